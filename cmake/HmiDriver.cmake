@@ -1,0 +1,16 @@
+# hmi_add_driver(<name> SOURCES ... [LIBS ...])
+#
+# Builds a driver plug-in as lib<name>.so in the application's drivers
+# folder, where link control loads it by name at run time. Only the plug-in
+# entry points are exported; everything else stays private to the library.
+function(hmi_add_driver name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES
+        PREFIX "lib"
+        SUFFIX ".so"
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY "${HMI_DRIVERS_DIR}")
+endfunction()

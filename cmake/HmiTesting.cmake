@@ -1,0 +1,24 @@
+include(GoogleTest)
+
+# hmi_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
+#
+# One GoogleTest executable per library folder. Every test case runs in its
+# own process (gtest_discover_tests), so process-wide singletons start fresh,
+# on the offscreen platform so that no test needs a display.
+function(hmi_add_gtest target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE hmi_testmain hmi_testsupport ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    if(NOT ARG_LABELS)
+        set(ARG_LABELS unit)
+    endif()
+    set(props LABELS "${ARG_LABELS}"
+              ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HMI_BUILD_APP_DIR=${HMI_APP_DIR}")
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ${props})
+endfunction()

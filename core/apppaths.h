@@ -1,0 +1,23 @@
+#ifndef APPPATHS_H
+#define APPPATHS_H
+
+#include <QString>
+
+// The application folder holds everything the runtime reads and writes:
+// the compiled project ("compile"), the address dictionaries ("database"),
+// the driver plug-ins ("drivers"), scripts, reserve data and debug logs.
+// Every path is taken from here so that tests can run in a folder of their own.
+namespace AppPaths {
+
+// The folder of the running executable, unless a test has set another one.
+QString applicationDir();
+
+// A path below the application folder, e.g. filePath("drivers").
+QString filePath(const QString &relative);
+
+// Points applicationDir() at another folder; an empty path restores the default.
+void setApplicationDirForTesting(const QString &dir);
+
+} // namespace AppPaths
+
+#endif // APPPATHS_H

@@ -1,0 +1,49 @@
+#include "messageboxrecorder.h"
+
+#include <QMutex>
+
+namespace {
+
+struct RecorderState
+{
+    QMutex lock;
+    QList<MessageBoxHook::Request> requests;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+};
+
+RecorderState &state()
+{
+    static RecorderState s;
+    return s;
+}
+
+} // namespace
+
+void MessageBoxRecorder::install()
+{
+    MessageBoxHook::setHandler([](const MessageBoxHook::Request &request) {
+        QMutexLocker locker(&state().lock);
+        state().requests.append(request);
+        return state().answer != QMessageBox::NoButton ? state().answer
+                                                       : MessageBoxHook::unattendedAnswer(request);
+    });
+}
+
+QList<MessageBoxHook::Request> MessageBoxRecorder::requests()
+{
+    QMutexLocker locker(&state().lock);
+    return state().requests;
+}
+
+void MessageBoxRecorder::clear()
+{
+    QMutexLocker locker(&state().lock);
+    state().requests.clear();
+    state().answer = QMessageBox::NoButton;
+}
+
+void MessageBoxRecorder::setAnswer(QMessageBox::StandardButton answer)
+{
+    QMutexLocker locker(&state().lock);
+    state().answer = answer;
+}

@@ -1,0 +1,20 @@
+#ifndef MESSAGEBOXRECORDER_H
+#define MESSAGEBOXRECORDER_H
+
+#include "messageboxhook.h"
+
+#include <QList>
+
+// Answers every message box without showing it and keeps what was asked,
+// so that tests can check the title and text an operator would have seen.
+class MessageBoxRecorder
+{
+public:
+    static void install();
+    static QList<MessageBoxHook::Request> requests();
+    static void clear();
+    // The answer the next boxes give; NoButton means the unattended answer.
+    static void setAnswer(QMessageBox::StandardButton answer);
+};
+
+#endif // MESSAGEBOXRECORDER_H

@@ -13,8 +13,9 @@ function(hmi_add_gtest target)
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
     endif()
-    set(props LABELS "${ARG_LABELS}"
-              ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HMI_BUILD_APP_DIR=${HMI_APP_DIR}")
+    # The test main picks the offscreen platform itself; the one variable
+    # passed here tells tests where the built application folder is.
+    set(props LABELS "${ARG_LABELS}" ENVIRONMENT "HMI_BUILD_APP_DIR=${HMI_APP_DIR}")
     if(ARG_RESOURCE_LOCK)
         list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()

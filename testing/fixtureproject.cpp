@@ -1,0 +1,393 @@
+#include "fixtureproject.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// The tag table exactly as the tag database creates it.
+const char createCustomTagTable[] =
+    "CREATE TABLE if not exists custom_tag_table ( id INTEGER PRIMARY KEY,name STRING,access NUMBER,"
+    "connector_id NUMBER,data_type NUMBER,address STRING,scan_time NUMBER,scale NUMBER,addition NUMBER,"
+    "default_value NUMBER,user_log NUMBER, user_log_comment STRING );";
+
+const char createLinkTable[] =
+    "CREATE TABLE LINK (LINKID INTEGER, DISPLAYNAME TEXT, HMIPORT INTEGER, DRIVER TEXT, RSXXX INTEGER,"
+    " BAUDRATE INTEGER, DATABIT INTEGER, STOPBIT INTEGER, PARITY INTEGER, HMI_STATION_ID INTEGER,"
+    " UPDATE_INTERVAL INTEGER, ENABLED INTEGER, PLC_MODEL TEXT)";
+
+const char createNodeTable[] =
+    "CREATE TABLE NODE (NODEID INTEGER, LINKID INTEGER, STATIONID INTEGER, TIMEOUT INTEGER, RETRY INTEGER,"
+    " CMDDELAY INTEGER, ISDEFAULT INTEGER, IP TEXT, PORT INTEGER, DISPLAYNAME TEXT, ENABLED INTEGER)";
+
+const char createSublinkStatusTable[] =
+    "CREATE TABLE SUBLINK_STATUS (NodeID INTEGER, LINKID INTEGER, StationID INTEGER, TagID INTEGER,"
+    " RetryTagID INTEGER, TimeoutTagID INTEGER, ConnectTagID INTEGER, DisconnectTagID INTEGER,"
+    " AutoDisconnect INTEGER, DisconnectAutoReset INTEGER, StationTagID INTEGER)";
+
+const char createTableIndex[] = "CREATE TABLE table_index(name TEXT, general_table TEXT, device_table TEXT)";
+
+// One column of a table the fixture fills: its name, the description key
+// that feeds it and the value a compiled project has when the key is absent.
+struct Column
+{
+    const char *name;
+    const char *key;
+    QVariant fallback;
+};
+
+const QList<Column> &tagColumns()
+{
+    static const QList<Column> columns = {
+        {"id", "id", QVariant()},
+        {"name", "name", QVariant()},
+        {"access", "access", 1},
+        {"connector_id", "link", 0},
+        {"data_type", "type", 4},
+        {"address", "address", QVariant()},
+        {"scan_time", "scanTime", 1},
+        {"scale", "scale", 1},
+        {"addition", "addition", 0},
+        {"default_value", "defaultValue", 0},
+        {"user_log", "userLog", 0},
+        {"user_log_comment", "userLogComment", QString()},
+    };
+    return columns;
+}
+
+const QList<Column> &linkColumns()
+{
+    static const QList<Column> columns = {
+        {"LINKID", "id", QVariant()},
+        {"DISPLAYNAME", "name", QVariant()},
+        {"HMIPORT", "port", 0},
+        {"DRIVER", "driver", QString()},
+        {"RSXXX", "rs", 0},
+        {"BAUDRATE", "baud", 9600},
+        {"DATABIT", "dataBits", 8},
+        {"STOPBIT", "stopBits", 0},
+        {"PARITY", "parity", 0},
+        {"HMI_STATION_ID", "hmiStation", 0},
+        {"UPDATE_INTERVAL", "interval", 50},
+        {"ENABLED", "enabled", 1},
+        {"PLC_MODEL", "model", QString()},
+    };
+    return columns;
+}
+
+const QList<Column> &nodeColumns()
+{
+    static const QList<Column> columns = {
+        {"NODEID", "id", QVariant()},
+        {"LINKID", "link", QVariant()},
+        {"STATIONID", "station", 0},
+        {"TIMEOUT", "timeout", 1000},
+        {"RETRY", "retry", 0},
+        {"CMDDELAY", "delay", 0},
+        {"ISDEFAULT", "default", 0},
+        {"IP", "ip", QVariant(QVariant::String)},
+        {"PORT", "ipPort", QVariant(QVariant::Int)},
+        {"DISPLAYNAME", "name", QString()},
+        {"ENABLED", "enabled", 1},
+    };
+    return columns;
+}
+
+const QList<Column> &sublinkStatusColumns()
+{
+    static const QList<Column> columns = {
+        {"NodeID", "node", QVariant()},
+        {"LINKID", "link", QVariant()},
+        {"StationID", "station", 0},
+        {"TagID", "tag", -1},
+        {"RetryTagID", "retryTag", -1},
+        {"TimeoutTagID", "timeoutTag", -1},
+        {"ConnectTagID", "connectTag", -1},
+        {"DisconnectTagID", "disconnectTag", -1},
+        {"AutoDisconnect", "autoDisconnect", 0},
+        {"DisconnectAutoReset", "disconnectAutoReset", 0},
+        {"StationTagID", "stationTag", -1},
+    };
+    return columns;
+}
+
+// The columns of a model's types table, in the order the loader reads them.
+const QList<Column> &addressTypeColumns()
+{
+    static const QList<Column> columns = {
+        {"pattern", "pattern", QVariant()},
+        {"type", "type", QVariant()},
+        {"start", "start", QStringLiteral("0")},
+        {"end", "end", QStringLiteral("65535")},
+        {"address_group_index", "group", 0},
+        {"description", "description", QString()},
+        {"prefix_symbol", "prefix", QString()},
+        {"data_size", "dataSize", 2},
+        {"catch_table", "catchTable", QString()},
+        {"multiple_rule", "rule", QString()},
+        {"base", "base", 10},
+        {"blocksize", "blocksize", 0},
+        {"label_index", "labelIndex", 0},
+        {"continue", "continue", QStringLiteral("N")},
+    };
+    return columns;
+}
+
+QVariant jsonToSql(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        return d == qint64(d) ? QVariant(qint64(d)) : QVariant(d);
+    }
+    case QJsonValue::String:
+        return value.toString();
+    default:
+        return QVariant();
+    }
+}
+
+// Holds one SQLite connection for the lifetime of a build step and removes
+// it afterwards, so that builds never leave connections behind.
+class ScopedDatabase
+{
+public:
+    explicit ScopedDatabase(const QString &path)
+        : m_name(QStringLiteral("fixture-%1").arg(counter().fetchAndAddRelaxed(1)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~ScopedDatabase() { QSqlDatabase::removeDatabase(m_name); }
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    static QAtomicInt &counter()
+    {
+        static QAtomicInt c;
+        return c;
+    }
+    QString m_name;
+};
+
+class Builder
+{
+public:
+    explicit Builder(QString *error) : m_error(error) {}
+
+    bool fail(const QString &message)
+    {
+        if (m_error)
+            *m_error = message;
+        return false;
+    }
+
+    bool exec(QSqlQuery &query, const QString &statement)
+    {
+        return query.exec(statement) || fail(QStringLiteral("%1: %2").arg(statement, query.lastError().text()));
+    }
+
+    // Inserts one row per object of `rows`; a key a column needs without
+    // a fallback must be present.
+    bool insertRows(QSqlDatabase db, const QString &table, const QList<Column> &columns, const QJsonArray &rows)
+    {
+        QStringList names;
+        QStringList placeholders;
+        for (const Column &column : columns) {
+            names << QString::fromLatin1(column.name);
+            placeholders << QStringLiteral("?");
+        }
+        const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(table, names.join(','), placeholders.join(','));
+        QSqlQuery query(db);
+        if (!query.prepare(statement))
+            return fail(QStringLiteral("%1: %2").arg(statement, query.lastError().text()));
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).isObject())
+                return fail(QStringLiteral("%1 row %2 is not an object").arg(table).arg(i));
+            const QJsonObject row = rows.at(i).toObject();
+            for (const Column &column : columns) {
+                const QString key = QString::fromLatin1(column.key);
+                if (row.contains(key)) {
+                    query.addBindValue(jsonToSql(row.value(key)));
+                } else if (column.fallback.isValid()) {
+                    query.addBindValue(column.fallback);
+                } else {
+                    return fail(QStringLiteral("%1 row %2 lacks \"%3\"").arg(table).arg(i).arg(key));
+                }
+            }
+            if (!query.exec())
+                return fail(QStringLiteral("%1 row %2: %3").arg(table).arg(i).arg(query.lastError().text()));
+        }
+        return true;
+    }
+
+    bool writeProjectDatabase(const QJsonObject &description, const QString &path)
+    {
+        ScopedDatabase scoped(path);
+        QSqlDatabase db = scoped.database();
+        if (!db.isOpen())
+            return fail(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
+        QSqlQuery query(db);
+        db.transaction();
+        const bool ok = exec(query, QString::fromLatin1(createCustomTagTable))
+                        && exec(query, QString::fromLatin1(createLinkTable))
+                        && exec(query, QString::fromLatin1(createNodeTable))
+                        && exec(query, QString::fromLatin1(createSublinkStatusTable))
+                        && insertRows(db, "custom_tag_table", tagColumns(), description.value("tags").toArray())
+                        && insertRows(db, "LINK", linkColumns(), description.value("links").toArray())
+                        && insertRows(db, "NODE", nodeColumns(), description.value("nodes").toArray())
+                        && insertRows(db, "SUBLINK_STATUS", sublinkStatusColumns(),
+                                      description.value("sublinkStatus").toArray());
+        query.finish();
+        if (!ok) {
+            db.rollback();
+            return false;
+        }
+        return db.commit() || fail(db.lastError().text());
+    }
+
+    // A model's tables are named after the model; only letters, digits and
+    // '_' survive so that a model name can never change the statement.
+    static QString tableStem(const QString &model)
+    {
+        QString stem = model;
+        stem.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+        return stem;
+    }
+
+    bool writeDictionaryDatabase(const QJsonArray &dictionaries, const QString &path)
+    {
+        ScopedDatabase scoped(path);
+        QSqlDatabase db = scoped.database();
+        if (!db.isOpen())
+            return fail(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
+        QSqlQuery query(db);
+        db.transaction();
+        bool ok = exec(query, QString::fromLatin1(createTableIndex));
+        for (int i = 0; ok && i < dictionaries.size(); ++i) {
+            const QJsonObject dictionary = dictionaries.at(i).toObject();
+            const QString model = dictionary.value("model").toString();
+            if (model.isEmpty())
+                return fail(QStringLiteral("dictionary %1 has no \"model\"").arg(i));
+            const QString generalTable = tableStem(model) + QStringLiteral("_general");
+            const QString typesTable = tableStem(model) + QStringLiteral("_types");
+            ok = exec(query, QStringLiteral("CREATE TABLE %1 (block_size NUMBER, bit_block_size NUMBER)").arg(generalTable))
+                 && exec(query, QStringLiteral("CREATE TABLE %1 (pattern TEXT, type NUMBER, start NUMBER, end NUMBER,"
+                                               " address_group_index NUMBER, description TEXT, prefix_symbol TEXT,"
+                                               " data_size NUMBER, catch_table TEXT, multiple_rule TEXT, base NUMBER,"
+                                               " blocksize NUMBER, label_index NUMBER, continue TEXT)")
+                                    .arg(typesTable));
+            if (!ok)
+                break;
+            query.prepare(QStringLiteral("INSERT INTO table_index (name, general_table, device_table) VALUES (?, ?, ?)"));
+            query.addBindValue(model);
+            query.addBindValue(generalTable);
+            query.addBindValue(typesTable);
+            ok = query.exec() || fail(query.lastError().text());
+            if (!ok)
+                break;
+            query.prepare(QStringLiteral("INSERT INTO %1 (block_size, bit_block_size) VALUES (?, ?)").arg(generalTable));
+            query.addBindValue(dictionary.value("blockSize").toInt());
+            query.addBindValue(dictionary.value("bitBlockSize").toInt());
+            ok = (query.exec() || fail(query.lastError().text()))
+                 && insertRows(db, typesTable, addressTypeColumns(), dictionary.value("types").toArray());
+        }
+        query.finish();
+        if (!ok) {
+            db.rollback();
+            return false;
+        }
+        return db.commit() || fail(db.lastError().text());
+    }
+
+private:
+    QString *m_error;
+};
+
+bool replaceFile(const QString &path, QString *error)
+{
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        if (error)
+            *error = QStringLiteral("cannot replace %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FixtureProject::projectDatabasePath(const QString &appDir)
+{
+    return QDir(appDir).filePath(QStringLiteral("compile/database/database"));
+}
+
+QString FixtureProject::dictionaryDatabasePath(const QString &appDir)
+{
+    return QDir(appDir).filePath(QStringLiteral("database/drivers"));
+}
+
+bool FixtureProject::build(const QJsonObject &description, const QString &appDir, QString *error)
+{
+    const QDir app(appDir);
+    for (const char *folder : {"compile/database", "compile/screens", "database", "drivers", "reserve", "scripts"}) {
+        if (!app.mkpath(QString::fromLatin1(folder))) {
+            if (error)
+                *error = QStringLiteral("cannot create %1").arg(app.filePath(QString::fromLatin1(folder)));
+            return false;
+        }
+    }
+    Builder builder(error);
+    const QString projectDb = projectDatabasePath(appDir);
+    if (!replaceFile(projectDb, error) || !builder.writeProjectDatabase(description, projectDb))
+        return false;
+    if (description.contains("dictionaries")) {
+        const QString dictionaryDb = dictionaryDatabasePath(appDir);
+        if (!replaceFile(dictionaryDb, error)
+            || !builder.writeDictionaryDatabase(description.value("dictionaries").toArray(), dictionaryDb))
+            return false;
+    }
+    return true;
+}
+
+bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString &appDir,
+                                   const QMap<QString, QString> &defines, QString *error)
+{
+    QFile file(descriptionFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(descriptionFile, file.errorString());
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    for (auto it = defines.cbegin(); it != defines.cend(); ++it)
+        text.replace(QStringLiteral("${%1}").arg(it.key()), it.value());
+    const QRegularExpressionMatch undefined = QRegularExpression(QStringLiteral("\\$\\{(\\w+)\\}")).match(text);
+    if (undefined.hasMatch()) {
+        if (error)
+            *error = QStringLiteral("%1: \"%2\" is not defined").arg(descriptionFile, undefined.captured(1));
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (!document.isObject()) {
+        if (error)
+            *error = QStringLiteral("%1: %2 at offset %3")
+                         .arg(descriptionFile, parseError.errorString())
+                         .arg(parseError.offset);
+        return false;
+    }
+    return build(document.object(), appDir, error);
+}

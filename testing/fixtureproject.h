@@ -1,0 +1,33 @@
+#ifndef FIXTUREPROJECT_H
+#define FIXTUREPROJECT_H
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+// Writes a compiled project into an application folder from a short JSON
+// description, for tests and for the demo:
+//
+//   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS
+//   database/drivers            table_index plus a general and a types table per model
+//   drivers/, reserve/, scripts/ (empty folders the runtime expects)
+//
+// The description has the arrays "links", "nodes", "sublinkStatus", "tags"
+// and "dictionaries"; see testing/fixtures/sample_project.json. Columns a
+// description leaves out take the values a freshly compiled project has.
+class FixtureProject
+{
+public:
+    // Builds the project below appDir. Existing database files are replaced.
+    static bool build(const QJsonObject &description, const QString &appDir, QString *error = nullptr);
+
+    // Reads a description file, replaces every "${NAME}" by its value in
+    // `defines` (texts only; a name left undefined is an error) and builds it.
+    static bool buildFromFile(const QString &descriptionFile, const QString &appDir,
+                              const QMap<QString, QString> &defines = {}, QString *error = nullptr);
+
+    static QString projectDatabasePath(const QString &appDir);
+    static QString dictionaryDatabasePath(const QString &appDir);
+};
+
+#endif // FIXTUREPROJECT_H

@@ -1,0 +1,101 @@
+// hmi_make_fixture DESCRIPTION.json OUTDIR [-D NAME=VALUE]... [--print]
+//
+// Writes the compiled project of a fixture description into OUTDIR (an
+// application folder) and, with --print, lists its links, nodes and tags as
+// the runtime will read them back.
+#include "fixtureproject.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+namespace {
+
+void printTable(QTextStream &out, QSqlDatabase db, const QString &title, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+        out << title << ": " << query.lastError().text() << '\n';
+        return;
+    }
+    out << title << '\n';
+    const QSqlRecord record = query.record();
+    QStringList head;
+    for (int i = 0; i < record.count(); ++i)
+        head << record.fieldName(i);
+    out << "  " << head.join(QStringLiteral(" | ")) << '\n';
+    while (query.next()) {
+        QStringList cells;
+        for (int i = 0; i < record.count(); ++i)
+            cells << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+        out << "  " << cells.join(QStringLiteral(" | ")) << '\n';
+    }
+}
+
+bool printProject(const QString &appDir)
+{
+    QTextStream out(stdout);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("print"));
+        db.setDatabaseName(FixtureProject::projectDatabasePath(appDir));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            QTextStream(stderr) << db.lastError().text() << '\n';
+            return false;
+        }
+        printTable(out, db, QStringLiteral("Links"),
+                   QStringLiteral("SELECT LINKID, DISPLAYNAME, HMIPORT, DRIVER, PLC_MODEL, UPDATE_INTERVAL, ENABLED"
+                                  " FROM LINK ORDER BY LINKID"));
+        printTable(out, db, QStringLiteral("Nodes"),
+                   QStringLiteral("SELECT NODEID, LINKID, STATIONID, TIMEOUT, RETRY, ISDEFAULT, IP, PORT, DISPLAYNAME"
+                                  " FROM NODE ORDER BY NODEID"));
+        printTable(out, db, QStringLiteral("Tags"),
+                   QStringLiteral("SELECT id, name, connector_id, data_type, address, scale FROM custom_tag_table"
+                                  " ORDER BY id"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("print"));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a compiled project from a fixture description."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("description"), QStringLiteral("The JSON description."));
+    parser.addPositionalArgument(QStringLiteral("outdir"), QStringLiteral("The application folder to write."));
+    parser.addOption({{QStringLiteral("D"), QStringLiteral("define")},
+                      QStringLiteral("Replaces ${NAME} in the description by VALUE."), QStringLiteral("NAME=VALUE")});
+    parser.addOption({QStringLiteral("print"), QStringLiteral("Lists the links, nodes and tags written.")});
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2)
+        parser.showHelp(2);
+
+    QMap<QString, QString> defines;
+    for (const QString &define : parser.values(QStringLiteral("define"))) {
+        const int equals = define.indexOf('=');
+        if (equals <= 0) {
+            QTextStream(stderr) << "malformed define \"" << define << "\": expected NAME=VALUE\n";
+            return 2;
+        }
+        defines.insert(define.left(equals), define.mid(equals + 1));
+    }
+
+    QString error;
+    if (!FixtureProject::buildFromFile(positional.at(0), positional.at(1), defines, &error)) {
+        QTextStream(stderr) << "hmi_make_fixture: " << error << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("print")) && !printProject(positional.at(1)))
+        return 1;
+    return 0;
+}

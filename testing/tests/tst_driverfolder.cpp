@@ -1,0 +1,35 @@
+#include <QDir>
+#include <QLibrary>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString buildDriversFolder()
+{
+    return QDir(QString::fromLocal8Bit(qgetenv("HMI_BUILD_APP_DIR"))).filePath("drivers");
+}
+
+} // namespace
+
+TEST(DriverFolder, PluginIsBuiltAsLibNameInTheDriversFolderAndResolvesByName)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"));
+    const QString path = QDir(buildDriversFolder()).filePath("libtest_probe_drv.so");
+    ASSERT_TRUE(QFile::exists(path)) << qPrintable(path);
+
+    QLibrary library(path);
+    using Answer = int (*)();
+    const auto answer = reinterpret_cast<Answer>(library.resolve("hmiProbeAnswer"));
+    ASSERT_NE(answer, nullptr) << qPrintable(library.errorString());
+    EXPECT_EQ(answer(), 42);
+    // Only the entry points a plug-in exports on purpose are visible.
+    EXPECT_EQ(library.resolve("hmiProbeHidden"), nullptr);
+}
+
+TEST(DriverFolder, MissingPluginFailsWithAnErrorText)
+{
+    QLibrary library(QDir(buildDriversFolder()).filePath("libno_such_drv"));
+    EXPECT_EQ(library.resolve("CreateDriver"), nullptr);
+    EXPECT_FALSE(library.errorString().isEmpty());
+}

@@ -1,0 +1,26 @@
+#ifndef KGLOBALPATH_H
+#define KGLOBALPATH_H
+
+#include <QString>
+
+// Folder and file names of the compiled project below the application folder.
+// KCompileFile turns them into paths; nothing else should join them by hand.
+
+inline const QString RUNTIME_DATA_PATH = QStringLiteral("compile");
+inline const QString COMPILE_PATH = QStringLiteral("compile");
+inline const QString SCREENS_PATH = QStringLiteral("screens");
+inline const QString IMAGES_PATH = QStringLiteral("images");
+inline const QString FONTS_PATH = QStringLiteral("fonts");
+inline const QString DATABASE_PATH = QStringLiteral("database");
+inline const QString MACROS_PATH = QStringLiteral("macros");
+inline const QString RECIPE_PATH = QStringLiteral("Recipe");
+inline const QString FRAM_INTERNAL_MEM_PATH = QStringLiteral("InternalMemory");
+inline const QString RESERVE_PATH = QStringLiteral("reserve");
+inline const QString DRIVERS_PATH = QStringLiteral("drivers");
+inline const QString WXR_DATABASE_PATH = QStringLiteral("wxrdatabase");
+
+// Identifier in the head of every compiled file (see KFileHead). Writers and
+// readers of compiled files must agree on it, so it never changes.
+inline const QString COMPILED_FILE_IDENTIFY = QStringLiteral("ZQCFILE");
+
+#endif // KGLOBALPATH_H

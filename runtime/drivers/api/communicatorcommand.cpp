@@ -1,0 +1,94 @@
+#include "communicatorcommand.h"
+#include "communicatorcommandhashsupport.h"
+#include "kdatastream.h"
+
+#include <QStringList>
+
+namespace {
+
+void registerMetaType()
+{
+    qRegisterMetaType<CommunicatorCommand>("CommunicatorCommand");
+}
+Q_CONSTRUCTOR_FUNCTION(registerMetaType)
+
+QStringList addressParts(const CommunicatorCommand &command)
+{
+    return command.address.split(QLatin1Char('-'));
+}
+
+} // namespace
+
+int CommunicatorCommand::getDataSize() const
+{
+    switch (dataType) {
+    case BitType:
+        return length == 0 ? 1 : (length >> 3) + ((length % 8) ? 1 : 0);
+    case ByteType:
+    case BlockType:
+        return length;
+    case WordType:
+        return 2 * length;
+    case DWordType:
+        return 4 * length;
+    case QWordType:
+        return 8 * length;
+    default:
+        return 1;
+    }
+}
+
+QString CommunicatorCommand::stringKey() const
+{
+    // One pass, so that a '%' in the address is never taken for a placeholder.
+    return QStringLiteral("%1_%2_%3").arg(address, QString::number(int(dataType)), QString::number(length));
+}
+
+bool CommunicatorCommand::operator==(const CommunicatorCommand &other) const
+{
+    return stringKey() == other.stringKey();
+}
+
+CommunicatorCommand CommunicatorCommand::defaultCommand()
+{
+    return CommunicatorCommand();
+}
+
+CommunicatorCommand CommunicatorCommand::noReadCommand()
+{
+    CommunicatorCommand command;
+    command.address = QStringLiteral("noreading");
+    return command;
+}
+
+int CommunicatorCommand::getStationId(const CommunicatorCommand &command)
+{
+    const QStringList parts = addressParts(command);
+    return parts.size() >= 2 ? parts.first().toInt(nullptr, 10) : -1;
+}
+
+QString CommunicatorCommand::getAddressString(const CommunicatorCommand &command)
+{
+    const QStringList parts = addressParts(command);
+    return parts.size() >= 2 ? parts.at(1) : command.address;
+}
+
+uint qHash(const CommunicatorCommand &command, uint seed)
+{
+    return qHash(CommunicatorCommandHashSupport(command), seed);
+}
+
+KDataStream &operator<<(KDataStream &stream, const CommunicatorCommand &command)
+{
+    return stream << int(command.scanTime) << int(command.dataType) << int(command.length) << command.address
+                  << command.extraText << command.chained;
+}
+
+KDataStream &operator>>(KDataStream &stream, CommunicatorCommand &command)
+{
+    int dataType = 0;
+    stream >> command.scanTime >> dataType >> command.length >> command.address >> command.extraText
+        >> command.chained;
+    command.dataType = CommunicatorCommand::DataType(dataType);
+    return stream;
+}

@@ -1,0 +1,265 @@
+#include "debugcapture.h"
+#include "devicesetting.h"
+#include "driversetting.h"
+
+#include <QDataStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template<typename T>
+QByteArray streamed(const T &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << value;
+    return bytes;
+}
+
+template<typename T>
+void readInto(const QByteArray &bytes, T &value)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream >> value;
+}
+
+DeviceSetting ethernetSetting()
+{
+    return DeviceSetting(DEVICE_TCP, QStringLiteral("ETHERNET"), 9600, 8, 0, 0);
+}
+
+QList<QPair<QString, QString> > threePairs()
+{
+    return {{QStringLiteral("10.0.0.1"), QStringLiteral("502")},
+            {QStringLiteral("10.0.0.2"), QStringLiteral("503")},
+            {QStringLiteral("10.0.0.3"), QStringLiteral("504")}};
+}
+
+} // namespace
+
+TEST(DriverSetting, ConstructorsKeepNoSocket)
+{
+    const DriverSetting plain(3000, 3, 1, 10);
+    const DriverSetting withSocket(3000, 3, 1, 10, QStringLiteral("1.2.3.4"), 502);
+    const DriverSetting stationRow(500, 2, 7, 5, QStringLiteral("1.2.3.4"), 502, QStringLiteral("Station 7"), true);
+
+    for (const DriverSetting &s : {plain, withSocket}) {
+        EXPECT_EQ(s.timeout, 3000);
+        EXPECT_EQ(s.retry, 3);
+        EXPECT_EQ(s.stationId, 1);
+        EXPECT_EQ(s.delay, 10);
+        EXPECT_TRUE(s.displayName.isEmpty());
+        EXPECT_FALSE(s.enabled);
+    }
+    EXPECT_EQ(stationRow.displayName, QStringLiteral("Station 7"));
+    EXPECT_TRUE(stationRow.enabled);
+}
+
+TEST(DriverSetting, CopyKeepsEnabled)
+{
+    DriverSetting setting(100, 0, 0, 0);
+    setting.copy(DriverSetting(500, 2, 7, 5, QString(), 0, QStringLiteral("Station 7"), true));
+    EXPECT_EQ(setting.timeout, 500);
+    EXPECT_EQ(setting.retry, 2);
+    EXPECT_EQ(setting.stationId, 7);
+    EXPECT_EQ(setting.delay, 5);
+    EXPECT_EQ(setting.displayName, QStringLiteral("Station 7"));
+    EXPECT_FALSE(setting.enabled);
+}
+
+TEST(DriverSetting, StreamGoldenBytesAndRoundTrip)
+{
+    const DriverSetting written(3000, 3, -1, 20, QString(), 0, QStringLiteral("not streamed"), true);
+    const QByteArray bytes = streamed(written);
+    EXPECT_EQ(bytes.toHex(), QByteArray("00000bb800000003ffffffff00000014"));
+
+    DriverSetting read(0, 0, 0, 0, QString(), 0, QStringLiteral("kept"), false);
+    readInto(bytes, read);
+    EXPECT_EQ(read.timeout, 3000);
+    EXPECT_EQ(read.retry, 3);
+    EXPECT_EQ(read.stationId, -1);
+    EXPECT_EQ(read.delay, 20);
+    EXPECT_EQ(read.displayName, QStringLiteral("kept"));
+    EXPECT_FALSE(read.enabled);
+}
+
+TEST(DriverSetting, DumpLine)
+{
+    DebugCapture capture;
+    DriverSetting(3000, 3, 1, 0).dump();
+    EXPECT_EQ(DebugCapture::lines(), QStringList{QStringLiteral("timeout: 3000 retry: 3 stationid: 1 delay: 0")});
+}
+
+TEST(DeviceSetting, ConstructorDefaults)
+{
+    const DeviceSetting serial(DEVICE_RS485, QStringLiteral("/dev/ttyO1"), 19200, 7, 2, 1);
+    EXPECT_EQ(serial.deviceType, DEVICE_RS485);
+    EXPECT_EQ(serial.hmiStationId, 0);
+    EXPECT_TRUE(serial.driverName.isEmpty());
+    EXPECT_EQ(serial.linkId, -1);
+    EXPECT_EQ(serial.currentIPIndex(), 0);
+    EXPECT_TRUE(serial.socketList().isEmpty());
+
+    const DeviceSetting named(DEVICE_RS232, QStringLiteral("/dev/ttyO2"), 9600, 8, 0, 0, 3, QStringLiteral("drv"));
+    EXPECT_EQ(named.hmiStationId, 3);
+    EXPECT_EQ(named.driverName, QStringLiteral("drv"));
+}
+
+TEST(DeviceSetting, EmptySocketListAnswersNeutralValues)
+{
+    DeviceSetting setting = ethernetSetting();
+    setting.setSocketIP(QStringLiteral("1.1.1.1"));
+    setting.setPort(80);
+    setting.setCurrentIPIndex(0);
+    EXPECT_TRUE(setting.socketIP().isEmpty());
+    EXPECT_EQ(setting.port(), 0);
+    EXPECT_TRUE(setting.socketList().isEmpty());
+    EXPECT_EQ(setting.currentIPIndex(), 0);
+}
+
+TEST(DeviceSetting, CurrentIndexStaysInsideTheList)
+{
+    DeviceSetting setting = ethernetSetting();
+    setting.setSocketData(threePairs());
+    setting.setCurrentIPIndex(1);
+
+    for (int refused : {3, -1, -2}) {
+        setting.setCurrentIPIndex(refused);
+        EXPECT_EQ(setting.currentIPIndex(), 1) << refused;
+    }
+    EXPECT_EQ(setting.socketIP(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(setting.port(), 503);
+    EXPECT_EQ(setting.socketIP(2), QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(setting.port(0), 502);
+    EXPECT_TRUE(setting.socketIP(3).isEmpty());
+    EXPECT_EQ(setting.port(-5), 0);
+}
+
+TEST(DeviceSetting, SettersChangeOneHalfOfAPair)
+{
+    DeviceSetting setting = ethernetSetting();
+    setting.setSocketData(threePairs());
+    setting.setCurrentIPIndex(2);
+
+    setting.setSocketIP(QStringLiteral("192.168.0.9"));
+    setting.setPort(1502, 0);
+    setting.setPort(9, 3);           // outside: nothing happens
+    setting.setSocketIP(QStringLiteral("x"), 7);
+
+    const QList<DeviceSetting::Socket> expected{{QStringLiteral("10.0.0.1"), 1502},
+                                                {QStringLiteral("10.0.0.2"), 503},
+                                                {QStringLiteral("192.168.0.9"), 504}};
+    EXPECT_EQ(setting.socketList(), expected);
+}
+
+TEST(DeviceSetting, SocketDataPortsAreDecimal16Bit)
+{
+    DeviceSetting setting = ethernetSetting();
+    setting.setSocketData(threePairs());
+    setting.setCurrentIPIndex(2);
+    setting.setSocketData({{QStringLiteral("a"), QStringLiteral("port")},
+                           {QStringLiteral("b"), QStringLiteral("70000")},
+                           {QStringLiteral("c"), QStringLiteral("0x10")},
+                           {QStringLiteral("d"), QStringLiteral("65535")}});
+    const QList<DeviceSetting::Socket> expected{
+        {QStringLiteral("a"), 0}, {QStringLiteral("b"), 0}, {QStringLiteral("c"), 0}, {QStringLiteral("d"), 65535}};
+    EXPECT_EQ(setting.socketList(), expected);
+    EXPECT_EQ(setting.currentIPIndex(), 2);
+}
+
+TEST(DeviceSetting, StreamGoldenBytes)
+{
+    DeviceSetting setting(DEVICE_TCP, QStringLiteral("E"), 9600, 8, 0, 2, 1, QStringLiteral("drv"));
+    setting.linkId = 7;
+    setting.setSocketData({{QStringLiteral("1.2"), QStringLiteral("502")}});
+
+    const QByteArray expected = QByteArray::fromHex(
+        "00000100"
+        "00000002" "0045"
+        "00002580" "00000008" "00000000" "00000002" "00000001"
+        "00000007"
+        "00000000"
+        "00000001" "00000006" "0031002e0032" "01f6");
+    EXPECT_EQ(streamed(setting).toHex(), expected.toHex());
+}
+
+TEST(DeviceSetting, StreamRoundTripDropsDriverName)
+{
+    DeviceSetting written(DEVICE_UDP, QStringLiteral("ETHERNET"), 115200, 7, 2, 4, 9, QStringLiteral("drv"));
+    written.linkId = 4;
+    written.setSocketData(threePairs());
+    written.setCurrentIPIndex(2);
+
+    DeviceSetting read(DEVICE_NONE, QString(), 0, 0, 0, 0, 0, QStringLiteral("old"));
+    readInto(streamed(written), read);
+    read.driverName.clear();
+    EXPECT_EQ(read.deviceType, DEVICE_UDP);
+    EXPECT_EQ(read.portName, QStringLiteral("ETHERNET"));
+    EXPECT_EQ(read.baudRate, 115200);
+    EXPECT_EQ(read.dataBits, 7);
+    EXPECT_EQ(read.stopBits, 2);
+    EXPECT_EQ(read.parity, 4);
+    EXPECT_EQ(read.hmiStationId, 9);
+    EXPECT_EQ(read.linkId, 4);
+    EXPECT_EQ(read.socketList(), written.socketList());
+    EXPECT_EQ(read.currentIPIndex(), 2);
+
+    DeviceSetting fresh = ethernetSetting();
+    readInto(streamed(written), fresh);
+    EXPECT_TRUE(fresh.driverName.isEmpty());
+}
+
+TEST(DeviceSetting, ReadIndexOutsideTheReadListKeepsTheOldIndex)
+{
+    DeviceSetting written = ethernetSetting();
+    written.setSocketData(threePairs());
+    written.setCurrentIPIndex(2);
+    QByteArray bytes = streamed(written);
+
+    DeviceSetting shorter = ethernetSetting();
+    shorter.setSocketData(threePairs().mid(0, 2));
+    shorter.setCurrentIPIndex(1);
+    QByteArray shortBytes = streamed(shorter);
+    // Put index 2 into the stream of the two-pair setting.
+    const int indexOffset = 4 + 4 + 2 * 8 + 5 * 4 + 4;
+    shortBytes.replace(indexOffset, 4, bytes.mid(indexOffset, 4));
+
+    DeviceSetting read = ethernetSetting();
+    read.setSocketData(threePairs());
+    read.setCurrentIPIndex(1);
+    readInto(shortBytes, read);
+    EXPECT_EQ(read.socketList().size(), 2);
+    EXPECT_EQ(read.currentIPIndex(), 1);
+}
+
+TEST(DeviceSetting, TruncatedStreamStopsReadingPairs)
+{
+    DeviceSetting written = ethernetSetting();
+    written.setSocketData(threePairs());
+    QByteArray bytes = streamed(written);
+    // Claim two billion pairs: reading must stop where the data ends.
+    const int countOffset = 4 + 4 + 2 * 8 + 5 * 4 + 4 + 4;
+    bytes.replace(countOffset, 4, QByteArray::fromHex("7fffffff"));
+
+    DeviceSetting read = ethernetSetting();
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream >> read;
+    EXPECT_EQ(stream.status(), QDataStream::ReadPastEnd);
+    EXPECT_EQ(read.socketList(), written.socketList());
+}
+
+TEST(DeviceSetting, DumpLine)
+{
+    DeviceSetting setting(DEVICE_TCP, QStringLiteral("ETHERNET"), 9600, 8, 0, 2);
+    setting.linkId = 3;
+    setting.setSocketData({{QStringLiteral("127.0.0.1"), QStringLiteral("502")}});
+    DebugCapture capture;
+    setting.dump();
+    EXPECT_EQ(DebugCapture::lines(),
+              QStringList{QStringLiteral("type: 256 string: \"ETHERNET\" baudrate: 9600 databits: 8 stopbits: 0 "
+                                         "parity: 2 linkID: 3 current ip: \"127.0.0.1\" current port: 502")});
+}

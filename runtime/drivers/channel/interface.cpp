@@ -1,0 +1,336 @@
+#include "interface.h"
+
+#include "devicesetting.h"
+#include "deviceobject.h"
+#include "driversetting.h"
+#include "linuxserial.h"
+#include "tcpclientsocket.h"
+#include "udpclientsocket.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+// Device types at or above this value are not stored.
+constexpr quint32 firstInvalidType = 0xF0000000u;
+
+// Station values of a channel that has no station setting.
+constexpr int timeoutWithoutStation = 100;
+constexpr int stationWithoutStation = -1;
+
+// Rates from here up are set again on a station switch: rewriting the line
+// settings for a new time-out can undo a rate set through the UART registers.
+constexpr int reappliedBaudRate = 187500;
+
+QString systemErrorText(int error)
+{
+    char buffer[256];
+    // GNU strerror_r: the text may or may not land in the buffer.
+    const char *text = strerror_r(error, buffer, sizeof buffer);
+    return QString::asprintf("%s(%d)", text, error);
+}
+
+} // namespace
+
+Interface::Interface(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Interface::~Interface()
+{
+    releaseDevice();
+}
+
+int Interface::read(char *buf, int len)
+{
+    if (!m_device || !buf)
+        return 0;
+    int total = 0;
+    while (total < len) {
+        const int count = m_device->device_read(buf + total, len - total);
+        if (count <= 0)
+            break;
+        total += count;
+    }
+    return total;
+}
+
+int Interface::readSome(char *buf, int len)
+{
+    if (!m_device || !buf)
+        return -1;
+    return m_device->device_read(buf, len);
+}
+
+int Interface::write(char *buf, int len)
+{
+    return m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
+}
+
+int Interface::writen(char *buf, int len)
+{
+    if (!m_device || !buf)
+        return 0;
+    int total = 0;
+    while (total < len) {
+        const int count = m_device->device_write(buf + total, len - total);
+        if (count <= 0)
+            break;
+        total += count;
+    }
+    return total;
+}
+
+int Interface::rs485writen(char *buf, int len)
+{
+    if (!m_device || !buf)
+        return 0;
+    int total = 0;
+    while (total < len) {
+        set485Dir(true);
+        const int count = m_device->device_write(buf + total, len - total);
+        if (count <= 0)
+            break;
+        m_device->wait_until_sent();
+        total += count;
+    }
+    return total;
+}
+
+bool Interface::connect()
+{
+    if (!m_device || !m_deviceSetting)
+        return false;
+
+    QString target;
+    if (isSocketType()) {
+        target = m_deviceSetting->socketIP()
+               + QString::asprintf(" %u %u", unsigned(m_deviceSetting->port()), unsigned(getTimeout()));
+    } else {
+        target = m_deviceSetting->portName;
+    }
+    const bool opened = m_device->device_open(target);
+    qDebug().nospace() << "Open device " << m_deviceSetting->portName << " return: " << opened
+                       << " error: " << m_device->device_error();
+    return opened && applyDefaultConfig();
+}
+
+void Interface::disconnect()
+{
+    if (m_device)
+        m_device->device_close();
+}
+
+bool Interface::init(DeviceSetting *device, DriverSetting *driver)
+{
+    if (!device)
+        return false;
+    m_deviceSetting = device;
+    m_driverSetting = driver;
+    setDeviceType(device->deviceType);
+    releaseDevice();
+    m_device = createDevice(device->deviceType);
+    return m_device != nullptr;
+}
+
+DeviceSetting *Interface::getDeviceSetting()
+{
+    return m_deviceSetting;
+}
+
+DriverSetting *Interface::getDriverSetting()
+{
+    return m_driverSetting;
+}
+
+bool Interface::applyConfig(DriverSetting *setting)
+{
+    if (setting == m_driverSetting)
+        return true;
+    if (!setting || !(isSerialType() || isSocketType()))
+        return false;
+
+    const bool timeoutChanged = !m_driverSetting || m_driverSetting->timeout != setting->timeout;
+    bool applied = true;
+    if (timeoutChanged)
+        applied = configure(IOCTL_TIMEOUT, setting->timeout);
+    if (isSerialType()) {
+        if (m_deviceSetting && m_deviceSetting->baudRate >= reappliedBaudRate)
+            applied = configure(IOCTL_BAUDRATE, m_deviceSetting->baudRate) && applied;
+    } else {
+        applied = true;
+    }
+    m_driverSetting = setting;
+    return applied;
+}
+
+bool Interface::query(IoCtlCode code, QVariant &value)
+{
+    return m_device && m_device->device_io_ctl(IOCTL_QUERY, code, value);
+}
+
+bool Interface::configure(IoCtlCode code, QVariant value)
+{
+    return m_device && m_device->device_io_ctl(IOCTL_CONFIGURE, code, value);
+}
+
+bool Interface::setBaudrate(int baud)
+{
+    qDebug() << "Interface::setBaudrate";
+    return configure(IOCTL_BAUDRATE, baud);
+}
+
+bool Interface::setDeviceType(device_type type)
+{
+    if (quint32(type) >= firstInvalidType)
+        return false;
+    m_deviceType = type;
+    return true;
+}
+
+device_type Interface::getDeviceType()
+{
+    return m_deviceType;
+}
+
+bool Interface::isConnected()
+{
+    QVariant connected;
+    return query(IOCTL_CONNECTED, connected) && connected.toBool();
+}
+
+bool Interface::isSupportBlockRW()
+{
+    return true;
+}
+
+int Interface::getTimeout()
+{
+    return m_driverSetting ? m_driverSetting->timeout : timeoutWithoutStation;
+}
+
+int Interface::getRetryTimes()
+{
+    return m_driverSetting ? m_driverSetting->retry : 0;
+}
+
+int Interface::getStationId()
+{
+    return m_driverSetting ? m_driverSetting->stationId : stationWithoutStation;
+}
+
+int Interface::getHmiStationId()
+{
+    return m_deviceSetting ? m_deviceSetting->hmiStationId : 0;
+}
+
+int Interface::getDelay()
+{
+    return m_driverSetting ? m_driverSetting->delay : 0;
+}
+
+void Interface::set485Dir(bool on)
+{
+    if (m_device)
+        m_device->set485Dir(on);
+}
+
+void Interface::setSocketProperties(const QString &ip, unsigned short port, int index)
+{
+    if (!m_deviceSetting)
+        return;
+    m_deviceSetting->setSocketIP(ip, index);
+    m_deviceSetting->setPort(port, index);
+}
+
+QString Interface::getLastError()
+{
+    if (!m_device)
+        return QStringLiteral("no init");
+    return systemErrorText(m_device->device_error());
+}
+
+bool Interface::hasError()
+{
+    return true;
+}
+
+void Interface::clearError()
+{
+}
+
+bool Interface::applyDefaultConfig()
+{
+    if (!m_device || !m_deviceSetting)
+        return false;
+
+    bool applied;
+    if (isSerialType()) {
+        // Every step runs, even after one has failed.
+        applied = configure(IOCTL_DATABITS, m_deviceSetting->dataBits);
+        applied = configure(IOCTL_STOPBITS, m_deviceSetting->stopBits) && applied;
+        applied = configure(IOCTL_PARITY, m_deviceSetting->parity) && applied;
+        applied = configure(IOCTL_TIMEOUT, getTimeout()) && applied;
+        applied = configure(IOCTL_BAUDRATE, m_deviceSetting->baudRate) && applied;
+        applied = stop() && applied;
+    } else if (isSocketType()) {
+        // An empty time-out means the sockets' default for both directions.
+        applied = configure(IOCTL_TIMEOUT, QVariant());
+    } else {
+        return false;
+    }
+    if (applied)
+        m_device->setType(m_deviceType);
+    return applied;
+}
+
+DeviceObject *Interface::createDevice(device_type type)
+{
+    switch (type) {
+    case DEVICE_RS232:
+    case DEVICE_RS422:
+    case DEVICE_RS485:
+        return new LinuxSerial();
+    case DEVICE_TCP:
+        return new TcpClientSocket();
+    case DEVICE_UDP:
+        return new UdpClientSocket();
+    case DEVICE_NONE:
+        return nullptr;
+    default:
+        qDebug() << "Error device type";
+        return nullptr;
+    }
+}
+
+bool Interface::stop()
+{
+    return configure(IOCTL_STOP, 0);
+}
+
+bool Interface::testConfig()
+{
+    return true;
+}
+
+bool Interface::isSerialType() const
+{
+    return quint32(m_deviceType) >= quint32(DEVICE_RS232) && quint32(m_deviceType) < quint32(DEVICE_TCP);
+}
+
+bool Interface::isSocketType() const
+{
+    return quint32(m_deviceType) >= quint32(DEVICE_TCP) && quint32(m_deviceType) < firstInvalidType;
+}
+
+void Interface::releaseDevice()
+{
+    if (!m_device)
+        return;
+    m_device->device_close();
+    m_device->getThisObject()->deleteLater();
+    m_device = nullptr;
+}

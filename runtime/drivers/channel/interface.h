@@ -1,0 +1,70 @@
+#ifndef INTERFACE_H
+#define INTERFACE_H
+
+#include "abstractdeviceinterface.h"
+
+#include <QObject>
+
+class DeviceObject;
+
+// The device channel of a link: owns the transport that the link's device
+// type calls for, applies the link's and the current station's settings to
+// it, and gives drivers whole-buffer reads and writes. Used by one thread
+// at a time (the poll thread, or a thread holding the link's I/O lock).
+class Interface : public QObject, public AbstractDeviceInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(AbstractDeviceInterface)
+
+public:
+    explicit Interface(QObject *parent = nullptr);
+    ~Interface() override;
+
+    int read(char *buf, int len) override;
+    int readSome(char *buf, int len) override;
+    int write(char *buf, int len) override;
+    bool connect() override;
+    void disconnect() override;
+    bool init(DeviceSetting *device, DriverSetting *driver) override;
+    DeviceSetting *getDeviceSetting() override;
+    DriverSetting *getDriverSetting() override;
+    bool applyConfig(DriverSetting *setting) override;
+    bool query(IoCtlCode code, QVariant &value) override;
+    bool configure(IoCtlCode code, QVariant value) override;
+    bool setBaudrate(int baud) override;
+    bool setDeviceType(device_type type) override;
+    device_type getDeviceType() override;
+    bool isConnected() override;
+    bool isSupportBlockRW() override;
+    int getTimeout() override;
+    int getRetryTimes() override;
+    int getStationId() override;
+    int getHmiStationId() override;
+    int getDelay() override;
+    void set485Dir(bool on) override;
+    void setSocketProperties(const QString &ip, unsigned short port, int index) override;
+    QString getLastError() override;
+    bool hasError() override;
+    void clearError() override;
+    bool applyDefaultConfig() override;
+    DeviceObject *createDevice(device_type type) override;
+
+    // Writes until all is written or the transport stops taking bytes.
+    int writen(char *buf, int len);
+    // The same, but every chunk has left the line before the call goes on.
+    int rs485writen(char *buf, int len);
+    bool stop();
+    bool testConfig();
+
+private:
+    bool isSerialType() const;
+    bool isSocketType() const;
+    void releaseDevice();
+
+    device_type m_deviceType = DEVICE_NONE;
+    DeviceObject *m_device = nullptr;
+    DeviceSetting *m_deviceSetting = nullptr;
+    DriverSetting *m_driverSetting = nullptr;
+};
+
+#endif // INTERFACE_H

@@ -1,0 +1,205 @@
+#include "tcpclientsocket.h"
+
+#include "socketio.h"
+
+#include <QDebug>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+struct TcpClientSocket::Impl
+{
+    explicit Impl(int *errorSink) : error(errorSink) {}
+    ~Impl() { close(); }
+
+    bool open(const QString &target);
+    void close();
+    bool createSocket();
+    bool connectWithin(const sockaddr_in &address, unsigned milliseconds);
+    bool waitForConnection(unsigned milliseconds);
+    bool setBlocking(bool blocking);
+    // Connected when the socket has no pending error other than EISCONN.
+    bool isConnected(bool keepError) const;
+    bool fail(int number) const;
+
+    int socket = -1;
+    int *error;
+};
+
+bool TcpClientSocket::Impl::open(const QString &target)
+{
+    close();
+    if (!createSocket())
+        return false;
+
+    const QStringList fields = target.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString host = fields.value(0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(fields.value(1).toUShort());
+    unsigned timeout = fields.value(2).toUInt();
+    if (timeout == 0)
+        timeout = SocketIo::defaultTimeoutMs;
+
+    if (!SocketIo::resolveIPv4(host, &address.sin_addr, error) || !connectWithin(address, timeout)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void TcpClientSocket::Impl::close()
+{
+    if (socket < 0)
+        return;
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    socket = -1;
+}
+
+bool TcpClientSocket::Impl::createSocket()
+{
+    protoent entry;
+    protoent *tcp = nullptr;
+    char buffer[256];
+    if (::getprotobyname_r("tcp", &entry, buffer, sizeof buffer, &tcp) != 0 || !tcp)
+        return fail(ENOPROTOOPT);
+    socket = ::socket(AF_INET, SOCK_STREAM, tcp->p_proto);
+    if (socket < 0)
+        return fail(errno);
+    const int on = 1;
+    if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) {
+        fail(errno);
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool TcpClientSocket::Impl::connectWithin(const sockaddr_in &address, unsigned milliseconds)
+{
+    if (!setBlocking(false))
+        return false;
+    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return isConnected(true) && setBlocking(true);
+    if (errno != EAGAIN && errno != EINPROGRESS)
+        return fail(errno);
+    return waitForConnection(milliseconds);
+}
+
+bool TcpClientSocket::Impl::waitForConnection(unsigned milliseconds)
+{
+    pollfd watched = {};
+    watched.fd = socket;
+    watched.events = POLLIN | POLLOUT | POLLPRI;
+    const int timeout = int(qMin<unsigned>(milliseconds, INT_MAX));
+    int ready;
+    do {
+        ready = ::poll(&watched, 1, timeout);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        return fail(errno);
+    if (ready == 0)
+        return fail(ETIMEDOUT);
+    if (watched.revents & (POLLIN | POLLOUT))
+        return isConnected(true) && setBlocking(true);
+    isConnected(true);
+    return false;
+}
+
+bool TcpClientSocket::Impl::setBlocking(bool blocking)
+{
+    const int flags = ::fcntl(socket, F_GETFL);
+    if (flags < 0)
+        return fail(errno);
+    const int wanted = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+    if (::fcntl(socket, F_SETFL, wanted) < 0)
+        return fail(errno);
+    return true;
+}
+
+bool TcpClientSocket::Impl::isConnected(bool keepError) const
+{
+    if (socket < 0)
+        return false;
+    int pending = 0;
+    socklen_t size = sizeof pending;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &size) < 0)
+        pending = errno;
+    if (keepError)
+        *error = pending;
+    return pending == 0 || pending == EISCONN;
+}
+
+bool TcpClientSocket::Impl::fail(int number) const
+{
+    *error = number;
+    return false;
+}
+
+TcpClientSocket::TcpClientSocket(QObject *parent)
+    : QObject(parent)
+    , m_impl(std::make_unique<Impl>(&m_error))
+{
+}
+
+TcpClientSocket::~TcpClientSocket() = default;
+
+int TcpClientSocket::device_read(char *buf, int len)
+{
+    return SocketIo::receive(m_impl->socket, buf, len, &m_error);
+}
+
+int TcpClientSocket::device_write(char *buf, int len)
+{
+    return SocketIo::send(m_impl->socket, buf, len, &m_error);
+}
+
+bool TcpClientSocket::device_open(QString target)
+{
+    if (m_impl->isConnected(false))
+        return true;
+    if (!m_impl->open(target))
+        return false;
+    m_name = target;
+    return true;
+}
+
+void TcpClientSocket::device_close()
+{
+    m_impl->close();
+}
+
+bool TcpClientSocket::device_io_ctl(IoCtlMask mask, IoCtlCode code, QVariant &value)
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_impl->isConnected(false))
+        return false;
+    if (const std::optional<bool> done = SocketIo::control(m_impl->socket, mask, code, value, &m_error))
+        return *done;
+    if (code == IOCTL_CONNECTED) {
+        if (mask == IOCTL_CONFIGURE)
+            return false;
+        value = m_impl->isConnected(false);
+        return true;
+    }
+    qDebug() << "Unsupported control code:" << int(code);
+    return false;
+}
+
+QObject *TcpClientSocket::getThisObject()
+{
+    return this;
+}
+
+void TcpClientSocket::setType(device_type)
+{
+}

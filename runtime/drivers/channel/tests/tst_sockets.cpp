@@ -1,0 +1,466 @@
+#include "devicesetting.h"
+#include "driversetting.h"
+#include "interface.h"
+#include "loopbackpeers.h"
+#include "messagelog.h"
+#include "tcpclientsocket.h"
+#include "udpclientsocket.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+QString loopbackTarget(quint16 port, unsigned timeout)
+{
+    return QStringLiteral("127.0.0.1 %1 %2").arg(port).arg(timeout);
+}
+
+DeviceSetting socketSetting(device_type type, quint16 port)
+{
+    DeviceSetting setting(type, QStringLiteral("ETHERNET"), 0, 8, 0, 0);
+    setting.setSocketData({{QStringLiteral("127.0.0.1"), QString::number(port)}});
+    return setting;
+}
+
+QVariant queried(DeviceObject &device, IoCtlCode code, bool *ok)
+{
+    QVariant value;
+    *ok = device.device_io_ctl(IOCTL_QUERY, code, value);
+    return value;
+}
+
+bool configured(DeviceObject &device, IoCtlCode code, const QVariant &value)
+{
+    QVariant v = value;
+    return device.device_io_ctl(IOCTL_CONFIGURE, code, v);
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// --- TCP ---
+
+TEST(TcpChannel, ConnectsAndReportsItsPeer)
+{
+    LoopbackTcpServer server;
+    ASSERT_TRUE(server.isListening());
+    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    EXPECT_FALSE(channel.isConnected());
+
+    ASSERT_TRUE(channel.connect());
+    EXPECT_TRUE(server.accept());
+    EXPECT_TRUE(channel.isConnected());
+
+    QVariant value;
+    ASSERT_TRUE(channel.query(IOCTL_REMOTE_IP, value));
+    EXPECT_EQ(value.toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(channel.query(IOCTL_REMOTE_PORT, value));
+    EXPECT_EQ(value.value<quint16>(), server.port());
+    // The default configuration leaves both directions at 3000 ms.
+    ASSERT_TRUE(channel.query(IOCTL_TIMEOUT, value));
+    EXPECT_EQ(value.toULongLong(), 3000u);
+    EXPECT_FALSE(channel.configure(IOCTL_REMOTE_IP, QStringLiteral("1.2.3.4")));
+    EXPECT_FALSE(channel.configure(IOCTL_CONNECTED, true));
+}
+
+TEST(TcpChannel, WholeBuffersTravelBothWays)
+{
+    LoopbackTcpServer server;
+    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+    ASSERT_TRUE(server.accept());
+
+    QByteArray request = pattern(300000);
+    EXPECT_EQ(channel.write(request.data(), request.size()), request.size());
+    EXPECT_EQ(server.receive(request.size(), 5000), request);
+
+    const QByteArray reply = pattern(5000);
+    server.send(reply.left(1234));
+    server.send(reply.mid(1234));
+    QByteArray received(reply.size(), '\0');
+    EXPECT_EQ(channel.read(received.data(), received.size()), reply.size());
+    EXPECT_EQ(received, reply);
+}
+
+TEST(TcpChannel, TimeoutsFollowTheConfiguration)
+{
+    LoopbackTcpServer server;
+    TcpClientSocket socket;
+    ASSERT_TRUE(socket.device_open(loopbackTarget(server.port(), 1000)));
+    bool ok = false;
+
+    // Values the kernel's clock tick divides, so they read back exactly.
+    const struct {
+        QVariant set;
+        unsigned long expected;
+    } cases[] = {{1500, 1500}, {0, 3000}, {QVariant(), 3000}, {2000u, 2000}, {61000, 61000}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(configured(socket, IOCTL_TIMEOUT, c.set));
+        EXPECT_EQ(queried(socket, IOCTL_TIMEOUT, &ok).toULongLong(), c.expected);
+        EXPECT_TRUE(ok);
+    }
+
+    // 250 ms: a read that gets nothing fails with EAGAIN once the time is up.
+    ASSERT_TRUE(configured(socket, IOCTL_TIMEOUT, 250));
+    char buffer[10];
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(socket.device_read(buffer, 10), -1);
+    EXPECT_GE(timer.elapsed(), 200);
+    EXPECT_EQ(socket.device_error(), EAGAIN);
+}
+
+TEST(TcpChannel, ReadEndsWithWhatArrivedBeforeTheTimeout)
+{
+    LoopbackTcpServer server;
+    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(channel.configure(IOCTL_TIMEOUT, 200));
+
+    server.send("abc");
+    char buffer[10] = {};
+    EXPECT_EQ(channel.read(buffer, 10), 3);
+    EXPECT_EQ(QByteArray(buffer, 3), QByteArray("abc"));
+    EXPECT_EQ(channel.getLastError(), QStringLiteral("Resource temporarily unavailable(11)"));
+}
+
+TEST(TcpChannel, ReopeningAConnectedSocketKeepsTheConnection)
+{
+    LoopbackTcpServer server;
+    LoopbackTcpServer other;
+    TcpClientSocket socket;
+    const QString target = loopbackTarget(server.port(), 1000);
+    ASSERT_TRUE(socket.device_open(target));
+    ASSERT_TRUE(server.accept());
+
+    EXPECT_TRUE(socket.device_open(loopbackTarget(other.port(), 1000)));
+    EXPECT_FALSE(other.accept(300));
+    EXPECT_EQ(socket.deviceName(), target);
+    bool ok = false;
+    EXPECT_EQ(queried(socket, IOCTL_REMOTE_PORT, &ok).value<quint16>(), server.port());
+}
+
+TEST(TcpChannel, PeerCloseEndsReadsAndAReconnectReachesTheNewPeer)
+{
+    LoopbackTcpServer first;
+    DeviceSetting device = socketSetting(DEVICE_TCP, first.port());
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+    ASSERT_TRUE(first.accept());
+
+    first.closeConnection();
+    char buffer[4];
+    EXPECT_EQ(channel.read(buffer, 4), 0);
+    // Writing into the closed connection fails; the process lives on.
+    QByteArray data(70000, 'z');
+    // The first write may still leave; the peer's reset fails a later one.
+    int written = data.size();
+    for (int attempt = 0; attempt < 10 && written == data.size(); ++attempt) {
+        written = channel.write(data.data(), data.size());
+        ::usleep(20000);
+    }
+    EXPECT_LT(written, data.size());
+    EXPECT_TRUE(channel.getLastError() == QStringLiteral("Broken pipe(32)")
+                || channel.getLastError() == QStringLiteral("Connection reset by peer(104)"))
+        << qPrintable(channel.getLastError());
+
+    LoopbackTcpServer second;
+    channel.disconnect();
+    EXPECT_FALSE(channel.isConnected());
+    channel.setSocketProperties(QStringLiteral("127.0.0.1"), second.port(), -1);
+    ASSERT_TRUE(channel.connect());
+    ASSERT_TRUE(second.accept());
+    QByteArray hello("hello");
+    EXPECT_EQ(channel.write(hello.data(), hello.size()), 5);
+    EXPECT_EQ(second.receive(5), hello);
+}
+
+TEST(TcpChannel, RefusedConnectionLeavesItsError)
+{
+    quint16 closedPort;
+    {
+        LoopbackTcpServer gone;
+        closedPort = gone.port();
+    }
+    DeviceSetting device = socketSetting(DEVICE_TCP, closedPort);
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    EXPECT_FALSE(channel.connect());
+    EXPECT_EQ(channel.getLastError(), QStringLiteral("Connection refused(111)"));
+    EXPECT_FALSE(channel.isConnected());
+}
+
+TEST(TcpChannel, UnansweredConnectTimesOut)
+{
+    LoopbackTcpServer server(0);
+    server.fillQueue();
+    TcpClientSocket socket;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(socket.device_open(loopbackTarget(server.port(), 300)));
+    EXPECT_GE(timer.elapsed(), 280);
+    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_EQ(socket.device_error(), ETIMEDOUT);
+    // The socket is gone: nothing answers any more.
+    bool ok = true;
+    queried(socket, IOCTL_CONNECTED, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(TcpChannel, ConnectTimeoutZeroWaitsTheDefaultTime)
+{
+    LoopbackTcpServer server(0);
+    server.fillQueue();
+    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
+    DriverSetting station(0, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(channel.connect());
+    EXPECT_GE(timer.elapsed(), 2900);
+    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_EQ(channel.getLastError(), QStringLiteral("Connection timed out(110)"));
+}
+
+TEST(TcpChannel, BadTargetsFailWithoutAConnection)
+{
+    TcpClientSocket socket;
+    for (const QString &target : {QStringLiteral("no-such-host.invalid 502 300"), QString(),
+                                  QStringLiteral("300.1.1.1 502 300")}) {
+        EXPECT_FALSE(socket.device_open(target)) << qPrintable(target);
+        EXPECT_EQ(socket.device_error(), EINVAL) << qPrintable(target);
+    }
+    bool ok = true;
+    queried(socket, IOCTL_CONNECTED, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(socket.deviceName().isEmpty());
+}
+
+TEST(TcpChannel, UnconnectedSocketAnswersNoControlAndUnknownCodesAreLogged)
+{
+    TcpClientSocket socket;
+    MessageLog log;
+    bool ok = true;
+    for (IoCtlCode code : {IOCTL_REMOTE_IP, IOCTL_TIMEOUT, IOCTL_FLUSH, IOCTL_CONNECTED}) {
+        queried(socket, code, &ok);
+        EXPECT_FALSE(ok) << code;
+    }
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    LoopbackTcpServer server;
+    ASSERT_TRUE(socket.device_open(loopbackTarget(server.port(), 1000)));
+    for (int code : {2, 5, 8, 9, 11, 13, 77}) {
+        EXPECT_FALSE(configured(socket, IoCtlCode(code), 1));
+        EXPECT_TRUE(log.contains(QStringLiteral("Unsupported control code: %1").arg(code))) << code;
+    }
+}
+
+TEST(TcpChannel, FlushDropsAtMostOneBufferOfWaitingBytes)
+{
+    LoopbackTcpServer server;
+    TcpClientSocket socket;
+    ASSERT_TRUE(socket.device_open(loopbackTarget(server.port(), 1000)));
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(configured(socket, IOCTL_TIMEOUT, 300));
+
+    EXPECT_TRUE(configured(socket, IOCTL_FLUSH, QVariant()));
+    bool ok = true;
+    queried(socket, IOCTL_FLUSH, &ok);
+    EXPECT_FALSE(ok);
+
+    server.send(pattern(2000));
+    ::usleep(100000);
+    EXPECT_TRUE(configured(socket, IOCTL_FLUSH, QVariant()));
+    QByteArray rest(2000, '\0');
+    EXPECT_EQ(socket.device_read(rest.data(), rest.size()), 500);
+    EXPECT_EQ(rest.left(500), pattern(2000).mid(1500));
+}
+
+// --- UDP ---
+
+TEST(UdpChannel, DatagramsTravelToAndFromItsPeer)
+{
+    LoopbackUdpPeer peer;
+    ASSERT_TRUE(peer.isValid());
+    DeviceSetting device = socketSetting(DEVICE_UDP, peer.port());
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+
+    QByteArray request("\x50\x00\x00\xFF\xFF\x03", 6);
+    EXPECT_EQ(channel.write(request.data(), request.size()), request.size());
+    EXPECT_EQ(peer.receive(), request);
+
+    const QByteArray reply = pattern(1400);
+    peer.sendTo(peer.lastSenderPort(), reply);
+    QByteArray received(reply.size(), '\0');
+    EXPECT_EQ(channel.readSome(received.data(), received.size()), reply.size());
+    EXPECT_EQ(received, reply);
+
+    QVariant value;
+    ASSERT_TRUE(channel.query(IOCTL_REMOTE_IP, value));
+    EXPECT_EQ(value.toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(channel.query(IOCTL_REMOTE_PORT, value));
+    EXPECT_EQ(value.value<quint16>(), peer.port());
+    ASSERT_TRUE(channel.query(IOCTL_TIMEOUT, value));
+    EXPECT_EQ(value.toULongLong(), 3000u);
+}
+
+TEST(UdpChannel, OnlyItsPeersDatagramsArrive)
+{
+    LoopbackUdpPeer peer;
+    LoopbackUdpPeer stranger;
+    UdpClientSocket socket;
+    ASSERT_TRUE(socket.device_open(loopbackTarget(peer.port(), 300)));
+    QByteArray hello("hi");
+    ASSERT_EQ(socket.device_write(hello.data(), hello.size()), 2);
+    ASSERT_EQ(peer.receive(), hello);
+
+    stranger.sendTo(peer.lastSenderPort(), "intruder");
+    peer.sendTo(peer.lastSenderPort(), "answer");
+    char buffer[64];
+    const int got = socket.device_read(buffer, sizeof buffer);
+    EXPECT_EQ(QByteArray(buffer, qMax(got, 0)), QByteArray("answer"));
+}
+
+TEST(UdpChannel, OpenStringTimeoutZeroMeansNoLimit)
+{
+    LoopbackUdpPeer peer;
+    bool ok = false;
+    const struct {
+        QString timeoutField;
+        unsigned long expected;
+    } cases[] = {{QStringLiteral(" 0"), 0}, {QString(), 3000}, {QStringLiteral(" soon"), 3000},
+                 {QStringLiteral(" 1200"), 1200}};
+    for (const auto &c : cases) {
+        UdpClientSocket socket;
+        ASSERT_TRUE(socket.device_open(QStringLiteral("127.0.0.1 %1").arg(peer.port()) + c.timeoutField));
+        EXPECT_EQ(queried(socket, IOCTL_TIMEOUT, &ok).toULongLong(), c.expected);
+        // Configuring 0, unlike opening with it, means the default.
+        ASSERT_TRUE(configured(socket, IOCTL_TIMEOUT, 0));
+        EXPECT_EQ(queried(socket, IOCTL_TIMEOUT, &ok).toULongLong(), 3000u);
+    }
+}
+
+TEST(UdpChannel, ReportsItselfNotConnected)
+{
+    LoopbackUdpPeer peer;
+    DeviceSetting device = socketSetting(DEVICE_UDP, peer.port());
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, nullptr));
+    ASSERT_TRUE(channel.connect());
+    MessageLog log;
+    EXPECT_FALSE(channel.isConnected());
+    EXPECT_TRUE(log.contains(QStringLiteral("Unsupported control code: 14")));
+}
+
+TEST(UdpChannel, LocalPortGivesANewUnconnectedSocket)
+{
+    LoopbackUdpPeer peer;
+    quint16 freePort;
+    {
+        LoopbackUdpPeer probe;
+        freePort = probe.port();
+    }
+    UdpClientSocket socket;
+    ASSERT_TRUE(socket.device_open(loopbackTarget(peer.port(), 500)));
+    bool ok = true;
+    queried(socket, IOCTL_LOCAL_PORT, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(configured(socket, IOCTL_LOCAL_PORT, freePort));
+
+    peer.sendTo(freePort, "to the bound port");
+    char buffer[64];
+    const int got = socket.device_read(buffer, sizeof buffer);
+    EXPECT_EQ(QByteArray(buffer, qMax(got, 0)), QByteArray("to the bound port"));
+    queried(socket, IOCTL_REMOTE_IP, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(socket.device_error(), ENOTCONN);
+
+    // A port in use is refused.
+    UdpClientSocket second;
+    ASSERT_TRUE(second.device_open(loopbackTarget(peer.port(), 500)));
+    EXPECT_FALSE(configured(second, IOCTL_LOCAL_PORT, freePort));
+    EXPECT_EQ(second.device_error(), EADDRINUSE);
+}
+
+TEST(UdpChannel, FlushDropsOneDatagram)
+{
+    LoopbackUdpPeer peer;
+    UdpClientSocket socket;
+    ASSERT_TRUE(socket.device_open(loopbackTarget(peer.port(), 500)));
+    EXPECT_TRUE(configured(socket, IOCTL_FLUSH, QVariant()));
+
+    QByteArray hello("hi");
+    ASSERT_EQ(socket.device_write(hello.data(), hello.size()), 2);
+    ASSERT_EQ(peer.receive(), hello);
+    peer.sendTo(peer.lastSenderPort(), "first");
+    peer.sendTo(peer.lastSenderPort(), "second");
+    ::usleep(50000);
+    EXPECT_TRUE(configured(socket, IOCTL_FLUSH, QVariant()));
+    char buffer[64];
+    const int got = socket.device_read(buffer, sizeof buffer);
+    EXPECT_EQ(QByteArray(buffer, qMax(got, 0)), QByteArray("second"));
+}
+
+TEST(UdpChannel, OversizedDatagramAndSilentPeerFailWithTheirErrors)
+{
+    LoopbackUdpPeer peer;
+    DeviceSetting device = socketSetting(DEVICE_UDP, peer.port());
+    DriverSetting station(1000, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+
+    QByteArray huge(70000, 'h');
+    EXPECT_EQ(channel.write(huge.data(), huge.size()), 0);
+    EXPECT_EQ(channel.getLastError(), QStringLiteral("Message too long(90)"));
+
+    ASSERT_TRUE(channel.configure(IOCTL_TIMEOUT, 200));
+    char buffer[16];
+    EXPECT_EQ(channel.readSome(buffer, sizeof buffer), -1);
+    EXPECT_EQ(channel.getLastError(), QStringLiteral("Resource temporarily unavailable(11)"));
+    EXPECT_EQ(channel.read(buffer, sizeof buffer), 0);
+}
+
+TEST(UdpChannel, ClosedSocketAnswersNoControl)
+{
+    LoopbackUdpPeer peer;
+    UdpClientSocket socket;
+    bool ok = true;
+    queried(socket, IOCTL_TIMEOUT, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(socket.device_open(loopbackTarget(peer.port(), 500)));
+    socket.device_close();
+    queried(socket, IOCTL_REMOTE_PORT, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(socket.device_open(QStringLiteral("no-such-host.invalid 1 1")));
+    EXPECT_EQ(socket.device_error(), EINVAL);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "blockcommandmapcontroller.h"
+
+#include <QMutexLocker>
+
+void BlockCommandMapController::addBlockMap(const BlockCommandMemoryMap &map)
+{
+    QMutexLocker locker(&m_mutex);
+    m_maps.append(map);
+}
+
+void BlockCommandMapController::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    m_maps.clear();
+}
+
+template<typename Test>
+int BlockCommandMapController::firstMapIndex(Test test) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (int index = 0; index < m_maps.size(); ++index) {
+        if (test(m_maps.at(index)))
+            return index;
+    }
+    return -1;
+}
+
+int BlockCommandMapController::isBlockLaneExist(const QString &key) const
+{
+    return firstMapIndex([&key](const BlockCommandMemoryMap &map) { return map.isLaneExist(key); });
+}
+
+int BlockCommandMapController::hadHotzon(const QString &key) const
+{
+    return firstMapIndex([&key](const BlockCommandMemoryMap &map) { return map.hadHotZone(key); });
+}
+
+int BlockCommandMapController::isChainCommandExist(const QString &key) const
+{
+    return firstMapIndex([&key](const BlockCommandMemoryMap &map) { return map.isChainCommandExist(key); });
+}
+
+const BlockCommandMemoryMap *BlockCommandMapController::mapWithLane(int index, const QString &key) const
+{
+    if (!isIndexValid(index) || !m_maps.at(index).isLaneExist(key))
+        return nullptr;
+    return &m_maps.at(index);
+}
+
+QList<CommunicatorCommand> BlockCommandMapController::getChainCommands(int index, const QString &key) const
+{
+    QMutexLocker locker(&m_mutex);
+    return isIndexValid(index) ? m_maps.at(index).getChainCommands(key) : QList<CommunicatorCommand>();
+}
+
+bool BlockCommandMapController::hasBlockCommand(const CommunicatorCommand &command,
+                                                CommunicatorCommand &laneCommand, BlockHotZone &zone) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (const BlockCommandMemoryMap &map : m_maps) {
+        bool found = false;
+        zone = map.getHotZone(command, laneCommand, found);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+bool BlockCommandMapController::isHotzoneFromBitType(int index, const QString &key, int id) const
+{
+    QMutexLocker locker(&m_mutex);
+    const BlockCommandMemoryMap *map = mapWithLane(index, key);
+    return map && map->isHotzoneFromBitType(key, id);
+}
+
+int BlockCommandMapController::extractBitDataFromHotZone(int index, const QString &key, int id,
+                                                         const QByteArray &bytes) const
+{
+    QMutexLocker locker(&m_mutex);
+    const BlockCommandMemoryMap *map = mapWithLane(index, key);
+    return map ? map->extractBitDataFromHotZone(key, id, bytes) : 0;
+}
+
+QByteArray BlockCommandMapController::extractDataFromHotZone(int index, const QString &key, int id,
+                                                             const QByteArray &bytes) const
+{
+    QMutexLocker locker(&m_mutex);
+    const BlockCommandMemoryMap *map = mapWithLane(index, key);
+    return map ? map->extractDataFromHotZone(key, id, bytes) : QByteArray();
+}
+
+CommunicatorCommand BlockCommandMapController::getCommand(int index, const QString &key, int id) const
+{
+    QMutexLocker locker(&m_mutex);
+    const BlockCommandMemoryMap *map = mapWithLane(index, key);
+    return map ? map->getCommand(key, id) : CommunicatorCommand::defaultCommand();
+}
+
+QSet<int> BlockCommandMapController::getChangedHotzoneIDs(int index, const CommunicatorCommand &command,
+                                                          const QByteArray &previous,
+                                                          const QByteArray &current) const
+{
+    QMutexLocker locker(&m_mutex);
+    if (!isIndexValid(index))
+        return QSet<int>();
+    return m_maps.at(index).compareBlockLaneAndReturnDiffHotZoneIDs(command.stringKey(), current, previous);
+}
+
+QSet<int> BlockCommandMapController::getAllHotzoneIDs(int index, const CommunicatorCommand &command) const
+{
+    QMutexLocker locker(&m_mutex);
+    return isIndexValid(index) ? m_maps.at(index).getAllHotzoneIDs(command.stringKey()) : QSet<int>();
+}

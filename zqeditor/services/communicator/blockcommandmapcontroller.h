@@ -1,0 +1,57 @@
+#ifndef BLOCKCOMMANDMAPCONTROLLER_H
+#define BLOCKCOMMANDMAPCONTROLLER_H
+
+#include "blockcommandmemorymap.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+// The block maps a link was given for its session, behind one lock, asked
+// by map index. It tells which lane holds a command, which hot zones a block
+// read changed and what each zone's value is. An invalid index or unknown
+// lane gives the default command, empty bytes, 0, false or an empty set.
+class BlockCommandMapController
+{
+public:
+    BlockCommandMapController() = default;
+    Q_DISABLE_COPY(BlockCommandMapController)
+
+    void addBlockMap(const BlockCommandMemoryMap &map);
+    void clear();
+    // Takes no lock.
+    bool isIndexValid(int index) const { return index >= 0 && index < m_maps.size(); }
+
+    // Index of the first map that answers, -1 when none does.
+    int isBlockLaneExist(const QString &key) const;
+    int hadHotzon(const QString &key) const;
+    int isChainCommandExist(const QString &key) const;
+
+    QList<CommunicatorCommand> getChainCommands(int index, const QString &key) const;
+    // The lane command and hot zone of a single command, from the first map
+    // that knows it; with no maps both out-arguments stay as they were.
+    bool hasBlockCommand(const CommunicatorCommand &command, CommunicatorCommand &laneCommand,
+                         BlockHotZone &zone) const;
+    bool isHotzoneFromBitType(int index, const QString &key, int id) const;
+    int extractBitDataFromHotZone(int index, const QString &key, int id, const QByteArray &bytes) const;
+    QByteArray extractDataFromHotZone(int index, const QString &key, int id, const QByteArray &bytes) const;
+    CommunicatorCommand getCommand(int index, const QString &key, int id) const;
+    // The zones of the lane `command` whose values differ between the bytes
+    // the link held before and the bytes it read now.
+    QSet<int> getChangedHotzoneIDs(int index, const CommunicatorCommand &command, const QByteArray &previous,
+                                   const QByteArray &current) const;
+    QSet<int> getAllHotzoneIDs(int index, const CommunicatorCommand &command) const;
+
+private:
+    template<typename Test>
+    int firstMapIndex(Test test) const;
+    // The map at the index when it has a lane with the key; the caller holds the lock.
+    const BlockCommandMemoryMap *mapWithLane(int index, const QString &key) const;
+
+    mutable QMutex m_mutex;
+    QList<BlockCommandMemoryMap> m_maps;
+};
+
+#endif // BLOCKCOMMANDMAPCONTROLLER_H

@@ -1,0 +1,236 @@
+#include "blockcommandmapcontroller.h"
+#include "streamtesting.h"
+
+#include <QMap>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+using namespace StreamTesting;
+
+namespace {
+
+const CommunicatorCommand W10 = command("W10", CommunicatorCommand::WordType, 5);
+
+// The block example: five words from W10, three word/double-word tags and
+// two bit tags inside the last word.
+BlockCommandMemoryMap exampleMap()
+{
+    BlockCommandMemoryMap map;
+    map.addLane(W10, 2);
+    map.addHotZoneToLane(W10.stringKey(), command("w10", CommunicatorCommand::WordType), 0);
+    map.addHotZoneToLane(W10.stringKey(), command("w11", CommunicatorCommand::DWordType), 2);
+    map.addHotZoneToLane(W10.stringKey(), command("w14", CommunicatorCommand::WordType), 8);
+    map.addBitHotZoneToLane(W10.stringKey(), command("w14.0", CommunicatorCommand::BitType), 8, 0);
+    map.addBitHotZoneToLane(W10.stringKey(), command("w14.9", CommunicatorCommand::BitType), 8, 9);
+    return map;
+}
+
+// What the link publishes after one block read: the changed zones, each
+// under its own tag key, as bytes or as a bit.
+QMap<QString, QByteArray> publish(const BlockCommandMapController &controller, const CommunicatorCommand &read,
+                                  const QByteArray &previous, const QByteArray &current)
+{
+    QMap<QString, QByteArray> published;
+    const QString key = read.stringKey();
+    const int index = controller.hadHotzon(key);
+    if (index == -1) {
+        published.insert(key, current);
+        return published;
+    }
+    const QSet<int> ids = previous.isEmpty() ? controller.getAllHotzoneIDs(index, read)
+                                             : controller.getChangedHotzoneIDs(index, read, previous, current);
+    for (int id : ids) {
+        const CommunicatorCommand zone = controller.getCommand(index, key, id);
+        if (zone.address == CommunicatorCommand::defaultCommand().address)
+            continue;
+        if (controller.isHotzoneFromBitType(index, key, id))
+            published.insert(zone.stringKey(),
+                             QByteArray(1, char(controller.extractBitDataFromHotZone(index, key, id, current))));
+        else
+            published.insert(zone.stringKey(), controller.extractDataFromHotZone(index, key, id, current));
+    }
+    return published;
+}
+
+} // namespace
+
+TEST(BlockCommandMapController, OneBlockReadGivesExactlyTheChangedZones)
+{
+    BlockCommandMapController controller;
+    controller.addBlockMap(exampleMap());
+    const QByteArray previous = QByteArray::fromHex("00010203040506070809");
+
+    const struct
+    {
+        const char *current;
+        QMap<QString, QByteArray> published;
+    } cases[] = {
+        // The worked example: hot zones 0 and 1.
+        {"000a0203040606070809",
+         {{"w10_2_1", QByteArray::fromHex("000a")}, {"w11_3_1", QByteArray::fromHex("02030406")}}},
+        // Bit 0 of byte 8 flips: the word and that bit, not bit 9.
+        {"00010203040506070909",
+         {{"w14_2_1", QByteArray::fromHex("0909")}, {"w14.0_0_1", QByteArray(1, '\1')}}},
+        // Bit 1 of byte 9 is bit 9 of the word.
+        {"0001020304050607080b",
+         {{"w14_2_1", QByteArray::fromHex("080b")}, {"w14.9_0_1", QByteArray(1, '\1')}}},
+        // Bytes 6 and 7 belong to no zone.
+        {"0001020304050a0b0809", {}},
+        {"00010203040506070809", {}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray current = QByteArray::fromHex(c.current);
+        EXPECT_EQ(publish(controller, W10, previous, current), c.published) << c.current;
+    }
+}
+
+TEST(BlockCommandMapController, FirstReadPublishesEveryZone)
+{
+    BlockCommandMapController controller;
+    controller.addBlockMap(exampleMap());
+    const QByteArray current = QByteArray::fromHex("00010203040506070302");
+    const QMap<QString, QByteArray> published = publish(controller, W10, QByteArray(), current);
+    EXPECT_EQ(published.keys(), QStringList({"w10_2_1", "w11_3_1", "w14.0_0_1", "w14.9_0_1", "w14_2_1"}));
+    EXPECT_EQ(published.value("w14.0_0_1"), QByteArray(1, '\1'));
+    EXPECT_EQ(published.value("w14.9_0_1"), QByteArray(1, '\1'));
+    // With previous bytes empty the changed zones are those over the current bytes.
+    EXPECT_EQ(controller.getChangedHotzoneIDs(0, W10, QByteArray(), current.left(4)), QSet<int>({0, 1}));
+    EXPECT_TRUE(controller.getChangedHotzoneIDs(0, W10, current, current).isEmpty());
+}
+
+TEST(BlockCommandMapController, ACommandOutsideEveryLaneIsPublishedUnderItsOwnKey)
+{
+    BlockCommandMapController controller;
+    controller.addBlockMap(exampleMap());
+    const CommunicatorCommand single = command("D5", CommunicatorCommand::WordType);
+    const QMap<QString, QByteArray> published = publish(controller, single, QByteArray(), QByteArray("ab"));
+    EXPECT_EQ(published, (QMap<QString, QByteArray>{{"D5_2_1", "ab"}}));
+}
+
+TEST(BlockCommandMapController, EmptyAndClearedControllersAnswerNothing)
+{
+    BlockCommandMapController controller;
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(controller.hadHotzon(W10.stringKey()), -1);
+        EXPECT_EQ(controller.isBlockLaneExist(W10.stringKey()), -1);
+        EXPECT_EQ(controller.isChainCommandExist(W10.stringKey()), -1);
+        EXPECT_FALSE(controller.isIndexValid(0));
+
+        CommunicatorCommand laneCommand = command("keep", CommunicatorCommand::BitType);
+        BlockHotZone zone(command("zone", CommunicatorCommand::ByteType), 3, 1);
+        EXPECT_FALSE(controller.hasBlockCommand(command("w11", CommunicatorCommand::DWordType), laneCommand, zone));
+        EXPECT_EQ(laneCommand.address, "keep");
+        EXPECT_EQ(zone.address, "zone");
+        EXPECT_EQ(zone.offset(), 3);
+
+        controller.addBlockMap(exampleMap());
+        EXPECT_EQ(controller.hadHotzon(W10.stringKey()), 0);
+        controller.clear();
+    }
+}
+
+TEST(BlockCommandMapController, InvalidIndexGivesNeutralResults)
+{
+    BlockCommandMapController controller;
+    controller.addBlockMap(exampleMap());
+    const QString key = W10.stringKey();
+    const QByteArray bytes(10, '\xff');
+    for (int index : {-1, 1}) {
+        EXPECT_FALSE(controller.isIndexValid(index));
+        EXPECT_EQ(controller.getCommand(index, key, 0).address, "S>NULL") << index;
+        EXPECT_TRUE(controller.extractDataFromHotZone(index, key, 0, bytes).isEmpty()) << index;
+        EXPECT_EQ(controller.extractBitDataFromHotZone(index, key, 3, bytes), 0) << index;
+        EXPECT_FALSE(controller.isHotzoneFromBitType(index, key, 3)) << index;
+        EXPECT_TRUE(controller.getAllHotzoneIDs(index, W10).isEmpty()) << index;
+        EXPECT_TRUE(controller.getChangedHotzoneIDs(index, W10, QByteArray(), bytes).isEmpty()) << index;
+        EXPECT_TRUE(controller.getChainCommands(index, key).isEmpty()) << index;
+    }
+    // Valid index, missing lane or zone.
+    EXPECT_EQ(controller.getCommand(0, "other", 0).address, "S>NULL");
+    EXPECT_EQ(controller.getCommand(0, key, 5).address, "S>NULL");
+    EXPECT_EQ(controller.getCommand(0, key, 2).address, "w14");
+    EXPECT_EQ(controller.extractBitDataFromHotZone(0, key, 3, bytes), 1);
+}
+
+TEST(BlockCommandMapController, FirstAddedMapWins)
+{
+    BlockCommandMemoryMap bare;
+    bare.addLane(W10, 0); // the lane without zones
+    BlockCommandMemoryMap few;
+    few.addLane(W10, 0);
+    few.addHotZoneToLane(W10.stringKey(), command("w12", CommunicatorCommand::WordType), 4);
+    BlockCommandMemoryMap many = exampleMap();
+
+    BlockCommandMapController controller;
+    controller.addBlockMap(bare);
+    controller.addBlockMap(few);
+    controller.addBlockMap(many);
+
+    EXPECT_EQ(controller.isBlockLaneExist(W10.stringKey()), 0);
+    EXPECT_EQ(controller.hadHotzon(W10.stringKey()), 1);
+
+    CommunicatorCommand laneCommand;
+    BlockHotZone zone;
+    EXPECT_TRUE(controller.hasBlockCommand(command("w11", CommunicatorCommand::DWordType), laneCommand, zone));
+    EXPECT_EQ(laneCommand.stringKey(), W10.stringKey());
+    EXPECT_EQ(zone.offset(), 2);
+    EXPECT_EQ(zone.dataLength(), 4);
+
+    laneCommand = command("keep", CommunicatorCommand::BitType);
+    EXPECT_FALSE(controller.hasBlockCommand(command("nowhere", CommunicatorCommand::WordType), laneCommand, zone));
+    EXPECT_EQ(laneCommand.address, "keep");
+    EXPECT_EQ(zone.address, "S>NULL");
+}
+
+TEST(BlockCommandMapController, ChainsOfChainedLanes)
+{
+    BlockCommandMemoryMap map;
+    CommunicatorCommand block = command("D0", CommunicatorCommand::WordType, 200);
+    const QList<CommunicatorCommand> pieces = {command("D0", CommunicatorCommand::WordType, 125),
+                                               command("D125", CommunicatorCommand::WordType, 75)};
+    map.addLane(block, pieces, 0);
+
+    BlockCommandMapController controller;
+    controller.addBlockMap(exampleMap());
+    controller.addBlockMap(map);
+    const int index = controller.isChainCommandExist(block.stringKey());
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(controller.getChainCommands(index, block.stringKey()), pieces);
+    EXPECT_TRUE(controller.getChainCommands(0, block.stringKey()).isEmpty());
+}
+
+TEST(BlockCommandMapController, ConcurrentUseFromSeveralThreads)
+{
+    BlockCommandMapController controller;
+    controller.addBlockMap(exampleMap());
+    const QByteArray previous = QByteArray::fromHex("00010203040506070809");
+    const QByteArray current = QByteArray::fromHex("000a0203040606070809");
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                if (t == 0) {
+                    controller.addBlockMap(exampleMap());
+                    continue;
+                }
+                if (controller.getChangedHotzoneIDs(0, W10, previous, current) != QSet<int>({0, 1}))
+                    ++wrong;
+                CommunicatorCommand laneCommand;
+                BlockHotZone zone;
+                if (!controller.hasBlockCommand(command("w14", CommunicatorCommand::WordType), laneCommand, zone))
+                    ++wrong;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        ASSERT_TRUE(thread->wait(20000));
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(controller.isIndexValid(500));
+}

@@ -1,0 +1,88 @@
+#include "kcsvsaver.h"
+
+#include "messageboxhook.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+
+KCSVSaver::KCSVSaver(QWidget *parent)
+    : KCSVInterface(parent)
+{
+}
+
+void KCSVSaver::setGenerateByteOrderMark(bool generate)
+{
+    m_generateBom = generate;
+}
+
+bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileName)
+{
+    if (!askEachTimeCheck()) {
+        m_errors.append(tr("User canceled operation."));
+        return false;
+    }
+    m_errors.clear();
+
+    QString name = fileName;
+    if (name.isEmpty()) {
+        if (!inApplicationThread()) {
+            m_errors.append(tr("The file name is empty."));
+            return false;
+        }
+        name = QFileDialog::getSaveFileName(m_parent, tr("Export File"), lastDirectory(), m_fileFilter);
+        if (name.isEmpty())
+            return false;
+    }
+    rememberDirectoryOf(name);
+
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        reportFailure(tr("File cannot be opened."));
+        return false;
+    }
+
+    QTextStream stream(&file);
+    stream.setCodec(m_codec);
+    stream.setGenerateByteOrderMark(m_generateBom);
+    const QString separator = delimiter();
+    for (const QStringList &row : datas) {
+        for (int i = 0; i < row.count(); ++i) {
+            stream << encodedField(row.at(i));
+            if (i + 1 < row.count())
+                stream << separator;
+            else
+                stream << QLatin1Char('\n');
+        }
+    }
+    // A full storage device must not pass for a saved file.
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || !file.flush()) {
+        reportFailure(tr("File cannot be written."));
+        return false;
+    }
+    return true;
+}
+
+QString KCSVSaver::encodedField(const QString &field) const
+{
+    const QChar quote = QLatin1Char('"');
+    if (!field.contains(QLatin1Char('\n')) && !field.contains(delimiter()) && !field.contains(quote))
+        return field;
+    QString escaped = field;
+    escaped.replace(quote, QStringLiteral("\"\""));
+    return quote + escaped + quote;
+}
+
+void KCSVSaver::reportFailure(const QString &text)
+{
+    if (inApplicationThread())
+        MessageBoxHook::warning(m_parent, text, text, QMessageBox::Ok);
+    else
+        m_errors.append(text);
+}
+
+QStringList KCSVSaver::errorMessageList() const
+{
+    return m_errors;
+}

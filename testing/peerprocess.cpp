@@ -1,0 +1,193 @@
+#include "peerprocess.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString portPlaceholder = QStringLiteral("{port}");
+const int terminateGraceMs = 2000;
+const int killWaitMs = 1000;
+const int pollMs = 20;
+
+// Ties the child's life to the thread that started it, so that a crashed
+// or killed test leaves no peer behind.
+class ChildProcess : public QProcess
+{
+public:
+    ChildProcess() : m_parentPid(::getpid()) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != m_parentPid)
+            ::_exit(127);
+    }
+
+private:
+    const pid_t m_parentPid;
+};
+
+int remaining(const QElapsedTimer &timer, int timeoutMs)
+{
+    return int(qMax<qint64>(0, timeoutMs - timer.elapsed()));
+}
+
+} // namespace
+
+PeerProcess::PeerProcess(const QString &program, const QStringList &arguments)
+    : m_process(std::make_unique<ChildProcess>())
+    , m_program(program)
+    , m_arguments(arguments)
+{
+    for (QString &argument : m_arguments) {
+        if (!argument.contains(portPlaceholder))
+            continue;
+        if (m_port == 0)
+            m_port = freeTcpPort();
+        argument.replace(portPlaceholder, QString::number(m_port));
+    }
+    m_lifetimeTimer.setSingleShot(true);
+    m_lifetimeTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_lifetimeTimer, &QTimer::timeout, [this] { stop(); });
+}
+
+PeerProcess::~PeerProcess()
+{
+    stop();
+}
+
+quint16 PeerProcess::freeTcpPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+void PeerProcess::setReadyLine(const QRegularExpression &pattern, QProcess::ProcessChannel channel)
+{
+    m_readyPattern = pattern;
+    m_readyChannel = channel;
+}
+
+bool PeerProcess::start()
+{
+    stop();
+    m_lastError.clear();
+    m_readyMatch = QRegularExpressionMatch();
+    m_output[QProcess::StandardOutput].clear();
+    m_output[QProcess::StandardError].clear();
+
+    QElapsedTimer timer;
+    timer.start();
+    m_process->start(m_program, m_arguments);
+    if (!m_process->waitForStarted(m_startTimeoutMs))
+        return fail(m_process->errorString());
+    m_lifetimeTimer.start(m_maxLifetimeMs);
+
+    if (!m_readyPattern.pattern().isEmpty())
+        return waitForReadyLine(timer);
+    if (m_port != 0)
+        return waitForPort(timer);
+    return true;
+}
+
+bool PeerProcess::waitForReadyLine(const QElapsedTimer &sinceStart)
+{
+    int scanned = 0;
+    for (;;) {
+        collectOutput();
+        const QByteArray &text = m_output[m_readyChannel];
+        for (int end = text.indexOf('\n', scanned); end >= 0; end = text.indexOf('\n', scanned)) {
+            const QString line = QString::fromLocal8Bit(text.mid(scanned, end - scanned)).trimmed();
+            scanned = end + 1;
+            QRegularExpressionMatch match = m_readyPattern.match(line);
+            if (match.hasMatch()) {
+                m_readyMatch = match;
+                return true;
+            }
+        }
+        if (!isRunning())
+            return fail(QStringLiteral("ended before it was ready"));
+        if (sinceStart.elapsed() >= m_startTimeoutMs)
+            break;
+        m_process->setReadChannel(m_readyChannel);
+        m_process->waitForReadyRead(qMin(remaining(sinceStart, m_startTimeoutMs), 100));
+    }
+    return fail(QStringLiteral("printed no line matching \"%1\" within %2 ms")
+                    .arg(m_readyPattern.pattern())
+                    .arg(m_startTimeoutMs));
+}
+
+bool PeerProcess::waitForPort(const QElapsedTimer &sinceStart)
+{
+    do {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        if (socket.waitForConnected(qMin(remaining(sinceStart, m_startTimeoutMs), 200)))
+            return true;
+        if (m_process->waitForFinished(pollMs))
+            return fail(QStringLiteral("ended before it was ready"));
+    } while (sinceStart.elapsed() < m_startTimeoutMs);
+    return fail(QStringLiteral("did not accept connections on port %1 within %2 ms")
+                    .arg(m_port)
+                    .arg(m_startTimeoutMs));
+}
+
+void PeerProcess::stop()
+{
+    m_lifetimeTimer.stop();
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(terminateGraceMs)) {
+        m_process->kill();
+        m_process->waitForFinished(killWaitMs);
+    }
+    collectOutput();
+}
+
+bool PeerProcess::isRunning() const
+{
+    return m_process->state() != QProcess::NotRunning;
+}
+
+qint64 PeerProcess::pid() const
+{
+    return m_process->processId();
+}
+
+QByteArray PeerProcess::output(QProcess::ProcessChannel channel)
+{
+    collectOutput();
+    return m_output[channel];
+}
+
+void PeerProcess::collectOutput()
+{
+    m_output[QProcess::StandardOutput] += m_process->readAllStandardOutput();
+    m_output[QProcess::StandardError] += m_process->readAllStandardError();
+}
+
+bool PeerProcess::fail(const QString &reason)
+{
+    stop();
+    m_lastError = QStringLiteral("%1: %2").arg(description(), reason);
+    const QByteArray errors = m_output[QProcess::StandardError].trimmed();
+    if (!errors.isEmpty())
+        m_lastError += QStringLiteral("; it said: ") + QString::fromLocal8Bit(errors.right(500));
+    return false;
+}
+
+QString PeerProcess::description() const
+{
+    return (QStringList(m_program) + m_arguments).join(QLatin1Char(' '));
+}

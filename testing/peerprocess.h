@@ -1,0 +1,83 @@
+#ifndef PEERPROCESS_H
+#define PEERPROCESS_H
+
+#include <QByteArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class QElapsedTimer;
+
+// An outside program a test talks to (a Modbus slave, socat, a pymodbus
+// script) running on 127.0.0.1 for the life of this object.
+//
+// start() waits until the program is ready:
+//  - when setReadyLine() was called: until a line on the chosen channel
+//    matches the pattern (readyMatch() keeps the captures);
+//  - otherwise, when an argument contains "{port}": the placeholder is
+//    replaced by a free TCP port and start() waits until that port
+//    accepts a connection;
+//  - otherwise: as soon as the program runs.
+// The program never outlives this object, nor the thread that started it
+// (even if the test crashes), nor its maximum lifetime once the event loop
+// runs (waitUntil() runs it). It is ended by its process id: SIGTERM, then
+// SIGKILL after a grace period.
+class PeerProcess
+{
+public:
+    PeerProcess(const QString &program, const QStringList &arguments);
+    ~PeerProcess();
+
+    PeerProcess(const PeerProcess &) = delete;
+    PeerProcess &operator=(const PeerProcess &) = delete;
+
+    // A TCP port on 127.0.0.1 that was free a moment ago.
+    static quint16 freeTcpPort();
+
+    void setReadyLine(const QRegularExpression &pattern,
+                      QProcess::ProcessChannel channel = QProcess::StandardOutput);
+    void setStartTimeout(int milliseconds) { m_startTimeoutMs = milliseconds; }
+    void setMaxLifetime(int milliseconds) { m_maxLifetimeMs = milliseconds; }
+
+    // Starts the program and waits until it is ready. On failure the
+    // program is ended and lastError() says why.
+    bool start();
+    void stop();
+
+    bool isRunning() const;
+    qint64 pid() const;
+    // The port that replaced "{port}", 0 if the arguments had none.
+    quint16 port() const { return m_port; }
+    QStringList arguments() const { return m_arguments; }
+    QRegularExpressionMatch readyMatch() const { return m_readyMatch; }
+    // Everything the program wrote on the channel so far.
+    QByteArray output(QProcess::ProcessChannel channel);
+    QString lastError() const { return m_lastError; }
+
+private:
+    bool waitForReadyLine(const QElapsedTimer &sinceStart);
+    bool waitForPort(const QElapsedTimer &sinceStart);
+    void collectOutput();
+    bool fail(const QString &reason);
+    QString description() const;
+
+    std::unique_ptr<QProcess> m_process;
+    QTimer m_lifetimeTimer;
+    QString m_program;
+    QStringList m_arguments;
+    quint16 m_port = 0;
+    QRegularExpression m_readyPattern;
+    QProcess::ProcessChannel m_readyChannel = QProcess::StandardOutput;
+    QRegularExpressionMatch m_readyMatch;
+    QByteArray m_output[2];
+    int m_startTimeoutMs = 5000;
+    int m_maxLifetimeMs = 60000;
+    QString m_lastError;
+};
+
+#endif // PEERPROCESS_H

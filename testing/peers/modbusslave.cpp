@@ -1,0 +1,406 @@
+// A Modbus slave on top of libmodbus for tests and benchmarks: TCP on one
+// or more ports of 127.0.0.1, or RTU on a serial device, with registers
+// that can be preset and made to change over time.
+//
+// Once it serves, it prints one line "ready <port> <port> ..." (TCP) or
+// "ready <device>" (RTU) on stdout. SIGTERM or SIGINT end it cleanly.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <modbus.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+[[noreturn]] void die(const QString &message)
+{
+    std::fprintf(stderr, "hmi_modbus_test_slave: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// The four Modbus tables, addressed as CO, DI, HR and IR.
+class RegisterBank
+{
+public:
+    explicit RegisterBank(int size)
+        : m_mapping(modbus_mapping_new(size, size, size, size))
+        , m_size(size)
+    {
+        if (!m_mapping)
+            die(QStringLiteral("cannot allocate %1 registers per table").arg(size));
+    }
+    ~RegisterBank() { modbus_mapping_free(m_mapping); }
+
+    RegisterBank(const RegisterBank &) = delete;
+    RegisterBank &operator=(const RegisterBank &) = delete;
+
+    modbus_mapping_t *mapping() const { return m_mapping; }
+
+    // "HR:10=1234" or "HR:10=1,2,3" (consecutive values from address 10).
+    void set(const QString &spec)
+    {
+        const QStringList parts = spec.split(QLatin1Char('='));
+        if (parts.size() != 2)
+            die(QStringLiteral("--set wants AREA:ADDRESS=VALUE[,VALUE...], not \"%1\"").arg(spec));
+        const QStringList values = parts.at(1).split(QLatin1Char(','));
+        const Location location = locate(parts.at(0), values.size(), spec);
+        for (int i = 0; i < values.size(); ++i) {
+            bool ok = false;
+            const uint value = values.at(i).trimmed().toUInt(&ok, 0);
+            const bool bit = location.area == Area::Coils || location.area == Area::DiscreteInputs;
+            const uint maximum = bit ? 1 : 0xFFFF;
+            if (!ok || value > maximum)
+                die(QStringLiteral("bad value \"%1\" in \"%2\"").arg(values.at(i), spec));
+            write(location.area, location.address + i, value);
+        }
+    }
+
+    // "HR:100:5": registers 100..104 count up (bits toggle) on every tick.
+    void addRamp(const QString &spec)
+    {
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        if (parts.size() != 2 && parts.size() != 3)
+            die(QStringLiteral("--ramp wants AREA:ADDRESS[:COUNT], not \"%1\"").arg(spec));
+        bool ok = true;
+        const int count = parts.size() == 3 ? parts.at(2).toInt(&ok) : 1;
+        if (!ok || count < 1)
+            die(QStringLiteral("bad count in \"%1\"").arg(spec));
+        m_ramps.push_back(locate(parts.at(0) + QLatin1Char(':') + parts.at(1), count, spec));
+    }
+
+    bool hasRamps() const { return !m_ramps.empty(); }
+
+    void advanceRamps()
+    {
+        for (const Location &ramp : m_ramps) {
+            for (int address = ramp.address; address < ramp.address + ramp.count; ++address)
+                write(ramp.area, address, read(ramp.area, address) + 1);
+        }
+    }
+
+private:
+    enum class Area { Coils, DiscreteInputs, HoldingRegisters, InputRegisters };
+    struct Location
+    {
+        Area area;
+        int address;
+        int count;
+    };
+
+    Location locate(const QString &areaAndAddress, int count, const QString &spec) const
+    {
+        static const QStringList names = {QStringLiteral("CO"), QStringLiteral("DI"),
+                                          QStringLiteral("HR"), QStringLiteral("IR")};
+        const QStringList parts = areaAndAddress.split(QLatin1Char(':'));
+        const int area = parts.size() == 2 ? names.indexOf(parts.at(0).toUpper()) : -1;
+        bool ok = false;
+        const int address = parts.size() == 2 ? parts.at(1).toInt(&ok, 0) : -1;
+        if (area < 0 || !ok || address < 0 || address + count > m_size)
+            die(QStringLiteral("\"%1\" is not inside CO, DI, HR or IR 0..%2").arg(spec).arg(m_size - 1));
+        return {Area(area), address, count};
+    }
+
+    uint read(Area area, int address) const
+    {
+        switch (area) {
+        case Area::Coils: return m_mapping->tab_bits[address];
+        case Area::DiscreteInputs: return m_mapping->tab_input_bits[address];
+        case Area::HoldingRegisters: return m_mapping->tab_registers[address];
+        case Area::InputRegisters: return m_mapping->tab_input_registers[address];
+        }
+        return 0;
+    }
+
+    void write(Area area, int address, uint value)
+    {
+        switch (area) {
+        case Area::Coils: m_mapping->tab_bits[address] = value & 1; break;
+        case Area::DiscreteInputs: m_mapping->tab_input_bits[address] = value & 1; break;
+        case Area::HoldingRegisters: m_mapping->tab_registers[address] = uint16_t(value); break;
+        case Area::InputRegisters: m_mapping->tab_input_registers[address] = uint16_t(value); break;
+        }
+    }
+
+    modbus_mapping_t *m_mapping;
+    const int m_size;
+    std::vector<Location> m_ramps;
+};
+
+// Waits for requests on every socket, answers them from the bank and
+// advances the ramps on time, until SIGTERM or SIGINT.
+class SlaveLoop
+{
+public:
+    SlaveLoop(RegisterBank &bank, std::chrono::milliseconds period)
+        : m_bank(bank), m_period(period) {}
+
+    ~SlaveLoop()
+    {
+        for (int fd : m_listeners)
+            ::close(fd);
+        for (int fd : m_clients)
+            ::close(fd);
+        // The TCP contexts own no socket of their own: all are closed above.
+        if (m_serial)
+            modbus_close(m_serial);
+        for (modbus_t *context : m_contexts)
+            modbus_free(context);
+    }
+
+    SlaveLoop(const SlaveLoop &) = delete;
+    SlaveLoop &operator=(const SlaveLoop &) = delete;
+
+    // Listens on 127.0.0.1:port (0 picks a free port) and returns the port.
+    int listenTcp(int port)
+    {
+        modbus_t *context = modbus_new_tcp("127.0.0.1", port);
+        if (!context)
+            die(QStringLiteral("cannot create a TCP context: %1").arg(modbus_strerror(errno)));
+        m_contexts.push_back(context);
+        const int fd = modbus_tcp_listen(context, 64);
+        if (fd < 0)
+            die(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(modbus_strerror(errno)));
+        m_listeners.push_back(fd);
+        sockaddr_in address = {};
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+    void openRtu(const QString &device, int baud, char parity, int slave)
+    {
+        modbus_t *context = modbus_new_rtu(qPrintable(device), baud, parity, 8, 1);
+        if (!context)
+            die(QStringLiteral("cannot create an RTU context: %1").arg(modbus_strerror(errno)));
+        m_contexts.push_back(context);
+        if (modbus_set_slave(context, slave) != 0 || modbus_connect(context) != 0)
+            die(QStringLiteral("cannot open %1: %2").arg(device, modbus_strerror(errno)));
+        // Only used to wait for other stations' replies (see skipForeignReply).
+        modbus_set_response_timeout(context, 0, 1000);
+        m_serial = context;
+    }
+
+    void run()
+    {
+        sigset_t blocked;
+        sigset_t unblocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        sigaddset(&blocked, SIGINT);
+        // Signals only arrive inside pselect, so a stop is never missed.
+        sigprocmask(SIG_BLOCK, &blocked, &unblocked);
+
+        auto nextTick = Clock::now() + m_period;
+        while (!stopRequested) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            int highest = -1;
+            for (int fd : watchedSockets()) {
+                FD_SET(fd, &readable);
+                highest = std::max(highest, fd);
+            }
+            timespec timeout = {};
+            if (m_bank.hasRamps()) {
+                using std::chrono::duration_cast;
+                const auto wait = std::max(Clock::duration::zero(), nextTick - Clock::now());
+                const auto seconds = duration_cast<std::chrono::seconds>(wait);
+                timeout.tv_sec = seconds.count();
+                timeout.tv_nsec = duration_cast<std::chrono::nanoseconds>(wait - seconds).count();
+            }
+            const int ready = ::pselect(highest + 1, &readable, nullptr, nullptr,
+                                        m_bank.hasRamps() ? &timeout : nullptr, &unblocked);
+            if (ready < 0 && errno != EINTR)
+                die(QStringLiteral("select failed: %1").arg(std::strerror(errno)));
+            if (m_bank.hasRamps() && Clock::now() >= nextTick) {
+                m_bank.advanceRamps();
+                nextTick += m_period;
+            }
+            if (ready > 0)
+                serve(readable);
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::vector<int> watchedSockets() const
+    {
+        std::vector<int> sockets(m_listeners);
+        sockets.insert(sockets.end(), m_clients.begin(), m_clients.end());
+        if (m_serial)
+            sockets.push_back(modbus_get_socket(m_serial));
+        return sockets;
+    }
+
+    void serve(const fd_set &readable)
+    {
+        for (int fd : m_listeners) {
+            if (!FD_ISSET(fd, &readable))
+                continue;
+            const int client = ::accept(fd, nullptr, nullptr);
+            if (client >= 0 && client < FD_SETSIZE)
+                m_clients.insert(client);
+            else if (client >= 0)
+                ::close(client);
+        }
+        for (auto it = m_clients.begin(); it != m_clients.end();) {
+            if (FD_ISSET(*it, &readable) && !answer(m_contexts.front(), *it)) {
+                ::close(*it);
+                it = m_clients.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (m_serial && FD_ISSET(modbus_get_socket(m_serial), &readable)
+            && !answer(m_serial, modbus_get_socket(m_serial))) {
+            // A garbled or foreign frame on the line is no reason to stop.
+            if (errno != ETIMEDOUT && errno < MODBUS_ENOBASE)
+                die(QStringLiteral("serial line failed: %1").arg(modbus_strerror(errno)));
+            modbus_flush(m_serial);
+        }
+    }
+
+    // Reads one request from the socket and replies; false when the
+    // connection is gone or the request could not be read.
+    bool answer(modbus_t *context, int fd)
+    {
+        uint8_t request[MODBUS_MAX_ADU_LENGTH];
+        modbus_set_socket(context, fd);
+        const int length = modbus_receive(context, request);
+        if (length > 0)
+            modbus_reply(context, request, length, m_bank.mapping());
+        else if (length == 0)
+            skipForeignReply(context);
+        return length >= 0;
+    }
+
+    // A request for another station makes libmodbus take the next frame
+    // for that station's reply and drop it. Our line is point to point, so
+    // no such reply comes: let that wait end now, or the master's next
+    // request would be lost.
+    static void skipForeignReply(modbus_t *serial)
+    {
+        uint8_t reply[MODBUS_MAX_ADU_LENGTH];
+        modbus_receive(serial, reply);
+    }
+
+    RegisterBank &m_bank;
+    const std::chrono::milliseconds m_period;
+    std::vector<modbus_t *> m_contexts;
+    std::vector<int> m_listeners;
+    std::set<int> m_clients;
+    modbus_t *m_serial = nullptr;
+};
+
+QList<int> tcpPorts(const QCommandLineParser &parser)
+{
+    QList<int> ports;
+    for (const QString &value : parser.values(QStringLiteral("tcp"))) {
+        bool ok = false;
+        ports << value.toInt(&ok);
+        if (!ok || ports.last() < 0 || ports.last() > 65535)
+            die(QStringLiteral("bad TCP port \"%1\"").arg(value));
+    }
+    for (const QString &range : parser.values(QStringLiteral("ports"))) {
+        const QStringList ends = range.split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = ends.value(0).toInt(&firstOk);
+        const int last = ends.value(1).toInt(&lastOk);
+        if (ends.size() != 2 || !firstOk || !lastOk || first < 1 || last > 65535 || first > last)
+            die(QStringLiteral("bad port range \"%1\"").arg(range));
+        for (int port = first; port <= last; ++port)
+            ports << port;
+    }
+    return ports;
+}
+
+int intOption(const QCommandLineParser &parser, const QString &name, int minimum)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < minimum)
+        die(QStringLiteral("bad --%1 \"%2\"").arg(name, parser.value(name)));
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // First thing, so that a stop sent while starting up ends us cleanly.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
+
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Modbus slave for tests and benchmarks."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {"tcp", "Serve TCP on 127.0.0.1:<port>; 0 picks a free port. Repeatable.", "port"},
+        {"ports", "Serve TCP on every port of the range <first-last>.", "range"},
+        {"rtu", "Serve RTU on the serial <device>.", "device"},
+        {"baud", "RTU baud rate.", "rate", "9600"},
+        {"parity", "RTU parity: N, E or O.", "parity", "N"},
+        {"slave", "RTU slave id.", "id", "1"},
+        {"size", "Entries in each of CO, DI, HR and IR.", "count", "10000"},
+        {"set", "Initial values, e.g. HR:10=1234 or CO:3=1,0,1. Repeatable.", "values"},
+        {"ramp", "Count AREA:ADDRESS[:COUNT] up (bits: toggle) every period. Repeatable.", "range"},
+        {"period", "Ramp period in milliseconds.", "ms", "100"},
+    });
+    parser.process(application);
+
+    const QList<int> ports = tcpPorts(parser);
+    const bool rtu = parser.isSet(QStringLiteral("rtu"));
+    if (ports.isEmpty() == !rtu)
+        die(QStringLiteral("give either --tcp/--ports or --rtu"));
+    const QString parity = parser.value(QStringLiteral("parity")).toUpper();
+    if (parity != QLatin1String("N") && parity != QLatin1String("E") && parity != QLatin1String("O"))
+        die(QStringLiteral("bad --parity \"%1\"").arg(parity));
+
+    RegisterBank bank(intOption(parser, QStringLiteral("size"), 1));
+    for (const QString &spec : parser.values(QStringLiteral("set")))
+        bank.set(spec);
+    for (const QString &spec : parser.values(QStringLiteral("ramp")))
+        bank.addRamp(spec);
+
+    SlaveLoop loop(bank, std::chrono::milliseconds(intOption(parser, QStringLiteral("period"), 1)));
+    QStringList served;
+    if (rtu) {
+        loop.openRtu(parser.value(QStringLiteral("rtu")), intOption(parser, QStringLiteral("baud"), 1),
+                     parity.at(0).toLatin1(), intOption(parser, QStringLiteral("slave"), 1));
+        served << parser.value(QStringLiteral("rtu"));
+    }
+    for (int port : ports)
+        served << QString::number(loop.listenTcp(port));
+
+    std::printf("ready %s\n", qPrintable(served.join(QLatin1Char(' '))));
+    std::fflush(stdout);
+    loop.run();
+    return 0;
+}

@@ -1,5 +1,9 @@
 #include "fixtureproject.h"
 
+#include "kdatastream.h"
+#include "kglobalpath.h"
+#include "systemvariablesettings.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -317,6 +321,35 @@ private:
     QString *m_error;
 };
 
+// The defaults of a new project with the description's values over them.
+bool writeSystemSettings(const QJsonObject &values, const QString &path, QString *error)
+{
+    SystemVariableSettings settings;
+    settings.initDefaultValue();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!it.value().isString()) {
+            if (error)
+                *error = QStringLiteral("setting \"%1\" is not a text").arg(it.key());
+            return false;
+        }
+        settings.setStringData(it.key(), it.value().toString());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    KDataStream stream(&file, KDataStream::Write);
+    stream << settings;
+    if (stream.status() != QDataStream::Ok || !file.flush()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 bool replaceFile(const QString &path, QString *error)
 {
     if (QFile::exists(path) && !QFile::remove(path)) {
@@ -339,6 +372,11 @@ QString FixtureProject::dictionaryDatabasePath(const QString &appDir)
     return QDir(appDir).filePath(QStringLiteral("database/drivers"));
 }
 
+QString FixtureProject::systemSettingsPath(const QString &appDir)
+{
+    return QDir(appDir).filePath(COMPILE_PATH + QLatin1Char('/') + SYSTEM_SETTINGS_FILE);
+}
+
 bool FixtureProject::build(const QJsonObject &description, const QString &appDir, QString *error)
 {
     const QDir app(appDir);
@@ -359,6 +397,9 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
             || !builder.writeDictionaryDatabase(description.value("dictionaries").toArray(), dictionaryDb))
             return false;
     }
+    if (description.contains("settings")
+        && !writeSystemSettings(description.value("settings").toObject(), systemSettingsPath(appDir), error))
+        return false;
     return true;
 }
 

@@ -10,10 +10,13 @@
 //
 //   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS
 //   database/drivers            table_index plus a general and a types table per model
+//   compile/systemsettings      the system settings record, when "settings" is given
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags"
-// and "dictionaries"; see testing/fixtures/sample_project.json. Columns a
+// and "dictionaries", and the object "settings" (text values of the system
+// settings record by key, e.g. "link_ip_data"); see
+// testing/fixtures/sample_project.json. Columns a
 // description leaves out take the values a freshly compiled project has.
 class FixtureProject
 {
@@ -28,6 +31,7 @@ public:
 
     static QString projectDatabasePath(const QString &appDir);
     static QString dictionaryDatabasePath(const QString &appDir);
+    static QString systemSettingsPath(const QString &appDir);
 };
 
 #endif // FIXTUREPROJECT_H

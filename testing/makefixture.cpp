@@ -4,9 +4,13 @@
 // application folder) and, with --print, lists its links, nodes and tags as
 // the runtime will read them back.
 #include "fixtureproject.h"
+#include "kdatastream.h"
+#include "systemvariablesettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +40,24 @@ void printTable(QTextStream &out, QSqlDatabase db, const QString &title, const Q
     }
 }
 
+void printLinkAddresses(QTextStream &out, const QString &appDir)
+{
+    QFile file(FixtureProject::systemSettingsPath(appDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    KDataStream stream(&file, KDataStream::Read);
+    SystemVariableSettings settings;
+    stream >> settings;
+    out << "Link addresses (system settings)\n";
+    const auto links = settings.linkIPSetting();
+    QList<int> ids = links.keys();
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) {
+        for (const auto &address : links.value(id))
+            out << "  link " << id << ": " << address.first << ':' << address.second << '\n';
+    }
+}
+
 bool printProject(const QString &appDir)
 {
     QTextStream out(stdout);
@@ -58,6 +80,7 @@ bool printProject(const QString &appDir)
                                   " ORDER BY id"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("print"));
+    printLinkAddresses(out, appDir);
     return true;
 }
 
@@ -66,6 +89,8 @@ bool printProject(const QString &appDir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The libraries' debug lines would mix with the listing.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a compiled project from a fixture description."));
     parser.addHelpOption();

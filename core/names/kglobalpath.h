@@ -19,6 +19,11 @@ inline const QString RESERVE_PATH = QStringLiteral("reserve");
 inline const QString DRIVERS_PATH = QStringLiteral("drivers");
 inline const QString WXR_DATABASE_PATH = QStringLiteral("wxrdatabase");
 
+// The project's system settings record (a KDataStream of
+// SystemVariableSettings) in the compile folder, where the panel host
+// reads it at start-up.
+inline const QString SYSTEM_SETTINGS_FILE = QStringLiteral("systemsettings");
+
 // Identifier in the head of every compiled file (see KFileHead). Writers and
 // readers of compiled files must agree on it, so it never changes.
 inline const QString COMPILED_FILE_IDENTIFY = QStringLiteral("ZQCFILE");

@@ -1,4 +1,6 @@
 #include "fixtureproject.h"
+#include "kdatastream.h"
+#include "systemvariablesettings.h"
 #include "tempappdir.h"
 
 #include <QDir>
@@ -199,4 +201,36 @@ TEST(FixtureProject, DescriptionFileNeedsEveryDefine)
 
     EXPECT_FALSE(FixtureProject::buildFromFile(app.filePath("missing.json"), app.path(), {}, &error));
     EXPECT_TRUE(error.startsWith("cannot read")) << qPrintable(error);
+}
+
+TEST(FixtureProject, SettingsRecordCarriesTheLinkAddresses)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::buildFromFile(HMI_SAMPLE_PROJECT, app.path(), {{"MODBUS_PORT", "15020"}}, &error))
+        << qPrintable(error);
+
+    QFile file(FixtureProject::systemSettingsPath(app.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    KDataStream stream(&file, KDataStream::Read);
+    SystemVariableSettings settings;
+    stream >> settings;
+    ASSERT_EQ(stream.status(), QDataStream::Ok);
+    EXPECT_EQ(stream.KVersion(), KDataStream::applicationKVersion());
+
+    const auto links = settings.linkIPSetting();
+    ASSERT_TRUE(links.contains(2));
+    ASSERT_EQ(links.value(2).size(), 1);
+    EXPECT_EQ(links.value(2).at(0).first, "127.0.0.1");
+    EXPECT_EQ(links.value(2).at(0).second, "15020");
+    // Keys the description leaves alone keep a new project's defaults.
+    EXPECT_EQ(settings.getData(SUBLINK_STATUS_REFRESH_TIME), SystemVariableSettings().getData(SUBLINK_STATUS_REFRESH_TIME));
+}
+
+TEST(FixtureProject, SettingsMustBeTexts)
+{
+    TempAppDir app;
+    QString error;
+    EXPECT_FALSE(FixtureProject::build(parse(R"({"settings": {"fram_is_file": true}})"), app.path(), &error));
+    EXPECT_EQ(error, "setting \"fram_is_file\" is not a text");
 }

@@ -1,41 +1,9 @@
 #ifndef STREAMTESTHELPERS_H
 #define STREAMTESTHELPERS_H
 
-#include "kdatastream.h"
-
-#include <QByteArray>
-#include <QDataStream>
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
-
-// The bytes of values in Qt's own forms at the stream version every file uses.
-template<typename... T>
-QByteArray qtForm(const T &...values)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_4_8);
-    (stream << ... << values);
-    return bytes;
-}
-
-// A stream head holding the given version, big-endian.
-inline QByteArray versionHead(int version)
-{
-    return qtForm(qint32(version));
-}
-
-// The bytes a KDataStream in write mode produces; the operators see `version`.
-template<typename Write>
-QByteArray written(Write write, int version = KDataStream::applicationKVersion())
-{
-    QByteArray bytes;
-    KDataStream stream(&bytes, KDataStream::Write);
-    stream.setKVersion(version);
-    write(stream);
-    return bytes;
-}
 
 inline QImage testImage(int width, int height, QRgb colour)
 {

@@ -6,6 +6,7 @@
 #include "kfilehead.h"
 #include "kicon.h"
 #include "streamtesthelpers.h"
+#include "streamtesting.h"
 #include "tempappdir.h"
 
 #include <QDir>
@@ -14,12 +15,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using namespace StreamTesting;
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
+namespace {
 
 // Version 1, "ZQCFILE" in UTF-16, the marker "troll".
 const char *const FileHeadHex = "00000001"
@@ -132,7 +130,7 @@ TEST_F(CompiledFilesTest, RemoveDirDeletesLinksNotWhatTheyPointAt)
 
 TEST_F(CompiledFilesTest, FileHeadFormAndValidation)
 {
-    const QByteArray bytes = written([](KDataStream &s) { EXPECT_TRUE(KFileHead::writeFileHead(s)); });
+    const QByteArray bytes = writtenBy([](KDataStream &s) { EXPECT_TRUE(KFileHead::writeFileHead(s)); });
     EXPECT_EQ(bytes.toHex(), (hex("0000005f") + hex(FileHeadHex)).toHex());
 
     KDataStream reader(bytes);
@@ -159,7 +157,7 @@ TEST_F(CompiledFilesTest, CompiledControlHeadForm)
     head.containerIndex = 2;
     head.extraSettings.observesTags = true;
     head.extraSettings.emitsActions = true;
-    const QByteArray bytes = written([&](KDataStream &s) { s << head; });
+    const QByteArray bytes = written(head);
     EXPECT_EQ(bytes.toHex(), hex("0000005f"
                                  "000000020061"
                                  "000000020062"
@@ -189,7 +187,7 @@ TEST_F(CompiledFilesTest, ScreenRecordsRoundTrip)
     info.first = 1;
     info.second = 2;
     info.table.insert(3, "three");
-    const QByteArray bytes = written([&](KDataStream &s) { s << screen << info; });
+    const QByteArray bytes = writtenBy([&](KDataStream &s) { s << screen << info; });
     EXPECT_EQ(bytes.mid(4), qtForm(qint32(4), QString("main"), QRect(0, 0, 800, 480), QRect(), QString(), QString(),
                                    QString(), QString(), QString(), QString("last"), qint32(1), qint32(2), qint32(1),
                                    qint32(3), QString("three")));

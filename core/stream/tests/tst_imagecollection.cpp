@@ -4,6 +4,7 @@
 #include "kdatastream.h"
 #include "kfilehead.h"
 #include "streamtesthelpers.h"
+#include "streamtesting.h"
 #include "tempappdir.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+using namespace StreamTesting;
 
 namespace {
 
@@ -252,7 +255,7 @@ TEST_F(RuntimePoolTest, OffsetsPointAtTheRecordLengths)
 
 TEST_F(RuntimePoolTest, RepeatedIndexInTheTableFindsThePairReadLast)
 {
-    const QByteArray head = written([](KDataStream &s) { KFileHead::writeFileHead(s); });
+    const QByteArray head = writtenBy([](KDataStream &s) { KFileHead::writeFileHead(s); });
     rewrite(head + QByteArray::fromHex("00000002"
                                        "0000000400000000"
                                        "0000000400000007"
@@ -315,7 +318,7 @@ TEST_F(RuntimePoolTest, DamagedFilesFailCleanly)
     writeCompiledFile();
     const QByteArray good = fileBytes();
     // The stream version and the file head come before the table.
-    const int tableStart = written([](KDataStream &s) { KFileHead::writeFileHead(s); }).size();
+    const int tableStart = writtenBy([](KDataStream &s) { KFileHead::writeFileHead(s); }).size();
     const int dataStart = tableStart + 4 + 5 * 8;
     ASSERT_EQ(qFromBigEndian<qint32>(good.constData() + tableStart), 5);
 

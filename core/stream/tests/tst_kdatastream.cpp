@@ -2,6 +2,7 @@
 #include "kdatastream.h"
 #include "kicon.h"
 #include "streamtesthelpers.h"
+#include "streamtesting.h"
 #include "tempappdir.h"
 
 #include <QBrush>
@@ -12,6 +13,8 @@
 #include <QTime>
 
 #include <gtest/gtest.h>
+
+using namespace StreamTesting;
 
 namespace {
 
@@ -24,14 +27,9 @@ protected:
     static void openPool() { ImageCollection::blockCollection(false); }
 };
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
 TEST_F(KDataStreamTest, WriterStampsApplicationVersionAndReaderTakesIt)
 {
-    const QByteArray bytes = written([](KDataStream &) {});
+    const QByteArray bytes = writtenBy([](KDataStream &) {});
     EXPECT_EQ(bytes, hex("0000005f"));
 
     KDataStream reader(bytes);
@@ -67,7 +65,7 @@ TEST_F(KDataStreamTest, ReadModeOverByteArrayReplacesTheVersion)
 
 TEST_F(KDataStreamTest, PlainTypesTakeQtForms)
 {
-    const QByteArray bytes = written([](KDataStream &s) {
+    const QByteArray bytes = writtenBy([](KDataStream &s) {
         s << static_cast<signed char>(-2) << short(0x0102) << 0x01020304 << 0x0102030405060708LL << true << 1.5f
           << 2.5 << "ab" << static_cast<const char *>(nullptr);
     });
@@ -107,7 +105,7 @@ TEST_F(KDataStreamTest, PlainTypesTakeQtForms)
 TEST_F(KDataStreamTest, QtValueTypesRoundTripInQtForms)
 {
     const QFont font(QStringLiteral("Sans"), 12);
-    const QByteArray bytes = written([&](KDataStream &s) {
+    const QByteArray bytes = writtenBy([&](KDataStream &s) {
         s << QColor(1, 2, 3) << QString("x") << QPoint(1, 2) << QPointF(0.5, 1) << QSize(3, 4) << QRect(1, 2, 3, 4)
           << QVariant(5) << QByteArray("ab") << QTime(1, 2, 3) << font;
     });
@@ -139,7 +137,7 @@ TEST_F(KDataStreamTest, QtValueTypesRoundTripInQtForms)
 TEST_F(KDataStreamTest, PenIsWrittenWithoutItsBrushThenTheBrush)
 {
     const QPen pen(QBrush(Qt::red), 2);
-    const QByteArray bytes = written([&](KDataStream &s) { s << pen; });
+    const QByteArray bytes = written(pen);
 
     QPen withoutBrush = pen;
     withoutBrush.setBrush(QBrush());
@@ -157,7 +155,7 @@ TEST_F(KDataStreamTest, VersionZeroTakesQtFormsForPicturesAndPens)
     openPool(); // even an open pool is not used at version 0
     const QPen pen(QBrush(Qt::blue), 3);
     const QPixmap pixmap = testPixmap(4, 3, qRgb(1, 2, 3));
-    const QByteArray bytes = written([&](KDataStream &s) { s << pen << pixmap << QBrush(Qt::green); }, 0);
+    const QByteArray bytes = writtenBy([&](KDataStream &s) { s << pen << pixmap << QBrush(Qt::green); }, 0);
     EXPECT_EQ(bytes.mid(4), qtForm(pen, pixmap, QBrush(Qt::green)));
 
     KDataStream reader(versionHead(0) + bytes.mid(4));
@@ -176,7 +174,7 @@ TEST_F(KDataStreamTest, PixmapsAndImagesArePooledByIndex)
     openPool();
     const QPixmap pixmap = testPixmap(4, 3, qRgb(1, 2, 3));
     const QImage image = testImage(2, 2, qRgb(9, 9, 9));
-    const QByteArray bytes = written([&](KDataStream &s) { s << pixmap << pixmap << image; });
+    const QByteArray bytes = writtenBy([&](KDataStream &s) { s << pixmap << pixmap << image; });
     EXPECT_EQ(bytes, hex("0000005f"
                          "0100000001"
                          "0100000001"
@@ -195,11 +193,11 @@ TEST_F(KDataStreamTest, PixmapsAndImagesArePooledByIndex)
 TEST_F(KDataStreamTest, PicturesGoInlineWhilePoolIsBlockedOrItemIsNull)
 {
     const QPixmap pixmap = testPixmap(4, 3, qRgb(1, 2, 3));
-    const QByteArray blocked = written([&](KDataStream &s) { s << pixmap; });
+    const QByteArray blocked = written(pixmap);
     EXPECT_EQ(blocked, versionHead(95) + hex("00") + qtForm(pixmap));
 
     openPool();
-    const QByteArray nullImage = written([](KDataStream &s) { s << QImage(); });
+    const QByteArray nullImage = written(QImage());
     EXPECT_EQ(nullImage, hex("0000005f"
                              "00"
                              "00000000"));
@@ -223,7 +221,7 @@ TEST_F(KDataStreamTest, TextureBrushCarriesPoolIndexOfItsTexture)
 {
     openPool();
     const QPixmap texture = testPixmap(2, 2, qRgb(200, 0, 0));
-    const QByteArray bytes = written([&](KDataStream &s) { s << QBrush(texture) << QBrush(Qt::red); });
+    const QByteArray bytes = writtenBy([&](KDataStream &s) { s << QBrush(texture) << QBrush(Qt::red); });
     EXPECT_EQ(bytes, versionHead(95) + hex("0100000001") + hex("00") + qtForm(QBrush(Qt::red)));
 
     // The reader sets the texture on the brush it was given: its colour stays.
@@ -240,7 +238,7 @@ TEST_F(KDataStreamTest, TextureBrushCarriesPoolIndexOfItsTexture)
 TEST_F(KDataStreamTest, TextureBrushWithoutPoolIndexTravelsInline)
 {
     const QPixmap texture = testPixmap(2, 2, qRgb(200, 0, 0));
-    const QByteArray bytes = written([&](KDataStream &s) { s << QBrush(texture); });
+    const QByteArray bytes = written(QBrush(texture));
     EXPECT_EQ(bytes, versionHead(95) + hex("00") + qtForm(QBrush(texture)));
 
     KDataStream reader(bytes);
@@ -256,7 +254,7 @@ TEST_F(KDataStreamTest, IconFormsFollowTheVersion)
     const QIcon icon(pixmap);
 
     // Versions 1 to 8: the pixmaps listed with mode and state (Normal, Off).
-    const QByteArray listed = written([&](KDataStream &s) { s << icon; }, 5);
+    const QByteArray listed = writtenBy([&](KDataStream &s) { s << icon; }, 5);
     EXPECT_EQ(listed, hex("0000005f"
                           "00000001"
                           "00000000"
@@ -264,7 +262,7 @@ TEST_F(KDataStreamTest, IconFormsFollowTheVersion)
                           "0100000001"));
 
     // From version 9: the icon itself is pooled (the serial is shared by all kinds).
-    const QByteArray pooled = written([&](KDataStream &s) { s << icon; }, 9);
+    const QByteArray pooled = writtenBy([&](KDataStream &s) { s << icon; }, 9);
     EXPECT_EQ(pooled, hex("0000005f"
                           "0100000002"));
 
@@ -282,7 +280,7 @@ TEST_F(KDataStreamTest, IconFormsFollowTheVersion)
 
 TEST_F(KDataStreamTest, IconWithoutPixmapsInListFormIsMinusOneThenQtForm)
 {
-    const QByteArray bytes = written([](KDataStream &s) { s << QIcon(); }, 3);
+    const QByteArray bytes = writtenBy([](KDataStream &s) { s << QIcon(); }, 3);
     EXPECT_EQ(bytes, hex("0000005f"
                          "ffffffff"
                          "ffffffff")); // Qt's form of a null icon: a null engine key
@@ -311,10 +309,10 @@ TEST_F(KDataStreamTest, NamedIconTakesTheStreamIconFormFromVersionTwenty)
     KIcon icon(name);
     icon.setIcon(QIcon(testPixmap(8, 8, qRgb(5, 5, 5))));
 
-    const QByteArray old = written([&](KDataStream &s) { s << icon; }, 19);
+    const QByteArray old = writtenBy([&](KDataStream &s) { s << icon; }, 19);
     EXPECT_EQ(old, versionHead(95) + qtForm(name, icon.getIcon()));
 
-    const QByteArray current = written([&](KDataStream &s) { s << icon; }, 20);
+    const QByteArray current = writtenBy([&](KDataStream &s) { s << icon; }, 20);
     EXPECT_EQ(current, versionHead(95) + qtForm(name) + hex("0100000001"));
 
     KDataStream reader(current);
@@ -332,7 +330,7 @@ TEST_F(KDataStreamTest, NamedIconReadWithoutPictureIsRebuiltFromItsPath)
 
     KIcon icon;
     icon.setName(path);
-    const QByteArray bytes = written([&](KDataStream &s) { s << icon; });
+    const QByteArray bytes = written(icon);
 
     KDataStream reader(bytes);
     KIcon read;
@@ -344,13 +342,13 @@ TEST_F(KDataStreamTest, NamedIconReadWithoutPictureIsRebuiltFromItsPath)
 TEST_F(KDataStreamTest, BigArraysArePooledAtEveryVersion)
 {
     const QByteArray payload("abc");
-    const QByteArray blocked = written([&](KDataStream &s) { s.exportBigArray(payload); }, 0);
+    const QByteArray blocked = writtenBy([&](KDataStream &s) { s.exportBigArray(payload); }, 0);
     EXPECT_EQ(blocked, hex("0000005f"
                            "00"
                            "00000003616263"));
 
     openPool();
-    const QByteArray pooled = written([&](KDataStream &s) { s.exportBigArray(payload); }, 0);
+    const QByteArray pooled = writtenBy([&](KDataStream &s) { s.exportBigArray(payload); }, 0);
     EXPECT_EQ(pooled, hex("0000005f"
                           "0100000001"));
 
@@ -370,7 +368,7 @@ TEST_F(KDataStreamTest, ContainersTakeQtFourEightForms)
     map.insert(2, QStringLiteral("b"));
     const QVector<QPair<int, bool>> pairs{qMakePair(3, true)};
 
-    const QByteArray bytes = written([&](KDataStream &s) { s << list << map << pairs; });
+    const QByteArray bytes = writtenBy([&](KDataStream &s) { s << list << map << pairs; });
     EXPECT_EQ(bytes, hex("0000005f"
                          "00000002"
                          "00000001"
@@ -401,7 +399,7 @@ TEST_F(KDataStreamTest, PicturesInsideContainersArePooled)
     const QList<QPixmap> pixmaps{testPixmap(1, 1, qRgb(1, 1, 1)), testPixmap(1, 1, qRgb(2, 2, 2))};
     QHash<int, QImage> images;
     images.insert(7, testImage(1, 1, qRgb(1, 1, 1)));
-    const QByteArray bytes = written([&](KDataStream &s) { s << pixmaps << images; });
+    const QByteArray bytes = writtenBy([&](KDataStream &s) { s << pixmaps << images; });
     EXPECT_EQ(bytes, hex("0000005f"
                          "00000002"
                          "0100000001"
@@ -493,7 +491,7 @@ TEST_F(KDataStreamTest, MapReaderResetsAndRestoresAnEarlierBadStatus)
 {
     QMap<int, int> map;
     map.insert(4, 5);
-    const QByteArray bytes = written([&](KDataStream &s) { s << map; });
+    const QByteArray bytes = written(map);
 
     KDataStream reader(bytes);
     reader.setStatus(QDataStream::ReadPastEnd);

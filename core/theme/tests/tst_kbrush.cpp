@@ -2,9 +2,11 @@
 #include "kbrush.h"
 #include "kgradient.h"
 #include "kpen.h"
-#include "themetesthelpers.h"
+#include "streamtesting.h"
 
 #include <gtest/gtest.h>
+
+using namespace StreamTesting;
 
 namespace {
 
@@ -114,20 +116,20 @@ TEST(KBrushTest, StreamFormsByKind)
 {
     KBrush indexed;
     indexed.setTextureIndex(4);
-    EXPECT_EQ(streamed(indexed), hex("0500000004"));
+    EXPECT_EQ(streamBody(indexed), hex("0500000004"));
     const KBrush readIndexed = readBack<KBrush>(hex("0500000004"));
     EXPECT_EQ(readIndexed.type(), KBrush::TextureIndexType);
     EXPECT_EQ(readIndexed.textureIndex(), 4);
     EXPECT_EQ(readIndexed.brush(), QBrush());
 
-    EXPECT_EQ(streamed(KBrush()), hex("00"));
+    EXPECT_EQ(streamBody(KBrush()), hex("00"));
 
     KBrush coloured;
     coloured.setQBrush(QBrush(Qt::green));
     coloured.setKColor(KColor(6));
-    EXPECT_EQ(streamed(coloured), hex("01") + hex("00") + qtForm(QBrush(Qt::green)) + hex("0100000006"));
-    EXPECT_EQ(readBack<KBrush>(streamed(coloured)).color(), KColor(6));
-    EXPECT_EQ(readBack<KBrush>(streamed(coloured)).brush(), QBrush(Qt::green));
+    EXPECT_EQ(streamBody(coloured), hex("01") + hex("00") + qtForm(QBrush(Qt::green)) + hex("0100000006"));
+    EXPECT_EQ(readBack<KBrush>(streamBody(coloured)).color(), KColor(6));
+    EXPECT_EQ(readBack<KBrush>(streamBody(coloured)).brush(), QBrush(Qt::green));
 }
 
 TEST(KBrushTest, TexturesRoundTripInlineAndPooled)
@@ -140,10 +142,10 @@ TEST(KBrushTest, TexturesRoundTripInlineAndPooled)
     for (bool pooled : {false, true}) {
         ImageCollection::drop();
         ImageCollection::blockCollection(!pooled);
-        const KBrush readTexture = readBack<KBrush>(streamed(textured));
+        const KBrush readTexture = readBack<KBrush>(streamBody(textured));
         EXPECT_EQ(readTexture.type(), KBrush::TextureType) << pooled;
         EXPECT_EQ(readTexture.texture().toImage(), texturePixmap().toImage()) << pooled;
-        const KBrush readImage = readBack<KBrush>(streamed(imaged));
+        const KBrush readImage = readBack<KBrush>(streamBody(imaged));
         EXPECT_EQ(readImage.type(), KBrush::TextureImageType) << pooled;
         EXPECT_EQ(readImage.textureImage(), imaged.textureImage()) << pooled;
     }
@@ -160,7 +162,7 @@ TEST(KBrushTest, GradientBrushesRoundTripWithTheirKind)
         gradient->setColorAt(1, KColor(QColor(Qt::white)));
         KBrush brush;
         brush.setKGradient(gradient);
-        const QByteArray bytes = streamed(brush);
+        const QByteArray bytes = streamBody(brush);
         EXPECT_EQ(bytes.at(0), 2);
         const KBrush read = readBack<KBrush>(bytes);
         ASSERT_NE(read.gradient(), nullptr);
@@ -181,7 +183,7 @@ TEST(KBrushTest, GradientBrushWithoutGradientReadsBackWithoutOne)
 
     KBrush empty;
     empty.setKGradient(nullptr);
-    const QByteArray written = streamed(empty);
+    const QByteArray written = streamBody(empty);
     EXPECT_TRUE(written.endsWith(hex("00000003")));
     EXPECT_EQ(readBack<KBrush>(written).gradient(), nullptr);
 }
@@ -198,9 +200,9 @@ TEST(KPenTest, PenIsItsQtPartThenItsBrush)
 
     QPen withoutBrush = qtPart;
     withoutBrush.setBrush(QBrush());
-    EXPECT_EQ(streamed(pen), qtForm(withoutBrush, qtPart.brush()) + streamed(brush));
+    EXPECT_EQ(streamBody(pen), qtForm(withoutBrush, qtPart.brush()) + streamBody(brush));
 
-    const KPen read = readBack<KPen>(streamed(pen));
+    const KPen read = readBack<KPen>(streamBody(pen));
     EXPECT_EQ(read.pen().style(), Qt::DashLine);
     EXPECT_EQ(read.brush(), brush);
     EXPECT_EQ(read, pen);

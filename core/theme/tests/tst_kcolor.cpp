@@ -1,9 +1,11 @@
 #include "kcolor.h"
-#include "themetesthelpers.h"
+#include "streamtesting.h"
 
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+using namespace StreamTesting;
 
 namespace {
 
@@ -13,7 +15,7 @@ TEST(KColorTest, DefaultColourIsNull)
     EXPECT_EQ(color.getSpec(), KColor::NullType);
     EXPECT_TRUE(color.isNull());
     EXPECT_FALSE(color.isValid());
-    EXPECT_EQ(streamed(color), hex("04"));
+    EXPECT_EQ(streamBody(color), hex("04"));
     EXPECT_EQ(color.toString(), "[null]");
     EXPECT_EQ(color.getDescriptionStringType1(), "");
 }
@@ -42,11 +44,11 @@ TEST(KColorTest, TextAndStreamFormsByKind)
         EXPECT_TRUE(c.color.isValid());
         EXPECT_EQ(c.color.toString(), c.text);
         EXPECT_EQ(c.color.getDescriptionStringType1(), c.styleSheet);
-        EXPECT_EQ(streamed(c.color).toHex(), c.bytes.toHex());
+        EXPECT_EQ(streamBody(c.color).toHex(), c.bytes.toHex());
         EXPECT_EQ(readBack<KColor>(c.bytes), c.color);
     }
     // The fixed colour's bytes: the kind, then Qt's colour (RGB spec, 16-bit channels).
-    EXPECT_EQ(streamed(KColor(QColor(255, 0, 0))).toHex(), "0001ffffffff000000000000");
+    EXPECT_EQ(streamBody(KColor(QColor(255, 0, 0))).toHex(), "0001ffffffff000000000000");
 }
 
 TEST(KColorTest, LighterAndDarkerAddFactors)

@@ -1,9 +1,11 @@
 #include "kgradient.h"
-#include "themetesthelpers.h"
+#include "streamtesting.h"
 
 #include <memory>
 
 #include <gtest/gtest.h>
+
+using namespace StreamTesting;
 
 namespace {
 
@@ -80,13 +82,13 @@ TEST(KGradientTest, LinearRecordForm)
     KLinearGradient linear;
     linear.setColorAt(0.5f, KColor(3));
     linear.setCoordinateMode(QGradient::ObjectBoundingMode);
-    EXPECT_EQ(streamed(linear).toHex(), (qtForm(QPointF(0, 0), QPointF(1, 1)) + hex("0000"
+    EXPECT_EQ(streamBody(linear).toHex(), (qtForm(QPointF(0, 0), QPointF(1, 1)) + hex("0000"
                                                                                      "00000001"
                                                                                      "3fe0000000000000"
                                                                                      "0100000003"
                                                                                      "02"))
                                             .toHex());
-    const KLinearGradient read = readBack<KLinearGradient>(streamed(linear));
+    const KLinearGradient read = readBack<KLinearGradient>(streamBody(linear));
     EXPECT_EQ(read, linear);
     EXPECT_EQ(read.finalStop(), QPointF(1, 1));
 }
@@ -96,12 +98,12 @@ TEST(KGradientTest, RadialRecordHasSpreadAfterStops)
     KRadialGradient radial(QPointF(0.5, 0.5), 0.5f);
     radial.setSpread(QGradient::RepeatSpread);
     const QByteArray geometry = qtForm(QPointF(0.5, 0.5), QPointF(0.5, 0.5), 0.5);
-    EXPECT_EQ(streamed(radial).toHex(), (geometry + hex("01"
+    EXPECT_EQ(streamBody(radial).toHex(), (geometry + hex("01"
                                                          "00000000"
                                                          "02"
                                                          "00"))
                                             .toHex());
-    const KRadialGradient read = readBack<KRadialGradient>(streamed(radial));
+    const KRadialGradient read = readBack<KRadialGradient>(streamBody(radial));
     EXPECT_EQ(read.spread(), QGradient::RepeatSpread);
     EXPECT_EQ(read.radius(), 0.5f);
 }
@@ -109,12 +111,12 @@ TEST(KGradientTest, RadialRecordHasSpreadAfterStops)
 TEST(KGradientTest, ConicalAndBaseRecordForms)
 {
     KConicalGradient conical(0.25f, 0.75f, 30);
-    EXPECT_EQ(streamed(conical).toHex(), (qtForm(QPointF(0.25, 0.75), 30.0) + hex("02000000000000")).toHex());
+    EXPECT_EQ(streamBody(conical).toHex(), (qtForm(QPointF(0.25, 0.75), 30.0) + hex("02000000000000")).toHex());
 
     KGradient base;
     base.setColorAt(1, KColor());
-    EXPECT_EQ(streamed(base).toHex(), hex("0300000000013ff00000000000000400").toHex());
-    EXPECT_EQ(readBack<KGradient>(streamed(base)), base);
+    EXPECT_EQ(streamBody(base).toHex(), hex("0300000000013ff00000000000000400").toHex());
+    EXPECT_EQ(readBack<KGradient>(streamBody(base)), base);
 }
 
 TEST(KGradientTest, CorruptStopCountStopsAtTheEnd)

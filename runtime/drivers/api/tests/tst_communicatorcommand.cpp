@@ -1,12 +1,15 @@
 #include "communicatorcommand.h"
 #include "communicatorcommandhashsupport.h"
 #include "kdatastream.h"
+#include "streamtesting.h"
 
 #include <QBuffer>
 #include <QSet>
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+using namespace StreamTesting;
 
 namespace {
 
@@ -19,18 +22,6 @@ CommunicatorCommand makeCommand(const QString &address, CommunicatorCommand::Dat
     command.length = length;
     command.scanTime = scanTime;
     return command;
-}
-
-// The bytes a KDataStream writes after its leading version number.
-template<typename T>
-QByteArray streamBody(const T &value)
-{
-    QByteArray bytes;
-    {
-        KDataStream stream(&bytes, KDataStream::Write);
-        stream << value;
-    }
-    return bytes.mid(4);
 }
 
 } // namespace
@@ -207,13 +198,9 @@ TEST(CommunicatorCommandStream, ListRoundTripLeavesAuxValue)
     CommunicatorCommand second = makeCommand(QStringLiteral("3-M7"), CommunicatorCommand::BitType, 9, 1);
     second.extraText = QStringLiteral("3-M7_0_9");
     second.chained = true;
-    const QList<CommunicatorCommand> written{first, second};
+    const QList<CommunicatorCommand> commands{first, second};
 
-    QByteArray bytes;
-    {
-        KDataStream stream(&bytes, KDataStream::Write);
-        stream << written;
-    }
+    const QByteArray bytes = written(commands);
     EXPECT_EQ(bytes.mid(4, 4).toHex(), QByteArray("00000002"));
 
     KDataStream reader(bytes);
@@ -222,10 +209,10 @@ TEST(CommunicatorCommandStream, ListRoundTripLeavesAuxValue)
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(reader.status(), QDataStream::Ok);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(read[i].scanTime, written[i].scanTime);
-        EXPECT_EQ(read[i].stringKey(), written[i].stringKey());
-        EXPECT_EQ(read[i].extraText, written[i].extraText);
-        EXPECT_EQ(read[i].chained, written[i].chained);
+        EXPECT_EQ(read[i].scanTime, commands[i].scanTime);
+        EXPECT_EQ(read[i].stringKey(), commands[i].stringKey());
+        EXPECT_EQ(read[i].extraText, commands[i].extraText);
+        EXPECT_EQ(read[i].chained, commands[i].chained);
     }
 
     KDataStream single(bytes);

@@ -1,25 +1,18 @@
 #include "debugcapture.h"
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "streamtesting.h"
 
 #include <QDataStream>
 
 #include <gtest/gtest.h>
 
+using StreamTesting::qtForm;
+
 namespace {
 
 template<typename T>
-QByteArray streamed(const T &value)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_4_8);
-    stream << value;
-    return bytes;
-}
-
-template<typename T>
-void readInto(const QByteArray &bytes, T &value)
+void readQtForm(const QByteArray &bytes, T &value)
 {
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_4_8);
@@ -73,11 +66,11 @@ TEST(DriverSetting, CopyKeepsEnabled)
 TEST(DriverSetting, StreamGoldenBytesAndRoundTrip)
 {
     const DriverSetting written(3000, 3, -1, 20, QString(), 0, QStringLiteral("not streamed"), true);
-    const QByteArray bytes = streamed(written);
+    const QByteArray bytes = qtForm(written);
     EXPECT_EQ(bytes.toHex(), QByteArray("00000bb800000003ffffffff00000014"));
 
     DriverSetting read(0, 0, 0, 0, QString(), 0, QStringLiteral("kept"), false);
-    readInto(bytes, read);
+    readQtForm(bytes, read);
     EXPECT_EQ(read.timeout, 3000);
     EXPECT_EQ(read.retry, 3);
     EXPECT_EQ(read.stationId, -1);
@@ -183,7 +176,7 @@ TEST(DeviceSetting, StreamGoldenBytes)
         "00000007"
         "00000000"
         "00000001" "00000006" "0031002e0032" "01f6");
-    EXPECT_EQ(streamed(setting).toHex(), expected.toHex());
+    EXPECT_EQ(qtForm(setting).toHex(), expected.toHex());
 }
 
 TEST(DeviceSetting, StreamRoundTripDropsDriverName)
@@ -194,7 +187,7 @@ TEST(DeviceSetting, StreamRoundTripDropsDriverName)
     written.setCurrentIPIndex(2);
 
     DeviceSetting read(DEVICE_NONE, QString(), 0, 0, 0, 0, 0, QStringLiteral("old"));
-    readInto(streamed(written), read);
+    readQtForm(qtForm(written), read);
     read.driverName.clear();
     EXPECT_EQ(read.deviceType, DEVICE_UDP);
     EXPECT_EQ(read.portName, QStringLiteral("ETHERNET"));
@@ -208,7 +201,7 @@ TEST(DeviceSetting, StreamRoundTripDropsDriverName)
     EXPECT_EQ(read.currentIPIndex(), 2);
 
     DeviceSetting fresh = ethernetSetting();
-    readInto(streamed(written), fresh);
+    readQtForm(qtForm(written), fresh);
     EXPECT_TRUE(fresh.driverName.isEmpty());
 }
 
@@ -217,12 +210,12 @@ TEST(DeviceSetting, ReadIndexOutsideTheReadListKeepsTheOldIndex)
     DeviceSetting written = ethernetSetting();
     written.setSocketData(threePairs());
     written.setCurrentIPIndex(2);
-    QByteArray bytes = streamed(written);
+    QByteArray bytes = qtForm(written);
 
     DeviceSetting shorter = ethernetSetting();
     shorter.setSocketData(threePairs().mid(0, 2));
     shorter.setCurrentIPIndex(1);
-    QByteArray shortBytes = streamed(shorter);
+    QByteArray shortBytes = qtForm(shorter);
     // Put index 2 into the stream of the two-pair setting.
     const int indexOffset = 4 + 4 + 2 * 8 + 5 * 4 + 4;
     shortBytes.replace(indexOffset, 4, bytes.mid(indexOffset, 4));
@@ -230,7 +223,7 @@ TEST(DeviceSetting, ReadIndexOutsideTheReadListKeepsTheOldIndex)
     DeviceSetting read = ethernetSetting();
     read.setSocketData(threePairs());
     read.setCurrentIPIndex(1);
-    readInto(shortBytes, read);
+    readQtForm(shortBytes, read);
     EXPECT_EQ(read.socketList().size(), 2);
     EXPECT_EQ(read.currentIPIndex(), 1);
 }
@@ -239,7 +232,7 @@ TEST(DeviceSetting, TruncatedStreamStopsReadingPairs)
 {
     DeviceSetting written = ethernetSetting();
     written.setSocketData(threePairs());
-    QByteArray bytes = streamed(written);
+    QByteArray bytes = qtForm(written);
     // Claim two billion pairs: reading must stop where the data ends.
     const int countOffset = 4 + 4 + 2 * 8 + 5 * 4 + 4 + 4;
     bytes.replace(countOffset, 4, QByteArray::fromHex("7fffffff"));

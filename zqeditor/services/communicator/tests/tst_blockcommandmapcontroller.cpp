@@ -1,5 +1,5 @@
 #include "blockcommandmapcontroller.h"
-#include "streamtesting.h"
+#include "commandstreamtesting.h"
 
 #include <QMap>
 #include <QThread>

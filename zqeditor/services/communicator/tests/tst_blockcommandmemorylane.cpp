@@ -1,6 +1,6 @@
 #include "blockcommandmemorylane.h"
 #include "blockhotzone.h"
-#include "streamtesting.h"
+#include "commandstreamtesting.h"
 
 #include <QRegExp>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "blockcommandmemorymap.h"
 #include "blockcommandwxndata.h"
-#include "streamtesting.h"
+#include "commandstreamtesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "blockcommandmemorymap.h"
 #include "blockcommandwxndata.h"
+#include "commandstreamtesting.h"
 #include "continueblockcommandtable.h"
 #include "paircommandtable.h"
-#include "streamtesting.h"
 #include "tagscaletable.h"
 
 #include <QElapsedTimer>

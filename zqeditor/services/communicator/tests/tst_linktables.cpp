@@ -1,6 +1,6 @@
+#include "commandstreamtesting.h"
 #include "continueblockcommandtable.h"
 #include "paircommandtable.h"
-#include "streamtesting.h"
 #include "tagscaletable.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "kdatastream.h"
 #include "kfilehead.h"
 #include "kicon.h"
+#include "messagecapture.h"
 #include "streamtesthelpers.h"
 #include "streamtesting.h"
 #include "tempappdir.h"

@@ -3,6 +3,7 @@
 #include "kcompilefile.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
+#include "messagecapture.h"
 #include "streamtesthelpers.h"
 #include "streamtesting.h"
 #include "tempappdir.h"

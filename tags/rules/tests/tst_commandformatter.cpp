@@ -1,5 +1,5 @@
 #include "commandformatter.h"
-#include "debugcapture.h"
+#include "messagecapture.h"
 
 #include "tempappdir.h"
 
@@ -237,7 +237,7 @@ TEST_F(FormatterTest, BoundThatIsNoNumberRejectsEverythingWithTheLine)
     TypeRow row = wordD;
     row.start = "0x10";
     const CommandFormatter type = formatter(row);
-    DebugCapture capture;
+    MessageCapture capture;
     EXPECT_FALSE(type.isRangeValid(16));
     EXPECT_FALSE(type.isRangeValid(500));
     EXPECT_EQ(capture.linesContaining(QStringLiteral("isRangeValid CommandFormatter isRangeValid data error"))
@@ -300,7 +300,7 @@ TEST_F(FormatterTest, BitRunWithoutBitRadixIsEmpty)
 {
     const CommandFormatter fam3 = formatter({"I(\\d+)", 0, "I", "0", "99999", 2, "last2-fam3:rfam3", 10});
     ASSERT_EQ(fam3.getbitOffset(QStringLiteral("I503")), 2);
-    DebugCapture capture;
+    MessageCapture capture;
     EXPECT_TRUE(fam3.makeContinueCommand(command("I503", 0), 3).isEmpty());
     EXPECT_EQ(capture.linesContaining(QStringLiteral("no radix for bit numbers of I503")).size(), 1);
 }
@@ -545,7 +545,7 @@ TEST_F(FormatterTest, DefaultFormatterIsEmpty)
 
 TEST_F(FormatterTest, ConstructorWritesItsDebugLine)
 {
-    DebugCapture capture;
+    MessageCapture capture;
     formatter(wordD);
     EXPECT_EQ(capture.lines(), QStringList{"------------------------------------------    commandformatter"});
 }
@@ -626,7 +626,7 @@ TEST_F(ScriptedFormatterTest, ScriptAnswersInsteadOfTheRule)
 
 TEST_F(ScriptedFormatterTest, BrokenScriptStillOverridesTheRuleWithDefaults)
 {
-    DebugCapture capture;
+    MessageCapture capture;
     const CommandFormatter type = scriptedType("function init( {");
     EXPECT_FALSE(type.scriptParser().isActive());
     EXPECT_EQ(capture.linesContaining(QStringLiteral("uncaught exception at line 1")).size(), 1);

@@ -1,5 +1,5 @@
-#include "debugcapture.h"
 #include "externscriptparser.h"
+#include "messagecapture.h"
 
 #include "tempappdir.h"
 
@@ -73,7 +73,7 @@ protected:
 TEST_F(ExternScriptParserTest, GoodScriptSetsItsVariablesInInit)
 {
     writeScript(QStringLiteral("good.js"), goodScript);
-    DebugCapture capture;
+    MessageCapture capture;
     ExternScriptParser parser(QStringLiteral("F>good.js"));
     ASSERT_TRUE(parser.init());
 
@@ -135,7 +135,7 @@ TEST_F(ExternScriptParserTest, BitRunCopiesTheCommandForEveryAddress)
 TEST_F(ExternScriptParserTest, SyntaxErrorLeavesTheParserInactiveWithTheLine)
 {
     writeScript(QStringLiteral("broken.js"), "function init() {\n  bitBase = ;\n}\n");
-    DebugCapture capture;
+    MessageCapture capture;
     ExternScriptParser parser(QStringLiteral("F>broken.js"));
 
     EXPECT_FALSE(parser.init());
@@ -152,7 +152,7 @@ TEST_F(ExternScriptParserTest, SyntaxErrorLeavesTheParserInactiveWithTheLine)
 TEST_F(ExternScriptParserTest, ScriptThatThrowsWhileEvaluatedIsInactive)
 {
     writeScript(QStringLiteral("throws.js"), "function init() {}\nthrow new Error('boom');\n");
-    DebugCapture capture;
+    MessageCapture capture;
     ExternScriptParser parser(QStringLiteral("F>throws.js"));
     EXPECT_FALSE(parser.init());
     EXPECT_EQ(capture.linesContaining(QStringLiteral("uncaught exception at line 2 : Error: boom")).size(), 1)
@@ -161,7 +161,7 @@ TEST_F(ExternScriptParserTest, ScriptThatThrowsWhileEvaluatedIsInactive)
 
 TEST_F(ExternScriptParserTest, MissingScriptIsInactiveAndSilent)
 {
-    DebugCapture capture;
+    MessageCapture capture;
     ExternScriptParser parser(QStringLiteral("F>missing.js"));
 
     EXPECT_FALSE(parser.init());
@@ -186,7 +186,7 @@ TEST_F(ExternScriptParserTest, RuleWithoutScriptNameNeverLooksForAFile)
 TEST_F(ExternScriptParserTest, ScriptWithoutInitFailsOnceAndNeverRuns)
 {
     writeScript(QStringLiteral("noinit.js"), "function getAddressRange(a) { return 5; }\n");
-    DebugCapture capture;
+    MessageCapture capture;
     ExternScriptParser parser(QStringLiteral("F>noinit.js"));
 
     EXPECT_FALSE(parser.init());
@@ -200,7 +200,7 @@ TEST_F(ExternScriptParserTest, ScriptWithoutInitFailsOnceAndNeverRuns)
 TEST_F(ExternScriptParserTest, EmptyScriptFileIsInactiveWithTheInitLine)
 {
     writeScript(QStringLiteral("empty.js"), "");
-    DebugCapture capture;
+    MessageCapture capture;
     ExternScriptParser parser(QStringLiteral("F>empty.js"));
     EXPECT_FALSE(parser.init());
     EXPECT_FALSE(parser.isActive());
@@ -216,7 +216,7 @@ TEST_F(ExternScriptParserTest, MissingHookReportsAndKeepsTheParserActive)
     given.address = QStringLiteral("X1.1");
     given.dataType = CommunicatorCommand::BitType;
 
-    DebugCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(parser.getAddressRange(QStringLiteral("W7")), -1);
     EXPECT_EQ(parser.bitOffset(QStringLiteral("X1.1")), -1);
     EXPECT_EQ(parser.convertToRegisterAddress(given), "");
@@ -252,7 +252,7 @@ TEST_F(ExternScriptParserTest, NamesThatLeaveTheScriptsFolderAreRefused)
     ASSERT_TRUE(appDir.writeFile(QStringLiteral("scripts/sub/inner.js"), "function init() {}\n"));
 
     for (const char *rule : {"F>../evil.js", "F>..\\evil.js", "F>sub/inner.js", "F>/etc/passwd", "F>.."}) {
-        DebugCapture capture;
+        MessageCapture capture;
         ExternScriptParser parser(QString::fromLatin1(rule));
         EXPECT_EQ(parser.scriptPath(), "not exist") << rule;
         EXPECT_FALSE(parser.init()) << rule;
@@ -282,7 +282,7 @@ TEST_F(ExternScriptParserTest, CopyOfAnInactiveParserLoadsNothing)
 {
     writeScript(QStringLiteral("good.js"), goodScript);
     const ExternScriptParser notLoaded(QStringLiteral("F>good.js"));
-    DebugCapture capture;
+    MessageCapture capture;
     const ExternScriptParser copy(notLoaded);
     EXPECT_FALSE(copy.isActive());
     EXPECT_EQ(copy.aligmentSize(), 1);

@@ -1,4 +1,4 @@
-#include "debugcapture.h"
+#include "messagecapture.h"
 #include "multipleruleprocessor.h"
 
 #include "qtprinters.h"
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MultipleRuleProcessor, OnePartRuleWithoutBitRadixReportsBaseError)
 {
     for (const char *rule : {"union-f:r", "m16"}) {
-        DebugCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(MultipleRuleProcessor(text(rule)).bitOffset(QStringLiteral("12")), -1) << rule;
         EXPECT_EQ(capture.linesContaining(QStringLiteral("onePartBitOffset base error  12")).size(), 1)
             << rule << ": " << capture.lines().join('|').toStdString();
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MultipleRuleProcessor, RegisterOfUnreadableNumberIsEmptyWithDebugLine)
 {
-    DebugCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(MultipleRuleProcessor(QStringLiteral("union-hex:rm16"))
                   .convertedRegisterTypeCommandRange(QStringLiteral("Mzz"), QStringLiteral("zz"), 16),
               "");

@@ -1,6 +1,6 @@
-#include "debugcapture.h"
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "messagecapture.h"
 #include "streamtesting.h"
 
 #include <QDataStream>
@@ -81,9 +81,9 @@ TEST(DriverSetting, StreamGoldenBytesAndRoundTrip)
 
 TEST(DriverSetting, DumpLine)
 {
-    DebugCapture capture;
+    MessageCapture capture;
     DriverSetting(3000, 3, 1, 0).dump();
-    EXPECT_EQ(DebugCapture::lines(), QStringList{QStringLiteral("timeout: 3000 retry: 3 stationid: 1 delay: 0")});
+    EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("timeout: 3000 retry: 3 stationid: 1 delay: 0")});
 }
 
 TEST(DeviceSetting, ConstructorDefaults)
@@ -250,9 +250,9 @@ TEST(DeviceSetting, DumpLine)
     DeviceSetting setting(DEVICE_TCP, QStringLiteral("ETHERNET"), 9600, 8, 0, 2);
     setting.linkId = 3;
     setting.setSocketData({{QStringLiteral("127.0.0.1"), QStringLiteral("502")}});
-    DebugCapture capture;
+    MessageCapture capture;
     setting.dump();
-    EXPECT_EQ(DebugCapture::lines(),
+    EXPECT_EQ(capture.lines(),
               QStringList{QStringLiteral("type: 256 string: \"ETHERNET\" baudrate: 9600 databits: 8 stopbits: 0 "
                                          "parity: 2 linkID: 3 current ip: \"127.0.0.1\" current port: 502")});
 }

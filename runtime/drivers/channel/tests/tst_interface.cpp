@@ -2,7 +2,7 @@
 #include "driversetting.h"
 #include "fakedevice.h"
 #include "linuxserial.h"
-#include "messagelog.h"
+#include "messagecapture.h"
 #include "tcpclientsocket.h"
 #include "udpclientsocket.h"
 
@@ -42,7 +42,7 @@ QList<IoCtlCode> codesOf(const QList<FakeDevice::Control> &controls)
 TEST(InterfaceTransport, DeviceTypeChoosesTheTransport)
 {
     Interface channel;
-    MessageLog log;
+    MessageCapture log;
     const struct {
         device_type type;
         const char *className;
@@ -279,7 +279,7 @@ TEST(InterfaceConnect, OpenTargetOfSocketsAndSerialLines)
     DriverSetting station(0, 0, 1, 0);
     FakeDeviceInterface tcpChannel;
     ASSERT_TRUE(tcpChannel.init(&tcp, &station));
-    MessageLog log;
+    MessageCapture log;
     EXPECT_TRUE(tcpChannel.connect());
     EXPECT_EQ(tcpChannel.device->openTargets, QStringList{"10.0.0.6 503 0"});
     EXPECT_TRUE(log.contains(QStringLiteral("Open device \"ETHERNET\" return: true error: 0")));

@@ -2,7 +2,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "linuxserial.h"
-#include "messagelog.h"
+#include "messagecapture.h"
 #include "pcserialline.h"
 #include "ptypair.h"
 #include "recordingserialline.h"
@@ -81,7 +81,7 @@ TEST_F(SerialTest, OpensTheLineInRawModeAndAsksForLowLatency)
 TEST_F(SerialTest, RefusedLowLatencyIsLoggedAndTheLineStillOpens)
 {
     line.setResult(RecordingSerialLine::LowLatency, ENOTTY);
-    MessageLog log;
+    MessageCapture log;
     LinuxSerial serial;
     EXPECT_TRUE(serial.device_open(pty.slavePath()));
     EXPECT_TRUE(log.contains(QStringLiteral("failed to enable ASYNC_LOW_LATENCY")));
@@ -245,7 +245,7 @@ TEST_F(SerialTest, TerminalBaudRatesAreSetAndTheLowerOnesReported)
 
 TEST_F(SerialTest, RegisterBaudRatesNeedAPanelUart)
 {
-    MessageLog log;
+    MessageCapture log;
     LinuxSerial serial;
     ASSERT_TRUE(serial.device_open(pty.slavePath()));
     EXPECT_FALSE(configure(serial, IOCTL_BAUDRATE, 28800));
@@ -375,7 +375,7 @@ TEST_F(SerialTest, OtherControlCodes)
 {
     LinuxSerial serial;
     ASSERT_TRUE(serial.device_open(pty.slavePath()));
-    MessageLog log;
+    MessageCapture log;
     bool ok = false;
 
     EXPECT_EQ(query(serial, IOCTL_CONNECTED, &ok), QVariant(true));
@@ -459,7 +459,7 @@ TEST_F(SerialTest, NoRs485ControlOnTheX86PanelOrHigherUarts)
 TEST_F(SerialTest, RefusedRs485SettingIsLogged)
 {
     line.setResult(RecordingSerialLine::Rs485Flags, ENOTTY);
-    MessageLog log;
+    MessageCapture log;
     LinuxSerial serial;
     ASSERT_TRUE(serial.device_open(linkedPath(QStringLiteral("dev/ttyO1"))));
     serial.setType(DEVICE_RS485);

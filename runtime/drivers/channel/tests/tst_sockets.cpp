@@ -2,7 +2,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "loopbackpeers.h"
-#include "messagelog.h"
+#include "messagecapture.h"
 #include "tcpclientsocket.h"
 #include "udpclientsocket.h"
 
@@ -263,7 +263,7 @@ TEST(TcpChannel, BadTargetsFailWithoutAConnection)
 TEST(TcpChannel, UnconnectedSocketAnswersNoControlAndUnknownCodesAreLogged)
 {
     TcpClientSocket socket;
-    MessageLog log;
+    MessageCapture log;
     bool ok = true;
     for (IoCtlCode code : {IOCTL_REMOTE_IP, IOCTL_TIMEOUT, IOCTL_FLUSH, IOCTL_CONNECTED}) {
         queried(socket, code, &ok);
@@ -374,7 +374,7 @@ TEST(UdpChannel, ReportsItselfNotConnected)
     Interface channel;
     ASSERT_TRUE(channel.init(&device, nullptr));
     ASSERT_TRUE(channel.connect());
-    MessageLog log;
+    MessageCapture log;
     EXPECT_FALSE(channel.isConnected());
     EXPECT_TRUE(log.contains(QStringLiteral("Unsupported control code: 14")));
 }

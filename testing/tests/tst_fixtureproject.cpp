@@ -136,7 +136,7 @@ TEST(FixtureProject, DictionaryDatabaseHasAnIndexAndTypesInMatchOrder)
                            "data_size", "catch_table", "multiple_rule", "base", "blocksize", "label_index", "continue"}));
     const auto rows = dictionary.rows(QString("select pattern, type, multiple_rule, continue from %1").arg(types));
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(rows[0][0].toString(), "HR(\\d+\\.\\d+)");
+    EXPECT_EQ(rows[0][0].toString(), "HR(\\d+\\.(?:1[0-5]|\\d))");
     EXPECT_EQ(rows[0][2].toString(), "dot-dec:r");
     EXPECT_EQ(rows[3][0].toString(), "HR(\\d+)");
     EXPECT_EQ(rows[3][1].toInt(), 2);

@@ -1,0 +1,6 @@
+#include "defaultcreator.h"
+
+bool DefaultCreator::getNewLabelData(const QString &, tagDynamicLabelData &)
+{
+    return false;
+}

@@ -1,0 +1,243 @@
+#include "apppaths.h"
+#include "fixtureproject.h"
+#include "labeldatabase.h"
+#include "labeltestsupport.h"
+#include "tempappdir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+namespace {
+
+const char *const modbusModels[] = {"Modbus RTU", "Modbus ASCII", "Modbus TCP", "Modbus RTU over TCP"};
+
+// The delivered dictionaries as the build generated them, in a folder of
+// their own so that the user database lands there too.
+class DeliveredDictionariesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(app.filePath("database")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES), app.filePath("database/drivers")));
+    }
+
+    label::LabelInterface *load(const char *model)
+    {
+        QString error;
+        label::LabelInterface *dictionary = label::createLabel(QLatin1String(model), error);
+        EXPECT_NE(dictionary, nullptr) << model << ": " << qPrintable(error);
+        return dictionary;
+    }
+
+    // The caches live as long as the process.
+    void TearDown() override
+    {
+        label::freeLabels();
+        label::freeCustomLabels();
+    }
+
+    TempAppDir app;
+};
+
+TEST_F(DeliveredDictionariesTest, EveryDeliveredModelLoadsWithItsBlockLimits)
+{
+    for (const char *model : modbusModels) {
+        label::LabelInterface *dictionary = load(model);
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_EQ(dictionary->countRegisterTypes(), 12) << model;
+        EXPECT_EQ(dictionary->getBlockCommandMaxSize(), 125) << model;
+        EXPECT_EQ(dictionary->getBitCommandMaxSize(), 2008) << model;
+    }
+    label::LabelInterface *internalMemory = load("Internal Memory");
+    ASSERT_NE(internalMemory, nullptr);
+    EXPECT_EQ(internalMemory->countRegisterTypes(), 6);
+    EXPECT_EQ(internalMemory->getBlockCommandMaxSize(), 1000);
+    EXPECT_FALSE(label::useCustomLabel("Modbus TCP"));
+}
+
+struct AddressCase
+{
+    const char *address;
+    int wanted;
+    // Empty when no type accepts the address.
+    const char *prefix;
+    int number;
+    int bit;
+};
+
+void expectAddresses(label::LabelInterface *dictionary, std::initializer_list<AddressCase> cases)
+{
+    for (const AddressCase &c : cases) {
+        const QString address = QLatin1String(c.address);
+        const int index = dictionary->addressValidation(address, c.wanted);
+        if (*c.prefix == '\0') {
+            EXPECT_EQ(index, -1) << c.address;
+            continue;
+        }
+        ASSERT_NE(index, -1) << c.address;
+        const QString withoutStation = address.section(QLatin1Char('-'), -1);
+        EXPECT_EQ(dictionary->getPrefixSymbolByTypeID(index), QLatin1String(c.prefix)) << c.address;
+        EXPECT_EQ(dictionary->addressRange(index, withoutStation), c.number) << c.address;
+        EXPECT_EQ(dictionary->datatype(index) == 0, c.wanted == 0) << c.address;
+        if (c.wanted == 0) {
+            EXPECT_EQ(dictionary->bitOffset(index, withoutStation), c.bit) << c.address;
+        }
+    }
+}
+
+TEST_F(DeliveredDictionariesTest, ModbusAddressesAreTheAreasTheDriversRead)
+{
+    label::LabelInterface *modbus = load("Modbus TCP");
+    ASSERT_NE(modbus, nullptr);
+    expectAddresses(modbus, {
+        {"HR100", 2, "HR", 100, 0},
+        {"HR10", 3, "HR", 10, 0},
+        {"HR1", 1, "HR", 1, 0},
+        {"HR65536", 2, "HR", 65536, 0},
+        {"HR0", 2, "", 0, 0},
+        {"HR65537", 2, "", 0, 0},
+        {"2-HR2", 2, "HR", 2, 0},
+        {"HR5.12", 0, "HR", 5, 12},
+        {"HR5.0", 0, "HR", 5, 0},
+        {"HR5.16", 0, "", 0, 0},
+        {"FN6HR20", 2, "FN6HR", 20, 0},
+        {"FN6HR1.3", 0, "FN6HR", 1, 3},
+        {"IR7", 2, "IR", 7, 0},
+        {"IR9.15", 0, "IR", 9, 15},
+        {"HRSW40", 3, "HRSW", 40, 0},
+        {"FN6HRSW8", 3, "FN6HRSW", 8, 0},
+        {"IRSW4", 2, "IRSW", 4, 0},
+        {"DO1", 0, "DO", 1, 0},
+        {"DO1", 2, "", 0, 0},
+        {"FN5DO3", 0, "FN5DO", 3, 0},
+        {"DI65536", 0, "DI", 65536, 0},
+        {"DI0", 0, "", 0, 0},
+        {"hr7", 2, "", 0, 0},
+        {"HR", 2, "", 0, 0},
+        {"D100", 2, "", 0, 0},
+    });
+}
+
+TEST_F(DeliveredDictionariesTest, ModbusRegisterBitsConvertButCoilsStayBits)
+{
+    label::LabelInterface *modbus = load("Modbus RTU");
+    ASSERT_NE(modbus, nullptr);
+    int registerType = -1;
+    const CommunicatorCommand converted = modbus->convertBitCommandToRegisterCommand(command("2-HR5.12", 0),
+                                                                                     registerType);
+    EXPECT_EQ(converted.address, "2-HR5");
+    EXPECT_EQ(converted.dataType, CommunicatorCommand::WordType);
+    EXPECT_EQ(modbus->getPrefixSymbolByTypeID(registerType), "HR");
+    EXPECT_EQ(modbus->convertBitCommandToRegisterCommand(command("IR9.0", 0), registerType).address, "IR9");
+
+    EXPECT_TRUE(modbus->canConvertToRegisterCommand(modbus->addressValidation("HR5.12", 0)));
+    for (const char *coil : {"DO1", "FN5DO1", "DI1"})
+        EXPECT_FALSE(modbus->canConvertToRegisterCommand(modbus->addressValidation(QLatin1String(coil), 0))) << coil;
+}
+
+TEST_F(DeliveredDictionariesTest, ModbusRunsAndBlocksStepInRegisters)
+{
+    label::LabelInterface *modbus = load("Modbus TCP");
+    ASSERT_NE(modbus, nullptr);
+    const int hr = modbus->addressValidation("HR10", 3);
+    EXPECT_EQ(addressesOf(modbus->makeContinueCommand(hr, command("1-HR10", 3), 3)),
+              QStringList({"1-HR10", "1-HR12", "1-HR14"}));
+    const int hrBit = modbus->addressValidation("HR1.14", 0);
+    EXPECT_EQ(addressesOf(modbus->makeContinueCommand(hrBit, command("HR1.14", 0), 3)),
+              QStringList({"HR1.14", "HR1.15", "HR2.0"}));
+    const int coil = modbus->addressValidation("DO7", 0);
+    EXPECT_EQ(addressesOf(modbus->makeContinueCommand(coil, command("DO7", 0), 2)), QStringList({"DO7", "DO8"}));
+
+    const QList<CommunicatorCommand> blocks = modbus->makeBlockCommand(1, hr, 1, 300);
+    EXPECT_EQ(addressesOf(blocks), QStringList({"1-HR1", "1-HR126", "1-HR251"}));
+    EXPECT_EQ(lengthsOf(blocks), (QList<int>{125, 125, 50}));
+    EXPECT_TRUE(modbus->isCommandInBlockRange(hr, command("1-HR130", 2), blocks[1]));
+    EXPECT_EQ(modbus->calculateOffsetByte(hr, blocks[1], command("1-HR130", 2)), 8);
+}
+
+TEST_F(DeliveredDictionariesTest, InternalMemoryAddressesAreItsThreeAreas)
+{
+    label::LabelInterface *memory = load("Internal Memory");
+    ASSERT_NE(memory, nullptr);
+    expectAddresses(memory, {
+        {"@0", 2, "@", 0, 0},
+        {"@128000", 2, "@", 128000, 0},
+        {"@128001", 2, "", 0, 0},
+        {"@5.a", 0, "@", 5, 10},
+        {"@1.3", 0, "@", 1, 3},
+        {"@5.g", 0, "", 0, 0},
+        {"@5.A", 0, "", 0, 0},
+        {"$0", 2, "$", 0, 0},
+        {"$1048575", 3, "$", 1048575, 0},
+        {"$1048576", 2, "", 0, 0},
+        {"$2047.f", 0, "$", 2047, 15},
+        {"FM:12", 2, "FM:", 12, 0},
+        {"fm:12", 2, "FM:", 12, 0},
+        {"FM:3.1", 0, "FM:", 3, 1},
+        {"F12", 2, "", 0, 0},
+        {"FM:", 2, "", 0, 0},
+        {"S>NULL", 2, "", 0, 0},
+    });
+
+    int registerType = -1;
+    EXPECT_EQ(memory->convertBitCommandToRegisterCommand(command("@5.a", 0), registerType).address, "@5");
+    EXPECT_EQ(memory->convertBitCommandToRegisterCommand(command("fm:3.1", 0), registerType).address, "FM:3");
+    const int bits = memory->addressValidation("@1.f", 0);
+    EXPECT_EQ(addressesOf(memory->makeContinueCommand(bits, command("@1.e", 0), 3)),
+              QStringList({"@1.e", "@1.f", "@2.0"}));
+    const int words = memory->addressValidation("@0", 3);
+    EXPECT_EQ(addressesOf(memory->makeContinueCommand(words, command("@0", 3), 2)), QStringList({"@0", "@2"}));
+}
+
+// Answers of a dictionary for one address, to compare two dictionaries.
+QString describe(label::LabelInterface *dictionary, const QString &address, int wanted)
+{
+    const int index = dictionary->addressValidation(address, wanted);
+    if (index == -1)
+        return QStringLiteral("none");
+    const QString withoutStation = address.section(QLatin1Char('-'), -1);
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(dictionary->datatype(index))
+        .arg(dictionary->getPrefixSymbolByTypeID(index))
+        .arg(dictionary->addressRange(index, withoutStation))
+        .arg(dictionary->bitOffset(index, withoutStation))
+        .arg(dictionary->canConvertToRegisterCommand(index));
+}
+
+TEST_F(DeliveredDictionariesTest, TheSampleProjectDictionariesAnswerAsTheDeliveredOnes)
+{
+    struct Case
+    {
+        const char *model;
+        const char *address;
+        int wanted;
+    };
+    const Case cases[] = {
+        {"Modbus TCP", "HR1", 2},    {"Modbus TCP", "HR10", 3},   {"Modbus TCP", "2-HR2", 2},
+        {"Modbus TCP", "HR5.12", 0}, {"Modbus TCP", "DO1", 0},    {"Modbus TCP", "DI2", 0},
+        {"Modbus TCP", "IR3", 2},    {"Modbus TCP", "HR0", 2},    {"Modbus TCP", "DO1", 2},
+        {"Internal Memory", "@0", 2}, {"Internal Memory", "@1.3", 0}, {"Internal Memory", "$0", 2},
+        {"Internal Memory", "@128001", 2},
+    };
+    QStringList delivered;
+    for (const Case &c : cases)
+        delivered.append(describe(load(c.model), QLatin1String(c.address), c.wanted));
+
+    TempAppDir sample;
+    QString error;
+    ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_SAMPLE_PROJECT), sample.path(),
+                                              {{"MODBUS_PORT", "502"}}, &error))
+        << qPrintable(error);
+    label::freeLabels();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(describe(load(cases[i].model), QLatin1String(cases[i].address), cases[i].wanted), delivered[i])
+            << cases[i].model << ": " << cases[i].address;
+    }
+}
+
+} // namespace

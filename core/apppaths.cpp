@@ -2,32 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QReadWriteLock>
 
 namespace {
 
-QReadWriteLock &overrideLock()
-{
-    static QReadWriteLock lock;
-    return lock;
-}
-
-QString &overrideDir()
-{
-    static QString dir;
-    return dir;
-}
+// Kept in the process environment rather than in a variable of this
+// library: driver plug-ins carry their own copy of the core, and they must
+// see the same application folder as the program that loaded them.
+const char overrideVariable[] = "HMI_APP_DIR";
 
 } // namespace
 
 QString AppPaths::applicationDir()
 {
-    {
-        QReadLocker locker(&overrideLock());
-        if (!overrideDir().isEmpty())
-            return overrideDir();
-    }
-    return QCoreApplication::applicationDirPath();
+    const QString overridden = qEnvironmentVariable(overrideVariable);
+    return overridden.isEmpty() ? QCoreApplication::applicationDirPath() : overridden;
 }
 
 QString AppPaths::filePath(const QString &relative)
@@ -35,8 +23,10 @@ QString AppPaths::filePath(const QString &relative)
     return QDir(applicationDir()).filePath(relative);
 }
 
-void AppPaths::setApplicationDirForTesting(const QString &dir)
+void AppPaths::setApplicationDir(const QString &dir)
 {
-    QWriteLocker locker(&overrideLock());
-    overrideDir() = dir.isEmpty() ? QString() : QDir::cleanPath(QDir(dir).absolutePath());
+    if (dir.isEmpty())
+        qunsetenv(overrideVariable);
+    else
+        qputenv(overrideVariable, QDir::cleanPath(QDir(dir).absolutePath()).toLocal8Bit());
 }

@@ -9,14 +9,16 @@
 // Every path is taken from here so that tests can run in a folder of their own.
 namespace AppPaths {
 
-// The folder of the running executable, unless a test has set another one.
+// The folder of the running executable, unless another one has been set
+// (setApplicationDir, or the environment variable HMI_APP_DIR).
 QString applicationDir();
 
 // A path below the application folder, e.g. filePath("drivers").
 QString filePath(const QString &relative);
 
-// Points applicationDir() at another folder; an empty path restores the default.
-void setApplicationDirForTesting(const QString &dir);
+// Points applicationDir() at another folder for the whole process, driver
+// plug-ins included; an empty path restores the default.
+void setApplicationDir(const QString &dir);
 
 } // namespace AppPaths
 

@@ -10,12 +10,12 @@ TempAppDir::TempAppDir()
     : m_dir(QDir::tempPath() + QStringLiteral("/hmi-app-XXXXXX"))
 {
     if (m_dir.isValid())
-        AppPaths::setApplicationDirForTesting(m_dir.path());
+        AppPaths::setApplicationDir(m_dir.path());
 }
 
 TempAppDir::~TempAppDir()
 {
-    AppPaths::setApplicationDirForTesting(QString());
+    AppPaths::setApplicationDir(QString());
 }
 
 QString TempAppDir::mkpath(const QString &relative) const

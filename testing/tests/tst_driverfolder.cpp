@@ -1,4 +1,7 @@
+#include "tempappdir.h"
+
 #include <QDir>
+#include <QCoreApplication>
 #include <QLibrary>
 
 #include <gtest/gtest.h>
@@ -32,4 +35,17 @@ TEST(DriverFolder, MissingPluginFailsWithAnErrorText)
     QLibrary library(QDir(buildDriversFolder()).filePath("libno_such_drv"));
     EXPECT_EQ(library.resolve("CreateDriver"), nullptr);
     EXPECT_FALSE(library.errorString().isEmpty());
+}
+
+TEST(DriverFolder, PluginSeesTheApplicationFolderOfItsHost)
+{
+    QLibrary library(QDir(buildDriversFolder()).filePath("libtest_probe_drv.so"));
+    using ApplicationDir = const char *(*)();
+    const auto applicationDir = reinterpret_cast<ApplicationDir>(library.resolve("hmiProbeApplicationDir"));
+    ASSERT_NE(applicationDir, nullptr) << qPrintable(library.errorString());
+    {
+        TempAppDir app;
+        EXPECT_EQ(QString::fromUtf8(applicationDir()), QDir(app.path()).absolutePath());
+    }
+    EXPECT_EQ(QString::fromUtf8(applicationDir()), QCoreApplication::applicationDirPath());
 }

@@ -1,0 +1,4 @@
+#include "driveripplink.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverIppLink)

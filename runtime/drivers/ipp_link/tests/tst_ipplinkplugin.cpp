@@ -1,0 +1,79 @@
+#include "driverinterface.h"
+#include "driverplugin.h"
+#include "ipplinkbench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class IppLinkPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"));
+        library.setFileName(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers/libipp_link_drv.so"));
+        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
+        createDriver = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
+        ASSERT_NE(createDriver, nullptr);
+    }
+
+    QLibrary library;
+    CreateDriverFunction createDriver = nullptr;
+};
+
+} // namespace
+
+TEST_F(IppLinkPluginTest, CreateDriverMakesANewZudOvivDriverEachCall)
+{
+    const std::unique_ptr<DriverInterface> first(createDriver());
+    const std::unique_ptr<DriverInterface> second(createDriver());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+
+    EXPECT_EQ(first->name(), QStringLiteral("ZUD-Oviv"));
+    EXPECT_EQ(first->vender(), QStringLiteral("Zevediduv"));
+    EXPECT_EQ(first->supportedCommunicationFlags(), 256);
+    EXPECT_EQ(first->getBlockAccessSize(), 1000);
+    QObject *object = first->getThisObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->metaObject()->className(), "DriverIppLink");
+    EXPECT_EQ(qobject_cast<DriverInterface *>(object), first.get());
+}
+
+TEST_F(IppLinkPluginTest, PluginRootAndVerificationData)
+{
+    using InstanceFunction = QObject *(*)();
+    using VerificationFunction = const char *(*)();
+    const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
+    const auto verification = reinterpret_cast<VerificationFunction>(library.resolve("qt_plugin_query_verification_data"));
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(verification, nullptr);
+    EXPECT_EQ(instance(), instance());
+    EXPECT_NE(qobject_cast<DriverInterface *>(instance()), nullptr);
+    EXPECT_STREQ(verification(), HMI_DRIVER_VERIFICATION_DATA);
+    // The driver's own code stays private to the library.
+    EXPECT_EQ(library.resolve("_ZN13DriverIppLink4readEP23AbstractDeviceInterfaceRK19CommunicatorCommand"), nullptr);
+}
+
+TEST_F(IppLinkPluginTest, PluginDriverLooksForTheProjectBeforeAnyIo)
+{
+    // The plug-in carries its own copy of the application folder settings,
+    // so it looks for the project beside the test program, where there is none.
+    IppLinkBench bench;
+    ASSERT_TRUE(bench.start());
+    ASSERT_FALSE(QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("database")));
+    const std::unique_ptr<DriverInterface> driver(createDriver());
+    EXPECT_TRUE(driver->read(bench.channel.get(), makeCommand(QStringLiteral("DO1"), CommunicatorCommand::BitType, 1))
+                    .isEmpty());
+    EXPECT_TRUE(driver->hasError());
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("can not open database"));
+    EXPECT_EQ(bench.device.connectionCount(), 0);
+}

@@ -1,0 +1,4 @@
+#include "drivermbrtuslave.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverMbRTUSlave)

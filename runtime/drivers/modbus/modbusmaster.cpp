@@ -1,0 +1,280 @@
+#include "modbusmaster.h"
+
+#include "abstractdeviceinterface.h"
+#include "drivertools.h"
+#include "modbusaddress.h"
+#include "modbuserrorstate.h"
+#include "modbuspdu.h"
+#include "modbustransport.h"
+
+namespace {
+
+constexpr int maxReadBits = 2008;
+constexpr int maxReadRegisters = 125;
+constexpr int maxWriteCoils = 1976;
+constexpr int maxWriteRegisters = 123;
+constexpr int addressSpace = 65536;
+
+bool isRead(unsigned char function)
+{
+    return function >= ReadCoils && function <= ReadInputRegisters;
+}
+
+QByteArray registerAt(const QByteArray &wire, int index)
+{
+    return wire.mid(2 * index, 2);
+}
+
+} // namespace
+
+ModbusMaster::ModbusMaster(AbstractDeviceInterface *channel, ModbusTransport &transport, ModbusErrorState &errors,
+                           const ModbusMasterRules &rules)
+    : m_channel(channel)
+    , m_transport(transport)
+    , m_errors(errors)
+    , m_rules(rules)
+{
+}
+
+QByteArray ModbusMaster::readDIDOs(const QByteArray &area, unsigned short offset, int count)
+{
+    unsigned char station = 0;
+    if (!checkLimits(ModbusOperation::ReadBits, count, maxReadBits, offset, area, count)
+        || !resolveStation(ModbusStation::ofChannel(), station))
+        return QByteArray();
+    const unsigned char function = ModbusArea::isCoils(area) ? ReadCoils : ReadDiscreteInputs;
+    QByteArray bits;
+    if (!transact(station, ModbusPdu::readRequest(function, offset, ushort(count)), ushort(count), &bits))
+        return QByteArray();
+    clearUnnecessaryBits(bits, count);
+    return bits;
+}
+
+QByteArray ModbusMaster::readWords(const QByteArray &area, unsigned short offset, int count, ModbusStation station)
+{
+    const QByteArray wire = readRegisters(area, offset, count, ModbusOperation::ReadWords, station);
+    return wire.isEmpty() ? wire : fromBigEndianUShortArray(reinterpret_cast<const uchar *>(wire.constData()), count);
+}
+
+QByteArray ModbusMaster::readDWords(const QByteArray &area, unsigned short offset, int count, bool highWordFirst)
+{
+    const QByteArray wire = readRegisters(area, offset, 2 * count, ModbusOperation::ReadDWords,
+                                          ModbusStation::ofChannel());
+    if (wire.isEmpty())
+        return wire;
+    const uchar *data = reinterpret_cast<const uchar *>(wire.constData());
+    return highWordFirst ? fromBigEndianULongArray(data, count) : fromBigEndianUShortArray(data, 2 * count);
+}
+
+QByteArray ModbusMaster::readBytes(const QByteArray &area, unsigned short offset, int count)
+{
+    const int registers = int(NumOfBytesToNumOfWords(uint(qMax(0, count))));
+    const QByteArray wire = readRegisters(area, offset, registers, ModbusOperation::ReadBytes,
+                                          ModbusStation::ofChannel());
+    if (wire.isEmpty())
+        return wire;
+    return fromBigEndianUShortArray(reinterpret_cast<const uchar *>(wire.constData()), registers).left(count);
+}
+
+QByteArray ModbusMaster::readIRHRbits(const QByteArray &area, unsigned short offset, unsigned char bit, int count)
+{
+    QByteArray bits = readWords(area, offset, int(NumOfBitsToNumOfWords(bit, uint(count))));
+    if (bits.isEmpty())
+        return bits;
+    RightShiftNBits(bits, bit);
+    FitBitArray(bits, count);
+    clearUnnecessaryBits(bits, count);
+    return bits;
+}
+
+bool ModbusMaster::writeCoils(unsigned short offset, const QByteArray &bits, int count)
+{
+    unsigned char station = 0;
+    return resolveStation(ModbusStation::ofChannel(), station, true)
+        && checkLimits(ModbusOperation::WriteCoils, count, maxWriteCoils, offset, "DO", count)
+        && transact(station, ModbusPdu::writeMultipleCoils(offset, ushort(count), bits), ushort(count));
+}
+
+bool ModbusMaster::writeCoilsWithFN5(unsigned short offset, const QVector<bool> &coils)
+{
+    unsigned char station = 0;
+    return resolveStation(ModbusStation::ofChannel(), station)
+        && checkLimits(ModbusOperation::WriteCoils, coils.size(), maxWriteCoils, offset, "DO", coils.size())
+        && writeCoilsWithFN5At(station, offset, coils);
+}
+
+bool ModbusMaster::writeCoilsWithFN5At(unsigned char station, unsigned short offset, const QVector<bool> &coils)
+{
+    for (int k = 0; k < coils.size(); ++k) {
+        if (!transact(station, ModbusPdu::writeSingleCoil(ushort(offset + k), coils.at(k)), 1))
+            return false;
+    }
+    return true;
+}
+
+bool ModbusMaster::writeWords(unsigned short offset, const QByteArray &data, ModbusStation station)
+{
+    return writeRegisters(offset, toBigEndianUShortArray(data), ModbusOperation::WriteWords, station);
+}
+
+bool ModbusMaster::writeBytes(unsigned short offset, const QByteArray &data)
+{
+    return writeRegisters(offset, toBigEndianUShortArray(data), ModbusOperation::WriteBytes,
+                          ModbusStation::ofChannel());
+}
+
+bool ModbusMaster::writeDWords(unsigned short offset, const QByteArray &data, bool highWordFirst)
+{
+    const QByteArray wire = highWordFirst ? toBigEndianULongArray(data) : toBigEndianUShortArray(data);
+    return writeRegisters(offset, wire, ModbusOperation::WriteDWords, ModbusStation::ofChannel());
+}
+
+bool ModbusMaster::writeWordWithFN6(unsigned short offset, const QByteArray &wireValue, ModbusStation station)
+{
+    unsigned char number = 0;
+    const int registers = wireValue.size() / 2;
+    return checkLimits(ModbusOperation::WriteWordFn6, registers, maxWriteRegisters, offset, "HR")
+        && resolveStation(station, number)
+        && transact(number, ModbusPdu::writeSingleRegister(offset, wireValue), 1);
+}
+
+bool ModbusMaster::writeWordsWithFN6(unsigned short offset, const QByteArray &data, ModbusStation station)
+{
+    return writeRegistersWithFN6(offset, toBigEndianUShortArray(data), ModbusOperation::WriteWords, station,
+                                 m_rules.pauseBetweenFn6Registers);
+}
+
+bool ModbusMaster::writeBytesWithFN6(unsigned short offset, const QByteArray &data)
+{
+    return writeRegistersWithFN6(offset, toBigEndianUShortArray(data), ModbusOperation::WriteBytes,
+                                 ModbusStation::ofChannel(), m_rules.pauseBetweenFn6Registers);
+}
+
+bool ModbusMaster::writeDWordsWithFN6(unsigned short offset, const QByteArray &data, bool highWordFirst)
+{
+    const QByteArray wire = highWordFirst ? toBigEndianULongArray(data) : toBigEndianUShortArray(data);
+    return writeRegistersWithFN6(offset, wire, ModbusOperation::WriteDWords, ModbusStation::ofChannel(),
+                                 m_rules.pauseBetweenFn6Registers);
+}
+
+bool ModbusMaster::writeHRbit(unsigned short offset, unsigned char bit, const QVector<bool> &values,
+                              ModbusStation station)
+{
+    const QByteArray registers = readBitsForWrite(offset, bit, values, station);
+    if (registers.isEmpty())
+        return false;
+    if (m_rules.pauseBeforeBitWriteBack)
+        pause();
+    return writeWords(offset, registers, station);
+}
+
+bool ModbusMaster::writeHRbitWithFN6(unsigned short offset, unsigned char bit, const QVector<bool> &values,
+                                     ModbusStation station)
+{
+    const QByteArray registers = readBitsForWrite(offset, bit, values, station);
+    if (registers.isEmpty())
+        return false;
+    const QByteArray wire = toBigEndianUShortArray(registers);
+    for (int i = 0; i < wire.size() / 2; ++i) {
+        if (m_rules.pauseBeforeBitWriteBack)
+            pause();
+        if (!writeWordWithFN6(ushort(offset + i), registerAt(wire, i), station))
+            return false;
+    }
+    return true;
+}
+
+void ModbusMaster::pause()
+{
+    HRSleep(ulong(qMax(0, m_channel->getDelay())));
+}
+
+QByteArray ModbusMaster::readRegisters(const QByteArray &area, unsigned short offset, int quantity,
+                                       ModbusOperation operation, ModbusStation station)
+{
+    unsigned char number = 0;
+    if (!checkLimits(operation, quantity, maxReadRegisters, offset, area) || !resolveStation(station, number))
+        return QByteArray();
+    const unsigned char function = ModbusArea::isHoldingRegisters(area) ? ReadHoldingRegisters : ReadInputRegisters;
+    QByteArray wire;
+    if (!transact(number, ModbusPdu::readRequest(function, offset, ushort(quantity)), ushort(quantity), &wire))
+        return QByteArray();
+    return wire;
+}
+
+bool ModbusMaster::writeRegisters(unsigned short offset, const QByteArray &wire, ModbusOperation operation,
+                                  ModbusStation station)
+{
+    unsigned char number = 0;
+    const int registers = wire.size() / 2;
+    return checkLimits(operation, registers, maxWriteRegisters, offset, "HR")
+        && resolveStation(station, number)
+        && transact(number, ModbusPdu::writeMultipleRegisters(offset, ushort(registers), wire), ushort(registers));
+}
+
+bool ModbusMaster::writeRegistersWithFN6(unsigned short offset, const QByteArray &wire, ModbusOperation operation,
+                                         ModbusStation station, bool pauseBetween)
+{
+    const int registers = wire.size() / 2;
+    if (!checkLimits(operation, registers, maxWriteRegisters, offset, "HR"))
+        return false;
+    for (int i = 0; i < registers; ++i) {
+        if (i > 0 && pauseBetween)
+            pause();
+        if (!writeWordWithFN6(ushort(offset + i), registerAt(wire, i), station))
+            return false;
+    }
+    return true;
+}
+
+QByteArray ModbusMaster::readBitsForWrite(unsigned short offset, unsigned char bit, const QVector<bool> &values,
+                                          ModbusStation station)
+{
+    QByteArray registers = readWords("HR", offset, int(NumOfBitsToNumOfWords(bit, uint(values.size()))), station);
+    for (int k = 0; k < values.size() && !registers.isEmpty(); ++k)
+        setBit(registers, bit + k, values.at(k));
+    return registers;
+}
+
+bool ModbusMaster::resolveStation(ModbusStation station, unsigned char &number, bool coilBlockWrite)
+{
+    if (station.isFixed()) {
+        number = station.number();
+        return true;
+    }
+    const int id = m_channel->getStationId();
+    const bool cut = coilBlockWrite && m_rules.coilBlockWritesCutStation;
+    if (m_rules.refuseWideStations && !cut && id > 255) {
+        m_errors.set(QString::asprintf("invalid slave id:%d", id));
+        return false;
+    }
+    number = static_cast<unsigned char>(id & 0xFF);
+    return true;
+}
+
+bool ModbusMaster::checkLimits(ModbusOperation operation, int quantity, int maximum, unsigned short offset,
+                               const QByteArray &area, int reportedCount)
+{
+    if (quantity >= 0 && quantity <= maximum && offset + quantity <= addressSpace)
+        return true;
+    m_errors.set(m_rules.texts.text(operation, reportedCount, area, offset));
+    return false;
+}
+
+bool ModbusMaster::transact(unsigned char station, const QByteArray &pdu, unsigned short quantity, QByteArray *data)
+{
+    ModbusRequest request;
+    request.station = station;
+    request.pdu = pdu;
+    request.replyBodySize = ModbusPdu::replyBodySize(request.function(), quantity);
+    if (request.isBroadcast() && isRead(request.function())) {
+        m_errors.set(QStringLiteral("invalid slave id:0"));
+        return false;
+    }
+    QByteArray body;
+    if (!m_transport.exchange(m_channel, request, body))
+        return false;
+    if (data)
+        *data = body.mid(1);
+    return true;
+}

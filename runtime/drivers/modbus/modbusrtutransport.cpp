@@ -1,0 +1,84 @@
+#include "modbusrtutransport.h"
+
+#include "abstractdeviceinterface.h"
+#include "modbuserrorstate.h"
+#include "modbusrtuframe.h"
+
+#include <cstring>
+
+ModbusTransport::~ModbusTransport() = default;
+
+ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
+    : m_errors(errors)
+{
+    std::memset(m_request, 0, sizeof m_request);
+    std::memset(m_response, 0, sizeof m_response);
+}
+
+bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const ModbusRequest &request,
+                                  QByteArray &replyBody)
+{
+    const QByteArray frame = MbRTUSlaveFrame(request.station, request.pdu);
+    const int replySize = 2 + request.replyBodySize + crcSize;
+    if (frame.size() > bufferSize || replySize > bufferSize || replySize < headSize) {
+        m_errors.set(QStringLiteral("invalid request"));
+        return false;
+    }
+    std::memcpy(m_request, frame.constData(), size_t(frame.size()));
+
+    channel->configure(IOCTL_FLUSH, 0);
+    channel->write(reinterpret_cast<char *>(m_request), frame.size());
+    if (request.isBroadcast())
+        return true;
+
+    std::memset(m_response, 0, sizeof m_response);
+    char *response = reinterpret_cast<char *>(m_response);
+    const int received = channel->read(response, headSize);
+    if (!checkMinADU(request.station, response, received) || !checkException(response, request.function()))
+        return false;
+
+    const int rest = replySize - headSize;
+    if (channel->read(response + headSize, rest) < rest) {
+        m_errors.set(QStringLiteral("packet loss"));
+        return false;
+    }
+    if (!MbRTUSlaveCheckCRC(m_response, unsigned(replySize))) {
+        m_errors.set(QStringLiteral("CRC error"));
+        return false;
+    }
+    replyBody = QByteArray(response + 2, request.replyBodySize);
+    return true;
+}
+
+bool ModbusRtuTransport::checkMinADU(unsigned char station, const char *response, int received)
+{
+    if (received < 1) {
+        m_errors.set(QStringLiteral("PLC no response"));
+        return false;
+    }
+    if (received != headSize) {
+        m_errors.set(QStringLiteral("received bytes < %1").arg(headSize));
+        return false;
+    }
+    if (uchar(response[0]) != station) {
+        m_errors.set(QString::asprintf("invalid slave id:%d", uchar(response[0])));
+        return false;
+    }
+    return true;
+}
+
+bool ModbusRtuTransport::checkException(const char *response, unsigned char function)
+{
+    const unsigned char answered = uchar(response[1]);
+    if (answered == function)
+        return true;
+    if (answered == (function | 0x80)) {
+        if (MbRTUSlaveCheckCRC(reinterpret_cast<const unsigned char *>(response), headSize))
+            m_errors.set(QString::asprintf("exception code:0x%02X", uchar(response[2])));
+        else
+            m_errors.set(QStringLiteral("CRC error"));
+        return false;
+    }
+    m_errors.set(QStringLiteral("invalid response"));
+    return false;
+}

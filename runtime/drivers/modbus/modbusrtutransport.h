@@ -1,0 +1,37 @@
+#ifndef MODBUSRTUTRANSPORT_H
+#define MODBUSRTUTRANSPORT_H
+
+#include "modbustransport.h"
+
+class ModbusErrorState;
+
+// RTU framing over a channel that delivers whole reads (a serial line, or
+// a TCP stream carrying bare RTU frames): discard what came before, send
+// the frame, read the first 5 bytes of the reply and test them, then the
+// rest and the CRC of the whole. Waiting is the channel's: a silent slave
+// costs one read time-out.
+class ModbusRtuTransport : public ModbusTransport
+{
+public:
+    explicit ModbusRtuTransport(ModbusErrorState &errors);
+
+    bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) override;
+
+    // The first test of a reply's 5 bytes: something came, all 5 came,
+    // and from the station asked.
+    bool checkMinADU(unsigned char station, const char *response, int received);
+    // The second: the function byte answers the function asked, or is an
+    // exception reply with a sound CRC.
+    bool checkException(const char *response, unsigned char function);
+
+private:
+    static constexpr int bufferSize = 257;
+    static constexpr int headSize = 5;
+    static constexpr int crcSize = 2;
+
+    ModbusErrorState &m_errors;
+    unsigned char m_request[bufferSize];
+    unsigned char m_response[bufferSize];
+};
+
+#endif // MODBUSRTUTRANSPORT_H

@@ -1,0 +1,34 @@
+#ifndef MODBUSTRANSPORT_H
+#define MODBUSTRANSPORT_H
+
+#include <QByteArray>
+
+class AbstractDeviceInterface;
+
+// One request to one station: its protocol data unit and the size of the
+// normal reply after the function byte (ModbusPdu::replyBodySize).
+struct ModbusRequest
+{
+    unsigned char station = 0;
+    QByteArray pdu;
+    int replyBodySize = 0;
+
+    unsigned char function() const { return pdu.isEmpty() ? 0 : uchar(pdu.at(0)); }
+    // Station 0 is the broadcast address: slaves act on it and never answer.
+    bool isBroadcast() const { return station == 0; }
+};
+
+// The framing of a Modbus family on a device channel (RTU on a serial line
+// or TCP, MBAP, ASCII): sends a request and receives and tests its reply.
+class ModbusTransport
+{
+public:
+    virtual ~ModbusTransport();
+
+    // Answers the reply's bytes after the function byte; on failure false
+    // with the driver's error set. A broadcast is sent and answers true
+    // without waiting for a reply.
+    virtual bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) = 0;
+};
+
+#endif // MODBUSTRANSPORT_H

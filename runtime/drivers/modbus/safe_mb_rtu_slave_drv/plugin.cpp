@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversafembrtuslave.h"
+
+HMI_EXPORT_DRIVER(DriverSafeMbRTUSlave)

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "drivertecomodbusservo.h"
+
+HMI_EXPORT_DRIVER(DriverTecoModbusServo)

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "drivertecoplc.h"
+
+HMI_EXPORT_DRIVER(DriverTecoPlc)

@@ -1,0 +1,41 @@
+#include "scriptedchannel.h"
+
+#include <cstring>
+
+ScriptedChannel::ScriptedChannel()
+    : deviceSetting(DEVICE_RS485, QStringLiteral("COM2"), 9600, 8, 0, 0)
+{
+    m_clock.start();
+}
+
+int ScriptedChannel::read(char *buf, int len)
+{
+    const int count = qMin(len, m_pending.size());
+    std::memcpy(buf, m_pending.constData(), size_t(count));
+    m_pending.remove(0, count);
+    return count;
+}
+
+int ScriptedChannel::readSome(char *buf, int len)
+{
+    return read(buf, len);
+}
+
+int ScriptedChannel::write(char *buf, int len)
+{
+    const QByteArray frame(buf, len);
+    sent.append(frame);
+    sentAtMs.append(m_clock.elapsed());
+    if (m_responder)
+        m_pending += m_responder(frame);
+    return len;
+}
+
+bool ScriptedChannel::configure(IoCtlCode code, QVariant value)
+{
+    if (code == IOCTL_FLUSH && value.toInt() == 0) {
+        ++flushes;
+        m_pending.clear();
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+// Address texts: area, 0-based offset and bit number, and the area tests.
+#include "modbusaddress.h"
+
+#include <gtest/gtest.h>
+
+TEST(ModbusAddress, ParsesAreaOffsetAndBit)
+{
+    const struct
+    {
+        const char *text;
+        const char *area;
+        int offset;
+        int bit;
+    } cases[] = {
+        {"HR100", "HR", 99, 0},
+        {"FN6HR20", "FN6HR", 19, 0},
+        {"HR5.12", "HR", 4, 12},
+        {"DO1", "DO", 0, 0},
+        {"HRSW40", "HRSW", 39, 0},
+        {"fn5do7", "fn5do", 6, 0},
+        {"HR0", "HR", 0xFFFF, 0},
+        {"HR", "HR", 0xFFFF, 0},
+        {"HR.3", "HR", 0xFFFF, 0},
+        {"IR65536", "IR", 0xFFFF, 0},
+        {"HR1.300", "HR", 0, 300 & 0xFF},
+        {"F12DO5", "F12DO", 4, 0},
+    };
+    for (const auto &c : cases) {
+        const ModbusAddress address = ModbusAddress::parse(QString::fromLatin1(c.text));
+        EXPECT_EQ(address.area, QByteArray(c.area)) << c.text;
+        EXPECT_EQ(address.offset, c.offset) << c.text;
+        EXPECT_EQ(address.bit, c.bit) << c.text;
+    }
+}
+
+TEST(ModbusAddress, BitNumberIsLeftAloneWithoutADot)
+{
+    QByteArray area;
+    unsigned short offset = 0;
+    unsigned char bit = 7;
+    MbRTUSlaveParseAddress(QStringLiteral("HR10"), area, offset, bit);
+    EXPECT_EQ(bit, 7);
+    MbRTUSlaveParseAddress(QStringLiteral("HR10."), area, offset, bit);
+    EXPECT_EQ(bit, 0);
+}
+
+TEST(ModbusArea, PrefixTestsIgnoreCase)
+{
+    EXPECT_TRUE(ModbusArea::isCoils("do"));
+    EXPECT_TRUE(ModbusArea::isCoils("FN5DO"));
+    EXPECT_FALSE(ModbusArea::isCoils("DI"));
+    EXPECT_TRUE(ModbusArea::isHoldingRegisters("HRSW"));
+    EXPECT_TRUE(ModbusArea::isHoldingRegisters("fn6hrsw"));
+    EXPECT_FALSE(ModbusArea::isHoldingRegisters("IR"));
+    EXPECT_TRUE(ModbusArea::isBits("Di"));
+    EXPECT_FALSE(ModbusArea::isBits("D"));
+    EXPECT_TRUE(ModbusArea::hasSwappedWords(QStringLiteral("hrsw40")));
+    EXPECT_FALSE(ModbusArea::hasSwappedWords(QStringLiteral("HR40")));
+}

@@ -1,0 +1,198 @@
+// The exchange of one RTU request and the tests of its reply, on a
+// scripted channel and on a pty with a scripted device at the far end.
+#include "fakemodbusslave.h"
+#include "interface.h"
+#include "devicesetting.h"
+#include "driversetting.h"
+#include "modbuserrorstate.h"
+#include "modbuspdu.h"
+#include "modbusrtutransport.h"
+#include "ptypeer.h"
+#include "scriptedchannel.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ModbusRequest readTenRegisters(unsigned char station = 1)
+{
+    ModbusRequest request;
+    request.station = station;
+    request.pdu = ModbusPdu::readRequest(ReadHoldingRegisters, 0, 10);
+    request.replyBodySize = ModbusPdu::replyBodySize(ReadHoldingRegisters, 10);
+    return request;
+}
+
+QByteArray tenRegisterReply(unsigned char station = 1)
+{
+    QByteArray reply = QByteArray(1, char(station)) + "\x03\x14";
+    for (int i = 0; i < 10; ++i)
+        reply += QByteArray::fromHex("1234");
+    return rtuFrame(reply);
+}
+
+QByteArray corrupted(QByteArray frame)
+{
+    frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x01);
+    return frame;
+}
+
+} // namespace
+
+TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
+        {"silent", QByteArray(), "PLC no response"},
+        {"three bytes", hexBytes("010314"), "received bytes < 5"},
+        {"other station", tenRegisterReply(2), "invalid slave id:2"},
+        {"exception 2", rtuFrame(hexBytes("018302")), "exception code:0x02"},
+        {"exception 0x0B", rtuFrame(hexBytes("01830B")), "exception code:0x0B"},
+        {"exception with bad CRC", corrupted(rtuFrame(hexBytes("018302"))), "CRC error"},
+        {"other function", rtuFrame(hexBytes("0104020000")), "invalid response"},
+        {"short rest", tenRegisterReply().left(20), "packet loss"},
+        {"bad CRC", corrupted(tenRegisterReply()), "CRC error"},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel channel;
+        channel.setResponder([&](const QByteArray &) { return c.reply; });
+        ModbusErrorState errors;
+        ModbusRtuTransport transport(errors);
+        QByteArray body;
+        EXPECT_FALSE(transport.exchange(&channel, readTenRegisters(), body)) << c.name;
+        EXPECT_TRUE(errors.hasError()) << c.name;
+        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
+    }
+}
+
+TEST(ModbusRtuTransport, SoundReplyGivesTheBodyAfterTheFunctionByte)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) { return tenRegisterReply(); });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readTenRegisters(), body));
+    EXPECT_FALSE(errors.hasError());
+    EXPECT_EQ(body.size(), 21);
+    EXPECT_EQ(uchar(body.at(0)), 20);
+    EXPECT_EQ(body.mid(1, 2), hexBytes("1234"));
+    ASSERT_EQ(channel.sent.size(), 1);
+    EXPECT_EQ(channel.sent.first(), hexBytes("01030000000AC5CD"));
+    EXPECT_EQ(channel.flushes, 1);
+}
+
+TEST(ModbusRtuTransport, ByteCountAndWriteEchoAreNotCompared)
+{
+    ScriptedChannel channel;
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+
+    QByteArray wrongCount = tenRegisterReply();
+    wrongCount[2] = 0x05;
+    channel.setResponder([&](const QByteArray &) { return rtuFrame(wrongCount.left(wrongCount.size() - 2)); });
+    EXPECT_TRUE(transport.exchange(&channel, readTenRegisters(), body));
+
+    ModbusRequest write;
+    write.station = 1;
+    write.pdu = ModbusPdu::writeMultipleRegisters(0, 1, hexBytes("0001"));
+    write.replyBodySize = ModbusPdu::replyBodySize(WriteMultipleRegisters, 1);
+    channel.setResponder([](const QByteArray &) { return rtuFrame(hexBytes("0110 0063 0001")); });
+    EXPECT_TRUE(transport.exchange(&channel, write, body));
+    EXPECT_FALSE(errors.hasError());
+}
+
+TEST(ModbusRtuTransport, BroadcastIsSentWithoutWaitingForAReply)
+{
+    ScriptedChannel channel;
+    int answered = 0;
+    channel.setResponder([&](const QByteArray &) { ++answered; return QByteArray(); });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    ModbusRequest request;
+    request.station = 0;
+    request.pdu = ModbusPdu::writeSingleRegister(9, hexBytes("01F4"));
+    request.replyBodySize = 4;
+    QByteArray body;
+    EXPECT_TRUE(transport.exchange(&channel, request, body));
+    EXPECT_FALSE(errors.hasError());
+    ASSERT_EQ(channel.sent.size(), 1);
+    EXPECT_EQ(channel.sent.first().left(6), hexBytes("0006000901F4"));
+}
+
+// The same ladder through the serial channel on a pty, with the device's
+// bytes arriving as a real line delivers them.
+class RtuOverPty : public ::testing::Test
+{
+protected:
+    void open(PtyPeer &peer)
+    {
+        ASSERT_TRUE(peer.isValid());
+        device = std::make_unique<DeviceSetting>(DEVICE_RS232, peer.devicePath(), 9600, 8, 0, 0);
+        driver = std::make_unique<DriverSetting>(100, 0, 1, 0);
+        ASSERT_TRUE(channel.init(device.get(), driver.get()));
+        ASSERT_TRUE(channel.connect());
+    }
+
+    std::unique_ptr<DeviceSetting> device;
+    std::unique_ptr<DriverSetting> driver;
+    Interface channel;
+    ModbusErrorState errors;
+    ModbusRtuTransport transport{errors};
+};
+
+TEST_F(RtuOverPty, SoundReplyArrives)
+{
+    FakeModbusSlave slave;
+    slave.holding[0] = 0xBEEF;
+    PtyPeer peer([&](const QByteArray &request) { return slave.answer(request); });
+    open(peer);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readTenRegisters(), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body.mid(1, 2), hexBytes("BEEF"));
+    EXPECT_EQ(peer.requests().value(0), hexBytes("01030000000AC5CD"));
+}
+
+TEST_F(RtuOverPty, InjectedFaults)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
+        {"short frame", hexBytes("0103"), "received bytes < 5"},
+        {"cut after the head", tenRegisterReply().left(9), "packet loss"},
+        {"bad CRC", corrupted(tenRegisterReply()), "CRC error"},
+        {"exception", rtuFrame(hexBytes("018302")), "exception code:0x02"},
+    };
+    for (const auto &c : cases) {
+        PtyPeer peer([&](const QByteArray &) { return c.reply; });
+        open(peer);
+        QByteArray body;
+        EXPECT_FALSE(transport.exchange(&channel, readTenRegisters(), body)) << c.name;
+        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
+        channel.disconnect();
+    }
+}
+
+TEST_F(RtuOverPty, SilentDeviceCostsOneReadTimeout)
+{
+    PtyPeer peer([](const QByteArray &) { return QByteArray(); });
+    open(peer);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&channel, readTenRegisters(), body));
+    EXPECT_EQ(errors.text(), QStringLiteral("PLC no response"));
+    // Time-out 100 ms: one tenth of a second per read of the line.
+    EXPECT_GE(clock.elapsed(), 80);
+    EXPECT_LT(clock.elapsed(), 600);
+}

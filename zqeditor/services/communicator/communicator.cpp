@@ -1,0 +1,995 @@
+#include "communicator.h"
+
+#include "abstractdeviceinterface.h"
+#include "blockcommandwxndata.h"
+#include "communicatorthread.h"
+#include "devicesetting.h"
+#include "driverinterface.h"
+#include "driversetting.h"
+#include "interface.h"
+#include "linerequestserver.h"
+#include "socketnodeswitch.h"
+#include "systemtagaccess.h"
+#include "updatequeue.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+namespace {
+
+// Writes wait while the queue holds at most this many entries, so it
+// holds at most one more.
+constexpr int writeQueueBound = 1000;
+constexpr int minimumSleepTime = 10;
+constexpr int minimumTimeout = 100;
+
+// The station number in front of the address; -1 without one. Addresses
+// without a '-' skip the split: this runs on every device access.
+int ownStation(const CommunicatorCommand &command)
+{
+    return command.address.contains(QLatin1Char('-')) ? CommunicatorCommand::getStationId(command) : -1;
+}
+
+// The command as the driver sees it: without the station prefix.
+CommunicatorCommand deviceCommand(const CommunicatorCommand &command)
+{
+    CommunicatorCommand device = command;
+    if (command.address.contains(QLatin1Char('-')))
+        device.address = CommunicatorCommand::getAddressString(command);
+    return device;
+}
+
+bool lowestBit(const QByteArray &bytes)
+{
+    return !bytes.isEmpty() && (bytes.at(0) & 1);
+}
+
+} // namespace
+
+struct Communicator::AccessResult
+{
+    QByteArray bytes;
+    bool written = false;
+    bool reached = false;       // the station switch let the access through
+    bool driverError = false;
+    bool notConnected = false;
+    int station = -1;
+
+    bool succeeded() const { return reached && !driverError; }
+};
+
+Communicator::Communicator(QObject *parent)
+    : QObject(parent)
+    , m_thread(new CommunicatorThread(this))
+    , m_channel(new Interface)
+{
+    connect(m_thread, &CommunicatorThread::writeDone, this, &Communicator::writeDone, Qt::DirectConnection);
+    connect(&m_status, &LinkStatusReporter::statusChanged, this, &Communicator::statusChanged,
+            Qt::DirectConnection);
+}
+
+Communicator::~Communicator()
+{
+    delete m_thread;
+    delete m_updateQueue;
+    delete m_channel;
+    delete m_deviceSetting;
+    const QSet<DriverSetting *> stations(m_stationSettings.cbegin(), m_stationSettings.cend());
+    if (!stations.contains(m_defaultSetting))
+        delete m_defaultSetting;
+    qDeleteAll(stations);
+}
+
+bool Communicator::init(DriverInterface *driver, DeviceSetting *device, const QHash<int, DriverSetting *> &stations,
+                        DriverSetting *defaultSetting)
+{
+    if (!driver) {
+        qDebug() << "Communicator::init() without a driver";
+        return false;
+    }
+    QMutexLocker io(&m_ioLock);
+    m_driver = driver;
+    m_driver->setDebugMode(true);
+    m_sessionCapable = m_driver->isSupportSessionCommand();
+    m_status.clearAllStationError();
+    if (!m_updateQueue)
+        m_updateQueue = new UpdateQueue(this);
+    m_deviceSetting = device;
+    m_stationSettings = stations;
+    m_defaultSetting = defaultSetting;
+    m_defaultStation = defaultSetting ? defaultSetting->stationId : 0;
+
+    if (!m_channel->init(device, defaultSetting)) {
+        qDebug() << "init interface failed";
+        return false;
+    }
+    // A TCP channel connects on its first use.
+    const bool connected = device->deviceType == DEVICE_TCP || m_channel->connect();
+    m_driver->initialize(m_channel);
+    if (!connected) {
+        qDebug() << "Communicator::init() " << QStringLiteral("Port %1 connection fail.").arg(device->portName);
+        return false;
+    }
+    return true;
+}
+
+void Communicator::setLinkName(const QString &name)
+{
+    m_linkName = name;
+}
+
+QString Communicator::getLinkName()
+{
+    return m_linkName;
+}
+
+void Communicator::setLinkId(int linkId)
+{
+    m_linkId = linkId;
+    m_status.setLinkId(linkId);
+}
+
+// --- station status ---------------------------------------------------------
+
+bool Communicator::hasError()
+{
+    return m_status.hasError();
+}
+
+bool Communicator::hasError(int station)
+{
+    return m_status.hasError(station);
+}
+
+int Communicator::status(int station)
+{
+    return m_status.status(station);
+}
+
+QString Communicator::getErrorDescription(int station)
+{
+    return m_status.getErrorDescription(station);
+}
+
+void Communicator::setErrorMessage(int station, const QString &text)
+{
+    m_status.setErrorMessage(station, text);
+}
+
+void Communicator::clearError(int station)
+{
+    m_status.clearError(station);
+}
+
+void Communicator::clearAllStationError()
+{
+    m_status.clearAllStationError();
+}
+
+// --- device access ----------------------------------------------------------
+
+DriverSetting *Communicator::stationSetting(int station) const
+{
+    DriverSetting *setting = m_stationSettings.value(station, nullptr);
+    return setting ? setting : m_defaultSetting;
+}
+
+// Runs under the I/O lock: the chosen setting goes to the channel.
+bool Communicator::switchDriverSetting(int station, int &effectiveStation)
+{
+    effectiveStation = m_stationController.getStationID(station);
+    DriverSetting *setting = stationSetting(station);
+    if (!setting)
+        return false;
+    setting->stationId = effectiveStation;
+    return m_channel->applyConfig(setting);
+}
+
+Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand &command, Access access,
+                                                      const QByteArray &data)
+{
+    AccessResult result;
+    if (!m_driver)
+        return result;
+    m_ioCounter.ref();
+    result.station = ownStation(command);
+    if (result.station == -1)
+        result.station = m_defaultStation;
+    if (m_stationController.stationNeedDisconnect(result.station)) {
+        m_status.setDisconnectStatus(result.station);
+        return result;
+    }
+    // Looked up before the I/O lock: it only asks the block maps.
+    const bool readsChain = access == Access::ReadChain && command.chained;
+    const QList<CommunicatorCommand> chain = readsChain ? getChainCommands(command) : QList<CommunicatorCommand>();
+
+    QString error;
+    {
+        QMutexLocker io(&m_ioLock);
+        int effectiveStation = -1;
+        if (!switchDriverSetting(result.station, effectiveStation))
+            return result;
+        if (readsChain && chain.isEmpty())
+            return result;
+        result.reached = true;
+        switch (access) {
+        case Access::Write:
+            result.written = m_driver->write(m_channel, deviceCommand(command), data);
+            break;
+        case Access::ReadSingle:
+            result.bytes = m_driver->read(m_channel, deviceCommand(command));
+            break;
+        case Access::ReadChain:
+            if (!readsChain) {
+                result.bytes = m_driver->read(m_channel, deviceCommand(command));
+                break;
+            }
+            for (const CommunicatorCommand &piece : chain)
+                result.bytes += m_driver->read(m_channel, deviceCommand(piece));
+            break;
+        }
+        error = m_driver->getLastError();
+        result.driverError = m_driver->hasError();
+        // Asked under the lock too: no driver call runs outside it.
+        if (result.driverError)
+            result.notConnected = !m_driver->isConnected(m_channel);
+    }
+
+    if (result.driverError) {
+        if (result.notConnected)
+            m_stationController.processAutoDisconnect(result.station);
+        m_status.setErrorMessage(result.station, error);
+        result.bytes.clear();
+        result.written = false;
+        return result;
+    }
+    if (m_status.status(result.station) != CommunicatorStatus::Normal)
+        m_status.clearError(result.station);
+    return result;
+}
+
+// --- reading ----------------------------------------------------------------
+
+QByteArray Communicator::read(const CommunicatorCommand &command, bool directRead)
+{
+    if (isSuspended())
+        return QByteArray();
+    QMutexLocker reading(&m_readLock);
+    m_ioCounter.ref();
+    if (!directRead) {
+        const QString key = command.stringKey();
+        if (m_cache.contains(key))
+            return m_cache.value(key);
+    }
+    return deviceAccess(command, Access::ReadChain).bytes;
+}
+
+QByteArray Communicator::readCache(const CommunicatorCommand &command)
+{
+    if (isSuspended())
+        return QByteArray();
+    return m_cache.value(command.stringKey());
+}
+
+QByteArray Communicator::directRead(const CommunicatorCommand &command)
+{
+    if (isSuspended())
+        return QByteArray();
+    QMutexLocker reading(&m_readLock);
+    const AccessResult result = deviceAccess(command, Access::ReadChain);
+    if (result.driverError && result.notConnected)
+        clearBuffer(command);
+    if (result.succeeded() && hasError())
+        clearError(result.station);
+    return result.bytes;
+}
+
+QByteArray Communicator::directRead(const QList<CommunicatorCommand> &commands)
+{
+    QByteArray bytes;
+    for (const CommunicatorCommand &command : commands) {
+        const QByteArray value = directRead(command);
+        if (value.isEmpty())
+            return QByteArray();
+        bytes += value;
+    }
+    return bytes;
+}
+
+bool Communicator::directRead(const QList<CommunicatorCommand> &commands, QList<QByteArray> &out, bool store)
+{
+    for (const CommunicatorCommand &command : commands) {
+        const QByteArray value = directRead(command);
+        if (value.isEmpty()) {
+            out.clear();
+            break;
+        }
+        if (store)
+            writeToBuffer(command, value);
+        out.append(value);
+    }
+    return !out.isEmpty();
+}
+
+QByteArray Communicator::fastRead(const CommunicatorCommand &command)
+{
+    const QByteArray cached = readCache(command);
+    return cached.isEmpty() ? directRead(command) : cached;
+}
+
+QByteArray Communicator::fastRead(const QList<CommunicatorCommand> &commands)
+{
+    QByteArray bytes;
+    for (const CommunicatorCommand &command : commands) {
+        const QByteArray value = fastRead(command);
+        if (value.isEmpty())
+            return QByteArray();
+        bytes += value;
+    }
+    return bytes;
+}
+
+QByteArray Communicator::readdata(const CommunicatorCommand &command)
+{
+    if (isSuspended())
+        return QByteArray();
+    return deviceAccess(command, Access::ReadChain).bytes;
+}
+
+QByteArray Communicator::readbit(const CommunicatorCommand &command)
+{
+    if (isSuspended())
+        return QByteArray();
+    return deviceAccess(command, Access::ReadSingle).bytes;
+}
+
+QList<CommunicatorCommand> Communicator::getChainCommands(const CommunicatorCommand &command) const
+{
+    if (command.chained) {
+        const QString key = command.stringKey();
+        const int index = m_blockController.isChainCommandExist(key);
+        if (index >= 0)
+            return m_blockController.getChainCommands(index, key);
+    }
+    return QList<CommunicatorCommand>() << command;
+}
+
+// --- writing ----------------------------------------------------------------
+
+bool Communicator::write(const CommunicatorCommand *command, const QByteArray &data)
+{
+    if (!command || isSuspended())
+        return false;
+    bool enabled = false;
+    const int station = m_stationController.getStationIdFromCommand(*command, m_defaultStation, enabled);
+    // A station never reported counts as in error: writes wait for a first
+    // successful read.
+    if (!enabled || m_status.hasError(station))
+        return false;
+    const QString key = command->stringKey();
+    bool isPair = false;
+    CommunicatorCommand pairCommand;
+    {
+        QMutexLocker tables(&m_tableLock);
+        isPair = m_pairTable.contains(key);
+        if (isPair)
+            pairCommand = m_pairTable.value(key);
+    }
+    const bool queued = isPair ? pushPairCommand(*command, data, pairCommand) : pushCommand(*command, data);
+    if (!queued) {
+        m_status.setErrorMessage(station, tr("Write (priority) queue full!"));
+        return false;
+    }
+    return true;
+}
+
+bool Communicator::write(const CommunicatorCommand &command, const QByteArray &data)
+{
+    return write(&command, data);
+}
+
+bool Communicator::writeOnly(const CommunicatorCommand &command, const QByteArray &data)
+{
+    if (isSuspended())
+        return false;
+    bool enabled = false;
+    const int station = m_stationController.getStationIdFromCommand(command, m_defaultStation, enabled);
+    if (!enabled)
+        return false;
+    if (!pushWriteOnlyCommand(command, data)) {
+        m_status.setErrorMessage(station, tr("Write (priority) queue full!"));
+        return false;
+    }
+    return true;
+}
+
+bool Communicator::pushCommand(const CommunicatorCommand &command, const QByteArray &data, bool)
+{
+    WriteQueueCommand entry;
+    entry.setWriteCommand(command, data);
+    QMutexLocker locker(&m_writeQueueLock);
+    if (m_writeQueue.size() > writeQueueBound)
+        return false;
+    m_writeQueue.append(entry);
+    return true;
+}
+
+bool Communicator::pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
+                                   const CommunicatorCommand &pairCommand, bool)
+{
+    WriteQueueCommand entry;
+    entry.setPairCommand(command, pairCommand, data);
+    QMutexLocker locker(&m_writeQueueLock);
+    if (m_writeQueue.size() > writeQueueBound)
+        return false;
+    m_writeQueue.append(entry);
+    return true;
+}
+
+bool Communicator::pushWriteOnlyCommand(const CommunicatorCommand &command, const QByteArray &data, bool)
+{
+    WriteQueueCommand entry;
+    entry.setWriteOnlyCommand(command, data);
+    QMutexLocker locker(&m_writeQueueLock);
+    if (m_writeQueue.size() > writeQueueBound)
+        return false;
+    m_writeQueue.append(entry);
+    return true;
+}
+
+bool Communicator::pullWriteCommand(WriteQueueCommand &entry)
+{
+    QMutexLocker locker(&m_writeQueueLock);
+    if (m_writeQueue.isEmpty())
+        return false;
+    entry = m_writeQueue.takeFirst();
+    return true;
+}
+
+bool Communicator::hadWriteCommand() const
+{
+    QMutexLocker locker(&m_writeQueueLock);
+    return !m_writeQueue.isEmpty();
+}
+
+bool Communicator::writeToDriver(const CommunicatorCommand &command, const QByteArray &data)
+{
+    if (isSuspended())
+        return false;
+    if (SystemTagAccess *systemTags = SystemTagAccess::instance()) {
+        if (systemTags->isSystemTagAddress(command.address))
+            return systemTags->write(&command, data);
+    }
+    return deviceAccess(command, Access::Write, data).written;
+}
+
+// --- value cache --------------------------------------------------------------
+
+bool Communicator::doseBufferHaveData(const CommunicatorCommand &command) const
+{
+    return m_cache.contains(command.stringKey());
+}
+
+QByteArray Communicator::readFromBuffer(const CommunicatorCommand &command) const
+{
+    return m_cache.value(command.stringKey());
+}
+
+void Communicator::writeToBuffer(const CommunicatorCommand &command, const QByteArray &data)
+{
+    m_cache.insert(command.stringKey(), data);
+}
+
+void Communicator::writeToBuffer(const CommunicatorCommand &command, bool value)
+{
+    m_cache.insert(command.stringKey(), QByteArray(1, value ? 1 : 0));
+}
+
+void Communicator::clearBuffer()
+{
+    m_cache.clear();
+}
+
+void Communicator::clearBuffer(const CommunicatorCommand &command)
+{
+    const QString key = command.stringKey();
+    qDebug() << " Communicator::clearBuffer " << key;
+    m_cache.remove(key);
+}
+
+bool Communicator::compareByteArrayHead(const QByteArray &a, const QByteArray &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return memcmp(a.constData(), b.constData(), size_t(qMin(a.size(), b.size()))) == 0;
+}
+
+bool Communicator::isBlockLaneExist(const QString &key) const
+{
+    return m_blockController.isBlockLaneExist(key) >= 0;
+}
+
+// The bytes a read leaves as the value: what was read, or zeros when the
+// read failed and the link resets values on failure. False: keep the old.
+bool Communicator::newValueAfterRead(const CommunicatorCommand &command, const QByteArray &data,
+                                     QByteArray &value) const
+{
+    if (!data.isEmpty()) {
+        value = data;
+        return true;
+    }
+    if (!m_disconnectRest)
+        return false;
+    value = QByteArray(command.getDataSize(), 0);
+    return true;
+}
+
+void Communicator::readdataUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
+{
+    QMutexLocker updating(&m_cacheUpdateLock);
+    updateRegisterValue(command, command.stringKey(), force, data);
+}
+
+void Communicator::updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
+                                       const QByteArray &data)
+{
+    QByteArray value;
+    if (!newValueAfterRead(command, data, value))
+        return;
+    const QByteArray previous = m_cache.value(key);
+    const bool hadValue = !previous.isEmpty();
+    m_cache.insert(key, value);
+
+    const int mapIndex = m_blockController.hadHotzon(key);
+    if (mapIndex < 0) {
+        if (compareByteArrayHead(value, previous) && !force && hadValue)
+            return;
+        pushToUpdateQueue(key, value, command.dataType);
+        return;
+    }
+    const QSet<int> zones = (force || !hadValue)
+            ? m_blockController.getAllHotzoneIDs(mapIndex, command)
+            : m_blockController.getChangedHotzoneIDs(mapIndex, command, previous, value);
+    publishHotZones(mapIndex, key, zones, value);
+}
+
+void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
+{
+    QMutexLocker updating(&m_cacheUpdateLock);
+    QByteArray value;
+    if (!newValueAfterRead(command, data, value))
+        return;
+    const QString key = command.stringKey();
+    const QByteArray previous = m_cache.value(key);
+    if (previous.isEmpty())
+        force = true;
+    const bool sameHead = compareByteArrayHead(value, previous);
+    if (!sameHead)
+        m_cache.insert(key, value);
+
+    const int mapIndex = m_blockController.hadHotzon(key);
+    if (mapIndex < 0) {
+        if (sameHead && !force)
+            return;
+        pushBitToUpdateQueue(key, value);
+        return;
+    }
+    const QSet<int> zones = force ? m_blockController.getAllHotzoneIDs(mapIndex, command)
+                                  : m_blockController.getChangedHotzoneIDs(mapIndex, command, previous, value);
+    publishHotZones(mapIndex, key, zones, value);
+}
+
+// Each zone's value goes out under the zone's own key; the lane's key is
+// not published.
+void Communicator::publishHotZones(int mapIndex, const QString &laneKey, const QSet<int> &zoneIds,
+                                   const QByteArray &bytes)
+{
+    for (int id : zoneIds) {
+        const CommunicatorCommand zoneCommand = m_blockController.getCommand(mapIndex, laneKey, id);
+        if (zoneCommand.address == QLatin1String("S>NULL"))
+            continue;
+        const QString zoneKey = zoneCommand.stringKey();
+        if (m_blockController.isHotzoneFromBitType(mapIndex, laneKey, id)) {
+            const bool bit = m_blockController.extractBitDataFromHotZone(mapIndex, laneKey, id, bytes) != 0;
+            if (m_updateQueue)
+                m_updateQueue->pushbit(zoneKey, bit);
+            m_cache.insert(zoneKey, QByteArray(1, bit ? 1 : 0));
+        } else {
+            const QByteArray zoneBytes = m_blockController.extractDataFromHotZone(mapIndex, laneKey, id, bytes);
+            pushToUpdateQueue(zoneKey, zoneBytes, zoneCommand.dataType);
+            m_cache.insert(zoneKey, zoneBytes);
+        }
+    }
+}
+
+void Communicator::updateBlockBuffer(const CommunicatorCommand &command, bool value)
+{
+    if (!doseBufferHaveData(command))
+        return;
+    CommunicatorCommand laneCommand;
+    BlockHotZone zone;
+    if (!m_blockController.hasBlockCommand(command, laneCommand, zone) || !zone.isBitZone())
+        return;
+    const QByteArray cached = readFromBuffer(laneCommand);
+    const int byteIndex = zone.offset() + zone.bitOffset() / 8;
+    if (byteIndex < 0 || byteIndex >= cached.size())
+        return;
+    QByteArray patched = cached;
+    const char mask = char(1 << (zone.bitOffset() % 8));
+    patched[byteIndex] = value ? char(patched.at(byteIndex) | mask) : char(patched.at(byteIndex) & ~mask);
+    if (!compareByteArrayHead(patched, cached))
+        readdataUpdateCachedValue(laneCommand, false, patched);
+}
+
+void Communicator::updateBlockBuffer(const CommunicatorCommand &command, const QByteArray &data)
+{
+    if (!doseBufferHaveData(command))
+        return;
+    CommunicatorCommand laneCommand;
+    BlockHotZone zone;
+    if (!m_blockController.hasBlockCommand(command, laneCommand, zone))
+        return;
+    const QByteArray cached = readFromBuffer(laneCommand);
+    if (zone.offset() < 0 || zone.offset() >= cached.size())
+        return;
+    QByteArray patched = cached;
+    patched.replace(zone.offset(), zone.dataLength(), data);
+    if (!compareByteArrayHead(patched, cached))
+        readdataUpdateCachedValue(laneCommand, false, patched);
+}
+
+void Communicator::writeUpdateCachedValue(const CommunicatorCommand &command, const QByteArray &data)
+{
+    QMutexLocker updating(&m_cacheUpdateLock);
+    const QString key = command.stringKey();
+    const bool unchanged = m_cache.contains(key) && compareByteArrayHead(m_cache.value(key), data);
+    // A block lane keeps the bytes it read; its tags hold their own values.
+    if (!isBlockLaneExist(key))
+        m_cache.insert(key, data);
+    if (!unchanged) {
+        pushToUpdateQueue(key, data, command.dataType);
+        updateObservers();
+    }
+}
+
+// --- hand-over to the observers ---------------------------------------------
+
+void Communicator::pushToUpdateQueue(const QString &key, const QByteArray &data, int dataType)
+{
+    if (m_updateQueue && !data.isEmpty())
+        m_updateQueue->push(key, data, dataType);
+}
+
+void Communicator::pushBitToUpdateQueue(const QString &key, const QByteArray &data)
+{
+    if (m_updateQueue && !data.isEmpty())
+        m_updateQueue->pushbit(key, lowestBit(data));
+}
+
+void Communicator::updateObservers()
+{
+    if (m_updateQueue)
+        m_updateQueue->updateObservers();
+}
+
+bool Communicator::haveUpdateItem() const
+{
+    return m_updateQueue && !m_updateQueue->isEmpty();
+}
+
+// --- tables and block data --------------------------------------------------
+
+void Communicator::setBlockCommandDatas(const BlockCommandWXNData &data)
+{
+    m_blockController.addBlockMap(data.blockMap);
+    for (const CommunicatorCommand &command : data.commands) {
+        if (!SystemTagAccess::isSystemTag(command.address))
+            m_thread->addCommand(command, false);
+    }
+    int groupedCommands = 0;
+    for (const QList<CommunicatorCommand> &group : data.priorityGroups)
+        groupedCommands += group.size();
+    // Data without groups keeps the groups the thread has.
+    if (groupedCommands > 0)
+        m_thread->addPriorityCommand(data.priorityGroups);
+}
+
+void Communicator::mergeBlockCommandDatas(const BlockCommandWXNData &data)
+{
+    m_blockController.addBlockMap(data.blockMap);
+    for (const CommunicatorCommand &command : data.commands) {
+        if (!SystemTagAccess::isSystemTag(command.address))
+            m_thread->addCommand(command, false);
+    }
+    m_thread->addPriorityCommand(data.priorityGroups);
+}
+
+void Communicator::setTagScaleTable(const TagScaleTable &table)
+{
+    QMutexLocker tables(&m_tableLock);
+    m_scaleTable.copy(table);
+}
+
+void Communicator::setPairCommandTable(const PairCommandTable &table)
+{
+    QMutexLocker tables(&m_tableLock);
+    m_pairTable.copy(table);
+}
+
+QList<CommunicatorCommand> Communicator::allCommands() const
+{
+    QList<CommunicatorCommand> commands;
+    const QList<CommunicatorCommand> polled = m_thread->allCommands();
+    for (const CommunicatorCommand &command : polled)
+        commands += getChainCommands(command);
+    return commands;
+}
+
+// --- sessions and modes -----------------------------------------------------
+
+void Communicator::startSession()
+{
+    clearBuffer();
+    if (m_sessionCapable) {
+        const QList<CommunicatorCommand> commands = allCommands();
+        QMutexLocker io(&m_ioLock);
+        m_driver->setSessionCommand(commands);
+    }
+    m_thread->setForceUpdate(true);
+    if (!isSuspended()) {
+        m_thread->setAbort(false);
+        m_thread->startPolling();
+    }
+}
+
+void Communicator::endSession()
+{
+    m_thread->detachAll(false);
+    m_blockController.clear();
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        m_screenObservers.clear();
+    }
+    if (m_updateQueue)
+        m_updateQueue->clear();
+    if (m_sessionCapable) {
+        QMutexLocker io(&m_ioLock);
+        m_driver->clearSessionCommand();
+    }
+}
+
+void Communicator::startGlobalSession()
+{
+    clearBuffer();
+    m_thread->setForceUpdate(true);
+    m_thread->setAbort(false);
+    m_thread->startPolling();
+}
+
+void Communicator::endGlobalSession()
+{
+    {
+        QMutexLocker locker(&m_writeQueueLock);
+        m_writeQueue.clear();
+    }
+    m_thread->setAbort(true);
+    m_thread->detachAll(true);
+    m_updateTable.clear();
+}
+
+void Communicator::closeCommunicator()
+{
+    m_thread->setAbort(true);
+    m_thread->wait();
+}
+
+void Communicator::waitReadThread()
+{
+}
+
+void Communicator::clearScreenReadingThreadCommands()
+{
+}
+
+void Communicator::startChangeScreen()
+{
+    qDebug() << "Communicator::startChangeScreen()";
+}
+
+void Communicator::endChangeScreen()
+{
+}
+
+void Communicator::subScreenClose()
+{
+}
+
+bool Communicator::isCacheReady()
+{
+    return m_thread->isCacheReady();
+}
+
+bool Communicator::isSuspended()
+{
+    return m_thread->isSuspended();
+}
+
+void Communicator::suspend()
+{
+    if (isSuspended())
+        return;
+    m_thread->setSuspended(true);
+    m_thread->wait();
+    QMutexLocker io(&m_ioLock);
+    m_channel->disconnect();
+}
+
+void Communicator::resume()
+{
+    if (!isSuspended())
+        return;
+    if (!m_deviceSetting || m_deviceSetting->deviceType != DEVICE_TCP) {
+        QMutexLocker io(&m_ioLock);
+        m_channel->connect();
+    }
+    m_thread->setSuspended(false);
+    m_thread->setAbort(false);
+    m_thread->startPolling();
+}
+
+void Communicator::setOffline(bool offline)
+{
+    m_thread->setOffline(offline);
+}
+
+void Communicator::setDisconnectRest(bool on)
+{
+    m_disconnectRest = on;
+}
+
+void Communicator::setReadingThreadSleepTime(int ms)
+{
+    if (ms != m_thread->sleepTime() && ms >= minimumSleepTime)
+        m_thread->setSleepTime(ms);
+}
+
+// --- stations ---------------------------------------------------------------
+
+int Communicator::getReplacedSationID(int station)
+{
+    return m_stationController.getStationID(station);
+}
+
+void Communicator::setReplaceStationID(int station, int replacement)
+{
+    m_stationController.setReplaceStationID(station, replacement);
+}
+
+void Communicator::setStationConnect(int station, bool connect)
+{
+    if (connect)
+        m_stationController.setConnect(station);
+    else
+        m_stationController.setDisconnect(station);
+}
+
+void Communicator::toggleStationConnect(int station)
+{
+    qDebug() << "Communicator::toggleStationConnect";
+    m_stationController.toggleConnect(station);
+}
+
+bool Communicator::setRetryTimes(int station, int times)
+{
+    DriverSetting *setting = m_stationSettings.value(station, nullptr);
+    if (!setting)
+        return false;
+    setting->retry = qMax(times, 0);
+    return true;
+}
+
+int Communicator::getRetryTimes(int station)
+{
+    const DriverSetting *setting = m_stationSettings.value(station, nullptr);
+    return setting ? setting->retry : 0;
+}
+
+bool Communicator::setTimeOut(int station, int ms)
+{
+    DriverSetting *setting = m_stationSettings.value(station, nullptr);
+    if (!setting)
+        return false;
+    setting->timeout = qMax(ms, minimumTimeout);
+    return true;
+}
+
+int Communicator::getTimeOut(int station)
+{
+    const DriverSetting *setting = m_stationSettings.value(station, nullptr);
+    return setting ? setting->timeout : 0;
+}
+
+bool Communicator::reconnect(int station)
+{
+    m_stationController.setConnect(station);
+    return true;
+}
+
+bool Communicator::disconnect(int station)
+{
+    m_stationController.setDisconnect(station);
+    return true;
+}
+
+void Communicator::setAutoDisconnect(int station, bool on)
+{
+    if (on)
+        m_stationController.setAutoDisconnect(station);
+    else
+        m_stationController.clearAutoDisconnect(station);
+}
+
+bool Communicator::autoDisconnect(int station)
+{
+    return m_stationController.isAutoDisconnect(station);
+}
+
+bool Communicator::socketNodeIndex(int index)
+{
+    QMutexLocker io(&m_ioLock);
+    return switchSocketNode(m_channel, m_driver, index);
+}
+
+// --- information ------------------------------------------------------------
+
+QString Communicator::hello()
+{
+    return QStringLiteral("communicator");
+}
+
+QString Communicator::getDeviceString()
+{
+    return m_deviceSetting ? m_deviceSetting->portName : QString();
+}
+
+int Communicator::getIOStatus()
+{
+    return m_ioCounter.loadRelaxed();
+}
+
+AbstractDeviceInterface *Communicator::getCommunicationInterface()
+{
+    return m_channel;
+}
+
+void Communicator::dump()
+{
+    qDebug() << "====== observer update table ======";
+    m_updateTable.dump();
+    qDebug() << "====== Reading thread commands ======";
+    qDebug() << m_thread->screenCommandDumpString();
+}
+
+// --- line protocol ----------------------------------------------------------
+
+void Communicator::setLineRequestServer(LineRequestServer *server)
+{
+    m_requestServer.reset(server);
+}
+
+int Communicator::allocSocket()
+{
+    return m_requestServer ? m_requestServer->allocSocket() : -1;
+}
+
+void Communicator::freeSocket(int clientEnd)
+{
+    if (m_requestServer)
+        m_requestServer->freeSocket(clientEnd);
+}
+
+void Communicator::pollRequests()
+{
+    if (m_requestServer)
+        m_requestServer->pollRequests();
+}

@@ -1,0 +1,250 @@
+#ifndef COMMUNICATOR_H
+#define COMMUNICATOR_H
+
+#include "blockcommandmapcontroller.h"
+#include "communicatorinterface.h"
+#include "communicatorupdatetable.h"
+#include "linkstatusreporter.h"
+#include "linkvaluecache.h"
+#include "paircommandtable.h"
+#include "stationcontroller.h"
+#include "tagscaletable.h"
+#include "writequeuecommand.h"
+
+#include <QAtomicInteger>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+
+#include <atomic>
+#include <memory>
+
+class CommunicatorThread;
+class LineRequestServer;
+class UpdateQueue;
+
+// A device link: one driver talking over one device channel to one or
+// more stations. It owns the channel, the station settings, the value
+// cache, the write queue, the poll thread and the update queue, and keeps
+// the observers of the link's values.
+//
+// Locks, each non-recursive, in the only order they nest: the read lock
+// before the I/O lock; the cache-update lock before the value cache's, the
+// update queue's and the block controller's. The I/O lock is held across
+// exactly one driver access and never together with a cache lock; the
+// write-queue lock is always taken alone.
+class Communicator : public QObject, public CommunicatorInterface
+{
+    Q_OBJECT
+
+public:
+    explicit Communicator(QObject *parent = nullptr);
+    ~Communicator() override;
+
+    bool init(DriverInterface *driver, DeviceSetting *device, const QHash<int, DriverSetting *> &stations,
+              DriverSetting *defaultSetting) override;
+    void setLinkName(const QString &name) override;
+    QString getLinkName() override;
+    int linkId() const { return m_linkId; }
+    // The first argument of statusChanged; set by link control after init.
+    void setLinkId(int linkId);
+
+    // Station status
+    bool hasError() override;
+    bool hasError(int station) override;
+    int status(int station) override;
+    QString getErrorDescription(int station) override;
+    void setErrorMessage(int station, const QString &text);
+    void clearError(int station);
+    void clearAllStationError();
+
+    // Reading
+    Q_INVOKABLE QByteArray read(const CommunicatorCommand &command, bool directRead = false) override;
+    QByteArray readCache(const CommunicatorCommand &command) override;
+    QByteArray directRead(const CommunicatorCommand &command);
+    // Empty as soon as one command yields nothing.
+    QByteArray directRead(const QList<CommunicatorCommand> &commands);
+    bool directRead(const QList<CommunicatorCommand> &commands, QList<QByteArray> &out, bool store);
+    QByteArray fastRead(const CommunicatorCommand &command);
+    QByteArray fastRead(const QList<CommunicatorCommand> &commands);
+    // The poll thread's device reads: every piece of the command's chain,
+    // or the single bit command.
+    QByteArray readdata(const CommunicatorCommand &command);
+    QByteArray readbit(const CommunicatorCommand &command);
+
+    // Writing
+    Q_INVOKABLE bool write(const CommunicatorCommand *command, const QByteArray &data) override;
+    Q_INVOKABLE bool write(const CommunicatorCommand &command, const QByteArray &data) override;
+    bool writeOnly(const CommunicatorCommand &command, const QByteArray &data) override;
+    bool pushCommand(const CommunicatorCommand &command, const QByteArray &data, bool = false);
+    bool pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
+                         const CommunicatorCommand &pairCommand, bool = false);
+    bool pushWriteOnlyCommand(const CommunicatorCommand &command, const QByteArray &data, bool = false);
+    // False with `entry` untouched when the queue is empty.
+    bool pullWriteCommand(WriteQueueCommand &entry);
+    bool hadWriteCommand() const;
+    // The poll thread's device write; system tag addresses go to the
+    // system tags instead.
+    bool writeToDriver(const CommunicatorCommand &command, const QByteArray &data);
+
+    // Value cache
+    bool doseBufferHaveData(const CommunicatorCommand &command) const;
+    QByteArray readFromBuffer(const CommunicatorCommand &command) const;
+    void writeToBuffer(const CommunicatorCommand &command, const QByteArray &data);
+    void writeToBuffer(const CommunicatorCommand &command, bool value);
+    void clearBuffer();
+    void clearBuffer(const CommunicatorCommand &command);
+    void readdataUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data);
+    void readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data);
+    void updateBlockBuffer(const CommunicatorCommand &command, bool value);
+    void updateBlockBuffer(const CommunicatorCommand &command, const QByteArray &data);
+    // Written bytes taken as the value without reading them back.
+    void writeUpdateCachedValue(const CommunicatorCommand &command, const QByteArray &data);
+    static bool compareByteArrayHead(const QByteArray &a, const QByteArray &b);
+    bool isBlockLaneExist(const QString &key) const;
+
+    // Hand-over to the observers
+    void pushToUpdateQueue(const QString &key, const QByteArray &data, int dataType);
+    void pushBitToUpdateQueue(const QString &key, const QByteArray &data);
+    void updateObservers();
+    bool haveUpdateItem() const;
+    // Called by the update queue in the GUI thread.
+    void updateData(const QString &key, const QByteArray &data);
+    void updateBit(const QString &key, bool value);
+    const CommunicatorUpdateTable &updateTable() const { return m_updateTable; }
+
+    // Observers
+    void attachToGlobal(ConnectObserverInterface *observer) override;
+    void detachToGlobal(ConnectObserverInterface *observer) override;
+    void attachObserverAndCommand(ConnectObserverInterface *observer) override;
+    void detachObserverAndCommand(ConnectObserverInterface *observer) override;
+    void attachObserverToGlobal(ConnectObserverInterface *observer) override;
+    void attachObserver(ConnectObserverInterface *observer) override;
+    void attachMultiConnectInterfaceAndCommandKeys(ConnectObserverInterface *observer, QStringList keys) override;
+    void detachObserver(ConnectObserverInterface *observer) override;
+    void stopReadThreadAndCleanUpdateTable() override;
+
+    // Tables and block data
+    void setBlockCommandDatas(const BlockCommandWXNData &data) override;
+    void mergeBlockCommandDatas(const BlockCommandWXNData &data) override;
+    void setTagScaleTable(const TagScaleTable &table) override;
+    void setPairCommandTable(const PairCommandTable &table) override;
+    QList<CommunicatorCommand> getChainCommands(const CommunicatorCommand &command) const;
+    QList<CommunicatorCommand> allCommands() const;
+
+    // Sessions and modes
+    void startGlobalSession() override;
+    void endGlobalSession() override;
+    void startSession() override;
+    void endSession() override;
+    void closeCommunicator() override;
+    void waitReadThread() override;
+    void clearScreenReadingThreadCommands() override;
+    void startChangeScreen() override;
+    void endChangeScreen() override;
+    void subScreenClose() override;
+    bool isCacheReady() override;
+    bool isSuspended() override;
+    void suspend() override;
+    void resume() override;
+    void setOffline(bool offline);
+    void setDisconnectRest(bool on) override;
+    void setReadingThreadSleepTime(int ms) override;
+
+    // Stations
+    int getReplacedSationID(int station) override;
+    void setReplaceStationID(int station, int replacement) override;
+    void setStationConnect(int station, bool connect) override;
+    void toggleStationConnect(int station) override;
+    bool setRetryTimes(int station, int times) override;
+    int getRetryTimes(int station) override;
+    bool setTimeOut(int station, int ms) override;
+    int getTimeOut(int station) override;
+    bool reconnect(int station) override;
+    bool disconnect(int station) override;
+    void setAutoDisconnect(int station, bool on) override;
+    bool autoDisconnect(int station) override;
+    bool socketNodeIndex(int index) override;
+
+    // Information
+    QString hello() override;
+    QString getDeviceString() override;
+    int getIOStatus() override;
+    AbstractDeviceInterface *getCommunicationInterface() override;
+    void dump() override;
+
+    // Line protocol
+    // Takes ownership; the server is served at the start of every cycle.
+    void setLineRequestServer(LineRequestServer *server);
+    int allocSocket() override;
+    void freeSocket(int clientEnd) override;
+    void pollRequests();
+
+    CommunicatorThread *readingThread() const { return m_thread; }
+
+signals:
+    void writeDone(const QString &key);
+    void statusChanged(int linkID, int stationID, bool status);
+
+private:
+    enum class Access { ReadChain, ReadSingle, Write };
+    struct AccessResult;
+
+    AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {});
+    bool switchDriverSetting(int station, int &effectiveStation);
+
+    // The cache updates below run under the cache-update lock.
+    void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
+                             const QByteArray &data);
+    bool newValueAfterRead(const CommunicatorCommand &command, const QByteArray &data, QByteArray &value) const;
+    void publishHotZones(int mapIndex, const QString &laneKey, const QSet<int> &zoneIds, const QByteArray &bytes);
+
+    void watchObserver(ConnectObserverInterface *observer);
+    void observerDestroyed(QObject *object);
+    bool isScreenObserver(ConnectObserverInterface *observer) const;
+
+    DriverSetting *stationSetting(int station) const;
+
+    CommunicatorThread *m_thread;
+    DriverInterface *m_driver = nullptr;
+    AbstractDeviceInterface *m_channel;
+    QSet<ConnectObserverInterface *> m_screenObservers;
+    QSet<ConnectObserverInterface *> m_multiConnectObservers;
+    // Observers may be destroyed in any thread; guards the two sets.
+    mutable QMutex m_observerSetLock;
+    CommunicatorUpdateTable m_updateTable;
+    UpdateQueue *m_updateQueue = nullptr;
+    QMutex m_cacheUpdateLock;
+    QMutex m_readLock;
+    QMutex m_ioLock;
+    mutable QMutex m_writeQueueLock;
+    // Guards the pair and scale tables against writers on other threads.
+    QMutex m_tableLock;
+    LinkValueCache m_cache;
+    QAtomicInteger<int> m_ioCounter = 0;
+    std::atomic<bool> m_observersDropped{false};
+    // Bumped whenever a destroyed observer leaves the table; a delivery in
+    // progress then checks each observer again before calling it.
+    QAtomicInteger<quint32> m_destroyedObservers = 0;
+    QHash<QObject *, ConnectObserverInterface *> m_watchedObservers;
+    QMutex m_watchLock;
+    QString m_linkName;
+    DeviceSetting *m_deviceSetting = nullptr;
+    QHash<int, DriverSetting *> m_stationSettings;
+    DriverSetting *m_defaultSetting = nullptr;
+    BlockCommandMapController m_blockController;
+    TagScaleTable m_scaleTable;
+    PairCommandTable m_pairTable;
+    QList<WriteQueueCommand> m_writeQueue;
+    LinkStatusReporter m_status;
+    StationController m_stationController;
+    int m_linkId = -1;
+    int m_defaultStation = 0;
+    bool m_sessionCapable = false;
+    std::atomic<bool> m_disconnectRest{false};
+    std::unique_ptr<LineRequestServer> m_requestServer;
+};
+
+#endif // COMMUNICATOR_H

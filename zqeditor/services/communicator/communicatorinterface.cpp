@@ -1,0 +1,15 @@
+#include "communicatorinterface.h"
+
+int CommunicatorInterface::allocSocket()
+{
+    return -1;
+}
+
+void CommunicatorInterface::freeSocket(int)
+{
+}
+
+QByteArray CommunicatorInterface::readCache(const CommunicatorCommand &)
+{
+    return QByteArray();
+}

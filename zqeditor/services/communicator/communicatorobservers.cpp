@@ -1,0 +1,192 @@
+// The observers of a link: who is attached for the screen, globally or
+// under given keys, and the delivery of new values to them.
+#include "communicator.h"
+
+#include "communicatorcommand.h"
+#include "communicatorthread.h"
+#include "connectobserverinterface.h"
+#include "systemtagaccess.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+bool hasCommands(ConnectObserverInterface *observer)
+{
+    return observer->numberOfCommunicateCommand() > 0;
+}
+
+// System tag observers are served by the system tags, not by a link.
+bool watchesSystemTag(ConnectObserverInterface *observer)
+{
+    if (!hasCommands(observer))
+        return false;
+    const CommunicatorCommand *first = observer->commandAt(0);
+    return first && SystemTagAccess::isSystemTag(first->address);
+}
+
+} // namespace
+
+void Communicator::attachObserverAndCommand(ConnectObserverInterface *observer)
+{
+    if (!observer || !hasCommands(observer) || watchesSystemTag(observer))
+        return;
+    m_thread->attach(observer, false);
+    m_updateTable.attach(observer);
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        m_screenObservers.insert(observer);
+    }
+    watchObserver(observer);
+}
+
+void Communicator::attachObserver(ConnectObserverInterface *observer)
+{
+    if (!observer)
+        return;
+    m_updateTable.attach(observer);
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        m_screenObservers.insert(observer);
+    }
+    watchObserver(observer);
+}
+
+void Communicator::attachToGlobal(ConnectObserverInterface *observer)
+{
+    if (!observer || !hasCommands(observer))
+        return;
+    m_thread->attach(observer, true);
+    m_updateTable.attach(observer);
+    watchObserver(observer);
+}
+
+void Communicator::attachObserverToGlobal(ConnectObserverInterface *observer)
+{
+    if (!observer)
+        return;
+    m_updateTable.attach(observer);
+    watchObserver(observer);
+}
+
+void Communicator::attachMultiConnectInterfaceAndCommandKeys(ConnectObserverInterface *observer, QStringList keys)
+{
+    if (!observer)
+        return;
+    m_updateTable.attach(observer, keys);
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        m_multiConnectObservers.insert(observer);
+    }
+    watchObserver(observer);
+}
+
+void Communicator::detachObserverAndCommand(ConnectObserverInterface *observer)
+{
+    if (!observer || watchesSystemTag(observer))
+        return;
+    m_thread->detach(observer, false);
+    detachObserver(observer);
+}
+
+void Communicator::detachObserver(ConnectObserverInterface *observer)
+{
+    bool wasAttached = false;
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        wasAttached = m_screenObservers.remove(observer) || m_multiConnectObservers.remove(observer);
+    }
+    if (wasAttached)
+        m_updateTable.detach(observer);
+}
+
+void Communicator::detachToGlobal(ConnectObserverInterface *observer)
+{
+    if (!observer)
+        return;
+    m_thread->detach(observer, true);
+    if (!isScreenObserver(observer))
+        m_updateTable.detach(observer);
+}
+
+bool Communicator::isScreenObserver(ConnectObserverInterface *observer) const
+{
+    QMutexLocker sets(&m_observerSetLock);
+    return m_screenObservers.contains(observer);
+}
+
+void Communicator::stopReadThreadAndCleanUpdateTable()
+{
+    QSet<ConnectObserverInterface *> screen;
+    QSet<ConnectObserverInterface *> multiConnect;
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        screen.swap(m_screenObservers);
+        multiConnect.swap(m_multiConnectObservers);
+    }
+    m_updateTable.detach(screen);
+    m_updateTable.detachMultiConnectInterface(multiConnect);
+    m_observersDropped = true;
+}
+
+void Communicator::updateData(const QString &key, const QByteArray &data)
+{
+    if (data.isEmpty())
+        return;
+    const CommunicatorUpdateTable::ObserverSet observers = m_updateTable.observersAt(key);
+    const quint32 destroyedBefore = m_destroyedObservers.loadAcquire();
+    for (ConnectObserverInterface *observer : observers) {
+        // An earlier observer may have changed the screen, or deleted
+        // observers of this very key: call only those still attached.
+        const bool recheck = m_observersDropped || m_destroyedObservers.loadAcquire() != destroyedBefore;
+        if (recheck && !m_updateTable.isAttached(key, observer))
+            continue;
+        observer->update(this, key, data);
+    }
+    m_observersDropped = false;
+}
+
+void Communicator::updateBit(const QString &key, bool value)
+{
+    const CommunicatorUpdateTable::ObserverSet observers = m_updateTable.observersAt(key);
+    const quint32 destroyedBefore = m_destroyedObservers.loadAcquire();
+    for (ConnectObserverInterface *observer : observers) {
+        if (m_destroyedObservers.loadAcquire() != destroyedBefore && !m_updateTable.isAttached(key, observer))
+            continue;
+        observer->bitupdate(this, key, value);
+    }
+}
+
+// The table keeps plain pointers: an observer that is a QObject leaves it
+// by itself when it is destroyed, so that it is never called afterwards.
+void Communicator::watchObserver(ConnectObserverInterface *observer)
+{
+    QObject *object = dynamic_cast<QObject *>(observer);
+    if (!object)
+        return;
+    QMutexLocker locker(&m_watchLock);
+    if (m_watchedObservers.contains(object))
+        return;
+    m_watchedObservers.insert(object, observer);
+    // Direct: it must run before the memory goes, in whatever thread.
+    connect(object, &QObject::destroyed, this, &Communicator::observerDestroyed, Qt::DirectConnection);
+}
+
+void Communicator::observerDestroyed(QObject *object)
+{
+    ConnectObserverInterface *observer = nullptr;
+    {
+        QMutexLocker locker(&m_watchLock);
+        observer = m_watchedObservers.take(object);
+    }
+    if (!observer)
+        return;
+    // The observer's own parts are gone: nothing may be asked of it.
+    m_updateTable.detachMultiConnectInterface(observer);
+    {
+        QMutexLocker sets(&m_observerSetLock);
+        m_screenObservers.remove(observer);
+        m_multiConnectObservers.remove(observer);
+    }
+    m_destroyedObservers.fetchAndAddRelease(1);
+}

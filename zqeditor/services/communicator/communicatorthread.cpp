@@ -1,0 +1,284 @@
+#include "communicatorthread.h"
+
+#include "communicator.h"
+#include "connectobserverinterface.h"
+#include "monotonicclock.h"
+#include "writequeuecommand.h"
+
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+constexpr int idlePauseFactor = 4;
+
+bool isReadable(const CommunicatorCommand &command)
+{
+    return !command.address.isEmpty() && command.address != QLatin1String("S>NULL");
+}
+
+bool lowestBit(const QByteArray &bytes)
+{
+    return !bytes.isEmpty() && (bytes.at(0) & 1);
+}
+
+} // namespace
+
+CommunicatorThread::CommunicatorThread(Communicator *link)
+    : m_link(link)
+{
+}
+
+CommunicatorThread::~CommunicatorThread()
+{
+    if (isRunning()) {
+        m_abort = true;
+        wait();
+    }
+}
+
+void CommunicatorThread::addCommand(const CommunicatorCommand &command, bool global)
+{
+    pool(global).addCommunicatorCommand(CommunicatorCommandHashSupport(command));
+}
+
+void CommunicatorThread::removeCommand(const CommunicatorCommand &command, bool global)
+{
+    pool(global).removeCommunicatorCommand(CommunicatorCommandHashSupport(command));
+}
+
+void CommunicatorThread::attach(ConnectObserverInterface *observer, bool global)
+{
+    for (int index = 0; index < observer->numberOfCommunicateCommand(); ++index) {
+        if (const CommunicatorCommand *command = observer->commandAt(index))
+            addCommand(*command, global);
+    }
+}
+
+void CommunicatorThread::detach(ConnectObserverInterface *observer, bool global)
+{
+    for (int index = 0; index < observer->numberOfCommunicateCommand(); ++index) {
+        if (const CommunicatorCommand *command = observer->commandAt(index))
+            removeCommand(*command, global);
+    }
+}
+
+void CommunicatorThread::clearCommand(bool global)
+{
+    m_resetRoundRobin = true;
+    pool(global).clear();
+}
+
+void CommunicatorThread::detachAll(bool global)
+{
+    pool(global).clear();
+    m_clearErrorsWhenIdle = true;
+}
+
+QList<CommunicatorCommand> CommunicatorThread::allCommands() const
+{
+    return m_screenPool.commands() + m_globalPool.commands();
+}
+
+void CommunicatorThread::addPriorityCommand(const QMap<int, QList<CommunicatorCommand> > &groups)
+{
+    QMutexLocker locker(&m_mutex);
+    m_priorityCommands.setPriorityCommands(groups);
+}
+
+void CommunicatorThread::initPriorityIntervalTimer()
+{
+    QMutexLocker locker(&m_mutex);
+    m_priorityCommands.initPTGIntervalTimer();
+}
+
+void CommunicatorThread::startPolling()
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        // A running cycle sees the caller's fresh flags at its next check.
+        if (isRunning() && !m_cycleEnded)
+            return;
+        m_cycleEnded = false;
+    }
+    wait();
+    start(QThread::InheritPriority);
+}
+
+void CommunicatorThread::run()
+{
+    plcLoop();
+}
+
+void CommunicatorThread::plcLoop()
+{
+    initPriorityIntervalTimer();
+    int next = 0;
+    forever {
+        if (m_resetRoundRobin.exchange(false))
+            next = 0;
+        m_link->pollRequests();
+        drainWriteQueue();
+        if (endRequested())
+            return;
+        if (processEmptyReadingSleep())
+            continue;
+        readDueGroups();
+
+        const int count = m_screenPool.count();
+        if (next >= count && next > 0) {
+            m_forceUpdate = false;
+            updateObservers();
+            next = 0;
+        }
+        if (count == 0) {
+            // Only global observers: nothing to read, but never spin.
+            HRSleep_Comm(m_sleepTime);
+            continue;
+        }
+        const CommunicatorCommand command = m_screenPool.commandAt(next);
+        if (isReadable(command))
+            readCommand(command);
+        HRSleep_Comm(m_sleepTime);
+        ++next;
+    }
+}
+
+bool CommunicatorThread::endRequested()
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_suspended) {
+        m_forceUpdate = false;
+    } else if (m_abort) {
+        m_screenPool.clear();
+        m_forceUpdate = false;
+    } else {
+        return false;
+    }
+    m_cycleEnded = true;
+    return true;
+}
+
+void CommunicatorThread::drainWriteQueue()
+{
+    WriteQueueCommand entry;
+    while (m_link->hadWriteCommand()) {
+        // endGlobalSession may empty the queue between the test and the take.
+        if (m_link->pullWriteCommand(entry) && entry.isWriteCommand())
+            writeProcess(entry);
+    }
+}
+
+bool CommunicatorThread::processEmptyReadingSleep()
+{
+    if (!m_screenPool.isEmpty() || !m_globalPool.isEmpty())
+        return false;
+    if (m_clearErrorsWhenIdle)
+        m_link->clearAllStationError();
+    HRSleep_Comm(idlePauseFactor * m_sleepTime);
+    m_forceUpdate = false;
+    return true;
+}
+
+void CommunicatorThread::readDueGroups()
+{
+    const qint64 now = MonotonicClock::now();
+    QList<int> due;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_priorityCommands.isEmpty())
+            return;
+        due = m_priorityCommands.groupOverTime(now);
+    }
+    bool readAny = false;
+    for (int interval : qAsConst(due)) {
+        QList<CommunicatorCommand> commands;
+        {
+            QMutexLocker locker(&m_mutex);
+            commands = m_priorityCommands.commands(interval);
+        }
+        for (const CommunicatorCommand &command : qAsConst(commands)) {
+            readCommand(command);
+            readAny = true;
+        }
+        QMutexLocker locker(&m_mutex);
+        m_priorityCommands.setGroupReaded(interval, now);
+    }
+    if (readAny)
+        updateObservers();
+}
+
+void CommunicatorThread::readCommand(const CommunicatorCommand &command)
+{
+    // A failed read still goes through the cache update: it decides what
+    // the failure means for the cached value.
+    if (command.dataType != CommunicatorCommand::BitType)
+        m_link->readdataUpdateCachedValue(command, m_forceUpdate, m_link->readdata(command));
+    else
+        m_link->readbitUpdateCachedValue(command, m_forceUpdate, m_link->readbit(command));
+}
+
+void CommunicatorThread::writeProcess(const WriteQueueCommand &entry)
+{
+    const CommunicatorCommand command = entry.writeCommand();
+    const QByteArray data = entry.writeData();
+    if (m_link->writeToDriver(command, data) && m_offline)
+        m_link->writeUpdateCachedValue(command, data);
+    // Also after a failed write: observers learn what the device holds.
+    writeBackProcess(entry);
+    m_link->updateObservers();
+    emit writeDone(command.stringKey());
+}
+
+void CommunicatorThread::writeBackProcess(const WriteQueueCommand &entry)
+{
+    if (entry.isWriteOnlyCommand())
+        return;
+    const CommunicatorCommand command = entry.isPairCommand() ? entry.writebackCommand() : entry.writeCommand();
+    const QByteArray bytes = m_link->readdata(command);
+    if (bytes.isEmpty())
+        return;
+    const bool isBit = command.dataType == CommunicatorCommand::BitType;
+    if (m_link->doseBufferHaveData(command)) {
+        if (isBit) {
+            m_link->updateBlockBuffer(command, lowestBit(bytes));
+            m_link->readbitUpdateCachedValue(command, m_forceUpdate, bytes);
+        } else {
+            m_link->updateBlockBuffer(command, bytes);
+            m_link->readdataUpdateCachedValue(command, m_forceUpdate, bytes);
+        }
+    } else if (isBit) {
+        m_link->pushBitToUpdateQueue(command.stringKey(), bytes);
+    } else {
+        m_link->pushToUpdateQueue(command.stringKey(), bytes, command.dataType);
+    }
+}
+
+void CommunicatorThread::updateObservers()
+{
+    if (m_link->haveUpdateItem())
+        m_link->updateObservers();
+}
+
+QString CommunicatorThread::screenCommandDumpString() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_screenPool.dumpString();
+}
+
+QString CommunicatorThread::globalCommandDumpString() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_globalPool.dumpString();
+}
+
+void CommunicatorThread::HRSleep_Comm(int ms)
+{
+    timespec remaining{ms / 1000, long(ms % 1000) * 1000000L};
+    timespec request;
+    do {
+        request = remaining;
+    } while (nanosleep(&request, &remaining) != 0 && errno == EINTR);
+}

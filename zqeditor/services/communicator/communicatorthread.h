@@ -1,0 +1,104 @@
+#ifndef COMMUNICATORTHREAD_H
+#define COMMUNICATORTHREAD_H
+
+#include "commandreferencepool.h"
+#include "prioritycommands.h"
+
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+class Communicator;
+class ConnectObserverInterface;
+class WriteQueueCommand;
+
+// The poll thread of one link. Each cycle serves the line-protocol
+// requests, carries out every queued write, reads the priority groups that
+// are due, then reads one command of the screen pool in round-robin order
+// and pauses. The global pool is never read; it keeps the thread busy
+// (not idle) and gives the driver its session commands.
+class CommunicatorThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit CommunicatorThread(Communicator *link);
+    ~CommunicatorThread() override;
+
+    void addCommand(const CommunicatorCommand &command, bool global);
+    void removeCommand(const CommunicatorCommand &command, bool global);
+    void attach(ConnectObserverInterface *observer, bool global);
+    void detach(ConnectObserverInterface *observer, bool global);
+    // Restarts the round robin at the first command.
+    void clearCommand(bool global);
+    // Also makes every later idle cycle clear the link's station errors.
+    void detachAll(bool global);
+    QList<CommunicatorCommand> allCommands() const;
+
+    void addPriorityCommand(const QMap<int, QList<CommunicatorCommand> > &groups);
+    void initPriorityIntervalTimer();
+
+    void setAbort(bool abort) { m_abort = abort; }
+    bool readingAbort() const { return m_abort; }
+    void setForceUpdate(bool force) { m_forceUpdate = force; }
+    bool forceUpdate() const { return m_forceUpdate; }
+    void clearForceUpdateFlag() { m_forceUpdate = false; }
+    bool isCacheReady() const { return !m_forceUpdate; }
+    void setOffline(bool offline) { m_offline = offline; }
+    void setSuspended(bool suspended) { m_suspended = suspended; }
+    bool isSuspended() const { return m_suspended; }
+    int sleepTime() const { return m_sleepTime; }
+    void setSleepTime(int ms) { m_sleepTime = ms; }
+
+    // Starts the cycle unless it runs; a thread that is just leaving its
+    // cycle is waited for first, so that a start is never lost.
+    void startPolling();
+
+    void readCommand(const CommunicatorCommand &command);
+    void writeProcess(const WriteQueueCommand &entry);
+    // Reads a written value back into the cache and the observers.
+    void writeBackProcess(const WriteQueueCommand &entry);
+    void updateObservers();
+    // One idle cycle when both pools are empty; answers whether it was one.
+    bool processEmptyReadingSleep();
+
+    QString screenCommandDumpString() const;
+    QString globalCommandDumpString() const;
+
+    // Sleeps the whole time, also across signals.
+    static void HRSleep_Comm(int ms);
+
+signals:
+    void writeDone(const QString &key);
+    void statusChanged(int status);
+
+protected:
+    void run() override;
+
+private:
+    void plcLoop();
+    // Steps 4 and 5 of the cycle: whether the thread is to end now.
+    bool endRequested();
+    void drainWriteQueue();
+    void readDueGroups();
+    CommandReferencePool &pool(bool global) { return global ? m_globalPool : m_screenPool; }
+
+    std::atomic<bool> m_resetRoundRobin{false};
+    std::atomic<bool> m_abort{false};
+    Communicator *m_link;
+    CommandReferencePool m_screenPool;
+    CommandReferencePool m_globalPool;
+    std::atomic<bool> m_forceUpdate{false};
+    // Guards the priority groups, the pool dumps and the cycle's decision
+    // to end, so that a start never races a thread that is leaving.
+    mutable QMutex m_mutex;
+    std::atomic<bool> m_offline{false};
+    std::atomic<bool> m_clearErrorsWhenIdle{false};
+    std::atomic<bool> m_suspended{false};
+    PriorityCommands m_priorityCommands;
+    std::atomic<int> m_sleepTime{50};
+    bool m_cycleEnded = false;  // guarded by m_mutex
+};
+
+#endif // COMMUNICATORTHREAD_H

@@ -1,0 +1,46 @@
+#include "prioritycommands.h"
+
+#include "monotonicclock.h"
+
+void PriorityCommands::setPriorityCommands(const QMap<int, QList<CommunicatorCommand> > &groups)
+{
+    m_groups = groups;
+    for (auto group = m_groups.begin(); group != m_groups.end();) {
+        if (group->isEmpty())
+            group = m_groups.erase(group);
+        else
+            ++group;
+    }
+    const qint64 now = MonotonicClock::now();
+    for (auto group = m_groups.cbegin(); group != m_groups.cend(); ++group)
+        m_lastRead.insert(group.key(), now);
+}
+
+void PriorityCommands::initPTGIntervalTimer()
+{
+    const qint64 now = MonotonicClock::now();
+    for (qint64 &lastRead : m_lastRead)
+        lastRead = now;
+}
+
+QList<int> PriorityCommands::groupOverTime(qint64 now) const
+{
+    QList<int> due;
+    for (auto entry = m_lastRead.cbegin(); entry != m_lastRead.cend(); ++entry) {
+        if (now - entry.value() >= qint64(entry.key()))
+            due.append(entry.key());
+    }
+    return due;
+}
+
+QList<CommunicatorCommand> PriorityCommands::commands(int interval) const
+{
+    return m_groups.value(interval);
+}
+
+void PriorityCommands::setGroupReaded(int interval, qint64 now)
+{
+    const auto entry = m_lastRead.find(interval);
+    if (entry != m_lastRead.end())
+        *entry = now;
+}

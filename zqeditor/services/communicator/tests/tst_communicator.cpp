@@ -1,0 +1,338 @@
+#include "blockcommandwxndata.h"
+#include "communicatorstatus.h"
+#include "communicatorthread.h"
+#include "polltesting.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList reads(const QStringList &log)
+{
+    return log.filter(QRegularExpression(QStringLiteral("^read ")));
+}
+
+} // namespace
+
+TEST(Communicator, InitConnectsEverythingButTcpAndAlwaysInitialisesTheDriver)
+{
+    const struct
+    {
+        device_type type;
+        QString port;
+        bool result;
+    } cases[] = {{DEVICE_TCP, QStringLiteral("ETHERNET"), true},
+                 {DEVICE_RS232, QStringLiteral("/dev/hmi-no-such-port"), false}};
+    for (const auto &c : cases) {
+        ByteMapDriver driver;
+        Communicator link;
+        auto *setting = new DriverSetting(1000, 0, 1, 0);
+        EXPECT_EQ(link.init(&driver, new DeviceSetting(c.type, c.port, 9600, 8, 0, 0), {{1, setting}}, setting),
+                  c.result)
+            << c.port.toStdString();
+        EXPECT_EQ(driver.initializeCount(), 1) << c.port.toStdString();
+        EXPECT_EQ(link.getDeviceString(), c.port);
+        EXPECT_FALSE(link.getCommunicationInterface()->isConnected()) << "TCP connects on first use";
+    }
+}
+
+TEST(Communicator, WriteQueueHoldsAtMost1001Entries)
+{
+    TestLink t;
+    t.reportStationNormal();
+    QSignalSpy statusChanges(&t.link, &Communicator::statusChanged);
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+
+    for (int entry = 0; entry < 1001; ++entry)
+        ASSERT_TRUE(t.link.write(command, "\x01\x00")) << entry;
+    EXPECT_FALSE(t.link.write(command, "\x01\x00"));
+    EXPECT_EQ(t.link.getErrorDescription(1), QStringLiteral("Write (priority) queue full!"));
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Error));
+    ASSERT_EQ(statusChanges.size(), 1);
+    EXPECT_EQ(statusChanges.at(0), QVariantList({TestLink::linkId, 1, false}));
+
+    EXPECT_FALSE(t.link.writeOnly(command, "\x01\x00")) << "write-only entries share the bound";
+    WriteQueueCommand entry;
+    ASSERT_TRUE(t.link.pullWriteCommand(entry));
+    EXPECT_TRUE(t.link.writeOnly(command, "\x01\x00")) << "room again";
+}
+
+TEST(Communicator, WriteWaitsForANormalStationButWriteOnlyDoesNot)
+{
+    TestLink t;
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    EXPECT_FALSE(t.link.write(command, "\x01\x00")) << "a station never reported counts as in error";
+    EXPECT_FALSE(t.link.hadWriteCommand());
+
+    EXPECT_TRUE(t.link.writeOnly(command, "\x01\x00"));
+    WriteQueueCommand entry;
+    ASSERT_TRUE(t.link.pullWriteCommand(entry));
+    EXPECT_TRUE(entry.isWriteOnlyCommand());
+    EXPECT_FALSE(t.link.pullWriteCommand(entry));
+}
+
+TEST(Communicator, WriteOfAPairedCommandQueuesItsPair)
+{
+    TestLink t;
+    t.reportStationNormal();
+    PairCommandTable pairs;
+    pairs.addPairCommand(wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("D101")));
+    t.link.setPairCommandTable(pairs);
+
+    ASSERT_TRUE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
+    WriteQueueCommand entry;
+    ASSERT_TRUE(t.link.pullWriteCommand(entry));
+    EXPECT_TRUE(entry.isPairCommand());
+    EXPECT_EQ(entry.writebackCommand().address, QStringLiteral("D101"));
+}
+
+TEST(Communicator, WritesToADisabledStationAreRefused)
+{
+    TestLink t;
+    t.reportStationNormal();
+    t.link.setStationConnect(1, false);
+    EXPECT_FALSE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
+    EXPECT_FALSE(t.link.writeOnly(wordCommand(QStringLiteral("D1")), "\x01\x00"));
+    EXPECT_TRUE(t.link.writeOnly(wordCommand(QStringLiteral("2-D1")), "\x01\x00"));
+}
+
+TEST(Communicator, RedirectedWriteIsCheckedUnderTheEffectiveStation)
+{
+    TestLink t;
+    t.reportStationNormal(1);
+    t.link.setReplaceStationID(1, 2);
+    EXPECT_FALSE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
+    t.reportStationNormal(2);
+    EXPECT_TRUE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
+}
+
+TEST(Communicator, ReadAnswersFromTheCacheUnlessDirect)
+{
+    TestLink t;
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setValue(QStringLiteral("D1"), "\x07\x00");
+    t.link.writeToBuffer(command, QByteArray("\x05\x00", 2));
+
+    EXPECT_EQ(t.link.read(command, false), QByteArray("\x05\x00", 2));
+    EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty());
+
+    EXPECT_EQ(t.link.read(command, true), QByteArray("\x07\x00", 2));
+    EXPECT_EQ(reads(t.ownDriver.log()), QStringList({QStringLiteral("read D1")}));
+    EXPECT_EQ(t.link.readFromBuffer(command), QByteArray("\x05\x00", 2)) << "reads leave the cache alone";
+}
+
+TEST(Communicator, SuspendedLinkNeitherReadsNorWrites)
+{
+    TestLink t;
+    t.reportStationNormal();
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.link.writeToBuffer(command, QByteArray("\x05\x00", 2));
+    t.link.suspend();
+
+    EXPECT_TRUE(t.link.isSuspended());
+    EXPECT_TRUE(t.link.readCache(command).isEmpty());
+    EXPECT_TRUE(t.link.read(command, true).isEmpty());
+    EXPECT_TRUE(t.link.readdata(command).isEmpty());
+    EXPECT_FALSE(t.link.write(command, "\x01\x00"));
+    EXPECT_FALSE(t.link.writeToDriver(command, "\x01\x00"));
+    EXPECT_TRUE(t.ownDriver.log().isEmpty());
+
+    t.link.resume();
+    EXPECT_EQ(t.link.readCache(command), QByteArray("\x05\x00", 2));
+}
+
+TEST(Communicator, DriverSeesTheAddressWithoutItsStation)
+{
+    TestLink t;
+    t.ownDriver.setValue(QStringLiteral("D5"), "\x09\x00");
+    EXPECT_EQ(t.link.readdata(wordCommand(QStringLiteral("2-D5"))), QByteArray("\x09\x00", 2));
+    EXPECT_EQ(t.ownDriver.log(), QStringList({QStringLiteral("read D5")}));
+    EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Normal));
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Unknown));
+}
+
+TEST(Communicator, ChainedCommandIsReadPieceByPiece)
+{
+    TestLink t;
+    BlockCommandWXNData data;
+    CommunicatorCommand block = blockCommand(QStringLiteral("W0"), 4);
+    ASSERT_TRUE(data.blockMap.addLane(block, {wordCommand(QStringLiteral("D0")), wordCommand(QStringLiteral("D1"))},
+                                      0));
+    ASSERT_TRUE(block.chained);
+    t.link.setBlockCommandDatas(data);
+    t.ownDriver.setValue(QStringLiteral("D0"), "\x01\x02");
+    t.ownDriver.setValue(QStringLiteral("D1"), "\x03\x04");
+
+    EXPECT_EQ(t.link.readdata(block), QByteArray("\x01\x02\x03\x04"));
+    EXPECT_EQ(t.ownDriver.log(), QStringList({QStringLiteral("read D0"), QStringLiteral("read D1")}));
+
+    // A bit read never takes a chain.
+    t.ownDriver.clearLog();
+    t.link.readbit(block);
+    EXPECT_EQ(t.ownDriver.log(), QStringList({QStringLiteral("read W0")}));
+}
+
+TEST(Communicator, FailedAccessReportsTheDriversErrorAndMayTakeTheStationOut)
+{
+    TestLink t;
+    QSignalSpy statusChanges(&t.link, &Communicator::statusChanged);
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
+    t.link.setAutoDisconnect(1, true);
+
+    EXPECT_TRUE(t.link.readdata(command).isEmpty());
+    EXPECT_EQ(t.link.getErrorDescription(1), QStringLiteral("no answer from D1"));
+    EXPECT_TRUE(t.link.hasError());
+
+    t.ownDriver.setConnected(false);
+    t.link.readdata(command);
+    t.ownDriver.clearLog();
+    t.link.readdata(command);
+    EXPECT_TRUE(t.ownDriver.log().isEmpty()) << "taken out after failing while not connected";
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Disconnect));
+    EXPECT_FALSE(t.link.hasError()) << "a disconnected station is no error of the link";
+
+    t.link.reconnect(1);
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), false);
+    EXPECT_FALSE(t.link.readdata(command).isEmpty());
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Normal));
+
+    QList<bool> kinds;
+    for (const QVariantList &change : qAsConst(statusChanges))
+        kinds.append(change.at(2).toBool());
+    EXPECT_EQ(kinds, QList<bool>({false, false, true}));
+}
+
+TEST(Communicator, DirectReadForgetsTheValueWhenTheDeviceIsGone)
+{
+    TestLink t;
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.link.writeToBuffer(command, QByteArray("\x05\x00", 2));
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
+
+    EXPECT_TRUE(t.link.directRead(command).isEmpty());
+    EXPECT_TRUE(t.link.doseBufferHaveData(command)) << "still connected: the value stays";
+
+    t.ownDriver.setConnected(false);
+    EXPECT_TRUE(t.link.directRead(command).isEmpty());
+    EXPECT_FALSE(t.link.doseBufferHaveData(command));
+}
+
+TEST(Communicator, ListReadsStopAtTheFirstMissingValue)
+{
+    TestLink t;
+    const QList<CommunicatorCommand> commands{wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("D2"))};
+    t.ownDriver.setValue(QStringLiteral("D1"), "\x01\x00");
+    t.ownDriver.setValue(QStringLiteral("D2"), "\x02\x00");
+
+    QList<QByteArray> values;
+    EXPECT_TRUE(t.link.directRead(commands, values, true));
+    EXPECT_EQ(values, QList<QByteArray>({QByteArray("\x01\x00", 2), QByteArray("\x02\x00", 2)}));
+    EXPECT_EQ(t.link.readFromBuffer(commands.at(1)), QByteArray("\x02\x00", 2));
+    EXPECT_EQ(t.link.fastRead(commands), QByteArray("\x01\x00\x02\x00", 4));
+
+    t.ownDriver.setReadFailing(QStringLiteral("D2"), true);
+    values.clear();
+    EXPECT_FALSE(t.link.directRead(commands, values, false));
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_TRUE(t.link.directRead(commands).isEmpty());
+}
+
+TEST(Communicator, StationSettingsOnlyForKnownStations)
+{
+    TestLink t;
+    EXPECT_TRUE(t.link.setTimeOut(1, 50));
+    EXPECT_EQ(t.link.getTimeOut(1), 100);
+    EXPECT_TRUE(t.link.setTimeOut(2, 2500));
+    EXPECT_EQ(t.link.getTimeOut(2), 2500);
+    EXPECT_FALSE(t.link.setTimeOut(9, 500));
+    EXPECT_EQ(t.link.getTimeOut(9), 0);
+
+    EXPECT_TRUE(t.link.setRetryTimes(1, -3));
+    EXPECT_EQ(t.link.getRetryTimes(1), 0);
+    EXPECT_FALSE(t.link.setRetryTimes(9, 2));
+    EXPECT_EQ(t.link.getRetryTimes(9), 0);
+}
+
+TEST(Communicator, SleepTimeBelowTenIsIgnored)
+{
+    TestLink t;
+    t.link.setReadingThreadSleepTime(20);
+    t.link.setReadingThreadSleepTime(9);
+    EXPECT_EQ(t.link.readingThread()->sleepTime(), 20);
+    t.link.setReadingThreadSleepTime(10);
+    EXPECT_EQ(t.link.readingThread()->sleepTime(), 10);
+}
+
+TEST(Communicator, SystemTagWritesBypassTheDriver)
+{
+    FakeSystemTags systemTags;
+    TestLink t;
+    EXPECT_TRUE(t.link.writeToDriver(wordCommand(QStringLiteral("S>Backlight")), QByteArray("\x01\x00", 2)));
+    EXPECT_EQ(systemTags.writes, QStringList({QStringLiteral("S>Backlight=0100")}));
+    EXPECT_TRUE(t.ownDriver.log().isEmpty());
+    EXPECT_EQ(t.link.getIOStatus(), 0);
+}
+
+TEST(Communicator, BlockDataGivesItsCommandsButNoSystemTagsToThePool)
+{
+    FakeSystemTags systemTags;
+    TestLink t;
+    BlockCommandWXNData data;
+    data.commands = {wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("S>Clock")),
+                     wordCommand(QStringLiteral("D2"))};
+    t.link.setBlockCommandDatas(data);
+    EXPECT_EQ(t.link.allCommands(),
+              QList<CommunicatorCommand>({wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("D2"))}));
+}
+
+TEST(Communicator, SessionCommandsGoToADriverThatTakesThem)
+{
+    ByteMapDriver driver;
+    driver.setSessionSupport(true);
+    TestLink t(&driver);
+    BlockCommandWXNData data;
+    CommunicatorCommand block = blockCommand(QStringLiteral("W0"), 4);
+    data.blockMap.addLane(block, {wordCommand(QStringLiteral("D0")), wordCommand(QStringLiteral("D1"))}, 0);
+    data.commands = {wordCommand(QStringLiteral("D9")), block};
+    t.link.setBlockCommandDatas(data);
+
+    t.link.startSession();
+    EXPECT_EQ(driver.sessionCommands(),
+              QList<CommunicatorCommand>({wordCommand(QStringLiteral("D9")), wordCommand(QStringLiteral("D0")),
+                                          wordCommand(QStringLiteral("D1"))}));
+    t.link.endSession();
+    EXPECT_TRUE(driver.sessionCommands().isEmpty());
+    EXPECT_EQ(driver.sessionClears(), 1);
+}
+
+TEST(Communicator, ReadAndWriteCanBeInvokedByName)
+{
+    TestLink t;
+    t.reportStationNormal();
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x03\x00", 2));
+
+    QByteArray value;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&t.link, "read", Qt::DirectConnection, Q_RETURN_ARG(QByteArray, value),
+                                          Q_ARG(CommunicatorCommand, command), Q_ARG(bool, true)));
+    EXPECT_EQ(value, QByteArray("\x03\x00", 2));
+
+    bool queued = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&t.link, "write", Qt::DirectConnection, Q_RETURN_ARG(bool, queued),
+                                          Q_ARG(CommunicatorCommand, command), Q_ARG(QByteArray, "\x04")));
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(t.link.hadWriteCommand());
+}
+
+TEST(Communicator, IdentifiesItself)
+{
+    TestLink t;
+    t.link.setLinkName(QStringLiteral("PLC1"));
+    EXPECT_EQ(t.link.hello(), QStringLiteral("communicator"));
+    EXPECT_EQ(t.link.getLinkName(), QStringLiteral("PLC1"));
+    EXPECT_TRUE(t.initResult);
+}

@@ -1,0 +1,474 @@
+#include "blockcommandwxndata.h"
+#include "communicatorstatus.h"
+#include "communicatorthread.h"
+#include "driverplugin.h"
+#include "polltesting.h"
+#include "waituntil.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const CommunicatorCommand a = wordCommand(QStringLiteral("A"));
+const CommunicatorCommand b = wordCommand(QStringLiteral("B"));
+const CommunicatorCommand c = wordCommand(QStringLiteral("C"));
+
+QStringList reads(const QStringList &log)
+{
+    return log.filter(QRegularExpression(QStringLiteral("^read ")));
+}
+
+QStringList entries(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list.append(QString::fromLatin1(text));
+    return list;
+}
+
+// A link whose poll thread runs against the byte-map driver, with a
+// scripted stand-in for the line-protocol server marking every cycle.
+class PollThreadTest : public ::testing::Test
+{
+protected:
+    PollThreadTest() { t.link.setLineRequestServer(server); }
+    ~PollThreadTest() override { t.link.closeCommunicator(); }
+
+    // The driver's log cut into cycles, each starting with its "poll".
+    QList<QStringList> cycles() const
+    {
+        QList<QStringList> result;
+        for (const QString &entry : t.ownDriver.log()) {
+            if (entry == QLatin1String("poll"))
+                result.append(QStringList());
+            if (!result.isEmpty())
+                result.last().append(entry);
+        }
+        return result;
+    }
+
+    bool waitForCycles(int count, int timeoutMs = 5000)
+    {
+        return waitUntil([this, count] { return server->cycles() >= count; }, timeoutMs);
+    }
+
+    bool waitForReads(int count)
+    {
+        return waitUntil([this, count] { return reads(t.ownDriver.log()).size() >= count; });
+    }
+
+    void addScreenCommands(const QList<CommunicatorCommand> &commands)
+    {
+        for (const CommunicatorCommand &command : commands)
+            t.link.readingThread()->addCommand(command, false);
+    }
+
+    TestLink t;
+    ScriptedRequestServer *server = new ScriptedRequestServer(&t.ownDriver);
+};
+
+} // namespace
+
+TEST_F(PollThreadTest, RoundRobinReadsInOrderAndForcesOnlyTheFirstRound)
+{
+    RecordingObserver observer({a, b, c});
+    t.link.attachObserverAndCommand(&observer);
+    server->script = [this](int) {
+        t.ownDriver.note(t.link.isCacheReady() ? QStringLiteral("ready") : QStringLiteral("forced"));
+    };
+    t.link.startSession();
+    ASSERT_TRUE(waitForReads(10));
+    t.link.closeCommunicator();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(reads(t.ownDriver.log()).mid(0, 7), entries({"read A", "read B", "read C", "read A", "read B",
+                                                           "read C", "read A"}));
+    const QList<QStringList> log = cycles();
+    for (int cycle = 0; cycle < 4; ++cycle)
+        EXPECT_EQ(log.at(cycle).at(1), QStringLiteral("forced")) << cycle;
+    EXPECT_EQ(log.at(4).at(1), QStringLiteral("ready")) << "cleared when the index wrapped after C";
+
+    QStringList delivered = observer.keys();
+    delivered.sort();
+    EXPECT_EQ(delivered, QStringList({a.stringKey(), b.stringKey(), c.stringKey()}))
+        << "unchanged values are published in the first round only";
+}
+
+TEST_F(PollThreadTest, CycleServesRequestsThenAllWritesThenDueGroupsThenOneRead)
+{
+    ManualClock clock;
+    const CommunicatorCommand w1 = wordCommand(QStringLiteral("W1"));
+    const CommunicatorCommand w2 = wordCommand(QStringLiteral("W2"));
+    const CommunicatorCommand w3 = wordCommand(QStringLiteral("W3"));
+    PairCommandTable pairs;
+    pairs.addPairCommand(w3, wordCommand(QStringLiteral("P3")));
+    t.link.setPairCommandTable(pairs);
+    BlockCommandWXNData data;
+    data.commands = {a};
+    data.priorityGroups = {{100, {wordCommand(QStringLiteral("G"))}}};
+    t.link.setBlockCommandDatas(data);
+
+    QStringList done;
+    QObject context;
+    QObject::connect(&t.link, &Communicator::writeDone, &context, [&done](const QString &key) { done << key; });
+    // Queued within the cycle's request step, together with the group's time.
+    server->script = [&](int cycle) {
+        if (cycle != 2)
+            return;
+        t.link.writeOnly(w1, "\x01\x00");
+        t.link.write(w2, "\x02\x00");
+        t.link.write(w3, "\x03\x00");
+        clock.advance(100);
+    };
+    t.link.startSession();
+    ASSERT_TRUE(waitForCycles(4));
+    t.link.closeCommunicator();
+
+    const QList<QStringList> log = cycles();
+    EXPECT_EQ(log.at(1), entries({"poll", "read A"}));
+    EXPECT_EQ(log.at(2), entries({"poll", "write W1", "write W2", "read W2", "write W3", "read P3", "read G",
+                                  "read A"}));
+    EXPECT_EQ(log.at(3), entries({"poll", "read A"}));
+    ASSERT_TRUE(waitUntil([&done] { return done.size() == 3; }));
+    EXPECT_EQ(done, QStringList({w1.stringKey(), w2.stringKey(), w3.stringKey()}));
+}
+
+TEST_F(PollThreadTest, GroupsComeDueByTheirIntervalsInAscendingOrder)
+{
+    constexpr qint64 start = 5000000;
+    ManualClock clock(start);
+    BlockCommandWXNData data;
+    data.commands = {a};
+    data.priorityGroups = {{1000, {wordCommand(QStringLiteral("G1000"))}},
+                           {100, {wordCommand(QStringLiteral("G100"))}}};
+    t.link.setBlockCommandDatas(data);
+    const QMap<int, qint64> timeAtCycle{{1, start + 99}, {2, start + 100}, {3, start + 150}, {4, start + 1000}};
+    server->script = [&](int cycle) {
+        if (timeAtCycle.contains(cycle))
+            clock.set(timeAtCycle.value(cycle));
+    };
+    t.link.startSession();
+    ASSERT_TRUE(waitForCycles(6));
+    t.link.closeCommunicator();
+
+    const QList<QStringList> log = cycles();
+    EXPECT_EQ(log.at(1), entries({"poll", "read A"}));
+    EXPECT_EQ(log.at(2), entries({"poll", "read G100", "read A"}));
+    EXPECT_EQ(log.at(3), entries({"poll", "read A"}));
+    EXPECT_EQ(log.at(4), entries({"poll", "read G100", "read G1000", "read A"}));
+    EXPECT_EQ(log.at(5), entries({"poll", "read A"}));
+}
+
+TEST(PollThreadGroups, BlockDataWithoutGroupsKeepsThemWhileAMergeDropsThem)
+{
+    for (const bool merge : {false, true}) {
+        ManualClock clock;
+        TestLink t;
+        auto *server = new ScriptedRequestServer(&t.ownDriver);
+        t.link.setLineRequestServer(server);
+        BlockCommandWXNData data;
+        data.commands = {a};
+        data.priorityGroups = {{100, {wordCommand(QStringLiteral("G"))}}};
+        t.link.setBlockCommandDatas(data);
+        if (merge)
+            t.link.mergeBlockCommandDatas(BlockCommandWXNData());
+        else
+            t.link.setBlockCommandDatas(BlockCommandWXNData());
+        server->script = [&clock](int cycle) {
+            if (cycle == 1)
+                clock.advance(100);
+        };
+        t.link.startSession();
+        ASSERT_TRUE(waitUntil([server] { return server->cycles() >= 3; }));
+        t.link.closeCommunicator();
+        EXPECT_EQ(t.ownDriver.log().contains(QStringLiteral("read G")), !merge) << (merge ? "merge" : "set");
+    }
+}
+
+TEST_F(PollThreadTest, WritesAreReadBackUnlessWriteOnlyAlsoWhenTheyFail)
+{
+    const CommunicatorCommand w = wordCommand(QStringLiteral("W"));
+    const struct
+    {
+        const char *name;
+        bool writeOnly;
+        bool writeFails;
+        QStringList accesses;
+        QByteArray delivered;
+        QList<bool> statusChanges;
+    } cases[] = {
+        {"plain", false, false, entries({"write W", "read W"}), QByteArray("\x09\x00", 2), {}},
+        {"write only", true, false, entries({"write W"}), QByteArray(), {}},
+        {"failed write", false, true, entries({"write W", "read W"}), QByteArray("\x05\x00", 2), {false, true}},
+    };
+    for (const auto &c : cases) {
+        TestLink link;
+        auto *scripted = new ScriptedRequestServer(&link.ownDriver);
+        link.link.setLineRequestServer(scripted);
+        link.reportStationNormal();
+        link.ownDriver.setValue(QStringLiteral("W"), "\x05\x00");
+        link.ownDriver.setWriteFailing(QStringLiteral("W"), c.writeFails);
+        // A global observer: the thread runs without reading anything itself.
+        RecordingObserver observer({w});
+        link.link.attachToGlobal(&observer);
+        QStringList done;
+        QList<bool> statusChanges;
+        QObject context;
+        QObject::connect(&link.link, &Communicator::writeDone, &context, [&done](const QString &key) { done << key; });
+        QObject::connect(&link.link, &Communicator::statusChanged, &context,
+                         [&statusChanges](int, int, bool normal) { statusChanges << normal; });
+        link.link.startGlobalSession();
+
+        const bool queued = c.writeOnly ? link.link.writeOnly(w, "\x09\x00") : link.link.write(w, "\x09\x00");
+        ASSERT_TRUE(queued) << c.name;
+        ASSERT_TRUE(waitUntil([&done] { return !done.isEmpty(); })) << c.name;
+        link.link.closeCommunicator();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(done, QStringList({w.stringKey()})) << c.name;
+        EXPECT_EQ(link.ownDriver.log().filter(QRegularExpression(QStringLiteral("^(read|write) "))), c.accesses)
+            << c.name;
+        EXPECT_EQ(observer.lastData(w.stringKey()), c.delivered) << c.name;
+        EXPECT_EQ(statusChanges, c.statusChanges) << c.name;
+    }
+}
+
+TEST(PollThreadOffline, OfflineWritesReachObserversWithoutAReadBack)
+{
+    const CommunicatorCommand w = wordCommand(QStringLiteral("W"));
+    for (const bool offline : {true, false}) {
+        TestLink t;
+        t.reportStationNormal();
+        t.link.setOffline(offline);
+        t.ownDriver.setReadFailing(QStringLiteral("W"), true);
+        RecordingObserver observer({w});
+        t.link.attachObserverToGlobal(&observer);
+        QStringList done;
+        QObject context;
+        QObject::connect(&t.link, &Communicator::writeDone, &context, [&done](const QString &key) { done << key; });
+        t.link.startGlobalSession();
+
+        ASSERT_TRUE(t.link.write(w, QByteArray("\x0c\x00", 2)));
+        // The delivery is posted before writeDone, so it has run by then.
+        ASSERT_TRUE(waitUntil([&done] { return !done.isEmpty(); }));
+        t.link.closeCommunicator();
+        EXPECT_EQ(observer.lastData(w.stringKey()), offline ? QByteArray("\x0c\x00", 2) : QByteArray()) << offline;
+        EXPECT_EQ(t.link.readFromBuffer(w), offline ? QByteArray("\x0c\x00", 2) : QByteArray()) << offline;
+    }
+}
+
+TEST_F(PollThreadTest, IdleCyclesPauseFourSleepTimesAndClearErrorsOnceObserversLeft)
+{
+    t.link.setReadingThreadSleepTime(50);
+    t.link.setErrorMessage(1, QStringLiteral("down"));
+    t.link.startGlobalSession();
+    ASSERT_TRUE(waitForCycles(3));
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Error)) << "nothing dropped yet";
+
+    t.link.endSession();
+    EXPECT_TRUE(waitUntil([this] { return t.link.status(1) == CommunicatorStatus::Normal; }));
+    t.link.closeCommunicator();
+
+    const QList<qint64> times = server->times();
+    for (int index = 1; index < times.size(); ++index)
+        EXPECT_GE(times.at(index) - times.at(index - 1), 195) << index;
+    EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty());
+}
+
+TEST_F(PollThreadTest, OnlyGlobalObserversDoNotMakeItSpin)
+{
+    t.link.setReadingThreadSleepTime(20);
+    RecordingObserver observer({a});
+    t.link.attachToGlobal(&observer);
+    t.link.startGlobalSession();
+    waitUntil([] { return false; }, 400);
+    t.link.closeCommunicator();
+
+    EXPECT_GE(server->cycles(), 1);
+    EXPECT_LE(server->cycles(), 400 / 20 + 3);
+    EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty()) << "the global pool is never read";
+    const QList<qint64> times = server->times();
+    for (int index = 1; index < times.size(); ++index)
+        EXPECT_GE(times.at(index) - times.at(index - 1), 18) << index;
+}
+
+TEST(PollThreadRoundRobin, ClearCommandRestartsTheRoundButDetachAllKeepsTheIndex)
+{
+    const CommunicatorCommand d = wordCommand(QStringLiteral("D"));
+    const CommunicatorCommand e = wordCommand(QStringLiteral("E"));
+    const CommunicatorCommand f = wordCommand(QStringLiteral("F"));
+    const CommunicatorCommand g = wordCommand(QStringLiteral("G"));
+    for (const bool clear : {true, false}) {
+        TestLink t;
+        auto *server = new ScriptedRequestServer(&t.ownDriver);
+        t.link.setLineRequestServer(server);
+        CommunicatorThread *thread = t.link.readingThread();
+        for (const CommunicatorCommand &command : {a, b, c})
+            thread->addCommand(command, false);
+        server->script = [&](int cycle) {
+            if (cycle != 1)
+                return;
+            if (clear)
+                thread->clearCommand(false);
+            else
+                thread->detachAll(false);
+            for (const CommunicatorCommand &command : {d, e, f, g})
+                thread->addCommand(command, false);
+        };
+        t.link.startGlobalSession();
+        ASSERT_TRUE(waitUntil([&t] { return reads(t.ownDriver.log()).size() >= 5; }));
+        t.link.closeCommunicator();
+        const QStringList expected = clear ? entries({"read A", "read E", "read D", "read E", "read F"})
+                                           : entries({"read A", "read E", "read F", "read G", "read D"});
+        EXPECT_EQ(reads(t.ownDriver.log()).mid(0, 5), expected) << (clear ? "clearCommand" : "detachAll");
+    }
+}
+
+TEST_F(PollThreadTest, AbortEmptiesTheScreenPoolWhileSuspendKeepsIt)
+{
+    addScreenCommands({a, b});
+    RecordingObserver global({c});
+    t.link.attachToGlobal(&global);
+    t.link.startSession();
+    ASSERT_TRUE(waitForReads(2));
+
+    t.link.suspend();
+    EXPECT_FALSE(t.link.readingThread()->isRunning());
+    EXPECT_EQ(t.link.allCommands(), QList<CommunicatorCommand>({a, b, c}));
+    const int readsWhileSuspended = reads(t.ownDriver.log()).size();
+    t.link.startSession();
+    EXPECT_FALSE(t.link.readingThread()->isRunning()) << "a session does not start a suspended link";
+
+    t.link.resume();
+    ASSERT_TRUE(waitForReads(readsWhileSuspended + 2));
+
+    t.link.endGlobalSession();
+    ASSERT_TRUE(t.link.readingThread()->wait(5000));
+    EXPECT_TRUE(t.link.allCommands().isEmpty());
+}
+
+TEST_F(PollThreadTest, DriverSeesOneAccessAtATime)
+{
+    t.ownDriver.setReadDelay(1);
+    addScreenCommands({a, b});
+    t.link.startSession();
+    QThread *reader = QThread::create([this] {
+        for (int round = 0; round < 100; ++round) {
+            t.link.read(a, true);
+            t.link.directRead(b);
+            t.link.writeToDriver(c, "\x01\x00");
+        }
+    });
+    reader->start();
+    EXPECT_TRUE(reader->wait(20000));
+    delete reader;
+    t.link.closeCommunicator();
+    EXPECT_FALSE(t.ownDriver.sawOverlap());
+    EXPECT_GE(reads(t.ownDriver.log()).size(), 200);
+}
+
+TEST_F(PollThreadTest, ValuesReachObserversOncePerKeyInTheGuiThread)
+{
+    const QList<CommunicatorCommand> counted{a, b, c};
+    for (const CommunicatorCommand &command : counted)
+        t.ownDriver.setCounting(command.address);
+    RecordingObserver observer(counted);
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    // The GUI thread is busy, delivering nothing, while the values keep
+    // changing through two rounds.
+    QElapsedTimer busy;
+    busy.start();
+    while (reads(t.ownDriver.log()).size() < 6 && busy.elapsed() < 5000)
+        QThread::msleep(20);
+    t.link.suspend();
+    ASSERT_GE(reads(t.ownDriver.log()).size(), 6);
+    QCoreApplication::processEvents();
+
+    QStringList delivered = observer.keys();
+    delivered.sort();
+    EXPECT_EQ(delivered, QStringList({a.stringKey(), b.stringKey(), c.stringKey()}));
+    for (const RecordingObserver::Delivery &delivery : qAsConst(observer.deliveries))
+        EXPECT_EQ(delivery.thread, QThread::currentThread());
+    for (const CommunicatorCommand &command : counted) {
+        const char latest = char(t.ownDriver.value(command.address).at(0) - 1);
+        EXPECT_EQ(observer.lastData(command.stringKey()).at(0), latest) << command.address.toStdString();
+    }
+}
+
+TEST_F(PollThreadTest, ObserversComeAndGoWhileThePollThreadRuns)
+{
+    const QList<CommunicatorCommand> counted{a, b, c, wordCommand(QStringLiteral("D"))};
+    for (const CommunicatorCommand &command : counted)
+        t.ownDriver.setCounting(command.address);
+    RecordingObserver steady(counted);
+    t.link.attachObserverToGlobal(&steady);
+    addScreenCommands(counted);
+    t.link.startSession();
+
+    QRandomGenerator random(7);
+    QList<RecordingObserver *> churn;
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; timer.elapsed() < 1500; ++round) {
+        auto *observer = new RecordingObserver({counted.at(random.bounded(counted.size()))});
+        t.link.attachObserverAndCommand(observer);
+        churn.append(observer);
+        if (round % 3 == 2) {
+            delete churn.takeAt(random.bounded(churn.size())); // without detaching
+        } else if (round % 5 == 4) {
+            RecordingObserver *leaving = churn.takeFirst();
+            t.link.detachObserverAndCommand(leaving);
+            delete leaving;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    t.link.closeCommunicator();
+    QCoreApplication::processEvents();
+    qDeleteAll(churn);
+
+    EXPECT_GT(steady.deliveries.size(), 10);
+    for (const RecordingObserver::Delivery &delivery : qAsConst(steady.deliveries))
+        EXPECT_EQ(delivery.thread, QThread::currentThread());
+}
+
+TEST(PollThreadPlugin, DriverLoadedFromItsLibraryServesALink)
+{
+    const QString path = qEnvironmentVariable("HMI_BUILD_APP_DIR") + QStringLiteral("/drivers/libtest_bytemap_drv.so");
+    QLibrary library(path);
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    const auto create = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
+    ASSERT_NE(create, nullptr);
+    DriverInterface *driver = create();
+    QObject *device = driver->getThisObject();
+    ASSERT_TRUE(QMetaObject::invokeMethod(device, "setValue", Q_ARG(QString, QStringLiteral("D7")),
+                                          Q_ARG(QByteArray, QByteArray("\x2a\x00", 2))));
+    const auto deviceValue = [device] {
+        QByteArray value;
+        QMetaObject::invokeMethod(device, "value", Qt::DirectConnection, Q_RETURN_ARG(QByteArray, value),
+                                  Q_ARG(QString, QStringLiteral("D7")));
+        return value;
+    };
+    {
+        TestLink t(driver);
+        const CommunicatorCommand d7 = wordCommand(QStringLiteral("D7"));
+        RecordingObserver observer({d7});
+        t.link.attachObserverAndCommand(&observer);
+        t.link.startSession();
+        ASSERT_TRUE(waitUntil([&] { return observer.lastData(d7.stringKey()) == QByteArray("\x2a\x00", 2); }));
+
+        ASSERT_TRUE(t.link.write(d7, QByteArray("\x2b\x00", 2)));
+        EXPECT_TRUE(waitUntil([&] { return deviceValue() == QByteArray("\x2b\x00", 2); }));
+        EXPECT_TRUE(waitUntil([&] { return observer.lastData(d7.stringKey()) == QByteArray("\x2b\x00", 2); }));
+        t.link.closeCommunicator();
+    }
+    delete device;
+}

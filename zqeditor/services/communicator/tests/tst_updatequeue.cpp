@@ -1,0 +1,121 @@
+#include "communicator.h"
+#include "polltesting.h"
+#include "updatequeue.h"
+#include "waituntil.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString keyA = wordCommand(QStringLiteral("A")).stringKey();
+const QString keyB = wordCommand(QStringLiteral("B")).stringKey();
+const QString keyC = bitCommand(QStringLiteral("C")).stringKey();
+
+// The queue delivers through an uninitialised link: only its observer
+// table takes part.
+class UpdateQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { link.attachObserverToGlobal(&observer); }
+
+    Communicator link;
+    UpdateQueue queue{&link};
+    RecordingObserver observer{{wordCommand(QStringLiteral("A")), wordCommand(QStringLiteral("B")),
+                                bitCommand(QStringLiteral("C"))}};
+};
+
+} // namespace
+
+TEST_F(UpdateQueueTest, NewerDataValueTakesTheOlderOnesPlace)
+{
+    queue.push(keyA, "\x01", 2);
+    queue.push(keyB, "\x02", 2);
+    queue.push(keyA, "\x03", 2);
+    queue.update();
+
+    EXPECT_EQ(observer.keys(), QStringList({keyA, keyB}));
+    EXPECT_EQ(observer.deliveries.at(0).data, QByteArray("\x03"));
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+TEST_F(UpdateQueueTest, NewerBitValueGoesToTheEnd)
+{
+    queue.pushbit(keyC, true);
+    queue.push(keyB, "\x02", 2);
+    queue.pushbit(keyC, false);
+    queue.update();
+
+    ASSERT_EQ(observer.keys(), QStringList({keyB, keyC}));
+    EXPECT_TRUE(observer.deliveries.at(1).isBit);
+    EXPECT_FALSE(observer.deliveries.at(1).bit);
+}
+
+TEST_F(UpdateQueueTest, DataOfKindZeroIsDeliveredAsTheLowestBit)
+{
+    queue.push(keyC, "\x03", 0);
+    queue.update();
+
+    ASSERT_EQ(observer.deliveries.size(), 1);
+    EXPECT_TRUE(observer.deliveries.at(0).isBit);
+    EXPECT_TRUE(observer.deliveries.at(0).bit);
+}
+
+TEST_F(UpdateQueueTest, EmptyBytesAreIgnored)
+{
+    queue.push(keyA, QByteArray(), 2);
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+TEST_F(UpdateQueueTest, TwoPostsDeliverEverythingOnce)
+{
+    queue.push(keyA, "\x01", 2);
+    queue.push(keyB, "\x02", 2);
+    queue.updateObservers();
+    queue.updateObservers();
+    EXPECT_TRUE(observer.deliveries.isEmpty()) << "delivery must wait for the event loop";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(observer.keys(), QStringList({keyA, keyB}));
+}
+
+TEST_F(UpdateQueueTest, ClearBeforeThePostedDeliveryDropsEverything)
+{
+    queue.push(keyA, "\x01", 2);
+    queue.updateObservers();
+    queue.clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(observer.deliveries.isEmpty());
+}
+
+TEST_F(UpdateQueueTest, ValuesPushedDuringADeliveryGoOutInTheSameRun)
+{
+    observer.onDelivery = [this](const QString &key) {
+        if (key == keyA)
+            queue.push(keyB, "\x07", 2);
+    };
+    queue.push(keyA, "\x01", 2);
+    queue.update();
+    EXPECT_EQ(observer.keys(), QStringList({keyA, keyB}));
+}
+
+TEST_F(UpdateQueueTest, PushesFromAWorkerAreDeliveredInTheOwnersThread)
+{
+    QThread *worker = QThread::create([this] {
+        for (int value = 0; value < 200; ++value) {
+            queue.push(keyA, QByteArray(1, char(value)), 2);
+            queue.push(keyB, QByteArray(1, char(value)), 2);
+            queue.updateObservers();
+        }
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    delete worker;
+
+    ASSERT_TRUE(waitUntil([this] { return observer.lastData(keyA) == QByteArray(1, char(199)); }));
+    EXPECT_EQ(observer.lastData(keyB), QByteArray(1, char(199)));
+    for (const RecordingObserver::Delivery &delivery : qAsConst(observer.deliveries))
+        EXPECT_EQ(delivery.thread, QThread::currentThread());
+}

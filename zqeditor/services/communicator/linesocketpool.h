@@ -1,0 +1,80 @@
+#ifndef LINESOCKETPOOL_H
+#define LINESOCKETPOOL_H
+
+#include "synccommtools.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QVector>
+
+// The server side of a link's line protocol: a fixed set of connected,
+// non-blocking socket pairs. Tag clients borrow the client end of a pair;
+// the poll thread waits for requests on the server ends without blocking,
+// receives one request at a time and answers on the same end.
+//
+// When the pairs or the readiness set cannot be made, the pool is logged
+// as unusable and lends nothing; the link goes on without line protocol.
+//
+// allocSocket and freeSocket are safe from any thread. The rest belongs to
+// the poll thread.
+class LineSocketPool
+{
+public:
+    static constexpr int DefaultPairCount = 16;
+    static constexpr int LargePairCount = 64;
+
+    // 64 pairs on an x86 panel and on panel types 4 and 5, else 16.
+    static int pairCountFor(bool x86Panel, int panelType);
+
+    explicit LineSocketPool(int pairCount = DefaultPairCount);
+    // Closes both ends of every pair, lent or not.
+    ~LineSocketPool();
+
+    LineSocketPool(const LineSocketPool &) = delete;
+    LineSocketPool &operator=(const LineSocketPool &) = delete;
+
+    bool isValid() const { return m_epollFd >= 0; }
+    int pairCount() const { return m_serverEnds.size(); }
+
+    // The client end of the free pair with the smallest server end; -1
+    // when every end is lent or the pool is unusable. Clients keep their
+    // end and never close it.
+    int allocSocket();
+    // An end that is not lent is ignored.
+    void freeSocket(int clientEnd);
+
+    // Server ends with data waiting now; never blocks.
+    QVector<int> readyServerEnds();
+    // Receives what waits on `serverEnd`. True when it ends with a line
+    // feed; request() then holds it, followed by a zero byte.
+    bool receiveRequest(int serverEnd);
+    // The last received request, valid until the next receiveRequest.
+    QByteArray request() const;
+    // Packs a response into the response buffer with `pack(buffer, size)`
+    // (one of the PackSync...Rsp functions) and sends it; false when it did
+    // not fit or could not be sent whole.
+    template<typename Packer>
+    bool sendResponse(int serverEnd, Packer pack)
+    {
+        const int length = pack(m_response.data(), m_response.size());
+        return length > 0 && sendLine(serverEnd, length);
+    }
+
+private:
+    bool makePairs(int pairCount);
+    bool makeReadinessSet();
+    bool sendLine(int serverEnd, int length);
+
+    int m_epollFd = -1;
+    QList<int> m_serverEnds;
+    QMap<int, int> m_free;  // server end -> client end
+    QMap<int, int> m_lent;  // client end -> server end
+    QMutex m_lock;
+    QByteArray m_request;
+    int m_requestLength = 0;
+    QByteArray m_response;
+};
+
+#endif // LINESOCKETPOOL_H

@@ -1,0 +1,103 @@
+#include "filemappingmemory.h"
+#include "tempappdir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString mappingFolder(const TempAppDir &app)
+{
+    return app.filePath(QStringLiteral("reserve/InternalMemory"));
+}
+
+CommunicatorCommand at(const char *address)
+{
+    CommunicatorCommand command;
+    command.address = QString::fromLatin1(address);
+    return command;
+}
+
+} // namespace
+
+TEST(FileMappingMemory, AddressParse)
+{
+    const struct {
+        const char *address;
+        int word;
+    } cases[] = {{"fm:0", 0}, {"FM:12", 12}, {"Fm:7x", 7}, {"F12", -1}, {"fm:", -1}, {"fm:x", -1}, {"@1", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FileMappingMemory::offset(at(c.address)), c.word) << c.address;
+}
+
+TEST(FileMappingMemory, FreshSystemGetsFolderFilesAndTheDefaultFile)
+{
+    TempAppDir app;
+    FileMappingMemory memory;
+    memory.checkInitFiles();
+    EXPECT_EQ(QFileInfo(mappingFolder(app) + QStringLiteral("/file_mapping_settings")).size(), 100);
+    EXPECT_EQ(QFileInfo(mappingFolder(app) + QStringLiteral("/file_mapping_memory")).size(), 2097150);
+
+    memory.init();
+    EXPECT_EQ(memory.fileName(), QStringLiteral("file_mapping_memory"));
+    EXPECT_TRUE(memory.isValid());
+    QSettings settings(mappingFolder(app) + QStringLiteral("/file_mapping_settings"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("FileName")).toString(), QStringLiteral("file_mapping_memory"));
+    EXPECT_EQ(memory.filePath(), mappingFolder(app));
+}
+
+TEST(FileMappingMemory, ChosenFileIsCurrentAgainAfterARestart)
+{
+    TempAppDir app;
+    ASSERT_TRUE(app.writeFile(QStringLiteral("reserve/InternalMemory/recipeA"), QByteArray(200, '\0')));
+    {
+        FileMappingMemory memory;
+        memory.init();
+        ASSERT_TRUE(memory.changeFile(QStringLiteral("recipeA")));
+    }
+    FileMappingMemory again;
+    again.init();
+    EXPECT_EQ(again.fileName(), QStringLiteral("recipeA"));
+}
+
+TEST(FileMappingMemory, MissingFileIsMadeOnlyWhenAllowed)
+{
+    TempAppDir app;
+    FileMappingMemory memory;
+    memory.init();
+    EXPECT_FALSE(memory.changeFile(QStringLiteral("new")));
+    EXPECT_EQ(memory.fileName(), QStringLiteral("file_mapping_memory"));
+
+    memory.setCreateNewFile(true);
+    memory.setDefaultNewFileSize(500);
+    ASSERT_TRUE(memory.changeFile(QStringLiteral("new")));
+    EXPECT_EQ(QFileInfo(mappingFolder(app) + QStringLiteral("/new")).size(), 1048);
+    EXPECT_TRUE(memory.checkOffset(523, 2));
+    EXPECT_FALSE(memory.checkOffset(523, 4));
+}
+
+TEST(FileMappingMemory, NamesOutsideTheFolderAreRefused)
+{
+    TempAppDir app;
+    FileMappingMemory memory;
+    memory.init();
+    memory.setCreateNewFile(true);
+    for (const char *name : {"../escape", "a/b", "a\\b", ".", "..", ""})
+        EXPECT_FALSE(memory.changeFile(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(QFile::exists(app.filePath(QStringLiteral("reserve/escape"))));
+}
+
+TEST(FileMappingMemory, TinyFilesAreNeverUsed)
+{
+    TempAppDir app;
+    ASSERT_TRUE(app.writeFile(QStringLiteral("reserve/InternalMemory/tiny"), QByteArray(60, '\0')));
+    FileMappingMemory memory;
+    memory.init();
+    ASSERT_TRUE(memory.changeFile(QStringLiteral("tiny")));
+    EXPECT_FALSE(memory.checkOffset(0, 2));
+    QFile::remove(mappingFolder(app) + QStringLiteral("/tiny"));
+    EXPECT_FALSE(memory.isValid());
+}

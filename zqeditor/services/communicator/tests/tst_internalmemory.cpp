@@ -1,0 +1,271 @@
+#include "internalmemorytesting.h"
+#include "recipetagaccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+
+using Type = CommunicatorCommand::DataType;
+
+namespace {
+
+CommunicatorCommand wordAt(const QString &address, int length = 1)
+{
+    return memoryCommand(address, CommunicatorCommand::WordType, length);
+}
+
+CommunicatorCommand bitAt(const QString &address, int length = 1)
+{
+    return memoryCommand(address, CommunicatorCommand::BitType, length);
+}
+
+} // namespace
+
+TEST(InternalMemoryAddressing, WordAndBitNumbers)
+{
+    const struct {
+        const char *address;
+        Type type;
+        int offset;
+        int bit;
+        int size;
+        InternalMemoryAddress::Area area;
+    } cases[] = {
+        {"@0", Type::WordType, 0, -1, 2, InternalMemoryAddress::Volatile},
+        {"@128000", Type::WordType, 128000, -1, 2, InternalMemoryAddress::Volatile},
+        {"@5.a", Type::BitType, 5, 10, 2, InternalMemoryAddress::Volatile},
+        {"@5.10", Type::BitType, 5, 16, 3, InternalMemoryAddress::Volatile},
+        {"@5", Type::BitType, 5, -1, 0, InternalMemoryAddress::Volatile},
+        {"$2047", Type::DWordType, 2047, -1, 4, InternalMemoryAddress::NonVolatile},
+        {"fm:12", Type::WordType, 12, -1, 2, InternalMemoryAddress::FileMapped},
+        {"FM:12", Type::WordType, 12, -1, 2, InternalMemoryAddress::FileMapped},
+        {"F12", Type::WordType, -1, -1, 2, InternalMemoryAddress::NoArea},
+        {"FM:", Type::WordType, -1, -1, 2, InternalMemoryAddress::FileMapped},
+        {"@x", Type::WordType, -1, -1, 2, InternalMemoryAddress::Volatile},
+        {"S>Time", Type::WordType, -1, -1, 2, InternalMemoryAddress::NoArea},
+    };
+    for (const auto &c : cases) {
+        const CommunicatorCommand command = memoryCommand(QString::fromLatin1(c.address), c.type);
+        EXPECT_EQ(InternalMemoryAddress::offset(command), c.offset) << c.address;
+        EXPECT_EQ(InternalMemoryAddress::bitoffset(command), c.bit) << c.address;
+        EXPECT_EQ(InternalMemoryAddress::getDataSize(command), c.size) << c.address;
+        EXPECT_EQ(InternalMemoryAddress::area(command), c.area) << c.address;
+    }
+    EXPECT_TRUE(InternalMemoryAddress::checkFRAMRange(1048575));
+    EXPECT_FALSE(InternalMemoryAddress::checkFRAMRange(1048576));
+    EXPECT_EQ(InternalMemoryAddress::countFRAMRangeCross2048(memoryCommand("$2047", Type::DWordType)), 2);
+    EXPECT_TRUE(InternalMemoryAddress::getRegex(bitAt("@5.a")).exactMatch(QStringLiteral("@5.a")));
+    EXPECT_TRUE(InternalMemoryAddress::getRegex(wordAt("$5")).exactMatch(QStringLiteral("$1234567")));
+}
+
+TEST_F(InternalMemoryTest, VolatileWordsLieAtTwiceTheirNumberInTheSegment)
+{
+    ASSERT_TRUE(memory->write(wordAt("@0"), "\x34\x12"));
+    ASSERT_TRUE(memory->write(wordAt("@128000"), "\xAA\xBB"));
+    ASSERT_TRUE(memory->write(memoryCommand("@127999", Type::DWordType), "\x01\x02\x03\x04"));
+
+    EXPECT_EQ(segmentBytes(0, 2), QByteArray("\x34\x12"));
+    EXPECT_EQ(segmentBytes(255998, 4), QByteArray("\x01\x02\x03\x04"));
+    EXPECT_EQ(memory->read(wordAt("@0")), QByteArray("\x34\x12"));
+    EXPECT_EQ(memory->read(wordAt("@128000")), QByteArray("\x03\x04"));
+}
+
+TEST_F(InternalMemoryTest, AccessesPastTheSegmentAreRefused)
+{
+    const CommunicatorCommand cases[] = {wordAt("@128001"), wordAt("@128002"), wordAt("@999999"),
+                                         memoryCommand("@128000", Type::DWordType), bitAt("@128000.10"),
+                                         bitAt("@127999.8", 30)};
+    for (const CommunicatorCommand &command : cases) {
+        EXPECT_FALSE(memory->write(command, "\x01\x02\x03\x04")) << qPrintable(command.stringKey());
+        EXPECT_TRUE(memory->read(command).isEmpty()) << qPrintable(command.stringKey());
+    }
+    EXPECT_EQ(segmentBytes(255996, 6), QByteArray(6, '\0'));
+}
+
+TEST_F(InternalMemoryTest, VolatileBits)
+{
+    ASSERT_TRUE(memory->write(bitAt("@5.a"), "\x01"));
+    EXPECT_EQ(segmentBytes(10, 2), QByteArray("\x00\x04", 2)) << "bit 10 is bit 2 of byte 11";
+    EXPECT_EQ(memory->read(bitAt("@5.a")).at(0), '\x01');
+    EXPECT_EQ(memory->read(bitAt("@5.b")).at(0), '\x00');
+
+    ASSERT_TRUE(memory->write(bitAt("@5.10"), "\x01"));
+    EXPECT_EQ(segmentBytes(12, 1), QByteArray("\x01")) << "bit 16 is bit 0 of word 6";
+    EXPECT_EQ(segmentBytes(10, 2), QByteArray("\x00\x04", 2)) << "word 5 untouched";
+
+    ASSERT_TRUE(memory->write(bitAt("@5.a"), "\x02"));
+    EXPECT_EQ(segmentBytes(11, 1), QByteArray(1, '\0')) << "bit 0 of the data decides";
+
+    ASSERT_TRUE(memory->write(bitAt("@20.3", 4), "\x0B"));
+    EXPECT_EQ(segmentBytes(40, 1), QByteArray("\x58")) << "bits 3 to 6 from 1, 1, 0, 1";
+
+    EXPECT_FALSE(memory->write(bitAt("@5"), "\x01")) << "no bit number";
+    EXPECT_TRUE(memory->read(bitAt("@5")).isEmpty());
+}
+
+TEST_F(InternalMemoryTest, NonVolatileWordsInFramAndFile)
+{
+    ASSERT_TRUE(memory->write(wordAt("$0"), "\x11\x22"));
+    ASSERT_TRUE(memory->write(wordAt("$2047"), "\x33\x44"));
+    ASSERT_TRUE(memory->write(wordAt("$2048"), "\x55\x66"));
+    ASSERT_TRUE(memory->write(wordAt("$1048575"), "\x77\x88"));
+    EXPECT_FALSE(memory->write(wordAt("$1048576"), "\x99\x99"));
+
+    EXPECT_EQ(fram.bytes.mid(300, 2), QByteArray("\x11\x22"));
+    EXPECT_EQ(fram.bytes.mid(4394, 2), QByteArray("\x33\x44"));
+    const QString file = memory->framFilePath();
+    EXPECT_EQ(QFileInfo(file).size(), 2097150);
+    EXPECT_EQ(fileBytes(file, 0, 2), QByteArray("\x55\x66"));
+    EXPECT_EQ(fileBytes(file, 2 * (1048575 - 2048), 2), QByteArray("\x77\x88"));
+    EXPECT_EQ(memory->read(wordAt("$2048")), QByteArray("\x55\x66"));
+    EXPECT_EQ(memory->read(wordAt("$2047")), QByteArray("\x33\x44"));
+}
+
+TEST_F(InternalMemoryTest, FramAsFileMode)
+{
+    memory->setFRAM_IS_FILE(true);
+    ASSERT_TRUE(memory->write(wordAt("$0"), "\x01\x02"));
+    ASSERT_TRUE(memory->write(wordAt("$2048"), "\x03\x04"));
+    EXPECT_FALSE(memory->write(wordAt("$1048575"), "\x05\x06")) << "the file ends at byte 2097150";
+
+    EXPECT_TRUE(fram.touched.isEmpty());
+    EXPECT_EQ(fileBytes(memory->framFilePath(), 0, 2), QByteArray("\x01\x02"));
+    EXPECT_EQ(fileBytes(memory->framFilePath(), 4096, 2), QByteArray("\x03\x04"));
+    EXPECT_EQ(QFileInfo(memory->framFilePath()).size(), 2097150) << "never grown";
+}
+
+TEST_F(InternalMemoryTest, BlockAcrossWord2047IsSplitAndSparesTheDataLogger)
+{
+    const CommunicatorCommand block = memoryCommand("$2046", Type::QWordType);
+    ASSERT_TRUE(memory->write(block, "\x01\x02\x03\x04\x05\x06\x07\x08"));
+
+    for (const auto &write : fram.touched)
+        EXPECT_LE(write.first + write.second, 4396u) << "FRAM bytes from 4396 belong to the data logger";
+    EXPECT_EQ(fram.bytes.mid(4392, 6), QByteArray("\x01\x02\x03\x04\x00\x00", 6));
+    EXPECT_EQ(fileBytes(memory->framFilePath(), 0, 4), QByteArray("\x05\x06\x07\x08"));
+    EXPECT_EQ(memory->read(block), QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08"));
+}
+
+TEST_F(InternalMemoryTest, FailedFramWriteIsReportedAndNotifiesNobody)
+{
+    RecordingObserver observer({wordAt("$10")});
+    memory->attachObserverToGlobal(&observer);
+    QSignalSpy done(memory.get(), &InternalMemory::writeDone);
+    fram.failWrites = true;
+
+    EXPECT_FALSE(memory->write(wordAt("$10"), "\x01\x02"));
+    EXPECT_FALSE(memory->write(bitAt("$10.3"), "\x01"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(observer.deliveries.isEmpty());
+    EXPECT_EQ(done.count(), 2);
+}
+
+TEST_F(InternalMemoryTest, FileMappedWords)
+{
+    ASSERT_TRUE(memory->write(wordAt("fm:12"), "\xAB\xCD"));
+    EXPECT_EQ(memory->read(wordAt("FM:12")), QByteArray("\xAB\xCD"));
+    EXPECT_EQ(fileBytes(memory->fileMappingMemory().fullFileName(), 24, 2), QByteArray("\xAB\xCD"));
+    ASSERT_TRUE(memory->write(bitAt("FM:12.0"), QByteArray(1, '\0')));
+    EXPECT_EQ(memory->read(wordAt("fm:12")), QByteArray("\xAA\xCD"));
+    EXPECT_EQ(memory->getExportPath(), app.filePath(QStringLiteral("reserve/InternalMemory")));
+
+    QFile::remove(memory->fileMappingMemory().fullFileName());
+    EXPECT_EQ(memory->read(wordAt("fm:12")), QByteArray(1, '\0')) << "no file: one zero byte";
+    EXPECT_FALSE(memory->write(wordAt("fm:12"), "\x01\x02"));
+}
+
+TEST_F(InternalMemoryTest, NonVolatileAndMappedWordsSurviveARestartVolatileOnesDoNot)
+{
+    memory->setCreateNewFMFile(true);
+    ASSERT_TRUE(memory->changeFileMappingMemoryFile(QStringLiteral("line2")));
+    ASSERT_TRUE(memory->write(wordAt("@7"), "\x01\x01"));
+    ASSERT_TRUE(memory->write(wordAt("$10"), "\x02\x02"));
+    ASSERT_TRUE(memory->write(wordAt("$3000"), "\x03\x03"));
+    ASSERT_TRUE(memory->write(wordAt("FM:5"), "\x04\x04"));
+
+    restart();
+
+    EXPECT_EQ(memory->read(wordAt("$10")), QByteArray("\x02\x02"));
+    EXPECT_EQ(memory->read(wordAt("$3000")), QByteArray("\x03\x03"));
+    EXPECT_EQ(memory->fileMappingMemory().fileName(), QStringLiteral("line2"));
+    EXPECT_EQ(memory->read(wordAt("FM:5")), QByteArray("\x04\x04"));
+    EXPECT_EQ(memory->read(wordAt("@7")), QByteArray(2, '\0'));
+}
+
+TEST_F(InternalMemoryTest, SystemTagWritesGoToTheSystemTagsAfterWriteDone)
+{
+    FakeSystemTags systemTags;
+    int writesSeenAtSignal = -1;
+    QObject::connect(memory.get(), &InternalMemory::writeDone, memory.get(),
+                     [&](const QString &) { writesSeenAtSignal = systemTags.writes.size(); });
+
+    EXPECT_TRUE(memory->write(wordAt("S>Light"), QByteArray("\x01\x00", 2)));
+    EXPECT_EQ(systemTags.writes, QStringList({QStringLiteral("S>Light=0100")}));
+    EXPECT_EQ(writesSeenAtSignal, 0);
+    EXPECT_TRUE(memory->read(wordAt("S>Light")).isEmpty()) << "reads are not handed on";
+}
+
+TEST_F(InternalMemoryTest, RecipeTagsNeedTheRecipeService)
+{
+    EXPECT_TRUE(memory->read(wordAt("R>1.2")).isEmpty());
+    EXPECT_FALSE(memory->write(wordAt("R>1.2"), "\x01\x00"));
+
+    class Recipes : public RecipeTagAccess
+    {
+    public:
+        bool read(const CommunicatorCommand *command, QByteArray &out) override
+        {
+            out = command->address.toLatin1();
+            return true;
+        }
+        bool write(const CommunicatorCommand *command, const QByteArray &data) override
+        {
+            written = command->address + QString::fromLatin1(data.toHex());
+            return true;
+        }
+        QString written;
+    } recipes;
+    RecipeTagAccess::setInstance(&recipes);
+    EXPECT_EQ(memory->read(wordAt("r>1.2")), QByteArray("r>1.2"));
+    EXPECT_TRUE(memory->write(wordAt("R>1.2"), QByteArray("\x01\x00", 2)));
+    EXPECT_EQ(recipes.written, QStringLiteral("R>1.20100"));
+    RecipeTagAccess::setInstance(nullptr);
+}
+
+TEST_F(InternalMemoryTest, InitClearsVolatileWordsAgain)
+{
+    ASSERT_TRUE(memory->write(wordAt("@100"), "\x12\x34"));
+    memory->init(nullptr, nullptr, {}, nullptr);
+    EXPECT_EQ(memory->read(wordAt("@100")), QByteArray(2, '\0'));
+}
+
+TEST_F(InternalMemoryTest, AnotherProcessSharesTheVolatileWords)
+{
+    ASSERT_TRUE(memory->write(wordAt("@7"), "\xCD\xAB"));
+
+    QProcess peer;
+    peer.start(QStringLiteral(INTERNALMEMORY_PEER), {QStringLiteral("read"), QStringLiteral("7")});
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_EQ(peer.readAllStandardOutput().trimmed(), QByteArray("256002 cdab"));
+
+    peer.start(QStringLiteral(INTERNALMEMORY_PEER), {QStringLiteral("write"), QStringLiteral("9"), QStringLiteral("3412")});
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardOutput().constData();
+    EXPECT_EQ(memory->read(wordAt("@9")), QByteArray("\x34\x12"));
+}
+
+TEST_F(InternalMemoryTest, LinkInterfaceOfAMemory)
+{
+    CommunicatorInterface *link = memory.get();
+    link->setLinkName(QStringLiteral("InternalMemory1"));
+    EXPECT_EQ(link->getLinkName(), QStringLiteral("InternalMemory1"));
+    EXPECT_EQ(link->getDeviceString(), QStringLiteral("InternalMemory"));
+    EXPECT_EQ(link->status(1), 1);
+    EXPECT_FALSE(link->hasError());
+    EXPECT_EQ(link->getReplacedSationID(4), 4);
+    EXPECT_EQ(link->allocSocket(), -1);
+    EXPECT_TRUE(link->isCacheReady());
+    EXPECT_EQ(qobject_cast<FtpSupportInterface *>(memory.get()), memory.get());
+    EXPECT_EQ(InternalMemory::instance(), InternalMemory::instance());
+}

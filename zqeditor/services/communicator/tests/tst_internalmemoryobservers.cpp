@@ -1,0 +1,187 @@
+#include "internalmemorytesting.h"
+#include "waituntil.h"
+
+#include <QThread>
+
+namespace {
+
+CommunicatorCommand wordAt(const QString &address, int length = 1)
+{
+    return memoryCommand(address, CommunicatorCommand::WordType, length);
+}
+
+CommunicatorCommand bitAt(const QString &address)
+{
+    return memoryCommand(address, CommunicatorCommand::BitType);
+}
+
+// Runs the event loop long enough for queued deliveries to arrive.
+void settle()
+{
+    waitUntil([] { return false; }, 50);
+}
+
+int itemsAt(const InternalMemoryObservers::Table &table, int word)
+{
+    return table.contains(word) ? table.value(word).items().size() : -1;
+}
+
+} // namespace
+
+TEST_F(InternalMemoryTest, RegistrationCountsWordsAndDuplicates)
+{
+    RecordingObserver twice({wordAt("@10"), wordAt("@10")});
+    RecordingObserver two({wordAt("@20"), memoryCommand("@20", CommunicatorCommand::ByteType)});
+    RecordingObserver wide({memoryCommand("@30", CommunicatorCommand::DWordType), bitAt("@40.3")});
+    memory->attachObserver(&twice);
+    memory->attachObserver(&two);
+    memory->attachObserver(&wide);
+    const auto &screen = memory->observers().table(InternalMemoryAddress::Volatile, InternalMemoryObservers::Screen);
+
+    EXPECT_EQ(itemsAt(screen, 10), 1);
+    EXPECT_EQ(itemsAt(screen, 20), 2);
+    EXPECT_EQ(itemsAt(screen, 30), 1);
+    EXPECT_EQ(itemsAt(screen, 31), 1);
+    EXPECT_EQ(itemsAt(screen, 32), -1);
+    ASSERT_EQ(itemsAt(screen, 40), 1);
+    EXPECT_EQ(screen.value(40).items().first().hotZone, 0x0008);
+
+    memory->detachObserver(&two);
+    EXPECT_EQ(itemsAt(screen, 20), 0) << "the entry stays, empty";
+}
+
+TEST_F(InternalMemoryTest, RegistrationByKeysAndAreas)
+{
+    RecordingObserver observer;
+    memory->attachMultiConnectInterfaceAndCommandKeys(
+        &observer, {QStringLiteral("@10_2_1"), QStringLiteral("$5_2_1"), QStringLiteral("fm:3_2_1"),
+                    QStringLiteral("A_2"), QStringLiteral("A_1_2_3")});
+    using Obs = InternalMemoryObservers;
+    EXPECT_EQ(itemsAt(memory->observers().table(InternalMemoryAddress::Volatile, Obs::Screen), 10), 1);
+    EXPECT_EQ(itemsAt(memory->observers().table(InternalMemoryAddress::NonVolatile, Obs::Screen), 5), 1);
+    EXPECT_EQ(itemsAt(memory->observers().table(InternalMemoryAddress::FileMapped, Obs::Screen), 3), 1);
+    EXPECT_EQ(memory->observers().table(InternalMemoryAddress::Volatile, Obs::Screen).size(), 1)
+        << "keys of two or four parts name no word";
+}
+
+TEST_F(InternalMemoryTest, OnlyObserversOfChangedBitsAndWordsAreCalled)
+{
+    RecordingObserver word10({wordAt("@10")});
+    RecordingObserver bit3({bitAt("@10.3")});
+    RecordingObserver bit4({bitAt("@10.4")});
+    RecordingObserver word11({wordAt("@11")});
+    RecordingObserver pair({memoryCommand("@10", CommunicatorCommand::DWordType)});
+    for (RecordingObserver *observer : {&word10, &bit3, &bit4, &word11, &pair})
+        memory->attachObserver(observer);
+
+    ASSERT_TRUE(memory->write(bitAt("@10.3"), "\x01"));
+    settle();
+    EXPECT_EQ(word10.deliveries.size(), 1);
+    EXPECT_EQ(word10.lastData(QStringLiteral("@10_2_1")), QByteArray("\x08\x00", 2));
+    ASSERT_EQ(bit3.deliveries.size(), 1);
+    EXPECT_TRUE(bit3.deliveries.first().isBit);
+    EXPECT_TRUE(bit3.deliveries.first().bit);
+    EXPECT_TRUE(bit4.deliveries.isEmpty());
+    EXPECT_TRUE(word11.deliveries.isEmpty()) << "word 11 did not change";
+    EXPECT_EQ(pair.deliveries.size(), 1) << "registered at word 10 and 11, only 10 changed";
+
+    ASSERT_TRUE(memory->write(memoryCommand("@10", CommunicatorCommand::DWordType), QByteArray("\x08\x00\x01\x00", 4)));
+    settle();
+    EXPECT_EQ(word10.deliveries.size(), 1) << "word 10 kept its value";
+    EXPECT_EQ(word11.deliveries.size(), 1);
+
+    ASSERT_TRUE(memory->write(wordAt("@11"), QByteArray("\x01\x00", 2)));
+    settle();
+    EXPECT_EQ(word11.deliveries.size(), 1) << "the same value notifies nobody";
+}
+
+TEST_F(InternalMemoryTest, ObserversAreCalledInTheOwnerThreadWhateverThreadWrote)
+{
+    RecordingObserver observer({wordAt("$12"), wordAt("FM:4")});
+    memory->attachObserverToGlobal(&observer);
+    std::unique_ptr<QThread> writer(QThread::create([this] {
+        memory->write(wordAt("$12"), "\x05\x06");
+        memory->write(wordAt("FM:4"), "\x07\x08");
+    }));
+    writer->start();
+    writer->wait();
+    EXPECT_TRUE(observer.deliveries.isEmpty()) << "nothing before the owner's event loop runs";
+
+    ASSERT_TRUE(waitUntil([&] { return observer.deliveries.size() == 2; }));
+    for (const auto &delivery : observer.deliveries)
+        EXPECT_EQ(delivery.thread, QThread::currentThread());
+    EXPECT_EQ(observer.lastData(QStringLiteral("$12_2_1")), QByteArray("\x05\x06"));
+    EXPECT_EQ(observer.lastData(QStringLiteral("FM:4_2_1")), QByteArray("\x07\x08"));
+}
+
+TEST_F(InternalMemoryTest, EndSessionForgetsScreenObserversButNotGlobalOnes)
+{
+    RecordingObserver screen({wordAt("@1")});
+    RecordingObserver global({wordAt("@1")});
+    memory->attachObserver(&screen);
+    memory->attachToGlobal(&global);
+    memory->endSession();
+
+    ASSERT_TRUE(memory->write(wordAt("@1"), "\x01\x00"));
+    settle();
+    EXPECT_TRUE(screen.deliveries.isEmpty());
+    EXPECT_EQ(global.deliveries.size(), 1);
+
+    memory->detachToGlobal(&global);
+    ASSERT_TRUE(memory->write(wordAt("@1"), "\x02\x00"));
+    settle();
+    EXPECT_EQ(global.deliveries.size(), 1);
+}
+
+TEST_F(InternalMemoryTest, DetachedObserverGetsNoPendingDelivery)
+{
+    RecordingObserver observer({wordAt("@2")});
+    memory->attachObserver(&observer);
+    ASSERT_TRUE(memory->write(wordAt("@2"), "\x01\x00"));
+    memory->detachObserver(&observer);
+    settle();
+    EXPECT_TRUE(observer.deliveries.isEmpty());
+}
+
+TEST_F(InternalMemoryTest, BulkRefreshDeliversABlockOnceScreenRefreshToEveryone)
+{
+    const CommunicatorCommand block = wordAt("@40", 2);
+    RecordingObserver first({block});
+    RecordingObserver second({block});
+    RecordingObserver plain({wordAt("@50")});
+    memory->attachObserverToGlobal(&first);
+    memory->attachObserverToGlobal(&second);
+    memory->attachObserver(&plain);
+
+    memory->startGlobalSession();
+    EXPECT_EQ(first.deliveries.size(), 1) << "delivered at once, in the caller";
+    EXPECT_TRUE(second.deliveries.isEmpty());
+    EXPECT_EQ(plain.deliveries.size(), 1);
+    settle();
+    EXPECT_TRUE(second.deliveries.isEmpty());
+
+    memory->detachToGlobal(&first);
+    memory->detachToGlobal(&second);
+    memory->attachObserver(&first);
+    memory->attachObserver(&second);
+    memory->startSession();
+    EXPECT_EQ(first.deliveries.size(), 1) << "screen refresh is queued";
+    settle();
+    EXPECT_GE(second.deliveries.size(), 1);
+    EXPECT_GE(first.deliveries.size(), 2);
+}
+
+TEST_F(InternalMemoryTest, ChangingTheMappingFileRefreshesItsScreenObservers)
+{
+    memory->setCreateNewFMFile(true);
+    RecordingObserver observer({wordAt("FM:0")});
+    memory->attachObserver(&observer);
+    ASSERT_TRUE(memory->write(wordAt("FM:0"), "\x09\x09"));
+    settle();
+    ASSERT_EQ(observer.deliveries.size(), 1);
+
+    ASSERT_TRUE(memory->changeFileMappingMemoryFile(QStringLiteral("other")));
+    settle();
+    ASSERT_EQ(observer.deliveries.size(), 2);
+    EXPECT_EQ(observer.deliveries.last().data, QByteArray(2, '\0'));
+}

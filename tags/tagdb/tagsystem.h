@@ -11,9 +11,14 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+
+namespace label {
+class LabelInterface;
+}
 
 inline const QString CUSTOM_TAG_TABLE = QStringLiteral("custom_tag_table");
 // Names no table that the tag database reads or writes; kept for its users.
@@ -119,6 +124,45 @@ public:
     static unsigned int QByteArrayToUInt(const QByteArray &bytes);
     static QString byteArrayToString(const QByteArray &bytes);
 
+    // Device commands. The dictionary operations (getLable and the ones that
+    // use it) take no lock: a dictionary serves one thread at a time.
+    // `ok` is false for a user id without a tag; system and recipe ids
+    // always answer, with the default command ("S>NULL") when unknown.
+    CommunicatorCommand getCommunicatorCommandByIndex(int id, bool &ok) const;
+    static int getCommunicatorCommandDataType(int tagType);
+    int getCommunicatorID(int id) const;
+    int getLinkID(int id) const { return getCommunicatorID(id); }
+    int getCommunicatorID(QObject *object, const QString &property) const;
+    int getLinkID(QObject *object, const QString &property) const { return getCommunicatorID(object, property); }
+    static QString getStationID(const QString &address);
+    static QString normalizedAddress(const QString &address);
+    bool isBitType(int id) const;
+    bool isReadOnce(int id) const;
+    bool isValidStationID(int id, int station) const;
+    label::LabelInterface *getLable(int linkId) const;
+    QString getPrefixSymbol(int id) const;
+    QList<CommunicatorCommand> getContinuousCommand(int id, int count) const;
+    QList<CommunicatorCommand> getContinuousCommandwithCap(int id, int count, int step, bool checkRange) const;
+    // The run of `count` elements from the tag's address in blocks the
+    // device reads in one request; false, `blocks` untouched, when the run
+    // cannot be made or the type's block holds no element of the command.
+    bool creatBlockCommand(int id, int count, QList<CommunicatorCommand> &blocks) const;
+    QList<int> getTagIDsByAddress(int linkId, const QString &address) const;
+
+    // Editing the tag table and searching tag names (editor, GUI thread).
+    // Changes reload the tag-name list; the tag cache never sees them.
+    bool addTag(const QString &name, const QString &address, int linkId, int dataType, int scale);
+    bool modifyTag(const QString &name, const QString &address, int linkId, int dataType, int scale);
+    void addDafaultTag(const QString &name);
+    void setTagNameById(const QString &name, int id);
+    QList<int> addTags(int id, const QPair<QString, CommunicatorCommand> &pattern, int count);
+    QList<int> addTags(int id, int count);
+    QStringList getSimilarTagNames(const QString &text) const;
+    QStringList getInternalSimilarTagNames(const QString &text) const;
+    QList<int> findSimilarTagName(const QString &text) const;
+    static bool isStringSimilar(const QString &a, const QString &b, float threshold, int n,
+                                Qt::CaseSensitivity cs);
+
     // Ranges and number texts
     void getMaxMinValue(int id, QVariant &max, QVariant &min) const;
     bool isInTheRange(const int &id, const QVariant &value) const;
@@ -136,6 +180,14 @@ private:
     TagCacheDataItem cachedItem(int id) const;
     // Recipe names and connected ids, read under the tag mutex.
     QString recipeTagName(int id) const;
+    // The connected tag's command under the recipe tag's name.
+    CommunicatorCommand recipeCommand(int id) const;
+    // The command of a user id, read with the tag mutex held.
+    bool cachedCommand(int id, CommunicatorCommand &command) const;
+    bool storedCommand(int id, CommunicatorCommand &command) const;
+    // The command of a tag and the dictionary of its link; null when either
+    // is missing (`missingMessage`, when given, goes to the debug log).
+    label::LabelInterface *dictionaryOf(int id, CommunicatorCommand &command, const char *missingMessage) const;
     QList<int> intList(const QString &statement) const;
     QStringList textList(const QString &statement) const;
 

@@ -68,8 +68,13 @@ QString TagDbProject::tagName(int type)
 }
 
 TagDbProject::TagDbProject(bool panelRuntime)
+    : TagDbProject(panelRuntime, description())
 {
-    if (!FixtureProject::build(description(), m_app.path(), &m_error))
+}
+
+TagDbProject::TagDbProject(bool panelRuntime, const QJsonObject &description)
+{
+    if (!FixtureProject::build(description, m_app.path(), &m_error))
         return;
     const QString path = FixtureProject::projectDatabasePath(m_app.path());
     openConnection(key(), path);

@@ -3,6 +3,7 @@
 
 #include "tempappdir.h"
 
+#include <QJsonObject>
 #include <QString>
 
 // A compiled project for the tag database tests, set up the way the host
@@ -25,10 +26,14 @@ public:
     static QString tagName(int type);
 
     explicit TagDbProject(bool panelRuntime);
+    // The same set-up for the project that `description` describes
+    // (see FixtureProject).
+    TagDbProject(bool panelRuntime, const QJsonObject &description);
     ~TagDbProject();
 
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
+    QString appDir() const { return m_app.path(); }
 
 private:
     TempAppDir m_app;

@@ -12,6 +12,10 @@ const char *const readMarks[] = {" (read %d bit(s) from %d-", " (read %d byte(s)
                                  " (read %d word(s) from %d-", " (read %d dword(s) from %d-"};
 const char *const writeMarks[] = {" (write %d bit to %d-", " (write %d byte to %d-",
                                   " (write %d word to %d-", " (write %d dword to %d-"};
+const char *const readPrefixes[] = {"read %1 bit(s) from %2-%3> ", "read %1 byte(s) from %2-%3> ",
+                                    "read %1 word(s) from %2-%3> ", "read %1 dword(s) from %2-%3> "};
+const char *const writePrefixes[] = {"write %1 bit(s) to %2-%3> ", "write %1 byte(s) to %2-%3> ",
+                                     "write %1 word(s) to %2-%3> ", "write %1 dword(s) to %2-%3> "};
 
 bool hasMark(int dataType)
 {
@@ -20,10 +24,12 @@ bool hasMark(int dataType)
 
 } // namespace
 
-ModbusAttemptLoop::ModbusAttemptLoop(AbstractDeviceInterface *channel, ModbusErrorState &errors, CommandMark mark)
+ModbusAttemptLoop::ModbusAttemptLoop(AbstractDeviceInterface *channel, ModbusErrorState &errors, CommandMark mark,
+                                     Connection connection)
     : m_channel(channel)
     , m_errors(errors)
     , m_mark(mark)
+    , m_connection(connection)
 {
 }
 
@@ -47,7 +53,7 @@ QByteArray ModbusAttemptLoop::read(const CommunicatorCommand &command, const std
     if (refuseUnsupported(command))
         return QByteArray();
     const QByteArray result = run(attempt);
-    if (m_errors.hasError())
+    if (m_errors.hasError() && !m_connectFailed)
         markRead(command);
     return result;
 }
@@ -57,7 +63,7 @@ bool ModbusAttemptLoop::write(const CommunicatorCommand &command, const std::fun
     if (refuseUnsupported(command))
         return false;
     const bool result = run(attempt);
-    if (m_errors.hasError())
+    if (m_errors.hasError() && !m_connectFailed)
         markWrite(command);
     return result;
 }
@@ -74,17 +80,37 @@ template<typename Result>
 Result ModbusAttemptLoop::run(const std::function<Result()> &attempt)
 {
     Result result{};
+    m_connectFailed = false;
     for (int attempts = 0;; ++attempts) {
         HRSleep(ulong(qMax(0, m_channel->getDelay())));
         m_errors.clear();
+        if (m_connection == ConnectEachAttempt && !ensureConnected())
+            return Result{};
         result = attempt();
         if (!m_errors.hasError() || attempts >= m_channel->getRetryTimes())
             return result;
     }
 }
 
+bool ModbusAttemptLoop::ensureConnected()
+{
+    if (m_channel->isConnected())
+        return true;
+    if (!m_channel->connect()) {
+        m_errors.set(m_channel->getLastError());
+        m_connectFailed = true;
+        return false;
+    }
+    // Connecting leaves the socket with its default time-out (3000 ms),
+    // whatever the station says; the station's applies to its replies.
+    m_channel->configure(IOCTL_TIMEOUT, m_channel->getTimeout());
+    return true;
+}
+
 void ModbusAttemptLoop::markRead(const CommunicatorCommand &command)
 {
+    if (m_mark == Prefix)
+        prefix("read", readPrefixes, command);
     if (m_mark == Suffix && hasMark(command.dataType))
         m_errors.append(QString::asprintf(readMarks[command.dataType], command.length, station()) + command.address
                         + QLatin1Char(')'));
@@ -92,9 +118,22 @@ void ModbusAttemptLoop::markRead(const CommunicatorCommand &command)
 
 void ModbusAttemptLoop::markWrite(const CommunicatorCommand &command)
 {
+    if (m_mark == Prefix)
+        prefix("write", writePrefixes, command);
     if (m_mark == Suffix && hasMark(command.dataType))
         m_errors.append(QString::asprintf(writeMarks[command.dataType], command.length, station())
                         + command.address + QLatin1Char(')'));
+}
+
+void ModbusAttemptLoop::prefix(const char *direction, const char *const formats[],
+                               const CommunicatorCommand &command)
+{
+    if (m_errors.text().contains(QLatin1Char('>')))
+        return;
+    const QString mark = hasMark(command.dataType)
+        ? QString::fromLatin1(formats[command.dataType]).arg(command.length).arg(station()).arg(command.address)
+        : QStringLiteral("%1 %2-%3> ").arg(QLatin1String(direction)).arg(station()).arg(command.address);
+    m_errors.set(mark + m_errors.text());
 }
 
 unsigned char ModbusAttemptLoop::station() const

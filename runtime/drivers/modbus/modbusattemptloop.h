@@ -21,10 +21,25 @@ public:
         // " (read 10 word(s) from 1-HR100)" after the text: the RTU family.
         Suffix,
         // The text as the failed request left it.
-        Bare
+        Bare,
+        // "read 10 word(s) from 1-HR100> " ahead of the text, unless it
+        // already holds a ">": the Modbus TCP driver.
+        Prefix
     };
 
-    ModbusAttemptLoop(AbstractDeviceInterface *channel, ModbusErrorState &errors, CommandMark mark = Suffix);
+    // Who opens the channel.
+    enum Connection {
+        // The link opened it before the command.
+        OpenedByLink,
+        // Each attempt connects a channel that is not connected (TCP links,
+        // which a failed exchange may have closed) and gives it the
+        // station's reply time-out. A failed connect ends the command at
+        // once with the channel's error text, unmarked.
+        ConnectEachAttempt
+    };
+
+    ModbusAttemptLoop(AbstractDeviceInterface *channel, ModbusErrorState &errors, CommandMark mark = Suffix,
+                      Connection connection = OpenedByLink);
 
     // Bits, bytes, words, double words, texts and bit runs.
     static bool isSupportedDataType(int dataType);
@@ -36,13 +51,18 @@ private:
     bool refuseUnsupported(const CommunicatorCommand &command);
     template<typename Result>
     Result run(const std::function<Result()> &attempt);
+    bool ensureConnected();
     void markRead(const CommunicatorCommand &command);
     void markWrite(const CommunicatorCommand &command);
+    void prefix(const char *direction, const char *const formats[], const CommunicatorCommand &command);
     unsigned char station() const;
 
     AbstractDeviceInterface *m_channel;
     ModbusErrorState &m_errors;
     CommandMark m_mark;
+    Connection m_connection;
+    // The last connect failed: the command ended without its mark.
+    bool m_connectFailed = false;
 };
 
 #endif // MODBUSATTEMPTLOOP_H

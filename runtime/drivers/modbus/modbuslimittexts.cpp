@@ -1,5 +1,24 @@
 #include "modbuslimittexts.h"
 
+namespace {
+
+// The function 16 write of the same width as a function 6 series.
+ModbusOperation singleRequestOf(ModbusOperation operation)
+{
+    switch (operation) {
+    case ModbusOperation::WriteWordsFn6:
+        return ModbusOperation::WriteWords;
+    case ModbusOperation::WriteBytesFn6:
+        return ModbusOperation::WriteBytes;
+    case ModbusOperation::WriteDWordsFn6:
+        return ModbusOperation::WriteDWords;
+    default:
+        return operation;
+    }
+}
+
+} // namespace
+
 QString ModbusLimitTexts::areaWriteText(const char *kind, const QString &addressText)
 {
     return QStringLiteral("can't write any %1 to %2").arg(QLatin1String(kind), addressText);
@@ -8,7 +27,15 @@ QString ModbusLimitTexts::areaWriteText(const char *kind, const QString &address
 QString ModbusLimitTexts::text(ModbusOperation operation, int count, const QByteArray &area,
                                unsigned short offset) const
 {
-    return m_style == Full ? fullText(operation, count, area, offset) : shortText(operation, count);
+    switch (m_style) {
+    case Short:
+        return shortText(singleRequestOf(operation), count);
+    case WordCount:
+        return wordCountText(operation, count, area, offset);
+    case Full:
+        break;
+    }
+    return fullText(singleRequestOf(operation), count, area, offset);
 }
 
 QString ModbusLimitTexts::fullText(ModbusOperation operation, int count, const QByteArray &area,
@@ -34,6 +61,10 @@ QString ModbusLimitTexts::fullText(ModbusOperation operation, int count, const Q
         return QStringLiteral("can't write any byte to HR%1").arg(number);
     case ModbusOperation::WriteDWords:
         return QStringLiteral("can't write any double word to HR%1").arg(number);
+    case ModbusOperation::WriteWordsFn6:
+    case ModbusOperation::WriteBytesFn6:
+    case ModbusOperation::WriteDWordsFn6:
+        break;
     }
     return QString();
 }
@@ -59,6 +90,27 @@ QString ModbusLimitTexts::shortText(ModbusOperation operation, int count) const
         return QStringLiteral("can't write any byte");
     case ModbusOperation::WriteDWords:
         return QStringLiteral("can't write any double word");
+    case ModbusOperation::WriteWordsFn6:
+    case ModbusOperation::WriteBytesFn6:
+    case ModbusOperation::WriteDWordsFn6:
+        break;
     }
     return QString();
+}
+
+QString ModbusLimitTexts::wordCountText(ModbusOperation operation, int count, const QByteArray &area,
+                                        unsigned short offset) const
+{
+    switch (operation) {
+    case ModbusOperation::WriteWords:
+    case ModbusOperation::WriteBytes:
+    case ModbusOperation::WriteDWords:
+        return QString::asprintf("can't write %d words to HR%d", count, offset + 1);
+    case ModbusOperation::WriteWordsFn6:
+    case ModbusOperation::WriteBytesFn6:
+    case ModbusOperation::WriteDWordsFn6:
+        return fullText(ModbusOperation::WriteWordFn6, count, area, offset);
+    default:
+        return fullText(operation, count, area, offset);
+    }
 }

@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr int maxReadBits = 2008;
 constexpr int maxReadRegisters = 125;
-constexpr int maxWriteCoils = 1976;
 constexpr int maxWriteRegisters = 123;
 constexpr int addressSpace = 65536;
 
@@ -39,7 +37,7 @@ ModbusMaster::ModbusMaster(AbstractDeviceInterface *channel, ModbusTransport &tr
 QByteArray ModbusMaster::readDIDOs(const QByteArray &area, unsigned short offset, int count)
 {
     unsigned char station = 0;
-    if (!checkLimits(ModbusOperation::ReadBits, count, maxReadBits, offset, area, count)
+    if (!checkLimits(ModbusOperation::ReadBits, count, m_rules.maxReadBits, offset, area, count)
         || !resolveStation(ModbusStation::ofChannel(), station))
         return QByteArray();
     const unsigned char function = ModbusArea::isCoils(area) ? ReadCoils : ReadDiscreteInputs;
@@ -91,7 +89,7 @@ bool ModbusMaster::writeCoils(unsigned short offset, const QByteArray &bits, int
 {
     unsigned char station = 0;
     return resolveStation(ModbusStation::ofChannel(), station, true)
-        && checkLimits(ModbusOperation::WriteCoils, count, maxWriteCoils, offset, "DO", count)
+        && checkLimits(ModbusOperation::WriteCoils, count, m_rules.maxWriteCoils, offset, "DO", count)
         && transact(station, ModbusPdu::writeMultipleCoils(offset, ushort(count), bits), ushort(count));
 }
 
@@ -99,7 +97,7 @@ bool ModbusMaster::writeCoilsWithFN5(unsigned short offset, const QVector<bool> 
 {
     unsigned char station = 0;
     return resolveStation(ModbusStation::ofChannel(), station)
-        && checkLimits(ModbusOperation::WriteCoils, coils.size(), maxWriteCoils, offset, "DO", coils.size())
+        && checkLimits(ModbusOperation::WriteCoils, coils.size(), m_rules.maxWriteCoils, offset, "DO", coils.size())
         && writeCoilsWithFN5At(station, offset, coils);
 }
 
@@ -140,20 +138,20 @@ bool ModbusMaster::writeWordWithFN6(unsigned short offset, const QByteArray &wir
 
 bool ModbusMaster::writeWordsWithFN6(unsigned short offset, const QByteArray &data, ModbusStation station)
 {
-    return writeRegistersWithFN6(offset, toBigEndianUShortArray(data), ModbusOperation::WriteWords, station,
+    return writeRegistersWithFN6(offset, toBigEndianUShortArray(data), ModbusOperation::WriteWordsFn6, station,
                                  m_rules.pauseBetweenFn6Registers);
 }
 
 bool ModbusMaster::writeBytesWithFN6(unsigned short offset, const QByteArray &data)
 {
-    return writeRegistersWithFN6(offset, toBigEndianUShortArray(data), ModbusOperation::WriteBytes,
+    return writeRegistersWithFN6(offset, toBigEndianUShortArray(data), ModbusOperation::WriteBytesFn6,
                                  ModbusStation::ofChannel(), m_rules.pauseBetweenFn6Registers);
 }
 
 bool ModbusMaster::writeDWordsWithFN6(unsigned short offset, const QByteArray &data, bool highWordFirst)
 {
     const QByteArray wire = highWordFirst ? toBigEndianULongArray(data) : toBigEndianUShortArray(data);
-    return writeRegistersWithFN6(offset, wire, ModbusOperation::WriteDWords, ModbusStation::ofChannel(),
+    return writeRegistersWithFN6(offset, wire, ModbusOperation::WriteDWordsFn6, ModbusStation::ofChannel(),
                                  m_rules.pauseBetweenFn6Registers);
 }
 
@@ -184,6 +182,29 @@ bool ModbusMaster::writeHRbitWithFN6(unsigned short offset, unsigned char bit, c
     return true;
 }
 
+QByteArray ModbusMaster::readWideRegisters(unsigned short offset, int count, int registerBytes)
+{
+    // The reply is as long as that of count x registerBytes / 2 registers.
+    const int replyRegisters = count * registerBytes / 2;
+    unsigned char station = 0;
+    QByteArray wire;
+    if (!checkLimits(ModbusOperation::ReadDWords, replyRegisters, maxReadRegisters, offset, "HR")
+        || !resolveStation(ModbusStation::ofChannel(), station)
+        || !transact(station, ModbusPdu::readRequest(ReadHoldingRegisters, offset, ushort(count)),
+                     ushort(replyRegisters), &wire))
+        return QByteArray();
+    return wire;
+}
+
+bool ModbusMaster::writeWideRegisters(unsigned short offset, const QByteArray &wire, int registerBytes)
+{
+    const int count = wire.size() / registerBytes;
+    unsigned char station = 0;
+    return checkLimits(ModbusOperation::WriteDWords, wire.size() / 2, maxWriteRegisters, offset, "HR")
+        && resolveStation(ModbusStation::ofChannel(), station)
+        && transact(station, ModbusPdu::writeMultipleRegisters(offset, ushort(count), wire), ushort(count));
+}
+
 void ModbusMaster::pause()
 {
     HRSleep(ulong(qMax(0, m_channel->getDelay())));
@@ -207,7 +228,7 @@ bool ModbusMaster::writeRegisters(unsigned short offset, const QByteArray &wire,
 {
     unsigned char number = 0;
     const int registers = wire.size() / 2;
-    return checkLimits(operation, registers, maxWriteRegisters, offset, "HR")
+    return checkLimits(operation, registers, maxWriteRegisters, offset, "HR", registers)
         && resolveStation(station, number)
         && transact(number, ModbusPdu::writeMultipleRegisters(offset, ushort(registers), wire), ushort(registers));
 }
@@ -267,7 +288,7 @@ bool ModbusMaster::transact(unsigned char station, const QByteArray &pdu, unsign
     request.station = station;
     request.pdu = pdu;
     request.replyBodySize = ModbusPdu::replyBodySize(request.function(), quantity);
-    if (request.isBroadcast() && isRead(request.function())) {
+    if (request.isBroadcast() && m_transport.broadcastsStationZero() && isRead(request.function())) {
         m_errors.set(QStringLiteral("invalid slave id:0"));
         return false;
     }

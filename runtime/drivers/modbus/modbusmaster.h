@@ -41,6 +41,9 @@ struct ModbusMasterRules
     bool pauseBetweenFn6Registers = true;
     // The channel's delay before each write-back request of a register bit write.
     bool pauseBeforeBitWriteBack = false;
+    // The most bits one read and one function 15 write may carry.
+    int maxReadBits = 2008;
+    int maxWriteCoils = 1976;
     ModbusLimitTexts texts;
 };
 
@@ -51,8 +54,9 @@ struct ModbusMasterRules
 // failure sets the driver's error and ends the operation. Offsets are
 // 0-based. Reads answer an empty array on failure, writes false.
 //
-// Reads from station 0 (the broadcast address, which never answers) are
-// refused with "invalid slave id:0"; writes to it expect no reply.
+// Where the framing makes station 0 the broadcast address (which never
+// answers), reads from it are refused with "invalid slave id:0" and writes
+// to it expect no reply.
 class ModbusMaster
 {
 public:
@@ -94,6 +98,13 @@ public:
                     ModbusStation station = ModbusStation::ofChannel());
     bool writeHRbitWithFN6(unsigned short offset, unsigned char bit, const QVector<bool> &values,
                            ModbusStation station = ModbusStation::ofChannel());
+
+    // Devices that keep a value of `registerBytes` bytes behind each
+    // register address: function 3 for `count` addresses, answering
+    // count x registerBytes bytes in wire order, and function 16 for
+    // wire.size() / registerBytes addresses.
+    QByteArray readWideRegisters(unsigned short offset, int count, int registerBytes);
+    bool writeWideRegisters(unsigned short offset, const QByteArray &wire, int registerBytes);
 
     // Sleeps the channel's delay.
     void pause();

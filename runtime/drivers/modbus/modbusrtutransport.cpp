@@ -26,20 +26,26 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
     }
     std::memcpy(m_request, frame.constData(), size_t(frame.size()));
 
-    channel->configure(IOCTL_FLUSH, 0);
-    channel->write(reinterpret_cast<char *>(m_request), frame.size());
+    if (!send(channel, reinterpret_cast<char *>(m_request), frame.size()))
+        return false;
     if (request.isBroadcast())
         return true;
 
     std::memset(m_response, 0, sizeof m_response);
     char *response = reinterpret_cast<char *>(m_response);
     const int received = channel->read(response, headSize);
-    if (!checkMinADU(request.station, response, received) || !checkException(response, request.function()))
+    if (!checkMinADU(request.station, response, received)) {
+        if (received != headSize)
+            dropConnection(channel);
+        return false;
+    }
+    if (!checkException(response, request.function()))
         return false;
 
     const int rest = replySize - headSize;
     if (channel->read(response + headSize, rest) < rest) {
-        m_errors.set(QStringLiteral("packet loss"));
+        m_errors.set(shortReplyText(channel));
+        dropConnection(channel);
         return false;
     }
     if (!MbRTUSlaveCheckCRC(m_response, unsigned(replySize))) {
@@ -81,4 +87,20 @@ bool ModbusRtuTransport::checkException(const char *response, unsigned char func
     }
     m_errors.set(QStringLiteral("invalid response"));
     return false;
+}
+
+bool ModbusRtuTransport::send(AbstractDeviceInterface *channel, char *frame, int size)
+{
+    channel->configure(IOCTL_FLUSH, 0);
+    channel->write(frame, size);
+    return true;
+}
+
+void ModbusRtuTransport::dropConnection(AbstractDeviceInterface *)
+{
+}
+
+QString ModbusRtuTransport::shortReplyText(AbstractDeviceInterface *)
+{
+    return QStringLiteral("packet loss");
 }

@@ -24,12 +24,23 @@ public:
     // exception reply with a sound CRC.
     bool checkException(const char *response, unsigned char function);
 
+protected:
+    // Sends the frame; false with the error set when it did not go out. A
+    // serial line discards what it received before and is not asked.
+    virtual bool send(AbstractDeviceInterface *channel, char *frame, int size);
+    // After a failure that leaves the rest of a reply unread or unknown
+    // (nothing or too little came): a serial line is left as it is.
+    virtual void dropConnection(AbstractDeviceInterface *channel);
+    // The error when the rest of a reply came short.
+    virtual QString shortReplyText(AbstractDeviceInterface *channel);
+
+    ModbusErrorState &m_errors;
+
 private:
     static constexpr int bufferSize = 257;
     static constexpr int headSize = 5;
     static constexpr int crcSize = 2;
 
-    ModbusErrorState &m_errors;
     unsigned char m_request[bufferSize];
     unsigned char m_response[bufferSize];
 };

@@ -20,11 +20,9 @@ QByteArray ModbusStandardDriver::read(AbstractDeviceInterface *channel, const Co
 {
     if (!loadValidBitAddresses(channel))
         return QByteArray();
-    const ModbusAddress address = ModbusAddress::parse(command.address);
-    ModbusMaster master(channel, *m_transport, m_errors);
-    ModbusStandardCommands commands(master, channel, m_errors, m_validBits.get());
-    return ModbusAttemptLoop(channel, m_errors, m_mark).read(command, [&] {
-        return commands.read(command, address);
+    ModbusMaster master(channel, *m_transport, m_errors, m_rules);
+    return ModbusAttemptLoop(channel, m_errors, m_mark, m_connection).read(command, [&] {
+        return readOnce(master, channel, command);
     });
 }
 
@@ -33,12 +31,24 @@ bool ModbusStandardDriver::write(AbstractDeviceInterface *channel, const Communi
 {
     if (!loadValidBitAddresses(channel))
         return false;
-    const ModbusAddress address = ModbusAddress::parse(command.address);
-    ModbusMaster master(channel, *m_transport, m_errors);
-    ModbusStandardCommands commands(master, channel, m_errors, m_validBits.get());
-    return ModbusAttemptLoop(channel, m_errors, m_mark).write(command, [&] {
-        return commands.write(command, address, data);
+    ModbusMaster master(channel, *m_transport, m_errors, m_rules);
+    return ModbusAttemptLoop(channel, m_errors, m_mark, m_connection).write(command, [&] {
+        return writeOnce(master, channel, command, data);
     });
+}
+
+QByteArray ModbusStandardDriver::readOnce(ModbusMaster &master, AbstractDeviceInterface *channel,
+                                          const CommunicatorCommand &command)
+{
+    const ModbusAddress address = ModbusAddress::parse(command.address);
+    return ModbusStandardCommands(master, channel, m_errors, m_validBits.get()).read(command, address);
+}
+
+bool ModbusStandardDriver::writeOnce(ModbusMaster &master, AbstractDeviceInterface *channel,
+                                     const CommunicatorCommand &command, const QByteArray &data)
+{
+    const ModbusAddress address = ModbusAddress::parse(command.address);
+    return ModbusStandardCommands(master, channel, m_errors, m_validBits.get()).write(command, address, data);
 }
 
 void ModbusStandardDriver::setTransport(std::unique_ptr<ModbusTransport> transport)
@@ -51,5 +61,7 @@ bool ModbusStandardDriver::loadValidBitAddresses(AbstractDeviceInterface *channe
     if (!m_validBits || m_validBits->isLoaded())
         return true;
     const DeviceSetting *device = channel->getDeviceSetting();
+    if (m_linkLookup == ByLinkId)
+        return m_validBits->readDBForLink(device ? device->linkId : -1);
     return m_validBits->readDB(device ? device->portName : QString());
 }

@@ -3,6 +3,7 @@
 
 #include "modbusattemptloop.h"
 #include "modbusdriverbase.h"
+#include "modbusmaster.h"
 
 #include <memory>
 
@@ -20,6 +21,8 @@ class ModbusStandardDriver : public ModbusDriverBase
 
 public:
     enum BitAreaBytes { ThroughValidBitAddresses, AsRegisters };
+    // How the valid bit addresses find the driver's link in the project.
+    enum LinkLookup { ByPortText, ByLinkId };
 
     explicit ModbusStandardDriver(BitAreaBytes bitAreaBytes, QObject *parent = nullptr);
     ~ModbusStandardDriver() override;
@@ -31,8 +34,18 @@ public:
     ValidBitAddresses *validBitAddresses() const { return m_validBits.get(); }
 
 protected:
+    // One attempt of a command, on the standard address texts unless a
+    // family dispatches its own.
+    virtual QByteArray readOnce(ModbusMaster &master, AbstractDeviceInterface *channel,
+                                const CommunicatorCommand &command);
+    virtual bool writeOnce(ModbusMaster &master, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                           const QByteArray &data);
+
     void setTransport(std::unique_ptr<ModbusTransport> transport);
     void setCommandMark(ModbusAttemptLoop::CommandMark mark) { m_mark = mark; }
+    void setConnection(ModbusAttemptLoop::Connection connection) { m_connection = connection; }
+    void setMasterRules(const ModbusMasterRules &rules) { m_rules = rules; }
+    void setLinkLookup(LinkLookup lookup) { m_linkLookup = lookup; }
 
 private:
     bool loadValidBitAddresses(AbstractDeviceInterface *channel);
@@ -40,6 +53,9 @@ private:
     std::unique_ptr<ModbusTransport> m_transport;
     std::unique_ptr<ValidBitAddresses> m_validBits;
     ModbusAttemptLoop::CommandMark m_mark = ModbusAttemptLoop::Suffix;
+    ModbusAttemptLoop::Connection m_connection = ModbusAttemptLoop::OpenedByLink;
+    ModbusMasterRules m_rules;
+    LinkLookup m_linkLookup = ByPortText;
 };
 
 #endif // MODBUSSTANDARDDRIVER_H

@@ -29,6 +29,9 @@ public:
     // with the driver's error set. A broadcast is sent and answers true
     // without waiting for a reply.
     virtual bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) = 0;
+
+    // Whether station 0 is the broadcast address that no slave answers.
+    virtual bool broadcastsStationZero() const { return true; }
 };
 
 #endif // MODBUSTRANSPORT_H

@@ -54,10 +54,24 @@ bool ValidBitAddresses::readDB(const QString &deviceText)
         return fail(QStringLiteral("failed to get default station id"));
     if (!initValidBitAddressesMap(linkId, defaultStation))
         return fail(QStringLiteral("failed to initialize valid bit addresses table"));
+    return finishLoading();
+}
 
-    m_loaded = true;
-    closeDBConnection();
-    return true;
+bool ValidBitAddresses::readDBForLink(int linkId)
+{
+    if (m_loaded)
+        return true;
+    if (!createDBConnection())
+        return fail(QStringLiteral("can not open database"));
+
+    QList<LinkIdStationId> defaultStations;
+    if (!GetLinkIdAndDefaultStationId(connectionName(), linkId, defaultStations))
+        return fail(QStringLiteral("failed to get default station id"));
+    for (const LinkIdStationId &entry : qAsConst(defaultStations)) {
+        if (!initValidBitAddressesMap(entry.linkId, entry.stationId))
+            return fail(QStringLiteral("failed to initialize valid bit addresses table"));
+    }
+    return finishLoading();
 }
 
 QByteArray ValidBitAddresses::readBytesFromDI(ModbusMaster &master, AbstractDeviceInterface *channel,
@@ -103,6 +117,13 @@ bool ValidBitAddresses::createDBConnection()
     // path of now: the project may have arrived since.
     database.setDatabaseName(GetDatabaseName());
     return database.open();
+}
+
+bool ValidBitAddresses::finishLoading()
+{
+    m_loaded = true;
+    closeDBConnection();
+    return true;
 }
 
 void ValidBitAddresses::closeDBConnection()

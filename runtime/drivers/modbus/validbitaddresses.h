@@ -34,6 +34,10 @@ public:
     // Loads the table of the link on the port named by `deviceText` unless
     // it is loaded; false with the driver's error set when that fails.
     bool readDB(const QString &deviceText);
+    // The same for the link with this id (the channel's link), built for
+    // each of its default stations in turn: Ethernet links all have the
+    // device text "ETHERNET" and cannot be told apart by it.
+    bool readDBForLink(int linkId);
 
     // `count` bytes of discrete inputs or coils from bit `offset` on, of the
     // channel's station.
@@ -52,6 +56,7 @@ private:
     enum class Area { DI, DO };
 
     bool createDBConnection();
+    bool finishLoading();
     void closeDBConnection();
     bool initValidBitAddressesMap(int linkId, unsigned char defaultStation);
     void addTagAddress(const QString &address, unsigned char defaultStation);

@@ -74,6 +74,11 @@ unsigned char XorUInt8CheckSum(const unsigned char *data, int len)
     return sum;
 }
 
+unsigned char LRCCheckSum(const unsigned char *data, int len)
+{
+    return static_cast<unsigned char>(-UInt8CheckSum(data, len));
+}
+
 unsigned short CRC16Calculate(const unsigned char *data, int len)
 {
     unsigned short crc = 0;

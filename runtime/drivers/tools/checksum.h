@@ -6,6 +6,8 @@
 unsigned char UInt8CheckSum(const unsigned char *data, int len);
 unsigned short UShortCheckSum(const unsigned char *data, int len);
 unsigned char XorUInt8CheckSum(const unsigned char *data, int len);
+// The LRC of Modbus ASCII: the two's complement of the 8-bit sum.
+unsigned char LRCCheckSum(const unsigned char *data, int len);
 // CRC-16/ARC: update_crc_16 from 0, no final XOR.
 unsigned short CRC16Calculate(const unsigned char *data, int len);
 

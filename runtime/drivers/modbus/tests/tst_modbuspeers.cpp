@@ -10,6 +10,7 @@
 #include "fixtureproject.h"
 #include "interface.h"
 #include "peerprocess.h"
+#include "socatline.h"
 #include "tempappdir.h"
 #include "testcommands.h"
 
@@ -22,64 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Two ptys joined by socat; the slave opens the first, the driver's
-// channel the second.
-class PtyPair
-{
-public:
-    PtyPair()
-        : m_socat(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"})
-    {
-        m_socat.setReadyLine(QRegularExpression("starting data transfer loop"), QProcess::StandardError);
-    }
-
-    bool start()
-    {
-        if (!m_socat.start())
-            return false;
-        auto names = QRegularExpression("PTY is (\\S+)")
-                         .globalMatch(QString::fromLocal8Bit(m_socat.output(QProcess::StandardError)));
-        while (names.hasNext())
-            m_ptys << names.next().captured(1);
-        return m_ptys.size() == 2;
-    }
-    QString lastError() const { return m_socat.lastError(); }
-    QString slaveSide() const { return m_ptys.value(0); }
-    QString masterSide() const { return m_ptys.value(1); }
-
-private:
-    PeerProcess m_socat;
-    QStringList m_ptys;
-};
-
-// The link's serial channel on a pty, with one driver setting per station.
-class SerialLink
-{
-public:
-    bool open(const QString &path, int retries = 0)
-    {
-        m_device = std::make_unique<DeviceSetting>(DEVICE_RS232, path, 9600, 8, 0, 0);
-        m_retries = retries;
-        return m_channel.init(m_device.get(), station(1)) && m_channel.connect();
-    }
-    void useStation(int number) { m_channel.applyConfig(station(number)); }
-    Interface *channel() { return &m_channel; }
-
-private:
-    DriverSetting *station(int number)
-    {
-        auto &setting = m_stations[number];
-        if (!setting)
-            setting = std::make_unique<DriverSetting>(200, m_retries, number, 0);
-        return setting.get();
-    }
-
-    std::unique_ptr<DeviceSetting> m_device;
-    std::map<int, std::unique_ptr<DriverSetting>> m_stations;
-    int m_retries = 0;
-    Interface m_channel;
-};
 
 QString valueList(int count, const std::function<int(int)> &valueAt)
 {

@@ -43,7 +43,26 @@ TEST(Checksum, SimpleSums)
         EXPECT_EQ(UInt8CheckSum(data, len), 0);
         EXPECT_EQ(UShortCheckSum(data, len), 0);
         EXPECT_EQ(XorUInt8CheckSum(data, len), 0);
+        EXPECT_EQ(LRCCheckSum(data, len), 0);
         EXPECT_EQ(CRC16Calculate(data, len), 0);
+    }
+}
+
+// The LRC makes the 8-bit sum of a Modbus ASCII frame's bytes, LRC
+// included, come to 0.
+TEST(Checksum, ModbusLrc)
+{
+    const struct
+    {
+        const char *hex;
+        unsigned char lrc;
+    } cases[] = {
+        {"010302000A", 0xF0}, {"01030000000A", 0xF2}, {"01050013FF00", 0xE8}, {"FF02", 0xFF}, {"00", 0x00},
+    };
+    for (const auto &c : cases) {
+        const QByteArray data = QByteArray::fromHex(c.hex);
+        EXPECT_EQ(LRCCheckSum(bytes(data), data.size()), c.lrc) << c.hex;
+        EXPECT_EQ(uchar(UInt8CheckSum(bytes(data), data.size()) + c.lrc), 0) << c.hex;
     }
 }
 

@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""A pymodbus RTU slave on a serial device for the Modbus driver tests.
+"""A pymodbus slave on a serial device for the Modbus driver tests.
+
+RTU framing unless --framer ascii asks for Modbus ASCII.
 
 Serves several unit ids on one line, each with its own four tables of
 65536 entries (addresses as on the wire, from 0). Prints "ready <device>"
@@ -13,9 +15,10 @@ import sys
 
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
 from pymodbus.server.async_io import StartAsyncSerialServer
-from pymodbus.transaction import ModbusRtuFramer
+from pymodbus.transaction import ModbusAsciiFramer, ModbusRtuFramer
 
 TABLE_SIZE = 65536
+FRAMERS = {"rtu": ModbusRtuFramer, "ascii": ModbusAsciiFramer}
 
 
 def unit_context():
@@ -28,7 +31,7 @@ async def serve(arguments):
     units = {int(unit): unit_context() for unit in arguments.units.split(",")}
     context = ModbusServerContext(slaves=units, single=False)
     server = await StartAsyncSerialServer(
-        context=context, framer=ModbusRtuFramer, port=arguments.port, baudrate=arguments.baud,
+        context=context, framer=FRAMERS[arguments.framer], port=arguments.port, baudrate=arguments.baud,
         bytesize=8, parity="N", stopbits=1, timeout=0.005, ignore_missing_slaves=True,
         broadcast_enable=True, defer_start=True)
     await server.start()
@@ -47,6 +50,7 @@ def main():
     parser.add_argument("--port", required=True)
     parser.add_argument("--baud", type=int, default=9600)
     parser.add_argument("--units", default="1")
+    parser.add_argument("--framer", choices=sorted(FRAMERS), default="rtu")
     logging.basicConfig(level=logging.ERROR)
     asyncio.run(serve(parser.parse_args()))
 

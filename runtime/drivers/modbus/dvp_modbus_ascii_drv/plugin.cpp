@@ -1,0 +1,4 @@
+#include "driverdvpmodbusascii.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverDvpModbusAscii)

@@ -1,0 +1,4 @@
+#include "drivermbasciislave.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverMbAsciiSlave)

@@ -1,0 +1,4 @@
+#include "drivermbrtuslaveovertcp.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverMbRtuSlaveOverTcp)

@@ -1,0 +1,11 @@
+#include "drivermbtcpslave.h"
+
+DriverMbTcpSlave::DriverMbTcpSlave()
+    : ModbusTcpStandardDriver(Mbap, ThroughValidBitAddresses)
+{
+}
+
+QString DriverMbTcpSlave::name()
+{
+    return QStringLiteral("Modbus TCP Devices");
+}

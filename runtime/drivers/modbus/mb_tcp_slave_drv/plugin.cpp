@@ -1,0 +1,4 @@
+#include "drivermbtcpslave.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverMbTcpSlave)

@@ -1,0 +1,123 @@
+#include "modbusasciitransport.h"
+
+#include "abstractdeviceinterface.h"
+#include "drivertools.h"
+#include "modbusascii.h"
+#include "modbuserrorstate.h"
+#include "modbuspdu.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool isRead(unsigned char function)
+{
+    return function >= ReadCoils && function <= ReadInputRegisters;
+}
+
+} // namespace
+
+ModbusAsciiTransport::ModbusAsciiTransport(ModbusErrorState &errors)
+    : m_errors(errors)
+{
+    std::memset(m_request, 0, sizeof m_request);
+    std::memset(m_response, 0, sizeof m_response);
+}
+
+bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const ModbusRequest &request,
+                                    QByteArray &replyBody)
+{
+    const int length = ModbusAscii::PackFrame(m_request, bufferSize, request.station, request.pdu);
+    if (length == 0)
+        return fail(QStringLiteral("invalid request"));
+
+    channel->configure(IOCTL_FLUSH, 0);
+    channel->write(m_request, length);
+    if (request.isBroadcast())
+        return true;
+
+    recvRspUntilLF(channel);
+    if (!checkReply(request))
+        return false;
+    if (!isRead(request.function())) {
+        replyBody = QByteArray::fromHex(QByteArray(m_response + 5, m_received - 9));
+        return true;
+    }
+    const QByteArray data = readData(request);
+    if (data.isEmpty())
+        return false;
+    replyBody = char(data.size()) + data;
+    return true;
+}
+
+void ModbusAsciiTransport::recvRspUntilLF(AbstractDeviceInterface *channel)
+{
+    std::memset(m_response, 0, sizeof m_response);
+    m_received = 0;
+    while (m_received <= bufferSize - 2) {
+        const int count = channel->readSome(m_response + m_received, bufferSize - m_received);
+        if (count <= 0)
+            break;
+        m_received += count;
+        if (m_response[m_received - 1] == '\n')
+            break;
+    }
+}
+
+bool ModbusAsciiTransport::checkReply(const ModbusRequest &request)
+{
+    if (m_received == 0)
+        return fail(QStringLiteral("PLC no response"));
+    if (m_received < shortestReply)
+        return fail(QStringLiteral("packet loss"));
+    const unsigned char station = ModbusAscii::GetStationId(m_response);
+    if (station != request.station)
+        return fail(QString::asprintf("invalid station id:%u", unsigned(station)));
+    if (!ModbusAscii::ValidateRspLRC(m_response, m_received) || !holdsOnlyHexPairs())
+        return fail(QStringLiteral("checksum error"));
+    return !hasException(request.function());
+}
+
+bool ModbusAsciiTransport::hasException(unsigned char function)
+{
+    const unsigned int answered = HexToUInt(m_response + 3, 2);
+    if (answered == function)
+        return false;
+    if (answered == (function | 0x80u))
+        fail(QString::asprintf("exception code: %02XH", HexToUInt(m_response + 5, 2)));
+    else
+        fail(QStringLiteral("invalid response"));
+    return true;
+}
+
+// A character that is not a hex digit reads as 0 and could pass the LRC
+// as one; such a frame is as broken as one with a wrong LRC.
+bool ModbusAsciiTransport::holdsOnlyHexPairs() const
+{
+    for (int i = 1; i < m_received - 2; ++i) {
+        if (!std::isxdigit(uchar(m_response[i])))
+            return false;
+    }
+    return true;
+}
+
+// The data of a read reply; empty with the error set unless the byte count
+// is the size asked for and the frame holds that many bytes.
+QByteArray ModbusAsciiTransport::readData(const ModbusRequest &request)
+{
+    QByteArray data(request.replyBodySize - 1, '\0');
+    const int count = int(HexToUInt(m_response + 5, 2));
+    if (!ModbusAscii::RspToBits(m_response, data) || count != data.size()
+        || m_received != shortestReply + 2 * count) {
+        fail(QStringLiteral("invalid response from PLC"));
+        return QByteArray();
+    }
+    return data;
+}
+
+bool ModbusAsciiTransport::fail(const QString &text)
+{
+    m_errors.set(text);
+    return false;
+}

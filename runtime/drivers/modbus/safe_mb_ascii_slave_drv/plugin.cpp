@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversafembasciislave.h"
+
+HMI_EXPORT_DRIVER(DriverSafeMbAsciiSlave)

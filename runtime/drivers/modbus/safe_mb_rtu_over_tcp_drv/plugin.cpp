@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversafembrtuslaveovertcp.h"
+
+HMI_EXPORT_DRIVER(DriverSafeMbRtuSlaveOverTcp)

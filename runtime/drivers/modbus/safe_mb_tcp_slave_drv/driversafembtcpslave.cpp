@@ -1,0 +1,17 @@
+#include "driversafembtcpslave.h"
+
+DriverSafeMbTcpSlave::DriverSafeMbTcpSlave()
+    : ModbusTcpStandardDriver(Mbap, AsRegisters)
+{
+    setCommandMark(ModbusAttemptLoop::Bare);
+}
+
+QString DriverSafeMbTcpSlave::name()
+{
+    return QStringLiteral("Modbus TCP Devices (Not Optimized)");
+}
+
+bool DriverSafeMbTcpSlave::isConnected(AbstractDeviceInterface *channel)
+{
+    return DriverInterface::isConnected(channel);
+}

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversafembtcpslave.h"
+
+HMI_EXPORT_DRIVER(DriverSafeMbTcpSlave)

@@ -1,0 +1,230 @@
+// The exchange of one Modbus ASCII request and the tests of its reply, on a
+// scripted channel and on a pty with a scripted device at the far end.
+#include "asciiframes.h"
+#include "devicesetting.h"
+#include "driversetting.h"
+#include "fakemodbusslave.h"
+#include "interface.h"
+#include "modbusasciitransport.h"
+#include "modbuserrorstate.h"
+#include "modbuspdu.h"
+#include "ptypeer.h"
+#include "scriptedchannel.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+ModbusRequest readTwoRegisters(unsigned char station = 1)
+{
+    ModbusRequest request;
+    request.station = station;
+    request.pdu = ModbusPdu::readRequest(ReadHoldingRegisters, 0, 2);
+    request.replyBodySize = ModbusPdu::replyBodySize(ReadHoldingRegisters, 2);
+    return request;
+}
+
+// Registers 0x1234 and 0xABCD.
+QByteArray twoRegisterReply(unsigned char station = 1)
+{
+    return asciiFrame(QByteArray(1, char(station)) + hexBytes("03041234ABCD"));
+}
+
+// A frame whose LRC counts a pair with a character that is not a hex
+// digit as 0, as the reader of a frame does.
+QByteArray withLrc(const QByteArray &unitText)
+{
+    int sum = 0;
+    for (int i = 0; i + 1 < unitText.size(); i += 2) {
+        bool ok = false;
+        const int value = unitText.mid(i, 2).toInt(&ok, 16);
+        sum += ok ? value : 0;
+    }
+    return ':' + unitText + QByteArray(1, char(-sum)).toHex().toUpper() + "\r\n";
+}
+
+} // namespace
+
+TEST(ModbusAsciiTransport, SoundReplyGivesTheBody)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) { return twoRegisterReply(); });
+    ModbusErrorState errors;
+    ModbusAsciiTransport transport(errors);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readTwoRegisters(), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body, hexBytes("041234ABCD"));
+    EXPECT_EQ(channel.sent, QList<QByteArray>{":010300000002FA\r\n"});
+    EXPECT_EQ(channel.flushes, 1);
+
+    // Digits of either case.
+    channel.setResponder([](const QByteArray &) { return twoRegisterReply().toLower(); });
+    ASSERT_TRUE(transport.exchange(&channel, readTwoRegisters(), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body, hexBytes("041234ABCD"));
+}
+
+TEST(ModbusAsciiTransport, ErrorLadderOfTheReply)
+{
+    const QByteArray sound = twoRegisterReply();
+    QByteArray badLrc = sound;
+    badLrc[15] = 'E';
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
+        {"silent", QByteArray(), "PLC no response"},
+        {"five characters", ":0103", "packet loss"},
+        {"ten characters", sound.left(10), "packet loss"},
+        {"other station", twoRegisterReply(2), "invalid station id:2"},
+        {"bad hex in the station", withLrc("0Z03041234ABCD"), "invalid station id:0"},
+        {"bad LRC", badLrc, "checksum error"},
+        {"bad hex in the data", withLrc("0103041234ABCG"), "checksum error"},
+        {"cut", sound.left(13), "checksum error"},
+        {"exception", ":0183027A\r\n", "exception code: 02H"},
+        {"exception 0x0B", asciiFrame(hexBytes("01830B")), "exception code: 0BH"},
+        {"other function", asciiFrame(hexBytes("01040400000000")), "invalid response"},
+        {"no data", asciiFrame(hexBytes("010300")), "invalid response from PLC"},
+        {"fewer bytes than asked", asciiFrame(hexBytes("0103021234")), "invalid response from PLC"},
+        {"more bytes than asked", asciiFrame(hexBytes("0103061234ABCD0000")), "invalid response from PLC"},
+        {"count beyond the frame", asciiFrame(hexBytes("0103041234")), "invalid response from PLC"},
+        {"longer than the buffer", sound.left(15) + QByteArray(600, '0') + "\r\n", "checksum error"},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel channel;
+        channel.setResponder([&](const QByteArray &) { return c.reply; });
+        ModbusErrorState errors;
+        ModbusAsciiTransport transport(errors);
+        QByteArray body;
+        EXPECT_FALSE(transport.exchange(&channel, readTwoRegisters(), body)) << c.name;
+        EXPECT_TRUE(errors.hasError()) << c.name;
+        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
+        EXPECT_TRUE(body.isEmpty()) << c.name;
+    }
+}
+
+TEST(ModbusAsciiTransport, WriteRepliesAreNotCompared)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) { return asciiFrame(hexBytes("01060009FFFF")); });
+    ModbusErrorState errors;
+    ModbusAsciiTransport transport(errors);
+    ModbusRequest request;
+    request.station = 1;
+    request.pdu = ModbusPdu::writeSingleRegister(1, hexBytes("00FF"));
+    request.replyBodySize = ModbusPdu::replyBodySize(WriteSingleRegister, 1);
+    QByteArray body;
+    EXPECT_TRUE(transport.exchange(&channel, request, body)) << qPrintable(errors.text());
+    EXPECT_EQ(channel.sent.value(0), QByteArray(":0106000100FFF9\r\n"));
+}
+
+TEST(ModbusAsciiTransport, BroadcastIsSentWithoutWaiting)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) { return QByteArray(); });
+    ModbusErrorState errors;
+    ModbusAsciiTransport transport(errors);
+    ModbusRequest request;
+    request.station = 0;
+    request.pdu = ModbusPdu::writeSingleCoil(0x13, true);
+    request.replyBodySize = 4;
+    QByteArray body;
+    EXPECT_TRUE(transport.exchange(&channel, request, body));
+    EXPECT_FALSE(errors.hasError());
+    EXPECT_EQ(channel.sent.value(0), QByteArray(":00050013FF00E9\r\n"));
+}
+
+TEST(ModbusAsciiTransport, RequestsThatDoNotFitAreNotSent)
+{
+    ScriptedChannel channel;
+    ModbusErrorState errors;
+    ModbusAsciiTransport transport(errors);
+    ModbusRequest request;
+    request.station = 1;
+    request.pdu = ModbusPdu::writeMultipleRegisters(0, 124, QByteArray(248, '\0'));
+    request.replyBodySize = 4;
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&channel, request, body));
+    EXPECT_EQ(errors.text(), QStringLiteral("invalid request"));
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+namespace {
+
+class AsciiOverPty : public ::testing::Test
+{
+protected:
+    void open(PtyPeer &peer)
+    {
+        ASSERT_TRUE(peer.isValid());
+        device = std::make_unique<DeviceSetting>(DEVICE_RS232, peer.devicePath(), 9600, 8, 0, 0);
+        driver = std::make_unique<DriverSetting>(100, 0, 1, 0);
+        ASSERT_TRUE(channel.init(device.get(), driver.get()));
+        ASSERT_TRUE(channel.connect());
+    }
+
+    std::unique_ptr<DeviceSetting> device;
+    std::unique_ptr<DriverSetting> driver;
+    Interface channel;
+    ModbusErrorState errors;
+    ModbusAsciiTransport transport{errors};
+};
+
+} // namespace
+
+TEST_F(AsciiOverPty, SoundReplyArrives)
+{
+    FakeModbusSlave slave;
+    slave.holding[0] = 0xBEEF;
+    PtyPeer peer([&](const QByteArray &request) { return asciiAnswer(slave, request); });
+    open(peer);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readTwoRegisters(), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body, hexBytes("04BEEF0000"));
+    EXPECT_EQ(peer.requests().value(0), QByteArray(":010300000002FA\r\n"));
+}
+
+TEST_F(AsciiOverPty, InjectedFaults)
+{
+    QByteArray badLrc = twoRegisterReply();
+    badLrc[16] = '0';
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
+        {"short frame", ":0103\r\n", "packet loss"},
+        {"bad LRC", badLrc, "checksum error"},
+        {"bad hex", withLrc("0103041234ABAZ"), "checksum error"},
+        {"no line end", twoRegisterReply().left(17), "checksum error"},
+        {"exception", ":0183027A\r\n", "exception code: 02H"},
+    };
+    for (const auto &c : cases) {
+        PtyPeer peer([&](const QByteArray &) { return c.reply; });
+        open(peer);
+        QByteArray body;
+        EXPECT_FALSE(transport.exchange(&channel, readTwoRegisters(), body)) << c.name;
+        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
+        channel.disconnect();
+    }
+}
+
+TEST_F(AsciiOverPty, SilentDeviceCostsOneReadTimeout)
+{
+    PtyPeer peer([](const QByteArray &) { return QByteArray(); });
+    open(peer);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&channel, readTwoRegisters(), body));
+    EXPECT_EQ(errors.text(), QStringLiteral("PLC no response"));
+    // Time-out 100 ms: one tenth of a second per read of the line.
+    EXPECT_GE(clock.elapsed(), 80);
+    EXPECT_LT(clock.elapsed(), 600);
+}

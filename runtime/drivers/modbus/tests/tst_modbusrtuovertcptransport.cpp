@@ -1,0 +1,133 @@
+// Bare RTU frames over a real TCP channel to a scripted peer: the reply
+// tests of the RTU family, and which failures close the connection.
+#include "fakemodbusslave.h"
+#include "modbuserrorstate.h"
+#include "modbuspdu.h"
+#include "modbusrtuovertcptransport.h"
+#include "scriptedtcppeer.h"
+#include "tcplink.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ModbusRequest readTenRegisters()
+{
+    ModbusRequest request;
+    request.station = 1;
+    request.pdu = ModbusPdu::readRequest(ReadHoldingRegisters, 0, 10);
+    request.replyBodySize = ModbusPdu::replyBodySize(ReadHoldingRegisters, 10);
+    return request;
+}
+
+QByteArray tenRegisterReply(char station = 1)
+{
+    QByteArray reply = QByteArray(1, station) + "\x03\x14";
+    for (int i = 0; i < 10; ++i)
+        reply += QByteArray::fromHex("1234");
+    return rtuFrame(reply);
+}
+
+QByteArray corrupted(QByteArray frame)
+{
+    frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x01);
+    return frame;
+}
+
+struct Outcome
+{
+    bool ok;
+    QString error;
+    bool connected;
+};
+
+Outcome exchangeWith(const ScriptedTcpPeer::Reply &reply,
+                     ModbusRtuOverTcpTransport::ShortReply shortReply = ModbusRtuOverTcpTransport::PacketLoss)
+{
+    ScriptedTcpPeer peer([&](const QByteArray &, int) { return reply; });
+    TcpLink link(peer.port(), 200);
+    if (!link.channel.connect() || !link.channel.configure(IOCTL_TIMEOUT, 200))
+        return {false, QStringLiteral("no connection"), false};
+    ModbusErrorState errors;
+    ModbusRtuOverTcpTransport transport(errors, shortReply);
+    QByteArray body;
+    const bool ok = transport.exchange(&link.channel, readTenRegisters(), body);
+    return {ok, errors.text(), link.channel.isConnected()};
+}
+
+} // namespace
+
+TEST(ModbusRtuOverTcpTransport, SendsTheBareRtuFrame)
+{
+    ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::answer(tenRegisterReply()); });
+    TcpLink link(peer.port());
+    ASSERT_TRUE(link.channel.connect());
+    ModbusErrorState errors;
+    ModbusRtuOverTcpTransport transport(errors);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&link.channel, readTenRegisters(), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body.size(), 21);
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests().at(0).toHex(' '), QByteArray("01 03 00 00 00 0a c5 cd"));
+}
+
+TEST(ModbusRtuOverTcpTransport, ErrorLadderAndTheConnection)
+{
+    using Peer = ScriptedTcpPeer;
+    const struct
+    {
+        const char *name;
+        Peer::Reply reply;
+        const char *error;
+        bool connected;
+    } cases[] = {
+        {"whole reply", Peer::answer(tenRegisterReply()), "", true},
+        {"reply in three segments", Peer::inSegments({tenRegisterReply().left(2), tenRegisterReply().mid(2, 10),
+                                                      tenRegisterReply().mid(12)}, 30), "", true},
+        {"silent", Peer::silence(), "PLC no response", false},
+        {"peer hangs up", Peer::hangUp(), "PLC no response", false},
+        {"three bytes", Peer::answer(hexBytes("010314")), "received bytes < 5", false},
+        {"other station", Peer::answer(tenRegisterReply(2)), "invalid slave id:2", true},
+        {"exception 2", Peer::answer(rtuFrame(hexBytes("018302"))), "exception code:0x02", true},
+        {"exception with bad CRC", Peer::answer(corrupted(rtuFrame(hexBytes("018302")))), "CRC error", true},
+        {"other function", Peer::answer(rtuFrame(hexBytes("0104020000"))), "invalid response", true},
+        {"short rest", Peer::answer(tenRegisterReply().left(20)), "packet loss", false},
+        {"bad CRC", Peer::answer(corrupted(tenRegisterReply())), "CRC error", true},
+    };
+    for (const auto &c : cases) {
+        const Outcome outcome = exchangeWith(c.reply);
+        EXPECT_EQ(outcome.ok, *c.error == 0) << c.name;
+        EXPECT_EQ(outcome.error, QString::fromLatin1(c.error)) << c.name;
+        EXPECT_EQ(outcome.connected, c.connected) << c.name;
+    }
+}
+
+TEST(ModbusRtuOverTcpTransport, ShortRestCanReportTheChannelsError)
+{
+    const Outcome outcome = exchangeWith(ScriptedTcpPeer::answer(tenRegisterReply().left(20)),
+                                         ModbusRtuOverTcpTransport::ChannelError);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, QStringLiteral("Resource temporarily unavailable(11)"));
+    EXPECT_FALSE(outcome.connected);
+}
+
+TEST(ModbusRtuOverTcpTransport, LeftoversOfAWrongReplyAreNotDiscarded)
+{
+    // The serial transport discards what came before each request; on TCP
+    // the rest of a reply from another station is still there afterwards.
+    ScriptedTcpPeer peer([](const QByteArray &, int index) {
+        return ScriptedTcpPeer::answer(index == 0 ? tenRegisterReply(2) : tenRegisterReply());
+    });
+    TcpLink link(peer.port(), 300);
+    ASSERT_TRUE(link.channel.connect());
+    ModbusErrorState errors;
+    ModbusRtuOverTcpTransport transport(errors);
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&link.channel, readTenRegisters(), body));
+    EXPECT_EQ(errors.text(), QStringLiteral("invalid slave id:2"));
+    EXPECT_FALSE(transport.exchange(&link.channel, readTenRegisters(), body));
+    // 02 03 14 12 34 was read; the next 5 bytes start 12 34.
+    EXPECT_EQ(errors.text(), QStringLiteral("invalid slave id:18"));
+}

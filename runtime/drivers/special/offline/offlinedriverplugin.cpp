@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "offlinedriver.h"
+
+HMI_EXPORT_DRIVER(OfflineDriver)

@@ -38,6 +38,7 @@ class UpdateQueue;
 class Communicator : public QObject, public CommunicatorInterface
 {
     Q_OBJECT
+    Q_INTERFACES(CommunicatorInterface)
 
 public:
     explicit Communicator(QObject *parent = nullptr);

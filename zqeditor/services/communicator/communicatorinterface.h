@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QtPlugin>
 
 class AbstractDeviceInterface;
 class BlockCommandWXNData;
@@ -90,5 +91,7 @@ public:
 protected:
     ~CommunicatorInterface() = default;
 };
+
+Q_DECLARE_INTERFACE(CommunicatorInterface, "com.veltrane.zqeditor.CommunicatorInterface/1.0")
 
 #endif // COMMUNICATORINTERFACE_H

@@ -256,6 +256,33 @@ void CommunicatorThread::writeBackProcess(const WriteQueueCommand &entry)
     }
 }
 
+bool CommunicatorThread::syncWriteProcess(const WriteQueueCommand &entry, bool writeBack)
+{
+    const CommunicatorCommand command = entry.writeCommand();
+    const QByteArray data = entry.writeData();
+    if (!m_link->writeToDriver(command, data))
+        return false;
+    if (m_offline)
+        m_link->writeUpdateCachedValue(command, data);
+    // Nobody would see a value read back for a command that is neither
+    // cached nor watched.
+    if (writeBack
+        && (m_link->doseBufferHaveData(command) || m_link->updateTable().contains(command.stringKey()))) {
+        writeBackProcess(entry);
+        m_link->updateObservers();
+    }
+    return true;
+}
+
+bool CommunicatorThread::syncWriteProcess(const QList<WriteQueueCommand> &entries, bool writeBack)
+{
+    for (const WriteQueueCommand &entry : entries) {
+        if (!syncWriteProcess(entry, writeBack))
+            return false;
+    }
+    return true;
+}
+
 void CommunicatorThread::updateObservers()
 {
     if (m_link->haveUpdateItem())

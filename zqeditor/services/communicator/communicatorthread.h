@@ -59,6 +59,11 @@ public:
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.
     void writeBackProcess(const WriteQueueCommand &entry);
+    // A line-protocol write: straight to the driver, past the write queue.
+    // With write back, a value that is cached or watched is read back.
+    bool syncWriteProcess(const WriteQueueCommand &entry, bool writeBack);
+    // Stops at the first failing entry; an empty list succeeds.
+    bool syncWriteProcess(const QList<WriteQueueCommand> &entries, bool writeBack);
     void updateObservers();
     // One idle cycle when both pools are empty; answers whether it was one.
     bool processEmptyReadingSleep();

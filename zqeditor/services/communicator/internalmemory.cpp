@@ -189,6 +189,8 @@ bool InternalMemory::writeBits(Area area, int word, const CommunicatorCommand &c
     const int size = Address::getDataSize(command);
     if (area == Address::Volatile)
         return Address::checkInternalRange(word) && m_segment.modify(2 * word, size, apply);
+    if (area == Address::NonVolatile)
+        return m_nonVolatile.modify(word, size, apply);
     QByteArray bytes;
     if (!readArea(area, word, size, bytes))
         return false;

@@ -31,7 +31,7 @@ class PFram;
 class InternalMemory : public QObject, public CommunicatorInterface, public FtpSupportInterface
 {
     Q_OBJECT
-    Q_INTERFACES(FtpSupportInterface)
+    Q_INTERFACES(CommunicatorInterface FtpSupportInterface)
 
 public:
     static constexpr const char *SegmentKey = "modbusSharedMemory";

@@ -55,6 +55,29 @@ QVector<NonVolatileMemory::Span> NonVolatileMemory::spans(int word, int size) co
 
 bool NonVolatileMemory::read(int word, int size, QByteArray &out)
 {
+    const WordFileBlock::Lock lock(m_filePath, WordFileBlock::Lock::Shared);
+    return readSpans(word, size, out);
+}
+
+bool NonVolatileMemory::write(int word, const QByteArray &data)
+{
+    const WordFileBlock::Lock lock(m_filePath, WordFileBlock::Lock::Exclusive);
+    return writeSpans(word, data);
+}
+
+bool NonVolatileMemory::modify(int word, int size, const std::function<void(QByteArray &)> &change)
+{
+    const WordFileBlock::Lock lock(m_filePath, WordFileBlock::Lock::Exclusive);
+    QByteArray bytes;
+    if (!readSpans(word, size, bytes))
+        return false;
+    change(bytes);
+    // The change must not grow the span beyond what was read.
+    return writeSpans(word, bytes.left(size));
+}
+
+bool NonVolatileMemory::readSpans(int word, int size, QByteArray &out)
+{
     if (!InternalMemoryAddress::checkFRAMRange(word) || size < 0 || size > FileSize)
         return false;
     QByteArray bytes(size, '\0');
@@ -73,7 +96,7 @@ bool NonVolatileMemory::read(int word, int size, QByteArray &out)
     return true;
 }
 
-bool NonVolatileMemory::write(int word, const QByteArray &data)
+bool NonVolatileMemory::writeSpans(int word, const QByteArray &data)
 {
     if (!InternalMemoryAddress::checkFRAMRange(word))
         return false;

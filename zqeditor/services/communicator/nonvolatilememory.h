@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 
 class PFram;
 
@@ -15,6 +16,11 @@ class PFram;
 // of the file "fram_internal". In file mode every word n lies at byte 2n
 // of that file. A block that runs past word 2047 is split at the
 // boundary, so nothing beyond FRAM byte 4395 is ever touched.
+//
+// Every access holds the lock of the file (WordFileBlock::Lock), which
+// stands for the whole area: users of these words in other copies of this
+// code (the internal-memory driver plug-in) and in other processes never
+// come between the read and the write of a modify.
 class NonVolatileMemory
 {
 public:
@@ -36,6 +42,9 @@ public:
     // range, the FRAM or the file, or failed.
     bool read(int word, int size, QByteArray &out);
     bool write(int word, const QByteArray &data);
+    // Hands the `size` bytes from word `word` to `change` and stores them
+    // back, with no other user of the area in between.
+    bool modify(int word, int size, const std::function<void(QByteArray &)> &change);
 
 private:
     struct Span
@@ -46,6 +55,8 @@ private:
         int size;
     };
     QVector<Span> spans(int word, int size) const;
+    bool readSpans(int word, int size, QByteArray &out);
+    bool writeSpans(int word, const QByteArray &data);
     PFram *fram();
 
     PFram *m_fram;

@@ -14,21 +14,30 @@ int SharedWordSegment::size() const
     return m_segment.isAttached() ? qMin(m_segment.size(), TotalSize) : 0;
 }
 
+bool SharedWordSegment::attach()
+{
+    if (m_segment.isAttached())
+        return true;
+    if (m_segment.create(TotalSize, QSharedMemory::ReadWrite)) {
+        qDebug() << "SharedMemory Created!!!";
+        return true;
+    }
+    qDebug() << "Unable to create shared memory segment." << m_segment.errorString();
+    qDebug() << "try to attach";
+    if (!m_segment.attach(QSharedMemory::ReadWrite)) {
+        qDebug() << "Internal Memory attach FAIL!" << m_segment.errorString();
+        return false;
+    }
+    qDebug() << "Internal Memory attach SUCESS";
+    return true;
+}
+
 bool SharedWordSegment::attachAndClear()
 {
     if (m_segment.isAttached() && !m_segment.detach())
         qDebug() << "Unable to detach from shared memory!!";
-    if (m_segment.create(TotalSize, QSharedMemory::ReadWrite)) {
-        qDebug() << "SharedMemory Created!!!";
-    } else {
-        qDebug() << "Unable to create shared memory segment." << m_segment.errorString();
-        qDebug() << "try to attach";
-        if (!m_segment.isAttached() && !m_segment.attach(QSharedMemory::ReadWrite)) {
-            qDebug() << "Internal Memory attach FAIL!" << m_segment.errorString();
-            return false;
-        }
-        qDebug() << "Internal Memory attach SUCESS";
-    }
+    if (!attach())
+        return false;
     m_segment.lock();
     std::memset(m_segment.data(), 0, size_t(size()));
     m_segment.unlock();

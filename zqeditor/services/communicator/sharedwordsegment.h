@@ -18,8 +18,11 @@ public:
 
     explicit SharedWordSegment(const QString &key);
 
-    // Creates the segment, or attaches an existing one, and fills it with
-    // zeros. False when neither worked; every access then fails.
+    // Creates the segment, or attaches an existing one, leaving its bytes
+    // as the other users wrote them. False when neither worked; every
+    // access then fails.
+    bool attach();
+    // The same, and then fills the segment with zeros.
     bool attachAndClear();
     bool isAttached() const { return m_segment.isAttached(); }
     // Usable bytes: the segment's size, at most TotalSize.

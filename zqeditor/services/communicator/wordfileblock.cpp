@@ -3,6 +3,11 @@
 #include <QDebug>
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace WordFileBlock {
 
 bool readFileBlock(const QString &path, int word, int size, QByteArray &out)
@@ -39,6 +44,29 @@ bool writeFileBlock(const QString &path, int word, const QByteArray &data)
         return false;
     }
     return true;
+}
+
+Lock::Lock(const QString &path, Mode mode)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    int locked;
+    do {
+        locked = ::flock(fd, mode == Exclusive ? LOCK_EX : LOCK_SH);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        qDebug() << "WordFileBlock: cannot lock" << path;
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+Lock::~Lock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace WordFileBlock

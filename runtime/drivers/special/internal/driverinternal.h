@@ -1,0 +1,89 @@
+#ifndef DRIVERINTERNAL_H
+#define DRIVERINTERNAL_H
+
+#include "driverinterface.h"
+#include "nonvolatilememory.h"
+#include "sharedwordsegment.h"
+
+#include <QObject>
+#include <QRegExp>
+#include <QVector>
+
+// Serves the panel's internal memory as a link, talking to no device:
+// "@n" words (and "@n.b" bits, b a hexadecimal digit) of the shared
+// segment "modbusSharedMemory", "$n" words and "$n.b" bits of the file
+// "fram_internal", word n at bytes 2n and 2n + 1 of either. It shares both
+// with the communication core's internal memory and never clears them.
+//
+// Every access stays inside the segment or the file. Segment accesses hold
+// the segment's system-wide lock, file accesses the file's lock, so the
+// core, other driver objects and other processes never come between the
+// read and the write of a bit.
+class DriverInternal : public QObject, public DriverInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(DriverInterface)
+
+public:
+    explicit DriverInternal(QObject *parent = nullptr);
+    ~DriverInternal() override;
+
+    int totalSize() override;
+    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    // Locates (and makes) the FRAM file when that is still to do; true.
+    bool initialize(AbstractDeviceInterface *channel) override;
+    // An address text of one of the four forms, exactly.
+    bool validation(const QString &text) override;
+    QString name() override;
+    QString vender() override;
+    QString getVersionNumber() override;
+    // No defaults: the driver has no port and no stations.
+    DeviceSetting *getDefaultSerialDeviceSetting() override;
+    DriverSetting *getDefaultDriverSetting() override;
+    int supportedCommunicationFlags() override;
+    void setDebugMode(bool on) override;
+    int getBlockAccessSize() override;
+    int getBitBlockAccessSize() override;
+    bool hasError() override;
+    QString getLastError() override;
+    QObject *getThisObject() override;
+
+private:
+    enum AddressKind { NoAddress, WordAddress, BitAddress };
+    enum Pattern { SegmentWord, SegmentBit, FramWord, FramBit };
+
+    AddressKind addressKind(const QString &text) const;
+    bool isFramText(const QString &text) const;
+    // The word number of a valid text; -1, with the range error set, when
+    // it lies beyond its area.
+    int wordNumber(const QString &text);
+    // The command's data size; -1, with the error set, for a length no
+    // block can have.
+    int byteSize(const CommunicatorCommand &command);
+
+    QByteArray readWord(const QString &text);
+    QByteArray readBit(const CommunicatorCommand &command);
+    QByteArray readBlock(const CommunicatorCommand &command);
+    bool writeWord(const QString &text, const QByteArray &data);
+    bool writeBit(const CommunicatorCommand &command, bool value);
+    bool writeBlock(const CommunicatorCommand &command, const QByteArray &data);
+
+    // Segment access that fits inside the segment, else the error is set.
+    bool segmentAttached();
+    bool readSegment(int word, int size, QByteArray &out);
+    bool writeSegment(int word, const QByteArray &data);
+    // Sets the error of a file access that failed.
+    void framFailed(int word);
+
+    void setError(const QString &text);
+    void clearError() { m_error = false; }
+
+    QVector<QRegExp> m_patterns;
+    bool m_error = false;
+    QString m_lastError;
+    SharedWordSegment m_segment;
+    NonVolatileMemory m_fram;
+};
+
+#endif // DRIVERINTERNAL_H

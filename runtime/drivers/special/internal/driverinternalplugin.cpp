@@ -1,0 +1,4 @@
+#include "driverinternal.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverInternal)

@@ -1,0 +1,509 @@
+// Link control on fixture projects: links built from the project's tables
+// with driver plug-ins from the application's drivers folder, the links
+// that are left out, sessions and teardown.
+#include "communicator.h"
+#include "communicatorcontroller.h"
+#include "communicatorcontrollerobserver.h"
+#include "controllertesting.h"
+#include "driverinterface.h"
+#include "driverlibrary.h"
+#include "linktuple.h"
+#include "messagecapture.h"
+#include "polltesting.h"
+#include "serialinputsink.h"
+#include "sublinkinformationview.h"
+#include "waituntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLibraryInfo>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject link(int id, const QString &name, const QJsonValue &driver, int port = 2000)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"port", port}, {"driver", driver}};
+}
+
+QJsonObject node(int id, int link, int station, int isDefault = 1)
+{
+    return QJsonObject{{"id", id}, {"link", link}, {"station", station}, {"default", isDefault}};
+}
+
+QJsonObject tag(int id, int link, const QString &address, int type = 4)
+{
+    return QJsonObject{{"id", id}, {"name", QStringLiteral("tag%1").arg(id)}, {"link", link}, {"type", type},
+                       {"address", address}};
+}
+
+// Two device links on the test driver: link 2 with an enabled default
+// station 1 and a disabled station 2, link 3 with station 1.
+QJsonObject twoLinkProject()
+{
+    QJsonObject station1 = node(1, 2, 1);
+    station1["timeout"] = 1500;
+    station1["retry"] = 2;
+    QJsonObject disabled = node(2, 2, 2, 0);
+    disabled["timeout"] = 700;
+    disabled["enabled"] = 0;
+    QJsonObject other = node(3, 3, 1);
+    other["timeout"] = 900;
+    QJsonObject secondLink = link(3, "PLC2", "test_bytemap_drv");
+    secondLink["interval"] = 20;
+    QJsonObject firstLink = link(2, "PLC1", "test_bytemap_drv");
+    firstLink["interval"] = 20;
+    return QJsonObject{{"links", QJsonArray{firstLink, secondLink}},
+                       {"nodes", QJsonArray{station1, disabled, other}},
+                       {"tags", QJsonArray{tag(1, 2, "D1"), tag(2, 3, "D1")}}};
+}
+
+// A widget that shows one tag.
+class TagWidget : public RecordingObserver
+{
+public:
+    TagWidget(int tagId, QObject *parent)
+        : RecordingObserver({tagCommand(tagId)}, parent)
+    {
+        setProperty("tagID", tagId);
+    }
+};
+
+class RecordingSerialInput : public SerialInputSink
+{
+public:
+    RecordingSerialInput() { SerialInputSink::setInstance(this); }
+    ~RecordingSerialInput() override
+    {
+        SerialInputSink::setInstance(nullptr);
+        for (const Device &device : devices) {
+            delete device.device;
+            delete device.defaultSetting;
+        }
+    }
+
+    struct Device
+    {
+        int linkId;
+        DriverInterface *driver;
+        DeviceSetting *device;
+        DriverSetting *defaultSetting;
+    };
+
+    void setController(CommunicatorController *controller) override { controllers << controller; }
+    void addSerialDevice(int linkId, DriverInterface *driver, DeviceSetting *device,
+                         DriverSetting *defaultSetting) override
+    {
+        devices.append({linkId, driver, device, defaultSetting});
+    }
+    void start() override { ++starts; }
+
+    QList<CommunicatorController *> controllers;
+    QList<Device> devices;
+    int starts = 0;
+};
+
+} // namespace
+
+TEST(LinkTupleChannel, DeviceTypeAndPortNameFollowThePortColumns)
+{
+    const struct
+    {
+        int hmiPort;
+        int rsxxx;
+        int driverFlags;
+        bool offline;
+        int deviceType;
+        const char *portName;
+    } cases[] = {
+        {1001, 1, DEVICE_RS232, false, DEVICE_RS232, "/dev/ttyO0"},
+        {1004, 2, DEVICE_RS422, false, DEVICE_RS422, "/dev/ttyO3"},
+        {1001, 3, DEVICE_RS232, false, DEVICE_NONE, "/dev/ttyO0"},
+        {1002, 4, DEVICE_RS485, false, DEVICE_RS485, "/dev/ttyO1"},
+        {1002, 5, DEVICE_RS485, false, DEVICE_NONE, "/dev/ttyO1"},
+        {999, 1, DEVICE_RS232, false, DEVICE_NONE, "/dev/ttyO998"},
+        {2000, 0, DEVICE_TCP, false, DEVICE_TCP, "ETHERNET"},
+        {2500, 0, DEVICE_TCP, false, DEVICE_TCP, "ETHERNET"},
+        {1001, 1, DEVICE_UDP, false, DEVICE_UDP, "/dev/ttyO0"},
+        {2000, 0, DEVICE_UDP | DEVICE_TCP, false, DEVICE_TCP, "ETHERNET"},
+        {2000, 0, DEVICE_UDP, true, DEVICE_NONE, "ETHERNET"},
+        {1001, 1, DEVICE_RS232, true, DEVICE_NONE, "/dev/ttyO0"},
+    };
+    for (const auto &c : cases) {
+        LinkTuple tuple;
+        tuple.hmiPort = c.hmiPort;
+        tuple.rsxxx = c.rsxxx;
+        EXPECT_EQ(tuple.deviceType(c.driverFlags, c.offline), c.deviceType) << c.hmiPort << " " << c.rsxxx;
+        EXPECT_EQ(tuple.portName(), QString::fromLatin1(c.portName)) << c.hmiPort;
+    }
+}
+
+TEST(DriverLibrary, OnlyBareNamesNameALibrary)
+{
+    const struct
+    {
+        const char *name;
+        bool valid;
+    } cases[] = {
+        {"mb_tcp_slave_drv", true}, {"offine", true}, {"Drv2", true},     {"", false},
+        {"../evil", false},         {"a/b", false},   {"a\\b", false},    {"x.so", false},
+        {"..", false},              {"a b", false},   {"/abs/path", false}, {"drv\n", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DriverLibrary::isValidName(QString::fromLatin1(c.name)), c.valid) << c.name;
+        EXPECT_EQ(DriverLibrary::libraryPath(QString::fromLatin1(c.name)).isEmpty(), !c.valid) << c.name;
+    }
+}
+
+TEST(DriverLibrary, ApplicationFolderStandsInForAMissingDriversFolder)
+{
+    TempAppDir app;
+    EXPECT_EQ(DriverLibrary::libraryPath("x_drv"), QDir(app.path()).filePath("libx_drv"));
+    app.mkpath("drivers");
+    EXPECT_EQ(DriverLibrary::libraryPath("x_drv"), QDir(app.path()).filePath("drivers/libx_drv"));
+}
+
+TEST(CommunicatorControllerBuild, TwoLinksArePolledThroughTheirPlugins)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+
+    ASSERT_EQ(controller.getAllLinkIDs(), QList<int>({2, 3}));
+    ASSERT_EQ(controller.drivers().size(), 2);
+    auto *plc1 = dynamic_cast<Communicator *>(controller.getCommunicatorInterface(2));
+    auto *plc2 = dynamic_cast<Communicator *>(controller.getCommunicatorInterface(3));
+    ASSERT_TRUE(plc1 && plc2);
+    EXPECT_EQ(plc1->getLinkName(), QStringLiteral("PLC1"));
+    EXPECT_EQ(plc1->linkId(), 2);
+    EXPECT_EQ(plc2->linkId(), 3);
+    EXPECT_EQ(plc1->getDeviceString(), QStringLiteral("ETHERNET"));
+    // Each link lends line-protocol sockets to tag clients.
+    const int socket = plc2->allocSocket();
+    EXPECT_GE(socket, 0);
+    plc2->freeSocket(socket);
+    // Enabled NODE rows become the stations; the disabled one does not.
+    EXPECT_EQ(controller.getTimeOut(2, 1), 1500);
+    EXPECT_EQ(controller.getRetryTimes(2, 1), 2);
+    EXPECT_EQ(controller.getTimeOut(2, 2), 0);
+    EXPECT_EQ(controller.getTimeOut(3, 1), 900);
+    // Every station of the links is known to the link information, without a status tag.
+    EXPECT_EQ(controller.linkInformation().statusTags(),
+              (QMap<int, QMap<int, int>>{{2, {{1, -1}, {2, -1}}}, {3, {{1, -1}}}}));
+    EXPECT_EQ(controller.controllerObserver(), nullptr);
+
+    setDriverValue(controller.drivers().at(0), "D1", QByteArray("\x11\x00", 2));
+    setDriverValue(controller.drivers().at(1), "D1", QByteArray("\x22\x00", 2));
+    QObject screen;
+    auto *first = new TagWidget(1, &screen);
+    QObject container(&screen);
+    auto *second = new TagWidget(2, &container);
+    controller.attachAllObserverAndCommand(&screen);
+    EXPECT_EQ(first->property("communicatorID").toInt(), 2);
+    EXPECT_EQ(second->property("communicatorID").toInt(), 3);
+
+    controller.startSession();
+    const QString key = tagCommand(1).stringKey();
+    EXPECT_TRUE(waitUntil([&] {
+        return first->lastData(key) == QByteArray("\x11\x00", 2) && second->lastData(key) == QByteArray("\x22\x00", 2);
+    }));
+    // A value written through the controller reaches the device and the widget.
+    QByteArray value("\x33\x00", 2);
+    ASSERT_TRUE(controller.writeOnly(3, tagCommand(2), value));
+    EXPECT_TRUE(waitUntil([&] { return second->lastData(key) == value; }));
+    EXPECT_EQ(driverValue(controller.drivers().at(1), "D1"), value);
+    EXPECT_FALSE(controller.writeOnly(7, tagCommand(2), value));
+    controller.detatchAllObserver(&screen);
+}
+
+TEST(CommunicatorControllerBuild, FaultyLinksAreSkippedAlone)
+{
+    QJsonObject description = twoLinkProject();
+    QJsonArray links = description["links"].toArray();
+    QJsonArray nodes = description["nodes"].toArray();
+    const struct
+    {
+        int id;
+        QJsonValue driver;
+    } faulty[] = {
+        {10, "no_such_drv"},            // no library
+        {11, "broken_drv"},             // not a library at all
+        {12, "nocreate_drv"},           // a library without CreateDriver
+        {13, "/../../evil/libtest_bytemap_drv"},  // would load a library outside the folder
+        {14, "../drivers/libtest_bytemap_drv"},
+        {15, "test_bytemap_drv.so"},
+    };
+    for (const auto &f : faulty) {
+        links.append(link(f.id, QStringLiteral("L%1").arg(f.id), f.driver));
+        nodes.append(node(f.id, f.id, 1));
+    }
+    // Not read at all: no driver, or disabled.
+    links.append(link(20, "NoDriver", QJsonValue()));
+    links.append(link(21, "EmptyDriver", ""));
+    QJsonObject disabledLink = link(22, "Disabled", "test_bytemap_drv");
+    disabledLink["enabled"] = 0;
+    links.append(disabledLink);
+    // Every node disabled: left out after its stations were registered.
+    links.append(link(23, "NoNode", "test_bytemap_drv"));
+    QJsonObject offNode = node(23, 23, 4);
+    offNode["enabled"] = 0;
+    nodes.append(offNode);
+    for (int id : {20, 21, 22})
+        nodes.append(node(id, id, 1));
+    description["links"] = links;
+    description["nodes"] = nodes;
+
+    ControllerProject project(description);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.app().writeFile("drivers/libbroken_drv.so", "not an ELF file"));
+    const QString someLibrary = QLibraryInfo::location(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt5Core.so.5");
+    ASSERT_TRUE(QFile::copy(someLibrary, project.app().filePath("drivers/libnocreate_drv.so")));
+    // The escape target exists and would load if the name were taken as a path.
+    project.app().mkpath("drivers/lib");
+    project.app().mkpath("drivers/lib..");
+    project.app().mkpath("evil");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HMI_BUILD_APP_DIR") + QStringLiteral("/drivers/libtest_bytemap_drv.so"),
+                            project.app().filePath("evil/libtest_bytemap_drv.so")));
+
+    MessageCapture capture;
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+
+    EXPECT_EQ(controller.getAllLinkIDs(), QList<int>({2, 3}));
+    EXPECT_EQ(controller.drivers().size(), 2);
+    EXPECT_EQ(capture.linesContaining("driver object cast failed").size(), 6);
+    for (const char *refused : {"/../../evil/libtest_bytemap_drv", "../drivers/libtest_bytemap_drv", "test_bytemap_drv.so"})
+        EXPECT_EQ(capture.linesContaining(QStringLiteral("driver name refused")).filter(refused).size(), 1) << refused;
+    EXPECT_EQ(capture.linesContaining("no node within this link, ignore this link").size(), 1);
+    // Links never read leave no trace; skipped ones keep their stations.
+    const QList<int> known = controller.linkInformation().statusTags().keys();
+    EXPECT_EQ(known, QList<int>({2, 3, 10, 11, 12, 13, 14, 15, 23}));
+}
+
+TEST(CommunicatorControllerBuild, OldStyleProjectBuildsNothing)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.exec("CREATE TABLE comunicator_table (id INTEGER)")) << qPrintable(project.error());
+    MessageCapture capture;
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    EXPECT_TRUE(controller.getAllLinkIDs().isEmpty());
+    EXPECT_TRUE(controller.drivers().isEmpty());
+    EXPECT_TRUE(controller.linkInformation().statusTags().isEmpty());
+    EXPECT_EQ(capture.linesContaining("old communicator style").size(), 1);
+    EXPECT_EQ(capture.linesContaining("is no longer supported!").size(), 1);
+}
+
+TEST(CommunicatorControllerBuild, SecondBuildKeepsTheFirstLinks)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    const QMap<int, CommunicatorInterface *> first = controller.getCommunicatorMap();
+    ASSERT_EQ(first.size(), 2);
+    MessageCapture capture;
+    controller.initCommunicationDriver(30);
+    EXPECT_EQ(controller.getCommunicatorMap(), first);
+    EXPECT_EQ(controller.drivers().size(), 2);
+    EXPECT_EQ(capture.linesContaining("links already built").size(), 1);
+}
+
+TEST(CommunicatorControllerBuild, BarcodeLinksGoToTheSerialInputService)
+{
+    QJsonObject description = twoLinkProject();
+    QJsonArray links = description["links"].toArray();
+    links.append(link(5, "Reader", "barcode", 1002));
+    description["links"] = links;
+    QJsonArray nodes = description["nodes"].toArray();
+    QJsonObject readerNode = node(5, 5, 3);
+    readerNode["timeout"] = 333;
+    nodes.append(readerNode);
+    description["nodes"] = nodes;
+    ControllerProject project(description);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.installPlugin("test_bytemap_drv", "barcode"));
+
+    RecordingSerialInput serialInput;
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+
+    EXPECT_EQ(controller.getAllLinkIDs(), QList<int>({2, 3}));
+    EXPECT_EQ(controller.getCommunicatorInterface(5), nullptr);
+    ASSERT_EQ(serialInput.devices.size(), 1);
+    const RecordingSerialInput::Device &reader = serialInput.devices.first();
+    EXPECT_EQ(reader.linkId, 5);
+    EXPECT_EQ(reader.driver, controller.drivers().at(2));
+    EXPECT_EQ(reader.device->portName, QStringLiteral("/dev/ttyO1"));
+    EXPECT_EQ(reader.device->linkId, 5);
+    EXPECT_EQ(reader.defaultSetting->timeout, 333);
+    EXPECT_EQ(serialInput.controllers, QList<CommunicatorController *>({&controller, &controller, &controller}));
+    EXPECT_EQ(serialInput.starts, 3);
+}
+
+TEST(CommunicatorControllerBuild, TeardownStopsEveryPollThread)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QList<DriverInterface *> drivers;
+    QList<QPointer<Communicator>> links;
+    {
+        CommunicatorController controller;
+        controller.initCommunicationDriver();
+        drivers = controller.drivers();
+        ASSERT_EQ(drivers.size(), 2);
+        QObject screen;
+        new TagWidget(1, &screen);
+        new TagWidget(2, &screen);
+        controller.attachAllObserverAndCommand(&screen);
+        controller.startGlobalSession();
+        controller.startSession();
+        for (int id : controller.getAllLinkIDs())
+            links << QPointer<Communicator>(dynamic_cast<Communicator *>(controller.getCommunicatorInterface(id)));
+        ASSERT_TRUE(waitUntil([&] { return !driverLog(drivers.at(0)).isEmpty() && !driverLog(drivers.at(1)).isEmpty(); }));
+        for (const QPointer<Communicator> &link : qAsConst(links))
+            EXPECT_TRUE(link->readingThread()->isRunning());
+        controller.detatchAllObserver(&screen);
+    }
+    for (const QPointer<Communicator> &link : qAsConst(links))
+        EXPECT_TRUE(link.isNull());
+    const QStringList before[] = {driverLog(drivers.at(0)), driverLog(drivers.at(1))};
+    QThread::msleep(150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driverLog(drivers.at(0)), before[0]);
+    EXPECT_EQ(driverLog(drivers.at(1)), before[1]);
+}
+
+TEST(CommunicatorControllerBuild, ObserverOnlyWhereLinkZeroSitsBesideOthers)
+{
+    const struct
+    {
+        QList<int> links;
+        bool observer;
+    } cases[] = {{{0, 3}, true}, {{0}, false}, {{1, 2}, false}};
+    for (const auto &c : cases) {
+        QJsonArray links;
+        QJsonArray nodes;
+        QJsonArray statusRows;
+        for (int id : c.links) {
+            links.append(link(id, QStringLiteral("L%1").arg(id), "test_bytemap_drv"));
+            nodes.append(node(id + 1, id, 1));
+            statusRows.append(QJsonObject{{"node", id + 1}, {"link", id}, {"station", 1}, {"tag", 1}});
+        }
+        ControllerProject project(QJsonObject{{"links", links}, {"nodes", nodes}, {"sublinkStatus", statusRows},
+                                              {"tags", QJsonArray{tag(1, 0, "D9")}}});
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        CommunicatorController controller;
+        controller.initCommunicationDriver();
+        ASSERT_EQ(controller.getAllLinkIDs(), c.links);
+        EXPECT_EQ(controller.controllerObserver() != nullptr, c.observer) << c.links.size();
+        // The sub-link status rows name the status tag of each station.
+        for (int id : c.links)
+            EXPECT_EQ(controller.linkInformation().statusTags().value(id).value(1), 1);
+    }
+}
+
+TEST(CommunicatorController, ControllerIsFoundThroughAGuardedPointer)
+{
+    auto *controller = new CommunicatorController;
+    const QVariant property = qApp->property(CommunicatorController::ObjectName);
+    EXPECT_FALSE(property.canConvert<qulonglong>() && property.toULongLong() != 0);
+    EXPECT_EQ(property.value<QObject *>(), controller);
+    EXPECT_EQ(controller->objectName(), QStringLiteral("CommunicatorController"));
+    delete controller;
+    EXPECT_EQ(qApp->property(CommunicatorController::ObjectName).value<QObject *>(), nullptr);
+}
+
+TEST(CommunicatorController, StationOperationsOfAMissingLink)
+{
+    CommunicatorController controller;
+    MessageCapture capture;
+    EXPECT_EQ(controller.getTimeOut(4, 1), 100);
+    EXPECT_TRUE(controller.disconnect(4, 1));
+    EXPECT_FALSE(controller.reconnect(4, 1));
+    EXPECT_EQ(controller.getRetryTimes(4, 1), 0);
+    EXPECT_FALSE(controller.autoDisconnect(4, 1));
+    EXPECT_FALSE(controller.setTimeOut(4, 1, 10));
+    EXPECT_FALSE(controller.setRetryTimes(4, 1, 1));
+    controller.setReplaceStationID(4, 1, 2);
+    controller.setAutoDisconnect(4, 1, true);
+    controller.sockedNodeIndexing(4, 0);
+    for (const char *operation : {"getTimeOut", "disconnect", "reconnect", "getRetryTimes", "autoDisconnect",
+                                  "setTimeOut", "setRetryTimes", "setReplaceStationID", "setAutoDisconnect",
+                                  "sockedNodeIndexing"}) {
+        const QString line = QStringLiteral("CommunicatorController::%1 link not exist 4").arg(operation);
+        EXPECT_EQ(capture.lines().filter(line).size(), 1) << operation;
+    }
+    EXPECT_TRUE(controller.read(4, CommunicatorCommand()).isEmpty());
+}
+
+TEST(CommunicatorController, ReadingTagOfAWidget)
+{
+    const struct
+    {
+        QVariant tag2;
+        QVariant tag;
+        int expected;
+    } cases[] = {
+        {-1, 7, 7}, {QVariant(), QVariant(), -1}, {5, 7, 5}, {QVariant(), 9, 9}, {-1, QVariant(), -1},
+    };
+    CommunicatorController controller;
+    for (const auto &c : cases) {
+        QObject widget;
+        widget.setProperty("tag2ID", c.tag2);
+        widget.setProperty("tagID", c.tag);
+        EXPECT_EQ(controller.getReadingTagID(&widget), c.expected);
+    }
+    EXPECT_EQ(controller.getReadingTagID(nullptr), -1);
+}
+
+TEST(CommunicatorController, ActionsNamesAndSublinkDialog)
+{
+    CommunicatorController controller;
+    EXPECT_EQ(controller.kActionProcessorName(), QStringLiteral("CommunicatorController"));
+    EXPECT_EQ(controller.kActionProcessorDescription(), QStringLiteral("Communication Service"));
+    EXPECT_TRUE(controller.isSupportKAction("ChangeFileMappingMemoryByTag"));
+    EXPECT_EQ(controller.supportedKActionList(),
+              QStringList({"HideSublinkInformationDialog", "ShowSublinkInformationDialog", "ChangeFileMappingMemory",
+                           "ChangeFileMappingMemoryByTag"}));
+    SublinkInformationView *view = controller.linkInformation().view();
+    controller.process("ShowSublinkInformationDialog", {}, QString());
+    EXPECT_TRUE(view->isShown());
+    EXPECT_TRUE(view->showRequested());
+    controller.process("HideSublinkInformationDialog", {}, QString());
+    EXPECT_FALSE(view->isShown());
+    EXPECT_FALSE(view->showRequested());
+}
+
+TEST(CommunicatorControllerBuild, OfflineSimulationServesEveryLink)
+{
+    QJsonObject description = twoLinkProject();
+    QJsonArray links = description["links"].toArray();
+    QJsonObject missing = link(3, "PLC2", "no_such_drv");
+    links[1] = missing;
+    description["links"] = links;
+    ControllerProject project(description, {QStringLiteral("test_bytemap_drv"), DriverLibrary::OfflineDriver});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    qApp->setProperty("offline_simulation", true);
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+
+    ASSERT_EQ(controller.getAllLinkIDs(), QList<int>({2, 3}));
+    for (DriverInterface *driver : controller.drivers())
+        EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "OfflineDriver");
+    QObject screen;
+    auto *widget = new TagWidget(2, &screen);
+    controller.attachAllObserverAndCommand(&screen);
+    controller.startSession();
+    const QString key = tagCommand(2).stringKey();
+    QByteArray value("\x05\x00", 2);
+    ASSERT_TRUE(controller.writeOnly(3, tagCommand(2), value));
+    EXPECT_TRUE(waitUntil([&] { return widget->lastData(key) == value; }));
+    controller.detatchAllObserver(&screen);
+}

@@ -10,7 +10,7 @@ public:
     QColor color = QColor(Qt::black);
     int index = 0;
     int factor = 0;
-    // Kept as read from a stream, also outside the Spec values.
+    // Kept as read from a stream, even where it names no known kind.
     int spec = KColor::NullType;
 };
 

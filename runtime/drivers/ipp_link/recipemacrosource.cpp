@@ -12,7 +12,20 @@ public:
     void getRecipeValue(int, int, int, QList<QByteArray> &, int, int, int) override {}
 };
 
+class ForwardingRecipeMacroSource : public RecipeMacroSource
+{
+public:
+    int getRecipeItemNum(int group) override { return current()->getRecipeItemNum(group); }
+    int getRecipeFieldNum(int group) override { return current()->getRecipeFieldNum(group); }
+    void getRecipeValue(int group, int firstRecipe, int firstField, QList<QByteArray> &values, int size,
+                        int fieldCount, int recipeCount) override
+    {
+        current()->getRecipeValue(group, firstRecipe, firstField, values, size, fieldCount, recipeCount);
+    }
+};
+
 InertRecipeMacroSource inertSource;
+ForwardingRecipeMacroSource forwardingSource;
 std::atomic<RecipeMacroSource *> installedSource{nullptr};
 
 } // namespace
@@ -27,5 +40,11 @@ RecipeMacroSource *RecipeMacroSource::current()
 
 void RecipeMacroSource::install(RecipeMacroSource *source)
 {
-    installedSource.store(source);
+    // This copy's own forwarder would only ask itself.
+    installedSource.store(source == &forwardingSource ? nullptr : source);
+}
+
+RecipeMacroSource *RecipeMacroSource::forwarder()
+{
+    return &forwardingSource;
 }

@@ -4,6 +4,8 @@
 #include "blockcommandmapcontroller.h"
 #include "communicatorinterface.h"
 #include "communicatorupdatetable.h"
+#include "linkdiagnostics.h"
+#include "linksettingsinfo.h"
 #include "linkstatusreporter.h"
 #include "linkvaluecache.h"
 #include "paircommandtable.h"
@@ -175,6 +177,22 @@ public:
     int getIOStatus() override;
     AbstractDeviceInterface *getCommunicationInterface() override;
     void dump() override;
+    // The port and station settings as the information views show them.
+    LinkSettingsInfo settingsInfo() const;
+    // The stations the link has settings for, ascending.
+    QList<int> stationIds() const;
+    QString debugInformation() const;
+
+    // Developer aids: a timing run of reads under a polling scheme, in the
+    // caller's thread (communicatordiagnostics.cpp).
+    QMap<QString, AnalyseReport> testRun(const QList<CommunicatorCommand> &commands,
+                                         const QMap<int, QList<CommunicatorCommand> > &groups);
+    void testRecordPeriodic(const CommunicatorCommand &command, QMap<QString, long long> &lastTimes,
+                            QMap<QString, long long> &periods);
+    void testRead(const CommunicatorCommand &command, QMap<QString, long long> &readTimes);
+    // One driver read without status report or cache update.
+    QByteArray testreaddata(const CommunicatorCommand &command);
+    QByteArray testreadbit(const CommunicatorCommand &command);
 
     // Line protocol
     // Takes ownership; the server is served at the start of every cycle.

@@ -1,8 +1,10 @@
 #include "driverlibrary.h"
 
 #include "apppaths.h"
+#include "builtindrivers.h"
 #include "driverplugin.h"
 #include "kglobalpath.h"
+#include "recipemacrosource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +49,8 @@ QString libraryPath(const QString &name)
 
 DriverInterface *create(const QString &name, QString *error)
 {
+    if (DriverInterface *builtIn = BuiltInDrivers::create(name))
+        return builtIn;
     const QString path = libraryPath(name);
     if (path.isEmpty()) {
         setError(error, QStringLiteral("\"%1\" is not a bare library name").arg(name));
@@ -58,6 +62,11 @@ DriverInterface *create(const QString &name, QString *error)
         setError(error, library.errorString());
         return nullptr;
     }
+    // A plug-in with its own copy of the recipe hook asks the runtime's.
+    const auto shareRecipes =
+        reinterpret_cast<SetRecipeMacroSourceFunction>(library.resolve(RecipeMacroSourceExport));
+    if (shareRecipes)
+        shareRecipes(RecipeMacroSource::forwarder());
     DriverInterface *driver = createDriver();
     if (!driver)
         setError(error, QStringLiteral("CreateDriver of %1 gave no driver").arg(path));

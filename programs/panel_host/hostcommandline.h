@@ -1,0 +1,48 @@
+#ifndef HOSTCOMMANDLINE_H
+#define HOSTCOMMANDLINE_H
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// What the panel host is asked to do.
+struct HostOptions
+{
+    // The application folder of the compiled project.
+    QString projectDir;
+    // Tag names whose value changes are printed, in the order given.
+    QStringList watchedTags;
+    // Tag name and value text of each write, in the order given.
+    QList<QPair<QString, QString> > writes;
+    bool simulate = false;
+    // Run time in milliseconds; -1 runs until a signal ends the host.
+    qint64 durationMs = -1;
+    // Mount point of the USB disk that debug log backups go to.
+    QString usbMountPoint;
+    bool verbose = false;
+};
+
+// The host's command line.
+class HostCommandLine
+{
+public:
+    enum Result { Run, ShowHelp, Error };
+
+    // `arguments` includes the program name. Without --project the
+    // project is the one in `defaultProjectDir`.
+    Result parse(const QStringList &arguments, const QString &defaultProjectDir);
+
+    const HostOptions &options() const { return m_options; }
+    QString errorText() const { return m_error; }
+    QString helpText() const { return m_help; }
+
+private:
+    Result fail(const QString &error);
+
+    HostOptions m_options;
+    QString m_error;
+    QString m_help;
+};
+
+#endif // HOSTCOMMANDLINE_H

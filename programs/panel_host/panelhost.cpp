@@ -1,0 +1,250 @@
+#include "panelhost.h"
+
+#include "communicatorcontroller.h"
+#include "communicatorinterface.h"
+#include "debuglog.h"
+#include "debugservice.h"
+#include "servicefactory.h"
+#include "systemvariable.h"
+#include "tagsystem.h"
+#include "tagvaluetext.h"
+#include "tagwatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTextStream>
+#include <QTime>
+
+namespace {
+
+// How long writes wait for the first values of the watched tags.
+constexpr int FirstValuesWaitMs = 2000;
+
+const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
+
+} // namespace
+
+PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &err, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_out(out)
+    , m_err(err)
+    , m_usbExport(options.usbMountPoint)
+{
+    m_writeDeadline.setSingleShot(true);
+    connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
+}
+
+PanelHost::~PanelHost()
+{
+    shutDown();
+}
+
+bool PanelHost::start()
+{
+    quietRuntimeMessages();
+    const quint64 projectAddress = quint64(quintptr(&m_projectObject));
+    const QString projectKey = QString::number(projectAddress);
+    QCoreApplication *app = QCoreApplication::instance();
+    app->setProperty("currentProject", QVariant::fromValue(projectAddress));
+    app->setProperty("wxr_env", true);
+    app->setProperty("offline_simulation", m_options.simulate);
+
+    QString error;
+    SystemVariableSettings settings;
+    if (!m_project.open(projectKey, &error) || !m_project.readSystemSettings(settings, &error)
+        || !m_linkTables.load(&error))
+        return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
+                                .arg(QDir::toNativeSeparators(m_options.projectDir), error));
+
+    ServiceFactory *registry = ServiceFactory::instance();
+    m_tags = TagSystem::instance(projectKey);
+    if (!resolveTags(*m_tags))
+        return false;
+    registry->systemvariable()->setSettings(settings);
+    startDebugLog();
+
+    m_controller = registry->communicatorController();
+    m_controller->setSystemVariable(registry->systemvariable());
+    m_controller->initCommunicationDriver();
+    m_linkTables.handTo(m_controller);
+    reportLinks();
+    attachObservers();
+    m_controller->startGlobalSession();
+    m_controller->startSession();
+    scheduleWrites();
+    return true;
+}
+
+void PanelHost::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_writeDeadline.stop();
+    m_controller = nullptr;
+    m_tags = nullptr;
+    // Link control stops and closes every link, then the tag databases drop.
+    ServiceFactory::drop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // No link delivers any more.
+    qDeleteAll(m_watchers);
+    m_watchers.clear();
+    m_attachedWatchers.clear();
+    m_project.close();
+    for (const char *property : HostProperties)
+        QCoreApplication::instance()->setProperty(property, QVariant());
+}
+
+bool PanelHost::resolveTags(const TagSystem &tags)
+{
+    for (const QString &name : qAsConst(m_options.watchedTags)) {
+        const int id = tags.getIdByTagName(name);
+        bool ok = false;
+        const CommunicatorCommand command = id < 0 ? CommunicatorCommand() : tags.getCommunicatorCommandByIndex(id, ok);
+        if (!ok)
+            return fail(BadCommandLine, QStringLiteral("cannot watch \"%1\": the project has no such tag").arg(name));
+        auto *watcher = new TagWatcher(tags, id, name, command);
+        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::printValue);
+        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::writeWhenEveryWatchedTagHasAValue);
+        m_watchers.append(watcher);
+    }
+    for (const auto &request : qAsConst(m_options.writes)) {
+        TagWrite write;
+        write.name = request.first;
+        write.text = request.second;
+        write.tagId = tags.getIdByTagName(write.name);
+        bool ok = false;
+        if (write.tagId >= 0)
+            write.command = tags.getCommunicatorCommandByIndex(write.tagId, ok);
+        if (!ok)
+            return fail(BadCommandLine,
+                        QStringLiteral("cannot write \"%1\": the project has no such tag").arg(write.name));
+        QString error;
+        if (!TagValueText::toBytes(tags, write.tagId, write.text, write.bytes, &error))
+            return fail(BadCommandLine, QStringLiteral("cannot write \"%1\": %2").arg(write.name, error));
+        m_writes.append(write);
+    }
+    return true;
+}
+
+void PanelHost::startDebugLog()
+{
+    ServiceFactory *registry = ServiceFactory::instance();
+    DebugService *debug = registry->debugService();
+    debug->setUsbExportFolder(&m_usbExport);
+    // No message center yet: backup progress goes to stderr.
+    connect(debug, &DebugService::showMessage, this,
+            [this](const QString &title, const QString &text) { message(title + QStringLiteral(": ") + text); });
+    const bool debugMode = registry->systemvariable()->isDebugMode();
+    // A log file takes every message, its first line included.
+    if (debugMode)
+        QLoggingCategory::setFilterRules(QString());
+    debug->initRuntime(debugMode);
+    if (debug->isLogging())
+        message(QStringLiteral("debug log in %1").arg(QDir::toNativeSeparators(DebugLog::folder())));
+    else
+        quietRuntimeMessages();
+}
+
+void PanelHost::reportLinks()
+{
+    const QList<int> running = m_controller->getAllLinkIDs();
+    QStringList names;
+    for (int id : running)
+        names << QStringLiteral("%1 %2").arg(id).arg(m_controller->getCommunicatorInterface(id)->getLinkName());
+    message(QStringLiteral("links running: %1").arg(names.isEmpty() ? QStringLiteral("none") : names.join(", ")));
+    for (int id : m_tags->getAllEnabledLinkID()) {
+        if (!running.contains(id))
+            message(QStringLiteral("link %1 did not start (--verbose tells why)").arg(id));
+    }
+}
+
+// The host shows no screens; the one screen it keeps open holds the
+// watched tags and the debug backup tag, so that the links read them.
+void PanelHost::attachObservers()
+{
+    DebugService *debug = ServiceFactory::instance()->debugService();
+    if (debug->isLogging()) {
+        if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(debug->linkId()))
+            link->attachObserverAndCommand(debug);
+    }
+    for (TagWatcher *watcher : qAsConst(m_watchers)) {
+        const int linkId = m_tags->getCommunicatorID(watcher->tagId());
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        if (!link) {
+            message(QStringLiteral("not watching %1: its link %2 is not running").arg(watcher->name()).arg(linkId));
+            continue;
+        }
+        link->attachObserverAndCommand(watcher);
+        m_attachedWatchers.append(watcher);
+    }
+}
+
+void PanelHost::scheduleWrites()
+{
+    if (m_writes.isEmpty())
+        return;
+    // The links run once the event loop does; with watched tags the writes
+    // wait for their first values, so that the change shows.
+    m_writeDeadline.start(m_attachedWatchers.isEmpty() ? 0 : FirstValuesWaitMs);
+}
+
+void PanelHost::writeWhenEveryWatchedTagHasAValue()
+{
+    if (m_written || m_writes.isEmpty())
+        return;
+    for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
+        if (!watcher->hasValue())
+            return;
+    }
+    writeTags();
+}
+
+void PanelHost::writeTags()
+{
+    if (m_written || !m_controller)
+        return;
+    m_written = true;
+    m_writeDeadline.stop();
+    for (const TagWrite &write : qAsConst(m_writes)) {
+        const int linkId = m_tags->getCommunicatorID(write.tagId);
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        if (!link) {
+            fail(Failed, QStringLiteral("cannot write %1: its link %2 is not running").arg(write.name).arg(linkId));
+            continue;
+        }
+        if (link->write(write.command, write.bytes))
+            message(QStringLiteral("wrote %1 = %2").arg(write.name, write.text));
+        else
+            fail(Failed, QStringLiteral("the link refused the write of %1").arg(write.name));
+    }
+}
+
+void PanelHost::quietRuntimeMessages()
+{
+    // The runtime's chatter stays out of the way unless asked for.
+    if (!m_options.verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+}
+
+void PanelHost::printValue(const QString &name, const QString &value)
+{
+    m_out << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) << ' ' << name << ' ' << value << '\n';
+    m_out.flush();
+}
+
+void PanelHost::message(const QString &text)
+{
+    m_err << "hmi_panel_host: " << text << '\n';
+    m_err.flush();
+}
+
+bool PanelHost::fail(ExitCode code, const QString &text)
+{
+    message(text);
+    if (m_exitCode == Done)
+        m_exitCode = code;
+    return false;
+}

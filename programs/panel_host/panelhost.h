@@ -1,0 +1,92 @@
+#ifndef PANELHOST_H
+#define PANELHOST_H
+
+#include "communicatorcommand.h"
+#include "compiledlinktables.h"
+#include "compiledproject.h"
+#include "hostcommandline.h"
+#include "usbexportfolder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class CommunicatorController;
+class QTextStream;
+class TagSystem;
+class TagWatcher;
+
+// Brings a compiled project up the way the panel host does, runs its links
+// and takes it down again:
+//
+//  start-up:  the application properties; the SQL connections; the
+//             registry; the tag database; the settings record to the
+//             system variables; the debug log service; the links (link
+//             control); the compiled link tables; the observers (debug
+//             log and watched tags, as the one open screen); the global
+//             session and the screen's session; the writes.
+//  shut-down: the registry goes (link control stops and closes the links,
+//             then the tag databases drop), then the connections.
+//
+// Value changes of watched tags are printed on `out` as "time name value";
+// everything else goes to `err`. GUI thread only.
+class PanelHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ExitCode { Done = 0, Failed = 1, BadCommandLine = 2 };
+
+    PanelHost(const HostOptions &options, QTextStream &out, QTextStream &err, QObject *parent = nullptr);
+    ~PanelHost() override;
+
+    // False, with a message, when the project cannot run.
+    bool start();
+    // Safe to call more than once, and after a failed start.
+    void shutDown();
+    int exitCode() const { return m_exitCode; }
+
+private:
+    struct TagWrite
+    {
+        QString name;
+        QString text;
+        int tagId = -1;
+        CommunicatorCommand command;
+        QByteArray bytes;
+    };
+
+    bool resolveTags(const TagSystem &tags);
+    void startDebugLog();
+    void quietRuntimeMessages();
+    void reportLinks();
+    void attachObservers();
+    void scheduleWrites();
+    void writeWhenEveryWatchedTagHasAValue();
+    void writeTags();
+    void printValue(const QString &name, const QString &value);
+    void message(const QString &text);
+    bool fail(ExitCode code, const QString &text);
+
+    HostOptions m_options;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    // Stands for the open project: its address is the project key.
+    QObject m_projectObject;
+    CompiledProject m_project;
+    CompiledLinkTables m_linkTables;
+    MountedUsbExportFolder m_usbExport;
+    TagSystem *m_tags = nullptr;
+    CommunicatorController *m_controller = nullptr;
+    QList<TagWatcher *> m_watchers;
+    QList<TagWatcher *> m_attachedWatchers;
+    QList<TagWrite> m_writes;
+    QTimer m_writeDeadline;
+    bool m_written = false;
+    bool m_shutDown = false;
+    int m_exitCode = Done;
+};
+
+#endif // PANELHOST_H

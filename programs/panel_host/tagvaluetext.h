@@ -1,0 +1,23 @@
+#ifndef TAGVALUETEXT_H
+#define TAGVALUETEXT_H
+
+#include <QByteArray>
+#include <QString>
+
+class TagSystem;
+
+// Tag values as text on the host's command line and in its output.
+namespace TagValueText {
+
+// The raw bytes of `text` for tag `id`: a bit takes 0, 1, false or true;
+// integers take a decimal number that fits the tag's type; FLOAT and DOUBLE
+// take a number in range; an Ascii tag takes a text of at most its length.
+// False, with the reason, for anything else.
+bool toBytes(const TagSystem &tags, int id, const QString &text, QByteArray &bytes, QString *error);
+
+// The value of the raw bytes of tag `id` as text.
+QString fromBytes(const TagSystem &tags, int id, const QByteArray &bytes);
+
+} // namespace TagValueText
+
+#endif // TAGVALUETEXT_H

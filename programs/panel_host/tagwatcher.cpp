@@ -1,0 +1,34 @@
+#include "tagwatcher.h"
+
+#include "tagvaluetext.h"
+
+TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, const CommunicatorCommand &command,
+                       QObject *parent)
+    : QObject(parent)
+    , m_tags(tags)
+    , m_tagId(tagId)
+    , m_name(name)
+    , m_command(command)
+{
+}
+
+void TagWatcher::update(QObject *, const QString &key, const QByteArray &data)
+{
+    if (key == m_command.stringKey())
+        report(TagValueText::fromBytes(m_tags, m_tagId, data));
+}
+
+void TagWatcher::bitupdate(QObject *, const QString &key, bool value)
+{
+    if (key == m_command.stringKey())
+        report(value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TagWatcher::report(const QString &value)
+{
+    if (m_hasValue && value == m_value)
+        return;
+    m_hasValue = true;
+    m_value = value;
+    emit valueChanged(m_name, value);
+}

@@ -1,0 +1,89 @@
+#include "hostrun.h"
+
+#include "fixtureproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QRegularExpression WatchLine(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (\\S+) (.*)$"));
+
+} // namespace
+
+SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings)
+{
+    QFile file(QStringLiteral(HMI_SAMPLE_PROJECT));
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read %1").arg(file.fileName());
+        return;
+    }
+    QByteArray text = file.readAll();
+    text.replace("${MODBUS_PORT}", QByteArray::number(modbusPort));
+    QJsonObject description = QJsonDocument::fromJson(text).object();
+    QJsonObject allSettings = description.value(QStringLiteral("settings")).toObject();
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        allSettings.insert(it.key(), it.value());
+    description.insert(QStringLiteral("settings"), allSettings);
+    if (!FixtureProject::build(description, m_app.path(), &m_error)) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the sample project was not written");
+        return;
+    }
+    const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
+    for (const char *driver : {"mb_tcp_slave_drv", "internal", "offine"}) {
+        const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(driver));
+        if (!QFile::copy(built.filePath(file), m_app.filePath(QStringLiteral("drivers/") + file))) {
+            m_error = QStringLiteral("cannot copy %1").arg(built.filePath(file));
+            return;
+        }
+    }
+}
+
+QStringList HostRun::values(const QString &tag) const
+{
+    QStringList found;
+    for (const QString &line : out) {
+        const QRegularExpressionMatch match = WatchLine.match(line);
+        if (match.hasMatch() && match.captured(2) == tag)
+            found << match.captured(3);
+    }
+    return found;
+}
+
+bool HostRun::allLinesWellFormed() const
+{
+    for (const QString &line : out) {
+        if (!WatchLine.match(line).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+QString hostProgram()
+{
+    return QStringLiteral(HMI_PANEL_HOST);
+}
+
+HostRun collect(QProcess &process)
+{
+    HostRun run;
+    run.finished = process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = run.finished ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+HostRun runHost(const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(hostProgram(), arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    return collect(process);
+}

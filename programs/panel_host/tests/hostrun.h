@@ -1,0 +1,54 @@
+#ifndef HOSTRUN_H
+#define HOSTRUN_H
+
+#include "tempappdir.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The sample project in an application folder of its own, with the driver
+// plug-ins it names, and runs of the built hmi_panel_host on it.
+class SampleProject
+{
+public:
+    // The Modbus link goes to 127.0.0.1:`modbusPort`; `settings` adds to
+    // the project's system settings.
+    explicit SampleProject(quint16 modbusPort, const QJsonObject &settings = {});
+
+    bool isValid() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+    const TempAppDir &app() const { return m_app; }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
+// One finished run of the host.
+struct HostRun
+{
+    int exitCode = -1;
+    bool finished = false;
+    QStringList out;
+    QString err;
+
+    // The values printed for a tag, in order.
+    QStringList values(const QString &tag) const;
+    // Every stdout line has the form "hh:mm:ss.zzz name value".
+    bool allLinesWellFormed() const;
+};
+
+// Runs the host with `arguments` and waits at most `timeoutMs` for it.
+HostRun runHost(const QStringList &arguments, int timeoutMs = 20000);
+
+// The host as a running process, for the signal tests.
+QString hostProgram();
+
+// Reads the run's output once the process has ended.
+HostRun collect(QProcess &process);
+
+#endif // HOSTRUN_H

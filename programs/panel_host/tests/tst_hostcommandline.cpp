@@ -1,0 +1,76 @@
+// The host's command line.
+#include "hostcommandline.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HostCommandLine::Result parse(HostCommandLine &commandLine, const QStringList &arguments)
+{
+    return commandLine.parse(QStringList{"hmi_panel_host"} + arguments, QStringLiteral("/app"));
+}
+
+} // namespace
+
+TEST(HostCommandLine, DefaultsRunTheApplicationFolderUntilASignal)
+{
+    HostCommandLine commandLine;
+    ASSERT_EQ(parse(commandLine, {}), HostCommandLine::Run);
+    const HostOptions &options = commandLine.options();
+    EXPECT_EQ(options.projectDir, QStringLiteral("/app"));
+    EXPECT_TRUE(options.watchedTags.isEmpty());
+    EXPECT_TRUE(options.writes.isEmpty());
+    EXPECT_FALSE(options.simulate);
+    EXPECT_FALSE(options.verbose);
+    EXPECT_EQ(options.durationMs, -1);
+    EXPECT_TRUE(options.usbMountPoint.isEmpty());
+}
+
+TEST(HostCommandLine, TakesEveryOption)
+{
+    HostCommandLine commandLine;
+    ASSERT_EQ(parse(commandLine, {"--project", "/p", "--watch", "a, b", "--watch", "c,a,", "--write", "x=1",
+                                  "--write", "y=a=b", "--write", "z=", "--simulate", "--duration", "2.5", "--usb",
+                                  "/media/usb", "--verbose"}),
+              HostCommandLine::Run)
+        << qPrintable(commandLine.errorText());
+    const HostOptions &options = commandLine.options();
+    EXPECT_EQ(options.projectDir, QStringLiteral("/p"));
+    EXPECT_EQ(options.watchedTags, QStringList({"a", "b", "c"}));
+    const QList<QPair<QString, QString> > writes{{"x", "1"}, {"y", "a=b"}, {"z", ""}};
+    EXPECT_EQ(options.writes, writes);
+    EXPECT_TRUE(options.simulate);
+    EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.durationMs, 2500);
+    EXPECT_EQ(options.usbMountPoint, QStringLiteral("/media/usb"));
+}
+
+TEST(HostCommandLine, RefusesWhatItCannotRun)
+{
+    const struct {
+        QStringList arguments;
+        const char *error;
+    } cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'."},
+        {{"project"}, "unexpected argument \"project\""},
+        {{"--write", "x"}, "--write wants NAME=VALUE, not \"x\""},
+        {{"--write", " =1"}, "--write wants NAME=VALUE, not \" =1\""},
+        {{"--duration", "0"}, "--duration wants a number of seconds above 0, not \"0\""},
+        {{"--duration", "-3"}, "--duration wants a number of seconds above 0, not \"-3\""},
+        {{"--duration", "soon"}, "--duration wants a number of seconds above 0, not \"soon\""},
+        {{"--watch"}, "Missing value after '--watch'."},
+    };
+    for (const auto &c : cases) {
+        HostCommandLine commandLine;
+        EXPECT_EQ(parse(commandLine, c.arguments), HostCommandLine::Error) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(commandLine.errorText(), QString::fromLatin1(c.error));
+    }
+}
+
+TEST(HostCommandLine, HelpNamesTheOptions)
+{
+    HostCommandLine commandLine;
+    ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
+    for (const char *option : {"--project", "--watch", "--write", "--simulate", "--duration", "--usb", "--verbose"})
+        EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
+}

@@ -1,0 +1,158 @@
+// The host program on the sample project without any outside peer: bad
+// command lines and projects, offline simulation, and the signals that
+// end it.
+#include "hostrun.h"
+#include "kdatastream.h"
+#include "kfilehead.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// No slave listens there: every case below ends before a link runs.
+constexpr quint16 UnusedPort = 1;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST(PanelHostProcess, BadRequestsEndWithAMessageAndAnExitCode)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QTemporaryDir empty;
+    const QString missing = QDir(project.path()).filePath("missing");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{"--project", project.path(), "--watch", "hr1_u16,nosuch"}, 2,
+         "cannot watch \"nosuch\": the project has no such tag"},
+        {{"--project", project.path(), "--write", "nosuch=1"}, 2,
+         "cannot write \"nosuch\": the project has no such tag"},
+        {{"--project", project.path(), "--write", "hr1_u16=12x"}, 2,
+         "cannot write \"hr1_u16\": \"12x\" is not a whole number"},
+        {{"--project", project.path(), "--write", "hr1_u16=65536"}, 2,
+         "cannot write \"hr1_u16\": 65536 does not fit a UINT(16) tag"},
+        {{"--project", project.path(), "--write", "do1_bit=yes"}, 2,
+         "cannot write \"do1_bit\": a Bit tag takes 0, 1, false or true, not \"yes\""},
+        {{"--project", missing}, 1,
+         QStringLiteral("cannot open the project in %1: no such folder: %1").arg(missing)},
+        {{"--project", empty.path()}, 1,
+         QStringLiteral("%1 holds no compiled project (compile/database/database is missing)").arg(empty.path())},
+        {{"--project", project.path(), "--frobnicate"}, 2, "Unknown option 'frobnicate'."},
+    };
+    for (const auto &c : cases) {
+        const HostRun run = runHost(c.arguments + QStringList{"--duration", "10"});
+        EXPECT_TRUE(run.finished) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(c.arguments.join(' ')) << "\n" << qPrintable(run.err);
+        EXPECT_TRUE(run.err.contains(c.message)) << qPrintable(run.err);
+        EXPECT_TRUE(run.out.isEmpty()) << qPrintable(run.out.join('\n'));
+    }
+}
+
+TEST(PanelHostProcess, DamagedProjectDatabaseOrLinkTableStopsTheStart)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString table = project.app().filePath("compile/screens/tagscaletable");
+    ASSERT_TRUE(writeFile(table, "garbage"));
+    HostRun run = runHost({"--project", project.path(), "--duration", "10"});
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("%1 is not a compiled link table").arg(table))) << qPrintable(run.err);
+
+    QFile::remove(table);
+    ASSERT_TRUE(writeFile(project.app().filePath("compile/database/database"), "garbage"));
+    run = runHost({"--project", project.path(), "--duration", "10"});
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("is not a compiled project database")) << qPrintable(run.err);
+}
+
+TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    // Link tables in the compiled form are handed over on the way.
+    QByteArray tables;
+    {
+        KDataStream stream(&tables, KDataStream::Write);
+        KFileHead::writeFileHead(stream);
+        stream << QMap<int, int>();
+    }
+    for (const char *file : {"globalblock", "blockresult", "tagscaletable", "paircommandtable"})
+        ASSERT_TRUE(writeFile(project.app().filePath(QStringLiteral("compile/screens/") + file), tables));
+
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "hr1_u16,hr10_float,im_w0",
+                                 "--write", "hr1_u16=77", "--write", "hr10_float=-1.5", "--write", "im_w0=4321",
+                                 "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("hr1_u16"), QStringList({"0", "77"}));
+    EXPECT_EQ(run.values("hr10_float"), QStringList({"0", "-1.5"}));
+    ASSERT_FALSE(run.values("im_w0").isEmpty());
+    EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
+    EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+}
+
+TEST(PanelHostProcess, DebugModeLogsAndTheBackupTagMovesTheLogToTheUsbDisk)
+{
+    // The backup tag is im_b, a bit of the internal memory.
+    SampleProject project(UnusedPort, {{"debug_enable", "true"}, {"debug_backup_tag", "7"}});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QTemporaryDir usb;
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--usb", usb.path(), "--watch", "im_b",
+                                 "--write", "im_b=1", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("im_b"), QStringList({"0", "1"}));
+    EXPECT_TRUE(run.err.contains("debug log in")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("Debug: Debug files copy process done!")) << qPrintable(run.err);
+    // The runtime's messages went to the file, not to the terminal.
+    EXPECT_FALSE(run.err.contains("init link")) << qPrintable(run.err);
+
+    const QDir exported(QDir(usb.path()).filePath("KExport_Data"));
+    const QStringList moved = exported.entryList({"*_qdebug"}, QDir::Files);
+    ASSERT_FALSE(moved.isEmpty());
+    QFile first(exported.filePath(moved.first()));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QString firstLog = QString::fromUtf8(first.readAll());
+    EXPECT_TRUE(firstLog.startsWith("Debug[")) << qPrintable(firstLog.left(200));
+    EXPECT_TRUE(firstLog.contains("DebugService::initRuntime")) << qPrintable(firstLog.left(200));
+    EXPECT_TRUE(firstLog.contains("]: init link # 1")) << qPrintable(firstLog.left(400));
+
+    const QStringList kept = QDir(project.app().filePath("debug")).entryList(QDir::Files);
+    ASSERT_FALSE(kept.isEmpty());
+    QFile current(QDir(project.app().filePath("debug")).filePath(kept.last()));
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(current.readAll()).contains("]: DebugService::runBackup() done"));
+}
+
+TEST(PanelHostProcess, SigintAndSigtermShutTheHostDown)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        QProcess host;
+        host.start(hostProgram(), {"--project", project.path(), "--simulate", "--watch", "hr1_u16"});
+        ASSERT_TRUE(host.waitForStarted(5000));
+        // Running: the first value is out.
+        ASSERT_TRUE(host.waitForReadyRead(10000)) << signalNumber;
+        ASSERT_EQ(::kill(pid_t(host.processId()), signalNumber), 0);
+        ASSERT_TRUE(host.waitForFinished(10000)) << signalNumber;
+        const HostRun run = collect(host);
+        EXPECT_TRUE(run.finished) << signalNumber;
+        EXPECT_EQ(run.exitCode, 0) << signalNumber << qPrintable(run.err);
+        EXPECT_EQ(run.values("hr1_u16"), QStringList({"0"})) << signalNumber;
+    }
+}

@@ -1,0 +1,100 @@
+#include "debugservice.h"
+
+#include "debuglog.h"
+#include "servicefactory.h"
+#include "systemvariable.h"
+#include "tagsystem.h"
+#include "usbexportfolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+// The name of the log file while there is none.
+const QString NoDebugMode = QStringLiteral("nodebugmode");
+
+} // namespace
+
+DebugService::DebugService(QObject *parent)
+    : QObject(parent)
+{
+    DebugLog::setFileName(NoDebugMode);
+}
+
+void DebugService::initRuntime(bool enable)
+{
+    m_enabled = enable;
+    if (!enable)
+        return;
+    const SystemVariableSettings settings = ServiceFactory::instance()->systemvariable()->settings();
+    const int tag = settings.debugBackupTag();
+    if (tag == -1)
+        return;
+    if (TagSystem *tags = TagSystem::instance()) {
+        bool ok = false;
+        const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tag, ok);
+        if (ok)
+            m_command = command;
+        m_linkId = tags->getCommunicatorID(tag);
+    }
+    const int maxKiB = settings.getIntData(DEBUG_LOG_MAX_SIZE);
+    const int rotatedFiles = settings.getIntData(DEBUG_LOG_ROTATED_FILES);
+    DebugLog::setLimits(maxKiB > 0 ? qint64(maxKiB) * 1024 : DebugLog::DefaultMaxFileSize,
+                        rotatedFiles >= 0 ? rotatedFiles : DebugLog::DefaultRotatedFiles);
+    createDebugFileName();
+    qInstallMessageHandler(debugMessageOutput);
+    m_logging = true;
+    qDebug() << "DebugService::initRuntime" << DebugLog::fileName();
+}
+
+void DebugService::createDebugFileName()
+{
+    DebugLog::startNewFile();
+}
+
+void DebugService::runBackup()
+{
+    emit showMessage(tr("Debug"), tr("Starting copy debug files"), true);
+    if (!QDir(DebugLog::folder()).exists()) {
+        emit showMessage(tr("Debug"), tr("debug not exist! stop copying."), true);
+        return;
+    }
+    const QString exportPath = m_usbExport ? m_usbExport->usbExportPath() : QString();
+    if (exportPath.isEmpty()) {
+        emit showMessage(tr("Debug"), tr("USB not found."), true);
+        return;
+    }
+    moveFilesTo(exportPath);
+    ::sync();
+    createDebugFileName();
+    emit showMessage(tr("Debug"), tr("Debug files copy process done!"), true);
+    qDebug() << "DebugService::runBackup() done";
+}
+
+void DebugService::moveFilesTo(const QString &exportPath)
+{
+    const QDir debug(DebugLog::folder());
+    const QDir target(exportPath);
+    const QStringList names = debug.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : names) {
+        // A file of the same name on the disk stays; so does ours.
+        if (QFile::copy(debug.absoluteFilePath(name), target.absoluteFilePath(name)))
+            QFile::remove(debug.absoluteFilePath(name));
+    }
+}
+
+void DebugService::update(QObject *, const QString &, const QByteArray &data)
+{
+    if (TagSystem::QByteArrayToInt(data) != 0)
+        runBackup();
+}
+
+void DebugService::bitupdate(QObject *, const QString &, bool value)
+{
+    if (value)
+        runBackup();
+}

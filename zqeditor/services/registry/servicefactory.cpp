@@ -1,0 +1,124 @@
+#include "servicefactory.h"
+
+#include "abstracti18nengine.h"
+#include "communicatorcontroller.h"
+#include "databaseservice.h"
+#include "debugservice.h"
+#include "deviceinformationtablesourcemodel.h"
+#include "syncservice.h"
+#include "systemvariable.h"
+#include "tagsystem.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVariant>
+
+ServiceFactory *ServiceFactory::s_instance = nullptr;
+
+ServiceFactory *ServiceFactory::instance()
+{
+    if (!s_instance) {
+        s_instance = new ServiceFactory;
+        registerInstance(s_instance);
+    }
+    return s_instance;
+}
+
+void ServiceFactory::drop()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+// Shut-down, in this order:
+// 1. the singletons of other subsystems drop;
+// 2. the services the registry made are deleted (deleteAllServices);
+// 3. the tag databases drop;
+// 4. the QObject base deletes the children that remain (the debug
+//    service, and the system variables, whose deferred deletion has not
+//    run yet).
+// The database service and the device information model are not deleted:
+// their users may outlive the registry.
+ServiceFactory::~ServiceFactory()
+{
+    AbstractI18NEngine::drop();
+    deleteAllServices();
+    TagSystem::drop();
+}
+
+void ServiceFactory::deleteAllServices()
+{
+    // Its copy thread works on the links: it ends before they go.
+    delete m_syncService;
+    m_syncService = nullptr;
+    // Stops and closes every link.
+    delete m_communicatorController;
+    m_communicatorController = nullptr;
+    if (m_systemVariable) {
+        m_systemVariable->deleteLater();
+        m_systemVariable = nullptr;
+    }
+}
+
+QString ServiceFactory::getProjectPtrString() const
+{
+    const QVariant project = QCoreApplication::instance()->property("currentProject");
+    // The key is the project's address at pointer width, in decimal.
+    if (project.userType() == QMetaType::QObjectStar)
+        return QString::number(quint64(quintptr(project.value<QObject *>())));
+    return QString::number(project.toULongLong());
+}
+
+DatabaseService *ServiceFactory::databaseService()
+{
+    if (!m_databaseService)
+        m_databaseService = new DatabaseService;
+    return m_databaseService;
+}
+
+CommunicatorController *ServiceFactory::communicatorController()
+{
+    if (!m_communicatorController)
+        m_communicatorController = new CommunicatorController(this);
+    return m_communicatorController;
+}
+
+AbstractCommunicatorController *ServiceFactory::communicatorControllerService()
+{
+    return communicatorController();
+}
+
+SystemVariable *ServiceFactory::systemvariable()
+{
+    if (!m_systemVariable)
+        m_systemVariable = new SystemVariable(this);
+    return m_systemVariable;
+}
+
+AbstractSystemVariable *ServiceFactory::abstractSystemVariable()
+{
+    return systemvariable();
+}
+
+DebugService *ServiceFactory::debugService()
+{
+    if (!m_debugService)
+        m_debugService = new DebugService(this);
+    return m_debugService;
+}
+
+SyncService *ServiceFactory::syncService()
+{
+    if (!m_syncService) {
+        m_syncService = new SyncService;
+        const QPointer<CommunicatorController> controller = communicatorController();
+        m_syncService->setControllerSource([controller] { return controller.data(); });
+        m_syncService->setSystemVariable(systemvariable());
+    }
+    return m_syncService;
+}
+
+DeviceInformationTableSourceModel *ServiceFactory::deviceInformationModel()
+{
+    return DeviceInformationTableSourceModel::instance();
+}

@@ -1,0 +1,72 @@
+#ifndef SERVICEFACTORY_H
+#define SERVICEFACTORY_H
+
+#include "abstractservicefactory.h"
+
+#include <QObject>
+#include <QString>
+
+class CommunicatorController;
+class DatabaseService;
+class DebugService;
+class DeviceInformationTableSourceModel;
+class SyncService;
+class SystemVariable;
+
+// The process-wide registry of the runtime's services. Most services are
+// created on their first request and kept here; the destructor tears the
+// runtime down in one fixed order (see ~ServiceFactory). The registry is
+// also the process-wide AbstractServiceFactory through which widgets reach
+// services without depending on their classes.
+//
+// GUI thread only: creation on first use is not guarded against two
+// threads asking at once.
+class ServiceFactory : public QObject, public AbstractServiceFactory
+{
+    Q_OBJECT
+
+public:
+    // Creates the registry on the first call and registers it.
+    static ServiceFactory *instance();
+    // Deletes the registry, if there is one, which shuts the services down.
+    static void drop();
+
+    // The application's property "currentProject" as text: the project key.
+    QString getProjectPtrString() const;
+
+    DatabaseService *databaseService();
+    CommunicatorController *communicatorController();
+    AbstractCommunicatorController *communicatorControllerService() override;
+    SystemVariable *systemvariable();
+    AbstractSystemVariable *abstractSystemVariable() override;
+    DebugService *debugService();
+    SyncService *syncService();
+    DeviceInformationTableSourceModel *deviceInformationModel();
+
+    // The data logger, alarm, buzzer, animation and recipe services are not
+    // part of this build: their getters answer null and changing the
+    // language has nothing to tell.
+    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
+    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
+    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
+    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
+    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
+    void changeLanguage() override {}
+
+    // Deletes the services the registry made itself (see ~ServiceFactory).
+    void deleteAllServices();
+
+private:
+    ServiceFactory() = default;
+    ~ServiceFactory() override;
+
+    DatabaseService *m_databaseService = nullptr;
+    CommunicatorController *m_communicatorController = nullptr;
+    SystemVariable *m_systemVariable = nullptr;
+    DebugService *m_debugService = nullptr;
+    SyncService *m_syncService = nullptr;
+
+    static ServiceFactory *s_instance;
+};
+
+#endif // SERVICEFACTORY_H

@@ -1,0 +1,152 @@
+// The registry: registration, creation on first use, the project key and
+// the order in which it shuts the services down.
+#include "abstractservicefactory.h"
+#include "communicatorcontroller.h"
+#include "databaseservice.h"
+#include "debugservice.h"
+#include "deviceinformationtablesourcemodel.h"
+#include "servicefactory.h"
+#include "syncservice.h"
+#include "systemvariable.h"
+#include "tagsystem.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Notes the services in the order they are destroyed.
+class DestructionRecorder
+{
+public:
+    void watch(QObject *service, const QString &name)
+    {
+        QObject::connect(service, &QObject::destroyed, [this, name] { order.append(name); });
+    }
+
+    QStringList order;
+};
+
+struct RegistryDropper
+{
+    ~RegistryDropper()
+    {
+        ServiceFactory::drop();
+        qApp->setProperty("currentProject", QVariant());
+    }
+};
+
+} // namespace
+
+TEST(ServiceFactory, RegistersItselfUntilDropped)
+{
+    RegistryDropper dropper;
+    ASSERT_EQ(AbstractServiceFactory::instance(), nullptr);
+    ServiceFactory *registry = ServiceFactory::instance();
+    EXPECT_EQ(AbstractServiceFactory::instance(), static_cast<AbstractServiceFactory *>(registry));
+    EXPECT_EQ(ServiceFactory::instance(), registry);
+    ServiceFactory::drop();
+    EXPECT_EQ(AbstractServiceFactory::instance(), nullptr);
+    // A new registry starts from nothing.
+    QPointer<SystemVariable> variables = ServiceFactory::instance()->systemvariable();
+    EXPECT_NE(AbstractServiceFactory::instance(), nullptr);
+    EXPECT_FALSE(variables.isNull());
+}
+
+TEST(ServiceFactory, CreatesEachServiceOnceAndOwnsIt)
+{
+    RegistryDropper dropper;
+    ServiceFactory *registry = ServiceFactory::instance();
+
+    CommunicatorController *controller = registry->communicatorController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(registry->communicatorController(), controller);
+    EXPECT_EQ(controller->parent(), registry);
+    EXPECT_EQ(AbstractServiceFactory::instance()->communicatorControllerService(),
+              static_cast<AbstractCommunicatorController *>(controller));
+
+    SystemVariable *variables = registry->systemvariable();
+    ASSERT_NE(variables, nullptr);
+    EXPECT_EQ(registry->systemvariable(), variables);
+    // Owned without being a Qt child: the registry schedules its deletion.
+    EXPECT_EQ(variables->parent(), nullptr);
+    EXPECT_EQ(AbstractServiceFactory::instance()->abstractSystemVariable(),
+              static_cast<AbstractSystemVariable *>(variables));
+
+    DebugService *debug = registry->debugService();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(registry->debugService(), debug);
+    EXPECT_EQ(debug->parent(), registry);
+
+    DatabaseService *database = registry->databaseService();
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(registry->databaseService(), database);
+    EXPECT_EQ(database->parent(), nullptr);
+
+    SyncService *sync = registry->syncService();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(registry->syncService(), sync);
+    EXPECT_EQ(sync->parent(), nullptr);
+
+    EXPECT_EQ(registry->deviceInformationModel(), DeviceInformationTableSourceModel::instance());
+    EXPECT_NE(registry->deviceInformationModel(), nullptr);
+}
+
+TEST(ServiceFactory, ProjectKeyIsTheProjectAddressAtPointerWidth)
+{
+    RegistryDropper dropper;
+    ServiceFactory *registry = ServiceFactory::instance();
+    qApp->setProperty("currentProject", QVariant::fromValue(quint64(0x2345678ABULL)));
+    EXPECT_EQ(registry->getProjectPtrString(), QStringLiteral("9468016811"));
+
+    QObject project;
+    qApp->setProperty("currentProject", QVariant::fromValue(&project));
+    EXPECT_EQ(registry->getProjectPtrString(), QString::number(quint64(quintptr(&project))));
+}
+
+TEST(ServiceFactory, ShutsTheServicesDownInItsFixedOrder)
+{
+    DestructionRecorder recorder;
+    ServiceFactory *registry = ServiceFactory::instance();
+    recorder.watch(registry->debugService(), QStringLiteral("debug service"));
+    recorder.watch(registry->systemvariable(), QStringLiteral("system variables"));
+    recorder.watch(registry->communicatorController(), QStringLiteral("link control"));
+    recorder.watch(TagSystem::instance(QString()), QStringLiteral("tag database"));
+    recorder.watch(registry->syncService(), QStringLiteral("sync service"));
+    QPointer<DatabaseService> database = registry->databaseService();
+    QPointer<DeviceInformationTableSourceModel> devices = registry->deviceInformationModel();
+
+    ServiceFactory::drop();
+    EXPECT_EQ(recorder.order, QStringList({"sync service", "link control", "tag database", "debug service"}));
+    EXPECT_EQ(AbstractServiceFactory::instance(), nullptr);
+    // The system variables go when the deferred deletions run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(recorder.order,
+              QStringList({"sync service", "link control", "tag database", "debug service", "system variables"}));
+    // The registry never deletes the database service or the device model.
+    EXPECT_FALSE(devices.isNull());
+    ASSERT_FALSE(database.isNull());
+    delete database.data();
+}
+
+TEST(ServiceFactory, DeleteAllServicesLeavesTheRegistryReadyToCreateThemAgain)
+{
+    DestructionRecorder recorder;
+    RegistryDropper dropper;
+    ServiceFactory *registry = ServiceFactory::instance();
+    CommunicatorController *first = registry->communicatorController();
+    recorder.watch(first, QStringLiteral("link control"));
+    recorder.watch(registry->systemvariable(), QStringLiteral("system variables"));
+
+    registry->deleteAllServices();
+    EXPECT_EQ(recorder.order, QStringList({"link control"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(recorder.order, QStringList({"link control", "system variables"}));
+    // Cleared members: the next request makes new services.
+    EXPECT_NE(registry->communicatorController(), nullptr);
+    EXPECT_NE(registry->systemvariable(), nullptr);
+    EXPECT_EQ(registry->findChildren<CommunicatorController *>().size(), 1);
+}

@@ -1,0 +1,31 @@
+#ifndef USBEXPORTFOLDER_H
+#define USBEXPORTFOLDER_H
+
+#include <QString>
+
+// Where exported files go on a USB disk: the folder "KExport_Data" right
+// under the disk's mount point. The panel's file system service knows the
+// mounts; until it exists the host names the mount point.
+class UsbExportFolder
+{
+public:
+    virtual ~UsbExportFolder() = default;
+
+    // The export folder, made when missing; empty when no disk is mounted
+    // or the folder cannot be made.
+    virtual QString usbExportPath() = 0;
+};
+
+// A USB disk mounted at a known folder (empty: no disk).
+class MountedUsbExportFolder : public UsbExportFolder
+{
+public:
+    explicit MountedUsbExportFolder(const QString &mountPoint);
+
+    QString usbExportPath() override;
+
+private:
+    QString m_mountPoint;
+};
+
+#endif // USBEXPORTFOLDER_H

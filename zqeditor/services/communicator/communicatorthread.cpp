@@ -2,13 +2,11 @@
 
 #include "communicator.h"
 #include "connectobserverinterface.h"
+#include "drivertools.h"
 #include "monotonicclock.h"
 #include "writequeuecommand.h"
 
 #include <QMutexLocker>
-
-#include <cerrno>
-#include <ctime>
 
 namespace {
 
@@ -303,9 +301,5 @@ QString CommunicatorThread::globalCommandDumpString() const
 
 void CommunicatorThread::HRSleep_Comm(int ms)
 {
-    timespec remaining{ms / 1000, long(ms % 1000) * 1000000L};
-    timespec request;
-    do {
-        request = remaining;
-    } while (nanosleep(&request, &remaining) != 0 && errno == EINTR);
+    HRSleep(ms < 0 ? 0 : ms);
 }

@@ -18,40 +18,43 @@ void UpdateQueue::push(const QString &key, const QByteArray &bytes, int kind)
     if (bytes.isEmpty())
         return;
     QMutexLocker locker(&m_mutex);
-    for (_data &entry : m_entries) {
-        if (entry.key == key) {
-            entry.kind = kind;
-            entry.bytes = bytes;
-            return;
-        }
+    const auto waiting = m_positions.constFind(key);
+    if (waiting != m_positions.constEnd()) {
+        waiting.value()->kind = kind;
+        waiting.value()->bytes = bytes;
+        return;
     }
-    m_entries.append({key, kind, bytes});
+    m_positions.insert(key, m_entries.insert(m_entries.end(), {key, kind, bytes}));
 }
 
 void UpdateQueue::pushbit(const QString &key, bool value)
 {
-    _data entry{key, 0, QByteArray(1, value ? 1 : 0)};
     QMutexLocker locker(&m_mutex);
-    m_entries.removeAll(entry);
-    m_entries.append(entry);
+    const auto waiting = m_positions.find(key);
+    if (waiting != m_positions.end()) {
+        m_entries.erase(waiting.value());
+        m_positions.erase(waiting);
+    }
+    m_positions.insert(key, m_entries.insert(m_entries.end(), {key, 0, QByteArray(1, value ? 1 : 0)}));
 }
 
 void UpdateQueue::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_entries.clear();
+    m_positions.clear();
 }
 
 bool UpdateQueue::isEmpty() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_entries.isEmpty();
+    return m_entries.empty();
 }
 
 bool UpdateQueue::isFull() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_entries.size() >= fullCount;
+    return m_entries.size() >= size_t(fullCount);
 }
 
 void UpdateQueue::updateObservers()
@@ -62,9 +65,11 @@ void UpdateQueue::updateObservers()
 bool UpdateQueue::takeFirst(_data &entry)
 {
     QMutexLocker locker(&m_mutex);
-    if (m_entries.isEmpty())
+    if (m_entries.empty())
         return false;
-    entry = m_entries.takeFirst();
+    entry = std::move(m_entries.front());
+    m_entries.pop_front();
+    m_positions.remove(entry.key);
     return true;
 }
 

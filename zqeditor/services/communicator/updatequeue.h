@@ -2,10 +2,12 @@
 #define UPDATEQUEUE_H
 
 #include <QByteArray>
-#include <QList>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+
+#include <list>
 
 class Communicator;
 
@@ -24,8 +26,6 @@ public:
         QString key;
         int kind = 9;   // the command's data type; 0 marks a bit value
         QByteArray bytes;
-
-        bool operator==(const _data &other) const { return key == other.key; }
     };
 
     explicit UpdateQueue(Communicator *link);
@@ -46,8 +46,14 @@ public slots:
 private:
     bool takeFirst(_data &entry);
 
+    using Entries = std::list<_data>;
+
     mutable QMutex m_mutex;
-    QList<_data> m_entries;
+    // The waiting values in delivery order, and where each key waits: a
+    // screen of thousands of tags pushes every value of a round, so finding
+    // a key must not mean walking the queue.
+    Entries m_entries;
+    QHash<QString, Entries::iterator> m_positions;
     Communicator *m_link;
 };
 

@@ -53,6 +53,25 @@ TEST_F(UpdateQueueTest, NewerBitValueGoesToTheEnd)
     EXPECT_FALSE(observer.deliveries.at(1).bit);
 }
 
+TEST_F(UpdateQueueTest, KeysWaitAgainAfterTheirDeliveryOrAClear)
+{
+    queue.push(keyA, "\x01", 2);
+    queue.pushbit(keyC, true);
+    queue.update();
+    queue.push(keyA, "\x02", 2);
+    queue.clear();
+    queue.pushbit(keyC, false);
+    queue.push(keyA, "\x03", 2);
+    queue.push(keyB, "\x04", 2);
+    queue.push(keyA, "\x05", 2);
+    queue.update();
+
+    ASSERT_EQ(observer.keys(), QStringList({keyA, keyC, keyC, keyA, keyB}));
+    EXPECT_FALSE(observer.deliveries.at(2).bit);
+    EXPECT_EQ(observer.deliveries.at(3).data, QByteArray("\x05"));
+    EXPECT_TRUE(queue.isEmpty());
+}
+
 TEST_F(UpdateQueueTest, DataOfKindZeroIsDeliveredAsTheLowestBit)
 {
     queue.push(keyC, "\x03", 0);

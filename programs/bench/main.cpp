@@ -1,0 +1,60 @@
+// hmi_bench_tagroad [--smoke] [--window MS] [--only ITEM,...] [--no-valgrind]
+//
+// Prints one table of the tag road's figures, each next to the reference
+// measured in the same run: cycle efficiency, cost per delivered value,
+// many links and start-up. ITEM is cycle, cost, links or startup.
+#include "benchtable.h"
+#include "tagroadbench.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Figures of the tag road, with their references."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {"smoke", "Short windows and small projects: checks that every figure can be taken."},
+        {"window", "Length of each steady-state measurement.", "ms", "3000"},
+        {"only", "Comma-separated items: cycle, cost, links, startup.", "items"},
+        {"no-valgrind", "Skip the instruction count under callgrind."},
+        {"callgrind-child", "Internal: the cost window under callgrind, dump file.", "file"},
+    });
+    parser.process(app);
+
+    // The runtime's chatter would drown the table.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    if (qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"))
+        qputenv("HMI_BUILD_APP_DIR", HMI_BUILD_APP_DIR_DEFAULT);
+
+    if (parser.isSet(QStringLiteral("callgrind-child")))
+        return TagRoadBench::countInstructionsPerUpdate(parser.value(QStringLiteral("callgrind-child")), 1);
+
+    TagRoadBench::Settings settings;
+    settings.smoke = parser.isSet(QStringLiteral("smoke"));
+    settings.windowMs = settings.smoke ? 200 : qMax(200, parser.value(QStringLiteral("window")).toInt());
+    settings.useValgrind = !settings.smoke && !parser.isSet(QStringLiteral("no-valgrind"));
+    settings.selfPath = QCoreApplication::applicationFilePath();
+    const QStringList only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto wanted = [&only](const char *item) { return only.isEmpty() || only.contains(QLatin1String(item)); };
+
+    BenchTable table;
+    TagRoadBench bench(settings, &table);
+    if (wanted("cycle"))
+        bench.measureCycleEfficiency();
+    if (wanted("cost"))
+        bench.measureCostPerUpdate();
+    if (wanted("links"))
+        bench.measureManyLinks();
+    if (wanted("startup"))
+        bench.measureStartUp();
+
+    QTextStream out(stdout);
+    table.print(out);
+    return table.hasMissing() ? 1 : 0;
+}

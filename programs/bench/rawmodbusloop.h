@@ -1,0 +1,29 @@
+#ifndef RAWMODBUSLOOP_H
+#define RAWMODBUSLOOP_H
+
+#include <QtGlobal>
+
+// The reference of the device road: plain libmodbus reads of one block of
+// holding registers, back to back, against a slave on 127.0.0.1.
+class RawModbusLoop
+{
+public:
+    struct Figures
+    {
+        int reads = 0;
+        double secondsPerRead = 0;     // wall-clock round trip
+        double cpuSecondsPerRead = 0;  // this process's CPU time
+    };
+
+    RawModbusLoop(quint16 port, int registers);
+
+    // Reads for `milliseconds`, with a nanosleep of `pauseMs` after each
+    // read; no reads when the slave cannot be reached.
+    Figures run(int milliseconds, int pauseMs = 0) const;
+
+private:
+    quint16 m_port;
+    int m_registers;
+};
+
+#endif // RAWMODBUSLOOP_H

@@ -1,0 +1,543 @@
+#include "tagroadbench.h"
+
+#include "benchlinks.h"
+#include "benchtable.h"
+#include "callgrindcounter.h"
+#include "peerprocess.h"
+#include "processclock.h"
+#include "startupproject.h"
+#include "updatequeue.h"
+#include "waituntil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QtEndian>
+
+#include <modbus.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include <sys/select.h>
+#include <memory>
+
+namespace {
+
+constexpr int CycleBlocks = 8;
+constexpr int CostTags = 10000;
+constexpr int ManyLinks = 100;
+constexpr int ManyLinksTags = 200;
+constexpr int StartUpLinks = 20;
+constexpr int StartUpTags = 10000;
+// The ramp changes the registers faster than any poll cycle reads them.
+constexpr int RampPeriodMs = 5;
+
+QString number(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString microseconds(double seconds)
+{
+    return number(seconds * 1e6, 2) + QStringLiteral(" us");
+}
+
+QString milliseconds(double seconds)
+{
+    return number(seconds * 1e3, 2) + QStringLiteral(" ms");
+}
+
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The test slave, started and ready; its ports from the "ready" line.
+class Slave
+{
+public:
+    explicit Slave(const QStringList &arguments)
+        : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments)
+    {
+        m_process.setReadyLine(QRegularExpression(QStringLiteral("^ready ([\\d ]+)$")));
+        m_process.setStartTimeout(15000);
+        m_process.setMaxLifetime(30 * 60 * 1000);
+    }
+
+    bool start(QString *error)
+    {
+        if (!m_process.start()) {
+            *error = m_process.lastError();
+            return false;
+        }
+        for (const QString &port : m_process.readyMatch().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            m_ports.append(port.toUShort());
+        return true;
+    }
+
+    QList<quint16> ports() const { return m_ports; }
+
+private:
+    PeerProcess m_process;
+    QList<quint16> m_ports;
+};
+
+// Many consecutive ports on one slave; a taken port makes the slave fail,
+// so another range is tried.
+std::unique_ptr<Slave> startSlaveOnPortRange(int count, QString *error)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int first = 20000 + int(QRandomGenerator::global()->bounded(30000));
+        auto slave = std::make_unique<Slave>(
+            QStringList{QStringLiteral("--ports"), QStringLiteral("%1-%2").arg(first).arg(first + count - 1)});
+        if (slave->start(error))
+            return slave;
+    }
+    return nullptr;
+}
+
+QStringList repeatedTcpPorts(int count)
+{
+    QStringList arguments;
+    for (int i = 0; i < count; ++i)
+        arguments << QStringLiteral("--tcp") << QStringLiteral("0");
+    return arguments;
+}
+
+// Warm-up, then the measured loop.
+RawModbusLoop::Figures rawRoundTrip(quint16 port, int windowMs)
+{
+    const RawModbusLoop loop(port, BenchLinks::BlockRegisters);
+    loop.run(std::min(200, windowMs / 4));
+    return loop.run(windowMs);
+}
+
+// A master connected before the links come up: libmodbus waits with
+// select(), which cannot take the high descriptors a process with many
+// links hands out later.
+class RegisterWriter
+{
+public:
+    explicit RegisterWriter(quint16 port)
+        : m_master(modbus_new_tcp("127.0.0.1", port))
+    {
+        m_connected = m_master && modbus_set_slave(m_master, 1) == 0 && modbus_connect(m_master) == 0;
+    }
+    ~RegisterWriter()
+    {
+        if (m_master) {
+            modbus_close(m_master);
+            modbus_free(m_master);
+        }
+    }
+    RegisterWriter(const RegisterWriter &) = delete;
+    RegisterWriter &operator=(const RegisterWriter &) = delete;
+
+    // Sets registers 0..count-1 to `value`.
+    bool writeAll(int count, quint16 value)
+    {
+        const QVector<quint16> values(count, value);
+        bool ok = m_connected;
+        for (int first = 0; ok && first < count; first += MaxWrite) {
+            const int n = std::min(MaxWrite, count - first);
+            ok = modbus_write_registers(m_master, first, n, values.constData() + first) == n;
+        }
+        return ok;
+    }
+
+private:
+    static constexpr int MaxWrite = 123;
+    modbus_t *m_master;
+    bool m_connected = false;
+};
+
+int openFileDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// The mean length of a plain nanosleep of `ms` on this machine.
+double sleepSeconds(int ms, int count)
+{
+    const timespec pause{0, long(ms) * 1000000L};
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        nanosleep(&pause, nullptr);
+    return double(clock.nsecsElapsed()) * 1e-9 / count;
+}
+
+// Links deliver at the wrap of their round robin, all values of the round
+// in one go; this waits until the next such delivery is done.
+bool waitForNextDelivery(BenchLinks &links, int timeoutMs)
+{
+    const quint64 before = links.deliveries().updates();
+    return waitUntil([&] { return links.deliveries().updates() != before; }, timeoutMs);
+}
+
+// One round of a link's values handed to an update queue that nobody
+// empties meanwhile, against a hash taking the same keys.
+struct QueueFigures
+{
+    double queueSeconds = 0;
+    double hashSeconds = 0;
+};
+
+QueueFigures updateQueueRound(int keys)
+{
+    QStringList keyList;
+    for (int number = 1; number <= keys; ++number)
+        keyList.append(QStringLiteral("HR%1_2_1").arg(number));
+    const QByteArray value("\x01\x00", 2);
+    QueueFigures figures;
+    QElapsedTimer clock;
+    UpdateQueue queue(nullptr);
+    clock.start();
+    for (const QString &key : qAsConst(keyList))
+        queue.push(key, value, CommunicatorCommand::WordType);
+    figures.queueSeconds = double(clock.nsecsElapsed()) * 1e-9;
+    QHash<QString, QByteArray> hash;
+    clock.restart();
+    for (const QString &key : qAsConst(keyList))
+        hash.insert(key, value);
+    figures.hashSeconds = double(clock.nsecsElapsed()) * 1e-9;
+    return figures;
+}
+
+bool waitForFirstValues(BenchLinks &links, int timeoutMs)
+{
+    return waitUntil([&] { return links.deliveries().updates() >= quint64(links.tagCount()); }, timeoutMs);
+}
+
+} // namespace
+
+TagRoadBench::TagRoadBench(const Settings &settings, BenchTable *table)
+    : m_settings(settings)
+    , m_table(table)
+{
+}
+
+void TagRoadBench::measureCycleEfficiency()
+{
+    const QString item = QStringLiteral("1 cycle efficiency");
+    QString error;
+    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0")});
+    if (!slave.start(&error))
+        return m_table->addMissing(item, QStringLiteral("reads/s"), error);
+    const quint16 port = slave.ports().constFirst();
+    const RawModbusLoop::Figures raw = rawRoundTrip(port, m_settings.windowMs);
+    if (raw.reads == 0)
+        return m_table->addMissing(item, QStringLiteral("reads/s"), QStringLiteral("raw libmodbus loop failed"));
+
+    BenchLinks links({port}, CycleBlocks * BenchLinks::BlockRegisters, PauseMs);
+    if (!links.start(&error) || !waitForFirstValues(links, 30000))
+        return m_table->addMissing(item, QStringLiteral("reads/s"),
+                                   error.isEmpty() ? QStringLiteral("no first values") : error);
+    const quint64 readsBefore = links.reads();
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoopFor(m_settings.windowMs);
+    const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+    const double rate = double(links.reads() - readsBefore) / seconds;
+    const double ideal = 1.0 / (PauseMs * 1e-3 + raw.secondsPerRead);
+
+    m_table->add({item, QStringLiteral("reads/s, 1 TCP link, pause %1 ms, pool of %2 blocks of %3 HR")
+                            .arg(PauseMs).arg(CycleBlocks).arg(BenchLinks::BlockRegisters),
+                  number(rate), QStringLiteral("ideal 1/(pause + raw RTT %1) = %2/s")
+                                    .arg(milliseconds(raw.secondsPerRead), number(ideal)),
+                  QStringLiteral("%1 (target >= 0.98)").arg(number(rate / ideal, 3))});
+    // The same pace without the runtime: plain libmodbus reads, each
+    // followed by the same pause (the OS's own wake-up costs included).
+    const RawModbusLoop::Figures paced = RawModbusLoop(port, BenchLinks::BlockRegisters).run(m_settings.windowMs, PauseMs);
+    const double pacedRate = 1.0 / paced.secondsPerRead;
+    m_table->add({item, QStringLiteral("the same reads/s"), number(rate),
+                  QStringLiteral("raw libmodbus loop with the same %1 ms nanosleep: %2/s").arg(PauseMs).arg(number(pacedRate)),
+                  number(rate / pacedRate, 3)});
+    const double plainSleep = sleepSeconds(PauseMs, m_settings.smoke ? 5 : 100);
+    m_table->add({item, QStringLiteral("time per cycle beyond pause + raw RTT"),
+                  milliseconds(1.0 / rate - 1.0 / ideal),
+                  QStringLiteral("a plain nanosleep(%1 ms) overshoots by %2").arg(PauseMs).arg(milliseconds(plainSleep - PauseMs * 1e-3)),
+                  QStringLiteral("-")});
+}
+
+void TagRoadBench::measureCostPerUpdate()
+{
+    const QString item = QStringLiteral("2 cost per update");
+    QString error;
+    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--ramp"),
+                 QStringLiteral("HR:0:%1").arg(CostTags), QStringLiteral("--period"), QString::number(RampPeriodMs)});
+    if (!slave.start(&error))
+        return m_table->addMissing(item, QStringLiteral("CPU per update"), error);
+    const quint16 port = slave.ports().constFirst();
+    const RawModbusLoop::Figures raw = rawRoundTrip(port, m_settings.windowMs);
+    if (raw.reads == 0)
+        return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("raw libmodbus loop failed"));
+    const double rawPerRegister = raw.cpuSecondsPerRead / BenchLinks::BlockRegisters;
+
+    BenchLinks links({port}, CostTags, PauseMs);
+    if (!links.start(&error) || !waitForFirstValues(links, 30000))
+        return m_table->addMissing(item, QStringLiteral("CPU per update"),
+                                   error.isEmpty() ? QStringLiteral("no first values") : error);
+    // Whole rounds: from just after one delivery to just after the last.
+    const int rounds = m_settings.smoke ? 1 : 3;
+    const int roundTimeoutMs = 30000;
+    if (!waitForNextDelivery(links, roundTimeoutMs))
+        return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("no delivery"));
+    const quint64 updatesBefore = links.deliveries().updates();
+    const quint64 readsBefore = links.reads();
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < rounds; ++round) {
+        if (!waitForNextDelivery(links, roundTimeoutMs))
+            return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("no delivery"));
+    }
+    const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const quint64 updates = links.deliveries().updates() - updatesBefore;
+    const double readRate = double(links.reads() - readsBefore) / seconds;
+    const double perUpdate = cpu / double(updates);
+
+    m_table->add({item, QStringLiteral("CPU per delivered value, %1 tags all changing").arg(CostTags),
+                  microseconds(perUpdate),
+                  QStringLiteral("raw libmodbus CPU per register read: %1").arg(microseconds(rawPerRegister)),
+                  number(perUpdate / rawPerRegister, 2)});
+    const double idealReads = 1.0 / (PauseMs * 1e-3 + raw.secondsPerRead);
+    m_table->add({item, QStringLiteral("reads/s of the link while it carries them"), number(readRate),
+                  QStringLiteral("ideal 1/(pause + raw RTT) = %1/s").arg(number(idealReads)),
+                  number(readRate / idealReads, 3)});
+    // Every read brings a block whose values all changed.
+    const double idealRate = double(CostTags) / links.blocksPerLink() / (PauseMs * 1e-3 + raw.secondsPerRead);
+    const double rate = double(updates) / seconds;
+    m_table->add({item, QStringLiteral("values delivered/s, CPU use"),
+                  QStringLiteral("%1/s, %2% of a core").arg(number(rate, 0), number(100 * cpu / seconds)),
+                  QStringLiteral("ideal: %1 values per block x 1/(pause + raw RTT) = %2/s")
+                      .arg(CostTags / links.blocksPerLink()).arg(number(idealRate, 0)),
+                  number(rate / idealRate, 3)});
+
+    const QueueFigures queue = updateQueueRound(CostTags);
+    m_table->add({item, QStringLiteral("UpdateQueue::push of one round of %1 changed tags").arg(CostTags),
+                  milliseconds(queue.queueSeconds),
+                  QStringLiteral("QHash insert of the same keys: %1").arg(milliseconds(queue.hashSeconds)),
+                  number(queue.queueSeconds / queue.hashSeconds, 0)});
+
+    if (!m_settings.useValgrind)
+        return;
+    QString reference;
+    const QString instructions = instructionsPerUpdateUnderCallgrind(&reference);
+    if (instructions.isEmpty())
+        m_table->addMissing(item, QStringLiteral("instructions per delivered value"), reference);
+    else
+        m_table->add({item, QStringLiteral("instructions per delivered value (callgrind)"), instructions, reference,
+                      QStringLiteral("-")});
+}
+
+QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
+{
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        *reference = QStringLiteral("valgrind not installed");
+        return QString();
+    }
+    QTemporaryDir dir;
+    const QString outFile = dir.filePath(QStringLiteral("callgrind.out"));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + outFile,
+                           m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile});
+    if (!child.waitForFinished(10 * 60 * 1000)) {
+        child.kill();
+        child.waitForFinished();
+        *reference = QStringLiteral("callgrind run did not end");
+        return QString();
+    }
+    const QRegularExpression line(QStringLiteral("^instructions (\\d+) updates (\\d+)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(child.readAllStandardOutput()));
+    if (!match.hasMatch() || match.captured(2).toULongLong() == 0) {
+        *reference = QStringLiteral("callgrind run gave no count");
+        return QString();
+    }
+    const double instructions = match.captured(1).toDouble();
+    const double updates = match.captured(2).toDouble();
+    *reference = QStringLiteral("whole process, %1 values in the window").arg(match.captured(2));
+    return number(instructions / updates, 0);
+}
+
+int TagRoadBench::countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds)
+{
+    QString error;
+    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--ramp"),
+                 QStringLiteral("HR:0:%1").arg(CostTags), QStringLiteral("--period"), QString::number(RampPeriodMs)});
+    BenchLinks links(slave.start(&error) ? slave.ports() : QList<quint16>(), CostTags, PauseMs);
+    if (!error.isEmpty() || !links.start(&error) || !waitForFirstValues(links, 120000)) {
+        QTextStream(stderr) << "no first values: " << error << '\n';
+        return 1;
+    }
+    CallgrindCounter counter(callgrindOutFile);
+    if (!waitForNextDelivery(links, 120000))
+        return 1;
+    const quint64 updatesBefore = links.deliveries().updates();
+    counter.start();
+    for (int round = 0; round < rounds; ++round) {
+        if (!waitForNextDelivery(links, 120000))
+            return 1;
+    }
+    const qint64 instructions = counter.stop();
+    const quint64 updates = links.deliveries().updates() - updatesBefore;
+    QTextStream(stdout) << "instructions " << instructions << " updates " << updates << '\n';
+    return instructions < 0 ? 1 : 0;
+}
+
+void TagRoadBench::measureManyLinks()
+{
+    const QString item = QStringLiteral("3 many links");
+    const int linkCount = m_settings.smoke ? 10 : ManyLinks;
+    QString error;
+    const std::unique_ptr<Slave> slave = startSlaveOnPortRange(linkCount, &error);
+    if (!slave)
+        return m_table->addMissing(item, QStringLiteral("refresh time"), error);
+    const QList<quint16> ports = slave->ports();
+    const RawModbusLoop::Figures raw = rawRoundTrip(ports.constFirst(), std::min(1000, m_settings.windowMs));
+    if (raw.reads == 0)
+        return m_table->addMissing(item, QStringLiteral("refresh time"), QStringLiteral("raw libmodbus loop failed"));
+
+    RegisterWriter writer(ports.constFirst());
+    const int descriptorsBefore = openFileDescriptors();
+    BenchLinks links(ports, ManyLinksTags, PauseMs);
+    if (!links.start(&error) || !waitForFirstValues(links, 30000))
+        return m_table->addMissing(item, QStringLiteral("refresh time"),
+                                   error.isEmpty() ? QStringLiteral("no first values") : error);
+
+    // Steady state: CPU use and the reads of each link.
+    const QList<int> readsBefore = links.readsPerLink();
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoopFor(m_settings.windowMs);
+    const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const QList<int> readsAfter = links.readsPerLink();
+    QList<double> rates;
+    for (int i = 0; i < readsAfter.size(); ++i)
+        rates.append((readsAfter.at(i) - readsBefore.at(i)) / seconds);
+    std::sort(rates.begin(), rates.end());
+    double sum = 0;
+    for (double rate : qAsConst(rates))
+        sum += rate;
+    const double mean = sum / rates.size();
+
+    // One change of every register the links read, then the time until
+    // every probe has the new value; several rounds.
+    const int rounds = m_settings.smoke ? 1 : 5;
+    QList<double> refreshMs;
+    for (int round = 0; round < rounds; ++round) {
+        const quint16 value = quint16(1000 + round);
+        QByteArray bytes(2, '\0');
+        qToLittleEndian(value, bytes.data());
+        links.deliveries().awaitValue(bytes);
+        QElapsedTimer sinceChange;
+        sinceChange.start();
+        if (!writer.writeAll(ManyLinksTags, value))
+            return m_table->addMissing(item, QStringLiteral("refresh time"), QStringLiteral("write to the slave failed"));
+        if (!waitUntil([&] { return links.deliveries().probesAtTarget() == links.tagCount(); }, 20000))
+            return m_table->addMissing(item, QStringLiteral("refresh time"),
+                                       QStringLiteral("%1 of %2 tags refreshed in 20 s")
+                                           .arg(links.deliveries().probesAtTarget()).arg(links.tagCount()));
+        refreshMs.append(double(sinceChange.nsecsElapsed()) * 1e-6);
+        runEventLoopFor(37);   // off the beat of the cycle
+    }
+    std::sort(refreshMs.begin(), refreshMs.end());
+    // A change just missed by a block's read is read one round later and
+    // delivered at the wrap after that: two round robins at most.
+    const double limitMs = 2 * links.blocksPerLink() * (PauseMs + raw.secondsPerRead * 1e3);
+    const double idealRate = 1.0 / (PauseMs * 1e-3 + raw.secondsPerRead);
+
+    const QString setup = QStringLiteral("%1 TCP links x %2 tags").arg(linkCount).arg(ManyLinksTags);
+    m_table->add({item, QStringLiteral("every tag refreshed after a change (median / worst of %1), %2").arg(rounds).arg(setup),
+                  QStringLiteral("%1 / %2 ms").arg(number(refreshMs.at(refreshMs.size() / 2)), number(refreshMs.last())),
+                  QStringLiteral("design bound: 2 rounds of %1 blocks x (pause + raw RTT) = %2 ms")
+                      .arg(links.blocksPerLink()).arg(number(limitMs)),
+                  number(refreshMs.last() / limitMs, 2)});
+    m_table->add({item, QStringLiteral("CPU use of the process"), QStringLiteral("%1% of a core").arg(number(100 * cpu / seconds)),
+                  QStringLiteral("%1 reads/s in all").arg(number(sum, 0)), QStringLiteral("-")});
+    const int descriptorsPerLink = (openFileDescriptors() - descriptorsBefore) / linkCount;
+    m_table->add({item, QStringLiteral("file descriptors per link"), QString::number(descriptorsPerLink),
+                  QStringLiteral("select() takes descriptors below %1").arg(FD_SETSIZE),
+                  QStringLiteral("%1 links fit").arg(FD_SETSIZE / std::max(1, descriptorsPerLink))});
+    const bool starved = rates.constFirst() < 0.5 * mean;
+    m_table->add({item, QStringLiteral("reads/s per link (slowest / mean / fastest)"),
+                  QStringLiteral("%1 / %2 / %3").arg(number(rates.constFirst()), number(mean), number(rates.constLast())),
+                  QStringLiteral("ideal per link %1/s").arg(number(idealRate)),
+                  QStringLiteral("%1 (%2)").arg(number(rates.constFirst() / idealRate, 3),
+                                                starved ? QStringLiteral("a link starved") : QStringLiteral("none starved"))});
+}
+
+qint64 TagRoadBench::startUpMs(const QList<quint16> &ports, int tagsPerLink, QString *error)
+{
+    const StartUpProject project(ports, tagsPerLink);
+    if (!project.isValid()) {
+        *error = project.error();
+        return -1;
+    }
+    QProcess host;
+    host.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    host.start(QStringLiteral(HMI_PANEL_HOST), {QStringLiteral("--project"), project.path(), QStringLiteral("--watch"),
+                                                StartUpProject::firstTagName(), QStringLiteral("--duration"),
+                                                QStringLiteral("30")});
+    qint64 elapsed = -1;
+    QByteArray out;
+    while (elapsed < 0 && clock.elapsed() < 30000 && host.state() != QProcess::NotRunning) {
+        host.waitForReadyRead(100);
+        out += host.readAllStandardOutput();
+        if (out.contains(' ' + StartUpProject::firstTagName().toLatin1() + ' '))
+            elapsed = clock.elapsed();
+    }
+    if (elapsed < 0)
+        *error = QStringLiteral("the host delivered no value: ") + QString::fromLocal8Bit(host.readAllStandardError()).trimmed();
+    host.terminate();
+    if (!host.waitForFinished(5000)) {
+        host.kill();
+        host.waitForFinished();
+    }
+    return elapsed;
+}
+
+void TagRoadBench::measureStartUp()
+{
+    const QString item = QStringLiteral("4 start-up");
+    const int linkCount = m_settings.smoke ? 2 : StartUpLinks;
+    const int tagsPerLink = (m_settings.smoke ? 200 : StartUpTags) / linkCount;
+    QString error;
+    Slave slave(repeatedTcpPorts(linkCount));
+    if (!slave.start(&error))
+        return m_table->addMissing(item, QStringLiteral("start to first value"), error);
+    const QList<quint16> ports = slave.ports();
+
+    const int runs = m_settings.smoke ? 1 : 3;
+    qint64 small = -1;
+    qint64 large = -1;
+    for (int run = 0; run < runs; ++run) {
+        const qint64 smallRun = startUpMs({ports.constFirst()}, 1, &error);
+        const qint64 largeRun = startUpMs(ports, tagsPerLink, &error);
+        if (smallRun < 0 || largeRun < 0)
+            return m_table->addMissing(item, QStringLiteral("start to first value"), error);
+        small = small < 0 ? smallRun : std::min(small, smallRun);
+        large = large < 0 ? largeRun : std::min(large, largeRun);
+    }
+    m_table->add({item, QStringLiteral("hmi_panel_host start to first value, %1 links x %2 tags (best of %3)")
+                            .arg(linkCount).arg(tagsPerLink).arg(runs),
+                  QStringLiteral("%1 ms").arg(large),
+                  QStringLiteral("same host, 1 link x 1 tag: %1 ms").arg(small), number(double(large) / small, 2)});
+}

@@ -403,9 +403,16 @@ QString dumpByteArray(const QByteArray &data)
 
 void HRSleep(unsigned long ms)
 {
+    HRSleepNs(qint64(ms) * 1000000);
+}
+
+void HRSleepNs(qint64 ns)
+{
+    if (ns <= 0)
+        return;
     timespec request;
-    request.tv_sec = time_t(ms / 1000);
-    request.tv_nsec = long(ms % 1000) * 1000000L;
+    request.tv_sec = time_t(ns / 1000000000);
+    request.tv_nsec = long(ns % 1000000000);
     timespec remaining;
     while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
         request = remaining;

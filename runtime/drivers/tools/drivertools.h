@@ -106,6 +106,7 @@ QString dumpByteArray(const QByteArray &data);
 // Time and processes.
 // Sleeps on through signal interruptions.
 void HRSleep(unsigned long ms);
+void HRSleepNs(qint64 ns);
 qint64 CurrentMSecsSinceBoot();
 bool ProcessIsRunning(long long pid);
 

@@ -6,6 +6,7 @@
 #include "monotonicclock.h"
 #include "writequeuecommand.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 namespace {
@@ -133,13 +134,13 @@ void CommunicatorThread::plcLoop()
         }
         if (count == 0) {
             // Only global observers: nothing to read, but never spin.
-            HRSleep_Comm(m_sleepTime);
+            pause(m_sleepTime);
             continue;
         }
         const CommunicatorCommand command = m_screenPool.commandAt(next);
         if (isReadable(command))
             readCommand(command);
-        HRSleep_Comm(m_sleepTime);
+        pause(m_sleepTime);
         ++next;
     }
 }
@@ -297,6 +298,20 @@ QString CommunicatorThread::globalCommandDumpString() const
 {
     QMutexLocker locker(&m_mutex);
     return m_globalPool.dumpString();
+}
+
+// The kernel wakes a sleeper late by a fairly steady amount; taking the
+// recent average off the request keeps the pause between reads at the
+// length asked for. The correction never exceeds a tenth of the pause.
+void CommunicatorThread::pause(int ms)
+{
+    const qint64 wanted = qint64(qMax(ms, 0)) * 1000000;
+    const qint64 request = qMax<qint64>(0, wanted - m_pauseOvershootNs);
+    QElapsedTimer slept;
+    slept.start();
+    HRSleepNs(request);
+    const qint64 overshoot = qBound<qint64>(0, slept.nsecsElapsed() - request, wanted / 10);
+    m_pauseOvershootNs += (overshoot - m_pauseOvershootNs) / 8;
 }
 
 void CommunicatorThread::HRSleep_Comm(int ms)

@@ -87,6 +87,8 @@ private:
     bool endRequested();
     void drainWriteQueue();
     void readDueGroups();
+    // The pause after each read: HRSleep_Comm, corrected for late wake-ups.
+    void pause(int ms);
     CommandReferencePool &pool(bool global) { return global ? m_globalPool : m_screenPool; }
 
     std::atomic<bool> m_resetRoundRobin{false};
@@ -103,6 +105,7 @@ private:
     std::atomic<bool> m_suspended{false};
     PriorityCommands m_priorityCommands;
     std::atomic<int> m_sleepTime{50};
+    qint64 m_pauseOvershootNs = 0;  // poll thread only
     bool m_cycleEnded = false;  // guarded by m_mutex
 };
 

@@ -14,9 +14,26 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+namespace {
+
+// Every link keeps sixteen socket pairs for its tag clients, so a project
+// with many links needs more descriptors than the usual soft limit of 1024.
+void raiseDescriptorLimit()
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    raiseDescriptorLimit();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

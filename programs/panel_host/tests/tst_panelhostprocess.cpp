@@ -1,12 +1,14 @@
 // The host program on the sample project without any outside peer: bad
 // command lines and projects, offline simulation, and the signals that
 // end it.
+#include "fixtureproject.h"
 #include "hostrun.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,4 +157,35 @@ TEST(PanelHostProcess, SigintAndSigtermShutTheHostDown)
         EXPECT_EQ(run.exitCode, 0) << signalNumber << qPrintable(run.err);
         EXPECT_EQ(run.values("hr1_u16"), QStringList({"0"})) << signalNumber;
     }
+}
+
+// Each link keeps sixteen socket pairs for its tag clients: a project of
+// many links needs more descriptors than a low soft limit allows, and the
+// host raises that limit before it builds the links.
+TEST(PanelHostProcess, ManyLinksGetTheirLineProtocolUnderALowDescriptorLimit)
+{
+    QJsonArray links, nodes, tags;
+    for (int id = 1; id <= 12; ++id) {
+        links.append(QJsonObject{{"id", id}, {"name", QString("L%1").arg(id)}, {"port", 2000},
+                                 {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}});
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"default", 1}});
+        tags.append(QJsonObject{{"id", id}, {"name", QString("t%1").arg(id)}, {"link", id}, {"address", "HR1"}});
+    }
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}}, app.path(), &error))
+        << qPrintable(error);
+    const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers"));
+    ASSERT_TRUE(QFile::copy(built.filePath("liboffine.so"), app.filePath("drivers/liboffine.so")));
+
+    QProcess host;
+    host.start("/bin/sh", {"-c", "ulimit -Sn 256 && exec \"$0\" \"$@\"", hostProgram(), "--project", app.path(),
+                           "--simulate", "--watch", "t12", "--duration", "1"});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    const HostRun run = collect(host);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("links running: 1 L1")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("12 L12")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("line protocol unusable")) << qPrintable(run.err);
+    EXPECT_EQ(run.values("t12"), QStringList({"0"}));
 }

@@ -1,32 +1,18 @@
 // The exchange of one Modbus ASCII request and the tests of its reply, on a
 // scripted channel and on a pty with a scripted device at the far end.
 #include "asciiframes.h"
-#include "devicesetting.h"
-#include "driversetting.h"
 #include "fakemodbusslave.h"
-#include "interface.h"
 #include "modbusasciitransport.h"
 #include "modbuserrorstate.h"
 #include "modbuspdu.h"
 #include "ptypeer.h"
 #include "scriptedchannel.h"
-
-#include <QElapsedTimer>
+#include "transportframes.h"
+#include "transportoverpty.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-ModbusRequest readTwoRegisters(unsigned char station = 1)
-{
-    ModbusRequest request;
-    request.station = station;
-    request.pdu = ModbusPdu::readRequest(ReadHoldingRegisters, 0, 2);
-    request.replyBodySize = ModbusPdu::replyBodySize(ReadHoldingRegisters, 2);
-    return request;
-}
 
 // Registers 0x1234 and 0xABCD.
 QByteArray twoRegisterReply(unsigned char station = 1)
@@ -56,14 +42,14 @@ TEST(ModbusAsciiTransport, SoundReplyGivesTheBody)
     ModbusErrorState errors;
     ModbusAsciiTransport transport(errors);
     QByteArray body;
-    ASSERT_TRUE(transport.exchange(&channel, readTwoRegisters(), body)) << qPrintable(errors.text());
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(2), body)) << qPrintable(errors.text());
     EXPECT_EQ(body, hexBytes("041234ABCD"));
     EXPECT_EQ(channel.sent, QList<QByteArray>{":010300000002FA\r\n"});
     EXPECT_EQ(channel.flushes, 1);
 
     // Digits of either case.
     channel.setResponder([](const QByteArray &) { return twoRegisterReply().toLower(); });
-    ASSERT_TRUE(transport.exchange(&channel, readTwoRegisters(), body)) << qPrintable(errors.text());
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(2), body)) << qPrintable(errors.text());
     EXPECT_EQ(body, hexBytes("041234ABCD"));
 }
 
@@ -101,7 +87,7 @@ TEST(ModbusAsciiTransport, ErrorLadderOfTheReply)
         ModbusErrorState errors;
         ModbusAsciiTransport transport(errors);
         QByteArray body;
-        EXPECT_FALSE(transport.exchange(&channel, readTwoRegisters(), body)) << c.name;
+        EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(2), body)) << c.name;
         EXPECT_TRUE(errors.hasError()) << c.name;
         EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
         EXPECT_TRUE(body.isEmpty()) << c.name;
@@ -154,28 +140,8 @@ TEST(ModbusAsciiTransport, RequestsThatDoNotFitAreNotSent)
     EXPECT_TRUE(channel.sent.isEmpty());
 }
 
-namespace {
-
-class AsciiOverPty : public ::testing::Test
-{
-protected:
-    void open(PtyPeer &peer)
-    {
-        ASSERT_TRUE(peer.isValid());
-        device = std::make_unique<DeviceSetting>(DEVICE_RS232, peer.devicePath(), 9600, 8, 0, 0);
-        driver = std::make_unique<DriverSetting>(100, 0, 1, 0);
-        ASSERT_TRUE(channel.init(device.get(), driver.get()));
-        ASSERT_TRUE(channel.connect());
-    }
-
-    std::unique_ptr<DeviceSetting> device;
-    std::unique_ptr<DriverSetting> driver;
-    Interface channel;
-    ModbusErrorState errors;
-    ModbusAsciiTransport transport{errors};
-};
-
-} // namespace
+// The transport through the serial channel on a pty.
+using AsciiOverPty = TransportOverPty<ModbusAsciiTransport>;
 
 TEST_F(AsciiOverPty, SoundReplyArrives)
 {
@@ -184,7 +150,7 @@ TEST_F(AsciiOverPty, SoundReplyArrives)
     PtyPeer peer([&](const QByteArray &request) { return asciiAnswer(slave, request); });
     open(peer);
     QByteArray body;
-    ASSERT_TRUE(transport.exchange(&channel, readTwoRegisters(), body)) << qPrintable(errors.text());
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(2), body)) << qPrintable(errors.text());
     EXPECT_EQ(body, hexBytes("04BEEF0000"));
     EXPECT_EQ(peer.requests().value(0), QByteArray(":010300000002FA\r\n"));
 }
@@ -193,38 +159,16 @@ TEST_F(AsciiOverPty, InjectedFaults)
 {
     QByteArray badLrc = twoRegisterReply();
     badLrc[16] = '0';
-    const struct
-    {
-        const char *name;
-        QByteArray reply;
-        const char *error;
-    } cases[] = {
+    expectReplyErrors(readHoldingRegisters(2), {
         {"short frame", ":0103\r\n", "packet loss"},
         {"bad LRC", badLrc, "checksum error"},
         {"bad hex", withLrc("0103041234ABAZ"), "checksum error"},
         {"no line end", twoRegisterReply().left(17), "checksum error"},
         {"exception", ":0183027A\r\n", "exception code: 02H"},
-    };
-    for (const auto &c : cases) {
-        PtyPeer peer([&](const QByteArray &) { return c.reply; });
-        open(peer);
-        QByteArray body;
-        EXPECT_FALSE(transport.exchange(&channel, readTwoRegisters(), body)) << c.name;
-        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
-        channel.disconnect();
-    }
+    });
 }
 
 TEST_F(AsciiOverPty, SilentDeviceCostsOneReadTimeout)
 {
-    PtyPeer peer([](const QByteArray &) { return QByteArray(); });
-    open(peer);
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray body;
-    EXPECT_FALSE(transport.exchange(&channel, readTwoRegisters(), body));
-    EXPECT_EQ(errors.text(), QStringLiteral("PLC no response"));
-    // Time-out 100 ms: one tenth of a second per read of the line.
-    EXPECT_GE(clock.elapsed(), 80);
-    EXPECT_LT(clock.elapsed(), 600);
+    expectSilentDeviceCostsOneReadTimeout(readHoldingRegisters(2));
 }

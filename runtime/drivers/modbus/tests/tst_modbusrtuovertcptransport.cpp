@@ -2,39 +2,16 @@
 // tests of the RTU family, and which failures close the connection.
 #include "fakemodbusslave.h"
 #include "modbuserrorstate.h"
-#include "modbuspdu.h"
 #include "modbusrtuovertcptransport.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
+#include "transportframes.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-ModbusRequest readTenRegisters()
-{
-    ModbusRequest request;
-    request.station = 1;
-    request.pdu = ModbusPdu::readRequest(ReadHoldingRegisters, 0, 10);
-    request.replyBodySize = ModbusPdu::replyBodySize(ReadHoldingRegisters, 10);
-    return request;
-}
-
-QByteArray tenRegisterReply(char station = 1)
-{
-    QByteArray reply = QByteArray(1, station) + "\x03\x14";
-    for (int i = 0; i < 10; ++i)
-        reply += QByteArray::fromHex("1234");
-    return rtuFrame(reply);
-}
-
-QByteArray corrupted(QByteArray frame)
-{
-    frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x01);
-    return frame;
-}
 
 struct Outcome
 {
@@ -53,7 +30,7 @@ Outcome exchangeWith(const ScriptedTcpPeer::Reply &reply,
     ModbusErrorState errors;
     ModbusRtuOverTcpTransport transport(errors, shortReply);
     QByteArray body;
-    const bool ok = transport.exchange(&link.channel, readTenRegisters(), body);
+    const bool ok = transport.exchange(&link.channel, readHoldingRegisters(10), body);
     return {ok, errors.text(), link.channel.isConnected()};
 }
 
@@ -67,7 +44,7 @@ TEST(ModbusRtuOverTcpTransport, SendsTheBareRtuFrame)
     ModbusErrorState errors;
     ModbusRtuOverTcpTransport transport(errors);
     QByteArray body;
-    ASSERT_TRUE(transport.exchange(&link.channel, readTenRegisters(), body)) << qPrintable(errors.text());
+    ASSERT_TRUE(transport.exchange(&link.channel, readHoldingRegisters(10), body)) << qPrintable(errors.text());
     EXPECT_EQ(body.size(), 21);
     ASSERT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.requests().at(0).toHex(' '), QByteArray("01 03 00 00 00 0a c5 cd"));
@@ -125,9 +102,9 @@ TEST(ModbusRtuOverTcpTransport, LeftoversOfAWrongReplyAreNotDiscarded)
     ModbusErrorState errors;
     ModbusRtuOverTcpTransport transport(errors);
     QByteArray body;
-    EXPECT_FALSE(transport.exchange(&link.channel, readTenRegisters(), body));
+    EXPECT_FALSE(transport.exchange(&link.channel, readHoldingRegisters(10), body));
     EXPECT_EQ(errors.text(), QStringLiteral("invalid slave id:2"));
-    EXPECT_FALSE(transport.exchange(&link.channel, readTenRegisters(), body));
+    EXPECT_FALSE(transport.exchange(&link.channel, readHoldingRegisters(10), body));
     // 02 03 14 12 34 was read; the next 5 bytes start 12 34.
     EXPECT_EQ(errors.text(), QStringLiteral("invalid slave id:18"));
 }

@@ -1,45 +1,15 @@
 // The exchange of one RTU request and the tests of its reply, on a
 // scripted channel and on a pty with a scripted device at the far end.
 #include "fakemodbusslave.h"
-#include "interface.h"
-#include "devicesetting.h"
-#include "driversetting.h"
 #include "modbuserrorstate.h"
 #include "modbuspdu.h"
 #include "modbusrtutransport.h"
 #include "ptypeer.h"
 #include "scriptedchannel.h"
-
-#include <QElapsedTimer>
+#include "transportframes.h"
+#include "transportoverpty.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-ModbusRequest readTenRegisters(unsigned char station = 1)
-{
-    ModbusRequest request;
-    request.station = station;
-    request.pdu = ModbusPdu::readRequest(ReadHoldingRegisters, 0, 10);
-    request.replyBodySize = ModbusPdu::replyBodySize(ReadHoldingRegisters, 10);
-    return request;
-}
-
-QByteArray tenRegisterReply(unsigned char station = 1)
-{
-    QByteArray reply = QByteArray(1, char(station)) + "\x03\x14";
-    for (int i = 0; i < 10; ++i)
-        reply += QByteArray::fromHex("1234");
-    return rtuFrame(reply);
-}
-
-QByteArray corrupted(QByteArray frame)
-{
-    frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x01);
-    return frame;
-}
-
-} // namespace
 
 TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
 {
@@ -65,7 +35,7 @@ TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
         ModbusErrorState errors;
         ModbusRtuTransport transport(errors);
         QByteArray body;
-        EXPECT_FALSE(transport.exchange(&channel, readTenRegisters(), body)) << c.name;
+        EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(10), body)) << c.name;
         EXPECT_TRUE(errors.hasError()) << c.name;
         EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
     }
@@ -78,7 +48,7 @@ TEST(ModbusRtuTransport, SoundReplyGivesTheBodyAfterTheFunctionByte)
     ModbusErrorState errors;
     ModbusRtuTransport transport(errors);
     QByteArray body;
-    ASSERT_TRUE(transport.exchange(&channel, readTenRegisters(), body));
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body));
     EXPECT_FALSE(errors.hasError());
     EXPECT_EQ(body.size(), 21);
     EXPECT_EQ(uchar(body.at(0)), 20);
@@ -98,7 +68,7 @@ TEST(ModbusRtuTransport, ByteCountAndWriteEchoAreNotCompared)
     QByteArray wrongCount = tenRegisterReply();
     wrongCount[2] = 0x05;
     channel.setResponder([&](const QByteArray &) { return rtuFrame(wrongCount.left(wrongCount.size() - 2)); });
-    EXPECT_TRUE(transport.exchange(&channel, readTenRegisters(), body));
+    EXPECT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body));
 
     ModbusRequest write;
     write.station = 1;
@@ -127,26 +97,8 @@ TEST(ModbusRtuTransport, BroadcastIsSentWithoutWaitingForAReply)
     EXPECT_EQ(channel.sent.first().left(6), hexBytes("0006000901F4"));
 }
 
-// The same ladder through the serial channel on a pty, with the device's
-// bytes arriving as a real line delivers them.
-class RtuOverPty : public ::testing::Test
-{
-protected:
-    void open(PtyPeer &peer)
-    {
-        ASSERT_TRUE(peer.isValid());
-        device = std::make_unique<DeviceSetting>(DEVICE_RS232, peer.devicePath(), 9600, 8, 0, 0);
-        driver = std::make_unique<DriverSetting>(100, 0, 1, 0);
-        ASSERT_TRUE(channel.init(device.get(), driver.get()));
-        ASSERT_TRUE(channel.connect());
-    }
-
-    std::unique_ptr<DeviceSetting> device;
-    std::unique_ptr<DriverSetting> driver;
-    Interface channel;
-    ModbusErrorState errors;
-    ModbusRtuTransport transport{errors};
-};
+// The same ladder through the serial channel on a pty.
+using RtuOverPty = TransportOverPty<ModbusRtuTransport>;
 
 TEST_F(RtuOverPty, SoundReplyArrives)
 {
@@ -155,44 +107,22 @@ TEST_F(RtuOverPty, SoundReplyArrives)
     PtyPeer peer([&](const QByteArray &request) { return slave.answer(request); });
     open(peer);
     QByteArray body;
-    ASSERT_TRUE(transport.exchange(&channel, readTenRegisters(), body)) << qPrintable(errors.text());
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body)) << qPrintable(errors.text());
     EXPECT_EQ(body.mid(1, 2), hexBytes("BEEF"));
     EXPECT_EQ(peer.requests().value(0), hexBytes("01030000000AC5CD"));
 }
 
 TEST_F(RtuOverPty, InjectedFaults)
 {
-    const struct
-    {
-        const char *name;
-        QByteArray reply;
-        const char *error;
-    } cases[] = {
+    expectReplyErrors(readHoldingRegisters(10), {
         {"short frame", hexBytes("0103"), "received bytes < 5"},
         {"cut after the head", tenRegisterReply().left(9), "packet loss"},
         {"bad CRC", corrupted(tenRegisterReply()), "CRC error"},
         {"exception", rtuFrame(hexBytes("018302")), "exception code:0x02"},
-    };
-    for (const auto &c : cases) {
-        PtyPeer peer([&](const QByteArray &) { return c.reply; });
-        open(peer);
-        QByteArray body;
-        EXPECT_FALSE(transport.exchange(&channel, readTenRegisters(), body)) << c.name;
-        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
-        channel.disconnect();
-    }
+    });
 }
 
 TEST_F(RtuOverPty, SilentDeviceCostsOneReadTimeout)
 {
-    PtyPeer peer([](const QByteArray &) { return QByteArray(); });
-    open(peer);
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray body;
-    EXPECT_FALSE(transport.exchange(&channel, readTenRegisters(), body));
-    EXPECT_EQ(errors.text(), QStringLiteral("PLC no response"));
-    // Time-out 100 ms: one tenth of a second per read of the line.
-    EXPECT_GE(clock.elapsed(), 80);
-    EXPECT_LT(clock.elapsed(), 600);
+    expectSilentDeviceCostsOneReadTimeout(readHoldingRegisters(10));
 }

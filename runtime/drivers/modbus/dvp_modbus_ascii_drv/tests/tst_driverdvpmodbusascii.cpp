@@ -3,6 +3,7 @@
 #include "asciiframes.h"
 #include "deltadvpaddressmap.h"
 #include "driverdvpmodbusascii.h"
+#include "drivercases.h"
 #include "fakemodbusslave.h"
 #include "scriptedchannel.h"
 #include "testcommands.h"
@@ -82,7 +83,8 @@ protected:
         return asciiFrame(unit.left(6));
     }
 
-    QByteArray unit(int i) const { return asciiPayload(channel.sent.value(i)).mid(1); }
+    // The unit of request i without the station.
+    QByteArray unit(int i) const { return asciiUnit(channel.sent.value(i)); }
 
     FakeModbusSlave slave;
     QMap<int, quint32> counters;
@@ -109,13 +111,7 @@ TEST_F(DvpTest, ReadsGoToTheMappedRequests)
     slave.inputs[0x080F] = true;
     slave.inputs[0x0605] = true;
     slave.holding[0x0605] = 0x0102;
-    const struct
-    {
-        const char *name;
-        CommunicatorCommand command;
-        const char *request;
-        const char *value;
-    } cases[] = {
+    const std::vector<DriverReadCase> cases = {
         {"data register", modbusCommand(2, 1, "D100"), "0310640001", "3412"},
         {"upper data register", modbusCommand(2, 1, "D5000"), "0393880001", "CDAB"},
         {"relay word", modbusCommand(2, 1, "M0"), "0208000010", "0180"},
@@ -126,25 +122,12 @@ TEST_F(DvpTest, ReadsGoToTheMappedRequests)
         {"text", modbusCommand(5, 3, "D100"), "0310640003", "341200"},
         {"dword", modbusCommand(3, 1, "D100"), "0310640002", "34120000"},
     };
-    for (const auto &c : cases) {
-        channel.sent.clear();
-        const QByteArray value = driver.read(&channel, c.command);
-        EXPECT_FALSE(driver.hasError()) << c.name << ": " << qPrintable(driver.getLastError());
-        ASSERT_EQ(channel.sent.size(), 1) << c.name;
-        EXPECT_EQ(unit(0), hexBytes(c.request)) << c.name;
-        EXPECT_EQ(value, hexBytes(c.value)) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectReads(driver, channel, asciiUnit, cases));
 }
 
 TEST_F(DvpTest, WritesGoToTheMappedRequests)
 {
-    const struct
-    {
-        const char *name;
-        CommunicatorCommand command;
-        const char *data;
-        QList<const char *> requests;
-    } cases[] = {
+    const std::vector<DriverWriteCase> cases = {
         {"one output", modbusCommand(0, 1, "Y0"), "01", {"050500FF00"}},
         {"eight outputs", modbusCommand(6, 8, "Y0"), "A5", {"0F050000080 1A5"}},
         {"relay byte", modbusCommand(1, 1, "M0"), "81", {"0F0800000801 81"}},
@@ -158,14 +141,7 @@ TEST_F(DvpTest, WritesGoToTheMappedRequests)
         {"counters", modbusCommand(3, 2, "HCP200"), "0100000002000000", {"100EC80001 04 00000001",
                                                                           "100EC90001 04 00000002"}},
     };
-    for (const auto &c : cases) {
-        channel.sent.clear();
-        EXPECT_TRUE(driver.write(&channel, c.command, hexBytes(c.data)))
-            << c.name << ": " << qPrintable(driver.getLastError());
-        ASSERT_EQ(channel.sent.size(), c.requests.size()) << c.name;
-        for (int i = 0; i < c.requests.size(); ++i)
-            EXPECT_EQ(unit(i), hexBytes(QByteArray(c.requests.at(i)).replace(' ', ""))) << c.name << " " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectWrites(driver, channel, asciiUnit, cases));
     EXPECT_TRUE(slave.coils[0x0500]);
     EXPECT_EQ(slave.holding[0x1064], 0x0201);
     EXPECT_EQ(counters.value(0x0EC8), 1u);

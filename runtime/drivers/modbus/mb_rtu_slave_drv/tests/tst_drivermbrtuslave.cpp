@@ -1,6 +1,7 @@
 // The Modbus RTU master driver with valid bit addresses: its answers, the
 // dispatch of commands to requests, the table load and the attempt loop.
 #include "drivermbrtuslave.h"
+#include "drivercases.h"
 #include "fakemodbusslave.h"
 #include "fixtureproject.h"
 #include "scriptedchannel.h"
@@ -32,6 +33,12 @@ QJsonObject rtuProject()
     };
 }
 
+// The function code and the four bytes after it: the head of a request.
+QByteArray rtuHead(const QByteArray &frame)
+{
+    return frame.mid(1, 5);
+}
+
 class MbRtuDriverTest : public ::testing::Test
 {
 protected:
@@ -42,7 +49,7 @@ protected:
         channel.setResponder([this](const QByteArray &request) { return slave.answer(request); });
     }
 
-    QByteArray head(int i) const { return channel.sent.value(i).mid(1, 5); }
+    QByteArray head(int i) const { return rtuHead(channel.sent.value(i)); }
 
     TempAppDir app;
     FakeModbusSlave slave;
@@ -103,13 +110,7 @@ TEST_F(MbRtuDriverTest, ReadsGoToTheRequestsOfTheirAreaAndType)
     slave.holding[40] = 0xBBBB;
     slave.inputRegisters[0] = 0x4241;
     slave.coils[0] = true;
-    const struct
-    {
-        const char *name;
-        CommunicatorCommand command;
-        const char *request;
-        const char *value;
-    } cases[] = {
+    const std::vector<DriverReadCase> cases = {
         {"words", modbusCommand(2, 1, "HR100"), "0300630001", "3412"},
         {"FN6HR words", modbusCommand(2, 1, "FN6HR100"), "0300630001", "3412"},
         {"input bytes", modbusCommand(1, 2, "IR1"), "0400000001", "4142"},
@@ -122,14 +123,7 @@ TEST_F(MbRtuDriverTest, ReadsGoToTheRequestsOfTheirAreaAndType)
         // Only coil and input areas go through the valid bit addresses.
         {"bytes of HRSW", modbusCommand(1, 2, "HRSW100"), "0300630001", "3412"},
     };
-    for (const auto &c : cases) {
-        channel.sent.clear();
-        const QByteArray value = driver.read(&channel, c.command);
-        EXPECT_FALSE(driver.hasError()) << c.name << ": " << qPrintable(driver.getLastError());
-        ASSERT_EQ(channel.sent.size(), 1) << c.name;
-        EXPECT_EQ(head(0), hexBytes(c.request)) << c.name;
-        EXPECT_EQ(value, hexBytes(c.value)) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectReads(driver, channel, rtuHead, cases));
 }
 
 TEST_F(MbRtuDriverTest, BitAreaBytesReadTheDefinedAddressesOnly)
@@ -152,13 +146,7 @@ TEST_F(MbRtuDriverTest, BitAreaBytesReadTheDefinedAddressesOnly)
 TEST_F(MbRtuDriverTest, WritesGoToTheRequestsOfTheirAreaAndType)
 {
     slave.holding[9] = 0x0100;
-    const struct
-    {
-        const char *name;
-        CommunicatorCommand command;
-        const char *data;
-        QList<const char *> requests;
-    } cases[] = {
+    const std::vector<DriverWriteCase> cases = {
         // The data is cut to the command's size first.
         {"coils", modbusCommand(0, 3, "DO10"), "05FF", {"0F00090003"}},
         {"FN5 coils", modbusCommand(0, 2, "FN5DO10"), "01", {"050009FF00", "05000A0000"}},
@@ -171,14 +159,7 @@ TEST_F(MbRtuDriverTest, WritesGoToTheRequestsOfTheirAreaAndType)
         {"swapped dword", modbusCommand(3, 1, "HRSW1"), "44332211", {"1000000002"}},
         {"FN6 dword", modbusCommand(3, 1, "FN6HR1"), "44332211", {"0600003344", "0600011122"}},
     };
-    for (const auto &c : cases) {
-        channel.sent.clear();
-        EXPECT_TRUE(driver.write(&channel, c.command, hexBytes(c.data)))
-            << c.name << ": " << qPrintable(driver.getLastError());
-        ASSERT_EQ(channel.sent.size(), c.requests.size()) << c.name;
-        for (int i = 0; i < c.requests.size(); ++i)
-            EXPECT_EQ(head(i), hexBytes(c.requests.at(i))) << c.name << " request " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectWrites(driver, channel, rtuHead, cases));
     EXPECT_TRUE(slave.coils[9] && !slave.coils[10] && slave.coils[11]);
     // The last case wrote the low-order word first.
     EXPECT_EQ(slave.holding[0], 0x3344);

@@ -2,6 +2,7 @@
 // requests, the refusals, the reply checks and the attempt loop.
 #include "asciiframes.h"
 #include "driversafembasciislave.h"
+#include "drivercases.h"
 #include "fakemodbusslave.h"
 #include "scriptedchannel.h"
 #include "testcommands.h"
@@ -19,7 +20,7 @@ protected:
     }
 
     // The unit of request i without the station.
-    QByteArray unit(int i) const { return asciiPayload(channel.sent.value(i)).mid(1); }
+    QByteArray unit(int i) const { return asciiUnit(channel.sent.value(i)); }
 
     FakeModbusSlave slave;
     ScriptedChannel channel;
@@ -40,13 +41,7 @@ TEST_F(SafeMbAsciiTest, ReadsGoToTheRequestsOfTheirAreaAndType)
     slave.inputRegisters[0] = 0x0201;
     slave.coils[2] = true;
     slave.inputs[4] = true;
-    const struct
-    {
-        const char *name;
-        CommunicatorCommand command;
-        const char *request;
-        const char *value;
-    } cases[] = {
+    const std::vector<DriverReadCase> cases = {
         {"words", modbusCommand(2, 1, "HR100"), "0300630001", "3412"},
         {"input registers", modbusCommand(2, 1, "IR1"), "0400000001", "0102"},
         // One register per character, the first 5 bytes kept.
@@ -61,26 +56,13 @@ TEST_F(SafeMbAsciiTest, ReadsGoToTheRequestsOfTheirAreaAndType)
         {"dword", modbusCommand(3, 1, "HR40"), "0300270002", "AAAABBBB"},
         {"swapped dword", modbusCommand(3, 1, "HRSW40"), "0300270002", "BBBBAAAA"},
     };
-    for (const auto &c : cases) {
-        channel.sent.clear();
-        const QByteArray value = driver.read(&channel, c.command);
-        EXPECT_FALSE(driver.hasError()) << c.name << ": " << qPrintable(driver.getLastError());
-        ASSERT_EQ(channel.sent.size(), 1) << c.name;
-        EXPECT_EQ(unit(0), hexBytes(c.request)) << c.name;
-        EXPECT_EQ(value, hexBytes(c.value)) << c.name;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectReads(driver, channel, asciiUnit, cases));
 }
 
 TEST_F(SafeMbAsciiTest, WritesGoToTheRequestsOfTheirAreaAndType)
 {
     slave.holding[9] = 0x0100;
-    const struct
-    {
-        const char *name;
-        CommunicatorCommand command;
-        const char *data;
-        QList<const char *> requests;
-    } cases[] = {
+    const std::vector<DriverWriteCase> cases = {
         {"coils", modbusCommand(0, 3, "DO10"), "05", {"0F000900030105"}},
         {"FN5 coils", modbusCommand(0, 3, "FN5DO1"), "05", {"050000FF00", "0500010000", "050002FF00"}},
         {"register bit", modbusCommand(0, 1, "HR10.3"), "01", {"0300090001", "10000900010201 08"}},
@@ -93,14 +75,7 @@ TEST_F(SafeMbAsciiTest, WritesGoToTheRequestsOfTheirAreaAndType)
         {"swapped dword", modbusCommand(3, 1, "HRSW10"), "01020304", {"100009000204 04030201"}},
         {"FN6 swapped dword", modbusCommand(3, 1, "FN6HRSW10"), "01020304", {"0600090403", "06000A0201"}},
     };
-    for (const auto &c : cases) {
-        channel.sent.clear();
-        EXPECT_TRUE(driver.write(&channel, c.command, hexBytes(c.data)))
-            << c.name << ": " << qPrintable(driver.getLastError());
-        ASSERT_EQ(channel.sent.size(), c.requests.size()) << c.name;
-        for (int i = 0; i < c.requests.size(); ++i)
-            EXPECT_EQ(unit(i), hexBytes(QByteArray(c.requests.at(i)).replace(' ', ""))) << c.name << " " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectWrites(driver, channel, asciiUnit, cases));
     EXPECT_TRUE(slave.coils[0] && !slave.coils[1] && slave.coils[2]);
 }
 

@@ -17,6 +17,11 @@ QByteArray asciiPayload(const QByteArray &frame)
     return QByteArray::fromHex(frame.mid(1, frame.size() - 5));
 }
 
+QByteArray asciiUnit(const QByteArray &frame)
+{
+    return asciiPayload(frame).mid(1);
+}
+
 QByteArray asciiAnswer(FakeModbusSlave &slave, const QByteArray &request)
 {
     if (asciiFrame(asciiPayload(request)) != request)

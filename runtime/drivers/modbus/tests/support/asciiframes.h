@@ -10,6 +10,8 @@ class FakeModbusSlave;
 QByteArray asciiFrame(const QByteArray &stationAndPdu);
 // The station and unit of a frame, without checking anything.
 QByteArray asciiPayload(const QByteArray &frame);
+// The unit of a frame: its payload without the station.
+QByteArray asciiUnit(const QByteArray &frame);
 // The slaves' answer to an ASCII request (none for a request the RTU slaves
 // would not answer), as an ASCII frame.
 QByteArray asciiAnswer(FakeModbusSlave &slave, const QByteArray &request);

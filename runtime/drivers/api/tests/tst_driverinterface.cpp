@@ -1,10 +1,10 @@
 #include "abstractdeviceinterface.h"
 #include "devicesetting.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "minimaldriver.h"
 
-#include <QDir>
 #include <QLibrary>
 #include <QPointer>
 
@@ -14,22 +14,20 @@
 
 namespace {
 
-QString testDriverPath()
-{
-    return QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers/libtest_api_drv.so"));
-}
-
 class DriverLibraryTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(qEnvironmentVariable("HMI_BUILD_APP_DIR").isEmpty());
-        library.setFileName(testDriverPath());
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
+        library.setFileName(builtDriverPath(QStringLiteral("test_api_drv")));
+        QString error;
+        createDriver = loadCreateDriver(library, &error);
+        ASSERT_NE(createDriver, nullptr) << qPrintable(error);
     }
 
     QLibrary library;
+    CreateDriverFunction createDriver = nullptr;
 };
 
 CommunicatorCommand wordCommand()
@@ -68,11 +66,8 @@ TEST(DriverInterface, DeclaredToTheMetaObjectSystem)
 
 TEST_F(DriverLibraryTest, CreateDriverMakesANewDriverOnEveryCall)
 {
-    const auto create = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-    ASSERT_NE(create, nullptr);
-
-    std::unique_ptr<DriverInterface> first(create());
-    std::unique_ptr<DriverInterface> second(create());
+    std::unique_ptr<DriverInterface> first(createDriver());
+    std::unique_ptr<DriverInterface> second(createDriver());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first.get(), second.get());
@@ -106,6 +101,8 @@ TEST_F(DriverLibraryTest, PluginInstanceIsOnePerProcessUntilItDies)
 
 TEST_F(DriverLibraryTest, VerificationData)
 {
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+
     using VerificationFunction = const char *(*)();
     const auto verification =
         reinterpret_cast<VerificationFunction>(library.resolve("qt_plugin_query_verification_data"));
@@ -124,4 +121,5 @@ TEST_F(DriverLibraryTest, OnlyTheEntryPointsAreExported)
     // The driver library's copy of the interface defaults stays private too.
     EXPECT_EQ(library.resolve("_ZN15DriverInterface4nameEv"), nullptr);
     EXPECT_EQ(library.resolve("qt_plugin_query_metadata"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
 }

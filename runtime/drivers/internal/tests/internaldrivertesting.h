@@ -3,10 +3,10 @@
 
 #include "driverinterface.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "internalmemory.h"
 #include "tempappdir.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QSharedMemory>
@@ -38,7 +38,7 @@ inline QByteArray wordBytes(quint16 value)
 
 inline QString pluginPath()
 {
-    return QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers/libinternal.so"));
+    return builtDriverPath(QStringLiteral("internal"));
 }
 
 // The plug-in loaded from the built drivers folder, in a fresh application
@@ -52,9 +52,9 @@ protected:
         ASSERT_TRUE(app.isValid());
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"));
         library.setFileName(pluginPath());
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
-        createDriver = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-        ASSERT_NE(createDriver, nullptr);
+        QString error;
+        createDriver = loadCreateDriver(library, &error);
+        ASSERT_NE(createDriver, nullptr) << qPrintable(error);
     }
 
     // The core's internal memory on the same segment, set up as link

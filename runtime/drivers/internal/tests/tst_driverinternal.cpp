@@ -1,5 +1,6 @@
 #include "internaldrivertesting.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -65,17 +66,10 @@ TEST_F(DriverInternalTest, AnswersOfAMemoryWithoutPortOrStations)
 
 TEST_F(DriverInternalTest, PluginRootAndVerificationData)
 {
-    using InstanceFunction = QObject *(*)();
-    using VerificationFunction = const char *(*)();
-    const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
-    const auto verification =
-        reinterpret_cast<VerificationFunction>(library.resolve("qt_plugin_query_verification_data"));
-    ASSERT_NE(instance, nullptr);
-    ASSERT_NE(verification, nullptr);
-    QObject *root = instance();
-    EXPECT_EQ(instance(), root);
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+    QObject *root = pluginRoot(library);
+    ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->metaObject()->className(), "DriverInternal");
-    EXPECT_TRUE(QByteArray(verification()).startsWith("pattern=QT_PLUGIN_VERIFICATION_DATA\n"));
     delete root;
 }
 

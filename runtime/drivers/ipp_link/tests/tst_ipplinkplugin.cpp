@@ -1,5 +1,6 @@
 #include "driverinterface.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "ipplinkbench.h"
 
 #include <QCoreApplication>
@@ -18,10 +19,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"));
-        library.setFileName(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers/libipp_link_drv.so"));
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
-        createDriver = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-        ASSERT_NE(createDriver, nullptr);
+        library.setFileName(builtDriverPath(QStringLiteral("ipp_link_drv")));
+        QString error;
+        createDriver = loadCreateDriver(library, &error);
+        ASSERT_NE(createDriver, nullptr) << qPrintable(error);
     }
 
     QLibrary library;
@@ -50,17 +51,11 @@ TEST_F(IppLinkPluginTest, CreateDriverMakesANewZudOvivDriverEachCall)
 
 TEST_F(IppLinkPluginTest, PluginRootAndVerificationData)
 {
-    using InstanceFunction = QObject *(*)();
-    using VerificationFunction = const char *(*)();
-    const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
-    const auto verification = reinterpret_cast<VerificationFunction>(library.resolve("qt_plugin_query_verification_data"));
-    ASSERT_NE(instance, nullptr);
-    ASSERT_NE(verification, nullptr);
-    EXPECT_EQ(instance(), instance());
-    EXPECT_NE(qobject_cast<DriverInterface *>(instance()), nullptr);
-    EXPECT_STREQ(verification(), HMI_DRIVER_VERIFICATION_DATA);
-    // The driver's own code stays private to the library.
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+    // The driver's own code stays private to the library; the recipe hook
+    // is the one entry point beyond the usual three.
     EXPECT_EQ(library.resolve("_ZN13DriverIppLink4readEP23AbstractDeviceInterfaceRK19CommunicatorCommand"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), {QStringLiteral("SetRecipeMacroSource")}));
 }
 
 TEST_F(IppLinkPluginTest, PluginDriverLooksForTheProjectBeforeAnyIo)

@@ -2,8 +2,8 @@
 // through CreateDriver, as link control loads it.
 #include "driverinterface.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 
-#include <QDir>
 #include <QLibrary>
 
 #include <gtest/gtest.h>
@@ -18,27 +18,26 @@ TEST(ModbusDriverPlugins, CreateDriverGivesTheDriver)
         const char *name;
         const char *className;
     } plugins[] = {
-        {"libmb_rtu_slave_drv.so", "Modbus RTU Devices", "DriverMbRTUSlave"},
-        {"libsafe_mb_rtu_slave_drv.so", "Modbus RTU Devices (Not Optimized)", "DriverSafeMbRTUSlave"},
-        {"libteco_modbus_servo_drv.so", "Teco Modbus Servo", "DriverTecoModbusServo"},
-        {"libteco_plc_drv.so", "TECO PLC", "DriverTecoPlc"},
+        {"mb_rtu_slave_drv", "Modbus RTU Devices", "DriverMbRTUSlave"},
+        {"safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)", "DriverSafeMbRTUSlave"},
+        {"teco_modbus_servo_drv", "Teco Modbus Servo", "DriverTecoModbusServo"},
+        {"teco_plc_drv", "TECO PLC", "DriverTecoPlc"},
     };
-    const QDir drivers(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
     for (const auto &plugin : plugins) {
-        QLibrary library(drivers.filePath(QString::fromLatin1(plugin.library)));
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
-        const auto create = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-        ASSERT_TRUE(create) << plugin.library;
+        QLibrary library(builtDriverPath(QString::fromLatin1(plugin.library)));
+        QString error;
+        const auto create = loadCreateDriver(library, &error);
+        ASSERT_TRUE(create) << plugin.library << ": " << qPrintable(error);
         std::unique_ptr<DriverInterface> driver(create());
         ASSERT_TRUE(driver);
         EXPECT_EQ(driver->name(), QString::fromLatin1(plugin.name));
         EXPECT_EQ(driver->getBlockAccessSize(), 125);
         EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), plugin.className);
         EXPECT_TRUE(driver->getThisObject()->qt_metacast(DriverInterface_iid));
-        EXPECT_TRUE(library.resolve("qt_plugin_instance"));
-        EXPECT_TRUE(library.resolve("qt_plugin_query_verification_data"));
+        ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library)) << plugin.library;
         // Only the entry points leave the library.
         EXPECT_FALSE(library.resolve("_Z22MbRTUSlaveParseAddressRK7QStringR10QByteArrayRtRh"));
+        ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName())) << plugin.library;
         driver.reset();
     }
 }

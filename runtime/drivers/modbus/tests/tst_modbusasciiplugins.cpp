@@ -3,10 +3,10 @@
 #include "devicesetting.h"
 #include "driverinterface.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "scriptedchannel.h"
 
-#include <QDir>
 #include <QLibrary>
 
 #include <gtest/gtest.h>
@@ -23,17 +23,16 @@ TEST(ModbusAsciiPlugins, CreateDriverGivesDriversWithTheirAnswers)
         const char *vender;
         const char *lineSettings;
     } plugins[] = {
-        {"libmb_ascii_slave_drv.so", "Modbus ASCII Devices", "DriverMbAsciiSlave", "Modbus", "RS485,9600,NONE,8,1"},
-        {"libsafe_mb_ascii_slave_drv.so", "Modbus ASCII Devices (Not Optimized)", "DriverSafeMbAsciiSlave",
+        {"mb_ascii_slave_drv", "Modbus ASCII Devices", "DriverMbAsciiSlave", "Modbus", "RS485,9600,NONE,8,1"},
+        {"safe_mb_ascii_slave_drv", "Modbus ASCII Devices (Not Optimized)", "DriverSafeMbAsciiSlave",
          "Modbus", "RS485,9600,NONE,8,1"},
-        {"libdvp_modbus_ascii_drv.so", "DVP Modbus ASCII", "DriverDvpModbusAscii", "Delta", "RS232,9600,EVEN,7,1"},
+        {"dvp_modbus_ascii_drv", "DVP Modbus ASCII", "DriverDvpModbusAscii", "Delta", "RS232,9600,EVEN,7,1"},
     };
-    const QDir drivers(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
     for (const auto &plugin : plugins) {
-        QLibrary library(drivers.filePath(QString::fromLatin1(plugin.library)));
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
-        const auto create = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-        ASSERT_TRUE(create) << plugin.library;
+        QLibrary library(builtDriverPath(QString::fromLatin1(plugin.library)));
+        QString error;
+        const auto create = loadCreateDriver(library, &error);
+        ASSERT_TRUE(create) << plugin.library << ": " << qPrintable(error);
         std::unique_ptr<DriverInterface> driver(create());
         ASSERT_TRUE(driver);
         EXPECT_EQ(driver->name(), QString::fromLatin1(plugin.name));
@@ -68,10 +67,10 @@ TEST(ModbusAsciiPlugins, CreateDriverGivesDriversWithTheirAnswers)
         EXPECT_EQ(channel.flushes, 0);
         EXPECT_TRUE(channel.sent.isEmpty());
 
-        EXPECT_TRUE(library.resolve("qt_plugin_instance"));
-        EXPECT_TRUE(library.resolve("qt_plugin_query_verification_data"));
+        ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library)) << plugin.library;
         // Only the entry points leave the library.
         EXPECT_FALSE(library.resolve("_ZN11ModbusAscii9PackFrameEPcihRK10QByteArray"));
+        ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName())) << plugin.library;
         driver.reset();
     }
 }

@@ -4,10 +4,10 @@
 #include "devicesetting.h"
 #include "driverinterface.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "tcplink.h"
 
-#include <QDir>
 #include <QLibrary>
 
 #include <gtest/gtest.h>
@@ -26,22 +26,21 @@ TEST(ModbusTcpPlugins, CreateDriverGivesDriversWithTheirTcpAnswers)
         device_type defaultDevice;
         bool followsConnection;
     } plugins[] = {
-        {"libmb_rtu_over_tcp_drv.so", "Modbus RTU Devices over TCP", "DriverMbRtuSlaveOverTcp", "23", 3000,
+        {"mb_rtu_over_tcp_drv", "Modbus RTU Devices over TCP", "DriverMbRtuSlaveOverTcp", "23", 3000,
          DEVICE_RS232, true},
-        {"libsafe_mb_rtu_over_tcp_drv.so", "Modbus RTU Devices over TCP (Not Optimized)",
+        {"safe_mb_rtu_over_tcp_drv", "Modbus RTU Devices over TCP (Not Optimized)",
          "DriverSafeMbRtuSlaveOverTcp", "23", 500, DEVICE_RS232, true},
-        {"libmb_tcp_slave_drv.so", "Modbus TCP Devices", "DriverMbTcpSlave", "502", 3000, DEVICE_TCP, true},
-        {"libsafe_mb_tcp_slave_drv.so", "Modbus TCP Devices (Not Optimized)", "DriverSafeMbTcpSlave", "502",
+        {"mb_tcp_slave_drv", "Modbus TCP Devices", "DriverMbTcpSlave", "502", 3000, DEVICE_TCP, true},
+        {"safe_mb_tcp_slave_drv", "Modbus TCP Devices (Not Optimized)", "DriverSafeMbTcpSlave", "502",
          3000, DEVICE_TCP, false},
     };
-    const QDir drivers(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
     // A closed TCP channel: nobody has connected it yet.
     TcpLink closed(1);
     for (const auto &plugin : plugins) {
-        QLibrary library(drivers.filePath(QString::fromLatin1(plugin.library)));
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
-        const auto create = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-        ASSERT_TRUE(create) << plugin.library;
+        QLibrary library(builtDriverPath(QString::fromLatin1(plugin.library)));
+        QString error;
+        const auto create = loadCreateDriver(library, &error);
+        ASSERT_TRUE(create) << plugin.library << ": " << qPrintable(error);
         std::unique_ptr<DriverInterface> driver(create());
         ASSERT_TRUE(driver);
         EXPECT_EQ(driver->name(), QString::fromLatin1(plugin.name));
@@ -70,8 +69,9 @@ TEST(ModbusTcpPlugins, CreateDriverGivesDriversWithTheirTcpAnswers)
         EXPECT_TRUE(driver->initialize(&closed.channel));
         EXPECT_FALSE(closed.channel.isConnected());
         EXPECT_EQ(driver->isConnected(&closed.channel), !plugin.followsConnection) << plugin.library;
-        EXPECT_TRUE(library.resolve("qt_plugin_instance"));
-        EXPECT_TRUE(library.resolve("qt_plugin_query_verification_data"));
+        ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library)) << plugin.library;
+        // Only the entry points leave the library.
+        ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName())) << plugin.library;
         driver.reset();
     }
 }

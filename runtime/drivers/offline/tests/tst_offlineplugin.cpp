@@ -1,9 +1,9 @@
 #include "driverinterface.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "offlinetesting.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLibrary>
 #include <QSet>
 #include <QThread>
@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"));
-        library.setFileName(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers/liboffine.so"));
-        ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
-        createDriver = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-        ASSERT_NE(createDriver, nullptr);
+        library.setFileName(builtDriverPath(QStringLiteral("offine")));
+        QString error;
+        createDriver = loadCreateDriver(library, &error);
+        ASSERT_NE(createDriver, nullptr) << qPrintable(error);
         driver.reset(createDriver());
         ASSERT_NE(driver, nullptr);
     }
@@ -67,24 +67,18 @@ TEST_F(OfflinePluginTest, CreateDriverMakesIndependentOfflineDrivers)
 
 TEST_F(OfflinePluginTest, PluginRootAndVerificationData)
 {
-    using InstanceFunction = QObject *(*)();
-    using VerificationFunction = const char *(*)();
-    const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
-    const auto verification = reinterpret_cast<VerificationFunction>(library.resolve("qt_plugin_query_verification_data"));
-    ASSERT_NE(instance, nullptr);
-    ASSERT_NE(verification, nullptr);
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
 
-    QObject *root = instance();
-    EXPECT_EQ(instance(), root);
+    QObject *root = pluginRoot(library);
     ASSERT_NE(qobject_cast<DriverInterface *>(root), nullptr);
     delete root;
     // The guarded root is cleared with the object: the next call makes a live one.
-    auto *next = qobject_cast<DriverInterface *>(instance());
+    auto *next = qobject_cast<DriverInterface *>(pluginRoot(library));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->name(), QStringLiteral("Offline simulation driver"));
 
-    EXPECT_STREQ(verification(), HMI_DRIVER_VERIFICATION_DATA);
     EXPECT_EQ(library.resolve("_ZN13OfflineDriver4readEP23AbstractDeviceInterfaceRK19CommunicatorCommand"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
 }
 
 TEST_F(OfflinePluginTest, GeneratorsMoveOverTimeWithinTheirBounds)

@@ -10,6 +10,7 @@
 #include "driverinterface.h"
 #include "driverlibrary.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "interface.h"
 #include "polltesting.h"
@@ -409,8 +410,9 @@ TEST(ZudOvivPlugin, ThePluginCopyAsksTheRuntimesRecipesOnceLinkControlLoadsIt)
     // Loaded by hand, the plug-in has only its own copy of the recipe hook,
     // which no recipe runtime fills.
     QLibrary library(project.app().filePath(QStringLiteral("drivers/lib%1").arg(name)));
-    const auto createDriver = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-    ASSERT_NE(createDriver, nullptr) << qPrintable(library.errorString());
+    QString error;
+    const auto createDriver = loadCreateDriver(library, &error);
+    ASSERT_NE(createDriver, nullptr) << qPrintable(error);
     const std::unique_ptr<DriverInterface> alone(createDriver());
     DeviceSetting socket(DEVICE_TCP, QStringLiteral("ETHERNET"), 0, 8, 0, 0);
     socket.setSocketData({{QStringLiteral("127.0.0.1"), QString::number(device.port())}});

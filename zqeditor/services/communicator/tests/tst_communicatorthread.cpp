@@ -2,6 +2,7 @@
 #include "communicatorstatus.h"
 #include "communicatorthread.h"
 #include "driverplugin.h"
+#include "driverplugintesting.h"
 #include "polltesting.h"
 #include "waituntil.h"
 
@@ -442,11 +443,10 @@ TEST_F(PollThreadTest, ObserversComeAndGoWhileThePollThreadRuns)
 
 TEST(PollThreadPlugin, DriverLoadedFromItsLibraryServesALink)
 {
-    const QString path = qEnvironmentVariable("HMI_BUILD_APP_DIR") + QStringLiteral("/drivers/libtest_bytemap_drv.so");
-    QLibrary library(path);
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    const auto create = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
-    ASSERT_NE(create, nullptr);
+    QLibrary library(builtDriverPath(QStringLiteral("test_bytemap_drv")));
+    QString error;
+    const auto create = loadCreateDriver(library, &error);
+    ASSERT_NE(create, nullptr) << qPrintable(error);
     DriverInterface *driver = create();
     QObject *device = driver->getThisObject();
     ASSERT_TRUE(QMetaObject::invokeMethod(device, "setValue", Q_ARG(QString, QStringLiteral("D7")),

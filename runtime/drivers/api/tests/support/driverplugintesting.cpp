@@ -1,0 +1,66 @@
+#include "driverplugintesting.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+QString builtDriverPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR"))
+        .filePath(QStringLiteral("drivers/lib%1.so").arg(name));
+}
+
+CreateDriverFunction loadCreateDriver(QLibrary &library, QString *error)
+{
+    const auto create = library.load()
+        ? reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"))
+        : nullptr;
+    if (!create && error)
+        *error = library.errorString();
+    return create;
+}
+
+QObject *pluginRoot(QLibrary &library)
+{
+    using InstanceFunction = QObject *(*)();
+    const auto instance = reinterpret_cast<InstanceFunction>(library.resolve("qt_plugin_instance"));
+    return instance ? instance() : nullptr;
+}
+
+void checkPluginRootAndVerificationData(QLibrary &library)
+{
+    using VerificationFunction = const char *(*)();
+    const auto verification =
+        reinterpret_cast<VerificationFunction>(library.resolve("qt_plugin_query_verification_data"));
+    ASSERT_NE(library.resolve("qt_plugin_instance"), nullptr) << qPrintable(library.fileName());
+    ASSERT_NE(verification, nullptr) << qPrintable(library.fileName());
+
+    QObject *root = pluginRoot(library);
+    EXPECT_EQ(pluginRoot(library), root);
+    EXPECT_NE(qobject_cast<DriverInterface *>(root), nullptr);
+    EXPECT_STREQ(verification(), HMI_DRIVER_VERIFICATION_DATA);
+}
+
+void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList &extraEntryPoints)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), libraryPath});
+    ASSERT_TRUE(nm.waitForFinished()) << qPrintable(nm.errorString());
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().constData();
+
+    // Each line is "<address> <type> <name>".
+    QStringList exported;
+    const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 3)
+            exported << QString::fromLatin1(fields.at(2));
+    }
+    QStringList expected = extraEntryPoints;
+    expected << QStringLiteral("CreateDriver") << QStringLiteral("qt_plugin_instance")
+             << QStringLiteral("qt_plugin_query_verification_data");
+    exported.sort();
+    expected.sort();
+    EXPECT_EQ(exported, expected) << qPrintable(libraryPath);
+}

@@ -1,0 +1,32 @@
+#ifndef DRIVERPLUGINTESTING_H
+#define DRIVERPLUGINTESTING_H
+
+#include "driverplugin.h"
+
+#include <QLibrary>
+#include <QString>
+#include <QStringList>
+
+// Loading a built driver plug-in the way link control does, and the checks
+// every plug-in's entry points must pass.
+
+// lib<name>.so in the drivers folder of the built application.
+QString builtDriverPath(const QString &name);
+
+// Loads the library and resolves its CreateDriver; null, with the library's
+// error text in *error, when either fails.
+CreateDriverFunction loadCreateDriver(QLibrary &library, QString *error = nullptr);
+
+// The plug-in root object, null when the library does not export one.
+QObject *pluginRoot(QLibrary &library);
+
+// The root is one object across calls and a driver; the verification text
+// is the one the runtime's loader expects. Wrap in ASSERT_NO_FATAL_FAILURE.
+void checkPluginRootAndVerificationData(QLibrary &library);
+
+// The dynamic symbol table defines CreateDriver, qt_plugin_instance,
+// qt_plugin_query_verification_data and the driver's own extra entry points,
+// nothing else. Wrap in ASSERT_NO_FATAL_FAILURE.
+void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList &extraEntryPoints = {});
+
+#endif // DRIVERPLUGINTESTING_H

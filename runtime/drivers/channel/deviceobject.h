@@ -27,12 +27,24 @@ public:
     virtual void setType(device_type type) = 0;
     virtual void set485Dir(bool on);
     virtual bool wait_until_sent();
+    // Waits until a read would find bytes, at most `milliseconds` (0 only
+    // looks). Answers > 0 when bytes wait, 0 when the time ran out (error
+    // EAGAIN), < 0 on failure (error stored). A transport that cannot tell
+    // answers 1 and leaves the waiting to its read.
+    virtual int device_wait_readable(int milliseconds);
+
+    // The error of a stream whose peer ended the connection: there is no
+    // system error number for it.
+    static constexpr int PeerClosedError = -1;
 
     // Target of the last open: the path a serial line tried last, the open
     // string of a socket's last successful connection.
     QString deviceName() const { return m_name; }
 
 protected:
+    // device_wait_readable on a descriptor.
+    int waitForInput(int descriptor, int milliseconds);
+
     QString m_name;
     int m_descriptor = -1;
     int m_error = 0;

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -48,8 +49,11 @@ int Interface::read(char *buf, int len)
 {
     if (!m_device || !buf)
         return 0;
+    const QDeadlineTimer deadline = readDeadline();
     int total = 0;
     while (total < len) {
+        if (!awaitInput(deadline))
+            break;
         const int count = m_device->device_read(buf + total, len - total);
         if (count <= 0)
             break;
@@ -62,12 +66,19 @@ int Interface::readSome(char *buf, int len)
 {
     if (!m_device || !buf)
         return -1;
+    if (!awaitInput(readDeadline()))
+        return -1;
     return m_device->device_read(buf, len);
 }
 
 int Interface::write(char *buf, int len)
 {
-    return m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
+    const int written = m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
+    if (getTimeout() > 0) {
+        m_replyDeadline = QDeadlineTimer(getTimeout() + transmitTimeMs(written), Qt::PreciseTimer);
+        m_awaitingReply = true;
+    }
+    return written;
 }
 
 int Interface::writen(char *buf, int len)
@@ -112,6 +123,7 @@ bool Interface::connect()
     } else {
         target = m_deviceSetting->portName;
     }
+    m_awaitingReply = false;
     const bool opened = m_device->device_open(target);
     qDebug().nospace() << "Open device " << m_deviceSetting->portName << " return: " << opened
                        << " error: " << m_device->device_error();
@@ -174,6 +186,8 @@ bool Interface::query(IoCtlCode code, QVariant &value)
 
 bool Interface::configure(IoCtlCode code, QVariant value)
 {
+    if (code == IOCTL_FLUSH && value.toInt() > 0)
+        return discardUntilQuiet(value.toInt());
     return m_device && m_device->device_io_ctl(IOCTL_CONFIGURE, code, value);
 }
 
@@ -250,6 +264,8 @@ QString Interface::getLastError()
 {
     if (!m_device)
         return QStringLiteral("no init");
+    if (m_device->device_error() == DeviceObject::PeerClosedError)
+        return QStringLiteral("connection closed by the device");
     return systemErrorText(m_device->device_error());
 }
 
@@ -314,6 +330,45 @@ bool Interface::stop()
 bool Interface::testConfig()
 {
     return true;
+}
+
+QDeadlineTimer Interface::readDeadline()
+{
+    if (m_awaitingReply)
+        return m_replyDeadline;
+    const int timeout = getTimeout();
+    return timeout > 0 ? QDeadlineTimer(timeout, Qt::PreciseTimer) : QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+bool Interface::awaitInput(const QDeadlineTimer &deadline)
+{
+    if (deadline.isForever())
+        return true;
+    return m_device->device_wait_readable(int(qMin<qint64>(deadline.remainingTime(), INT_MAX))) > 0;
+}
+
+int Interface::transmitTimeMs(int len) const
+{
+    if (!isSerialType() || !m_deviceSetting || m_deviceSetting->baudRate <= 0 || len <= 0)
+        return 0;
+    // Start, data, parity and stop bits: at most 11 per character.
+    constexpr qint64 bitsPerCharacter = 11;
+    return int((qint64(len) * bitsPerCharacter * 1000 + m_deviceSetting->baudRate - 1) / m_deviceSetting->baudRate);
+}
+
+bool Interface::discardUntilQuiet(int quietMs)
+{
+    if (!m_device)
+        return false;
+    const QDeadlineTimer limit(qMax(getTimeout(), quietMs), Qt::PreciseTimer);
+    char discarded[256];
+    for (;;) {
+        const int ready = m_device->device_wait_readable(quietMs);
+        if (ready == 0)
+            return true;
+        if (ready < 0 || m_device->device_read(discarded, sizeof discarded) <= 0 || limit.hasExpired())
+            return false;
+    }
 }
 
 bool Interface::isSerialType() const

@@ -3,6 +3,7 @@
 
 #include "abstractdeviceinterface.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 
 class DeviceObject;
@@ -11,6 +12,16 @@ class DeviceObject;
 // type calls for, applies the link's and the current station's settings to
 // it, and gives drivers whole-buffer reads and writes. Used by one thread
 // at a time (the poll thread, or a thread holding the link's I/O lock).
+//
+// The station's time-out bounds a whole reply, however it trickles in:
+// every write starts the time the reply has, and the reads that follow wait
+// no longer than that (bytes already there are still taken). A read with no
+// write before it since the channel connected has the time-out to itself.
+//
+// Flushing (code 12) with a positive value discards what arrives until the
+// line has been quiet that many milliseconds, for at most the station's
+// time-out: the way to get past the tail of an unwanted reply. It fails
+// when the line does not go quiet, the peer has gone or the read fails.
 class Interface : public QObject, public AbstractDeviceInterface
 {
     Q_OBJECT
@@ -57,6 +68,14 @@ public:
     bool testConfig();
 
 private:
+    // When the reply to the last write must be in (see the class comment).
+    QDeadlineTimer readDeadline();
+    // Waits for input until the deadline; a forever deadline leaves the
+    // waiting to the transport.
+    bool awaitInput(const QDeadlineTimer &deadline);
+    // How long `len` bytes take on the serial line; 0 on sockets.
+    int transmitTimeMs(int len) const;
+    bool discardUntilQuiet(int quietMs);
     bool isSerialType() const;
     bool isSocketType() const;
     void releaseDevice();
@@ -65,6 +84,8 @@ private:
     DeviceObject *m_device = nullptr;
     DeviceSetting *m_deviceSetting = nullptr;
     DriverSetting *m_driverSetting = nullptr;
+    QDeadlineTimer m_replyDeadline;
+    bool m_awaitingReply = false;
 };
 
 #endif // INTERFACE_H

@@ -34,6 +34,11 @@ int LinuxSerial::device_read(char *buf, int len)
     return int(count);
 }
 
+int LinuxSerial::device_wait_readable(int milliseconds)
+{
+    return waitForInput(m_descriptor, milliseconds);
+}
+
 int LinuxSerial::device_write(char *buf, int len)
 {
     ssize_t count;

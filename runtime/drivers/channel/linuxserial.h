@@ -20,6 +20,7 @@ public:
     ~LinuxSerial() override;
 
     int device_read(char *buf, int len) override;
+    int device_wait_readable(int milliseconds) override;
     int device_write(char *buf, int len) override;
     bool device_open(QString path) override;
     void device_close() override;

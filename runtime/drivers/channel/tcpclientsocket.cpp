@@ -155,7 +155,15 @@ TcpClientSocket::~TcpClientSocket() = default;
 
 int TcpClientSocket::device_read(char *buf, int len)
 {
-    return SocketIo::receive(m_impl->socket, buf, len, &m_error);
+    const int count = SocketIo::receive(m_impl->socket, buf, len, &m_error);
+    if (count == 0 && len > 0)
+        m_error = PeerClosedError;
+    return count;
+}
+
+int TcpClientSocket::device_wait_readable(int milliseconds)
+{
+    return waitForInput(m_impl->socket, milliseconds);
 }
 
 int TcpClientSocket::device_write(char *buf, int len)

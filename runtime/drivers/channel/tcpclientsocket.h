@@ -17,6 +17,7 @@ public:
     ~TcpClientSocket() override;
 
     int device_read(char *buf, int len) override;
+    int device_wait_readable(int milliseconds) override;
     int device_write(char *buf, int len) override;
     bool device_open(QString target) override;
     void device_close() override;

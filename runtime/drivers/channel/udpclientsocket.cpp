@@ -97,6 +97,11 @@ int UdpClientSocket::device_read(char *buf, int len)
     return SocketIo::receive(m_impl->socket, buf, len, &m_error);
 }
 
+int UdpClientSocket::device_wait_readable(int milliseconds)
+{
+    return waitForInput(m_impl->socket, milliseconds);
+}
+
 int UdpClientSocket::device_write(char *buf, int len)
 {
     return SocketIo::send(m_impl->socket, buf, len, &m_error);

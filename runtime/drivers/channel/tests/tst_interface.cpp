@@ -325,6 +325,7 @@ TEST(InterfaceErrors, LastErrorShowsTheSystemTextAndNumber)
         {ECONNREFUSED, "Connection refused(111)"},
         {EBADF, "Bad file descriptor(9)"},
         {0, "Success(0)"},
+        {DeviceObject::PeerClosedError, "connection closed by the device"},
     };
     for (const auto &c : cases) {
         channel.device->setError(c.number);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 
 namespace {
 
@@ -325,6 +326,35 @@ TEST_F(SerialTest, ReadEndsWithWhatArrivedWhenTheTimeRunsOut)
     EXPECT_EQ(channel.read(buffer, 10), 3);
     EXPECT_EQ(QByteArray(buffer, 3), QByteArray("\x01\x02\x03"));
     EXPECT_GE(timer.elapsed(), 250);
+}
+
+TEST_F(SerialTest, TheStationsTimeoutBoundsAWholeTricklingReply)
+{
+    // 20 bytes, one every 60 ms, against a time-out of 300 ms: the line's
+    // own read time restarts with every byte, the reply's time does not.
+    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
+    DriverSetting station(300, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+    char request[] = "?";
+    ASSERT_EQ(channel.write(request, 1), 1);
+    QElapsedTimer timer;
+    timer.start();
+    std::thread trickle([this] {
+        for (int i = 0; i < 20; ++i) {
+            ::usleep(60 * 1000);
+            pty.send("x");
+        }
+    });
+    char buffer[20];
+    const int received = channel.read(buffer, sizeof buffer);
+    const qint64 elapsed = timer.elapsed();
+    trickle.join();
+    EXPECT_GT(received, 0);
+    EXPECT_LT(received, 10);
+    EXPECT_GE(elapsed, 250);
+    EXPECT_LT(elapsed, 600);
 }
 
 TEST_F(SerialTest, EveryByteValuePassesUnchangedBothWays)

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -142,6 +144,153 @@ TEST(TcpChannel, ReadEndsWithWhatArrivedBeforeTheTimeout)
     EXPECT_EQ(channel.read(buffer, 10), 3);
     EXPECT_EQ(QByteArray(buffer, 3), QByteArray("abc"));
     EXPECT_EQ(channel.getLastError(), QStringLiteral("Resource temporarily unavailable(11)"));
+}
+
+// A link to the server with the station's time-out `timeoutMs`, its
+// connection accepted.
+struct TcpTestLink
+{
+    TcpTestLink(LoopbackTcpServer &server, int timeoutMs)
+        : device(socketSetting(DEVICE_TCP, server.port()))
+        , station(timeoutMs, 0, 1, 0)
+    {
+        connected = channel.init(&device, &station) && channel.connect() && server.accept();
+    }
+
+    DeviceSetting device;
+    DriverSetting station;
+    Interface channel;
+    bool connected = false;
+};
+
+// Sends `bytes` one at a time, `pauseMs` apart, from a thread of its own.
+class Trickle
+{
+public:
+    Trickle(const LoopbackTcpServer &server, const QByteArray &bytes, int pauseMs)
+        : m_thread([&server, bytes, pauseMs, this] {
+            for (int i = 0; i < bytes.size() && !m_stop; ++i) {
+                ::usleep(useconds_t(pauseMs) * 1000);
+                server.send(bytes.mid(i, 1));
+            }
+        })
+    {
+    }
+    ~Trickle()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST(TcpChannel, TheStationsTimeoutBoundsAWholeTricklingReply)
+{
+    // A reply of 20 bytes, one every 60 ms, against a time-out of 300 ms:
+    // each byte comes well within the time-out, the whole reply does not.
+    for (const bool wholeRead : {true, false}) {
+        LoopbackTcpServer server;
+        TcpTestLink link(server, 300);
+        ASSERT_TRUE(link.connected);
+        char request[] = "?";
+        ASSERT_EQ(link.channel.write(request, 1), 1);
+        QElapsedTimer timer;
+        timer.start();
+        Trickle trickle(server, pattern(20), 60);
+
+        char buffer[20];
+        int received = 0;
+        if (wholeRead) {
+            received = link.channel.read(buffer, sizeof buffer);
+        } else {
+            for (int count; (count = link.channel.readSome(buffer + received, int(sizeof buffer) - received)) > 0;)
+                received += count;
+        }
+        EXPECT_GE(timer.elapsed(), 250) << wholeRead;
+        EXPECT_LT(timer.elapsed(), 600) << wholeRead;
+        EXPECT_GT(received, 0) << wholeRead;
+        EXPECT_LT(received, 10) << wholeRead;
+        EXPECT_EQ(link.channel.getLastError(), QStringLiteral("Resource temporarily unavailable(11)"));
+    }
+}
+
+TEST(TcpChannel, EveryRequestGivesItsReplyTheWholeTimeout)
+{
+    // Each reply is complete 230 ms after its request, within the time-out
+    // of 400 ms, but not within 400 ms of the first request.
+    LoopbackTcpServer server;
+    TcpTestLink link(server, 400);
+    ASSERT_TRUE(link.connected);
+    char buffer[4];
+    for (int round = 0; round < 3; ++round) {
+        char request[] = "?";
+        ASSERT_EQ(link.channel.write(request, 1), 1);
+        ::usleep(150 * 1000);
+        server.send("ab");
+        Trickle trickle(server, "cd", 40);
+        EXPECT_EQ(link.channel.read(buffer, 4), 4) << round;
+    }
+}
+
+TEST(TcpChannel, APeerThatClosesMidReplyIsNamed)
+{
+    LoopbackTcpServer server;
+    TcpTestLink link(server, 1000);
+    ASSERT_TRUE(link.connected);
+    server.send("abc");
+    server.closeConnection();
+    char buffer[10];
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(link.channel.read(buffer, sizeof buffer), 3);
+    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_EQ(link.channel.getLastError(), QStringLiteral("connection closed by the device"));
+}
+
+TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
+{
+    LoopbackTcpServer server;
+    TcpTestLink link(server, 1000);
+    ASSERT_TRUE(link.connected);
+    server.send("ab");
+    {
+        Trickle tail(server, "cdef", 20);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, 50));
+        // The tail takes 80 ms, then 50 quiet ones.
+        EXPECT_GE(timer.elapsed(), 120);
+    }
+    server.send("XY");
+    char buffer[2];
+    ASSERT_EQ(link.channel.read(buffer, 2), 2);
+    EXPECT_EQ(QByteArray(buffer, 2), QByteArray("XY"));
+}
+
+TEST(TcpChannel, FlushingUntilQuietFailsOnAStreamThatNeverStops)
+{
+    LoopbackTcpServer server;
+    TcpTestLink link(server, 300);
+    ASSERT_TRUE(link.connected);
+    Trickle endless(server, QByteArray(200, 'x'), 10);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(link.channel.configure(IOCTL_FLUSH, 50));
+    EXPECT_GE(timer.elapsed(), 250);
+    EXPECT_LT(timer.elapsed(), 600);
+}
+
+TEST(TcpChannel, FlushingUntilQuietFailsWhenThePeerHasGone)
+{
+    LoopbackTcpServer server;
+    TcpTestLink link(server, 1000);
+    ASSERT_TRUE(link.connected);
+    server.send("ab");
+    server.closeConnection();
+    EXPECT_FALSE(link.channel.configure(IOCTL_FLUSH, 50));
 }
 
 TEST(TcpChannel, ReopeningAConnectedSocketKeepsTheConnection)

@@ -23,6 +23,14 @@ void ModbusRtuOverTcpTransport::dropConnection(AbstractDeviceInterface *channel)
     channel->disconnect();
 }
 
+void ModbusRtuOverTcpTransport::discardStrayReply(AbstractDeviceInterface *channel)
+{
+    // A gateway passes a reply on in pieces as its serial side delivers them.
+    constexpr int quietStreamMs = 50;
+    if (!channel->configure(IOCTL_FLUSH, quietStreamMs))
+        dropConnection(channel);
+}
+
 QString ModbusRtuOverTcpTransport::shortReplyText(AbstractDeviceInterface *channel)
 {
     return m_shortReply == ChannelError ? channel->getLastError() : ModbusRtuTransport::shortReplyText(channel);

@@ -7,7 +7,9 @@
 // Nothing is discarded before a request. A frame that does not go out, a
 // reply that does not come and a reply that stops short close the
 // connection, so that the next attempt connects again and starts on a
-// clean stream; a reply that came whole but is wrong leaves it open.
+// clean stream. A refused reply leaves it open once the stream has gone
+// quiet and what was left of the reply is dropped; a stream that does not
+// go quiet within the time-out is closed as well.
 class ModbusRtuOverTcpTransport : public ModbusRtuTransport
 {
 public:
@@ -22,6 +24,7 @@ public:
 protected:
     bool send(AbstractDeviceInterface *channel, char *frame, int size) override;
     void dropConnection(AbstractDeviceInterface *channel) override;
+    void discardStrayReply(AbstractDeviceInterface *channel) override;
     QString shortReplyText(AbstractDeviceInterface *channel) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "modbusrtutransport.h"
 
 #include "abstractdeviceinterface.h"
+#include "devicesetting.h"
 #include "modbuserrorstate.h"
 #include "modbusrtuframe.h"
 
@@ -35,12 +36,17 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
     char *response = reinterpret_cast<char *>(m_response);
     const int received = channel->read(response, headSize);
     if (!checkMinADU(request.station, response, received)) {
-        if (received != headSize)
+        if (received == headSize)
+            discardStrayReply(channel);
+        else
             dropConnection(channel);
         return false;
     }
-    if (!checkException(response, request.function()))
+    if (!checkException(response, request.function())) {
+        if (!isWholeException(response, request.function()))
+            discardStrayReply(channel);
         return false;
+    }
 
     const int rest = replySize - headSize;
     if (channel->read(response + headSize, rest) < rest) {
@@ -50,6 +56,7 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
     }
     if (!MbRTUSlaveCheckCRC(m_response, unsigned(replySize))) {
         m_errors.set(QStringLiteral("CRC error"));
+        discardStrayReply(channel);
         return false;
     }
     replyBody = QByteArray(response + 2, request.replyBodySize);
@@ -89,6 +96,12 @@ bool ModbusRtuTransport::checkException(const char *response, unsigned char func
     return false;
 }
 
+bool ModbusRtuTransport::isWholeException(const char *response, unsigned char function)
+{
+    return uchar(response[1]) == (function | 0x80)
+        && MbRTUSlaveCheckCRC(reinterpret_cast<const unsigned char *>(response), headSize);
+}
+
 bool ModbusRtuTransport::send(AbstractDeviceInterface *channel, char *frame, int size)
 {
     channel->configure(IOCTL_FLUSH, 0);
@@ -98,6 +111,23 @@ bool ModbusRtuTransport::send(AbstractDeviceInterface *channel, char *frame, int
 
 void ModbusRtuTransport::dropConnection(AbstractDeviceInterface *)
 {
+}
+
+void ModbusRtuTransport::discardStrayReply(AbstractDeviceInterface *channel)
+{
+    // The next request flushes the line anyway.
+    channel->configure(IOCTL_FLUSH, interFrameGapMs(channel));
+}
+
+int ModbusRtuTransport::interFrameGapMs(AbstractDeviceInterface *channel)
+{
+    constexpr int shortestGapMs = 20;
+    const DeviceSetting *line = channel->getDeviceSetting();
+    if (!line || line->baudRate <= 0)
+        return shortestGapMs;
+    // 3.5 characters of 11 bits.
+    const int gapMs = int((38500LL + line->baudRate - 1) / line->baudRate);
+    return qMax(gapMs, shortestGapMs);
 }
 
 QString ModbusRtuTransport::shortReplyText(AbstractDeviceInterface *)

@@ -90,13 +90,41 @@ TEST(ModbusRtuOverTcpTransport, ShortRestCanReportTheChannelsError)
     EXPECT_FALSE(outcome.connected);
 }
 
-TEST(ModbusRtuOverTcpTransport, LeftoversOfAWrongReplyAreNotDiscarded)
+TEST(ModbusRtuOverTcpTransport, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
 {
-    // The serial transport discards what came before each request; on TCP
-    // the rest of a reply from another station is still there afterwards.
-    ScriptedTcpPeer peer([](const QByteArray &, int index) {
-        return ScriptedTcpPeer::answer(index == 0 ? tenRegisterReply(2) : tenRegisterReply());
-    });
+    // The stray reply's rest comes 30 ms after its head; every later reply
+    // carries its own number in each register.
+    for (const StrayReply &stray : strayReplies()) {
+        ScriptedTcpPeer peer([&](const QByteArray &, int index) {
+            if (index == 0)
+                return ScriptedTcpPeer::inSegments({stray.bytes.left(5), stray.bytes.mid(5)}, 30);
+            return ScriptedTcpPeer::answer(tenRegisterReply(1, quint16(index)));
+        });
+        TcpLink link(peer.port(), 300);
+        ASSERT_TRUE(link.channel.connect());
+        ModbusErrorState errors;
+        ModbusRtuOverTcpTransport transport(errors);
+        QByteArray body;
+        EXPECT_FALSE(transport.exchange(&link.channel, readHoldingRegisters(10), body)) << stray.name;
+        for (int index = 1; index <= 20; ++index) {
+            body.clear();
+            ASSERT_TRUE(transport.exchange(&link.channel, readHoldingRegisters(10), body))
+                << stray.name << " read " << index << ": " << qPrintable(errors.text());
+            EXPECT_EQ(uchar(body.at(1)) << 8 | uchar(body.at(2)), index) << stray.name << " read " << index;
+        }
+        // The stream was cleaned, not dropped.
+        EXPECT_EQ(peer.connections(), 1) << stray.name;
+    }
+}
+
+TEST(ModbusRtuOverTcpTransport, AStreamThatDoesNotGoQuietAfterARefusedReplyIsClosed)
+{
+    // A reply from another station, again and again for 600 ms.
+    const QByteArray endless = tenRegisterReply(2);
+    QList<QByteArray> segments;
+    for (int i = 0; i < 60; ++i)
+        segments.append(endless);
+    ScriptedTcpPeer peer([&](const QByteArray &, int) { return ScriptedTcpPeer::inSegments(segments, 10); });
     TcpLink link(peer.port(), 300);
     ASSERT_TRUE(link.channel.connect());
     ModbusErrorState errors;
@@ -104,7 +132,5 @@ TEST(ModbusRtuOverTcpTransport, LeftoversOfAWrongReplyAreNotDiscarded)
     QByteArray body;
     EXPECT_FALSE(transport.exchange(&link.channel, readHoldingRegisters(10), body));
     EXPECT_EQ(errors.text(), QStringLiteral("invalid slave id:2"));
-    EXPECT_FALSE(transport.exchange(&link.channel, readHoldingRegisters(10), body));
-    // 02 03 14 12 34 was read; the next 5 bytes start 12 34.
-    EXPECT_EQ(errors.text(), QStringLiteral("invalid slave id:18"));
+    EXPECT_FALSE(link.channel.isConnected());
 }

@@ -122,6 +122,33 @@ TEST_F(RtuOverPty, InjectedFaults)
     });
 }
 
+TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
+{
+    // The device answers at the pace of 9600 baud, so the rest of a stray
+    // reply is still arriving when the transport refuses its head. Every
+    // later reply carries its own number in each register.
+    constexpr int characterTimeUs = 1150;
+    for (const StrayReply &stray : strayReplies()) {
+        int index = 0;
+        PtyPeer peer(
+            [&](const QByteArray &) {
+                const int current = index++;
+                return current == 0 ? stray.bytes : tenRegisterReply(1, quint16(current));
+            },
+            characterTimeUs);
+        open(peer);
+        QByteArray body;
+        EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(10), body)) << stray.name;
+        for (int read = 1; read <= 20; ++read) {
+            body.clear();
+            ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body))
+                << stray.name << " read " << read << ": " << qPrintable(errors.text());
+            EXPECT_EQ(uchar(body.at(1)) << 8 | uchar(body.at(2)), read) << stray.name << " read " << read;
+        }
+        channel.disconnect();
+    }
+}
+
 TEST_F(RtuOverPty, SilentDeviceCostsOneReadTimeout)
 {
     expectSilentDeviceCostsOneReadTimeout(readHoldingRegisters(10));

@@ -15,8 +15,9 @@ constexpr int idlePollMs = 20;
 
 } // namespace
 
-PtyPeer::PtyPeer(Responder responder)
+PtyPeer::PtyPeer(Responder responder, int characterTimeUs)
     : m_responder(std::move(responder))
+    , m_characterTimeUs(characterTimeUs)
 {
     char name[256] = {};
     termios raw = {};
@@ -65,9 +66,20 @@ void PtyPeer::serve()
             QMutexLocker locker(&m_lock);
             m_requests.append(frame);
         }
-        const QByteArray reply = m_responder(frame);
-        if (!reply.isEmpty() && ::write(m_master, reply.constData(), size_t(reply.size())) < 0)
-            return;
+        send(m_responder(frame));
         frame.clear();
+    }
+}
+
+void PtyPeer::send(const QByteArray &reply) const
+{
+    if (m_characterTimeUs == 0) {
+        if (!reply.isEmpty())
+            (void)::write(m_master, reply.constData(), size_t(reply.size()));
+        return;
+    }
+    for (const char byte : reply) {
+        ::usleep(useconds_t(m_characterTimeUs));
+        (void)::write(m_master, &byte, 1);
     }
 }

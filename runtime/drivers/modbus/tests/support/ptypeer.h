@@ -12,14 +12,15 @@
 
 // A scripted device on the far end of a pseudo terminal: a thread takes
 // each request frame (bytes up to a quiet gap) that arrives on the pty and
-// writes back what the responder returns for it. The near end's path is
-// what a serial channel opens.
+// writes back what the responder returns for it, at once or one byte per
+// character time, as a real line delivers it. The near end's path is what
+// a serial channel opens.
 class PtyPeer
 {
 public:
     using Responder = std::function<QByteArray(const QByteArray &request)>;
 
-    explicit PtyPeer(Responder responder);
+    explicit PtyPeer(Responder responder, int characterTimeUs = 0);
     ~PtyPeer();
 
     PtyPeer(const PtyPeer &) = delete;
@@ -33,7 +34,10 @@ public:
 private:
     void serve();
 
+    void send(const QByteArray &reply) const;
+
     Responder m_responder;
+    const int m_characterTimeUs;
     int m_master = -1;
     int m_slave = -1;
     QString m_path;

@@ -12,12 +12,31 @@ ModbusRequest readHoldingRegisters(int count)
     return request;
 }
 
-QByteArray tenRegisterReply(unsigned char station)
+QByteArray tenRegisterReply(unsigned char station, quint16 value)
 {
-    QByteArray reply = QByteArray(1, char(station)) + "\x03\x14";
-    for (int i = 0; i < 10; ++i)
-        reply += QByteArray::fromHex("1234");
+    return registerReply(station, ReadHoldingRegisters, 10, value);
+}
+
+QByteArray registerReply(unsigned char station, unsigned char function, int count, quint16 value)
+{
+    QByteArray reply;
+    reply += char(station);
+    reply += char(function);
+    reply += char(2 * count);
+    for (int i = 0; i < count; ++i) {
+        reply += char(value >> 8);
+        reply += char(value & 0xFF);
+    }
     return rtuFrame(reply);
+}
+
+QList<StrayReply> strayReplies()
+{
+    return {
+        {"other station", tenRegisterReply(2, 0xAAAA)},
+        {"other function", registerReply(1, ReadInputRegisters, 10, 0xAAAA)},
+        {"longer than asked", registerReply(1, ReadHoldingRegisters, 12, 0xAAAA)},
+    };
 }
 
 QByteArray corrupted(QByteArray frame)

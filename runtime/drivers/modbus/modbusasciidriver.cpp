@@ -60,8 +60,6 @@ ModbusMasterRules ModbusAsciiDriver::masterRules()
 {
     ModbusMasterRules rules;
     rules.pauseBetweenFn6Registers = false;
-    rules.maxReadBits = 2000;
-    rules.maxWriteCoils = 1968;
     return rules;
 }
 

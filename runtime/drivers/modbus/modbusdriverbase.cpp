@@ -68,7 +68,7 @@ int ModbusDriverBase::getBlockAccessSize()
 
 int ModbusDriverBase::getBitBlockAccessSize()
 {
-    return 2008;
+    return 2000;
 }
 
 bool ModbusDriverBase::hasError()

@@ -32,7 +32,7 @@ public:
     // RS-232, RS-422 and RS-485.
     int supportedCommunicationFlags() override;
     void setDebugMode(bool on) override;
-    // 125 registers and 2008 bits per command.
+    // 125 registers and 2000 bits per command.
     int getBlockAccessSize() override;
     int getBitBlockAccessSize() override;
     bool hasError() override;

@@ -41,9 +41,11 @@ struct ModbusMasterRules
     bool pauseBetweenFn6Registers = true;
     // The channel's delay before each write-back request of a register bit write.
     bool pauseBeforeBitWriteBack = false;
-    // The most bits one read and one function 15 write may carry.
-    int maxReadBits = 2008;
-    int maxWriteCoils = 1976;
+    // The most bits one read and one function 15 write may carry: what
+    // the Modbus application protocol allows, since slaves refuse more
+    // with exception 3.
+    int maxReadBits = 2000;
+    int maxWriteCoils = 1968;
     ModbusLimitTexts texts;
 };
 

@@ -52,7 +52,7 @@ TEST(ModbusTcpPlugins, CreateDriverGivesDriversWithTheirTcpAnswers)
         EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
         EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QString::fromLatin1(plugin.port));
         EXPECT_EQ(driver->getBlockAccessSize(), 125);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 2008);
+        EXPECT_EQ(driver->getBitBlockAccessSize(), 2000);
         EXPECT_FALSE(driver->validation(QStringLiteral("HR1")));
 
         const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());

@@ -68,7 +68,7 @@ TEST(DriverMbRTUSlave, Answers)
     EXPECT_EQ(driver.totalSize(), 0x44000);
     EXPECT_EQ(driver.supportedCommunicationFlags(), 112);
     EXPECT_EQ(driver.getBlockAccessSize(), 125);
-    EXPECT_EQ(driver.getBitBlockAccessSize(), 2008);
+    EXPECT_EQ(driver.getBitBlockAccessSize(), 2000);
     EXPECT_EQ(driver.getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,1"));
     EXPECT_FALSE(driver.validation(QStringLiteral("HR1")));
     EXPECT_FALSE(driver.hasError());

@@ -75,12 +75,12 @@ TEST_F(MbTcpSlaveDriverPeers, LibmodbusSlaveAllFourTablesAtTheLimits)
     ASSERT_EQ(coils.size(), 250);
     EXPECT_EQ(coils.left(4), QByteArray(4, '\0'));
     EXPECT_EQ(coils.mid(4), bitPattern(1968));
-    // The driver's own limits, 2008 bits and 1976 coils, lie beyond the
-    // protocol's: the requests go out and a conforming server refuses them.
-    EXPECT_TRUE(driver.read(&link.channel, modbusCommand(0, 2008, "DO63529")).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("read 2008 bit(s) from 1-DO63529> exception code:03"));
-    EXPECT_FALSE(driver.write(&link.channel, modbusCommand(0, 1976, "DO63561"), bitPattern(1976)));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1976 bit(s) to 1-DO63561> exception code:03"));
+    // One bit or coil more than the protocol allows is refused before it
+    // goes out: a conforming server would refuse it with exception 3.
+    EXPECT_TRUE(driver.read(&link.channel, modbusCommand(0, 2001, "DO63536")).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("XXX"));
+    EXPECT_FALSE(driver.write(&link.channel, modbusCommand(0, 1969, "DO63568"), bitPattern(1969)));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("XXX"));
 
     EXPECT_EQ(read(link, 2, 2, "IR65535").toHex(), QByteArray("efbe3412"));
     EXPECT_EQ(read(link, 3, 1, "IRSW65535").toHex(), QByteArray("3412efbe"));

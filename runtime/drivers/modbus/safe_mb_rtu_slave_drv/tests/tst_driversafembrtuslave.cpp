@@ -30,7 +30,7 @@ TEST_F(SafeMbRtuDriverTest, NameAndSharedAnswers)
 {
     EXPECT_EQ(driver.name(), QStringLiteral("Modbus RTU Devices (Not Optimized)"));
     EXPECT_EQ(driver.vender(), QStringLiteral("Modbus"));
-    EXPECT_EQ(driver.getBitBlockAccessSize(), 2008);
+    EXPECT_EQ(driver.getBitBlockAccessSize(), 2000);
     EXPECT_EQ(driver.getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,1"));
     EXPECT_TRUE(driver.qt_metacast("DriverSafeMbRTUSlave"));
     EXPECT_EQ(driver.validBitAddresses(), nullptr);

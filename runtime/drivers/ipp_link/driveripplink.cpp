@@ -9,6 +9,7 @@
 #include "recipemacrosource.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QThread>
@@ -29,7 +30,10 @@ constexpr int BlockAccessSize = 1000;
 constexpr int BitBlockAccessSize = 1000;
 // The shortest pause before a connection attempt.
 constexpr int MinConnectPauseMs = 100;
-// Data of an analogue read of one byte per channel.
+// Response offsets: the byte count of a DO, DI or curtain read, the one of
+// an analogue read (behind a byte that is not interpreted), and its data.
+constexpr int BitCountOffset = 4;
+constexpr int AICountOffset = 5;
 constexpr int AIByteDataOffset = 6;
 constexpr int MeterValueCount = 6;
 
@@ -38,6 +42,12 @@ QAtomicInt instanceCounter;
 unsigned char stationOf(AbstractDeviceInterface *channel)
 {
     return static_cast<unsigned char>(channel->getStationId() & 0xFF);
+}
+
+// The count field of a request is one byte.
+int wireCount(int count)
+{
+    return count & 0xFF;
 }
 
 int numberOf(const QString &address)
@@ -105,15 +115,28 @@ private:
 } // namespace
 
 DriverIppLink::DriverIppLink(QObject *parent)
+    : DriverIppLink(PanelRuntime, parent)
+{
+}
+
+DriverIppLink::DriverIppLink(Host host, QObject *parent)
     : QObject(parent)
     , m_instanceId(instanceCounter.fetchAndAddRelaxed(1))
-    , m_readPrefixes{"METER_CH", "CURTAIN", "AILOOP", "TOGDO", "AIAVG", "AIRAW", "DI", "DO", "DIMMER"}
-    , m_writePrefixes{"BROADCASTEVENT", "DO", "CURTAIN", "TOGDO", "LOOPCTRLOUT", "SLAVERESET",
-                      "SLAVERESETTODEFAULT", "COMPORTCMD", "DIMMERVALUE"}
-    , m_triggerPrefixes{"TOGDO", "SLAVERESET", "SLAVERESETTODEFAULT", "COMPORTCMD"}
 {
     std::memset(m_rsp, 0, sizeof m_rsp);
     std::memset(m_tx, 0, sizeof m_tx);
+    if (host == Editor)
+        return;
+    m_readPrefixes = {"METER_CH", "CURTAIN", "AILOOP", "TOGDO", "AIAVG", "AIRAW", "DI", "DO", "DIMMER"};
+    m_writePrefixes = {"BROADCASTEVENT", "DO", "CURTAIN", "TOGDO", "LOOPCTRLOUT", "SLAVERESET",
+                       "SLAVERESETTODEFAULT", "COMPORTCMD", "DIMMERVALUE"};
+    m_triggerPrefixes = {"TOGDO", "SLAVERESET", "SLAVERESETTODEFAULT", "COMPORTCMD"};
+}
+
+DriverIppLink::Host DriverIppLink::currentHost()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->property("wxr_env").isValid() ? PanelRuntime : Editor;
 }
 
 DriverIppLink::~DriverIppLink()
@@ -428,7 +451,7 @@ QByteArray DriverIppLink::readDIDOs(AbstractDeviceInterface *channel, const QByt
     const QByteArray upper = prefix.toUpper();
     const unsigned char code = upper.startsWith("DO") || upper.startsWith("TOGDO") ? ReadDO : ReadDI;
     const int length = PackReadCmd(m_tx, stationOf(channel), code, start, count);
-    if (!exchange(channel, length, code))
+    if (!exchange(channel, length, code) || !expectCountedData(BitCountOffset, (wireCount(count) + 7) / 8))
         return QByteArray();
     QByteArray bits((count + 7) / 8, '\0');
     GetBitsFromRsp(m_rsp, reinterpret_cast<unsigned char *>(bits.data()), count);
@@ -498,7 +521,8 @@ QByteArray DriverIppLink::readAI(AbstractDeviceInterface *channel, const QByteAr
     const QByteArray upper = prefix.toUpper();
     const AIKind kind = upper == "AILOOP" ? LoopInputsAndDimmers : upper == "AIAVG" ? AveragedInputs : OtherInputs;
     const int length = PackReadAICmd(m_tx, stationOf(channel), kind, start, count);
-    if (!exchange(channel, length, ReadAI))
+    const int dataSize = kind == LoopInputsAndDimmers ? wireCount(count) : qMin(2 * wireCount(count), 0xFF);
+    if (!exchange(channel, length, ReadAI) || !expectCountedData(AICountOffset, dataSize))
         return QByteArray();
     if (kind == LoopInputsAndDimmers)
         return responseBytes(AIByteDataOffset, count);
@@ -516,7 +540,8 @@ QByteArray DriverIppLink::readDimmer(AbstractDeviceInterface *channel, int start
 QByteArray DriverIppLink::readCurtainControlOutput(AbstractDeviceInterface *channel, int start, int count)
 {
     const int length = PackReadCmd(m_tx, stationOf(channel), ReadCurtainOutput, start, count);
-    if (!exchange(channel, length, ReadCurtainOutput))
+    if (!exchange(channel, length, ReadCurtainOutput)
+        || !expectCountedData(BitCountOffset, (wireCount(count) + 3) / 4))
         return QByteArray();
     QByteArray values(qMax(count, 0), '\0');
     GetBytesFromReadCurtainOutputRsp(m_rsp, reinterpret_cast<unsigned char *>(values.data()), count);
@@ -537,7 +562,7 @@ QByteArray DriverIppLink::readMeterAddress(AbstractDeviceInterface *channel, con
 QByteArray DriverIppLink::readMeter(AbstractDeviceInterface *channel, int meter, int item, int length)
 {
     const int requestLength = PackReadMeterCmd(m_tx, stationOf(channel), meter);
-    if (!exchange(channel, requestLength, ReadMeter))
+    if (!exchange(channel, requestLength, ReadMeter) || !expectResponseSize(MeterDataOffset + MeterDataSize))
         return QByteArray();
     const QByteArray record = meterRecord(m_rsp + MeterDataOffset);
     // Bytes past the record read as zero.
@@ -637,6 +662,9 @@ bool DriverIppLink::getComPortCmd(int number, QByteArray &bytes)
 
 bool DriverIppLink::exchange(AbstractDeviceInterface *channel, int requestLength, unsigned char code)
 {
+    // Frames carry no request number: whatever is still waiting (a reply
+    // the device sent twice, say) would pass for the answer to this one.
+    channel->configure(IOCTL_FLUSH, 0);
     if (channel->write(reinterpret_cast<char *>(m_tx), requestLength) < requestLength) {
         setCommError(channel->getLastError());
         return false;
@@ -690,6 +718,24 @@ bool DriverIppLink::checkException(unsigned char code)
         setCommError(tr("exception code = %1H").arg(QString::asprintf("%02X", m_rsp[ExceptionCodeOffset])));
     else
         setCommError(tr("invalid response"));
+    return false;
+}
+
+bool DriverIppLink::expectResponseSize(int size)
+{
+    if (m_rspLen == size)
+        return true;
+    setCommError(tr("invalid response"));
+    return false;
+}
+
+bool DriverIppLink::expectCountedData(int countOffset, int count)
+{
+    if (!expectResponseSize(countOffset + 1 + count))
+        return false;
+    if (m_rsp[countOffset] == count)
+        return true;
+    setCommError(tr("invalid response"));
     return false;
 }
 

@@ -25,8 +25,17 @@ class DriverIppLink : public QObject, public DriverInterface
     Q_INTERFACES(DriverInterface)
 
 public:
+    // The editor loads the plug-in too, only to learn about the driver:
+    // there it serves no address kind. The panel runtime gets them all.
+    enum Host { PanelRuntime, Editor };
+
     explicit DriverIppLink(QObject *parent = nullptr);
+    explicit DriverIppLink(Host host, QObject *parent = nullptr);
     ~DriverIppLink() override;
+
+    // The panel runtime marks its application object with "wxr_env".
+    static Host currentHost();
+
 
     int totalSize() override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
@@ -99,6 +108,11 @@ private:
     bool recvRsp(AbstractDeviceInterface *channel);
     // The response's code against the request's.
     bool checkException(unsigned char code);
+    // A read's response must hold what the request asked for: the frame is
+    // `size` bytes long ...
+    bool expectResponseSize(int size);
+    // ... or a byte count of `count` at `countOffset`, then that many bytes.
+    bool expectCountedData(int countOffset, int count);
     // `count` bytes of the response from `offset`; bytes the response did not
     // carry are zero.
     QByteArray responseBytes(int offset, int count) const;

@@ -348,6 +348,12 @@ TEST_F(DriverIppLinkTest, BadRepliesFailWithTheirTexts)
         {"empty body", ZudOvivDevice::Reply::raw(fromHex("01 00 00")), "invalid response"},
         {"length 1022", ZudOvivDevice::Reply::raw(fromHex("01 03 FE 01 01 FF") + QByteArray(1019, '\0')),
          "invalid response"},
+        // The body must hold the bits asked for: a missing byte would read
+        // as outputs that are on, a missing count as outputs that are off.
+        {"no data byte", ZudOvivDevice::Reply::raw(fromHex("01 00 02 01 01")), "invalid response"},
+        {"only the code", ZudOvivDevice::Reply::raw(fromHex("01 00 01 01")), "invalid response"},
+        {"count beyond the body", ZudOvivDevice::Reply::raw(fromHex("01 00 03 01 02 FF")), "invalid response"},
+        {"a byte too many", ZudOvivDevice::Reply::raw(fromHex("01 00 04 01 01 FF FF")), "invalid response"},
         {"body cut short", ZudOvivDevice::Reply::raw(fromHex("01 00 0A 01 01"), true), nullptr},
         {"connection closed", ZudOvivDevice::Reply::close(), nullptr},
     };
@@ -368,11 +374,50 @@ TEST_F(DriverIppLinkTest, BadRepliesFailWithTheirTexts)
 
 TEST_F(DriverIppLinkTest, TheLongestResponseIsAccepted)
 {
-    // 1021 body bytes fill the receive buffer exactly.
-    QByteArray reply = fromHex("01 03 FD 01 01 FE");
-    reply.append(1021 - 3, '\xFF');
+    // 1021 body bytes fill the receive buffer exactly; of a write's
+    // response only the code counts.
+    QByteArray reply = fromHex("01 03 FD 03");
+    reply.append(1021 - 1, '\xFF');
     bench.device.script({ZudOvivDevice::Reply::raw(reply)});
-    EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 8)), QStringLiteral("01"));
+    EXPECT_TRUE(write(QStringLiteral("DO1"), Bit, 8, fromHex("01")));
+    EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+}
+
+TEST_F(DriverIppLinkTest, EveryReadKindChecksTheLengthOfItsResponse)
+{
+    const struct
+    {
+        const char *address;
+        Type type;
+        int length;
+        QByteArray reply;
+    } cases[] = {
+        {"DI1", Bit, 16, fromHex("01 00 03 02 02 FF")},                 // one byte short
+        {"CURTAIN1", Byte, 5, fromHex("01 00 03 07 02 FF")},            // five values need two bytes
+        {"AIAVG1", Byte, 4, fromHex("01 00 06 05 00 04 00 01 00")},     // two words need four bytes
+        {"AILOOP1", Byte, 4, fromHex("01 00 07 05 01 05 AA BB CC DD")}, // the count promises more
+        {"METER_CH2_0", Byte, 4, fromHex("01 00 23 30") + QByteArray(34, '\0')},   // one byte short
+    };
+    for (const auto &c : cases) {
+        bench.device.script({ZudOvivDevice::Reply::raw(c.reply)});
+        EXPECT_TRUE(read(QString::fromLatin1(c.address), c.type, c.length).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.getLastError().endsWith(QStringLiteral("> invalid response")))
+            << c.address << ": " << qPrintable(driver.getLastError());
+    }
+    // Each of them reads when the device answers in full.
+    for (const auto &c : cases)
+        EXPECT_FALSE(read(QString::fromLatin1(c.address), c.type, c.length).isEmpty()) << c.address;
+}
+
+TEST_F(DriverIppLinkTest, AResponseSentTwiceDoesNotShiftTheNextRead)
+{
+    // A byte read of DO1 asks for outputs 0 to 2, then for output 9 alone;
+    // the device answers the first request twice.
+    bench.device.setDigitalOutput(0, true);
+    bench.device.setDigitalOutput(2, true);
+    const QByteArray firstRun = fromHex("01 00 03 01 01 02");   // 0 and 2 on, 1 off
+    bench.device.script({ZudOvivDevice::Reply::raw(firstRun + firstRun), ZudOvivDevice::Reply::answer()});
+    EXPECT_EQ(hex(read(QStringLiteral("DO1"), Byte, 2)), QStringLiteral("05 00"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
 
@@ -420,8 +465,10 @@ TEST_F(DriverIppLinkTest, ASilentDeviceTimesOutOnEveryAttempt)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(read(QStringLiteral("DI1"), Bit, 1).isEmpty());
-    // The channel waits its socket time-out (3000 ms) for every reply.
-    EXPECT_GE(timer.elapsed(), 2 * 2900);
+    // Every reply has the station's time-out (1000 ms), not the socket's
+    // default of 3000 ms.
+    EXPECT_GE(timer.elapsed(), 2 * 950);
+    EXPECT_LT(timer.elapsed(), 2 * 2000);
     EXPECT_EQ(requests().size(), 2);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 bit(s) from 1-DI1> ") + channel().getLastError());
 }
@@ -446,10 +493,6 @@ TEST_F(DriverIppLinkTest, ReplyCopiesStopAtTheReceivedBody)
     ASSERT_EQ(text.size(), 2000);
     EXPECT_EQ(quint8(text.at(207)), 0x80 + 207 % 64);
     EXPECT_EQ(text.mid(208), QByteArray(2000 - 208, '\0'));
-
-    // A reply whose byte count promises more than its body carries.
-    bench.device.script({ZudOvivDevice::Reply::raw(fromHex("01 00 04 05 01 05 AA"))});
-    EXPECT_EQ(hex(read(QStringLiteral("AILOOP1"), Byte, 4)), QStringLiteral("AA 00 00 00"));
 
     // Meter items past the record.
     bench.device.setMeter(2, meterTwo);

@@ -72,3 +72,31 @@ TEST_F(IppLinkPluginTest, PluginDriverLooksForTheProjectBeforeAnyIo)
     EXPECT_EQ(driver->getLastError(), QStringLiteral("can not open database"));
     EXPECT_EQ(bench.device.connectionCount(), 0);
 }
+
+TEST_F(IppLinkPluginTest, OnlyThePanelRuntimesDriverAddressesTheDevice)
+{
+    // The editor loads the plug-in as well; its application object has no
+    // "wxr_env", and there the driver serves no address kind.
+    IppLinkBench bench;
+    ASSERT_TRUE(bench.start());
+    ASSERT_TRUE(bench.buildProject({"DO1", "DO2"}));
+    bench.device.setDigitalOutput(1, true);
+    const CommunicatorCommand byteOfOutputs = makeCommand(QStringLiteral("DO1"), CommunicatorCommand::ByteType, 1);
+    const struct
+    {
+        QVariant wxrEnv;
+        bool reachesTheDevice;
+    } hosts[] = {{QVariant(), false}, {true, true}};
+    for (const auto &host : hosts) {
+        qApp->setProperty("wxr_env", host.wxrEnv);
+        const std::unique_ptr<DriverInterface> driver(createDriver());
+        qApp->setProperty("wxr_env", QVariant());
+        const int connectionsBefore = bench.device.connectionCount();
+        const QByteArray value = driver->read(bench.channel.get(), byteOfOutputs);
+        EXPECT_EQ(bench.device.connectionCount() > connectionsBefore, host.reachesTheDevice);
+        if (host.reachesTheDevice)
+            EXPECT_EQ(value, QByteArray(1, '\x02')) << qPrintable(driver->getLastError());
+        else
+            EXPECT_TRUE(value.isEmpty());
+    }
+}

@@ -105,8 +105,9 @@ TEST_F(LibmodbusSlaveTest, ReadsAndWritesAtTheLimits)
     const QByteArray coils = packedBits(1968, [](int k) { return k % 5 == 1; });
     ASSERT_TRUE(driver.write(channel, modbusCommand(6, 1968, "DO3001"), coils)) << qPrintable(driver.getLastError());
     EXPECT_EQ(driver.read(channel, modbusCommand(6, 1968, "DO3001")), coils);
-    EXPECT_FALSE(driver.write(channel, modbusCommand(0, 1976, "DO1"), QByteArray(247, '\0')));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("exception code:0x03 (write 1976 bit to 1-DO1)"));
+    // One coil more is refused before it goes out.
+    EXPECT_FALSE(driver.write(channel, modbusCommand(0, 1969, "DO1"), QByteArray(247, '\0')));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("can't write 1969 bits to DO1 (write 1969 bit to 1-DO1)"));
     EXPECT_TRUE(driver.read(channel, modbusCommand(2, 126, "HR1")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("can't read any word from HR1 (read 126 word(s) from 1-HR1)"));
 }
@@ -280,8 +281,8 @@ TEST_F(PymodbusSlaveTest, UnitsOutsideTheLineStaySilentAndExceptionsComeBack)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response (read 1 word(s) from 2-HR1)"));
     link.useStation(1);
     EXPECT_EQ(driver.read(channel, modbusCommand(2, 125, "HR1")).size(), 250) << qPrintable(driver.getLastError());
-    // pymodbus keeps to the protocol's 2000 bits; this driver allows 2008.
-    EXPECT_TRUE(driver.read(channel, modbusCommand(6, 2008, "DI1")).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("exception code:0x03"))
-        << qPrintable(driver.getLastError());
+    // The protocol's 2000 bits come back whole; one more is refused unsent.
+    EXPECT_EQ(driver.read(channel, modbusCommand(6, 2000, "DI1")).size(), 250) << qPrintable(driver.getLastError());
+    EXPECT_TRUE(driver.read(channel, modbusCommand(6, 2001, "DI1")).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("can't read 2001 bits from DI1"));
 }

@@ -243,13 +243,11 @@ TEST_F(MbTcpSlaveDriver, UnitZeroIsAskedAndAnsweredLikeAnyOther)
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
 
-TEST_F(MbTcpSlaveDriver, AHangUpReportsTheChannelsLastSystemError)
+TEST_F(MbTcpSlaveDriver, AHangUpSaysTheDeviceClosedTheConnection)
 {
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::hangUp(); });
     TcpLink link(peer.port(), 500);
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).isEmpty());
-    // recv() answers 0 without an error of its own: the text is whatever
-    // the socket's last system error was.
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 word(s) from 1-HR1> Success(0)"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 word(s) from 1-HR1> connection closed by the device"));
     EXPECT_FALSE(driver.isConnected(&link.channel));
 }

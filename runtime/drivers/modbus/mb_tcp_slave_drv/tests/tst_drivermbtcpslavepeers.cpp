@@ -78,9 +78,9 @@ TEST_F(MbTcpSlaveDriverPeers, LibmodbusSlaveAllFourTablesAtTheLimits)
     // One bit or coil more than the protocol allows is refused before it
     // goes out: a conforming server would refuse it with exception 3.
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(0, 2001, "DO63536")).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("XXX"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read 2001 bit(s) from 1-DO63536> can't read 2001 bits from DO63536"));
     EXPECT_FALSE(driver.write(&link.channel, modbusCommand(0, 1969, "DO63568"), bitPattern(1969)));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("XXX"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1969 bit(s) to 1-DO63568> can't write 1969 bits to DO63568"));
 
     EXPECT_EQ(read(link, 2, 2, "IR65535").toHex(), QByteArray("efbe3412"));
     EXPECT_EQ(read(link, 3, 1, "IRSW65535").toHex(), QByteArray("3412efbe"));

@@ -1,5 +1,6 @@
 #include "armrecords.h"
 
+#include "abstracti18nengine.h"
 #include "kcompileddata.h"
 #include "ktmdata.h"
 
@@ -69,6 +70,34 @@ armI18nString::armI18nString()
         textAlignment[i] = 0;
         textType[i] = 0;
     }
+}
+
+I18nString armI18nString::getString(const KCompiledData *pool) const
+{
+    I18nString result;
+    const int languages = qBound(0, AbstractI18NEngine::getInstance()->supportLocaleCount(), int(Languages));
+    for (int i = 0; i < languages; ++i) {
+        if (text[i] < 0 || isImageType(i)) {
+            result.setString(i, QString());
+            result.setFont(i, QFont());
+            result.setColor(i, KColor(QColor()));
+            result.setBKColor(i, KColor(QColor()));
+            result.setPoint(i, 0, 0);
+            result.setTextAlignment(i, 0);
+            result.setTextType(i, 0);
+            continue;
+        }
+        result.setString(i, pool->getString(text[i]));
+        result.setFont(i, pool->getQFont(font[i]));
+        result.setColor(i, KColor(pool->getQColor(color[i])));
+        result.setBKColor(i, KColor(pool->getQColor(backgroundColor[i])));
+        result.setPoint(i, pointX[i], pointY[i]);
+        result.setTextAlignment(i, textAlignment[i]);
+        result.setTextType(i, textType[i]);
+    }
+    result.setId(textId);
+    I18nString::raiseSerialTo(textId);
+    return result;
 }
 
 bool armI18nString::isImageType(int language) const

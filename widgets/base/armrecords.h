@@ -1,6 +1,7 @@
 #ifndef ARMRECORDS_H
 #define ARMRECORDS_H
 
+#include "i18nstring.h"
 #include "kstyleoptionframev3.h"
 
 #include <QByteArray>
@@ -82,6 +83,11 @@ struct armI18nString
 
     armI18nString();
 
+    // The text with the pool's texts, fonts and plain colours for the
+    // project's languages; an entry without text (or a damaged one) gets
+    // defaults, as does an image entry's font. The serial of text ids is
+    // raised to the record's id.
+    I18nString getString(const KCompiledData *pool) const;
     bool isImageType(int language) const;
     // The background colour when asked for and valid, else the text colour.
     QColor getColor(int language, bool background, const KCompiledData *pool) const;

@@ -1,3 +1,4 @@
+#include "abstracti18nengine.h"
 #include "armrecords.h"
 #include "imagecollection.h"
 #include "kcompileddata.h"
@@ -201,4 +202,41 @@ TEST_F(RecordTest, DamagedRecordsGiveDefaults)
     EXPECT_EQ(data.fillBrush, KBrush());
     EXPECT_EQ(data.linePen, KPen());
     EXPECT_TRUE(data.frame.description.isEmpty());
+}
+
+TEST_F(RecordTest, TextRecordReadsBackForTheProjectLanguages)
+{
+    AbstractI18NEngine::getInstance()->init();
+    ASSERT_GE(AbstractI18NEngine::getInstance()->supportLocaleCount(), 2);
+    KCompiledData pool(KCompiledData::CompileStorage);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    armI18nString record;
+    record.textId = 50000;
+    record.text[0] = pool.getObjId(QStringLiteral("Start"));
+    record.font[0] = pool.getObjId(font);
+    record.color[0] = pool.getObjId(QColor(Qt::red));
+    record.backgroundColor[0] = pool.getObjId(QColor(Qt::white));
+    record.pointX[0] = 3;
+    record.pointY[0] = 4;
+    record.textAlignment[0] = Qt::AlignCenter;
+    record.textType[0] = 1;
+    record.font[1] = -1;  // an image entry
+    record.text[1] = pool.getObjId(QByteArray("png"));
+
+    I18nString text = record.getString(&pool);
+    EXPECT_EQ(text.getId(), 50000);
+    EXPECT_EQ(text.string(0), QStringLiteral("Start"));
+    EXPECT_EQ(text.getFont(0).pixelSize(), 14);
+    EXPECT_EQ(text.getColor(0).getColor(), QColor(Qt::red));
+    EXPECT_EQ(text.getBKColor(0).getColor(), QColor(Qt::white));
+    EXPECT_EQ(text.getPoint(0), QPoint(3, 4));
+    EXPECT_EQ(text.getTextAlignment(0), int(Qt::AlignCenter));
+    EXPECT_EQ(text.getTextType(0), 1);
+    EXPECT_TRUE(text.string(1).isEmpty()) << "an image entry has no text";
+    EXPECT_GT(I18nString().getId(), 50000) << "new texts get higher ids than loaded ones";
+
+    armI18nString damaged;
+    std::memset(&damaged, 0x7f, sizeof damaged);
+    EXPECT_TRUE(damaged.getString(&pool).string(0).isEmpty());
 }

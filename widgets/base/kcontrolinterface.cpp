@@ -111,9 +111,11 @@ bool KControlInterface::confirmInputProcess(QString from, QString to)
         return false;
     }
 
-    // The wait wakes at least once a second, so the countdown and the
-    // time-out run on a quiet screen too.
+    // The wait wakes just after every whole second, so the countdown and
+    // the time-out run on a quiet screen too.
     QTimer tick;
+    tick.setSingleShot(true);
+    const auto wakeAfterNextSecond = [&] { tick.start(1000 - int(clock.elapsed() % 1000) + 1); };
     bool cancelled = false;
     auto *cancel = popup->findChild<QPushButton *>(QStringLiteral("cancelButton"));
     QObject::connect(cancel, &QPushButton::clicked, &tick, [&cancelled] { cancelled = true; });
@@ -125,10 +127,11 @@ bool KControlInterface::confirmInputProcess(QString from, QString to)
         carrier->move(position);
     const int startScreen = controller->currentScreenID();
 
-    tick.start(1000);
     qint64 shownSecond = 0;
     bool confirmed = false;
     for (;;) {
+        if (!tick.isActive())
+            wakeAfterNextSecond();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::DialogExec);
         if (!popup || cancelled)
             break;

@@ -203,7 +203,7 @@ TEST(Confirmation, QuietScreenTimesOutOnItsOwn)
     clock.start();
     EXPECT_FALSE(control.confirmInputProcess(QString(), QString()));
     EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(clock.elapsed(), 2000) << "it closes at the first wake-up after the time";
 }
 
 TEST(Confirmation, LeavingTheScreenOrTheApplicationCancels)

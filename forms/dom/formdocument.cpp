@@ -36,8 +36,8 @@ std::unique_ptr<DomUI> read(QIODevice &device, QString *errorMessage)
                             .arg(reader.columnNumber())
                             .arg(reader.errorString()));
     }
-    if (!ui)
-        return fail(QCoreApplication::translate("QAbstractFormBuilder", "Invalid UI file: The root element <ui> is missing."));
+    // A document without a root element ends prematurely, so without an
+    // error the root has been read.
     return ui;
 }
 

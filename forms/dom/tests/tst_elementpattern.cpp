@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Outcome
@@ -60,6 +62,7 @@ const RoundTrip roundTrips[] = {
     {"white space only is no text", readAndWrite<DomString>, "<string> </string>", "<string/>", ""},
     {"text keeps its blanks", readAndWrite<DomString>, "<string> a  b </string>", "<string> a  b </string>", ""},
     {"text with entities", readAndWrite<DomString>, "<string>a &amp; &lt;b&gt;</string>", "<string>a &amp; &lt;b&gt;</string>", ""},
+    {"blank after an entity", readAndWrite<DomString>, "<string>a &amp; </string>", "<string>a &amp; </string>", ""},
     {"text goes after the children", readAndWrite<DomSize>, "<size>note<width>1</width></size>", "<size><width>1</width>note</size>", ""},
     {"last single child wins", readAndWrite<DomSize>, "<size><width>1</width><width>2</width></size>", "<size><width>2</width></size>", ""},
     {"list entries are plain texts", readAndWrite<DomStringList>, "<stringlist><string>a</string><string notr=\"true\">b</string></stringlist>", "<stringlist><string>a</string><string>b</string></stringlist>", ""},
@@ -119,6 +122,11 @@ const RoundTrip roundTrips[] = {
     {"attributes on header rows are dropped", readAndWrite<DomWidget>, "<widget><row a=\"1\"/><column b=\"2\"/></widget>", "<widget><row/><column/></widget>", ""},
     {"an error inside a nested widget keeps what was read", readAndWrite<DomUI>, "<ui><widget name=\"a\"><widget name=\"b\"><bad/></widget><widget name=\"c\"/></widget></ui>", "<ui><widget name=\"a\"><widget name=\"b\"/></widget></ui>", "Unexpected element bad"},
 };
+
+void PrintTo(const RoundTrip &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class ElementRoundTrip : public testing::TestWithParam<RoundTrip>
 {

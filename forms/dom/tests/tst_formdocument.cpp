@@ -50,6 +50,21 @@ DomProperty *propertyNamed(const DomWidget &widget, const QString &name)
     return nullptr;
 }
 
+// Compares line by line, so that a mismatch names its first line instead of
+// printing both documents whole.
+testing::AssertionResult sameLines(const QByteArray &actual, const QByteArray &expected)
+{
+    const QList<QByteArray> actualLines = actual.split('\n');
+    const QList<QByteArray> expectedLines = expected.split('\n');
+    for (int i = 0; i < qMax(actualLines.size(), expectedLines.size()); ++i) {
+        const QByteArray got = actualLines.value(i, "<no line>");
+        const QByteArray want = expectedLines.value(i, "<no line>");
+        if (got != want)
+            return testing::AssertionFailure() << "line " << i + 1 << ": written " << got.constData() << "\n expected " << want.constData();
+    }
+    return testing::AssertionSuccess();
+}
+
 class GoldenDocument : public testing::TestWithParam<const char *>
 {
 };
@@ -59,7 +74,7 @@ TEST_P(GoldenDocument, ReadsAndWritesBackByteForByte)
     const QByteArray golden = fileContents(QString::fromLatin1(GetParam()));
     const ReadResult read = readDocument(golden);
     ASSERT_TRUE(read.ui) << qPrintable(read.error);
-    EXPECT_EQ(writeDocument(*read.ui).toStdString(), golden.toStdString());
+    EXPECT_TRUE(sameLines(writeDocument(*read.ui), golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenDocument, testing::Values("standard.ui", "everyclass.ui"));

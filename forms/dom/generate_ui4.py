@@ -81,6 +81,7 @@ class DomClass:
     name: str
     element: str
     choice: bool
+    takes: bool = True  # whether single element children have takeElement accessors
     attributes: List[Member] = field(default_factory=list)
     children: List[Member] = field(default_factory=list)
 
@@ -98,9 +99,10 @@ def parse_table(path):
                 sys.exit(f'{path}:{number}: {message}')
 
             if words[0] == 'class':
-                if len(words) not in (3, 4) or (len(words) == 4 and words[3] != 'choice'):
-                    fail('expected: class <Class> <element> [choice]')
-                classes.append(DomClass(words[1], words[2], len(words) == 4))
+                options = words[3:]
+                if len(words) < 3 or any(o not in ('choice', 'notake') for o in options):
+                    fail('expected: class <Class> <element> [choice] [notake]')
+                classes.append(DomClass(words[1], words[2], 'choice' in options, 'notake' not in options))
                 continue
             if not classes:
                 fail('member outside a class')
@@ -173,7 +175,7 @@ def declaration(c):
             f'    {child.declare("element" + s)}() const {{ return {child.member}; }}',
             f'    void setElement{s}({child.parameter});',
         ]
-        if child.is_element:
+        if child.is_element and c.takes:
             out.append(f'    {child.type} *takeElement{s}();')
         if child.role == 'one':
             out += [
@@ -392,7 +394,7 @@ def setters(c):
                 body += [f'    if (element != {m})', f'        delete {m};']
             body += [f'    m_children |= {s};', f'    {m} = {value};']
         out += [f'void {n}::setElement{s}({child.parameter})', '{'] + body + ['}', '']
-        if child.is_element:
+        if child.is_element and c.takes:
             out += [f'{child.type} *{n}::takeElement{s}()', '{', f'    {child.type} *element = {m};', f'    {m} = nullptr;']
             if child.role == 'one':
                 out.append(f'    m_children &= ~{s};')

@@ -10,12 +10,6 @@ namespace FormDocument {
 
 std::unique_ptr<DomUI> read(QIODevice &device, QString *errorMessage)
 {
-    auto fail = [errorMessage](const QString &message) {
-        if (errorMessage)
-            *errorMessage = message;
-        return nullptr;
-    };
-
     std::unique_ptr<DomUI> ui;
     QXmlStreamReader reader(&device);
     while (!reader.atEnd()) {
@@ -30,11 +24,14 @@ std::unique_ptr<DomUI> read(QIODevice &device, QString *errorMessage)
         }
     }
     if (reader.hasError()) {
-        return fail(QCoreApplication::translate("QAbstractFormBuilder",
-                                                "An error has occurred while reading the UI file at line %1, column %2: %3")
-                            .arg(reader.lineNumber())
-                            .arg(reader.columnNumber())
-                            .arg(reader.errorString()));
+        if (errorMessage) {
+            *errorMessage = QCoreApplication::translate("QAbstractFormBuilder",
+                                                        "An error has occurred while reading the UI file at line %1, column %2: %3")
+                                    .arg(reader.lineNumber())
+                                    .arg(reader.columnNumber())
+                                    .arg(reader.errorString());
+        }
+        return nullptr;
     }
     // A document without a root element ends prematurely, so without an
     // error the root has been read.

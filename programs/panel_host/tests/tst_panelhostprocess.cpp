@@ -30,14 +30,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // A project of `count` Modbus links polled every `intervalMs`, with the tag
-// t<n> on link n, and no driver plug-in of its own.
+// t<n> on link n, and no driver plug-in of its own; no device answers.
 QJsonObject modbusLinks(int count, int intervalMs)
 {
     QJsonArray links, nodes, tags;
     for (int id = 1; id <= count; ++id) {
         links.append(QJsonObject{{"id", id}, {"name", QString("L%1").arg(id)}, {"port", 2000},
                                  {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}, {"interval", intervalMs}});
-        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"default", 1}});
+        // Port 1 refuses at once: a run that reaches the device ends quickly.
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"default", 1}, {"ip", "127.0.0.1"},
+                                 {"ipPort", 1}});
         tags.append(QJsonObject{{"id", id}, {"name", QString("t%1").arg(id)}, {"link", id}, {"address", "HR1"}});
     }
     return QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}};

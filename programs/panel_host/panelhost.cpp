@@ -1,5 +1,6 @@
 #include "panelhost.h"
 
+#include "communicator.h"
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
 #include "debuglog.h"
@@ -91,6 +92,9 @@ void PanelHost::shutDown()
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Results the links sent before they stopped.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    reportUnfinishedWrites();
     // No link delivers any more.
     qDeleteAll(m_watchers);
     m_watchers.clear();
@@ -159,8 +163,13 @@ void PanelHost::reportLinks()
         names << QStringLiteral("%1 %2").arg(id).arg(m_controller->getCommunicatorInterface(id)->getLinkName());
     message(QStringLiteral("links running: %1").arg(names.isEmpty() ? QStringLiteral("none") : names.join(", ")));
     for (int id : m_tags->getAllEnabledLinkID()) {
-        if (!running.contains(id))
+        if (running.contains(id))
+            continue;
+        const QString driverError = m_controller->driverError(id);
+        if (driverError.isEmpty())
             message(QStringLiteral("link %1 did not start (--verbose tells why)").arg(id));
+        else
+            message(QStringLiteral("link %1 did not start: %2").arg(id).arg(driverError));
     }
 }
 
@@ -225,10 +234,12 @@ void PanelHost::writeTags()
             fail(Failed, QStringLiteral("cannot write %1: its link %2 is not running").arg(write.name).arg(linkId));
             continue;
         }
-        if (link->write(write.command, write.bytes))
-            message(QStringLiteral("wrote %1 = %2").arg(write.name, write.text));
-        else
+        if (!link->write(write.command, write.bytes))
             fail(Failed, QStringLiteral("the link refused the write of %1").arg(write.name));
+        else if (auto *device = dynamic_cast<Communicator *>(link))
+            awaitWriteResult(device, linkId, write);
+        else
+            message(QStringLiteral("wrote %1 = %2").arg(write.name, write.text));
     }
     runActions();
 }
@@ -244,6 +255,42 @@ void PanelHost::runActions()
         m_actionRouter.processKAction(action.getSetting());
         message(QStringLiteral("ran action %1").arg(action.getDetailDisplayString()));
     }
+}
+
+// A device link only queues the write; its poll thread tells how it went.
+void PanelHost::awaitWriteResult(Communicator *link, int linkId, const TagWrite &write)
+{
+    if (!m_linksReportingWrites.contains(linkId)) {
+        m_linksReportingWrites.insert(linkId);
+        connect(link, &Communicator::writeFinished, this,
+                [this, linkId](const QString &key, bool written) { reportWriteResult(linkId, key, written); });
+    }
+    m_pendingWrites.append({linkId, write});
+}
+
+void PanelHost::reportWriteResult(int linkId, const QString &key, bool written)
+{
+    for (int index = 0; index < m_pendingWrites.size(); ++index) {
+        const PendingWrite &pending = m_pendingWrites.at(index);
+        if (pending.linkId != linkId || pending.write.command.stringKey() != key)
+            continue;
+        if (written)
+            message(QStringLiteral("wrote %1 = %2").arg(pending.write.name, pending.write.text));
+        else
+            fail(Failed, QStringLiteral("link %1 failed to write %2 = %3").arg(linkId).arg(pending.write.name,
+                                                                                       pending.write.text));
+        m_pendingWrites.removeAt(index);
+        return;
+    }
+}
+
+void PanelHost::reportUnfinishedWrites()
+{
+    for (const PendingWrite &pending : qAsConst(m_pendingWrites))
+        fail(Failed, QStringLiteral("link %1 stopped before it wrote %2 = %3")
+                         .arg(pending.linkId)
+                         .arg(pending.write.name, pending.write.text));
+    m_pendingWrites.clear();
 }
 
 void PanelHost::quietRuntimeMessages()

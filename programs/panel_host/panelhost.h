@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
+class Communicator;
 class CommunicatorController;
 class QTextStream;
 class TagSystem;
@@ -27,7 +29,8 @@ class TagWatcher;
 //             system variables; the debug log service; the links (link
 //             control); the compiled link tables; the observers (debug
 //             log and watched tags, as the one open screen); the global
-//             session and the screen's session; the writes, then the
+//             session and the screen's session; the writes, each
+//             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  shut-down: the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
@@ -68,6 +71,9 @@ private:
     void scheduleWrites();
     void writeWhenEveryWatchedTagHasAValue();
     void writeTags();
+    void awaitWriteResult(Communicator *link, int linkId, const TagWrite &write);
+    void reportWriteResult(int linkId, const QString &key, bool written);
+    void reportUnfinishedWrites();
     void connectActionProcessors();
     void runActions();
     void printValue(const QString &name, const QString &value);
@@ -88,6 +94,14 @@ private:
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;
     QList<TagWrite> m_writes;
+    // Writes queued on a device link, in the order they were queued.
+    struct PendingWrite
+    {
+        int linkId;
+        TagWrite write;
+    };
+    QList<PendingWrite> m_pendingWrites;
+    QSet<int> m_linksReportingWrites;
     QTimer m_writeDeadline;
     bool m_written = false;
     bool m_shutDown = false;

@@ -3,6 +3,7 @@
 #include "fixtureproject.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -13,7 +14,8 @@ const QRegularExpression WatchLine(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{
 
 } // namespace
 
-SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings)
+SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, const QJsonObject &plcLink,
+                             const QJsonArray &extraTags)
 {
     QFile file(QStringLiteral(HMI_SAMPLE_PROJECT));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -27,6 +29,20 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings)
     for (auto it = settings.begin(); it != settings.end(); ++it)
         allSettings.insert(it.key(), it.value());
     description.insert(QStringLiteral("settings"), allSettings);
+    QJsonArray links = description.value(QStringLiteral("links")).toArray();
+    for (int index = 0; index < links.size(); ++index) {
+        QJsonObject link = links.at(index).toObject();
+        if (link.value(QStringLiteral("name")).toString() != QLatin1String("PLC1"))
+            continue;
+        for (auto it = plcLink.begin(); it != plcLink.end(); ++it)
+            link.insert(it.key(), it.value());
+        links.replace(index, link);
+    }
+    description.insert(QStringLiteral("links"), links);
+    QJsonArray tags = description.value(QStringLiteral("tags")).toArray();
+    for (const QJsonValue &tag : extraTags)
+        tags.append(tag);
+    description.insert(QStringLiteral("tags"), tags);
     if (!FixtureProject::build(description, m_app.path(), &m_error)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("the sample project was not written");
@@ -75,6 +91,20 @@ HostRun collect(QProcess &process)
     run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    host.setReadChannel(QProcess::StandardError);
+    while (!err.contains(text)) {
+        if (waited.hasExpired(timeoutMs) || host.state() != QProcess::Running)
+            return false;
+        host.waitForReadyRead(100);
+        err += host.readAllStandardError();
+    }
+    return true;
 }
 
 HostRun runHost(const QStringList &arguments, int timeoutMs)

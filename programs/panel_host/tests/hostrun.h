@@ -3,6 +3,7 @@
 
 #include "tempappdir.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -15,8 +16,10 @@ class SampleProject
 {
 public:
     // The Modbus link goes to 127.0.0.1:`modbusPort`; `settings` adds to
-    // the project's system settings.
-    explicit SampleProject(quint16 modbusPort, const QJsonObject &settings = {});
+    // the project's system settings, `plcLink` replaces fields of the Modbus
+    // link's row and `extraTags` join the project's tags.
+    explicit SampleProject(quint16 modbusPort, const QJsonObject &settings = {}, const QJsonObject &plcLink = {},
+                           const QJsonArray &extraTags = {});
 
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
@@ -50,5 +53,9 @@ QString hostProgram();
 
 // Reads the run's output once the process has ended.
 HostRun collect(QProcess &process);
+
+// Reads a running host's stderr into `err` until it holds `text`; false
+// when the host ends or the time runs out first.
+bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs = 10000);
 
 #endif // HOSTRUN_H

@@ -4,11 +4,16 @@
 #include "kaction.h"
 #include "peerprocess.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <modbus.h>
+
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -95,4 +100,72 @@ TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)
     // "2-HR2" is register 2 of station 2; station 1 has 0 there.
     EXPECT_EQ(run.values("st2_hr2"), QStringList({"7"}));
     EXPECT_EQ(readRegisters(server.port(), 0, 1), QVector<quint16>({999}));
+}
+
+namespace {
+
+PeerProcess *startSlave(QStringList arguments = {})
+{
+    auto *slave = new PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"} + arguments);
+    slave->setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    return slave;
+}
+
+} // namespace
+
+// Every Modbus driver refuses an eight-byte value: the host says which
+// write failed and ends with an error, while the other write goes through.
+TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
+{
+    std::unique_ptr<PeerProcess> slave(startSlave());
+    ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
+    const quint16 port = slave->readyMatch().captured(1).toUShort();
+    const QJsonArray wide{QJsonObject{{"id", 20}, {"name", "hr30_double"}, {"link", 2}, {"type", 9}, {"address", "HR30"}},
+                          QJsonObject{{"id", 21}, {"name", "hr40_u64"}, {"link", 2}, {"type", 11}, {"address", "HR40"}}};
+    SampleProject project(port, {}, {}, wide);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "hr1_u16", "--write", "hr30_double=1.5",
+                                 "--write", "hr1_u16=5", "--write", "hr40_u64=7", "--duration", "3"});
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("link 2 failed to write hr30_double = 1.5")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("link 2 failed to write hr40_u64 = 7")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("wrote hr30_double")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("wrote hr40_u64")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 5")) << qPrintable(run.err);
+    EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({5}));
+    EXPECT_EQ(readRegisters(port, 29, 4), QVector<quint16>({0, 0, 0, 0}));
+}
+
+// A link polled every 30 s against a live slave: SIGTERM ends the host
+// within a request's time, not the rest of the interval.
+TEST(PanelHostPeers, SigtermDoesNotWaitForTheRestOfALongPollInterval)
+{
+    std::unique_ptr<PeerProcess> slave(startSlave({"--ramp", "HR:0:1", "--period", "100"}));
+    ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
+    SampleProject project(slave->readyMatch().captured(1).toUShort(), {}, {{"interval", 30000}});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    QProcess host;
+    host.start(hostProgram(), {"--project", project.path(), "--watch", "hr1_u16"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "links running")) << err.constData();
+    // The first read is done (its value shows when the round ends, 30 s
+    // later): the link is in its pause.
+    QThread::msleep(300);
+    QElapsedTimer stopping;
+    stopping.start();
+    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
+    const bool ended = host.waitForFinished(10000);
+    const qint64 elapsed = stopping.elapsed();
+    if (!ended) {
+        host.kill();
+        host.waitForFinished(2000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_LT(elapsed, 1000);
+    const HostRun run = collect(host);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(err + run.err);
+    EXPECT_TRUE(run.values("hr1_u16").isEmpty()) << qPrintable(run.out.join('\n'));
 }

@@ -7,11 +7,14 @@
 #include "kfilehead.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QThread>
 
 #include <csignal>
 
@@ -24,6 +27,22 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A project of `count` Modbus links polled every `intervalMs`, with the tag
+// t<n> on link n, and no driver plug-in of its own; no device answers.
+QJsonObject modbusLinks(int count, int intervalMs)
+{
+    QJsonArray links, nodes, tags;
+    for (int id = 1; id <= count; ++id) {
+        links.append(QJsonObject{{"id", id}, {"name", QString("L%1").arg(id)}, {"port", 2000},
+                                 {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}, {"interval", intervalMs}});
+        // Port 1 refuses at once: a run that reaches the device ends quickly.
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"default", 1}, {"ip", "127.0.0.1"},
+                                 {"ipPort", 1}});
+        tags.append(QJsonObject{{"id", id}, {"name", QString("t%1").arg(id)}, {"link", id}, {"address", "HR1"}});
+    }
+    return QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}};
 }
 
 } // namespace
@@ -119,7 +138,9 @@ TEST(PanelHostProcess, DebugModeLogsAndTheBackupTagMovesTheLogToTheUsbDisk)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("im_b"), QStringList({"0", "1"}));
     EXPECT_TRUE(run.err.contains("debug log in")) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("Debug: Debug files copy process done!")) << qPrintable(run.err);
+    // One write, one backup.
+    EXPECT_EQ(run.err.count("Debug: Starting copy debug files"), 1) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count("Debug: Debug files copy process done!"), 1) << qPrintable(run.err);
     // The runtime's messages went to the file, not to the terminal.
     EXPECT_FALSE(run.err.contains("init link")) << qPrintable(run.err);
 
@@ -157,6 +178,80 @@ TEST(PanelHostProcess, SigintAndSigtermShutTheHostDown)
         EXPECT_EQ(run.exitCode, 0) << signalNumber << qPrintable(run.err);
         EXPECT_EQ(run.values("hr1_u16"), QStringList({"0"})) << signalNumber;
     }
+}
+
+// No poll interval, however long, and no number of links keeps the host
+// from ending at once on SIGTERM: a pause wakes when its link stops, and
+// the links stop side by side.
+TEST(PanelHostProcess, SigtermEndsTheHostAtOnceWhateverThePollInterval)
+{
+    const struct {
+        int links;
+        int intervalMs;
+        bool watch;
+    } cases[] = {
+        {1, 30000, true},   // in the pause after a read
+        {1, 30000, false},  // idle: four intervals between cycles
+        {10, 2000, true},
+    };
+    for (const auto &c : cases) {
+        TempAppDir app;
+        QString error;
+        ASSERT_TRUE(FixtureProject::build(modbusLinks(c.links, c.intervalMs), app.path(), &error)) << qPrintable(error);
+        QStringList arguments{"--project", app.path(), "--simulate"};
+        if (c.watch)
+            arguments << "--watch" << QString("t%1").arg(c.links);
+        QProcess host;
+        host.start(hostProgram(), arguments);
+        ASSERT_TRUE(host.waitForStarted(5000));
+        QByteArray err;
+        ASSERT_TRUE(waitForErrorText(host, err, "links running")) << err.constData();
+        // Past the first cycle of every link.
+        QThread::msleep(300);
+
+        QElapsedTimer stopping;
+        stopping.start();
+        ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
+        const bool ended = host.waitForFinished(10000);
+        const qint64 elapsed = stopping.elapsed();
+        if (!ended) {
+            host.kill();
+            host.waitForFinished(2000);
+        }
+        EXPECT_TRUE(ended) << c.links << " " << c.intervalMs;
+        EXPECT_LT(elapsed, 1000) << c.links << " links at " << c.intervalMs << " ms";
+        EXPECT_EQ(host.exitCode(), 0) << (err + host.readAllStandardError()).constData();
+    }
+}
+
+// A project built elsewhere brings no driver plug-ins: the host uses the
+// ones installed beside it, and names in one line a library that neither
+// place has.
+TEST(PanelHostProcess, ProjectWithoutDriversUsesTheHostsAndNamesAMissingOne)
+{
+    QJsonObject description = modbusLinks(2, 50);
+    QJsonArray links = description["links"].toArray();
+    QJsonObject missing = links[1].toObject();
+    missing["driver"] = "no_such_drv";
+    links[1] = missing;
+    description["links"] = links;
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(QDir(app.filePath("drivers")).isEmpty());
+
+    const HostRun run = runHost({"--project", app.path(), "--duration", "1"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("links running: 1 L1\n")) << qPrintable(run.err);
+    const QString hostDrivers = QDir(QFileInfo(hostProgram()).absolutePath()).filePath("drivers");
+    const QString expected = QStringLiteral("link 2 did not start: driver library libno_such_drv.so not found in %1 nor in %2\n")
+                                 .arg(app.filePath("drivers"), hostDrivers);
+    EXPECT_TRUE(run.err.contains(expected)) << qPrintable(run.err) << "\nexpected: " << qPrintable(expected);
+    EXPECT_EQ(run.err.count('\n'), 2) << qPrintable(run.err);
+
+    // The offline driver of a simulation comes from there too.
+    const HostRun simulated = runHost({"--project", app.path(), "--simulate", "--duration", "1"});
+    EXPECT_TRUE(simulated.err.contains("links running: 1 L1, 2 L2\n")) << qPrintable(simulated.err);
 }
 
 // Each link keeps sixteen socket pairs for its tag clients: a project of

@@ -64,6 +64,7 @@ Communicator::Communicator(QObject *parent)
     , m_channel(new Interface)
 {
     connect(m_thread, &CommunicatorThread::writeDone, this, &Communicator::writeDone, Qt::DirectConnection);
+    connect(m_thread, &CommunicatorThread::writeFinished, this, &Communicator::writeFinished, Qt::DirectConnection);
     connect(&m_status, &LinkStatusReporter::statusChanged, this, &Communicator::statusChanged,
             Qt::DirectConnection);
 }

@@ -205,6 +205,8 @@ public:
 
 signals:
     void writeDone(const QString &key);
+    // With writeDone: whether the device took the queued write.
+    void writeFinished(const QString &key, bool written);
     void statusChanged(int linkID, int stationID, bool status);
 
 private:

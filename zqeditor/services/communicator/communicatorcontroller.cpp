@@ -86,12 +86,15 @@ CommunicatorController::CommunicatorController(QObject *parent)
 
 CommunicatorController::~CommunicatorController()
 {
+    // Every poll thread is told to stop before the first is waited for:
+    // the links finish their requests in flight side by side.
     for (CommunicatorInterface *link : qAsConst(m_communicators)) {
         link->stopReadThreadAndCleanUpdateTable();
         link->endSession();
         link->endGlobalSession();
-        link->closeCommunicator();
     }
+    for (CommunicatorInterface *link : qAsConst(m_communicators))
+        link->closeCommunicator();
     if (m_observer) {
         // Link 0 may outlive the controller (internal memory does).
         if (CommunicatorInterface *link0 = m_communicators.value(0))
@@ -210,6 +213,7 @@ bool CommunicatorController::buildLink(const LinkTuple &tuple, int interval, boo
             qDebug() << "driver name refused for link" << linkId << ":" << library
                      << "(only letters, digits and '_' name a driver library)";
         qDebug() << "driver object cast failed" << loadError;
+        m_driverErrors.insert(linkId, loadError);
         dropSettings(nullptr, stations, defaultSetting);
         return false;
     }

@@ -75,6 +75,8 @@ public:
     CommunicatorControllerObserver *controllerObserver() const { return m_observer; }
     // Every driver created so far, in creation order.
     QList<DriverInterface *> drivers() const { return m_drivers; }
+    // Why a link got no driver, in one line; empty for a link that got one.
+    QString driverError(int linkId) const { return m_driverErrors.value(linkId); }
 
     // Action processor
     void setSupportedKActionList() override;
@@ -144,6 +146,7 @@ private:
     QMap<int, CommunicatorInterface *> m_communicators;
     QMap<QString, ActivatedTagGroup *> m_activatedTags;
     QList<DriverInterface *> m_drivers;
+    QMap<int, QString> m_driverErrors;
     QPointer<SystemVariable> m_systemVariable;
     bool m_linksBuilt = false;
 };

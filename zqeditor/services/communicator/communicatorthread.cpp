@@ -6,12 +6,14 @@
 #include "monotonicclock.h"
 #include "writequeuecommand.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
 namespace {
 
-constexpr int idlePauseFactor = 4;
+constexpr qint64 idlePauseFactor = 4;
+constexpr qint64 nsPerMs = 1000000;
 
 bool isReadable(const CommunicatorCommand &command)
 {
@@ -33,9 +35,23 @@ CommunicatorThread::CommunicatorThread(Communicator *link)
 CommunicatorThread::~CommunicatorThread()
 {
     if (isRunning()) {
-        m_abort = true;
+        setAbort(true);
         wait();
     }
+}
+
+void CommunicatorThread::setAbort(bool abort)
+{
+    m_abort = abort;
+    if (abort)
+        wakePause();
+}
+
+void CommunicatorThread::setSuspended(bool suspended)
+{
+    m_suspended = suspended;
+    if (suspended)
+        wakePause();
 }
 
 void CommunicatorThread::addCommand(const CommunicatorCommand &command, bool global)
@@ -176,7 +192,8 @@ bool CommunicatorThread::processEmptyReadingSleep()
         return false;
     if (m_clearErrorsWhenIdle)
         m_link->clearAllStationError();
-    HRSleep_Comm(idlePauseFactor * m_sleepTime);
+    // In 64 bits: four times a long interval does not fit an int.
+    sleepUnlessStopped(idlePauseFactor * m_sleepTime * nsPerMs);
     m_forceUpdate = false;
     return true;
 }
@@ -223,12 +240,14 @@ void CommunicatorThread::writeProcess(const WriteQueueCommand &entry)
 {
     const CommunicatorCommand command = entry.writeCommand();
     const QByteArray data = entry.writeData();
-    if (m_link->writeToDriver(command, data) && m_offline)
+    const bool written = m_link->writeToDriver(command, data);
+    if (written && m_offline)
         m_link->writeUpdateCachedValue(command, data);
     // Also after a failed write: observers learn what the device holds.
     writeBackProcess(entry);
     m_link->updateObservers();
     emit writeDone(command.stringKey());
+    emit writeFinished(command.stringKey(), written);
 }
 
 void CommunicatorThread::writeBackProcess(const WriteQueueCommand &entry)
@@ -305,13 +324,32 @@ QString CommunicatorThread::globalCommandDumpString() const
 // length asked for. The correction never exceeds a tenth of the pause.
 void CommunicatorThread::pause(int ms)
 {
-    const qint64 wanted = qint64(qMax(ms, 0)) * 1000000;
+    const qint64 wanted = qint64(qMax(ms, 0)) * nsPerMs;
     const qint64 request = qMax<qint64>(0, wanted - m_pauseOvershootNs);
     QElapsedTimer slept;
     slept.start();
-    HRSleepNs(request);
+    sleepUnlessStopped(request);
+    if (stopRequested())
+        return;
     const qint64 overshoot = qBound<qint64>(0, slept.nsecsElapsed() - request, wanted / 10);
     m_pauseOvershootNs += (overshoot - m_pauseOvershootNs) / 8;
+}
+
+void CommunicatorThread::sleepUnlessStopped(qint64 ns)
+{
+    QDeadlineTimer deadline(Qt::PreciseTimer);
+    deadline.setPreciseRemainingTime(ns / 1000000000, ns % 1000000000, Qt::PreciseTimer);
+    QMutexLocker locker(&m_pauseMutex);
+    // The flags are read under the lock that wakePause takes, so a stop
+    // between the test and the wait still wakes the wait.
+    while (!stopRequested() && m_pauseWake.wait(&m_pauseMutex, deadline)) {
+    }
+}
+
+void CommunicatorThread::wakePause()
+{
+    QMutexLocker locker(&m_pauseMutex);
+    m_pauseWake.wakeAll();
 }
 
 void CommunicatorThread::HRSleep_Comm(int ms)

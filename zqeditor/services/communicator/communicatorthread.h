@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -39,14 +40,16 @@ public:
     void addPriorityCommand(const QMap<int, QList<CommunicatorCommand> > &groups);
     void initPriorityIntervalTimer();
 
-    void setAbort(bool abort) { m_abort = abort; }
+    // Setting either flag also cuts a pause short, so that a stop never
+    // waits for the rest of a long poll interval.
+    void setAbort(bool abort);
     bool readingAbort() const { return m_abort; }
     void setForceUpdate(bool force) { m_forceUpdate = force; }
     bool forceUpdate() const { return m_forceUpdate; }
     void clearForceUpdateFlag() { m_forceUpdate = false; }
     bool isCacheReady() const { return !m_forceUpdate; }
     void setOffline(bool offline) { m_offline = offline; }
-    void setSuspended(bool suspended) { m_suspended = suspended; }
+    void setSuspended(bool suspended);
     bool isSuspended() const { return m_suspended; }
     int sleepTime() const { return m_sleepTime; }
     void setSleepTime(int ms) { m_sleepTime = ms; }
@@ -76,6 +79,8 @@ public:
 
 signals:
     void writeDone(const QString &key);
+    // Emitted with writeDone: the driver's result of the write.
+    void writeFinished(const QString &key, bool written);
     void statusChanged(int status);
 
 protected:
@@ -87,8 +92,13 @@ private:
     bool endRequested();
     void drainWriteQueue();
     void readDueGroups();
-    // The pause after each read: HRSleep_Comm, corrected for late wake-ups.
+    bool stopRequested() const { return m_abort || m_suspended; }
+    // The pause after each read, corrected for late wake-ups.
     void pause(int ms);
+    // Sleeps `ns` unless a stop is asked for first; HRSleep_Comm's job for
+    // the cycle, which must wake at once when the link stops.
+    void sleepUnlessStopped(qint64 ns);
+    void wakePause();
     CommandReferencePool &pool(bool global) { return global ? m_globalPool : m_screenPool; }
 
     std::atomic<bool> m_resetRoundRobin{false};
@@ -106,6 +116,8 @@ private:
     PriorityCommands m_priorityCommands;
     std::atomic<int> m_sleepTime{50};
     qint64 m_pauseOvershootNs = 0;  // poll thread only
+    QMutex m_pauseMutex;
+    QWaitCondition m_pauseWake;
     bool m_cycleEnded = false;  // guarded by m_mutex
 };
 

@@ -6,6 +6,7 @@
 #include "kglobalpath.h"
 #include "recipemacrosource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -21,42 +22,34 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-} // namespace
-
-bool isValidName(const QString &name)
+QString folderOrItsDrivers(const QString &folder)
 {
-    static const QRegularExpression bareName(QStringLiteral("\\A[A-Za-z0-9_]+\\z"));
-    return bareName.match(name).hasMatch();
+    const QDir drivers(QDir(folder).filePath(DRIVERS_PATH));
+    return drivers.exists() ? drivers.absolutePath() : QDir(folder).absolutePath();
 }
 
-QString driversFolder()
+// The application's folder first: a project may bring its own drivers.
+QStringList searchFolders()
 {
-    const QString drivers = AppPaths::filePath(DRIVERS_PATH);
-    return QFileInfo(drivers).isDir() ? QDir(drivers).absolutePath() : QDir(AppPaths::applicationDir()).absolutePath();
+    QStringList folders{driversFolder()};
+    const QString program = programDriversFolder();
+    if (!program.isEmpty() && !folders.contains(program))
+        folders << program;
+    return folders;
 }
 
-QString libraryPath(const QString &name)
+QString pathIn(const QString &folder, const QString &name)
 {
-    if (!isValidName(name))
-        return QString();
-    const QString folder = driversFolder();
-    const QString path = QDir::cleanPath(folder + QDir::separator() + QStringLiteral("lib") + name);
-    // A bare name cannot leave the folder; the check keeps it that way.
-    if (QFileInfo(path).absolutePath() != folder)
-        return QString();
-    return path;
+    return QDir::cleanPath(folder + QDir::separator() + QStringLiteral("lib") + name);
 }
 
-DriverInterface *create(const QString &name, QString *error)
+QString fileNameOf(const QString &name)
 {
-    if (DriverInterface *builtIn = BuiltInDrivers::create(name))
-        return builtIn;
-    const QString path = libraryPath(name);
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("\"%1\" is not a bare library name").arg(name));
-        return nullptr;
-    }
-    QLibrary library(path);
+    return QStringLiteral("lib%1.so").arg(name);
+}
+
+DriverInterface *createFrom(QLibrary &library, QString *error)
+{
     const auto createDriver = reinterpret_cast<CreateDriverFunction>(library.resolve("CreateDriver"));
     if (!createDriver) {
         setError(error, library.errorString());
@@ -69,8 +62,69 @@ DriverInterface *create(const QString &name, QString *error)
         shareRecipes(RecipeMacroSource::forwarder());
     DriverInterface *driver = createDriver();
     if (!driver)
-        setError(error, QStringLiteral("CreateDriver of %1 gave no driver").arg(path));
+        setError(error, QStringLiteral("CreateDriver of %1 gave no driver").arg(library.fileName()));
     return driver;
+}
+
+} // namespace
+
+bool isValidName(const QString &name)
+{
+    static const QRegularExpression bareName(QStringLiteral("\\A[A-Za-z0-9_]+\\z"));
+    return bareName.match(name).hasMatch();
+}
+
+QString driversFolder()
+{
+    return folderOrItsDrivers(AppPaths::applicationDir());
+}
+
+QString programDriversFolder()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    return folderOrItsDrivers(QCoreApplication::applicationDirPath());
+}
+
+QString libraryPath(const QString &name)
+{
+    if (!isValidName(name))
+        return QString();
+    const QString folder = driversFolder();
+    const QString path = pathIn(folder, name);
+    // A bare name cannot leave the folder; the check keeps it that way.
+    if (QFileInfo(path).absolutePath() != folder)
+        return QString();
+    return path;
+}
+
+DriverInterface *create(const QString &name, QString *error)
+{
+    if (DriverInterface *builtIn = BuiltInDrivers::create(name))
+        return builtIn;
+    if (libraryPath(name).isEmpty()) {
+        setError(error, QStringLiteral("\"%1\" is not a bare library name").arg(name));
+        return nullptr;
+    }
+    const QStringList folders = searchFolders();
+    QString firstFailure;
+    for (const QString &folder : folders) {
+        QLibrary library(pathIn(folder, name));
+        QString failure;
+        if (DriverInterface *driver = createFrom(library, &failure))
+            return driver;
+        // Only a library that is there but unusable has more to say.
+        if (firstFailure.isEmpty() && QFileInfo::exists(QDir(folder).filePath(fileNameOf(name))))
+            firstFailure = failure;
+    }
+    if (firstFailure.isEmpty()) {
+        QStringList shown;
+        for (const QString &folder : folders)
+            shown << QDir::toNativeSeparators(folder);
+        firstFailure = QStringLiteral("driver library %1 not found in %2").arg(fileNameOf(name), shown.join(" nor in "));
+    }
+    setError(error, firstFailure);
+    return nullptr;
 }
 
 } // namespace DriverLibrary

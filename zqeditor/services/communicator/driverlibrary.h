@@ -6,10 +6,12 @@
 class DriverInterface;
 
 // Driver plug-ins: the libraries "lib<name>" in the application's
-// "drivers" folder, each exporting CreateDriver. A name comes from the
-// project, so it must be a bare name: letters, digits and '_' only, which
-// keeps every library inside the folder. Libraries stay loaded. A driver
-// the runtime carries built in (BuiltInDrivers) needs no library.
+// "drivers" folder, each exporting CreateDriver. A project that brings no
+// library of that name uses the one installed beside the program. A name
+// comes from the project, so it must be a bare name: letters, digits and
+// '_' only, which keeps every library inside its folder. Libraries stay
+// loaded. A driver the runtime carries built in (BuiltInDrivers) needs no
+// library.
 namespace DriverLibrary {
 
 // The name of the offline simulation driver, which serves every link
@@ -20,11 +22,16 @@ bool isValidName(const QString &name);
 // The "drivers" folder of the application, or the application folder when
 // there is none.
 QString driversFolder();
-// The library path without its suffix; empty for a name that is refused.
+// The "drivers" folder beside the program, or the program's folder when
+// there is none; empty without an application object.
+QString programDriversFolder();
+// The library path in the application's folder without its suffix; empty
+// for a name that is refused.
 QString libraryPath(const QString &name);
-// A new driver: the built-in one of that name, else one from the library;
-// null (with the reason in `error`) when the name is refused, the library
-// or its CreateDriver is missing, or CreateDriver gives nothing.
+// A new driver: the built-in one of that name, else one from the library
+// in the application's drivers folder, else from the program's; null (with
+// the reason in one line in `error`) when the name is refused, no folder
+// has the library, or a library has no CreateDriver or it gives nothing.
 DriverInterface *create(const QString &name, QString *error = nullptr);
 
 } // namespace DriverLibrary

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -22,9 +25,74 @@ int s_rotatedFiles = DebugLog::DefaultRotatedFiles;
 
 thread_local bool t_inHandler = false;
 
+// Drops the messages of this thread while it holds the lock, so that a
+// message raised meanwhile never waits for that same lock.
+class LockedSection
+{
+public:
+    LockedSection() : m_locker(&s_lock), m_wasInHandler(t_inHandler) { t_inHandler = true; }
+    ~LockedSection() { t_inHandler = m_wasInHandler; }
+
+private:
+    QMutexLocker m_locker;
+    bool m_wasInHandler;
+};
+
 QString rotatedName(const QString &fileName, int number)
 {
     return fileName + QLatin1Char('.') + QString::number(number);
+}
+
+// A log file of this folder: its start time and its rotation number (0
+// for a current file).
+struct LogFile
+{
+    QString path;
+    QString started;
+    int rotation;
+    qint64 size;
+
+    bool isOlderThan(const LogFile &other) const
+    {
+        return started != other.started ? started < other.started : rotation > other.rotation;
+    }
+};
+
+QList<LogFile> logFilesBeside(const QString &fileName)
+{
+    static const QRegularExpression logName(QStringLiteral("\\A(\\d{8}_\\d{6})_qdebug(?:\\.(\\d+))?\\z"));
+    QList<LogFile> files;
+    const QFileInfoList entries = QFileInfo(fileName).absoluteDir().entryInfoList(QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = logName.match(entry.fileName());
+        if (match.hasMatch())
+            files.append({entry.absoluteFilePath(), match.captured(1), match.captured(2).toInt(), entry.size()});
+    }
+    std::sort(files.begin(), files.end(), [](const LogFile &a, const LogFile &b) { return a.isOlderThan(b); });
+    return files;
+}
+
+// Called with the lock held. Leaves room for a full current file: the
+// folder then never holds more than the current file and its rotated ones
+// may take.
+void pruneFolder(const QString &fileName)
+{
+    if (s_maxFileSize < 1)
+        return;
+    const QString current = QFileInfo(fileName).absoluteFilePath();
+    const qint64 room = s_maxFileSize * s_rotatedFiles;
+    QList<LogFile> files = logFilesBeside(fileName);
+    qint64 total = 0;
+    for (const LogFile &file : qAsConst(files)) {
+        if (file.path != current)
+            total += file.size;
+    }
+    for (const LogFile &file : qAsConst(files)) {
+        if (total <= room)
+            break;
+        if (file.path != current && QFile::remove(file.path))
+            total -= file.size;
+    }
 }
 
 // Called with the lock held.
@@ -32,12 +100,13 @@ void rotate(const QString &fileName)
 {
     if (s_rotatedFiles < 1) {
         QFile::remove(fileName);
-        return;
+    } else {
+        QFile::remove(rotatedName(fileName, s_rotatedFiles));
+        for (int number = s_rotatedFiles - 1; number >= 1; --number)
+            QFile::rename(rotatedName(fileName, number), rotatedName(fileName, number + 1));
+        QFile::rename(fileName, rotatedName(fileName, 1));
     }
-    QFile::remove(rotatedName(fileName, s_rotatedFiles));
-    for (int number = s_rotatedFiles - 1; number >= 1; --number)
-        QFile::rename(rotatedName(fileName, number), rotatedName(fileName, number + 1));
-    QFile::rename(fileName, rotatedName(fileName, 1));
+    pruneFolder(fileName);
 }
 
 } // namespace
@@ -67,7 +136,9 @@ QString DebugLog::startNewFile()
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"))
                          + QStringLiteral("_qdebug");
     const QString path = debug.absoluteFilePath(name);
-    setFileName(path);
+    LockedSection locked;
+    s_fileName = path;
+    pruneFolder(path);
     return path;
 }
 

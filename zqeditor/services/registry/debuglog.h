@@ -16,8 +16,11 @@ class QTime;
 // The file is opened and closed for every line: each line is on disk when
 // the message returns. A file that would grow past the size limit is
 // rotated (the file becomes "<name>.1", older ones move up to the kept
-// count and the oldest goes) so that the log cannot fill the panel's
-// storage between two backups.
+// count and the oldest goes). The folder as a whole keeps to the size of
+// the current file and its rotated ones: a new file or a rotation removes
+// the oldest log files of earlier starts, so that restarts cannot fill the
+// panel's storage between two backups either. Files of other names in the
+// folder are left alone.
 class DebugLog
 {
 public:
@@ -35,7 +38,7 @@ public:
     // by the first line. Returns its path.
     static QString startNewFile();
 
-    // A limit below 1 turns rotation off.
+    // A limit below 1 turns rotation and the folder's limit off.
     static void setLimits(qint64 maxFileSize, int rotatedFiles);
 
     // "Debug[hh:mm:ss]: text" and the like; an empty line for a type

@@ -89,12 +89,20 @@ void DebugService::moveFilesTo(const QString &exportPath)
 
 void DebugService::update(QObject *, const QString &, const QByteArray &data)
 {
-    if (TagSystem::QByteArrayToInt(data) != 0)
-        runBackup();
+    backupTagChanged(TagSystem::QByteArrayToInt(data) != 0);
 }
 
 void DebugService::bitupdate(QObject *, const QString &, bool value)
 {
-    if (value)
+    backupTagChanged(value);
+}
+
+// A link delivers a value more than once (the read back of the write, a
+// forced update): only the tag turning on asks for a backup.
+void DebugService::backupTagChanged(bool on)
+{
+    const bool turnedOn = on && !m_backupTagOn;
+    m_backupTagOn = on;
+    if (turnedOn)
         runBackup();
 }

@@ -17,7 +17,8 @@ inline const QString DEBUG_LOG_ROTATED_FILES = QStringLiteral("debug_log_rotated
 // The panel's debug log. In debug mode with a debug backup tag set it
 // sends every Qt message of the process to a log file (see DebugLog); and
 // it observes the backup tag, whose turning on moves the collected files to
-// the USB export folder and starts a new file. Progress goes out through
+// the USB export folder and starts a new file; the tag has to go off before
+// it can ask for the next backup. Progress goes out through
 // showMessage for the message center.
 //
 // The registry creates and owns it; the host calls initRuntime and
@@ -61,11 +62,13 @@ signals:
 
 private:
     void moveFilesTo(const QString &exportPath);
+    void backupTagChanged(bool on);
 
     CommunicatorCommand m_command;
     int m_linkId = -1;
     bool m_enabled = false;
     bool m_logging = false;
+    bool m_backupTagOn = false;
     UsbExportFolder *m_usbExport = nullptr;
 };
 

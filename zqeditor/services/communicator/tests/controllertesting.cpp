@@ -116,6 +116,11 @@ void setDriverReadFailing(DriverInterface *driver, const QString &address, bool 
                               Q_ARG(QString, address), Q_ARG(bool, failing));
 }
 
+void setDriverReadDelay(DriverInterface *driver, int ms)
+{
+    QMetaObject::invokeMethod(driver->getThisObject(), "setReadDelay", Qt::DirectConnection, Q_ARG(int, ms));
+}
+
 QStringList driverLog(DriverInterface *driver)
 {
     QStringList log;

@@ -52,6 +52,7 @@ CommunicatorCommand tagCommand(int tagId);
 void setDriverValue(DriverInterface *driver, const QString &address, const QByteArray &bytes);
 QByteArray driverValue(DriverInterface *driver, const QString &address);
 void setDriverReadFailing(DriverInterface *driver, const QString &address, bool failing);
+void setDriverReadDelay(DriverInterface *driver, int ms);
 QStringList driverLog(DriverInterface *driver);
 
 #endif // CONTROLLERTESTING_H

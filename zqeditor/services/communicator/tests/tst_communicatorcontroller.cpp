@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLibraryInfo>
@@ -165,6 +166,22 @@ TEST(DriverLibrary, ApplicationFolderStandsInForAMissingDriversFolder)
     EXPECT_EQ(DriverLibrary::libraryPath("x_drv"), QDir(app.path()).filePath("libx_drv"));
     app.mkpath("drivers");
     EXPECT_EQ(DriverLibrary::libraryPath("x_drv"), QDir(app.path()).filePath("drivers/libx_drv"));
+}
+
+// A library no folder has is named in one line with the folders searched:
+// the application's, then the one beside the program.
+TEST(DriverLibrary, MissingLibraryIsNamedWithTheFoldersSearched)
+{
+    TempAppDir app;
+    app.mkpath("drivers");
+    const QString programFolder = DriverLibrary::programDriversFolder();
+    ASSERT_FALSE(programFolder.isEmpty());
+    EXPECT_TRUE(programFolder.startsWith(QCoreApplication::applicationDirPath())) << qPrintable(programFolder);
+    QString error;
+    EXPECT_EQ(DriverLibrary::create("no_such_drv", &error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("driver library libno_such_drv.so not found in %1 nor in %2")
+                         .arg(app.filePath("drivers"), programFolder));
+    EXPECT_FALSE(error.contains('\n'));
 }
 
 TEST(CommunicatorControllerBuild, TwoLinksArePolledThroughTheirPlugins)
@@ -378,6 +395,48 @@ TEST(CommunicatorControllerBuild, TeardownStopsEveryPollThread)
     QCoreApplication::processEvents();
     EXPECT_EQ(driverLog(drivers.at(0)), before[0]);
     EXPECT_EQ(driverLog(drivers.at(1)), before[1]);
+}
+
+// Ten links, each busy with a slow read: the teardown waits for the
+// slowest read in flight, not for one read after another.
+TEST(CommunicatorControllerBuild, TeardownStopsTheLinksSideBySide)
+{
+    constexpr int Links = 10;
+    constexpr int ReadMs = 300;
+    QJsonArray links, nodes, tags;
+    for (int id = 1; id <= Links; ++id) {
+        QJsonObject slow = link(id, QStringLiteral("L%1").arg(id), "test_bytemap_drv");
+        slow["interval"] = 10;
+        links.append(slow);
+        nodes.append(node(id, id, 1));
+        tags.append(tag(id, id, "D1"));
+    }
+    ControllerProject project(QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QElapsedTimer teardown;
+    {
+        CommunicatorController controller;
+        controller.initCommunicationDriver();
+        ASSERT_EQ(controller.drivers().size(), Links);
+        QObject screen;
+        for (int id = 1; id <= Links; ++id)
+            new TagWidget(id, &screen);
+        controller.attachAllObserverAndCommand(&screen);
+        for (DriverInterface *driver : controller.drivers())
+            setDriverReadDelay(driver, ReadMs);
+        controller.startSession();
+        // Every link is in the middle of a read.
+        ASSERT_TRUE(waitUntil([&] {
+            for (DriverInterface *driver : controller.drivers()) {
+                if (driverLog(driver).filter(QRegularExpression("^read ")).size() < 2)
+                    return false;
+            }
+            return true;
+        }, 10000));
+        controller.detatchAllObserver(&screen);
+        teardown.start();
+    }
+    EXPECT_LT(teardown.elapsed(), ReadMs + 200);
 }
 
 TEST(CommunicatorControllerBuild, ObserverOnlyWhereLinkZeroSitsBesideOthers)

@@ -7,6 +7,7 @@
 #include "waituntil.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -275,9 +277,10 @@ TEST_F(PollThreadTest, IdleCyclesPauseFourSleepTimesAndClearErrorsOnceObserversL
 
     t.link.endSession();
     EXPECT_TRUE(waitUntil([this] { return t.link.status(1) == CommunicatorStatus::Normal; }));
+    // Taken before the stop, which cuts the last pause short.
+    const QList<qint64> times = server->times();
     t.link.closeCommunicator();
 
-    const QList<qint64> times = server->times();
     for (int index = 1; index < times.size(); ++index)
         EXPECT_GE(times.at(index) - times.at(index - 1), 195) << index;
     EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty());
@@ -290,14 +293,84 @@ TEST_F(PollThreadTest, OnlyGlobalObserversDoNotMakeItSpin)
     t.link.attachToGlobal(&observer);
     t.link.startGlobalSession();
     waitUntil([] { return false; }, 400);
+    // Taken before the stop, which cuts the last pause short.
+    const QList<qint64> times = server->times();
     t.link.closeCommunicator();
 
     EXPECT_GE(server->cycles(), 1);
     EXPECT_LE(server->cycles(), 400 / 20 + 3);
     EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty()) << "the global pool is never read";
-    const QList<qint64> times = server->times();
     for (int index = 1; index < times.size(); ++index)
         EXPECT_GE(times.at(index) - times.at(index - 1), 18) << index;
+}
+
+// However long the link's poll interval, a stop ends the thread at once:
+// neither the pause after a read nor the idle pause waits out its time.
+TEST(PollThreadStop, StopCutsEveryPauseShort)
+{
+    enum Pool { Screen, GlobalOnly, Idle };
+    enum Stop { Close, Suspend, EndGlobalSession };
+    const struct {
+        Pool pool;
+        Stop stop;
+    } cases[] = {
+        {Screen, Close}, {Screen, Suspend}, {Screen, EndGlobalSession},
+        {GlobalOnly, Close}, {Idle, Close}, {Idle, Suspend}, {Idle, EndGlobalSession},
+    };
+    for (const auto &c : cases) {
+        TestLink t;
+        auto *server = new ScriptedRequestServer(&t.ownDriver);
+        t.link.setLineRequestServer(server);
+        t.link.setReadingThreadSleepTime(30000);
+        RecordingObserver observer({a});
+        if (c.pool == Screen)
+            t.link.readingThread()->addCommand(a, false);
+        else if (c.pool == GlobalOnly)
+            t.link.attachToGlobal(&observer);
+        t.link.startGlobalSession();
+        ASSERT_TRUE(waitUntil([server] { return server->cycles() >= 1; }));
+        // Deep in the pause that follows the first cycle.
+        QThread::msleep(50);
+
+        QElapsedTimer stopping;
+        stopping.start();
+        switch (c.stop) {
+        case Close:
+            t.link.closeCommunicator();
+            break;
+        case Suspend:
+            t.link.suspend();
+            break;
+        case EndGlobalSession:
+            t.link.endGlobalSession();
+            ASSERT_TRUE(t.link.readingThread()->wait(5000));
+            break;
+        }
+        EXPECT_LT(stopping.elapsed(), 200) << c.pool << " " << c.stop;
+        EXPECT_FALSE(t.link.readingThread()->isRunning());
+        t.link.closeCommunicator();
+    }
+}
+
+// Four times a poll interval of 2^29 ms or more does not fit an int: the
+// idle pause must still be long, not zero.
+TEST(PollThreadStop, IdlePauseOfTheLongestIntervalsDoesNotSpin)
+{
+    for (const int sleepTime : {536870912, 1073741824, std::numeric_limits<int>::max()}) {
+        TestLink t;
+        auto *server = new ScriptedRequestServer(&t.ownDriver);
+        t.link.setLineRequestServer(server);
+        t.link.setReadingThreadSleepTime(sleepTime);
+        ASSERT_EQ(t.link.readingThread()->sleepTime(), sleepTime);
+        t.link.startGlobalSession();
+        ASSERT_TRUE(waitUntil([server] { return server->cycles() >= 1; }));
+        QThread::msleep(200);
+        EXPECT_EQ(server->cycles(), 1) << sleepTime;
+        QElapsedTimer stopping;
+        stopping.start();
+        t.link.closeCommunicator();
+        EXPECT_LT(stopping.elapsed(), 200) << sleepTime;
+    }
 }
 
 TEST(PollThreadRoundRobin, ClearCommandRestartsTheRoundButDetachAllKeepsTheIndex)

@@ -175,3 +175,41 @@ TEST(DebugLog, WithoutRotatedFilesTheFullFileStartsAgain)
     EXPECT_EQ(fileLines(path), QStringList({"abc"}));
     EXPECT_EQ(QDir(app.filePath("debug")).entryList(QDir::Files).size(), 1);
 }
+
+// Every start opens a new file: the files of earlier starts count against
+// the same limit, the oldest go first, and other files stay.
+TEST(DebugLog, FilesOfEarlierStartsShareTheFolderLimit)
+{
+    TempAppDir app;
+    const QString debug = app.filePath("debug");
+    const QStringList earlier{"20200101_000000_qdebug.2", "20200101_000000_qdebug.1", "20200101_000000_qdebug",
+                              "20200102_000000_qdebug", "20200103_000000_qdebug.1", "20200103_000000_qdebug"};
+    for (const QString &name : earlier)
+        ASSERT_TRUE(app.writeFile("debug/" + name, QByteArray(600, 'o') + '\n'));
+    ASSERT_TRUE(app.writeFile("debug/notes.txt", QByteArray(5000, 'n')));
+    const auto logBytes = [&debug] {
+        qint64 total = 0;
+        for (const QFileInfo &file : QDir(debug).entryInfoList({"*_qdebug*"}, QDir::Files))
+            total += file.size();
+        return total;
+    };
+
+    DebugLog::setLimits(1000, 2);
+    const QString path = DebugLog::startNewFile();
+    // Room is left for a full new file: at most 2000 bytes of earlier logs,
+    // the newest.
+    EXPECT_EQ(QDir(debug).entryList({"2020*"}, QDir::Files, QDir::Name),
+              QStringList({"20200102_000000_qdebug", "20200103_000000_qdebug", "20200103_000000_qdebug.1"}));
+    qint64 largest = 0;
+    for (int n = 0; n < 45; ++n) {
+        DebugLog::append(QStringLiteral("line %1 ").arg(n, 2, 10, QLatin1Char('0')).leftJustified(99, QLatin1Char('.')));
+        largest = qMax(largest, logBytes());
+    }
+    DebugLog::setLimits(DebugLog::DefaultMaxFileSize, DebugLog::DefaultRotatedFiles);
+
+    EXPECT_LE(largest, 3000);
+    // This start's own files outlast every earlier one.
+    EXPECT_TRUE(QDir(debug).entryList({"2020*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(fileLines(path).size() + fileLines(path + ".1").size() + fileLines(path + ".2").size(), 25);
+    EXPECT_EQ(QFileInfo(app.filePath("debug/notes.txt")).size(), 5000);
+}

@@ -182,6 +182,8 @@ TEST(DebugService, OnlyValuesThatAreOnStartABackup)
         {true, QByteArray(), true, true},
     };
     for (const auto &c : cases) {
+        // Each case starts with the tag off.
+        debug->bitupdate(nullptr, QString(), false);
         messages.clear();
         if (c.bit)
             debug->bitupdate(nullptr, QString(), c.on);
@@ -193,6 +195,38 @@ TEST(DebugService, OnlyValuesThatAreOnStartABackup)
                                               : QStringList();
         EXPECT_EQ(messageTexts(messages), expected) << c.word.toHex().constData() << c.on;
     }
+}
+
+// A link delivers the same value more than once (the read back of a write,
+// a forced update): the tag has to go off before the next backup.
+TEST(DebugService, OnlyTheTagTurningOnStartsABackup)
+{
+    ControllerProject project(projectWithSettings({}), {});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    Registry registry(project);
+    DebugService *debug = registry.debug();
+    QSignalSpy messages(debug, &DebugService::showMessage);
+    const auto backups = [&messages] { return messageTexts(messages).count("Starting copy debug files"); };
+
+    const QByteArray on("\x01\x00", 2);
+    const QByteArray otherOn("\x02\x00", 2);
+    const QByteArray off("\x00\x00", 2);
+    debug->update(nullptr, QString(), on);
+    debug->update(nullptr, QString(), on);
+    debug->update(nullptr, QString(), otherOn);
+    EXPECT_EQ(backups(), 1);
+    debug->update(nullptr, QString(), off);
+    debug->update(nullptr, QString(), on);
+    EXPECT_EQ(backups(), 2);
+
+    debug->bitupdate(nullptr, QString(), false);
+    debug->bitupdate(nullptr, QString(), true);
+    debug->bitupdate(nullptr, QString(), true);
+    EXPECT_EQ(backups(), 3);
+    debug->bitupdate(nullptr, QString(), false);
+    debug->bitupdate(nullptr, QString(), false);
+    debug->bitupdate(nullptr, QString(), true);
+    EXPECT_EQ(backups(), 4);
 }
 
 TEST(DebugService, BackupMovesTheFilesButNeverOverwrites)

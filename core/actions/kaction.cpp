@@ -10,6 +10,7 @@ const int kActionTypeId = qRegisterMetaType<KAction>("KAction");
 const QString serviceTag = QStringLiteral("KActionService");
 const QChar fieldSeparator = QLatin1Char(':');
 const QChar orderSeparator = QLatin1Char('@');
+const QString triggerParameter = QStringLiteral("KactionTrigger");
 
 QString serviceKey(const QString &processor, const QString &action, const QString &argument)
 {
@@ -38,6 +39,11 @@ KACTION_PACKDATA readItems(const QString &text)
     in >> items;
     if (in.status() != QDataStream::Ok)
         items.clear();
+    // The trigger is set by the action router when the action runs. A
+    // trigger number in stored text is stale or forged and could name
+    // whatever object holds that number now.
+    for (auto item = items.begin(); item != items.end(); ++item)
+        item->remove(triggerParameter);
     return items;
 }
 

@@ -18,6 +18,8 @@ class KAction
 {
 public:
     KAction() = default;
+    // Reading text drops any "KactionTrigger" parameter: only the action
+    // router sets it, when the action runs.
     explicit KAction(const QString &text);
     explicit KAction(const KACTION_PACKDATA &map);
 

@@ -11,15 +11,31 @@ namespace {
 const QChar Quote = QLatin1Char('"');
 const int MaxListedErrors = 22;
 
-bool isCompleteQuotedField(const QString &field)
+// A quoted field gathered piece by piece: the delimiters and lines it
+// swallowed. The quotes are counted as the pieces come, so a long field
+// costs its length once, not once per piece.
+class QuotedField
 {
-    return field.length() >= 2 && field.endsWith(Quote) && field.count(Quote) % 2 == 0;
-}
+public:
+    explicit QuotedField(const QString &start) { append(start); }
 
-QString unquoted(const QString &field)
-{
-    return field.mid(1, field.length() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-}
+    void append(const QString &piece)
+    {
+        m_text += piece;
+        m_quotes += piece.count(Quote);
+    }
+
+    bool isComplete() const { return m_text.length() >= 2 && m_text.endsWith(Quote) && m_quotes % 2 == 0; }
+
+    QString unquoted() const
+    {
+        return m_text.mid(1, m_text.length() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+
+private:
+    QString m_text;
+    int m_quotes = 0;
+};
 
 bool hasAt(const QString &line, int position, const QString &delimiter)
 {
@@ -57,7 +73,9 @@ bool KCSVLoader::openFile(const QString &fileName)
     }
 
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Not in text mode: its stream would drop every carriage return, also
+    // those inside fields. readLine still ends lines at LF and CR LF.
+    if (!file.open(QIODevice::ReadOnly)) {
         m_status = NotOpenedStatus;
         return false;
     }
@@ -123,30 +141,33 @@ void KCSVLoader::loadFile(QTextStream &stream, QStringList &errors, QStringList 
         QStringList fields = lines.at(i).split(delimiter);
         QStringList row;
         for (int j = 0; j < fields.count(); ++j) {
-            QString field = fields.at(j);
-            if (field.startsWith(Quote)) {
-                while (!isCompleteQuotedField(field)) {
-                    if (j + 1 < fields.count()) {
-                        // The delimiter was inside the quotes.
-                        ++j;
-                        field += delimiter + fields.at(j);
-                        continue;
-                    }
-                    // The field goes on in the next line; a quote still
-                    // open at the end of the file is a format error.
-                    const QStringList next = i + 1 < lines.count() ? lines.at(i + 1).split(delimiter)
-                                                                   : QStringList();
-                    if (next.isEmpty()) {
-                        errors.append(tr("Format error at line %1").arg(i + 2));
-                        return;
-                    }
-                    field += QLatin1Char('\n') + next.first();
-                    fields.append(next.mid(1));
-                    ++i;
-                }
-                field = unquoted(field);
+            if (!fields.at(j).startsWith(Quote)) {
+                row.append(fields.at(j));
+                continue;
             }
-            row.append(field);
+            QuotedField field(fields.at(j));
+            while (!field.isComplete()) {
+                if (j + 1 < fields.count()) {
+                    // The delimiter was inside the quotes.
+                    ++j;
+                    field.append(delimiter);
+                    field.append(fields.at(j));
+                    continue;
+                }
+                // The field goes on in the next line; a quote still open at
+                // the end of the file is a format error.
+                const QStringList next = i + 1 < lines.count() ? lines.at(i + 1).split(delimiter)
+                                                               : QStringList();
+                if (next.isEmpty()) {
+                    errors.append(tr("Format error at line %1").arg(i + 2));
+                    return;
+                }
+                field.append(QStringLiteral("\n"));
+                field.append(next.first());
+                fields.append(next.mid(1));
+                ++i;
+            }
+            row.append(field.unquoted());
         }
 
         if (row.count() != header.count() && i != 0) {

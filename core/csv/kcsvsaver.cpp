@@ -67,7 +67,10 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
 QString KCSVSaver::encodedField(const QString &field) const
 {
     const QChar quote = QLatin1Char('"');
-    if (!field.contains(QLatin1Char('\n')) && !field.contains(delimiter()) && !field.contains(quote))
+    // A carriage return is quoted too: bare at the end of a row it would
+    // read back as part of the line end and be lost.
+    if (!field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')) && !field.contains(delimiter())
+        && !field.contains(quote))
         return field;
     QString escaped = field;
     escaped.replace(quote, QStringLiteral("\"\""));

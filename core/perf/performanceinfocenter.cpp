@@ -9,9 +9,10 @@ PerformanceInfoCenter *PerformanceInfoCenter::instance()
 }
 
 // A snap taken before any start measures from the creation of the recorder.
-PerformanceInfoCenter::PerformanceInfoCenter()
+PerformanceInfoCenter::PerformanceInfoCenter(QObject *parent)
     : m_lastTime(QDateTime::currentMSecsSinceEpoch())
 {
+    Q_UNUSED(parent)
 }
 
 void PerformanceInfoCenter::setTimerToCurrentTime()
@@ -35,7 +36,8 @@ void PerformanceInfoCenter::addTimeSnap(const QString &name)
 QString PerformanceInfoCenter::context() const
 {
     QString text;
+    // One arg() call for both: a "%1" in a name must not be filled in again.
     for (const auto &snap : m_snaps)
-        text += QStringLiteral("%2 -- %1 <br>").arg(snap.second).arg(snap.first);
+        text += QStringLiteral("%2 -- %1 <br>").arg(snap.second, QString::number(snap.first));
     return text;
 }

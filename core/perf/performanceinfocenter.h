@@ -15,7 +15,10 @@ class PerformanceInfoCenter : public QObject
     Q_OBJECT
 
 public:
+    // The process-wide recorder, never deleted. A recorder never has a
+    // parent: the argument is not used.
     static PerformanceInfoCenter *instance();
+    explicit PerformanceInfoCenter(QObject *parent = nullptr);
 
     void setTimerToCurrentTime();
     void countStart();
@@ -25,8 +28,6 @@ public:
     QString context() const;
 
 private:
-    PerformanceInfoCenter();
-
     QList<QPair<long long, QString>> m_snaps;
     qint64 m_lastTime;
 };

@@ -135,11 +135,27 @@ TEST(KActionProcessor, NumbersThatNameNoLiveTriggerAreIgnored)
 
 TEST(KActionProcessor, TriggerFromStoredActionTextFindsNothing)
 {
-    KAction stored;
-    QMap<QString, QVariant> parameters{{"IsLog", true}, {"KactionTrigger", QVariant::fromValue<qulonglong>(1)}};
-    stored.addServiceItem("SystemKActionProcessor", "Beep", "NONE", parameters, "000");
-    const KAction loaded(stored.exportStringData());
-    EXPECT_EQ(unpack(loaded.getServiceItem("SystemKActionProcessor", "Beep", "NONE", "000")).trigger, "before");
+    // Small forged numbers, and the number of a trigger that is alive.
+    AlarmService alarmService;
+    const QVariant liveNumber = ActionTriggerRegistry::triggerParameter(&alarmService);
+    ASSERT_EQ(triggerOf(&alarmService), "Alarm Service");
+
+    for (const QVariant &number : {QVariant::fromValue<qulonglong>(1), QVariant::fromValue<uint>(2),
+                                   QVariant(QStringLiteral("3")), liveNumber}) {
+        SCOPED_TRACE(number.toString().toStdString());
+        KAction stored;
+        QMap<QString, QVariant> parameters{{"IsLog", true}, {"KactionTrigger", number}};
+        stored.addServiceItem("SystemKActionProcessor", "Beep", "NONE", parameters, "000");
+        for (const KAction &loaded : {KAction(stored.exportStringData()), [&stored] {
+                                          KAction action;
+                                          action.setttingContext(stored.exportStringData());
+                                          return action;
+                                      }()}) {
+            const auto item = loaded.getServiceItem("SystemKActionProcessor", "Beep", "NONE", "000");
+            EXPECT_TRUE(item.value("IsLog").toBool());
+            EXPECT_EQ(unpack(item).trigger, "before");
+        }
+    }
 }
 
 TEST(KActionProcessor, TriggersRegisterFromSeveralThreads)

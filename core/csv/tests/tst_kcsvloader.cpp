@@ -273,3 +273,41 @@ TEST_F(KCSVLoaderTest, FileFormatSetsDelimiter)
     EXPECT_EQ(loader.delimiter(), QStringLiteral("\t"));
     EXPECT_EQ(loader.textCodec()->name(), QByteArray("UTF-16LE"));
 }
+
+// A quoted field made of very many pieces (delimiters and lines inside the
+// quotes) is read whole. At these sizes a parse that rescans the field for
+// every piece takes minutes and runs into the test's time limit.
+TEST_F(KCSVLoaderTest, FieldsOfManyPiecesLoadWhole)
+{
+    QString json = QStringLiteral("[");
+    for (int i = 0; i < 100000; ++i)
+        json += QStringLiteral("{\"id\":%1,\"tags\":[\"a\",\"b\"],\"text\":\"x,y\"},").arg(i);
+    json += QStringLiteral("{}]");
+    QString quotedJson = json;
+    quotedJson.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+
+    QString lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += QStringLiteral("line %1\twith a tab\n").arg(i);
+    lines.chop(1);
+
+    const struct
+    {
+        const char *name;
+        QString delimiter;
+        QString text;
+        Rows rows;
+    } cases[] = {
+        {"a column holding a JSON array", Comma, "id,json,after\n1,\"" + quotedJson + "\",end\n",
+         {{"id", "json", "after"}, {"1", json, "end"}}},
+        {"a field over many lines", Tab, "h1\th2\th3\n\"" + lines + "\"\tb\tc\n",
+         {{"h1", "h2", "h3"}, {lines, "b", "c"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = loadInWorker(writeFile(QStringLiteral("long.txt"), utf16le(c.text)), c.delimiter);
+        EXPECT_TRUE(result.ok);
+        EXPECT_TRUE(result.warnings.isEmpty());
+        EXPECT_TRUE(result.rows == c.rows) << "rows differ";
+    }
+}

@@ -37,11 +37,11 @@ protected:
 
 TEST_F(KCSVSaverTest, WritesQuotedFieldsAsUtf16WithMark)
 {
-    const Rows rows = {{"h1", "h2"}, {"a\tb", "c\"d"}, {"e\nf", "g"}, {}, {"plain, text"}};
+    const Rows rows = {{"h1", "h2"}, {"a\tb", "c\"d"}, {"e\nf", "g"}, {}, {"plain, text", "cr\r"}};
     KCSVSaver saver;
     ASSERT_TRUE(saver.saveFile(rows, path(QStringLiteral("out.txt"))));
     EXPECT_EQ(readAll(path(QStringLiteral("out.txt"))),
-              utf16le("h1\th2\n\"a\tb\"\t\"c\"\"d\"\n\"e\nf\"\tg\nplain, text\n"));
+              utf16le("h1\th2\n\"a\tb\"\t\"c\"\"d\"\n\"e\nf\"\tg\nplain, text\t\"cr\r\"\n"));
 }
 
 TEST_F(KCSVSaverTest, CsvFormatWithoutMark)
@@ -58,6 +58,7 @@ TEST_F(KCSVSaverTest, WrittenTablesReadBackUnchanged)
     const Rows rows = {{"name", "note", "value"},
                        {"x\"\"y", "line one\nline two", "1"},
                        {"tab\there", "", "\"quoted\""},
+                       {"carriage return\r", "\rfirst", "at the end of the row\r"},
                        {QString::fromUtf8("\u010D\u0D05"), "end", "3"}};
     for (const auto format : {KCSVInterface::TxtFormat, KCSVInterface::CsvFormat}) {
         SCOPED_TRACE(format);

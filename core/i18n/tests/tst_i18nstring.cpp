@@ -30,42 +30,45 @@ I18nString readText(const QByteArray &bytes, I18nString text)
 
 } // namespace
 
-// Each test runs in a process of its own, so the serial starts at 0.
+// The serial is process-wide: ids count on from wherever earlier tests left it.
 TEST(I18nString, IdsComeFromTheSerial)
 {
     const I18nString first;
     const I18nString second("text");
-    EXPECT_EQ(first.getId(), 1);
-    EXPECT_EQ(second.getId(), 2);
+    const int base = first.getId() - 1;
+    EXPECT_GE(base, 0);
+    EXPECT_EQ(second.getId(), base + 2);
 
     const I18nString copy(second);
-    EXPECT_EQ(copy.getId(), 2);
+    EXPECT_EQ(copy.getId(), base + 2);
     EXPECT_TRUE(copy == second);
     EXPECT_TRUE(first < second);
 
     I18nString renewed(first);
     renewed.renewId();
-    EXPECT_EQ(renewed.getId(), 3);
-    renewed.setId(100);
-    EXPECT_EQ(I18nString().getId(), 4);
+    EXPECT_EQ(renewed.getId(), base + 3);
+    // setId does not touch the serial.
+    renewed.setId(base + 100);
+    EXPECT_EQ(I18nString().getId(), base + 4);
 }
 
 TEST(I18nString, ReadingRaisesTheSerial)
 {
     I18nString written;
-    written.setId(500);
+    const int high = I18nString().getId() + 500;
+    written.setId(high);
     QByteArray bytes;
     {
         KDataStream out(&bytes, KDataStream::Write);
         out << written;
     }
     const I18nString read = readText(bytes, I18nString());
-    EXPECT_EQ(read.getId(), 500);
-    EXPECT_EQ(I18nString().getId(), 501);
+    EXPECT_EQ(read.getId(), high);
+    EXPECT_EQ(I18nString().getId(), high + 1);
 
     // A smaller id read later leaves the serial where it is.
     readText(textsOnlyStream(50, {}, 7), I18nString());
-    EXPECT_EQ(I18nString().getId(), 503);
+    EXPECT_EQ(I18nString().getId(), high + 3);
 }
 
 TEST(I18nString, EmptySlotsTakeSlotZeroAlignment)

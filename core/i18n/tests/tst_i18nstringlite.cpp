@@ -1,3 +1,4 @@
+#include "i18nstring.h"
 #include "i18nstringlite.h"
 #include "kdatastream.h"
 
@@ -7,8 +8,11 @@ TEST(I18nStringLite, IdsComeFromItsOwnSerial)
 {
     const I18nStringLite first;
     const I18nStringLite second;
-    EXPECT_EQ(first.getId(), 1);
-    EXPECT_EQ(second.getId(), 2);
+    EXPECT_GE(first.getId(), 1);
+    EXPECT_EQ(second.getId(), first.getId() + 1);
+    // Full texts count on their own serial.
+    const I18nString full;
+    EXPECT_EQ(I18nStringLite().getId(), second.getId() + 1);
     const I18nStringLite copy = second;
     EXPECT_EQ(copy, second);
     EXPECT_TRUE(first < second);

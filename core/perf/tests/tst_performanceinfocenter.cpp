@@ -42,16 +42,16 @@ TEST(PerformanceInfoCenter, IsOneObjectWithoutParent)
 
 TEST(PerformanceInfoCenter, SnapsMeasureFromThePreviousSnap)
 {
-    PerformanceInfoCenter *center = PerformanceInfoCenter::instance();
+    PerformanceInfoCenter recorder;
     QElapsedTimer total;
     total.start();
-    center->countStart();
+    recorder.countStart();
     QThread::msleep(40);
-    center->addTimeSnap(QStringLiteral("stop read thread 1"));
-    center->addTimeSnap(QStringLiteral("stop read thread 2"));
+    recorder.addTimeSnap(QStringLiteral("stop read thread 1"));
+    recorder.addTimeSnap(QStringLiteral("stop read thread 2"));
     const qint64 elapsed = total.elapsed();
 
-    const QList<Snap> snaps = parseContext(center->context());
+    const QList<Snap> snaps = parseContext(recorder.context());
     ASSERT_EQ(snaps.count(), 2);
     EXPECT_EQ(snaps.at(0).name, QStringLiteral("stop read thread 1"));
     EXPECT_GE(snaps.at(0).milliseconds, 40);
@@ -61,19 +61,19 @@ TEST(PerformanceInfoCenter, SnapsMeasureFromThePreviousSnap)
 
 TEST(PerformanceInfoCenter, CountStartEmptiesAndLaterSnapsAppend)
 {
-    PerformanceInfoCenter *center = PerformanceInfoCenter::instance();
-    center->countStart();
-    EXPECT_TRUE(center->context().isEmpty());
-    center->addTimeSnap(QStringLiteral("a"));
-    center->addTimeSnap(QStringLiteral("b"));
-    center->addTimeSnap(QStringLiteral("c"));
-    const QList<Snap> snaps = parseContext(center->context());
+    PerformanceInfoCenter recorder;
+    recorder.countStart();
+    EXPECT_TRUE(recorder.context().isEmpty());
+    recorder.addTimeSnap(QStringLiteral("a"));
+    recorder.addTimeSnap(QStringLiteral("b"));
+    recorder.addTimeSnap(QStringLiteral("c"));
+    const QList<Snap> snaps = parseContext(recorder.context());
     ASSERT_EQ(snaps.count(), 3);
     EXPECT_EQ(snaps.at(2).name, QStringLiteral("c"));
 
-    center->countStart();
-    center->addTimeSnap(QStringLiteral("fresh"));
-    const QList<Snap> restarted = parseContext(center->context());
+    recorder.countStart();
+    recorder.addTimeSnap(QStringLiteral("fresh"));
+    const QList<Snap> restarted = parseContext(recorder.context());
     ASSERT_EQ(restarted.count(), 1);
     EXPECT_EQ(restarted.first().name, QStringLiteral("fresh"));
 }
@@ -82,11 +82,24 @@ TEST(PerformanceInfoCenter, SnapBeforeAnyStartMeasuresFromCreation)
 {
     QElapsedTimer sinceCreation;
     sinceCreation.start();
-    PerformanceInfoCenter *center = PerformanceInfoCenter::instance();
+    PerformanceInfoCenter recorder;
     QThread::msleep(20);
-    center->addTimeSnap(QStringLiteral("early"));
-    const QList<Snap> snaps = parseContext(center->context());
+    recorder.addTimeSnap(QStringLiteral("early"));
+    const QList<Snap> snaps = parseContext(recorder.context());
     ASSERT_EQ(snaps.count(), 1);
     EXPECT_GE(snaps.first().milliseconds, 20);
     EXPECT_LE(snaps.first().milliseconds, sinceCreation.elapsed() + 1);
+}
+
+TEST(PerformanceInfoCenter, NamesAreShownAsTheyStand)
+{
+    const QStringList names = {"step %1", "%2 of %1", "100%", "%L1"};
+    PerformanceInfoCenter recorder;
+    recorder.countStart();
+    for (const QString &name : names)
+        recorder.addTimeSnap(name);
+    QStringList shown;
+    for (const Snap &snap : parseContext(recorder.context()))
+        shown.append(snap.name);
+    EXPECT_EQ(shown, names);
 }

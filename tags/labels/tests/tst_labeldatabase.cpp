@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,8 @@ const char createTypes[] = "CREATE TABLE %1(pattern TEXT, type NUMBER, start NUM
                            "address_group_index NUMBER, description TEXT, prefix_symbol TEXT, data_size NUMBER, "
                            "catch_table TEXT, multiple_rule TEXT, base NUMBER, blocksize NUMBER, "
                            "label_index NUMBER, continue TEXT)";
+
+const QString injectedModel = QStringLiteral(R"(x"; DROP TABLE table_index; -- [a])");
 
 QString sql(const char *statement, const char *table)
 {
@@ -200,6 +204,8 @@ TEST_F(LabelDatabaseTest, ThreadsLoadOnConnectionsOfTheirOwn)
         statements.append(QStringLiteral("INSERT INTO table_index VALUES('PLC %1', 'g', 't')").arg(i));
     ASSERT_TRUE(runSql(driversPath(), statements));
 
+    QStringList connectionsBefore = QSqlDatabase::connectionNames();
+    connectionsBefore.sort();
     MessageCapture capture;
     std::vector<label::LabelInterface *> own(4, nullptr);
     std::vector<label::LabelInterface *> shared(4, nullptr);
@@ -223,9 +229,10 @@ TEST_F(LabelDatabaseTest, ThreadsLoadOnConnectionsOfTheirOwn)
     }
     EXPECT_NE(shared[0], nullptr);
     EXPECT_FALSE(capture.contains("thread")) << qPrintable(capture.lines().join('\n'));
-    // Each thread's connections went with it.
-    EXPECT_TRUE(QSqlDatabase::connectionNames().filter("drivers").isEmpty())
-        << qPrintable(QSqlDatabase::connectionNames().join(' '));
+    // Each thread's connections went with it; the test thread's own may stay.
+    QStringList connectionsAfter = QSqlDatabase::connectionNames();
+    connectionsAfter.sort();
+    EXPECT_EQ(connectionsAfter, connectionsBefore) << qPrintable(connectionsAfter.join(' '));
 }
 
 class CustomLabelTest : public LabelDatabaseTest
@@ -236,6 +243,15 @@ protected:
         LabelDatabaseTest::SetUp();
         ASSERT_TRUE(runSql(driversPath(), {sql(createGeneral, "g_iso"), "INSERT INTO g_iso VALUES('ISO on TCP', 240, 1920, '')",
                                            "INSERT INTO table_index VALUES('ISO on TCP', 'g_iso', 't')"}));
+    }
+
+    // The usage map lives as long as the process: hand the models back to
+    // their delivered dictionaries.
+    void TearDown() override
+    {
+        for (const QString &model : {QStringLiteral("ISO on TCP"), injectedModel})
+            label::setupDefaultLabel(model);
+        LabelDatabaseTest::TearDown();
     }
 
     QList<QStringList> custom(const char *statement) { return querySql(customPath(), QLatin1String(statement)); }
@@ -304,7 +320,7 @@ TEST_F(CustomLabelTest, SetupWithoutADeliveredDictionaryFailsAndKeepsWhatItMade)
 
 TEST_F(CustomLabelTest, AModelNameCannotChangeTheStatements)
 {
-    const QString model = QStringLiteral(R"(x"; DROP TABLE table_index; -- [a])");
+    const QString model = injectedModel;
     ASSERT_TRUE(runSql(driversPath(), {R"(INSERT INTO table_index VALUES('x"; DROP TABLE table_index; -- [a]', 'g', 't'))"}));
     ASSERT_TRUE(label::setupCustomLabel(model));
     EXPECT_TRUE(label::useCustomLabel(model));
@@ -322,15 +338,25 @@ TEST_F(CustomLabelTest, AModelNameCannotChangeTheStatements)
     EXPECT_EQ(dictionary->getBlockCommandMaxSize(), 120);
 }
 
+// The map is read at the first question of a process, so the questions are
+// asked in a fresh one: the test binary run again for this test alone.
 TEST_F(CustomLabelTest, TheUsageMapIsReadFromTheUserDatabaseOnce)
 {
-    ASSERT_TRUE(runSql(customPath(), {createIndex, "INSERT INTO table_index VALUES('A', 'ga', 'ta')",
-                                      "INSERT INTO table_index VALUES('B', '', 'tb')"}));
-    EXPECT_TRUE(label::useCustomLabel("A"));
-    EXPECT_FALSE(label::useCustomLabel("B"));
-    EXPECT_FALSE(label::useCustomLabel("C"));
-    ASSERT_TRUE(runSql(customPath(), {"UPDATE table_index SET general_table = 'gb' WHERE name = 'B'"}));
-    EXPECT_FALSE(label::useCustomLabel("B"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool written = runSql(customPath(), {createIndex, "INSERT INTO table_index VALUES('A', 'ga', 'ta')",
+                                                       "INSERT INTO table_index VALUES('B', '', 'tb')"});
+            const bool a = label::useCustomLabel("A");
+            const bool b = label::useCustomLabel("B");
+            const bool c = label::useCustomLabel("C");
+            const bool updated = runSql(customPath(), {"UPDATE table_index SET general_table = 'gb' WHERE name = 'B'"});
+            std::fprintf(stderr, "written=%d A=%d B=%d C=%d updated=%d B later=%d\n", written, a, b, c, updated,
+                         label::useCustomLabel("B"));
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "written=1 A=1 B=0 C=0 updated=1 B later=0");
 }
 
 TEST_F(CustomLabelTest, AUserDatabaseThatCannotHoldTheIndexIsAFailure)

@@ -58,6 +58,9 @@ protected:
         };
         QString error;
         ASSERT_TRUE(FixtureProject::build(project, app.path(), &error)) << qPrintable(error);
+        // Dictionaries are cached per model for the whole process: an earlier
+        // test may have left another "Modbus TCP" there.
+        label::freeLabels();
         dictionary = label::createLabel(QStringLiteral("Modbus TCP"), error);
         ASSERT_NE(dictionary, nullptr) << qPrintable(error);
         data.setLabel(dictionary);

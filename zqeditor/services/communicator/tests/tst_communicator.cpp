@@ -54,7 +54,7 @@ TEST(Communicator, LinkWithoutADeviceInitialisesItsDriverAndServesEveryStation)
     driver.setValue(QStringLiteral("D5"), "\x09\x00");
     for (const QString &address : {QStringLiteral("D5"), QStringLiteral("2-D5"), QStringLiteral("1-D5")})
         EXPECT_EQ(link.readdata(wordCommand(address)), QByteArray("\x09\x00", 2)) << qPrintable(address);
-    EXPECT_TRUE(link.writeToDriver(wordCommand(QStringLiteral("2-D6")), "\x07\x00"));
+    EXPECT_TRUE(link.writeToDriver(wordCommand(QStringLiteral("2-D6")), QByteArray("\x07\x00", 2)));
     EXPECT_EQ(driver.value(QStringLiteral("D6")), QByteArray("\x07\x00", 2));
     EXPECT_EQ(link.status(2), int(CommunicatorStatus::Normal));
     EXPECT_EQ(link.status(1), int(CommunicatorStatus::Normal));

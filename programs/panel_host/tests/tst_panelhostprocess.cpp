@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,52 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+}
+
+// The offline driver's first generator steps "@inc1" by one every 300 ms;
+// station 2 has a node of its own, so the link switches stations.
+TEST(PanelHostProcess, SimulationMovesTheGeneratorsAndServesEveryStation)
+{
+    const QJsonArray links{QJsonObject{{"id", 1}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}};
+    const QJsonArray nodes{QJsonObject{{"id", 1}, {"link", 1}, {"station", 1}, {"default", 1}},
+                           QJsonObject{{"id", 2}, {"link", 1}, {"station", 2}, {"timeout", 500}}};
+    const QJsonArray tags{QJsonObject{{"id", 1}, {"name", "rising"}, {"link", 1}, {"address", "@inc1"}},
+                          QJsonObject{{"id", 2}, {"name", "st2"}, {"link", 1}, {"address", "2-HR5"}},
+                          QJsonObject{{"id", 3}, {"name", "st1"}, {"link", 1}, {"address", "HR6"}}};
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}}, app.path(),
+                                      &error))
+        << qPrintable(error);
+    const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers"));
+    ASSERT_TRUE(QFile::copy(built.filePath("liboffine.so"), app.filePath("drivers/liboffine.so")));
+
+    const HostRun run = runHost({"--project", app.path(), "--simulate", "--watch", "rising,st2,st1", "--write",
+                                 "st2=321", "--write", "st1=12", "--duration", "2.5"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("wrote st2 = 321")) << qPrintable(run.err);
+    EXPECT_EQ(run.values("st2"), QStringList({"0", "321"}));
+    EXPECT_EQ(run.values("st1"), QStringList({"0", "12"}));
+
+    // Changes only: each printed value is above the one before, and the
+    // ticks between the first and the last change came at the period.
+    QList<int> rising;
+    QList<QTime> times;
+    for (const QString &line : run.out) {
+        const QStringList fields = line.split(' ');
+        if (fields.value(1) == "rising") {
+            rising << fields.value(2).toInt();
+            times << QTime::fromString(fields.value(0), "hh:mm:ss.zzz");
+        }
+    }
+    ASSERT_GE(rising.size(), 4) << qPrintable(run.out.join('\n'));
+    for (int i = 1; i < rising.size(); ++i)
+        EXPECT_GT(rising.at(i), rising.at(i - 1)) << qPrintable(run.out.join('\n'));
+    const int ticks = rising.last() - rising.first();
+    const int elapsedMs = times.first().msecsTo(times.last());
+    ASSERT_GT(ticks, 0);
+    EXPECT_GE(elapsedMs / ticks, 200) << qPrintable(run.out.join('\n'));
+    EXPECT_LE(elapsedMs / ticks, 450) << qPrintable(run.out.join('\n'));
 }
 
 TEST(PanelHostProcess, DebugModeLogsAndTheBackupTagMovesTheLogToTheUsbDisk)

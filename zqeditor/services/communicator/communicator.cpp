@@ -100,12 +100,16 @@ bool Communicator::init(DriverInterface *driver, DeviceSetting *device, const QH
     m_defaultSetting = defaultSetting;
     m_defaultStation = defaultSetting ? defaultSetting->stationId : 0;
 
-    if (!m_channel->init(device, defaultSetting)) {
+    // A link of device type none (offline simulation, memory drivers) talks
+    // to no device: it has no transport to make or connect, and its driver
+    // still has to set itself up.
+    const bool deviceless = isDeviceless();
+    if (!m_channel->init(device, defaultSetting) && !deviceless) {
         qDebug() << "init interface failed";
         return false;
     }
     // A TCP channel connects on its first use.
-    const bool connected = device->deviceType == DEVICE_TCP || m_channel->connect();
+    const bool connected = deviceless || device->deviceType == DEVICE_TCP || m_channel->connect();
     m_driver->initialize(m_channel);
     if (!connected) {
         qDebug() << "Communicator::init() " << QStringLiteral("Port %1 connection fail.").arg(device->portName);
@@ -183,7 +187,13 @@ bool Communicator::switchDriverSetting(int station, int &effectiveStation)
     if (!setting)
         return false;
     setting->stationId = effectiveStation;
-    return m_channel->applyConfig(setting);
+    // Without a device there is nothing to configure for the station.
+    return isDeviceless() || m_channel->applyConfig(setting);
+}
+
+bool Communicator::isDeviceless() const
+{
+    return m_deviceSetting && m_deviceSetting->deviceType == DEVICE_NONE;
 }
 
 Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand &command, Access access,
@@ -829,7 +839,7 @@ void Communicator::resume()
 {
     if (!isSuspended())
         return;
-    if (!m_deviceSetting || m_deviceSetting->deviceType != DEVICE_TCP) {
+    if (!isDeviceless() && (!m_deviceSetting || m_deviceSetting->deviceType != DEVICE_TCP)) {
         QMutexLocker io(&m_ioLock);
         m_channel->connect();
     }

@@ -227,6 +227,8 @@ private:
     bool isScreenObserver(ConnectObserverInterface *observer) const;
 
     DriverSetting *stationSetting(int station) const;
+    // The link's device type is none: there is no transport behind the channel.
+    bool isDeviceless() const;
 
     CommunicatorThread *m_thread;
     DriverInterface *m_driver = nullptr;

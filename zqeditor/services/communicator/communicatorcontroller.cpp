@@ -23,6 +23,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString ProjectConnection = QStringLiteral("WXR");
@@ -70,6 +72,12 @@ bool readStations(QSqlQuery &query, int linkId, StationTable &stations, DriverSe
             defaultSetting = setting;
     }
     return true;
+}
+
+int lowestStation(const StationTable &stations)
+{
+    const QList<int> numbers = stations.keys();
+    return *std::min_element(numbers.cbegin(), numbers.cend());
 }
 
 } // namespace
@@ -226,6 +234,13 @@ bool CommunicatorController::buildLink(const LinkTuple &tuple, int interval, boo
     device->setSocketData(sockets.value(linkId));
     if (!defaultSetting)
         defaultSetting = driver->getDefaultDriverSetting();
+    if (!defaultSetting) {
+        // Without a default, addresses that name no station would reach
+        // none: the lowest station serves them.
+        defaultSetting = stations.value(lowestStation(stations));
+        qDebug() << "link" << linkId << "has no default node, station" << defaultSetting->stationId
+                 << "serves addresses without a station";
+    }
 
     SerialInputSink *serialInput = SerialInputSink::instance();
     if (serialInput)

@@ -65,7 +65,7 @@ bool InternalMemory::readArray(const CommunicatorCommand &command, QByteArray &o
 {
     const Area area = Address::area(command);
     const int word = Address::offset(command);
-    if (area == Address::NoArea || word < 0)
+    if (area == Address::NoArea || word < 0 || command.length < 0)
         return false;
     if (area == Address::FileMapped && !m_fileMapping.isValid()) {
         out = QByteArray(1, '\0');
@@ -149,7 +149,8 @@ bool InternalMemory::writeArray(const CommunicatorCommand &command, const QByteA
 {
     const Area area = Address::area(command);
     const int word = Address::offset(command);
-    if (area == Address::NoArea || word < 0)
+    // A negative length names no span (and QByteArray::left would take all of the data).
+    if (area == Address::NoArea || word < 0 || command.length < 0)
         return false;
     if (Address::isBitType(command))
         return writeBits(area, word, command, data);
@@ -217,11 +218,17 @@ bool InternalMemory::queueChangedWords(const CommunicatorCommand &command, const
 
 void InternalMemory::postDelivery()
 {
-    QMetaObject::invokeMethod(this, "updateObservers", Qt::QueuedConnection);
+    // A pass serves everything queued before it, so one waiting call is
+    // enough however fast the writers are.
+    if (m_deliveryPosted.testAndSetOrdered(0, 1))
+        QMetaObject::invokeMethod(this, "updateObservers", Qt::QueuedConnection);
 }
 
 void InternalMemory::updateObservers()
 {
+    // Cleared first: what is queued from now on is served by this pass or
+    // by the one the next write posts.
+    m_deliveryPosted.fetchAndStoreOrdered(0);
     m_observers.deliver(this, [this](const CommunicatorCommand &command, QByteArray &out) {
         return readArray(command, out);
     });

@@ -10,6 +10,7 @@
 #include "sharedwordsegment.h"
 #include "tagscaletable.h"
 
+#include <QAtomicInt>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -164,6 +165,8 @@ private:
     QString m_linkName;
     TagScaleTable m_scaleTable;
     int m_linkId = -1;
+    // Set while a call of updateObservers waits in the owner's event queue.
+    QAtomicInt m_deliveryPosted = 0;
 };
 
 #endif // INTERNALMEMORY_H

@@ -5,16 +5,17 @@
 #include <QObject>
 
 #include <algorithm>
+#include <iterator>
 
 bool ObserverItem::operator==(const ObserverItem &other) const
 {
-    return observer == other.observer && command.stringKey() == other.command.stringKey();
+    return observer == other.observer && key == other.key;
 }
 
 ObserverItem ObserverItem::makeItem(ConnectObserverInterface *observer, quint16 hotZone,
                                     const CommunicatorCommand &command)
 {
-    return ObserverItem{observer, hotZone, command};
+    return ObserverItem{observer, hotZone, command, command.stringKey()};
 }
 
 void InternalUpdateTableItem::addObserverItem(const ObserverItem &item)
@@ -48,37 +49,52 @@ void InternalUpdateTableItem::removeDuplicateObservers()
 
 void UpdateProcess::push(const ObserverItem &item, quint16 mask)
 {
+    const Key key(item.observer, item.key);
     QMutexLocker locker(&m_mutex);
-    m_entries.append({item, mask});
+    const auto waiting = m_entries.find(key);
+    if (waiting != m_entries.end()) {
+        waiting->mask |= mask;
+        return;
+    }
+    m_entries.insert(key, {item, mask});
+    m_order.append(key);
 }
 
 bool UpdateProcess::pop(Entry &entry)
 {
     QMutexLocker locker(&m_mutex);
-    if (m_entries.isEmpty())
+    if (m_order.isEmpty())
         return false;
-    entry = m_entries.takeFirst();
+    entry = m_entries.take(m_order.takeFirst());
     return true;
 }
 
 void UpdateProcess::clear()
 {
     QMutexLocker locker(&m_mutex);
+    m_order.clear();
     m_entries.clear();
 }
 
 void UpdateProcess::removeObserver(const ConnectObserverInterface *observer)
 {
     QMutexLocker locker(&m_mutex);
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [observer](const Entry &entry) { return entry.item == observer; }),
-                    m_entries.end());
+    const auto ofObserver = [observer](const Key &key) { return key.first == observer; };
+    m_order.erase(std::remove_if(m_order.begin(), m_order.end(), ofObserver), m_order.end());
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        it = ofObserver(it.key()) ? m_entries.erase(it) : std::next(it);
 }
 
 bool UpdateProcess::isEmpty() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_entries.isEmpty();
+    return m_order.isEmpty();
+}
+
+int UpdateProcess::size() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_order.size();
 }
 
 QList<int> InternalMemoryObservers::wordsOf(const CommunicatorCommand &command)
@@ -239,7 +255,7 @@ void InternalMemoryObservers::updateRegisterObservers(QObject *sender, const Obs
     QByteArray value;
     if (!read(item.command, value))
         return;
-    item.observer->update(sender, item.command.stringKey(), value);
+    item.observer->update(sender, item.key, value);
     setBlockCommandUpdated(item.command);
 }
 
@@ -250,5 +266,5 @@ void InternalMemoryObservers::updateBitObservers(QObject *sender, const Observer
     QByteArray value;
     if (!read(item.command, value) || value.isEmpty())
         return;
-    item.observer->bitupdate(sender, item.command.stringKey(), value.at(0) != 0);
+    item.observer->bitupdate(sender, item.key, value.at(0) != 0);
 }

@@ -4,9 +4,11 @@
 #include "communicatorcommand.h"
 #include "internalmemoryaddress.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,9 @@ struct ObserverItem
     ConnectObserverInterface *observer = nullptr;
     quint16 hotZone = 0xFFFF;
     CommunicatorCommand command;
+    // The command's string key, made once: items are compared and queued
+    // by it on every write.
+    QString key;
 
     bool operator==(const ObserverItem &other) const;
     bool operator==(const ConnectObserverInterface *other) const { return observer == other; }
@@ -46,7 +51,11 @@ private:
 };
 
 // First-in first-out notifications, each a registration and the mask of
-// the bits that changed in its word. Safe from any thread.
+// the bits that changed in its word. A registration waits at most once:
+// a further notification adds its mask to the waiting one, since the
+// value is read when it is delivered anyway. So the queue never holds
+// more entries than there are registrations, however fast words change.
+// Safe from any thread.
 class UpdateProcess
 {
 public:
@@ -62,10 +71,15 @@ public:
     void clear();
     void removeObserver(const ConnectObserverInterface *observer);
     bool isEmpty() const;
+    int size() const;
 
 private:
+    // Equal registrations have equal keys.
+    using Key = QPair<const ConnectObserverInterface *, QString>;
+
     mutable QMutex m_mutex;
-    QList<Entry> m_entries;
+    QList<Key> m_order;
+    QHash<Key, Entry> m_entries;
 };
 
 // Who watches which words of internal memory: a screen table (observers
@@ -98,6 +112,7 @@ public:
     void detachObserver(ConnectObserverInterface *observer, Scope scope);
     void clearScreenTables();
     void clearQueue() { m_queue.clear(); }
+    int pendingCount() const { return m_queue.size(); }
     void removeDuplicateGlobalObservers();
 
     const Table &table(Area area, Scope scope) const { return m_tables[area][scope]; }

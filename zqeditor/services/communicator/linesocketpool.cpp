@@ -119,7 +119,17 @@ bool LineSocketPool::receiveRequest(int serverEnd)
     m_requestLength = 0;
     // The last byte stays zero, so a zero byte always follows the request.
     const int received = KReceiveLine(serverEnd, m_request.data(), m_request.size() - 1);
-    if (received <= 0 || m_request.at(received - 1) != '\n') {
+    if (received <= 0)
+        return false;
+    const bool lineEnded = m_request.at(received - 1) == '\n';
+    // A line too long for the buffer is dropped whole: what follows the
+    // cut, up to its line feed, must never run as a request of its own.
+    const bool tailOfLongLine = m_droppingLongLine.contains(serverEnd);
+    if (lineEnded)
+        m_droppingLongLine.remove(serverEnd);
+    else if (received == m_request.size() - 1)
+        m_droppingLongLine.insert(serverEnd);
+    if (!lineEnded || tailOfLongLine) {
         std::memset(m_request.data(), 0, size_t(received));
         return false;
     }

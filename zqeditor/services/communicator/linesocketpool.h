@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QVector>
 
 // The server side of a link's line protocol: a fixed set of connected,
@@ -48,7 +49,8 @@ public:
     // Server ends with data waiting now; never blocks.
     QVector<int> readyServerEnds();
     // Receives what waits on `serverEnd`. True when it ends with a line
-    // feed; request() then holds it, followed by a zero byte.
+    // feed; request() then holds it, followed by a zero byte. A line that
+    // does not fit the buffer is dropped whole, up to its line feed.
     bool receiveRequest(int serverEnd);
     // The last received request, valid until the next receiveRequest.
     QByteArray request() const;
@@ -74,6 +76,9 @@ private:
     QMutex m_lock;
     QByteArray m_request;
     int m_requestLength = 0;
+    // Server ends whose current line did not fit the buffer; the rest of
+    // it is dropped as it comes in.
+    QSet<int> m_droppingLongLine;
     QByteArray m_response;
 };
 

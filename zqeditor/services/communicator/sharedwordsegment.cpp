@@ -4,17 +4,47 @@
 
 #include <cstring>
 
+SharedWordSegment::Lock::Lock(SharedWordSegment &segment)
+    : m_segment(segment.m_segment)
+    , m_threads(&segment.m_threadLock)
+{
+    m_segment.lock();
+}
+
+SharedWordSegment::Lock::~Lock()
+{
+    m_segment.unlock();
+}
+
 SharedWordSegment::SharedWordSegment(const QString &key)
 {
     m_segment.setKey(key);
 }
 
+bool SharedWordSegment::isAttached() const
+{
+    QMutexLocker threads(&m_threadLock);
+    return m_segment.isAttached();
+}
+
 int SharedWordSegment::size() const
+{
+    QMutexLocker threads(&m_threadLock);
+    return attachedSize();
+}
+
+int SharedWordSegment::attachedSize() const
 {
     return m_segment.isAttached() ? qMin(m_segment.size(), TotalSize) : 0;
 }
 
 bool SharedWordSegment::attach()
+{
+    QMutexLocker threads(&m_threadLock);
+    return attachSegment();
+}
+
+bool SharedWordSegment::attachSegment()
 {
     if (m_segment.isAttached())
         return true;
@@ -34,51 +64,49 @@ bool SharedWordSegment::attach()
 
 bool SharedWordSegment::attachAndClear()
 {
+    QMutexLocker threads(&m_threadLock);
     if (m_segment.isAttached() && !m_segment.detach())
         qDebug() << "Unable to detach from shared memory!!";
-    if (!attach())
+    if (!attachSegment())
         return false;
     m_segment.lock();
-    std::memset(m_segment.data(), 0, size_t(size()));
+    std::memset(m_segment.data(), 0, size_t(attachedSize()));
     m_segment.unlock();
     return true;
 }
 
 bool SharedWordSegment::contains(int offset, qint64 size) const
 {
-    return offset >= 0 && size >= 0 && offset + size <= this->size();
+    return offset >= 0 && size >= 0 && offset + size <= attachedSize();
 }
 
 bool SharedWordSegment::read(int offset, int size, QByteArray &out)
 {
+    Lock lock(*this);
     if (!contains(offset, size))
         return false;
-    m_segment.lock();
     out = QByteArray(static_cast<const char *>(m_segment.constData()) + offset, size);
-    m_segment.unlock();
     return true;
 }
 
 bool SharedWordSegment::write(int offset, const QByteArray &data)
 {
+    Lock lock(*this);
     if (!contains(offset, data.size()))
         return false;
-    m_segment.lock();
     std::memcpy(static_cast<char *>(m_segment.data()) + offset, data.constData(), size_t(data.size()));
-    m_segment.unlock();
     return true;
 }
 
 bool SharedWordSegment::modify(int offset, int size, const std::function<void(QByteArray &)> &change)
 {
+    Lock lock(*this);
     if (!contains(offset, size))
         return false;
-    m_segment.lock();
     char *bytes = static_cast<char *>(m_segment.data()) + offset;
     QByteArray value(bytes, size);
     change(value);
     // The change must not grow the span beyond what was checked.
     std::memcpy(bytes, value.constData(), size_t(qMin(size, value.size())));
-    m_segment.unlock();
     return true;
 }

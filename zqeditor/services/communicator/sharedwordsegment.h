@@ -2,6 +2,7 @@
 #define SHAREDWORDSEGMENT_H
 
 #include <QByteArray>
+#include <QMutex>
 #include <QSharedMemory>
 #include <QString>
 
@@ -11,6 +12,9 @@
 // that other processes of the system attach by the same key and size.
 // Bytes are stored as the writer gives them. Every access lies wholly
 // inside the segment or fails, and holds the segment's system-wide lock.
+// That lock belongs to the handle, not to a thread: a second thread on
+// the same handle would pass it ("already locked"), so an in-process
+// lock orders the threads first. Thread-safe.
 class SharedWordSegment
 {
 public:
@@ -24,7 +28,7 @@ public:
     bool attach();
     // The same, and then fills the segment with zeros.
     bool attachAndClear();
-    bool isAttached() const { return m_segment.isAttached(); }
+    bool isAttached() const;
     // Usable bytes: the segment's size, at most TotalSize.
     int size() const;
 
@@ -35,9 +39,26 @@ public:
     bool modify(int offset, int size, const std::function<void(QByteArray &)> &change);
 
 private:
+    // Both locks for the lifetime of the object: this process's threads
+    // first, then the other processes.
+    class Lock
+    {
+    public:
+        explicit Lock(SharedWordSegment &segment);
+        ~Lock();
+
+    private:
+        QSharedMemory &m_segment;
+        QMutexLocker m_threads;
+    };
+
+    // These run under the in-process lock.
+    bool attachSegment();
+    int attachedSize() const;
     bool contains(int offset, qint64 size) const;
 
     QSharedMemory m_segment;
+    mutable QMutex m_threadLock;
 };
 
 #endif // SHAREDWORDSEGMENT_H

@@ -39,6 +39,27 @@ TEST(Communicator, InitConnectsEverythingButTcpAndAlwaysInitialisesTheDriver)
     }
 }
 
+// Offline simulation and memory drivers run on links of device type none:
+// no transport, but the driver is set up and every station is served.
+TEST(Communicator, LinkWithoutADeviceInitialisesItsDriverAndServesEveryStation)
+{
+    ByteMapDriver driver;
+    Communicator link;
+    auto *station1 = new DriverSetting(1000, 0, 1, 0);
+    auto *station2 = new DriverSetting(500, 0, 2, 0);
+    EXPECT_TRUE(link.init(&driver, new DeviceSetting(DEVICE_NONE, QStringLiteral("/dev/ttyO0"), 9600, 8, 0, 0),
+                          {{1, station1}, {2, station2}}, station1));
+    EXPECT_EQ(driver.initializeCount(), 1);
+
+    driver.setValue(QStringLiteral("D5"), "\x09\x00");
+    for (const QString &address : {QStringLiteral("D5"), QStringLiteral("2-D5"), QStringLiteral("1-D5")})
+        EXPECT_EQ(link.readdata(wordCommand(address)), QByteArray("\x09\x00", 2)) << qPrintable(address);
+    EXPECT_TRUE(link.writeToDriver(wordCommand(QStringLiteral("2-D6")), QByteArray("\x07\x00", 2)));
+    EXPECT_EQ(driver.value(QStringLiteral("D6")), QByteArray("\x07\x00", 2));
+    EXPECT_EQ(link.status(2), int(CommunicatorStatus::Normal));
+    EXPECT_EQ(link.status(1), int(CommunicatorStatus::Normal));
+}
+
 TEST(Communicator, WriteQueueHoldsAtMost1001Entries)
 {
     TestLink t;

@@ -3,6 +3,7 @@
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "communicatorcontrollerobserver.h"
+#include "communicatorstatus.h"
 #include "controllertesting.h"
 #include "internalmemory.h"
 #include "polltesting.h"
@@ -128,4 +129,35 @@ TEST(CommunicatorControllerMemory, StatusAndControlTagsLiveInTheMemory)
     controller.detatchAllObserver(&screen);
     controller.stopCommunicatorReadingThreadAndCleanUp();
     controller.waitCommunicatorReadingThread();
+}
+
+// A link on the internal-memory driver that is not the InternalMemory link
+// itself: a port of none, and no node marked default, since the driver
+// offers no default station.
+TEST(CommunicatorControllerMemory, InternalDriverLinkWithoutADefaultNodeServesEveryStation)
+{
+    QJsonObject memoryLink = linkRow(1, "Memory");
+    memoryLink["port"] = 0;
+    memoryLink["driver"] = "internal";
+    QJsonObject station5 = node(1, 1, 5);
+    station5["default"] = 0;
+    QJsonObject station3 = node(2, 1, 3);
+    station3["default"] = 0;
+    ControllerProject project(QJsonObject{{"links", QJsonArray{memoryLink}},
+                                          {"nodes", QJsonArray{station5, station3}},
+                                          {"tags", QJsonArray{tag(1, 1, "@7"), tag(2, 1, "5-@8")}}},
+                              {QStringLiteral("internal")});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    auto *link = dynamic_cast<Communicator *>(controller.getCommunicatorInterface(1));
+    ASSERT_NE(link, nullptr);
+
+    for (int tagId : {1, 2}) {
+        const QByteArray bytes = tagBytes(tagId, 1200 + tagId);
+        EXPECT_TRUE(link->writeToDriver(tagCommand(tagId), bytes)) << tagId;
+        EXPECT_EQ(tagValue(controller, tagId), 1200 + tagId) << tagId;
+    }
+    EXPECT_EQ(link->status(3), int(CommunicatorStatus::Normal)) << "the lowest station serves plain addresses";
+    EXPECT_EQ(link->status(5), int(CommunicatorStatus::Normal));
 }

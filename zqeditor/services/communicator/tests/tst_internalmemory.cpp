@@ -83,6 +83,23 @@ TEST_F(InternalMemoryTest, AccessesPastTheSegmentAreRefused)
     EXPECT_EQ(segmentBytes(255996, 6), QByteArray(6, '\0'));
 }
 
+TEST_F(InternalMemoryTest, NegativeLengthsAreRefusedInEveryArea)
+{
+    const QByteArray data(16, '\x5A');
+    for (const char *address : {"@20", "$20", "$3000", "FM:20", "@20.3"}) {
+        for (Type type : {Type::WordType, Type::ByteType, Type::DWordType, Type::BlockType, Type::BitType}) {
+            for (int length : {-1, -2, -9}) {
+                const CommunicatorCommand command = memoryCommand(QString::fromLatin1(address), type, length);
+                EXPECT_FALSE(memory->write(command, data)) << qPrintable(command.stringKey());
+                EXPECT_TRUE(memory->read(command).isEmpty()) << qPrintable(command.stringKey());
+            }
+        }
+        const CommunicatorCommand block = memoryCommand(QString::fromLatin1(address).section('.', 0, 0),
+                                                        Type::BlockType, data.size());
+        EXPECT_EQ(memory->read(block), QByteArray(data.size(), '\0')) << address << ": nothing was stored";
+    }
+}
+
 TEST_F(InternalMemoryTest, VolatileBits)
 {
     ASSERT_TRUE(memory->write(bitAt("@5.a"), "\x01"));

@@ -1,6 +1,7 @@
 #include "internalmemorytesting.h"
 #include "waituntil.h"
 
+#include <QEvent>
 #include <QThread>
 
 namespace {
@@ -184,4 +185,90 @@ TEST_F(InternalMemoryTest, ChangingTheMappingFileRefreshesItsScreenObservers)
     settle();
     ASSERT_EQ(observer.deliveries.size(), 2);
     EXPECT_EQ(observer.deliveries.last().data, QByteArray(2, '\0'));
+}
+
+namespace {
+
+// Counts the queued calls that reach an object.
+class QueuedCallCounter : public QObject
+{
+public:
+    explicit QueuedCallCounter(QObject *watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+QByteArray filledBlock(int round, int size)
+{
+    return QByteArray(size, char(1 + round % 250));
+}
+
+} // namespace
+
+// Writers outrunning the owner's event loop: every registration waits at
+// most once and at most one delivery call is queued, so memory stays
+// bounded; the delivery then reads what the last write left.
+TEST_F(InternalMemoryTest, FastWritersQueueEachRegistrationOnce)
+{
+    constexpr int blockWords = 2048;
+    const CommunicatorCommand block = wordAt("@100", blockWords);
+    RecordingObserver blockObserver({block});
+    RecordingObserver bitObserver({bitAt("@100.3")});
+    RecordingObserver lastWord({wordAt(QStringLiteral("@%1").arg(100 + blockWords - 1))});
+    for (RecordingObserver *observer : {&blockObserver, &bitObserver, &lastWord})
+        memory->attachObserver(observer);
+    QueuedCallCounter queuedCalls(memory.get());
+
+    constexpr int writes = 2000;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        for (int round = 0; round < writes; ++round)
+            memory->write(block, filledBlock(round, 2 * blockWords));
+    }));
+    writer->start();
+    ASSERT_TRUE(writer->wait(60000));
+    EXPECT_EQ(memory->observers().pendingCount(), 3) << "one entry per registration";
+
+    settle();
+    EXPECT_LE(queuedCalls.calls, 1);
+    ASSERT_EQ(blockObserver.deliveries.size(), 1);
+    EXPECT_EQ(blockObserver.deliveries.first().data, filledBlock(writes - 1, 2 * blockWords));
+    ASSERT_EQ(lastWord.deliveries.size(), 1);
+    EXPECT_EQ(lastWord.deliveries.first().data, filledBlock(writes - 1, 2));
+    ASSERT_EQ(bitObserver.deliveries.size(), 1) << "bit 3 changed on the way, whatever its last value";
+    EXPECT_EQ(bitObserver.deliveries.first().bit, bool(filledBlock(writes - 1, 1).at(0) & 0x08));
+}
+
+// Deliveries read the segment in the owner's thread while another thread
+// writes it: each block seen is one that was written, never half of two.
+TEST_F(InternalMemoryTest, DeliveriesNeverSeeABlockHalfWritten)
+{
+    constexpr int blockBytes = 4096;
+    const CommunicatorCommand block = memoryCommand("@0", CommunicatorCommand::BlockType, blockBytes);
+    RecordingObserver observer({block});
+    memory->attachObserver(&observer);
+    int torn = 0;
+    observer.onDelivery = [&](const QString &) {
+        const QByteArray seen = observer.deliveries.last().data;
+        if (seen.count(seen.at(0)) != seen.size())
+            ++torn;
+    };
+
+    QAtomicInt done = 0;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        for (int round = 0; round < 20000; ++round)
+            memory->write(block, filledBlock(round, blockBytes));
+        done.storeRelease(1);
+    }));
+    writer->start();
+    EXPECT_TRUE(waitUntil([&] { return done.loadAcquire() == 1; }, 60000));
+    writer->wait();
+    settle();
+    EXPECT_GT(observer.deliveries.size(), 1) << "delivered while the writer ran";
+    EXPECT_EQ(torn, 0) << "of " << observer.deliveries.size() << " deliveries";
+    EXPECT_EQ(observer.deliveries.last().data, filledBlock(19999, blockBytes));
 }

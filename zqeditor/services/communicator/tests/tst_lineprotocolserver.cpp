@@ -322,6 +322,25 @@ TEST_F(LineServerTest, MalformedAndUnknownRequestsGetNoAnswer)
     EXPECT_TRUE(writes(driver().log()).isEmpty());
 }
 
+// The buffer takes BufferSize - 1 bytes: a longer line is cut there, and
+// what follows the cut, here a valid write, must go with it.
+TEST_F(LineServerTest, ALineTooLongForTheBufferIsDroppedWhole)
+{
+    const QByteArray write = "01\t0001\tD3_2_1\tBEEF\n";
+    RawClient client(end());
+    quint16 sequence = 0x200;
+    for (int cut : {SyncComm::BufferSize - 1, 2 * (SyncComm::BufferSize - 1), 3 * SyncComm::BufferSize + 5}) {
+        ASSERT_TRUE(client.send(QByteArray(cut, 'x') + write)) << cut;
+        ASSERT_TRUE(client.waitConsumed()) << cut;
+        const QByteArray ping =
+            "02\t" + QByteArray::number(++sequence, 16).toUpper().rightJustified(4, '0') + "\tD1_2_1\n";
+        ASSERT_TRUE(client.send(ping));
+        EXPECT_EQ(client.receiveLine(), ping.left(8) + "1234\n") << cut;
+    }
+    EXPECT_TRUE(writes(driver().log()).isEmpty());
+    EXPECT_TRUE(driver().value(QStringLiteral("D3")).isEmpty());
+}
+
 TEST_F(LineServerTest, OnlyTheFirstRequestOfAReceiveIsServed)
 {
     RawClient client(end());

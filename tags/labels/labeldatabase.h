@@ -15,7 +15,7 @@
 // Loaded dictionaries are cached per model name for the whole process and
 // stay valid until freed. The caches are guarded by one lock, and every
 // thread uses its own connections to the files, so these functions may be
-// called from any thread. A dictionary itself serves one thread at a time.
+// called from any thread, and so may the dictionaries they hand out.
 namespace label {
 
 inline constexpr char LABEL_DATABASE_NAME[] = "drivers";

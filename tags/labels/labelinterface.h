@@ -16,7 +16,7 @@ namespace label {
 // in the model's types table. A wanted data type filters by class: -1 any
 // type, 0 bit types only, any other value every register type.
 //
-// A dictionary has no lock and serves one thread at a time.
+// A dictionary serves every thread: LabelLoader guards itself with a lock.
 class LabelInterface
 {
 public:

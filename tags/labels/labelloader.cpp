@@ -1,6 +1,7 @@
 #include "labelloader.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 
 namespace label {
 
@@ -21,26 +22,31 @@ LabelLoader::~LabelLoader() = default;
 
 void LabelLoader::setDeviceTypesTable(const CommandInformationTalbe &table)
 {
+    QMutexLocker locker(&m_mutex);
     m_typesTable = table;
 }
 
 void LabelLoader::setDynamicCreator(DynamicLabelCreatorInterface *creator)
 {
+    QMutexLocker locker(&m_mutex);
     m_dynamicCreator.reset(creator);
 }
 
 void LabelLoader::setMaxBlockSize(int size)
 {
+    QMutexLocker locker(&m_mutex);
     m_maxBlockSize = size;
 }
 
 void LabelLoader::setMaxBitBlockSize(int size)
 {
+    QMutexLocker locker(&m_mutex);
     m_maxBitBlockSize = size;
 }
 
 int LabelLoader::countType(int) const
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.count();
 }
 
@@ -61,26 +67,31 @@ int LabelLoader::countBitTypes()
 
 int LabelLoader::base(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.base(typeIndex);
 }
 
 int LabelLoader::datatype(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.datatype(typeIndex);
 }
 
 int LabelLoader::datasize(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.datasize(typeIndex);
 }
 
 int LabelLoader::addressRange(int typeIndex, const QString &address)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.addressRange(typeIndex, address);
 }
 
 bool LabelLoader::parseAddress(const QString &address, QString &prefix, QString &range)
 {
+    QMutexLocker locker(&m_mutex);
     const int index = m_typesTable.getFirstMatchedAddressIndex(address, -1);
     if (index == -1)
         return false;
@@ -108,6 +119,7 @@ int LabelLoader::addDynamicType(const QString &address)
 
 int LabelLoader::addressValidation(const QString &address, int wantedType)
 {
+    QMutexLocker locker(&m_mutex);
     const int index = m_typesTable.getFirstMatchedAddressIndex(address, wantedType);
     if (index != -1 || !m_dynamicCreator)
         return index;
@@ -116,21 +128,25 @@ int LabelLoader::addressValidation(const QString &address, int wantedType)
 
 QList<int> LabelLoader::getAllMatchedIndex(const QString &address, int wantedType)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.getAllPartialMatchedAddressIndex(address, wantedType);
 }
 
 QList<int> LabelLoader::getAllMatchedSymbol(const QString &prefix, int wantedType)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.getAllMatchedSymbo(prefix, wantedType);
 }
 
 QString LabelLoader::getPrefixSymbolByTypeID(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.getPrefixSymbolByTypeID(typeIndex);
 }
 
 QString LabelLoader::getEditUsedPrifixSymbolByTypeId(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     if (typeIndex < 0 || typeIndex >= m_typesTable.count())
         return QString();
     return m_typesTable.getFormatterAtIndex(typeIndex).getEditorUsedPrefixsymbol();
@@ -138,48 +154,57 @@ QString LabelLoader::getEditUsedPrifixSymbolByTypeId(int typeIndex)
 
 QString LabelLoader::getFormatString(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.formatstring(typeIndex);
 }
 
 QString LabelLoader::getCatchTableName(const QString &address, int wantedType)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.getCatchTableName(address, wantedType);
 }
 
 int LabelLoader::getBlockCommandMaxSize()
 {
+    QMutexLocker locker(&m_mutex);
     return m_maxBlockSize;
 }
 
 int LabelLoader::getBitCommandMaxSize()
 {
+    QMutexLocker locker(&m_mutex);
     return m_maxBitBlockSize;
 }
 
 bool LabelLoader::isMustContinue(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     const QString rule = m_typesTable.continueRule(typeIndex).toLower();
     return rule == QLatin1String("y") || rule == QLatin1String("yes");
 }
 
 int LabelLoader::alignmentSize(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.alignmentSize(typeIndex);
 }
 
 int LabelLoader::bitOffset(int typeIndex, const QString &address)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.bitOffset(typeIndex, address);
 }
 
 bool LabelLoader::canConvertToRegisterCommand(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.canConvertRegisterCommand(typeIndex);
 }
 
 CommunicatorCommand LabelLoader::convertBitCommandToRegisterCommand(const CommunicatorCommand &bitCommand,
                                                                     int &registerTypeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     QString registerAddress;
     const CommunicatorCommand converted =
         m_typesTable.convertBitCommandToRegisterCommand(bitCommand, registerTypeIndex, registerAddress);
@@ -194,6 +219,7 @@ CommunicatorCommand LabelLoader::convertBitCommandToRegisterCommand(const Commun
 bool LabelLoader::isCommandInBlockRange(int typeIndex, const CommunicatorCommand &command,
                                         const CommunicatorCommand &block)
 {
+    QMutexLocker locker(&m_mutex);
     if (CommunicatorCommand::getStationId(command) != CommunicatorCommand::getStationId(block))
         return false;
     const QString commandAddress = CommunicatorCommand::getAddressString(command);
@@ -222,6 +248,7 @@ bool LabelLoader::isCommandInBlockRange(int typeIndex, const CommunicatorCommand
 int LabelLoader::calculateOffsetByte(int typeIndex, const CommunicatorCommand &block,
                                      const CommunicatorCommand &command)
 {
+    QMutexLocker locker(&m_mutex);
     const int unitBytes = datasize(typeIndex);
     if (unitBytes == -1)
         return -1;
@@ -244,57 +271,68 @@ int LabelLoader::calculateOffsetByte(int typeIndex, const CommunicatorCommand &b
 
 QStringList LabelLoader::prefixSymbolsByType(Type type)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.prefixSymbolsByType(type);
 }
 
 QStringList LabelLoader::commandFormatsByType(Type type)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.formatStringsByType(type);
 }
 
 QStringList LabelLoader::registerCommandFormats()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.registerCommandFormats();
 }
 
 QStringList LabelLoader::bitCommandFormats()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.bitCommandFormats();
 }
 
 QStringList LabelLoader::reservCommandFormats()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.reserveCommandFormats();
 }
 
 QStringList LabelLoader::registerPrefixSymbols()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.registerPrefixSymbols();
 }
 
 QStringList LabelLoader::bitPrefixSymbols()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.bitPrefixSymbols();
 }
 
 QStringList LabelLoader::reservPrefixSymbols()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.reservePrefixSymbols();
 }
 
 QStringList LabelLoader::prefixSymbols()
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.prefixSymbols();
 }
 
 QList<CommunicatorCommand> LabelLoader::normalizeCommand(int typeIndex, const CommunicatorCommand &command)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.normalizeCommand(typeIndex, command);
 }
 
 QList<CommunicatorCommand> LabelLoader::makeContinueCommand(int typeIndex, const CommunicatorCommand &command,
                                                             int count)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.makeContinueCommand(typeIndex, command, count);
 }
 
@@ -302,32 +340,38 @@ QList<CommunicatorCommand> LabelLoader::makeContinueCommandwithCap(int typeIndex
                                                                    const CommunicatorCommand &command,
                                                                    int count, int step, bool checkRange)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.makeContinueCommandwithCap(typeIndex, command, count, step, checkRange);
 }
 
 CommunicatorCommand LabelLoader::makeBlockCommandWithoutSizeLimit(int station, int typeIndex, int start,
                                                                   int length)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.makeBlockCommandWithoutSizeLimit(station, typeIndex, start, length);
 }
 
 QList<CommunicatorCommand> LabelLoader::makeBlockCommand(int station, int typeIndex, int start, int length)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.makeBlockCommand(station, typeIndex, start, length);
 }
 
 bool LabelLoader::needOptimize(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.needOptimize(typeIndex);
 }
 
 bool LabelLoader::isTypeNeedAlignmentByte(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.isTypeNeedAlignmentByte(typeIndex);
 }
 
 int LabelLoader::blocksize(int typeIndex)
 {
+    QMutexLocker locker(&m_mutex);
     return m_typesTable.blocksize(typeIndex);
 }
 

@@ -5,6 +5,8 @@
 #include "dynamiclabelcreatorinterface.h"
 #include "labelinterface.h"
 
+#include <QRecursiveMutex>
+
 #include <memory>
 
 namespace label {
@@ -13,6 +15,11 @@ namespace label {
 // and general tables. For models whose addresses name user-numbered areas
 // (data blocks, data files), a dynamic creator adds address types on
 // demand; added types stay, so type indices handed out remain valid.
+//
+// The cache hands one dictionary to every thread of the process, and its
+// queries change state (the patterns' captures, the address scripts'
+// engines, added types): every operation holds the dictionary's lock, which
+// is recursive since operations answer through one another.
 class LabelLoader : public LabelInterface
 {
 public:
@@ -90,6 +97,7 @@ private:
     int m_maxBlockSize = 0;
     int m_maxBitBlockSize = 0;
     std::unique_ptr<DynamicLabelCreatorInterface> m_dynamicCreator;
+    mutable QRecursiveMutex m_mutex;
 };
 
 } // namespace label

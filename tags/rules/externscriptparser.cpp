@@ -9,12 +9,15 @@
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QTextStream>
+#include <QTimer>
 
 namespace label {
 
 namespace {
 
 const char notExistPath[] = "not exist";
+// Hook arguments reach the script through this global.
+const char hookArgumentsName[] = "__hookArguments";
 const char scriptsFolderName[] = "scripts";
 
 // The scripts folder, created on first use.
@@ -49,6 +52,29 @@ QString scriptPathForRule(const QString &ruleText)
     }
     return folder.absoluteFilePath(name);
 }
+
+// Stops a script that runs longer than the limit. The engine processes the
+// thread's events while a script runs (every processEventsIntervalMs), which
+// lets this timer fire and abort the evaluation.
+class RunTimeLimit
+{
+public:
+    explicit RunTimeLimit(QScriptEngine &engine)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &engine] {
+            m_expired = true;
+            engine.abortEvaluation();
+        });
+        m_timer.start(ExternScriptParser::RunTimeLimitMs);
+    }
+
+    bool expired() const { return m_expired; }
+
+private:
+    QTimer m_timer;
+    bool m_expired = false;
+};
 
 } // namespace
 
@@ -121,8 +147,12 @@ bool ExternScriptParser::init()
     const QString program = loadScript();
     m_scriptActive = !program.isEmpty();
     m_engine = std::make_unique<QScriptEngine>();
+    m_engine->setProcessEventsInterval(ProcessEventsIntervalMs);
     settingScriptGlobalVariable();
-    m_engine->evaluate(program, QString(), 1);
+    if (evaluateLimited(program, "the script").isOverrun) {
+        m_scriptActive = false;
+        return false;
+    }
     if (m_engine->hasUncaughtException()) {
         qDebug().noquote() << "uncaught exception at line"
                            << m_engine->uncaughtExceptionLineNumber() << ":"
@@ -162,20 +192,53 @@ void ExternScriptParser::gettingScriptGlobalVariable()
     m_addressStartPos = global.property(QStringLiteral("addressStartPos")).toInt32();
 }
 
-QScriptValue ExternScriptParser::callScriptFunction(const char *name,
-                                                    const QScriptValueList &arguments) const
+ExternScriptParser::Run ExternScriptParser::evaluateLimited(const QString &program, const char *what) const
+{
+    Run run;
+    {
+        const RunTimeLimit limit(*m_engine);
+        run.result = m_engine->evaluate(program, QString(), 1);
+        run.isOverrun = limit.expired();
+    }
+    if (run.isOverrun) {
+        // It would hang every later call the same way.
+        m_scriptActive = false;
+        qWarning().noquote() << "address script" << m_scriptPath << "stopped:" << what << "ran longer than"
+                             << RunTimeLimitMs << "ms; the script is refused";
+    }
+    return run;
+}
+
+QScriptValue ExternScriptParser::callScriptFunction(const char *name, const QScriptValueList &arguments,
+                                                    bool *overran) const
 {
     // Calling a global that is not a function gives an invalid value; a
-    // function that throws gives the thrown value.
-    const QScriptValue result =
-        m_engine->globalObject().property(QLatin1String(name)).call(QScriptValue(), arguments);
+    // function that throws gives the thrown value. The call is evaluated
+    // rather than made directly, since only an evaluation can be aborted.
+    QScriptValue global = m_engine->globalObject();
+    if (!global.property(QLatin1String(name)).isFunction())
+        return QScriptValue();
+    QScriptValue argumentArray = m_engine->newArray(uint(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        argumentArray.setProperty(quint32(i), arguments.at(i));
+    global.setProperty(QLatin1String(hookArgumentsName), argumentArray);
+    const Run run = evaluateLimited(QStringLiteral("%1.apply(null, %2)").arg(QLatin1String(name),
+                                                                             QLatin1String(hookArgumentsName)),
+                                    name);
+    global.setProperty(QLatin1String(hookArgumentsName), QScriptValue());
     m_engine->clearExceptions();
-    return result;
+    if (overran)
+        *overran = run.isOverrun;
+    return run.isOverrun ? QScriptValue() : run.result;
 }
 
 bool ExternScriptParser::callInit()
 {
-    if (!callScriptFunction("init", {}).isValid()) {
+    bool overran = false;
+    const QScriptValue result = callScriptFunction("init", {}, &overran);
+    if (overran)
+        return false;
+    if (!result.isValid()) {
         qDebug().noquote() << "script init function call fail" << m_scriptPath;
         return false;
     }

@@ -22,9 +22,17 @@ namespace label {
 // makeBitContinueCommand, and set the variables bitBase, needOptimize,
 // needAligment, aligmentSize, canConvertToRegister and addressStartPos.
 // Without a script file the parser stays inactive.
+//
+// A script may run for at most RunTimeLimitMs per evaluation or hook call;
+// one that overruns is stopped and the parser turns inactive for good.
 class ExternScriptParser
 {
 public:
+    static constexpr int RunTimeLimitMs = 1000;
+    // How often a running script lets the thread's events through, so that
+    // the limit's timer can fire; far above what a working script needs.
+    static constexpr int ProcessEventsIntervalMs = 100;
+
     ExternScriptParser();
     explicit ExternScriptParser(const QString &ruleText);
     ExternScriptParser(const ExternScriptParser &other);
@@ -61,16 +69,28 @@ public:
     int addressStartPos() const { return m_addressStartPos; }
 
 private:
+    struct Run
+    {
+        QScriptValue result;
+        bool isOverrun = false;
+    };
+
     void copy(const ExternScriptParser &other);
+    // Evaluates `program` within the run-time limit; `what` names it in the
+    // message of an overrun.
+    Run evaluateLimited(const QString &program, const char *what) const;
     bool callInit();
-    QScriptValue callScriptFunction(const char *name, const QScriptValueList &arguments) const;
+    // `overran`, when given, tells whether the call was stopped at the limit.
+    QScriptValue callScriptFunction(const char *name, const QScriptValueList &arguments,
+                                    bool *overran = nullptr) const;
     int callGetAddressRange(const QString &address) const;
     int callBitoffset(const QString &address) const;
     QString callConvertToRegisterAddresss(const QString &address) const;
     QStringList callMakeBitContinueCommand(const CommunicatorCommand &command, int count,
                                            int step) const;
 
-    bool m_scriptActive = false;
+    // Also cleared by a hook call that overran its time.
+    mutable bool m_scriptActive = false;
     bool m_scriptFound = false;
     QString m_scriptPath;
     int m_bitBase = 10;

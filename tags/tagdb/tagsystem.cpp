@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +20,8 @@ namespace {
 // each worker uses its own clone of it.
 const QString WorkerConnectionName = QStringLiteral("WXR_compileing");
 
+// Worker threads look instances up while the GUI thread makes them.
+QMutex s_instancesMutex;
 QMap<QString, TagSystem *> *s_instances = nullptr;
 TagSystem *s_runtimeInstance = nullptr;
 
@@ -58,9 +61,17 @@ TagSystem::~TagSystem()
 
 TagSystem *TagSystem::instance(const QString &key)
 {
+    QMutexLocker locker(&s_instancesMutex);
     if (!s_instances)
         s_instances = new QMap<QString, TagSystem *>;
     if (!s_instances->contains(key)) {
+        // An instance binds the project's connection, which only the GUI
+        // thread may use: one made in a worker would have no database.
+        if (!inMainThread()) {
+            qWarning().noquote() << "TagSystem: the tag database of project" << key
+                                 << "is not open yet; it is made in the GUI thread";
+            return nullptr;
+        }
         auto *tagSystem = new TagSystem;
         if (!key.isEmpty()) {
             tagSystem->init(key);
@@ -76,17 +87,24 @@ TagSystem *TagSystem::instance(const QString &key)
 
 TagSystem *TagSystem::instance()
 {
-    if (s_runtimeInstance)
-        return s_runtimeInstance;
+    {
+        QMutexLocker locker(&s_instancesMutex);
+        if (s_runtimeInstance)
+            return s_runtimeInstance;
+    }
     const QCoreApplication *app = QCoreApplication::instance();
     if (app && (app->property("wxr_env").isValid() || app->property("currentProject").isValid()))
         return instance(currentProjectKey());
-    MessageBoxHook::critical(nullptr, tr("Tag Error"), tr("Current project point is null!"));
+    if (inMainThread())
+        MessageBoxHook::critical(nullptr, tr("Tag Error"), tr("Current project point is null!"));
+    else
+        qWarning().noquote() << "TagSystem: Current project point is null!";
     return nullptr;
 }
 
 void TagSystem::drop()
 {
+    QMutexLocker locker(&s_instancesMutex);
     if (s_instances) {
         qDeleteAll(*s_instances);
         delete s_instances;
@@ -369,6 +387,30 @@ QString TagSystem::recipeTagName(int id) const
 {
     QMutexLocker locker(&m_tagMutex);
     return m_recipeTagNames.contains(id) ? m_recipeTagNames.value(id) : m_recipeRowTagNames.value(id);
+}
+
+TagSystem::RecipeLink TagSystem::followRecipeLinks(int id) const
+{
+    RecipeLink link;
+    QSet<int> passed;
+    QMutexLocker locker(&m_tagMutex);
+    int current = id;
+    while (isRecipeID(current)) {
+        const bool field = m_recipeTagNames.contains(current);
+        if (!field && !m_recipeRowTagNames.contains(current))
+            return link;
+        // Links that come back to a tag already passed lead nowhere: the
+        // recipe tag then answers as an unknown one.
+        if (passed.contains(current))
+            return {};
+        passed.insert(current);
+        if (current == id)
+            link.name = field ? m_recipeTagNames.value(current) : m_recipeRowTagNames.value(current);
+        link.throughField = link.throughField || field;
+        current = field ? m_recipeTagLinks.value(current) : m_recipeRowTagLinks.value(current);
+    }
+    link.valueTagId = current;
+    return link;
 }
 
 void TagSystem::setRecipeTags(const QMap<int, QString> &names, const QMap<int, int> &links)

@@ -125,7 +125,7 @@ public:
     static QString byteArrayToString(const QByteArray &bytes);
 
     // Device commands. The dictionary operations (getLable and the ones that
-    // use it) take no lock: a dictionary serves one thread at a time.
+    // use it) take no lock of the tag database: a dictionary guards itself.
     // `ok` is false for a user id without a tag; system and recipe ids
     // always answer, with the default command ("S>NULL") when unknown.
     CommunicatorCommand getCommunicatorCommandByIndex(int id, bool &ok) const;
@@ -180,6 +180,15 @@ private:
     TagCacheDataItem cachedItem(int id) const;
     // Recipe names and connected ids, read under the tag mutex.
     QString recipeTagName(int id) const;
+    // A recipe tag followed through its links, which may pass further
+    // recipe tags, to the tag that holds its value.
+    struct RecipeLink
+    {
+        QString name;  // the recipe tag's own name; empty when it is unknown
+        int valueTagId = 0;  // 0 when the links end at an unknown recipe tag
+        bool throughField = false;  // a recipe field tag lies on the way
+    };
+    RecipeLink followRecipeLinks(int id) const;
     // The connected tag's command under the recipe tag's name.
     CommunicatorCommand recipeCommand(int id) const;
     // The command of a user id, read with the tag mutex held.

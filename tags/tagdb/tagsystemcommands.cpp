@@ -58,18 +58,16 @@ CommunicatorCommand TagSystem::getCommunicatorCommandByIndex(int id, bool &ok) c
 
 CommunicatorCommand TagSystem::recipeCommand(int id) const
 {
-    QMutexLocker locker(&m_tagMutex);
-    const bool field = m_recipeTagNames.contains(id);
-    if (!field && !m_recipeRowTagNames.contains(id))
+    const RecipeLink link = followRecipeLinks(id);
+    if (link.name.isEmpty())
         return CommunicatorCommand::defaultCommand();
-    const QString name = field ? m_recipeTagNames.value(id) : m_recipeRowTagNames.value(id);
-    const int connectedId = field ? m_recipeTagLinks.value(id) : m_recipeRowTagLinks.value(id);
-    locker.unlock();
-
-    bool connectedOk = false;
-    CommunicatorCommand command = getCommunicatorCommandByIndex(connectedId, connectedOk);
-    command.address = name;
-    if (field)
+    CommunicatorCommand command = CommunicatorCommand::defaultCommand();
+    if (link.valueTagId != 0) {
+        bool connectedOk = false;
+        command = getCommunicatorCommandByIndex(link.valueTagId, connectedOk);
+    }
+    command.address = link.name;
+    if (link.throughField)
         command.auxValue = -1;
     return command;
 }

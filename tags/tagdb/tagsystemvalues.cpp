@@ -25,7 +25,7 @@ int TagSystem::getDataSizeByType(int type)
 int TagSystem::getDataTypeByID(int id) const
 {
     if (isRecipeID(id))
-        return getDataTypeByID(getRecipeConnectedID(id));
+        return getDataTypeByID(followRecipeLinks(id).valueTagId);
     if (isSystemID(id)) {
         const bool text = getSystemTagDataType(id) == CommunicatorCommand::TextType;
         return text ? TagDataType::Ascii : TagDataType::Int32;
@@ -50,7 +50,7 @@ int TagSystem::getScaleByID(int id) const
     if (isSystemID(id))
         return 1;
     if (isRecipeID(id))
-        return getScaleByID(getRecipeConnectedID(id));
+        return getScaleByID(followRecipeLinks(id).valueTagId);
     if (hasCache())
         return cachedItem(id).scale;
     return getIntValueByID(id, QStringLiteral("scale"));

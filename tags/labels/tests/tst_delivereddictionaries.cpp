@@ -160,6 +160,63 @@ TEST_F(DeliveredDictionariesTest, ModbusRunsAndBlocksStepInRegisters)
     EXPECT_EQ(modbus->calculateOffsetByte(hr, blocks[1], command("1-HR130", 2)), 8);
 }
 
+TEST_F(DeliveredDictionariesTest, TecoAndDeltaModelsLoadWithTheirDevices)
+{
+    const struct
+    {
+        const char *model;
+        int types;
+    } models[] = {{"TECO PLC", 18}, {"Teco Modbus Servo", 12}, {"DVP Modbus ASCII", 10}};
+    for (const auto &m : models) {
+        label::LabelInterface *dictionary = load(m.model);
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_EQ(dictionary->countRegisterTypes(), m.types) << m.model;
+        EXPECT_EQ(dictionary->getBlockCommandMaxSize(), 125) << m.model;
+        EXPECT_EQ(dictionary->getBitCommandMaxSize(), 2008) << m.model;
+    }
+}
+
+// The device names the TECO PLC driver maps, within the ranges it maps.
+TEST_F(DeliveredDictionariesTest, TecoPlcAddressesAreTheDevicesTheDriverMaps)
+{
+    label::LabelInterface *teco = load("TECO PLC");
+    ASSERT_NE(teco, nullptr);
+    expectAddresses(teco, {
+        {"X17", 0, "X", 15, 0},      {"X18", 0, "", 0, 0},         {"Y10", 0, "Y", 8, 0},
+        {"M0", 0, "M", 0, 0},        {"M1535", 0, "M", 1535, 0},   {"M1536", 0, "M", 1536, 0},
+        {"M7679", 0, "M", 7679, 0},  {"M7680", 0, "", 0, 0},       {"M8000", 0, "M", 8000, 0},
+        {"M8512", 0, "", 0, 0},      {"S1023", 0, "S", 1023, 0},   {"S1024", 0, "S", 1024, 0},
+        {"S4096", 0, "", 0, 0},      {"T5", 0, "T", 5, 0},         {"C7", 0, "C", 7, 0},
+        {"TP5", 2, "TP", 5, 0},      {"TS5", 2, "TS", 5, 0},       {"TX5", 2, "", 0, 0},
+        {"CP199", 2, "CP", 199, 0},  {"CP200", 3, "CP", 200, 0},   {"CP255", 3, "CP", 255, 0},
+        {"CP256", 3, "", 0, 0},      {"CS0", 2, "CS", 0, 0},       {"CS200", 3, "CS", 200, 0},
+        {"D0", 2, "D", 0, 0},        {"2-D100", 3, "D", 100, 0},   {"V1", 2, "V", 1, 0},
+        {"Z0", 2, "Z", 0, 0},        {"D100", 0, "", 0, 0},        {"M5", 2, "", 0, 0},
+        {"HR1", 2, "", 0, 0},
+    });
+    // Inputs and outputs count in octal.
+    const int inputs = teco->addressValidation("X6", 0);
+    EXPECT_EQ(addressesOf(teco->makeContinueCommand(inputs, command("X6", 0), 3)), QStringList({"X6", "X7", "X10"}));
+    const int words = teco->addressValidation("D10", 2);
+    EXPECT_EQ(addressesOf(teco->makeContinueCommand(words, command("1-D10", 2), 2)), QStringList({"1-D10", "1-D11"}));
+}
+
+TEST_F(DeliveredDictionariesTest, DeltaDvpAndTecoServoAddressesAreTheirDriversTexts)
+{
+    label::LabelInterface *dvp = load("DVP Modbus ASCII");
+    ASSERT_NE(dvp, nullptr);
+    expectAddresses(dvp, {
+        {"X17", 0, "X", 15, 0},     {"Y0", 0, "Y", 0, 0},       {"M1535", 0, "M", 1535, 0}, {"M1536", 0, "M", 1536, 0},
+        {"S10", 0, "S", 10, 0},     {"T5", 0, "T", 5, 0},       {"TP5", 2, "TP", 5, 0},     {"CP10", 2, "CP", 10, 0},
+        {"HCP200", 3, "HCP", 200, 0}, {"D4095", 2, "D", 4095, 0}, {"D4096", 2, "D", 4096, 0}, {"D32768", 2, "", 0, 0},
+        {"Z1", 2, "", 0, 0},        {"X8", 0, "", 0, 0},
+    });
+    label::LabelInterface *servo = load("Teco Modbus Servo");
+    ASSERT_NE(servo, nullptr);
+    // The broadcast registers are holding registers.
+    expectAddresses(servo, {{"HR60000", 2, "HR", 60000, 0}, {"HR60010", 2, "HR", 60010, 0}, {"3-HR1300", 2, "HR", 1300, 0}});
+}
+
 TEST_F(DeliveredDictionariesTest, InternalMemoryAddressesAreItsThreeAreas)
 {
     label::LabelInterface *memory = load("Internal Memory");

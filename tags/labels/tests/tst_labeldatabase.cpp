@@ -1,9 +1,11 @@
+#include "externscriptparser.h"
 #include "labeldatabase.h"
 #include "labeltestsupport.h"
 #include "messagecapture.h"
 #include "tempappdir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QThread>
@@ -100,6 +102,30 @@ TEST_F(LabelDatabaseTest, EveryColumnOfATypeRowIsRead)
     EXPECT_EQ(dictionary->addressValidation("D10000", 2), -1);
     EXPECT_EQ(dictionary->addressValidation("MFFFF", 0), 1);
     EXPECT_EQ(dictionary->addressValidation("M10000", 0), -1);
+}
+
+// An address script whose init() never returns must not hang the load: the
+// script is refused, and the dictionary loads and answers.
+TEST_F(LabelDatabaseTest, AnAddressScriptThatNeverFinishesIsRefusedAndTheLoadGoesOn)
+{
+    ASSERT_TRUE(app.writeFile("scripts/forever.js", "function init() { while (true) {} }\n"));
+    ASSERT_TRUE(runSql(driversPath(),
+                       {R"(INSERT INTO t VALUES('W(\d+)', 2, 0, 999, 1, 'Wn', 'W', 2, '', 'F>forever.js', 10, 64, 2, 'N'))"}));
+    MessageCapture capture;
+    QElapsedTimer clock;
+    clock.start();
+    label::LabelInterface *dictionary = load("PLC A");
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_LT(clock.elapsed(), 4 * label::ExternScriptParser::RunTimeLimitMs);
+    EXPECT_EQ(capture.linesContaining("forever.js stopped: init ran longer than").size(), 1)
+        << qPrintable(capture.lines().join('|'));
+    EXPECT_EQ(dictionary->countRegisterTypes(), 3);
+    EXPECT_EQ(dictionary->addressValidation("D5", 2), 0);
+    // Copies of the refused type load nothing: lookups stay quick.
+    clock.restart();
+    EXPECT_EQ(dictionary->getFormatString(2), QString("Wn"));
+    dictionary->registerCommandFormats();
+    EXPECT_LT(clock.elapsed(), label::ExternScriptParser::RunTimeLimitMs);
 }
 
 TEST_F(LabelDatabaseTest, ADictionaryIsReadOnceAndThenServedFromTheCache)

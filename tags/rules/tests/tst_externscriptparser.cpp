@@ -4,6 +4,7 @@
 #include "tempappdir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "qtprinters.h"
@@ -181,6 +182,61 @@ TEST_F(ExternScriptParserTest, RuleWithoutScriptNameNeverLooksForAFile)
     ExternScriptParser plain(QStringLiteral("m16"));
     EXPECT_EQ(plain.scriptPath(), appDir.filePath(QStringLiteral("scripts/6")));
     EXPECT_FALSE(plain.init());
+}
+
+// Scripts that never finish are stopped at the run-time limit and refused;
+// the limit is well below the one of the test itself.
+TEST_F(ExternScriptParserTest, ScriptsThatRunForeverAreStoppedAndRefused)
+{
+    const struct
+    {
+        const char *where;
+        const char *text;
+    } cases[] = {
+        {"init", "function init() { while (true) {} }"},
+        {"init", "function init() { for (;;) { try { while (true); } catch (e) {} } }"},
+        {"init", "function init() { [3, 2, 1].sort(function () { for (;;) {} }); }"},
+        {"the script", "function init() {}\nwhile (true) {}"},
+    };
+    for (const auto &c : cases) {
+        writeScript(QStringLiteral("forever.js"), c.text);
+        MessageCapture capture;
+        ExternScriptParser parser(QStringLiteral("F>forever.js"));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(parser.init()) << c.text;
+        EXPECT_LT(clock.elapsed(), 4 * ExternScriptParser::RunTimeLimitMs) << c.text;
+        EXPECT_FALSE(parser.isActive()) << c.text;
+        EXPECT_EQ(capture.linesContaining(QStringLiteral("stopped: %1 ran longer than 1000 ms; the script is refused")
+                                              .arg(QLatin1String(c.where)))
+                      .size(),
+                  1)
+            << capture.lines().join('|').toStdString();
+        // Refused for good: a copy loads nothing and hooks answer at once.
+        const ExternScriptParser copy(parser);
+        EXPECT_FALSE(copy.isActive());
+        EXPECT_EQ(parser.getAddressRange(QStringLiteral("W1")), -1);
+    }
+}
+
+TEST_F(ExternScriptParserTest, HookThatRunsForeverIsStoppedAndTheScriptRefused)
+{
+    writeScript(QStringLiteral("hook.js"), "function init() {}\n"
+                                           "function getAddressRange(a) { return 5; }\n"
+                                           "function bitoffset(a) { while (a.length > 0) {} }\n");
+    ExternScriptParser parser = loadedParser(QStringLiteral("F>hook.js"));
+    ASSERT_TRUE(parser.isActive());
+    EXPECT_EQ(parser.getAddressRange(QStringLiteral("W1")), 5);
+
+    MessageCapture capture;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(parser.bitOffset(QStringLiteral("X1.1")), -1);
+    EXPECT_LT(clock.elapsed(), 4 * ExternScriptParser::RunTimeLimitMs);
+    EXPECT_EQ(capture.linesContaining(QStringLiteral("stopped: bitoffset ran longer than 1000 ms")).size(), 1)
+        << capture.lines().join('|').toStdString();
+    EXPECT_FALSE(parser.isActive());
+    EXPECT_EQ(parser.getAddressRange(QStringLiteral("W1")), -1);
 }
 
 TEST_F(ExternScriptParserTest, ScriptWithoutInitFailsOnceAndNeverRuns)

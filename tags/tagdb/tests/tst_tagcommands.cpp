@@ -192,6 +192,50 @@ TEST_P(TagCommands, RecipeTagsWithoutAUsableConnectionStillAnswer)
     EXPECT_EQ(dangling.scanTime, withCache() ? -1 : 1);
 }
 
+TEST_P(TagCommands, RecipeTagsReachTheirValueThroughOtherRecipeTags)
+{
+    // A field tag linked to a row tag linked to the FLOAT tag.
+    tags->setRecipeTags({{30020, "R>3_1"}}, {{30020, 50020}});
+    tags->setRecipeRowTags({{50020, "R>3_1I1"}}, {{50020, FloatTag}});
+
+    const CommunicatorCommand field = commandOf(30020, true);
+    EXPECT_EQ(field.address, QString("R>3_1"));
+    EXPECT_EQ(field.dataType, CommunicatorCommand::DWordType);
+    EXPECT_EQ(field.auxValue, -1);
+    EXPECT_EQ(tags->getDataTypeByID(30020), TagDataType::Float);
+}
+
+// Recipe tags whose links come back to themselves answer as a recipe tag
+// that no map holds, and every lookup returns.
+TEST_P(TagCommands, RecipeTagsLinkedInACircleAnswerAsUnknownOnes)
+{
+    const struct
+    {
+        const char *shape;
+        QMap<int, int> fieldLinks;
+        QMap<int, int> rowLinks;
+    } cases[] = {
+        {"field to itself", {{30001, 30001}}, {}},
+        {"row to itself", {}, {{50001, 50001}}},
+        {"field to field", {{30001, 30002}, {30002, 30001}}, {}},
+        {"field to row to field", {{30001, 50001}, {30002, 30001}}, {{50001, 30002}}},
+        {"into a circle further on", {{30001, 30002}, {30002, 30003}, {30003, 30002}}, {}},
+    };
+    const QMap<int, QString> fieldNames{{30001, "R>1_1"}, {30002, "R>1_2"}, {30003, "R>1_3"}};
+    const QMap<int, QString> rowNames{{50001, "R>1_1I1"}};
+    const QString unknownKey = CommunicatorCommand::defaultCommand().stringKey();
+    for (const auto &c : cases) {
+        tags->setRecipeTags(fieldNames, c.fieldLinks);
+        tags->setRecipeRowTags(rowNames, c.rowLinks);
+        const int id = c.fieldLinks.isEmpty() ? 50001 : 30001;
+        EXPECT_EQ(commandOf(id, true).stringKey(), unknownKey) << c.shape;
+        EXPECT_EQ(tags->getDataTypeByID(id), tags->getDataTypeByID(30500)) << c.shape;
+        EXPECT_EQ(tags->getScaleByID(id), tags->getScaleByID(30500)) << c.shape;
+        EXPECT_FALSE(tags->isBitType(id)) << c.shape;
+        EXPECT_EQ(tags->varToByteArrayThreadSafe(id, 258), tags->varToByteArrayThreadSafe(30500, 258)) << c.shape;
+    }
+}
+
 TEST_P(TagCommands, TheLinkOfATag)
 {
     EXPECT_EQ(tags->getCommunicatorID(-5), -1);

@@ -114,6 +114,48 @@ TEST_P(ConcurrentCommandLookups, EveryThreadGetsTheGuiThreadsAnswers)
     EXPECT_EQ(otherDictionary.loadRelaxed(), 0);
 }
 
+// What the link's dictionary answered for one tag, as one comparable text.
+QString dictionaryAnswerFor(const TagSystem *tags, int id)
+{
+    QStringList parts{tags->getPrefixSymbol(id)};
+    for (const CommunicatorCommand &command : tags->getContinuousCommand(id, 6))
+        parts << command.stringKey();
+    QList<CommunicatorCommand> blocks;
+    parts << QString::number(tags->creatBlockCommand(id, 130, blocks));
+    for (const CommunicatorCommand &command : blocks)
+        parts << command.stringKey();
+    return parts.join(QLatin1Char(' '));
+}
+
+// The dictionary is one object for the whole process; poll threads and
+// the GUI thread ask it at the same time.
+TEST_P(ConcurrentCommandLookups, DictionaryAnswersAreTheSameInEveryThread)
+{
+    // The user tags of the Modbus link, a station tag and an unknown id.
+    const int ids[] = {1, 2, 4, 6, 8, 9, 10, 41, 999};
+    QStringList expected;
+    for (int id : ids)
+        expected << dictionaryAnswerFor(tags, id);
+    // Anchors: a run and blocks of 125 registers; a station tag; an unknown tag.
+    EXPECT_EQ(expected.at(2).toStdString(),
+              "HR HR4_2_1 HR5_2_1 HR6_2_1 HR7_2_1 HR8_2_1 HR9_2_1 1 HR4_2_125 HR129_2_5");
+    EXPECT_EQ(expected.at(7).toStdString(), "HR 3-HR41_2_1 3-HR42_2_1 3-HR43_2_1 3-HR44_2_1 3-HR45_2_1 "
+                                            "3-HR46_2_1 1 3-HR41_2_125 3-HR166_2_5");
+    EXPECT_EQ(expected.at(8).toStdString(), " 0");
+    // The threads also race to load the dictionary.
+    label::freeLabels();
+
+    QAtomicInt wrong;
+    runInThreads([&] {
+        for (int round = 0; round < Rounds / 4; ++round) {
+            const int i = round % int(std::size(ids));
+            if (dictionaryAnswerFor(tags, ids[i]) != expected.at(i))
+                wrong.fetchAndAddRelaxed(1);
+        }
+    });
+    EXPECT_EQ(wrong.loadRelaxed(), 0);
+}
+
 TEST_P(ConcurrentCommandLookups, RecipeCommandsStayWholeWhileTheMapsAreReplaced)
 {
     QAtomicInt stop;

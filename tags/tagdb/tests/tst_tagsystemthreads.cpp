@@ -129,6 +129,39 @@ INSTANTIATE_TEST_SUITE_P(CacheAndTable, ConcurrentLookups, ::testing::Values(tru
                              return info.param ? "WithCache" : "WithoutCache";
                          });
 
+// A worker that asks before the GUI thread has made the project's tag
+// database must not leave an instance without a database behind.
+TEST(TagSystemFirstUse, AWorkerAskingFirstLeavesTheInstanceToTheGuiThread)
+{
+    for (const bool panelRuntime : {true, false}) {
+        TagDbProject project(panelRuntime);
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        MessageBoxRecorder::clear();
+        QAtomicInt workersGotNull;
+        runInThreads([&](int) {
+            if (!TagSystem::instance() && !TagSystem::instance(TagDbProject::key()))
+                workersGotNull.fetchAndAddRelaxed(1);
+        });
+        EXPECT_EQ(workersGotNull.loadRelaxed(), ThreadCount);
+        EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+
+        TagSystem *made = TagSystem::instance();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getTagNameById(1), QString("t_bit")) << panelRuntime;
+        EXPECT_EQ(made->database().connectionName(), TagDbProject::key());
+        EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+
+        // Once made, workers share it.
+        made->setRecipeTags({{30001, "R>1_1"}}, {{30001, 8}});
+        QAtomicInt wrong;
+        runInThreads([&](int round) {
+            if (TagSystem::instance() != made || wrongAnswers(made, round) != 0)
+                wrong.fetchAndAddRelaxed(1);
+        });
+        EXPECT_EQ(wrong.loadRelaxed(), 0) << panelRuntime;
+    }
+}
+
 TEST(ThreadSqlConnection, WorkersWithoutTheSharedConnectionFailQuietly)
 {
     QString name;

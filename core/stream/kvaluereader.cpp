@@ -394,12 +394,22 @@ bool countFits(const QDataStream &stream, quint32 count, int minimumSize)
 
 void read(QDataStream &stream, QColor &color)
 {
-    QColor read;
-    stream >> read;
-    // A Qt 4 stream knows no colour specs after HSL.
-    if (!oneOf(read.spec(), {QColor::Invalid, QColor::Rgb, QColor::Hsv, QColor::Cmyk, QColor::Hsl}))
+    // The spec is checked before Qt stores it: a Qt 4 stream knows no spec after HSL.
+    char record[ColorSize];
+    if (stream.readRawData(record, ColorSize) != ColorSize) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        color = QColor();
+        return;
+    }
+    const auto spec = qint8(record[0]);
+    if (spec < QColor::Invalid || spec > QColor::Hsl) {
         fail(stream);
-    deliver(stream, color, read);
+        color = QColor();
+        return;
+    }
+    QDataStream qtReader(QByteArray::fromRawData(record, ColorSize));
+    qtReader.setVersion(stream.version());
+    qtReader >> color;
 }
 
 void read(QDataStream &stream, QTransform &transform)

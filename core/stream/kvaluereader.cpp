@@ -2,7 +2,6 @@
 
 #include <QBitmap>
 #include <QBrush>
-#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -230,40 +229,20 @@ QVariant readAs(QDataStream &stream)
 
 void readVariant(QDataStream &stream, QVariant &variant, int depth);
 
-template<typename Container>
-Container readVariantList(QDataStream &stream, int depth)
+// A list in Qt's form: a count that must fit the data left, then the elements.
+template<typename T, typename ReadElement>
+QList<T> readList(QDataStream &stream, int minimumElementSize, ReadElement readElement)
 {
     quint32 count = 0;
     stream >> count;
-    if (!countFits(stream, count, VariantMinimumSize)) {
+    if (!countFits(stream, count, minimumElementSize)) {
         fail(stream);
         return {};
     }
-    Container list;
+    QList<T> list;
     list.reserve(int(count));
-    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        QVariant value;
-        readVariant(stream, value, depth);
-        list.append(value);
-    }
-    return list;
-}
-
-QStringList readStringList(QDataStream &stream)
-{
-    quint32 count = 0;
-    stream >> count;
-    if (!countFits(stream, count, 4)) {
-        fail(stream);
-        return {};
-    }
-    QStringList list;
-    list.reserve(int(count));
-    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        QString text;
-        stream >> text;
-        list.append(text);
-    }
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i)
+        list.append(readElement());
     return list;
 }
 
@@ -315,9 +294,17 @@ QVariant readVariantValue(QDataStream &stream, int type, int depth)
     case QMetaType::QTransform:
         return readAs<QTransform>(stream);
     case QMetaType::QStringList:
-        return readStringList(stream);
+        return QStringList(readList<QString>(stream, 4, [&] {
+            QString text;
+            stream >> text;
+            return text;
+        }));
     case QMetaType::QVariantList:
-        return readVariantList<QVariantList>(stream, depth + 1);
+        return readList<QVariant>(stream, VariantMinimumSize, [&] {
+            QVariant value;
+            readVariant(stream, value, depth + 1);
+            return value;
+        });
     case QMetaType::QVariantMap:
         return readVariantMap<QVariantMap>(stream, depth + 1);
     case QMetaType::QVariantHash:

@@ -1,5 +1,7 @@
 #include "kaction.h"
 
+#include "kvaluereader.h"
+
 #include <QBuffer>
 #include <QDataStream>
 
@@ -36,7 +38,8 @@ KACTION_PACKDATA readItems(const QString &text)
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_4_8);
     KACTION_PACKDATA items;
-    in >> items;
+    // Stored or forged text: the parameters go through the bounded readers.
+    KValueReader::read(in, items);
     if (in.status() != QDataStream::Ok)
         items.clear();
     // The trigger is set by the action router when the action runs. A

@@ -3,6 +3,7 @@
 #include "kcompilefile.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
+#include "kvaluereader.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -392,7 +393,7 @@ QIcon ImageCollection::getIndexedIconRuntime(int index)
         QDataStream stream(payload);
         stream.setVersion(QDataStream::Qt_4_8);
         QIcon icon;
-        stream >> icon;
+        KValueReader::read(stream, icon);
         return icon;
     });
 }

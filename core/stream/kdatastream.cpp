@@ -2,6 +2,7 @@
 
 #include "imagecollection.h"
 #include "kicon.h"
+#include "kvaluereader.h"
 
 #include <QBrush>
 #include <QColor>
@@ -50,6 +51,19 @@ void writePooled(KDataStream &s, const T &item, IndexOf indexOf)
     }
 }
 
+// The inline item of a pooled form. A byte array's Qt reader reads in
+// bounded chunks; pictures and icons take the bounded readers.
+void readInline(QDataStream &s, QByteArray &data)
+{
+    s >> data;
+}
+
+template<typename T>
+void readInline(QDataStream &s, T &item)
+{
+    KValueReader::read(s, item);
+}
+
 template<typename T, typename ItemOf>
 void readPooled(KDataStream &s, T &item, ItemOf itemOf)
 {
@@ -60,7 +74,7 @@ void readPooled(KDataStream &s, T &item, ItemOf itemOf)
         s >> index;
         item = itemOf(index);
     } else {
-        *s.stream() >> item;
+        readInline(*s.stream(), item);
     }
 }
 
@@ -125,11 +139,18 @@ KDataStream &KDataStream::exportBigArray(const QByteArray &data)
     return *this;
 }
 
-// Plain forms: exactly Qt's.
+// Plain forms: exactly Qt's. Types whose Qt reader trusts counts or enums
+// from the bytes read through the bounded readers instead.
 #define KDATASTREAM_PLAIN_READ(Type) \
     KDataStream &KDataStream::operator>>(Type &value) \
     { \
         m_stream >> value; \
+        return *this; \
+    }
+#define KDATASTREAM_BOUNDED_READ(Type) \
+    KDataStream &KDataStream::operator>>(Type &value) \
+    { \
+        KValueReader::read(m_stream, value); \
         return *this; \
     }
 #define KDATASTREAM_PLAIN_WRITE(Type) \
@@ -146,19 +167,19 @@ KDATASTREAM_PLAIN_READ(bool)
 KDATASTREAM_PLAIN_READ(float)
 KDATASTREAM_PLAIN_READ(double)
 KDATASTREAM_PLAIN_READ(char *)
-KDATASTREAM_PLAIN_READ(QColor)
-KDATASTREAM_PLAIN_READ(QTransform)
 KDATASTREAM_PLAIN_READ(QString)
 KDATASTREAM_PLAIN_READ(QPoint)
 KDATASTREAM_PLAIN_READ(QPointF)
 KDATASTREAM_PLAIN_READ(QSize)
 KDATASTREAM_PLAIN_READ(QRect)
-KDATASTREAM_PLAIN_READ(QVariant)
-KDATASTREAM_PLAIN_READ(QPalette)
 KDATASTREAM_PLAIN_READ(QByteArray)
-KDATASTREAM_PLAIN_READ(QPainterPath)
-KDATASTREAM_PLAIN_READ(QFont)
 KDATASTREAM_PLAIN_READ(QTime)
+KDATASTREAM_BOUNDED_READ(QColor)
+KDATASTREAM_BOUNDED_READ(QTransform)
+KDATASTREAM_BOUNDED_READ(QVariant)
+KDATASTREAM_BOUNDED_READ(QPalette)
+KDATASTREAM_BOUNDED_READ(QPainterPath)
+KDATASTREAM_BOUNDED_READ(QFont)
 
 KDATASTREAM_PLAIN_WRITE(short)
 KDATASTREAM_PLAIN_WRITE(int)
@@ -181,6 +202,7 @@ KDATASTREAM_PLAIN_WRITE(const QFont &)
 KDATASTREAM_PLAIN_WRITE(const QTime &)
 
 #undef KDATASTREAM_PLAIN_READ
+#undef KDATASTREAM_BOUNDED_READ
 #undef KDATASTREAM_PLAIN_WRITE
 
 // QDataStream has signed char only as qint8.
@@ -203,14 +225,15 @@ KDataStream &KDataStream::operator<<(signed char value)
 KDataStream &KDataStream::operator>>(QPen &pen)
 {
     if (m_version < PooledPicturesVersion) {
-        m_stream >> pen;
+        KValueReader::read(m_stream, pen);
         return *this;
     }
     QPen read;
     QBrush brush;
-    m_stream >> read >> brush;
+    KValueReader::read(m_stream, read);
+    KValueReader::read(m_stream, brush);
     read.setBrush(brush);
-    pen = read;
+    pen = status() == QDataStream::Ok ? read : QPen();
     return *this;
 }
 
@@ -231,7 +254,7 @@ KDataStream &KDataStream::operator<<(const QPen &pen)
 KDataStream &KDataStream::operator>>(QBrush &brush)
 {
     if (m_version < PooledPicturesVersion) {
-        m_stream >> brush;
+        KValueReader::read(m_stream, brush);
         return *this;
     }
     signed char flag = Inline;
@@ -241,7 +264,7 @@ KDataStream &KDataStream::operator>>(QBrush &brush)
         *this >> index;
         brush.setTexture(ImageCollection::getIndexedPixmap(index));
     } else {
-        m_stream >> brush;
+        KValueReader::read(m_stream, brush);
     }
     return *this;
 }
@@ -269,7 +292,7 @@ KDataStream &KDataStream::operator<<(const QBrush &brush)
 KDataStream &KDataStream::operator>>(QPixmap &pixmap)
 {
     if (m_version < PooledPicturesVersion)
-        m_stream >> pixmap;
+        KValueReader::read(m_stream, pixmap);
     else
         readPooled(*this, pixmap, &ImageCollection::getIndexedPixmap);
     return *this;
@@ -287,7 +310,7 @@ KDataStream &KDataStream::operator<<(const QPixmap &pixmap)
 KDataStream &KDataStream::operator>>(QImage &image)
 {
     if (m_version < PooledPicturesVersion)
-        m_stream >> image;
+        KValueReader::read(m_stream, image);
     else
         readPooled(*this, image, &ImageCollection::getIndexedImage);
     return *this;
@@ -305,7 +328,7 @@ KDataStream &KDataStream::operator<<(const QImage &image)
 KDataStream &KDataStream::operator>>(QIcon &icon)
 {
     if (m_version < PooledPicturesVersion)
-        m_stream >> icon;
+        KValueReader::read(m_stream, icon);
     else if (m_version < PooledIconsVersion)
         readIconPixmapList(icon);
     else
@@ -352,7 +375,7 @@ void KDataStream::readIconPixmapList(QIcon &icon)
     int count = 0;
     *this >> count;
     if (count == -1) {
-        m_stream >> icon;
+        KValueReader::read(m_stream, icon);
         return;
     }
     for (int i = 0; i < count && status() == QDataStream::Ok; ++i) {
@@ -360,6 +383,10 @@ void KDataStream::readIconPixmapList(QIcon &icon)
         int state = 0;
         QPixmap pixmap;
         *this >> mode >> state >> pixmap;
+        if (mode < QIcon::Normal || mode > QIcon::Selected || state < QIcon::On || state > QIcon::Off) {
+            setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
         icon.addPixmap(pixmap, QIcon::Mode(mode), QIcon::State(state));
     }
 }
@@ -371,7 +398,7 @@ KDataStream &KDataStream::operator>>(KIcon &icon)
     QIcon read;
     *this >> name;
     if (m_version < KIconStreamFormVersion)
-        m_stream >> read;
+        KValueReader::read(m_stream, read);
     else
         *this >> read;
     icon.setName(name);

@@ -257,6 +257,6 @@ KDataStream &operator>>(KDataStream &s, KBrush &brush)
     default:
         break;
     }
-    brush = read;
+    brush = s.status() == QDataStream::Ok ? read : KBrush();
     return s;
 }

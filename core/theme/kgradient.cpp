@@ -199,6 +199,12 @@ void KGradient::readShared(KDataStream &s, bool spreadAfterStops)
     if (spreadAfterStops)
         s >> spread;
     s >> mode;
+    // Damaged kinds would reach the switches of painting as values no enum has.
+    if (type < QGradient::LinearGradient || type > QGradient::NoGradient || spread < QGradient::PadSpread
+        || spread > QGradient::RepeatSpread || mode < QGradient::LogicalMode || mode > QGradient::ObjectMode) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     d->type = QGradient::Type(type);
     d->spread = QGradient::Spread(spread);
     d->stops = stops;

@@ -56,8 +56,10 @@ KDataStream &operator>>(KDataStream &s, KPen &pen)
     KBrush brush;
     s >> qpen >> brush;
     KPen read;
-    read.setQPen(qpen);
-    read.setKBrush(brush);
+    if (s.status() == QDataStream::Ok) {
+        read.setQPen(qpen);
+        read.setKBrush(brush);
+    }
     pen = read;
     return s;
 }

@@ -293,6 +293,43 @@ TEST_F(RuntimePoolTest, EleventhBrushEvictsTheLeastRecentlyUsed)
     EXPECT_EQ(ImageCollection::getIndexedKBrush(1), KBrush());
 }
 
+// A colour brush whose Qt part is a gradient: its stop count damaged in the
+// compiled file (2 becomes 0x7f000002), then every byte of the record in turn.
+// The panel gets the default brush or some brush; it never crashes.
+TEST_F(RuntimePoolTest, DamagedBrushRecordGivesTheDefaultBrush)
+{
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::blue);
+    KBrush colour;
+    colour.setQBrush(QBrush(gradient));
+    colour.setKColor(KColor(3));
+    ImageCompiler compiler;
+    compiler.addItem(5, colour);
+    ASSERT_TRUE(compiler.save());
+    ASSERT_EQ(ImageCollection::getIndexedKBrush(5).brush(), QBrush(gradient));
+
+    const QByteArray file = fileBytes();
+    const int record = int(ImageCollection::getOffsetByIndex(5)) + 4;
+    const int stopCount = file.indexOf(QByteArray::fromHex("00000002"), record + 4 + 2);
+    ASSERT_GT(stopCount, record);
+    QByteArray damaged = file;
+    damaged.replace(stopCount, 4, QByteArray::fromHex("7f000002"));
+    ImageCollection::drop();
+    rewrite(damaged);
+    EXPECT_EQ(ImageCollection::getIndexedKBrush(5), KBrush());
+
+    for (int position = record; position < file.size(); ++position) {
+        for (char value : {char(0x00), char(0xff), char(0x7f)}) {
+            damaged = file;
+            damaged[position] = value;
+            ImageCollection::drop();
+            rewrite(damaged);
+            ImageCollection::getIndexedKBrush(5);
+        }
+    }
+}
+
 TEST_F(RuntimePoolTest, FileWithBadHeadIsRejectedOnEveryRead)
 {
     writeCompiledFile();

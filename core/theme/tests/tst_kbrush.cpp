@@ -213,4 +213,48 @@ TEST(KPenTest, PenIsItsQtPartThenItsBrush)
     EXPECT_EQ(pen.pen().style(), Qt::DashLine);
 }
 
+// A pen record with a Qt gradient in its pen part and a theme gradient in
+// its brush: damage the stop count of the Qt gradient (2 becomes 0x7f000002),
+// then every byte in turn. The record fails and reads as the default pen;
+// nothing crashes (the test runs under ASan too).
+TEST(KPenTest, DamagedRecordReadsAsTheDefaultPen)
+{
+    QLinearGradient qtGradient(0, 0, 1, 1);
+    qtGradient.setColorAt(0, Qt::red);
+    qtGradient.setColorAt(1, Qt::blue);
+    KLinearGradient gradient(0.1f, 0.2f, 0.9f, 1.0f);
+    gradient.setColorAt(0, KColor(1));
+    gradient.setColorAt(1, KColor(QColor(Qt::white)));
+    KBrush brush;
+    brush.setKGradient(&gradient);
+    KPen pen;
+    pen.setQPen(QPen(QBrush(qtGradient), 2, Qt::DashDotLine));
+    pen.setKBrush(brush);
+    const QByteArray body = streamBody(pen);
+    const KPen back = readBack<KPen>(body);
+    ASSERT_EQ(back.pen(), pen.pen());
+    ASSERT_NE(back.brush().gradient(), nullptr);
+    ASSERT_EQ(*back.brush().gradient(), gradient);
+
+    // The pen part without its brush, then the Qt brush: style, colour, four ints.
+    const QByteArray stopCount = hex("00000002");
+    const int stopCountAt = body.indexOf(stopCount, qtForm(QPen()).size());
+    ASSERT_GT(stopCountAt, 0);
+    QByteArray hugeCount = body;
+    hugeCount.replace(stopCountAt, stopCount.size(), hex("7f000002"));
+    QDataStream::Status status = QDataStream::Ok;
+    EXPECT_EQ(readBack<KPen>(hugeCount, &status), KPen());
+    EXPECT_EQ(status, QDataStream::ReadCorruptData);
+
+    for (int position = 0; position < body.size(); ++position) {
+        for (char value : {char(0x00), char(0xff), char(0x7f), char(body.at(position) ^ 0x01)}) {
+            QByteArray damaged = body;
+            damaged[position] = value;
+            const KPen read = readBack<KPen>(damaged, &status);
+            if (status != QDataStream::Ok)
+                EXPECT_EQ(read, KPen()) << position;
+        }
+    }
+}
+
 } // namespace

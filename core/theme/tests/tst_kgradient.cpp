@@ -130,6 +130,31 @@ TEST(KGradientTest, CorruptStopCountStopsAtTheEnd)
     EXPECT_NE(status, QDataStream::Ok);
 }
 
+// Kinds no enum value has fail the record instead of reaching painting.
+TEST(KGradientTest, KindsOutOfRangeFailTheRecord)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray record;
+    } cases[] = {
+        {"type", hex("07" "00" "00000000" "00")},
+        {"negative type", hex("ff" "00" "00000000" "00")},
+        {"spread", hex("00" "03" "00000000" "00")},
+        {"coordinate mode", hex("00" "00" "00000000" "04")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDataStream::Status status = QDataStream::Ok;
+        const KGradient read = readBack<KGradient>(c.record, &status);
+        EXPECT_EQ(status, QDataStream::ReadCorruptData);
+        EXPECT_EQ(read, KGradient());
+    }
+    QDataStream::Status status = QDataStream::Ok;
+    readBack<KGradient>(hex("02" "02" "00000000" "03"), &status);
+    EXPECT_EQ(status, QDataStream::Ok);
+}
+
 TEST(KGradientTest, StyleSheetTexts)
 {
     KLinearGradient linear(0, 0, 1, 0.5f);

@@ -42,9 +42,10 @@ KACTION_PACKDATA readItems(const QString &text)
     KValueReader::read(in, items);
     if (in.status() != QDataStream::Ok)
         items.clear();
-    // The trigger is set by the action router when the action runs. A
-    // trigger number in stored text is stale or forged and could name
-    // whatever object holds that number now.
+    // The trigger is added by the object that emits the action when it
+    // runs (ActionTriggerRegistry::triggerParameter). A trigger number in
+    // stored text is stale or forged and could name whatever object holds
+    // that number now.
     for (auto item = items.begin(); item != items.end(); ++item)
         item->remove(triggerParameter);
     return items;

@@ -171,17 +171,23 @@ void IOAccessorKActionProcessor::writeDynamicData(KACTION_PACKDATA package)
         emitter->deleteLater();
 }
 
+CommunicatorInterface *IOAccessorKActionProcessor::writeTarget(const QMap<QString, QVariant> &parameters,
+                                                               CommunicatorCommand &command, QByteArray &bytes) const
+{
+    int linkId = 0;
+    KActionIOAccessParameterHelper::unpackWriteDataKActionMap(parameters, command, bytes, linkId);
+    if (command.dataType == CommunicatorCommand::BlockType)
+        command.length = bytes.size();
+    return link(linkId);
+}
+
 void IOAccessorKActionProcessor::processWriteData(const QMap<QString, QVariant> &parameters)
 {
     CommunicatorCommand command;
     QByteArray bytes;
-    int linkId = 0;
-    KActionIOAccessParameterHelper::unpackWriteDataKActionMap(parameters, command, bytes, linkId);
-    CommunicatorInterface *target = link(linkId);
+    CommunicatorInterface *target = writeTarget(parameters, command, bytes);
     if (bytes.isEmpty() || !target)
         return;
-    if (command.dataType == CommunicatorCommand::BlockType)
-        command.length = bytes.size();
     target->writeOnly(command, bytes);
     pauseAfterWrite(parameters);
 }
@@ -190,9 +196,7 @@ void IOAccessorKActionProcessor::processWriteDataWithRead(const QMap<QString, QV
 {
     CommunicatorCommand command;
     QByteArray bytes;
-    int linkId = 0;
-    KActionIOAccessParameterHelper::unpackWriteDataKActionMap(parameters, command, bytes, linkId);
-    CommunicatorInterface *target = link(linkId);
+    CommunicatorInterface *target = writeTarget(parameters, command, bytes);
     if (!target)
         return;
     // A value text that was no number of the tag leaves no bytes: nothing
@@ -201,8 +205,6 @@ void IOAccessorKActionProcessor::processWriteDataWithRead(const QMap<QString, QV
         qDebug() << "WriteDataRead: no value to write to" << command.address;
         return;
     }
-    if (command.dataType == CommunicatorCommand::BlockType)
-        command.length = bytes.size();
     target->write(&command, bytes);
     pauseAfterWrite(parameters);
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 
+class CommunicatorCommand;
 class CommunicatorInterface;
 
 // "PLC Service": turns the tag-access actions of screens and services into
@@ -51,6 +52,9 @@ private:
     void processReadData(const QMap<QString, QVariant> &parameters);
 
     CommunicatorInterface *link(int linkId) const { return m_links.value(linkId); }
+    // The command, bytes and link of a write action; null without the link.
+    CommunicatorInterface *writeTarget(const QMap<QString, QVariant> &parameters, CommunicatorCommand &command,
+                                       QByteArray &bytes) const;
 
     QMap<int, CommunicatorInterface *> m_links;
 

@@ -1,11 +1,15 @@
 #include "controllertesting.h"
 
+#include "communicatorcontroller.h"
+#include "polltesting.h"
+
 #include "driverinterface.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "tagsystem.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -126,4 +130,24 @@ QStringList driverLog(DriverInterface *driver)
     QStringList log;
     QMetaObject::invokeMethod(driver->getThisObject(), "log", Qt::DirectConnection, Q_RETURN_ARG(QStringList, log));
     return log;
+}
+
+QJsonObject modbusTcpProject(quint16 port)
+{
+    const QJsonObject station{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}, {"timeout", 1000}};
+    const QJsonObject plc{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}, {"interval", 20}};
+    const QJsonObject hr1{{"id", 1}, {"name", "hr1"}, {"link", 2}, {"type", 4}, {"address", "HR1"}};
+    // The link's socket comes from the settings record, not from NODE.
+    const QJsonObject settings{{"link_ip_data", QStringLiteral("2:127.0.0.1&%1$%").arg(port)}};
+    return QJsonObject{{"links", QJsonArray{plc}}, {"nodes", QJsonArray{station}}, {"tags", QJsonArray{hr1}},
+                       {"settings", settings}};
+}
+
+RecordingObserver *observeTag(CommunicatorController &controller, QObject &screen, int tagId)
+{
+    auto *observer = new RecordingObserver({tagCommand(tagId)}, &screen);
+    observer->setProperty("tagID", tagId);
+    controller.attachAllObserverAndCommand(&screen);
+    controller.startSession();
+    return observer;
 }

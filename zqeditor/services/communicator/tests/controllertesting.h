@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+class CommunicatorController;
 class DriverInterface;
+class RecordingObserver;
 
 // A compiled project set up the way the host sets up the panel runtime
 // before it builds the links: the project from `description` (see
@@ -47,6 +49,14 @@ private:
 
 // The command of a tag from the tag database.
 CommunicatorCommand tagCommand(int tagId);
+
+// A project of one Modbus TCP link (id 2, station 1, polled every 20 ms) to
+// 127.0.0.1:`port` with tag 1 "hr1", an unsigned 16-bit holding register HR1.
+QJsonObject modbusTcpProject(quint16 port);
+
+// Attaches an observer of the tag's command, a child of `screen`, as the
+// open screen, and starts the screen's session.
+RecordingObserver *observeTag(CommunicatorController &controller, QObject &screen, int tagId);
 
 // Steering a driver loaded from a plug-in, through its invokable operations.
 void setDriverValue(DriverInterface *driver, const QString &address, const QByteArray &bytes);

@@ -14,13 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-
 #include <modbus.h>
 
 namespace {
 
-uint16_t slaveRegister(int port, int address)
+uint16_t slaveRegister(quint16 port, int address)
 {
     modbus_t *master = modbus_new_tcp("127.0.0.1", port);
     uint16_t value = 0xffff;
@@ -45,15 +43,9 @@ TEST(IOAccessorPeer, ActionsWriteAndReadTheSlaveThroughTheLink)
     PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=100"});
     slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const int port = slave.readyMatch().captured(1).toInt();
+    const quint16 port = slave.readyMatch().captured(1).toUShort();
 
-    QJsonObject station{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}, {"timeout", 1000}};
-    QJsonObject plc{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}, {"interval", 20}};
-    QJsonObject hr1{{"id", 1}, {"name", "hr1"}, {"link", 2}, {"type", 4}, {"address", "HR1"}};
-    QJsonObject settings{{"link_ip_data", QStringLiteral("2:127.0.0.1&%1$%").arg(port)}};
-    ControllerProject project(QJsonObject{{"links", QJsonArray{plc}}, {"nodes", QJsonArray{station}},
-                                          {"tags", QJsonArray{hr1}}, {"settings", settings}},
-                              {QStringLiteral("mb_tcp_slave_drv")});
+    ControllerProject project(modbusTcpProject(port), {QStringLiteral("mb_tcp_slave_drv")});
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     CommunicatorController controller;
@@ -65,10 +57,7 @@ TEST(IOAccessorPeer, ActionsWriteAndReadTheSlaveThroughTheLink)
     router.addProcessor(processor);
 
     QObject screen;
-    auto *widget = new RecordingObserver({tagCommand(1)}, &screen);
-    widget->setProperty("tagID", 1);
-    controller.attachAllObserverAndCommand(&screen);
-    controller.startSession();
+    RecordingObserver *widget = observeTag(controller, screen, 1);
     const QString key = tagCommand(1).stringKey();
     ASSERT_TRUE(waitUntil([&] { return widget->lastData(key) == bytesOf(1, 100); }));
 

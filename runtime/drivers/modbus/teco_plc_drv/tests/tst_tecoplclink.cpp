@@ -67,10 +67,7 @@ TEST(TecoPlcLink, ATagOnADataRegisterIsPolledAndWrittenThroughTheDeliveredDictio
     ASSERT_EQ(controller.getAllLinkIDs(), QList<int>({3}));
 
     QObject screen;
-    auto *widget = new RecordingObserver({tagCommand(1)}, &screen);
-    widget->setProperty("tagID", 1);
-    controller.attachAllObserverAndCommand(&screen);
-    controller.startSession();
+    RecordingObserver *widget = observeTag(controller, screen, 1);
     const QString key = tagCommand(1).stringKey();
     ASSERT_TRUE(waitUntil([&] { return widget->lastData(key) == QByteArray("\xd2\x04", 2); }))
         << widget->lastData(key).toHex().constData();

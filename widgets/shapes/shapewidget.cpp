@@ -161,6 +161,10 @@ void UnregularShapeWidget::paintEvent(QPaintEvent *)
             drawContent(painter, true);
         }
         m_maskRegion = QRegion(bitmap);
+        // An empty region would clear the mask and make the whole widget
+        // clickable: a shape that draws nothing keeps one pixel outside itself.
+        if (m_maskRegion.isEmpty())
+            m_maskRegion = QRegion(-1, -1, 1, 1);
         setMask(m_maskRegion);
     }
     QPainter painter(this);

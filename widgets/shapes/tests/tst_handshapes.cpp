@@ -223,6 +223,10 @@ TEST(HandCurve1, FollowsTheMouseAndAClickLeavesNothingToPaint)
     QTest::mouseClick(&clickBoard, Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_EQ(click.points().size(), 1);
     EXPECT_TRUE(click.boundingBox().isEmpty());
+    // Nothing painted, nothing to click: the mask holds no pixel of the widget.
+    click.setGeometry(0, 0, 20, 20);
+    click.grab();
+    EXPECT_FALSE(click.mask().intersects(click.rect()));
 }
 
 TEST(HandCurve2, FreeHandAndStraightStretches)

@@ -95,9 +95,14 @@ TEST(Ksvg, ArcEndsAtItsEndPointAndStaysOnTheCircle)
     ASSERT_GT(path.elementCount(), 3);
     EXPECT_NEAR(path.currentPosition().x(), 20, 1e-3);
     EXPECT_NEAR(path.currentPosition().y(), 0, 1e-3);
-    // A half circle with sweep set passes through the lowest point (10, 10) in y-down coordinates.
+    // With the sweep flag set the angle grows, from pi over 3 pi / 2: through (10, -10).
     EXPECT_NEAR(path.pointAtPercent(0.5).x(), 10, 0.1);
-    EXPECT_NEAR(std::abs(path.pointAtPercent(0.5).y()), 10, 0.1);
+    EXPECT_NEAR(path.pointAtPercent(0.5).y(), -10, 0.1);
+    const QPainterPath other = parse(QStringLiteral("M0 0 A10 10 0 0 0 20 0"));
+    EXPECT_NEAR(other.pointAtPercent(0.5).y(), 10, 0.1);
+    // The large arc of two with the same ends and radius goes the long way round.
+    const QPainterPath large = parse(QStringLiteral("M0 0 A10 10 0 1 1 10 10"));
+    EXPECT_GT(large.length(), 3 * 3.14159 * 10 / 2 - 0.5);
 }
 
 TEST(Ksvg, PointLists)

@@ -190,8 +190,12 @@ TEST(HandLine, EditModeHandlesMoveTheEnds)
     EXPECT_EQ(line->secondPoint(), QPoint(160, 150));
     EXPECT_EQ(line->geometry(), QRect(QPoint(109, 109), QPoint(160, 150)));
 
+    screen.show();
     line->hide();
-    EXPECT_FALSE(line->handle(0)->isVisible() && screen.isVisible());
+    EXPECT_TRUE(line->handle(0)->isHidden());
+    EXPECT_TRUE(line->handle(1)->isHidden());
+    line->show();
+    EXPECT_TRUE(line->handle(0)->isVisible());
     line->closeEditMode();
     EXPECT_EQ(line->handleCount(), 0);
     EXPECT_TRUE(screen.findChildren<NormalWidgetHandle *>().isEmpty());

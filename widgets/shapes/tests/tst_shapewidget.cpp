@@ -135,6 +135,19 @@ TEST(ShapeSettings, DamagedTextLeavesAWorkingShape)
     EXPECT_FALSE(shape.grab().isNull());
 }
 
+TEST(ShapeSettings, ShapesAreControlsWithTheirNamesAndTheThemeDefaults)
+{
+    KHandVector star;
+    EXPECT_EQ(qobject_cast<KControlInterface *>(&star), static_cast<KControlInterface *>(&star));
+    EXPECT_EQ(star.objectName(), QStringLiteral("KVectorStar"));
+    EXPECT_EQ(star.minimumSizeHint(), QSize(100, 100));
+    EXPECT_EQ(star.fillBrush().color(), KColor(24));
+    EXPECT_EQ(star.linePen().brush().color(), KColor(12));
+    EXPECT_EQ(star.fontPen().brush().color(), KColor(0));
+    EXPECT_EQ(star.currentState(), 0);
+    EXPECT_FALSE(star.isInOpenEditMode());
+}
+
 TEST(NormalWidgetHandle, HotSpotIsTheCentre)
 {
     QWidget host;

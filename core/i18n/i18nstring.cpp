@@ -25,6 +25,11 @@ int I18nString::nextId()
     return serial().next();
 }
 
+void I18nString::raiseSerialTo(int id)
+{
+    serial().raiseTo(id);
+}
+
 I18nString::I18nString()
     : m_id(nextId())
 {
@@ -199,6 +204,6 @@ KDataStream &operator>>(KDataStream &in, I18nString &text)
             in >> text.m_formats[slot];
     }
     in >> text.m_id;
-    serial().raiseTo(text.m_id);
+    I18nString::raiseSerialTo(text.m_id);
     return in;
 }

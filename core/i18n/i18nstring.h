@@ -41,6 +41,8 @@ public:
     int getId() const { return m_id; }
     // Does not touch the serial.
     void setId(int id) { m_id = id; }
+    // Raises the serial to a loaded id, so that new texts get higher ids.
+    static void raiseSerialTo(int id);
     void renewId();
 
     bool isNull() const;

@@ -1,0 +1,81 @@
+#include "khost.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+
+QVariant applicationProperty(const char *name)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app ? app->property(name) : QVariant();
+}
+
+void setApplicationProperty(const char *name, const QVariant &value)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(name, value);
+}
+
+QPointer<KScreenControllerInterface> &registeredController()
+{
+    static QPointer<KScreenControllerInterface> controller;
+    return controller;
+}
+
+} // namespace
+
+const char *KActionReceiverInterface::actionSlot()
+{
+    return SLOT(executeAction(KACTION_PACKDATA));
+}
+
+namespace KHost {
+
+QString currentProject()
+{
+    return applicationProperty("currentProject").toString();
+}
+
+void setCurrentProject(const QString &key)
+{
+    setApplicationProperty("currentProject", key);
+}
+
+bool isExit()
+{
+    return applicationProperty("isExit").toBool();
+}
+
+void setExit(bool exiting)
+{
+    setApplicationProperty("isExit", exiting);
+}
+
+bool disablePaint()
+{
+    return applicationProperty("disablePaint").toBool();
+}
+
+void setDisablePaint(bool disabled)
+{
+    setApplicationProperty("disablePaint", disabled);
+}
+
+void setScreenController(KScreenControllerInterface *controller)
+{
+    registeredController() = controller;
+}
+
+KScreenControllerInterface *screenController()
+{
+    if (registeredController())
+        return registeredController();
+    QCoreApplication *app = QCoreApplication::instance();
+    return app ? app->findChild<KScreenControllerInterface *>(QStringLiteral("ScreenController"),
+                                                               Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+} // namespace KHost

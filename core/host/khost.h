@@ -1,0 +1,77 @@
+#ifndef KHOST_H
+#define KHOST_H
+
+#include "kaction.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// The host's screen controller: it knows the panel size and the screen shown,
+// and adopts popups (such as an action confirmation) into the visible screen.
+// The host registers one with KHost; widgets never keep its address.
+class KScreenControllerInterface : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int panelWidth READ panelWidth)
+    Q_PROPERTY(int panelHeight READ panelHeight)
+    Q_PROPERTY(int currentScreenID READ currentScreenID NOTIFY currentScreenChanged)
+
+public:
+    using QObject::QObject;
+
+    virtual int panelWidth() const = 0;
+    virtual int panelHeight() const = 0;
+    virtual int currentScreenID() const = 0;
+
+    // Puts the popup into the shown screen and returns the widget that now
+    // carries it, which the caller positions; never null.
+    Q_INVOKABLE virtual QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) = 0;
+
+signals:
+    void currentScreenChanged(int screenId);
+};
+
+// The host's action receiver, the object that `connectkActions` ties a widget
+// to. The security slots answer synchronously through the reference: true
+// when the current user may operate the widget that asks.
+class KActionReceiverInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The slot signature widgets hand to connectkActions.
+    static const char *actionSlot();
+
+public slots:
+    virtual void isSecurityPass(bool &pass) = 0;
+    virtual void isSecurityDirectPass(bool &pass) = 0;
+    virtual void executeAction(KACTION_PACKDATA action) = 0;
+};
+
+// Where widgets find the host. The application's dynamic properties
+// "currentProject", "isExit" and "disablePaint" are read here (a missing
+// property counts as empty or false); the screen controller is held through
+// a guarded pointer, or found among the application's children by its object
+// name "ScreenController", so a controller that is gone reads as none.
+namespace KHost {
+
+QString currentProject();
+void setCurrentProject(const QString &key);
+
+bool isExit();
+void setExit(bool exiting);
+
+bool disablePaint();
+void setDisablePaint(bool disabled);
+
+void setScreenController(KScreenControllerInterface *controller);
+KScreenControllerInterface *screenController();
+
+} // namespace KHost
+
+#endif // KHOST_H

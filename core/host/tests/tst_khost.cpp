@@ -1,0 +1,86 @@
+#include "khost.h"
+#include "testhost.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+TEST(KHost, MissingPropertiesReadAsEmptyOrFalse)
+{
+    TestHost host;
+    EXPECT_TRUE(KHost::currentProject().isEmpty());
+    EXPECT_FALSE(KHost::isExit());
+    EXPECT_FALSE(KHost::disablePaint());
+
+    KHost::setCurrentProject(QStringLiteral("140737488355328"));
+    KHost::setExit(true);
+    KHost::setDisablePaint(true);
+    EXPECT_EQ(KHost::currentProject(), QStringLiteral("140737488355328"));
+    EXPECT_TRUE(KHost::isExit());
+    EXPECT_TRUE(KHost::disablePaint());
+}
+
+TEST(KHost, TestHostPutsThePropertiesBack)
+{
+    {
+        TestHost host;
+        KHost::setExit(true);
+        KHost::setCurrentProject(QStringLiteral("p"));
+        EXPECT_EQ(KHost::screenController(), &host.controller());
+    }
+    EXPECT_FALSE(KHost::isExit());
+    EXPECT_TRUE(KHost::currentProject().isEmpty());
+    EXPECT_EQ(KHost::screenController(), nullptr);
+}
+
+TEST(KHost, AControllerThatIsGoneReadsAsNone)
+{
+    auto *controller = new TestScreenController;
+    KHost::setScreenController(controller);
+    EXPECT_EQ(KHost::screenController(), controller);
+    delete controller;
+    EXPECT_EQ(KHost::screenController(), nullptr);
+}
+
+TEST(KHost, ControllerFoundByObjectNameAmongTheApplicationsChildren)
+{
+    KHost::setScreenController(nullptr);
+    auto *controller = new TestScreenController(QCoreApplication::instance());
+    EXPECT_EQ(KHost::screenController(), nullptr);
+    controller->setObjectName(QStringLiteral("ScreenController"));
+    EXPECT_EQ(KHost::screenController(), controller);
+    delete controller;
+    EXPECT_EQ(KHost::screenController(), nullptr);
+}
+
+TEST(KHost, ControllerPropertiesAndMethodAreReachableByName)
+{
+    TestHost host;
+    host.controller().setPanelSize(640, 400);
+    QObject *controller = KHost::screenController();
+    EXPECT_EQ(controller->property("panelWidth").toInt(), 640);
+    EXPECT_EQ(controller->property("panelHeight").toInt(), 400);
+    EXPECT_EQ(controller->property("currentScreenID").toInt(), 1);
+
+    auto *popup = new QWidget;
+    QWidget *carrier = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(controller, "addZQDiaolg", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QWidget *, carrier), Q_ARG(QWidget *, popup),
+                                          Q_ARG(QPoint, QPoint(10, 20)), Q_ARG(bool, false)));
+    EXPECT_EQ(carrier, popup);
+    EXPECT_EQ(popup->parentWidget(), host.controller().screen());
+    EXPECT_EQ(popup->pos(), QPoint(10, 20));
+}
+
+TEST(KHost, ReceiverSlotsAnswerThroughTheReference)
+{
+    TestActionReceiver receiver;
+    bool pass = true;
+    receiver.isSecurityPass(pass);
+    EXPECT_FALSE(pass) << "a receiver denies until told otherwise";
+    receiver.setGranted(true);
+    receiver.isSecurityDirectPass(pass);
+    EXPECT_TRUE(pass);
+    EXPECT_EQ(receiver.securityQueries(), 1);
+    EXPECT_EQ(receiver.directSecurityQueries(), 1);
+}

@@ -1,0 +1,56 @@
+#include "testhost.h"
+
+TestScreenController::TestScreenController(QObject *parent)
+    : KScreenControllerInterface(parent)
+{
+    m_screen.resize(800, 480);
+}
+
+QWidget *TestScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool modal)
+{
+    Q_UNUSED(modal)
+    popup->setParent(&m_screen, popup->windowFlags() & ~Qt::WindowType_Mask);
+    popup->move(position);
+    m_screen.show();
+    popup->show();
+    m_popups.append(popup);
+    return popup;
+}
+
+void TestScreenController::setCurrentScreenID(int screenId)
+{
+    if (screenId == m_screenId)
+        return;
+    m_screenId = screenId;
+    emit currentScreenChanged(screenId);
+}
+
+void TestActionReceiver::isSecurityPass(bool &pass)
+{
+    ++m_securityQueries;
+    pass = m_granted;
+}
+
+void TestActionReceiver::isSecurityDirectPass(bool &pass)
+{
+    ++m_directSecurityQueries;
+    pass = m_granted;
+}
+
+void TestActionReceiver::executeAction(KACTION_PACKDATA action)
+{
+    m_actions.append(action);
+}
+
+TestHost::TestHost()
+{
+    KHost::setScreenController(&m_controller);
+}
+
+TestHost::~TestHost()
+{
+    KHost::setScreenController(nullptr);
+    KHost::setExit(false);
+    KHost::setDisablePaint(false);
+    KHost::setCurrentProject(QString());
+}

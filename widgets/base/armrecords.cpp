@@ -1,0 +1,130 @@
+#include "armrecords.h"
+
+#include "abstracti18nengine.h"
+#include "kcompileddata.h"
+#include "ktmdata.h"
+
+#include <QBuffer>
+
+void armStyleOptionFrameV3::setStyle(KCompiledData *pool, const KStyleOptionFrameV3 &frame)
+{
+    description = pool->getObjId(frame.description);
+    described = frame.describedCode();
+    shadow = frame.shadowCode();
+    shape = frame.shapeCode();
+}
+
+KStyleOptionFrameV3 armStyleOptionFrameV3::getStyle(const KCompiledData *pool) const
+{
+    KStyleOptionFrameV3 frame;
+    frame.description = pool->getString(description);
+    frame.applyCodes(described, shadow, shape);
+    return frame;
+}
+
+void armKTMData::setData(KCompiledData *pool, const KTMData &data)
+{
+    stateNumber = data.stateNumber;
+    fillBrush = pool->getObjId(data.fillBrush);
+    fillBrushBlink = pool->getObjId(data.fillBrushBlink);
+    linePen = pool->getObjId(data.linePen);
+    linePenBlink = pool->getObjId(data.linePenBlink);
+    fontPen = pool->getObjId(data.fontPen);
+    fontPenBlink = pool->getObjId(data.fontPenBlink);
+    fillBlinkTime = data.fillBlinkTime;
+    fontBlinkTime = data.fontBlinkTime;
+    lineBlinkTime = data.lineBlinkTime;
+    fillPhase = data.fillPhase;
+    linePhase = data.linePhase;
+    fontPhase = data.fontPhase;
+    frame.setStyle(pool, data.frame);
+}
+
+void armKTMData::getData(const KCompiledData *pool, KTMData &data) const
+{
+    data.fillBrush = pool->getKBrush(fillBrush);
+    data.fillBrushBlink = pool->getKBrush(fillBrushBlink);
+    data.linePen = pool->getKPen(linePen);
+    data.linePenBlink = pool->getKPen(linePenBlink);
+    data.fontPen = pool->getKPen(fontPen);
+    data.fontPenBlink = pool->getKPen(fontPenBlink);
+    data.fillBlinkTime = fillBlinkTime;
+    data.fontBlinkTime = fontBlinkTime;
+    data.lineBlinkTime = lineBlinkTime;
+    data.fillPhase = fillPhase;
+    data.linePhase = linePhase;
+    data.fontPhase = fontPhase;
+    data.frame = frame.getStyle(pool);
+}
+
+armI18nString::armI18nString()
+    : textId(0)
+{
+    for (int i = 0; i < Languages; ++i) {
+        text[i] = -1;
+        font[i] = 0;
+        color[i] = 0;
+        backgroundColor[i] = 0;
+        pointX[i] = 0;
+        pointY[i] = 0;
+        textAlignment[i] = 0;
+        textType[i] = 0;
+    }
+}
+
+I18nString armI18nString::getString(const KCompiledData *pool) const
+{
+    I18nString result;
+    const int languages = qBound(0, AbstractI18NEngine::getInstance()->supportLocaleCount(), int(Languages));
+    for (int i = 0; i < languages; ++i) {
+        if (text[i] < 0 || isImageType(i)) {
+            result.setString(i, QString());
+            result.setFont(i, QFont());
+            result.setColor(i, KColor(QColor()));
+            result.setBKColor(i, KColor(QColor()));
+            result.setPoint(i, 0, 0);
+            result.setTextAlignment(i, 0);
+            result.setTextType(i, 0);
+            continue;
+        }
+        result.setString(i, pool->getString(text[i]));
+        result.setFont(i, pool->getQFont(font[i]));
+        result.setColor(i, KColor(pool->getQColor(color[i])));
+        result.setBKColor(i, KColor(pool->getQColor(backgroundColor[i])));
+        result.setPoint(i, pointX[i], pointY[i]);
+        result.setTextAlignment(i, textAlignment[i]);
+        result.setTextType(i, textType[i]);
+    }
+    result.setId(textId);
+    I18nString::raiseSerialTo(textId);
+    return result;
+}
+
+bool armI18nString::isImageType(int language) const
+{
+    return language >= 0 && language < Languages && font[language] == -1;
+}
+
+QColor armI18nString::getColor(int language, bool background, const KCompiledData *pool) const
+{
+    if (language < 0 || language >= Languages)
+        return QColor();
+    if (background) {
+        const QColor back = pool->getQColor(backgroundColor[language]);
+        if (back.isValid())
+            return back;
+    }
+    return pool->getQColor(color[language]);
+}
+
+QImage armI18nString::getImageText(int language, const KCompiledData *pool) const
+{
+    if (language < 0 || language >= Languages)
+        return QImage();
+    QByteArray png = pool->getQByteArray(text[language]);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImage image;
+    image.load(&buffer, "PNG");
+    return image;
+}

@@ -1,0 +1,53 @@
+#include "kmultistatethemedata.h"
+
+#include "kdatastream.h"
+
+KTMData &KColorThemeMultiStateObjectBase_P::getDataWithInsert(int state)
+{
+    int position = 0;
+    while (position < states.size() && states.at(position).stateNumber < state)
+        ++position;
+    if (position == states.size() || states.at(position).stateNumber != state)
+        states.insert(position, KTMData(state));
+    return states[position];
+}
+
+void KColorThemeMultiStateObjectBase_P::readOlderLayout(KDataStream &stream)
+{
+    QList<KBrush> fillBrushes, fillBrushBlinks;
+    QList<int> fillTimes, lineTimes, fontTimes;
+    QList<bool> fillPhases, linePhases, fontPhases;
+    QList<KPen> linePens, linePenBlinks, fontPens, fontPenBlinks;
+    QList<KStyleOptionFrameV3> frames;
+    stream >> currentState >> numberOfStates >> fillBrushes >> fillBrushBlinks >> fillTimes >> fillPhases
+        >> linePens >> linePenBlinks >> lineTimes >> linePhases >> fontPens >> fontPenBlinks >> fontTimes
+        >> fontPhases >> colorThemeEnabled >> primitiveStyle >> frames;
+    for (int i = 0; i < fillBrushes.size(); ++i) {
+        KTMData &data = getDataWithInsert(i);
+        data.fillBrush = fillBrushes.at(i);
+        data.fillBrushBlink = fillBrushBlinks.value(i);
+        data.fillBlinkTime = fillTimes.value(i);
+        data.fillPhase = fillPhases.value(i, true);
+        data.linePen = linePens.value(i);
+        data.linePenBlink = linePenBlinks.value(i);
+        data.lineBlinkTime = lineTimes.value(i);
+        data.linePhase = linePhases.value(i, true);
+        data.fontPen = fontPens.value(i);
+        data.fontPenBlink = fontPenBlinks.value(i);
+        data.fontBlinkTime = fontTimes.value(i);
+        data.fontPhase = fontPhases.value(i, true);
+        data.frame = frames.value(i);
+    }
+}
+
+KDataStream &operator<<(KDataStream &s, const KColorThemeMultiStateObjectBase_P &data)
+{
+    return s << data.currentState << data.numberOfStates << data.colorThemeEnabled << data.primitiveStyle
+             << data.states;
+}
+
+KDataStream &operator>>(KDataStream &s, KColorThemeMultiStateObjectBase_P &data)
+{
+    return s >> data.currentState >> data.numberOfStates >> data.colorThemeEnabled >> data.primitiveStyle
+           >> data.states;
+}

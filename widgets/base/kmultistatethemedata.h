@@ -14,8 +14,20 @@ struct KColorThemeMultiStateObjectBase_P
 {
     explicit KColorThemeMultiStateObjectBase_P(int states = 1) : numberOfStates(states) {}
 
-    // The record of the state, made at its place in the order when missing.
+    // The record of the state, made at its place in the order when missing;
+    // never records for the states in between.
     KTMData &getDataWithInsert(int state);
+    // The record of the state, or null when it has none.
+    const KTMData *find(int state) const;
+    // Position of the state's record in the list, -1 when it has none.
+    int findStateIndex(int state) const;
+    // A negative state means the current one. True for a state out of range
+    // or without a record.
+    bool isNull(int state) const;
+    // Renumbers a record in place: callers keep the ascending order.
+    bool changeState(int from, int to);
+    bool deleteState(int state);
+    bool inRange(int state) const { return state >= 0 && state < numberOfStates; }
     // Reads the list layout of settings written at stream version 6 or
     // below; lists shorter than the fill brushes leave defaults.
     void readOlderLayout(KDataStream &stream);

@@ -79,7 +79,7 @@ void expectSameTheme(KControlBaseObject &a, KControlBaseObject &b)
     EXPECT_EQ(a.fillBlinkTime(), b.fillBlinkTime());
     EXPECT_EQ(a.lineBlinkTime(), b.lineBlinkTime());
     EXPECT_EQ(a.fontBlinkTime(), b.fontBlinkTime());
-    EXPECT_EQ(a.isPrimitive(), b.isPrimitive());
+    EXPECT_EQ(a.hasPrimitiveStyle(), b.hasPrimitiveStyle());
     EXPECT_EQ(a.frameStyleOption().description, b.frameStyleOption().description);
     EXPECT_EQ(a.frameStyleOption().frameShape, b.frameStyleOption().frameShape);
 }
@@ -225,9 +225,9 @@ TEST_F(ControlBaseTest, SettingsTextCarriesTheThemeToAnotherWidget)
     KControlBaseObject target;
     target.setProperty("__zqeditor_p_widget_stream", text);
     expectSameTheme(source, target);
-    EXPECT_TRUE(target.isFillBlinking());
-    EXPECT_TRUE(target.isLineBlinking());
-    EXPECT_FALSE(target.isFontBlinking());
+    EXPECT_TRUE(target.fillTimerRunning());
+    EXPECT_TRUE(target.lineTimerRunning());
+    EXPECT_FALSE(target.fontTimerRunning());
 }
 
 TEST_F(ControlBaseTest, DamagedSettingsTextsGiveDefaultsWithoutACrash)
@@ -235,7 +235,7 @@ TEST_F(ControlBaseTest, DamagedSettingsTextsGiveDefaultsWithoutACrash)
     for (const char *text : {"", "!!!not base64", "AAAAXw==", "AAAAXwAAAP////8=", "////////////"}) {
         KControlBaseObject control;
         control.setProperty("__zqeditor_p_widget_stream", QString::fromLatin1(text));
-        EXPECT_FALSE(control.isFillBlinking()) << text;
+        EXPECT_FALSE(control.fillTimerRunning()) << text;
         EXPECT_EQ(control.fillBrush(), KBrush()) << text;
     }
 }
@@ -258,7 +258,7 @@ TEST_F(ControlBaseTest, StreamedCompiledFormRoundTrips)
     EXPECT_EQ(target.getActivationTag(), 7);
     EXPECT_EQ(target.getSecurityDisplayMode(), KControl::Dismiss);
     EXPECT_EQ(target._readAccessGroupProperty(), QStringLiteral("op/admin"));
-    EXPECT_FALSE(target.isFillBlinking()) << "loading the compiled form starts no timer";
+    EXPECT_FALSE(target.fillTimerRunning()) << "loading the compiled form starts no timer";
 }
 
 TEST_F(ControlBaseTest, CompiledRecordGoldenBytesAndPanelLoad)

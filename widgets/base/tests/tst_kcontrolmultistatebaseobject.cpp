@@ -107,7 +107,10 @@ TEST_F(MultiStateTest, OlderListLayoutGivesOneRecordPerFillBrush)
     EXPECT_EQ(states.at(0).fillBrushBlink, brush(Qt::blue));
     EXPECT_EQ(states.at(1).fillBrushBlink, KBrush()) << "a shorter list leaves the default";
     EXPECT_EQ(states.at(1).fillBlinkTime, 200);
-    EXPECT_FALSE(states.at(0).fillPhase);
+    // Loading switches away and back, so the current state starts blinking
+    // on its normal values.
+    EXPECT_TRUE(states.at(0).fillPhase);
+    EXPECT_TRUE(control.fillTimerRunning());
 }
 
 TEST_F(MultiStateTest, CompiledRecordAndTheQuestionMarkWhenNoStateMatches)

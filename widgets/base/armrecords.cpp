@@ -1,6 +1,7 @@
 #include "armrecords.h"
 
 #include "abstracti18nengine.h"
+#include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "ktmdata.h"
 
@@ -38,6 +39,22 @@ void armKTMData::setData(KCompiledData *pool, const KTMData &data)
     linePhase = data.linePhase;
     fontPhase = data.fontPhase;
     frame.setStyle(pool, data.frame);
+}
+
+void armKTMData::setData(KCompiledData *pool, const KTMData &data, const QRect &rect, const KColorMapping *theme)
+{
+    KTMData baked = data;
+    baked.fillBrush = compiledFillBrush(data.fillBrush, rect, theme);
+    baked.fillBrushBlink = compiledFillBrush(data.fillBrushBlink, rect, theme);
+    setData(pool, baked);
+}
+
+KBrush compiledFillBrush(const KBrush &brush, const QRect &rect, const KColorMapping *theme)
+{
+    if (!theme)
+        return brush;
+    KBrush source = brush;
+    return theme->generatePixmapBrush(source, rect);
 }
 
 void armKTMData::getData(const KCompiledData *pool, KTMData &data) const

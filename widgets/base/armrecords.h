@@ -2,6 +2,7 @@
 #define ARMRECORDS_H
 
 #include "i18nstring.h"
+#include "kbrush.h"
 #include "kstyleoptionframev3.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
+class KColorMapping;
 class KCompiledData;
 struct KTMData;
 
@@ -52,8 +54,16 @@ struct armKTMData
     armStyleOptionFrameV3 frame;
 
     void setData(KCompiledData *pool, const KTMData &data);
+    // The same with the two fill brushes baked by the theme into images of
+    // the widget's rectangle, so gradients and theme textures reach the
+    // panel as pictures.
+    void setData(KCompiledData *pool, const KTMData &data, const QRect &rect, const KColorMapping *theme);
     void getData(const KCompiledData *pool, KTMData &data) const;
 };
+
+// A fill brush as it is compiled: gradients and theme textures become an
+// image of the rectangle; without a theme the brush stays as it is.
+KBrush compiledFillBrush(const KBrush &brush, const QRect &rect, const KColorMapping *theme);
 
 // The state part of a multi-state colour theme.
 struct armKColorThemeMultiStateObjectBase_P

@@ -4,6 +4,7 @@
 #include "kcompileddata.h"
 #include "khost.h"
 #include "streamtesting.h"
+#include "themevalues.h"
 #include "testhost.h"
 
 #include <QFrame>
@@ -11,25 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace StreamTesting;
+using namespace ThemeValues;
 
 namespace {
-
-KPen pen(Qt::GlobalColor color, int width)
-{
-    KPen p;
-    p.setQPen(QPen(QBrush(color), width));
-    KBrush brush;
-    brush.setKColor(KColor(QColor(color)));
-    p.setKBrush(brush);
-    return p;
-}
-
-KBrush brush(Qt::GlobalColor color)
-{
-    KBrush b;
-    b.setKColor(KColor(QColor(color)));
-    return b;
-}
 
 QByteArray le(std::initializer_list<int> values)
 {

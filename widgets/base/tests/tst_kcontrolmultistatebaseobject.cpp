@@ -5,20 +5,15 @@
 #include "imagecollection.h"
 #include "kcompileddata.h"
 #include "streamtesting.h"
+#include "themevalues.h"
 #include "testhost.h"
 
 #include <gtest/gtest.h>
 
 using namespace StreamTesting;
+using namespace ThemeValues;
 
 namespace {
-
-KBrush brush(Qt::GlobalColor color)
-{
-    KBrush b;
-    b.setKColor(KColor(QColor(color)));
-    return b;
-}
 
 // A multi-state widget that matches none of its states.
 class NullStateWidget : public KControlMultiStateBaseObject

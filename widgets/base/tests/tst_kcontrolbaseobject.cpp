@@ -1,7 +1,9 @@
 #include "kcontrolbaseobject.h"
 
 #include "imagecollection.h"
+#include "kcolormanagement.h"
 #include "kcompileddata.h"
+#include "kstandardcolortheme.h"
 #include "khost.h"
 #include "streamtesting.h"
 #include "themevalues.h"
@@ -275,6 +277,26 @@ TEST_F(ControlBaseTest, CompiledRecordGoldenBytesAndPanelLoad)
     EXPECT_EQ(target.objectName(), QStringLiteral("w"));
     EXPECT_EQ(target.getActivationTagStatus(), 1);
     EXPECT_EQ(target._readAccessGroupProperty(), QStringLiteral("op/admin"));
+}
+
+TEST_F(ControlBaseTest, CompiledFillBrushesAreImagesOfTheWidgetInItsTheme)
+{
+    KColorManagement *themes = KColorManagement::getGlobalManagement();
+    KControlBaseObject source;
+    source.resize(30, 12);
+    KBrush texture;
+    texture.setTextureIndex(0);
+    source.setFillBrush(texture);
+    source.setFillBrushBlink(brush(Qt::red));
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    armKControlBaseObject record;
+    source.compileDataExport(&compiler, &record);
+
+    const KBrush fill = compiler.getKBrush(record.fillBrush);
+    ASSERT_EQ(fill.type(), KBrush::TextureImageType);
+    EXPECT_EQ(fill.textureImage(), themes->getDefaultColorTheme()->getTextureIndex(0).toImage())
+        << "the texture of the widget's theme";
+    EXPECT_EQ(compiler.getKBrush(record.fillBrushBlink), brush(Qt::red));
 }
 
 TEST_F(ControlBaseTest, DamagedRecordsLoadDefaultsWithoutACrash)

@@ -93,6 +93,14 @@ struct armI18nString
 
     armI18nString();
 
+    // The text for the project's languages into the pool, its colours
+    // resolved by the theme (the global default when none is given).
+    void setString(KCompiledData *pool, I18nString &text, const KColorMapping *theme);
+    // The same with each language's text as a picture (PNG in the pool):
+    // image i for language i, an empty picture where the list has none.
+    void setStringImage(KCompiledData *pool, I18nString &text, const KColorMapping *theme,
+                        const QList<QImage> &images);
+
     // The text with the pool's texts, fonts and plain colours for the
     // project's languages; an entry without text (or a damaged one) gets
     // defaults, as does an image entry's font. The serial of text ids is

@@ -52,16 +52,55 @@ int KColorThemeMultiStateObjectBase::maxUsedControlState() const
     return highest;
 }
 
-KBrush KColorThemeMultiStateObjectBase::fillBrush(int state) const { return valueOf(d, state, &KTMData::fillBrush); }
-KBrush KColorThemeMultiStateObjectBase::fillBrushBlink(int state) const { return valueOf(d, state, &KTMData::fillBrushBlink); }
-KPen KColorThemeMultiStateObjectBase::linePen(int state) const { return valueOf(d, state, &KTMData::linePen); }
-KPen KColorThemeMultiStateObjectBase::linePenBlink(int state) const { return valueOf(d, state, &KTMData::linePenBlink); }
-KPen KColorThemeMultiStateObjectBase::fontPen(int state) const { return valueOf(d, state, &KTMData::fontPen); }
-KPen KColorThemeMultiStateObjectBase::fontPenBlink(int state) const { return valueOf(d, state, &KTMData::fontPenBlink); }
-int KColorThemeMultiStateObjectBase::fillBlinkTime(int state) const { return valueOf(d, state, &KTMData::fillBlinkTime); }
-int KColorThemeMultiStateObjectBase::lineBlinkTime(int state) const { return valueOf(d, state, &KTMData::lineBlinkTime); }
-int KColorThemeMultiStateObjectBase::fontBlinkTime(int state) const { return valueOf(d, state, &KTMData::fontBlinkTime); }
-KStyleOptionFrameV3 KColorThemeMultiStateObjectBase::frameStyleOption(int state) const { return valueOf(d, state, &KTMData::frame); }
+KBrush KColorThemeMultiStateObjectBase::fillBrush(int state) const
+{
+    return valueOf(d, state, &KTMData::fillBrush);
+}
+
+KBrush KColorThemeMultiStateObjectBase::fillBrushBlink(int state) const
+{
+    return valueOf(d, state, &KTMData::fillBrushBlink);
+}
+
+KPen KColorThemeMultiStateObjectBase::linePen(int state) const
+{
+    return valueOf(d, state, &KTMData::linePen);
+}
+
+KPen KColorThemeMultiStateObjectBase::linePenBlink(int state) const
+{
+    return valueOf(d, state, &KTMData::linePenBlink);
+}
+
+KPen KColorThemeMultiStateObjectBase::fontPen(int state) const
+{
+    return valueOf(d, state, &KTMData::fontPen);
+}
+
+KPen KColorThemeMultiStateObjectBase::fontPenBlink(int state) const
+{
+    return valueOf(d, state, &KTMData::fontPenBlink);
+}
+
+int KColorThemeMultiStateObjectBase::fillBlinkTime(int state) const
+{
+    return valueOf(d, state, &KTMData::fillBlinkTime);
+}
+
+int KColorThemeMultiStateObjectBase::lineBlinkTime(int state) const
+{
+    return valueOf(d, state, &KTMData::lineBlinkTime);
+}
+
+int KColorThemeMultiStateObjectBase::fontBlinkTime(int state) const
+{
+    return valueOf(d, state, &KTMData::fontBlinkTime);
+}
+
+KStyleOptionFrameV3 KColorThemeMultiStateObjectBase::frameStyleOption(int state) const
+{
+    return valueOf(d, state, &KTMData::frame);
+}
 
 QString KColorThemeMultiStateObjectBase::frameStyleDescription(int state) const
 {
@@ -75,15 +114,50 @@ int KColorThemeMultiStateObjectBase::frameDrawing(int state) const
     return data ? data->frame.frameDrawing : KStyleOptionFrameV3::OptionDrawing;
 }
 
-void KColorThemeMultiStateObjectBase::setFillBrush(const KBrush &value, int state) { setValue(state, &KTMData::fillBrush, value); }
-void KColorThemeMultiStateObjectBase::setFillBrushBlink(const KBrush &value, int state) { setValue(state, &KTMData::fillBrushBlink, value); }
-void KColorThemeMultiStateObjectBase::setLinePen(const KPen &value, int state) { setValue(state, &KTMData::linePen, value); }
-void KColorThemeMultiStateObjectBase::setLinePenBlink(const KPen &value, int state) { setValue(state, &KTMData::linePenBlink, value); }
-void KColorThemeMultiStateObjectBase::setFontPen(const KPen &value, int state) { setValue(state, &KTMData::fontPen, value); }
-void KColorThemeMultiStateObjectBase::setFontPenBlink(const KPen &value, int state) { setValue(state, &KTMData::fontPenBlink, value); }
-void KColorThemeMultiStateObjectBase::setFillBlinkTime(int value, int state) { setValue(state, &KTMData::fillBlinkTime, value); }
-void KColorThemeMultiStateObjectBase::setLineBlinkTime(int value, int state) { setValue(state, &KTMData::lineBlinkTime, value); }
-void KColorThemeMultiStateObjectBase::setFontBlinkTime(int value, int state) { setValue(state, &KTMData::fontBlinkTime, value); }
+void KColorThemeMultiStateObjectBase::setFillBrush(const KBrush &value, int state)
+{
+    setValue(state, &KTMData::fillBrush, value);
+}
+
+void KColorThemeMultiStateObjectBase::setFillBrushBlink(const KBrush &value, int state)
+{
+    setValue(state, &KTMData::fillBrushBlink, value);
+}
+
+void KColorThemeMultiStateObjectBase::setLinePen(const KPen &value, int state)
+{
+    setValue(state, &KTMData::linePen, value);
+}
+
+void KColorThemeMultiStateObjectBase::setLinePenBlink(const KPen &value, int state)
+{
+    setValue(state, &KTMData::linePenBlink, value);
+}
+
+void KColorThemeMultiStateObjectBase::setFontPen(const KPen &value, int state)
+{
+    setValue(state, &KTMData::fontPen, value);
+}
+
+void KColorThemeMultiStateObjectBase::setFontPenBlink(const KPen &value, int state)
+{
+    setValue(state, &KTMData::fontPenBlink, value);
+}
+
+void KColorThemeMultiStateObjectBase::setFillBlinkTime(int value, int state)
+{
+    setValue(state, &KTMData::fillBlinkTime, value);
+}
+
+void KColorThemeMultiStateObjectBase::setLineBlinkTime(int value, int state)
+{
+    setValue(state, &KTMData::lineBlinkTime, value);
+}
+
+void KColorThemeMultiStateObjectBase::setFontBlinkTime(int value, int state)
+{
+    setValue(state, &KTMData::fontBlinkTime, value);
+}
 
 void KColorThemeMultiStateObjectBase::setFrameStyleOption(const KStyleOptionFrameV3 &frame, int state)
 {

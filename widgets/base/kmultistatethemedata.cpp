@@ -1,5 +1,6 @@
 #include "kmultistatethemedata.h"
 
+#include "armrecords.h"
 #include "kdatastream.h"
 
 KTMData &KColorThemeMultiStateObjectBase_P::getDataWithInsert(int state)
@@ -57,6 +58,23 @@ bool KColorThemeMultiStateObjectBase_P::deleteState(int state)
         }
     }
     return false;
+}
+
+void KColorThemeMultiStateObjectBase_P::compileDataExport(KCompiledData *,
+                                                          armKColorThemeMultiStateObjectBase_P *record) const
+{
+    record->currentState = currentState;
+    record->numberOfStates = numberOfStates;
+    record->colorThemeEnabled = colorThemeEnabled;
+    record->primitiveStyle = primitiveStyle;
+}
+
+void KColorThemeMultiStateObjectBase_P::initWidget(KCompiledData *, const armKColorThemeMultiStateObjectBase_P *record)
+{
+    currentState = record->currentState;
+    numberOfStates = record->numberOfStates;
+    colorThemeEnabled = record->colorThemeEnabled;
+    primitiveStyle = record->primitiveStyle;
 }
 
 void KColorThemeMultiStateObjectBase_P::readOlderLayout(KDataStream &stream)

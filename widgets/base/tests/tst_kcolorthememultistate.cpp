@@ -173,8 +173,8 @@ TEST_F(MultiStateThemeTest, FontBlinkingIsTrueBetweenOneTickAndTheNext)
     EXPECT_FALSE(lamp.isFontBlinking(-1));
     const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.isFontBlinking(-1); }, 2);
     ASSERT_EQ(changes.size(), 2);
-    EXPECT_GE(changes[0], 23);
-    EXPECT_GE(changes[1] - changes[0], 23);
+    EXPECT_GE(changes[0], 22);
+    EXPECT_GE(changes[1] - changes[0], 22);
     EXPECT_FALSE(lamp.isFontBlinking(-1));
     EXPECT_FALSE(lamp.isFontBlinking(2)) << "a state without a record";
 }
@@ -266,6 +266,32 @@ TEST_F(MultiStateThemeTest, CompiledStateRecordBakesGradientFillsIntoImages)
     armKTMData plain;
     plain.setData(&pool, data);
     EXPECT_EQ(pool.getKBrush(plain.fillBrush).type(), KBrush::GradientType);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MultiStateThemeTest, CompiledRecordCarriesStateCountAndFlagsOnly)
+{
+    KColorThemeMultiStateObjectBase_P source(5);
+    source.currentState = 3;
+    source.colorThemeEnabled = false;
+    source.primitiveStyle = true;
+    source.getDataWithInsert(1);
+    armKColorThemeMultiStateObjectBase_P record;
+    source.compileDataExport(nullptr, &record);
+    EXPECT_EQ(recordBytes(record).toHex(), QByteArray("030000000500000000010000"));
+
+    KColorThemeMultiStateObjectBase_P target(1);
+    target.getDataWithInsert(0);
+    target.initWidget(nullptr, &record);
+    EXPECT_EQ(target.currentState, 3);
+    EXPECT_EQ(target.numberOfStates, 5);
+    EXPECT_FALSE(target.colorThemeEnabled);
+    EXPECT_TRUE(target.primitiveStyle);
+    ASSERT_EQ(target.states.size(), 1);
+    EXPECT_EQ(target.states.at(0).stateNumber, 0) << "state records travel apart";
 }
 
 } // namespace

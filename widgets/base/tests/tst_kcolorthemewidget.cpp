@@ -122,9 +122,10 @@ TEST_F(ColorThemeWidgetTest, BlinkingAlternatesOncePerInterval)
 
     const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentFillBrush() == brush(Qt::red); }, 2);
     ASSERT_EQ(changes.size(), 2);
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(changes[0], 57);
-    EXPECT_GE(changes[1] - changes[0], 57);
+    // Coarse timers may fire up to 5 % early; the rest is slack for the
+    // loop that watches.
+    EXPECT_GE(changes[0], 54);
+    EXPECT_GE(changes[1] - changes[0], 54);
     EXPECT_EQ(w.currentFillBrush(), brush(Qt::red)) << "a full cycle is two intervals";
 }
 

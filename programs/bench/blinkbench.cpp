@@ -142,7 +142,7 @@ int main(int argc, char **argv)
                    number(blinking.cpuPerSecond), number(rest.cpuPerSecond) + QStringLiteral(" at rest"),
                    number(blinking.cpuPerSecond - rest.cpuPerSecond) + QStringLiteral(" for blinking")});
         table.add({item, QStringLiteral("lamp paints per s"), number(blinking.paintsPerSecond),
-                   QStringLiteral("at most %1 (one per tick)").arg(Lamps * 1000 / BlinkMs), QString()});
+                   QStringLiteral("at most %1 (fill and line tick together)").arg(Lamps * 1000 / BlinkMs), QString()});
     }
     QTextStream out(stdout);
     table.print(out);

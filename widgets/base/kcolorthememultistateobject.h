@@ -148,8 +148,8 @@ public:
     // its blink font pen.
     bool isFontBlinking(int state) const;
 
-    KColorThemeMultiStateObjectBase_P *stateData() { return d; }
-    const KColorThemeMultiStateObjectBase_P *stateData() const { return d; }
+    KColorThemeMultiStateObjectBase_P &themeStates() { return *d; }
+    const KColorThemeMultiStateObjectBase_P &themeStates() const { return *d; }
 
 protected:
     explicit KColorThemeMultiStateObjectBase(int numberOfStates);

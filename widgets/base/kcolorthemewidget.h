@@ -45,7 +45,7 @@ public:
 
     // Blink intervals below this run at this: a project cannot make the
     // panel repaint faster than the display can show.
-    static const int ShortestBlinkMs = 10;
+    static constexpr int ShortestBlinkMs = 10;
     static void startBlinkTimer(QTimer &timer, int ms);
 
 protected:

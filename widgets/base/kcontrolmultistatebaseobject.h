@@ -40,7 +40,6 @@ public:
 
     QSize minimumSizeHint() const override { return QSize(81, 29); }
 
-    const KColorThemeMultiStateObjectBase_P &themeStates() const { return *d; }
     KTMData &stateData(int state) { return d->getDataWithInsert(state); }
 
     virtual QString _widgetStreamExport();

@@ -31,7 +31,7 @@ protected:
 QList<int> stateNumbers(const KColorThemeMultiStateObjectBase &object)
 {
     QList<int> numbers;
-    for (const KTMData &data : object.stateData()->states)
+    for (const KTMData &data : object.themeStates().states)
         numbers << data.stateNumber;
     return numbers;
 }
@@ -47,14 +47,14 @@ TEST_F(MultiStateThemeTest, UnconfiguredWidgetAnswersDefaults)
     Lamp lamp;
     EXPECT_EQ(lamp.totalControlState(), 3);
     EXPECT_EQ(lamp.maxUsedControlState(), 0);
-    EXPECT_TRUE(lamp.stateData()->states.isEmpty());
+    EXPECT_TRUE(lamp.themeStates().states.isEmpty());
     for (int state = 0; state < 3; ++state) {
         EXPECT_EQ(lamp.fillBrush(state), KBrush()) << state;
         EXPECT_EQ(lamp.fontBlinkTime(state), 0) << state;
         EXPECT_EQ(lamp.frameDrawing(state), 0) << state;
     }
     EXPECT_EQ(lamp.currentFillBrush(), KBrush());
-    EXPECT_TRUE(lamp.stateData()->states.isEmpty()) << "reading creates no record";
+    EXPECT_TRUE(lamp.themeStates().states.isEmpty()) << "reading creates no record";
 }
 
 TEST_F(MultiStateThemeTest, RecordsAreMadeOnlyInRangeOneAtATimeAndKeptSorted)
@@ -63,12 +63,12 @@ TEST_F(MultiStateThemeTest, RecordsAreMadeOnlyInRangeOneAtATimeAndKeptSorted)
     lamp.setFillBrush(brush(Qt::red), 5);
     lamp.setFillBrush(brush(Qt::red), 3);
     lamp.setFillBlinkTime(100, -1);
-    EXPECT_TRUE(lamp.stateData()->states.isEmpty());
+    EXPECT_TRUE(lamp.themeStates().states.isEmpty());
 
     lamp.setFillBrush(brush(Qt::red), 2);
     EXPECT_EQ(stateNumbers(lamp), QList<int>{2}) << "no records for the states in between";
-    EXPECT_EQ(lamp.stateData()->findStateIndex(2), 0);
-    EXPECT_EQ(lamp.stateData()->findStateIndex(1), -1);
+    EXPECT_EQ(lamp.themeStates().findStateIndex(2), 0);
+    EXPECT_EQ(lamp.themeStates().findStateIndex(1), -1);
     EXPECT_EQ(lamp.maxUsedControlState(), 2);
 
     lamp.setLinePen(pen(Qt::blue, 1), 0);
@@ -105,8 +105,8 @@ TEST_F(MultiStateThemeTest, SwitchingStartsTheNewStatesBlinkingAndResetsTheOld)
 
     lamp.setCurrentControlState(0);
     EXPECT_FALSE(lamp.fillTimerRunning());
-    EXPECT_TRUE(lamp.stateData()->find(1)->fillPhase) << "a state comes back on its normal values";
-    EXPECT_NE(lamp.stateData()->find(0), nullptr) << "the state switched to gets a record";
+    EXPECT_TRUE(lamp.themeStates().find(1)->fillPhase) << "a state comes back on its normal values";
+    EXPECT_NE(lamp.themeStates().find(0), nullptr) << "the state switched to gets a record";
 
     lamp.setCurrentControlState(1);
     EXPECT_EQ(lamp.currentFillBrush(), brush(Qt::red));
@@ -139,8 +139,8 @@ TEST_F(MultiStateThemeTest, StateBeyondTheCountIsCurrentWithoutRecordOrBlinking)
     lamp.setCurrentControlState(3);
     EXPECT_EQ(lamp.currentControlState(), 3);
     EXPECT_FALSE(lamp.fillTimerRunning());
-    EXPECT_EQ(lamp.stateData()->find(3), nullptr);
-    EXPECT_TRUE(lamp.stateData()->isNull(-1));
+    EXPECT_EQ(lamp.themeStates().find(3), nullptr);
+    EXPECT_TRUE(lamp.themeStates().isNull(-1));
     EXPECT_EQ(lamp.currentFillBrush(), KBrush());
 }
 
@@ -157,7 +157,7 @@ TEST_F(MultiStateThemeTest, SwitchWhilePaintingIsDisabledSchedulesNoRepaint)
     lamp.setCurrentControlState(1);
     EXPECT_EQ(lamp.currentControlState(), 1);
     EXPECT_TRUE(lamp.fillTimerRunning());
-    EXPECT_TRUE(phaseChangeTimes([&] { return lamp.stateData()->find(1)->fillPhase; }, 1, 100).isEmpty())
+    EXPECT_TRUE(phaseChangeTimes([&] { return lamp.themeStates().find(1)->fillPhase; }, 1, 100).isEmpty())
         << "ticks wait too";
     EXPECT_EQ(lamp.paints, before);
 
@@ -183,7 +183,7 @@ TEST_F(MultiStateThemeTest, NoBlinkIntervalRunsBelowTenMilliseconds)
 {
     Lamp lamp;
     lamp.setFillBlinkTime(1, 0);
-    const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.stateData()->find(0)->fillPhase; }, 6);
+    const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.themeStates().find(0)->fillPhase; }, 6);
     ASSERT_EQ(changes.size(), 6);
     EXPECT_GE(changes.last() - changes.first(), 5 * 9);
 }

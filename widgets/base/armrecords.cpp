@@ -1,6 +1,9 @@
 #include "armrecords.h"
 
 #include "abstracti18nengine.h"
+#include "kcolormanagement.h"
+#include "kcolormapping.h"
+#include "kstandardcolortheme.h"
 #include "kcompileddata.h"
 #include "ktmdata.h"
 
@@ -40,6 +43,22 @@ void armKTMData::setData(KCompiledData *pool, const KTMData &data)
     frame.setStyle(pool, data.frame);
 }
 
+void armKTMData::setData(KCompiledData *pool, const KTMData &data, const QRect &rect, const KColorMapping *theme)
+{
+    KTMData baked = data;
+    baked.fillBrush = compiledFillBrush(data.fillBrush, rect, theme);
+    baked.fillBrushBlink = compiledFillBrush(data.fillBrushBlink, rect, theme);
+    setData(pool, baked);
+}
+
+KBrush compiledFillBrush(const KBrush &brush, const QRect &rect, const KColorMapping *theme)
+{
+    if (!theme)
+        return brush;
+    KBrush source = brush;
+    return theme->generatePixmapBrush(source, rect);
+}
+
 void armKTMData::getData(const KCompiledData *pool, KTMData &data) const
 {
     data.fillBrush = pool->getKBrush(fillBrush);
@@ -72,11 +91,62 @@ armI18nString::armI18nString()
     }
 }
 
+namespace {
+int projectLanguages()
+{
+    return qBound(0, AbstractI18NEngine::getInstance()->supportLocaleCount(), int(armI18nString::Languages));
+}
+
+const KColorMapping *themeOrDefault(const KColorMapping *theme)
+{
+    return theme ? theme : KColorManagement::getGlobalManagement()->getDefaultColorTheme();
+}
+
+QColor resolved(const KColorMapping *theme, const KColor &color)
+{
+    return theme ? theme->getColor(color) : QColor();
+}
+} // namespace
+
+void armI18nString::setString(KCompiledData *pool, I18nString &source, const KColorMapping *theme)
+{
+    theme = themeOrDefault(theme);
+    textId = source.getId();
+    for (int i = 0; i < projectLanguages(); ++i) {
+        text[i] = pool->getObjId(source.string(i));
+        font[i] = pool->getObjId(source.getFont(i));
+        color[i] = pool->getObjId(resolved(theme, source.getColor(i)));
+        backgroundColor[i] = pool->getObjId(resolved(theme, source.getBKColor(i)));
+        pointX[i] = source.getPoint(i).x();
+        pointY[i] = source.getPoint(i).y();
+        textAlignment[i] = source.getTextAlignment(i);
+        textType[i] = source.getTextType(i);
+    }
+}
+
+void armI18nString::setStringImage(KCompiledData *pool, I18nString &source, const KColorMapping *theme,
+                                   const QList<QImage> &images)
+{
+    theme = themeOrDefault(theme);
+    textId = source.getId();
+    for (int i = 0; i < projectLanguages(); ++i) {
+        font[i] = -1;
+        color[i] = pool->getObjId(resolved(theme, source.getColor(i)));
+        backgroundColor[i] = pool->getObjId(resolved(theme, source.getBKColor(i)));
+        pointX[i] = pointY[i] = textAlignment[i] = textType[i] = -1;
+        const QImage image = i < images.size() ? images.at(i) : QImage(0, 0, QImage::Format_Indexed8);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        text[i] = pool->getObjId(png);
+    }
+}
+
 I18nString armI18nString::getString(const KCompiledData *pool) const
 {
     I18nString result;
-    const int languages = qBound(0, AbstractI18NEngine::getInstance()->supportLocaleCount(), int(Languages));
-    for (int i = 0; i < languages; ++i) {
+    for (int i = 0; i < projectLanguages(); ++i) {
         if (text[i] < 0 || isImageType(i)) {
             result.setString(i, QString());
             result.setFont(i, QFont());

@@ -2,6 +2,7 @@
 #define ARMRECORDS_H
 
 #include "i18nstring.h"
+#include "kbrush.h"
 #include "kstyleoptionframev3.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
+class KColorMapping;
 class KCompiledData;
 struct KTMData;
 
@@ -52,8 +54,16 @@ struct armKTMData
     armStyleOptionFrameV3 frame;
 
     void setData(KCompiledData *pool, const KTMData &data);
+    // The same with the two fill brushes baked by the theme into images of
+    // the widget's rectangle, so gradients and theme textures reach the
+    // panel as pictures.
+    void setData(KCompiledData *pool, const KTMData &data, const QRect &rect, const KColorMapping *theme);
     void getData(const KCompiledData *pool, KTMData &data) const;
 };
+
+// A fill brush as it is compiled: gradients and theme textures become an
+// image of the rectangle; without a theme the brush stays as it is.
+KBrush compiledFillBrush(const KBrush &brush, const QRect &rect, const KColorMapping *theme);
 
 // The state part of a multi-state colour theme.
 struct armKColorThemeMultiStateObjectBase_P
@@ -82,6 +92,14 @@ struct armI18nString
     int textType[Languages];
 
     armI18nString();
+
+    // The text for the project's languages into the pool, its colours
+    // resolved by the theme (the global default when none is given).
+    void setString(KCompiledData *pool, I18nString &text, const KColorMapping *theme);
+    // The same with each language's text as a picture (PNG in the pool):
+    // image i for language i, an empty picture where the list has none.
+    void setStringImage(KCompiledData *pool, I18nString &text, const KColorMapping *theme,
+                        const QList<QImage> &images);
 
     // The text with the pool's texts, fonts and plain colours for the
     // project's languages; an entry without text (or a damaged one) gets

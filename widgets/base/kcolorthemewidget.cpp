@@ -1,102 +1,102 @@
 #include "kcolorthemewidget.h"
 
+#include "kcolormanagement.h"
 #include "kdatastream.h"
 #include "khost.h"
-
-namespace {
-// No blink runs faster than this, whatever a project asks.
-const int ShortestBlinkMs = 10;
-}
+#include "kstandardcolortheme.h"
 
 KColorThemeWidget::KColorThemeWidget(QWidget *parent)
     : QWidget(parent)
 {
-    connect(&m_fontTimer, &QTimer::timeout, this, &KColorThemeWidget::fontblinkTimeup);
+    setAutoFillBackground(false);
     connect(&m_fillTimer, &QTimer::timeout, this, &KColorThemeWidget::fillblinkTimeup);
+    connect(&m_fontTimer, &QTimer::timeout, this, &KColorThemeWidget::fontblinkTimeup);
     connect(&m_lineTimer, &QTimer::timeout, this, &KColorThemeWidget::lineblinkTimeup);
 }
 
 void KColorThemeWidget::setFillBrush(const KBrush &brush)
 {
-    if (brush == m_fillBrush)
-        return;
-    m_fillBrush = brush;
-    update();
-}
-
-void KColorThemeWidget::setFillBrushBlink(const KBrush &brush)
-{
-    if (brush == m_fillBrushBlink)
-        return;
-    m_fillBrushBlink = brush;
-    update();
+    KColorThemeObjectBase::setFillBrush(brush);
+    repaint();
 }
 
 void KColorThemeWidget::setLinePen(const KPen &pen)
 {
-    if (pen == m_linePen)
-        return;
-    m_linePen = pen;
-    update();
-}
-
-void KColorThemeWidget::setLinePenBlink(const KPen &pen)
-{
-    if (pen == m_linePenBlink)
-        return;
-    m_linePenBlink = pen;
-    update();
+    KColorThemeObjectBase::setLinePen(pen);
+    repaint();
 }
 
 void KColorThemeWidget::setFontPen(const KPen &pen)
 {
-    if (pen == m_fontPen)
-        return;
-    m_fontPen = pen;
-    update();
+    KColorThemeObjectBase::setFontPen(pen);
+    repaint();
+}
+
+void KColorThemeWidget::setFillBrushBlink(const KBrush &brush)
+{
+    KColorThemeObjectBase::setFillBrushBlink(brush);
+    repaint();
+}
+
+void KColorThemeWidget::setLinePenBlink(const KPen &pen)
+{
+    KColorThemeObjectBase::setLinePenBlink(pen);
+    repaint();
 }
 
 void KColorThemeWidget::setFontPenBlink(const KPen &pen)
 {
-    if (pen == m_fontPenBlink)
-        return;
-    m_fontPenBlink = pen;
-    update();
+    KColorThemeObjectBase::setFontPenBlink(pen);
 }
 
 void KColorThemeWidget::setFillBlinkTime(int ms)
 {
-    m_fillBlinkTime = ms;
-    m_fillPhase = true;
-    runBlinkTimer(m_fillTimer, ms);
+    setBlinkTime(ms, m_fillBlinkTime, m_fillPhase, m_fillTimer);
 }
 
 void KColorThemeWidget::setLineBlinkTime(int ms)
 {
-    m_lineBlinkTime = ms;
-    m_linePhase = true;
-    runBlinkTimer(m_lineTimer, ms);
+    setBlinkTime(ms, m_lineBlinkTime, m_linePhase, m_lineTimer);
 }
 
 void KColorThemeWidget::setFontBlinkTime(int ms)
 {
-    m_fontBlinkTime = ms;
-    m_fontPhase = true;
-    runBlinkTimer(m_fontTimer, ms);
+    setBlinkTime(ms, m_fontBlinkTime, m_fontPhase, m_fontTimer);
+}
+
+void KColorThemeWidget::setBlinkTime(int ms, int &stored, bool &phase, QTimer &timer)
+{
+    ms = qMax(ms, 0);
+    if (ms == stored)
+        return;
+    timer.stop();
+    stored = ms;
+    phase = true;
+    if (ms == 0)
+        update();
+    else
+        startBlinkTimer(timer, ms);
 }
 
 void KColorThemeWidget::setFrameStyleOption(const KStyleOptionFrameV3 &frame)
 {
-    m_frame = frame;
-    update();
+    KColorThemeObjectBase::setFrameStyleOption(frame);
+    repaint();
 }
 
-void KColorThemeWidget::enableColorTheme(bool enabled)
+void KColorThemeWidget::setFrameStyleDescription(const QString &description)
 {
-    if (enabled == m_colorThemeEnabled)
-        return;
-    m_colorThemeEnabled = enabled;
-    update();
+    KColorThemeObjectBase::setFrameStyleDescription(description);
+    repaint();
+}
+
+KColorMapping *KColorThemeWidget::defaultColorTheme(QWidget *widget)
+{
+    for (QObject *ancestor = widget ? widget->parent() : nullptr; ancestor; ancestor = ancestor->parent()) {
+        if (auto *themed = qobject_cast<KColorThemeObject *>(ancestor))
+            return themed->defaultColorTheme();
+    }
+    return KColorManagement::getGlobalManagement()->getDefaultColorTheme();
 }
 
 void KColorThemeWidget::writeThemeValues(KDataStream &stream) const
@@ -119,12 +119,12 @@ void KColorThemeWidget::readThemeValues(KDataStream &stream)
 
 void KColorThemeWidget::startBlinkTimers()
 {
-    runBlinkTimer(m_fillTimer, m_fillBlinkTime);
-    runBlinkTimer(m_lineTimer, m_lineBlinkTime);
-    runBlinkTimer(m_fontTimer, m_fontBlinkTime);
+    startBlinkTimer(m_fillTimer, m_fillBlinkTime);
+    startBlinkTimer(m_lineTimer, m_lineBlinkTime);
+    startBlinkTimer(m_fontTimer, m_fontBlinkTime);
 }
 
-void KColorThemeWidget::runBlinkTimer(QTimer &timer, int ms)
+void KColorThemeWidget::startBlinkTimer(QTimer &timer, int ms)
 {
     if (ms > 0)
         timer.start(qMax(ms, ShortestBlinkMs));

@@ -1,62 +1,52 @@
 #ifndef KCOLORTHEMEWIDGET_H
 #define KCOLORTHEMEWIDGET_H
 
-#include "kbrush.h"
-#include "kpen.h"
-#include "kstyleoptionframev3.h"
+#include "kcolorthemeobject.h"
 
 #include <QTimer>
 #include <QWidget>
 
 class KDataStream;
 
-// The theme part of a widget with one look: a fill brush, a line pen and a
-// font pen, each with a blink variant and a blink interval, a frame style
-// and the theme flags. A channel whose blink time is above 0 alternates its
-// normal and blink variant on its own timer.
-class KColorThemeWidget : public QWidget
+// A widget that paints with its theme values. A channel (fill, line, font)
+// whose blink time is above 0 alternates its normal and blink variant on its
+// own timer, each tick one half of a blink cycle.
+class KColorThemeWidget : public QWidget, public KColorThemeObjectBase
 {
     Q_OBJECT
+    Q_INTERFACES(KColorThemeObject)
 
 public:
     explicit KColorThemeWidget(QWidget *parent = nullptr);
 
-    virtual KBrush fillBrush() const { return m_fillBrush; }
-    virtual KBrush fillBrushBlink() const { return m_fillBrushBlink; }
-    virtual KPen linePen() const { return m_linePen; }
-    virtual KPen linePenBlink() const { return m_linePenBlink; }
-    virtual KPen fontPen() const { return m_fontPen; }
-    virtual KPen fontPenBlink() const { return m_fontPenBlink; }
-    virtual void setFillBrush(const KBrush &brush);
-    virtual void setFillBrushBlink(const KBrush &brush);
-    virtual void setLinePen(const KPen &pen);
-    virtual void setLinePenBlink(const KPen &pen);
-    virtual void setFontPen(const KPen &pen);
-    virtual void setFontPenBlink(const KPen &pen);
+    KColorMapping *defaultColorTheme() override { return defaultColorTheme(this); }
+    void setFillBrush(const KBrush &brush) override;
+    void setLinePen(const KPen &pen) override;
+    void setFontPen(const KPen &pen) override;
+    void setFillBrushBlink(const KBrush &brush) override;
+    void setLinePenBlink(const KPen &pen) override;
+    // Shows at the next paint; no repaint of its own.
+    void setFontPenBlink(const KPen &pen) override;
+    // A negative time counts as 0, which stops the channel and shows its
+    // normal value; a new time restarts the channel on its normal value.
+    void setFillBlinkTime(int ms) override;
+    void setLineBlinkTime(int ms) override;
+    void setFontBlinkTime(int ms) override;
+    void setFrameStyleOption(const KStyleOptionFrameV3 &frame) override;
+    void setFrameStyleDescription(const QString &description) override;
 
-    // The variant to paint now.
-    KBrush currentFillBrush() const { return m_fillPhase ? m_fillBrush : m_fillBrushBlink; }
-    KPen currentLinePen() const { return m_linePhase ? m_linePen : m_linePenBlink; }
-    KPen currentFontPen() const { return m_fontPhase ? m_fontPen : m_fontPenBlink; }
+    // The theme of the nearest ancestor that is a colour-theme object (the
+    // widget itself is not asked), else the global default theme.
+    static KColorMapping *defaultColorTheme(QWidget *widget);
 
-    virtual int fillBlinkTime() const { return m_fillBlinkTime; }
-    virtual int lineBlinkTime() const { return m_lineBlinkTime; }
-    virtual int fontBlinkTime() const { return m_fontBlinkTime; }
-    virtual void setFillBlinkTime(int ms);
-    virtual void setLineBlinkTime(int ms);
-    virtual void setFontBlinkTime(int ms);
+    bool fillTimerRunning() const { return m_fillTimer.isActive(); }
+    bool lineTimerRunning() const { return m_lineTimer.isActive(); }
+    bool fontTimerRunning() const { return m_fontTimer.isActive(); }
 
-    KStyleOptionFrameV3 frameStyleOption() const { return m_frame; }
-    virtual void setFrameStyleOption(const KStyleOptionFrameV3 &frame);
-
-    bool colorTheme() const { return m_colorThemeEnabled; }
-    virtual void enableColorTheme(bool enabled);
-    bool isPrimitive() const { return m_primitiveStyle; }
-    void setPrimitive(bool primitive) { m_primitiveStyle = primitive; }
-
-    bool isFillBlinking() const { return m_fillTimer.isActive(); }
-    bool isLineBlinking() const { return m_lineTimer.isActive(); }
-    bool isFontBlinking() const { return m_fontTimer.isActive(); }
+    // Blink intervals below this run at this: a project cannot make the
+    // panel repaint faster than the display can show.
+    static constexpr int ShortestBlinkMs = 10;
+    static void startBlinkTimer(QTimer &timer, int ms);
 
 protected:
     // The theme values in the order of the widget settings stream.
@@ -65,29 +55,13 @@ protected:
     // Starts the timer of every channel whose blink time is above 0.
     void startBlinkTimers();
 
-    KPen m_linePen;
-    KPen m_fontPen;
-    KBrush m_fillBrush;
-    KPen m_linePenBlink;
-    KPen m_fontPenBlink;
-    KBrush m_fillBrushBlink;
-    int m_lineBlinkTime = 0;
-    int m_fontBlinkTime = 0;
-    int m_fillBlinkTime = 0;
-    bool m_linePhase = true;
-    bool m_fontPhase = true;
-    bool m_fillPhase = true;
-    bool m_colorThemeEnabled = true;
-    bool m_primitiveStyle = false;
-    KStyleOptionFrameV3 m_frame;
-
 protected slots:
-    virtual void fontblinkTimeup();
-    virtual void fillblinkTimeup();
-    virtual void lineblinkTimeup();
+    void fontblinkTimeup();
+    void fillblinkTimeup();
+    void lineblinkTimeup();
 
 private:
-    static void runBlinkTimer(QTimer &timer, int ms);
+    void setBlinkTime(int ms, int &stored, bool &phase, QTimer &timer);
     void flipPhase(bool &phase);
 
     QTimer m_fontTimer;

@@ -57,8 +57,9 @@ void KControlBaseObject::initWidget(KDataStream &stream)
 void KControlBaseObject::compileDataExport(KCompiledData *pool, armKControlBaseObject *record)
 {
     KControlSupport::exportHead(pool, this, this, record->head);
-    record->fillBrush = pool->getObjId(fillBrush());
-    record->fillBrushBlink = pool->getObjId(fillBrushBlink());
+    const QRect area(0, 0, width(), height());
+    record->fillBrush = pool->getObjId(compiledFillBrush(fillBrush(), area, defaultColorTheme()));
+    record->fillBrushBlink = pool->getObjId(compiledFillBrush(fillBrushBlink(), area, defaultColorTheme()));
     record->linePen = pool->getObjId(linePen());
     record->linePenBlink = pool->getObjId(linePenBlink());
     record->fontPen = pool->getObjId(fontPen());

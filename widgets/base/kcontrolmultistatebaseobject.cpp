@@ -13,21 +13,10 @@ const int LastListLayoutVersion = 6;
 }
 
 KControlMultiStateBaseObject::KControlMultiStateBaseObject(QWidget *parent, int states)
-    : QWidget(parent)
-    , m_theme(states)
+    : KColorThemeMultiStateWidget(parent, states)
 {
     KControlSupport::registerMetaTypes();
     m_controlName = UniObjectName::getUniName();
-}
-
-void KControlMultiStateBaseObject::setCurrentControlState(int state)
-{
-    if (state == m_theme.currentState)
-        return;
-    m_theme.currentState = state;
-    m_theme.getDataWithInsert(state);
-    if (!KHost::disablePaint())
-        update();
 }
 
 QString KControlMultiStateBaseObject::_widgetStreamExport()
@@ -47,16 +36,16 @@ void KControlMultiStateBaseObject::_widgetStreamImport(QString text)
 
 void KControlMultiStateBaseObject::widgetStreamExport(KDataStream &stream)
 {
-    stream << m_controlName << m_theme;
+    stream << m_controlName << *d;
 }
 
 void KControlMultiStateBaseObject::widgetStreamImport(KDataStream &stream)
 {
     stream >> m_controlName;
     if (stream.KVersion() <= LastListLayoutVersion)
-        m_theme.readOlderLayout(stream);
+        d->readOlderLayout(stream);
     else
-        stream >> m_theme;
+        stream >> *d;
 }
 
 void KControlMultiStateBaseObject::connectkActions(QObject *receiver, const char *slot)

@@ -4,9 +4,7 @@
 #include "kaction.h"
 #include "kcontrolinterface.h"
 #include "kcontrolsupport.h"
-#include "kmultistatethemedata.h"
-
-#include <QWidget>
+#include "kcolorthememultistatewidget.h"
 
 class KCompiledData;
 
@@ -22,7 +20,7 @@ static_assert(sizeof(armKControlMultiStateBaseObject) == 48, "multi-state record
 // The base of every screen widget whose look follows a state number. Like
 // the single-state base it asks the host before it operates and is denied
 // when nobody answers.
-class KControlMultiStateBaseObject : public QWidget,
+class KControlMultiStateBaseObject : public KColorThemeMultiStateWidget,
                                      public KControlInterface,
                                      public KActionSignalEmitter,
                                      public KKeyBindInterface,
@@ -42,11 +40,7 @@ public:
 
     QSize minimumSizeHint() const override { return QSize(81, 29); }
 
-    int currentControlState() const { return m_theme.currentState; }
-    virtual void setCurrentControlState(int state);
-    int totalControlState() const { return m_theme.numberOfStates; }
-    const KColorThemeMultiStateObjectBase_P &themeStates() const { return m_theme; }
-    KTMData &stateData(int state) { return m_theme.getDataWithInsert(state); }
+    KTMData &stateData(int state) { return d->getDataWithInsert(state); }
 
     virtual QString _widgetStreamExport();
     virtual void _widgetStreamImport(QString text);
@@ -78,7 +72,6 @@ signals:
     void KActionSignal(KACTION_PACKDATA action);
 
 private:
-    KColorThemeMultiStateObjectBase_P m_theme;
     bool m_securityPass = false;
 };
 

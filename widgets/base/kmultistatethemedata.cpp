@@ -1,5 +1,6 @@
 #include "kmultistatethemedata.h"
 
+#include "armrecords.h"
 #include "kdatastream.h"
 
 KTMData &KColorThemeMultiStateObjectBase_P::getDataWithInsert(int state)
@@ -10,6 +11,70 @@ KTMData &KColorThemeMultiStateObjectBase_P::getDataWithInsert(int state)
     if (position == states.size() || states.at(position).stateNumber != state)
         states.insert(position, KTMData(state));
     return states[position];
+}
+
+int KColorThemeMultiStateObjectBase_P::findStateIndex(int state) const
+{
+    for (int position = 0; position < states.size(); ++position) {
+        const int number = states.at(position).stateNumber;
+        if (number == state)
+            return position;
+        if (number > state)
+            break;
+    }
+    return -1;
+}
+
+const KTMData *KColorThemeMultiStateObjectBase_P::find(int state) const
+{
+    const int position = findStateIndex(state);
+    return position < 0 ? nullptr : &states.at(position);
+}
+
+bool KColorThemeMultiStateObjectBase_P::isNull(int state) const
+{
+    if (state < 0)
+        state = currentState;
+    return state >= numberOfStates || findStateIndex(state) < 0;
+}
+
+bool KColorThemeMultiStateObjectBase_P::changeState(int from, int to)
+{
+    for (KTMData &data : states) {
+        if (data.stateNumber == from) {
+            data.stateNumber = to;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KColorThemeMultiStateObjectBase_P::deleteState(int state)
+{
+    for (int position = 0; position < states.size(); ++position) {
+        if (states.at(position).stateNumber == state) {
+            states.removeAt(position);
+            return true;
+        }
+    }
+    return false;
+}
+
+void KColorThemeMultiStateObjectBase_P::compileDataExport(KCompiledData *,
+                                                          armKColorThemeMultiStateObjectBase_P *record) const
+{
+    record->currentState = currentState;
+    record->numberOfStates = numberOfStates;
+    record->colorThemeEnabled = colorThemeEnabled;
+    record->primitiveStyle = primitiveStyle;
+}
+
+void KColorThemeMultiStateObjectBase_P::initWidget(KCompiledData *, const armKColorThemeMultiStateObjectBase_P *record)
+{
+    currentState = record->currentState;
+    numberOfStates = record->numberOfStates;
+    colorThemeEnabled = record->colorThemeEnabled;
+    primitiveStyle = record->primitiveStyle;
 }
 
 void KColorThemeMultiStateObjectBase_P::readOlderLayout(KDataStream &stream)

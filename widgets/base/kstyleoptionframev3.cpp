@@ -2,7 +2,8 @@
 
 #include "kdatastream.h"
 
-#include <QFrame>
+#include <QPainter>
+#include <QPointF>
 
 namespace {
 // An option assigned from a Qt frame option carries this version, so that an
@@ -45,6 +46,177 @@ bool KStyleOptionFrameV3::operator==(const KStyleOptionFrameV3 &other) const
     default:
         return false;
     }
+}
+
+QStyleOptionFrame KStyleOptionFrameV3::generateStyleOptionFrame(const QWidget *widget) const
+{
+    QStyleOptionFrame option;
+    option.initFrom(widget);
+    option.rect = rect;
+    option.lineWidth = lineWidth;
+    option.palette = palette;
+    option.frameShape = frameShape;
+    option.state = state;
+    return option;
+}
+
+QFrame::Shadow KStyleOptionFrameV3::frameShadow() const
+{
+    if (state & QStyle::State_Sunken)
+        return QFrame::Sunken;
+    if (state & QStyle::State_Raised)
+        return QFrame::Raised;
+    return QFrame::Plain;
+}
+
+bool KStyleOptionFrameV3::isPlainState() const
+{
+    if (frameShape == QFrame::NoFrame)
+        return true;
+    return !(state & (QStyle::State_Raised | QStyle::State_Sunken));
+}
+
+void KStyleOptionFrameV3::drawFrame(const FrameDrawing &drawing, const QRect &frameRect, const int &width,
+                                    QPainter &painter, const QBrush &brush)
+{
+    if (drawing != OptionDrawing || isPlainState())
+        return;
+    rect = frameRect;
+    lineWidth = qMax(width, 4);
+    drawFrame(painter, brush);
+}
+
+namespace {
+QBrush solid(const QColor &color)
+{
+    return QBrush(color, Qt::SolidPattern);
+}
+
+// The top-left and bottom-right brushes of a raised frame.
+QPair<QBrush, QBrush> raisedBrushes(const QBrush &brush)
+{
+    if (brush.style() != Qt::SolidPattern || !brush.color().isValid()) {
+        // Gradients and textures have no one colour to shade: a translucent
+        // gray pair does on any background.
+        QColor dark = QColor(Qt::gray).darker(300).darker(250);
+        dark.setAlpha(200);
+        QColor light(Qt::gray);
+        light.setAlpha(150);
+        return {solid(light), solid(dark)};
+    }
+    const QColor color = brush.color();
+    const QColor light = color == QColor(Qt::black) ? QColor(Qt::gray) : color.lighter(150);
+    return {solid(light), solid(color.darker(180))};
+}
+} // namespace
+
+void KStyleOptionFrameV3::drawFrame(QPainter &painter, const QBrush &brush)
+{
+    QBrush topLeft = brush;
+    QBrush bottomRight = brush;
+    if (!isPlainState()) {
+        const auto raised = raisedBrushes(brush);
+        const bool sunken = state & QStyle::State_Sunken;
+        topLeft = sunken ? raised.second : raised.first;
+        bottomRight = sunken ? raised.first : raised.second;
+    }
+    topBorder(painter, topLeft);
+    leftBorder(painter, topLeft);
+    bottomBorder(painter, bottomRight);
+    rightBorder(painter, bottomRight);
+    if (frameShape == QFrame::Box) {
+        secondTopBorder(painter, bottomRight);
+        secondLeftBorder(painter, bottomRight);
+        secondBottomBorder(painter, topLeft);
+        secondRightBorder(painter, topLeft);
+    }
+}
+
+namespace {
+struct BorderBox
+{
+    explicit BorderBox(const QStyleOptionFrame &o)
+        : w(o.rect.right() - o.rect.left() + 1), h(o.rect.bottom() - o.rect.top() + 1), b(o.lineWidth)
+    {
+    }
+    int w, h, b;
+};
+} // namespace
+
+void KStyleOptionFrameV3::topBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(f.b, f.b), QPoint(0, 0), QPoint(f.w, 0), QPoint(f.w - f.b, f.b)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::leftBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(f.b, f.b), QPoint(0, 0), QPoint(0, f.h), QPoint(f.b, f.h - f.b)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::bottomBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(0, f.h), QPoint(f.b, f.h - f.b), QPoint(f.w - f.b, f.h - f.b), QPoint(f.w, f.h)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::rightBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(f.w, 0), QPoint(f.w - f.b, f.b), QPoint(f.w - f.b, f.h - f.b), QPoint(f.w, f.h)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::secondTopBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(2 * f.b, 2 * f.b), QPoint(f.b, f.b), QPoint(f.w - f.b, f.b),
+                         QPoint(f.w - 2 * f.b, 2 * f.b)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::secondLeftBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(2 * f.b, 2 * f.b), QPoint(f.b, f.b), QPoint(f.b, f.h - f.b),
+                         QPoint(2 * f.b, f.h - 2 * f.b)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::secondBottomBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(f.b, f.h - f.b), QPoint(2 * f.b, f.h - 2 * f.b), QPoint(f.w - 2 * f.b, f.h - 2 * f.b),
+                         QPoint(f.w - f.b, f.h - f.b)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::secondRightBorder(QPainter &painter, const QBrush &brush)
+{
+    const BorderBox f(*this);
+    QPointF points[4] = {QPoint(f.w - f.b, f.b), QPoint(f.w - 2 * f.b, 2 * f.b), QPoint(f.w - 2 * f.b, f.h - 2 * f.b),
+                         QPoint(f.w - f.b, f.h - f.b)};
+    drawBorder(painter, points, brush);
+}
+
+void KStyleOptionFrameV3::drawBorder(QPainter &painter, QPointF *points, const QBrush &brush)
+{
+    painter.save();
+    if (isPlainState()) {
+        // A plain frame is outlined one pixel wide in its brush.
+        QPen pen;
+        pen.setBrush(brush);
+        painter.setPen(pen);
+    } else {
+        painter.setPen(Qt::transparent);
+    }
+    painter.setBrush(brush);
+    painter.drawPolygon(points, 4, Qt::OddEvenFill);
+    painter.restore();
 }
 
 int KStyleOptionFrameV3::shadowCode() const

@@ -1,9 +1,12 @@
 #include "kcontrolbaseobject.h"
 
 #include "imagecollection.h"
+#include "kcolormanagement.h"
 #include "kcompileddata.h"
+#include "kstandardcolortheme.h"
 #include "khost.h"
 #include "streamtesting.h"
+#include "themevalues.h"
 #include "testhost.h"
 
 #include <QFrame>
@@ -11,25 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace StreamTesting;
+using namespace ThemeValues;
 
 namespace {
-
-KPen pen(Qt::GlobalColor color, int width)
-{
-    KPen p;
-    p.setQPen(QPen(QBrush(color), width));
-    KBrush brush;
-    brush.setKColor(KColor(QColor(color)));
-    p.setKBrush(brush);
-    return p;
-}
-
-KBrush brush(Qt::GlobalColor color)
-{
-    KBrush b;
-    b.setKColor(KColor(QColor(color)));
-    return b;
-}
 
 QByteArray le(std::initializer_list<int> values)
 {
@@ -79,7 +66,7 @@ void expectSameTheme(KControlBaseObject &a, KControlBaseObject &b)
     EXPECT_EQ(a.fillBlinkTime(), b.fillBlinkTime());
     EXPECT_EQ(a.lineBlinkTime(), b.lineBlinkTime());
     EXPECT_EQ(a.fontBlinkTime(), b.fontBlinkTime());
-    EXPECT_EQ(a.isPrimitive(), b.isPrimitive());
+    EXPECT_EQ(a.hasPrimitiveStyle(), b.hasPrimitiveStyle());
     EXPECT_EQ(a.frameStyleOption().description, b.frameStyleOption().description);
     EXPECT_EQ(a.frameStyleOption().frameShape, b.frameStyleOption().frameShape);
 }
@@ -225,9 +212,9 @@ TEST_F(ControlBaseTest, SettingsTextCarriesTheThemeToAnotherWidget)
     KControlBaseObject target;
     target.setProperty("__zqeditor_p_widget_stream", text);
     expectSameTheme(source, target);
-    EXPECT_TRUE(target.isFillBlinking());
-    EXPECT_TRUE(target.isLineBlinking());
-    EXPECT_FALSE(target.isFontBlinking());
+    EXPECT_TRUE(target.fillTimerRunning());
+    EXPECT_TRUE(target.lineTimerRunning());
+    EXPECT_FALSE(target.fontTimerRunning());
 }
 
 TEST_F(ControlBaseTest, DamagedSettingsTextsGiveDefaultsWithoutACrash)
@@ -235,7 +222,7 @@ TEST_F(ControlBaseTest, DamagedSettingsTextsGiveDefaultsWithoutACrash)
     for (const char *text : {"", "!!!not base64", "AAAAXw==", "AAAAXwAAAP////8=", "////////////"}) {
         KControlBaseObject control;
         control.setProperty("__zqeditor_p_widget_stream", QString::fromLatin1(text));
-        EXPECT_FALSE(control.isFillBlinking()) << text;
+        EXPECT_FALSE(control.fillTimerRunning()) << text;
         EXPECT_EQ(control.fillBrush(), KBrush()) << text;
     }
 }
@@ -258,7 +245,7 @@ TEST_F(ControlBaseTest, StreamedCompiledFormRoundTrips)
     EXPECT_EQ(target.getActivationTag(), 7);
     EXPECT_EQ(target.getSecurityDisplayMode(), KControl::Dismiss);
     EXPECT_EQ(target._readAccessGroupProperty(), QStringLiteral("op/admin"));
-    EXPECT_FALSE(target.isFillBlinking()) << "loading the compiled form starts no timer";
+    EXPECT_FALSE(target.fillTimerRunning()) << "loading the compiled form starts no timer";
 }
 
 TEST_F(ControlBaseTest, CompiledRecordGoldenBytesAndPanelLoad)
@@ -290,6 +277,26 @@ TEST_F(ControlBaseTest, CompiledRecordGoldenBytesAndPanelLoad)
     EXPECT_EQ(target.objectName(), QStringLiteral("w"));
     EXPECT_EQ(target.getActivationTagStatus(), 1);
     EXPECT_EQ(target._readAccessGroupProperty(), QStringLiteral("op/admin"));
+}
+
+TEST_F(ControlBaseTest, CompiledFillBrushesAreImagesOfTheWidgetInItsTheme)
+{
+    KColorManagement *themes = KColorManagement::getGlobalManagement();
+    KControlBaseObject source;
+    source.resize(30, 12);
+    KBrush texture;
+    texture.setTextureIndex(0);
+    source.setFillBrush(texture);
+    source.setFillBrushBlink(brush(Qt::red));
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    armKControlBaseObject record;
+    source.compileDataExport(&compiler, &record);
+
+    const KBrush fill = compiler.getKBrush(record.fillBrush);
+    ASSERT_EQ(fill.type(), KBrush::TextureImageType);
+    EXPECT_EQ(fill.textureImage(), themes->getDefaultColorTheme()->getTextureIndex(0).toImage())
+        << "the texture of the widget's theme";
+    EXPECT_EQ(compiler.getKBrush(record.fillBrushBlink), brush(Qt::red));
 }
 
 TEST_F(ControlBaseTest, DamagedRecordsLoadDefaultsWithoutACrash)

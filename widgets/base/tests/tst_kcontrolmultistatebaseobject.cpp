@@ -5,20 +5,15 @@
 #include "imagecollection.h"
 #include "kcompileddata.h"
 #include "streamtesting.h"
+#include "themevalues.h"
 #include "testhost.h"
 
 #include <gtest/gtest.h>
 
 using namespace StreamTesting;
+using namespace ThemeValues;
 
 namespace {
-
-KBrush brush(Qt::GlobalColor color)
-{
-    KBrush b;
-    b.setKColor(KColor(QColor(color)));
-    return b;
-}
 
 // A multi-state widget that matches none of its states.
 class NullStateWidget : public KControlMultiStateBaseObject
@@ -107,7 +102,10 @@ TEST_F(MultiStateTest, OlderListLayoutGivesOneRecordPerFillBrush)
     EXPECT_EQ(states.at(0).fillBrushBlink, brush(Qt::blue));
     EXPECT_EQ(states.at(1).fillBrushBlink, KBrush()) << "a shorter list leaves the default";
     EXPECT_EQ(states.at(1).fillBlinkTime, 200);
-    EXPECT_FALSE(states.at(0).fillPhase);
+    // Loading switches away and back, so the current state starts blinking
+    // on its normal values.
+    EXPECT_TRUE(states.at(0).fillPhase);
+    EXPECT_TRUE(control.fillTimerRunning());
 }
 
 TEST_F(MultiStateTest, CompiledRecordAndTheQuestionMarkWhenNoStateMatches)

@@ -1,7 +1,9 @@
 #include "abstracti18nengine.h"
 #include "armrecords.h"
 #include "imagecollection.h"
+#include "kcolormanagement.h"
 #include "kcompileddata.h"
+#include "kstandardcolortheme.h"
 #include "ktmdata.h"
 #include "streamtesting.h"
 
@@ -239,4 +241,41 @@ TEST_F(RecordTest, TextRecordReadsBackForTheProjectLanguages)
     armI18nString damaged;
     std::memset(&damaged, 0x7f, sizeof damaged);
     EXPECT_TRUE(damaged.getString(&pool).string(0).isEmpty());
+}
+
+TEST_F(RecordTest, TextRecordTakesThemeColoursAsPlainColoursAndPictures)
+{
+    AbstractI18NEngine::getInstance()->init();
+    const int languages = AbstractI18NEngine::getInstance()->supportLocaleCount();
+    ASSERT_GE(languages, 2);
+    KStandardColorTheme *theme = KColorManagement::getGlobalManagement()->getColorThemes(4);
+    I18nString source;
+    for (int i = 0; i < languages; ++i) {
+        source.setString(i, QStringLiteral("Stop %1").arg(i));
+        source.setColor(i, KColor(6));  // a theme index, not a colour
+        source.setBKColor(i, KColor(QColor(Qt::yellow)));
+        source.setPoint(i, 2, 7);
+    }
+    KCompiledData pool(KCompiledData::CompileStorage);
+    armI18nString record;
+    record.setString(&pool, source, theme);
+    EXPECT_EQ(record.textId, source.getId());
+    EXPECT_EQ(record.getColor(1, false, &pool), theme->getColor(6));
+    EXPECT_EQ(record.getColor(1, true, &pool), QColor(Qt::yellow));
+    const I18nString back = record.getString(&pool);
+    EXPECT_EQ(back.string(1), QStringLiteral("Stop 1"));
+    EXPECT_EQ(back.getPoint(1), QPoint(2, 7));
+    EXPECT_EQ(record.text[languages], -1) << "languages past the project's stay as they are";
+
+    QImage picture(5, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    armI18nString pictures;
+    pictures.setStringImage(&pool, source, theme, {picture});
+    EXPECT_TRUE(pictures.isImageType(0));
+    EXPECT_TRUE(pictures.isImageType(1));
+    EXPECT_EQ(pictures.getImageText(0, &pool).pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_TRUE(pictures.getImageText(1, &pool).isNull()) << "no picture given: an empty one";
+    EXPECT_EQ(pictures.getColor(0, false, &pool), theme->getColor(6));
+    EXPECT_EQ(pictures.pointX[0], -1);
+    EXPECT_EQ(pictures.textType[1], -1);
 }

@@ -149,9 +149,9 @@ void KHandVector::drawContent(QPainter &painter, bool mask)
     if (!m_drawn)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen = ShapePaint::qtPen(linePen(), rect());
+    QPen pen = ShapePaint::qtPen(this, linePen(), rect());
     pen.setCapStyle(Qt::FlatCap);
-    QBrush brush = ShapePaint::qtBrush(fillBrush(), rect());
+    QBrush brush = ShapePaint::qtBrush(this, fillBrush(), rect());
     painter.setPen(mask ? maskPen(pen) : pen);
     painter.setBrush(mask ? maskBrush(brush) : brush);
     QPolygonF star;

@@ -122,7 +122,7 @@ int KHandWidget::linePenWidth() const
 
 QPen KHandWidget::strokePen(bool mask) const
 {
-    QPen pen = ShapePaint::qtPen(linePen(), rect());
+    QPen pen = ShapePaint::qtPen(this, linePen(), rect());
     pen.setCapStyle(Qt::FlatCap);
     if (mask) {
         pen = maskPen(pen);

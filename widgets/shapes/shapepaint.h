@@ -1,23 +1,22 @@
 #ifndef SHAPEPAINT_H
 #define SHAPEPAINT_H
 
+#include "kbrush.h"
+#include "kpen.h"
+
 #include <QBrush>
 #include <QPen>
 
-class KBrush;
-class KColor;
-class KPen;
 class QRect;
+class QWidget;
 
 // Turns the theme brushes and pens of a shape into the Qt ones that paint it
-// over a rectangle: fixed colours as they are, gradients laid across the
-// rectangle, textures as pictures, theme colour indices through the
-// standard colour table.
+// over a rectangle, through the colour theme the shape belongs to (that of
+// its nearest theme ancestor, else the default theme).
 namespace ShapePaint {
 
-QColor qtColor(const KColor &color);
-QBrush qtBrush(const KBrush &brush, const QRect &rect);
-QPen qtPen(const KPen &pen, const QRect &rect);
+QBrush qtBrush(const QWidget *shape, KBrush brush, const QRect &rect);
+QPen qtPen(const QWidget *shape, KPen pen, const QRect &rect);
 
 } // namespace ShapePaint
 

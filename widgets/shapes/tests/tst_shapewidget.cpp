@@ -98,7 +98,7 @@ TEST(ShapeSettings, Base64StreamCarriesColoursBlinkAndTransform)
     EXPECT_EQ(copy.linePen(), source.linePen());
     EXPECT_EQ(copy.fillBrushBlink(), solidBrush(Qt::green));
     EXPECT_EQ(copy.fillBlinkTime(), 500);
-    EXPECT_TRUE(copy.isFillBlinking());
+    EXPECT_TRUE(copy.fillTimerRunning());
     EXPECT_EQ(copy.transform(), source.transform());
     EXPECT_EQ(copy._widgetStreamExport(), text);
 }

@@ -95,15 +95,22 @@ bool KAction::isContainServiceItem(const QString &processor, const QString &acti
     return m_items.contains(serviceKey(processor, action, argument));
 }
 
+QStringList KAction::serviceItemFields(const QString &key)
+{
+    const QStringList fields = key.split(fieldSeparator);
+    if (fields.size() != 4 || !fields.at(0).contains(serviceTag))
+        return QStringList();
+    const QString order = fields.at(0).section(orderSeparator, 0, 0);
+    return {fields.at(1), fields.at(2), fields.at(3), order};
+}
+
 QList<QStringList> KAction::containServiceItems() const
 {
     QList<QStringList> result;
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        const QStringList fields = it.key().split(fieldSeparator);
-        if (fields.size() != 4 || !fields.at(0).contains(serviceTag))
-            continue;
-        const QString order = fields.at(0).section(orderSeparator, 0, 0);
-        result.append({fields.at(1), fields.at(2), fields.at(3), order});
+        const QStringList fields = serviceItemFields(it.key());
+        if (!fields.isEmpty())
+            result.append(fields);
     }
     return result;
 }

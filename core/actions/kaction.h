@@ -42,6 +42,9 @@ public:
 
     // [processor, action, argument, order] of every well-formed item, in key order.
     QList<QStringList> containServiceItems() const;
+    // [processor, action, argument, order] of one service-item key; empty
+    // when the key is not well formed.
+    static QStringList serviceItemFields(const QString &key);
 
     QString getDisplayString() const;
     QString getDetailDisplayString() const;

@@ -1,5 +1,7 @@
 #include "hostcommandline.h"
 
+#include "kaction.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -24,6 +26,9 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                    QStringLiteral("NAME,..."));
     const QCommandLineOption write("write", QStringLiteral("Writes a tag once the links run. Repeatable."),
                                    QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption action("action", QStringLiteral("Runs a stored action (the text a control keeps) "
+                                                             "after the writes, as a press would. Repeatable."),
+                                    QStringLiteral("TEXT"));
     const QCommandLineOption simulate("simulate", QStringLiteral("Runs every link on the offline simulation driver."));
     const QCommandLineOption duration("duration", QStringLiteral("Ends the run after this time (default: at SIGINT "
                                                                  "or SIGTERM)."),
@@ -31,7 +36,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption usb("usb", QStringLiteral("Mount point of the USB disk for debug log backups."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption verbose("verbose", QStringLiteral("Shows the runtime's debug messages on stderr."));
-    parser.addOptions({help, project, watch, write, simulate, duration, usb, verbose});
+    parser.addOptions({help, project, watch, write, action, simulate, duration, usb, verbose});
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -56,6 +61,11 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
         if (equals < 0 || name.isEmpty())
             return fail(QStringLiteral("--write wants NAME=VALUE, not \"%1\"").arg(assignment));
         m_options.writes.append({name, assignment.mid(equals + 1)});
+    }
+    for (const QString &text : parser.values(action)) {
+        if (KAction(text).isNone())
+            return fail(QStringLiteral("--action wants the text of a stored action, not \"%1\"").arg(text));
+        m_options.actions.append(text);
     }
     if (parser.isSet(duration)) {
         bool ok = false;

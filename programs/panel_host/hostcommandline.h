@@ -15,6 +15,9 @@ struct HostOptions
     QStringList watchedTags;
     // Tag name and value text of each write, in the order given.
     QList<QPair<QString, QString> > writes;
+    // Stored actions (the Base64 text a control keeps), run as presses
+    // after the writes, in the order given.
+    QStringList actions;
     bool simulate = false;
     // Run time in milliseconds; -1 runs until a signal ends the host.
     qint64 durationMs = -1;

@@ -4,6 +4,8 @@
 #include "communicatorinterface.h"
 #include "debuglog.h"
 #include "debugservice.h"
+#include "ioaccessorkactionprocessor.h"
+#include "kaction.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -69,6 +71,7 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     m_linkTables.handTo(m_controller);
+    connectActionProcessors();
     reportLinks();
     attachObservers();
     m_controller->startGlobalSession();
@@ -182,9 +185,16 @@ void PanelHost::attachObservers()
     }
 }
 
+void PanelHost::connectActionProcessors()
+{
+    IOAccessorKActionProcessor *plcio = ServiceFactory::instance()->plcioService();
+    plcio->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
+    m_actionRouter.addProcessor(plcio);
+}
+
 void PanelHost::scheduleWrites()
 {
-    if (m_writes.isEmpty())
+    if (m_writes.isEmpty() && m_options.actions.isEmpty())
         return;
     // The links run once the event loop does; with watched tags the writes
     // wait for their first values, so that the change shows.
@@ -193,7 +203,7 @@ void PanelHost::scheduleWrites()
 
 void PanelHost::writeWhenEveryWatchedTagHasAValue()
 {
-    if (m_written || m_writes.isEmpty())
+    if (m_written || (m_writes.isEmpty() && m_options.actions.isEmpty()))
         return;
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
         if (!watcher->hasValue())
@@ -219,6 +229,20 @@ void PanelHost::writeTags()
             message(QStringLiteral("wrote %1 = %2").arg(write.name, write.text));
         else
             fail(Failed, QStringLiteral("the link refused the write of %1").arg(write.name));
+    }
+    runActions();
+}
+
+void PanelHost::runActions()
+{
+    for (const QString &text : qAsConst(m_options.actions)) {
+        const KAction action(text);
+        for (const QStringList &item : action.containServiceItems()) {
+            if (!m_actionRouter.hasProcessor(item.at(0)))
+                message(QStringLiteral("no %1 in this runtime for the action %2").arg(item.at(0), item.at(1)));
+        }
+        m_actionRouter.processKAction(action.getSetting());
+        message(QStringLiteral("ran action %1").arg(action.getDetailDisplayString()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "compiledlinktables.h"
 #include "compiledproject.h"
 #include "hostcommandline.h"
+#include "kactionrouter.h"
 #include "usbexportfolder.h"
 
 #include <QByteArray>
@@ -26,7 +27,8 @@ class TagWatcher;
 //             system variables; the debug log service; the links (link
 //             control); the compiled link tables; the observers (debug
 //             log and watched tags, as the one open screen); the global
-//             session and the screen's session; the writes.
+//             session and the screen's session; the writes, then the
+//             actions, routed by processor name as a screen's presses are.
 //  shut-down: the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
 //
@@ -66,6 +68,8 @@ private:
     void scheduleWrites();
     void writeWhenEveryWatchedTagHasAValue();
     void writeTags();
+    void connectActionProcessors();
+    void runActions();
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);
@@ -80,6 +84,7 @@ private:
     MountedUsbExportFolder m_usbExport;
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
+    KActionRouter m_actionRouter;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;
     QList<TagWrite> m_writes;

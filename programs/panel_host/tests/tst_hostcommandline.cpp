@@ -59,6 +59,7 @@ TEST(HostCommandLine, RefusesWhatItCannotRun)
         {{"--duration", "-3"}, "--duration wants a number of seconds above 0, not \"-3\""},
         {{"--duration", "soon"}, "--duration wants a number of seconds above 0, not \"soon\""},
         {{"--watch"}, "Missing value after '--watch'."},
+        {{"--action", "press"}, "--action wants the text of a stored action, not \"press\""},
     };
     for (const auto &c : cases) {
         HostCommandLine commandLine;
@@ -71,6 +72,6 @@ TEST(HostCommandLine, HelpNamesTheOptions)
 {
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
-    for (const char *option : {"--project", "--watch", "--write", "--simulate", "--duration", "--usb", "--verbose"})
+    for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }

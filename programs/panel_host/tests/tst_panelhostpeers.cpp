@@ -1,6 +1,7 @@
 // The host end to end on the sample project, against the libmodbus test
 // slave and against a pymodbus server.
 #include "hostrun.h"
+#include "kaction.h"
 #include "peerprocess.h"
 
 #include <QRegularExpression>
@@ -52,6 +53,27 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     // The slave holds the float: 3.25 is 0x40500000, low word first.
     EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+}
+
+// A control's stored action, run as a press: the add-value reaches the
+// slave and comes back as the tag's new value.
+TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=100"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    SampleProject project(port);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    KAction press;
+    QMap<QString, QVariant> addFive{{"AccessTag", 1}, {"AddValue", 5}};
+    press.addServiceItem("IOAccessorKActionProcessor", "AddValue", "001", addFive, "000");
+    const HostRun run = runHost({"--project", project.path(), "--watch", "hr1_u16", "--action",
+                                 press.exportStringData(), "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("hr1_u16"), QStringList({"100", "105"})) << qPrintable(run.err);
+    EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({105}));
 }
 
 TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)

@@ -4,7 +4,9 @@
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "debugservice.h"
+#include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
+#include "ioaccessorkactionprocessor.h"
 #include "syncservice.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -31,7 +33,8 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
-// 1. the singletons of other subsystems drop;
+// 1. the singletons of other subsystems drop (the action processors and
+//    their descriptions, then the i18n engine);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the tag databases drop;
 // 4. the QObject base deletes the children that remain (the debug
@@ -41,6 +44,8 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    IOAccessorKActionProcessor::drop();
+    DataActionDescription::drop();
     AbstractI18NEngine::drop();
     deleteAllServices();
     TagSystem::drop();
@@ -121,4 +126,9 @@ SyncService *ServiceFactory::syncService()
 DeviceInformationTableSourceModel *ServiceFactory::deviceInformationModel()
 {
     return DeviceInformationTableSourceModel::instance();
+}
+
+IOAccessorKActionProcessor *ServiceFactory::plcioService()
+{
+    return IOAccessorKActionProcessor::instance();
 }

@@ -10,6 +10,7 @@ class CommunicatorController;
 class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
+class IOAccessorKActionProcessor;
 class SyncService;
 class SystemVariable;
 
@@ -42,6 +43,7 @@ public:
     DebugService *debugService();
     SyncService *syncService();
     DeviceInformationTableSourceModel *deviceInformationModel();
+    IOAccessorKActionProcessor *plcioService();
 
     // The data logger, alarm, buzzer, animation and recipe services are not
     // part of this build: their getters answer null and changing the

@@ -5,6 +5,8 @@
 #include "databaseservice.h"
 #include "debugservice.h"
 #include "deviceinformationtablesourcemodel.h"
+#include "dataactiondescription.h"
+#include "ioaccessorkactionprocessor.h"
 #include "servicefactory.h"
 #include "syncservice.h"
 #include "systemvariable.h"
@@ -116,16 +118,20 @@ TEST(ServiceFactory, ShutsTheServicesDownInItsFixedOrder)
     recorder.watch(registry->communicatorController(), QStringLiteral("link control"));
     recorder.watch(TagSystem::instance(QString()), QStringLiteral("tag database"));
     recorder.watch(registry->syncService(), QStringLiteral("sync service"));
+    recorder.watch(registry->plcioService(), QStringLiteral("plc service"));
+    recorder.watch(DataActionDescription::instance(), QStringLiteral("data action texts"));
     QPointer<DatabaseService> database = registry->databaseService();
     QPointer<DeviceInformationTableSourceModel> devices = registry->deviceInformationModel();
 
     ServiceFactory::drop();
-    EXPECT_EQ(recorder.order, QStringList({"sync service", "link control", "tag database", "debug service"}));
+    EXPECT_EQ(recorder.order, QStringList({"plc service", "data action texts", "sync service", "link control",
+                                           "tag database", "debug service"}));
     EXPECT_EQ(AbstractServiceFactory::instance(), nullptr);
     // The system variables go when the deferred deletions run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(recorder.order,
-              QStringList({"sync service", "link control", "tag database", "debug service", "system variables"}));
+              QStringList({"plc service", "data action texts", "sync service", "link control", "tag database",
+                           "debug service", "system variables"}));
     // The registry never deletes the database service or the device model.
     EXPECT_FALSE(devices.isNull());
     ASSERT_FALSE(database.isNull());

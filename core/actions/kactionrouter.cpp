@@ -1,0 +1,50 @@
+#include "kactionrouter.h"
+
+#include <QDebug>
+#include <QThread>
+
+KActionRouter::KActionRouter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void KActionRouter::addProcessor(const QString &name, QObject *object, KActionProcessor *processor)
+{
+    m_routes.insert(name, Route{object, processor});
+}
+
+void KActionRouter::removeProcessor(const QString &name)
+{
+    m_routes.remove(name);
+}
+
+bool KActionRouter::hasProcessor(const QString &name) const
+{
+    const auto route = m_routes.constFind(name);
+    return route != m_routes.cend() && route->object;
+}
+
+void KActionRouter::processKAction(const KACTION_PACKDATA &package)
+{
+    if (QThread::currentThread() == thread()) {
+        deliver(package);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, package] { deliver(package); }, Qt::BlockingQueuedConnection);
+}
+
+void KActionRouter::deliver(const KACTION_PACKDATA &package)
+{
+    for (auto item = package.cbegin(); item != package.cend(); ++item) {
+        const QStringList fields = KAction::serviceItemFields(item.key());
+        if (fields.isEmpty())
+            continue;
+        const QString &processorName = fields.at(0);
+        const auto route = m_routes.constFind(processorName);
+        if (route == m_routes.cend() || !route->object) {
+            qDebug() << "KActionRouter: no processor" << processorName << "for" << fields.at(1);
+            continue;
+        }
+        route->processor->process(fields.at(1), item.value(), fields.at(2));
+    }
+}

@@ -1,0 +1,35 @@
+#ifndef DATAACTIONDESCRIPTION_H
+#define DATAACTIONDESCRIPTION_H
+
+#include <QObject>
+#include <QString>
+
+// The translated labels of the tag-access action parameters, for the
+// editor's action dialogs. The runtime never creates it; it only drops it.
+class DataActionDescription : public QObject
+{
+    Q_OBJECT
+
+public:
+    static DataActionDescription *instance();
+    static void drop();
+    ~DataActionDescription() override;
+
+    const QString setValue;
+    const QString addValue;
+    const QString valueLimit;
+    const QString tag;
+    const QString hideInput;
+    const QString maxRange;
+    const QString minRange;
+    const QString baseSystem;
+    const QString keyboardColor;
+    const QString decimalPlaces;
+
+private:
+    DataActionDescription();
+
+    static DataActionDescription *s_instance;
+};
+
+#endif // DATAACTIONDESCRIPTION_H

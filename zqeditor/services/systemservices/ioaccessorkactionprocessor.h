@@ -1,0 +1,60 @@
+#ifndef IOACCESSORKACTIONPROCESSOR_H
+#define IOACCESSORKACTIONPROCESSOR_H
+
+#include "kaction.h"
+#include "kactionprocessor.h"
+
+#include <QMap>
+#include <QObject>
+
+class CommunicatorInterface;
+
+// "PLC Service": turns the tag-access actions of screens and services into
+// link operations. WriteData queues a write without read-back, WriteDataRead
+// one with read-back, AddValue adds to a tag's value within a limit, ReadData
+// answers through the caller's buffer within the call, WriteDynamicData opens
+// the on-screen keyboard for a tag (which writes the value later through
+// WriteDataRead). Writes pause the delivering thread for 100 ms unless the
+// action says "noSleep", so that one sender's writes are spaced.
+//
+// Runs in the thread that delivers the action (the GUI thread). The link
+// map is set by the host once link control has made the links.
+class IOAccessorKActionProcessor : public QObject, public KActionProcessor
+{
+    Q_OBJECT
+
+public:
+    static IOAccessorKActionProcessor *instance();
+    static void drop();
+    ~IOAccessorKActionProcessor() override;
+
+    void setSupportedKActionList() override;
+    void process(QString action, QMap<QString, QVariant> parameters, QString context) override;
+    QString kActionProcessorName() override;
+    QString kActionProcessorDescription() override;
+
+    // Link id -> link; not owned.
+    void setCommunicatorInterfaces(QMap<int, CommunicatorInterface *> links);
+
+public slots:
+    // WriteData of the package's first item; then the emitting object is
+    // deleted. Only for signal connections.
+    void writeDynamicData(KACTION_PACKDATA package);
+
+private:
+    IOAccessorKActionProcessor();
+
+    void processWriteDataWithRead(const QMap<QString, QVariant> &parameters);
+    void processWriteData(const QMap<QString, QVariant> &parameters);
+    void processWriteDynamicData(const QMap<QString, QVariant> &parameters);
+    void processIncreaseValue(const QMap<QString, QVariant> &parameters);
+    void processReadData(const QMap<QString, QVariant> &parameters);
+
+    CommunicatorInterface *link(int linkId) const { return m_links.value(linkId); }
+
+    QMap<int, CommunicatorInterface *> m_links;
+
+    static IOAccessorKActionProcessor *s_instance;
+};
+
+#endif // IOACCESSORKACTIONPROCESSOR_H

@@ -132,6 +132,8 @@ TEST_F(KWidgetFactoryTest, AnEmptyStreamEndsAtOnce)
 
 TEST_F(KWidgetFactoryTest, AnUnknownClassStopsTheScreenWithItsNameInTheMessage)
 {
+    // A key of the table whose class is not built into the program reads as unknown too.
+    KWidgetFactory::registerKind("KTfrm", nullptr);
     for (const QString &unknown : {QString("KNoSuchControl"), QString("klamp"), QString("KTfrm")}) {
         SCOPED_TRACE(unknown.toStdString());
         objects.clear();

@@ -127,12 +127,24 @@ private:
         return true;
     }
 
+    // JSON has only doubles; whole numbers become the ints an editor stores.
+    static QMap<QString, QVariant> actionParameters(const QJsonObject &object)
+    {
+        QMap<QString, QVariant> parameters;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QJsonValue value = it.value();
+            const bool whole = value.isDouble() && value.toDouble() == double(qint64(value.toDouble()));
+            parameters.insert(it.key(), whole ? QVariant(value.toInt()) : value.toVariant());
+        }
+        return parameters;
+    }
+
     static KAction action(const QJsonArray &items)
     {
         KAction result;
         int order = 0;
         for (const QJsonValue &item : items) {
-            QMap<QString, QVariant> parameters = item["parameters"].toObject().toVariantMap();
+            QMap<QString, QVariant> parameters = actionParameters(item["parameters"].toObject());
             result.addServiceItem(item["processor"].toString(), item["action"].toString(),
                                   item["argument"].toString(), parameters, QString::number(order++));
         }

@@ -1,5 +1,6 @@
 #include "testcontrols.h"
 
+#include "kdatastream.h"
 #include "kwidgetfactory.h"
 
 TestContainerControl::TestContainerControl(int pageCount)
@@ -25,6 +26,28 @@ bool TestContainerControl::addWidgetToContainer(int index, QWidget *widget)
     return true;
 }
 
+void TestPressControl::widgetStreamExport(KDataStream &stream)
+{
+    KControlBaseObject::widgetStreamExport(stream);
+    stream << m_action.exportStringData();
+}
+
+void TestPressControl::widgetStreamImport(KDataStream &stream)
+{
+    KControlBaseObject::widgetStreamImport(stream);
+    QString text;
+    stream >> text;
+    m_action = KAction(text);
+}
+
+bool TestPressControl::press()
+{
+    if (!askSecurityPass())
+        return false;
+    emit KActionSignal(m_action.getSetting());
+    return true;
+}
+
 namespace TestControls {
 
 const QString &plainKind()
@@ -39,8 +62,15 @@ const QString &containerKind()
     return kind;
 }
 
+const QString &pressKind()
+{
+    static const QString kind = QStringLiteral("KButton");
+    return kind;
+}
+
 void registerKinds()
 {
+    KWidgetFactory::registerKind(pressKind(), [] { return new TestPressControl; });
     KWidgetFactory::registerKind(plainKind(), [] { return new KControlBaseObject; });
     KWidgetFactory::registerKind(containerKind(), [] { return new TestContainerControl; });
 }

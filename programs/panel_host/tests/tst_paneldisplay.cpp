@@ -30,6 +30,15 @@ public:
     QStringList received;
 };
 
+// Records a value, then changes to screen 5.
+QJsonArray pressAction()
+{
+    return QJsonArray{QJsonObject{{"processor", "RecordingProcessor"}, {"action", "Press"}, {"argument", "1"},
+                                  {"parameters", QJsonObject{{"value", 7}}}},
+                      QJsonObject{{"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"},
+                                  {"argument", "0"}, {"parameters", QJsonObject{{"Screen Num", 5}}}}};
+}
+
 class PanelDisplayTest : public ::testing::Test
 {
 protected:
@@ -39,9 +48,10 @@ protected:
         const QJsonObject project{
             {"screens",
              QJsonArray{QJsonObject{{"id", 4}, {"name", "Start"}, {"width", 320}, {"height", 240},
-                                    {"controls", QJsonArray{QJsonObject{{"class", TestControls::plainKind()},
+                                    {"controls", QJsonArray{QJsonObject{{"class", TestControls::pressKind()},
                                                                         {"name", "button"},
-                                                                        {"geometry", QJsonArray{1, 2, 30, 20}}}}}},
+                                                                        {"geometry", QJsonArray{1, 2, 30, 20}},
+                                                                        {"actions", QJsonObject{{"action", pressAction()}}}}}}},
                         QJsonObject{{"id", 5}, {"name", "Next"}}}}};
         QString error;
         ASSERT_TRUE(FixtureProject::build(project, app.path(), &error)) << error.toStdString();
@@ -66,20 +76,18 @@ TEST_F(PanelDisplayTest, ShowsTheStartScreenAndTiesItsControlsToTheHost)
     EXPECT_EQ(display.screenController()->currentScreenID(), 4);
     EXPECT_EQ(KHost::screenController(), display.screenController());
 
-    auto *button = display.window()->findChild<KControlBaseObject *>("button");
+    auto *button = display.window()->findChild<TestPressControl *>("button");
     ASSERT_NE(button, nullptr);
-    // No security service: every operator may press.
-    EXPECT_TRUE(button->askSecurityPass());
-    KAction press;
-    QMap<QString, QVariant> parameters{{"value", 7}};
-    press.addServiceItem("RecordingProcessor", "Press", "1", parameters, "000");
-    emit button->KActionSignal(press.getSetting());
-    EXPECT_EQ(recorder.received, QStringList({"Press 7"}));
-
-    // The system processor moves screens through the display's controller.
+    // No security service: every operator may press. The press goes through
+    // the router to each processor its action names.
     router.addProcessor(ServiceFactory::instance()->systemService());
-    router.processKAction(SystemKActionProcessor::get_ChangeScreenNum_KACTION_PACKDATA(5));
+    EXPECT_TRUE(button->press());
+    EXPECT_EQ(recorder.received, QStringList({"Press 7"}));
     EXPECT_EQ(display.screenController()->currentScreenID(), 5);
+    EXPECT_EQ(display.window()->findChild<QWidget *>("Start"), nullptr);
+
+    router.processKAction(SystemKActionProcessor::get_ChangeScreenNum_KACTION_PACKDATA(4));
+    EXPECT_EQ(display.screenController()->currentScreenID(), 4);
     display.shutDown();
     EXPECT_EQ(ServiceFactory::instance()->systemService()->parent(), nullptr);
 }

@@ -62,7 +62,14 @@ TEST_F(KCompiledScreenTest, TheFactoryRebuildsWhatTheBuilderWrote)
                          control(lamp, "inBox", {5, 6, 50, 40}, {{"parent", "box"}, {"page", 1}}),
                          control(lamp, "alarm", {400, 10, 80, 30},
                                  {{"tags", QJsonObject{{"activationTag", "hr1"}}},
-                                  {"properties", QJsonObject{{"toolTip", "hot"}}}}),
+                                  {"properties", QJsonObject{{"activationTagStatus", 2}}}}),
+                         control(TestControls::pressKind(), "go", {500, 400, 100, 40},
+                                 {{"actions",
+                                   QJsonObject{{"action", QJsonArray{QJsonObject{
+                                                              {"processor", "SystemKActionProcessor"},
+                                                              {"action", "ChangeScreen"},
+                                                              {"argument", "1"},
+                                                              {"parameters", QJsonObject{{"Screen Num", 3}}}}}}}}}),
                      }}},
         QJsonObject{{"id", 3}, {"name", "Popup"}, {"x", 100}, {"y", 50}, {"width", 200}, {"height", 100},
                     {"sub", true}},
@@ -87,7 +94,7 @@ TEST_F(KCompiledScreenTest, TheFactoryRebuildsWhatTheBuilderWrote)
     QMap<QString, QObject *> objects;
     KWidgetExtraSetting extra;
     ASSERT_TRUE(loader.build(&screen, objects, extra)) << loader.errorText().toStdString();
-    EXPECT_EQ(QStringList(objects.keys()), QStringList({"Main", "alarm", "box", "inBox"}));
+    EXPECT_EQ(QStringList(objects.keys()), QStringList({"Main", "alarm", "box", "go", "inBox"}));
 
     auto *box = qobject_cast<TestContainerControl *>(objects.value("box"));
     ASSERT_NE(box, nullptr);
@@ -102,7 +109,14 @@ TEST_F(KCompiledScreenTest, TheFactoryRebuildsWhatTheBuilderWrote)
     EXPECT_EQ(alarm->getActivationTag(), 7);
     EXPECT_EQ(extra.observers(), QStringList({"alarm"}));
     EXPECT_EQ(extra.activatedTags(), QStringList({"alarm"}));
-    EXPECT_EQ(extra.actionEmitters(), QStringList({"box", "inBox", "alarm"}));
+    EXPECT_EQ(extra.actionEmitters(), QStringList({"box", "inBox", "alarm", "go"}));
+    EXPECT_EQ(alarm->getActivationTagStatus(), 2);
+
+    auto *go = qobject_cast<TestPressControl *>(objects.value("go"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->geometry(), QRect(500, 400, 100, 40));
+    EXPECT_EQ(go->action().getServiceItem("SystemKActionProcessor", "ChangeScreen", "1", "0"),
+              (QMap<QString, QVariant>{{"Screen Num", 3}}));
 
     ASSERT_TRUE(loader.open(3));
     EXPECT_TRUE(loader.record().subScreen);

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct ControlSpec
+struct ControlDescription
 {
     QString className;
     QString objectName;
@@ -24,22 +24,22 @@ struct ControlSpec
 };
 
 // Writes each control as the compiler does: its head, then its own data.
-QByteArray compiledScreen(const QVector<ControlSpec> &controls)
+QByteArray compiledScreen(const QVector<ControlDescription> &controls)
 {
     QByteArray bytes;
     KDataStream stream(&bytes, KDataStream::Write);
-    for (const ControlSpec &spec : controls) {
+    for (const ControlDescription &control : controls) {
         KCompiledControlHead head;
-        head.parentName = spec.parentName;
-        head.objectName = spec.objectName;
-        head.className = spec.className;
-        head.containerIndex = spec.containerIndex;
+        head.parentName = control.parentName;
+        head.objectName = control.objectName;
+        head.className = control.className;
+        head.containerIndex = control.containerIndex;
         stream << head;
-        std::unique_ptr<QWidget> widget(KWidgetFactory::createWidget(spec.className));
+        std::unique_ptr<QWidget> widget(KWidgetFactory::createWidget(control.className));
         if (!widget)
             continue; // an unknown class carries no data of its own
-        widget->setObjectName(spec.objectName);
-        widget->setGeometry(spec.geometry);
+        widget->setObjectName(control.objectName);
+        widget->setGeometry(control.geometry);
         dynamic_cast<KCompiledControlPersistenceInterface *>(widget.get())->compileDataExport(stream);
     }
     return bytes;

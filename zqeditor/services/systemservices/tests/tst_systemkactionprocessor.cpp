@@ -55,6 +55,12 @@ public:
     QStringList calls;
 };
 
+// Stands for the key handler: its class name reads as the sender "Key Handler".
+class KeyHandler : public QObject
+{
+    Q_OBJECT
+};
+
 class Application : public QObject
 {
     Q_OBJECT
@@ -196,6 +202,24 @@ TEST_F(SystemKActionProcessorTest, SubScreensCloseByIdOrByTheWidgetInside)
     processor()->process("CloseCurrentSubScreen", {}, "0");
     processor()->process("CloseCurrentSubScreen", {{"KactionTrigger", quint64(1) << 40}}, "0");
     EXPECT_EQ(controller.calls, QStringList({"closeSubScreenByID 12", "closeSubScreen closeButton"}));
+}
+
+TEST_F(SystemKActionProcessorTest, AKeyClosesTheSubScreenInFrontOnly)
+{
+    KeyHandler keys;
+    QObject other;
+    const QMap<QString, QVariant> byKey{{"KactionTrigger", ActionTriggerRegistry::triggerParameter(&keys)}};
+    const QMap<QString, QVariant> byOther{{"KactionTrigger", ActionTriggerRegistry::triggerParameter(&other)}};
+
+    changeTo({2});
+    processor()->process("CloseCurrentSubScreen", byKey, "0"); // a main screen is in front
+    ASSERT_TRUE(processor()->processChangeScreenNum(11));
+    EXPECT_EQ(controller.calls, QStringList({"changeScreenID 2", "changeScreenID 11"}));
+    controller.calls.clear();
+    processor()->process("CloseCurrentSubScreen", byOther, "0");
+    EXPECT_TRUE(controller.calls.isEmpty());
+    processor()->process("CloseCurrentSubScreen", byKey, "0");
+    EXPECT_EQ(controller.calls, QStringList({"closeSubScreenByID 11"}));
 }
 
 TEST_F(SystemKActionProcessorTest, AboutBoxAndCloseGoToTheParent)

@@ -1,4 +1,5 @@
 #include "fixtureproject.h"
+#include "fixturescreens.h"
 
 #include "kdatastream.h"
 #include "kglobalpath.h"
@@ -399,6 +400,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     }
     if (description.contains("settings")
         && !writeSystemSettings(description.value("settings").toObject(), systemSettingsPath(appDir), error))
+        return false;
+    if (description.contains("screens")
+        && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
+                                  appDir, error))
         return false;
     return true;
 }

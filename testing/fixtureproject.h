@@ -11,10 +11,12 @@
 //   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS
 //   database/drivers            table_index plus a general and a types table per model
 //   compile/systemsettings      the system settings record, when "settings" is given
+//   compile/screens/<id>, compile/screens/information, compile/images/pixmap
+//                               the compiled screens, when "screens" is given (fixturescreens.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
-// The description has the arrays "links", "nodes", "sublinkStatus", "tags"
-// and "dictionaries", and the object "settings" (text values of the system
+// The description has the arrays "links", "nodes", "sublinkStatus", "tags",
+// "dictionaries" and "screens", and the object "settings" (text values of the system
 // settings record by key, e.g. "link_ip_data"); see
 // testing/fixtures/sample_project.json. Columns a
 // description leaves out take the values a freshly compiled project has.

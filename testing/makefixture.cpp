@@ -8,7 +8,7 @@
 #include "systemvariablesettings.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -88,7 +88,10 @@ bool printProject(const QString &appDir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Controls are widgets even when only their compiled data is wanted.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // The libraries' debug lines would mix with the listing.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QCommandLineParser parser;

@@ -36,7 +36,11 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption usb("usb", QStringLiteral("Mount point of the USB disk for debug log backups."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption verbose("verbose", QStringLiteral("Shows the runtime's debug messages on stderr."));
-    parser.addOptions({help, project, watch, write, action, simulate, duration, usb, verbose});
+    const QCommandLineOption gui("gui", QStringLiteral("Shows the project's screens in a window of the panel's size."));
+    const QCommandLineOption screenshot("screenshot", QStringLiteral("Saves the window as a PNG file when the run "
+                                                                     "ends (with --gui and --duration)."),
+                                        QStringLiteral("file"));
+    parser.addOptions({help, project, watch, write, action, simulate, duration, usb, verbose, gui, screenshot});
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -78,6 +82,10 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     m_options.simulate = parser.isSet(simulate);
     m_options.usbMountPoint = parser.value(usb);
     m_options.verbose = parser.isSet(verbose);
+    m_options.gui = parser.isSet(gui);
+    m_options.screenshotFile = parser.value(screenshot);
+    if (!m_options.screenshotFile.isEmpty() && (!m_options.gui || m_options.durationMs < 0))
+        return fail(QStringLiteral("--screenshot wants --gui and --duration"));
     return Run;
 }
 

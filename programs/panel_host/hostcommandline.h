@@ -24,6 +24,10 @@ struct HostOptions
     // Mount point of the USB disk that debug log backups go to.
     QString usbMountPoint;
     bool verbose = false;
+    // Shows the screens in a window.
+    bool gui = false;
+    // Where the window is saved as PNG when the run ends; empty for none.
+    QString screenshotFile;
 };
 
 // The host's command line.

@@ -1,20 +1,24 @@
 // hmi_panel_host [--project DIR] [--watch NAME,...] [--write NAME=VALUE]
 //                [--simulate] [--duration SECONDS] [--usb DIR] [--verbose]
+//                [--gui [--screenshot FILE]]
 //
-// Our stand-in for the panel host: runs a compiled project's links
-// headless until the duration ends or SIGINT/SIGTERM arrives.
+// Our stand-in for the panel host: runs a compiled project's links, headless
+// or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
 #include "hostcommandline.h"
 #include "messageboxhook.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTextStream>
 #include <QTimer>
 
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -29,14 +33,31 @@ void raiseDescriptorLimit()
     }
 }
 
+// Whether a window can be shown: a display server, or a platform chosen
+// by hand (offscreen, vnc, ...).
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     raiseDescriptorLimit();
-    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+
+    // The kind of application is chosen before the command line can be read.
+    const bool gui = std::any_of(argv + 1, argv + argc, [](const char *arg) { return qstrcmp(arg, "--gui") == 0; });
+    if (gui && !hasDisplay()) {
+        err << "hmi_panel_host: --gui needs a display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
+        return PanelHost::Failed;
+    }
+    std::unique_ptr<QCoreApplication> application =
+        gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
 
     HostCommandLine commandLine;
     switch (commandLine.parse(app.arguments(), AppPaths::applicationDir())) {
@@ -68,6 +89,8 @@ int main(int argc, char **argv)
         if (options.durationMs > 0)
             QTimer::singleShot(options.durationMs, &app, &QCoreApplication::quit);
         app.exec();
+        if (!options.screenshotFile.isEmpty())
+            host.saveScreenshot(options.screenshotFile);
     }
     host.shutDown();
     return host.exitCode();

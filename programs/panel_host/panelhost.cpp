@@ -7,6 +7,9 @@
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
+#include "paneldisplay.h"
+#include "sublinkinformationwindow.h"
+#include "systemkactionprocessor.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -68,6 +71,9 @@ bool PanelHost::start()
     registry->systemvariable()->setSettings(settings);
     startDebugLog();
 
+    // The sub-link information comes up as a window only where there is a screen.
+    if (m_options.gui)
+        SublinkInformationWindow::install();
     m_controller = registry->communicatorController();
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
@@ -77,6 +83,8 @@ bool PanelHost::start()
     attachObservers();
     m_controller->startGlobalSession();
     m_controller->startSession();
+    if (m_options.gui && !startDisplay())
+        return false;
     scheduleWrites();
     return true;
 }
@@ -87,6 +95,8 @@ void PanelHost::shutDown()
         return;
     m_shutDown = true;
     m_writeDeadline.stop();
+    if (m_display)
+        m_display->shutDown();
     m_controller = nullptr;
     m_tags = nullptr;
     // Link control stops and closes every link, then the tag databases drop.
@@ -95,6 +105,8 @@ void PanelHost::shutDown()
     // Results the links sent before they stopped.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     reportUnfinishedWrites();
+    // The screens' controls go once no link delivers to them.
+    m_display.reset();
     // No link delivers any more.
     qDeleteAll(m_watchers);
     m_watchers.clear();
@@ -199,6 +211,33 @@ void PanelHost::connectActionProcessors()
     IOAccessorKActionProcessor *plcio = ServiceFactory::instance()->plcioService();
     plcio->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(plcio);
+    SystemKActionProcessor *system = ServiceFactory::instance()->systemService();
+    system->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
+    system->setSupportedKActionList();
+    m_actionRouter.addProcessor(system);
+}
+
+bool PanelHost::startDisplay()
+{
+    m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
+    connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
+    QString error;
+    if (!m_display->start(&error))
+        return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
+    message(QStringLiteral("showing screen %1 (%2 x %3)")
+                .arg(m_display->screenController()->screenName(m_display->screenController()->currentScreenID()))
+                .arg(m_display->screenController()->panelWidth())
+                .arg(m_display->screenController()->panelHeight()));
+    return true;
+}
+
+bool PanelHost::saveScreenshot(const QString &file)
+{
+    QString error;
+    if (!m_display || !m_display->saveScreenshot(file, &error))
+        return fail(Failed, error.isEmpty() ? QStringLiteral("no window to save") : error);
+    message(QStringLiteral("saved the window to %1").arg(QDir::toNativeSeparators(file)));
+    return true;
 }
 
 void PanelHost::scheduleWrites()

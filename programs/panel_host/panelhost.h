@@ -15,8 +15,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class Communicator;
 class CommunicatorController;
+class PanelDisplay;
 class QTextStream;
 class TagSystem;
 class TagWatcher;
@@ -32,6 +35,8 @@ class TagWatcher;
 //             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
+//  with --gui: the window with the start screen (see PanelDisplay); the
+//             sub-link information comes up as a window.
 //  shut-down: the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
 //
@@ -52,6 +57,10 @@ public:
     // Safe to call more than once, and after a failed start.
     void shutDown();
     int exitCode() const { return m_exitCode; }
+    // With --gui: saves the window as PNG; false, with a message, when it cannot.
+    bool saveScreenshot(const QString &file);
+    // With --gui: the window side; null otherwise.
+    PanelDisplay *display() const { return m_display.get(); }
 
 private:
     struct TagWrite
@@ -75,6 +84,7 @@ private:
     void reportWriteResult(int linkId, const QString &key, bool written);
     void reportUnfinishedWrites();
     void connectActionProcessors();
+    bool startDisplay();
     void runActions();
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
@@ -91,6 +101,7 @@ private:
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     KActionRouter m_actionRouter;
+    std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;
     QList<TagWrite> m_writes;

@@ -31,7 +31,7 @@ TEST(HostCommandLine, TakesEveryOption)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--project", "/p", "--watch", "a, b", "--watch", "c,a,", "--write", "x=1",
                                   "--write", "y=a=b", "--write", "z=", "--simulate", "--duration", "2.5", "--usb",
-                                  "/media/usb", "--verbose"}),
+                                  "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png"}),
               HostCommandLine::Run)
         << qPrintable(commandLine.errorText());
     const HostOptions &options = commandLine.options();
@@ -43,6 +43,8 @@ TEST(HostCommandLine, TakesEveryOption)
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(options.durationMs, 2500);
     EXPECT_EQ(options.usbMountPoint, QStringLiteral("/media/usb"));
+    EXPECT_TRUE(options.gui);
+    EXPECT_EQ(options.screenshotFile, QStringLiteral("/tmp/s.png"));
 }
 
 TEST(HostCommandLine, RefusesWhatItCannotRun)
@@ -60,6 +62,8 @@ TEST(HostCommandLine, RefusesWhatItCannotRun)
         {{"--duration", "soon"}, "--duration wants a number of seconds above 0, not \"soon\""},
         {{"--watch"}, "Missing value after '--watch'."},
         {{"--action", "press"}, "--action wants the text of a stored action, not \"press\""},
+        {{"--screenshot", "s.png", "--duration", "1"}, "--screenshot wants --gui and --duration"},
+        {{"--screenshot", "s.png", "--gui"}, "--screenshot wants --gui and --duration"},
     };
     for (const auto &c : cases) {
         HostCommandLine commandLine;
@@ -72,6 +76,7 @@ TEST(HostCommandLine, HelpNamesTheOptions)
 {
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
-    for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose"})
+    for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
+                               "--gui", "--screenshot"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }

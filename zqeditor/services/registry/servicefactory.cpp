@@ -8,6 +8,7 @@
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
 #include "syncservice.h"
+#include "systemkactionprocessor.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
 
@@ -45,6 +46,7 @@ void ServiceFactory::drop()
 ServiceFactory::~ServiceFactory()
 {
     IOAccessorKActionProcessor::drop();
+    SystemKActionProcessor::drop();
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
     deleteAllServices();
@@ -131,4 +133,9 @@ DeviceInformationTableSourceModel *ServiceFactory::deviceInformationModel()
 IOAccessorKActionProcessor *ServiceFactory::plcioService()
 {
     return IOAccessorKActionProcessor::instance();
+}
+
+SystemKActionProcessor *ServiceFactory::systemService()
+{
+    return SystemKActionProcessor::instance();
 }

@@ -11,6 +11,7 @@ class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
 class IOAccessorKActionProcessor;
+class SystemKActionProcessor;
 class SyncService;
 class SystemVariable;
 
@@ -44,6 +45,7 @@ public:
     SyncService *syncService();
     DeviceInformationTableSourceModel *deviceInformationModel();
     IOAccessorKActionProcessor *plcioService();
+    SystemKActionProcessor *systemService();
 
     // The data logger, alarm, buzzer, animation and recipe services are not
     // part of this build: their getters answer null and changing the

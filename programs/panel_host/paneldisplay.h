@@ -1,0 +1,57 @@
+#ifndef PANELDISPLAY_H
+#define PANELDISPLAY_H
+
+#include "screencontroller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class CommunicatorController;
+class HostActionReceiver;
+class KActionRouter;
+class SystemKActionProcessor;
+
+// The panel host's window: the screens of the project in a window of the
+// panel's size, starting with the start screen. Each screen's tag
+// observers are attached to the links while it shows and its action
+// emitters are tied to the host's action receiver. The system action
+// processor changes screens through the screen controller and finds its
+// "aboutbox" and "exit" here. GUI thread only.
+class PanelDisplay : public QObject
+{
+    Q_OBJECT
+
+public:
+    PanelDisplay(CommunicatorController *links, KActionRouter &router, QObject *parent = nullptr);
+    ~PanelDisplay() override;
+
+    // False, with `error`, when the project has no screens to show.
+    bool start(QString *error);
+    // Saves what the window shows as a PNG file.
+    bool saveScreenshot(const QString &file, QString *error);
+    void shutDown();
+
+    ScreenController *screenController() { return &m_screens; }
+    QWidget *window() { return &m_window; }
+
+    Q_INVOKABLE void aboutbox();
+    Q_INVOKABLE void exit();
+
+signals:
+    void message(const QString &text);
+
+private:
+    void attach(const ScreenController::Screen &screen);
+    void detach(const ScreenController::Screen &screen);
+
+    CommunicatorController *m_links;
+    QWidget m_window;
+    ScreenController m_screens;
+    std::unique_ptr<HostActionReceiver> m_receiver;
+    QPointer<SystemKActionProcessor> m_system;
+};
+
+#endif // PANELDISPLAY_H

@@ -1,0 +1,76 @@
+#ifndef SCREENCONTROLLER_H
+#define SCREENCONTROLLER_H
+
+#include "khost.h"
+#include "kwidgetextrasetting.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+// The host's screen flow: shows the compiled screens of the project in the
+// panel window, one main screen at a time with its sub-screens (pop-ups)
+// over it, each built from its compiled file through the widget factory.
+// The system action processor drives it through its invokable members.
+// GUI thread only.
+class ScreenController : public KScreenControllerInterface
+{
+    Q_OBJECT
+    Q_PROPERTY(bool currentScreenIsSubWindow READ currentScreenIsSubWindow)
+
+public:
+    struct Screen
+    {
+        int id = 0;
+        QPointer<QWidget> widget;
+        QMap<QString, QObject *> objects;
+        KWidgetExtraSetting extra;
+    };
+
+    explicit ScreenController(QWidget *window, QObject *parent = nullptr);
+
+    // Reads the screen information; false, with `error`, when there is none.
+    // The panel size is the size of the start screen.
+    bool open(QString *error);
+    int startScreen() const { return m_startScreen; }
+    QSize panelSize() const { return m_panelSize; }
+
+    int panelWidth() const override { return m_panelSize.width(); }
+    int panelHeight() const override { return m_panelSize.height(); }
+    // The sub-screen in front, else the main screen; 0 before the first.
+    int currentScreenID() const override;
+    bool currentScreenIsSubWindow() const { return !m_subScreens.isEmpty(); }
+
+    // The number of the screen now shown, below 1 when there is no such screen.
+    Q_INVOKABLE int changeScreen(QString name);
+    Q_INVOKABLE bool changeScreenID(int &id);
+    Q_INVOKABLE bool closeSubScreenByID(quint32 id);
+    // Closes the sub-screen that holds `inside`.
+    Q_INVOKABLE bool closeSubScreen(QObject *inside);
+    Q_INVOKABLE QString screenName(int id) const { return m_names.value(id); }
+    QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) override;
+
+signals:
+    // After a screen's controls are built and before it shows.
+    void screenOpened(const ScreenController::Screen &screen);
+    // Before a screen's widgets go.
+    void screenClosing(const ScreenController::Screen &screen);
+    void message(const QString &text);
+
+private:
+    bool show(int id);
+    bool build(int id, Screen &screen, bool &subScreen);
+    void close(Screen &screen);
+
+    QWidget *m_window;
+    QHash<int, QString> m_names;
+    int m_startScreen = 0;
+    QSize m_panelSize;
+    Screen m_mainScreen;
+    QList<Screen> m_subScreens;
+};
+
+#endif // SCREENCONTROLLER_H

@@ -1,0 +1,214 @@
+#include "fixturescreens.h"
+
+#include "apppaths.h"
+#include "imagecollection.h"
+#include "imagecompiler.h"
+#include "kaction.h"
+#include "kcompiledscreen.h"
+#include "kcontrolinterface.h"
+#include "kdatastream.h"
+#include "kwidgetfactory.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// Points the compiled-file names at the project being built while it lives.
+class ApplicationDirScope
+{
+public:
+    explicit ApplicationDirScope(const QString &dir) : m_previous(AppPaths::applicationDir())
+    {
+        AppPaths::setApplicationDir(dir);
+    }
+    ~ApplicationDirScope() { AppPaths::setApplicationDir(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+class ScreenWriter
+{
+public:
+    ScreenWriter(const QJsonArray &tags, QString *error) : m_error(error)
+    {
+        for (const QJsonValue &tag : tags)
+            m_tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+    }
+
+    bool writeScreen(const QJsonObject &screen)
+    {
+        KScreenRecord record;
+        record.id = screen["id"].toInt();
+        record.name = screen["name"].toString();
+        record.geometry = QRect(screen["x"].toInt(), screen["y"].toInt(), screen["width"].toInt(800),
+                                screen["height"].toInt(480));
+        record.background = QColor(screen["background"].toString("#ffffff"));
+        record.subScreen = screen["sub"].toBool();
+        if (record.id < 1 || record.name.isEmpty())
+            return fail(QStringLiteral("a screen needs an id of 1 or more and a name"));
+        if (!record.background.isValid())
+            return fail(QStringLiteral("screen %1: bad background colour").arg(record.name));
+
+        bool built = true;
+        const bool written = KCompiledScreenFile::write(record, [&](KDataStream &stream) {
+            for (const QJsonValue &control : screen["controls"].toArray()) {
+                if (!(built = writeControl(control.toObject(), record.name, stream)))
+                    return;
+            }
+        });
+        if (!built)
+            return false;
+        if (!written)
+            return fail(QStringLiteral("cannot write screen %1").arg(record.name));
+        m_names.insert(record.id, record.name);
+        if (m_startScreen == 0)
+            m_startScreen = record.id;
+        return true;
+    }
+
+    bool finish()
+    {
+        if (!KCompiledScreenFile::writeInformation(m_startScreen, m_names))
+            return fail(QStringLiteral("cannot write the screen information"));
+        if (!writeImagePool())
+            return fail(QStringLiteral("cannot write the image pool"));
+        return true;
+    }
+
+private:
+    bool writeControl(const QJsonObject &control, const QString &screenName, KDataStream &stream)
+    {
+        const QString className = control["class"].toString();
+        const QString name = control["name"].toString();
+        std::unique_ptr<QWidget> widget(KWidgetFactory::createWidget(className));
+        auto *persistent = dynamic_cast<KCompiledControlPersistenceInterface *>(widget.get());
+        if (!persistent)
+            return fail(QStringLiteral("control %1: unknown class \"%2\"").arg(name, className));
+        widget->setObjectName(name);
+        const QJsonArray geometry = control["geometry"].toArray();
+        widget->setGeometry(geometry[0].toInt(), geometry[1].toInt(), geometry[2].toInt(), geometry[3].toInt());
+
+        const QJsonObject properties = control["properties"].toObject();
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (!setProperty(widget.get(), it.key(), it.value().toVariant()))
+                return false;
+        }
+        const QJsonObject tags = control["tags"].toObject();
+        for (auto it = tags.begin(); it != tags.end(); ++it) {
+            const QString tag = it.value().toString();
+            if (!m_tagIds.contains(tag))
+                return fail(QStringLiteral("control %1: no tag \"%2\"").arg(name, tag));
+            if (!setProperty(widget.get(), it.key(), m_tagIds.value(tag)))
+                return false;
+        }
+        const QJsonObject actions = control["actions"].toObject();
+        for (auto it = actions.begin(); it != actions.end(); ++it) {
+            if (!setProperty(widget.get(), it.key(), QVariant::fromValue(action(it.value().toArray()))))
+                return false;
+        }
+
+        KCompiledControlHead head;
+        head.parentName = control["parent"].toString(screenName);
+        head.objectName = name;
+        head.className = className;
+        head.containerIndex = control["page"].toInt();
+        auto *asControl = qobject_cast<KControlInterface *>(widget.get());
+        head.extraSettings.observesTags = !tags.isEmpty();
+        head.extraSettings.hasActivationTag = asControl && asControl->getActivationTag() >= 0;
+        head.extraSettings.emitsActions = qobject_cast<KActionSignalEmitter *>(widget.get()) != nullptr;
+        stream << head;
+        persistent->compileDataExport(stream);
+        return true;
+    }
+
+    // JSON has only doubles; whole numbers become the ints an editor stores.
+    static QMap<QString, QVariant> actionParameters(const QJsonObject &object)
+    {
+        QMap<QString, QVariant> parameters;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QJsonValue value = it.value();
+            const bool whole = value.isDouble() && value.toDouble() == double(qint64(value.toDouble()));
+            parameters.insert(it.key(), whole ? QVariant(value.toInt()) : value.toVariant());
+        }
+        return parameters;
+    }
+
+    static KAction action(const QJsonArray &items)
+    {
+        KAction result;
+        int order = 0;
+        for (const QJsonValue &item : items) {
+            QMap<QString, QVariant> parameters = actionParameters(item["parameters"].toObject());
+            result.addServiceItem(item["processor"].toString(), item["action"].toString(),
+                                  item["argument"].toString(), parameters, QString::number(order++));
+        }
+        return result;
+    }
+
+    bool setProperty(QWidget *widget, const QString &name, const QVariant &value)
+    {
+        const QMetaObject *meta = widget->metaObject();
+        const int index = meta->indexOfProperty(name.toLatin1().constData());
+        if (index < 0 || !meta->property(index).write(widget, value))
+            return fail(QStringLiteral("control %1: cannot set property \"%2\"").arg(widget->objectName(), name));
+        return true;
+    }
+
+    static bool writeImagePool()
+    {
+        ImageCompiler compiler;
+        const auto pixmaps = ImageCollection::getCollectionPixmap();
+        for (auto it = pixmaps.begin(); it != pixmaps.end(); ++it)
+            compiler.addItem(unsigned(it.key()), it.value());
+        const auto images = ImageCollection::getCollectionImage();
+        for (auto it = images.begin(); it != images.end(); ++it)
+            compiler.addItem(unsigned(it.key()), it.value());
+        const auto icons = ImageCollection::getCollectionIcon();
+        for (auto it = icons.begin(); it != icons.end(); ++it)
+            compiler.addItem(unsigned(it.key()), it.value());
+        const auto arrays = ImageCollection::getCollectionByteArray();
+        for (auto it = arrays.begin(); it != arrays.end(); ++it)
+            compiler.addItem(unsigned(it.key()), it.value());
+        const auto brushes = ImageCollection::getCollectionKBrush();
+        for (auto it = brushes.begin(); it != brushes.end(); ++it)
+            compiler.addItem(unsigned(it.key()), it.value());
+        return compiler.save();
+    }
+
+    bool fail(const QString &text)
+    {
+        if (m_error)
+            *m_error = text;
+        return false;
+    }
+
+    QString *m_error;
+    QHash<QString, int> m_tagIds;
+    QHash<int, QString> m_names;
+    int m_startScreen = 0;
+};
+
+} // namespace
+
+bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, const QString &appDir, QString *error)
+{
+    ApplicationDirScope scope(appDir);
+    ImageCollection::drop();
+    ImageCollection::newCollection();
+    ImageCollection::blockCollection(false);
+    ScreenWriter writer(tags, error);
+    bool written = true;
+    for (const QJsonValue &screen : screens) {
+        if (!(written = writer.writeScreen(screen.toObject())))
+            break;
+    }
+    written = written && writer.finish();
+    ImageCollection::drop();
+    return written;
+}

@@ -1,0 +1,34 @@
+#ifndef FIXTURESCREENS_H
+#define FIXTURESCREENS_H
+
+#include <QJsonArray>
+#include <QString>
+
+// The compiled screens of a fixture project: each control of the
+// description is built in code through the widget factory, given its name,
+// geometry, properties, tags and actions, and writes its own compiled data
+// after its head. Then the screen information file and the image pool of
+// the pictures the controls pooled are written.
+//
+//   "screens": [{"id": 1, "name": "Main", "width": 800, "height": 480,
+//                "background": "#1d2b3a", "sub": false, "x": 0, "y": 0,
+//                "controls": [{"class": "KLamp", "name": "lamp1",
+//                              "parent": "Main", "page": 0,
+//                              "geometry": [10, 10, 80, 30],
+//                              "properties": {"toolTip": "..."},
+//                              "tags": {"activationTag": "hr1_u16"},
+//                              "actions": {"action": [{"processor": "SystemKActionProcessor",
+//                                                      "action": "ChangeScreen",
+//                                                      "argument": "1",
+//                                                      "parameters": {"Screen Num": 2}}]}}]}]
+//
+// The first screen is the start screen; a control's parent defaults to its
+// screen; "tags" name tags of the description and set the property to the
+// tag's id.
+namespace FixtureScreens {
+
+bool write(const QJsonArray &screens, const QJsonArray &tags, const QString &appDir, QString *error);
+
+} // namespace FixtureScreens
+
+#endif // FIXTURESCREENS_H

@@ -1,0 +1,99 @@
+#include "kwidgetfactory.h"
+
+#include "kcompiledrecords.h"
+#include "kcontrolinterface.h"
+#include "kdatastream.h"
+#include "kwidgetextrasetting.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QWidget>
+
+namespace {
+
+// Every class a compiled screen may name. A control library makes its
+// classes known with registerKind; a key whose class is not built in yet
+// reads as an unknown class.
+const QStringList &keys()
+{
+    static const QStringList table = {
+        "KDialWidget", "KHorizontalBar", "KVerticalBar", "KCommandButton", "KTextInputDisplay",
+        "KNumInputDisplay", "KButton", "KPulseButton", "KMultiStateButton", "KLamp",
+        "KStaticText", "KRecipeSelector", "KList", "KDialog", "KStaticPicture",
+        "KTab", "KGroupBox", "KGifDisplay", "KSlider", "KMarqueeText",
+        "KPanel", "KXYChartWidget", "KXYTrendWidget", "KGroupTrendWidget", "KTable",
+        "KAlarmTable", "KAlarmHistoryTable", "KCurrentAlarmTable", "KDeviceInformationTable",
+        "KUserSecurityTable", "KWidgetTable", "KRecipeTable", "KTracePad", "KDatalogTable",
+        "KHandLine", "KHandCurve1", "KHandCurve2", "KHandCurve3", "KPipeLine",
+        "KHandVector", "SVGObject", "KHLine", "KVLine", "KGroupWidget",
+        "KResizeGroupWidget", "KCodeEditor", "HDesignerWidget", "KJogButton", "KTfrm",
+    };
+    return table;
+}
+
+QHash<QString, KWidgetFactory::Creator> &creators()
+{
+    static QHash<QString, KWidgetFactory::Creator> registered;
+    return registered;
+}
+
+} // namespace
+
+bool KWidgetFactory::createControl(KDataStream &stream, QMap<QString, QObject *> &objects,
+                                   KWidgetExtraSetting &extra)
+{
+    if (stream.atEnd()) {
+        qDebug() << "Error : Screen file to end! ";
+        return false;
+    }
+    KCompiledControlHead head;
+    stream >> head;
+    extra.checkObjectHead(head);
+
+    QWidget *widget = createWidget(head.className);
+    if (!widget) {
+        qDebug() << Q_FUNC_INFO << "Cant not init class " << head.className;
+        return false;
+    }
+    return initControl(widget, stream, head, objects);
+}
+
+bool KWidgetFactory::initControl(QWidget *widget, KDataStream &stream, const KCompiledControlHead &head,
+                                 QMap<QString, QObject *> &objects)
+{
+    widget->setObjectName(head.objectName);
+    objects.insert(head.objectName, widget);
+
+    QObject *parent = objects.value(head.parentName);
+    if (parent) {
+        // A container places the child in one of its pages; any other
+        // control refuses children.
+        if (auto *container = dynamic_cast<KCompiledControlPersistenceInterface *>(parent))
+            container->addWidgetToContainer(head.containerIndex, widget);
+        else if (parent->isWidgetType())
+            widget->setParent(static_cast<QWidget *>(parent));
+    }
+
+    if (auto *persistent = dynamic_cast<KCompiledControlPersistenceInterface *>(widget))
+        persistent->initWidget(stream);
+    return true;
+}
+
+QStringList KWidgetFactory::kindKeys()
+{
+    return keys();
+}
+
+QWidget *KWidgetFactory::createWidget(const QString &className)
+{
+    const Creator creator = creators().value(className);
+    return creator ? creator() : nullptr;
+}
+
+bool KWidgetFactory::registerKind(const QString &className, Creator creator)
+{
+    if (!keys().contains(className))
+        return false;
+    creators().insert(className, std::move(creator));
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "sublinkinformationwindow.h"
+
+void SublinkInformationWindow::install()
+{
+    SublinkInformationView::setFactory([]() -> SublinkInformationView * { return new SublinkInformationWindow; });
+}

@@ -85,11 +85,11 @@ QString enumKey(const QMetaObject &meta, const char *enumName, int value)
     return QLatin1String(meta.enumerator(meta.indexOfEnumerator(enumName)).valueToKey(value));
 }
 
-// The entry at `position` of a key list; positions without a key write
-// the number itself, so that nothing is lost.
+// The entry at `position` of a key list; a value without a key is written
+// as the empty text, as the address element of the project files does.
 QString keyAt(const QStringList &keys, int position)
 {
-    return position >= 0 && position < keys.size() ? keys.at(position) : QString::number(position);
+    return keys.value(position, QStringLiteral(""));
 }
 
 // ---- Colours ----

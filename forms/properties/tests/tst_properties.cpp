@@ -105,6 +105,13 @@ struct StreamableProbe
 QDataStream &operator<<(QDataStream &out, const StreamableProbe &probe) { return out << probe.value; }
 QDataStream &operator>>(QDataStream &in, StreamableProbe &probe) { return in >> probe.value; }
 
+BorderType outOfRangeBorder()
+{
+    BorderType border;
+    border.setBorderInfo(static_cast<BorderType::BorderInfo>(9));
+    return border;
+}
+
 template <typename T>
 QVariant systemValue(const T &value)
 {
@@ -246,6 +253,7 @@ TEST_F(PropertiesTest, SystemValuesAreWrittenByPropertyName)
         {"styles", systemValue(KColor(Qt::red)),
          "<property name=\"styles\"><styles><bordercolor><red>0</red><green>0</green><blue>0</blue></bordercolor>"},
         {"toggledaction", systemValue(KAction()), "<property name=\"toggledaction\"><kaction><data></data>"},
+        {"bordertype", systemValue(outOfRangeBorder()), "<property name=\"bordertype\"><bordertype><borderinfo></borderinfo>"},
     };
     for (const auto &c : cases) {
         const std::unique_ptr<DomProperty> written(variantToDomProperty(nullptr, c.name, c.value));

@@ -2,13 +2,16 @@
 
 #include "addressinfo.h"
 #include "bordertype.h"
+#include "customtype.h"
 #include "kaction.h"
+#include "kcolor.h"
 #include "messagecapture.h"
 #include "style.h"
 #include "widgetclasstable.h"
 
 #include <QBoxLayout>
 #include <QBuffer>
+#include <QFile>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -16,6 +19,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +266,37 @@ TEST_F(FormBuilderTest, KControlKeepsTheNameFromTheForm)
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->findChild<TestKButton *>(QStringLiteral("stop")));
     EXPECT_FALSE(screen->findChild<QWidget *>(QStringLiteral("KButton")));
+}
+
+// The document with every element class: its top widget's class is declared
+// nowhere, so it is refused; as a plain widget it loads, the system's
+// property kinds landing on it as dynamic properties.
+TEST_F(FormBuilderTest, LoadsADocumentWithEveryElementClass)
+{
+    QFile file(QStringLiteral(FORMDOM_TEST_DATA "/everyclass.ui"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(file.readAll());
+    {
+        MessageCapture capture;
+        EXPECT_FALSE(load(document));
+        EXPECT_TRUE(capture.contains(QStringLiteral("QFormBuilder was unable to create a widget of the class 'KScreen'.")));
+    }
+
+    const auto screen = load(QString(document).replace(QStringLiteral("class=\"KScreen\""), QStringLiteral("class=\"QWidget\"")));
+    ASSERT_TRUE(screen) << qPrintable(builder.loadError());
+    const CustomType mode = screen->property("displayMode").value<CustomType>();
+    EXPECT_EQ(mode.getId(), 2);
+    EXPECT_EQ(mode.getText(), QStringLiteral("Bar"));
+    EXPECT_EQ(screen->property("border").value<BorderType>().getBorderInfo(), BorderType::Outlined_1);
+    const Style style = screen->property("style").value<Style>();
+    EXPECT_TRUE(style.isInherit());
+    EXPECT_TRUE(style.isGradient());
+    EXPECT_EQ(style.getTextColor(), QColor(255, 255, 0));
+    EXPECT_EQ(screen->property("readAddress").value<AddressInfo>().getAddress(), QStringLiteral("4x100"));
+    EXPECT_TRUE(screen->property("ClickAction").value<KAction>().isNone());
+    EXPECT_EQ(screen->property("themeColor").value<KColor>().getSpec(), KColor::LighterType);
+    EXPECT_TRUE(screen->findChild<QTableWidget *>(QStringLiteral("table")));
+    EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("lamp")));
 }
 
 TEST_F(FormBuilderTest, BrokenDocumentBuildsNothing)

@@ -1,6 +1,7 @@
 #include "kformbuilder.h"
 
-#include "formpreparation.h"
+#include "properties.h"
+#include "systemkindforms.h"
 #include "widgetclasstable.h"
 
 #include <QBuffer>
@@ -79,6 +80,25 @@ QWidget *KFormBuilder::load(QIODevice *device, QWidget *parentWidget)
     }
     m_baseClasses.clear();
     return root;
+}
+
+void KFormBuilder::save(QIODevice *device, QWidget *widget)
+{
+    QBuffer qtDocument;
+    qtDocument.open(QIODevice::WriteOnly);
+    QFormBuilder::save(&qtDocument, widget);
+    QString errorMessage;
+    if (!finishSavedForm(qtDocument.data(), widget, *device, &errorMessage))
+        qWarning("%s", qPrintable(errorMessage));
+}
+
+DomProperty *KFormBuilder::createProperty(QObject *object, const QString &propertyName, const QVariant &value)
+{
+    // Qt's writer has no element for the system's types; they are added
+    // when the document is written again in the system's format.
+    if (isSystemValueType(value.userType()))
+        return nullptr;
+    return QFormBuilder::createProperty(object, propertyName, value);
 }
 
 QWidget *KFormBuilder::createWidget(const QString &className, QWidget *parentWidget, const QString &name)

@@ -22,6 +22,10 @@ public:
     ~KFormBuilder() override;
 
     QWidget *load(QIODevice *device, QWidget *parentWidget = nullptr) override;
+    // Writes the form of `widget` in this system's form format, the
+    // properties of the system's value types included.
+    void save(QIODevice *device, QWidget *widget) override;
+
     // Why the last load failed: the document's own fault (with line and
     // column) or the builder's.
     QString loadError() const;
@@ -35,6 +39,7 @@ protected:
     QWidget *createWidget(const QString &className, QWidget *parentWidget, const QString &name) override;
     QLayout *createLayout(const QString &layoutName, QObject *parent, const QString &name) override;
     void updateCustomWidgets() override;
+    DomProperty *createProperty(QObject *object, const QString &propertyName, const QVariant &value) override;
 
 private:
     QWidget *createFromPlugin(const QString &className, QWidget *parent);

@@ -669,6 +669,13 @@ bool isSystemPropertyKind(const DomProperty *property)
     return property->kind() >= DomProperty::CustomType;
 }
 
+bool isSystemValueType(int userType)
+{
+    return userType == systemTypeId<CustomType>("CustomType") || userType == systemTypeId<BorderType>("BorderType")
+           || userType == systemTypeId<Style>("Style") || userType == systemTypeId<AddressInfo>("AddressInfo")
+           || userType == systemTypeId<KAction>("KAction") || userType == systemTypeId<KColor>("KColor");
+}
+
 QVariant domPropertyToVariant(const DomProperty *p)
 {
     switch (p->kind()) {

@@ -29,5 +29,8 @@ DomProperty *variantToDomProperty(const QMetaObject *meta, const QString &name, 
 
 // Whether an element holds one of this system's own kinds.
 bool isSystemPropertyKind(const DomProperty *property);
+// Whether values of a type are written as one of those kinds: custom types,
+// border kinds, styles, tag addresses, actions and theme colours.
+bool isSystemValueType(int userType);
 
 #endif // PROPERTIES_H

@@ -198,6 +198,35 @@ TEST_F(FormBuilderTest, BuildsKControlsContainersLayoutsAndConnections)
     EXPECT_TRUE(entry->text().isEmpty()) << "the connection with a missing sender is skipped, the next one made";
 }
 
+TEST_F(FormBuilderTest, SavedFormLoadsAgainWithTheSystemKinds)
+{
+    builder.setPluginPath(QStringList());
+    const auto screen = load(screenForm());
+    ASSERT_TRUE(screen);
+
+    QByteArray saved;
+    QBuffer device(&saved);
+    device.open(QIODevice::WriteOnly);
+    MessageCapture capture;
+    builder.save(&device, screen.get());
+    for (const char *name : {"OnAction", "styles", "ctrlEnable", "bordertype"})
+        EXPECT_TRUE(capture.linesContaining(QLatin1String(name)).isEmpty()) << qPrintable(capture.lines().join('\n'));
+    EXPECT_TRUE(saved.contains("<kaction>")) << saved.constData();
+
+    // Qt's writer names each class as its meta-object does; the stand-ins
+    // take the names of the K classes they stand for.
+    const auto again = load(QString::fromUtf8(saved).replace(QStringLiteral("\"TestK"), QStringLiteral("\"K")));
+    ASSERT_TRUE(again) << qPrintable(builder.loadError()) << saved.constData();
+    auto *button = again->findChild<TestKButton *>(QStringLiteral("startButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->onAction(), openScreenAction());
+    EXPECT_EQ(button->styles().getTextColor(), QColor(4, 5, 6));
+    EXPECT_EQ(button->property("ctrlEnable").value<AddressInfo>().getAddress(), QStringLiteral("LW20"));
+    auto *lamp = again->findChild<TestKLamp *>(QStringLiteral("lamp"));
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->property("bordertype").value<BorderType>().getBorderInfo(), BorderType::Round);
+}
+
 TEST_F(FormBuilderTest, RegistryHoldsTheBuiltInContainersOnceThePathsAreSet)
 {
     EXPECT_TRUE(builder.customWidgetRegistry().isEmpty());
@@ -282,6 +311,7 @@ TEST_F(FormBuilderTest, LoadsADocumentWithEveryElementClass)
         EXPECT_TRUE(capture.contains(QStringLiteral("QFormBuilder was unable to create a widget of the class 'KScreen'.")));
     }
 
+    const MessageCapture qtReaderNotes;
     const auto screen = load(QString(document).replace(QStringLiteral("class=\"KScreen\""), QStringLiteral("class=\"QWidget\"")));
     ASSERT_TRUE(screen) << qPrintable(builder.loadError());
     const CustomType mode = screen->property("displayMode").value<CustomType>();

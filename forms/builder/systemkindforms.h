@@ -1,5 +1,5 @@
-#ifndef FORMPREPARATION_H
-#define FORMPREPARATION_H
+#ifndef SYSTEMKINDFORMS_H
+#define SYSTEMKINDFORMS_H
 
 #include <QByteArray>
 #include <QHash>
@@ -8,6 +8,11 @@
 #include <QVector>
 
 class QIODevice;
+class QObject;
+
+// Qt's form builder knows neither the system's form format details nor its
+// property kinds; forms pass through it in both directions with the kinds
+// taken out and put back by object name.
 
 // A property of one of the system's own kinds, taken out of a form for
 // Qt's builder, whose reader does not know these kinds.
@@ -33,4 +38,10 @@ struct PreparedForm
 
 PreparedForm prepareForm(QIODevice &device);
 
-#endif // FORMPREPARATION_H
+// Writes the document that Qt's builder saved from `root` again with this
+// system's document classes, adding to each named widget, layout and action
+// the properties of the system's value types that Qt cannot write. False,
+// with `errorMessage` set, when Qt's document cannot be read.
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage);
+
+#endif // SYSTEMKINDFORMS_H

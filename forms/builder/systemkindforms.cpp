@@ -1,12 +1,27 @@
-#include "formpreparation.h"
+#include "systemkindforms.h"
 
 #include "formdocument.h"
 #include "properties.h"
 #include "ui4.h"
 
 #include <QBuffer>
+#include <QMetaProperty>
 
 namespace {
+
+// The object an element stands for. Qt's writer names objects by their
+// "objectName" property instead of the name attribute.
+template <typename Element>
+QString nameOf(const Element *element)
+{
+    if (element->hasAttributeName())
+        return element->attributeName();
+    for (const DomProperty *property : element->elementProperty()) {
+        if (property->attributeName() == QLatin1String("objectName") && property->kind() == DomProperty::String)
+            return property->elementString()->text();
+    }
+    return QString();
+}
 
 // Walks the tree and takes every property of the system's kinds out of it.
 class SystemKindCollector
@@ -16,7 +31,7 @@ public:
 
     void visit(DomWidget *widget)
     {
-        takeProperties(widget, widget->attributeName());
+        takeProperties(widget);
         dropSystemKinds(widget, &DomWidget::elementAttribute, &DomWidget::setElementAttribute);
         for (DomWidget *child : widget->elementWidget())
             visit(child);
@@ -37,7 +52,7 @@ public:
 private:
     void visit(DomLayout *layout)
     {
-        takeProperties(layout, layout->attributeName());
+        takeProperties(layout);
         dropSystemKinds(layout, &DomLayout::elementAttribute, &DomLayout::setElementAttribute);
         for (DomLayoutItem *item : layout->elementItem()) {
             if (item->elementWidget())
@@ -51,13 +66,13 @@ private:
 
     void visit(DomAction *action)
     {
-        takeProperties(action, action->attributeName());
+        takeProperties(action);
         dropSystemKinds(action, &DomAction::elementAttribute, &DomAction::setElementAttribute);
     }
 
     void visit(DomActionGroup *group)
     {
-        takeProperties(group, group->attributeName());
+        takeProperties(group);
         dropSystemKinds(group, &DomActionGroup::elementAttribute, &DomActionGroup::setElementAttribute);
         for (DomAction *action : group->elementAction())
             visit(action);
@@ -92,8 +107,9 @@ private:
     }
 
     template <typename Element>
-    void takeProperties(Element *element, const QString &objectName)
+    void takeProperties(Element *element)
     {
+        const QString objectName = nameOf(element);
         extract(element, &Element::elementProperty, &Element::setElementProperty, [&](DomProperty *property) {
             const QVariant value = domPropertyToVariant(property);
             if (value.isValid())
@@ -111,7 +127,87 @@ private:
     }
 };
 
+// Adds the properties of the system's types back to the saved tree.
+class SystemKindWriter
+{
+public:
+    explicit SystemKindWriter(QObject *root) : m_root(root) {}
+
+    void visit(DomWidget *widget)
+    {
+        addProperties(widget);
+        for (DomWidget *child : widget->elementWidget())
+            visit(child);
+        for (DomLayout *layout : widget->elementLayout())
+            visit(layout);
+        for (DomAction *action : widget->elementAction())
+            addProperties(action);
+    }
+
+private:
+    void visit(DomLayout *layout)
+    {
+        addProperties(layout);
+        for (DomLayoutItem *item : layout->elementItem()) {
+            if (item->elementWidget())
+                visit(item->elementWidget());
+            else if (item->elementLayout())
+                visit(item->elementLayout());
+        }
+    }
+
+    QObject *objectByName(const QString &name) const
+    {
+        if (m_root->objectName() == name)
+            return m_root;
+        return m_root->findChild<QObject *>(name);
+    }
+
+    template <typename Element>
+    void addProperties(Element *element)
+    {
+        const QString objectName = nameOf(element);
+        QObject *object = objectName.isEmpty() ? nullptr : objectByName(objectName);
+        if (!object)
+            return;
+        QList<DomProperty *> properties = element->elementProperty();
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.isStored(object))
+                add(properties, meta, QString::fromLatin1(property.name()), property.read(object));
+        }
+        for (const QByteArray &name : object->dynamicPropertyNames())
+            add(properties, meta, QString::fromUtf8(name), object->property(name.constData()));
+        element->setElementProperty(properties);
+    }
+
+    static void add(QList<DomProperty *> &properties, const QMetaObject *meta, const QString &name, const QVariant &value)
+    {
+        if (!isSystemValueType(value.userType()))
+            return;
+        if (DomProperty *property = variantToDomProperty(meta, name, value))
+            properties.append(property);
+    }
+
+    QObject *m_root;
+};
+
 } // namespace
+
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage)
+{
+    QBuffer buffer;
+    buffer.setData(qtDocument);
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<DomUI> ui = FormDocument::read(buffer, errorMessage);
+    if (!ui)
+        return false;
+    if (ui->elementWidget())
+        SystemKindWriter(root).visit(ui->elementWidget());
+    FormDocument::write(*ui, device);
+    return true;
+}
 
 PreparedForm prepareForm(QIODevice &device)
 {

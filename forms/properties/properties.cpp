@@ -449,7 +449,7 @@ void writeKColor(const KColor &value, DomProperty *property)
 }
 
 // Values of the system's types are written by the property's name.
-bool writeSystemValue(const QString &name, const QVariant &value, DomProperty *property)
+void writeSystemValue(const QString &name, const QVariant &value, DomProperty *property)
 {
     static const QStringList actionNames{
         QStringLiteral("clickedaction"), QStringLiteral("pressedaction"), QStringLiteral("releasedaction"),
@@ -468,9 +468,7 @@ bool writeSystemValue(const QString &name, const QVariant &value, DomProperty *p
         writeAction(valueAs<KAction>(value, "KAction"), property);
     else if (lower == QLatin1String("zqcolor"))
         writeKColor(valueAs<KColor>(value, "KColor"), property);
-    else
-        return false;
-    return true;
+    // Under any other name the element keeps its name alone.
 }
 
 DomString *writeString(const QString &text, bool translatable)

@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QIcon>
+#include <QPixmap>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -361,4 +365,32 @@ TEST_F(PropertiesTest, UnsupportedValuesWriteNothing)
     EXPECT_EQ(variantToDomProperty(nullptr, "picture", QPixmap(4, 4)), nullptr);
     EXPECT_TRUE(capture.contains(
         QStringLiteral("Designer: The property picture could not be written. The type QPixmap is not supported yet.")));
+}
+
+TEST_F(PropertiesTest, PixmapsAndIconsLoadFromTheWorkingDirectory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPixmap picture(8, 6);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("lamp.png"))));
+
+    const auto pixmap = readElement("<property name=\"pixmap\"><pixmap>lamp.png</pixmap></property>");
+    EXPECT_EQ(domPropertyToVariant(nullptr, pixmap.get(), folder.path()).value<QPixmap>().size(), QSize(8, 6));
+    EXPECT_TRUE(domPropertyToVariant(nullptr, pixmap.get(), QString()).value<QPixmap>().isNull());
+
+    const auto icon = readElement("<property name=\"icon\"><iconset><normaloff>lamp.png</normaloff></iconset></property>");
+    const QIcon read = domPropertyToVariant(nullptr, icon.get(), folder.path()).value<QIcon>();
+    EXPECT_EQ(read.availableSizes(), (QList<QSize>{QSize(8, 6)}));
+}
+
+TEST_F(PropertiesTest, PropertiesWithoutStandardSetterAreMarked)
+{
+    const std::unique_ptr<DomProperty> cursor(
+        variantToDomProperty(&QTextEdit::staticMetaObject, "cursor", QCursor(Qt::IBeamCursor)));
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(elementText(*cursor).toStdString(),
+              "<property name=\"cursor\" stdset=\"0\"><cursorShape>IBeamCursor</cursorShape></property>");
+    const std::unique_ptr<DomProperty> plain(variantToDomProperty(&QWidget::staticMetaObject, "cursor", QCursor(Qt::IBeamCursor)));
+    EXPECT_FALSE(plain->hasAttributeStdset());
 }

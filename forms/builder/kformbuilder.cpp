@@ -128,12 +128,17 @@ QWidget *KFormBuilder::createWidget(const QString &className, QWidget *parentWid
     else
         widget = createFromPlugin(className, parent);
     if (!widget) {
+        // Base classes that lead back to a class already tried (a form may
+        // declare A on B and B on A) end the fallback instead of recursing.
         const QString baseClass = m_baseClasses.value(className);
-        if (!baseClass.isEmpty() && baseClass != className) {
+        if (!baseClass.isEmpty() && baseClass != className && !m_fallbackChain.contains(baseClass)) {
             builderWarning("QFormBuilder was unable to create a custom widget of the class '%1'; "
                            "defaulting to base class '%2'.",
                            className, baseClass);
-            return createWidget(baseClass, parentWidget, name);
+            m_fallbackChain.append(className);
+            widget = createWidget(baseClass, parentWidget, name);
+            m_fallbackChain.removeLast();
+            return widget;
         }
         builderWarning("QFormBuilder was unable to create a widget of the class '%1'.", className);
         return nullptr;

@@ -47,6 +47,7 @@ private:
     QMap<QString, QDesignerCustomWidgetInterface *> m_registry;
     std::array<std::unique_ptr<KContainerPlugin>, 4> m_containers;
     QHash<QString, QString> m_baseClasses;
+    QStringList m_fallbackChain;
     QString m_documentError;
 };
 

@@ -253,6 +253,8 @@ TEST_F(FormBuilderTest, UnknownClassesFallBackToTheDeclaredBase)
          "QFormBuilder was unable to create a custom widget of the class 'KSymbol79'; defaulting to base class 'QWidget'."},
         {"<widget class=\"KHLine\" name=\"w\"/>", customWidget("KHLine", "QFrame"), "QFrame",
          "QFormBuilder was unable to create a custom widget of the class 'KHLine'; defaulting to base class 'QFrame'."},
+        {"<widget class=\"KLoopA\" name=\"w\"/>", customWidget("KLoopA", "KLoopB") + customWidget("KLoopB", "KLoopA"),
+         nullptr, "QFormBuilder was unable to create a widget of the class 'KLoopB'."},
         {"<widget class=\"kbutton\" name=\"w\"/>", QString(), nullptr,
          "QFormBuilder was unable to create a widget of the class 'kbutton'."},
         {"<widget class=\"\" name=\"w\"/>", QString(), nullptr,

@@ -117,22 +117,104 @@ DomColor *writeColor(const QColor &color)
 
 // ---- Brushes and palettes ----
 
+QGradient readGradient(const DomGradient *dom)
+{
+    const auto type = static_cast<QGradient::Type>(
+        enumValueOrFirst(QGradient::staticMetaObject, "Type", dom->attributeType()));
+    QGradient gradient;
+    switch (type) {
+    case QGradient::RadialGradient:
+        gradient = QRadialGradient(QPointF(dom->attributeCentralX(), dom->attributeCentralY()), dom->attributeRadius(),
+                                   QPointF(dom->attributeFocalX(), dom->attributeFocalY()));
+        break;
+    case QGradient::ConicalGradient:
+        gradient = QConicalGradient(QPointF(dom->attributeCentralX(), dom->attributeCentralY()), dom->attributeAngle());
+        break;
+    default:
+        gradient = QLinearGradient(QPointF(dom->attributeStartX(), dom->attributeStartY()),
+                                   QPointF(dom->attributeEndX(), dom->attributeEndY()));
+        break;
+    }
+    gradient.setSpread(static_cast<QGradient::Spread>(
+        enumValueOrFirst(QGradient::staticMetaObject, "Spread", dom->attributeSpread())));
+    gradient.setCoordinateMode(static_cast<QGradient::CoordinateMode>(
+        enumValueOrFirst(QGradient::staticMetaObject, "CoordinateMode", dom->attributeCoordinateMode())));
+    for (const DomGradientStop *stop : dom->elementGradientStop())
+        gradient.setColorAt(stop->attributePosition(), readColor(stop->elementColor()));
+    return gradient;
+}
+
+DomGradient *writeGradient(const QGradient &gradient)
+{
+    auto *dom = new DomGradient;
+    const QMetaObject &meta = QGradient::staticMetaObject;
+    dom->setAttributeType(enumKey(meta, "Type", gradient.type()));
+    dom->setAttributeSpread(enumKey(meta, "Spread", gradient.spread()));
+    dom->setAttributeCoordinateMode(enumKey(meta, "CoordinateMode", gradient.coordinateMode()));
+    switch (gradient.type()) {
+    case QGradient::LinearGradient: {
+        const auto &linear = static_cast<const QLinearGradient &>(gradient);
+        dom->setAttributeStartX(linear.start().x());
+        dom->setAttributeStartY(linear.start().y());
+        dom->setAttributeEndX(linear.finalStop().x());
+        dom->setAttributeEndY(linear.finalStop().y());
+        break;
+    }
+    case QGradient::RadialGradient: {
+        const auto &radial = static_cast<const QRadialGradient &>(gradient);
+        dom->setAttributeCentralX(radial.center().x());
+        dom->setAttributeCentralY(radial.center().y());
+        dom->setAttributeFocalX(radial.focalPoint().x());
+        dom->setAttributeFocalY(radial.focalPoint().y());
+        dom->setAttributeRadius(radial.radius());
+        break;
+    }
+    case QGradient::ConicalGradient: {
+        const auto &conical = static_cast<const QConicalGradient &>(gradient);
+        dom->setAttributeCentralX(conical.center().x());
+        dom->setAttributeCentralY(conical.center().y());
+        dom->setAttributeAngle(conical.angle());
+        break;
+    }
+    default:
+        break;
+    }
+    QList<DomGradientStop *> stops;
+    for (const QGradientStop &stop : gradient.stops()) {
+        auto *element = new DomGradientStop;
+        element->setAttributePosition(stop.first);
+        element->setElementColor(writeColor(stop.second));
+        stops.append(element);
+    }
+    dom->setElementGradientStop(stops);
+    return dom;
+}
+
 QBrush readBrush(const DomBrush *brush)
 {
     if (!brush)
         return QBrush();
     const auto style = static_cast<Qt::BrushStyle>(
         enumValueOrFirst(qtNamespace(), "BrushStyle", brush->attributeBrushStyle()));
-    if (brush->kind() == DomBrush::Color)
+    switch (brush->kind()) {
+    case DomBrush::Color:
         return QBrush(readColor(brush->elementColor()), style);
-    return QBrush(style);
+    case DomBrush::Gradient:
+        return QBrush(readGradient(brush->elementGradient()));
+    default:
+        // A texture brush names a pixmap file; without one it is its style alone.
+        return QBrush(style);
+    }
 }
 
 DomBrush *writeBrush(const QBrush &brush)
 {
     auto *element = new DomBrush;
     element->setAttributeBrushStyle(enumKey(qtNamespace(), "BrushStyle", brush.style()));
-    element->setElementColor(writeColor(brush.color()));
+    if (brush.gradient())
+        element->setElementGradient(writeGradient(*brush.gradient()));
+    else
+        element->setElementColor(writeColor(brush.color()));
     return element;
 }
 

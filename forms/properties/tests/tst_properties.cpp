@@ -359,6 +359,24 @@ TEST_F(PropertiesTest, FontsAndPalettesRoundTrip)
     EXPECT_EQ(readPalette.color(QPalette::Disabled, QPalette::WindowText), QColor(9, 8, 7));
 }
 
+TEST_F(PropertiesTest, GradientBrushesRoundTrip)
+{
+    QRadialGradient radial(QPointF(0.5, 0.4), 0.3, QPointF(0.45, 0.35));
+    radial.setSpread(QGradient::ReflectSpread);
+    radial.setCoordinateMode(QGradient::ObjectBoundingMode);
+    radial.setColorAt(0.0, QColor(1, 2, 3));
+    radial.setColorAt(1.0, QColor(4, 5, 6, 7));
+    QConicalGradient conical(QPointF(1, 2), 90);
+    conical.setColorAt(0.5, Qt::green);
+    for (const QBrush &brush : {QBrush(radial), QBrush(conical), QBrush(QLinearGradient(0, 0, 1, 1)),
+                                QBrush(Qt::red, Qt::Dense4Pattern)}) {
+        const std::unique_ptr<DomProperty> element(variantToDomProperty(nullptr, "background", brush));
+        ASSERT_TRUE(element);
+        const QBrush read = domPropertyToVariant(nullptr, element.get()).value<QBrush>();
+        EXPECT_EQ(read, brush) << qPrintable(elementText(*element));
+    }
+}
+
 TEST_F(PropertiesTest, UnsupportedValuesWriteNothing)
 {
     MessageCapture capture;

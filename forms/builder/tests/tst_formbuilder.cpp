@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -329,6 +330,21 @@ TEST_F(FormBuilderTest, LoadsADocumentWithEveryElementClass)
     EXPECT_EQ(screen->property("themeColor").value<KColor>().getSpec(), KColor::LighterType);
     EXPECT_TRUE(screen->findChild<QTableWidget *>(QStringLiteral("table")));
     EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("lamp")));
+}
+
+TEST_F(FormBuilderTest, LoadsAndShowsAStandardForm)
+{
+    QFile file(QStringLiteral(FORMDOM_TEST_DATA "/standard.ui"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    MessageCapture capture;
+    const std::unique_ptr<QWidget> screen(builder.load(&file));
+    ASSERT_TRUE(screen) << qPrintable(builder.loadError());
+    EXPECT_EQ(capture.linesContaining(QStringLiteral("PumpGauge")).size(), 1) << "the custom class falls back to its base";
+    EXPECT_TRUE(screen->findChild<QPushButton *>(QStringLiteral("startButton")));
+    screen->show();
+    const QImage image = screen->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), screen->size() * screen->devicePixelRatioF());
 }
 
 TEST_F(FormBuilderTest, BrokenDocumentBuildsNothing)

@@ -1,4 +1,5 @@
 #include "addressinfo.h"
+#include "metaenumkeys.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -104,4 +105,24 @@ QDomElement CommonDomNode::exportdomnode(const QString &tag, const QString &text
     QDomElement element = doc.createElement(tag);
     element.appendChild(doc.createTextNode(text));
     return element;
+}
+
+QStringList AddressInfo::getEnumStringList(const QString &enumName)
+{
+    return metaEnumKeys(staticMetaObject, enumName);
+}
+
+AddressInfo::RWFlag AddressInfo::toRWFlag(const QString &text)
+{
+    return static_cast<RWFlag>(metaEnumPosition(staticMetaObject, QStringLiteral("RWFlag"), text, ReadWrite));
+}
+
+AddressInfo::Connection AddressInfo::toConnection(const QString &)
+{
+    return LocalInternalMemory;
+}
+
+AddressInfo::ComponentType AddressInfo::toComponentType(const QString &)
+{
+    return At;
 }

@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QDomDocument;
 class QDomElement;
@@ -51,6 +52,15 @@ public:
     ComponentType getComponentType() const { return m_componentType; }
 
     QDomElement exportDomNode(QDomDocument &doc) const;
+
+    // Forms store the enumerations as key texts: the keys of the enumeration
+    // of that name, and the value of a key text. A connection and a component
+    // type have one value only, whatever the text says; an unknown flag text
+    // means ReadWrite.
+    static QStringList getEnumStringList(const QString &enumName);
+    static RWFlag toRWFlag(const QString &text);
+    static Connection toConnection(const QString &text);
+    static ComponentType toComponentType(const QString &text);
     static AddressInfo getInstance(QDomElement &element);
 
 private:

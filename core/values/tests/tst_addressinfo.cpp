@@ -160,3 +160,23 @@ TEST(CommonDomNode, MakesElementWithOneTextNode)
     EXPECT_TRUE(element.firstChild().isText());
     EXPECT_EQ(element.text(), "a<b");
 }
+
+TEST(AddressInfo, KeyTextsGiveFixedValues)
+{
+    EXPECT_EQ(AddressInfo::getEnumStringList(QStringLiteral("RWFlag")),
+              (QStringList{"Readonly", "Writeonly", "ReadWrite"}));
+    EXPECT_EQ(AddressInfo::getEnumStringList(QStringLiteral("Type")),
+              (QStringList{"PlcWord", "PlcBit", "InternalWord", "InternalBit", "constant"}));
+    EXPECT_TRUE(AddressInfo::getEnumStringList(QStringLiteral("Nothing")).isEmpty());
+
+    const struct { const char *text; AddressInfo::RWFlag flag; } flags[] = {
+        {"Readonly", AddressInfo::Readonly}, {"Writeonly", AddressInfo::Writeonly},
+        {"ReadWrite", AddressInfo::ReadWrite}, {"writeonly", AddressInfo::ReadWrite}, {"", AddressInfo::ReadWrite},
+    };
+    for (const auto &c : flags)
+        EXPECT_EQ(AddressInfo::toRWFlag(QLatin1String(c.text)), c.flag) << c.text;
+    for (const char *text : {"LocalInternalMemory", "Local Internal Memory", "1 - Connection 1"})
+        EXPECT_EQ(AddressInfo::toConnection(QLatin1String(text)), AddressInfo::LocalInternalMemory) << text;
+    for (const char *text : {"At", "@"})
+        EXPECT_EQ(AddressInfo::toComponentType(QLatin1String(text)), AddressInfo::At) << text;
+}

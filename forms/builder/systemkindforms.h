@@ -1,0 +1,47 @@
+#ifndef SYSTEMKINDFORMS_H
+#define SYSTEMKINDFORMS_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QIODevice;
+class QObject;
+
+// Qt's form builder knows neither the system's form format details nor its
+// property kinds; forms pass through it in both directions with the kinds
+// taken out and put back by object name.
+
+// A property of one of the system's own kinds, taken out of a form for
+// Qt's builder, whose reader does not know these kinds.
+struct HeldProperty
+{
+    QString objectName;
+    QByteArray name;
+    QVariant value;
+};
+
+// A form read with this system's document classes and written again
+// without the system's property kinds, which are held aside by the name of
+// the object they belong to.
+struct PreparedForm
+{
+    bool ok = false;
+    QString errorMessage;
+    QByteArray document;
+    QVector<HeldProperty> held;
+    // The base class each custom widget class of the form declares.
+    QHash<QString, QString> baseClasses;
+};
+
+PreparedForm prepareForm(QIODevice &device);
+
+// Writes the document that Qt's builder saved from `root` again with this
+// system's document classes, adding to each named widget, layout and action
+// the properties of the system's value types that Qt cannot write. False,
+// with `errorMessage` set, when Qt's document cannot be read.
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage);
+
+#endif // SYSTEMKINDFORMS_H

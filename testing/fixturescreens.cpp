@@ -1,6 +1,7 @@
 #include "fixturescreens.h"
 
 #include "apppaths.h"
+#include "controlkinds.h"
 #include "imagecollection.h"
 #include "imagecompiler.h"
 #include "kaction.h"
@@ -199,6 +200,7 @@ private:
 bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, const QString &appDir, QString *error)
 {
     ApplicationDirScope scope(appDir);
+    ControlKinds::registerAll();
     ImageCollection::drop();
     ImageCollection::newCollection();
     ImageCollection::blockCollection(false);

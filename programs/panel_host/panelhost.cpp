@@ -2,6 +2,7 @@
 
 #include "communicator.h"
 #include "communicatorcontroller.h"
+#include "controlkinds.h"
 #include "communicatorinterface.h"
 #include "debuglog.h"
 #include "debugservice.h"
@@ -219,6 +220,7 @@ void PanelHost::connectActionProcessors()
 
 bool PanelHost::startDisplay()
 {
+    ControlKinds::registerAll();
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
     QString error;

@@ -1,0 +1,8 @@
+#include "controlkinds.h"
+
+#include "shapekinds.h"
+
+void ControlKinds::registerAll()
+{
+    ShapeKinds::registerAll();
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes the placeholder theme textures and their resource file.
+
+The panels' themes name 75 texture pictures; ours are small generated
+patterns (a two-colour weave whose colours and period come from the file
+name), written as PNG under the names the themes use. Qt reads a picture by
+its content, so the .jpg and .gif names load as they are.
+
+usage: make_placeholders.py OUTDIR NAME...
+"""
+import hashlib
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 32
+
+
+def png(width, height, pixel):
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+def texture(name):
+    digest = hashlib.sha1(name.encode()).digest()
+    first, second = digest[0:3], digest[3:6]
+    period = 4 + digest[6] % 12
+    return png(SIZE, SIZE, lambda x, y: first if ((x // period) + (y // period)) % 2 else second)
+
+
+def main():
+    out, names = sys.argv[1], sorted(set(sys.argv[2:]))
+    os.makedirs(os.path.join(out, "back"), exist_ok=True)
+    for name in names:
+        with open(os.path.join(out, "back", name), "wb") as f:
+            f.write(texture(name))
+    with open(os.path.join(out, "themetextures.qrc"), "w") as f:
+        f.write('<RCC>\n  <qresource prefix="/lib/images">\n')
+        for name in names:
+            f.write('    <file>back/%s</file>\n' % name)
+        f.write("  </qresource>\n</RCC>\n")
+
+
+if __name__ == "__main__":
+    main()

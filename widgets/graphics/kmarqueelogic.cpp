@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-#include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace KMarqueeLogic {
@@ -67,6 +67,20 @@ QList<int> bitwiseStates(qint64 v, const QStringList &mappingValues, int statesU
         }
     }
     return active;
+}
+
+TagBits tagBits(int dataType)
+{
+    static const TagBits types[] = {{"bit", 2},      {"int(8)", 8},   {"uint(8)", 8},
+                                    {"int(16)", 16}, {"uint(16)", 16}, {"Int(32)", 32},
+                                    {"uint(32)", 32}, {"float", 0},   {"Ascii", 8}};
+    return dataType >= 0 && dataType < int(std::size(types)) ? types[dataType] : TagBits{"NULL", 0};
+}
+
+bool tooManyBitwiseStates(int dataType, int statesUsed, bool bitwise)
+{
+    const TagBits tag = tagBits(dataType);
+    return bitwise && tag.bits < statesUsed && qstrcmp(tag.name, "bit") != 0;
 }
 
 QString verticalText(const QString &text)

@@ -36,6 +36,19 @@ int numericState(qint64 v, const QStringList &mappingValues, int statesUsed, int
 // order within a bit.
 QList<int> bitwiseStates(qint64 v, const QStringList &mappingValues, int statesUsed);
 
+// The name of a tag data type and how many states its bits can map; "NULL"
+// and 0 for a type that maps none.
+struct TagBits
+{
+    const char *name;
+    int bits;
+};
+TagBits tagBits(int dataType);
+
+// A bitwise table with more states than the tag has bits cannot show them
+// all; a bit tag is never reported.
+bool tooManyBitwiseStates(int dataType, int statesUsed, bool bitwise);
+
 // Each character on a line of its own.
 QString verticalText(const QString &text);
 

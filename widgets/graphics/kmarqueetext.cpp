@@ -70,9 +70,16 @@ void KMarqueeText::initWidget(KDataStream &stream)
 
 // ---- value observer -------------------------------------------------------
 
+TagSystem *KMarqueeText::projectTags()
+{
+    // Without a project there is no tag database to ask.
+    const QString project = getProject_ptr();
+    return project.isEmpty() ? nullptr : TagSystem::instance(project);
+}
+
 void KMarqueeText::update(QObject *, const QString &, const QByteArray &data)
 {
-    TagSystem *tags = TagSystem::instance(getProject_ptr());
+    TagSystem *tags = projectTags();
     if (!tags)
         return;
     QVariant value;
@@ -88,13 +95,13 @@ void KMarqueeText::bitupdate(QObject *, const QString &, bool value)
 
 bool KMarqueeText::isReadonce()
 {
-    TagSystem *tags = TagSystem::instance(getProject_ptr());
+    TagSystem *tags = projectTags();
     return tags && tags->isReadOnce(m_tagId);
 }
 
 bool KMarqueeText::isBitType()
 {
-    TagSystem *tags = TagSystem::instance(getProject_ptr());
+    TagSystem *tags = projectTags();
     return tags && tags->isBitType(m_tagId);
 }
 
@@ -117,8 +124,8 @@ void KMarqueeText::setTagID(int id)
 {
     if (id != -1)
         m_tagId = id;
-    TagSystem *tags = TagSystem::instance(getProject_ptr());
-    if (!tags)
+    TagSystem *tags = projectTags();
+    if (!tags || m_tagId == -1)
         return;
     bool ok = false;
     const CommunicatorCommand found = tags->getCommunicatorCommandByIndex(m_tagId, ok);
@@ -212,21 +219,15 @@ QFont KMarqueeText::stateFont(int state) const
 
 bool KMarqueeText::runCompile(QStringList &, QStringList &warnings)
 {
-    struct TypeInfo { const char *name; int bits; };
-    static const TypeInfo types[] = {{"bit", 2}, {"int(8)", 8}, {"uint(8)", 8}, {"int(16)", 16},
-                                     {"uint(16)", 16}, {"Int(32)", 32}, {"uint(32)", 32},
-                                     {"float", 0}, {"Ascii", 8}};
-    TagSystem *tags = TagSystem::instance(getProject_ptr());
+    TagSystem *tags = projectTags();
     const int type = tags ? tags->getDataTypeByID(m_tagId) : -1;
-    const TypeInfo info = type >= 0 && type < int(std::size(types)) ? types[type] : TypeInfo{"NULL", 0};
-    if (info.bits < m_statesUsed && m_mappingType == KMultiStateControlEnums::Bitwise
-        && qstrcmp(info.name, "bit") != 0) {
-        warnings.append(tr("Tag type %1 but there are %2 states for Bitwise")
-                            .arg(QLatin1String(info.name))
-                            .arg(m_statesUsed));
-        return false;
-    }
-    return true;
+    if (!KMarqueeLogic::tooManyBitwiseStates(type, m_statesUsed,
+                                             m_mappingType == KMultiStateControlEnums::Bitwise))
+        return true;
+    warnings.append(tr("Tag type %1 but there are %2 states for Bitwise")
+                        .arg(QLatin1String(KMarqueeLogic::tagBits(type).name))
+                        .arg(m_statesUsed));
+    return false;
 }
 
 // ---- settings ---------------------------------------------------------------

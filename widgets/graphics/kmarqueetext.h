@@ -9,6 +9,8 @@
 
 #include <QBasicTimer>
 
+class TagSystem;
+
 // The head of the marquee's compiled record; one state record per state follows.
 struct armKMarqueeTextHead
 {
@@ -146,6 +148,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    TagSystem *projectTags();
     void updateTimer();
     void stopTimers();
     int textWidth(const QString &text) const;

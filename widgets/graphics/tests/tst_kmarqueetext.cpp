@@ -68,6 +68,23 @@ TEST(MarqueeLogicTest, OffsetStartsOverAtThePeriod)
     EXPECT_TRUE(verticalText(QString()).isNull());
 }
 
+TEST(MarqueeLogicTest, CompileCheckReportsMoreBitwiseStatesThanTagBits)
+{
+    const struct { int type; int states; bool bitwise; bool reported; const char *name; } cases[] = {
+        {3, 20, true, true, "int(16)"},
+        {3, 20, false, false, "int(16)"},
+        {3, 16, true, false, "int(16)"},
+        {0, 200, true, false, "bit"},      // a bit tag is never reported
+        {7, 1, true, true, "float"},
+        {42, 1, true, true, "NULL"},
+        {-1, 0, true, false, "NULL"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(tooManyBitwiseStates(c.type, c.states, c.bitwise), c.reported) << c.type << " " << c.states;
+        EXPECT_STREQ(tagBits(c.type).name, c.name);
+    }
+}
+
 class FixedAlarms : public KAlarmTextSource
 {
 public:

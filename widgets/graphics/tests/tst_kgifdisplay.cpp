@@ -213,6 +213,29 @@ TEST_F(GifDisplayTest, CompiledRecordRestoresPictureGeometryAndPausedWhenDisable
     EXPECT_EQ(panel.movie()->state(), QMovie::Running);
 }
 
+TEST_F(GifDisplayTest, DesignStreamCarriesPictureAndNameByVersion)
+{
+    KGifDisplay source;
+    const QString path = writeFile(dir, QStringLiteral("anim.gif"), gif);
+    source.setGifFile(path);
+    QByteArray bytes;
+    {
+        KDataStream out(&bytes, KDataStream::Write);
+        source.widgetStreamExport(out);
+    }
+    const struct { int version; bool picture; bool name; } cases[] = {
+        {4, false, false}, {5, true, false}, {7, true, false}, {8, true, true}};
+    for (const auto &c : cases) {
+        KGifDisplay target;
+        KDataStream in(bytes);
+        in.setKVersion(c.version);
+        target.widgetStreamImport(in);
+        EXPECT_EQ(target.pictureBytes() == gif, c.picture) << c.version;
+        EXPECT_EQ(target.getGifFile() == path, c.name) << c.version;
+        EXPECT_EQ(target.movieStart(), c.picture) << c.version;
+    }
+}
+
 TEST_F(GifDisplayTest, ReductionRunsTheConverterWithAnArgumentListInAPrivateFolder)
 {
     const QString log = dir.filePath(QStringLiteral("arguments.txt"));

@@ -93,6 +93,14 @@ void KMarqueeText::bitupdate(QObject *, const QString &, bool value)
         slotValueChanged(int(value));
 }
 
+void KMarqueeText::setTags(QList<int> &tags)
+{
+    if (tags.size() != 2)
+        return;
+    setActivationTag(tags.at(0));
+    m_tagId = tags.at(1);
+}
+
 bool KMarqueeText::isReadonce()
 {
     TagSystem *tags = projectTags();
@@ -107,7 +115,6 @@ bool KMarqueeText::isBitType()
 
 void KMarqueeText::takeValue(qint64 value)
 {
-    m_lastValue = value;
     slotValueChanged(stateUpdateWithStateMapping(value));
     updateTimer();
 }

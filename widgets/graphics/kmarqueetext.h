@@ -86,6 +86,9 @@ public:
     CommunicatorCommand *command() override { return &m_command; }
     int numberOfCommunicateCommand() override { return 1; }
     bool testAddressHit(const QString &) override { return true; }
+    // (activation tag, shown tag); a list of any other length is ignored.
+    QList<int> getTags() override { return {getActivationTag(), m_tagId}; }
+    void setTags(QList<int> &tags) override;
     bool isReadonce() override;
     bool isBitType() override;
     CommunicatorCommand *commandAt(int) override { return &m_command; }
@@ -158,7 +161,6 @@ private:
 
     int m_tagId = -1;
     CommunicatorCommand m_command;
-    qint64 m_lastValue = 0;
     int m_statesUsed = 1;
     QList<armI18nString> m_texts;
     QStringList m_mappingValues{QStringLiteral("0")};

@@ -147,6 +147,18 @@ TEST_F(MarqueeTextTest, HeadAndStatesAreRestored)
     EXPECT_TRUE(marquee.getText(300).isNull());
 }
 
+TEST_F(MarqueeTextTest, TagListHoldsActivationAndShownTag)
+{
+    KMarqueeText marquee;
+    QList<int> tags{7, 12};
+    marquee.setTags(tags);
+    EXPECT_EQ(marquee.getTags(), (QList<int>{7, 12}));
+    QList<int> wrong{1, 2, 3};
+    marquee.setTags(wrong);
+    EXPECT_EQ(marquee.tagID(), 12);
+    EXPECT_EQ(marquee.getActivationTag(), 7);
+}
+
 TEST_F(MarqueeTextTest, StateCountFromADamagedHeadIsClampedTo256)
 {
     KMarqueeText marquee;
@@ -224,6 +236,28 @@ TEST_F(MarqueeTextTest, TickScrollsByTheStepAndStartsOverAtTheTextWidth)
     marquee.scrollTick();
     marquee.refresh();
     EXPECT_EQ(marquee.scrollOffset(), marquee.scrollStep()) << "a refresh keeps the motion where it stood";
+}
+
+TEST_F(MarqueeTextTest, VerticalTextStartsOverAtItsMeasuredHeight)
+{
+    qApp->setProperty("wxr_env", true);
+    KMarqueeText marquee;
+    const QString text = QStringLiteral("ABCD");
+    restore(marquee, record({text}, KMarqueeText::Marquee, KMultiStateControlEnums::Numeric));
+    marquee.setTextOrientation(Qt::Vertical);
+    marquee.resize(30, 200);
+    rendered(&marquee);  // the paint measures the column of characters
+    const int extent = marquee.fontMetrics()
+                           .boundingRect(marquee.rect(), 0x24, verticalText(text))
+                           .height();
+    marquee.refresh();
+    ASSERT_EQ(marquee.scrollStep(), scrollStep(extent, text.size()));
+    int ticks = 0;
+    do {
+        marquee.scrollTick();
+        ++ticks;
+    } while (marquee.scrollOffset() != 0 && ticks < 1000);
+    EXPECT_EQ(ticks, (extent + marquee.scrollStep() - 1) / marquee.scrollStep());
 }
 
 TEST_F(MarqueeTextTest, WhichTimerRunsDependsOnStyleRuntimeAndSimulation)

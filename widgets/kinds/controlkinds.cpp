@@ -1,8 +1,12 @@
 #include "controlkinds.h"
 
+#include "kgraphicswidgets.h"
+#include "kwidgetfactory.h"
 #include "shapekinds.h"
 
 void ControlKinds::registerAll()
 {
     ShapeKinds::registerAll();
+    for (const QString &name : KGraphicsWidgets::classNames())
+        KWidgetFactory::registerKind(name, [name] { return KGraphicsWidgets::create(name, nullptr); });
 }

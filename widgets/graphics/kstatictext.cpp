@@ -1,0 +1,142 @@
+#include "kstatictext.h"
+
+#include "abstracti18nengine.h"
+#include "kcompileddata.h"
+#include "kgraphicsrecords.h"
+#include "kthemedbackground.h"
+
+#include <QPainter>
+
+namespace {
+
+KBrush colorBrush(int index)
+{
+    KBrush brush;
+    brush.setKColor(KColor(index));
+    return brush;
+}
+
+KPen colorPen(int index)
+{
+    KPen pen;
+    pen.setKBrush(colorBrush(index));
+    return pen;
+}
+
+} // namespace
+
+KStaticText::KStaticText(QWidget *parent)
+    : KControlBaseObject(parent, 0)
+{
+    setFillBrush(colorBrush(24));
+    setLinePen(colorPen(18));
+    setFontPen(colorPen(6));
+}
+
+int KStaticText::alignmentFlags(int type)
+{
+    static const int flags[] = {0x21, 0x24, 0x22, 0x81, 0x84, 0x82, 0x41, 0x44, 0x42};
+    return type >= 0 && type <= BottomRight ? flags[type] : 0;
+}
+
+void KStaticText::initWidget(KDataStream &stream)
+{
+    armKStaticText record;
+    KGraphicsRecords::readRaw(stream, record);
+    KCompiledData *pool = KCompiledData::getInstance();
+    KControlBaseObject::initWidget(pool, &record.base);
+    m_text = record.text;
+    m_recordValue = record.recordValue;
+    m_firstPaint = true;
+    KGraphicsRecords::readMouseTransparency(stream, this);
+}
+
+int KStaticText::currentLanguage() const
+{
+    const int language = AbstractI18NEngine::findCurrentLocaleIndex(const_cast<KStaticText *>(this));
+    return language >= 0 && language < armI18nString::Languages ? language : -1;
+}
+
+QString KStaticText::getText() const
+{
+    // External texts come from the animation service, which this runtime
+    // does not have yet: the text stays empty, as without that service.
+    if (useExternalText())
+        return QString();
+    const int language = currentLanguage();
+    return language < 0 ? QString() : KCompiledData::getInstance()->getString(m_text.text[language]);
+}
+
+void KStaticText::setText(const QString &text)
+{
+    m_overrideText = text;
+    update();
+}
+
+KStaticText::Type KStaticText::getTextAlign() const
+{
+    const int language = currentLanguage();
+    return Type(language < 0 ? Center : m_text.textAlignment[language]);
+}
+
+QColor KStaticText::fontColor(int) const
+{
+    const int language = currentLanguage();
+    return language < 0 ? QColor() : KCompiledData::getInstance()->getQColor(m_text.color[language]);
+}
+
+QColor KStaticText::bkfontColor(int) const
+{
+    const int language = currentLanguage();
+    return language < 0 ? QColor()
+                        : KCompiledData::getInstance()->getQColor(m_text.backgroundColor[language]);
+}
+
+QFont KStaticText::stateFont(int) const
+{
+    const int language = currentLanguage();
+    return language < 0 ? QFont() : KCompiledData::getInstance()->getQFont(m_text.font[language]);
+}
+
+QColor KStaticText::currentFontColor() const
+{
+    return m_text.getColor(currentLanguage(), !m_fontPhase, KCompiledData::getInstance());
+}
+
+void KStaticText::paintEvent(QPaintEvent *)
+{
+    if (m_firstPaint) {
+        startBlinkTimers();
+        m_firstPaint = false;
+        m_imageLanguage = -1;
+    }
+    const int language = currentLanguage();
+    const bool imageEntry = language >= 0 && m_text.isImageType(language);
+    if (language >= 0 && !imageEntry)
+        setFont(stateFont());
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption()};
+    KThemedPainting::paintBackground(painter, rect(), look, false);
+    if (language < 0)
+        return;
+
+    if (!m_overrideText.isEmpty() || !imageEntry) {
+        const QString text = m_overrideText.isEmpty() ? getText() : m_overrideText;
+        const int flags = alignmentFlags(m_text.textAlignment[language]);
+        if (flags == 0)
+            return;
+        painter.setPen(QPen(currentFontColor()));
+        const int m = KThemedPainting::textMargin(look);
+        painter.drawText(QRect(QPoint(m, m), QPoint(width() - 1 - m, height() - 1 - m)), flags, text);
+        return;
+    }
+
+    if (language != m_imageLanguage) {
+        m_imageLanguage = language;
+        m_image = m_text.getImageText(language, KCompiledData::getInstance());
+    }
+    if (!m_image.isNull())
+        KThemedPainting::drawTintedImage(painter, m_image, currentFontColor(), 0, 0);
+}

@@ -1,0 +1,52 @@
+#include "graphicstesting.h"
+
+#include "kcompileddata.h"
+#include "kdatastream.h"
+#include "streamtesting.h"
+
+#include <QWidget>
+
+namespace GraphicsTesting {
+
+KBrush solidBrush(const QColor &color)
+{
+    KBrush brush;
+    brush.setKColor(KColor(color));
+    brush.setQBrush(QBrush(color));
+    return brush;
+}
+
+KPen solidPen(const QColor &color, int width)
+{
+    KPen pen;
+    pen.setQPen(QPen(QBrush(color), width));
+    pen.setKBrush(solidBrush(color));
+    return pen;
+}
+
+QImage rendered(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    // Without the window background: what shows is what the widget paints.
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+void loadIntoPanel(KCompiledData &compiler)
+{
+    QByteArray bytes;
+    {
+        KDataStream out(&bytes, KDataStream::Write);
+        compiler.streamExport(out);
+    }
+    KDataStream in(bytes);
+    KCompiledData::getInstance()->streamImport(in);
+}
+
+QByteArray compiledStream(const QByteArray &body, int version)
+{
+    return StreamTesting::versionHead(version) + body;
+}
+
+} // namespace GraphicsTesting

@@ -1,0 +1,31 @@
+#ifndef GRAPHICSTESTING_H
+#define GRAPHICSTESTING_H
+
+#include "kbrush.h"
+#include "kpen.h"
+
+#include <QByteArray>
+#include <QImage>
+
+class KCompiledData;
+class QWidget;
+
+// Shared steps of the graphic widget tests.
+namespace GraphicsTesting {
+
+KBrush solidBrush(const QColor &color);
+KPen solidPen(const QColor &color, int width);
+
+// What the widget paints, at its own size.
+QImage rendered(QWidget *widget);
+
+// Hands the objects a compiler pool gathered to the panel's pool, as a
+// compiled project does when it loads.
+void loadIntoPanel(KCompiledData &compiler);
+
+// A compiled-screen stream of `version` holding `body`.
+QByteArray compiledStream(const QByteArray &body, int version);
+
+} // namespace GraphicsTesting
+
+#endif // GRAPHICSTESTING_H

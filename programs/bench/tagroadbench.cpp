@@ -177,11 +177,11 @@ double sleepSeconds(int ms, int count)
 }
 
 // Links deliver at the wrap of their round robin, all values of the round
-// in one go; this waits until the next such delivery is done.
+// in one go; this waits, in an event loop, until the next such delivery is
+// done.
 bool waitForNextDelivery(BenchLinks &links, int timeoutMs)
 {
-    const quint64 before = links.deliveries().updates();
-    return waitUntil([&] { return links.deliveries().updates() != before; }, timeoutMs);
+    return links.deliveries().waitForNextDelivery(timeoutMs);
 }
 
 // One round of a link's values handed to an update queue that nobody
@@ -352,7 +352,8 @@ QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
     const QString outFile = dir.filePath(QStringLiteral("callgrind.out"));
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + outFile,
+    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
+                           QStringLiteral("--callgrind-out-file=") + outFile,
                            m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile});
     if (!child.waitForFinished(10 * 60 * 1000)) {
         child.kill();

@@ -10,6 +10,8 @@
 #include "waituntil.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -283,7 +285,8 @@ void TagRoadBench::measureCostPerUpdate()
         return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("raw libmodbus loop failed"));
     const double rawPerRegister = raw.cpuSecondsPerRead / BenchLinks::BlockRegisters;
 
-    BenchLinks links({port}, CostTags, PauseMs);
+    auto ownLinks = std::make_unique<BenchLinks>(QList<quint16>{port}, CostTags, PauseMs);
+    BenchLinks &links = *ownLinks;
     if (!links.start(&error) || !waitForFirstValues(links, 30000))
         return m_table->addMissing(item, QStringLiteral("CPU per update"),
                                    error.isEmpty() ? QStringLiteral("no first values") : error);
@@ -324,6 +327,11 @@ void TagRoadBench::measureCostPerUpdate()
                       .arg(CostTags / links.blocksPerLink()).arg(number(idealRate, 0)),
                   number(rate / idealRate, 3)});
 
+    // The peer polls the same slave alone, as the links did.
+    const int blocks = links.blocksPerLink();
+    ownLinks.reset();
+    measureNodePeer(port, raw.secondsPerRead, perUpdate, readRate / idealReads, blocks);
+
     const QueueFigures queue = updateQueueRound(CostTags);
     m_table->add({item, QStringLiteral("UpdateQueue::push of one round of %1 changed tags").arg(CostTags),
                   milliseconds(queue.queueSeconds),
@@ -339,6 +347,54 @@ void TagRoadBench::measureCostPerUpdate()
     else
         m_table->add({item, QStringLiteral("instructions per delivered value (callgrind)"), instructions, reference,
                       QStringLiteral("-")});
+}
+
+void TagRoadBench::measureNodePeer(quint16 port, double rawSecondsPerRead, double ourCpuPerUpdate, double ourReadShare,
+                                   int blocks)
+{
+    const QString item = QStringLiteral("2 cost per update");
+    const QString figure = QStringLiteral("peer: Node modbus-serial poller, CPU per delivered value");
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString modules = QStringLiteral(HMI_BENCH_NODE_PEER_DIR) + QStringLiteral("/node_modules");
+    if (node.isEmpty())
+        return m_table->addMissing(item, figure, QStringLiteral("node not installed"));
+    if (!QFileInfo::exists(modules + QStringLiteral("/modbus-serial")))
+        return m_table->addMissing(item, figure, QStringLiteral("run scripts/bench-peer-setup first"));
+    QProcess peer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), modules);
+    peer.setProcessEnvironment(environment);
+    peer.setProcessChannelMode(QProcess::SeparateChannels);
+    // A whole number of rounds, as for the links.
+    const int roundMs = blocks * PauseMs;
+    const int windowMs = std::max(roundMs, m_settings.windowMs / roundMs * roundMs);
+    peer.start(node, {QStringLiteral(HMI_BENCH_NODE_POLLER), QString::number(port), QString::number(CostTags),
+                      QString::number(PauseMs), QString::number(windowMs)});
+    if (!peer.waitForFinished(windowMs + 60000)) {
+        peer.kill();
+        peer.waitForFinished();
+        return m_table->addMissing(item, figure, QStringLiteral("the peer did not end"));
+    }
+    const QRegularExpression line(QStringLiteral("^reads (\\d+) updates (\\d+) cpu_us (\\d+) seconds ([\\d.]+)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(peer.readAllStandardOutput()));
+    if (peer.exitCode() != 0 || !match.hasMatch() || match.captured(2).toULongLong() == 0)
+        return m_table->addMissing(item, figure, QStringLiteral("the peer failed: ")
+                                                      + QString::fromLocal8Bit(peer.readAllStandardError()).trimmed());
+    const double reads = match.captured(1).toDouble();
+    const double updates = match.captured(2).toDouble();
+    const double cpuSeconds = match.captured(3).toDouble() * 1e-6;
+    const double seconds = match.captured(4).toDouble();
+    const double perUpdate = cpuSeconds / updates;
+    m_table->add({item, figure, microseconds(perUpdate), QStringLiteral("ours: %1").arg(microseconds(ourCpuPerUpdate)),
+                  QStringLiteral("%1 x ours (target >= 5)").arg(number(perUpdate / ourCpuPerUpdate, 1))});
+    const double ideal = 1.0 / (PauseMs * 1e-3 + rawSecondsPerRead);
+    const double rate = reads / seconds;
+    m_table->add({item, QStringLiteral("peer: reads/s, same blocks and pause"), number(rate),
+                  QStringLiteral("share of ideal %1/s: peer %2, ours %3").arg(number(ideal), number(rate / ideal, 3),
+                                                                          number(ourReadShare, 3)),
+                  ourReadShare >= rate / ideal ? QStringLiteral("ours as close or closer")
+                                               : QStringLiteral("peer closer")});
 }
 
 QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)

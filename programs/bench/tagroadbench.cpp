@@ -37,7 +37,6 @@ constexpr int CostTags = 10000;
 constexpr int ManyLinks = 100;
 constexpr int ManyLinksTags = 200;
 constexpr int StartUpLinks = 20;
-constexpr int StartUpTags = 10000;
 // The ramp changes the registers faster than any poll cycle reads them.
 constexpr int RampPeriodMs = 5;
 
@@ -575,7 +574,8 @@ void TagRoadBench::measureStartUp()
 {
     const QString item = QStringLiteral("4 start-up");
     const int linkCount = m_settings.smoke ? 2 : StartUpLinks;
-    const int tagsPerLink = (m_settings.smoke ? 200 : StartUpTags) / linkCount;
+    // Tags in all, from a small screen to the largest project.
+    const QList<int> totals = m_settings.smoke ? QList<int>{200} : QList<int>{10000, 50000, 100000, 200000};
     QString error;
     Slave slave(repeatedTcpPorts(linkCount));
     if (!slave.start(&error))
@@ -583,18 +583,30 @@ void TagRoadBench::measureStartUp()
     const QList<quint16> ports = slave.ports();
 
     const int runs = m_settings.smoke ? 1 : 3;
-    qint64 small = -1;
-    qint64 large = -1;
-    for (int run = 0; run < runs; ++run) {
-        const qint64 smallRun = startUpMs({ports.constFirst()}, 1, &error);
-        const qint64 largeRun = startUpMs(ports, tagsPerLink, &error);
-        if (smallRun < 0 || largeRun < 0)
-            return m_table->addMissing(item, QStringLiteral("start to first value"), error);
-        small = small < 0 ? smallRun : std::min(small, smallRun);
-        large = large < 0 ? largeRun : std::min(large, largeRun);
+    const auto best = [&](const QList<quint16> &linkPorts, int tagsPerLink) {
+        qint64 fastest = -1;
+        for (int run = 0; run < runs; ++run) {
+            const qint64 ms = startUpMs(linkPorts, tagsPerLink, &error);
+            if (ms < 0)
+                return qint64(-1);
+            fastest = fastest < 0 ? ms : std::min(fastest, ms);
+        }
+        return fastest;
+    };
+    const qint64 small = best({ports.constFirst()}, 1);
+    if (small < 0)
+        return m_table->addMissing(item, QStringLiteral("start to first value"), error);
+    for (int total : totals) {
+        const int tagsPerLink = total / linkCount;
+        const QString figure = QStringLiteral("hmi_panel_host start to first value, %1 links x %2 tags (best of %3)")
+                                   .arg(linkCount).arg(tagsPerLink).arg(runs);
+        const qint64 large = best(ports, tagsPerLink);
+        if (large < 0)
+            return m_table->addMissing(item, figure, error);
+        const bool largest = total == totals.constLast();
+        m_table->add({item, figure, QStringLiteral("%1 ms").arg(large),
+                      QStringLiteral("same host, 1 link x 1 tag: %1 ms").arg(small),
+                      largest ? QStringLiteral("%1 (target < 1000 ms)").arg(number(double(large) / small, 2))
+                              : number(double(large) / small, 2)});
     }
-    m_table->add({item, QStringLiteral("hmi_panel_host start to first value, %1 links x %2 tags (best of %3)")
-                            .arg(linkCount).arg(tagsPerLink).arg(runs),
-                  QStringLiteral("%1 ms").arg(large),
-                  QStringLiteral("same host, 1 link x 1 tag: %1 ms").arg(small), number(double(large) / small, 2)});
 }

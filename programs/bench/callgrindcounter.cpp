@@ -19,6 +19,7 @@ bool CallgrindCounter::isRunningUnderValgrind()
 
 void CallgrindCounter::start()
 {
+    CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
 }
 

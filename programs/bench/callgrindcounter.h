@@ -4,8 +4,11 @@
 #include <QString>
 
 // Instructions executed by the whole process over a window, when it runs
-// under callgrind (valgrind --tool=callgrind --callgrind-out-file=FILE):
-// start() zeroes the counts, stop() dumps them and reads the total back.
+// under callgrind (valgrind --tool=callgrind --instr-atstart=no
+// --callgrind-out-file=FILE): start() switches the counting on, stop() dumps
+// the counts and reads the total back. Zeroing the counts instead would keep
+// what other threads did before the window: a poll thread that is running
+// when the window opens would bring its whole history into the figure.
 class CallgrindCounter
 {
 public:

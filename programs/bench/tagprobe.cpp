@@ -1,10 +1,24 @@
 #include "tagprobe.h"
 
+#include <QTimer>
+
 void DeliveryCount::awaitValue(const QByteArray &value)
 {
     m_target = value;
     ++m_generation;
     m_probesAtTarget = 0;
+}
+
+bool DeliveryCount::waitForNextDelivery(int timeoutMs)
+{
+    QEventLoop loop;
+    const quint64 before = m_updates;
+    m_waiting = &loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // A delivery is one event: the loop ends once all its values are in.
+    loop.exec();
+    m_waiting = nullptr;
+    return m_updates != before;
 }
 
 TagProbe::TagProbe(const CommunicatorCommand &command, DeliveryCount *count, QObject *parent)
@@ -14,9 +28,16 @@ TagProbe::TagProbe(const CommunicatorCommand &command, DeliveryCount *count, QOb
 {
 }
 
-void TagProbe::update(QObject *, const QString &, const QByteArray &data)
+void TagProbe::counted()
 {
     ++m_count->m_updates;
+    if (m_count->m_waiting)
+        m_count->m_waiting->quit();
+}
+
+void TagProbe::update(QObject *, const QString &, const QByteArray &data)
+{
+    counted();
     if (m_generationReached != m_count->m_generation && data == m_count->m_target) {
         m_generationReached = m_count->m_generation;
         ++m_count->m_probesAtTarget;
@@ -25,5 +46,5 @@ void TagProbe::update(QObject *, const QString &, const QByteArray &data)
 
 void TagProbe::bitupdate(QObject *, const QString &, bool)
 {
-    ++m_count->m_updates;
+    counted();
 }

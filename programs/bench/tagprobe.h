@@ -5,6 +5,7 @@
 #include "connectobserverinterface.h"
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QObject>
 
 // What the probes of one run saw: every value delivered, and how many
@@ -17,6 +18,9 @@ public:
 
     // Starts counting the probes that get `value` from now on.
     void awaitValue(const QByteArray &value);
+    // Runs an event loop until the next delivery is done, or the timeout:
+    // the process then waits as a panel does, woken only by its links.
+    bool waitForNextDelivery(int timeoutMs);
 
 private:
     friend class TagProbe;
@@ -25,6 +29,7 @@ private:
     QByteArray m_target;
     int m_generation = 0;
     int m_probesAtTarget = 0;
+    QEventLoop *m_waiting = nullptr;
 };
 
 // A tag on screen: observes one command at its link and counts what it is
@@ -50,6 +55,8 @@ private:
     CommunicatorCommand m_command;
     DeliveryCount *m_count;
     int m_generationReached = -1;
+
+    void counted();
 };
 
 #endif // TAGPROBE_H

@@ -10,6 +10,8 @@
 #include "waituntil.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -35,7 +37,6 @@ constexpr int CostTags = 10000;
 constexpr int ManyLinks = 100;
 constexpr int ManyLinksTags = 200;
 constexpr int StartUpLinks = 20;
-constexpr int StartUpTags = 10000;
 // The ramp changes the registers faster than any poll cycle reads them.
 constexpr int RampPeriodMs = 5;
 
@@ -177,11 +178,11 @@ double sleepSeconds(int ms, int count)
 }
 
 // Links deliver at the wrap of their round robin, all values of the round
-// in one go; this waits until the next such delivery is done.
+// in one go; this waits, in an event loop, until the next such delivery is
+// done.
 bool waitForNextDelivery(BenchLinks &links, int timeoutMs)
 {
-    const quint64 before = links.deliveries().updates();
-    return waitUntil([&] { return links.deliveries().updates() != before; }, timeoutMs);
+    return links.deliveries().waitForNextDelivery(timeoutMs);
 }
 
 // One round of a link's values handed to an update queue that nobody
@@ -283,7 +284,8 @@ void TagRoadBench::measureCostPerUpdate()
         return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("raw libmodbus loop failed"));
     const double rawPerRegister = raw.cpuSecondsPerRead / BenchLinks::BlockRegisters;
 
-    BenchLinks links({port}, CostTags, PauseMs);
+    auto ownLinks = std::make_unique<BenchLinks>(QList<quint16>{port}, CostTags, PauseMs);
+    BenchLinks &links = *ownLinks;
     if (!links.start(&error) || !waitForFirstValues(links, 30000))
         return m_table->addMissing(item, QStringLiteral("CPU per update"),
                                    error.isEmpty() ? QStringLiteral("no first values") : error);
@@ -324,6 +326,11 @@ void TagRoadBench::measureCostPerUpdate()
                       .arg(CostTags / links.blocksPerLink()).arg(number(idealRate, 0)),
                   number(rate / idealRate, 3)});
 
+    // The peer polls the same slave alone, as the links did.
+    const int blocks = links.blocksPerLink();
+    ownLinks.reset();
+    measureNodePeer(port, raw.secondsPerRead, perUpdate, readRate / idealReads, blocks);
+
     const QueueFigures queue = updateQueueRound(CostTags);
     m_table->add({item, QStringLiteral("UpdateQueue::push of one round of %1 changed tags").arg(CostTags),
                   milliseconds(queue.queueSeconds),
@@ -341,6 +348,54 @@ void TagRoadBench::measureCostPerUpdate()
                       QStringLiteral("-")});
 }
 
+void TagRoadBench::measureNodePeer(quint16 port, double rawSecondsPerRead, double ourCpuPerUpdate, double ourReadShare,
+                                   int blocks)
+{
+    const QString item = QStringLiteral("2 cost per update");
+    const QString figure = QStringLiteral("peer: Node modbus-serial poller, CPU per delivered value");
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString modules = QStringLiteral(HMI_BENCH_NODE_PEER_DIR) + QStringLiteral("/node_modules");
+    if (node.isEmpty())
+        return m_table->addMissing(item, figure, QStringLiteral("node not installed"));
+    if (!QFileInfo::exists(modules + QStringLiteral("/modbus-serial")))
+        return m_table->addMissing(item, figure, QStringLiteral("run scripts/bench-peer-setup first"));
+    QProcess peer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), modules);
+    peer.setProcessEnvironment(environment);
+    peer.setProcessChannelMode(QProcess::SeparateChannels);
+    // A whole number of rounds, as for the links.
+    const int roundMs = blocks * PauseMs;
+    const int windowMs = std::max(roundMs, m_settings.windowMs / roundMs * roundMs);
+    peer.start(node, {QStringLiteral(HMI_BENCH_NODE_POLLER), QString::number(port), QString::number(CostTags),
+                      QString::number(PauseMs), QString::number(windowMs)});
+    if (!peer.waitForFinished(windowMs + 60000)) {
+        peer.kill();
+        peer.waitForFinished();
+        return m_table->addMissing(item, figure, QStringLiteral("the peer did not end"));
+    }
+    const QRegularExpression line(QStringLiteral("^reads (\\d+) updates (\\d+) cpu_us (\\d+) seconds ([\\d.]+)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(peer.readAllStandardOutput()));
+    if (peer.exitCode() != 0 || !match.hasMatch() || match.captured(2).toULongLong() == 0)
+        return m_table->addMissing(item, figure, QStringLiteral("the peer failed: ")
+                                                      + QString::fromLocal8Bit(peer.readAllStandardError()).trimmed());
+    const double reads = match.captured(1).toDouble();
+    const double updates = match.captured(2).toDouble();
+    const double cpuSeconds = match.captured(3).toDouble() * 1e-6;
+    const double seconds = match.captured(4).toDouble();
+    const double perUpdate = cpuSeconds / updates;
+    m_table->add({item, figure, microseconds(perUpdate), QStringLiteral("ours: %1").arg(microseconds(ourCpuPerUpdate)),
+                  QStringLiteral("%1 x ours (target >= 5)").arg(number(perUpdate / ourCpuPerUpdate, 1))});
+    const double ideal = 1.0 / (PauseMs * 1e-3 + rawSecondsPerRead);
+    const double rate = reads / seconds;
+    m_table->add({item, QStringLiteral("peer: reads/s, same blocks and pause"), number(rate),
+                  QStringLiteral("share of ideal %1/s: peer %2, ours %3").arg(number(ideal), number(rate / ideal, 3),
+                                                                          number(ourReadShare, 3)),
+                  ourReadShare >= rate / ideal ? QStringLiteral("ours as close or closer")
+                                               : QStringLiteral("peer closer")});
+}
+
 QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
 {
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
@@ -352,7 +407,8 @@ QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
     const QString outFile = dir.filePath(QStringLiteral("callgrind.out"));
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + outFile,
+    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
+                           QStringLiteral("--callgrind-out-file=") + outFile,
                            m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile});
     if (!child.waitForFinished(10 * 60 * 1000)) {
         child.kill();
@@ -518,7 +574,8 @@ void TagRoadBench::measureStartUp()
 {
     const QString item = QStringLiteral("4 start-up");
     const int linkCount = m_settings.smoke ? 2 : StartUpLinks;
-    const int tagsPerLink = (m_settings.smoke ? 200 : StartUpTags) / linkCount;
+    // Tags in all, from a small screen to the largest project.
+    const QList<int> totals = m_settings.smoke ? QList<int>{200} : QList<int>{10000, 50000, 100000, 200000};
     QString error;
     Slave slave(repeatedTcpPorts(linkCount));
     if (!slave.start(&error))
@@ -526,18 +583,30 @@ void TagRoadBench::measureStartUp()
     const QList<quint16> ports = slave.ports();
 
     const int runs = m_settings.smoke ? 1 : 3;
-    qint64 small = -1;
-    qint64 large = -1;
-    for (int run = 0; run < runs; ++run) {
-        const qint64 smallRun = startUpMs({ports.constFirst()}, 1, &error);
-        const qint64 largeRun = startUpMs(ports, tagsPerLink, &error);
-        if (smallRun < 0 || largeRun < 0)
-            return m_table->addMissing(item, QStringLiteral("start to first value"), error);
-        small = small < 0 ? smallRun : std::min(small, smallRun);
-        large = large < 0 ? largeRun : std::min(large, largeRun);
+    const auto best = [&](const QList<quint16> &linkPorts, int tagsPerLink) {
+        qint64 fastest = -1;
+        for (int run = 0; run < runs; ++run) {
+            const qint64 ms = startUpMs(linkPorts, tagsPerLink, &error);
+            if (ms < 0)
+                return qint64(-1);
+            fastest = fastest < 0 ? ms : std::min(fastest, ms);
+        }
+        return fastest;
+    };
+    const qint64 small = best({ports.constFirst()}, 1);
+    if (small < 0)
+        return m_table->addMissing(item, QStringLiteral("start to first value"), error);
+    for (int total : totals) {
+        const int tagsPerLink = total / linkCount;
+        const QString figure = QStringLiteral("hmi_panel_host start to first value, %1 links x %2 tags (best of %3)")
+                                   .arg(linkCount).arg(tagsPerLink).arg(runs);
+        const qint64 large = best(ports, tagsPerLink);
+        if (large < 0)
+            return m_table->addMissing(item, figure, error);
+        const bool largest = total == totals.constLast();
+        m_table->add({item, figure, QStringLiteral("%1 ms").arg(large),
+                      QStringLiteral("same host, 1 link x 1 tag: %1 ms").arg(small),
+                      largest ? QStringLiteral("%1 (target < 1000 ms)").arg(number(double(large) / small, 2))
+                              : number(double(large) / small, 2)});
     }
-    m_table->add({item, QStringLiteral("hmi_panel_host start to first value, %1 links x %2 tags (best of %3)")
-                            .arg(linkCount).arg(tagsPerLink).arg(runs),
-                  QStringLiteral("%1 ms").arg(large),
-                  QStringLiteral("same host, 1 link x 1 tag: %1 ms").arg(small), number(double(large) / small, 2)});
 }

@@ -39,6 +39,9 @@ public:
 
 private:
     QString instructionsPerUpdateUnderCallgrind(QString *reference);
+    // The Node peer against the same slave; ours are the links' figures.
+    void measureNodePeer(quint16 port, double rawSecondsPerRead, double ourCpuPerUpdate, double ourReadShare,
+                         int blocks);
     qint64 startUpMs(const QList<quint16> &ports, int tagsPerLink, QString *error);
 
     Settings m_settings;

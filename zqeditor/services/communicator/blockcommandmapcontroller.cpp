@@ -6,12 +6,14 @@ void BlockCommandMapController::addBlockMap(const BlockCommandMemoryMap &map)
 {
     QMutexLocker locker(&m_mutex);
     m_maps.append(map);
+    m_keyedZones.clear();
 }
 
 void BlockCommandMapController::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_maps.clear();
+    m_keyedZones.clear();
 }
 
 template<typename Test>
@@ -110,4 +112,24 @@ QSet<int> BlockCommandMapController::getAllHotzoneIDs(int index, const Communica
 {
     QMutexLocker locker(&m_mutex);
     return isIndexValid(index) ? m_maps.at(index).getAllHotzoneIDs(command.stringKey()) : QSet<int>();
+}
+
+BlockCommandMapController::KeyedHotZones BlockCommandMapController::keyedHotZones(const QString &laneKey) const
+{
+    QMutexLocker locker(&m_mutex);
+    const auto known = m_keyedZones.constFind(laneKey);
+    if (known != m_keyedZones.constEnd())
+        return known.value();
+    KeyedHotZones keyed;
+    for (const BlockCommandMemoryMap &map : m_maps) {
+        if (!map.hadHotZone(laneKey))
+            continue;
+        const QList<BlockHotZone> &zones = map.lanes().value(laneKey).hotZones();
+        keyed.reserve(zones.size());
+        for (const BlockHotZone &zone : zones)
+            keyed.append({zone, zone.stringKey()});
+        break;
+    }
+    m_keyedZones.insert(laneKey, keyed);
+    return keyed;
 }

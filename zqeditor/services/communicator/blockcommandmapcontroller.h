@@ -4,10 +4,12 @@
 #include "blockcommandmemorymap.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 // The block maps a link was given for its session, behind one lock, asked
 // by map index. It tells which lane holds a command, which hot zones a block
@@ -16,6 +18,15 @@
 class BlockCommandMapController
 {
 public:
+    // A zone with its tag's string key, made once per lane rather than once
+    // per value read.
+    struct KeyedHotZone
+    {
+        BlockHotZone zone;
+        QString key;
+    };
+    using KeyedHotZones = QVector<KeyedHotZone>;
+
     BlockCommandMapController() = default;
     Q_DISABLE_COPY(BlockCommandMapController)
 
@@ -43,6 +54,10 @@ public:
     QSet<int> getChangedHotzoneIDs(int index, const CommunicatorCommand &command, const QByteArray &previous,
                                    const QByteArray &current) const;
     QSet<int> getAllHotzoneIDs(int index, const CommunicatorCommand &command) const;
+    // The zones of the lane in the map hadHotzon() names, in id order, with
+    // their keys; empty when no map has zones for the key. Shared, not
+    // copied, between calls until the maps change.
+    KeyedHotZones keyedHotZones(const QString &laneKey) const;
 
 private:
     template<typename Test>
@@ -52,6 +67,7 @@ private:
 
     mutable QMutex m_mutex;
     QList<BlockCommandMemoryMap> m_maps;
+    mutable QHash<QString, KeyedHotZones> m_keyedZones;
 };
 
 #endif // BLOCKCOMMANDMAPCONTROLLER_H

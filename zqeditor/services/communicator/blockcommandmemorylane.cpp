@@ -74,34 +74,9 @@ bool BlockCommandMemoryLane::isHotzoneFromBitType(int id) const
 QSet<int> BlockCommandMemoryLane::markDiffZone(const QByteArray &current, const QByteArray &previous) const
 {
     QSet<int> changed;
-    const int common = qMin(current.size(), previous.size());
-    for (int j = 0; j < common; ++j) {
-        const quint8 difference = quint8(current.at(j)) ^ quint8(previous.at(j));
-        if (difference == 0)
-            continue;
-        for (int id = 0; id < m_hotZones.size(); ++id) {
-            const BlockHotZone &zone = m_hotZones.at(id);
-            if (!zone.testHitZone(j))
-                continue;
-            if (!zone.isBitZone()) {
-                changed.insert(id);
-                continue;
-            }
-            // Only the zone's own bit, in the byte that holds it, counts.
-            const qint64 bit = qint64(zone.bitOffset()) - 8 * (qint64(j) - zone.offset());
-            if (bit >= 0 && bit <= 7 && ((difference >> bit) & 1u))
-                changed.insert(id);
-        }
-    }
-    // Bytes that only the current image has are new to every zone over them.
-    if (current.size() > previous.size()) {
-        for (int id = 0; id < m_hotZones.size(); ++id) {
-            const BlockHotZone &zone = m_hotZones.at(id);
-            const qint64 begin = zone.offset();
-            const qint64 end = begin + zone.dataLength();
-            if (begin < current.size() && end > previous.size() && end > begin)
-                changed.insert(id);
-        }
+    for (int id = 0; id < m_hotZones.size(); ++id) {
+        if (m_hotZones.at(id).changedBetween(current, previous))
+            changed.insert(id);
     }
     return changed;
 }

@@ -4,6 +4,8 @@
 
 #include <QRegExp>
 
+#include <cstring>
+
 BlockHotZone::BlockHotZone(const CommunicatorCommand &command, int offset, int dataLength)
     : CommunicatorCommand(command)
     , m_offset(offset)
@@ -42,6 +44,29 @@ int BlockHotZone::extractBitData(const QByteArray &bytes) const
 bool BlockHotZone::testHitZone(int index) const
 {
     return m_offset <= index && qint64(index) < qint64(m_offset) + m_dataLength;
+}
+
+bool BlockHotZone::changedBetween(const QByteArray &current, const QByteArray &previous) const
+{
+    const qint64 begin = m_offset;
+    const qint64 end = begin + m_dataLength;
+    if (end <= begin)
+        return false;
+    if (begin < current.size() && end > previous.size() && current.size() > previous.size())
+        return true;
+    const qint64 common = qMin(current.size(), previous.size());
+    if (!isBitZone()) {
+        const qint64 first = qMax<qint64>(0, begin);
+        const qint64 last = qMin(common, end);
+        return first < last && memcmp(current.constData() + first, previous.constData() + first, size_t(last - first)) != 0;
+    }
+    // The byte holding the zone's bit, counted from `offset`.
+    const qint64 byteInZone = m_bitOffset >= 0 ? m_bitOffset / 8 : -((7 - qint64(m_bitOffset)) / 8);
+    const qint64 index = begin + byteInZone;
+    if (byteInZone >= m_dataLength || byteInZone < 0 || index < 0 || index >= common)
+        return false;
+    const quint8 difference = quint8(current.at(int(index))) ^ quint8(previous.at(int(index)));
+    return (difference >> (m_bitOffset - 8 * byteInZone)) & 1u;
 }
 
 bool BlockHotZone::hadPatternMatchAnyContext(const QRegExp &pattern) const

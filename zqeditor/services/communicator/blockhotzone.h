@@ -39,6 +39,10 @@ public:
     // The zone's bit, 0 when it lies outside the bytes.
     int extractBitData(const QByteArray &bytes) const;
     bool testHitZone(int index) const;
+    // Whether the zone's value differs between two images of the block's
+    // bytes: a byte zone by any of its bytes both images have, a bit zone by
+    // its own bit only; bytes only the current image has are new to it.
+    bool changedBetween(const QByteArray &current, const QByteArray &previous) const;
     bool hadPatternMatchAnyContext(const QRegExp &pattern) const;
 
     QString dump() const;

@@ -551,17 +551,14 @@ void Communicator::updateRegisterValue(const CommunicatorCommand &command, const
     const bool hadValue = !previous.isEmpty();
     m_cache.insert(key, value);
 
-    const int mapIndex = m_blockController.hadHotzon(key);
-    if (mapIndex < 0) {
+    const BlockCommandMapController::KeyedHotZones zones = m_blockController.keyedHotZones(key);
+    if (zones.isEmpty()) {
         if (compareByteArrayHead(value, previous) && !force && hadValue)
             return;
         pushToUpdateQueue(key, value, command.dataType);
         return;
     }
-    const QSet<int> zones = (force || !hadValue)
-            ? m_blockController.getAllHotzoneIDs(mapIndex, command)
-            : m_blockController.getChangedHotzoneIDs(mapIndex, command, previous, value);
-    publishHotZones(mapIndex, key, zones, value);
+    publishHotZones(zones, force || !hadValue, previous, value);
 }
 
 void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
@@ -578,37 +575,37 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
     if (!sameHead)
         m_cache.insert(key, value);
 
-    const int mapIndex = m_blockController.hadHotzon(key);
-    if (mapIndex < 0) {
+    const BlockCommandMapController::KeyedHotZones zones = m_blockController.keyedHotZones(key);
+    if (zones.isEmpty()) {
         if (sameHead && !force)
             return;
         pushBitToUpdateQueue(key, value);
         return;
     }
-    const QSet<int> zones = force ? m_blockController.getAllHotzoneIDs(mapIndex, command)
-                                  : m_blockController.getChangedHotzoneIDs(mapIndex, command, previous, value);
-    publishHotZones(mapIndex, key, zones, value);
+    publishHotZones(zones, force, previous, value);
 }
 
 // Each zone's value goes out under the zone's own key; the lane's key is
-// not published.
-void Communicator::publishHotZones(int mapIndex, const QString &laneKey, const QSet<int> &zoneIds,
-                                   const QByteArray &bytes)
+// not published. A whole read goes to the queue and the cache in one go.
+void Communicator::publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all,
+                                   const QByteArray &previous, const QByteArray &bytes)
 {
-    for (int id : zoneIds) {
-        const CommunicatorCommand zoneCommand = m_blockController.getCommand(mapIndex, laneKey, id);
-        if (zoneCommand.address == QLatin1String("S>NULL"))
+    UpdateQueue::Batch queue(m_updateQueue);
+    LinkValueCache::Batch cache(m_cache);
+    for (const BlockCommandMapController::KeyedHotZone &keyed : zones) {
+        const BlockHotZone &zone = keyed.zone;
+        if (!all && !zone.changedBetween(bytes, previous))
             continue;
-        const QString zoneKey = zoneCommand.stringKey();
-        if (m_blockController.isHotzoneFromBitType(mapIndex, laneKey, id)) {
-            const bool bit = m_blockController.extractBitDataFromHotZone(mapIndex, laneKey, id, bytes) != 0;
-            if (m_updateQueue)
-                m_updateQueue->pushbit(zoneKey, bit);
-            m_cache.insert(zoneKey, QByteArray(1, bit ? 1 : 0));
+        if (zone.address == QLatin1String("S>NULL"))
+            continue;
+        if (zone.isBitZone()) {
+            const bool bit = zone.extractBitData(bytes) != 0;
+            queue.pushbit(keyed.key, bit);
+            cache.insert(keyed.key, QByteArray(1, bit ? 1 : 0));
         } else {
-            const QByteArray zoneBytes = m_blockController.extractDataFromHotZone(mapIndex, laneKey, id, bytes);
-            pushToUpdateQueue(zoneKey, zoneBytes, zoneCommand.dataType);
-            m_cache.insert(zoneKey, zoneBytes);
+            const QByteArray zoneBytes = zone.extractData(bytes);
+            queue.push(keyed.key, zoneBytes, zone.dataType);
+            cache.insert(keyed.key, zoneBytes);
         }
     }
 }

@@ -220,7 +220,8 @@ private:
     void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
                              const QByteArray &data);
     bool newValueAfterRead(const CommunicatorCommand &command, const QByteArray &data, QByteArray &value) const;
-    void publishHotZones(int mapIndex, const QString &laneKey, const QSet<int> &zoneIds, const QByteArray &bytes);
+    void publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all, const QByteArray &previous,
+                         const QByteArray &bytes);
 
     void watchObserver(ConnectObserverInterface *observer);
     void observerDestroyed(QObject *object);

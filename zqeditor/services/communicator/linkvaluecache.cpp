@@ -2,6 +2,12 @@
 
 #include <QMutexLocker>
 
+LinkValueCache::Batch::Batch(LinkValueCache &cache)
+    : m_cache(cache)
+    , m_locker(&cache.m_mutex)
+{
+}
+
 bool LinkValueCache::contains(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);

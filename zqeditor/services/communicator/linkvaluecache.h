@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 
 // The last bytes of every command a link read or wrote, by the command's
@@ -11,6 +12,18 @@
 class LinkValueCache
 {
 public:
+    // The values of one block read go in under one lock.
+    class Batch
+    {
+    public:
+        explicit Batch(LinkValueCache &cache);
+        void insert(const QString &key, const QByteArray &bytes) { m_cache.m_values.insert(key, bytes); }
+
+    private:
+        LinkValueCache &m_cache;
+        QMutexLocker m_locker;
+    };
+
     LinkValueCache() = default;
     Q_DISABLE_COPY(LinkValueCache)
 

@@ -6,8 +6,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
-
-#include <list>
+#include <QVector>
 
 class Communicator;
 
@@ -28,6 +27,21 @@ public:
         QByteArray bytes;
     };
 
+    // The values of one block read go in under one lock; null queue: a no-op.
+    class Batch
+    {
+    public:
+        explicit Batch(UpdateQueue *queue);
+        ~Batch();
+        Q_DISABLE_COPY(Batch)
+
+        void push(const QString &key, const QByteArray &bytes, int kind);
+        void pushbit(const QString &key, bool value);
+
+    private:
+        UpdateQueue *m_queue;
+    };
+
     explicit UpdateQueue(Communicator *link);
 
     // Empty bytes are ignored.
@@ -44,16 +58,28 @@ public slots:
     void update();
 
 private:
+    // The lock is held by the callers of these three.
+    void pushLocked(const QString &key, const QByteArray &bytes, int kind);
+    void pushBitLocked(const QString &key, bool value);
+    // The slot where the key waits, or -1.
+    int waitingSlot(QHash<QString, qint64>::iterator position) const;
     bool takeFirst(_data &entry);
 
-    using Entries = std::list<_data>;
+    static constexpr int TakenSlot = -1;
 
     mutable QMutex m_mutex;
-    // The waiting values in delivery order, and where each key waits: a
-    // screen of thousands of tags pushes every value of a round, so finding
-    // a key must not mean walking the queue.
-    Entries m_entries;
-    QHash<QString, Entries::iterator> m_positions;
+    // The waiting values in delivery order from m_head on; a taken value,
+    // or a bit value that moved to the end, leaves its slot marked taken.
+    // The slots are reused once all are taken: a screen of thousands of
+    // tags pushes every value of a round, and must not allocate for each.
+    QVector<_data> m_slots;
+    int m_head = 0;
+    int m_waiting = 0;
+    // Where each key was last queued, counted over the queue's life (slot
+    // plus m_firstSlotNumber): it waits while that is not yet taken. Keys
+    // stay once seen, so a steady screen finds its keys without allocating.
+    QHash<QString, qint64> m_positions;
+    qint64 m_firstSlotNumber = 0;
     Communicator *m_link;
 };
 

@@ -187,6 +187,42 @@ TEST(BlockCommandMapController, FirstAddedMapWins)
     EXPECT_EQ(zone.address, "S>NULL");
 }
 
+// The keyed zones are made once and kept: they must follow every change of
+// the maps, never answer from maps that are gone.
+TEST(BlockCommandMapController, KeyedZonesFollowTheMapThatAnswersAndItsChanges)
+{
+    const auto keys = [](const BlockCommandMapController::KeyedHotZones &zones) {
+        QStringList list;
+        for (const BlockCommandMapController::KeyedHotZone &keyed : zones) {
+            EXPECT_EQ(keyed.key, keyed.zone.stringKey());
+            list.append(keyed.key);
+        }
+        return list;
+    };
+    BlockCommandMemoryMap bare;
+    bare.addLane(W10, 0);
+    BlockCommandMemoryMap few;
+    few.addLane(W10, 0);
+    few.addHotZoneToLane(W10.stringKey(), command("w12", CommunicatorCommand::WordType), 4);
+
+    BlockCommandMapController controller;
+    EXPECT_TRUE(controller.keyedHotZones(W10.stringKey()).isEmpty());
+    controller.addBlockMap(bare);
+    EXPECT_TRUE(controller.keyedHotZones(W10.stringKey()).isEmpty()) << "a lane without zones publishes itself";
+    controller.addBlockMap(few);
+    EXPECT_EQ(keys(controller.keyedHotZones(W10.stringKey())),
+              QStringList({command("w12", CommunicatorCommand::WordType).stringKey()}));
+    EXPECT_EQ(controller.keyedHotZones(W10.stringKey()).constFirst().zone.offset(), 4);
+
+    controller.clear();
+    EXPECT_TRUE(controller.keyedHotZones(W10.stringKey()).isEmpty());
+    controller.addBlockMap(exampleMap());
+    const BlockCommandMapController::KeyedHotZones zones = controller.keyedHotZones(W10.stringKey());
+    ASSERT_EQ(zones.size(), 5);
+    EXPECT_EQ(zones.at(1).key, command("w11", CommunicatorCommand::DWordType).stringKey());
+    EXPECT_EQ(zones.at(4).zone.bitOffset(), 9);
+}
+
 TEST(BlockCommandMapController, ChainsOfChainedLanes)
 {
     BlockCommandMemoryMap map;

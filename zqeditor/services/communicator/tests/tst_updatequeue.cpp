@@ -120,6 +120,33 @@ TEST_F(UpdateQueueTest, ValuesPushedDuringADeliveryGoOutInTheSameRun)
     EXPECT_EQ(observer.keys(), QStringList({keyA, keyB}));
 }
 
+// A block read's batch keeps the single pushes' rules, also once the
+// queue's slots have started over after a delivery.
+TEST_F(UpdateQueueTest, BatchesKeepTheRulesOfSinglePushesRoundAfterRound)
+{
+    for (int round = 0; round < 3; ++round) {
+        observer.deliveries.clear();
+        queue.pushbit(keyC, true);
+        {
+            UpdateQueue::Batch batch(&queue);
+            batch.push(keyA, "\x01", 2);
+            batch.push(keyB, QByteArray(), 2);
+            batch.push(keyB, "\x02", 2);
+            batch.pushbit(keyC, false);
+            batch.push(keyA, QByteArray(1, char(10 + round)), 2);
+        }
+        queue.push(keyB, "\x03", 2);
+        EXPECT_FALSE(queue.isEmpty());
+        queue.update();
+
+        ASSERT_EQ(observer.keys(), QStringList({keyA, keyB, keyC})) << "round " << round;
+        EXPECT_EQ(observer.deliveries.at(0).data, QByteArray(1, char(10 + round)));
+        EXPECT_EQ(observer.deliveries.at(1).data, QByteArray("\x03"));
+        EXPECT_FALSE(observer.deliveries.at(2).bit);
+        EXPECT_TRUE(queue.isEmpty());
+    }
+}
+
 TEST_F(UpdateQueueTest, PushesFromAWorkerAreDeliveredInTheOwnersThread)
 {
     QThread *worker = QThread::create([this] {

@@ -5,6 +5,7 @@
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
+#include "kwindowsstyle.h"
 #include "scalemath.h"
 #include "tagsystem.h"
 
@@ -35,6 +36,10 @@ QRect rectOf(const int geometry[4])
 SliderWidget::SliderWidget(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
+    // A child style goes with the widget, after the widget let go of it.
+    auto *enlarged = new KWinDowsStyle;
+    enlarged->setParent(this);
+    setStyle(enlarged);
     resize(90, 60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(this, &QSlider::sliderPressed, this, QOverload<>::of(&QWidget::update));

@@ -5,6 +5,7 @@
 #include "ioaccessorkactionprocessor.h"
 #include "ioaccesstesting.h"
 #include "kactionrouter.h"
+#include "kdatastream.h"
 #include "kslider.h"
 #include "tagsystem.h"
 #include "testhost.h"
@@ -192,4 +193,50 @@ TEST_F(SliderTest, LimitsAndTextsOfTheSliderPart)
     slider->setTextType(SliderWidget::NumericValue);
     slider->setDecimalShift(1);
     EXPECT_EQ(slider->sliderWidget()->text(), "5.0");
+}
+
+TEST_F(SliderTest, RestoresFromItsCompiledRecordAndTickLists)
+{
+    armKSliderData record;
+    record.tagId = UInt16Tag;
+    record.textType = SliderWidget::PercentValue;
+    record.maximum = 400;
+    record.minimum = 100;
+    record.mainTickInterval = 50;
+    record.minorTickInterval = 0;
+    record.direction = KTickWidget::Downward;
+    record.useText = true;
+    record.decimalShift = 1;
+    const int slider[4] = {5, 6, 40, 200};
+    const int tick[4] = {50, 6, 30, 200};
+    std::copy(slider, slider + 4, record.sliderGeometry);
+    std::copy(tick, tick + 4, record.tickGeometry);
+    const QByteArray bytes = recordBytes(record);
+    ASSERT_EQ(bytes.size(), 720);
+    EXPECT_EQ(bytes.mid(8, 8).toHex(), "9001000064000000");
+    EXPECT_EQ(bytes.mid(572, 4).toHex(), "01010100");
+    EXPECT_EQ(bytes.mid(688, 4).toHex(), "05000000");
+
+    QByteArray compiled;
+    {
+        KDataStream out(&compiled, KDataStream::Write);
+        out.stream()->writeRawData(bytes.constData(), bytes.size());
+        out << 2 << 20 << 40 << 0 << 1 << QRect(1, 2, 3, 4);
+    }
+    KSlider restored;
+    KDataStream in(compiled);
+    restored.initWidget(in);
+    EXPECT_EQ(restored.maxValue(), 400);
+    EXPECT_EQ(restored.minValue(), 100);
+    EXPECT_EQ(restored.currentValue(), 100);
+    EXPECT_EQ(restored.sliderDirection(), KTickWidget::Downward);
+    EXPECT_EQ(restored.sliderWidget()->orientation(), Qt::Vertical);
+    EXPECT_TRUE(restored.sliderWidget()->invertedAppearance());
+    EXPECT_EQ(restored.sliderWidget()->geometry(), QRect(5, 6, 40, 200));
+    EXPECT_EQ(restored.tickWidget()->geometry(), QRect(50, 6, 30, 200));
+    EXPECT_EQ(restored.tickWidget()->mainTickPositions(), QVector<int>({20, 40}));
+    EXPECT_TRUE(restored.tickWidget()->minorTickPositions().isEmpty());
+    EXPECT_EQ(restored.tickWidget()->labelRects(), QVector<QRect>({QRect(1, 2, 3, 4)}));
+    EXPECT_EQ(restored.command()->stringKey(), tagCommand(UInt16Tag).stringKey());
+    EXPECT_EQ(restored.sliderWidget()->text(), "0%");
 }

@@ -1,0 +1,549 @@
+#include "kdialwidget.h"
+
+#include "abstracti18nengine.h"
+#include "kcompileddata.h"
+#include "kdatastream.h"
+#include "khost.h"
+#include "tagsystem.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// The value text with `shift` decimals, cut by up to `removed` of them.
+QString shiftedString(int value, int shift, int removed)
+{
+    if (shift <= 0)
+        return QString::number(value);
+    QString text = QString::asprintf("%.*f", shift, double(value) / std::pow(10.0, shift));
+    if (removed > 0) {
+        text.chop(qMin(removed, shift));
+        if (text.endsWith(QLatin1Char('.')))
+            text.remove(QLatin1Char('.'));
+    }
+    return text;
+}
+
+} // namespace
+
+KDialWidget::KDialWidget(QWidget *parent)
+    : KControlBaseObject(parent)
+{
+    m_needleTimer.setSingleShot(true);
+    m_needleTimer.setInterval(m_turnRate);
+    connect(&m_needleTimer, &QTimer::timeout, this, &KDialWidget::timerout);
+}
+
+TagSystem *KDialWidget::tagSystem()
+{
+    if (!m_tagSystem && !getProject_ptr().isEmpty())
+        m_tagSystem = TagSystem::instance(getProject_ptr());
+    return m_tagSystem;
+}
+
+void KDialWidget::setTag(int id)
+{
+    if (id != -1)
+        m_tagId = id;
+    TagSystem *tags = tagSystem();
+    if (!tags)
+        return;
+    bool ok = false;
+    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(m_tagId, ok);
+    if (ok)
+        m_command = command;
+}
+
+void KDialWidget::setValueStart(int value)
+{
+    m_minimum = value;
+    QWidget::update();
+}
+
+void KDialWidget::setValueEnd(int value)
+{
+    m_maximum = value;
+    QWidget::update();
+}
+
+void KDialWidget::setCurrentValue(int value, bool repaintNow)
+{
+    m_angle = valueToAngle(qBound(m_minimum, value, qMax(m_minimum, m_maximum)));
+    if (repaintNow)
+        QWidget::update();
+}
+
+void KDialWidget::setLabelStyle(LabelStyle style)
+{
+    m_labelStyle = style;
+    QWidget::update();
+}
+
+void KDialWidget::setUseText(bool on)
+{
+    m_useText = on;
+    QWidget::update();
+}
+
+void KDialWidget::setDecimalShift(int shift)
+{
+    m_decimalShift = shift;
+    QWidget::update();
+}
+
+void KDialWidget::setRemoveDigitAfterDecimal(int digits)
+{
+    if (digits == m_removedDigits)
+        return;
+    m_removedDigits = digits;
+    QWidget::update();
+}
+
+void KDialWidget::setNeedleTurnRate(int ms)
+{
+    if (ms < 16 || ms > 1000)
+        return;
+    m_turnRate = ms;
+    m_needleTimer.setInterval(ms);
+}
+
+double KDialWidget::adjustAngle(double angle)
+{
+    while (angle > 360)
+        angle -= 360;
+    while (angle < 0)
+        angle += 360;
+    return angle;
+}
+
+double KDialWidget::valueToAngle(int value) const
+{
+    const double range = double(m_maximum) - m_minimum;
+    // An empty range puts every value at the start of the scale.
+    const double fraction = range != 0 ? (double(value) - m_minimum) / range : 0.0;
+    return adjustAngle(m_start + fraction * m_span);
+}
+
+int KDialWidget::angleToValue(double angle) const
+{
+    if (angle < m_start)
+        angle += 360;
+    const double range = double(m_maximum) - m_minimum;
+    if (range <= 0 || m_span == 0)
+        return m_minimum;
+    const double x = range * ((angle - m_start) / m_span);
+    int d = int(std::floor(float(x)));
+    if (x - d >= 0.5)
+        d = int(std::ceil(float(x)));
+    double r = double(m_minimum) + d;
+    while (r > m_maximum)
+        r -= range;
+    while (r < m_minimum)
+        r += range;
+    return int(r);
+}
+
+bool KDialWidget::isValidAngle(double angle) const
+{
+    const double end = m_start + m_span;
+    if (end <= 360)
+        return m_start <= angle && angle <= end;
+    return (m_start <= angle && angle <= 360) || (0 <= angle && angle <= end - 360);
+}
+
+double KDialWidget::getAngle(const QPointF &point) const
+{
+    const QPointF centre = boundingRect().center();
+    const float dy = float(point.y() - centre.y());
+    const float dx = float(point.x() - centre.x());
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance == 0)
+        return m_angle;
+    const double theta = std::acos(-dy / distance) * 180.0 / pi;
+    return centre.x() > point.x() ? 360 - theta : theta;
+}
+
+QRectF KDialWidget::boundingRect() const
+{
+    const QRect contents = contentsRect();
+    const double x = contents.left();
+    const double y = contents.top();
+    const double w = contents.right() - contents.left() + 1;
+    const double h = contents.bottom() - contents.top() + 1;
+    const double m = qMin(w, h);
+    auto quarter = [m](double px, double py) { return QRectF(px - 0.85 * m, py - 0.85 * m, 1.7 * m, 1.7 * m); };
+    switch (m_shape) {
+    case FullCircle:
+    case FullSquare:
+        return QRectF(x + (w - m) / 2, y + (h - m) / 2, m, m);
+    case HalfCircle:
+    case HalfSquare: {
+        const double d = qMin(w, 1.75 * h);
+        return QRectF(x + (w - d) / 2, y, d, d);
+    }
+    case HalfCircleLower:
+    case HalfSquareLower: {
+        const double d = qMin(w, 1.75 * h);
+        return QRectF(x + (w - d) / 2, y + 0.07 * d - d / 2, d, d);
+    }
+    case QuarterCircle:
+    case QuarterUpperRight:
+        return quarter(x + 0.15 * m, y + h - 0.14 * m);
+    case QuarterCircleUpperLeft:
+    case QuarterUpperLeft:
+        return quarter(x + w - 0.15 * m, y + h - 0.14 * m);
+    case QuarterCircleLowerLeft:
+    case QuarterLowerLeft:
+        return quarter(x + w - 0.15 * m, y + 0.14 * m);
+    case QuarterCircleLowerRight:
+    case QuarterLowerRight:
+        return quarter(x + 0.15 * m, y + 0.14 * m);
+    default:
+        return QRectF(0, 0, 1, 1);
+    }
+}
+
+QString KDialWidget::labelText() const
+{
+    const int value = getCurrentValue();
+    switch (m_labelStyle) {
+    case Value:
+        return shiftedString(value, m_decimalShift, m_removedDigits);
+    case Percent:
+        if (m_maximum == m_minimum)
+            return QString();
+        return QStringLiteral("%1%").arg(qint64(value) * 100 / (qint64(m_maximum) - m_minimum));
+    case Text: {
+        const int language = AbstractI18NEngine::findCurrentLocaleIndex(const_cast<KDialWidget *>(this));
+        if (language < 0 || language >= armI18nString::Languages)
+            return QString();
+        return KCompiledData::getInstance()->getString(m_text.text[language]);
+    }
+    case Angle:
+        return QString::number(adjustAngle(m_angle), 'g', 6);
+    case NoLabel:
+        break;
+    }
+    return QString();
+}
+
+bool KDialWidget::setNewValue(int value)
+{
+    return setNewAngle(valueToAngle(qBound(m_minimum, value, qMax(m_minimum, m_maximum))));
+}
+
+bool KDialWidget::setNewAngle(double angle)
+{
+    angle = adjustAngle(angle);
+    if (!isValidAngle(angle))
+        return false;
+    m_targets.enqueue(angle);
+    return true;
+}
+
+void KDialWidget::moveNeedle()
+{
+    if (m_moving || m_targets.isEmpty())
+        return;
+    const double c = adjustAngle(m_angle);
+    m_angle = c;
+    const double target = m_targets.dequeue();
+    if (target == c)
+        return;
+    if (m_span == 360) {
+        const double step = 360.0 / (2000 / m_turnRate);
+        if (target < c) {
+            const bool direct = c - target <= target + 360 - c;
+            m_goal = direct ? target : target + 360;
+            m_step = direct ? -step : step;
+        } else {
+            const bool direct = target - c <= c + 360 - target;
+            m_goal = direct ? target : target - 360;
+            m_step = direct ? step : -step;
+        }
+    } else {
+        const double step = m_span / (1000 / m_turnRate);
+        const double over = m_start + m_span - 360;
+        auto wrapped = [over](double a) { return over > 0 && 0 <= a && a <= over; };
+        if (over <= 0 || wrapped(c) == wrapped(target)) {
+            m_goal = target;
+            m_step = target > c ? step : -step;
+        } else if (wrapped(c)) {
+            // The needle never crosses the gap of the arc.
+            m_goal = target - 360;
+            m_step = -step;
+        } else {
+            m_goal = target + 360;
+            m_step = step;
+        }
+    }
+    m_moving = true;
+    m_needleTimer.start();
+}
+
+void KDialWidget::stopNeedle()
+{
+    m_needleTimer.stop();
+    m_moving = false;
+}
+
+void KDialWidget::timerout()
+{
+    const double c = m_angle;
+    const double next = c + m_step;
+    const double angle = m_step > 0 ? qMin(next, m_goal) : qMax(next, m_goal);
+    const int size = qAbs(int(angle - c));
+    m_lastStep = m_step;
+    m_angle = angle;
+    QWidget::update();
+    if (adjustAngle(angle) != adjustAngle(m_goal)) {
+        m_needleTimer.start();
+        return;
+    }
+    m_angle = adjustAngle(angle);
+    stopNeedle();
+    if (m_simulate)
+        queueSimulationTarget();
+    if (!m_targets.isEmpty())
+        moveNeedle();
+    else if (m_angle != m_vibrationReference && size > 6)
+        processVibration();
+}
+
+void KDialWidget::processVibration()
+{
+    if (m_turnRate > 200)
+        return;
+    const double c = m_angle;
+    m_vibrationReference = c;
+    const double sign = m_lastStep > 0 ? 1 : m_lastStep < 0 ? -1 : 0;
+    for (double offset : {3.0, -2.0, 1.0, 0.0, 0.0})
+        setNewAngle(c + sign * offset);
+    moveNeedle();
+}
+
+void KDialWidget::queueSimulationTarget()
+{
+    if (m_span == 360)
+        setNewAngle(m_angle + 120);
+    else if (m_angle == m_start)
+        setNewAngle(m_start + m_span);
+    else
+        setNewAngle(m_start);
+}
+
+void KDialWidget::setAutoSim(bool)
+{
+    m_simulate = !m_simulate;
+    if (!m_simulate) {
+        stopNeedle();
+        return;
+    }
+    if (m_targets.isEmpty())
+        queueSimulationTarget();
+    moveNeedle();
+}
+
+QList<int> KDialWidget::getTags()
+{
+    return {getActivationTag(), m_tagId};
+}
+
+void KDialWidget::setTags(QList<int> &tags)
+{
+    if (tags.size() != 2)
+        return;
+    setActivationTag(tags.at(0));
+    m_tagId = tags.at(1);
+}
+
+QList<int> KDialWidget::getUsedTagId(int kind)
+{
+    const int id = kind == 2 ? m_tagId : kind == 3 ? getActivationTag() : -1;
+    return id == -1 ? QList<int>() : QList<int>{id};
+}
+
+void KDialWidget::showValue(int value)
+{
+    m_angle = valueToAngle(qBound(m_minimum, value, qMax(m_minimum, m_maximum)));
+    if (!KHost::disablePaint())
+        QWidget::update();
+}
+
+void KDialWidget::update(QObject *, const QString &, const QByteArray &data)
+{
+    QVariant value;
+    if (TagSystem *tags = tagSystem())
+        tags->byteArray2Var(m_tagId, data, value);
+    showValue(int(value.toLongLong()));
+}
+
+void KDialWidget::bitupdate(QObject *, const QString &, bool value)
+{
+    showValue(value ? 1 : 0);
+}
+
+bool KDialWidget::isReadonce()
+{
+    TagSystem *tags = tagSystem();
+    return tags && tags->isReadOnce(m_tagId);
+}
+
+bool KDialWidget::isBitType()
+{
+    TagSystem *tags = tagSystem();
+    return tags && tags->isBitType(m_tagId);
+}
+
+void KDialWidget::initWidget(KDataStream &stream)
+{
+    QByteArray bytes(int(sizeof(armKDialWidgetData)), '\0');
+    bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
+    const armKDialWidgetData record = recordFromBytes<armKDialWidgetData>(bytes);
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKControlBaseObject common = record.common;
+    KControlBaseObject::initWidget(pool, &common);
+    setTag(record.tagId);
+    m_start = record.startAngle;
+    m_minimum = record.minimum;
+    m_dragAndClick = record.dragAndClick;
+    m_maximum = record.maximum;
+    m_span = record.span;
+    m_shape = record.shape;
+    setCurrentValue(record.currentValue, false);
+    m_useText = record.useText;
+    m_labelStyle = LabelStyle(record.labelStyle);
+    if (record.knobSize >= 0 && record.knobSize <= 100)
+        m_knobPortion = record.knobSize / 100.0;
+    m_labelX = record.labelX;
+    m_labelY = record.labelY;
+    m_text = record.text;
+    staticImageIndex = record.staticImage;
+    m_decimalShift = record.decimalShift;
+    m_removedDigits = record.removedDigits;
+}
+
+void KDialWidget::timerEvent(QTimerEvent *event)
+{
+    killTimer(event->timerId());
+}
+
+void KDialWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_dragAndClick)
+        return;
+    m_dragged = false;
+    setNewAngle(getAngle(event->localPos()));
+}
+
+void KDialWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragAndClick || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QRectF square = boundingRect();
+    const QPointF offset = event->localPos() - square.center();
+    if (std::hypot(offset.x(), offset.y()) > square.width() / 2)
+        return;
+    m_dragged = true;
+    stopNeedle();
+    m_angle = getAngle(event->localPos());
+    QWidget::update();
+}
+
+void KDialWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    if (m_dragAndClick && !m_moving && !m_dragged)
+        moveNeedle();
+}
+
+void KDialWidget::startPaint(QPainter *painter)
+{
+    // A plain face: background disc, the scale arc and its main ticks.
+    const QRectF square = boundingRect();
+    const QPointF centre = square.center();
+    const double radius = square.width() / 2;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::black);
+    painter->drawEllipse(square);
+    painter->setPen(QPen(Qt::white, qMax(1.0, radius * 0.02)));
+    const QRectF arc = square.adjusted(radius * 0.2, radius * 0.2, -radius * 0.2, -radius * 0.2);
+    painter->drawArc(arc, int((450 - m_start) * 16), int(-m_span * 16));
+    const double range = double(m_maximum) - m_minimum;
+    if (m_mainStep <= 0 || range <= 0)
+        return;
+    for (double v = m_minimum; v <= m_maximum; v += m_mainStep) {
+        const double a = qDegreesToRadians(m_start + (v - m_minimum) / range * m_span);
+        const QPointF direction(std::sin(a), -std::cos(a));
+        painter->drawLine(centre + direction * radius * 0.8, centre + direction * radius * 0.9);
+    }
+}
+
+void KDialWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square = boundingRect();
+    painter.save();
+    if (isStaticPainting()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(getPixmap()));
+        painter.drawRect(0, 0, width(), height());
+    } else {
+        startPaint(&painter);
+    }
+    drawLabel(painter, square);
+    drawNeedle(painter, square.center(), int(square.width() / 2));
+    drawKnob(painter, square);
+    painter.restore();
+}
+
+void KDialWidget::drawLabel(QPainter &painter, const QRectF &square)
+{
+    if (!m_useText)
+        return;
+    const double w = square.width();
+    QRectF box(0, 0, w / 2, w / 2);
+    box.moveCenter(QPointF(square.x() + m_labelX * w / 100, square.y() + m_labelY * square.height() / 100));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, labelText());
+}
+
+void KDialWidget::drawNeedle(QPainter &painter, const QPointF &centre, int length)
+{
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(m_angle);
+    const QPointF tip(0, -0.7 * length);
+    const QPointF right(length / 40, 0);
+    QPainterPath needle;
+    needle.moveTo(tip);
+    needle.lineTo(-length / 40, 0);
+    needle.lineTo(right);
+    needle.closeSubpath();
+    painter.setPen(QPen(QColor(255, 191, 191), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(QColor(255, 0, 0));
+    painter.drawPath(needle);
+    painter.setPen(QPen(QColor(191, 0, 0), 2));
+    painter.drawLine(tip, right);
+    painter.restore();
+}
+
+void KDialWidget::drawKnob(QPainter &painter, const QRectF &square)
+{
+    const double w = square.width();
+    const double r = w * m_knobPortion;
+    const QRectF knob(square.center() - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    QLinearGradient outline(knob.topLeft(), knob.bottomRight());
+    outline.setColorAt(0, Qt::white);
+    outline.setColorAt(1, Qt::black);
+    painter.setPen(QPen(QBrush(outline), w / 2 * 0.005, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::gray);
+    painter.drawEllipse(knob);
+}

@@ -1,11 +1,12 @@
 // A bar and a slider on a screen bound through link control to the libmodbus
-// test slave: the bar follows the register, the slider writes it.
+// test slave: the bar and the dial follow the register, the slider writes it.
 
 #include "communicatorcontroller.h"
 #include "controllertesting.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kactionrouter.h"
 #include "kbars.h"
+#include "kdialwidget.h"
 #include "kslider.h"
 #include "peerprocess.h"
 #include "testhost.h"
@@ -49,7 +50,7 @@ private:
 
 } // namespace
 
-TEST(GraphicsPeer, ABarFollowsTheRegisterAndASliderWritesIt)
+TEST(GraphicsPeer, ABarAndADialFollowTheRegisterAndASliderWritesIt)
 {
     PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=100"});
     slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
@@ -72,6 +73,9 @@ TEST(GraphicsPeer, ABarFollowsTheRegisterAndASliderWritesIt)
     auto *bar = new KHorizontalBar(&screen);
     bar->setMaxValue(1000);
     bar->setTagID(1);
+    auto *dial = new KDialWidget(&screen);
+    dial->setValueEnd(1000);
+    dial->setTag(1);
     auto *slider = new KSlider(&screen);
     slider->setMaxValue(1000);
     slider->setTagID(1);
@@ -84,7 +88,7 @@ TEST(GraphicsPeer, ABarFollowsTheRegisterAndASliderWritesIt)
 
     SlaveRegister hr0(port, 0);
     ASSERT_TRUE(hr0.write(640));
-    EXPECT_TRUE(waitUntil([&] { return bar->currentValue() == 640; }));
+    EXPECT_TRUE(waitUntil([&] { return bar->currentValue() == 640 && dial->getCurrentValue() == 640; }));
     ASSERT_TRUE(hr0.write(5000));
     EXPECT_TRUE(waitUntil([&] { return bar->currentValue() == 1000; })) << "clamped to the range";
 

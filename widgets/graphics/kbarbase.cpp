@@ -466,17 +466,124 @@ void KBarBase::drawLabels(QPainter &painter)
         painter.drawText(label.rect, Qt::AlignCenter, label.text);
 }
 
+namespace {
+
+QColor blackAlpha(int alpha)
+{
+    return QColor(0, 0, 0, alpha);
+}
+
+QColor whiteAlpha(int alpha)
+{
+    return QColor(255, 255, 255, alpha);
+}
+
+// A linear gradient between two points with stops given as (position, colour).
+QBrush gradient(const QPointF &from, const QPointF &to, const QVector<QGradientStop> &stops)
+{
+    QLinearGradient linear(from, to);
+    linear.setStops(stops);
+    return QBrush(linear);
+}
+
+QRect between(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+} // namespace
+
 void KBarBase::drawBar(QPainter &painter)
 {
-    painter.fillRect(m_barRect, m_backBrush);
+    const QRect &r = m_barRect;
+    const bool horizontal = orientation() == Qt::Horizontal;
+    painter.fillRect(r, m_backBrush);
+    if (m_glassEffect) {
+        // The shadow inside the far end of the back; it stays the brush
+        // the frame is drawn with.
+        const int xc = (r.left() + r.right()) / 2;
+        const int yc = (r.top() + r.bottom()) / 2;
+        const QVector<QGradientStop> stops{{0, blackAlpha(30)}, {1, Qt::transparent}};
+        const QBrush shadow = horizontal
+            ? gradient(QPointF(r.right() - 4, yc), QPointF(r.right() - 12, yc), stops)
+            : gradient(QPointF(xc, r.top() + 1), QPointF(xc, r.top() + 11), stops);
+        painter.fillRect(horizontal ? between(r.right() - 12, r.top() + 2, r.right() - 3, r.bottom() - 2)
+                                    : between(r.left() + 2, r.top() + 2, r.right() - 2, r.top() + 11),
+                         shadow);
+        painter.setBrush(shadow);
+    } else {
+        painter.setBrush(Qt::NoBrush);
+    }
     const QRect fill = filledRect();
-    if (fill.isValid())
+    if (fill.isValid()) {
         painter.fillRect(fill, paintedBrush(currentFillBrush()));
+        if (m_extraGradient)
+            drawGradient(painter, fill);
+        if (m_glassEffect && (horizontal ? fill.right() - fill.left() > 18 : fill.bottom() - fill.top() > 18))
+            drawBarShadow(painter, fill);
+    }
+    if (m_glassEffect)
+        drawHighlight(painter);
     painter.setPen(currentLinePen().pen());
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(m_barRect);
+    painter.drawRect(r);
     if (m_useText)
         drawValueText(painter);
+}
+
+void KBarBase::drawGradient(QPainter &painter, const QRect &f)
+{
+    const int xc = (f.left() + f.right()) / 2;
+    const int yc = (f.top() + f.bottom()) / 2;
+    if (orientation() == Qt::Horizontal) {
+        const QRect upper = between(f.left(), f.top(), f.right(), f.top() + (f.bottom() - f.top() + 1) / 2);
+        painter.fillRect(upper, gradient(QPointF(xc, upper.bottom()), QPointF(xc, f.top()),
+                                         {{0, Qt::transparent}, {1, whiteAlpha(170)}}));
+        const QRect band = between(f.left(), f.bottom() - upper.height() / 4, f.right(), f.bottom() - 1);
+        painter.fillRect(band, gradient(QPointF(xc, f.bottom() - 1), QPointF(xc, band.top()),
+                                        {{0, whiteAlpha(100)}, {1, Qt::transparent}}));
+        return;
+    }
+    const QRect left = between(f.left(), f.top(), f.left() + (f.right() - f.left() + 1) / 2, f.bottom());
+    painter.fillRect(left, gradient(QPointF(f.left(), yc), QPointF(left.right(), yc),
+                                    {{0, whiteAlpha(170)}, {1, Qt::transparent}}));
+    const QRect band = between(f.right() - left.width() / 4, f.top(), f.right() - 1, f.bottom());
+    painter.fillRect(band, gradient(QPointF(band.left(), yc), QPointF(f.right() - 1, yc),
+                                    {{0, Qt::transparent}, {1, whiteAlpha(100)}}));
+}
+
+void KBarBase::drawBarShadow(QPainter &painter, const QRect &f)
+{
+    const int xc = (f.left() + f.right()) / 2;
+    const int yc = (f.top() + f.bottom()) / 2;
+    const QVector<QGradientStop> soft{{0, Qt::transparent}, {0.5, blackAlpha(30)}, {1, Qt::transparent}};
+    if (orientation() == Qt::Horizontal) {
+        painter.fillRect(between(f.left() + 2, f.top() + 2, f.left() + 21, f.bottom() - 2),
+                         gradient(QPointF(f.left() + 3, yc), QPointF(f.left() + 21, yc), soft));
+        painter.fillRect(between(f.right() - 22, f.top() + 2, f.right() - 3, f.bottom() - 2),
+                         gradient(QPointF(f.right() - 4, yc), QPointF(f.right() - 22, yc),
+                                  {{0, blackAlpha(30)}, {1, Qt::transparent}}));
+        return;
+    }
+    painter.fillRect(between(f.left() + 2, f.top() + 2, f.right() - 2, f.top() + 21),
+                     gradient(QPointF(xc, f.top() + 3), QPointF(xc, f.top() + 21), soft));
+    painter.fillRect(between(f.left() + 2, f.bottom() - 22, f.right() - 2, f.bottom() - 3),
+                     gradient(QPointF(xc, f.bottom() - 21), QPointF(xc, f.bottom() - 3),
+                              {{0, Qt::transparent}, {1, blackAlpha(30)}}));
+}
+
+void KBarBase::drawHighlight(QPainter &painter)
+{
+    const QRect &r = m_barRect;
+    const int xc = (r.left() + r.right()) / 2;
+    const int yc = (r.top() + r.bottom()) / 2;
+    const QVector<QGradientStop> stops{{0, Qt::white}, {1, whiteAlpha(128)}};
+    if (orientation() == Qt::Horizontal) {
+        painter.fillRect(between(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 6),
+                         gradient(QPointF(xc, r.top() + 1), QPointF(xc, r.top() + 6), stops));
+        return;
+    }
+    const QRect light = between(r.left() + 1, r.top() + 1, r.left() + (r.right() - r.left() + 1) / 5, r.bottom() - 1);
+    painter.fillRect(light, gradient(QPointF(r.left() + 1, yc), QPointF(light.right(), yc), stops));
 }
 
 void KBarBase::drawValueText(QPainter &painter)

@@ -195,6 +195,9 @@ private:
     void drawTicks(QPainter &painter);
     void drawLabels(QPainter &painter);
     void drawBar(QPainter &painter);
+    void drawGradient(QPainter &painter, const QRect &fill);
+    void drawBarShadow(QPainter &painter, const QRect &fill);
+    void drawHighlight(QPainter &painter);
     void drawValueText(QPainter &painter);
     void tickLines(QVector<int> *main, QVector<int> *minor) const;
     QRect labelAt(int centre, const QString &text) const;

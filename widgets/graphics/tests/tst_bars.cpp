@@ -6,6 +6,8 @@
 #include "kdatastream.h"
 #include "tagsystem.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -275,4 +277,29 @@ TEST(Bars, CompiledRecordKeepsItsLayoutAndRestores)
     EXPECT_EQ(restored.barDirection(), KBarBase::Backward);
     EXPECT_EQ(restored.barBackKBrush(), back);
     EXPECT_EQ(restored.barBackColor(), QColor(Qt::blue));
+}
+
+TEST(Bars, PaintsBackFillAndGlass)
+{
+    KHorizontalBar bar;
+    bar.resize(200, 100);
+    bar.show();
+    KBrush red;
+    red.setKColor(KColor(QColor(Qt::red)));
+    bar.setFillBrush(red);
+    bar.setBarBackColor(Qt::gray);
+    bar.setUseText(false);
+    bar.setCurrentValue(50);
+    const QRect back = bar.barRect();
+    const int y = back.center().y();
+    QImage image = bar.grab().toImage();
+    EXPECT_EQ(image.pixelColor(40, y), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(150, y), QColor(Qt::gray));
+
+    bar.setGlassEffect(true);
+    image = bar.grab().toImage();
+    const QColor highlight = image.pixelColor(150, back.top() + 2);
+    EXPECT_GT(highlight.lightness(), QColor(Qt::gray).lightness()) << "the highlight lies over the back";
+    EXPECT_LT(image.pixelColor(back.right() - 5, y).lightness(), QColor(Qt::gray).lightness())
+        << "the shadow darkens the far end";
 }

@@ -6,6 +6,7 @@
 #include "khost.h"
 #include "tagsystem.h"
 
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +40,10 @@ KDialWidget::KDialWidget(QWidget *parent)
     m_needleTimer.setSingleShot(true);
     m_needleTimer.setInterval(m_turnRate);
     connect(&m_needleTimer, &QTimer::timeout, this, &KDialWidget::timerout);
+    for (int k = 0; k < 8; ++k)
+        m_segments[k] = {180 * k / 8, 180 * (k + 1) / 8};
+    // Shapes set while a screen loads never resize the widget.
+    startTimer(1000);
 }
 
 TagSystem *KDialWidget::tagSystem()
@@ -64,12 +69,14 @@ void KDialWidget::setTag(int id)
 void KDialWidget::setValueStart(int value)
 {
     m_minimum = value;
+    spreadSegments();
     QWidget::update();
 }
 
 void KDialWidget::setValueEnd(int value)
 {
     m_maximum = value;
+    spreadSegments();
     QWidget::update();
 }
 
@@ -432,7 +439,163 @@ void KDialWidget::initWidget(KDataStream &stream)
 
 void KDialWidget::timerEvent(QTimerEvent *event)
 {
+    m_settled = true;
     killTimer(event->timerId());
+}
+
+bool KDialWidget::isLargeSize(int shape)
+{
+    return shape == HalfCircle || shape == HalfSquare || shape == HalfCircleLower || shape == HalfSquareLower;
+}
+
+bool KDialWidget::isShapeFit() const
+{
+    return !isLargeSize(m_shape) || width() == height() * 7 / 4;
+}
+
+void KDialWidget::setShape(int shape)
+{
+    struct Preset
+    {
+        int labelX;
+        int labelY;
+        double start;
+        double span;
+    };
+    static const Preset presets[] = {
+        {50, 75, 240, 240}, {50, 45, 270, 180}, {60, 40, 0, 90},  {50, 75, 240, 240}, {50, 45, 270, 180},
+        {50, 55, 90, 180},  {40, 40, 270, 90},  {40, 60, 180, 90}, {60, 60, 90, 90},   {50, 55, 90, 180},
+    };
+    // The square-framed quarters share the presets of their round twins.
+    static const int twins[] = {QuarterCircle, QuarterCircleUpperLeft, QuarterCircleLowerRight,
+                                QuarterCircleLowerLeft};
+    if (shape < 0 || shape > QuarterLowerLeft) {
+        qDebug() << "Unsupported shape:" << shape;
+    } else {
+        const int presetShape = shape >= QuarterUpperRight ? twins[shape - QuarterUpperRight] : shape;
+        const Preset &p = presets[presetShape];
+        applyPreset(presetShape, p.labelX, p.labelY, p.start, p.span);
+        m_shape = shape;
+    }
+    if (m_simulate) {
+        stopNeedle();
+        m_targets.clear();
+        queueSimulationTarget();
+        moveNeedle();
+    }
+}
+
+void KDialWidget::applyPreset(int shape, int labelX, int labelY, double start, double span)
+{
+    const bool wasHalf = isLargeSize(m_shape);
+    m_labelX = labelX;
+    m_labelY = labelY;
+    m_shape = shape;
+    m_start = start;
+    m_span = span;
+    m_angle = start;
+    const QRectF square = boundingRect();
+    const int w = int(std::floor(square.width() + 0.5));
+    const int h = int(std::floor(square.height() + 0.5));
+    QWidget::update();
+    if (!m_settled)
+        return;
+    if (isLargeSize(shape)) {
+        if (isShapeFit())
+            return;
+        if (wasHalf)
+            resize(w, h / 7 * 4);
+        else
+            resize(w * 7 / 4, h);
+    } else if (shape == FullCircle || shape == FullSquare) {
+        resize(w, h);
+    } else {
+        resize(int(std::floor(w / 0.85 + 0.5)) / 2, int(std::floor(h / 0.85 + 0.5)) / 2);
+    }
+}
+
+bool KDialWidget::acceptsArc(double start, double end, bool startChanges) const
+{
+    while (end > 360)
+        end -= 360;
+    auto inGap = [](double a) { return a > 90 && a < 270; };
+    switch (m_shape) {
+    case FullCircle:
+    case FullSquare:
+        return true;
+    case HalfCircle:
+    case HalfSquare:
+        return !(startChanges && inGap(start)) && !inGap(end);
+    case QuarterCircle:
+        return !(startChanges && (start < 0 || start > 90)) && end >= 0 && end <= 90;
+    default:
+        return false;
+    }
+}
+
+void KDialWidget::arcChanged()
+{
+    m_angle = m_start;
+    m_targets.clear();
+    m_simulate = false;
+    QWidget::update();
+}
+
+void KDialWidget::setRangeMin(double angle)
+{
+    stopNeedle();
+    angle = adjustAngle(angle);
+    if (!acceptsArc(angle, angle + m_span, true))
+        return;
+    m_start = angle;
+    arcChanged();
+}
+
+void KDialWidget::setMaxRange(double span)
+{
+    stopNeedle();
+    while (span > 360)
+        span -= 360;
+    if (!acceptsArc(m_start, m_start + span, false))
+        return;
+    m_span = span;
+    arcChanged();
+}
+
+void KDialWidget::setUsedSegments(int count)
+{
+    // The dial holds eight segments.
+    m_usedSegments = qBound(1, count, 8);
+    QWidget::update();
+}
+
+void KDialWidget::spreadSegments()
+{
+    const qint64 range = qint64(m_maximum) - m_minimum;
+    for (int k = 0; k < m_usedSegments; ++k)
+        m_segments[k] = {int(m_minimum + k * range / m_usedSegments), int(m_minimum + (k + 1) * range / m_usedSegments)};
+}
+
+QString KDialWidget::getSegmentProperty() const
+{
+    QStringList numbers;
+    for (const Segment &segment : m_segments)
+        numbers << QString::number(segment.start) << QString::number(segment.end);
+    return numbers.join(QLatin1Char('|'));
+}
+
+void KDialWidget::setSegmentProperty(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('|'));
+    // A shorter text sets the segments it names and keeps the others.
+    for (int i = 0; i < qMin(parts.size(), 16); ++i) {
+        const int number = parts.at(i).toInt();
+        if (i % 2 == 0)
+            m_segments[i / 2].start = number;
+        else
+            m_segments[i / 2].end = number;
+    }
+    QWidget::update();
 }
 
 void KDialWidget::mousePressEvent(QMouseEvent *event)

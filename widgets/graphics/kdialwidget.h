@@ -52,8 +52,13 @@ class KDialWidget : public KControlBaseObject, public KStaticWidgetInterface, pu
     Q_PROPERTY(int minValue READ minValue WRITE setValueStart)
     Q_PROPERTY(int maxValue READ maxValue WRITE setValueEnd)
     Q_PROPERTY(int currentValue READ getCurrentValue WRITE setCurrentValue)
-    Q_PROPERTY(double FanShapeRange READ span)
-    Q_PROPERTY(double StartAngle READ startAngle)
+    Q_PROPERTY(KDialWidgetShape DialShape READ dialShape WRITE setShape)
+    Q_PROPERTY(double FanShapeRange READ span WRITE setMaxRange)
+    Q_PROPERTY(double StartAngle READ startAngle WRITE setRangeMin)
+    Q_PROPERTY(int UsedSegments READ usedSegments WRITE setUsedSegments)
+    Q_PROPERTY(QString SegmentProperty READ getSegmentProperty WRITE setSegmentProperty)
+    Q_PROPERTY(int LabelX READ labelX)
+    Q_PROPERTY(int LabelY READ labelY)
     Q_PROPERTY(bool AllowRunTimeDragAndClick MEMBER m_dragAndClick)
     Q_PROPERTY(bool Simulate READ simulate WRITE setAutoSim STORED false)
     Q_PROPERTY(LabelStyle textType READ labelStyle WRITE setLabelStyle)
@@ -83,6 +88,22 @@ public:
     double span() const { return m_span; }
     double startAngle() const { return m_start; }
     int getShape() const { return m_shape; }
+    KDialWidgetShape dialShape() const { return KDialWidgetShape(m_shape); }
+    // Presets the label, the arc and the needle for the shape and, once the
+    // widget has settled after its construction, fits its size.
+    void setShape(int shape);
+    static bool isLargeSize(int shape);
+    bool isShapeFit() const;
+    bool isSettled() const { return m_settled; }
+    // Start angle and span, limited by the shape.
+    void setRangeMin(double angle);
+    void setMaxRange(double span);
+    int labelX() const { return m_labelX; }
+    int labelY() const { return m_labelY; }
+    int usedSegments() const { return m_usedSegments; }
+    void setUsedSegments(int count);
+    QString getSegmentProperty() const;
+    void setSegmentProperty(const QString &text);
     // Value clamped to the range; the needle jumps there.
     void setCurrentValue(int value, bool repaintNow = true);
     int getCurrentValue() const { return angleToValue(m_angle); }
@@ -155,6 +176,10 @@ private:
     void showValue(int value);
     void queueSimulationTarget();
     void processVibration();
+    void applyPreset(int shape, int labelX, int labelY, double start, double span);
+    bool acceptsArc(double start, double end, bool startChanges) const;
+    void arcChanged();
+    void spreadSegments();
     void drawLabel(QPainter &painter, const QRectF &square);
     void drawNeedle(QPainter &painter, const QPointF &centre, int length);
     void drawKnob(QPainter &painter, const QRectF &square);
@@ -170,6 +195,14 @@ private:
     int m_mainStep = 30;
     int m_subStep = 10;
     int m_shape = FullCircle;
+    bool m_settled = false;
+    struct Segment
+    {
+        int start;
+        int end;
+    };
+    Segment m_segments[8];
+    int m_usedSegments = 8;
     LabelStyle m_labelStyle = Value;
     bool m_useText = true;
     int m_labelX = 50;

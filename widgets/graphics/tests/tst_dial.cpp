@@ -165,3 +165,55 @@ TEST(Dial, DragFollowsTheFingerOnlyWhenAllowed)
     QApplication::sendEvent(&dial, &move);
     EXPECT_NEAR(dial.needleAngle(), 90, 1);
 }
+
+TEST(Dial, ShapesPresetTheArcAndFitTheWidgetOnceSettled)
+{
+    KDialWidget dial;
+    dial.resize(300, 200);
+    dial.setShape(KDialWidget::QuarterLowerLeft);
+    EXPECT_EQ(dial.size(), QSize(300, 200)) << "not settled yet";
+    ASSERT_TRUE(waitUntil([&] { return dial.isSettled(); }, 3000));
+    dial.setShape(KDialWidget::QuarterLowerLeft);
+    EXPECT_EQ(dial.getShape(), KDialWidget::QuarterLowerLeft);
+    EXPECT_EQ(dial.size(), QSize(200, 200));
+    EXPECT_DOUBLE_EQ(dial.startAngle(), 180);
+    EXPECT_DOUBLE_EQ(dial.span(), 90);
+    EXPECT_EQ(dial.labelX(), 40);
+    EXPECT_EQ(dial.labelY(), 60);
+
+    dial.setShape(KDialWidget::FullCircle);
+    dial.setShape(KDialWidget::HalfCircle);
+    EXPECT_EQ(dial.size(), QSize(350, 200));
+    dial.setShape(KDialWidget::HalfCircle);
+    EXPECT_EQ(dial.size(), QSize(350, 200));
+    dial.setShape(42);
+    EXPECT_EQ(dial.getShape(), KDialWidget::HalfCircle);
+}
+
+TEST(Dial, TheShapeLimitsTheArc)
+{
+    KDialWidget dial;
+    dial.setShape(KDialWidget::HalfCircle);
+    dial.setRangeMin(100);
+    EXPECT_DOUBLE_EQ(dial.startAngle(), 270);
+    dial.setRangeMin(-30);
+    EXPECT_DOUBLE_EQ(dial.startAngle(), 270) << "its end, 150, lies in the gap";
+    dial.setMaxRange(90);
+    dial.setRangeMin(-30);
+    EXPECT_DOUBLE_EQ(dial.startAngle(), 330);
+    EXPECT_DOUBLE_EQ(dial.needleAngle(), 330);
+
+    dial.setShape(KDialWidget::HalfCircleLower);
+    dial.setMaxRange(100);
+    EXPECT_DOUBLE_EQ(dial.span(), 180);
+}
+
+TEST(Dial, SegmentsSpreadOverTheRange)
+{
+    KDialWidget dial;
+    EXPECT_EQ(dial.getSegmentProperty(), "0|22|22|45|45|67|67|90|90|112|112|135|135|157|157|180");
+    dial.setValueEnd(100);
+    EXPECT_EQ(dial.getSegmentProperty(), "0|12|12|25|25|37|37|50|50|62|62|75|75|87|87|100");
+    dial.setSegmentProperty("1|2|3|x");
+    EXPECT_TRUE(dial.getSegmentProperty().startsWith("1|2|3|0|25|"));
+}

@@ -13,6 +13,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -40,8 +41,12 @@ KDialWidget::KDialWidget(QWidget *parent)
     m_needleTimer.setSingleShot(true);
     m_needleTimer.setInterval(m_turnRate);
     connect(&m_needleTimer, &QTimer::timeout, this, &KDialWidget::timerout);
-    for (int k = 0; k < 8; ++k)
+    // Until the colour themes resolve colour indices, the segments run
+    // through the hues from green to red.
+    for (int k = 0; k < 8; ++k) {
         m_segments[k] = {180 * k / 8, 180 * (k + 1) / 8};
+        m_segmentColors[k] = QColor::fromHsv(120 - 15 * k, 200, 220);
+    }
     // Shapes set while a screen loads never resize the widget.
     startTimer(1000);
 }
@@ -626,26 +631,138 @@ void KDialWidget::mouseReleaseEvent(QMouseEvent *)
         moveNeedle();
 }
 
+void KDialWidget::setStep(int main, int sub)
+{
+    if (main < 1 || main > 360 || sub < 0 || sub > 99)
+        return;
+    m_mainStep = main;
+    m_subStep = sub;
+    QWidget::update();
+}
+
+QVector<KDialWidget::ScaleTick> KDialWidget::scaleTicks() const
+{
+    QVector<ScaleTick> ticks;
+    const qint64 diff = qint64(m_maximum) - m_minimum;
+    const int main = m_mainStep;
+    const int sub = m_subStep;
+    if (diff == 0 || (main == 0 && sub == 0))
+        return ticks;
+    auto multiple = [](qint64 e, int step) { return step != 0 && e % step == 0; };
+    // Only multiples of the steps' common divisor can carry a tick.
+    const qint64 stride = main == 0 ? sub : sub == 0 ? main : std::gcd(main, sub);
+    const qint64 direction = diff > 0 ? 1 : -1;
+    for (qint64 e = 0; e * direction < diff * direction; e += stride * direction) {
+        if (multiple(e, main))
+            ticks.append({int(m_minimum + e), ScaleTick::Main});
+        else if (multiple(e, sub))
+            ticks.append({int(m_minimum + e), ScaleTick::Sub});
+    }
+    if (m_span != 360) {
+        const ScaleTick::Kind end = multiple(diff, main) ? ScaleTick::EndMain
+                                    : multiple(diff, sub) ? ScaleTick::EndSub : ScaleTick::EndMark;
+        ticks.append({m_maximum, end});
+    }
+    return ticks;
+}
+
 void KDialWidget::startPaint(QPainter *painter)
 {
-    // A plain face: background disc, the scale arc and its main ticks.
     const QRectF square = boundingRect();
-    const QPointF centre = square.center();
-    const double radius = square.width() / 2;
     painter->setPen(Qt::NoPen);
     painter->setBrush(Qt::black);
     painter->drawEllipse(square);
-    painter->setPen(QPen(Qt::white, qMax(1.0, radius * 0.02)));
-    const QRectF arc = square.adjusted(radius * 0.2, radius * 0.2, -radius * 0.2, -radius * 0.2);
-    painter->drawArc(arc, int((450 - m_start) * 16), int(-m_span * 16));
+    QFont font = this->font();
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter->setFont(font);
+    drawRangeArc(*painter, square);
+    drawScale(*painter, square);
+}
+
+void KDialWidget::drawRangeArc(QPainter &painter, const QRectF &square)
+{
+    const double radius = square.width() / 2;
     const double range = double(m_maximum) - m_minimum;
-    if (m_mainStep <= 0 || range <= 0)
+    if (range == 0)
         return;
-    for (double v = m_minimum; v <= m_maximum; v += m_mainStep) {
-        const double a = qDegreesToRadians(m_start + (v - m_minimum) / range * m_span);
-        const QPointF direction(std::sin(a), -std::cos(a));
-        painter->drawLine(centre + direction * radius * 0.8, centre + direction * radius * 0.9);
+    const double inset = (1 - 0.8) * radius;
+    const QRectF arc = square.adjusted(inset, inset, -inset, -inset);
+    for (int k = 0; k < m_usedSegments; ++k) {
+        const double a = m_usedSegments == 1 ? m_minimum : m_segments[k].start;
+        const double e = m_usedSegments == 1 ? m_maximum : m_segments[k].end;
+        if (e <= a)
+            continue;
+        painter.setPen(QPen(m_segmentColors[k], int(radius * 0.05), Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(arc, int((450 - m_start - (a - m_minimum) * m_span / range) * 16),
+                        int(-(e - a) * m_span / range * 16));
     }
+}
+
+void KDialWidget::drawScale(QPainter &painter, const QRectF &square)
+{
+    const QVector<ScaleTick> ticks = scaleTicks();
+    if (ticks.isEmpty())
+        return;
+    const double radius = square.width() / 2;
+    const double angleStep = m_span / (double(m_maximum) - m_minimum);
+    QPen pen(Qt::white);
+    pen.setCosmetic(true);
+    painter.save();
+    painter.setPen(pen);
+    painter.translate(square.center());
+    struct Label
+    {
+        QPointF point;
+        int value;
+    };
+    QVector<Label> labels;
+    auto label = [&](double angle, int value) {
+        const double a = qDegreesToRadians(angle);
+        labels.append({QPointF(radius * 0.7 * std::sin(a), -radius * 0.7 * std::cos(a)), value});
+    };
+    auto tick = [&](double length) {
+        painter.drawLine(QPoint(0, int(-radius * 0.8)), QPoint(0, int(-radius * (0.8 + length))));
+    };
+    painter.save();
+    painter.rotate(m_start);
+    double angle = m_start;
+    tick(0.1);
+    label(angle, ticks.first().value);
+    for (int i = 1; i < ticks.size(); ++i) {
+        const double turn = (double(ticks[i].value) - ticks[i - 1].value) * angleStep;
+        painter.rotate(turn);
+        angle += turn;
+        switch (ticks[i].kind) {
+        case ScaleTick::Main:
+        case ScaleTick::EndMain:
+            tick(0.1);
+            label(angle, ticks[i].value);
+            break;
+        case ScaleTick::Sub:
+            tick(0.05);
+            break;
+        case ScaleTick::EndSub:
+            tick(0.05);
+            label(angle, ticks[i].value);
+            break;
+        case ScaleTick::EndMark:
+            label(angle, ticks[i].value);
+            break;
+        }
+    }
+    painter.restore();
+    QRectF previous(-radius / 4, -radius / 10, radius / 2, radius / 2);
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString text = shiftedString(labels[i].value, m_decimalShift, m_removedDigits);
+        QRectF box = painter.fontMetrics().boundingRect(text);
+        box.moveCenter(labels[i].point);
+        // The last label gives way to the one before it.
+        if (i == labels.size() - 1 && i > 0 && box.intersects(previous))
+            break;
+        painter.drawText(box, Qt::AlignCenter, text);
+        previous = box;
+    }
+    painter.restore();
 }
 
 void KDialWidget::paintEvent(QPaintEvent *)

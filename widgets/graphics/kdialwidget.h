@@ -154,8 +154,18 @@ public:
     void compileDataExport(KDataStream &) override {}
     void initWidget(KDataStream &stream) override;
 
-    // The face: background, range arc, scale and frame.
+    // The face: background, range arc and scale.
     void startPaint(QPainter *painter) override;
+
+    // The entries of the scale in drawing order, from the minimum.
+    struct ScaleTick
+    {
+        enum Kind { Main, Sub, EndMain, EndSub, EndMark };
+        int value;
+        Kind kind;
+    };
+    QVector<ScaleTick> scaleTicks() const;
+    void setStep(int main, int sub);
 
 public slots:
     bool setNewValue(int value);
@@ -180,6 +190,8 @@ private:
     bool acceptsArc(double start, double end, bool startChanges) const;
     void arcChanged();
     void spreadSegments();
+    void drawRangeArc(QPainter &painter, const QRectF &square);
+    void drawScale(QPainter &painter, const QRectF &square);
     void drawLabel(QPainter &painter, const QRectF &square);
     void drawNeedle(QPainter &painter, const QPointF &centre, int length);
     void drawKnob(QPainter &painter, const QRectF &square);
@@ -202,6 +214,7 @@ private:
         int end;
     };
     Segment m_segments[8];
+    QColor m_segmentColors[8];
     int m_usedSegments = 8;
     LabelStyle m_labelStyle = Value;
     bool m_useText = true;

@@ -217,3 +217,28 @@ TEST(Dial, SegmentsSpreadOverTheRange)
     dial.setSegmentProperty("1|2|3|x");
     EXPECT_TRUE(dial.getSegmentProperty().startsWith("1|2|3|0|25|"));
 }
+
+TEST(Dial, ScaleTicksAndTheirEnd)
+{
+    using Tick = KDialWidget::ScaleTick;
+    auto kinds = [](const QVector<Tick> &ticks) {
+        QStringList out;
+        for (const Tick &t : ticks)
+            out << QStringLiteral("%1%2").arg(t.value).arg("MSEeX"[t.kind]);
+        return out.join(QLatin1Char(' '));
+    };
+    KDialWidget dial;
+    EXPECT_EQ(kinds(dial.scaleTicks()),
+              "0M 10S 20S 30M 40S 50S 60M 70S 80S 90M 100S 110S 120M 130S 140S 150M 160S 170S 180E");
+    dial.setValueEnd(100);
+    EXPECT_EQ(kinds(dial.scaleTicks()), "0M 10S 20S 30M 40S 50S 60M 70S 80S 90M 100e");
+    dial.setStep(7, 0);
+    EXPECT_EQ(kinds(dial.scaleTicks()).split(' ').last(), "100X");
+    dial.setValueEnd(0);
+    EXPECT_TRUE(dial.scaleTicks().isEmpty());
+
+    KDialWidget wide;
+    wide.setValueEnd(-2000000000);
+    wide.setStep(360, 0);
+    EXPECT_EQ(wide.scaleTicks().size(), 2000000000 / 360 + 2);
+}

@@ -151,7 +151,7 @@ void SliderWidget::paintEvent(QPaintEvent *event)
 KSlider::KSlider(QWidget *parent)
     : KControlBaseObject(parent)
     , m_slider(new SliderWidget(this))
-    , m_tick(new KTickWidget(linePen(), fontPen(), this))
+    , m_tick(new KTickWidget(KControlBaseObject::linePen(), KControlBaseObject::fontPen(), this))
 {
     connect(m_slider, &SliderWidget::dragFinished, this, &KSlider::sliderValueChanged);
     m_slider->setRange(0, 100);

@@ -1,8 +1,11 @@
 #include "kgraphicswidgets.h"
 
+#include "kbars.h"
+#include "kdialwidget.h"
 #include "kgifdisplay.h"
 #include "kmarqueetext.h"
 #include "kprimitives.h"
+#include "kslider.h"
 #include "kstatictext.h"
 
 namespace {
@@ -27,6 +30,10 @@ const Entry entries[] = {
     {"KVLine", make<KVLine>},
     {"KRec", make<KRec>},
     {"KEllipse", make<KEllipse>},
+    {"KHorizontalBar", make<KHorizontalBar>},
+    {"KVerticalBar", make<KVerticalBar>},
+    {"KSlider", make<KSlider>},
+    {"KDialWidget", make<KDialWidget>},
 };
 
 } // namespace

@@ -1,0 +1,829 @@
+#include "kdialwidget.h"
+
+#include "abstracti18nengine.h"
+#include "kcompileddata.h"
+#include "kdatastream.h"
+#include "khost.h"
+#include "tagsystem.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// The value text with `shift` decimals, cut by up to `removed` of them.
+QString shiftedString(int value, int shift, int removed)
+{
+    if (shift <= 0)
+        return QString::number(value);
+    QString text = QString::asprintf("%.*f", shift, double(value) / std::pow(10.0, shift));
+    if (removed > 0) {
+        text.chop(qMin(removed, shift));
+        if (text.endsWith(QLatin1Char('.')))
+            text.remove(QLatin1Char('.'));
+    }
+    return text;
+}
+
+} // namespace
+
+KDialWidget::KDialWidget(QWidget *parent)
+    : KControlBaseObject(parent)
+{
+    m_needleTimer.setSingleShot(true);
+    m_needleTimer.setInterval(m_turnRate);
+    connect(&m_needleTimer, &QTimer::timeout, this, &KDialWidget::timerout);
+    // Until the colour themes resolve colour indices, the segments run
+    // through the hues from green to red.
+    for (int k = 0; k < 8; ++k) {
+        m_segments[k] = {180 * k / 8, 180 * (k + 1) / 8};
+        m_segmentColors[k] = QColor::fromHsv(120 - 15 * k, 200, 220);
+    }
+    // Shapes set while a screen loads never resize the widget.
+    startTimer(1000);
+}
+
+TagSystem *KDialWidget::tagSystem()
+{
+    if (!m_tagSystem && !getProject_ptr().isEmpty())
+        m_tagSystem = TagSystem::instance(getProject_ptr());
+    return m_tagSystem;
+}
+
+void KDialWidget::setTag(int id)
+{
+    if (id != -1)
+        m_tagId = id;
+    TagSystem *tags = tagSystem();
+    if (!tags)
+        return;
+    bool ok = false;
+    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(m_tagId, ok);
+    if (ok)
+        m_command = command;
+}
+
+void KDialWidget::setValueStart(int value)
+{
+    m_minimum = value;
+    spreadSegments();
+    QWidget::update();
+}
+
+void KDialWidget::setValueEnd(int value)
+{
+    m_maximum = value;
+    spreadSegments();
+    QWidget::update();
+}
+
+void KDialWidget::setCurrentValue(int value, bool repaintNow)
+{
+    m_angle = valueToAngle(qBound(m_minimum, value, qMax(m_minimum, m_maximum)));
+    if (repaintNow)
+        QWidget::update();
+}
+
+void KDialWidget::setLabelStyle(LabelStyle style)
+{
+    m_labelStyle = style;
+    QWidget::update();
+}
+
+void KDialWidget::setUseText(bool on)
+{
+    m_useText = on;
+    QWidget::update();
+}
+
+void KDialWidget::setDecimalShift(int shift)
+{
+    m_decimalShift = shift;
+    QWidget::update();
+}
+
+void KDialWidget::setRemoveDigitAfterDecimal(int digits)
+{
+    if (digits == m_removedDigits)
+        return;
+    m_removedDigits = digits;
+    QWidget::update();
+}
+
+void KDialWidget::setNeedleTurnRate(int ms)
+{
+    if (ms < 16 || ms > 1000)
+        return;
+    m_turnRate = ms;
+    m_needleTimer.setInterval(ms);
+}
+
+double KDialWidget::adjustAngle(double angle)
+{
+    while (angle > 360)
+        angle -= 360;
+    while (angle < 0)
+        angle += 360;
+    return angle;
+}
+
+double KDialWidget::valueToAngle(int value) const
+{
+    const double range = double(m_maximum) - m_minimum;
+    // An empty range puts every value at the start of the scale.
+    const double fraction = range != 0 ? (double(value) - m_minimum) / range : 0.0;
+    return adjustAngle(m_start + fraction * m_span);
+}
+
+int KDialWidget::angleToValue(double angle) const
+{
+    if (angle < m_start)
+        angle += 360;
+    const double range = double(m_maximum) - m_minimum;
+    if (range <= 0 || m_span == 0)
+        return m_minimum;
+    const double x = range * ((angle - m_start) / m_span);
+    int d = int(std::floor(float(x)));
+    if (x - d >= 0.5)
+        d = int(std::ceil(float(x)));
+    double r = double(m_minimum) + d;
+    while (r > m_maximum)
+        r -= range;
+    while (r < m_minimum)
+        r += range;
+    return int(r);
+}
+
+bool KDialWidget::isValidAngle(double angle) const
+{
+    const double end = m_start + m_span;
+    if (end <= 360)
+        return m_start <= angle && angle <= end;
+    return (m_start <= angle && angle <= 360) || (0 <= angle && angle <= end - 360);
+}
+
+double KDialWidget::getAngle(const QPointF &point) const
+{
+    const QPointF centre = boundingRect().center();
+    const float dy = float(point.y() - centre.y());
+    const float dx = float(point.x() - centre.x());
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance == 0)
+        return m_angle;
+    const double theta = std::acos(-dy / distance) * 180.0 / pi;
+    return centre.x() > point.x() ? 360 - theta : theta;
+}
+
+QRectF KDialWidget::boundingRect() const
+{
+    const QRect contents = contentsRect();
+    const double x = contents.left();
+    const double y = contents.top();
+    const double w = contents.right() - contents.left() + 1;
+    const double h = contents.bottom() - contents.top() + 1;
+    const double m = qMin(w, h);
+    auto quarter = [m](double px, double py) { return QRectF(px - 0.85 * m, py - 0.85 * m, 1.7 * m, 1.7 * m); };
+    switch (m_shape) {
+    case FullCircle:
+    case FullSquare:
+        return QRectF(x + (w - m) / 2, y + (h - m) / 2, m, m);
+    case HalfCircle:
+    case HalfSquare: {
+        const double d = qMin(w, 1.75 * h);
+        return QRectF(x + (w - d) / 2, y, d, d);
+    }
+    case HalfCircleLower:
+    case HalfSquareLower: {
+        const double d = qMin(w, 1.75 * h);
+        return QRectF(x + (w - d) / 2, y + 0.07 * d - d / 2, d, d);
+    }
+    case QuarterCircle:
+    case QuarterUpperRight:
+        return quarter(x + 0.15 * m, y + h - 0.14 * m);
+    case QuarterCircleUpperLeft:
+    case QuarterUpperLeft:
+        return quarter(x + w - 0.15 * m, y + h - 0.14 * m);
+    case QuarterCircleLowerLeft:
+    case QuarterLowerLeft:
+        return quarter(x + w - 0.15 * m, y + 0.14 * m);
+    case QuarterCircleLowerRight:
+    case QuarterLowerRight:
+        return quarter(x + 0.15 * m, y + 0.14 * m);
+    default:
+        return QRectF(0, 0, 1, 1);
+    }
+}
+
+QString KDialWidget::labelText() const
+{
+    const int value = getCurrentValue();
+    switch (m_labelStyle) {
+    case Value:
+        return shiftedString(value, m_decimalShift, m_removedDigits);
+    case Percent:
+        if (m_maximum == m_minimum)
+            return QString();
+        return QStringLiteral("%1%").arg(qint64(value) * 100 / (qint64(m_maximum) - m_minimum));
+    case Text: {
+        const int language = AbstractI18NEngine::findCurrentLocaleIndex(const_cast<KDialWidget *>(this));
+        if (language < 0 || language >= armI18nString::Languages)
+            return QString();
+        return KCompiledData::getInstance()->getString(m_text.text[language]);
+    }
+    case Angle:
+        return QString::number(adjustAngle(m_angle), 'g', 6);
+    case NoLabel:
+        break;
+    }
+    return QString();
+}
+
+bool KDialWidget::setNewValue(int value)
+{
+    return setNewAngle(valueToAngle(qBound(m_minimum, value, qMax(m_minimum, m_maximum))));
+}
+
+bool KDialWidget::setNewAngle(double angle)
+{
+    angle = adjustAngle(angle);
+    if (!isValidAngle(angle))
+        return false;
+    m_targets.enqueue(angle);
+    return true;
+}
+
+void KDialWidget::moveNeedle()
+{
+    if (m_moving || m_targets.isEmpty())
+        return;
+    const double c = adjustAngle(m_angle);
+    m_angle = c;
+    const double target = m_targets.dequeue();
+    if (target == c)
+        return;
+    if (m_span == 360) {
+        const double step = 360.0 / (2000 / m_turnRate);
+        if (target < c) {
+            const bool direct = c - target <= target + 360 - c;
+            m_goal = direct ? target : target + 360;
+            m_step = direct ? -step : step;
+        } else {
+            const bool direct = target - c <= c + 360 - target;
+            m_goal = direct ? target : target - 360;
+            m_step = direct ? step : -step;
+        }
+    } else {
+        const double step = m_span / (1000 / m_turnRate);
+        const double over = m_start + m_span - 360;
+        auto wrapped = [over](double a) { return over > 0 && 0 <= a && a <= over; };
+        if (over <= 0 || wrapped(c) == wrapped(target)) {
+            m_goal = target;
+            m_step = target > c ? step : -step;
+        } else if (wrapped(c)) {
+            // The needle never crosses the gap of the arc.
+            m_goal = target - 360;
+            m_step = -step;
+        } else {
+            m_goal = target + 360;
+            m_step = step;
+        }
+    }
+    m_moving = true;
+    m_needleTimer.start();
+}
+
+void KDialWidget::stopNeedle()
+{
+    m_needleTimer.stop();
+    m_moving = false;
+}
+
+void KDialWidget::timerout()
+{
+    const double c = m_angle;
+    const double next = c + m_step;
+    const double angle = m_step > 0 ? qMin(next, m_goal) : qMax(next, m_goal);
+    const int size = qAbs(int(angle - c));
+    m_lastStep = m_step;
+    m_angle = angle;
+    QWidget::update();
+    if (adjustAngle(angle) != adjustAngle(m_goal)) {
+        m_needleTimer.start();
+        return;
+    }
+    m_angle = adjustAngle(angle);
+    stopNeedle();
+    if (m_simulate)
+        queueSimulationTarget();
+    if (!m_targets.isEmpty())
+        moveNeedle();
+    else if (m_angle != m_vibrationReference && size > 6)
+        processVibration();
+}
+
+void KDialWidget::processVibration()
+{
+    if (m_turnRate > 200)
+        return;
+    const double c = m_angle;
+    m_vibrationReference = c;
+    const double sign = m_lastStep > 0 ? 1 : m_lastStep < 0 ? -1 : 0;
+    for (double offset : {3.0, -2.0, 1.0, 0.0, 0.0})
+        setNewAngle(c + sign * offset);
+    moveNeedle();
+}
+
+void KDialWidget::queueSimulationTarget()
+{
+    if (m_span == 360)
+        setNewAngle(m_angle + 120);
+    else if (m_angle == m_start)
+        setNewAngle(m_start + m_span);
+    else
+        setNewAngle(m_start);
+}
+
+void KDialWidget::setAutoSim(bool)
+{
+    m_simulate = !m_simulate;
+    if (!m_simulate) {
+        stopNeedle();
+        return;
+    }
+    if (m_targets.isEmpty())
+        queueSimulationTarget();
+    moveNeedle();
+}
+
+QList<int> KDialWidget::getTags()
+{
+    return {getActivationTag(), m_tagId};
+}
+
+void KDialWidget::setTags(QList<int> &tags)
+{
+    if (tags.size() != 2)
+        return;
+    setActivationTag(tags.at(0));
+    m_tagId = tags.at(1);
+}
+
+QList<int> KDialWidget::getUsedTagId(int kind)
+{
+    const int id = kind == 2 ? m_tagId : kind == 3 ? getActivationTag() : -1;
+    return id == -1 ? QList<int>() : QList<int>{id};
+}
+
+void KDialWidget::showValue(int value)
+{
+    m_angle = valueToAngle(qBound(m_minimum, value, qMax(m_minimum, m_maximum)));
+    if (!KHost::disablePaint())
+        QWidget::update();
+}
+
+void KDialWidget::update(QObject *, const QString &, const QByteArray &data)
+{
+    QVariant value;
+    if (TagSystem *tags = tagSystem())
+        tags->byteArray2Var(m_tagId, data, value);
+    showValue(int(value.toLongLong()));
+}
+
+void KDialWidget::bitupdate(QObject *, const QString &, bool value)
+{
+    showValue(value ? 1 : 0);
+}
+
+bool KDialWidget::isReadonce()
+{
+    TagSystem *tags = tagSystem();
+    return tags && tags->isReadOnce(m_tagId);
+}
+
+bool KDialWidget::isBitType()
+{
+    TagSystem *tags = tagSystem();
+    return tags && tags->isBitType(m_tagId);
+}
+
+void KDialWidget::initWidget(KDataStream &stream)
+{
+    QByteArray bytes(int(sizeof(armKDialWidgetData)), '\0');
+    bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
+    const armKDialWidgetData record = recordFromBytes<armKDialWidgetData>(bytes);
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKControlBaseObject common = record.common;
+    KControlBaseObject::initWidget(pool, &common);
+    setTag(record.tagId);
+    m_start = record.startAngle;
+    m_minimum = record.minimum;
+    m_dragAndClick = record.dragAndClick;
+    m_maximum = record.maximum;
+    m_span = record.span;
+    m_shape = record.shape;
+    setCurrentValue(record.currentValue, false);
+    m_useText = record.useText;
+    m_labelStyle = LabelStyle(record.labelStyle);
+    if (record.knobSize >= 0 && record.knobSize <= 100)
+        m_knobPortion = record.knobSize / 100.0;
+    m_labelX = record.labelX;
+    m_labelY = record.labelY;
+    m_text = record.text;
+    staticImageIndex = record.staticImage;
+    m_decimalShift = record.decimalShift;
+    m_removedDigits = record.removedDigits;
+}
+
+void KDialWidget::timerEvent(QTimerEvent *event)
+{
+    m_settled = true;
+    killTimer(event->timerId());
+}
+
+bool KDialWidget::isLargeSize(int shape)
+{
+    return shape == HalfCircle || shape == HalfSquare || shape == HalfCircleLower || shape == HalfSquareLower;
+}
+
+bool KDialWidget::isShapeFit() const
+{
+    return !isLargeSize(m_shape) || width() == height() * 7 / 4;
+}
+
+void KDialWidget::setShape(int shape)
+{
+    struct Preset
+    {
+        int labelX;
+        int labelY;
+        double start;
+        double span;
+    };
+    static const Preset presets[] = {
+        {50, 75, 240, 240}, {50, 45, 270, 180}, {60, 40, 0, 90},  {50, 75, 240, 240}, {50, 45, 270, 180},
+        {50, 55, 90, 180},  {40, 40, 270, 90},  {40, 60, 180, 90}, {60, 60, 90, 90},   {50, 55, 90, 180},
+    };
+    // The square-framed quarters share the presets of their round twins.
+    static const int twins[] = {QuarterCircle, QuarterCircleUpperLeft, QuarterCircleLowerRight,
+                                QuarterCircleLowerLeft};
+    if (shape < 0 || shape > QuarterLowerLeft) {
+        qDebug() << "Unsupported shape:" << shape;
+    } else {
+        const int presetShape = shape >= QuarterUpperRight ? twins[shape - QuarterUpperRight] : shape;
+        const Preset &p = presets[presetShape];
+        applyPreset(presetShape, p.labelX, p.labelY, p.start, p.span);
+        m_shape = shape;
+    }
+    if (m_simulate) {
+        stopNeedle();
+        m_targets.clear();
+        queueSimulationTarget();
+        moveNeedle();
+    }
+}
+
+void KDialWidget::applyPreset(int shape, int labelX, int labelY, double start, double span)
+{
+    const bool wasHalf = isLargeSize(m_shape);
+    m_labelX = labelX;
+    m_labelY = labelY;
+    m_shape = shape;
+    m_start = start;
+    m_span = span;
+    m_angle = start;
+    const QRectF square = boundingRect();
+    const int w = int(std::floor(square.width() + 0.5));
+    const int h = int(std::floor(square.height() + 0.5));
+    QWidget::update();
+    if (!m_settled)
+        return;
+    if (isLargeSize(shape)) {
+        if (isShapeFit())
+            return;
+        if (wasHalf)
+            resize(w, h / 7 * 4);
+        else
+            resize(w * 7 / 4, h);
+    } else if (shape == FullCircle || shape == FullSquare) {
+        resize(w, h);
+    } else {
+        resize(int(std::floor(w / 0.85 + 0.5)) / 2, int(std::floor(h / 0.85 + 0.5)) / 2);
+    }
+}
+
+bool KDialWidget::acceptsArc(double start, double end, bool startChanges) const
+{
+    while (end > 360)
+        end -= 360;
+    auto inGap = [](double a) { return a > 90 && a < 270; };
+    switch (m_shape) {
+    case FullCircle:
+    case FullSquare:
+        return true;
+    case HalfCircle:
+    case HalfSquare:
+        return !(startChanges && inGap(start)) && !inGap(end);
+    case QuarterCircle:
+        return !(startChanges && (start < 0 || start > 90)) && end >= 0 && end <= 90;
+    default:
+        return false;
+    }
+}
+
+void KDialWidget::arcChanged()
+{
+    m_angle = m_start;
+    m_targets.clear();
+    m_simulate = false;
+    QWidget::update();
+}
+
+void KDialWidget::setRangeMin(double angle)
+{
+    stopNeedle();
+    angle = adjustAngle(angle);
+    if (!acceptsArc(angle, angle + m_span, true))
+        return;
+    m_start = angle;
+    arcChanged();
+}
+
+void KDialWidget::setMaxRange(double span)
+{
+    stopNeedle();
+    while (span > 360)
+        span -= 360;
+    if (!acceptsArc(m_start, m_start + span, false))
+        return;
+    m_span = span;
+    arcChanged();
+}
+
+void KDialWidget::setUsedSegments(int count)
+{
+    // The dial holds eight segments.
+    m_usedSegments = qBound(1, count, 8);
+    QWidget::update();
+}
+
+void KDialWidget::spreadSegments()
+{
+    const qint64 range = qint64(m_maximum) - m_minimum;
+    for (int k = 0; k < m_usedSegments; ++k)
+        m_segments[k] = {int(m_minimum + k * range / m_usedSegments), int(m_minimum + (k + 1) * range / m_usedSegments)};
+}
+
+QString KDialWidget::getSegmentProperty() const
+{
+    QStringList numbers;
+    for (const Segment &segment : m_segments)
+        numbers << QString::number(segment.start) << QString::number(segment.end);
+    return numbers.join(QLatin1Char('|'));
+}
+
+void KDialWidget::setSegmentProperty(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('|'));
+    // A shorter text sets the segments it names and keeps the others.
+    for (int i = 0; i < qMin(parts.size(), 16); ++i) {
+        const int number = parts.at(i).toInt();
+        if (i % 2 == 0)
+            m_segments[i / 2].start = number;
+        else
+            m_segments[i / 2].end = number;
+    }
+    QWidget::update();
+}
+
+void KDialWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_dragAndClick)
+        return;
+    m_dragged = false;
+    setNewAngle(getAngle(event->localPos()));
+}
+
+void KDialWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragAndClick || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QRectF square = boundingRect();
+    const QPointF offset = event->localPos() - square.center();
+    if (std::hypot(offset.x(), offset.y()) > square.width() / 2)
+        return;
+    m_dragged = true;
+    stopNeedle();
+    m_angle = getAngle(event->localPos());
+    QWidget::update();
+}
+
+void KDialWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    if (m_dragAndClick && !m_moving && !m_dragged)
+        moveNeedle();
+}
+
+void KDialWidget::setStep(int main, int sub)
+{
+    if (main < 1 || main > 360 || sub < 0 || sub > 99)
+        return;
+    m_mainStep = main;
+    m_subStep = sub;
+    QWidget::update();
+}
+
+QVector<KDialWidget::ScaleTick> KDialWidget::scaleTicks() const
+{
+    QVector<ScaleTick> ticks;
+    const qint64 diff = qint64(m_maximum) - m_minimum;
+    const int main = m_mainStep;
+    const int sub = m_subStep;
+    if (diff == 0 || (main == 0 && sub == 0))
+        return ticks;
+    auto multiple = [](qint64 e, int step) { return step != 0 && e % step == 0; };
+    // Only multiples of the steps' common divisor can carry a tick.
+    const qint64 stride = main == 0 ? sub : sub == 0 ? main : std::gcd(main, sub);
+    const qint64 direction = diff > 0 ? 1 : -1;
+    for (qint64 e = 0; e * direction < diff * direction; e += stride * direction) {
+        if (multiple(e, main))
+            ticks.append({int(m_minimum + e), ScaleTick::Main});
+        else if (multiple(e, sub))
+            ticks.append({int(m_minimum + e), ScaleTick::Sub});
+    }
+    if (m_span != 360) {
+        const ScaleTick::Kind end = multiple(diff, main) ? ScaleTick::EndMain
+                                    : multiple(diff, sub) ? ScaleTick::EndSub : ScaleTick::EndMark;
+        ticks.append({m_maximum, end});
+    }
+    return ticks;
+}
+
+void KDialWidget::startPaint(QPainter *painter)
+{
+    const QRectF square = boundingRect();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::black);
+    painter->drawEllipse(square);
+    QFont font = this->font();
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter->setFont(font);
+    drawRangeArc(*painter, square);
+    drawScale(*painter, square);
+}
+
+void KDialWidget::drawRangeArc(QPainter &painter, const QRectF &square)
+{
+    const double radius = square.width() / 2;
+    const double range = double(m_maximum) - m_minimum;
+    if (range == 0)
+        return;
+    const double inset = (1 - 0.8) * radius;
+    const QRectF arc = square.adjusted(inset, inset, -inset, -inset);
+    for (int k = 0; k < m_usedSegments; ++k) {
+        const double a = m_usedSegments == 1 ? m_minimum : m_segments[k].start;
+        const double e = m_usedSegments == 1 ? m_maximum : m_segments[k].end;
+        if (e <= a)
+            continue;
+        painter.setPen(QPen(m_segmentColors[k], int(radius * 0.05), Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(arc, int((450 - m_start - (a - m_minimum) * m_span / range) * 16),
+                        int(-(e - a) * m_span / range * 16));
+    }
+}
+
+void KDialWidget::drawScale(QPainter &painter, const QRectF &square)
+{
+    const QVector<ScaleTick> ticks = scaleTicks();
+    if (ticks.isEmpty())
+        return;
+    const double radius = square.width() / 2;
+    const double angleStep = m_span / (double(m_maximum) - m_minimum);
+    QPen pen(Qt::white);
+    pen.setCosmetic(true);
+    painter.save();
+    painter.setPen(pen);
+    painter.translate(square.center());
+    struct Label
+    {
+        QPointF point;
+        int value;
+    };
+    QVector<Label> labels;
+    auto label = [&](double angle, int value) {
+        const double a = qDegreesToRadians(angle);
+        labels.append({QPointF(radius * 0.7 * std::sin(a), -radius * 0.7 * std::cos(a)), value});
+    };
+    auto tick = [&](double length) {
+        painter.drawLine(QPoint(0, int(-radius * 0.8)), QPoint(0, int(-radius * (0.8 + length))));
+    };
+    painter.save();
+    painter.rotate(m_start);
+    double angle = m_start;
+    tick(0.1);
+    label(angle, ticks.first().value);
+    for (int i = 1; i < ticks.size(); ++i) {
+        const double turn = (double(ticks[i].value) - ticks[i - 1].value) * angleStep;
+        painter.rotate(turn);
+        angle += turn;
+        switch (ticks[i].kind) {
+        case ScaleTick::Main:
+        case ScaleTick::EndMain:
+            tick(0.1);
+            label(angle, ticks[i].value);
+            break;
+        case ScaleTick::Sub:
+            tick(0.05);
+            break;
+        case ScaleTick::EndSub:
+            tick(0.05);
+            label(angle, ticks[i].value);
+            break;
+        case ScaleTick::EndMark:
+            label(angle, ticks[i].value);
+            break;
+        }
+    }
+    painter.restore();
+    QRectF previous(-radius / 4, -radius / 10, radius / 2, radius / 2);
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString text = shiftedString(labels[i].value, m_decimalShift, m_removedDigits);
+        QRectF box = painter.fontMetrics().boundingRect(text);
+        box.moveCenter(labels[i].point);
+        // The last label gives way to the one before it.
+        if (i == labels.size() - 1 && i > 0 && box.intersects(previous))
+            break;
+        painter.drawText(box, Qt::AlignCenter, text);
+        previous = box;
+    }
+    painter.restore();
+}
+
+void KDialWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square = boundingRect();
+    painter.save();
+    if (isStaticPainting()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(getPixmap()));
+        painter.drawRect(0, 0, width(), height());
+    } else {
+        startPaint(&painter);
+    }
+    drawLabel(painter, square);
+    drawNeedle(painter, square.center(), int(square.width() / 2));
+    drawKnob(painter, square);
+    painter.restore();
+}
+
+void KDialWidget::drawLabel(QPainter &painter, const QRectF &square)
+{
+    if (!m_useText)
+        return;
+    const double w = square.width();
+    QRectF box(0, 0, w / 2, w / 2);
+    box.moveCenter(QPointF(square.x() + m_labelX * w / 100, square.y() + m_labelY * square.height() / 100));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, labelText());
+}
+
+void KDialWidget::drawNeedle(QPainter &painter, const QPointF &centre, int length)
+{
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(m_angle);
+    const QPointF tip(0, -0.7 * length);
+    const QPointF right(length / 40, 0);
+    QPainterPath needle;
+    needle.moveTo(tip);
+    needle.lineTo(-length / 40, 0);
+    needle.lineTo(right);
+    needle.closeSubpath();
+    painter.setPen(QPen(QColor(255, 191, 191), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(QColor(255, 0, 0));
+    painter.drawPath(needle);
+    painter.setPen(QPen(QColor(191, 0, 0), 2));
+    painter.drawLine(tip, right);
+    painter.restore();
+}
+
+void KDialWidget::drawKnob(QPainter &painter, const QRectF &square)
+{
+    const double w = square.width();
+    const double r = w * m_knobPortion;
+    const QRectF knob(square.center() - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    QLinearGradient outline(knob.topLeft(), knob.bottomRight());
+    outline.setColorAt(0, Qt::white);
+    outline.setColorAt(1, Qt::black);
+    painter.setPen(QPen(QBrush(outline), w / 2 * 0.005, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::gray);
+    painter.drawEllipse(knob);
+}

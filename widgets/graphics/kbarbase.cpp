@@ -5,21 +5,13 @@
 #include "khost.h"
 #include "scalemath.h"
 #include "tagsystem.h"
+#include "themepaint.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr int tickLineLimit = 300;
-
-// Until the colour themes map brushes for a rectangle, a plain colour brush
-// paints its own colour and every other kind its Qt part.
-QBrush paintedBrush(const KBrush &brush)
-{
-    if (brush.type() == KBrush::ColorType)
-        return QBrush(brush.color().getColor());
-    return brush.brush();
-}
 
 } // namespace
 
@@ -196,7 +188,7 @@ void KBarBase::setBarBackColor(const QColor &color)
 void KBarBase::setBarBackKBrush(const KBrush &brush)
 {
     m_backKBrush = brush;
-    m_backBrush = paintedBrush(brush);
+    m_backBrush = ThemePaint::qtBrush(this, brush, rect());
     repaint();
 }
 
@@ -448,7 +440,7 @@ void KBarBase::resizeEvent(QResizeEvent *event)
 
 void KBarBase::drawTicks(QPainter &painter)
 {
-    QPen pen = currentLinePen().pen();
+    QPen pen = ThemePaint::qtPen(this, currentLinePen(), rect());
     pen.setWidth(1);
     painter.setPen(pen);
     QVector<int> main;
@@ -459,7 +451,7 @@ void KBarBase::drawTicks(QPainter &painter)
 
 void KBarBase::drawLabels(QPainter &painter)
 {
-    QPen pen = currentLinePen().pen();
+    QPen pen = ThemePaint::qtPen(this, currentLinePen(), rect());
     pen.setWidth(1);
     painter.setPen(pen);
     for (const Label &label : tickLabels())
@@ -516,7 +508,7 @@ void KBarBase::drawBar(QPainter &painter)
     }
     const QRect fill = filledRect();
     if (fill.isValid()) {
-        painter.fillRect(fill, paintedBrush(currentFillBrush()));
+        painter.fillRect(fill, ThemePaint::qtBrush(this, currentFillBrush(), fill));
         if (m_extraGradient)
             drawGradient(painter, fill);
         if (m_glassEffect && (horizontal ? fill.right() - fill.left() > 18 : fill.bottom() - fill.top() > 18))
@@ -524,7 +516,7 @@ void KBarBase::drawBar(QPainter &painter)
     }
     if (m_glassEffect)
         drawHighlight(painter);
-    painter.setPen(currentLinePen().pen());
+    painter.setPen(ThemePaint::qtPen(this, currentLinePen(), rect()));
     painter.drawRect(r);
     if (m_useText)
         drawValueText(painter);
@@ -588,7 +580,7 @@ void KBarBase::drawHighlight(QPainter &painter)
 
 void KBarBase::drawValueText(QPainter &painter)
 {
-    painter.setPen(currentFontPen().pen());
+    painter.setPen(ThemePaint::qtPen(this, currentFontPen(), rect()));
     const QString text = valueText();
     if (orientation() == Qt::Horizontal) {
         painter.drawText(m_barRect, Qt::AlignCenter, text);
@@ -695,7 +687,7 @@ void KBarBase::barInitWidgetExtension(KDataStream &stream)
 {
     int direction = Forward;
     stream >> m_backKBrush >> direction;
-    m_backBrush = paintedBrush(m_backKBrush);
+    m_backBrush = ThemePaint::qtBrush(this, m_backKBrush, rect());
     m_direction = direction == Backward ? Backward : Forward;
     adjustChildPartsRect();
 }

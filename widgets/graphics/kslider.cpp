@@ -8,6 +8,7 @@
 #include "kwindowsstyle.h"
 #include "scalemath.h"
 #include "tagsystem.h"
+#include "themepaint.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -131,11 +132,11 @@ void SliderWidget::paintEvent(QPaintEvent *event)
         handle.setRight(handle.right() - 2);
     handle.setBottom(handle.bottom() - 2);
     painter.setPen(Qt::black);
-    painter.setBrush(m_handleBrush.brush());
+    painter.setBrush(ThemePaint::qtBrush(this, m_handleBrush, rect()));
     painter.drawRoundedRect(handle, 25, 25, Qt::RelativeSize);
     if (!m_useText)
         return;
-    painter.setPen(m_fontPen.pen());
+    painter.setPen(ThemePaint::qtPen(this, m_fontPen, rect()));
     const QString shown = text();
     if (orientation() == Qt::Horizontal) {
         painter.drawText(rect(), Qt::AlignCenter, shown);
@@ -556,8 +557,8 @@ void KSlider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area(0, 0, width() - 1, height() - 1);
-    painter.setBrush(currentFillBrush().brush());
-    const QPen pen = currentLinePen().pen();
+    painter.setBrush(ThemePaint::qtBrush(this, currentFillBrush(), rect()));
+    const QPen pen = ThemePaint::qtPen(this, currentLinePen(), rect());
     if (pen.width() != 0) {
         painter.setPen(pen);
         painter.drawRect(area);

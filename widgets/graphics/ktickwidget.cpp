@@ -2,6 +2,7 @@
 
 #include "kdatastream.h"
 #include "scalemath.h"
+#include "themepaint.h"
 
 #include <QPainter>
 
@@ -335,11 +336,11 @@ void KTickWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     adjustTickRect();
-    painter.setPen(m_linePen.pen());
+    painter.setPen(ThemePaint::qtPen(this, m_linePen, rect()));
     scalemath::drawTickLines(painter, m_tickRect, m_orientation, labelsFirst(), m_mainTicks, m_minorTicks);
     if (!m_useTickText)
         return;
-    painter.setPen(m_fontPen.pen());
+    painter.setPen(ThemePaint::qtPen(this, m_fontPen, rect()));
     const QStringList texts = labelTexts();
     for (int k = 0; k < m_labelRects.size(); ++k) {
         if (k == 0 || !m_labelRects[k].isEmpty())

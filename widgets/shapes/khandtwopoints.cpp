@@ -1,7 +1,7 @@
 #include "khandtwopoints.h"
 
 #include "kdatastream.h"
-#include "shapepaint.h"
+#include "themepaint.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,9 +149,9 @@ void KHandVector::drawContent(QPainter &painter, bool mask)
     if (!m_drawn)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen = ShapePaint::qtPen(this, linePen(), rect());
+    QPen pen = ThemePaint::qtPen(this, linePen(), rect());
     pen.setCapStyle(Qt::FlatCap);
-    QBrush brush = ShapePaint::qtBrush(this, fillBrush(), rect());
+    QBrush brush = ThemePaint::qtBrush(this, fillBrush(), rect());
     painter.setPen(mask ? maskPen(pen) : pen);
     painter.setBrush(mask ? maskBrush(brush) : brush);
     QPolygonF star;

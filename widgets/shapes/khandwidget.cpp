@@ -1,7 +1,7 @@
 #include "khandwidget.h"
 
 #include "kdatastream.h"
-#include "shapepaint.h"
+#include "themepaint.h"
 
 namespace {
 const int NarrowestMaskStroke = 10;
@@ -122,7 +122,7 @@ int KHandWidget::linePenWidth() const
 
 QPen KHandWidget::strokePen(bool mask) const
 {
-    QPen pen = ShapePaint::qtPen(this, linePen(), rect());
+    QPen pen = ThemePaint::qtPen(this, linePen(), rect());
     pen.setCapStyle(Qt::FlatCap);
     if (mask) {
         pen = maskPen(pen);

@@ -174,7 +174,8 @@ TEST_F(MultiStateThemeTest, FontBlinkingIsTrueBetweenOneTickAndTheNext)
     const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.isFontBlinking(-1); }, 2);
     ASSERT_EQ(changes.size(), 2);
     EXPECT_GE(changes[0], 22);
-    EXPECT_GE(changes[1] - changes[0], 22);
+    // Counted from the start: a tick watched late cannot make the next look early.
+    EXPECT_GE(changes[1], 2 * 22);
     EXPECT_FALSE(lamp.isFontBlinking(-1));
     EXPECT_FALSE(lamp.isFontBlinking(2)) << "a state without a record";
 }
@@ -185,7 +186,7 @@ TEST_F(MultiStateThemeTest, NoBlinkIntervalRunsBelowTenMilliseconds)
     lamp.setFillBlinkTime(1, 0);
     const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.themeStates().find(0)->fillPhase; }, 6);
     ASSERT_EQ(changes.size(), 6);
-    EXPECT_GE(changes.last() - changes.first(), 5 * 9);
+    EXPECT_GE(changes.last(), 6 * 9);
 }
 
 TEST_F(MultiStateThemeTest, FrameSettersPerState)

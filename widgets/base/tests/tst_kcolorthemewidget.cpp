@@ -123,9 +123,10 @@ TEST_F(ColorThemeWidgetTest, BlinkingAlternatesOncePerInterval)
     const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentFillBrush() == brush(Qt::red); }, 2);
     ASSERT_EQ(changes.size(), 2);
     // Coarse timers may fire up to 5 % early; the rest is slack for the
-    // loop that watches.
+    // loop that watches. Counted from the start, so that a tick watched late
+    // cannot make the next one look early.
     EXPECT_GE(changes[0], 54);
-    EXPECT_GE(changes[1] - changes[0], 54);
+    EXPECT_GE(changes[1], 2 * 54);
     EXPECT_EQ(w.currentFillBrush(), brush(Qt::red)) << "a full cycle is two intervals";
 }
 
@@ -138,7 +139,7 @@ TEST_F(ColorThemeWidgetTest, NoBlinkIntervalRunsBelowTenMilliseconds)
     EXPECT_EQ(w.lineBlinkTime(), 1) << "the stored time is the project's";
     const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentLinePen() == w.linePen(); }, 6);
     ASSERT_EQ(changes.size(), 6);
-    EXPECT_GE(changes.last() - changes.first(), 5 * 9);
+    EXPECT_GE(changes.last(), 6 * 9);
 }
 
 TEST_F(ColorThemeWidgetTest, SameTimeAgainKeepsThePhaseAndNegativeTimeStops)

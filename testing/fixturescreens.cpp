@@ -8,6 +8,7 @@
 #include "kcompiledscreen.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
+#include "kstaticpicture.h"
 #include "kwidgetfactory.h"
 
 #include <QHash>
@@ -200,6 +201,8 @@ private:
 bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, const QString &appDir, QString *error)
 {
     ApplicationDirScope scope(appDir);
+    // The controls a description may name.
+    KStaticPicture::registerKind();
     ImageCollection::drop();
     ImageCollection::newCollection();
     ImageCollection::blockCollection(false);

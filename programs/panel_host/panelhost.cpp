@@ -1,5 +1,6 @@
 #include "panelhost.h"
 
+#include "activatedtags.h"
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
@@ -7,6 +8,7 @@
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
+#include "kstaticpicture.h"
 #include "paneldisplay.h"
 #include "sublinkinformationwindow.h"
 #include "systemkactionprocessor.h"
@@ -40,6 +42,8 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
 {
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
+    ActivatedTags::registerFactory();
+    KStaticPicture::registerKind();
 }
 
 PanelHost::~PanelHost()

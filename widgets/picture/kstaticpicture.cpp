@@ -176,6 +176,9 @@ void KStaticPicture::paintCarousel(QPainter &painter)
     const KPictureCarousel::Step step = m_slideShow->step();
     switch (step.show) {
     case KPictureCarousel::Step::Nothing:
+        // The show begins with the next paint: ask for it, a still screen
+        // would never paint again.
+        m_carouselTimer->start(KPictureCarousel::MinimumIntervalMs);
         return;
     case KPictureCarousel::Step::OwnImage:
         takePoolPixmap();

@@ -10,6 +10,7 @@
 #include "tempappdir.h"
 
 #include <QBuffer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -126,10 +127,13 @@ TEST_F(CompiledPictureTest, TheCarouselShowsThePicturesOfTheApplicationsFtpFolde
     readRecord(panel, record, KStaticPicture::MouseTransparencyVersion);
     EXPECT_EQ(KStaticPicture::carouselFolder(), app.filePath("ftp/project"));
 
-    panel.grab();
+    const QImage first = panel.grab().toImage();
+    EXPECT_NE(first.pixelColor(20, 15), QColor(Qt::red)) << "the first paint draws nothing";
     auto *timer = panel.findChild<QTimer *>();
     ASSERT_NE(timer, nullptr);
-    EXPECT_FALSE(timer->isActive()) << "the first paint starts nothing";
+    EXPECT_TRUE(timer->isActive()) << "a still screen still gets its next paint";
+    EXPECT_EQ(timer->interval(), KPictureCarousel::MinimumIntervalMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 1000));
     EXPECT_EQ(centre(panel), QColor(Qt::red));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 3000);

@@ -3,6 +3,7 @@
 #include "communicatorcommand.h"
 #include "tagsystem.h"
 
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -91,7 +92,22 @@ int ActivatedTags::numberOfCommunicateCommand()
 {
     for (CommunicatorCommand *command : qAsConst(m_widgetCommands))
         m_keyedCommands.insert(command->stringKey(), command);
+    releaseUnusedCommands();
     return m_keyedCommands.size();
+}
+
+void ActivatedTags::releaseUnusedCommands()
+{
+    QSet<const CommunicatorCommand *> held;
+    for (const CommunicatorCommand *command : qAsConst(m_keyedCommands))
+        held.insert(command);
+    for (const CommunicatorCommand *command : qAsConst(m_widgetCommands))
+        held.insert(command);
+    m_commands.erase(std::remove_if(m_commands.begin(), m_commands.end(),
+                                    [&held](const std::unique_ptr<CommunicatorCommand> &command) {
+                                        return !held.contains(command.get());
+                                    }),
+                     m_commands.end());
 }
 
 bool ActivatedTags::isBitType()

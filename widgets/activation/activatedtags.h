@@ -49,11 +49,13 @@ public:
 
 private:
     void apply(const QString &key, bool on, bool bitsOnly);
+    // Frees the commands of detached widgets whose key has a newer command.
+    void releaseUnusedCommands();
 
     QHash<QObject *, CommunicatorCommand *> m_widgetCommands;
     QHash<QString, CommunicatorCommand *> m_keyedCommands;
-    // Every command made, kept until the registry goes: the link may still
-    // poll a detached widget's command through the keyed commands.
+    // Every command made, kept while a widget or a key holds it: the link
+    // may still poll a detached widget's command through the keyed commands.
     std::vector<std::unique_ptr<CommunicatorCommand>> m_commands;
 };
 

@@ -42,8 +42,10 @@ QWidget *hmiGetCurrentMainScreenPage()
 QWidget *hmiGetCurrentSubScreenPage()
 {
     QWidget *sub = page(SubPage);
-    if (sub)
-        qDebug() << "-------------" << Q_FUNC_INFO << "sub screen page" << sub;
+    if (sub) {
+        qDebug() << "-------------" << Q_FUNC_INFO << static_cast<void *>(sub);
+        qDebug() << "-------------" << Q_FUNC_INFO << static_cast<void *>(sub) << sub;
+    }
     return sub;
 }
 

@@ -140,6 +140,15 @@ TEST_F(ActivatedTagsTest, DetachedAndDeletedWidgetsAreLeftAlone)
     tags.update(nullptr, key(1), Off);
     EXPECT_FALSE(kept.isEnabled());
     EXPECT_TRUE(detached.isEnabled());
+
+    // Screens come and go: a new widget's command takes over the key.
+    tags.detachObserver(&kept);
+    ActivatedWidget next(1, 1);
+    tags.attachObserver(&next);
+    ASSERT_EQ(tags.numberOfCommunicateCommand(), 1);
+    EXPECT_EQ(tags.commandAt(0)->stringKey(), key(1));
+    tags.update(nullptr, key(1), Off);
+    EXPECT_TRUE(next.isEnabled());
 }
 
 TEST(ActivatedTagsOnALink, ATagValueTurnsAControlOffAndOn)

@@ -5,6 +5,7 @@
 #include "imagecollection.h"
 #include "imagecompiler.h"
 #include "kaction.h"
+#include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
@@ -204,6 +205,9 @@ bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, co
     ImageCollection::drop();
     ImageCollection::newCollection();
     ImageCollection::blockCollection(false);
+    // Controls that render pictures put them into the compiler's pool.
+    KCompiledData pool(KCompiledData::CompileStorage);
+    KCompiledData::setCompileInstance(&pool);
     ScreenWriter writer(tags, error);
     bool written = true;
     for (const QJsonValue &screen : screens) {
@@ -211,6 +215,7 @@ bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, co
             break;
     }
     written = written && writer.finish();
+    KCompiledData::setCompileInstance(nullptr);
     ImageCollection::drop();
     return written;
 }

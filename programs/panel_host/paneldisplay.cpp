@@ -83,6 +83,11 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
     }
     if (!observers.isEmpty())
         m_links->attachListOfObserversAndCommand(observers, false);
+    for (const QString &name : screen.extra.activatedTags()) {
+        if (QObject *object = screen.objects.value(name))
+            m_links->registeredActivatedTags(object);
+    }
+    m_links->attatchActivatedTagControllers();
     for (const QString &name : screen.extra.actionEmitters()) {
         if (auto *emitter = qobject_cast<KActionSignalEmitter *>(screen.objects.value(name)))
             emitter->connectkActions(m_receiver.get(), KActionReceiverInterface::actionSlot());

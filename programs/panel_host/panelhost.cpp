@@ -1,5 +1,6 @@
 #include "panelhost.h"
 
+#include "activatedtags.h"
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
@@ -41,6 +42,7 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
 {
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
+    ActivatedTags::registerFactory();
 }
 
 PanelHost::~PanelHost()

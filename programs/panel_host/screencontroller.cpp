@@ -1,6 +1,7 @@
 #include "screencontroller.h"
 
 #include "kcompiledscreen.h"
+#include "screenpages.h"
 
 ScreenController::ScreenController(QWidget *window, QObject *parent)
     : KScreenControllerInterface(parent)
@@ -46,6 +47,7 @@ bool ScreenController::closeSubScreenByID(quint32 id)
         if (m_subScreens.at(i).id == int(id)) {
             close(m_subScreens[i]);
             m_subScreens.removeAt(i);
+            publishPages();
             emit currentScreenChanged(currentScreenID());
             return true;
         }
@@ -101,8 +103,16 @@ bool ScreenController::show(int id)
     emit screenOpened(screen);
     screen.widget->show();
     screen.widget->raise();
+    publishPages();
     emit currentScreenChanged(currentScreenID());
     return true;
+}
+
+void ScreenController::publishPages()
+{
+    hmiSetCurrentMainScreenPage(m_mainScreen.widget);
+    if (!m_subScreens.isEmpty())
+        hmiSetCurrentSubScreenPage(m_subScreens.last().widget);
 }
 
 bool ScreenController::build(int id, Screen &screen, bool &subScreen)

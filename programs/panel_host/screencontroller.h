@@ -64,6 +64,8 @@ private:
     bool show(int id);
     bool build(int id, Screen &screen, bool &subScreen);
     void close(Screen &screen);
+    // Tells the runtime which pages are shown (hmiGetCurrentScreenPage).
+    void publishPages();
 
     QWidget *m_window;
     QHash<int, QString> m_names;

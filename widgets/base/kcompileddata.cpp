@@ -306,10 +306,19 @@ KCompiledData::KCompiledData(Storage storage)
 
 KCompiledData::~KCompiledData() = default;
 
+namespace {
+KCompiledData *compileInstance = nullptr;
+}
+
 KCompiledData *KCompiledData::getInstance()
 {
     static KCompiledData *instance = new KCompiledData(RuntimeStorage);
-    return instance;
+    return compileInstance ? compileInstance : instance;
+}
+
+void KCompiledData::setCompileInstance(KCompiledData *pool)
+{
+    compileInstance = pool;
 }
 
 int KCompiledData::getObjId(const QString &text) { return d->addObject(text); }

@@ -189,8 +189,11 @@ public:
     KCompiledData(const KCompiledData &) = delete;
     KCompiledData &operator=(const KCompiledData &) = delete;
 
-    // The panel's pool, with the runtime storage; never destroyed.
+    // The panel's pool, with the runtime storage; never destroyed. While a
+    // project compiler has set its own pool, that one.
     static KCompiledData *getInstance();
+    // Not owned; null gives the panel's pool back.
+    static void setCompileInstance(KCompiledData *pool);
 
     Storage storage() const { return m_storage; }
 

@@ -4,6 +4,7 @@
 #include "kactionrouter.h"
 #include "kcontrolbaseobject.h"
 #include "paneldisplay.h"
+#include "screenpages.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
 #include "tempappdir.h"
@@ -78,6 +79,10 @@ TEST_F(PanelDisplayTest, ShowsTheStartScreenAndTiesItsControlsToTheHost)
 
     auto *button = display.window()->findChild<TestPressControl *>("button");
     ASSERT_NE(button, nullptr);
+    // The runtime sees the shown page.
+    EXPECT_EQ(hmiGetCurrentMainScreenPage(), button->parentWidget());
+    EXPECT_EQ(hmiGetCurrentScreenPage(), button->parentWidget());
+    EXPECT_EQ(hmiGetCurrentSubScreenPage(), nullptr);
     // No security service: every operator may press. The press goes through
     // the router to each processor its action names.
     router.addProcessor(ServiceFactory::instance()->systemService());
@@ -85,6 +90,8 @@ TEST_F(PanelDisplayTest, ShowsTheStartScreenAndTiesItsControlsToTheHost)
     EXPECT_EQ(recorder.received, QStringList({"Press 7"}));
     EXPECT_EQ(display.screenController()->currentScreenID(), 5);
     EXPECT_EQ(display.window()->findChild<QWidget *>("Start"), nullptr);
+    ASSERT_NE(hmiGetCurrentScreenPage(), nullptr);
+    EXPECT_EQ(hmiGetCurrentScreenPage()->objectName(), "Next");
 
     router.processKAction(SystemKActionProcessor::get_ChangeScreenNum_KACTION_PACKDATA(4));
     EXPECT_EQ(display.screenController()->currentScreenID(), 4);

@@ -272,3 +272,14 @@ TEST_F(CompiledDataTest, ScalableIconsAreRenderedOncePerSize)
         << "bitmap icons are not cached";
     EXPECT_TRUE(KCompiledData::getIcon(QIcon(), 4, 4).isNull());
 }
+
+TEST_F(CompiledDataTest, ACompilerPoolStandsInForThePanelPoolWhileSet)
+{
+    KCompiledData *panel = KCompiledData::getInstance();
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    KCompiledData::setCompileInstance(&compiler);
+    EXPECT_EQ(KCompiledData::getInstance(), &compiler);
+    EXPECT_EQ(KCompiledData::getInstance()->getObjId(QStringLiteral("text")), 0);
+    KCompiledData::setCompileInstance(nullptr);
+    EXPECT_EQ(KCompiledData::getInstance(), panel);
+}

@@ -105,6 +105,9 @@ public slots:
     void setTagScaleTable(int linkID, TagScaleTable table);
     void setPairCommandTable(int linkID, PairCommandTable table);
     void updateSystemTags();
+    // Files a widget with an activation tag in the registry of its link.
+    void registeredActivatedTags(QObject *obj);
+    void unRegisteredActivatedTags(QObject *obj);
     void attatchActivatedTagControllers();
     void startSession();
     void startChangeScreen();
@@ -134,8 +137,6 @@ private:
     void createCommunicator(const LinkTuple &tuple, bool offline, DriverInterface *driver, DeviceSetting *device,
                             const QHash<int, DriverSetting *> &stations, DriverSetting *defaultSetting);
     void createControllerObserver();
-    void registeredActivatedTags(QObject *obj);
-    void unRegisteredActivatedTags(QObject *obj);
     ActivatedTagGroup *activatedTagGroup(QObject *obj, bool create);
     // Forces the system tag update and attaches a system or recipe tag observer.
     bool attachSpecialTagObserver(QObject *obj, ConnectObserverInterface *observer, int tagID);

@@ -308,7 +308,9 @@ void CommunicatorController::attatchActivatedTagControllers()
 {
     for (auto it = m_activatedTags.cbegin(); it != m_activatedTags.cend(); ++it) {
         const int linkId = it.key().section(QLatin1Char('#'), 0, 0).toInt();
+        // With its commands: a control's activation tag is polled even when
+        // no widget of the screen shows that tag.
         if (CommunicatorInterface *link = m_communicators.value(linkId))
-            link->attachObserver(it.value());
+            link->attachObserverAndCommand(it.value());
     }
 }

@@ -214,7 +214,7 @@ bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, co
         if (!(written = writer.writeScreen(screen.toObject())))
             break;
     }
-    written = written && writer.finish();
+    written = written && writer.finish() && KCompiledScreenFile::writeObjectPool(pool);
     KCompiledData::setCompileInstance(nullptr);
     ImageCollection::drop();
     return written;

@@ -1,5 +1,6 @@
 #include "screencontroller.h"
 
+#include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "screenpages.h"
 
@@ -14,6 +15,11 @@ bool ScreenController::open(QString *error)
 {
     if (!KCompiledScreenFile::readInformation(m_startScreen, m_names)) {
         *error = QStringLiteral("the project has no compiled screens");
+        return false;
+    }
+    // The records of every screen name their texts, pens and fonts by index.
+    if (!KCompiledScreenFile::readObjectPool(*KCompiledData::getInstance())) {
+        *error = QStringLiteral("the compiled screens' object pool is damaged");
         return false;
     }
     KCompiledScreenLoader start;

@@ -1,6 +1,7 @@
 #include "kcompiledscreen.h"
 
 #include "kcompilefile.h"
+#include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
 #include "kwidgetfactory.h"
@@ -62,6 +63,34 @@ bool KCompiledScreenFile::writeInformation(int startScreen, const QHash<int, QSt
     info.second = names.size();
     info.table = names;
     return writeFile(KCompileFile::screenInfoFileName(true), [&](KDataStream &stream) { stream << info; });
+}
+
+namespace {
+QString objectPoolFileName(bool compileSide)
+{
+    return QFileInfo(KCompileFile::screenInfoFileName(compileSide)).dir().absoluteFilePath(QStringLiteral("objects"));
+}
+} // namespace
+
+bool KCompiledScreenFile::writeObjectPool(KCompiledData &pool)
+{
+    return writeFile(objectPoolFileName(true), [&](KDataStream &stream) { pool.streamExport(stream); });
+}
+
+bool KCompiledScreenFile::readObjectPool(KCompiledData &pool)
+{
+    QFile file(objectPoolFileName(false));
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    KDataStream stream(&file, KDataStream::Read);
+    KFileHead head;
+    stream >> head;
+    if (!KFileHead::validationFile(head))
+        return false;
+    pool.streamImport(stream);
+    return stream.status() == QDataStream::Ok;
 }
 
 bool KCompiledScreenFile::readInformation(int &startScreen, QHash<int, QString> &names)

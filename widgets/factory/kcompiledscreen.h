@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class KCompiledData;
 class KDataStream;
 class QObject;
 class QWidget;
@@ -36,12 +37,18 @@ struct KScreenRecord
 // The compiled screen files of the application folder: "screens/<id>"
 // holds the file head, the screen's record and its controls, each a head
 // and the control's own data; "screens/information" holds the start screen,
-// the screen count and the names by number.
+// the screen count and the names by number; "screens/objects" the pool the
+// records refer to.
 namespace KCompiledScreenFile {
 
 bool write(const KScreenRecord &screen, const std::function<void(KDataStream &)> &writeControls);
 bool writeInformation(int startScreen, const QHash<int, QString> &names);
 bool readInformation(int &startScreen, QHash<int, QString> &names);
+// "screens/objects": the pool of texts, pens, fonts and colours the
+// controls' records name by index. A project without one reads as an empty
+// pool (true); a damaged one is refused.
+bool writeObjectPool(KCompiledData &pool);
+bool readObjectPool(KCompiledData &pool);
 
 } // namespace KCompiledScreenFile
 

@@ -1,0 +1,160 @@
+#include "kbutton.h"
+#include "kcommandbutton.h"
+#include "kdatastream.h"
+#include "kpulsebutton.h"
+#include "streamtesting.h"
+#include "testhost.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An action whose only entry names it, so a test can tell on from off.
+KAction namedAction(const QString &name)
+{
+    KACTION_PACKDATA map;
+    map.insert(name, QMap<QString, QVariant>{{QStringLiteral("x"), 1}});
+    KAction action;
+    action.setting(map);
+    return action;
+}
+
+QStringList emittedActions(const QSignalSpy &spy)
+{
+    QStringList names;
+    for (const QList<QVariant> &call : spy)
+        names << call.at(0).value<KACTION_PACKDATA>().keys().join(QLatin1Char('+'));
+    return names;
+}
+
+template<typename Widget>
+QByteArray compiled(Widget &widget)
+{
+    const QByteArray bytes = StreamTesting::writtenBy([&](KDataStream &stream) { widget.compileDataExport(stream); });
+    return bytes.mid(StreamTesting::versionHead().size());
+}
+
+template<typename Widget>
+void restore(Widget &widget, const QByteArray &bytes)
+{
+    KDataStream in(StreamTesting::versionHead() + bytes);
+    widget.initWidget(in);
+}
+
+} // namespace
+
+TEST(ButtonRecords, BitButtonRecordTravelsWithItsFields)
+{
+    KButton button;
+    button.setGeometry(5, 6, 90, 40);
+    button.setButtonType(KButton::STAY1);
+    button.setDelayActionTime(3);
+    button.setConfirmActionTime(7);
+    button.setUpdateImmediately(true);
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    const QByteArray bytes = compiled(button);
+    ASSERT_EQ(bytes.size(), 1268);
+    const auto record = recordFromBytes<armKButton>(bytes);
+    EXPECT_EQ(record.buttonType, 4);
+    EXPECT_EQ(record.delayActionTime, 3);
+    EXPECT_EQ(record.confirmActionTime, 7);
+    EXPECT_TRUE(record.updateImmediately);
+
+    KButton again;
+    restore(again, bytes);
+    EXPECT_EQ(again.getButtonType(), KButton::STAY1);
+    EXPECT_EQ(again.getDelayActionTime(), 3);
+    EXPECT_EQ(again.getConfirmActionTime(), 7);
+    EXPECT_TRUE(again.isUpdateImmediately());
+    EXPECT_EQ(again.geometry(), QRect(5, 6, 90, 40));
+    EXPECT_EQ(again.readOnAction().getSetting().keys(), QStringList{QStringLiteral("on")});
+    EXPECT_EQ(compiled(again), bytes);
+}
+
+TEST(ButtonRecords, CommandAndPulseRecordSizes)
+{
+    KCommandButton command;
+    command.setClickDelay(true);
+    EXPECT_EQ(compiled(command).size(), 1256);
+    KPulseButton pulse;
+    pulse.setTags(*std::make_unique<QList<int>>(QList<int>{-1, 12}));
+    const QByteArray bytes = compiled(pulse);
+    ASSERT_EQ(bytes.size(), 1256 + 4);
+    KPulseButton again;
+    restore(again, bytes);
+    EXPECT_EQ(again.tagID(), 12);
+}
+
+struct TypeCase
+{
+    KButton::Type type;
+    int lastStatus;
+    QStringList afterPress;
+    QStringList afterRelease;
+};
+
+class ButtonTypes : public ::testing::TestWithParam<TypeCase>
+{
+};
+
+TEST_P(ButtonTypes, PressAndReleaseEmitTheTypesActions)
+{
+    const TypeCase c = GetParam();
+    TestHost host;
+    host.receiver().setGranted(true);
+    KButton button;
+    button.resize(80, 30);
+    button.setButtonType(c.type);
+    button.setTags(*std::make_unique<QList<int>>(QList<int>{-1, 1, 2}));  // separate read tag
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    button.writeOffAction(namedAction(QStringLiteral("off")));
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    emit button.statusChanged(c.lastStatus);
+    QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KButton::statusChanged));
+
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_EQ(emittedActions(spy), c.afterPress);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(emittedActions(spy), c.afterPress + c.afterRelease);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ButtonTypes,
+    ::testing::Values(TypeCase{KButton::SWITCH, 0, {"on"}, {}}, TypeCase{KButton::SWITCH, 1, {"off"}, {}},
+                      TypeCase{KButton::SWITCH, 2, {"off"}, {}}, TypeCase{KButton::AlwaysOn, 1, {"on"}, {}},
+                      TypeCase{KButton::AlwaysOff, 0, {"off"}, {}}, TypeCase{KButton::STAY0, 0, {"on"}, {"off"}},
+                      TypeCase{KButton::STAY1, 1, {"off"}, {"on"}},
+                      TypeCase{KButton::Sequential, 0, {}, {"off"}}));
+
+TEST(ButtonGate, RefusedPressWritesNothing)
+{
+    TestHost host;
+    KButton button;
+    button.setButtonType(KButton::AlwaysOn);
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KButton::statusChanged));
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(host.receiver().securityQueries(), 1);
+}
+
+TEST(CommandButton, ShowsOneWhileHeldAndActsOnRelease)
+{
+    TestHost host;
+    host.receiver().setGranted(true);
+    KCommandButton button;
+    button.writeClickAction(namedAction(QStringLiteral("click")));
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KCommandButton::statusChanged));
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_EQ(button.currentControlState(), 1);
+    EXPECT_EQ(spy.count(), 0);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(button.currentControlState(), 0);
+    EXPECT_EQ(emittedActions(spy), QStringList{QStringLiteral("click")});
+}

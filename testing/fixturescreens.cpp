@@ -4,6 +4,7 @@
 #include "imagecollection.h"
 #include "imagecompiler.h"
 #include "kaction.h"
+#include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
@@ -39,7 +40,9 @@ public:
     {
         for (const QJsonValue &tag : tags)
             m_tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+        KCompiledData::setCompileInstance(&m_pool);
     }
+    ~ScreenWriter() { KCompiledData::setCompileInstance(nullptr); }
 
     bool writeScreen(const QJsonObject &screen)
     {
@@ -76,6 +79,8 @@ public:
     {
         if (!KCompiledScreenFile::writeInformation(m_startScreen, m_names))
             return fail(QStringLiteral("cannot write the screen information"));
+        if (!KCompiledScreenFile::writeObjectPool(m_pool))
+            return fail(QStringLiteral("cannot write the object pool"));
         if (!writeImagePool())
             return fail(QStringLiteral("cannot write the image pool"));
         return true;
@@ -189,6 +194,7 @@ private:
     }
 
     QString *m_error;
+    KCompiledData m_pool{KCompiledData::CompileStorage};
     QHash<QString, int> m_tagIds;
     QHash<int, QString> m_names;
     int m_startScreen = 0;

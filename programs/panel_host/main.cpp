@@ -5,6 +5,7 @@
 // Our stand-in for the panel host: runs a compiled project's links, headless
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
+#include "buttonkinds.h"
 #include "hostcommandline.h"
 #include "messageboxhook.h"
 #include "panelhost.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> application =
         gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *application;
+    ButtonKinds::registerKinds();
 
     HostCommandLine commandLine;
     switch (commandLine.parse(app.arguments(), AppPaths::applicationDir())) {

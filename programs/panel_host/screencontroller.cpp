@@ -1,5 +1,6 @@
 #include "screencontroller.h"
 
+#include "kcompileddata.h"
 #include "kcompiledscreen.h"
 
 ScreenController::ScreenController(QWidget *window, QObject *parent)
@@ -15,6 +16,8 @@ bool ScreenController::open(QString *error)
         *error = QStringLiteral("the project has no compiled screens");
         return false;
     }
+    // Projects whose controls name no pooled objects have no pool file.
+    KCompiledScreenFile::readObjectPool(*KCompiledData::getInstance());
     KCompiledScreenLoader start;
     if (!start.open(m_startScreen)) {
         *error = start.errorText();

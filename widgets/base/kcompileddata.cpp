@@ -312,6 +312,20 @@ KCompiledData *KCompiledData::getInstance()
     return instance;
 }
 
+namespace {
+KCompiledData *g_compileInstance = nullptr;
+}
+
+KCompiledData *KCompiledData::compileInstance()
+{
+    return g_compileInstance ? g_compileInstance : getInstance();
+}
+
+void KCompiledData::setCompileInstance(KCompiledData *pool)
+{
+    g_compileInstance = pool;
+}
+
 int KCompiledData::getObjId(const QString &text) { return d->addObject(text); }
 int KCompiledData::getObjId(const KBrush &brush) { return d->addObject(brush); }
 int KCompiledData::getObjId(const KPen &pen) { return d->addObject(pen); }

@@ -191,6 +191,11 @@ public:
 
     // The panel's pool, with the runtime storage; never destroyed.
     static KCompiledData *getInstance();
+    // The pool that controls compile into: the one a compiler installed,
+    // else the panel's (which refuses new objects).
+    static KCompiledData *compileInstance();
+    // Installs a pool of the compile storage (not owned); null removes it.
+    static void setCompileInstance(KCompiledData *pool);
 
     Storage storage() const { return m_storage; }
 

@@ -43,7 +43,7 @@ void KButton::setReadTagID(int id)
 
 void KButton::compileDataExport(KDataStream &stream)
 {
-    KCompiledData *pool = KCompiledData::getInstance();
+    KCompiledData *pool = KCompiledData::compileInstance();
     armKButton record;
     record.writeTag = m_writeTag;
     record.readTag = m_readTag;

@@ -18,7 +18,7 @@ KCommandButton::~KCommandButton() = default;
 
 void KCommandButton::compileDataExport(KDataStream &stream)
 {
-    KCompiledData *pool = KCompiledData::getInstance();
+    KCompiledData *pool = KCompiledData::compileInstance();
     armKCommandButton record;
     record.clickAction = pool->getObjId(m_clickAction.exportStringData());
     record.delayActionTime = getDelayActionTime();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class KCompiledData;
 class KDataStream;
 class QObject;
 class QWidget;
@@ -42,6 +43,10 @@ namespace KCompiledScreenFile {
 bool write(const KScreenRecord &screen, const std::function<void(KDataStream &)> &writeControls);
 bool writeInformation(int startScreen, const QHash<int, QString> &names);
 bool readInformation(int &startScreen, QHash<int, QString> &names);
+// The texts, pens, fonts and colours the controls' records name by index,
+// written beside the screen information and read into the panel's pool.
+bool writeObjectPool(KCompiledData &pool);
+bool readObjectPool(KCompiledData &pool);
 
 } // namespace KCompiledScreenFile
 

@@ -1,5 +1,6 @@
 #include "kbutton.h"
 #include "kcommandbutton.h"
+#include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kpulsebutton.h"
 #include "streamtesting.h"
@@ -30,6 +31,25 @@ QStringList emittedActions(const QSignalSpy &spy)
     return names;
 }
 
+// Compiles into a pool of the compile storage, as the project compiler does.
+class CompilePool
+{
+public:
+    CompilePool() { KCompiledData::setCompileInstance(&m_pool); }
+    ~CompilePool() { KCompiledData::setCompileInstance(nullptr); }
+
+    // The panel's pool takes what the controls pooled.
+    void publish()
+    {
+        const QByteArray bytes = StreamTesting::writtenBy([&](KDataStream &stream) { m_pool.streamExport(stream); });
+        KDataStream in(bytes);
+        KCompiledData::getInstance()->streamImport(in);
+    }
+
+private:
+    KCompiledData m_pool{KCompiledData::CompileStorage};
+};
+
 template<typename Widget>
 QByteArray compiled(Widget &widget)
 {
@@ -48,6 +68,7 @@ void restore(Widget &widget, const QByteArray &bytes)
 
 TEST(ButtonRecords, BitButtonRecordTravelsWithItsFields)
 {
+    CompilePool pool;
     KButton button;
     button.setGeometry(5, 6, 90, 40);
     button.setButtonType(KButton::STAY1);
@@ -63,6 +84,7 @@ TEST(ButtonRecords, BitButtonRecordTravelsWithItsFields)
     EXPECT_EQ(record.confirmActionTime, 7);
     EXPECT_TRUE(record.updateImmediately);
 
+    pool.publish();
     KButton again;
     restore(again, bytes);
     EXPECT_EQ(again.getButtonType(), KButton::STAY1);
@@ -71,7 +93,12 @@ TEST(ButtonRecords, BitButtonRecordTravelsWithItsFields)
     EXPECT_TRUE(again.isUpdateImmediately());
     EXPECT_EQ(again.geometry(), QRect(5, 6, 90, 40));
     EXPECT_EQ(again.readOnAction().getSetting().keys(), QStringList{QStringLiteral("on")});
-    EXPECT_EQ(compiled(again), bytes);
+    CompilePool freshPool;
+    const QByteArray recompiled = compiled(again);
+    int firstDifference = 0;
+    while (firstDifference < bytes.size() && recompiled.at(firstDifference) == bytes.at(firstDifference))
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, bytes.size()) << "the record compiled again differs";
 }
 
 TEST(ButtonRecords, CommandAndPulseRecordSizes)

@@ -1,6 +1,7 @@
 #include "fixturescreens.h"
 
 #include "apppaths.h"
+#include "buttonkinds.h"
 #include "imagecollection.h"
 #include "imagecompiler.h"
 #include "kaction.h"
@@ -41,6 +42,7 @@ public:
         for (const QJsonValue &tag : tags)
             m_tagIds.insert(tag["name"].toString(), tag["id"].toInt());
         KCompiledData::setCompileInstance(&m_pool);
+        ButtonKinds::registerMissingKinds();
     }
     ~ScreenWriter() { KCompiledData::setCompileInstance(nullptr); }
 

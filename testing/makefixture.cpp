@@ -3,7 +3,6 @@
 // Writes the compiled project of a fixture description into OUTDIR (an
 // application folder) and, with --print, lists its links, nodes and tags as
 // the runtime will read them back.
-#include "buttonkinds.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "systemvariablesettings.h"
@@ -93,7 +92,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ButtonKinds::registerKinds();
     // The libraries' debug lines would mix with the listing.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QCommandLineParser parser;

@@ -11,19 +11,32 @@ namespace ButtonKinds {
 namespace {
 
 template<typename Button>
-void registerKind(const char *className)
+void registerKind(const char *className, bool replace)
 {
-    KWidgetFactory::registerKind(QLatin1String(className), [] { return new Button; });
-    WidgetClassTable::registerClass<Button>(QLatin1String(className));
+    const QString name = QLatin1String(className);
+    if (!replace && KWidgetFactory::hasKind(name))
+        return;
+    KWidgetFactory::registerKind(name, [] { return new Button; });
+    WidgetClassTable::registerClass<Button>(name);
+}
+
+void registerAll(bool replace)
+{
+    registerKind<KButton>("KButton", replace);
+    registerKind<KCommandButton>("KCommandButton", replace);
+    registerKind<KPulseButton>("KPulseButton", replace);
 }
 
 } // namespace
 
 void registerKinds()
 {
-    registerKind<KButton>("KButton");
-    registerKind<KCommandButton>("KCommandButton");
-    registerKind<KPulseButton>("KPulseButton");
+    registerAll(true);
+}
+
+void registerMissingKinds()
+{
+    registerAll(false);
 }
 
 } // namespace ButtonKinds

@@ -6,6 +6,9 @@
 namespace ButtonKinds {
 
 void registerKinds();
+// The same for the names that have no class in the factory yet, so that
+// stand-ins a test registered stay in place.
+void registerMissingKinds();
 
 } // namespace ButtonKinds
 

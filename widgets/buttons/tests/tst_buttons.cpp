@@ -1,3 +1,4 @@
+#include "buttonbuzzer.h"
 #include "kbutton.h"
 #include "kcommandbutton.h"
 #include "kcompileddata.h"
@@ -6,6 +7,7 @@
 #include "streamtesting.h"
 #include "testhost.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -148,13 +150,20 @@ TEST_P(ButtonTypes, PressAndReleaseEmitTheTypesActions)
     EXPECT_EQ(emittedActions(spy), c.afterPress + c.afterRelease);
 }
 
+std::string typeCaseName(const ::testing::TestParamInfo<TypeCase> &info)
+{
+    const char *key = QMetaEnum::fromType<KButton::Type>().valueToKey(info.param.type);
+    return std::string(key) + "_last" + std::to_string(info.param.lastStatus);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ButtonTypes,
     ::testing::Values(TypeCase{KButton::SWITCH, 0, {"on"}, {}}, TypeCase{KButton::SWITCH, 1, {"off"}, {}},
                       TypeCase{KButton::SWITCH, 2, {"off"}, {}}, TypeCase{KButton::AlwaysOn, 1, {"on"}, {}},
                       TypeCase{KButton::AlwaysOff, 0, {"off"}, {}}, TypeCase{KButton::STAY0, 0, {"on"}, {"off"}},
                       TypeCase{KButton::STAY1, 1, {"off"}, {"on"}},
-                      TypeCase{KButton::Sequential, 0, {}, {"off"}}));
+                      TypeCase{KButton::Sequential, 0, {}, {"off"}}),
+    typeCaseName);
 
 TEST(ButtonGate, RefusedPressWritesNothing)
 {
@@ -184,4 +193,140 @@ TEST(CommandButton, ShowsOneWhileHeldAndActsOnRelease)
     QTest::mouseRelease(&button, Qt::LeftButton);
     EXPECT_EQ(button.currentControlState(), 0);
     EXPECT_EQ(emittedActions(spy), QStringList{QStringLiteral("click")});
+}
+
+namespace {
+
+// Writes every step a press takes into one log: the two security
+// questions (answered yes), the beep, the state reports and the actions.
+class PressLog : public ButtonBuzzer
+{
+public:
+    template<typename Button>
+    explicit PressLog(Button &button)
+    {
+        ButtonBuzzer::setCurrent(this);
+        QObject::connect(&button, &Button::isSecurityDirectPassSignal, [this](bool &pass) {
+            steps << "direct";
+            pass = true;
+        });
+        QObject::connect(&button, &Button::isSecurityPassSignal, [this](bool &pass) {
+            steps << "pass";
+            pass = true;
+        });
+        QObject::connect(&button, qOverload<int>(&Button::statusChanged),
+                         [this](int state) { steps << QStringLiteral("state %1").arg(state); });
+        QObject::connect(&button, qOverload<KACTION_PACKDATA>(&Button::statusChanged),
+                         [this](const KACTION_PACKDATA &map) { steps << map.keys().join('+'); });
+    }
+    ~PressLog() override { ButtonBuzzer::setCurrent(nullptr); }
+
+    void makeSound(int soundType) override { steps << QStringLiteral("beep %1").arg(soundType); }
+
+    QStringList steps;
+};
+
+} // namespace
+
+TEST(ButtonPipeline, BitButtonAsksBeepsAsksAgainThenWrites)
+{
+    KButton button;
+    button.setButtonType(KButton::STAY0);
+    button.setTags(*std::make_unique<QList<int>>(QList<int>{-1, 1, 2}));
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    button.writeOffAction(namedAction(QStringLiteral("off")));
+    PressLog log(button);
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(log.steps, QStringList({"direct", "beep 4", "pass", "state 1", "on", "off"}));
+}
+
+TEST(ButtonPipeline, CommandButtonActsOnlyAtTheRelease)
+{
+    KCommandButton button;
+    button.writeClickAction(namedAction(QStringLiteral("click")));
+    PressLog log(button);
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(log.steps, QStringList({"direct", "beep 4", "pass", "state 1", "state 0", "click"}));
+}
+
+TEST(ButtonPipeline, ClickDelaySwallowsAQuickSecondPressWholly)
+{
+    KButton button;
+    button.setButtonType(KButton::AlwaysOn);
+    button.setClickDelay(true);
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    PressLog log(button);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    const int afterFirst = log.steps.size();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(log.steps.size(), afterFirst) << qPrintable(log.steps.join(", "));
+    QTest::qWait(250);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(log.steps.mid(afterFirst), QStringList({"direct", "beep 4", "pass", "state 1", "on"}));
+}
+
+TEST(ButtonPipeline, HoldDelayKeepsTheWriteUntilTheBarCompletes)
+{
+    TestHost host;
+    KButton button;
+    button.setButtonType(KButton::AlwaysOn);
+    button.setClickDelay(false);
+    button.setDelayActionTime(1);
+    button.setUseActionConfirm(true);
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    PressLog log(button);
+    // Restoring the record creates the hold-delay bar.
+    CompilePool pool;
+    const QByteArray bytes = compiled(button);
+    pool.publish();
+    restore(button, bytes);
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_FALSE(log.steps.contains("on"));
+    QTest::mouseRelease(&button, Qt::LeftButton);  // before the second is up
+    QTest::qWait(1300);
+    EXPECT_FALSE(log.steps.contains("on")) << qPrintable(log.steps.join(", "));
+
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.steps.contains("on"); }, 3000)) << qPrintable(log.steps.join(", "));
+    QTest::mouseRelease(&button, Qt::LeftButton);
+}
+
+TEST(ButtonPainting, FillFollowsTheStateAndTheTextIsDrawn)
+{
+    CompilePool pool;
+    KCommandButton source;
+    source.resize(100, 40);
+    const QColor colours[2] = {QColor(200, 30, 30), QColor(30, 30, 200)};
+    for (int state = 0; state < 2; ++state) {
+        KBrush fill;
+        fill.setKColor(KColor(colours[state]));
+        source.setFillBrush(fill, state);
+    }
+    source.setText1(QStringLiteral("ON"));
+    const QByteArray bytes = compiled(source);
+    pool.publish();
+    KCommandButton button;
+    restore(button, bytes);
+    button.resize(100, 40);
+
+    const auto colourCount = [](const QImage &image, const QColor &colour) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == colour;
+        return count;
+    };
+    for (int state = 0; state < 2; ++state) {
+        button.setCurrentControlState(state);
+        const QImage image = button.grab().toImage();
+        EXPECT_EQ(image.pixelColor(3, 3), colours[state]) << "state " << state;
+        EXPECT_EQ(image.pixelColor(96, 36), colours[state]) << "state " << state;
+        const int background = colourCount(image, colours[state]);
+        if (state == 0)
+            EXPECT_EQ(background, 100 * 40) << "state 0 has no text";
+        else
+            EXPECT_LT(background, 100 * 40 - 20) << "state 1 draws its text";
+    }
 }

@@ -3,6 +3,7 @@
 // shown with the value the link reads back.
 #include "hostrun.h"
 #include "kbutton.h"
+#include "kpulsebutton.h"
 #include "paneldisplay.h"
 #include "panelhost.h"
 #include "peerprocess.h"
@@ -61,5 +62,38 @@ TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBa
         EXPECT_TRUE(waitUntil([&] { return button->currentControlState() == expected; }))
             << "the button does not show " << expected << "\n" << qPrintable(errText);
     }
+    host.shutDown();
+}
+
+TEST(PanelHostButtons, APulseButtonDestroyedWhileHeldWritesItsReleaseValue)
+{
+    SampleProject project(1);  // the Modbus link stays down; the pulse goes to internal memory
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.projectDir = project.path();
+    options.gui = true;
+    options.watchedTags = QStringList{QStringLiteral("im_b")};
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    PanelHost host(options, out, err);
+    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    auto *button = host.display()->window()->findChild<KPulseButton *>(QStringLiteral("pulseButton"));
+    ASSERT_NE(button, nullptr);
+    // The watched values in order, the start value first.
+    const auto values = [&] {
+        out.flush();
+        QStringList seen;
+        for (const QString &line : outText.split('\n', Qt::SkipEmptyParts))
+            seen << line.section(' ', 2);
+        return seen;
+    };
+    ASSERT_TRUE(waitUntil([&] { return values() == QStringList{"0"}; })) << qPrintable(outText + errText);
+
+    QTest::mousePress(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1"}); })) << qPrintable(outText + errText);
+    delete button;  // as a screen change would, with the finger still down
+    EXPECT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1", "0"}); })) << qPrintable(outText + errText);
     host.shutDown();
 }

@@ -1,11 +1,14 @@
 #include "buttonbuzzer.h"
+#include "buttonkinds.h"
 #include "kbutton.h"
 #include "kcommandbutton.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kpulsebutton.h"
+#include "kwidgetfactory.h"
 #include "streamtesting.h"
 #include "testhost.h"
+#include "widgetclasstable.h"
 
 #include <QMetaEnum>
 #include <QSignalSpy>
@@ -329,4 +332,62 @@ TEST(ButtonPainting, FillFollowsTheStateAndTheTextIsDrawn)
         else
             EXPECT_LT(background, 100 * 40 - 20) << "state 1 draws its text";
     }
+}
+
+TEST(ButtonKindsTest, FactoryAndFormBuilderCreateTheRealButtons)
+{
+    ButtonKinds::registerKinds();
+    const auto check = [](const char *className, const char *metaName) {
+        std::unique_ptr<QWidget> compiled(KWidgetFactory::createWidget(QLatin1String(className)));
+        ASSERT_NE(compiled, nullptr) << className;
+        EXPECT_STREQ(compiled->metaObject()->className(), metaName);
+        std::unique_ptr<QWidget> fromForm(WidgetClassTable::create(QLatin1String(className), nullptr));
+        ASSERT_NE(fromForm, nullptr) << className;
+        EXPECT_STREQ(fromForm->metaObject()->className(), metaName);
+    };
+    check("KButton", "KButton");
+    check("KCommandButton", "KCommandButton");
+    check("KPulseButton", "KPulseButton");
+}
+
+TEST(ButtonRelease, MomentaryButtonOnItsOwnTagWaitsForTheNextReadBack)
+{
+    TestHost host;
+    host.receiver().setGranted(true);
+    KButton button;
+    button.setButtonType(KButton::STAY0);
+    button.setClickDelay(false);
+    button.setTags(*std::make_unique<QList<int>>(QList<int>{-1, 1}));  // read tag = write tag
+    button.writeOnAction(namedAction(QStringLiteral("on")));
+    button.writeOffAction(namedAction(QStringLiteral("off")));
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KButton::statusChanged));
+
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);  // the read-back still shows 0
+    EXPECT_EQ(emittedActions(spy), QStringList{"on"});
+    button.update(nullptr, QString(), QByteArray(1, '\0'));  // even a report of 0 completes it
+    EXPECT_EQ(emittedActions(spy), QStringList({"on", "off"}));
+    button.update(nullptr, QString(), QByteArray(1, '\x03'));
+    EXPECT_EQ(button.currentControlState(), 1);
+    EXPECT_EQ(emittedActions(spy).size(), 2) << "nothing pending any more";
+}
+
+TEST(ButtonRelease, UpdateImmediatelyShowsThePressAtOnceAndReleasesAtOnce)
+{
+    TestHost host;
+    host.receiver().setGranted(true);
+    KButton button;
+    button.setButtonType(KButton::STAY0);
+    button.setClickDelay(false);
+    button.setUpdateImmediately(true);
+    button.setTags(*std::make_unique<QList<int>>(QList<int>{-1, 1}));
+    button.writeOffAction(namedAction(QStringLiteral("off")));
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KButton::statusChanged));
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_EQ(button.currentControlState(), 1);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(button.currentControlState(), 0);
+    EXPECT_EQ(emittedActions(spy), QStringList{"off"});
 }

@@ -36,13 +36,13 @@ void KCommandButton::initWidget(KDataStream &stream)
     KCompiledData *pool = KCompiledData::getInstance();
     QByteArray bytes(int(sizeof(armKCommandButton)), '\0');
     bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
-    const auto record = recordFromBytes<armKCommandButton>(bytes);
+    auto record = recordFromBytes<armKCommandButton>(bytes);
     m_clickAction.setttingContext(pool->getString(record.clickAction));
     setDelayActionTime(record.delayActionTime);
     setConfirmActionTime(record.confirmActionTime);
     setUseActionConfirm(record.useActionConfirm);
     m_face.initFace(pool, record.face);
-    KControlMultiStateBaseObject::initWidget(pool, const_cast<armKControlMultiStateBaseObject *>(&record.base));
+    KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
     if (record.useActionConfirm) {
         auto *bar = new KDelayProgressBar;

@@ -3,6 +3,7 @@
 // shown with the value the link reads back.
 #include "hostrun.h"
 #include "kbutton.h"
+#include "kcommandbutton.h"
 #include "kpulsebutton.h"
 #include "paneldisplay.h"
 #include "panelhost.h"
@@ -95,5 +96,28 @@ TEST(PanelHostButtons, APulseButtonDestroyedWhileHeldWritesItsReleaseValue)
     ASSERT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1"}); })) << qPrintable(outText + errText);
     delete button;  // as a screen change would, with the finger still down
     EXPECT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1", "0"}); })) << qPrintable(outText + errText);
+    host.shutDown();
+}
+
+TEST(PanelHostButtons, TheDetailsButtonChangesTheScreenOnItsRelease)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.projectDir = project.path();
+    options.gui = true;
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    PanelHost host(options, out, err);
+    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    auto *button = host.display()->window()->findChild<KCommandButton *>(QStringLiteral("detailsButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(host.display()->screenController()->currentScreenID(), 1) << "nothing happens at the press";
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return host.display()->screenController()->currentScreenID() == 2; }))
+        << qPrintable(errText);
     host.shutDown();
 }

@@ -41,7 +41,9 @@ public:
     {
         for (const QJsonValue &tag : tags)
             m_tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+        KCompiledData::setCompileInstance(&m_pool);
     }
+    ~ScreenWriter() { KCompiledData::setCompileInstance(nullptr); }
 
     bool writeScreen(const QJsonObject &screen)
     {
@@ -78,6 +80,8 @@ public:
     {
         if (!KCompiledScreenFile::writeInformation(m_startScreen, m_names))
             return fail(QStringLiteral("cannot write the screen information"));
+        if (!KCompiledScreenFile::writeObjectPool(m_pool))
+            return fail(QStringLiteral("cannot write the object pool"));
         if (!writeImagePool())
             return fail(QStringLiteral("cannot write the image pool"));
         return true;
@@ -191,6 +195,7 @@ private:
     }
 
     QString *m_error;
+    KCompiledData m_pool{KCompiledData::CompileStorage};
     QHash<QString, int> m_tagIds;
     QHash<int, QString> m_names;
     int m_startScreen = 0;
@@ -205,17 +210,13 @@ bool FixtureScreens::write(const QJsonArray &screens, const QJsonArray &tags, co
     ImageCollection::drop();
     ImageCollection::newCollection();
     ImageCollection::blockCollection(false);
-    // Controls that render pictures put them into the compiler's pool.
-    KCompiledData pool(KCompiledData::CompileStorage);
-    KCompiledData::setCompileInstance(&pool);
     ScreenWriter writer(tags, error);
     bool written = true;
     for (const QJsonValue &screen : screens) {
         if (!(written = writer.writeScreen(screen.toObject())))
             break;
     }
-    written = written && writer.finish() && KCompiledScreenFile::writeObjectPool(pool);
-    KCompiledData::setCompileInstance(nullptr);
+    written = written && writer.finish();
     ImageCollection::drop();
     return written;
 }

@@ -190,9 +190,10 @@ public:
     KCompiledData &operator=(const KCompiledData &) = delete;
 
     // The panel's pool, with the runtime storage; never destroyed. While a
-    // project compiler has set its own pool, that one.
+    // project compiler has set its own pool, that one: controls compile
+    // into it (the panel's pool refuses new objects).
     static KCompiledData *getInstance();
-    // Not owned; null gives the panel's pool back.
+    // Installs a pool of the compile storage (not owned); null removes it.
     static void setCompileInstance(KCompiledData *pool);
 
     Storage storage() const { return m_storage; }

@@ -1,5 +1,6 @@
 #include "kcompiledscreen.h"
 
+#include "kcompileddata.h"
 #include "kcompilefile.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
@@ -110,6 +111,34 @@ bool KCompiledScreenFile::readInformation(int &startScreen, QHash<int, QString> 
     startScreen = info.first;
     names = info.table;
     return true;
+}
+
+namespace {
+
+QString objectPoolFileName(bool compileSide)
+{
+    return KCompileFile::screensPath(compileSide).absoluteFilePath(QStringLiteral("objects"));
+}
+
+} // namespace
+
+bool KCompiledScreenFile::writeObjectPool(KCompiledData &pool)
+{
+    return writeFile(objectPoolFileName(true), [&](KDataStream &stream) { pool.streamExport(stream); });
+}
+
+bool KCompiledScreenFile::readObjectPool(KCompiledData &pool)
+{
+    QFile file(objectPoolFileName(false));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    KDataStream stream(&file, KDataStream::Read);
+    KFileHead head;
+    stream >> head;
+    if (!KFileHead::validationFile(head))
+        return false;
+    pool.streamImport(stream);
+    return stream.status() == QDataStream::Ok;
 }
 
 KCompiledScreenLoader::KCompiledScreenLoader() = default;

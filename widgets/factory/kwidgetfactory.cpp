@@ -84,6 +84,11 @@ QStringList KWidgetFactory::kindKeys()
     return keys();
 }
 
+bool KWidgetFactory::hasKind(const QString &className)
+{
+    return creators().contains(className);
+}
+
 QWidget *KWidgetFactory::createWidget(const QString &className)
 {
     const Creator creator = creators().value(className);

@@ -43,6 +43,8 @@ public:
     // Supplies the class of one of the keys; control libraries call it for
     // their classes. False for a name that is not a key.
     static bool registerKind(const QString &className, Creator creator);
+    // True when a class is registered for the name.
+    static bool hasKind(const QString &className);
 };
 
 #endif // KWIDGETFACTORY_H

@@ -1,5 +1,6 @@
 #include "controlkinds.h"
 
+#include "buttonkinds.h"
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
@@ -7,8 +8,13 @@
 
 void ControlKinds::registerAll()
 {
-    ShapeKinds::registerAll();
-    KStaticPicture::registerKind();
+    QMap<QString, KWidgetFactory::Creator> creators = ShapeKinds::creators();
+    creators.insert(QStringLiteral("KStaticPicture"), [] { return new KStaticPicture; });
     for (const QString &name : KGraphicsWidgets::classNames())
-        KWidgetFactory::registerKind(name, [name] { return KGraphicsWidgets::create(name, nullptr); });
+        creators.insert(name, [name] { return KGraphicsWidgets::create(name, nullptr); });
+    for (auto it = creators.cbegin(); it != creators.cend(); ++it) {
+        if (!KWidgetFactory::hasKind(it.key()))
+            KWidgetFactory::registerKind(it.key(), it.value());
+    }
+    ButtonKinds::registerMissingKinds();
 }

@@ -4,26 +4,27 @@
 #include "khandcurve.h"
 #include "khandtwopoints.h"
 #include "kpipeline.h"
-#include "kwidgetfactory.h"
 
 namespace {
 
 template<class Shape>
-void registerShape(const char *className)
+QWidget *make()
 {
-    KWidgetFactory::registerKind(QString::fromLatin1(className), [] { return new Shape; });
+    return new Shape;
 }
 
 } // namespace
 
-void ShapeKinds::registerAll()
+QMap<QString, KWidgetFactory::Creator> ShapeKinds::creators()
 {
-    registerShape<KHandLine>("KHandLine");
-    registerShape<KHandVector>("KHandVector");
-    registerShape<KHandCurve1>("KHandCurve1");
-    registerShape<KHandCurve2>("KHandCurve2");
-    registerShape<KHandCurve3>("KHandCurve3");
-    registerShape<KPipeLine>("KPipeLine");
-    registerShape<KGroupWidget>("KGroupWidget");
-    registerShape<KResizeGroupWidget>("KResizeGroupWidget");
+    return {
+        {QStringLiteral("KHandLine"), make<KHandLine>},
+        {QStringLiteral("KHandVector"), make<KHandVector>},
+        {QStringLiteral("KHandCurve1"), make<KHandCurve1>},
+        {QStringLiteral("KHandCurve2"), make<KHandCurve2>},
+        {QStringLiteral("KHandCurve3"), make<KHandCurve3>},
+        {QStringLiteral("KPipeLine"), make<KPipeLine>},
+        {QStringLiteral("KGroupWidget"), make<KGroupWidget>},
+        {QStringLiteral("KResizeGroupWidget"), make<KResizeGroupWidget>},
+    };
 }

@@ -1,12 +1,17 @@
 #ifndef SHAPEKINDS_H
 #define SHAPEKINDS_H
 
-// Supplies the widget factory with the shape classes a compiled screen may
-// name: the hand-drawn line and star, the three curves, the pipe and the two
-// widget groups.
+#include "kwidgetfactory.h"
+
+#include <QMap>
+#include <QString>
+
+// The shape classes a compiled screen may name, with how the widget factory
+// makes each: the hand-drawn line and star, the three curves, the pipe and
+// the two widget groups.
 namespace ShapeKinds {
 
-void registerAll();
+QMap<QString, KWidgetFactory::Creator> creators();
 
 } // namespace ShapeKinds
 

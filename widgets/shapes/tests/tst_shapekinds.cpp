@@ -20,11 +20,18 @@ QByteArray compiled(KCompiledControlPersistenceInterface &shape)
     return bytes;
 }
 
+void registerShapes()
+{
+    const QMap<QString, KWidgetFactory::Creator> creators = ShapeKinds::creators();
+    for (auto it = creators.cbegin(); it != creators.cend(); ++it)
+        KWidgetFactory::registerKind(it.key(), it.value());
+}
+
 } // namespace
 
 TEST(ShapeKinds, TheFactoryCreatesEveryShapeByItsClassName)
 {
-    ShapeKinds::registerAll();
+    registerShapes();
     for (const char *name : {"KHandLine", "KHandVector", "KHandCurve1", "KHandCurve2", "KHandCurve3", "KPipeLine",
                              "KGroupWidget", "KResizeGroupWidget"}) {
         std::unique_ptr<QWidget> shape(KWidgetFactory::createWidget(QString::fromLatin1(name)));
@@ -36,7 +43,7 @@ TEST(ShapeKinds, TheFactoryCreatesEveryShapeByItsClassName)
 
 TEST(ShapeKinds, APipeCreatedByTheFactoryRestoresWhatItsCompileSideWrote)
 {
-    ShapeKinds::registerAll();
+    registerShapes();
     KPipeLine drawn;
     drawn.setGeometry(10, 20, 200, 100);
     drawn.setPoints({{0, 0}, {150, 0}, {150, 80}});

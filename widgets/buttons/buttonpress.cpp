@@ -1,0 +1,57 @@
+#include "buttonpress.h"
+
+#include "buttonbuzzer.h"
+#include "kcontrolinterface.h"
+#include "tagsystem.h"
+
+#include <QDateTime>
+
+namespace ButtonPress {
+
+bool passesClickDelay(KControlInterface *control, qint64 &lastPressTime, int intervalMs)
+{
+    if (!control->useClickDelay())
+        return true;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (lastPressTime != 0 && quint64(now - lastPressTime) < quint64(intervalMs))
+        return false;
+    lastPressTime = now;
+    return true;
+}
+
+void beep()
+{
+    ButtonBuzzer::keyBeep();
+}
+
+bool holdDelayInForce(KControlInterface *control)
+{
+    return control->getDelayActionTime() > 0 && control->useActionConfirm();
+}
+
+bool confirmationInUse(KControlInterface *control)
+{
+    return control->getConfirmActionTime() > 0 && control->useActionConfirm();
+}
+
+TagSystem *tagsOf(KControlInterface *control)
+{
+    return TagSystem::instance(control->getProject_ptr());
+}
+
+void readCommand(KControlInterface *control, int tagId, CommunicatorCommand &command)
+{
+    TagSystem *tags = tagsOf(control);
+    bool ok = false;
+    const CommunicatorCommand found = tags ? tags->getCommunicatorCommandByIndex(tagId, ok) : CommunicatorCommand();
+    if (ok)
+        command = found;
+}
+
+int linkOf(KControlInterface *control, int tagId)
+{
+    TagSystem *tags = tagsOf(control);
+    return tags && tagId != -1 ? tags->getCommunicatorID(tagId) : -1;
+}
+
+} // namespace ButtonPress

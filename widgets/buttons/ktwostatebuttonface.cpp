@@ -1,0 +1,296 @@
+#include "ktwostatebuttonface.h"
+
+#include "abstracti18nengine.h"
+#include "kcolormapping.h"
+#include "kcompileddata.h"
+#include "kcontrolmultistatebaseobject.h"
+#include "kstyleoptionframev3.h"
+#include "ktmdata.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr int LastAlignment = 8;
+
+// Flags of the nine alignments, by KMultiStateControlEnums::TextAlignment.
+Qt::Alignment alignedFlags(int alignment)
+{
+    static const Qt::Alignment horizontal[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment vertical[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horizontal[alignment % 3] | vertical[alignment / 3];
+}
+
+} // namespace
+
+KTwoStateButtonFace::KTwoStateButtonFace(KControlMultiStateBaseObject *button) : m_button(button)
+{
+    const int themeColours[2] = {24, 30};
+    for (int s = 0; s < 2; ++s) {
+        KBrush fill;
+        fill.setKColor(KColor(themeColours[s]));
+        m_button->setFillBrush(fill, s);
+    }
+}
+
+void KTwoStateButtonFace::initFace(KCompiledData *pool, const armTwoStateButtonFace &record)
+{
+    for (int s = 0; s < 2; ++s) {
+        m_text[s] = record.text[s];
+        m_iconPosition[s] = QPoint(record.iconPosition[2 * s], record.iconPosition[2 * s + 1]);
+        m_iconId[s] = record.icon[s];
+        record.style[s].getData(pool, m_button->stateData(s));
+    }
+    m_firstPaint = true;
+}
+
+void KTwoStateButtonFace::compileFace(KCompiledData *pool, armTwoStateButtonFace &record)
+{
+    for (int s = 0; s < 2; ++s) {
+        if (!m_sourceText[s].isEmpty()) {
+            I18nString text;
+            for (int language = 0; language < armI18nString::Languages; ++language) {
+                text.setString(language, m_sourceText[s]);
+                text.setFont(language, m_button->font());
+                text.setColor(language, KColor(QColor(Qt::black)));
+                text.setTextAlignment(language, 4);  // Center
+            }
+            record.text[s].setString(pool, text, m_button->defaultColorTheme());
+        } else {
+            record.text[s] = m_text[s];
+        }
+        record.iconPosition[2 * s] = m_iconPosition[s].x();
+        record.iconPosition[2 * s + 1] = m_iconPosition[s].y();
+        const KIcon icon = getKIcon(s);
+        record.icon[s] = icon.isNull() ? -1 : pool->getObjId(icon.getIcon(), m_button->width(), m_button->height());
+        record.style[s].setData(pool, m_button->stateData(s));
+    }
+}
+
+void KTwoStateButtonFace::setSourceText(int state, const QString &text)
+{
+    if (isState(state))
+        m_sourceText[state] = text;
+}
+
+QString KTwoStateButtonFace::sourceText(int state) const
+{
+    return isState(state) ? m_sourceText[state] : QString();
+}
+
+int KTwoStateButtonFace::resolved(int state) const
+{
+    return state < 0 ? m_button->currentControlState() : state;
+}
+
+int KTwoStateButtonFace::language() const
+{
+    const int index = AbstractI18NEngine::findCurrentLocaleIndex(m_button);
+    return index >= 0 && index < armI18nString::Languages ? index : 0;
+}
+
+QString KTwoStateButtonFace::getText(int state) const
+{
+    state = resolved(state);
+    if (!isState(state) || m_text[state].isImageType(language()))
+        return QString();
+    return KCompiledData::getInstance()->getString(m_text[state].text[language()]);
+}
+
+QPoint KTwoStateButtonFace::getTextPosition(int state) const
+{
+    state = resolved(state);
+    if (!isState(state))
+        return QPoint();
+    return QPoint(m_text[state].pointX[language()], m_text[state].pointY[language()]);
+}
+
+int KTwoStateButtonFace::textAlignment(int state) const
+{
+    state = resolved(state);
+    return isState(state) ? m_text[state].textAlignment[language()] : 4;  // Center
+}
+
+QFont KTwoStateButtonFace::stateFont(int state) const
+{
+    state = resolved(state);
+    if (state < 0 || state >= m_button->totalControlState() || !isState(state))
+        return QFont();
+    return KCompiledData::getInstance()->getQFont(m_text[state].font[language()]);
+}
+
+QColor KTwoStateButtonFace::fontColor(int state) const
+{
+    state = resolved(state);
+    if (!isState(state))
+        return QColor();
+    return KCompiledData::getInstance()->getQColor(m_text[state].color[language()]);
+}
+
+QColor KTwoStateButtonFace::bkfontColor(int state) const
+{
+    state = resolved(state);
+    if (!isState(state))
+        return QColor();
+    return KCompiledData::getInstance()->getQColor(m_text[state].backgroundColor[language()]);
+}
+
+QColor KTwoStateButtonFace::currentFontColor() const
+{
+    const int state = m_button->currentControlState();
+    if (!isState(state))
+        return QColor();
+    return m_button->isFontBlinking(state) ? bkfontColor(state) : fontColor(state);
+}
+
+KIcon KTwoStateButtonFace::getKIcon(int state)
+{
+    state = resolved(state);
+    if (!isState(state))
+        return KIcon();
+    if (m_iconId[state] >= 0) {
+        const QIcon icon = KCompiledData::getInstance()->getQIcon(m_iconId[state]);
+        m_icon[state].setIcon(icon);
+        m_icon[state].setName(QString::number(icon.cacheKey()));
+        m_iconId[state] = -1;
+    }
+    return m_icon[state];
+}
+
+void KTwoStateButtonFace::setKIcon(const KIcon &icon, int state)
+{
+    state = resolved(state);
+    if (!isState(state))
+        return;
+    m_icon[state] = icon;
+    m_iconId[state] = -1;
+    m_button->repaint();
+}
+
+QPoint KTwoStateButtonFace::getIconPosition(int state) const
+{
+    state = resolved(state);
+    return isState(state) ? m_iconPosition[state] : QPoint();
+}
+
+void KTwoStateButtonFace::setIconPosition(const QPoint &position, int state)
+{
+    state = resolved(state);
+    if (!isState(state) || position.x() > m_button->width() || position.y() > m_button->height())
+        return;
+    m_iconPosition[state] = position;
+    m_button->repaint();
+}
+
+void KTwoStateButtonFace::drawTextImage(const QImage &image, const QColor &color, QPainter &painter, int x, int y)
+{
+    QImage tinted = image.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < tinted.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(tinted.scanLine(row));
+        for (int column = 0; column < tinted.width(); ++column) {
+            const int coverage = (255 - qGray(line[column])) * qAlpha(line[column]) / 255;
+            line[column] = qRgba(color.red(), color.green(), color.blue(), coverage);
+        }
+    }
+    painter.drawImage(x, y, tinted);
+}
+
+void KTwoStateButtonFace::paint()
+{
+    QWidget *widget = m_button;
+    const int s = m_button->currentControlState();
+    if (m_firstPaint) {
+        const KTMData *style = m_button->themeStates().find(s);
+        const KTMData record = style ? *style : KTMData(s);
+        m_button->setFillBlinkTime(record.fillBlinkTime, s);
+        m_button->setLineBlinkTime(record.lineBlinkTime, s);
+        m_button->setFontBlinkTime(record.fontBlinkTime, s);
+        m_cachedState = -1;
+        m_firstPaint = false;
+    }
+    widget->setAutoFillBackground(false);
+    if (!isState(s)) {
+        m_button->paintNullState(nullptr);
+        return;
+    }
+    const int L = language();
+    const armI18nString &text = m_text[s];
+    if (!text.isImageType(L) && text.font[L] >= 0)
+        widget->setFont(KCompiledData::getInstance()->getQFont(text.font[L]));
+
+    const int W = widget->width();
+    const int H = widget->height();
+    const QRect R(0, 0, W, H);
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    KBrush fill = m_button->currentFillBrush();
+    KPen line = m_button->currentLinePen();
+    KColorMapping *theme = m_button->defaultColorTheme();
+    const QBrush brush = theme->generateBrush(fill, R);
+    const QPen pen = theme->generatePen(line, R);
+    const int w = pen.width();
+    const KStyleOptionFrameV3 frame = m_button->frameStyleOption(s);
+    const bool described = m_button->frameDrawing(s) != 0;
+    const int shape = int(frame.frameShape);
+    painter.setBrush(brush);
+    painter.setPen(pen);
+
+    if (described) {
+        if (m_button->frameStyleDescription(s).contains(QLatin1String("ellipse"), Qt::CaseInsensitive))
+            painter.drawEllipse(QRect(w / 2, w / 2, W - w, H - w));
+    } else if (shape != 0 && w != 0) {
+        QPen wide(pen);
+        wide.setWidth(shape == 1 ? 4 * w : 2 * w);
+        painter.setPen(wide);
+        painter.drawRect(R.adjusted(0, 0, -1, -1));
+        painter.setPen(pen);
+    } else {
+        painter.fillRect(R, brush);
+    }
+
+    int inset = w;
+    const KIcon icon = getKIcon(s);
+    if (!icon.isNull()) {
+        int d = 0;
+        int r = 0;
+        if (described) {
+            d = w;
+        } else if (w > 3) {
+            d = shape == 0 ? 0 : shape == 1 ? 2 * w : w;
+        } else {
+            d = shape == 0 ? 0 : shape == 1 ? 8 : 4;
+        }
+        r = 2 * d;
+        const QSize size(W - r, H - r);
+        painter.drawPixmap(QRect(QPoint(d, d), size), icon.getIcon().pixmap(size, QIcon::Normal, QIcon::Off));
+        inset = d;
+    }
+
+    KStyleOptionFrameV3 drawn(frame);
+    drawn.drawFrame(KStyleOptionFrameV3::FrameDrawing(described ? 1 : 0), R, w, painter, pen.brush());
+
+    const QColor color = text.getColor(L, m_button->isFontBlinking(s), KCompiledData::getInstance());
+    if (text.isImageType(L)) {
+        if (m_cachedState != s || m_cachedLanguage != L) {
+            m_cachedImage = text.getImageText(L, KCompiledData::getInstance());
+            m_cachedState = s;
+            m_cachedLanguage = L;
+        }
+        if (!m_cachedImage.isNull())
+            drawTextImage(m_cachedImage, color, painter, 0, 0);
+        return;
+    }
+    const QString T = KCompiledData::getInstance()->getString(text.text[L]);
+    const int A = text.textAlignment[L];
+    if (T.isEmpty() || A < 0 || A > LastAlignment)
+        return;
+    painter.setPen(QPen(color));
+    if (text.textType[L] == 1) {
+        const QRect bounds = QFontMetrics(widget->font()).boundingRect(R, Qt::AlignCenter, T);
+        const Qt::Alignment column = alignedFlags(A % 3) & Qt::AlignHorizontal_Mask;
+        painter.drawText(QRect(getTextPosition(s), bounds.size()), int(column | Qt::AlignTop), T);
+    } else if (text.textType[L] == 0) {
+        painter.drawText(QRect(QPoint(inset, inset), QPoint(W - 1 - inset, H - 1 - inset)), int(alignedFlags(A)), T);
+    }
+}

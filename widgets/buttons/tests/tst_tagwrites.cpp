@@ -1,0 +1,103 @@
+// The buttons' writes on a project's tags: the pulse width follows the
+// tag's data type, a held sequential button repeats its 1.
+#include "controllertesting.h"
+#include "kactionioaccessparameterhelper.h"
+#include "kbutton.h"
+#include "kpulsebutton.h"
+#include "testhost.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Tag { BitTag = 1, WordTag, DWordTag };
+
+QJsonObject projectDescription()
+{
+    auto tag = [](int id, const char *name, int type, const char *address) {
+        return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", type}, {"address", address}};
+    };
+    return QJsonObject{
+        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
+        {"tags", QJsonArray{tag(BitTag, "bit", 0, "DO1"), tag(WordTag, "u16", 4, "HR2"), tag(DWordTag, "f32", 7, "HR3")}},
+    };
+}
+
+// The value bytes of each write the button sent.
+QStringList pulseBytes(const QSignalSpy &spy)
+{
+    QStringList values;
+    for (const QList<QVariant> &call : spy) {
+        const KACTION_PACKDATA package = call.at(0).value<KACTION_PACKDATA>();
+        CommunicatorCommand command;
+        QByteArray bytes;
+        int link = -1;
+        KActionIOAccessParameterHelper::unpackWriteDataKActionMap(package.first(), command, bytes, link);
+        values << QString::fromLatin1(bytes.toHex(' '));
+    }
+    return values;
+}
+
+class TagWrites : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(project.isValid()) << qPrintable(project.error()); }
+
+    ControllerProject project{projectDescription(), {}};
+    TestHost host;
+};
+
+} // namespace
+
+TEST_F(TagWrites, PulseWritesOneAndZeroInTheTagsWidth)
+{
+    host.receiver().setGranted(true);
+    const QList<QPair<int, QStringList>> cases{
+        {BitTag, {"01", "00"}}, {WordTag, {"01 00", "00 00"}}, {DWordTag, {"01 00 00 00", "00 00 00 00"}}};
+    for (const auto &c : cases) {
+        KPulseButton button;
+        button.setClickDelay(false);
+        button.setTagID(c.first);
+        button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+        QSignalSpy spy(&button, &KPulseButton::KActionSignal);
+        QTest::mousePress(&button, Qt::LeftButton);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        EXPECT_EQ(pulseBytes(spy), c.second) << "tag " << c.first;
+    }
+}
+
+TEST_F(TagWrites, RefusedPulseWritesNeitherOneNorZero)
+{
+    // The test host denies until told otherwise.
+    KPulseButton button;
+    button.setClickDelay(false);
+    button.setTagID(WordTag);
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QSignalSpy spy(&button, &KPulseButton::KActionSignal);
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(TagWrites, HeldSequentialButtonRepeatsOneThenWritesZero)
+{
+    host.receiver().setGranted(true);
+    KButton button;
+    button.setClickDelay(false);
+    button.setButtonType(KButton::Sequential);
+    button.setTagID(BitTag);
+    button.setReadTagID(BitTag);
+    button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KButton::statusChanged));
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 0) << "nothing at the press";
+    QTest::qWait(750);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(pulseBytes(spy), QStringList({"01", "01", "00"}));
+}

@@ -2,7 +2,6 @@
 
 #include "kcompileddata.h"
 #include "kcompilefile.h"
-#include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
 #include "kwidgetfactory.h"
@@ -69,7 +68,7 @@ bool KCompiledScreenFile::writeInformation(int startScreen, const QHash<int, QSt
 namespace {
 QString objectPoolFileName(bool compileSide)
 {
-    return QFileInfo(KCompileFile::screenInfoFileName(compileSide)).dir().absoluteFilePath(QStringLiteral("objects"));
+    return KCompileFile::screensPath(compileSide).absoluteFilePath(QStringLiteral("objects"));
 }
 } // namespace
 
@@ -111,34 +110,6 @@ bool KCompiledScreenFile::readInformation(int &startScreen, QHash<int, QString> 
     startScreen = info.first;
     names = info.table;
     return true;
-}
-
-namespace {
-
-QString objectPoolFileName(bool compileSide)
-{
-    return KCompileFile::screensPath(compileSide).absoluteFilePath(QStringLiteral("objects"));
-}
-
-} // namespace
-
-bool KCompiledScreenFile::writeObjectPool(KCompiledData &pool)
-{
-    return writeFile(objectPoolFileName(true), [&](KDataStream &stream) { pool.streamExport(stream); });
-}
-
-bool KCompiledScreenFile::readObjectPool(KCompiledData &pool)
-{
-    QFile file(objectPoolFileName(false));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    KDataStream stream(&file, KDataStream::Read);
-    KFileHead head;
-    stream >> head;
-    if (!KFileHead::validationFile(head))
-        return false;
-    pool.streamImport(stream);
-    return stream.status() == QDataStream::Ok;
 }
 
 KCompiledScreenLoader::KCompiledScreenLoader() = default;

@@ -56,5 +56,7 @@ void ensureFuzzApplication()
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt's own statics (the SQL drivers among them) go
+    // first at exit, and an application torn down after them crashes.
+    new QApplication(argc, argv);
 }

@@ -375,8 +375,10 @@ int ParseSyncCommand(const QByteArray &line, bool &ok)
         return 0;
     const int high = hexValue(line.at(0));
     const int low = hexValue(line.at(1));
+    if (high < 0 || low < 0)
+        return 0;
     const int code = high << 4 | low;
-    if (high < 0 || low < 0 || code < SyncComm::Write || code > SyncComm::MultiReadCache)
+    if (code < SyncComm::Write || code > SyncComm::MultiReadCache)
         return 0;
     ok = true;
     return code;

@@ -399,6 +399,11 @@ bool StringKeyToCommCmd(const QByteArray &key, CommunicatorCommand &command)
     command.dataType = CommunicatorCommand::DataType(dataType);
     if (previous == 0)
         return false;
+    // Data no response line could carry (two digits a byte) is never asked
+    // of the device. No type takes more than 8 bytes an item: the first test
+    // keeps the data size from overflowing and lets every bit through.
+    if (length > 8 * SyncComm::BufferSize || command.getDataSize() > SyncComm::BufferSize / 2)
+        return false;
     command.address = QString::fromLatin1(key.left(previous));
     return true;
 }

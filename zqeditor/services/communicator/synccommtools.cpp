@@ -375,8 +375,10 @@ int ParseSyncCommand(const QByteArray &line, bool &ok)
         return 0;
     const int high = hexValue(line.at(0));
     const int low = hexValue(line.at(1));
+    if (high < 0 || low < 0)
+        return 0;
     const int code = high << 4 | low;
-    if (high < 0 || low < 0 || code < SyncComm::Write || code > SyncComm::MultiReadCache)
+    if (code < SyncComm::Write || code > SyncComm::MultiReadCache)
         return 0;
     ok = true;
     return code;
@@ -396,6 +398,11 @@ bool StringKeyToCommCmd(const QByteArray &key, CommunicatorCommand &command)
         return false;
     command.dataType = CommunicatorCommand::DataType(dataType);
     if (previous == 0)
+        return false;
+    // Data no response line could carry (two digits a byte) is never asked
+    // of the device. No type takes more than 8 bytes an item: the first test
+    // keeps the data size from overflowing and lets every bit through.
+    if (length > 8 * SyncComm::BufferSize || command.getDataSize() > SyncComm::BufferSize / 2)
         return false;
     command.address = QString::fromLatin1(key.left(previous));
     return true;

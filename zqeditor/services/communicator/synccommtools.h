@@ -115,7 +115,8 @@ int LineToWriteQueueCommandList(const QByteArray &line, quint16 &sequence, QList
 int UnpackInplaceBmovCmd(const QByteArray &line, quint16 &sequence, QList<CommunicatorCommand> &sources,
                          QList<CommunicatorCommand> &destinations);
 // Address, data type and length of `command` from a key; its other fields
-// stay. False when the key has no two numbers after a non-empty address.
+// stay. False when the key has no two numbers after a non-empty address, or
+// names more data than a response line can carry.
 bool StringKeyToCommCmd(const QByteArray &key, CommunicatorCommand &command);
 
 // Server side: packing a response. Each returns the length of the line,

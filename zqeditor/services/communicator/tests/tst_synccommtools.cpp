@@ -177,7 +177,10 @@ TEST(SyncCommParse, KeyToCommand)
         {"A_3", false, "", 0, 0},         {"_3_1", false, "", 0, 0},      {"A_x_1", false, "", 0, 0},
         {"A_2_", false, "", 0, 0},        {"A_2_y", false, "", 0, 0},     {"A_2_-1", false, "", 0, 0},
         {"A_-2_1", false, "", 0, 0},      {"A_10_1", false, "", 0, 0},    {"", false, "", 0, 0},
-        {"noUnderscore", false, "", 0, 0}};
+        {"noUnderscore", false, "", 0, 0},
+        // A response line carries at most half its buffer of data.
+        {"W_2_8192", true, "W", 2, 8192}, {"W_2_8193", false, "", 0, 0}, {"B_0_131072", true, "B", 0, 131072},
+        {"B_0_131073", false, "", 0, 0},  {"W_2_1888888888", false, "", 0, 0}};
     for (const auto &c : cases) {
         CommunicatorCommand result;
         result.scanTime = 0;

@@ -1,0 +1,34 @@
+#ifndef FUZZINPUT_H
+#define FUZZINPUT_H
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+// The bytes of one fuzz input, taken from the front: a few choice bytes
+// that pick what to drive, then the rest as the outside bytes themselves.
+class FuzzInput
+{
+public:
+    FuzzInput(const uint8_t *data, size_t size);
+
+    // The next byte, 0 once the input is used up.
+    uint8_t takeByte();
+    // The next two bytes, high byte first.
+    uint16_t takeWord();
+    // Up to count bytes.
+    QByteArray take(int count);
+    QByteArray rest();
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+
+private:
+    QByteArray m_bytes;
+    int m_at = 0;
+};
+
+// Makes the process's Qt application object once (offscreen), for readers
+// that need one (images, fonts, widgets), and silences Qt's log.
+void ensureFuzzApplication();
+
+#endif // FUZZINPUT_H

@@ -1,0 +1,163 @@
+// hmi_fuzz_seeds CORPORA: writes sound inputs of the stream targets into
+// CORPORA/<target>, each made by the writers the project compiler uses,
+// so that fuzzing starts from files the panel really reads.
+#include "apppaths.h"
+#include "blockcommandwxndata.h"
+#include "imagecompiler.h"
+#include "kbrush.h"
+#include "kcolor.h"
+#include "kcompiledrecords.h"
+#include "kcompilefile.h"
+#include "kdatastream.h"
+#include "kfilehead.h"
+#include "kgradient.h"
+#include "kpen.h"
+#include "paircommandtable.h"
+#include "systemvariablesettings.h"
+#include "tagscaletable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QDir g_corpora;
+
+bool writeSeed(const QString &target, const QString &name, char kind, const QByteArray &bytes)
+{
+    if (!g_corpora.mkpath(target))
+        return false;
+    QFile file(g_corpora.filePath(target + QStringLiteral("/seed_") + name));
+    return file.open(QIODevice::WriteOnly) && file.putChar(kind) && file.write(bytes) == bytes.size();
+}
+
+// The bytes of a file holding the record, as its writer leaves them.
+template<typename Record>
+QByteArray streamed(const Record &record, bool withHead = false)
+{
+    QByteArray bytes;
+    KDataStream stream(&bytes, KDataStream::Write);
+    if (withHead)
+        KFileHead::writeFileHead(stream);
+    stream << record;
+    return bytes;
+}
+
+QByteArray fileHead()
+{
+    QByteArray bytes;
+    KDataStream stream(&bytes, KDataStream::Write);
+    KFileHead::writeFileHead(stream);
+    return bytes;
+}
+
+bool projectSeeds()
+{
+    KCompiledScreenData screen;
+    screen.number = 3;
+    screen.text = QStringLiteral("Main");
+    screen.firstRect = QRect(0, 0, 800, 480);
+    screen.texts[2] = QStringLiteral("title");
+    KControlExtraSettings extras;
+    extras.observesTags = extras.emitsActions = true;
+    KCompiledControlHead control;
+    control.parentName = QStringLiteral("screen3");
+    control.objectName = QStringLiteral("button1");
+    control.className = QStringLiteral("KButton");
+    control.containerIndex = 1;
+    control.extraSettings = extras;
+    KScreenInfoData info;
+    info.first = 1;
+    info.second = 2;
+    info.table.insert(1, QStringLiteral("Main"));
+    info.table.insert(7, QStringLiteral("Alarms"));
+    return writeSeed("project_stream", "head", 0, fileHead())
+           && writeSeed("project_stream", "screen", 1, streamed(screen))
+           && writeSeed("project_stream", "extras", 2, streamed(extras))
+           && writeSeed("project_stream", "control", 3, streamed(control))
+           && writeSeed("project_stream", "screeninfo", 4, streamed(info))
+           && writeSeed("project_stream", "settings", 5, streamed(SystemVariableSettings()));
+}
+
+bool linkTableSeeds()
+{
+    TagScaleTable scale;
+    scale.addIntItem(QStringLiteral("HR1_2_1"), 4, 10, 5);
+    return writeSeed("link_tables", "globalblock", 0, streamed(QMap<int, BlockCommandWXNData>{{1, BlockCommandWXNData()}}, true))
+           && writeSeed("link_tables", "blockresult", 1, streamed(QMap<int, BlockCommandWXNData>{{2, BlockCommandWXNData()}}, true))
+           && writeSeed("link_tables", "tagscale", 2, streamed(QMap<int, TagScaleTable>{{2, scale}}, true))
+           && writeSeed("link_tables", "paircommand", 3, streamed(QMap<int, PairCommandTable>{{2, PairCommandTable()}}, true));
+}
+
+KLinearGradient linearGradient()
+{
+    KLinearGradient gradient(0, 0, 10, 20);
+    gradient.setColorAt(0, KColor(QColor(Qt::red)));
+    gradient.setColorAt(1, KColor(QColor(Qt::blue)));
+    return gradient;
+}
+
+bool themeSeeds()
+{
+    KBrush plain;
+    plain.setKColor(KColor(QColor(Qt::green)));
+    KBrush graded;
+    const KLinearGradient gradient = linearGradient();
+    graded.setKGradient(&gradient);
+    KPen pen;
+    pen.setKBrush(graded);
+    KRadialGradient radial(5, 5, 4, 6, 6);
+    radial.setColorAt(0.5, KColor(QColor(Qt::yellow)));
+    KConicalGradient conical;
+    conical.setColorAt(0.25, KColor(QColor(Qt::black)));
+    return writeSeed("theme_stream", "pen", 0, streamed(pen))
+           && writeSeed("theme_stream", "brush", 1, streamed(plain))
+           && writeSeed("theme_stream", "gradientbrush", 1, streamed(graded))
+           && writeSeed("theme_stream", "linear", 2, streamed(gradient))
+           && writeSeed("theme_stream", "radial", 3, streamed(radial))
+           && writeSeed("theme_stream", "conical", 4, streamed(conical));
+}
+
+// The image pool compiled in a folder of its own, with three lookups of
+// indexes it holds in front.
+bool imagePoolSeed()
+{
+    QTemporaryDir appDir;
+    AppPaths::setApplicationDir(appDir.path());
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::cyan);
+    KBrush brush;
+    brush.setKColor(KColor(QColor(Qt::magenta)));
+    ImageCompiler compiler;
+    compiler.addItem(1, QByteArray("payload"));
+    compiler.addItem(2, brush);
+    compiler.addItem(3, image);
+    QFile pool(KCompileFile::pixmapFileName(true));
+    const bool written = compiler.save() && pool.open(QIODevice::ReadOnly);
+    const QByteArray bytes = pool.readAll();
+    AppPaths::setApplicationDir(QString());
+    return written && writeSeed("image_pool", "pool", 1, QByteArray("\x02\x03", 2) + bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: hmi_fuzz_seeds CORPORA\n");
+        return 2;
+    }
+    g_corpora = QDir(QString::fromLocal8Bit(argv[1]));
+    if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed()) {
+        std::fprintf(stderr, "hmi_fuzz_seeds: cannot write the seeds\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Records of compiled project files copied from USB sticks: the file head,
+// the screen records and the settings record, each read as its file is,
+// from a stream version on. Input: the record kind, then the file's bytes.
+#include "fuzzinput.h"
+#include "kcompiledrecords.h"
+#include "kdatastream.h"
+#include "kfilehead.h"
+#include "systemvariablesettings.h"
+
+namespace {
+
+template<typename Record>
+void readRecord(const QByteArray &file)
+{
+    KDataStream stream(file);
+    Record record;
+    stream >> record;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ensureFuzzApplication();
+    FuzzInput input(data, size);
+    const uint8_t kind = input.takeByte();
+    const QByteArray file = input.rest();
+    switch (kind % 6) {
+    case 0: {
+        KDataStream stream(file);
+        KFileHead head;
+        stream >> head;
+        KFileHead::validationFile(head);
+        break;
+    }
+    case 1: readRecord<KCompiledScreenData>(file); break;
+    case 2: readRecord<KControlExtraSettings>(file); break;
+    case 3: readRecord<KCompiledControlHead>(file); break;
+    case 4: readRecord<KScreenInfoData>(file); break;
+    default: readRecord<SystemVariableSettings>(file); break;
+    }
+    return 0;
+}

@@ -414,6 +414,33 @@ bool KDialWidget::isBitType()
     return tags && tags->isBitType(m_tagId);
 }
 
+void KDialWidget::compileDataExport(KDataStream &stream)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKDialWidgetData record;
+    KControlBaseObject::compileDataExport(pool, &record.common);
+    record.tagId = m_tagId;
+    record.shape = m_shape;
+    record.minimum = m_minimum;
+    record.maximum = m_maximum;
+    record.currentValue = getCurrentValue();
+    record.labelStyle = m_labelStyle;
+    record.knobSize = qRound(m_knobPortion * 100);
+    record.labelX = m_labelX;
+    record.labelY = m_labelY;
+    record.text = m_text;
+    // The face is painted now, once; the run time only draws the needle over it.
+    record.staticImage = pool->getObjId(outputStaticImage());
+    record.dragAndClick = m_dragAndClick;
+    record.useText = m_useText;
+    record.span = m_span;
+    record.startAngle = m_start;
+    record.decimalShift = m_decimalShift;
+    record.removedDigits = m_removedDigits;
+    const QByteArray bytes = recordBytes(record);
+    stream.stream()->writeRawData(bytes.constData(), bytes.size());
+}
+
 void KDialWidget::initWidget(KDataStream &stream)
 {
     QByteArray bytes(int(sizeof(armKDialWidgetData)), '\0');

@@ -151,7 +151,7 @@ public:
     void connectkActions(QObject *, const char *) override {}
     void widgetStreamExport(KDataStream &) override {}
     void widgetStreamImport(KDataStream &) override {}
-    void compileDataExport(KDataStream &) override {}
+    void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
 
     // The face: background, range arc and scale.

@@ -45,6 +45,12 @@ inline void readMouseTransparency(KDataStream &stream, QWidget *widget)
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
 }
 
+inline void writeMouseTransparency(KDataStream &stream, const QWidget *widget)
+{
+    if (stream.KVersion() >= MouseTransparencyVersion)
+        stream << widget->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 } // namespace KGraphicsRecords
 
 #endif // KGRAPHICSRECORDS_H

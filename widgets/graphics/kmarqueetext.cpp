@@ -68,6 +68,34 @@ void KMarqueeText::initWidget(KDataStream &stream)
     mappingValues();
 }
 
+void KMarqueeText::compileDataExport(KDataStream &stream)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKMarqueeTextHead head;
+    head.tagId = m_tagId;
+    head.style = m_style;
+    head.direction = m_direction;
+    head.alignment = m_alignment;
+    head.speed = m_speed;
+    head.statesUsed = m_statesUsed;
+    head.orientation = m_orientation;
+    head.mappingType = m_mappingType;
+    head.theme.currentState = currentControlState();
+    head.theme.numberOfStates = m_statesUsed;
+    KControlMultiStateBaseObject::compileDataExport(pool, &head.base);
+    KGraphicsRecords::writeRaw(stream, head);
+
+    const QStringList values = mappingValues();
+    for (int i = 0; i < m_statesUsed; ++i) {
+        armKMarqueeTextState record;
+        record.mappingValue = values.value(i).toInt();
+        record.text = m_texts.value(i);
+        record.look.setData(pool, stateData(i));
+        KGraphicsRecords::writeRaw(stream, record);
+    }
+    KGraphicsRecords::writeMouseTransparency(stream, this);
+}
+
 // ---- value observer -------------------------------------------------------
 
 TagSystem *KMarqueeText::projectTags()

@@ -76,7 +76,7 @@ public:
 
     void initWidget(KDataStream &stream) override;
     // The record is written by the editor: the widget has no stream of its own.
-    void compileDataExport(KDataStream &) override {}
+    void compileDataExport(KDataStream &stream) override;
     void widgetStreamExport(KDataStream &) override {}
     void widgetStreamImport(KDataStream &) override {}
 

@@ -32,6 +32,14 @@ QRect rectOf(const int geometry[4])
     return QRect(geometry[0], geometry[1], geometry[2], geometry[3]);
 }
 
+void storeRect(const QRect &rect, int geometry[4])
+{
+    geometry[0] = rect.x();
+    geometry[1] = rect.y();
+    geometry[2] = rect.width();
+    geometry[3] = rect.height();
+}
+
 } // namespace
 
 SliderWidget::SliderWidget(QWidget *parent)
@@ -565,6 +573,58 @@ void KSlider::paintEvent(QPaintEvent *)
     } else {
         painter.fillRect(area, painter.brush());
     }
+}
+
+void KSlider::layoutParts()
+{
+    const bool horizontal = m_orientation == Qt::Horizontal;
+    const int across = horizontal ? height() : width();
+    const int sliderPart = m_useTick ? across / 2 : across;
+    const int tickPart = across - sliderPart;
+    // Position A puts the ticks before the slider (above or left of it).
+    const int sliderStart = m_useTick && m_tickPosition == KTickWidget::PositionA ? tickPart : 0;
+    const int tickStart = sliderStart == 0 ? sliderPart : 0;
+    if (horizontal) {
+        m_slider->setGeometry(0, sliderStart, width(), sliderPart);
+        m_tick->setGeometry(0, tickStart, width(), tickPart);
+    } else {
+        m_slider->setGeometry(sliderStart, 0, sliderPart, height());
+        m_tick->setGeometry(tickStart, 0, tickPart, height());
+    }
+}
+
+void KSlider::compileDataExport(KDataStream &stream)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKSliderData record;
+    KControlBaseObject::compileDataExport(pool, &record.common);
+    record.tagId = m_tagId;
+    record.textType = m_textType;
+    record.maximum = m_maximum;
+    record.minimum = m_minimum;
+    record.mainTickInterval = m_mainInterval;
+    record.minorTickInterval = m_minorInterval;
+    record.tickTextPosition = m_tickTextPosition;
+    record.tickPosition = m_tickPosition;
+    record.direction = m_direction;
+    record.tickLinePen = pool->getObjId(m_tick->linePen());
+    record.tickFontPen = pool->getObjId(m_tick->fontPen());
+    record.sliderFontPen = pool->getObjId(m_slider->fontPen());
+    record.groovePen = pool->getObjId(m_slider->groovePen());
+    record.handleBrush = pool->getObjId(m_slider->handleBrush());
+    record.text = m_slider->compiledText();
+    record.useTick = m_useTick;
+    record.useTickText = m_useTickText;
+    record.useText = m_useText;
+    record.decimalShift = m_decimalShift;
+    record.removedDigits = m_removedDigits;
+    layoutParts();
+    storeRect(m_slider->geometry(), record.sliderGeometry);
+    storeRect(m_tick->geometry(), record.tickGeometry);
+    const QByteArray bytes = recordBytes(record);
+    stream.stream()->writeRawData(bytes.constData(), bytes.size());
+    m_tick->saveDrawTickData();
+    m_tick->writeTickData(stream);
 }
 
 void KSlider::initWidget(KDataStream &stream)

@@ -65,6 +65,7 @@ public:
     void setGroovePen(const KPen &pen, bool now);
     KPen groovePen() const { return m_groovePen; }
     void setCompiledText(const armI18nString &text) { m_compiledText = text; }
+    armI18nString compiledText() const { return m_compiledText; }
 
     // The value text: the number, the percentage of the range or the
     // compiled text of the current language.
@@ -189,11 +190,11 @@ public:
     void focusOut() override;
     void doNavigationAction(NavigationAction action) override;
 
-    // The slider has no settings stream and writes no compiled record of
-    // its own: the project compiler writes it.
+    // The slider has no settings stream. Its compiled record carries the
+    // places of its two parts and the tick marks already worked out.
     void widgetStreamExport(KDataStream &) override {}
     void widgetStreamImport(KDataStream &) override {}
-    void compileDataExport(KDataStream &) override {}
+    void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
 
 public slots:
@@ -214,6 +215,8 @@ private:
     void checkSimulationTimer();
     void simulationStep();
     void setSliderOrientation(Qt::Orientation orientation);
+    // Splits the widget between the slider strip and the tick strip.
+    void layoutParts();
 
     SliderWidget *m_slider = nullptr;
     KTickWidget *m_tick = nullptr;

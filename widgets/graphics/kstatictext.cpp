@@ -51,6 +51,16 @@ void KStaticText::initWidget(KDataStream &stream)
     KGraphicsRecords::readMouseTransparency(stream, this);
 }
 
+void KStaticText::compileDataExport(KDataStream &stream)
+{
+    armKStaticText record;
+    KControlBaseObject::compileDataExport(KCompiledData::getInstance(), &record.base);
+    record.text = m_text;
+    record.recordValue = m_recordValue;
+    KGraphicsRecords::writeRaw(stream, record);
+    KGraphicsRecords::writeMouseTransparency(stream, this);
+}
+
 int KStaticText::currentLanguage() const
 {
     const int language = AbstractI18NEngine::findCurrentLocaleIndex(const_cast<KStaticText *>(this));

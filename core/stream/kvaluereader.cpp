@@ -381,7 +381,7 @@ bool countFits(const QDataStream &stream, quint32 count, int minimumSize)
 
 void read(QDataStream &stream, QColor &color)
 {
-    // The spec is checked before Qt stores it: a Qt 4 stream knows no spec after HSL.
+    // The colour model is checked before Qt stores it: a Qt 4 stream knows none after HSL.
     char record[ColorSize];
     if (stream.readRawData(record, ColorSize) != ColorSize) {
         stream.setStatus(QDataStream::ReadPastEnd);

@@ -31,24 +31,9 @@ KBarBase::KBarBase(QWidget *parent)
     setTagID(-1);
 }
 
-TagSystem *KBarBase::tagSystem()
-{
-    if (!m_tagSystem && !getProject_ptr().isEmpty())
-        m_tagSystem = TagSystem::instance(getProject_ptr());
-    return m_tagSystem;
-}
-
 void KBarBase::setTagID(int id)
 {
-    if (id != -1)
-        m_tagId = id;
-    TagSystem *tags = tagSystem();
-    if (!tags)
-        return;
-    bool ok = false;
-    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(m_tagId, ok);
-    if (ok)
-        m_command = command;
+    bindTag(id);
 }
 
 void KBarBase::setText(const QString &text)
@@ -249,18 +234,6 @@ void KBarBase::update(QObject *, const QString &, const QByteArray &data)
 void KBarBase::bitupdate(QObject *sender, const QString &key, bool value)
 {
     update(sender, key, QByteArray(1, value ? 1 : 0));
-}
-
-bool KBarBase::isReadonce()
-{
-    TagSystem *tags = tagSystem();
-    return tags && tags->isReadOnce(m_tagId);
-}
-
-bool KBarBase::isBitType()
-{
-    TagSystem *tags = tagSystem();
-    return tags && tags->isBitType(m_tagId);
 }
 
 QString KBarBase::numberText(qint64 value) const

@@ -2,7 +2,7 @@
 #define KBARBASE_H
 
 #include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singletagobserver.h"
 #include "kcontrolbaseobject.h"
 
 #include <QTimer>
@@ -40,7 +40,7 @@ static_assert(offsetof(armKBarBaseData, useTick) == 40 && offsetof(armKBarBaseDa
 // A bar graph of one tag: the value model, the tag binding, the compiled
 // record and the number texts. The subclasses lay out and paint along
 // their axis. The bar only reads its tag.
-class KBarBase : public KControlBaseObject, public ConnectObserverInterface
+class KBarBase : public KControlBaseObject, public SingleTagObserver
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -76,7 +76,6 @@ public:
 
     explicit KBarBase(QWidget *parent = nullptr);
 
-    int tagID() const { return m_tagId; }
     void setTagID(int id);
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -127,12 +126,6 @@ public:
     // Value observer of the link.
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &) override { return true; }
-    bool isReadonce() override;
-    bool isBitType() override;
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
     using QWidget::update;
 
     // The text on the bar and the label texts.
@@ -191,7 +184,6 @@ private slots:
 
 private:
     void repaintUnlessDisabled();
-    TagSystem *tagSystem();
     void drawTicks(QPainter &painter);
     void drawLabels(QPainter &painter);
     void drawBar(QPainter &painter);
@@ -203,9 +195,6 @@ private:
     QRect labelAt(int centre, const QString &text) const;
     int labelWidth(const QString &text) const;
 
-    int m_tagId = -1;
-    CommunicatorCommand m_command = CommunicatorCommand::defaultCommand();
-    TagSystem *m_tagSystem = nullptr;
     QByteArray m_lastBytes;
     int m_minimum = 0;
     int m_maximum = 100;

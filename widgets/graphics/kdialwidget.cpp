@@ -51,24 +51,9 @@ KDialWidget::KDialWidget(QWidget *parent)
     startTimer(1000);
 }
 
-TagSystem *KDialWidget::tagSystem()
-{
-    if (!m_tagSystem && !getProject_ptr().isEmpty())
-        m_tagSystem = TagSystem::instance(getProject_ptr());
-    return m_tagSystem;
-}
-
 void KDialWidget::setTag(int id)
 {
-    if (id != -1)
-        m_tagId = id;
-    TagSystem *tags = tagSystem();
-    if (!tags)
-        return;
-    bool ok = false;
-    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(m_tagId, ok);
-    if (ok)
-        m_command = command;
+    bindTag(id);
 }
 
 void KDialWidget::setValueStart(int value)
@@ -400,18 +385,6 @@ void KDialWidget::update(QObject *, const QString &, const QByteArray &data)
 void KDialWidget::bitupdate(QObject *, const QString &, bool value)
 {
     showValue(value ? 1 : 0);
-}
-
-bool KDialWidget::isReadonce()
-{
-    TagSystem *tags = tagSystem();
-    return tags && tags->isReadOnce(m_tagId);
-}
-
-bool KDialWidget::isBitType()
-{
-    TagSystem *tags = tagSystem();
-    return tags && tags->isBitType(m_tagId);
 }
 
 void KDialWidget::compileDataExport(KDataStream &stream)

@@ -2,7 +2,7 @@
 #define KDIALWIDGET_H
 
 #include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singletagobserver.h"
 #include "kcontrolbaseobject.h"
 #include "kstaticwidgetinterface.h"
 
@@ -45,7 +45,7 @@ static_assert(offsetof(armKDialWidgetData, staticImage) == 552 && offsetof(armKD
 // draws the value label, the needle and the knob over it. The needle can
 // travel toward queued angles, overshoot after a fast move and follow the
 // operator's finger; none of it writes the tag.
-class KDialWidget : public KControlBaseObject, public KStaticWidgetInterface, public ConnectObserverInterface
+class KDialWidget : public KControlBaseObject, public KStaticWidgetInterface, public SingleTagObserver
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTag)
@@ -79,7 +79,6 @@ public:
 
     explicit KDialWidget(QWidget *parent = nullptr);
 
-    int tagID() const { return m_tagId; }
     void setTag(int id);
     int minValue() const { return m_minimum; }
     void setValueStart(int value);
@@ -140,12 +139,6 @@ public:
 
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &) override { return true; }
-    bool isReadonce() override;
-    bool isBitType() override;
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
     using QWidget::update;
 
     void connectkActions(QObject *, const char *) override {}
@@ -182,7 +175,6 @@ private slots:
     void timerout();
 
 private:
-    TagSystem *tagSystem();
     void showValue(int value);
     void queueSimulationTarget();
     void processVibration();
@@ -196,9 +188,6 @@ private:
     void drawNeedle(QPainter &painter, const QPointF &centre, int length);
     void drawKnob(QPainter &painter, const QRectF &square);
 
-    int m_tagId = -1;
-    CommunicatorCommand m_command = CommunicatorCommand::defaultCommand();
-    TagSystem *m_tagSystem = nullptr;
     int m_minimum = 0;
     int m_maximum = 180;
     double m_start = 240;

@@ -170,24 +170,9 @@ KSlider::KSlider(QWidget *parent)
     tagSystem();
 }
 
-TagSystem *KSlider::tagSystem()
-{
-    if (!m_tagSystem && !getProject_ptr().isEmpty())
-        m_tagSystem = TagSystem::instance(getProject_ptr());
-    return m_tagSystem;
-}
-
 void KSlider::setTagID(int id)
 {
-    if (id != -1)
-        m_tagId = id;
-    TagSystem *tags = tagSystem();
-    if (!tags)
-        return;
-    bool ok = false;
-    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(m_tagId, ok);
-    if (ok)
-        m_command = command;
+    bindTag(id);
 }
 
 void KSlider::setText(const QString &text, bool now)
@@ -444,18 +429,6 @@ void KSlider::update(QObject *, const QString &, const QByteArray &data)
     // The operator's drag wins over values that arrive meanwhile.
     if (!m_slider->isSliderDown())
         setCurrentValue(int(value.toLongLong()));
-}
-
-bool KSlider::isReadonce()
-{
-    TagSystem *tags = tagSystem();
-    return tags && tags->isReadOnce(m_tagId);
-}
-
-bool KSlider::isBitType()
-{
-    TagSystem *tags = tagSystem();
-    return tags && tags->isBitType(m_tagId);
 }
 
 void KSlider::sliderValueChanged(int value)

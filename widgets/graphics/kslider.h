@@ -2,7 +2,7 @@
 #define KSLIDER_H
 
 #include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singletagobserver.h"
 #include "kcontrolbaseobject.h"
 #include "ktickwidget.h"
 
@@ -94,7 +94,7 @@ private:
 // A slider that shows and sets one tag. A drag or the confirm key writes the
 // tag once, in the tag's own type, after the security gate let the operator
 // press.
-class KSlider : public KControlBaseObject, public ConnectObserverInterface
+class KSlider : public KControlBaseObject, public SingleTagObserver
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -122,7 +122,6 @@ public:
 
     explicit KSlider(QWidget *parent = nullptr);
 
-    int tagID() const { return m_tagId; }
     void setTagID(int id);
     QString text() const { return QString(); }
     void setText(const QString &text, bool now = true);
@@ -176,12 +175,6 @@ public:
     // Value observer of the link.
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *, const QString &, bool) override {}
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &) override { return true; }
-    bool isReadonce() override;
-    bool isBitType() override;
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
     using QWidget::update;
 
     bool canNavigate() override { return true; }
@@ -210,7 +203,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TagSystem *tagSystem();
     void showCurrentValue();
     void checkSimulationTimer();
     void simulationStep();
@@ -220,9 +212,6 @@ private:
 
     SliderWidget *m_slider = nullptr;
     KTickWidget *m_tick = nullptr;
-    int m_tagId = -1;
-    CommunicatorCommand m_command = CommunicatorCommand::defaultCommand();
-    TagSystem *m_tagSystem = nullptr;
     int m_minimum = 0;
     int m_maximum = 100;
     qint64 m_current = 0;

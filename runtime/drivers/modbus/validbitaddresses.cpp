@@ -105,6 +105,10 @@ int ValidBitAddresses::indexOfDO(unsigned char station, unsigned short offset)
 bool ValidBitAddresses::createDBConnection()
 {
     const QString name = connectionName();
+    // Thread ids are reused: a connection of this name may be left by an
+    // ended thread, and Qt lends it to no other. Such a one is replaced.
+    if (QSqlDatabase::contains(name) && !QSqlDatabase::database(name, false).isValid())
+        QSqlDatabase::removeDatabase(name);
     if (!QSqlDatabase::contains(name)) {
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name)
             .setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

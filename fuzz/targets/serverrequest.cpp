@@ -19,9 +19,19 @@ struct Server
         t.link.setLineRequestServer(lineServer);
         server = lineServer;
         clientEnd = t.link.allocSocket();
+        t.ownDriver.setFailing(QStringLiteral("BAD"), true);
+        resetDevice();
+    }
+
+    // Every input starts from the same device: the test device logs every
+    // access and keeps every address written, which would otherwise grow
+    // with each input and end the run out of memory.
+    void resetDevice()
+    {
+        t.ownDriver.clearLog();
+        t.ownDriver.clearValues();
         t.ownDriver.setValue(QStringLiteral("D1"), QByteArray::fromHex("1234"));
         t.ownDriver.setValue(QStringLiteral("D2"), QByteArray::fromHex("abcd0001"));
-        t.ownDriver.setFailing(QStringLiteral("BAD"), true);
     }
 
     TestLink t;
@@ -55,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Writes hand their updates to the application thread's event loop,
     // which in a panel runs all the time.
     QCoreApplication::sendPostedEvents();
+    server.resetDevice();
     return 0;
 }

@@ -45,6 +45,7 @@ TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBa
     HostOptions options;
     options.projectDir = project.path();
     options.gui = true;
+    options.verbose = true;
     QString outText;
     QString errText;
     QTextStream out(&outText);

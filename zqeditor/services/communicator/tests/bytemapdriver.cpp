@@ -185,6 +185,12 @@ QStringList ByteMapDriver::log() const
     return m_log;
 }
 
+void ByteMapDriver::clearValues()
+{
+    QMutexLocker locker(&m_mutex);
+    m_values.clear();
+}
+
 void ByteMapDriver::clearLog()
 {
     QMutexLocker locker(&m_mutex);

@@ -42,6 +42,7 @@ public:
 
     Q_INVOKABLE void setValue(const QString &address, const QByteArray &bytes);
     Q_INVOKABLE QByteArray value(const QString &address) const;
+    Q_INVOKABLE void clearValues();
     // Reads and writes of the address fail with an error text.
     Q_INVOKABLE void setFailing(const QString &address, bool failing);
     Q_INVOKABLE void setReadFailing(const QString &address, bool failing);

@@ -301,10 +301,11 @@ void KNumInputDisplay::showValue(const QByteArray &data)
 
 void KNumInputDisplay::readAgain()
 {
+    // The value the link last read: a device read here would hold the GUI
+    // thread behind the link's own poll and retries when the device is silent.
     QByteArray buffer;
-    const int tag = getValueTagRead();
-    emit KActionSignal(KActionIOAccessParameterHelper::packReadDataKActionMap(commandAt(ValueCommand), &buffer,
-                                                                              linkOf(tag)));
+    emit KActionSignal(KActionIOAccessParameterHelper::packCachedReadDataKActionMap(
+        commandAt(ValueCommand), &buffer, linkOf(getValueTagRead())));
     showValue(buffer);
 }
 

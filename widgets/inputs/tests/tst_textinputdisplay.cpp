@@ -4,6 +4,7 @@
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
+#include "kinputpanelevent.h"
 #include "ktextinputdisplay.h"
 #include "qrpainting.h"
 #include "recordinginputcontext.h"
@@ -182,8 +183,7 @@ TEST_F(TextInputDisplay, ATouchAsksTheInputContextForAKeyboard)
     const RecordingInputContext::Request request = keyboard.requests().first();
     EXPECT_EQ(request.type, KInputPanelEvent::TagRequest);
     EXPECT_EQ(request.sender, &display);
-    EXPECT_EQ(keyboard.focusResets(), 1);
-    EXPECT_EQ(keyboard.focusWidget(), nullptr);
+    EXPECT_TRUE(keyboard.focusDropped());
     const QMap<QString, QVariant> expected{
         {"tagID", int(TextTag)},
         {"useStarChar", true},

@@ -488,9 +488,11 @@ void KTextInputDisplay::paintEvent(QPaintEvent *)
     }
 
     if (m_encode == QLatin1String("QR code")) {
-        if (!m_text.isEmpty()) {
+        // A text no symbol holds is reported once, not at every paint.
+        if (!m_text.isEmpty() && m_text != m_textWithoutSymbol) {
             const int side = qMin(width(), height());
-            paintQR(painter, QSize(side, side), m_text, m_qrecc, Qt::black);
+            if (!paintQR(painter, QSize(side, side), m_text, m_qrecc, Qt::black))
+                m_textWithoutSymbol = m_text;
         }
         return;
     }

@@ -214,6 +214,7 @@ private:
     std::vector<std::unique_ptr<CommunicatorCommand>> m_elementCommands;
     TagSystem *m_tagSystem = nullptr;
     bool m_blinkPending = false;
+    QString m_textWithoutSymbol;  // the last text paintQR could not draw
 };
 
 #endif // KTEXTINPUTDISPLAY_H

@@ -51,8 +51,7 @@ void KNumInputDisplay::compileDataExport(KDataStream &stream)
     if (m_useDynamicRange)
         stream << m_minTag << m_maxTag;
     else
-        stream << (long long)m_limits.minValue << (long long)m_limits.maxValue << m_limits.minFltValue
-               << m_limits.maxFltValue;
+        stream << m_limits.minValue << m_limits.maxValue << m_limits.minFltValue << m_limits.maxFltValue;
 }
 
 void KNumInputDisplay::initWidget(KDataStream &stream)
@@ -86,11 +85,7 @@ void KNumInputDisplay::initWidget(KDataStream &stream)
         commandAt(MaxCommand);
         commandAt(MinCommand);
     } else {
-        long long minimum = 0;
-        long long maximum = 0;
-        stream >> minimum >> maximum >> m_limits.minFltValue >> m_limits.maxFltValue;
-        m_limits.minValue = minimum;
-        m_limits.maxValue = maximum;
+        stream >> m_limits.minValue >> m_limits.maxValue >> m_limits.minFltValue >> m_limits.maxFltValue;
     }
 }
 

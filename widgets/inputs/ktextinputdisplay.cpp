@@ -131,6 +131,7 @@ void KTextInputDisplay::initWidget(KDataStream &stream)
         m_elementSizes = m_elementSizes.mid(0, pairs);
     }
     m_commandCount = m_elementTags.size() > 1 ? m_elementTags.size() : 1;
+    m_elementCommands.clear();
     if (stream.KVersion() > 23 && useActionConfirm() && getDelayActionTime() > 0) {
         auto *bar = new KDelayProgressBar;
         setDelayBar(bar);
@@ -294,8 +295,13 @@ CommunicatorCommand *KTextInputDisplay::commandAt(int index)
     }
     if (index < 0 || index >= m_elementTags.size())
         return nullptr;
-    m_elementCommands.push_back(std::make_unique<CommunicatorCommand>(commandOfTag(m_elementTags.at(index))));
-    return m_elementCommands.back().get();
+    // One command per element, made on first use: links ask again and again.
+    if (m_elementCommands.size() != size_t(m_elementTags.size()))
+        m_elementCommands.resize(size_t(m_elementTags.size()));
+    std::unique_ptr<CommunicatorCommand> &command = m_elementCommands[size_t(index)];
+    if (!command)
+        command = std::make_unique<CommunicatorCommand>(commandOfTag(m_elementTags.at(index)));
+    return command.get();
 }
 
 bool KTextInputDisplay::isReadonce()
@@ -333,7 +339,8 @@ void KTextInputDisplay::showReceivedText(const QString &key, const QByteArray &d
         m_text = QString(m_stringLength, QChar(0));
     int offset = 0;
     for (int i = 0; i < m_elementTags.size(); ++i) {
-        if (commandOfTag(m_elementTags.at(i)).address == key)
+        const CommunicatorCommand *element = commandAt(i);
+        if (element->address == key || element->stringKey() == key)
             break;
         offset += m_elementSizes.at(i);
     }
@@ -341,7 +348,7 @@ void KTextInputDisplay::showReceivedText(const QString &key, const QByteArray &d
     if (bytes.size() < offset + data.size())
         bytes.append(QByteArray(offset + data.size() - bytes.size(), '\0'));
     bytes.replace(offset, data.size(), data);
-    m_text = QString::fromLatin1(bytes);
+    m_text = QString::fromLatin1(bytes.constData(), bytes.size());
 }
 
 void KTextInputDisplay::scheduleRepaint()

@@ -4,6 +4,7 @@
 #include "tagvaluecodec.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace NumberDisplayFormat {
@@ -61,7 +62,82 @@ QString floatText(const QVariant &shown, int kind, const QString &baseSystem, in
     return QString::number(value, 'f', floatPos);
 }
 
+// Adds one unit in the last place of a decimal text, carrying over its point.
+QString incremented(QString digits)
+{
+    for (int i = digits.size() - 1; i >= 0; --i) {
+        const QChar c = digits.at(i);
+        if (c == QLatin1Char('.'))
+            continue;
+        if (c != QLatin1Char('9')) {
+            digits[i] = QChar(c.unicode() + 1);
+            return digits;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + digits;
+}
+
+// The first position where two texts differ, or the last one compared when
+// the shorter ends first.
+int firstDifference(const QString &a, const QString &b)
+{
+    const int common = qMin(a.size(), b.size());
+    for (int i = 0; i < common; ++i) {
+        if (a.at(i) != b.at(i))
+            return i;
+    }
+    return common - 1;
+}
+
+template<typename Real, typename Bits>
+QString shortestText(Real value, int digits)
+{
+    if (value == 0)
+        return QStringLiteral("0.0");
+    Bits bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Real lower;
+    Real upper;
+    const Bits lowerBits = bits - 1;
+    const Bits upperBits = bits + 1;
+    std::memcpy(&lower, &lowerBits, sizeof lower);
+    std::memcpy(&upper, &upperBits, sizeof upper);
+    const QString text = QString::number(double(value), 'f', digits);
+    const int i = firstDifference(text, QString::number(double(lower), 'f', digits));
+    const int j = firstDifference(text, QString::number(double(upper), 'f', digits));
+    const int d = i > 1 && j > 1 ? qMin(i, j) : qMax(i, j);
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (d - point + 1 <= 0)
+        return text;
+    return rounding(QString::number(double(value), 'f', d - point + 1), d);
+}
+
 } // namespace
+
+QString rounding(const QString &text, int idx)
+{
+    if (idx < 0 || idx + 1 >= text.size())
+        return text;
+    QString kept = text.left(idx + 1);
+    const bool negative = kept.startsWith(QLatin1Char('-'));
+    if (negative)
+        kept.remove(0, 1);
+    const QChar next = text.at(idx + 1);
+    if (next >= QLatin1Char('5') && next <= QLatin1Char('9'))
+        kept = incremented(kept);
+    return negative ? QLatin1Char('-') + kept : kept;
+}
+
+QString getUserInputFloat(float value)
+{
+    return shortestText<float, quint32>(value, 20);
+}
+
+QString getUserInputFloat(double value)
+{
+    return shortestText<double, quint64>(value, 40);
+}
 
 int writeKind(int dataType)
 {

@@ -59,6 +59,15 @@ QString layOut(const QString &text, int kind, const Layout &layout);
 void adjustTotalDigits(QString &text, int kind, const Layout &layout);
 void adjustFloatPos(QString &text, int kind, const Layout &layout);
 
+// A decimal text cut behind position `idx` and rounded there half up,
+// keeping its count of fraction digits ("0.996" at 3 gives "1.00"); a text
+// that ends at `idx` comes back unchanged.
+QString rounding(const QString &text, int idx);
+// The shortest decimal text that still tells the number apart from its two
+// neighbouring floats: what an operator typed to get it ("0.1", "1234.5678").
+QString getUserInputFloat(float value);
+QString getUserInputFloat(double value);
+
 // Shown when a read gave no bytes.
 inline QString noDataText() { return QStringLiteral("N/A"); }
 

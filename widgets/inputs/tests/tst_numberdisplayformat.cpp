@@ -149,3 +149,33 @@ TEST(NumberDisplayFormat, DigitLayoutAndPointPlacement)
             << "\"" << c.text << "\" digits " << c.totalDigits << " fraction " << c.floatPos << " base " << c.base;
     }
 }
+
+TEST(NumberDisplayFormat, RoundingAtAPosition)
+{
+    const struct {
+        const char *text;
+        int idx;
+        const char *expected;
+    } cases[] = {
+        {"0.996", 3, "1.00"}, {"1.25", 3, "1.25"},    {"1.25", 2, "1.3"},    {"1.24", 2, "1.2"},
+        {"-1.25", 3, "-1.3"}, {"9.95", 2, "10.0"},    {"12.3456", 4, "12.35"}, {"0.10", 2, "0.1"},
+        {"199.5", 3, "200."}, {"123", 5, "123"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rounding(QString::fromLatin1(c.text), c.idx), QLatin1String(c.expected)) << c.text << " at " << c.idx;
+}
+
+TEST(NumberDisplayFormat, ShortestTextOfAFloat)
+{
+    EXPECT_EQ(getUserInputFloat(0.0f), QStringLiteral("0.0"));
+    EXPECT_EQ(getUserInputFloat(0.1f), QStringLiteral("0.1"));
+    EXPECT_EQ(getUserInputFloat(2.5f), QStringLiteral("2.5"));
+    EXPECT_EQ(getUserInputFloat(1234.5678f), QStringLiteral("1234.5678"));
+    EXPECT_EQ(getUserInputFloat(-3.14159f), QStringLiteral("-3.14159"));
+    EXPECT_EQ(getUserInputFloat(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(getUserInputFloat(1234.5678), QStringLiteral("1234.5678"));
+    EXPECT_EQ(getUserInputFloat(-0.3), QStringLiteral("-0.3"));
+    // Each text reads back as the same number.
+    for (const float value : {0.7f, 33.3f, 1e-3f, 65535.5f, 123456.7f})
+        EXPECT_EQ(getUserInputFloat(value).toFloat(), value) << value;
+}

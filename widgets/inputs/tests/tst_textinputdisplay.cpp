@@ -26,7 +26,7 @@
 
 namespace {
 
-enum Tag { TextTag = 1, WordTag, NotifyTag, ShortTextTag, UnknownTag = 77 };
+enum Tag { TextTag = 1, WordTag, NotifyTag, ShortTextTag, Element1, Element2, Element3, UnknownTag = 77 };
 
 QJsonObject projectDescription()
 {
@@ -38,7 +38,9 @@ QJsonObject projectDescription()
         {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
         {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
         {"tags", QJsonArray{tag(TextTag, "text", 2, 8, "HR20", 5), tag(WordTag, "u16", 2, 4, "HR2", 0),
-                            tag(NotifyTag, "notify", 2, 4, "HR3", 0), tag(ShortTextTag, "short", 2, 8, "HR30", 2)}},
+                            tag(NotifyTag, "notify", 2, 4, "HR3", 0), tag(ShortTextTag, "short", 2, 8, "HR30", 2),
+                            tag(Element1, "e1", 2, 4, "HR41", 0), tag(Element2, "e2", 2, 4, "HR42", 0),
+                            tag(Element3, "e3", 2, 4, "HR43", 0)}},
     };
 }
 
@@ -286,6 +288,32 @@ TEST_F(TextInputDisplay, ALongTextIsCutToTheReadLengthWhenPainted)
     EXPECT_EQ(display.text(), QStringLiteral("ABCDEFGH"));
     display.grab();
     EXPECT_EQ(display.text(), QStringLiteral("ABCDE"));
+}
+
+TEST_F(TextInputDisplay, ATextSpreadOverElementsTakesEachElementsBytes)
+{
+    // A compiled record whose text of 6 characters lies in three elements
+    // of 2 bytes each.
+    KTextInputDisplay source;
+    source.setValueTagRW(TextTag);
+    source.setStringLength(6);
+    const QByteArray head = StreamTesting::writtenBy([&](KDataStream &stream) { source.compileDataExport(stream); })
+                                .left(StreamTesting::versionHead().size() + 140);
+    const QByteArray fields = StreamTesting::qtForm(qint32(TextTag), qint32(-1), false, qint32(3),
+                                                    QList<qint32>{Element1, Element2, Element3},
+                                                    QList<qint32>{2, 2, 2}, QStringLiteral("ASCII"), qint32(3),
+                                                    QString());
+    KTextInputDisplay display;
+    KDataStream in(head + fields);
+    display.initWidget(in);
+    ASSERT_EQ(display.numberOfCommunicateCommand(), 3);
+    EXPECT_EQ(display.commandAt(2)->address, QStringLiteral("HR43"));
+    EXPECT_EQ(display.commandAt(2), display.commandAt(2)) << "one command per element";
+
+    display.update(nullptr, display.commandAt(2)->stringKey(), QByteArray("EF"));
+    EXPECT_EQ(display.text(), QString(4, QChar(0)) + QStringLiteral("EF"));
+    display.update(nullptr, QStringLiteral("HR41"), QByteArray("AB"));
+    EXPECT_EQ(display.text(), QStringLiteral("AB") + QString(2, QChar(0)) + QStringLiteral("EF"));
 }
 
 TEST(InputDisplayPainting, DisplayRectangleInsideTheFrame)

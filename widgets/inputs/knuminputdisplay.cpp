@@ -89,6 +89,57 @@ void KNumInputDisplay::initWidget(KDataStream &stream)
     }
 }
 
+// --- compile checks ----------------------------------------------------------
+
+bool KNumInputDisplay::runCompile(QStringList &errors, QStringList &)
+{
+    bool passed = checkReadTag(errors);
+    const QString name = objectName();
+    auto fail = [&](const QString &message) {
+        errors << message;
+        passed = false;
+    };
+    if (getNotifyTag() > 0 && getUseNotifyTag() && linkOf(getNotifyTag()) == -1)
+        fail(tr("Control %1 has invalid notifcation Tag ID (%2)!").arg(name).arg(getNotifyTag()));
+    TagSystem *tags = tagSystem();
+    if (m_useDynamicRange) {
+        if (m_maxTag == -1)
+            fail(tr("Control %1 has invalid Max Tag ID (%2)!").arg(name).arg(m_maxTag));
+        else if (TagSystem::isNotNormalTag(m_maxTag))
+            fail(tr("Control %1 has invalid Max Tag ID (%2), the system not allow the max tag to be system tag or "
+                    "recipe tag.")
+                     .arg(name)
+                     .arg(m_maxTag));
+        if (m_minTag == -1)
+            fail(tr("Control %1 has invalid Min Tag ID (%2)!").arg(name).arg(m_minTag));
+        else if (TagSystem::isNotNormalTag(m_minTag))
+            fail(tr("Control %1 has invalid Min Tag ID (%2), the system not allow the min tag to be system tag or "
+                    "recipe tag.")
+                     .arg(name)
+                     .arg(m_minTag));
+        const int valueTag = getValueTagRead();
+        if (tags
+            && (tags->getDataTypeByID(m_maxTag) != tags->getDataTypeByID(valueTag)
+                || tags->getDataTypeByID(m_minTag) != tags->getDataTypeByID(valueTag)))
+            fail(tr("The data types of max/min and read tag are not the same!"));
+    }
+    if (m_useDynamicScale) {
+        if (m_tagScaleId == -1)
+            fail(tr("Control %1 has invalid scale tag ID (%2)!").arg(name).arg(m_tagScaleId));
+        else if (TagSystem::isNotNormalTag(m_tagScaleId))
+            fail(tr("Control %1 has invalid scale tag ID (%2), a scale tag may be neither a system tag nor a recipe "
+                    "tag.")
+                     .arg(name)
+                     .arg(m_tagScaleId));
+    }
+    if (m_useDynamicOffset && (m_tagOffsetId == -1 || TagSystem::isNotNormalTag(m_tagOffsetId))) {
+        fail(tr("Control %1 has invalid offset tag ID (%2), an offset tag must be a tag of a link.")
+                 .arg(name)
+                 .arg(m_tagOffsetId));
+    }
+    return passed;
+}
+
 // --- kinds -------------------------------------------------------------------
 
 int KNumInputDisplay::getNumType()

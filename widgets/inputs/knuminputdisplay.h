@@ -47,6 +47,8 @@ public:
     void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
 
+    bool runCompile(QStringList &errors, QStringList &warnings) override;
+
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *, const QString &, bool) override {}
     int numberOfCommunicateCommand() override;

@@ -9,6 +9,7 @@
 #include "kdatastream.h"
 #include "kdelayprogressbar.h"
 #include "khost.h"
+#include "labelinterface.h"
 #include "kinputpanelevent.h"
 #include "kstandardcolortheme.h"
 #include "qrpainting.h"
@@ -277,6 +278,68 @@ void KTextInputDisplay::resetFontFamily()
     QFont f = font();
     f.setFamily(QFontInfo(f).family());
     setFont(f);
+}
+
+// --- compile checks ----------------------------------------------------------
+
+bool KTextInputDisplay::validateStringLengthIsOutOfRange(int tag)
+{
+    TagSystem *tags = tagSystem();
+    if (!tags || tags->getContinuousCommand(tag, 1).size() != 1)
+        return false;
+    label::LabelInterface *dictionary = tags->getLable(tags->getCommunicatorID(tag));
+    if (!dictionary)
+        return false;
+    const CommunicatorCommand command = commandOfTag(tag);
+    const int typeIndex =
+        dictionary->addressValidation(CommunicatorCommand::getAddressString(command), command.dataType);
+    const int unit = typeIndex < 0 ? 0 : dictionary->datasize(typeIndex);
+    if (unit <= 0)
+        return false;
+    const int units = (tags->getScaleByID(tag) + unit - 1) / unit;
+    return tags->getContinuousCommand(tag, units).size() == units;
+}
+
+bool KTextInputDisplay::checkReadTag(QStringList &errors)
+{
+    if (m_readTag <= 0 || linkOf(m_readTag) != -1)
+        return true;
+    errors << tr("Control %1 has invalid Read Tag ID (%2)!").arg(objectName()).arg(m_readTag);
+    return false;
+}
+
+bool KTextInputDisplay::runCompile(QStringList &errors, QStringList &)
+{
+    bool passed = checkReadTag(errors);
+    TagSystem *tags = tagSystem();
+    if (!tags)
+        return passed;
+    if (tags->getScaleByID(m_writeTag) == 0) {
+        errors << tr("The string length of the text widget must be greater than 1.");
+        passed = false;
+    }
+    if (m_readTag >= 0 && tags->getScaleByID(m_readTag) == 0) {
+        errors << tr("The string length of the text widget must be greater than 1. Please check read Tag.");
+        passed = false;
+    }
+    if (TagSystem::isNotNormalTag(m_writeTag))
+        return passed;
+    auto checkText = [&](int tag, const QString &notText, const QString &outOfRange) {
+        if (tags->getDataTypeByID(tag) != TagDataType::Ascii) {
+            errors << notText;
+            passed = false;
+        }
+        if (!validateStringLengthIsOutOfRange(tag)) {
+            errors << outOfRange;
+            passed = false;
+        }
+    };
+    checkText(m_writeTag, tr("The Read/Write tags of the text widget must be ASCII data type."),
+              tr("The Read/Write tags of the text widget are out of range."));
+    if (m_readTag > 0 && !TagSystem::isNotNormalTag(m_readTag))
+        checkText(m_readTag, tr("The Read tag of the text widget must be ASCII data type."),
+                  tr("The Read tag of the text widget is out of range."));
+    return passed;
 }
 
 // --- observer ----------------------------------------------------------------

@@ -77,6 +77,9 @@ public:
     QList<int> getTags() override;
     void setTags(QList<int> &tags) override;
     QList<int> getUsedTagId(int kind);
+    // The checks of the editor's compile step: every problem is a line in
+    // `errors`; false when there was one.
+    virtual bool runCompile(QStringList &errors, QStringList &warnings);
     void rescaleFont(double factor) override;
     void resetFontFamily() override;
     bool canNavigate() override { return m_type != Display; }
@@ -176,6 +179,11 @@ protected:
     // The device command of a tag, or the default command.
     CommunicatorCommand commandOfTag(int tag);
     int linkOf(int tag);
+    // Whether a text of the tag's string length fits the device addresses
+    // from the tag's address on (the tag's address dictionary decides).
+    bool validateStringLengthIsOutOfRange(int tag);
+    // The read tag check every input display runs.
+    bool checkReadTag(QStringList &errors);
     // Writes 1 to the notify tag when it has one on a link.
     void checkNotify();
     // Emits a write of `bytes` with read-back to `tag` through the action road.

@@ -21,12 +21,19 @@ QImage whiteImage(int side)
     return image;
 }
 
-// The text zbarimg reads from the picture, or a null string when it reads none.
+// The text zbarimg reads from the picture, or a null string when it reads
+// none. The picture goes onto a wider white page: the symbol's own quiet
+// zone is one module, readers like four.
 QString decodeWithZbar(const QImage &image)
 {
+    QImage page(image.width() + 80, image.height() + 80, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(40, 40, image);
+    painter.end();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("symbol.png"));
-    if (!image.save(file))
+    if (!page.save(file))
         return QString();
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), file});

@@ -419,11 +419,23 @@ TEST_F(TextInputDisplay, AQrDisplayPaintsItsTextAsASymbol)
     KTextInputDisplay display;
     display.setValueTagRW(TextTag, true);
     display.setEncode(QStringLiteral("QR code"));
+    // A white face without frame or glass, so that the reader sees only the symbol.
+    KBrush white;
+    white.setKColor(KColor(QColor(Qt::white)));
+    white.setQBrush(QBrush(Qt::white));
+    display.setFillBrush(white);
+    display.setFrameStyleDescription(QStringLiteral("plain"));
+    display.setGlassEffect(false);
     display.resize(260, 200);
     display.update(nullptr, display.command()->stringKey(), QByteArray("L3-77"));
+    QImage page(340, 280, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawPixmap(40, 40, display.grab());
+    painter.end();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("display.png"));
-    ASSERT_TRUE(display.grab().save(file));
+    ASSERT_TRUE(page.save(file));
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), file});
     ASSERT_TRUE(zbar.waitForFinished(10000));

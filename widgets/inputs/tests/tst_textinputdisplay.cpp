@@ -10,6 +10,7 @@
 #include "recordinginputcontext.h"
 #include "streamtesting.h"
 #include "testhost.h"
+#include "waituntil.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -195,6 +196,33 @@ TEST_F(TextInputDisplay, ATouchAsksTheInputContextForAKeyboard)
     };
     EXPECT_EQ(request.info, expected);
     EXPECT_EQ(request.info.value("tagID").userType(), int(QMetaType::Int));
+}
+
+TEST_F(TextInputDisplay, AHoldDelayAsksOnlyWhenTheTouchIsHeldLongEnough)
+{
+    RecordingInputContext keyboard;
+    host.receiver().setGranted(true);
+    KTextInputDisplay source;
+    source.setValueTagRW(TextTag);
+    source.setDelayActionTime(1);
+    source.setUseActionConfirm(true);
+    const QByteArray bytes = StreamTesting::writtenBy([&](KDataStream &stream) { source.compileDataExport(stream); });
+    KTextInputDisplay display;
+    KDataStream in(bytes);
+    display.initWidget(in);
+    display.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+
+    QTest::mousePress(&display, Qt::LeftButton);
+    QTest::qWait(300);
+    QTest::mouseRelease(&display, Qt::LeftButton);
+    QTest::qWait(1200);
+    EXPECT_TRUE(keyboard.requests().isEmpty()) << "released before the delay ran out";
+
+    QTest::mousePress(&display, Qt::LeftButton);
+    EXPECT_TRUE(keyboard.requests().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return keyboard.requests().size() == 1; }));
+    QTest::mouseRelease(&display, Qt::LeftButton);
+    EXPECT_FALSE(display.delayElapsed());
 }
 
 TEST_F(TextInputDisplay, NoKeyboardWithoutAccessOrForADisplay)

@@ -143,6 +143,16 @@ TEST(InputsPeer, ANumericDisplayShowsAFloatRegisterWithItsScaleAndDecimals)
     number->resize(200, 50);
     auto *text = new KTextInputDisplay(&runtime.screen);
     text->setValueTagRW(TextTag, true);
+    // The same register scaled by the float in HR20.
+    auto *scaled = new KNumInputDisplay(&runtime.screen);
+    scaled->setObjectName(QStringLiteral("scaled"));
+    scaled->setValueTagRW(FloatTag, true);
+    scaled->setUseDynamicScale(true);
+    scaled->settagScaleId(ScaleTag);
+    scaled->setFloatPos(1);
+    scaled->resize(200, 50);
+    runtime.route(scaled);
+    ASSERT_TRUE(registers.writeFloat(19, 1.0f));
     runtime.start();
 
     auto shown = [&] {
@@ -154,6 +164,16 @@ TEST(InputsPeer, ANumericDisplayShowsAFloatRegisterWithItsScaleAndDecimals)
 
     ASSERT_TRUE(registers.writeFloat(9, -3.14159f));
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("-0.57"); })) << qPrintable(shown());
+
+    // A new scale re-shows the value the link holds at once.
+    auto shownScaled = [&] {
+        scaled->grab();
+        return scaled->displayText();
+    };
+    EXPECT_TRUE(waitUntil([&] { return shownScaled() == QLatin1String("-3.1"); })) << qPrintable(shownScaled());
+    ASSERT_TRUE(registers.writeFloat(19, 4.0f));
+    EXPECT_TRUE(waitUntil([&] { return scaled->gettagScale() == 4.0; }));
+    EXPECT_EQ(shownScaled(), QStringLiteral("-12.6"));
 }
 
 TEST(InputsPeer, ReadingAgainFromASilentSlaveTakesAtMostOneLinkTimeout)
@@ -183,6 +203,7 @@ TEST(InputsPeer, ReadingAgainFromASilentSlaveTakesAtMostOneLinkTimeout)
         number->update(nullptr, number->commandAt(KNumInputDisplay::ScaleCommand)->stringKey(), bytes);
         const qint64 held = clock.elapsed();
         EXPECT_EQ(number->gettagScale(), double(scale));
+        ::testing::Test::RecordProperty("heldMs", int(held));
         EXPECT_LE(held, LinkTimeoutMs + 100) << "the GUI thread was held " << held << " ms";
         EXPECT_EQ(number->text(), QStringLiteral("N/A")) << "nothing came back";
     }

@@ -154,8 +154,9 @@ public slots:
     virtual void setValueTagRW(int tag, bool isSetCmd = false);
     virtual void setNotifyTag(int tag) { m_notifyTag = tag; }
     virtual void setUseNotifyTag(bool use) { m_useNotifyTag = use; }
-    // Writes the text to the write tag (see the class comment of the
-    // `value` property): the shown text follows when the tag reports it.
+    // Writes the text to the write tag with read-back, then 1 to the notify
+    // tag; the shown text follows when the read command reports it. Without
+    // a read tag, or in the editor, the text is only shown.
     virtual void setText(QString text);
     virtual QString text() const { return m_text; }
     virtual void setWidgetType(WidgetType type) { m_type = type; }

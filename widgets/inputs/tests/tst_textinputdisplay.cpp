@@ -344,6 +344,62 @@ TEST_F(TextInputDisplay, ATextSpreadOverElementsTakesEachElementsBytes)
     EXPECT_EQ(display.text(), QStringLiteral("AB") + QString(2, QChar(0)) + QStringLiteral("EF"));
 }
 
+TEST_F(TextInputDisplay, StarsStandForEachCharacter)
+{
+    auto picture = [](const QString &text, bool stars) {
+        KTextInputDisplay display;
+        display.setValueTagRW(TextTag, true);
+        display.setUseStarChar(stars);
+        display.resize(200, 50);
+        display.update(nullptr, display.command()->stringKey(), text.toLatin1());
+        return display.grab().toImage();
+    };
+    EXPECT_EQ(picture(QStringLiteral("abc"), true), picture(QStringLiteral("***"), false));
+    EXPECT_NE(picture(QStringLiteral("abc"), true), picture(QStringLiteral("abc"), false));
+    EXPECT_NE(picture(QStringLiteral("abcd"), true), picture(QStringLiteral("***"), false));
+}
+
+TEST_F(TextInputDisplay, TheEditorShowsTheAlphabetForAnEmptyText)
+{
+    KTextInputDisplay runtime;
+    runtime.setValueTagRW(TextTag, true);
+    runtime.resize(200, 50);
+    runtime.update(nullptr, runtime.command()->stringKey(), QByteArray("abcde"));
+    const QImage expected = runtime.grab().toImage();
+
+    qApp->setProperty("wxr_env", QVariant());
+    KTextInputDisplay editor;
+    editor.setValueTagRW(TextTag, true);
+    editor.resize(200, 50);
+    const QImage preview = editor.grab().toImage();
+    qApp->setProperty("wxr_env", true);
+    EXPECT_EQ(preview, expected) << "the first five letters: the tag's string length";
+    EXPECT_TRUE(editor.text().isEmpty());
+}
+
+TEST(InputDisplayPainting, TheInputFrameDrawsItsButtonInTheLineColour)
+{
+    KTextInputDisplay display;
+    display.resize(150, 50);
+    display.setFrameStyleDescription(QStringLiteral("InputFrame"));
+    KPen red;
+    red.setQPen(QPen(QBrush(Qt::red), 2));
+    KBrush redBrush;
+    redBrush.setKColor(KColor(QColor(Qt::red)));
+    redBrush.setQBrush(QBrush(Qt::red));
+    red.setKBrush(redBrush);
+    display.setLinePen(red);
+    QImage image(display.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    display.drawFrame(painter, 2);
+    painter.end();
+    // The button part is the last 30 pixels (150 / 5); its inside is filled.
+    EXPECT_EQ(image.pixel(135, 25), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixel(60, 25), QColor(Qt::white).rgb()) << "the text part stays open";
+    EXPECT_EQ(image.pixel(60, 0), QColor(Qt::red).rgb()) << "the outline";
+}
+
 TEST(InputDisplayPainting, DisplayRectangleInsideTheFrame)
 {
     struct Case

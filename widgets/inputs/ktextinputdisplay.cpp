@@ -367,6 +367,18 @@ CommunicatorCommand *KTextInputDisplay::commandAt(int index)
     return command.get();
 }
 
+void KTextInputDisplay::setCommunicatorCommand(const CommunicatorCommand &command)
+{
+    if (m_commandCount <= 1)
+        *commandAt(0) = command;
+}
+
+void KTextInputDisplay::resetCommand()
+{
+    m_command.reset();
+    commandAt(0);
+}
+
 bool KTextInputDisplay::isReadonce()
 {
     TagSystem *tags = tagSystem();

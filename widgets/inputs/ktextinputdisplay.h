@@ -93,6 +93,10 @@ public:
     bool isReadonce() override;
     bool isBitType() override;
     CommunicatorCommand *commandAt(int index) override;
+    // Takes every field of `command` into the single read command.
+    void setCommunicatorCommand(const CommunicatorCommand &command);
+    // Looks the read command up again from the read tag.
+    void resetCommand();
 
     bool glassEffect() const { return m_glassEffect; }
     void setGlassEffect(bool on);

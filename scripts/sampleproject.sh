@@ -17,7 +17,9 @@ trap 'exit 130' INT TERM
 
 # start_sample_project [hmi_make_fixture options...]
 start_sample_project() {
-    "$app/hmi_modbus_test_slave" --tcp 0 --ramp HR:0:2 --period 500 >"$slave_out" &
+    # HR10 holds the float 12.5 and HR20 the text "Line 3" (the inputs screen).
+    "$app/hmi_modbus_test_slave" --tcp 0 --ramp HR:0:2 --period 500 \
+        --set HR:9=0,16712 --set HR:19=26956,25966,13088 >"$slave_out" &
     slave_pid=$!
     port=""
     for _ in $(seq 50); do

@@ -259,7 +259,11 @@ void IOAccessorKActionProcessor::processReadData(const QMap<QString, QVariant> &
     int linkId = 0;
     KActionIOAccessParameterHelper::unpackReadDataKActionMap(parameters, command, buffer, linkId);
     CommunicatorInterface *target = link(linkId);
-    if (target && buffer)
+    if (!target || !buffer)
+        return;
+    if (KActionIOAccessParameterHelper::readsCacheOnly(parameters))
+        buffer->append(target->readCache(command));
+    else
         buffer->append(target->read(command, false));
 }
 

@@ -13,7 +13,8 @@ class CommunicatorInterface;
 // "PLC Service": turns the tag-access actions of screens and services into
 // link operations. WriteData queues a write without read-back, WriteDataRead
 // one with read-back, AddValue adds to a tag's value within a limit, ReadData
-// answers through the caller's buffer within the call, WriteDynamicData opens
+// answers through the caller's buffer within the call (from the link's last
+// value alone when it says "CacheOnly"), WriteDynamicData opens
 // the on-screen keyboard for a tag (which writes the value later through
 // WriteDataRead). Writes pause the delivering thread for 100 ms unless the
 // action says "noSleep", so that one sender's writes are spaced.

@@ -10,6 +10,7 @@ const int bufferTypeId = qRegisterMetaType<QByteArray *>("QByteArray*");
 
 const QString readCommandKey = QStringLiteral("ReadCommand");
 const QString readBufferKey = QStringLiteral("ReadCommandBuffer");
+const QString cacheOnlyKey = QStringLiteral("CacheOnly");
 const QString writeCommandKey = QStringLiteral("WriteCommand");
 const QString writeBufferKey = QStringLiteral("WriteCommandBuffer");
 const QString linkKey = QStringLiteral("ConnectID");
@@ -69,6 +70,19 @@ KACTION_PACKDATA KActionIOAccessParameterHelper::packReadDataKActionMap(int tagI
 {
     const CommunicatorCommand command = tagCommand(tagId);
     return packReadDataKActionMap(&command, buffer, TagSystem::instance()->getCommunicatorID(tagId));
+}
+
+KACTION_PACKDATA KActionIOAccessParameterHelper::packCachedReadDataKActionMap(const CommunicatorCommand *command,
+                                                                              QByteArray *buffer, int linkId)
+{
+    KACTION_PACKDATA package = packReadDataKActionMap(command, buffer, linkId);
+    package.first().insert(cacheOnlyKey, true);
+    return package;
+}
+
+bool KActionIOAccessParameterHelper::readsCacheOnly(const QMap<QString, QVariant> &map)
+{
+    return map.value(cacheOnlyKey).toBool();
 }
 
 void KActionIOAccessParameterHelper::unpackReadDataKActionMap(const QMap<QString, QVariant> &map,

@@ -27,10 +27,16 @@ public:
     static KACTION_PACKDATA packReadDataKActionMap(const CommunicatorCommand *command, QByteArray *buffer,
                                                    int linkId);
     static KACTION_PACKDATA packReadDataKActionMap(int tagId, QByteArray *buffer);
+    // The same read answered from the value the link last read ("CacheOnly"):
+    // it never waits on the device, so the GUI thread may ask it at any time.
+    // Empty when the link holds no value for the command.
+    static KACTION_PACKDATA packCachedReadDataKActionMap(const CommunicatorCommand *command, QByteArray *buffer,
+                                                         int linkId);
 
     // `buffer` is null unless the map carries one of our buffer pointers.
     static void unpackReadDataKActionMap(const QMap<QString, QVariant> &map, CommunicatorCommand &command,
                                          QByteArray *&buffer, int &linkId);
+    static bool readsCacheOnly(const QMap<QString, QVariant> &map);
     // The tag form ("AccessTag" present) or the command form. `bytes` is
     // empty when the value text is no number of the tag's type in its base.
     static void unpackWriteDataKActionMap(const QMap<QString, QVariant> &map, CommunicatorCommand &command,

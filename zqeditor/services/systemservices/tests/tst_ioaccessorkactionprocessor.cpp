@@ -5,7 +5,7 @@
 #include "ioaccesstesting.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kactionrouter.h"
-#include "kinputpanelevent.h"
+#include "recordinginputcontext.h"
 #include "tagsystem.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +19,6 @@
 using namespace ioaccess;
 
 namespace {
-
-class RecordingInputContext : public ApplicationInputContext
-{
-public:
-    void setFocusWidget(QWidget *widget) override { focusDropped = widget == nullptr; }
-    bool filterEvent(const QEvent *event) override
-    {
-        if (const KInputPanelEvent *request = KInputPanelEvent::asRequest(event)) {
-            requests << request->getInputInfo();
-            return true;
-        }
-        return false;
-    }
-
-    bool focusDropped = false;
-    QList<QMap<QString, QVariant>> requests;
-};
 
 class ActionEmitter : public QObject
 {
@@ -199,6 +182,36 @@ TEST_F(IOAccessorTest, ReadDataAppendsToTheCallersBufferWithinTheCall)
     EXPECT_EQ(untouched, QByteArray("keep"));
 }
 
+TEST_F(IOAccessorTest, ACachedReadNeverAsksTheDevice)
+{
+    class CachingLink : public ReadableLink
+    {
+    public:
+        QByteArray read(const CommunicatorCommand &command, bool directRead) override
+        {
+            ++deviceReads;
+            return ReadableLink::read(command, directRead);
+        }
+        QByteArray readCache(const CommunicatorCommand &command) override { return cache.value(command.stringKey()); }
+        QMap<QString, QByteArray> cache;
+        int deviceReads = 0;
+    } caching;
+    processor->setCommunicatorInterfaces({{2, &caching}});
+    const CommunicatorCommand command = tagCommand(UInt16Tag);
+    caching.values.insert(command.stringKey(), bytesOf(UInt16Tag, 7));
+    KActionRouter router;
+    router.addProcessor(processor);
+
+    QByteArray empty;
+    router.processKAction(KActionIOAccessParameterHelper::packCachedReadDataKActionMap(&command, &empty, 2));
+    EXPECT_TRUE(empty.isEmpty()) << "no value in the link's cache";
+    caching.cache.insert(command.stringKey(), bytesOf(UInt16Tag, 9));
+    QByteArray cached;
+    router.processKAction(KActionIOAccessParameterHelper::packCachedReadDataKActionMap(&command, &cached, 2));
+    EXPECT_EQ(cached, bytesOf(UInt16Tag, 9));
+    EXPECT_EQ(caching.deviceReads, 0);
+}
+
 TEST_F(IOAccessorTest, ReadDataRefusesABufferGivenAsANumber)
 {
     setValue(UInt16Tag, 0x1234);
@@ -213,7 +226,6 @@ TEST_F(IOAccessorTest, ReadDataRefusesABufferGivenAsANumber)
 TEST_F(IOAccessorTest, WriteDynamicDataAsksTheKeyboardForTheTag)
 {
     RecordingInputContext keyboard;
-    ApplicationInputContext::setApplication(&keyboard);
     processor->process("WriteDynamicData",
                        {{"AccessTag", UInt16Tag}, {"BaseSystem", "Hex"}, {"MaxRange", "FF"}, {"MinRange", "G"},
                         {"UseStarChar", true}, {"FltPos", 2}},
@@ -223,9 +235,9 @@ TEST_F(IOAccessorTest, WriteDynamicDataAsksTheKeyboardForTheTag)
                        QString());
     ApplicationInputContext::setApplication(nullptr);
 
-    EXPECT_TRUE(keyboard.focusDropped);
-    ASSERT_EQ(keyboard.requests.size(), 2);
-    const QMap<QString, QVariant> hex = keyboard.requests.at(0);
+    EXPECT_TRUE(keyboard.focusDropped());
+    ASSERT_EQ(keyboard.requests().size(), 2);
+    const QMap<QString, QVariant> hex = keyboard.requests().at(0).info;
     EXPECT_EQ(hex.value("tagID").toInt(), int(UInt16Tag));
     EXPECT_EQ(hex.value("keyboardColorIndex").toInt(), 5);
     EXPECT_EQ(hex.value("maxValue"), QVariant(qlonglong(255)));
@@ -236,7 +248,7 @@ TEST_F(IOAccessorTest, WriteDynamicDataAsksTheKeyboardForTheTag)
     EXPECT_TRUE(hex.contains("NotifyTag"));
     EXPECT_FALSE(hex.value("NotifyTag").isValid());
 
-    const QMap<QString, QVariant> real = keyboard.requests.at(1);
+    const QMap<QString, QVariant> real = keyboard.requests().at(1).info;
     EXPECT_EQ(real.value("keyboardColorIndex").toInt(), 3);
     EXPECT_EQ(real.value("maxValue"), QVariant("2.5"));
     EXPECT_FALSE(real.contains("minValue"));

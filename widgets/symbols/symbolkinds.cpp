@@ -50,8 +50,10 @@ QWidget *SymbolKinds::create(const QString &className, QWidget *parent)
 
 void SymbolKinds::registerFormClasses()
 {
-    for (auto it = makers().cbegin(); it != makers().cend(); ++it)
-        WidgetClassTable::registerCreator(it.key(), it.value());
+    for (auto it = makers().cbegin(); it != makers().cend(); ++it) {
+        if (!WidgetClassTable::hasCreator(it.key()))
+            WidgetClassTable::registerCreator(it.key(), it.value());
+    }
 }
 
 QMap<QString, KWidgetFactory::Creator> SymbolKinds::creators()

@@ -19,7 +19,8 @@ namespace SymbolKinds {
 QStringList classNames();
 // A new symbol of a listed class on `parent`; null for any other name.
 QWidget *create(const QString &className, QWidget *parent);
-// Lets the form builder create every listed class.
+// Lets the form builder create every listed class; a name that has a
+// creator already keeps it.
 void registerFormClasses();
 // How the widget factory makes the widgets of compiled symbols.
 QMap<QString, KWidgetFactory::Creator> creators();

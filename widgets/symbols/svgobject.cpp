@@ -12,11 +12,17 @@
 
 namespace {
 
+// The artwork is fixed text written for the parser, so a parse never fails.
+void parseInto(const char *data, QPainterPath &path)
+{
+    const QString text = QString::fromLatin1(data);
+    ksvg::parsePathDataFast(QStringRef(&text), path);
+}
+
 QPainterPath parsedPath(const char *data)
 {
     QPainterPath path;
-    const QString text = QString::fromLatin1(data);
-    ksvg::parsePathDataFast(QStringRef(&text), path);
+    parseInto(data, path);
     return path;
 }
 
@@ -42,11 +48,9 @@ void SVGObject::build(const SymbolRecipe &recipe)
     QPainterPath *target = &m_path;
     for (const ArtworkStep &step : recipe.steps) {
         switch (step.kind) {
-        case ArtworkStep::PathData: {
-            const QString text = QString::fromLatin1(step.text);
-            ksvg::parsePathDataFast(QStringRef(&text), *target);
+        case ArtworkStep::PathData:
+            parseInto(step.text, *target);
             break;
-        }
         case ArtworkStep::OwnPath:
             target->addPath(parsedPath(step.text));
             break;

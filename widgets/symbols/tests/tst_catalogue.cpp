@@ -1,9 +1,8 @@
 // The catalogue as the symbol classes build it: names, natural sizes and
 // artwork that stays inside its natural box.
 
+#include "ksvg.h"
 #include "symboltesting.h"
-
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +168,22 @@ TEST(SymbolCatalogue, APlainSymbolObjectHasAUnitBoxAndNoArtwork)
     EXPECT_EQ(plain.naturalSize(), QSize(1, 1));
     EXPECT_TRUE(plain.path().isEmpty());
     EXPECT_EQ(plain.transform(), QTransform::fromScale(40, 20));
+}
+
+TEST(SymbolCatalogue, EveryPathDataStringParsesWhole)
+{
+    int strings = 0;
+    for (const SymbolRecipe &recipe : SymbolCatalogue::recipes()) {
+        for (const ArtworkStep &step : recipe.steps) {
+            if (step.kind != ArtworkStep::PathData && step.kind != ArtworkStep::OwnPath
+                && step.kind != ArtworkStep::OwnClosedPath)
+                continue;
+            ++strings;
+            const QString text = QString::fromLatin1(step.text);
+            QPainterPath path;
+            EXPECT_TRUE(ksvg::parsePathDataFast(QStringRef(&text), path)) << recipe.className;
+            EXPECT_FALSE(path.isEmpty()) << recipe.className;
+        }
+    }
+    EXPECT_GE(strings, 116 - 20);
 }

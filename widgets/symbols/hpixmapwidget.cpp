@@ -19,7 +19,8 @@ void HPixmapWidget::initWidget(KDataStream &stream)
     stream >> area >> name >> index;
     setGeometry(area);
     setObjectName(name);
-    m_pixmapIndex = index;
+    // A record cut short names no picture.
+    m_pixmapIndex = stream.status() == QDataStream::Ok ? index : -1;
 }
 
 void HPixmapWidget::paintEvent(QPaintEvent *)

@@ -147,13 +147,25 @@ TEST(SymbolRecord, APictureWidgetShowsTheCompiledSymbol)
 
 TEST(SymbolRecord, APictureWidgetWithoutAPicturePaintsNothing)
 {
-    HPixmapWidget picture;
-    KDataStream stream(withHead(StreamTesting::qtForm(qint32(0), qint32(0), qint32(19), qint32(9), QString(), qint32(-1))));
-    picture.initWidget(stream);
-    EXPECT_EQ(picture.size(), QSize(20, 10));
-    const QImage shown = rendered(picture);
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x)
-            ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0);
+    const struct {
+        const char *name;
+        QByteArray record;
+    } cases[] = {
+        {"no index", StreamTesting::qtForm(qint32(0), qint32(0), qint32(19), qint32(9), QString(), qint32(-1))},
+        {"an index the pool lacks",
+         StreamTesting::qtForm(qint32(0), qint32(0), qint32(19), qint32(9), QString(), qint32(99999))},
+        {"a record cut short", StreamTesting::qtForm(qint32(0), qint32(0), qint32(19), qint32(9))},
+    };
+    for (const auto &c : cases) {
+        HPixmapWidget picture;
+        KDataStream stream(withHead(c.record));
+        picture.initWidget(stream);
+        EXPECT_EQ(picture.size(), QSize(20, 10)) << c.name;
+        const QImage shown = rendered(picture);
+        EXPECT_EQ(picture.pixmapIndex(), -1) << c.name;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0) << c.name;
+        }
     }
 }

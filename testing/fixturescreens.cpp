@@ -10,6 +10,7 @@
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
 #include "kwidgetfactory.h"
+#include "widgetclasstable.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -92,7 +93,7 @@ private:
     {
         const QString className = control["class"].toString();
         const QString name = control["name"].toString();
-        std::unique_ptr<QWidget> widget(KWidgetFactory::createWidget(className));
+        std::unique_ptr<QWidget> widget(createForCompile(className));
         auto *persistent = dynamic_cast<KCompiledControlPersistenceInterface *>(widget.get());
         if (!persistent)
             return fail(QStringLiteral("control %1: unknown class \"%2\"").arg(name, className));
@@ -122,7 +123,7 @@ private:
         KCompiledControlHead head;
         head.parentName = control["parent"].toString(screenName);
         head.objectName = name;
-        head.className = className;
+        head.className = compiledClassName(widget.get(), className);
         head.containerIndex = control["page"].toInt();
         auto *asControl = qobject_cast<KControlInterface *>(widget.get());
         head.extraSettings.observesTags = !tags.isEmpty();
@@ -131,6 +132,28 @@ private:
         stream << head;
         persistent->compileDataExport(stream);
         return true;
+    }
+
+    // A class the panel's factory does not know by name (a vector symbol) is
+    // built as a form builds it.
+    static QWidget *createForCompile(const QString &className)
+    {
+        if (QWidget *widget = KWidgetFactory::createWidget(className))
+            return widget;
+        return WidgetClassTable::create(className, nullptr);
+    }
+
+    // Such a class compiles under its nearest base class the panel knows.
+    static QString compiledClassName(const QWidget *widget, const QString &className)
+    {
+        const QStringList known = KWidgetFactory::kindKeys();
+        if (known.contains(className))
+            return className;
+        for (const QMetaObject *meta = widget->metaObject(); meta; meta = meta->superClass()) {
+            if (known.contains(QLatin1String(meta->className())))
+                return QLatin1String(meta->className());
+        }
+        return className;
     }
 
     // JSON has only doubles; whole numbers become the ints an editor stores.

@@ -6,11 +6,13 @@
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
 #include "shapekinds.h"
+#include "symbolkinds.h"
 
 void ControlKinds::registerAll()
 {
     QMap<QString, KWidgetFactory::Creator> creators = ShapeKinds::creators();
     creators.insert(InputKinds::creators());
+    creators.insert(SymbolKinds::creators());
     creators.insert(QStringLiteral("KStaticPicture"), [] { return new KStaticPicture; });
     for (const QString &name : KGraphicsWidgets::classNames())
         creators.insert(name, [name] { return KGraphicsWidgets::create(name, nullptr); });
@@ -19,4 +21,5 @@ void ControlKinds::registerAll()
             KWidgetFactory::registerKind(it.key(), it.value());
     }
     ButtonKinds::registerMissingKinds();
+    SymbolKinds::registerFormClasses();
 }

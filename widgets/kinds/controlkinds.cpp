@@ -1,6 +1,7 @@
 #include "controlkinds.h"
 
 #include "buttonkinds.h"
+#include "keyboardkeykinds.h"
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
@@ -17,4 +18,5 @@ void ControlKinds::registerAll()
             KWidgetFactory::registerKind(it.key(), it.value());
     }
     ButtonKinds::registerMissingKinds();
+    KeyboardKeyKinds::registerMissingKinds();
 }

@@ -1,21 +1,11 @@
 #include "numericformbuilder.h"
 
-#include <QCoreApplication>
+#include "kkeyboardbutton.h"
+
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-
-const char *const NumericFormBuilder::keyValueProperty = "keyValue";
 
 namespace {
-
-// Keeps the widget's height-for-width flag, as a generated form does.
-void setMinimumPolicy(QWidget *widget)
-{
-    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    widget->setSizePolicy(policy);
-}
 
 // A font that sets only the point size, so that the family stays the form's.
 void setOwnPointSize(QWidget *widget, int pointSize)
@@ -27,19 +17,11 @@ void setOwnPointSize(QWidget *widget, int pointSize)
     widget->setFont(font);
 }
 
-QString translated(const NumericFormSpec &spec, const QString &source)
-{
-    return QCoreApplication::translate(spec.name.toUtf8().constData(), source.toUtf8().constData());
-}
-
 } // namespace
 
-NumericFormBuilder::NumericFormBuilder(KeyFactory keyFactory)
-    : m_keyFactory(std::move(keyFactory))
-{
-}
+namespace NumericFormBuilder {
 
-NumericForm NumericFormBuilder::build(NumericFormKind kind, QWidget *widget) const
+NumericForm build(NumericFormKind kind, QWidget *widget)
 {
     const NumericFormSpec &spec = NumericForms::spec(kind);
     NumericForm form;
@@ -50,12 +32,16 @@ NumericForm NumericFormBuilder::build(NumericFormKind kind, QWidget *widget) con
         widget->setObjectName(spec.name);
     widget->resize(spec.size);
     if (spec.minimumSizePolicy) {
-        setMinimumPolicy(widget);
+        QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
+        widget->setSizePolicy(policy);
         widget->setMinimumSize(0, 0);
         widget->setMaximumSize(9999, 9999);
     }
     widget->setFont(QFont(spec.fontFamily, spec.pointSize));
 
+    // The entry line and the range label sit between keys in the member
+    // order, so the keys are made one at a time.
     auto key = spec.keys.cbegin();
     for (const QString &member : spec.memberOrder) {
         if (member == QLatin1String(NumericForms::entryLineName)) {
@@ -73,14 +59,8 @@ NumericForm NumericFormBuilder::build(NumericFormKind kind, QWidget *widget) con
             setOwnPointSize(form.rangeLabel, spec.rangeLabelPointSize);
             form.rangeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         } else {
-            Q_ASSERT(key != spec.keys.cend() && key->objectName == member);
-            QPushButton *button = m_keyFactory(widget);
-            button->setObjectName(member);
-            button->setGeometry(key->geometry);
-            setMinimumPolicy(button);
-            button->setMinimumSize(key->minimumSize);
-            button->setMaximumSize(key->maximumSize);
-            button->setFocusPolicy(Qt::NoFocus);
+            Q_ASSERT(key != spec.keys.cend() && member == QLatin1String(key->objectName));
+            KKeyboardButton *button = KeyTable::createKeys(widget, {*key}).constFirst();
             form.keys.append(button);
             if (member == QLatin1String(NumericForms::pointKeyName))
                 form.pointKey = button;
@@ -91,13 +71,13 @@ NumericForm NumericFormBuilder::build(NumericFormKind kind, QWidget *widget) con
     return form;
 }
 
-void NumericFormBuilder::retranslate(const NumericForm &form)
+void retranslate(const NumericForm &form)
 {
     const NumericFormSpec &spec = *form.spec;
-    form.widget->setWindowTitle(translated(spec, spec.windowTitle));
-    form.rangeLabel->setText(translated(spec, QStringLiteral("Value Range")));
-    for (int i = 0; i < form.keys.size(); ++i) {
-        form.keys.at(i)->setText(translated(spec, spec.keys.at(i).label));
-        form.keys.at(i)->setProperty(keyValueProperty, translated(spec, spec.keys.at(i).keyValue));
-    }
+    const QByteArray context = spec.name.toUtf8();
+    form.widget->setWindowTitle(KeyTable::translate(context.constData(), spec.windowTitle.toUtf8().constData()));
+    form.rangeLabel->setText(KeyTable::translate(context.constData(), "Value Range"));
+    KeyTable::retranslateKeys(form.keys, spec.keys, context.constData());
 }
+
+} // namespace NumericFormBuilder

@@ -117,23 +117,25 @@ const QVector<Cell> largeHexadecimalCells{
 NumericFormSpec makeSpec(NumericFormSpec form, const Grid &grid)
 {
     const QHash<QString, KeyFace> &faces = form.isDecimal() ? decimalKeys() : hexadecimalKeys();
-    std::map<QString, NumericKeySpec> placed;
+    std::map<QString, KeySpec> placed;
     for (const Cell &cell : grid.cells) {
         const KeyFace face = faces.value(QString::fromLatin1(cell.name));
-        NumericKeySpec key{QString::fromLatin1(cell.name), QString::fromUtf8(face.label),
-                           QString::fromUtf8(face.keyValue),
-                           QRect(grid.firstX + grid.pitch * (cell.column - 1), cell.y, grid.key.width(),
-                                 cell.height ? cell.height : grid.key.height()),
-                           grid.minimumSize, grid.maximumSize};
+        KeySpec key{cell.name,
+                    face.label,
+                    face.keyValue,
+                    QRect(grid.firstX + grid.pitch * (cell.column - 1), cell.y, grid.key.width(),
+                          cell.height ? cell.height : grid.key.height()),
+                    grid.minimumSize,
+                    grid.maximumSize};
         for (const LimitException &exception : grid.exceptions) {
-            if (key.keyValue != QLatin1String(exception.keyValue))
+            if (qstrcmp(key.keyValue, exception.keyValue) != 0)
                 continue;
             if (exception.minimumSize.isValid())
                 key.minimumSize = exception.minimumSize;
             if (exception.maximumSize.isValid())
                 key.maximumSize = exception.maximumSize;
         }
-        placed[key.objectName] = key;
+        placed[QString::fromLatin1(key.objectName)] = key;
     }
     for (const QString &member : form.memberOrder) {
         const auto key = placed.find(member);

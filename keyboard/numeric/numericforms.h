@@ -1,6 +1,8 @@
 #ifndef NUMERICFORMS_H
 #define NUMERICFORMS_H
 
+#include "keytable.h"
+
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -21,16 +23,6 @@ enum class NumericFormKind {
     NumH_272_480
 };
 
-struct NumericKeySpec
-{
-    QString objectName;
-    QString label;
-    QString keyValue;
-    QRect geometry;
-    QSize minimumSize;
-    QSize maximumSize;
-};
-
 struct NumericFormSpec
 {
     NumericFormKind kind;
@@ -49,7 +41,7 @@ struct NumericFormSpec
     // Every widget's object name, in the order the form creates them.
     QStringList memberOrder;
     // The keys, in the same order.
-    QVector<NumericKeySpec> keys;
+    QVector<KeySpec> keys;
 
     bool isDecimal() const;
 };

@@ -3,20 +3,17 @@
 #include "numericformbuilder.h"
 #include "numerickeypad.h"
 
+#include "kkeyboardbutton.h"
+#include "keytable.h"
+
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
-QString keyValueOf(const QPushButton *key)
-{
-    return key->property(NumericFormBuilder::keyValueProperty).toString();
-}
-
 void blank(const NumericForm &form, const QStringList &values)
 {
-    for (QPushButton *key : form.keys) {
-        if (values.contains(keyValueOf(key))) {
+    for (KKeyboardButton *key : form.keys) {
+        if (values.contains(KeyTable::keyValue(key))) {
             key->setEnabled(false);
             key->setText(QString());
         }
@@ -30,8 +27,8 @@ void adaptToBcd(const NumericForm &form)
     const QStringList functions{QStringLiteral("DEL"), QStringLiteral("CLR"), QStringLiteral("ESC"),
                                 QStringLiteral("ENT")};
     int letterColumnX = -1;
-    for (QPushButton *key : form.keys) {
-        const QString value = keyValueOf(key);
+    for (KKeyboardButton *key : form.keys) {
+        const QString value = KeyTable::keyValue(key);
         if (value == QLatin1String("F"))
             letterColumnX = key->x();
         if (letters.contains(value))
@@ -41,8 +38,8 @@ void adaptToBcd(const NumericForm &form)
     // The narrow form has no free column: there "ENT" only steps up into
     // the row the hidden letters leave, and the form loses that row.
     const bool narrow = form.spec->kind == NumericFormKind::NumH_272_480;
-    for (QPushButton *key : form.keys) {
-        const QString value = keyValueOf(key);
+    for (KKeyboardButton *key : form.keys) {
+        const QString value = KeyTable::keyValue(key);
         if (narrow && value == QLatin1String("ENT"))
             key->move(key->x(), key->y() - key->height() - 5);
         else if (!narrow && functions.contains(value))

@@ -1,7 +1,8 @@
 #include "numinputpanel.h"
 
 #include "messageboxhook.h"
-#include "numerickey.h"
+#include "keytable.h"
+#include "kkeyboardbutton.h"
 #include "numerickeyadaptation.h"
 #include "numericrangetext.h"
 
@@ -24,12 +25,6 @@ QString pointDisplay()
     return QCoreApplication::translate("InputPanelForm_Num_D", "\u2022");
 }
 
-QString keyValueOf(const QPushButton *key)
-{
-    const QVariant value = key->property(NumericFormBuilder::keyValueProperty);
-    return value.isValid() ? value.toString() : key->text();
-}
-
 } // namespace
 
 NumInputPanel::NumInputPanel(BaseSystem base, const QVariant &numType, const QVariant &minimum,
@@ -44,7 +39,7 @@ NumInputPanel::NumInputPanel(BaseSystem base, const QVariant &numType, const QVa
     m_check.setNumType(numType.toInt());
 
     auto *formWidget = new QWidget;
-    m_form = NumericFormBuilder(createNumericKey).build(NumericForms::formFor(base, panelSize), formWidget);
+    m_form = NumericFormBuilder::build(NumericForms::formFor(base, panelSize), formWidget);
     NumericKeyAdaptation::resizeForBase(base, m_form);
     formWidget->setParent(this);
     setWindowIcon(formWidget->windowIcon());
@@ -66,7 +61,7 @@ NumInputPanel::NumInputPanel(BaseSystem base, const QVariant &numType, const QVa
     m_minLabel->setGeometry(area.x(), area.y() + half + 2, area.width(), half);
     m_form.rangeLabel->setText(QString());
 
-    for (QPushButton *key : qAsConst(m_form.keys))
+    for (KKeyboardButton *key : qAsConst(m_form.keys))
         connect(key, &QPushButton::clicked, this, [this, key] { buttonClicked(key); });
 
     setRangeLabel(minimum, maximum, numType);
@@ -168,7 +163,7 @@ void NumInputPanel::buttonClicked(QWidget *widget)
     auto *key = qobject_cast<QPushButton *>(widget);
     if (!key)
         return;
-    const QString value = keyValueOf(key);
+    const QString value = KeyTable::keyValue(key);
     if (getBase() != -1) {
         if (value == pointValue) {
             if (m_check.numType() == Float || m_check.numType() == Double)
@@ -259,7 +254,7 @@ void NumInputPanel::typeText(const QString &value)
 
 void NumInputPanel::afterDelete()
 {
-    QPushButton *point = m_form.pointKey;
+    KKeyboardButton *point = m_form.pointKey;
     if (!point)
         return;
     const QString text = m_form.entryLine->text();

@@ -1,6 +1,7 @@
 #include "numericformbuilder.h"
 #include "numericforms.h"
 #include "numerickeypad.h"
+#include "kkeyboardbutton.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -74,8 +75,8 @@ protected:
     {
         QVector<QPair<QString, QRect>> all{{NumericForms::entryLineName, spec().entryLine},
                                            {NumericForms::rangeLabelName, spec().rangeLabel}};
-        for (const NumericKeySpec &key : spec().keys)
-            all.append({key.objectName, key.geometry});
+        for (const KeySpec &key : spec().keys)
+            all.append({QString::fromLatin1(key.objectName), key.geometry});
         return all;
     }
 };
@@ -84,8 +85,8 @@ TEST_P(EveryForm, KeySetOfItsFamily)
 {
     const bool decimal = spec().isDecimal();
     QStringList values;
-    for (const NumericKeySpec &key : spec().keys)
-        values.append(key.keyValue);
+    for (const KeySpec &key : spec().keys)
+        values.append(QString::fromUtf8(key.keyValue));
     QStringList expected{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "CLR", "DEL", "ESC", "ENT"};
     expected += decimal ? QStringList{".", "-"} : QStringList{"A", "B", "C", "D", "E", "F"};
     values.sort();
@@ -94,13 +95,16 @@ TEST_P(EveryForm, KeySetOfItsFamily)
     EXPECT_EQ(spec().keys.size(), decimal ? 16 : 20);
     EXPECT_EQ(spec().memberOrder.size(), spec().keys.size() + 2);
 
-    for (const NumericKeySpec &key : spec().keys) {
-        if (key.keyValue == ".")
-            EXPECT_EQ(key.label, QString::fromUtf8("\u2022"));
-        else if (key.keyValue == "-")
-            EXPECT_EQ(key.label, QString::fromUtf8("\u2015"));
-        else
-            EXPECT_EQ(key.label, key.keyValue);
+    for (const KeySpec &key : spec().keys) {
+        const QString value = QString::fromUtf8(key.keyValue);
+        const QString label = QString::fromUtf8(key.label);
+        if (value == ".") {
+            EXPECT_EQ(label, QString::fromUtf8("\u2022"));
+        } else if (value == "-") {
+            EXPECT_EQ(label, QString::fromUtf8("\u2015"));
+        } else {
+            EXPECT_EQ(label, value);
+        }
     }
 }
 
@@ -122,8 +126,7 @@ TEST_P(EveryForm, NoTwoWidgetsOverlapAndAllLieInside)
 TEST_P(EveryForm, BuiltAsItsTableSays)
 {
     QWidget widget;
-    const NumericForm form = NumericFormBuilder([](QWidget *parent) { return new QPushButton(parent); })
-                                 .build(GetParam(), &widget);
+    const NumericForm form = NumericFormBuilder::build(GetParam(), &widget);
 
     EXPECT_EQ(widget.objectName(), spec().name);
     EXPECT_EQ(widget.size(), spec().size);
@@ -149,16 +152,16 @@ TEST_P(EveryForm, BuiltAsItsTableSays)
     EXPECT_EQ(childNames, spec().memberOrder);
     ASSERT_EQ(form.keys.size(), spec().keys.size());
     for (int i = 0; i < form.keys.size(); ++i) {
-        const QPushButton *key = form.keys[i];
-        const NumericKeySpec &table = spec().keys[i];
-        EXPECT_EQ(key->objectName(), table.objectName);
-        EXPECT_EQ(key->text(), table.label);
-        EXPECT_EQ(key->property("keyValue").toString(), table.keyValue);
+        const KKeyboardButton *key = form.keys[i];
+        const KeySpec &table = spec().keys[i];
+        EXPECT_EQ(key->objectName(), QString::fromLatin1(table.objectName));
+        EXPECT_EQ(key->text(), QString::fromUtf8(table.label));
+        EXPECT_EQ(key->property("keyValue").toString(), QString::fromUtf8(table.keyValue));
         EXPECT_EQ(key->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(key->minimumSize(), table.minimumSize);
         EXPECT_EQ(key->maximumSize(), table.maximumSize);
         // A maximum below the minimum gives way: the key keeps its geometry.
-        EXPECT_EQ(key->geometry(), table.geometry) << table.objectName.toStdString();
+        EXPECT_EQ(key->geometry(), table.geometry) << table.objectName;
     }
 }
 
@@ -167,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Seven, EveryForm, ::testing::ValuesIn(allKinds()),
                              return kindName(info.param).substr(sizeof("InputPanelForm_") - 1);
                          });
 
-const NumericKeySpec &keyOf(NumericFormKind kind, const QString &value)
+const KeySpec &keyOf(NumericFormKind kind, const QString &value)
 {
-    for (const NumericKeySpec &key : NumericForms::spec(kind).keys)
-        if (key.keyValue == value)
+    for (const KeySpec &key : NumericForms::spec(kind).keys)
+        if (QString::fromUtf8(key.keyValue) == value)
             return key;
     throw std::runtime_error("no key " + value.toStdString());
 }
@@ -226,9 +229,9 @@ TEST(NumericForms, ObjectNamesDifferBetweenFamilies)
     } cases[] = {{"panelButton_3", "CLR", "F"},  {"panelButton_8", "ESC", "E"},  {"panelButton_13", "DEL", "D"},
                  {"panelButton_16", "0", "A"},   {"panelButton_17", "-", "B"},   {"panelButton_18", "ENT", "C"}};
     const auto valueOf = [](NumericFormKind kind, const QString &name) {
-        for (const NumericKeySpec &key : NumericForms::spec(kind).keys)
-            if (key.objectName == name)
-                return key.keyValue;
+        for (const KeySpec &key : NumericForms::spec(kind).keys)
+            if (name == key.objectName)
+                return QString::fromUtf8(key.keyValue);
         return QString();
     };
     for (const auto &c : cases) {
@@ -241,8 +244,7 @@ TEST(NumericForms, NamedWidgetKeepsItsName)
 {
     QWidget widget;
     widget.setObjectName("mine");
-    NumericFormBuilder([](QWidget *parent) { return new QPushButton(parent); })
-        .build(NumericFormKind::NumH, &widget);
+    NumericFormBuilder::build(NumericFormKind::NumH, &widget);
     EXPECT_EQ(widget.objectName(), "mine");
 }
 
@@ -264,9 +266,8 @@ TEST(NumericForms, TranslationReachesKeyValues)
     QCoreApplication::installTranslator(&translator);
     QWidget small;
     QWidget large;
-    const NumericFormBuilder builder([](QWidget *parent) { return new QPushButton(parent); });
-    const NumericForm smallForm = builder.build(NumericFormKind::NumD_272_480, &small);
-    const NumericForm largeForm = builder.build(NumericFormKind::NumD, &large);
+    const NumericForm smallForm = NumericFormBuilder::build(NumericFormKind::NumD_272_480, &small);
+    const NumericForm largeForm = NumericFormBuilder::build(NumericFormKind::NumD, &large);
     QCoreApplication::removeTranslator(&translator);
 
     const auto clear = [](const NumericForm &form) {

@@ -1,8 +1,0 @@
-#include "numerickey.h"
-
-#include <QPushButton>
-
-QPushButton *createNumericKey(QWidget *parent)
-{
-    return new QPushButton(parent);
-}

@@ -58,12 +58,12 @@ NumericEntryCheck::Result NumericEntryCheck::check(const QString &entry) const
     case Float: {
         bool ok = false;
         const float value = entry.toFloat(&ok);
-        return checkReal(value, ok, m_minFloat, m_maxFloat, entry);
+        return checkReal(value, ok, m_minFloat, m_maxFloat, entry, entry);
     }
     case Double: {
         bool ok = false;
         const double value = entry.toDouble(&ok);
-        return checkReal(value, ok, m_minDouble, m_maxDouble, entry);
+        return checkReal(value, ok, m_minDouble, m_maxDouble, entry, entry);
     }
     default:
         return {Accepted, entry};
@@ -76,10 +76,10 @@ NumericEntryCheck::Result NumericEntryCheck::checkRadixEntry(const QString &entr
     if (m_numType == Float || m_numType == Double) {
         bool ok = false;
         const uint value = entry.toUInt(&ok, base);
-        const QString shown = QString::number(value);
+        const QString decimalText = QString::number(value);
         if (m_numType == Float)
-            return checkReal(float(value), ok, m_minFloat, m_maxFloat, shown);
-        return checkReal(double(value), ok, m_minDouble, m_maxDouble, shown);
+            return checkReal(float(value), ok, m_minFloat, m_maxFloat, entry, decimalText);
+        return checkReal(double(value), ok, m_minDouble, m_maxDouble, entry, decimalText);
     }
 
     QString decimalText;
@@ -127,13 +127,13 @@ NumericEntryCheck::Result NumericEntryCheck::checkDecimalInteger(const QString &
 
 template<typename Real>
 NumericEntryCheck::Result NumericEntryCheck::checkReal(Real value, bool parsed, Real min, Real max,
-                                                       const QString &shown) const
+                                                       const QString &entry, const QString &accepted)
 {
     if (!parsed)
-        return {FormatIncorrect, shown};
+        return {FormatIncorrect, entry};
     if (value < min || value > max)
-        return {OutOfRange, shown};
-    return {Accepted, shown};
+        return {OutOfRange, entry};
+    return {Accepted, accepted};
 }
 
 NumericEntryCheck::RangeVerdict NumericEntryCheck::compareWithRange(const QString &digits, int radix,

@@ -59,8 +59,10 @@ private:
 
     Result checkRadixEntry(const QString &entry) const;
     Result checkDecimalInteger(const QString &entry) const;
+    // A refused real leaves the entry as typed; an accepted one shows `accepted`.
     template<typename Real>
-    Result checkReal(Real value, bool parsed, Real min, Real max, const QString &shown) const;
+    static Result checkReal(Real value, bool parsed, Real min, Real max, const QString &entry,
+                            const QString &accepted);
     // Parses `digits` in `radix` and compares it with the integer range;
     // `decimalText` receives the value in decimal when it parsed.
     RangeVerdict compareWithRange(const QString &digits, int radix, QString *decimalText) const;

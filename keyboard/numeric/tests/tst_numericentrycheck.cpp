@@ -102,8 +102,10 @@ TEST(NumericEntryCheck, RadixRealsCheckTheRealRange)
     EXPECT_EQ(check.check("1A").outcome, Accepted);
     EXPECT_EQ(check.check("1A").entryText, "26");
     EXPECT_EQ(check.check("FF").outcome, OutOfRange);
+    EXPECT_EQ(check.check("FF").entryText, "FF");
     // Reals typed in a radix are 32-bit unsigned integers.
     EXPECT_EQ(check.check("100000000").outcome, FormatIncorrect);
+    EXPECT_EQ(check.check("100000000").entryText, "100000000");
 
     check.setBaseSystem(Octal);
     check.setNumType(Double);

@@ -79,8 +79,10 @@ NumericRangeText::Labels NumericRangeText::forRange(int base, int numType, const
     if (digitsRadix == -1)
         return {};
     const auto unsignedLabels = [&] {
-        return Labels{minLabel(QString::number(unsignedBound(min, 0), digitsRadix)),
-                      maxLabel(QString::number(unsignedBound(max, 4294967295ULL), digitsRadix))};
+        const quint64 low = unsignedBound(min, 0);
+        const quint64 high = unsignedBound(max, 4294967295ULL);
+        return Labels{minLabel(QString::number(low, digitsRadix)), maxLabel(QString::number(high, digitsRadix)),
+                      std::nullopt, Range<quint64>{low, high}};
     };
     if (base != Decimal)
         return unsignedLabels();
@@ -90,7 +92,7 @@ NumericRangeText::Labels NumericRangeText::forRange(int base, int numType, const
     case SignedInt: {
         const qint64 low = min.isValid() ? min.toLongLong() : std::numeric_limits<qint32>::min();
         const qint64 high = max.isValid() ? max.toLongLong() : std::numeric_limits<qint32>::max();
-        return {minLabel(QString::number(low)), maxLabel(QString::number(high)), SignedRange{low, high}};
+        return {minLabel(QString::number(low)), maxLabel(QString::number(high)), Range<qint64>{low, high}};
     }
     case UnsignedInt:
         return unsignedLabels();

@@ -33,18 +33,21 @@ public:
     // The label texts for a range an asker gives (either bound may be an
     // invalid QVariant, meaning "the type's default"). A missing text
     // leaves its label as it is. Reals show the range stored in `stored`
-    // when both bounds are given. A signed decimal keypad also keeps the
-    // range it shows for its "ENT" check.
-    struct SignedRange
+    // when both bounds are given. An integer range shown is also the range
+    // the keypad's "ENT" check keeps: signed on a signed decimal keypad,
+    // unsigned on every other.
+    template<typename Integer>
+    struct Range
     {
-        qint64 min;
-        qint64 max;
+        Integer min;
+        Integer max;
     };
     struct Labels
     {
         std::optional<QString> min;
         std::optional<QString> max;
-        std::optional<SignedRange> keptRange = std::nullopt;
+        std::optional<Range<qint64>> keptSigned = std::nullopt;
+        std::optional<Range<quint64>> keptUnsigned = std::nullopt;
     };
     static Labels forRange(int base, int numType, const QVariant &min, const QVariant &max,
                            const NumericEntryCheck &stored);

@@ -129,8 +129,14 @@ void NumInputPanel::setRangeLabel(const QVariant &minimum, const QVariant &maxim
         m_minLabel->setText(*labels.min);
     if (labels.max)
         m_maxLabel->setText(*labels.max);
-    if (labels.keptRange)
-        m_check.setSignedRange(labels.keptRange->min, labels.keptRange->max);
+    // The range shown is the range checked; it has no decimal places.
+    if (labels.keptSigned) {
+        m_check.setSignedRange(labels.keptSigned->min, labels.keptSigned->max);
+        m_check.setDecimals(0);
+    } else if (labels.keptUnsigned) {
+        m_check.setUnsignedRange(labels.keptUnsigned->min, labels.keptUnsigned->max);
+        m_check.setDecimals(0);
+    }
 }
 
 void NumInputPanel::setDefaultText(const QString &text)

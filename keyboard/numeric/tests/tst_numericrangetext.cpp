@@ -100,15 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"unknown_base", 5, SignedInt, 0, 10, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
 
-TEST(NumericRangeText, SignedDecimalKeepsItsRange)
+TEST(NumericRangeText, IntegerRangesShownAreKept)
 {
     NumericEntryCheck stored;
-    const auto labels = NumericRangeText::forRange(Decimal, SignedInt, {}, 99, stored);
-    ASSERT_TRUE(labels.keptRange.has_value());
-    EXPECT_EQ(labels.keptRange->min, -2147483648LL);
-    EXPECT_EQ(labels.keptRange->max, 99);
-    EXPECT_FALSE(NumericRangeText::forRange(Decimal, UnsignedInt, 0, 99, stored).keptRange.has_value());
-    EXPECT_FALSE(NumericRangeText::forRange(Hexadecimal, SignedInt, 0, 99, stored).keptRange.has_value());
+    const auto signedDecimal = NumericRangeText::forRange(Decimal, SignedInt, {}, 99, stored);
+    ASSERT_TRUE(signedDecimal.keptSigned.has_value());
+    EXPECT_FALSE(signedDecimal.keptUnsigned.has_value());
+    EXPECT_EQ(signedDecimal.keptSigned->min, -2147483648LL);
+    EXPECT_EQ(signedDecimal.keptSigned->max, 99);
+
+    const auto hexadecimal = NumericRangeText::forRange(Hexadecimal, SignedInt, -1, 255, stored);
+    ASSERT_TRUE(hexadecimal.keptUnsigned.has_value());
+    EXPECT_EQ(hexadecimal.keptUnsigned->min, 0u);
+    EXPECT_EQ(hexadecimal.keptUnsigned->max, 255u);
+    const auto unsignedDecimal = NumericRangeText::forRange(Decimal, UnsignedInt, {}, {}, stored);
+    ASSERT_TRUE(unsignedDecimal.keptUnsigned.has_value());
+    EXPECT_EQ(unsignedDecimal.keptUnsigned->max, 4294967295u);
+
+    for (const int realType : {int(Float), int(Double), int(DigitString)}) {
+        const auto labels = NumericRangeText::forRange(Decimal, realType, 0, 9, stored);
+        EXPECT_FALSE(labels.keptSigned || labels.keptUnsigned) << realType;
+    }
 }
 
 } // namespace

@@ -266,12 +266,26 @@ TEST_F(NumInputPanelTest, OctalBlanksWhatItCannotType)
         EXPECT_FALSE(key(value)->isEnabled()) << value;
         EXPECT_TRUE(key(value)->text().isEmpty()) << value;
     }
-    // The shown range is not the checked one: that comes from setMaxMinVal.
-    keypad->setMaxMinVal(qlonglong(100), qlonglong(0), 0, 20);
     QSignalSpy generated(keypad.get(), &NumInputPanel::characterGenerated);
     press({"1", "7", "ENT"});
     ASSERT_EQ(generated.count(), 1);
     EXPECT_EQ(generated.at(0).at(0).toString(), "15");
+    // The range shown is the range checked.
+    press({"1", "4", "5", "ENT"});
+    EXPECT_EQ(warnings(), QStringList{"out of range"});
+}
+
+TEST_F(NumInputPanelTest, RangeFromTheLabelsDropsEarlierDecimalPlaces)
+{
+    make(Decimal, SignedInt);
+    keypad->setMaxMinVal(qlonglong(10000), qlonglong(0), 2, 20);
+    keypad->setRangeLabel(0, 50, UnsignedInt);
+    QSignalSpy generated(keypad.get(), &NumInputPanel::characterGenerated);
+    press({"5", "0", "ENT"});
+    ASSERT_EQ(generated.count(), 1);
+    EXPECT_EQ(generated.at(0).at(0).toString(), "50");
+    press({"5", "1", "ENT"});
+    EXPECT_EQ(warnings(), QStringList{"out of range"});
 }
 
 TEST_F(NumInputPanelTest, BcdOnTheLargeForms)

@@ -17,7 +17,7 @@ using namespace NumericKeypad;
 
 namespace {
 
-const QString pointValue = QStringLiteral(".");
+const QLatin1String pointValue(".");
 
 // The point key's label, as the decimal forms translate it.
 QString pointDisplay()
@@ -34,13 +34,12 @@ NumInputPanel::NumInputPanel(BaseSystem base, const QVariant &numType, const QVa
 {
     if (m_baseSystem != base)
         qWarning("NumInputPanel: unknown base system %d, decimal keys instead", int(base));
-    base = m_baseSystem;
-    m_check.setBaseSystem(base);
+    m_check.setBaseSystem(m_baseSystem);
     m_check.setNumType(numType.toInt());
 
     auto *formWidget = new QWidget;
-    m_form = NumericFormBuilder::build(NumericForms::formFor(base, panelSize), formWidget);
-    NumericKeyAdaptation::resizeForBase(base, m_form);
+    m_form = NumericFormBuilder::build(NumericForms::formFor(m_baseSystem, panelSize), formWidget);
+    NumericKeyAdaptation::resizeForBase(m_baseSystem, m_form);
     formWidget->setParent(this);
     setWindowIcon(formWidget->windowIcon());
     // The entry line must never ask for a keyboard itself.
@@ -48,7 +47,7 @@ NumInputPanel::NumInputPanel(BaseSystem base, const QVariant &numType, const QVa
     setMinimumSize(formWidget->size());
     setMaximumSize(formWidget->size());
 
-    NumericKeyAdaptation::adaptKeys(base, m_form);
+    NumericKeyAdaptation::adaptKeys(m_baseSystem, m_form);
 
     // The range shows as two lines over the form's range label.
     const QRect area = m_form.rangeLabel->geometry();

@@ -288,6 +288,14 @@ TEST_F(NumInputPanelTest, RangeFromTheLabelsDropsEarlierDecimalPlaces)
     EXPECT_EQ(warnings(), QStringList{"out of range"});
 }
 
+TEST_F(NumInputPanelTest, UnknownBaseGetsADecimalKeypad)
+{
+    make(BaseSystem(7), SignedInt, {800, 480}, -5, 5);
+    EXPECT_EQ(keypad->getBase(), 10);
+    EXPECT_EQ(keypad->checkType(), 1);
+    EXPECT_EQ(maxText(), " Max: 5");
+}
+
 TEST_F(NumInputPanelTest, BcdOnTheLargeForms)
 {
     const struct

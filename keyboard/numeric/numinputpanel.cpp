@@ -1,17 +1,14 @@
 #include "numinputpanel.h"
 
-#include "messageboxhook.h"
-#include "keytable.h"
+#include "keyboardhandler.h"
+#include "keypadpanel.h"
 #include "kkeyboardbutton.h"
 #include "numerickeyadaptation.h"
 #include "numericrangetext.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 using namespace NumericKeypad;
 
@@ -29,41 +26,43 @@ QString pointDisplay()
 
 NumInputPanel::NumInputPanel(BaseSystem base, const QVariant &numType, const QVariant &minimum,
                              const QVariant &maximum, const QSize &panelSize)
-    : QWidget(nullptr, Qt::Tool)
-    , m_baseSystem(radix(base) == -1 ? Decimal : base)
+    : m_baseSystem(radix(base) == -1 ? Decimal : base)
 {
     if (m_baseSystem != base)
         qWarning("NumInputPanel: unknown base system %d, decimal keys instead", int(base));
     m_check.setBaseSystem(m_baseSystem);
     m_check.setNumType(numType.toInt());
 
-    auto *formWidget = new QWidget;
-    m_form = NumericFormBuilder::build(NumericForms::formFor(m_baseSystem, panelSize), formWidget);
+    m_formWidget = new QWidget;
+    m_form = NumericFormBuilder::build(NumericForms::formFor(m_baseSystem, panelSize), m_formWidget);
     NumericKeyAdaptation::resizeForBase(m_baseSystem, m_form);
-    formWidget->setParent(this);
-    setWindowIcon(formWidget->windowIcon());
+    m_formWidget->setParent(this);
+    setWindowIcon(m_formWidget->windowIcon());
+    m_lineEdit = m_form.entryLine;
     // The entry line must never ask for a keyboard itself.
-    m_form.entryLine->setAttribute(Qt::WA_InputMethodEnabled, false);
-    setMinimumSize(formWidget->size());
-    setMaximumSize(formWidget->size());
+    m_lineEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    if (KeypadPanel::isKeypadModel())
+        KeypadPanel::hideKeyButtons(m_formWidget);
+    setMinimumSize(m_formWidget->size());
+    setMaximumSize(m_formWidget->size());
+    m_keyBoardHandler = new KeyBoardHandler(this);
 
     NumericKeyAdaptation::adaptKeys(m_baseSystem, m_form);
 
     // The range shows as two lines over the form's range label.
     const QRect area = m_form.rangeLabel->geometry();
     const int half = area.height() / 2;
-    m_maxLabel = new QLabel(formWidget);
+    m_maxLabel = new QLabel(m_formWidget);
     m_maxLabel->setObjectName(QStringLiteral("max_label"));
     m_maxLabel->setGeometry(area.x(), area.y(), area.width(), half);
-    m_minLabel = new QLabel(formWidget);
+    m_minLabel = new QLabel(m_formWidget);
     m_minLabel->setObjectName(QStringLiteral("min_label"));
     m_minLabel->setGeometry(area.x(), area.y() + half + 2, area.width(), half);
     m_form.rangeLabel->setText(QString());
 
-    for (KKeyboardButton *key : qAsConst(m_form.keys))
-        connect(key, &QPushButton::clicked, this, [this, key] { buttonClicked(key); });
-
+    setSignalMap();
     setRangeLabel(minimum, maximum, numType);
+    setWindowIcon(QIcon(QStringLiteral(":/inputpanel/keyboard_icon")));
     setWindowTitle(tr("Numeric keyboard"));
     setWindowFlags(Qt::FramelessWindowHint);
 }
@@ -72,7 +71,7 @@ NumInputPanel::~NumInputPanel() = default;
 
 int NumInputPanel::checkType() const
 {
-    return m_form.spec->isDecimal() ? 1 : 2;
+    return m_form.spec->isDecimal() ? DecimalNumeric : HexNumeric;
 }
 
 int NumInputPanel::getBase() const
@@ -108,7 +107,7 @@ void NumInputPanel::setMaxMinVal(qlonglong max, qlonglong min, int decimals, int
     Q_UNUSED(digits)
     m_check.setSignedRange(min, max);
     m_check.setDecimals(decimals);
-    setIntegerLabels(integerText(qint64(min)), integerText(qint64(max)));
+    setIntegerLabels(integerText(min), integerText(max));
 }
 
 void NumInputPanel::setMaxMinVal(qulonglong max, qulonglong min, int decimals, int digits)
@@ -116,7 +115,7 @@ void NumInputPanel::setMaxMinVal(qulonglong max, qulonglong min, int decimals, i
     Q_UNUSED(digits)
     m_check.setUnsignedRange(min, max);
     m_check.setDecimals(decimals);
-    setIntegerLabels(integerText(quint64(min)), integerText(quint64(max)));
+    setIntegerLabels(integerText(min), integerText(max));
 }
 
 void NumInputPanel::setRangeLabel(const QVariant &minimum, const QVariant &maximum, const QVariant &numType)
@@ -138,37 +137,12 @@ void NumInputPanel::setRangeLabel(const QVariant &minimum, const QVariant &maxim
     }
 }
 
-void NumInputPanel::setDefaultText(const QString &text)
-{
-    QString shown = text;
-    while (shown.endsWith(QChar(0)))
-        shown.chop(1);
-    m_form.entryLine->setText(shown);
-    m_defaultTextPending = true;
-}
-
-void NumInputPanel::setCharNum(int count)
-{
-    m_charNum = count;
-}
-
-bool NumInputPanel::event(QEvent *event)
-{
-    if (event->type() == QEvent::Close) {
-        if (isVisible())
-            emit closeWidget(this);
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void NumInputPanel::buttonClicked(QWidget *widget)
 {
     auto *key = qobject_cast<QPushButton *>(widget);
     if (!key)
         return;
-    const QString value = KeyTable::keyValue(key);
+    const QString value = keyValue(key);
     if (getBase() != -1) {
         if (value == pointValue) {
             if (m_check.numType() == Float || m_check.numType() == Double)
@@ -176,21 +150,41 @@ void NumInputPanel::buttonClicked(QWidget *widget)
             else
                 key->setEnabled(false);
         } else if (value == QLatin1String("ENT")) {
-            if (!checkEntry())
+            if (!checkEntry()) {
+                m_idleSeconds = 0;
                 return;
+            }
         } else if (value == QLatin1String("ESC")) {
             restorePointKey();
         }
     }
-    handleKey(key, value);
+
+    // The point and sign keys of a decimal form type more than themselves.
+    if (value == pointValue && m_form.pointKey && m_lineEdit->text().contains(pointValue)
+        && key->text() == QLatin1String("e")) {
+        m_idleSeconds = 0;
+        m_lineEdit->setText(m_lineEdit->text() + key->text());
+        key->setEnabled(false);
+        return;
+    }
+    if (value == QLatin1String("-")) {
+        m_idleSeconds = 0;
+        typeSign();
+        return;
+    }
+    InputPanel::buttonClicked(key);
+    if (value == QLatin1String("DEL"))
+        afterDelete();
+    else if (value == QLatin1String("CLR") && m_baseSystem == Decimal)
+        restorePointKey();
 }
 
 bool NumInputPanel::checkEntry()
 {
-    const NumericEntryCheck::Result result = m_check.check(m_form.entryLine->text());
+    const NumericEntryCheck::Result result = m_check.check(m_lineEdit->text());
     if (result.outcome == NumericEntryCheck::Ignored)
         return false;
-    m_form.entryLine->setText(result.entryText);
+    m_lineEdit->setText(result.entryText);
     restorePointKey();
     if (result.outcome == NumericEntryCheck::Accepted)
         return true;
@@ -198,63 +192,18 @@ bool NumInputPanel::checkEntry()
     return false;
 }
 
-void NumInputPanel::handleKey(QPushButton *key, const QString &value)
+void NumInputPanel::typeSign()
 {
-    QLineEdit *entry = m_form.entryLine;
-    if (value == QLatin1String("ENT")) {
-        confirm();
-    } else if (value == QLatin1String("DEL")) {
-        m_defaultTextPending = false;
-        QString text = entry->text();
-        text.chop(1);
-        entry->setText(text);
-        afterDelete();
-    } else if (value == pointValue && hasDecimalPointKey() && entry->text().contains(pointValue)
-               && key->text() == QLatin1String("e")) {
-        // The second press of a real's point key starts the exponent.
-        entry->setText(entry->text() + key->text());
-        key->setEnabled(false);
-    } else if (value == QLatin1String("CLR")) {
-        entry->clear();
-        m_defaultTextPending = false;
-        if (m_baseSystem == Decimal)
-            restorePointKey();
-    } else if (value == QLatin1String("ESC")) {
-        entry->clear();
-        close();
-    } else {
-        typeText(value);
-    }
-}
-
-void NumInputPanel::confirm()
-{
-    QLineEdit *entry = m_form.entryLine;
-    if (m_charNum < entry->text().size()) {
-        showWarning(QCoreApplication::translate("InputPanel", "Out of border length"));
-        return;
-    }
-    close();
-    emit characterGenerated(entry->text());
-    entry->clear();
-}
-
-void NumInputPanel::typeText(const QString &value)
-{
-    QLineEdit *entry = m_form.entryLine;
     if (m_defaultTextPending) {
-        entry->clear();
+        m_lineEdit->clear();
         m_defaultTextPending = false;
     }
-    if (value != QLatin1String("-")) {
-        entry->setText(entry->text() + value);
-        return;
-    }
-    // The sign key: negates the number, or the exponent right after an "e".
-    const QString text = entry->text();
+    // Negates the number, or the exponent right after an "e".
+    const QString text = m_lineEdit->text();
     if (text.startsWith(QLatin1Char('-')))
         return;
-    entry->setText(text.endsWith(QLatin1Char('e')) || text.isEmpty() ? text + value : value + text);
+    const QLatin1Char sign('-');
+    m_lineEdit->setText(text.isEmpty() || text.endsWith(QLatin1Char('e')) ? text + sign : sign + text);
 }
 
 void NumInputPanel::afterDelete()
@@ -262,7 +211,7 @@ void NumInputPanel::afterDelete()
     KKeyboardButton *point = m_form.pointKey;
     if (!point)
         return;
-    const QString text = m_form.entryLine->text();
+    const QString text = m_lineEdit->text();
     if (point->text() == pointDisplay() && !text.contains(pointValue)) {
         point->setEnabled(true);
     } else if (point->text() == QLatin1String("e")) {
@@ -277,25 +226,10 @@ void NumInputPanel::afterDelete()
 
 void NumInputPanel::restorePointKey()
 {
-    if (!hasDecimalPointKey() || m_baseSystem != Decimal)
+    if (!m_form.pointKey || m_baseSystem != Decimal)
         return;
     m_form.pointKey->setText(pointDisplay());
     m_form.pointKey->setEnabled(true);
-}
-
-bool NumInputPanel::hasDecimalPointKey() const
-{
-    return m_form.pointKey != nullptr;
-}
-
-void NumInputPanel::showWarning(const QString &message)
-{
-    // The keypad's warnings use the panel's font with the widest coverage.
-    const QFont applicationFont = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("unifont")));
-    MessageBoxHook::warning(nullptr, QCoreApplication::translate("InputPanel", "Warning"), message);
-    m_defaultTextPending = true;
-    QApplication::setFont(applicationFont);
 }
 
 void NumInputPanel::setLabels(const QString &minText, const QString &maxText)
@@ -314,18 +248,13 @@ void NumInputPanel::setIntegerLabels(const QString &minText, const QString &maxT
 template<typename Real>
 void NumInputPanel::setRealLabels(Real max, Real min, int precision)
 {
-    setLabels(NumericRangeText::real(min, precision, QFontMetrics(m_maxLabel->font()), m_minLabel->width()),
-              NumericRangeText::real(max, precision, QFontMetrics(m_maxLabel->font()), m_maxLabel->width()));
+    const QFontMetrics metrics(m_maxLabel->font());
+    setLabels(NumericRangeText::real(min, precision, metrics, m_minLabel->width()),
+              NumericRangeText::real(max, precision, metrics, m_maxLabel->width()));
 }
 
-QString NumInputPanel::integerText(qint64 value) const
-{
-    if (getBase() != 10)
-        return QString::number(value, getBase());
-    return NumericRangeText::withDecimals(value, m_check.decimals(), m_check.numType() == Float);
-}
-
-QString NumInputPanel::integerText(quint64 value) const
+template<typename Integer>
+QString NumInputPanel::integerText(Integer value) const
 {
     if (getBase() != 10)
         return QString::number(value, getBase());

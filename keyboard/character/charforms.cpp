@@ -32,23 +32,25 @@ Kind kindForPanel(QSize panel)
 CharKeyboardForm *create(Kind kind)
 {
     switch (kind) {
+    case Char_272_480:
+        return new Ui_InputPanelForm_Char_272_480;
+    case Char_480_800:
+        return new Ui_InputPanelForm_Char_480_800;
+    case Char_W_800_1280:
+        return new Ui_InputPanelForm_Char_W_800_1280;
+    case Char:
+        return new Ui_InputPanelForm_Char;
     case Char_W:
         return new Ui_InputPanelForm_Char_W;
-    default:
-        // The other panel shapes get their own forms next; until then they
-        // take the wide landscape form.
-        return new Ui_InputPanelForm_Char_W;
+    case Char_W_1280_800:
+        return new Ui_InputPanelForm_Char_W_1280_800;
     }
+    return nullptr;
 }
 
 bool isNarrow(Kind kind)
 {
     return kind == Char || kind == Char_272_480;
-}
-
-bool isLarge(Kind kind)
-{
-    return kind == Char_W_1280_800 || kind == Char_W_800_1280;
 }
 
 } // namespace CharForms

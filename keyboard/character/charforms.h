@@ -26,18 +26,51 @@ CharKeyboardForm *create(Kind kind);
 // Char and Char_272_480 are the narrow forms with pages of their own for
 // letters and digits; the others shift signs with a second page.
 bool isNarrow(Kind kind);
-// Whether the form of a kind is the large one of its panel shape
-// (Char_W_1280_800, Char_W_800_1280).
-bool isLarge(Kind kind);
 
+// The data tables, one per form.
+const CharFormSpec &charSpec();
+const CharFormSpec &char272x480Spec();
+const CharFormSpec &char480x800Spec();
 const CharFormSpec &charWSpec();
+const CharFormSpec &charW1280x800Spec();
+const CharFormSpec &charW800x1280Spec();
 
 } // namespace CharForms
+
+class Ui_InputPanelForm_Char : public CharKeyboardForm
+{
+public:
+    Ui_InputPanelForm_Char() : CharKeyboardForm(CharForms::charSpec()) {}
+};
+
+class Ui_InputPanelForm_Char_272_480 : public CharKeyboardForm
+{
+public:
+    Ui_InputPanelForm_Char_272_480() : CharKeyboardForm(CharForms::char272x480Spec()) {}
+};
+
+class Ui_InputPanelForm_Char_480_800 : public CharKeyboardForm
+{
+public:
+    Ui_InputPanelForm_Char_480_800() : CharKeyboardForm(CharForms::char480x800Spec()) {}
+};
 
 class Ui_InputPanelForm_Char_W : public CharKeyboardForm
 {
 public:
     Ui_InputPanelForm_Char_W() : CharKeyboardForm(CharForms::charWSpec()) {}
+};
+
+class Ui_InputPanelForm_Char_W_1280_800 : public CharKeyboardForm
+{
+public:
+    Ui_InputPanelForm_Char_W_1280_800() : CharKeyboardForm(CharForms::charW1280x800Spec()) {}
+};
+
+class Ui_InputPanelForm_Char_W_800_1280 : public CharKeyboardForm
+{
+public:
+    Ui_InputPanelForm_Char_W_800_1280() : CharKeyboardForm(CharForms::charW800x1280Spec()) {}
 };
 
 #endif // CHARFORMS_H

@@ -31,9 +31,6 @@ KKeyboardButton::KKeyboardButton(QWidget *parent)
     setPrimitive(true);
     setProperty("objID", objID());
     setFillBrush(KeyboardThemeIndex::brush(KeyFillColor));
-    // This button is the theme part's widget: it takes the sheet in the
-    // colours of the theme it sits in.
-    KColorThemeQtWidget::setStyleSheet(this);
 }
 
 KKeyboardButton::~KKeyboardButton() = default;
@@ -46,5 +43,9 @@ void KKeyboardButton::mousePressEvent(QMouseEvent *event)
 
 void KKeyboardButton::paintEvent(QPaintEvent *event)
 {
+    // The sheet goes on when the key is first painted, not when it is made:
+    // a style sheet fixes a widget's font, and a form's keys are made before
+    // their page joins the form whose font they are to take.
+    KColorThemeQtWidget::setStyleSheet(this);
     QPushButton::paintEvent(event);
 }

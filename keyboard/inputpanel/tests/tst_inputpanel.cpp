@@ -350,3 +350,82 @@ TEST_F(KeyboardTest, TheBackgroundIsPaintedInTheKeyboardColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, EachPanelGetsItsFormAndTheFormsSize)
+{
+    const struct
+    {
+        QSize panel;
+        int charType;
+        int type;
+        QSize size;
+    } cases[] = {
+        {{800, 480}, 5, InputPanel::WideCharacter, {800, 262}},   {{480, 272}, 4, InputPanel::Character, {450, 251}},
+        {{272, 480}, 1, InputPanel::Character, {248, 456}},       {{480, 800}, 2, InputPanel::WideCharacter, {470, 352}},
+        {{1280, 800}, 6, InputPanel::WideCharacter, {1064, 343}}, {{800, 1280}, 3, InputPanel::WideCharacter, {647, 485}},
+        {{1024, 600}, 5, InputPanel::WideCharacter, {800, 262}},  {{640, 480}, 2, InputPanel::WideCharacter, {470, 352}},
+        {{320, 240}, 4, InputPanel::Character, {450, 251}},       {{800, 800}, 2, InputPanel::WideCharacter, {470, 352}},
+        {{1280, 768}, 5, InputPanel::WideCharacter, {800, 262}},  {{1280, 1280}, 2, InputPanel::WideCharacter, {470, 352}},
+    };
+    for (const auto &c : cases) {
+        auto keyboard = makeKeyboard(c.panel);
+        EXPECT_EQ(keyboard->getCharKeyboardType(), c.charType) << c.panel.width() << " x " << c.panel.height();
+        EXPECT_EQ(keyboard->checkType(), c.type) << c.panel.width() << " x " << c.panel.height();
+        EXPECT_EQ(keyboard->minimumSize(), c.size) << c.panel.width() << " x " << c.panel.height();
+        EXPECT_EQ(keyboard->maximumSize(), c.size) << c.panel.width() << " x " << c.panel.height();
+    }
+}
+
+TEST_F(KeyboardTest, ThePageKeyCyclesThroughEveryFormsPages)
+{
+    const struct
+    {
+        QSize panel;
+        QStringList cycle;
+    } cases[] = {
+        {{480, 272}, {"page_2", "page", "page_3", "page_2"}},
+        {{272, 480}, {"page_2", "page_3", "page_2"}},
+        {{800, 480}, {"page", "page_2", "page"}},
+        {{480, 800}, {"page", "page_2", "page"}},
+        {{1280, 800}, {"page", "page_2", "page"}},
+        {{800, 1280}, {"page", "page_2", "page"}},
+    };
+    for (const auto &c : cases) {
+        auto keyboard = makeKeyboard(c.panel);
+        auto *pages = keyboard->findChild<QStackedWidget *>(QStringLiteral("stacked_widget"));
+        QStringList seen{pages->currentWidget()->objectName()};
+        QStringList labels;
+        for (int step = 1; step < c.cycle.size(); ++step) {
+            // The page key of the page shown.
+            for (QPushButton *key : pages->currentWidget()->findChildren<QPushButton *>()) {
+                if (KeyTable::keyValue(key) == QLatin1String("ALT")) {
+                    labels << key->text();
+                    key->click();
+                    break;
+                }
+            }
+            seen << pages->currentWidget()->objectName();
+        }
+        EXPECT_EQ(seen, c.cycle) << c.panel.width() << " x " << c.panel.height();
+        if (c.panel == QSize(480, 272))
+            EXPECT_EQ(labels, QStringList({"abc", "123", "ABC"}));
+    }
+}
+
+TEST_F(KeyboardTest, ThePortraitSmallFormShowsTheLimitInItsEntryLine)
+{
+    auto keyboard = makeKeyboard({272, 480});
+    keyboard->setCharNum(12);
+    EXPECT_EQ(keyboard->findChild<QLabel *>(QStringLiteral("label_stringLength"))->text(), QStringLiteral("12"));
+    EXPECT_EQ(keyboard->findChild<QLineEdit *>()->placeholderText(), QStringLiteral("Max:12"));
+    for (QSize panel : {QSize(480, 272), QSize(1280, 800), QSize(480, 800)}) {
+        auto other = makeKeyboard(panel);
+        other->setCharNum(12);
+        EXPECT_EQ(other->findChild<QLabel *>(QStringLiteral("label_stringLength"))->text(), QStringLiteral("Max:12"));
+        EXPECT_TRUE(other->findChild<QLineEdit *>()->placeholderText().isEmpty());
+    }
+}
+
+} // namespace

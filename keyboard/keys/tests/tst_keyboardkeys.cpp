@@ -65,16 +65,34 @@ TEST(KKeyboardButton, KeysCarryTheirOwnSelectorAndTheThemesKeyColour)
     EXPECT_FALSE(idA.isEmpty());
     EXPECT_EQ(idA, a.objID());
     EXPECT_NE(idA, b.property("objID").toString());
+    form.grab();
     EXPECT_TRUE(a.styleSheet().contains(QStringLiteral("[objID = \"%1\" ]").arg(idA))) << a.styleSheet().toStdString();
     EXPECT_TRUE(a.hasPrimitiveStyle());
 
     ASSERT_NE(themeColor(24), QColor(Qt::white));
     EXPECT_EQ(centreOf(a), themeColor(24));
 
-    // A's rule given to B does not select B: B loses the key colour.
-    b.QPushButton::setStyleSheet(a.styleSheet());
-    EXPECT_NE(centreOf(b), themeColor(24));
-    EXPECT_EQ(centreOf(a), themeColor(24));
+    // A rule for A's selector, given to the whole form, colours A alone.
+    a.enableColorTheme(false);
+    b.enableColorTheme(false);
+    form.setStyleSheet(QStringLiteral("[objID = \"%1\" ] { background-color: #ff0000; }").arg(idA));
+    EXPECT_EQ(centreOf(a), QColor(Qt::red));
+    EXPECT_NE(centreOf(b), QColor(Qt::red));
+}
+
+TEST(KKeyboardButton, KeysTakeTheFontOfTheFormTheyJoinLater)
+{
+    QWidget form;
+    QFont formFont;
+    formFont.setPointSize(23);
+    form.setFont(formFont);
+    auto *page = new QWidget;
+    KKeyboardButton key(page);
+    page->setParent(&form);
+    form.grab();
+    EXPECT_FALSE(key.styleSheet().isEmpty());
+    EXPECT_EQ(key.font().pointSize(), 23);
+    key.setParent(nullptr);
 }
 
 TEST(KKeyboardButton, OnlyTheEditorGivesTheKeyAStyleOfItsOwn)

@@ -34,6 +34,8 @@ QMessageBox::StandardButton defaultHandler(const MessageBoxHook::Request &reques
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
+    if (!request.fontFamily.isEmpty())
+        box.setFont(QFont(request.fontFamily));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -23,6 +23,8 @@ struct Request
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QWidget *parent = nullptr;
+    // A font family for the box alone; empty keeps the application's font.
+    QString fontFamily;
 };
 
 using Handler = std::function<QMessageBox::StandardButton(const Request &)>;

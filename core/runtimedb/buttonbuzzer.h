@@ -8,6 +8,8 @@ class ButtonBuzzer
 public:
     // The short key beep.
     static constexpr int KeySound = 4;
+    // The shorter, higher beep of an on-screen keyboard key.
+    static constexpr int KeyboardKeySound = 5;
 
     virtual ~ButtonBuzzer() = default;
     virtual void makeSound(int soundType) = 0;

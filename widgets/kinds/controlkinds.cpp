@@ -2,6 +2,7 @@
 
 #include "buttonkinds.h"
 #include "inputkinds.h"
+#include "keyboardkeykinds.h"
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
@@ -22,4 +23,5 @@ void ControlKinds::registerAll()
     }
     ButtonKinds::registerMissingKinds();
     SymbolKinds::registerFormClasses();
+    KeyboardKeyKinds::registerMissingKinds();
 }

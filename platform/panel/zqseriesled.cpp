@@ -1,0 +1,12 @@
+#include "zqseriesled.h"
+
+#include "iobridge.h"
+
+void ZQseriesLED::setKeypadLED(bool on)
+{
+    IoBridge *bridge = IoBridge::instance();
+    if (bridge->fileDescriptor() <= 0)
+        return;
+    bridge->request(KeypadSwitchRequest, on ? 1 : 0);
+    bridge->request(KeypadBrightnessRequest, on ? 255 : 0);
+}

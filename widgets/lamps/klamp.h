@@ -52,6 +52,8 @@ public:
     void initWidget(KDataStream &stream) override;
 
     int stateUpdateWithStateMapping(qint64 value) const;
+    // The colour the current state's text is painted in.
+    QColor currentFontColor() const { return m_states.currentFontColor(); }
     // The bytes a value is compared in: the width of the tag's data type.
     QByteArray commandBuffer(int value) const;
 

@@ -55,6 +55,8 @@ public:
     void setStateColors(const QStringList &colors) { m_states.setSourceColors(colors); }
 
     KLampStates &states() { return m_states; }
+    // The colour the current state's text is painted in.
+    QColor currentFontColor() const { return m_states.currentFontColor(); }
     CommunicatorCommand *writeCommand() { return &m_writeCommand; }
     CommunicatorCommand *readCommand() { return &m_readCommand; }
     int lastWrittenState() const { return m_lastWrittenState; }

@@ -60,16 +60,16 @@ void KLampTextLayout::build()
     }
     m_origin = QPointF();
     m_textHeight = 0;
-    if (m_input.text.isEmpty()) {
-        m_layout.setText(QString());
-        return;
-    }
 
     // One layout line per non-empty text line; the empty ones only take room.
     QStringList shown;
     for (const QString &line : lines) {
         if (!line.isEmpty())
             shown << line;
+    }
+    if (shown.isEmpty()) {
+        m_layout.setText(QString());
+        return;
     }
     m_layout.setText(shown.join(QChar::LineSeparator));
     m_layout.setFont(m_input.font);
@@ -83,11 +83,11 @@ void KLampTextLayout::build()
     bool leadingEmptyLines = false;
     m_layout.beginLayout();
     for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
-        qreal yLine = y + metrics.leading();
+        int emptyLines = 0;
         while (i < lines.size() && lines.at(i).isEmpty()) {
-            yLine += metrics.leading() + line.height();
             if (i == 0)
                 leadingEmptyLines = true;
+            ++emptyLines;
             ++i;
         }
         int w = metrics.horizontalAdvance(lines.value(i));
@@ -105,6 +105,8 @@ void KLampTextLayout::build()
         }
         if (leadingEmptyLines)
             x -= (i * space) / 2;
+        // The line has its height once its width is set.
+        const qreal yLine = y + metrics.leading() + emptyLines * (metrics.leading() + line.height());
         line.setPosition(QPointF(x, yLine));
         y = yLine + line.height();
         ++i;

@@ -1,7 +1,7 @@
 // The sample project's "Lamps" screen in the host's window: reached from the
-// start screen through "Details", its multi-state button steps a register
-// of the slave that a lamp shows, and its jog button jogs the slave's coil
-// while a lamp shows the coil.
+// start screen through "Details", a bitwise lamp follows a register of the
+// slave, its multi-state button steps an internal word that a lamp shows,
+// and its jog button jogs the slave's coil while a lamp shows the coil.
 #include "hostrun.h"
 #include "kcommandbutton.h"
 #include "kjogbutton.h"
@@ -31,16 +31,6 @@ bool writeRegister(quint16 port, int address, int value)
     return ok;
 }
 
-int readRegister(quint16 port, int address)
-{
-    modbus_t *master = modbus_new_tcp("127.0.0.1", port);
-    uint16_t value = 0;
-    const bool ok = modbus_connect(master) == 0 && modbus_read_registers(master, address, 1, &value) == 1;
-    modbus_close(master);
-    modbus_free(master);
-    return ok ? value : -1;
-}
-
 template<typename Control>
 Control *shown(PanelHost &host, const char *name)
 {
@@ -51,7 +41,7 @@ Control *shown(PanelHost &host, const char *name)
 
 } // namespace
 
-TEST(PanelHostLamps, TheLampsScreenStepsARegisterAndJogsTheCoil)
+TEST(PanelHostLamps, TheLampsScreenShowsStepsAndJogs)
 {
     PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0"});
     slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
@@ -82,18 +72,18 @@ TEST(PanelHostLamps, TheLampsScreenStepsARegisterAndJogsTheCoil)
     ASSERT_TRUE(writeRegister(port, 0, 6));
     EXPECT_TRUE(waitUntil([&] { return countLamp->currentControlState() == 1; })) << qPrintable(errText);
 
-    // The multi-state button steps HR5 from what it shows, the lamp follows.
+    // The multi-state button steps an internal word, the lamp beside it follows.
     auto *mode = shown<KMultiStateButton>(host, "modeButton");
     auto *modeLamp = shown<KLamp>(host, "modeLamp");
     ASSERT_TRUE(mode && modeLamp);
     ASSERT_EQ(modeLamp->statesUsed(), 3);
-    ASSERT_TRUE(writeRegister(port, 4, 2));
-    ASSERT_TRUE(waitUntil([&] { return modeLamp->currentControlState() == 2 && mode->currentControlState() == 2; }));
-    for (int expected : {0, 1, 2}) {
+    ASSERT_TRUE(waitUntil([&] { return modeLamp->currentControlState() == mode->currentControlState(); }));
+    const int start = mode->currentControlState();
+    for (int step = 1; step <= 4; ++step) {
         QTest::mouseClick(mode, Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([&] { return readRegister(port, 4) == expected; })) << "register not " << expected;
+        const int expected = (start + step) % 3;
         EXPECT_TRUE(waitUntil([&] { return modeLamp->currentControlState() == expected; }))
-            << "lamp not in state " << expected << "\n" << qPrintable(errText);
+            << "step " << step << "\n" << qPrintable(errText);
         EXPECT_TRUE(waitUntil([&] { return mode->currentControlState() == expected; }));
     }
 

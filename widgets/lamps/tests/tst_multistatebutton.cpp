@@ -1,7 +1,8 @@
-// The multi-state button's presses on a project's tags: which value of which
-// state goes out, in how many bytes, and from which state the next press
-// steps.
+// The multi-state button on a project's tags: which value of which state a
+// press writes, in how many bytes, from which state the next press steps;
+// and how each state paints.
 #include "buttonbuzzer.h"
+#include "compiledrecords.h"
 #include "controllertesting.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kmultistatebutton.h"
@@ -184,4 +185,36 @@ TEST_F(MultiStateButton, BitUpdatesWhilePressedAreDropped)
     QTest::mouseRelease(&button, Qt::LeftButton);
     button.bitupdate(nullptr, QString(), true);
     EXPECT_EQ(button.currentControlState(), 1);
+}
+
+TEST(MultiStateButtonPainting, TheFillFollowsTheStateTheTextIsDrawnAndNoStateShowsTheQuestionMark)
+{
+    CompiledRecords::CompilePool pool;
+    KMultiStateButton source;
+    source.resize(100, 40);
+    source.setStateTexts({"", "Two"});
+    source.setStateColors({"#c81e1e", "#1e1ec8"});
+    const QByteArray bytes = CompiledRecords::compiled(source);
+    pool.publish();
+    KMultiStateButton button;
+    CompiledRecords::restore(button, bytes);
+    button.resize(100, 40);
+
+    const auto count = [](const QImage &image, const QColor &colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    QImage image = button.grab().toImage();
+    EXPECT_EQ(image.pixelColor(3, 3), QColor(0xc8, 0x1e, 0x1e));
+    EXPECT_EQ(count(image, Qt::black), 0) << "state 0 has no text";
+    button.slotValueChanged(1);
+    image = button.grab().toImage();
+    EXPECT_EQ(image.pixelColor(3, 3), QColor(0x1e, 0x1e, 0xc8));
+    EXPECT_GT(count(image, Qt::black), 10) << "state 1 draws its text";
+    button.slotValueChanged(2);
+    image = button.grab().toImage();
+    EXPECT_GT(count(image, QColor(255, 220, 0)), 100) << "the null-state picture";
 }

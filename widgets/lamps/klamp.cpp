@@ -1,11 +1,10 @@
 #include "klamp.h"
 
-#include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kmarqueelogic.h"
-#include "ktwostatebuttonface.h"
 #include "lamprecords.h"
+#include "lampstatepaint.h"
 #include "lampstaterecords.h"
 #include "statebody.h"
 #include "tagsystem.h"
@@ -153,24 +152,10 @@ void KLamp::runtimePainting(int state)
     KCompiledData *pool = KCompiledData::getInstance();
     const int L = m_states.language();
     const armI18nString *text = m_states.entry(state);
-    const QRect R(0, 0, width() - 1, height() - 1);
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    KColorMapping *theme = defaultColorTheme();
-    KBrush fill = currentFillBrush();
-    KPen line = currentLinePen();
-    painter.setBrush(theme->generateBrush(fill, R));
-    painter.setPen(theme->generatePen(line, R));
-    StateBody::paint(painter, *this, state, R, R, m_states.getKIcon(state).getIcon());
-
-    const QColor colour = m_states.paintingTextColor(state);
-    if (text->isImageType(L)) {
-        const QImage image = m_states.textImage(state);
-        if (!image.isNull())
-            KTwoStateButtonFace::drawTextImage(image, colour, painter, 0, 0);
+    LampStatePaint::paintBody(painter, *this, m_states, state);
+    if (LampStatePaint::paintImageText(painter, m_states, state))
         return;
-    }
     KLampTextLayout::Input input;
     input.text = pool->getString(text->text[L]);
     if (input.text.isEmpty())
@@ -183,6 +168,6 @@ void KLamp::runtimePainting(int state)
     if (font() != input.font)
         setFont(input.font);
     m_textLayout.setInput(input);
-    painter.setPen(QPen(colour));
+    painter.setPen(QPen(m_states.paintingTextColor(state)));
     m_textLayout.draw(painter);
 }

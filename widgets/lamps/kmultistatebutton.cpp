@@ -2,15 +2,14 @@
 
 #include "buttonpress.h"
 #include "kactionioaccessparameterhelper.h"
-#include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kdelayprogressbar.h"
 #include "klamp.h"
 #include "kmarqueelogic.h"
-#include "ktwostatebuttonface.h"
 #include "lamprecords.h"
 #include "lampstaterecords.h"
+#include "lampstatepaint.h"
 #include "statebody.h"
 #include "tagsystem.h"
 
@@ -255,24 +254,10 @@ void KMultiStateButton::paintEvent(QPaintEvent *event)
     KCompiledData *pool = KCompiledData::getInstance();
     const int L = m_states.language();
     const armI18nString *text = m_states.entry(s);
-    const QRect R(0, 0, width() - 1, height() - 1);
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    KColorMapping *theme = defaultColorTheme();
-    KBrush fill = currentFillBrush();
-    KPen line = currentLinePen();
-    painter.setBrush(theme->generateBrush(fill, R));
-    painter.setPen(theme->generatePen(line, R));
-    const int inset = StateBody::paint(painter, *this, s, R, R, m_states.getKIcon(s).getIcon());
-
-    const QColor colour = m_states.paintingTextColor(s);
-    if (text->isImageType(L)) {
-        const QImage image = m_states.textImage(s);
-        if (!image.isNull())
-            KTwoStateButtonFace::drawTextImage(image, colour, painter, 0, 0);
+    const int inset = LampStatePaint::paintBody(painter, *this, m_states, s);
+    if (LampStatePaint::paintImageText(painter, m_states, s))
         return;
-    }
     const QString shown = pool->getString(text->text[L]);
     if (shown.isNull())
         return;
@@ -281,7 +266,7 @@ void KMultiStateButton::paintEvent(QPaintEvent *event)
     if (font() != textFont)
         setFont(textFont);
     painter.setFont(textFont);
-    painter.setPen(QPen(colour));
+    painter.setPen(QPen(m_states.paintingTextColor(s)));
     StateBody::drawPlacedText(painter, *this, shown, alignment >= 0 && alignment <= 8 ? alignment : 4,
                               text->textType[L], m_states.getTextPosition(s), inset);
 }

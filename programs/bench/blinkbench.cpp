@@ -1,11 +1,15 @@
 // hmi_bench_blink [--smoke] [--window MS]
 //
-// Prints the cost of blinking: a screen of 500 multi-state lamps whose
-// current state blinks its fill and line, CPU seconds per second of
-// blinking, next to the same screen with the lamps at rest.
+// Prints the cost of blinking, CPU seconds per second of blinking next to
+// the same screen at rest: a screen of 500 multi-state widgets whose
+// current state blinks its fill and line, and a screen of 200 lamps
+// (restored from their compiled record) that blink their fill and text.
 #include "benchtable.h"
 #include "kcolormapping.h"
 #include "kcolorthememultistatewidget.h"
+#include "kcompileddata.h"
+#include "kdatastream.h"
+#include "klamp.h"
 #include "processclock.h"
 
 #include <QApplication>
@@ -16,9 +20,12 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const int Lamps = 500;
+const int RealLamps = 200;
 const int BlinkMs = 500;
 
 // A lamp that paints the way the screen widgets do: the current fill and
@@ -75,12 +82,25 @@ struct Sample
     double paintsPerSecond = 0;
 };
 
-Sample measure(QList<BlinkLamp *> &lamps, bool blinking, int windowMs, const int &paints)
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject
 {
-    for (BlinkLamp *lamp : lamps) {
-        lamp->setCurrentControlState(0);
-        lamp->setBlinking(blinking);
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
+};
+
+// One window of the screen's life, its widgets set to blink or to rest.
+Sample measure(const std::function<void(bool)> &setBlinking, bool blinking, int windowMs, const int &paints)
+{
+    setBlinking(blinking);
     QApplication::processEvents();  // the repaint of the switch is not part of the window
     const int paintsBefore = paints;
     const double cpuBefore = processCpuSeconds();
@@ -98,6 +118,49 @@ QString number(double value, int precision = 4)
     return QString::number(value, 'g', precision);
 }
 
+void addRows(BenchTable &table, const QString &item, const QString &screen, int widgets, const Sample &rest,
+             const Sample &blinking)
+{
+    if (blinking.paintsPerSecond <= 0) {
+        table.addMissing(item, QStringLiteral("CPU per s of blinking"), QStringLiteral("nothing repainted"));
+        return;
+    }
+    table.add({item, QStringLiteral("CPU s per s, %1").arg(screen), number(blinking.cpuPerSecond),
+               number(rest.cpuPerSecond) + QStringLiteral(" at rest"),
+               number(blinking.cpuPerSecond - rest.cpuPerSecond) + QStringLiteral(" for blinking")});
+    table.add({item, QStringLiteral("paints per s"), number(blinking.paintsPerSecond),
+               QStringLiteral("at most %1 (the blinks tick together)").arg(widgets * 1000 / BlinkMs), QString()});
+}
+
+// The compiled record of a lamp of one state that blinks its fill and its
+// text, as a screen file holds it.
+QByteArray blinkingLampRecord()
+{
+    KCompiledData pool(KCompiledData::CompileStorage);
+    KCompiledData::setCompileInstance(&pool);
+    KLamp lamp;
+    lamp.resize(38, 36);
+    lamp.setStateTexts({QStringLiteral("Run\n42")});
+    lamp.setStateColors({QStringLiteral("#00c000")});
+    lamp.setStateBlinkColors({QStringLiteral("#006000")});
+    lamp.setBlinkTime(BlinkMs);
+    lamp.setFontBlinkTime(BlinkMs, 0);
+    QByteArray record;
+    {
+        KDataStream out(&record, KDataStream::Write);
+        lamp.compileDataExport(out);
+    }
+    QByteArray poolBytes;
+    {
+        KDataStream out(&poolBytes, KDataStream::Write);
+        pool.streamExport(out);
+    }
+    KCompiledData::setCompileInstance(nullptr);
+    KDataStream in(poolBytes);
+    KCompiledData::getInstance()->streamImport(in);
+    return record;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +169,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Cost of 500 blinking multi-state widgets."));
+    parser.setApplicationDescription(QStringLiteral("Cost of blinking multi-state widgets and lamps."));
     parser.addHelpOption();
     parser.addOptions({
         {"smoke", "A short window: checks that every figure can be taken."},
@@ -116,34 +179,62 @@ int main(int argc, char **argv)
     const int windowMs = parser.isSet(QStringLiteral("smoke"))
         ? 3 * BlinkMs
         : qMax(3 * BlinkMs, parser.value(QStringLiteral("window")).toInt());
-
-    int paints = 0;
-    QWidget screen;
-    screen.resize(1024, 768);
-    QList<BlinkLamp *> lamps;
-    for (int i = 0; i < Lamps; ++i) {
-        auto *lamp = new BlinkLamp(&screen, &paints);
-        lamp->setGeometry((i % 25) * 40, (i / 25) * 38, 38, 36);
-        lamps << lamp;
-    }
-    screen.show();
-    QApplication::processEvents();
-
-    const Sample rest = measure(lamps, false, windowMs, paints);
-    const Sample blinking = measure(lamps, true, windowMs, paints);
-
     BenchTable table;
-    const QString item = QStringLiteral("blink");
-    if (blinking.paintsPerSecond <= 0) {
-        table.addMissing(item, QStringLiteral("CPU per s of blinking"), QStringLiteral("no lamp repainted"));
-    } else {
-        table.add({item,
-                   QStringLiteral("CPU s per s, %1 lamps blinking fill and line every %2 ms").arg(Lamps).arg(BlinkMs),
-                   number(blinking.cpuPerSecond), number(rest.cpuPerSecond) + QStringLiteral(" at rest"),
-                   number(blinking.cpuPerSecond - rest.cpuPerSecond) + QStringLiteral(" for blinking")});
-        table.add({item, QStringLiteral("lamp paints per s"), number(blinking.paintsPerSecond),
-                   QStringLiteral("at most %1 (fill and line tick together)").arg(Lamps * 1000 / BlinkMs), QString()});
+
+    {
+        int paints = 0;
+        QWidget screen;
+        screen.resize(1024, 768);
+        QList<BlinkLamp *> lamps;
+        for (int i = 0; i < Lamps; ++i) {
+            auto *lamp = new BlinkLamp(&screen, &paints);
+            lamp->setGeometry((i % 25) * 40, (i / 25) * 38, 38, 36);
+            lamps << lamp;
+        }
+        screen.show();
+        QApplication::processEvents();
+        const auto setBlinking = [&](bool blinking) {
+            for (BlinkLamp *lamp : lamps) {
+                lamp->setCurrentControlState(0);
+                lamp->setBlinking(blinking);
+            }
+        };
+        const Sample rest = measure(setBlinking, false, windowMs, paints);
+        const Sample blinking = measure(setBlinking, true, windowMs, paints);
+        addRows(table, QStringLiteral("blink"),
+                QStringLiteral("%1 widgets blinking fill and line every %2 ms").arg(Lamps).arg(BlinkMs), Lamps, rest,
+                blinking);
     }
+
+    {
+        const QByteArray record = blinkingLampRecord();
+        PaintCounter counter;
+        QWidget screen;
+        screen.resize(1024, 768);
+        QList<KLamp *> lamps;
+        for (int i = 0; i < RealLamps; ++i) {
+            auto *lamp = new KLamp(&screen);
+            KDataStream in(record);
+            lamp->initWidget(in);
+            lamp->setGeometry((i % 20) * 50, (i / 20) * 40, 48, 38);
+            lamp->installEventFilter(&counter);
+            lamps << lamp;
+        }
+        screen.show();
+        QApplication::processEvents();
+        const auto setBlinking = [&](bool blinking) {
+            for (KLamp *lamp : lamps) {
+                lamp->setFillBlinkTime(blinking ? BlinkMs : 0, 0);
+                lamp->setFontBlinkTime(blinking ? BlinkMs : 0, 0);
+            }
+        };
+        const Sample rest = measure(setBlinking, false, windowMs, counter.paints);
+        const Sample blinking = measure(setBlinking, true, windowMs, counter.paints);
+        addRows(table, QStringLiteral("lamps"),
+                QStringLiteral("%1 lamps blinking fill and text every %2 ms").arg(RealLamps).arg(BlinkMs), RealLamps,
+                rest, blinking);
+    }
+
     QTextStream out(stdout);
     table.print(out);
     return table.hasMissing() ? 1 : 0;

@@ -4,23 +4,14 @@
 #include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kcontrolmultistatebaseobject.h"
-#include "kstyleoptionframev3.h"
+#include "statebody.h"
 #include "ktmdata.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
 constexpr int LastAlignment = 8;
-
-// Flags of the nine alignments, by KMultiStateControlEnums::TextAlignment.
-Qt::Alignment alignedFlags(int alignment)
-{
-    static const Qt::Alignment horizontal[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    static const Qt::Alignment vertical[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-    return horizontal[alignment % 3] | vertical[alignment / 3];
-}
 
 } // namespace
 
@@ -201,11 +192,7 @@ void KTwoStateButtonFace::paint()
     QWidget *widget = m_button;
     const int s = m_button->currentControlState();
     if (m_firstPaint) {
-        const KTMData *style = m_button->themeStates().find(s);
-        const KTMData record = style ? *style : KTMData(s);
-        m_button->setFillBlinkTime(record.fillBlinkTime, s);
-        m_button->setLineBlinkTime(record.lineBlinkTime, s);
-        m_button->setFontBlinkTime(record.fontBlinkTime, s);
+        StateBody::startBlinking(*m_button, s);
         m_cachedState = -1;
         m_firstPaint = false;
     }
@@ -229,46 +216,9 @@ void KTwoStateButtonFace::paint()
     KColorMapping *theme = m_button->defaultColorTheme();
     const QBrush brush = theme->generateBrush(fill, R);
     const QPen pen = theme->generatePen(line, R);
-    const int w = pen.width();
-    const KStyleOptionFrameV3 frame = m_button->frameStyleOption(s);
-    const bool described = m_button->frameDrawing(s) != 0;
-    const int shape = int(frame.frameShape);
     painter.setBrush(brush);
     painter.setPen(pen);
-
-    if (described) {
-        if (m_button->frameStyleDescription(s).contains(QLatin1String("ellipse"), Qt::CaseInsensitive))
-            painter.drawEllipse(QRect(w / 2, w / 2, W - w, H - w));
-    } else if (shape != 0 && w != 0) {
-        QPen wide(pen);
-        wide.setWidth(shape == 1 ? 4 * w : 2 * w);
-        painter.setPen(wide);
-        painter.drawRect(R.adjusted(0, 0, -1, -1));
-        painter.setPen(pen);
-    } else {
-        painter.fillRect(R, brush);
-    }
-
-    int inset = w;
-    const KIcon icon = getKIcon(s);
-    if (!icon.isNull()) {
-        int d = 0;
-        int r = 0;
-        if (described) {
-            d = w;
-        } else if (w > 3) {
-            d = shape == 0 ? 0 : shape == 1 ? 2 * w : w;
-        } else {
-            d = shape == 0 ? 0 : shape == 1 ? 8 : 4;
-        }
-        r = 2 * d;
-        const QSize size(W - r, H - r);
-        painter.drawPixmap(QRect(QPoint(d, d), size), icon.getIcon().pixmap(size, QIcon::Normal, QIcon::Off));
-        inset = d;
-    }
-
-    KStyleOptionFrameV3 drawn(frame);
-    drawn.drawFrame(KStyleOptionFrameV3::FrameDrawing(described ? 1 : 0), R, w, painter, pen.brush());
+    const int inset = StateBody::paint(painter, *m_button, s, R, R.adjusted(0, 0, -1, -1), getKIcon(s).getIcon());
 
     const QColor color = text.getColor(L, m_button->isFontBlinking(s), KCompiledData::getInstance());
     if (text.isImageType(L)) {
@@ -286,11 +236,5 @@ void KTwoStateButtonFace::paint()
     if (T.isEmpty() || A < 0 || A > LastAlignment)
         return;
     painter.setPen(QPen(color));
-    if (text.textType[L] == 1) {
-        const QRect bounds = QFontMetrics(widget->font()).boundingRect(R, Qt::AlignCenter, T);
-        const Qt::Alignment column = alignedFlags(A % 3) & Qt::AlignHorizontal_Mask;
-        painter.drawText(QRect(getTextPosition(s), bounds.size()), int(column | Qt::AlignTop), T);
-    } else if (text.textType[L] == 0) {
-        painter.drawText(QRect(QPoint(inset, inset), QPoint(W - 1 - inset, H - 1 - inset)), int(alignedFlags(A)), T);
-    }
+    StateBody::drawPlacedText(painter, *widget, T, A, text.textType[L], getTextPosition(s), inset);
 }

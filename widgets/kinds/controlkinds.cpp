@@ -6,6 +6,7 @@
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
+#include "lampkinds.h"
 #include "shapekinds.h"
 #include "symbolkinds.h"
 
@@ -24,4 +25,5 @@ void ControlKinds::registerAll()
     ButtonKinds::registerMissingKinds();
     SymbolKinds::registerFormClasses();
     KeyboardKeyKinds::registerMissingKinds();
+    LampKinds::registerMissingKinds();
 }

@@ -180,6 +180,8 @@ void CommunicatorController::attachListOfObjects(const QList<QObject *> &list, b
         TagSystem *tags = TagSystem::instance();
         const int linkId = tags ? tags->getCommunicatorID(tag.toInt()) : -1;
         CommunicatorInterface *link = m_communicators.value(linkId);
+        // The screen's detach finds the link by this property.
+        object->setProperty("communicatorID", linkId);
         if (linkId == -1 || !link) {
             qDebug() << "Invalie communicator ID !";
             continue;

@@ -21,6 +21,8 @@
 #include <QJsonArray>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -565,4 +567,56 @@ TEST(CommunicatorControllerBuild, OfflineSimulationServesEveryLink)
     ASSERT_TRUE(controller.writeOnly(3, tagCommand(2), value));
     EXPECT_TRUE(waitUntil([&] { return widget->lastData(key) == value; }));
     controller.detatchAllObserver(&screen);
+}
+
+namespace {
+
+// A screen control that observes one tag, as the host's screens hold them.
+class TagControl : public QWidget, public ConnectObserverInterface
+{
+public:
+    TagControl(int tagId, QWidget *screen) : QWidget(screen), m_command(tagCommand(tagId))
+    {
+        setProperty("tagID", tagId);
+    }
+
+    void update(QObject *, const QString &, const QByteArray &data) override { values << data; }
+    void bitupdate(QObject *, const QString &, bool) override {}
+    CommunicatorCommand *command() override { return &m_command; }
+    int numberOfCommunicateCommand() override { return 1; }
+    bool testAddressHit(const QString &) override { return true; }
+    bool isReadonce() override { return false; }
+    bool isBitType() override { return false; }
+    CommunicatorCommand *commandAt(int) override { return &m_command; }
+
+    QList<QByteArray> values;
+
+private:
+    CommunicatorCommand m_command;
+};
+
+} // namespace
+
+// The host attaches a screen's observers from a list and detaches the
+// screen's widgets when it closes: a closed screen's controls hear no more.
+TEST(CommunicatorControllerBuild, ObserversAttachedFromAListAreDetachedWithTheirScreen)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    ASSERT_EQ(controller.drivers().size(), 2);
+    setDriverValue(controller.drivers().at(0), "D1", QByteArray("\x11\x00", 2));
+    QWidget screen;
+    auto *control = new TagControl(1, &screen);
+    controller.attachListOfObserversAndCommand({control}, false);
+    EXPECT_EQ(control->property("communicatorID").toInt(), 2);
+    controller.startSession();
+    ASSERT_TRUE(waitUntil([&] { return control->values.contains(QByteArray("\x11\x00", 2)); }));
+
+    controller.detatchAllObserver(&screen);
+    const int heard = control->values.size();
+    setDriverValue(controller.drivers().at(0), "D1", QByteArray("\x22\x00", 2));
+    QTest::qWait(300);
+    EXPECT_EQ(control->values.size(), heard);
 }

@@ -1,0 +1,173 @@
+#include "klamp.h"
+
+#include "kcompileddata.h"
+#include "kdatastream.h"
+#include "kmarqueelogic.h"
+#include "lamprecords.h"
+#include "lampstatepaint.h"
+#include "lampstaterecords.h"
+#include "statebody.h"
+#include "tagsystem.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace {
+// Screens of this version and later close a lamp's record with its
+// mouse-transparency flag.
+const int MouseTransparencyVersion = 59;
+}
+
+KLamp::KLamp(QWidget *parent) : KControlMultiStateBaseObject(parent, KLampStates::MaxStates), m_states(this)
+{
+}
+
+void KLamp::compileDataExport(KDataStream &stream)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKLampHead head;
+    head.tag = tagID();
+    head.mappingType = m_mappingType;
+    head.statesUsed = m_states.count();
+    themeStates().compileDataExport(pool, &head.theme);
+    KControlMultiStateBaseObject::compileDataExport(pool, &head.base);
+    LampStateRecords::writeRaw(stream, head);
+    LampStateRecords::write<armKLampState>(stream, m_states);
+    if (stream.KVersion() >= MouseTransparencyVersion)
+        stream << testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void KLamp::initWidget(KDataStream &stream)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    armKLampHead head;
+    LampStateRecords::readRaw(stream, head);
+    setTagID(head.tag);
+    m_mappingType = KMultiStateControlEnums::StateMappingType(head.mappingType);
+    KControlMultiStateBaseObject::initWidget(pool, &head.base);
+    themeStates().initWidget(pool, &head.theme);
+    themeStates().numberOfStates = qBound(0, themeStates().numberOfStates, int(KLampStates::MaxStates));
+    LampStateRecords::read<armKLampState>(stream, head.statesUsed, m_states);
+    if (stream.KVersion() >= MouseTransparencyVersion) {
+        bool transparent = false;
+        stream >> transparent;
+        setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
+    }
+    m_firstPaint = true;
+}
+
+int KLamp::stateUpdateWithStateMapping(qint64 value) const
+{
+    return m_states.stateOf(value, m_mappingType, m_command.dataType);
+}
+
+QByteArray KLamp::commandBuffer(int value) const
+{
+    return KMarqueeLogic::commandBuffer(value, m_command.dataType);
+}
+
+bool KLamp::checkStateTable(int tagDataType, int states, bool bitwise, QStringList &errors)
+{
+    const KMarqueeLogic::TagBits type = KMarqueeLogic::tagBits(tagDataType);
+    const QString name = QString::fromLatin1(type.name);
+    const bool bitTag = name == QLatin1String("bit");
+    if (type.bits < states && bitwise && !bitTag) {
+        errors << QCoreApplication::translate("KLamp", "Tag type %1 but there are %2 states for Bitwise")
+                      .arg(name)
+                      .arg(states);
+        return false;
+    }
+    if (bitTag && states > 2) {
+        errors << QCoreApplication::translate("KLamp", "Tag type %1 but there are %2 states").arg(name).arg(states);
+        return false;
+    }
+    return true;
+}
+
+bool KLamp::runCompile(QStringList &errors, QStringList &)
+{
+    TagSystem *tags = tagSystem();
+    const int type = tags ? tags->getDataTypeByID(tagID()) : -1;
+    return checkStateTable(type, m_states.count(), m_mappingType == KMultiStateControlEnums::Bitwise, errors);
+}
+
+void KLamp::setTags(QList<int> &ids)
+{
+    if (ids.size() != 2)
+        return;
+    setActivationTag(ids.at(0));
+    m_tagId = ids.at(1);
+}
+
+QList<int> KLamp::getUsedTagId(int kind)
+{
+    const int id = kind == 2 ? tagID() : kind == 3 ? getActivationTag() : -1;
+    if (id == -1)
+        return {};
+    return {id};
+}
+
+void KLamp::update(QObject *, const QString &, const QByteArray &data)
+{
+    TagSystem *tags = tagSystem();
+    if (!tags)
+        return;
+    QVariant value;
+    tags->byteArray2Var(tagID(), data, value);
+    slotValueChanged(stateUpdateWithStateMapping(value.toLongLong()));
+}
+
+void KLamp::bitupdate(QObject *, const QString &, bool value)
+{
+    if (int(value) != currentControlState())
+        slotValueChanged(int(value));
+}
+
+void KLamp::slotValueChanged(int state)
+{
+    if (state == currentControlState())
+        return;
+    setCurrentControlState(state);
+    emit statusChanged(state);
+}
+
+void KLamp::paintEvent(QPaintEvent *event)
+{
+    const int s = currentControlState();
+    if (m_firstPaint) {
+        StateBody::startBlinking(*this, s);
+        m_states.forgetTextImage();
+        m_firstPaint = false;
+    }
+    setAutoFillBackground(false);
+    if (s < 0 || s >= m_states.count()) {
+        paintNullState(event);
+        return;
+    }
+    runtimePainting(s);
+}
+
+void KLamp::runtimePainting(int state)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    const int L = m_states.language();
+    const armI18nString *text = m_states.entry(state);
+    QPainter painter(this);
+    LampStatePaint::paintBody(painter, *this, m_states, state);
+    if (LampStatePaint::paintImageText(painter, m_states, state))
+        return;
+    KLampTextLayout::Input input;
+    input.text = pool->getString(text->text[L]);
+    if (input.text.isEmpty())
+        return;
+    input.font = pool->getQFont(text->font[L]);
+    input.size = size();
+    input.alignment = text->textAlignment[L];
+    input.customPosition = text->textType[L] != 0;
+    input.position = QPoint(text->pointX[L], text->pointY[L]);
+    if (font() != input.font)
+        setFont(input.font);
+    m_textLayout.setInput(input);
+    painter.setPen(QPen(m_states.paintingTextColor(state)));
+    m_textLayout.draw(painter);
+}

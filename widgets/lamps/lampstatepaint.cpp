@@ -1,0 +1,36 @@
+#include "lampstatepaint.h"
+
+#include "kcolormapping.h"
+#include "kcontrolmultistatebaseobject.h"
+#include "ktwostatebuttonface.h"
+#include "lampstates.h"
+#include "statebody.h"
+
+#include <QPainter>
+
+namespace LampStatePaint {
+
+int paintBody(QPainter &painter, KControlMultiStateBaseObject &control, KLampStates &states, int state)
+{
+    const QRect R(0, 0, control.width() - 1, control.height() - 1);
+    painter.setRenderHint(QPainter::Antialiasing);
+    KColorMapping *theme = control.defaultColorTheme();
+    KBrush fill = control.currentFillBrush();
+    KPen line = control.currentLinePen();
+    painter.setBrush(theme->generateBrush(fill, R));
+    painter.setPen(theme->generatePen(line, R));
+    return StateBody::paint(painter, control, state, R, R, states.getKIcon(state).getIcon());
+}
+
+bool paintImageText(QPainter &painter, KLampStates &states, int state)
+{
+    const armI18nString *text = states.entry(state);
+    if (!text || !text->isImageType(states.language()))
+        return false;
+    const QImage image = states.textImage(state);
+    if (!image.isNull())
+        KTwoStateButtonFace::drawTextImage(image, states.paintingTextColor(state), painter, 0, 0);
+    return true;
+}
+
+} // namespace LampStatePaint

@@ -39,6 +39,9 @@ int fail(const QString &message)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The keyboard starts as a tool window, which does not keep an
+    // application alive: closing its warning box must not end the program.
+    app.setQuitOnLastWindowClosed(false);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the on-screen character keyboard of a panel size."));
     parser.addHelpOption();

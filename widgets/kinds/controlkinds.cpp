@@ -1,6 +1,7 @@
 #include "controlkinds.h"
 
 #include "buttonkinds.h"
+#include "containerkinds.h"
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
@@ -9,6 +10,7 @@
 void ControlKinds::registerAll()
 {
     QMap<QString, KWidgetFactory::Creator> creators = ShapeKinds::creators();
+    creators.insert(ContainerKinds::creators());
     creators.insert(QStringLiteral("KStaticPicture"), [] { return new KStaticPicture; });
     for (const QString &name : KGraphicsWidgets::classNames())
         creators.insert(name, [name] { return KGraphicsWidgets::create(name, nullptr); });

@@ -206,8 +206,18 @@ void KTab::setPageTitles(const QStringList &titles)
         removePage(count() - 1);
         delete page;
     }
-    while (count() < m_sourceTitles.size())
+    while (count() < m_sourceTitles.size()) {
+        const int page = count();
         addPage(new QWidget);
+        // A page made for a title shows it in black until given a pen.
+        if (fontPen(page).brush().type() == KBrush::NoBrushType) {
+            KPen pen;
+            KBrush black;
+            black.setKColor(KColor(QColor(Qt::black)));
+            pen.setKBrush(black);
+            setFontPen(pen, page);
+        }
+    }
 }
 
 void KTab::setCurrentControlState(int state)

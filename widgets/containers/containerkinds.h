@@ -12,6 +12,9 @@
 namespace ContainerKinds {
 
 QMap<QString, KWidgetFactory::Creator> creators();
+// Makes the containers known to the form builder and the form editor: the
+// classes with their form constructors, and how the editor sees their pages.
+void registerFormClasses();
 
 } // namespace ContainerKinds
 

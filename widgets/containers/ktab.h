@@ -66,7 +66,7 @@ public:
     int count() const;
     int currentIndex() const;
     QWidget *widget(int index);
-    QWidget *currentWidget() { return widget(currentIndex()); }
+    Q_INVOKABLE QWidget *currentWidget() { return widget(currentIndex()); }
     // Ignored when the container holds 32 pages already. The label is not
     // used: tab texts are the compiled page texts.
     void insertTab(int index, QWidget *page, const QIcon &icon, QString &label);

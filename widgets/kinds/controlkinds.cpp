@@ -19,4 +19,5 @@ void ControlKinds::registerAll()
             KWidgetFactory::registerKind(it.key(), it.value());
     }
     ButtonKinds::registerMissingKinds();
+    ContainerKinds::registerFormClasses();
 }

@@ -66,6 +66,7 @@ void KFormWindowExtras::setGrid(const KDesignGrid &grid)
         designerGrid.setSnapY(grid.snapY);
         designerGrid.setDeltaX(grid.deltaX);
         designerGrid.setDeltaY(grid.deltaY);
+        base->setHasFormGrid(true);
         base->setDesignerGrid(designerGrid);
     }
 }

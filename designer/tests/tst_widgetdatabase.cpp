@@ -132,7 +132,7 @@ TEST_F(WidgetDataBaseOnCore, FindsTheFormBackgroundUnderTheNameFormsStore)
 
 TEST_F(WidgetDataBaseOnCore, GrabsTheDefaultValuesOfEveryClassThatCanBeMade)
 {
-    for (const char *name : {"QLabel", "KGroupWidget", "KRec", "KTab"}) {
+    for (const char *name : {"QLabel", "KGroupWidget", "KHandLine", "KRec", "KTab"}) {
         const QDesignerWidgetDataBaseItemInterface *item = database()->item(database()->indexOfClassName(QLatin1String(name)));
         ASSERT_TRUE(item) << name;
         EXPECT_FALSE(item->defaultPropertyValues().isEmpty()) << name;

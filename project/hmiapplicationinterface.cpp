@@ -1,0 +1,8 @@
+#include "hmiapplicationinterface.h"
+
+HMIApplicationInterface::HMIApplicationInterface(QObject *parent)
+    : QObject(parent)
+{
+}
+
+HMIApplicationInterface::~HMIApplicationInterface() = default;

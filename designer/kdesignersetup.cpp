@@ -5,6 +5,7 @@
 #include "kdesignerplugins.h"
 #include "kdesignerpropertysheet.h"
 #include "kdesignerwidgetfactory.h"
+#include "ktabeditor.h"
 #include "kwidgetdatabase.h"
 
 #include <QDesignerFormEditorInterface>
@@ -48,6 +49,7 @@ void KDesignerSetup::install(QDesignerFormEditorInterface *core, const QSettings
                      &KDesignerWidgetFactory::activeFormWindowChanged);
 
     KDesignerPropertySheet::registerExtension(core->extensionManager());
+    KTabEditor::install(core);
     KDesignerPlugins::install(core, settings);
     database->loadPlugins();
     factory->loadPlugins();

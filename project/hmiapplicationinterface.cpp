@@ -31,6 +31,7 @@ HMIApplicationInterface::HMIApplicationInterface(QObject *parent)
     : QObject(parent)
     , m_i18nService(new AbstractI18NEngine)
 {
+    qRegisterMetaType<HMIScreenItem *>();
 }
 
 HMIApplicationInterface::~HMIApplicationInterface()

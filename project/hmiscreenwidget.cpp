@@ -67,7 +67,7 @@ void HMIScreenWidget::paintEvent(QPaintEvent *event)
         return;
     const QRect view = m_item->getContentView();
     HMIScreenItem *background = application->getScreenItemOfURI(m_item->getBackgroundScreen());
-    if (background && !drawingBackground) {
+    if (background && background != m_item && !drawingBackground) {
         drawingBackground = true;
         painter.drawPixmap(view.topLeft(), background->getBackgroundScreenShot(QString()));
         drawingBackground = false;

@@ -1,6 +1,7 @@
 #include "designertesting.h"
 
 #include "kdesignerintegration.h"
+#include "kdesignerplugins.h"
 #include "kdesignersetup.h"
 #include "widgetclasstable.h"
 
@@ -39,10 +40,12 @@ void registerMissingContainers()
 
 } // namespace
 
-DesignerTesting::DesignerTesting()
+DesignerTesting::DesignerTesting(const QString &pluginFolder)
 {
     registerMissingContainers();
     m_settings = std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    if (!pluginFolder.isEmpty())
+        m_settings->setValue(QLatin1String(KDesignerPlugins::PluginFolderKey), pluginFolder);
     QDesignerComponents::initializeResources();
     m_core = QDesignerComponents::createFormEditor(nullptr);
     KDesignerSetup::install(m_core, *m_settings);

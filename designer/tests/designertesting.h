@@ -19,7 +19,8 @@ class QWidget;
 class DesignerTesting
 {
 public:
-    DesignerTesting();
+    // `pluginFolder`, when given, is the extra plug-in folder of the settings.
+    explicit DesignerTesting(const QString &pluginFolder = QString());
     ~DesignerTesting();
 
     QDesignerFormEditorInterface *core() const { return m_core; }

@@ -19,6 +19,8 @@ struct armKGroupBox
     armKControlBaseObject common;
 };
 static_assert(sizeof(armKGroupBox) == 1136, "group box record size");
+static_assert(offsetof(armKGroupBox, titleImage) == 516 && offsetof(armKGroupBox, common) == 1032,
+              "group box record layout");
 
 // The themed group box that fills a group box in the form editor: a
 // standard group box with a title per language.

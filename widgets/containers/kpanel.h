@@ -12,7 +12,7 @@ struct armKPanel
     int contentOffset = 0;
     armKControlBaseObject common;
 };
-static_assert(sizeof(armKPanel) == 108, "panel record size");
+static_assert(sizeof(armKPanel) == 108 && offsetof(armKPanel, common) == 4, "panel record size and layout");
 
 // A single-page container drawn as a themed fill with an optional border.
 // The widgets in it are its direct children; after a compiled panel is read

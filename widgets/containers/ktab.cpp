@@ -143,6 +143,11 @@ armI18nString KTab::textImage(int index) const
     return index >= 0 && index < count() ? m_pageImage[index] : armI18nString();
 }
 
+QImage KTab::getTextImage(int, int, KColorMapping *) const
+{
+    return QImage(size(), QImage::Format_Indexed8);
+}
+
 QIcon KTab::tabIcon(int index) const
 {
     return m_tabs->tabIcon(index);

@@ -7,6 +7,7 @@
 #include "singletagobserver.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QTabWidget>
@@ -76,6 +77,8 @@ public:
     QString text() const;
     QString pageTitle() const { return text(); }
     armI18nString textImage(int index) const;
+    // A blank 8-bit image of the container's size.
+    QImage getTextImage(int page, int language, KColorMapping *theme) const;
     QIcon tabIcon(int index) const;
     void setTabIcon(int index, const QIcon &icon);
     void setTabToolTip(int index, const QString &tip);

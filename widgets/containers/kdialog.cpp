@@ -1,5 +1,6 @@
 #include "kdialog.h"
 
+#include "containerlooks.h"
 #include "kcolormapping.h"
 #include "kdatastream.h"
 #include "kdialogtitle.h"
@@ -65,9 +66,7 @@ void KDialog::construct(QWidget *titleParent, bool compiled)
         layout->addLayout(m_pageLayout);
     }
     m_theme = defaultColorTheme();
-    KBrush fill;
-    fill.setKColor(KColor(6));
-    setFillBrush(fill);
+    setFillBrush(ContainerLooks::themeBrush(6));
 }
 
 KDialog::~KDialog()

@@ -1,6 +1,7 @@
 #include "kgroupbox.h"
 
 #include "abstracti18nengine.h"
+#include "containerlooks.h"
 #include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kgraphicsrecords.h"
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-KBrush themeBrush(int colorIndex)
-{
-    KBrush brush;
-    brush.setKColor(KColor(colorIndex));
-    return brush;
-}
 
 QVBoxLayout *pageLayout(QWidget *owner, int margin)
 {
@@ -103,7 +97,7 @@ void GroupBox::paintEvent(QPaintEvent *)
 KGroupBox::KGroupBox(QWidget *parent)
     : KControlBaseObject(parent, 0)
 {
-    setFillBrush(themeBrush(6));
+    setFillBrush(ContainerLooks::themeBrush(6));
     setProperty("zq_single_page_container", true);
     m_painter = new GroupBox(defaultColorTheme(), QStringLiteral("GroupBox"), this);
     pageLayout(this, 0)->addWidget(m_painter);
@@ -113,7 +107,7 @@ KGroupBox::KGroupBox(QWidget *parent)
 KGroupBox::KGroupBox(bool, QWidget *parent)
     : KControlBaseObject(parent, 0)
 {
-    setFillBrush(themeBrush(6));
+    setFillBrush(ContainerLooks::themeBrush(6));
     // The frame and title are drawn the way the panel draws them.
     if (QStyle *windows = QStyleFactory::create(QStringLiteral("Windows"))) {
         windows->setParent(this);
@@ -169,12 +163,7 @@ void KGroupBox::compileDataExport(KDataStream &stream)
     KControlBaseObject::compileDataExport(pool, &record.common);
     record.title = m_title;
     if (!m_sourceTitle.isEmpty()) {
-        I18nString text;
-        for (int language = 0; language < armI18nString::Languages; ++language) {
-            text.setString(language, m_sourceTitle);
-            text.setFont(language, font());
-            text.setColor(language, KColor(QColor(Qt::black)));
-        }
+        I18nString text = ContainerLooks::everyLanguage(m_sourceTitle, font());
         record.title.setString(pool, text, defaultColorTheme());
     }
     record.titleImage = m_titleImage;

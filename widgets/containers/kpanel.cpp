@@ -1,5 +1,6 @@
 #include "kpanel.h"
 
+#include "containerlooks.h"
 #include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kgraphicsrecords.h"
@@ -8,21 +9,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-KBrush themeBrush(int colorIndex)
-{
-    KBrush brush;
-    brush.setKColor(KColor(colorIndex));
-    return brush;
-}
-
-} // namespace
-
 KPanel::KPanel(QWidget *parent)
     : KControlBaseObject(parent, 0)
 {
-    setFillBrush(themeBrush(6));
+    setFillBrush(ContainerLooks::themeBrush(6));
     setProperty("zq_single_page_container", true);
     m_pageLayout = new QVBoxLayout(this);
     m_pageLayout->setContentsMargins(1, 1, 1, 1);
@@ -32,7 +22,7 @@ KPanel::KPanel(QWidget *parent)
 KPanel::KPanel(bool, QWidget *parent)
     : KControlBaseObject(parent, 0)
 {
-    setFillBrush(themeBrush(6));
+    setFillBrush(ContainerLooks::themeBrush(6));
 }
 
 void KPanel::compileDataExport(KDataStream &stream)

@@ -1,6 +1,7 @@
 #include "ktab.h"
 
 #include "abstracti18nengine.h"
+#include "containerlooks.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kcolormapping.h"
 #include "kcompileddata.h"
@@ -12,26 +13,6 @@
 #include <QResizeEvent>
 
 namespace {
-
-KBrush themeBrush(int colorIndex)
-{
-    KBrush brush;
-    brush.setKColor(KColor(colorIndex));
-    return brush;
-}
-
-// A plain text for every language, as the project compiler records it.
-I18nString everyLanguage(const QString &text, const QFont &font)
-{
-    I18nString result;
-    for (int language = 0; language < armI18nString::Languages; ++language) {
-        result.setString(language, text);
-        result.setFont(language, font);
-        result.setColor(language, KColor(QColor(Qt::black)));
-        result.setTextAlignment(language, 4);  // centre
-    }
-    return result;
-}
 
 // The page index in the tag's width, low byte first.
 QByteArray pageBytes(int page, int dataType)
@@ -60,7 +41,7 @@ KTab::KTab(QWidget *parent)
     m_tabs->bar()->setInputGate([this] { return operatorMayChangePage(); });
     setCurrentControlState(0);
     connect(m_tabs, &QTabWidget::currentChanged, this, &KTab::setCurrentState);
-    setFillBrush(themeBrush(6), 0);
+    setFillBrush(ContainerLooks::themeBrush(6), 0);
     connect(m_tabs, &TabWidget::tabPressed, this, &KTab::selected);
 }
 
@@ -99,7 +80,7 @@ void KTab::insertPage(int index, QWidget *page)
     if (page->windowTitle().isEmpty())
         page->setWindowTitle(textAt(index));
     if (fillBrush(index).type() == KBrush::NoBrushType)
-        setFillBrush(themeBrush(defaultPageColor(index)), index);
+        setFillBrush(ContainerLooks::themeBrush(defaultPageColor(index)), index);
     m_tabs->insertTab(index, page, page->windowTitle());
     m_backgroundApplied.insert(index, false);
 }
@@ -254,7 +235,7 @@ void KTab::compileDataExport(KDataStream &stream)
         armKTabPage page;
         page.text = m_pageText[k];
         if (k < m_sourceTitles.size() && !m_sourceTitles.at(k).isEmpty()) {
-            I18nString text = everyLanguage(m_sourceTitles.at(k), font());
+            I18nString text = ContainerLooks::everyLanguage(m_sourceTitles.at(k), font());
             page.text.setString(pool, text, defaultColorTheme());
         }
         page.image = m_pageImage[k];

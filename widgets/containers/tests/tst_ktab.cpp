@@ -99,6 +99,21 @@ TEST_F(TabTest, ARefusedTouchLeavesThePageAndWritesNothing)
     EXPECT_EQ(host.receiver().securityQueries(), 1);
 }
 
+TEST_F(TabTest, KeysOnTheTabRowAskTheGateToo)
+{
+    tab.setTagID(WordTag);
+    TabBar *bar = tab.tabWidget()->bar();
+    QSignalSpy writes(&tab, &KTab::KActionSignal);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(tab.currentIndex(), 0);
+    EXPECT_EQ(writes.count(), 0);
+    host.receiver().setGranted(true);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(tab.currentIndex(), 1);
+    EXPECT_EQ(writtenBytes(writes), QStringList{"01 00"});
+    EXPECT_EQ(host.receiver().securityQueries(), 2);
+}
+
 TEST_F(TabTest, KeysFollowTheSideOfTheTabs)
 {
     host.receiver().setGranted(true);

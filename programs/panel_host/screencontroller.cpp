@@ -4,6 +4,8 @@
 #include "kcompiledscreen.h"
 #include "screenpages.h"
 
+#include <QTimer>
+
 ScreenController::ScreenController(QWidget *window, QObject *parent)
     : KScreenControllerInterface(parent)
     , m_window(window)
@@ -104,6 +106,7 @@ bool ScreenController::show(int id)
         close(m_mainScreen);
         m_mainScreen = screen;
     } else {
+        adoptDialogs(screen);
         m_subScreens.append(screen);
     }
     emit screenOpened(screen);
@@ -112,6 +115,28 @@ bool ScreenController::show(int id)
     publishPages();
     emit currentScreenChanged(currentScreenID());
     return true;
+}
+
+void ScreenController::adoptDialogs(const Screen &screen)
+{
+    for (QObject *object : screen.objects) {
+        if (object == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0)
+            continue;
+        object->setProperty("screenID", screen.id);
+        object->setProperty("panelMaxWidth", screen.widget->width());
+        object->setProperty("panelMaxHeight", screen.widget->height());
+        connect(object, SIGNAL(hideKDialog()), this, SLOT(closeDialogScreen()));
+    }
+}
+
+void ScreenController::closeDialogScreen()
+{
+    // Later: the dialog's own press is still running when it closes.
+    const QPointer<QObject> dialog = sender();
+    QTimer::singleShot(0, this, [this, dialog] {
+        if (dialog)
+            closeSubScreen(dialog);
+    });
 }
 
 void ScreenController::publishPages()

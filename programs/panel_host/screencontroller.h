@@ -60,8 +60,15 @@ signals:
     void screenClosing(const ScreenController::Screen &screen);
     void message(const QString &text);
 
+private slots:
+    // A popup dialog closed by its title bar closes the sub-screen it is on.
+    void closeDialogScreen();
+
 private:
     bool show(int id);
+    // Tells the popup dialogs of a sub-screen their screen and the area
+    // they may move in, and listens for their closing.
+    void adoptDialogs(const Screen &screen);
     bool build(int id, Screen &screen, bool &subScreen);
     void close(Screen &screen);
     // Tells the runtime which pages are shown (hmiGetCurrentScreenPage).

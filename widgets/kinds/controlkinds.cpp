@@ -3,6 +3,7 @@
 #include "buttonkinds.h"
 #include "inputkinds.h"
 #include "keyboardkeykinds.h"
+#include "containerkinds.h"
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
@@ -15,6 +16,7 @@ void ControlKinds::registerAll()
     QMap<QString, KWidgetFactory::Creator> creators = ShapeKinds::creators();
     creators.insert(InputKinds::creators());
     creators.insert(SymbolKinds::creators());
+    creators.insert(ContainerKinds::creators());
     creators.insert(QStringLiteral("KStaticPicture"), [] { return new KStaticPicture; });
     for (const QString &name : KGraphicsWidgets::classNames())
         creators.insert(name, [name] { return KGraphicsWidgets::create(name, nullptr); });
@@ -26,4 +28,5 @@ void ControlKinds::registerAll()
     SymbolKinds::registerFormClasses();
     KeyboardKeyKinds::registerMissingKinds();
     LampKinds::registerMissingKinds();
+    ContainerKinds::registerFormClasses();
 }

@@ -1,0 +1,32 @@
+#include "kdesignerplugins.h"
+
+#include "apppaths.h"
+
+#include <QDebug>
+#include <QDesignerFormEditorInterface>
+#include <QSettings>
+#include <QtPlugin>
+
+#include <QtDesigner/private/pluginmanager_p.h>
+
+// The system's containers come with the editor itself.
+Q_IMPORT_PLUGIN(KContainerCollection)
+
+const char *const KDesignerPlugins::PluginFolderKey = "Designer/PluginFolder";
+
+QStringList KDesignerPlugins::pluginPaths(const QSettings &settings)
+{
+    QStringList paths{AppPaths::filePath(QStringLiteral("plugins"))};
+    const QString extra = settings.value(QLatin1String(PluginFolderKey)).toString();
+    if (!extra.isEmpty())
+        paths.append(extra);
+    return paths;
+}
+
+void KDesignerPlugins::install(QDesignerFormEditorInterface *core, const QSettings &settings)
+{
+    const QStringList paths = pluginPaths(settings);
+    qDebug() << "Designer plug-in folders:" << paths;
+    core->pluginManager()->setPluginPaths(paths);
+    core->pluginManager()->registerNewPlugins();
+}

@@ -1,0 +1,58 @@
+#include "kdesignersetup.h"
+
+#include "controlkinds.h"
+#include "kdesignercoreextras.h"
+#include "kdesignerplugins.h"
+#include "kdesignerpropertysheet.h"
+#include "kdesignerwidgetfactory.h"
+#include "ktabeditor.h"
+#include "kwidgetdatabase.h"
+
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowManagerInterface>
+
+namespace {
+
+// Qt lets only the core's own classes register its components; the editor
+// registers its database and factory the same way, through the core's class.
+struct CoreRegistration : QDesignerFormEditorInterface
+{
+    static void registerDataBase(QDesignerFormEditorInterface *core, QDesignerWidgetDataBaseInterface *database)
+    {
+        (core->*(&CoreRegistration::setWidgetDataBase))(database);
+    }
+    static void registerFactory(QDesignerFormEditorInterface *core, QDesignerWidgetFactoryInterface *factory)
+    {
+        (core->*(&CoreRegistration::setWidgetFactory))(factory);
+    }
+};
+
+} // namespace
+
+void KDesignerSetup::install(QDesignerFormEditorInterface *core, const QSettings &settings)
+{
+    ControlKinds::registerAll();
+
+    QObject *qtDataBase = core->widgetDataBase();
+    auto *database = new KWidgetDataBase(core, core);
+    CoreRegistration::registerDataBase(core, database);
+    delete qtDataBase;
+
+    QObject *qtFactory = core->widgetFactory();
+    auto *factory = new KDesignerWidgetFactory(core, core);
+    CoreRegistration::registerFactory(core, factory);
+    delete qtFactory;
+    QDesignerFormWindowManagerInterface *manager = core->formWindowManager();
+    QObject::connect(manager, &QDesignerFormWindowManagerInterface::formWindowAdded, factory,
+                     &KDesignerWidgetFactory::formWindowAdded);
+    QObject::connect(manager, &QDesignerFormWindowManagerInterface::activeFormWindowChanged, factory,
+                     &KDesignerWidgetFactory::activeFormWindowChanged);
+
+    KDesignerPropertySheet::registerExtension(core->extensionManager());
+    KTabEditor::install(core);
+    KDesignerPlugins::install(core, settings);
+    database->loadPlugins();
+    factory->loadPlugins();
+    database->grabDefaultPropertyValues();
+    KDesignerCoreExtras::of(core);
+}

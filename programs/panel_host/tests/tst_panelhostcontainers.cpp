@@ -1,0 +1,66 @@
+// The containers of the sample project in the host's window: the tab
+// container follows its page tag and writes the page the operator touches;
+// the popup button opens the popup sub-screen, whose dialog closes it.
+#include "hostrun.h"
+#include "kcommandbutton.h"
+#include "kdialog.h"
+#include "kdialogtitle.h"
+#include "ktab.h"
+#include "ktabbar.h"
+#include "paneldisplay.h"
+#include "panelhost.h"
+#include "screencontroller.h"
+#include "waituntil.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+TEST(PanelHostContainers, TheTabFollowsAndWritesItsPageAndThePopupOpensAndCloses)
+{
+    SampleProject project(1);  // the Modbus link stays down; the page tag is in internal memory
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.projectDir = project.path();
+    options.gui = true;
+    options.watchedTags = QStringList{QStringLiteral("im_w0")};
+    options.writes = {{QStringLiteral("im_w0"), QStringLiteral("2")}};
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    PanelHost host(options, out, err);
+    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    ScreenController *screens = host.display()->screenController();
+    ASSERT_TRUE(waitUntil([&] { return outText.contains(QLatin1String("im_w0 2")); })) << qPrintable(errText);
+
+    int containers = 7;
+    ASSERT_TRUE(screens->changeScreenID(containers));
+    auto *tab = host.display()->window()->findChild<KTab *>(QStringLiteral("tabs"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return tab->currentIndex() == 2; })) << "the page the tag holds";
+    EXPECT_EQ(tab->textAt(2), "Panel");
+
+    TabBar *bar = tab->tabWidget()->bar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    EXPECT_EQ(tab->currentIndex(), 1);
+    EXPECT_TRUE(waitUntil([&] { return outText.contains(QLatin1String("im_w0 1")); })) << qPrintable(outText);
+
+    auto *popupButton = host.display()->window()->findChild<KCommandButton *>(QStringLiteral("popupButton"));
+    ASSERT_NE(popupButton, nullptr);
+    QTest::mouseClick(popupButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 71; })) << qPrintable(errText);
+    QPointer<KDialog> dialog = host.display()->window()->findChild<KDialog *>(QStringLiteral("popup"));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->title(), "Popup sub-screen");
+    EXPECT_EQ(dialog->property("screenID").toInt(), 71);
+
+    KDialogTitle *title = dialog->titleBar();
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, title->buttonRect(QStyle::SC_TitleBarCloseButton).center());
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "the sub-screen closes with its dialog";
+    EXPECT_EQ(screens->currentScreenID(), 7);
+    host.shutDown();
+}

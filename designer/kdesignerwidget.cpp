@@ -1,6 +1,9 @@
 #include "kdesignerwidget.h"
 
 #include "decorationinterface.h"
+#include "hmiapplicationinterface.h"
+#include "hmiscreenitem.h"
+#include "kdesignercoreextras.h"
 #include "kcolormanagement.h"
 #include "kcolormapping.h"
 #include "kcolorthemewidget.h"
@@ -8,9 +11,18 @@
 #include "kformwindowextras.h"
 #include "kstandardcolortheme.h"
 
+#include <QDesignerFormWindowInterface>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
+
+namespace {
+
+// Set while a background screen is grabbed, so that painting never recurses
+// through screens that name each other as background.
+bool drawingBackground = false;
+
+} // namespace
 
 KDesignerWidget::KDesignerWidget(QDesignerFormWindowInterface *formWindow, QWidget *parent, bool mainContainer)
     : QDesignerWidget(formWindow, parent)
@@ -169,6 +181,8 @@ void KDesignerWidget::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     paintFill(painter, event->rect());
     KFormWindowExtras *extras = KFormWindowExtras::of(formWindow());
+    if (m_mainContainer && extras)
+        paintBackgroundScreen(painter, extras->backgroundScreenUri());
     if (extras && extras->getDecoration())
         extras->getDecoration()->paint(&painter, this, extras->decorationRect());
     if (m_mainContainer)
@@ -188,6 +202,18 @@ void KDesignerWidget::paintFill(QPainter &painter, const QRect &exposed)
         return;
     }
     painter.fillRect(m_frame, defaultColorTheme()->generateBrush(fill, m_frame));
+}
+
+void KDesignerWidget::paintBackgroundScreen(QPainter &painter, const QString &uri)
+{
+    QDesignerFormWindowInterface *form = formWindow();
+    HMIApplicationInterface *application = form ? KDesignerCoreExtras::of(form->core())->hmiApplication() : nullptr;
+    HMIScreenItem *background = application ? application->getScreenItemOfURI(uri) : nullptr;
+    if (!background || background->getRootWidget() == this || drawingBackground)
+        return;
+    drawingBackground = true;
+    painter.drawPixmap(m_frame.topLeft(), background->getBackgroundScreenShot(QString()));
+    drawingBackground = false;
 }
 
 void KDesignerWidget::paintGrid(QPainter &painter, const QRect &exposed)

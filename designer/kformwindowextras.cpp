@@ -86,6 +86,9 @@ void KFormWindowExtras::setFileName(const QString &name)
 QString KFormWindowExtras::contents() const
 {
     QString text = m_formWindow->contents();
+    // Qt's writer names a form background by its own class; forms store it
+    // as the plain widget Qt's own background is stored as.
+    text.replace(QLatin1String("class=\"KDesignerWidget\""), QLatin1String("class=\"QWidget\""));
     qdesigner_internal::FormWindowBase *base = formWindowBase(m_formWindow);
     if (base && base->lineTerminatorMode() == qdesigner_internal::FormWindowBase::CRLFLineTerminator)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));

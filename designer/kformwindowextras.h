@@ -38,7 +38,9 @@ public:
     QObject *formObject() override { return this; }
     QString fileName() const override;
     void setFileName(const QString &name) override;
-    // With CR LF line ends when the form asks for them.
+    // The form text with its backgrounds stored as "QWidget", with CR LF
+    // line ends when the form asks for them. Read forms through here, not
+    // through the form window.
     QString contents() const override;
     bool setContents(const QString &text) override;
     QWidget *mainContainer() const override;

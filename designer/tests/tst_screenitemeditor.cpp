@@ -208,3 +208,16 @@ TEST_F(EditorScreen, SyncRefusesWidgetListsOfDifferentLengths)
     EXPECT_TRUE(capture.contains(QStringLiteral("widget numbers error while in sync")));
     EXPECT_EQ(label->objectName(), QStringLiteral("kept"));
 }
+
+TEST_F(EditorScreen, FormTextStoresTheBackgroundAsAPlainWidgetAndReadsItBack)
+{
+    HMIScreenItem *item = addScreen();
+    const QString text = item->getScreenContent(false);
+    EXPECT_TRUE(text.contains(QStringLiteral("<widget class=\"QWidget\" name=\"Screen\"")));
+    EXPECT_FALSE(text.contains(QStringLiteral("KDesignerWidget")));
+
+    QString qtsOwn = designer.form()->contents();
+    ASSERT_TRUE(designer.form()->setContents(qtsOwn));
+    EXPECT_TRUE(qobject_cast<KDesignerWidget *>(designer.mainContainer()));
+    EXPECT_TRUE(static_cast<KDesignerWidget *>(designer.mainContainer())->isMainContainer());
+}

@@ -167,9 +167,29 @@ QString KDesignerWidget::_compileStreamExport()
 void KDesignerWidget::_widgetStreamImport(const QString &text)
 {
     KDataStream stream(QByteArray::fromBase64(text.toLatin1()));
-    stream >> m_linePen >> m_fontPen >> m_fillBrush >> m_linePenBlink >> m_fontPenBlink >> m_fillBrushBlink
-        >> m_lineBlinkTime >> m_fontBlinkTime >> m_fillBlinkTime >> m_linePhase >> m_fontPhase >> m_fillPhase
-        >> m_colorThemeEnabled >> m_primitiveStyle;
+    KPen linePen, fontPen, linePenBlink, fontPenBlink;
+    KBrush fillBrush, fillBrushBlink;
+    int lineBlinkTime = 0, fontBlinkTime = 0, fillBlinkTime = 0;
+    bool linePhase = true, fontPhase = true, fillPhase = true, colorThemeEnabled = true, primitiveStyle = true;
+    stream >> linePen >> fontPen >> fillBrush >> linePenBlink >> fontPenBlink >> fillBrushBlink >> lineBlinkTime
+        >> fontBlinkTime >> fillBlinkTime >> linePhase >> fontPhase >> fillPhase >> colorThemeEnabled >> primitiveStyle;
+    // A damaged or cut text leaves the widget as it was.
+    if (stream.status() != QDataStream::Ok)
+        return;
+    m_linePen = linePen;
+    m_fontPen = fontPen;
+    m_fillBrush = fillBrush;
+    m_linePenBlink = linePenBlink;
+    m_fontPenBlink = fontPenBlink;
+    m_fillBrushBlink = fillBrushBlink;
+    m_lineBlinkTime = qMax(lineBlinkTime, 0);
+    m_fontBlinkTime = qMax(fontBlinkTime, 0);
+    m_fillBlinkTime = qMax(fillBlinkTime, 0);
+    m_linePhase = linePhase;
+    m_fontPhase = fontPhase;
+    m_fillPhase = fillPhase;
+    m_colorThemeEnabled = colorThemeEnabled;
+    m_primitiveStyle = primitiveStyle;
     startBlinking(m_fillTimer, m_fillBlinkTime);
     startBlinking(m_lineTimer, m_lineBlinkTime);
     startBlinking(m_fontTimer, m_fontBlinkTime);

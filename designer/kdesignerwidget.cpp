@@ -1,6 +1,9 @@
 #include "kdesignerwidget.h"
 
 #include "decorationinterface.h"
+#include "hmiapplicationinterface.h"
+#include "hmiscreenitem.h"
+#include "kdesignercoreextras.h"
 #include "kcolormanagement.h"
 #include "kcolormapping.h"
 #include "kcolorthemewidget.h"
@@ -8,9 +11,18 @@
 #include "kformwindowextras.h"
 #include "kstandardcolortheme.h"
 
+#include <QDesignerFormWindowInterface>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
+
+namespace {
+
+// Set while a background screen is grabbed, so that painting never recurses
+// through screens that name each other as background.
+bool drawingBackground = false;
+
+} // namespace
 
 KDesignerWidget::KDesignerWidget(QDesignerFormWindowInterface *formWindow, QWidget *parent, bool mainContainer)
     : QDesignerWidget(formWindow, parent)
@@ -155,9 +167,29 @@ QString KDesignerWidget::_compileStreamExport()
 void KDesignerWidget::_widgetStreamImport(const QString &text)
 {
     KDataStream stream(QByteArray::fromBase64(text.toLatin1()));
-    stream >> m_linePen >> m_fontPen >> m_fillBrush >> m_linePenBlink >> m_fontPenBlink >> m_fillBrushBlink
-        >> m_lineBlinkTime >> m_fontBlinkTime >> m_fillBlinkTime >> m_linePhase >> m_fontPhase >> m_fillPhase
-        >> m_colorThemeEnabled >> m_primitiveStyle;
+    KPen linePen, fontPen, linePenBlink, fontPenBlink;
+    KBrush fillBrush, fillBrushBlink;
+    int lineBlinkTime = 0, fontBlinkTime = 0, fillBlinkTime = 0;
+    bool linePhase = true, fontPhase = true, fillPhase = true, colorThemeEnabled = true, primitiveStyle = true;
+    stream >> linePen >> fontPen >> fillBrush >> linePenBlink >> fontPenBlink >> fillBrushBlink >> lineBlinkTime
+        >> fontBlinkTime >> fillBlinkTime >> linePhase >> fontPhase >> fillPhase >> colorThemeEnabled >> primitiveStyle;
+    // A damaged or cut text leaves the widget as it was.
+    if (stream.status() != QDataStream::Ok)
+        return;
+    m_linePen = linePen;
+    m_fontPen = fontPen;
+    m_fillBrush = fillBrush;
+    m_linePenBlink = linePenBlink;
+    m_fontPenBlink = fontPenBlink;
+    m_fillBrushBlink = fillBrushBlink;
+    m_lineBlinkTime = qMax(lineBlinkTime, 0);
+    m_fontBlinkTime = qMax(fontBlinkTime, 0);
+    m_fillBlinkTime = qMax(fillBlinkTime, 0);
+    m_linePhase = linePhase;
+    m_fontPhase = fontPhase;
+    m_fillPhase = fillPhase;
+    m_colorThemeEnabled = colorThemeEnabled;
+    m_primitiveStyle = primitiveStyle;
     startBlinking(m_fillTimer, m_fillBlinkTime);
     startBlinking(m_lineTimer, m_lineBlinkTime);
     startBlinking(m_fontTimer, m_fontBlinkTime);
@@ -169,6 +201,8 @@ void KDesignerWidget::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     paintFill(painter, event->rect());
     KFormWindowExtras *extras = KFormWindowExtras::of(formWindow());
+    if (m_mainContainer && extras)
+        paintBackgroundScreen(painter, extras->backgroundScreenUri());
     if (extras && extras->getDecoration())
         extras->getDecoration()->paint(&painter, this, extras->decorationRect());
     if (m_mainContainer)
@@ -188,6 +222,18 @@ void KDesignerWidget::paintFill(QPainter &painter, const QRect &exposed)
         return;
     }
     painter.fillRect(m_frame, defaultColorTheme()->generateBrush(fill, m_frame));
+}
+
+void KDesignerWidget::paintBackgroundScreen(QPainter &painter, const QString &uri)
+{
+    QDesignerFormWindowInterface *form = formWindow();
+    HMIApplicationInterface *application = form ? KDesignerCoreExtras::of(form->core())->hmiApplication() : nullptr;
+    HMIScreenItem *background = application ? application->getScreenItemOfURI(uri) : nullptr;
+    if (!background || background->getRootWidget() == this || drawingBackground)
+        return;
+    drawingBackground = true;
+    painter.drawPixmap(m_frame.topLeft(), background->getBackgroundScreenShot(QString()));
+    drawingBackground = false;
 }
 
 void KDesignerWidget::paintGrid(QPainter &painter, const QRect &exposed)

@@ -72,6 +72,7 @@ private:
     void setBlinkTime(int ms, int &stored, bool &phase, QTimer &timer);
     void startBlinking(QTimer &timer, int ms);
     void paintFill(QPainter &painter, const QRect &exposed);
+    void paintBackgroundScreen(QPainter &painter, const QString &uri);
     void paintGrid(QPainter &painter, const QRect &exposed);
     void paintFrameShadow(QPainter &painter);
 

@@ -46,8 +46,12 @@ void KDesignerWidgetFactory::setEditorSetup(const QString &className, EditorSetu
         editorSetups().remove(className);
 }
 
-QWidget *KDesignerWidgetFactory::createWidget(const QString &className, QWidget *parentWidget) const
+QWidget *KDesignerWidgetFactory::createWidget(const QString &requestedName, QWidget *parentWidget) const
 {
+    // Qt's own copies of form parts (clipboard, undo) name a background by
+    // its class.
+    const QString className = requestedName == QLatin1String("KDesignerWidget") ? QStringLiteral("QWidget")
+                                                                                 : requestedName;
     // Qt's factory warns about empty names and serves plug-in classes first.
     if (className.isEmpty() || isPluginClass(className))
         return WidgetFactory::createWidget(className, parentWidget);

@@ -1,5 +1,7 @@
 #include "kformwindowextras.h"
 
+#include "kdesignerwidget.h"
+
 #include <QDesignerFormWindowInterface>
 
 #include <QtDesigner/private/formwindowbase_p.h>
@@ -69,4 +71,82 @@ void KFormWindowExtras::setGrid(const KDesignGrid &grid)
         base->setHasFormGrid(true);
         base->setDesignerGrid(designerGrid);
     }
+}
+
+QString KFormWindowExtras::fileName() const
+{
+    return m_formWindow->fileName();
+}
+
+void KFormWindowExtras::setFileName(const QString &name)
+{
+    m_formWindow->setFileName(name);
+}
+
+QString KFormWindowExtras::contents() const
+{
+    QString text = m_formWindow->contents();
+    // Qt's writer names a form background by its own class; forms store it
+    // as the plain widget Qt's own background is stored as.
+    text.replace(QLatin1String("class=\"KDesignerWidget\""), QLatin1String("class=\"QWidget\""));
+    qdesigner_internal::FormWindowBase *base = formWindowBase(m_formWindow);
+    if (base && base->lineTerminatorMode() == qdesigner_internal::FormWindowBase::CRLFLineTerminator)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+bool KFormWindowExtras::setContents(const QString &text)
+{
+    return m_formWindow->setContents(text);
+}
+
+QWidget *KFormWindowExtras::mainContainer() const
+{
+    return m_formWindow->mainContainer();
+}
+
+bool KFormWindowExtras::isManaged(QWidget *widget) const
+{
+    return m_formWindow->isManaged(widget);
+}
+
+bool KFormWindowExtras::isDirty() const
+{
+    return m_formWindow->isDirty();
+}
+
+void KFormWindowExtras::setDirty(bool dirty)
+{
+    m_formWindow->setDirty(dirty);
+}
+
+void KFormWindowExtras::setScreenContentView(const QRect &view)
+{
+    m_contentView = view;
+    if (auto *screen = qobject_cast<KDesignerWidget *>(mainContainer()))
+        screen->setFrame(view);
+}
+
+QPixmap KFormWindowExtras::takeScreenPicture()
+{
+    QWidget *screen = mainContainer();
+    if (!screen)
+        return QPixmap();
+    // The picture shows the screen, not the editor's grid.
+    const KDesignGrid shown = grid();
+    KDesignGrid hidden = shown;
+    hidden.visible = false;
+    setGrid(hidden);
+    const QPixmap picture = m_contentView.isValid() ? screen->grab(m_contentView) : screen->grab();
+    setGrid(shown);
+    return picture;
+}
+
+QPixmap KFormWindowExtras::takeScreenPictureWithTheme(const QString &theme)
+{
+    const QString own = m_colorThemeName;
+    m_colorThemeName = theme;
+    const QPixmap picture = takeScreenPicture();
+    m_colorThemeName = own;
+    return picture;
 }

@@ -203,6 +203,8 @@ HMIScreenItem *HMIApplicationInterface::addScreen(HMIScreenForm *form, QString c
     auto *item = new HMIScreenItem;
     item->setCategory(category);
     item->setWidget(form, false);
+    // The form learns its category too, or the screen's URI would miss it.
+    item->setCategory(category);
     item->setChanged(true);
     screens->append(item);
     markChanged(item);

@@ -66,6 +66,12 @@ DesignerTesting::~DesignerTesting()
     delete m_core;
 }
 
+void DesignerTesting::closeForm()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
 QWidget *DesignerTesting::mainContainer() const
 {
     return m_form->mainContainer();

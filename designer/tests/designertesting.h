@@ -26,6 +26,8 @@ public:
     QDesignerFormEditorInterface *core() const { return m_core; }
     QDesignerFormWindowInterface *form() const { return m_form; }
     QWidget *mainContainer() const;
+    // Closes the form window, as the editor does when a screen is closed.
+    void closeForm();
 
     // A new widget of the class on the form's main container, managed by
     // the form like one dropped from the widget box.

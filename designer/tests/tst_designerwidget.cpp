@@ -197,3 +197,22 @@ TEST_F(DesignerFormWidget, TakesTheThemeTheFormNamesElseTheDefault)
     extras()->setColorThemeName(last->getName());
     EXPECT_EQ(screen->defaultColorTheme(), last);
 }
+
+TEST_F(DesignerFormWidget, ADamagedStreamLeavesTheWidgetAsItWas)
+{
+    auto source = newScreen();
+    source->setFillBrush(colourBrush(Qt::blue));
+    source->setFillBlinkTime(300);
+    const QString text = source->property("__zqeditor_p_widget_stream").toString();
+
+    auto target = newScreen();
+    target->setFillBrush(colourBrush(Qt::red));
+    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    for (const QString &damaged : {QString::fromLatin1(bytes.left(bytes.size() / 2).toBase64()), QStringLiteral("!!"),
+                                   QString()}) {
+        target->setProperty("__zqeditor_p_widget_stream", damaged);
+        EXPECT_EQ(target->fillBrush(), colourBrush(Qt::red));
+        EXPECT_EQ(target->fillBlinkTime(), 0);
+        EXPECT_FALSE(target->fillTimerRunning());
+    }
+}

@@ -3,9 +3,14 @@
 #include "kwidgetdatabase.h"
 #include "widgetclasstable.h"
 
+#include <QDesignerComponents>
 #include <QDesignerFormEditorInterface>
+#include <QDesignerWidgetBoxInterface>
 #include <QDesignerWidgetDataBaseInterface>
 #include <QDesignerWidgetFactoryInterface>
+
+#include <QtDesigner/private/qdesigner_widgetbox_p.h>
+#include <QtDesigner/private/widgetdatabase_p.h>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +142,56 @@ TEST_F(WidgetDataBaseOnCore, GrabsTheDefaultValuesOfEveryClassThatCanBeMade)
         ASSERT_TRUE(item) << name;
         EXPECT_FALSE(item->defaultPropertyValues().isEmpty()) << name;
     }
+}
+
+TEST_F(WidgetDataBaseOnCore, DerivedClassesTakeTheContainerMarkOfTheirBaseExceptQWidget)
+{
+    using qdesigner_internal::appendDerived;
+    QDesignerWidgetDataBaseItemInterface *onWidget =
+        appendDerived(database(), QStringLiteral("KMyScreen"), QString(), QStringLiteral("QWidget"),
+                      QStringLiteral("kmyscreen.h"), true, true);
+    ASSERT_TRUE(onWidget);
+    EXPECT_FALSE(onWidget->isContainer());
+    EXPECT_EQ(onWidget->extends(), QStringLiteral("QWidget"));
+    QDesignerWidgetDataBaseItemInterface *onFrame =
+        appendDerived(database(), QStringLiteral("KMyFrame"), QString(), QStringLiteral("QFrame"),
+                      QStringLiteral("kmyframe.h"), true, true);
+    ASSERT_TRUE(onFrame);
+    EXPECT_TRUE(onFrame->isContainer());
+    EXPECT_EQ(appendDerived(database(), QStringLiteral("KMyFrame"), QString(), QStringLiteral("QFrame"),
+                            QString(), true, true),
+              onFrame);
+    EXPECT_EQ(appendDerived(database(), QStringLiteral("KNoBase"), QString(), QStringLiteral("QNoSuchBase"),
+                            QString(), true, true),
+              nullptr);
+}
+
+TEST_F(WidgetDataBaseOnCore, TakesWidgetBoxIconsOnlyForBuiltInClassesWithoutOne)
+{
+    QDesignerWidgetBoxInterface *widgetBox = QDesignerComponents::createWidgetBox(designer.core(), nullptr);
+    widgetBox->setFileName(QStringLiteral(":/qt-project.org/widgetbox/widgetbox.xml"));
+    ASSERT_TRUE(widgetBox->load());
+    designer.core()->setWidgetBox(widgetBox);
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    QDesignerWidgetDataBaseItemInterface *label = database()->item(database()->indexOfClassName(QStringLiteral("QLabel")));
+    label->setIcon(QIcon(red));
+    const qint64 own = label->icon().cacheKey();
+    QDesignerWidgetDataBaseItemInterface *tab = database()->item(database()->indexOfClassName(QStringLiteral("KTab")));
+    QPixmap blue(8, 8);
+    blue.fill(Qt::blue);
+    const QIcon pluginIcon(blue);
+    tab->setIcon(pluginIcon);
+    QDesignerWidgetDataBaseItemInterface *checkBox = database()->item(database()->indexOfClassName(QStringLiteral("QCheckBox")));
+    auto *box = qobject_cast<qdesigner_internal::QDesignerWidgetBox *>(widgetBox);
+    ASSERT_TRUE(box);
+
+    qobject_cast<KWidgetDataBase *>(database())->grabStandardWidgetBoxIcons();
+    EXPECT_EQ(label->icon().cacheKey(), own);
+    EXPECT_EQ(tab->icon().cacheKey(), pluginIcon.cacheKey());
+    // Debian's Designer library carries no widget-box pictures; the box's
+    // answer is taken as it is.
+    EXPECT_EQ(checkBox->icon().isNull(), box->iconForWidget(QStringLiteral("QCheckBox")).isNull());
+    designer.core()->setWidgetBox(nullptr);
+    delete widgetBox;
 }

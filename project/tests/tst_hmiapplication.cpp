@@ -1,5 +1,6 @@
 #include "hmiapplicationinterface.h"
 #include "hmiscreenitem.h"
+#include "imagecollection.h"
 #include "kdatastream.h"
 #include "khost.h"
 #include "messagecapture.h"
@@ -303,6 +304,25 @@ TEST_F(ProjectModel, KeepsTheVncPasswordOutOfLogsStreamsAndProperties)
         EXPECT_NE(model.metaObject()->property(i).read(&model).toString(), secret);
     for (const QByteArray &name : model.dynamicPropertyNames())
         EXPECT_NE(model.property(name).toString(), secret);
+}
+
+TEST_F(ProjectModel, KeepsTheImagePoolAndMakesItCurrentAgain)
+{
+    ImageCollection::drop();
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    ImageCollection::addQPixmap(3, pixmap);
+    KBrush brush;
+    brush.setKColor(KColor(QColor(Qt::blue)));
+    ImageCollection::addKBrush(9, brush);
+    model.dumpImageCollection();
+    ImageCollection::drop();
+    ASSERT_TRUE(ImageCollection::getCollectionPixmap().isEmpty());
+
+    model.resetImageCollection();
+    EXPECT_EQ(ImageCollection::getCollectionPixmap().value(3).toImage().pixel(1, 1), QColor(Qt::red).rgb());
+    EXPECT_EQ(ImageCollection::getCollectionKBrush().value(9), brush);
+    ImageCollection::drop();
 }
 
 #include "tst_hmiapplication.moc"

@@ -1,0 +1,85 @@
+// Opens a screen form in the system's form editor core, without a display,
+// lists the widgets the editor made of it and writes the form back: a way
+// to see what the editor side does with a form.
+//
+//   hmi_designer_formcheck IN.ui [OUT.ui]
+#include "kdesignerintegration.h"
+#include "kdesignersetup.h"
+#include "kformwindowextras.h"
+
+#include <QApplication>
+#include <QDesignerComponents>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDesignerFormWindowManagerInterface>
+#include <QFile>
+#include <QSettings>
+#include <QTextStream>
+
+#include <QtDesigner/private/metadatabase_p.h>
+#include <QtDesigner/private/widgetfactory_p.h>
+
+namespace {
+
+void listWidgets(QTextStream &out, QDesignerFormWindowInterface *form, QWidget *widget, int depth)
+{
+    if (form->isManaged(widget)) {
+        const QString stored = qdesigner_internal::WidgetFactory::classNameOf(form->core(), widget);
+        out << QString(depth * 2, QLatin1Char(' ')) << widget->objectName() << ": " << stored;
+        if (stored != QLatin1String(widget->metaObject()->className()))
+            out << " (made as " << widget->metaObject()->className() << ")";
+        out << '\n';
+        ++depth;
+    }
+    for (QObject *child : widget->children()) {
+        if (auto *childWidget = qobject_cast<QWidget *>(child))
+            listWidgets(out, form, childWidget, depth);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || args.size() > 3) {
+        err << "usage: hmi_designer_formcheck IN.ui [OUT.ui]\n";
+        return 2;
+    }
+    QFile input(args.at(1));
+    if (!input.open(QIODevice::ReadOnly)) {
+        err << "cannot read " << args.at(1) << ": " << input.errorString() << '\n';
+        return 1;
+    }
+
+    QSettings settings;
+    QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
+    KDesignerSetup::install(core, settings);
+    new KDesignerIntegration(core, core);
+    QDesignerFormWindowInterface *form = core->formWindowManager()->createFormWindow(nullptr);
+    QString errorMessage;
+    if (!form->setContents(&input, &errorMessage)) {
+        err << "cannot open the form: " << errorMessage << '\n';
+        return 1;
+    }
+    listWidgets(out, form, form->mainContainer(), 0);
+
+    int status = 0;
+    if (args.size() == 3) {
+        QFile output(args.at(2));
+        if (output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            output.write(KFormWindowExtras::of(form)->contents().toUtf8());
+        } else {
+            err << "cannot write " << args.at(2) << ": " << output.errorString() << '\n';
+            status = 1;
+        }
+    }
+    delete form;
+    delete core;
+    return status;
+}

@@ -620,3 +620,60 @@ TEST(CommunicatorControllerBuild, ObserversAttachedFromAListAreDetachedWithTheir
     QTest::qWait(300);
     EXPECT_EQ(control->values.size(), heard);
 }
+
+// A control on a screen that has just started shows what the device holds in
+// the end, whenever a write lands around the screen change: the new screen's
+// first read, or the write's read back, brings the value also when the write
+// left the device as it was.
+TEST(CommunicatorControllerBuild, WriteAroundAScreenChangeReachesTheNewScreen)
+{
+    enum Moment { BeforeDetach, AfterDetach, AfterAttach, AfterSessionStart };
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    DriverInterface *driver = controller.drivers().at(0);
+    CommunicatorInterface *link = controller.getCommunicatorInterface(2);
+    const QString key = tagCommand(1).stringKey();
+    setDriverValue(driver, "D1", QByteArray(2, 0));
+
+    auto screen = std::make_unique<QObject>();
+    auto *shown = new TagWidget(1, screen.get());
+    controller.attachAllObserverAndCommand(screen.get());
+    controller.startSession();
+    // Writes wait for the station's first answer.
+    ASSERT_TRUE(waitUntil([&] { return shown->lastData(key) == QByteArray(2, 0); }));
+
+    char next = 0;
+    for (bool endingSession : {false, true}) {
+        for (Moment moment : {BeforeDetach, AfterDetach, AfterAttach, AfterSessionStart}) {
+            for (bool changing : {true, false}) {
+                if (changing)
+                    ++next;
+                const QByteArray value(QByteArray(1, next) + QByteArray(1, 0));
+                const auto writeAt = [&](Moment now) {
+                    if (now == moment)
+                        EXPECT_TRUE(link->write(tagCommand(1), value));
+                };
+                auto opened = std::make_unique<QObject>();
+                auto *control = new TagWidget(1, opened.get());
+                writeAt(BeforeDetach);
+                controller.detatchAllObserver(screen.get());
+                if (endingSession)
+                    controller.endSession();
+                writeAt(AfterDetach);
+                controller.attachAllObserverAndCommand(opened.get());
+                writeAt(AfterAttach);
+                controller.startSession();
+                writeAt(AfterSessionStart);
+                EXPECT_TRUE(waitUntil([&] { return control->lastData(key) == value; }, 2000))
+                    << "write at moment " << moment << (endingSession ? " with" : " without")
+                    << " the session's end, " << (changing ? "changing" : "keeping") << " the value: shows "
+                    << control->lastData(key).toHex().constData() << ", the device holds "
+                    << driverValue(driver, "D1").toHex().constData();
+                screen = std::move(opened);
+            }
+        }
+    }
+    controller.detatchAllObserver(screen.get());
+}

@@ -4,6 +4,7 @@
 #include "kgraphicswidgets.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
+#include "listkinds.h"
 #include "shapekinds.h"
 
 void ControlKinds::registerAll()
@@ -17,4 +18,5 @@ void ControlKinds::registerAll()
             KWidgetFactory::registerKind(it.key(), it.value());
     }
     ButtonKinds::registerMissingKinds();
+    ListKinds::registerMissingKinds();
 }

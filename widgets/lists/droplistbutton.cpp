@@ -12,7 +12,7 @@ DropListButton::DropListButton(QWidget *parent)
     : QPushButton(parent)
     , m_list(new ListWidget)
 {
-    m_list->setWindowFlags(Qt::Popup);
+    m_list->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     m_list->hide();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A press on a row lands on the viewport, one outside the popup on the

@@ -537,6 +537,8 @@ void KList::readItems(KDataStream &stream)
     for (int i = 0; i < count && !stream.atEnd(); ++i) {
         QPair<I18nString, int> item;
         stream >> item.first >> item.second;
+        if (stream.status() != QDataStream::Ok)
+            break;
         items << item;
     }
     m_items = items;

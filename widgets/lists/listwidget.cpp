@@ -7,6 +7,7 @@
 #include "touchstyle.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -59,7 +60,9 @@ void ListWidget::setFontColor(const QBrush &brush, int row)
 void ListWidget::addColoredItem(const QString &text)
 {
     auto *row = new QListWidgetItem(text, this);
-    row->setSizeHint(QSize(-1, m_itemHeight));
+    // Rows stretch over the list whatever width their hint has; Qt drops a
+    // hint with a negative width.
+    row->setSizeHint(QSize(0, m_itemHeight));
     if (KList *list = owningList())
         row->setForeground(ThemePaint::qtPen(list, list->currentFontPen(), rect()).brush());
 }
@@ -70,7 +73,7 @@ void ListWidget::setItemHeight(const int &height)
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem *row = item(i);
         if (row->sizeHint().height() != height)
-            row->setSizeHint(QSize(row->sizeHint().width(), height));
+            row->setSizeHint(QSize(qMax(0, row->sizeHint().width()), height));
     }
 }
 
@@ -87,6 +90,19 @@ void ListWidget::setVerticalScrollBarWidth(int width)
         return;
     bar->setBarWidth(width);
     viewport()->update();
+}
+
+void ListWidget::focusInEvent(QFocusEvent *event)
+{
+    // Qt makes the first row current when a list without one takes the
+    // focus; here only the operator or the tag chooses a row.
+    if (currentIndex().isValid()) {
+        QListWidget::focusInEvent(event);
+        return;
+    }
+    const QSignalBlocker blocker(this);
+    QListWidget::focusInEvent(event);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void ListWidget::mousePressEvent(QMouseEvent *event)

@@ -36,6 +36,7 @@ public slots:
     void setVerticalScrollBarWidth(int width);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

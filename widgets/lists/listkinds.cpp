@@ -1,6 +1,7 @@
 #include "listkinds.h"
 
 #include "klist.h"
+#include "krecipeselector.h"
 #include "kwidgetfactory.h"
 #include "widgetclasstable.h"
 
@@ -21,4 +22,5 @@ void registerKind(const char *className)
 void ListKinds::registerMissingKinds()
 {
     registerKind<KList>("KList");
+    registerKind<KRecipeSelector>("KRecipeSelector");
 }

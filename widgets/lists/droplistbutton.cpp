@@ -81,7 +81,10 @@ void DropListButton::paintEvent(QPaintEvent *)
     const QRect textBox = width() >= 31 ? QRect(0, 0, width() - 30, height()) : rect();
     if (KList *list = owningList()) {
         const int row = qMax(0, m_list->currentRow());
-        painter.setPen(ThemePaint::qtPen(list, list->currentFontPen(), rect()));
+        // Text takes the pen's colour whatever its line style is; without
+        // a font pen it is the button's own text colour.
+        const QBrush themed = ThemePaint::qtPen(list, list->currentFontPen(), rect()).brush();
+        painter.setPen(themed.style() == Qt::NoBrush ? QPen(palette().color(QPalette::ButtonText)) : QPen(themed, 1));
         painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignVCenter, list->textAt(row));
     } else {
         painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignVCenter, text());

@@ -179,6 +179,8 @@ void CommunicatorController::attachListOfObjects(const QList<QObject *> &list, b
             continue;
         TagSystem *tags = TagSystem::instance();
         const int linkId = tags ? tags->getCommunicatorID(tag.toInt()) : -1;
+        // Detaching a screen finds each observer's link by this property.
+        object->setProperty("communicatorID", linkId);
         CommunicatorInterface *link = m_communicators.value(linkId);
         if (linkId == -1 || !link) {
             qDebug() << "Invalie communicator ID !";

@@ -238,6 +238,21 @@ TEST(CommunicatorControllerBuild, TwoLinksArePolledThroughTheirPlugins)
     controller.detatchAllObserver(&screen);
 }
 
+TEST(CommunicatorControllerBuild, ListedObserversAreMarkedWithTheirLinkForTheDetach)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    QObject screen;
+    auto *first = new TagWidget(1, &screen);
+    auto *second = new TagWidget(2, &screen);
+    controller.attachListOfObserversAndCommand({first, second}, false);
+    EXPECT_EQ(first->property("communicatorID").toInt(), 2);
+    EXPECT_EQ(second->property("communicatorID").toInt(), 3);
+    controller.detatchAllObserver(&screen);
+}
+
 TEST(CommunicatorControllerBuild, FaultyLinksAreSkippedAlone)
 {
     QJsonObject description = twoLinkProject();

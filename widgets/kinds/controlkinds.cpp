@@ -6,6 +6,7 @@
 #include "kwidgetfactory.h"
 #include "listkinds.h"
 #include "shapekinds.h"
+#include "tracepadkinds.h"
 
 void ControlKinds::registerAll()
 {
@@ -19,4 +20,5 @@ void ControlKinds::registerAll()
     }
     ButtonKinds::registerMissingKinds();
     ListKinds::registerMissingKinds();
+    TracePadKinds::registerMissingKinds();
 }

@@ -1,6 +1,10 @@
 // The trace pad: the working area driven by synthetic strokes and presses,
 // the control's record, its device write and its recipe storage.
+#include "communicatorcontroller.h"
 #include "controllertesting.h"
+#include "driverinterface.h"
+#include "ioaccessorkactionprocessor.h"
+#include "kactionrouter.h"
 #include "fakerecipeservice.h"
 #include "kdatastream.h"
 #include "ktracepad.h"
@@ -8,6 +12,7 @@
 #include "messageboxrecorder.h"
 #include "testhost.h"
 #include "tracegeometry.h"
+#include "waituntil.h"
 #include "workingarea.h"
 #include "writtenactions.h"
 
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -429,4 +435,60 @@ TEST_F(TracePad, RecipesAreAskedOnlyWithAccessAndASuitableGroup)
     answerRecipeDialog(0, 0, false);
     pad.slotSaveData();
     EXPECT_TRUE(recipes.values(1, 0).isEmpty()) << "a cancelled dialog stores nothing";
+}
+
+TEST(TracePadLink, WriteReachesARecordingLinkWordByWord)
+{
+    const QJsonObject words{{"pattern", "D(\\d+)"}, {"type", 2}, {"start", "0"}, {"end", "9999"}, {"group", 1},
+                            {"prefix", "D"}, {"dataSize", 2}, {"blocksize", 125}};
+    const QJsonObject description{
+        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "test_bytemap_drv"},
+                                         {"model", "Byte Map"}, {"interval", 20}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
+        {"tags", QJsonArray{QJsonObject{{"id", 41}, {"name", "TracePadTag"}, {"link", 2}, {"type", 4}, {"address", "D100"}}}},
+        {"dictionaries", QJsonArray{QJsonObject{{"model", "Byte Map"}, {"blockSize", 125}, {"bitBlockSize", 2000},
+                                                {"types", QJsonArray{words}}}}},
+    };
+    ControllerProject project(description);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.setSystemVariable(project.systemVariable());
+    controller.initCommunicationDriver();
+    ASSERT_EQ(controller.drivers().size(), 1);
+    IOAccessorKActionProcessor *processor = IOAccessorKActionProcessor::instance();
+    processor->setCommunicatorInterfaces(controller.getCommunicatorMap());
+    KActionRouter router;
+    router.addProcessor(processor);
+    TestHost host;
+    host.receiver().setGranted(true);
+
+    KTracePad pad;
+    pad.resize(300, 160);
+    pad.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+    QObject::connect(&pad, &KTracePad::KActionSignal, &router, &KActionRouter::processKAction);
+    pad.show();
+    QObject screen;
+    observeTag(controller, screen, 41);  // the link runs while a screen shows its tag
+    DriverInterface *driver = controller.drivers().first();
+    ASSERT_TRUE(waitUntil([&] { return !driverLog(driver).isEmpty(); })) << "the link is up";
+    WorkingArea *area = pad.workingArea();
+    stroke(area, vertical(30, 0, area->height() - 2));
+    pad.slotCreateCurve();
+    QSignalSpy sent(&pad, &KTracePad::KActionSignal);
+    pad.slotWritePLC();
+    ASSERT_GT(sent.count(), 0);
+
+    QList<int> expected;
+    for (const QList<QPoint> *glue : {&area->glueLeft(), &area->glueRight()})
+        for (const QPoint &point : *glue)
+            expected << point.x() << point.y();
+    for (int i = 0; i < expected.size(); ++i) {
+        const QByteArray word(QByteArray(1, char(expected.at(i) & 0xff)) + char(expected.at(i) >> 8));
+        EXPECT_TRUE(waitUntil([&] { return driverValue(driver, QStringLiteral("D%1").arg(100 + i)) == word; }))
+            << "D" << 100 + i;
+    }
+    EXPECT_TRUE(driverValue(driver, QStringLiteral("D%1").arg(100 + expected.size())).isEmpty())
+        << "nothing past the glue data";
+    EXPECT_EQ(driverLog(driver).filter(QRegularExpression("^write ")).size(), expected.size());
+    IOAccessorKActionProcessor::drop();
 }

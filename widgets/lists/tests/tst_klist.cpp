@@ -4,9 +4,12 @@
 #include "droplistbutton.h"
 #include "kdatastream.h"
 #include "klist.h"
+#include "listkinds.h"
 #include "listtesting.h"
 #include "listwidget.h"
+#include "kwidgetfactory.h"
 #include "testhost.h"
+#include "widgetclasstable.h"
 #include "writtenactions.h"
 
 #include <QSignalSpy>
@@ -367,4 +370,17 @@ TEST(ListSettings, TheSettingsStreamKeepsTheItems)
     EXPECT_EQ(copy.text(), QStringList({"A", "B"}));
     EXPECT_EQ(copy.mappingValues(), QStringList({"3", "4"}));
     EXPECT_EQ(copy.listItemHeight(), 44);
+}
+
+TEST(ListKindsTest, FactoryAndFormBuilderCreateTheSelectors)
+{
+    ListKinds::registerMissingKinds();
+    for (const char *className : {"KList", "KRecipeSelector"}) {
+        std::unique_ptr<QWidget> compiled(KWidgetFactory::createWidget(QLatin1String(className)));
+        ASSERT_NE(compiled, nullptr) << className;
+        EXPECT_STREQ(compiled->metaObject()->className(), className);
+        std::unique_ptr<QWidget> fromForm(WidgetClassTable::create(QLatin1String(className), nullptr));
+        ASSERT_NE(fromForm, nullptr) << className;
+        EXPECT_STREQ(fromForm->metaObject()->className(), className);
+    }
 }

@@ -10,9 +10,12 @@
 #include "ktracepad.h"
 #include "loaddatadialog.h"
 #include "messageboxrecorder.h"
+#include "kwidgetfactory.h"
 #include "testhost.h"
 #include "tracegeometry.h"
+#include "tracepadkinds.h"
 #include "waituntil.h"
+#include "widgetclasstable.h"
 #include "workingarea.h"
 #include "writtenactions.h"
 
@@ -491,4 +494,15 @@ TEST(TracePadLink, WriteReachesARecordingLinkWordByWord)
         << "nothing past the glue data";
     EXPECT_EQ(driverLog(driver).filter(QRegularExpression("^write ")).size(), expected.size());
     IOAccessorKActionProcessor::drop();
+}
+
+TEST(TracePadKindsTest, FactoryAndFormBuilderCreateTheTracePad)
+{
+    TracePadKinds::registerMissingKinds();
+    std::unique_ptr<QWidget> compiled(KWidgetFactory::createWidget(QStringLiteral("KTracePad")));
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_STREQ(compiled->metaObject()->className(), "KTracePad");
+    std::unique_ptr<QWidget> fromForm(WidgetClassTable::create(QStringLiteral("KTracePad"), nullptr));
+    ASSERT_NE(fromForm, nullptr);
+    EXPECT_STREQ(fromForm->metaObject()->className(), "KTracePad");
 }

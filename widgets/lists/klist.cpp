@@ -515,12 +515,6 @@ void KList::createRows()
     }
 }
 
-void KList::showItem0OnButton()
-{
-    if (m_dropButton && !m_items.isEmpty())
-        m_dropButton->setText(textAt(0));
-}
-
 void KList::writeItems(KDataStream &stream) const
 {
     const int count = qMin(m_itemCount, m_items.size());
@@ -529,7 +523,7 @@ void KList::writeItems(KDataStream &stream) const
         stream << m_items.at(i).first << m_items.at(i).second;
 }
 
-void KList::readItems(KDataStream &stream)
+QList<QPair<I18nString, int>> KList::readItems(KDataStream &stream)
 {
     int count = 0;
     stream >> count;
@@ -541,11 +535,20 @@ void KList::readItems(KDataStream &stream)
             break;
         items << item;
     }
+    return items;
+}
+
+void KList::setItems(const QList<QPair<I18nString, int>> &items, int count)
+{
+    // A count beyond the items the stream holds comes from a damaged file.
+    setItemCount(qMin(count, items.size()));
     m_items = items;
     if (ListWidget *rows = activeList()) {
         for (int i = 0; i < rows->count(); ++i)
             rows->item(i)->setText(textAt(i));
     }
+    if (m_dropButton && !m_items.isEmpty())
+        m_dropButton->setText(textAt(0));
 }
 
 void KList::compileDataExport(KDataStream &stream)
@@ -588,9 +591,7 @@ void KList::initWidget(KDataStream &stream)
     if (m_dropButton)
         m_dropButton->setDropDown(type == DropDown);
     m_mappingType = record.mappingType == Bitwise ? Bitwise : Numeric;
-    setItemCount(record.itemCount);
-    readItems(stream);
-    showItem0OnButton();
+    setItems(readItems(stream), record.itemCount);
 
     setSelectedProperties(QSize(record.width, record.height), 0, false);
     m_initialised = true;
@@ -621,19 +622,23 @@ void KList::widgetStreamExport(KDataStream &stream)
 void KList::widgetStreamImport(KDataStream &stream)
 {
     KControlBaseObject::widgetStreamImport(stream);
-    int count = 0;
-    stream >> count;
-    setItemCount(count);
-    for (int i = 0; i < count && i < m_items.size() && !stream.atEnd(); ++i) {
-        if (stream.KVersion() < 5) {
+    if (stream.KVersion() < 5) {
+        // Older settings keep one text per item, for the current language.
+        int count = 0;
+        stream >> count;
+        QList<QPair<I18nString, int>> items;
+        for (int i = 0; i < count && !stream.atEnd(); ++i) {
             QString text;
-            stream >> text >> m_items[i].second;
-            setText(text, i);
-        } else {
-            stream >> m_items[i].first >> m_items[i].second;
+            QPair<I18nString, int> item;
+            stream >> text >> item.second;
+            item.first.setString(currentLanguage(), text);
+            items << item;
         }
+        setItems(items, items.size());
+    } else {
+        const QList<QPair<I18nString, int>> items = readItems(stream);
+        setItems(items, items.size());
     }
-    showItem0OnButton();
     QSize selectedSize;
     int dropOffset = 0;
     stream >> selectedSize >> dropOffset;

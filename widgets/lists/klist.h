@@ -143,8 +143,9 @@ private:
     // The bytes of `value` in the width of the tag's data type.
     QByteArray valueBytes(int value) const;
     void writeItems(KDataStream &stream) const;
-    void readItems(KDataStream &stream);
-    void showItem0OnButton();
+    static QList<QPair<I18nString, int>> readItems(KDataStream &stream);
+    // Takes `items` with `count` of them shown (never more than there are).
+    void setItems(const QList<QPair<I18nString, int>> &items, int count);
 
     QList<QPair<I18nString, int>> m_items;
     int m_itemCount = 0;

@@ -28,7 +28,7 @@ QSpinBox *steppedSpinBox(QVBoxLayout *panel, const QString &prefix, int value)
 {
     auto *box = new QSpinBox;
     box->setPrefix(prefix);
-    box->setRange(3, 30);
+    box->setRange(WorkingArea::MinimumSize, WorkingArea::MaximumSize);
     box->setSingleStep(1);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setValue(value);

@@ -25,8 +25,9 @@ void WorkingArea::restoreSettings(bool showFillPointMarker, bool showRawData, in
 {
     m_showFillPointMarker = showFillPointMarker;
     m_showRawData = showRawData;
-    m_indentSize = indentSize;
-    m_regionSize = regionSize;
+    // Stored values outside what the panel offers come from a damaged file.
+    m_indentSize = qBound(MinimumSize, indentSize, MaximumSize);
+    m_regionSize = qBound(MinimumSize, regionSize, MaximumSize);
 }
 
 void WorkingArea::initRegion()

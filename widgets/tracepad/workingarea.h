@@ -17,6 +17,9 @@ class WorkingArea : public QWidget
 public:
     // Band indices of the left half carry this offset.
     static constexpr int LeftOffset = 10000;
+    // The range of the indent and of the band height, pixels.
+    static constexpr int MinimumSize = 3;
+    static constexpr int MaximumSize = 30;
 
     // `owner` is the trace pad that holds the area.
     explicit WorkingArea(QWidget *owner);

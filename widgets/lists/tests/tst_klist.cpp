@@ -110,9 +110,27 @@ TEST(ListRecord, AShortStreamEndsTheItemList)
     KList list;
     KDataStream in(bytes);
     list.initWidget(in);
-    EXPECT_EQ(list.itemCount(), 2);
+    EXPECT_EQ(list.itemCount(), 1) << "item B was not read whole";
     EXPECT_EQ(list.textAt(0), "A");
-    EXPECT_EQ(list.textAt(1), "") << "item B was not read whole";
+}
+
+TEST(ListRecord, ADamagedItemCountShowsOnlyTheItemsThereAre)
+{
+    KList built;
+    fill(built, {"A", "B"}, {1, 2});
+    QByteArray bytes;
+    {
+        KDataStream out(&bytes, KDataStream::Write);
+        built.compileDataExport(out);
+    }
+    const int huge = 1 << 30;
+    bytes.replace(4 + 12, 4, QByteArray(reinterpret_cast<const char *>(&huge), 4));
+    KList list;
+    KDataStream in(bytes);
+    list.initWidget(in);
+    EXPECT_EQ(list.itemCount(), 2);
+    EXPECT_EQ(list.activeList()->count(), 2);
+    EXPECT_EQ(list.text(), QStringList({"A", "B"}));
 }
 
 TEST(ListItems, ItemCountRemovesAndAppendsItemsAndRows)

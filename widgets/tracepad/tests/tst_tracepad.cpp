@@ -237,6 +237,21 @@ TEST(TracePadRecord, TheRecordCarriesTheAreaSettings)
     EXPECT_TRUE(pad.workingArea()->showFillPointMarker());
     EXPECT_EQ(pad.workingArea()->indentSize(), 7);
     EXPECT_EQ(pad.workingArea()->regionSize(), 20);
+
+    // Sizes beyond what the panel offers come from a damaged file.
+    armKTracePadData damaged;
+    damaged.indentSize = 1 << 30;
+    damaged.regionSize = -4;
+    const QByteArray record = recordBytes(damaged);
+    QByteArray damagedBytes;
+    {
+        KDataStream out(&damagedBytes, KDataStream::Write);
+        out.stream()->writeRawData(record.constData(), record.size());
+    }
+    KDataStream damagedIn(damagedBytes);
+    pad.initWidget(damagedIn);
+    EXPECT_EQ(pad.workingArea()->indentSize(), 30);
+    EXPECT_EQ(pad.workingArea()->regionSize(), 3);
 }
 
 namespace {

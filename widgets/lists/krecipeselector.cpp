@@ -54,9 +54,9 @@ KRecipeSelector::KRecipeSelector(QWidget *parent)
 {
     m_form->setSpacing(2);
     m_form->setContentsMargins(6, 6, 6, 6);
-    connect(m_groupBox, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+    connect(m_groupBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &KRecipeSelector::rcpGrpSelectorChangeSlot, Qt::UniqueConnection);
-    connect(m_recipeBox, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+    connect(m_recipeBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &KRecipeSelector::rcpSelectorChangeSlot, Qt::UniqueConnection);
     m_groupText->setReadOnly(true);
     m_groupText->setMinimumHeight(BoxMinimumHeight);

@@ -365,8 +365,9 @@ TEST_F(ListSelector, TheCompileCheckWarnsOfTooManyBitsForTheTag)
         QStringList errors;
         QStringList warnings;
         EXPECT_EQ(list.runCompile(errors, warnings), c.passes) << c.tag << " " << c.items;
-        if (!c.passes)
+        if (!c.passes) {
             EXPECT_EQ(warnings, QStringList{"Tag type int(8) but there are 10 items for Bitwise"});
+        }
         EXPECT_TRUE(errors.isEmpty());
     }
 }

@@ -104,11 +104,13 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
 
     const auto tags = project.rows("select id,data_type,scan_time,connector_id,address,scale,addition,access,name"
                                    " from custom_tag_table order by id");
-    ASSERT_EQ(tags.size(), 8);
+    ASSERT_EQ(tags.size(), 9);
     EXPECT_EQ(tags[3][4].toString(), "HR20");
     EXPECT_EQ(tags[3][5].toInt(), 10);
     EXPECT_EQ(tags[4][4].toString(), "2-HR2");
     EXPECT_EQ(tags[7][8].toString(), "im_nv");
+    EXPECT_EQ(tags[8][8].toString(), "TracePadTag");
+    EXPECT_EQ(tags[8][0].toInt(), 41);
     EXPECT_EQ(tags[0][2].toInt(), 1);
     EXPECT_EQ(tags[0][7].toInt(), 1);
 }

@@ -10,6 +10,9 @@
 #include "lampkinds.h"
 #include "shapekinds.h"
 #include "symbolkinds.h"
+#include "listkinds.h"
+#include "shapekinds.h"
+#include "tracepadkinds.h"
 
 void ControlKinds::registerAll()
 {
@@ -29,4 +32,6 @@ void ControlKinds::registerAll()
     KeyboardKeyKinds::registerMissingKinds();
     LampKinds::registerMissingKinds();
     ContainerKinds::registerFormClasses();
+    ListKinds::registerMissingKinds();
+    TracePadKinds::registerMissingKinds();
 }

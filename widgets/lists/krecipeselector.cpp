@@ -1,0 +1,387 @@
+#include "krecipeselector.h"
+
+#include "abstracti18nengine.h"
+#include "abstractservicefactory.h"
+#include "buttonbuzzer.h"
+#include "heightdelegate.h"
+#include "kactionioaccessparameterhelper.h"
+#include "kcompileddata.h"
+#include "kdatastream.h"
+#include "khost.h"
+#include "kpanelruntime.h"
+#include "recipeserviceinterfaceforwidget.h"
+#include "scrollbar.h"
+#include "tagsystem.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int BoxMinimumHeight = 41;
+
+// A combo box whose popup rows are tall and whose popup scroll bar is wide.
+ScrollBar *touchBox(QComboBox *box, int barWidth)
+{
+    box->setMinimumHeight(BoxMinimumHeight);
+    auto *bar = new ScrollBar;
+    bar->setBarWidth(barWidth);
+    box->view()->setVerticalScrollBar(bar);
+    box->setItemDelegate(new HeightDelegate(box));
+    return bar;
+}
+
+} // namespace
+
+KRecipeSelector::KRecipeSelector(QWidget *parent)
+    : KControlBaseObject(parent)
+    , m_form(new QFormLayout(this))
+    , m_groupBox(new QComboBox(this))
+    , m_recipeBox(new QComboBox(this))
+    , m_groupText(new QLineEdit(this))
+    , m_groupLabel(new QLabel(tr("Recipe Group"), this))
+    , m_groupTextLabel(new QLabel(tr("Recipe Group"), this))
+    , m_recipeLabel(new QLabel(tr("Recipe Name"), this))
+{
+    m_form->setSpacing(2);
+    m_form->setContentsMargins(6, 6, 6, 6);
+    connect(m_groupBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &KRecipeSelector::rcpGrpSelectorChangeSlot, Qt::UniqueConnection);
+    connect(m_recipeBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &KRecipeSelector::rcpSelectorChangeSlot, Qt::UniqueConnection);
+    m_groupText->setReadOnly(true);
+    m_groupText->setMinimumHeight(BoxMinimumHeight);
+    m_form->addRow(m_groupLabel, m_groupBox);
+    m_form->addRow(m_groupTextLabel, m_groupText);
+    m_form->addRow(m_recipeLabel, m_recipeBox);
+    m_groupBar = touchBox(m_groupBox, m_scrollBarWidth);
+    m_recipeBar = touchBox(m_recipeBox, m_scrollBarWidth);
+
+    if (isPanelRuntime()) {
+        for (QWidget *input : {static_cast<QWidget *>(m_groupBox), static_cast<QWidget *>(m_recipeBox),
+                               static_cast<QWidget *>(m_groupText)})
+            input->installEventFilter(this);
+    } else {
+        setRecipeServiceInZQEditor();
+    }
+}
+
+KRecipeSelector::~KRecipeSelector() = default;
+
+void KRecipeSelector::setShowRcpGrpNameReadOnly(bool readOnly)
+{
+    m_groupReadOnly = readOnly;
+    showGroupReadOnly(readOnly);
+}
+
+void KRecipeSelector::showGroupReadOnly(bool readOnly)
+{
+    m_groupBox->setVisible(!readOnly);
+    m_groupLabel->setVisible(!readOnly);
+    m_groupText->setVisible(readOnly);
+    m_groupTextLabel->setVisible(readOnly);
+}
+
+void KRecipeSelector::setScrollBarWidth(int width)
+{
+    m_scrollBarWidth = width;
+    m_groupBar->setBarWidth(width);
+    m_recipeBar->setBarWidth(width);
+}
+
+RecipeServiceInterfaceForWidget *KRecipeSelector::service() const
+{
+    // A service object that has gone reads as none.
+    return m_serviceObject.isNull() && m_serviceIsObject ? nullptr : m_service;
+}
+
+void KRecipeSelector::setRecipeService(QObject *service, bool emitLater)
+{
+    m_serviceObject = service;
+    m_serviceIsObject = true;
+    m_service = qobject_cast<RecipeServiceInterfaceForWidget *>(service);
+    createRecipeSelectorWidget(false);
+    if (emitLater)
+        QTimer::singleShot(200, this, &KRecipeSelector::emitSetRcpGrpID_RcpID_Change);
+}
+
+void KRecipeSelector::setRecipeServiceInZQEditor()
+{
+    AbstractServiceFactory *services = AbstractServiceFactory::instance();
+    RecipeServiceInterfaceForWidget *service = services ? services->recipeServiceInterfaceForWidget() : nullptr;
+    if (!service)
+        return;
+    m_service = service;
+    m_serviceIsObject = false;
+    createRecipeSelectorWidget(false);
+}
+
+void KRecipeSelector::refreshGroups()
+{
+    m_groupIds = service()->getRecipeGroupIDList();
+    m_groupNames = service()->getRecipeGroupDisplayNameMapDataCache(m_localIndex);
+    if (m_groupId == -1 && !m_groupIds.isEmpty())
+        m_groupId = m_groupIds.first();
+}
+
+void KRecipeSelector::refreshRecipes()
+{
+    m_recipeNames = service()->getRecipeItemListDataCache(m_localIndex, m_groupId);
+    m_recipeIds = service()->getRecipeItemIDList(m_groupId);
+}
+
+void KRecipeSelector::createRecipeSelectorWidget(bool emitChange)
+{
+    if (!service())
+        return;
+    refreshGroups();
+    if (m_groupIds.isEmpty())
+        return;
+    showGroupReadOnly(m_groupReadOnly);
+    if (m_groupReadOnly) {
+        m_groupText->setText(m_groupNames.value(m_groupId));
+    } else {
+        const QSignalBlocker blocker(m_groupBox);
+        m_groupBox->clear();
+        for (const int id : qAsConst(m_groupIds))
+            m_groupBox->addItem(m_groupNames.value(id), id);
+        const int position = m_groupBox->findData(m_groupId, GroupIdRole);
+        if (position >= 0)
+            m_groupBox->setCurrentIndex(position);
+        m_groupId = m_groupBox->currentData(GroupIdRole).toInt();
+    }
+    refreshRecipes();
+    createRcpItemCombobox(emitChange, -1);
+}
+
+void KRecipeSelector::createRcpItemCombobox(bool emitChange, int row)
+{
+    if (row == -1)
+        row = qMax(0, getRcpRowID());
+    const bool moved = row >= m_recipeNames.size();
+    {
+        const QSignalBlocker blocker(m_recipeBox);
+        m_recipeBox->clear();
+        QList<int> order;
+        for (int i = 0; i < m_recipeNames.size(); ++i)
+            order << i;
+        if (m_sortNames) {
+            std::stable_sort(order.begin(), order.end(),
+                             [this](int a, int b) { return m_recipeNames.at(a) < m_recipeNames.at(b); });
+        }
+        for (const int i : qAsConst(order)) {
+            if (!m_recipeNames.at(i).contains(m_filter))
+                continue;
+            m_recipeBox->addItem(m_recipeNames.at(i));
+            const int entry = m_recipeBox->count() - 1;
+            m_recipeBox->setItemData(entry, m_recipeIds.value(i, -1), RecipeIdRole);
+            m_recipeBox->setItemData(entry, i, RecipeRowRole);
+        }
+        row = qMin(row, m_recipeNames.size() - 1);
+        if (isPanelRuntime())
+            setRcpRowID(row);
+        else
+            m_recipeBox->setCurrentIndex(m_recipeBox->count() > 0 ? 0 : -1);
+    }
+    if (emitChange)
+        emitSetRcpGrpID_RcpID_Change();
+    if (isPanelRuntime() && (moved || !m_filter.isEmpty()))
+        writeTag(RecipeIndex, getRcpRowID());
+}
+
+int KRecipeSelector::getRcpRowID() const
+{
+    return m_recipeBox->currentIndex() < 0 ? -1 : m_recipeBox->currentData(RecipeRowRole).toInt();
+}
+
+void KRecipeSelector::setRcpRowID(int row)
+{
+    const int entry = m_recipeBox->findData(row, RecipeRowRole);
+    m_recipeBox->setCurrentIndex(entry >= 0 ? entry : (m_recipeBox->count() > 0 ? 0 : -1));
+}
+
+void KRecipeSelector::emitSetRcpGrpID_RcpID_Change()
+{
+    const int recipeId = m_recipeBox->currentIndex() < 0 ? -1 : m_recipeBox->currentData(RecipeIdRole).toInt();
+    emit setRcpGrpID_RcpID_Change(m_groupId, recipeId);
+}
+
+void KRecipeSelector::rcpGrpSelectorChangeSlot()
+{
+    writeTag(GroupIndex, m_groupBox->currentIndex());
+    triggerNotifyTag();
+    const int row = getRcpRowID();
+    m_groupId = m_groupBox->currentData(GroupIdRole).toInt();
+    if (!service())
+        return;
+    refreshRecipes();
+    createRcpItemCombobox(true, row);
+}
+
+void KRecipeSelector::rcpSelectorChangeSlot()
+{
+    writeTag(RecipeIndex, getRcpRowID());
+    triggerNotifyTag();
+    emitSetRcpGrpID_RcpID_Change();
+}
+
+QMap<QString, QString> KRecipeSelector::getTextFontData()
+{
+    if (!service())
+        return {};
+    const QMap<QString, QString> fonts =
+        service()->outputfontMap(AbstractI18NEngine::getInstance()->supportLocaleCount(), font());
+    qDebug() << fonts;
+    return fonts;
+}
+
+TagSystem *KRecipeSelector::tagSystem()
+{
+    if (!m_tagSystem) {
+        const QString project = m_projectKey.isEmpty() ? KHost::currentProject() : m_projectKey;
+        if (!project.isEmpty())
+            m_tagSystem = TagSystem::instance(project);
+    }
+    return m_tagSystem;
+}
+
+void KRecipeSelector::bindTag(WrittenTag &tag, int id)
+{
+    tag.id = id;
+    tag.command = CommunicatorCommand::defaultCommand();
+    bool ok = false;
+    TagSystem *tags = tagSystem();
+    const CommunicatorCommand command = tags ? tags->getCommunicatorCommandByIndex(id, ok) : CommunicatorCommand();
+    if (ok)
+        tag.command = command;
+}
+
+void KRecipeSelector::setRecipeGroupIndexTag(int id)
+{
+    bindTag(m_groupIndexTag, id);
+}
+
+void KRecipeSelector::setRecipeIndexTag(int id)
+{
+    bindTag(m_recipeIndexTag, id);
+}
+
+void KRecipeSelector::setNotifyTag(int id)
+{
+    bindTag(m_notifyTag, id);
+}
+
+void KRecipeSelector::writeValue(WrittenTag &tag, int value)
+{
+    TagSystem *tags = tagSystem();
+    if (tag.id < 0 || TagSystem::isNotNormalTag(tag.id) || !tags)
+        return;
+    const int linkId = tags->getCommunicatorID(tag.id);
+    if (linkId == -1)
+        return;
+    QByteArray bytes;
+    tags->var2ByteArray(tag.id, QVariant(value), bytes);
+    if (bytes.isEmpty())
+        return;
+    emit KActionSignal(KActionIOAccessParameterHelper::packWriteDataKActionMap(&tag.command, bytes, linkId));
+}
+
+void KRecipeSelector::writeTag(IndexTag kind, int value)
+{
+    if (m_skipNextWrite) {
+        m_skipNextWrite = false;
+        return;
+    }
+    writeValue(kind == GroupIndex ? m_groupIndexTag : m_recipeIndexTag, value);
+}
+
+void KRecipeSelector::triggerNotifyTag()
+{
+    if (m_useNotifyTag)
+        writeValue(m_notifyTag, 1);
+}
+
+bool KRecipeSelector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() > QEvent::Wheel)
+        return KControlBaseObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        ButtonBuzzer::keyBeep();
+        return !askSecurityPass();
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        return !askSecurityPass();
+    default:
+        return false;
+    }
+}
+
+QList<int> KRecipeSelector::getTags()
+{
+    return {getActivationTag(), m_groupIndexTag.id, m_recipeIndexTag.id, m_notifyTag.id};
+}
+
+void KRecipeSelector::setTags(QList<int> &ids)
+{
+    if (ids.size() != 4)
+        return;
+    setActivationTag(ids.at(0));
+    m_groupIndexTag.id = ids.at(1);
+    m_recipeIndexTag.id = ids.at(2);
+    m_notifyTag.id = ids.at(3);
+}
+
+QList<int> KRecipeSelector::getUsedTagId(int kind)
+{
+    QList<int> used;
+    if (kind == 2) {
+        for (const int id : {m_groupIndexTag.id, m_recipeIndexTag.id, m_notifyTag.id}) {
+            if (id != -1)
+                used << id;
+        }
+    } else if (kind == 3 && getActivationTag() != -1) {
+        used << getActivationTag();
+    }
+    return used;
+}
+
+void KRecipeSelector::compileDataExport(KDataStream &stream)
+{
+    armKControlBaseObject common;
+    KControlBaseObject::compileDataExport(KCompiledData::getInstance(), &common);
+    const QByteArray bytes = recordBytes(common);
+    stream.stream()->writeRawData(bytes.constData(), bytes.size());
+    stream << m_groupId << m_groupReadOnly << m_groupIndexTag.id << m_recipeIndexTag.id << m_notifyTag.id
+           << m_useNotifyTag << m_scrollBarWidth << m_sortNames;
+}
+
+void KRecipeSelector::initWidget(KDataStream &stream)
+{
+    QByteArray bytes(int(sizeof(armKControlBaseObject)), '\0');
+    bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
+    armKControlBaseObject common = recordFromBytes<armKControlBaseObject>(bytes);
+    KControlBaseObject::initWidget(KCompiledData::getInstance(), &common);
+    int groupIndexTag = -1;
+    int recipeIndexTag = -1;
+    int notifyTag = -1;
+    int scrollBarWidth = m_scrollBarWidth;
+    stream >> m_groupId >> m_groupReadOnly >> groupIndexTag >> recipeIndexTag >> notifyTag >> m_useNotifyTag
+        >> scrollBarWidth >> m_sortNames;
+    setRecipeGroupIndexTag(groupIndexTag);
+    setRecipeIndexTag(recipeIndexTag);
+    setNotifyTag(notifyTag);
+    setScrollBarWidth(scrollBarWidth);
+    showGroupReadOnly(m_groupReadOnly);
+}

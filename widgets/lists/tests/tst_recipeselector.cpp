@@ -1,0 +1,219 @@
+// The recipe selector: its record, the group and recipe choice, the index
+// and notify tags it writes and the signal that names the current recipe.
+#include "controllertesting.h"
+#include "fakerecipeservice.h"
+#include "kdatastream.h"
+#include "krecipeselector.h"
+#include "listtesting.h"
+#include "scrollbar.h"
+#include "testhost.h"
+#include "writtenactions.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ListTesting;
+
+namespace {
+
+// Marks the process as the panel runtime while it lives.
+class PanelRuntime
+{
+public:
+    PanelRuntime() { qApp->setProperty("wxr_env", 1); }
+    ~PanelRuntime() { qApp->setProperty("wxr_env", QVariant()); }
+};
+
+class RecipeSelector : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        recipes.addGroup(7, "Bread", {"White", "Rye", "Spelt"});
+        recipes.addGroup(9, "Cake", {"Plain", "Lemon"});
+        recipes.addGroup(12, "Buns", {"Small", "Medium", "Large", "Huge"});
+        selector.setShowRcpGrpNameReadOnly(false);
+        selector.setProperty("tagID", WordTag);
+        selector.setProperty("tag2ID", DWordTag);
+        selector.setProperty("notifyTag", BitTag);
+        selector.setProperty("useNotifyTag", true);
+        selector.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
+        host.receiver().setGranted(true);
+    }
+
+    ControllerProject project{projectDescription(), {}};
+    TestHost host;
+    PanelRuntime runtime;
+    FakeRecipeService recipes;
+    KRecipeSelector selector;
+};
+
+} // namespace
+
+TEST_F(RecipeSelector, AttachingTheServiceFillsTheBoxesWithoutWriting)
+{
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    selector.setRecipeService(&recipes, false);
+    EXPECT_EQ(selector.getRecipeGroupID(), 7) << "the first group";
+    ASSERT_EQ(selector.groupBox()->count(), 3);
+    EXPECT_EQ(selector.groupBox()->itemText(2), "Buns");
+    EXPECT_EQ(selector.groupBox()->itemData(2, KRecipeSelector::GroupIdRole).toInt(), 12);
+    ASSERT_EQ(selector.recipeBox()->count(), 3);
+    EXPECT_EQ(selector.recipeBox()->itemData(1, KRecipeSelector::RecipeIdRole).toInt(), 701);
+    EXPECT_EQ(selector.getRcpRowID(), 0);
+    EXPECT_EQ(writes.count(), 0);
+}
+
+TEST_F(RecipeSelector, ANewGroupWritesItsPositionAndKeepsTheRecipeRow)
+{
+    selector.setRecipeService(&recipes, false);
+    selector.recipeBox()->setCurrentIndex(1);
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    QSignalSpy changes(&selector, &KRecipeSelector::setRcpGrpID_RcpID_Change);
+    selector.groupBox()->setCurrentIndex(2);
+
+    const QList<WrittenActions::Write> written = WrittenActions::writes(writes);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written.at(0).command.address, tagCommand(WordTag).address);
+    EXPECT_EQ(written.at(0).bytes.toHex(' '), "02 00") << "the position of group 12, not its id";
+    EXPECT_EQ(written.at(1).command.address, tagCommand(BitTag).address);
+    EXPECT_EQ(written.at(1).bytes.toHex(' '), "01") << "the notify tag";
+    EXPECT_EQ(selector.getRecipeGroupID(), 12);
+    EXPECT_EQ(selector.recipeBox()->itemText(0), "Small");
+    EXPECT_EQ(selector.getRcpRowID(), 1);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0), QList<QVariant>({12, 1201}));
+}
+
+TEST_F(RecipeSelector, AGroupWithFewerRecipesMakesItsLastCurrentAndWritesIt)
+{
+    selector.setRecipeService(&recipes, false);
+    selector.recipeBox()->setCurrentIndex(2);
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    selector.groupBox()->setCurrentIndex(1);
+    EXPECT_EQ(selector.getRcpRowID(), 1);
+    EXPECT_EQ(WrittenActions::writtenBytes(writes), QStringList({"01 00", "01", "01 00 00 00"}))
+        << "group position, notify, then the moved recipe row";
+}
+
+TEST_F(RecipeSelector, AChosenRecipeWritesItsRowAndNamesItself)
+{
+    selector.setSortRecipeName(true);
+    selector.setRecipeService(&recipes, false);
+    EXPECT_EQ(selector.recipeBox()->itemText(0), "Rye") << "sorted by name";
+    EXPECT_EQ(selector.recipeBox()->currentText(), "White") << "row 0 of the group";
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    QSignalSpy changes(&selector, &KRecipeSelector::setRcpGrpID_RcpID_Change);
+    selector.recipeBox()->setCurrentIndex(0);  // "Rye", row 1
+    EXPECT_EQ(WrittenActions::writtenBytes(writes), QStringList({"01 00 00 00", "01"}));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0), QList<QVariant>({7, 701}));
+}
+
+TEST_F(RecipeSelector, WithoutUseTheNotifyTagStaysUnwritten)
+{
+    selector.setProperty("useNotifyTag", false);
+    selector.setRecipeService(&recipes, false);
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    selector.recipeBox()->setCurrentIndex(1);
+    EXPECT_EQ(WrittenActions::writtenBytes(writes), QStringList({"01 00 00 00"}));
+}
+
+TEST_F(RecipeSelector, TheChoiceIsAnnouncedLaterWhenAsked)
+{
+    QSignalSpy changes(&selector, &KRecipeSelector::setRcpGrpID_RcpID_Change);
+    selector.setRecipeService(&recipes, true);
+    EXPECT_EQ(changes.count(), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(changes.count(), 0) << "not before 200 ms";
+    ASSERT_TRUE(changes.wait(1000));
+    EXPECT_EQ(changes.at(0), QList<QVariant>({7, 700}));
+
+    FakeRecipeService empty;
+    empty.addGroup(3, "Empty", {});
+    KRecipeSelector other;
+    QSignalSpy none(&other, &KRecipeSelector::setRcpGrpID_RcpID_Change);
+    other.setRecipeService(&empty, true);
+    ASSERT_TRUE(none.wait(1000));
+    EXPECT_EQ(none.at(0), QList<QVariant>({3, -1}));
+}
+
+TEST_F(RecipeSelector, APressIsRefusedWithoutAccess)
+{
+    host.receiver().setGranted(false);
+    selector.setRecipeService(&recipes, false);
+    selector.show();
+    QTest::mouseClick(selector.groupBox(), Qt::LeftButton);
+    EXPECT_EQ(host.receiver().securityQueries(), 1);
+    EXPECT_FALSE(selector.groupBox()->view()->isVisible()) << "the popup did not open";
+
+    KRecipeSelector unconnected;  // no security gate: no access
+    unconnected.setRecipeService(&recipes, false);
+    unconnected.show();
+    QTest::mouseClick(unconnected.recipeBox(), Qt::LeftButton);
+    EXPECT_FALSE(unconnected.recipeBox()->view()->isVisible());
+}
+
+TEST_F(RecipeSelector, AServiceThatGoesLeavesTheSelectorAlone)
+{
+    {
+        FakeRecipeService passing;
+        passing.addGroup(1, "One", {"a"});
+        selector.setRecipeService(&passing, false);
+    }
+    selector.createRecipeSelectorWidget(true);
+    EXPECT_EQ(selector.getTextFontData(), (QMap<QString, QString>()));
+}
+
+TEST(RecipeSelectorRecord, TheRecordSetsTheGroupViewAndTheScrollBars)
+{
+    KRecipeSelector built;
+    built.setGeometry(1, 2, 300, 160);
+    built.setRecipeGroupID(9);
+    built.setShowRcpGrpNameReadOnly(true);
+    built.setScrollBarWidth(60);
+    built.setSortRecipeName(true);
+    QByteArray bytes;
+    {
+        KDataStream out(&bytes, KDataStream::Write);
+        built.compileDataExport(out);
+    }
+    EXPECT_EQ(bytes.size(), 4 + 104 + 4 + 1 + 4 * 3 + 1 + 4 + 1);
+
+    QWidget screen;
+    auto *selector = new KRecipeSelector(&screen);
+    KDataStream in(bytes);
+    selector->initWidget(in);
+    EXPECT_EQ(selector->geometry(), QRect(1, 2, 300, 160));
+    EXPECT_EQ(selector->getRecipeGroupID(), 9);
+    EXPECT_TRUE(selector->sortRecipeName());
+    EXPECT_EQ(selector->groupScrollBar()->barWidth(), 60);
+    EXPECT_EQ(selector->recipeScrollBar()->barWidth(), 60);
+    screen.show();
+    EXPECT_FALSE(selector->groupBox()->isVisible());
+    EXPECT_TRUE(selector->groupText()->isVisible());
+
+    FakeRecipeService recipes;
+    recipes.addGroup(7, "Bread", {"White"});
+    recipes.addGroup(9, "Cake", {"Plain"});
+    selector->setRecipeService(&recipes, false);
+    EXPECT_EQ(selector->groupText()->text(), "Cake");
+}
+
+TEST(RecipeSelectorEditor, TheEditorPreviewTakesTheRegisteredService)
+{
+    FakeRecipeService recipes;
+    recipes.addGroup(4, "Paint", {"Red", "Blue"});
+    FakeServiceFactory services(&recipes);
+    KRecipeSelector selector;  // outside the panel runtime
+    EXPECT_EQ(selector.getRecipeGroupID(), 4);
+    EXPECT_EQ(selector.recipeBox()->count(), 2);
+    EXPECT_EQ(selector.getTextFontData().value("family"), selector.font().family());
+}

@@ -98,4 +98,11 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
 void PanelDisplay::detach(const ScreenController::Screen &screen)
 {
     m_links->detatchAllObserver(screen.widget);
+    // Detaching leaves the screen's commands in the links' poll lists; a main
+    // screen going (its sub-screens went first) ends the session, so that the
+    // next screen polls only what it shows.
+    if (!screen.subScreen) {
+        m_links->endSession();
+        emit sessionEnded();
+    }
 }

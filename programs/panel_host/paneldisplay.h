@@ -42,6 +42,9 @@ public:
 
 signals:
     void message(const QString &text);
+    // A main screen went and took the links' screen session with it: what
+    // must stay polled across screens is attached again now.
+    void sessionEnded();
 
 private:
     void attach(const ScreenController::Screen &screen);

@@ -188,25 +188,30 @@ void PanelHost::reportLinks()
     }
 }
 
-// The host shows no screens; the one screen it keeps open holds the
-// watched tags and the debug backup tag, so that the links read them.
+// The host's own observers (the watched tags and the debug backup tag) act
+// as a screen that is always open, so that the links read them.
 void PanelHost::attachObservers()
+{
+    for (TagWatcher *watcher : qAsConst(m_watchers)) {
+        const int linkId = m_tags->getCommunicatorID(watcher->tagId());
+        if (!m_controller->getCommunicatorInterface(linkId)) {
+            message(QStringLiteral("not watching %1: its link %2 is not running").arg(watcher->name()).arg(linkId));
+            continue;
+        }
+        m_attachedWatchers.append(watcher);
+    }
+    reattachObservers();
+}
+
+void PanelHost::reattachObservers()
 {
     DebugService *debug = ServiceFactory::instance()->debugService();
     if (debug->isLogging()) {
         if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(debug->linkId()))
             link->attachObserverAndCommand(debug);
     }
-    for (TagWatcher *watcher : qAsConst(m_watchers)) {
-        const int linkId = m_tags->getCommunicatorID(watcher->tagId());
-        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
-        if (!link) {
-            message(QStringLiteral("not watching %1: its link %2 is not running").arg(watcher->name()).arg(linkId));
-            continue;
-        }
-        link->attachObserverAndCommand(watcher);
-        m_attachedWatchers.append(watcher);
-    }
+    for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
+        m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
 }
 
 void PanelHost::connectActionProcessors()
@@ -225,6 +230,7 @@ bool PanelHost::startDisplay()
     ControlKinds::registerAll();
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
+    connect(m_display.get(), &PanelDisplay::sessionEnded, this, &PanelHost::reattachObservers);
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));

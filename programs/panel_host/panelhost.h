@@ -77,6 +77,7 @@ private:
     void quietRuntimeMessages();
     void reportLinks();
     void attachObservers();
+    void reattachObservers();
     void scheduleWrites();
     void writeWhenEveryWatchedTagHasAValue();
     void writeTags();

@@ -162,6 +162,7 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     palette.setColor(QPalette::Window, record.background);
     widget->setPalette(palette);
     screen.id = id;
+    screen.subScreen = subScreen;
     screen.widget = widget;
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))

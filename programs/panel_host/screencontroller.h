@@ -25,6 +25,7 @@ public:
     struct Screen
     {
         int id = 0;
+        bool subScreen = false;
         QPointer<QWidget> widget;
         QMap<QString, QObject *> objects;
         KWidgetExtraSetting extra;

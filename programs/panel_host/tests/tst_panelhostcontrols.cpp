@@ -7,11 +7,14 @@
 #include "hostrun.h"
 #include "kcommandbutton.h"
 #include "klist.h"
+#include "communicator.h"
+#include "communicatorcontroller.h"
 #include "ktracepad.h"
 #include "listwidget.h"
 #include "paneldisplay.h"
 #include "panelhost.h"
 #include "peerprocess.h"
+#include "servicefactory.h"
 #include "waituntil.h"
 #include "workingarea.h"
 
@@ -195,4 +198,25 @@ TEST_F(SampleHost, TheTracePadWritesItsGlueLineToTheSlave)
     EXPECT_TRUE(waitUntil([&] { return readRegisters(port, 99, expected.size()) == expected; }, 10000))
         << qPrintable(errText);
     EXPECT_EQ(readRegisters(port, 99 + expected.size(), 4), QVector<quint16>(4, 0)) << "nothing past the glue data";
+}
+
+TEST_F(SampleHost, AScreenLeftBehindIsNoLongerPolled)
+{
+    start({});
+    auto *link = dynamic_cast<Communicator *>(
+        ServiceFactory::instance()->communicatorController()->getCommunicatorInterface(2));
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(shown<KCommandButton>(*host, "detailsButton"), nullptr);
+    const int overviewCommands = link->allCommands().size();
+    ASSERT_GT(overviewCommands, 0);
+
+    // The inputs screen shows registers the start screen does not.
+    openFromDetails("inputsButton", 4);
+    for (const char *name : {"backButton", "overviewButton"}) {
+        auto *command = shown<KCommandButton>(*host, name);
+        ASSERT_NE(command, nullptr) << name;
+        QTest::mouseClick(command, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitUntil([&] { return host->display()->screenController()->currentScreenID() == 1; }));
+    EXPECT_EQ(link->allCommands().size(), overviewCommands);
 }

@@ -214,6 +214,7 @@ void KGifDisplay::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption()};
     KThemedPainting::paintBackground(painter, rect(), look, true);
+    KThemedPainting::paintFrame(painter, rect(), look);
 
     if (m_pendingPicture >= 0) {
         m_picture = KCompiledData::getInstance()->getQByteArray(m_pendingPicture);

@@ -242,3 +242,31 @@ TEST(Dial, ScaleTicksAndTheirEnd)
     wide.setStep(360, 0);
     EXPECT_EQ(wide.scaleTicks().size(), 2000000000 / 360 + 2);
 }
+
+TEST(DialFace, PortionPropertiesReadPercentAndRefuseValuesOutOfRange)
+{
+    KDialWidget dial;
+    struct Case
+    {
+        const char *property;
+        int initial;
+        int accepted;
+        int refused;
+    };
+    const Case cases[] = {
+        {"TagPosition", 70, 60, 101},        {"MainStepStartPosition", 80, 75, -1},
+        {"SubStepStartPosition", 80, 85, 101}, {"GradientPosition", 80, 90, 1},  // below half the arc width
+        {"GradiantWidth", 5, 8, 0},          {"FrameWidth", 10, 25, 26},
+        {"KnobSize", 2, 5, 101},             {"LabelX", 50, 30, 101},
+        {"LabelY", 75, 20, -5},              {"MainStep", 30, 25, -1},
+        {"SubStep", 10, 5, -2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(dial.property(c.property).toInt(), c.initial) << c.property;
+        EXPECT_TRUE(dial.setProperty(c.property, c.accepted)) << c.property;
+        EXPECT_EQ(dial.property(c.property).toInt(), c.accepted) << c.property;
+        dial.setProperty(c.property, c.refused);
+        EXPECT_EQ(dial.property(c.property).toInt(), c.accepted) << c.property << " keeps its value";
+    }
+    EXPECT_TRUE(dial.setProperty("MainStep", 20.0)) << "a number from a description";
+}

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimerEvent>
@@ -606,7 +607,12 @@ void KSlider::compileDataExport(KDataStream &stream)
 {
     KCompiledData *pool = KCompiledData::getInstance();
     armKSliderData record;
-    KControlBaseObject::compileDataExport(pool, &record.common);
+    {
+        // The common part holds the widget's own look, whichever part the
+        // theme setters are routed to now.
+        const QScopedValueRollback<SliderPart> exterior(m_part, Exterior);
+        KControlBaseObject::compileDataExport(pool, &record.common);
+    }
     record.tagId = m_tagId;
     record.textType = m_textType;
     record.maximum = m_maximum;

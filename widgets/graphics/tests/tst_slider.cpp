@@ -7,8 +7,10 @@
 #include "ioaccesstesting.h"
 #include "kactionrouter.h"
 #include "kcompilecheck.h"
+#include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kslider.h"
+#include "streamtesting.h"
 #include "tagsystem.h"
 #include "testhost.h"
 
@@ -346,4 +348,24 @@ TEST_F(SliderTest, OnThePanelTheHandleReachesTheBottom)
     EXPECT_EQ(GraphicsTesting::rendered(part).pixelColor(low), QColor(Qt::green));
     qApp->setProperty("wxr_env", panel);
     part->setStyle(nullptr);
+}
+
+TEST_F(SliderTest, CompiledLookKeepsTheExteriorWhicheverPartTheSettersServe)
+{
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    KCompiledData::setCompileInstance(&compiler);
+    const QPen exterior = slider->linePen().pen();
+    slider->setSliderPart(KSlider::Tick);
+    slider->setLinePen(GraphicsTesting::solidPen(Qt::white, 2));
+    const QByteArray bytes = StreamTesting::writtenBy([&](KDataStream &out) { slider->compileDataExport(out); });
+    KCompiledData::setCompileInstance(nullptr);
+    GraphicsTesting::loadIntoPanel(compiler);
+
+    KSlider restored;
+    KDataStream in(bytes);
+    restored.initWidget(in);
+    EXPECT_EQ(restored.linePen().pen().color(), exterior.color());
+    EXPECT_EQ(restored.linePen().pen().width(), exterior.width());
+    restored.setSliderPart(KSlider::Tick);
+    EXPECT_EQ(restored.linePen().pen().color(), QColor(Qt::white));
 }

@@ -513,3 +513,39 @@ TEST(DialFace, TangentLabelsStandAlongTheCircle)
     ASSERT_FALSE(turned.isEmpty());
     EXPECT_GT(turned.height(), turned.width()) << "tangent: \"90\" turned a quarter";
 }
+
+TEST(DialFace, TextLabelWithAnImageEntryDrawsTheTintedImage)
+{
+    QImage mark(10, 10, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    mark.save(&buffer, "PNG");
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    armKDialWidgetData record;
+    record.labelStyle = KDialWidget::Text;
+    record.text.text[0] = compiler.getObjId(png);
+    record.text.font[0] = -1;  // an image entry
+    record.text.color[0] = compiler.getObjId(QColor(Qt::green));
+    record.text.pointX[0] = 20;
+    record.text.pointY[0] = 30;
+    QByteArray pool;
+    {
+        KDataStream out(&pool, KDataStream::Write);
+        compiler.streamExport(out);
+    }
+    KDataStream poolIn(pool);
+    KCompiledData::getInstance()->streamImport(poolIn);
+
+    KDialWidget dial;
+    KDataStream in(compiledDial(record));
+    dial.initWidget(in);
+    dial.resize(200, 200);
+    QImage image(dial.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    dial.render(&image);
+    EXPECT_EQ(image.pixelColor(21, 31), QColor(Qt::green)) << "the picture at its recorded place";
+    EXPECT_NE(image.pixelColor(27, 37), QColor(Qt::green)) << "only where the picture has ink";
+}

@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -418,6 +419,8 @@ bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString
         return false;
     }
     QString text = QString::fromUtf8(file.readAll());
+    // Files beside the description (pictures) are named from its folder.
+    text.replace(QStringLiteral("${FIXTURE_DIR}"), QFileInfo(descriptionFile).absolutePath());
     for (auto it = defines.cbegin(); it != defines.cend(); ++it)
         text.replace(QStringLiteral("${%1}").arg(it.key()), it.value());
     const QRegularExpressionMatch undefined = QRegularExpression(QStringLiteral("\\$\\{(\\w+)\\}")).match(text);

@@ -28,6 +28,7 @@ public:
 
     // Reads a description file, replaces every "${NAME}" by its value in
     // `defines` (texts only; a name left undefined is an error) and builds it.
+    // "${FIXTURE_DIR}" is always the description file's folder.
     static bool buildFromFile(const QString &descriptionFile, const QString &appDir,
                               const QMap<QString, QString> &defines = {}, QString *error = nullptr);
 

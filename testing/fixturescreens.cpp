@@ -7,6 +7,7 @@
 #include "kaction.h"
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
+#include "kcolorthemeobject.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
 #include "kwidgetfactory.h"
@@ -106,6 +107,8 @@ private:
             if (!setProperty(widget.get(), it.key(), it.value().toVariant()))
                 return false;
         }
+        if (!setThemeColors(widget.get(), control["theme"].toObject()))
+            return false;
         const QJsonObject tags = control["tags"].toObject();
         for (auto it = tags.begin(); it != tags.end(); ++it) {
             const QString tag = it.value().toString();
@@ -178,6 +181,38 @@ private:
                                   item["argument"].toString(), parameters, QString::number(order++));
         }
         return result;
+    }
+
+    // Theme colour indices for the fill brush, line pen and font pen; the
+    // pens keep their width and style.
+    bool setThemeColors(QWidget *widget, const QJsonObject &theme)
+    {
+        if (theme.isEmpty())
+            return true;
+        auto *themed = qobject_cast<KColorThemeObject *>(widget);
+        if (!themed)
+            return fail(QStringLiteral("control %1 has no colour theme").arg(widget->objectName()));
+        const auto brushOf = [](const QJsonValue &index) {
+            KBrush brush;
+            brush.setKColor(KColor(index.toInt()));
+            return brush;
+        };
+        for (auto it = theme.begin(); it != theme.end(); ++it) {
+            if (it.key() == QLatin1String("fillBrush")) {
+                themed->setFillBrush(brushOf(it.value()));
+            } else if (it.key() == QLatin1String("linePen")) {
+                KPen pen = themed->linePen();
+                pen.setKBrush(brushOf(it.value()));
+                themed->setLinePen(pen);
+            } else if (it.key() == QLatin1String("fontPen")) {
+                KPen pen = themed->fontPen();
+                pen.setKBrush(brushOf(it.value()));
+                themed->setFontPen(pen);
+            } else {
+                return fail(QStringLiteral("control %1: no theme value \"%2\"").arg(widget->objectName(), it.key()));
+            }
+        }
+        return true;
     }
 
     bool setProperty(QWidget *widget, const QString &name, const QVariant &value)

@@ -16,6 +16,7 @@
 //                              "parent": "Main", "page": 0,
 //                              "geometry": [10, 10, 80, 30],
 //                              "properties": {"toolTip": "..."},
+//                              "theme": {"fillBrush": 24, "linePen": 6, "fontPen": 6},
 //                              "tags": {"activationTag": "hr1_u16"},
 //                              "actions": {"action": [{"processor": "SystemKActionProcessor",
 //                                                      "action": "ChangeScreen",
@@ -24,7 +25,8 @@
 //
 // The first screen is the start screen; a control's parent defaults to its
 // screen; "tags" name tags of the description and set the property to the
-// tag's id.
+// tag's id; "theme" gives theme colour indices, after the properties (so a
+// property may first pick the part they go to).
 namespace FixtureScreens {
 
 bool write(const QJsonArray &screens, const QJsonArray &tags, const QString &appDir, QString *error);

@@ -3,6 +3,8 @@
 #include "kcolorthemewidget.h"
 #include "khost.h"
 
+#include <utility>
+
 KColorThemeMultiStateWidget::KColorThemeMultiStateWidget(QWidget *parent, int numberOfStates)
     : QWidget(parent)
     , KColorThemeMultiStateObjectBase(numberOfStates)
@@ -44,6 +46,18 @@ void KColorThemeMultiStateWidget::setCurrentControlState(int state)
     }
     if (!KHost::disablePaint())
         update();
+}
+
+void KColorThemeMultiStateWidget::startStateBlinkTimers()
+{
+    const KTMData *now = d->find(currentControlState());
+    if (!now)
+        return;
+    for (auto timer : {std::make_pair(&m_fillTimer, now->fillBlinkTime), std::make_pair(&m_lineTimer, now->lineBlinkTime),
+                       std::make_pair(&m_fontTimer, now->fontBlinkTime)}) {
+        if (timer.second > 0 && !timer.first->isActive())
+            KColorThemeWidget::startBlinkTimer(*timer.first, timer.second);
+    }
 }
 
 void KColorThemeMultiStateWidget::updateIfCurrent(int state)

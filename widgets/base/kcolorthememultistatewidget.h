@@ -50,6 +50,11 @@ public:
     bool lineTimerRunning() const { return m_lineTimer.isActive(); }
     bool fontTimerRunning() const { return m_fontTimer.isActive(); }
 
+protected:
+    // Starts the blink timers the current state's look asks for, leaving
+    // those already running alone.
+    void startStateBlinkTimers();
+
 protected slots:
     virtual void fontblinkTimeup();
     virtual void fillblinkTimeup();

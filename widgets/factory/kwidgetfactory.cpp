@@ -27,6 +27,7 @@ const QStringList &keys()
         "KHandLine", "KHandCurve1", "KHandCurve2", "KHandCurve3", "KPipeLine",
         "KHandVector", "SVGObject", "KHLine", "KVLine", "KGroupWidget",
         "KResizeGroupWidget", "KCodeEditor", "HDesignerWidget", "KJogButton", "KTfrm",
+        "KRec", "KEllipse",
     };
     return table;
 }

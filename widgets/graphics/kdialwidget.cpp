@@ -4,7 +4,10 @@
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "khost.h"
+#include "kdialneedle.h"
+#include "ktextcompiler.h"
 #include "tagsystem.h"
+#include "themepaint.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -19,8 +22,16 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-// The value text with `shift` decimals, cut by up to `removed` of them.
-QString shiftedString(int value, int shift, int removed)
+KBrush themeBrush(int index)
+{
+    KBrush brush;
+    brush.setKColor(KColor(index));
+    return brush;
+}
+
+} // namespace
+
+QString KDialWidget::shiftedString(int value, int shift, int removed)
 {
     if (shift <= 0)
         return QString::number(value);
@@ -33,23 +44,30 @@ QString shiftedString(int value, int shift, int removed)
     return text;
 }
 
-} // namespace
-
 KDialWidget::KDialWidget(QWidget *parent)
     : KControlBaseObject(parent)
 {
     m_needleTimer.setSingleShot(true);
     m_needleTimer.setInterval(m_turnRate);
     connect(&m_needleTimer, &QTimer::timeout, this, &KDialWidget::timerout);
-    // Until the colour themes resolve colour indices, the segments run
-    // through the hues from green to red.
+    setBackgroundBrush();
+    setFillBrush(themeBrush(0));
+    KPen line;
+    line.setQPen(QPen(QBrush(Qt::black), 7, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    line.setKBrush(themeBrush(0));
+    setLinePen(line);
+    KPen font;
+    font.setKBrush(themeBrush(6));
+    setFontPen(font);
     for (int k = 0; k < 8; ++k) {
         m_segments[k] = {180 * k / 8, 180 * (k + 1) / 8};
-        m_segmentColors[k] = QColor::fromHsv(120 - 15 * k, 200, 220);
+        m_segmentColors[k] = ThemePaint::qtBrush(this, themeBrush(24 + 6 * k), rect()).color();
     }
     // Shapes set while a screen loads never resize the widget.
     startTimer(1000);
 }
+
+KDialWidget::~KDialWidget() = default;
 
 void KDialWidget::setTag(int id)
 {
@@ -109,6 +127,194 @@ void KDialWidget::setNeedleTurnRate(int ms)
         return;
     m_turnRate = ms;
     m_needleTimer.setInterval(ms);
+}
+
+void KDialWidget::setGotoAngle(double angle)
+{
+    setNewAngle(angle);
+    moveNeedle();
+}
+
+bool KDialWidget::setRange(double start, double span)
+{
+    setRangeMin(start);
+    setMaxRange(span);
+    return true;
+}
+
+bool KDialWidget::setValueRange(int minimum, int maximum)
+{
+    if (maximum < minimum)
+        return false;
+    setValueStart(minimum);
+    setValueEnd(maximum);
+    return true;
+}
+
+namespace {
+
+// Stores `percent` / 100 when it lies within [low, high]; true when stored.
+bool setPortion(double &portion, int percent, int low, int high)
+{
+    if (percent < low || percent > high)
+        return false;
+    portion = percent / 100.0;
+    return true;
+}
+
+} // namespace
+
+void KDialWidget::setTagPortion(int percent)
+{
+    if (setPortion(m_tagPortion, percent, 0, 100))
+        QWidget::update();
+}
+
+void KDialWidget::setMainStepStartPortion(int percent)
+{
+    if (setPortion(m_mainStart, percent, 0, 100))
+        QWidget::update();
+}
+
+void KDialWidget::setSubStepStartPortion(int percent)
+{
+    if (setPortion(m_subStart, percent, 0, 100))
+        QWidget::update();
+}
+
+void KDialWidget::setGradientPortion(int percent)
+{
+    // The arc must stay outside the pivot.
+    if (setPortion(m_gradientPortion, percent, gradiantWidth() / 2, 100))
+        QWidget::update();
+}
+
+void KDialWidget::setGradiantWidth(int percent)
+{
+    if (setPortion(m_gradientWidth, percent, 1, 100))
+        QWidget::update();
+}
+
+void KDialWidget::setFrameWidthPortion(int percent)
+{
+    if (setPortion(m_frameWidth, percent, 0, 25))
+        QWidget::update();
+}
+
+void KDialWidget::setKnobSizePortion(int percent, bool repaintNow)
+{
+    if (setPortion(m_knobPortion, percent, 0, 100) && repaintNow)
+        QWidget::update();
+}
+
+void KDialWidget::setLabelXPortion(int percent)
+{
+    if (percent < 0 || percent > 100)
+        return;
+    m_labelX = percent;
+    QWidget::update();
+}
+
+void KDialWidget::setLabelYPortion(int percent)
+{
+    if (percent < 0 || percent > 100)
+        return;
+    m_labelY = percent;
+    QWidget::update();
+}
+
+void KDialWidget::setRoundCap(int percent)
+{
+    if (percent < 0 || percent > 100)
+        return;
+    m_roundCap = percent;
+    QWidget::update();
+}
+
+void KDialWidget::setShowTagText(bool show)
+{
+    m_showTagText = show;
+    QWidget::update();
+}
+
+void KDialWidget::setShowScale(bool show)
+{
+    m_showScale = show;
+    QWidget::update();
+}
+
+void KDialWidget::setTagLayout(TagLayout layout)
+{
+    m_tagLayout = layout;
+    QWidget::update();
+}
+
+void KDialWidget::setDrawGradiantStyle(KDialGradientDrawStyle style)
+{
+    m_drawStyle = style;
+    QWidget::update();
+}
+
+void KDialWidget::setSegmentColor(int index, const QColor &color)
+{
+    m_segmentColors[index] = color;
+    QWidget::update();
+}
+
+QString KDialWidget::getLabelText() const
+{
+    const int language = AbstractI18NEngine::findCurrentLocaleIndex(const_cast<KDialWidget *>(this));
+    if (language < 0 || language >= armI18nString::Languages)
+        return QString();
+    return KCompiledData::getInstance()->getString(m_text.text[language]);
+}
+
+void KDialWidget::setBackgroundBrush()
+{
+    m_backgroundBrush = m_useTexture ? QBrush(QImage(m_texturePath)) : QBrush(m_background);
+}
+
+void KDialWidget::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    if (m_useTexture)
+        return;
+    setBackgroundBrush();
+    QWidget::update();
+}
+
+void KDialWidget::setUseBackgroundTexture(bool use)
+{
+    m_useTexture = use;
+    setBackgroundBrush();
+    QWidget::update();
+}
+
+bool KDialWidget::setBackgroundTexture(const QString &path)
+{
+    m_texturePath = path;
+    return true;
+}
+
+void KDialWidget::setUseColorTheme(bool use)
+{
+    if (use == colorTheme())
+        return;
+    enableColorTheme(use);
+    QWidget::update();
+}
+
+bool KDialWidget::setNeedle(KDialNeedle *needle)
+{
+    m_needle.reset(needle);
+    QWidget::update();
+    return true;
+}
+
+void KDialWidget::removeNeedle()
+{
+    m_needle.reset();
+    QWidget::update();
 }
 
 double KDialWidget::adjustAngle(double angle)
@@ -217,12 +423,8 @@ QString KDialWidget::labelText() const
         if (m_maximum == m_minimum)
             return QString();
         return QStringLiteral("%1%").arg(qint64(value) * 100 / (qint64(m_maximum) - m_minimum));
-    case Text: {
-        const int language = AbstractI18NEngine::findCurrentLocaleIndex(const_cast<KDialWidget *>(this));
-        if (language < 0 || language >= armI18nString::Languages)
-            return QString();
-        return KCompiledData::getInstance()->getString(m_text.text[language]);
-    }
+    case Text:
+        return getLabelText();
     case Angle:
         return QString::number(adjustAngle(m_angle), 'g', 6);
     case NoLabel:
@@ -401,7 +603,7 @@ void KDialWidget::compileDataExport(KDataStream &stream)
     record.knobSize = qRound(m_knobPortion * 100);
     record.labelX = m_labelX;
     record.labelY = m_labelY;
-    record.text = m_text;
+    record.text = m_text.text[0] == -1 ? compiledLabelText(pool) : m_text;
     // The face is painted now, once; the run time only draws the needle over it.
     record.staticImage = pool->getObjId(outputStaticImage());
     record.dragAndClick = m_dragAndClick;
@@ -412,6 +614,14 @@ void KDialWidget::compileDataExport(KDataStream &stream)
     record.removedDigits = m_removedDigits;
     const QByteArray bytes = recordBytes(record);
     stream.stream()->writeRawData(bytes.constData(), bytes.size());
+}
+
+armI18nString KDialWidget::compiledLabelText(KCompiledData *pool)
+{
+    // A dial without a label text still gives its value label the colour
+    // it shows in the editor.
+    const KColor color = colorTheme() ? currentFontPen().brush().color() : KColor(m_foreground);
+    return KTextCompiler::compile(pool, QString(), {m_labelFont, color, color, 4}, defaultColorTheme());
 }
 
 void KDialWidget::initWidget(KDataStream &stream)
@@ -432,11 +642,11 @@ void KDialWidget::initWidget(KDataStream &stream)
     setCurrentValue(record.currentValue, false);
     m_useText = record.useText;
     m_labelStyle = LabelStyle(record.labelStyle);
-    if (record.knobSize >= 0 && record.knobSize <= 100)
-        m_knobPortion = record.knobSize / 100.0;
+    setKnobSizePortion(record.knobSize, false);
     m_labelX = record.labelX;
     m_labelY = record.labelY;
     m_text = record.text;
+    m_imageLanguage = -1;
     staticImageIndex = record.staticImage;
     m_decimalShift = record.decimalShift;
     m_removedDigits = record.removedDigits;
@@ -584,7 +794,7 @@ void KDialWidget::spreadSegments()
 QString KDialWidget::getSegmentProperty() const
 {
     QStringList numbers;
-    for (const Segment &segment : m_segments)
+    for (const SegmentRange &segment : m_segments)
         numbers << QString::number(segment.start) << QString::number(segment.end);
     return numbers.join(QLatin1Char('|'));
 }
@@ -631,12 +841,29 @@ void KDialWidget::mouseReleaseEvent(QMouseEvent *)
         moveNeedle();
 }
 
-void KDialWidget::setStep(int main, int sub)
+bool KDialWidget::setStep(int main, int sub)
 {
     if (main < 1 || main > 360 || sub < 0 || sub > 99)
-        return;
+        return false;
     m_mainStep = main;
     m_subStep = sub;
+    QWidget::update();
+    return true;
+}
+
+void KDialWidget::setMainStep(int step)
+{
+    if (step < 0)
+        return;
+    m_mainStep = step;
+    QWidget::update();
+}
+
+void KDialWidget::setSubStep(int step)
+{
+    if (step < 0)
+        return;
+    m_subStep = step;
     QWidget::update();
 }
 
@@ -666,164 +893,3 @@ QVector<KDialWidget::ScaleTick> KDialWidget::scaleTicks() const
     return ticks;
 }
 
-void KDialWidget::startPaint(QPainter *painter)
-{
-    const QRectF square = boundingRect();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::black);
-    painter->drawEllipse(square);
-    QFont font = this->font();
-    font.setStyleStrategy(QFont::PreferAntialias);
-    painter->setFont(font);
-    drawRangeArc(*painter, square);
-    drawScale(*painter, square);
-}
-
-void KDialWidget::drawRangeArc(QPainter &painter, const QRectF &square)
-{
-    const double radius = square.width() / 2;
-    const double range = double(m_maximum) - m_minimum;
-    if (range == 0)
-        return;
-    const double inset = (1 - 0.8) * radius;
-    const QRectF arc = square.adjusted(inset, inset, -inset, -inset);
-    for (int k = 0; k < m_usedSegments; ++k) {
-        const double a = m_usedSegments == 1 ? m_minimum : m_segments[k].start;
-        const double e = m_usedSegments == 1 ? m_maximum : m_segments[k].end;
-        if (e <= a)
-            continue;
-        painter.setPen(QPen(m_segmentColors[k], int(radius * 0.05), Qt::SolidLine, Qt::FlatCap));
-        painter.drawArc(arc, int((450 - m_start - (a - m_minimum) * m_span / range) * 16),
-                        int(-(e - a) * m_span / range * 16));
-    }
-}
-
-void KDialWidget::drawScale(QPainter &painter, const QRectF &square)
-{
-    const QVector<ScaleTick> ticks = scaleTicks();
-    if (ticks.isEmpty())
-        return;
-    const double radius = square.width() / 2;
-    const double angleStep = m_span / (double(m_maximum) - m_minimum);
-    QPen pen(Qt::white);
-    pen.setCosmetic(true);
-    painter.save();
-    painter.setPen(pen);
-    painter.translate(square.center());
-    struct Label
-    {
-        QPointF point;
-        int value;
-    };
-    QVector<Label> labels;
-    auto label = [&](double angle, int value) {
-        const double a = qDegreesToRadians(angle);
-        labels.append({QPointF(radius * 0.7 * std::sin(a), -radius * 0.7 * std::cos(a)), value});
-    };
-    auto tick = [&](double length) {
-        painter.drawLine(QPoint(0, int(-radius * 0.8)), QPoint(0, int(-radius * (0.8 + length))));
-    };
-    painter.save();
-    painter.rotate(m_start);
-    double angle = m_start;
-    tick(0.1);
-    label(angle, ticks.first().value);
-    for (int i = 1; i < ticks.size(); ++i) {
-        const double turn = (double(ticks[i].value) - ticks[i - 1].value) * angleStep;
-        painter.rotate(turn);
-        angle += turn;
-        switch (ticks[i].kind) {
-        case ScaleTick::Main:
-        case ScaleTick::EndMain:
-            tick(0.1);
-            label(angle, ticks[i].value);
-            break;
-        case ScaleTick::Sub:
-            tick(0.05);
-            break;
-        case ScaleTick::EndSub:
-            tick(0.05);
-            label(angle, ticks[i].value);
-            break;
-        case ScaleTick::EndMark:
-            label(angle, ticks[i].value);
-            break;
-        }
-    }
-    painter.restore();
-    QRectF previous(-radius / 4, -radius / 10, radius / 2, radius / 2);
-    for (int i = 0; i < labels.size(); ++i) {
-        const QString text = shiftedString(labels[i].value, m_decimalShift, m_removedDigits);
-        QRectF box = painter.fontMetrics().boundingRect(text);
-        box.moveCenter(labels[i].point);
-        // The last label gives way to the one before it.
-        if (i == labels.size() - 1 && i > 0 && box.intersects(previous))
-            break;
-        painter.drawText(box, Qt::AlignCenter, text);
-        previous = box;
-    }
-    painter.restore();
-}
-
-void KDialWidget::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF square = boundingRect();
-    painter.save();
-    if (isStaticPainting()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QBrush(getPixmap()));
-        painter.drawRect(0, 0, width(), height());
-    } else {
-        startPaint(&painter);
-    }
-    drawLabel(painter, square);
-    drawNeedle(painter, square.center(), int(square.width() / 2));
-    drawKnob(painter, square);
-    painter.restore();
-}
-
-void KDialWidget::drawLabel(QPainter &painter, const QRectF &square)
-{
-    if (!m_useText)
-        return;
-    const double w = square.width();
-    QRectF box(0, 0, w / 2, w / 2);
-    box.moveCenter(QPointF(square.x() + m_labelX * w / 100, square.y() + m_labelY * square.height() / 100));
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, labelText());
-}
-
-void KDialWidget::drawNeedle(QPainter &painter, const QPointF &centre, int length)
-{
-    painter.save();
-    painter.translate(centre);
-    painter.rotate(m_angle);
-    const QPointF tip(0, -0.7 * length);
-    const QPointF right(length / 40, 0);
-    QPainterPath needle;
-    needle.moveTo(tip);
-    needle.lineTo(-length / 40, 0);
-    needle.lineTo(right);
-    needle.closeSubpath();
-    painter.setPen(QPen(QColor(255, 191, 191), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(QColor(255, 0, 0));
-    painter.drawPath(needle);
-    painter.setPen(QPen(QColor(191, 0, 0), 2));
-    painter.drawLine(tip, right);
-    painter.restore();
-}
-
-void KDialWidget::drawKnob(QPainter &painter, const QRectF &square)
-{
-    const double w = square.width();
-    const double r = w * m_knobPortion;
-    const QRectF knob(square.center() - QPointF(r, r), QSizeF(2 * r, 2 * r));
-    QLinearGradient outline(knob.topLeft(), knob.bottomRight());
-    outline.setColorAt(0, Qt::white);
-    outline.setColorAt(1, Qt::black);
-    painter.setPen(QPen(QBrush(outline), w / 2 * 0.005, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(Qt::gray);
-    painter.drawEllipse(knob);
-}

@@ -92,7 +92,9 @@ void KGifDisplay::compileRecord(KCompiledData *pool, KDataStream &stream)
     QByteArray stored = reduce ? KGifReducer::reduce(m_picture, scaled, m_naturalSize, objectName())
                                : m_picture;
     record.picture = pool->getObjId(stored);
-    const QRect labelRect = m_label->geometry();
+    // A label nobody placed shows the frames over the whole widget.
+    const bool placed = m_label->testAttribute(Qt::WA_Resized) || m_label->testAttribute(Qt::WA_Moved);
+    const QRect labelRect = placed ? m_label->geometry() : rect();
     record.labelX = labelRect.x();
     record.labelY = labelRect.y();
     record.labelWidth = labelRect.width();
@@ -214,6 +216,7 @@ void KGifDisplay::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption()};
     KThemedPainting::paintBackground(painter, rect(), look, true);
+    KThemedPainting::paintFrame(painter, rect(), look);
 
     if (m_pendingPicture >= 0) {
         m_picture = KCompiledData::getInstance()->getQByteArray(m_pendingPicture);

@@ -7,6 +7,7 @@
 #include "khost.h"
 #include "kmarqueelogic.h"
 #include "kpanelruntime.h"
+#include "ktextcompiler.h"
 #include "kthemedbackground.h"
 #include "tagsystem.h"
 
@@ -89,11 +90,24 @@ void KMarqueeText::compileDataExport(KDataStream &stream)
     for (int i = 0; i < m_statesUsed; ++i) {
         armKMarqueeTextState record;
         record.mappingValue = values.value(i).toInt();
-        record.text = m_texts.value(i);
+        record.text = i < m_sourceTexts.size() ? compiledText(pool, i) : m_texts.value(i);
         record.look.setData(pool, stateData(i));
         KGraphicsRecords::writeRaw(stream, record);
     }
     KGraphicsRecords::writeMouseTransparency(stream, this);
+}
+
+void KMarqueeText::setStateTexts(const QStringList &texts)
+{
+    m_sourceTexts = texts.mid(0, MaxStates);
+    m_statesUsed = qMax(1, m_sourceTexts.size());
+}
+
+armI18nString KMarqueeText::compiledText(KCompiledData *pool, int state)
+{
+    const KTextCompiler::Look look{font(), fontPen(state).brush().color(), fontPenBlink(state).brush().color(),
+                                   4};
+    return KTextCompiler::compile(pool, m_sourceTexts.at(state), look, defaultColorTheme());
 }
 
 // ---- value observer -------------------------------------------------------
@@ -236,11 +250,27 @@ QString KMarqueeText::shownText(int state) const
 
 QColor KMarqueeText::fontColor(int state) const
 {
+    return textColor(state, false);
+}
+
+QColor KMarqueeText::bkfontColor(int state) const
+{
+    return textColor(state, true);
+}
+
+QColor KMarqueeText::textColor(int state, bool alternate) const
+{
     state = validState(state);
     const int lang = language();
     if (state < 0 || lang < 0)
         return QColor();
-    return KCompiledData::getInstance()->getQColor(m_texts.at(state).color[lang]);
+    const armI18nString &text = m_texts.at(state);
+    return KCompiledData::getInstance()->getQColor(alternate ? text.backgroundColor[lang] : text.color[lang]);
+}
+
+QColor KMarqueeText::currentFontColor() const
+{
+    return isFontBlinking(currentControlState()) ? bkfontColor() : fontColor();
 }
 
 QFont KMarqueeText::stateFont(int state) const
@@ -394,8 +424,10 @@ void KMarqueeText::hideEvent(QHideEvent *event)
 
 void KMarqueeText::paintEvent(QPaintEvent *event)
 {
-    // The state looks' blink timers belong to the multi-state theme.
-    m_firstPaint = false;
+    if (m_firstPaint) {
+        startStateBlinkTimers();
+        m_firstPaint = false;
+    }
     setAutoFillBackground(false);
     const int state = currentControlState();
     if (state >= m_statesUsed || state >= m_texts.size()) {
@@ -408,22 +440,22 @@ void KMarqueeText::paintEvent(QPaintEvent *event)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const KTMData &look = stateData(state);
-    const KThemedLook theme{look.fillPhase ? look.fillBrush : look.fillBrushBlink,
-                            look.linePhase ? look.linePen : look.linePenBlink, look.frame};
-    KThemedPainting::paintBackground(painter, rect(), theme, true);
-    painter.setPen(QPen(fontColor(state)));
-    const int m = KThemedPainting::textMargin(theme);
+    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption(state)};
+    KThemedPainting::paintBackground(painter, rect(), look, true);
+    painter.setPen(QPen(currentFontColor()));
+    const int m = KThemedPainting::textMargin(look);
     const QRect inner(QPoint(m, m), QPoint(width() - 1 - m, height() - 1 - m));
     if (m_style == Static) {
         const QString text = getText(state);
         painter.drawText(inner, m_alignmentFlags,
                          m_orientation == Qt::Vertical ? KMarqueeLogic::verticalText(text) : text);
-        return;
+    } else {
+        painter.save();
+        drawScrolling(painter, state, inner, m);
+        painter.restore();
     }
-    painter.save();
-    drawScrolling(painter, state, inner, m);
-    painter.restore();
+    // The frame lies over the text.
+    KThemedPainting::paintFrame(painter, rect(), look);
 }
 
 void KMarqueeText::drawScrolling(QPainter &painter, int state, const QRect &inner, int margin)

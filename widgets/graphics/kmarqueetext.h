@@ -9,6 +9,7 @@
 
 #include <QBasicTimer>
 
+class KCompiledData;
 class TagSystem;
 
 // The head of the marquee's compiled record; one state record per state follows.
@@ -58,6 +59,7 @@ class KMarqueeText : public KControlMultiStateBaseObject, public ConnectObserver
     Q_PROPERTY(Qt::Orientation sliderOrientation READ textOrientation WRITE setTextOrientation)
     Q_PROPERTY(KMultiStateControlEnums::StateMappingType stateMappingType READ stateMappingType WRITE setStateMappingType)
     Q_PROPERTY(QStringList mappingValues READ mappingValues WRITE setMappingValues)
+    Q_PROPERTY(QStringList stateTexts READ stateTexts WRITE setStateTexts STORED false DESIGNABLE false)
 
 public:
     enum MarqueeStyle { Static = 0, Marquee = 1, Alarm = 2 };
@@ -129,6 +131,10 @@ public:
     QStringList mappingValues();
     void setMappingValues(const QStringList &values) { m_mappingValues = values; }
     void importAlarmText(const QString &text) { m_importedText = text; }
+    // The compiler's side: one typed text per state, which also gives the
+    // number of states the compiled record holds.
+    QStringList stateTexts() const { return m_sourceTexts; }
+    void setStateTexts(const QStringList &texts);
 
     int scrollOffset() const { return m_offset; }
     int scrollStep() const { return m_step; }
@@ -138,7 +144,12 @@ public:
     // One tick of the scroll or simulation timer.
     void scrollTick();
 
+    // The text colour and the alternate one of a state (-1: the current one).
     QColor fontColor(int state = -1) const;
+    QColor bkfontColor(int state = -1) const;
+    // The colour the text is drawn in now: the alternate one while the
+    // current state's font blink shows its blink phase.
+    QColor currentFontColor() const;
     QFont stateFont(int state = -1) const;
 
 public slots:
@@ -158,6 +169,8 @@ private:
     void drawScrolling(QPainter &painter, int state, const QRect &inner, int margin);
     int language() const;
     int validState(int state) const;
+    QColor textColor(int state, bool alternate) const;
+    armI18nString compiledText(KCompiledData *pool, int state);
 
     int m_tagId = -1;
     CommunicatorCommand m_command;
@@ -179,6 +192,7 @@ private:
     bool m_simulate = false;
     QBasicTimer m_simulationTimer;
     QString m_importedText;
+    QStringList m_sourceTexts;
     bool m_firstPaint = false;
 };
 

@@ -3,8 +3,10 @@
 #include "abstracti18nengine.h"
 #include "buttonbuzzer.h"
 #include "kactionioaccessparameterhelper.h"
+#include "kcompilecheck.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
+#include "kpanelruntime.h"
 #include "kwindowsstyle.h"
 #include "scalemath.h"
 #include "tagsystem.h"
@@ -12,6 +14,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimerEvent>
@@ -136,23 +139,52 @@ void SliderWidget::paintEvent(QPaintEvent *event)
     QStyleOptionSlider option;
     initStyleOption(&option);
     QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    // On the panel the handle reaches down to the widget's bottom.
+    if (isPanelRuntime())
+        handle.setBottom(handle.top() + height() - 1);
     if (orientation() == Qt::Vertical)
         handle.setRight(handle.right() - 2);
     handle.setBottom(handle.bottom() - 2);
     painter.setPen(Qt::black);
-    painter.setBrush(ThemePaint::qtBrush(this, m_handleBrush, rect()));
+    painter.setBrush(ThemePaint::qtBrush(this, m_handleBrush, handle));
     painter.drawRoundedRect(handle, 25, 25, Qt::RelativeSize);
     if (!m_useText)
         return;
     painter.setPen(ThemePaint::qtPen(this, m_fontPen, rect()));
     const QString shown = text();
+    const int textWidth = fontMetrics().horizontalAdvance(shown);
+    if (isSliderDown()) {
+        drawDraggedText(painter, shown, textWidth, handle, groove);
+        return;
+    }
     if (orientation() == Qt::Horizontal) {
         painter.drawText(rect(), Qt::AlignCenter, shown);
         return;
     }
     // A vertical slider's text reads from top to bottom.
-    painter.translate((width() - 1) / 2 - fontMetrics().height() / 2,
-                      (height() - 1) / 2 - fontMetrics().horizontalAdvance(shown) / 2);
+    painter.translate((width() - 1) / 2 - fontMetrics().height() / 2, (height() - 1) / 2 - textWidth / 2);
+    painter.rotate(90);
+    painter.drawText(0, 0, shown);
+}
+
+void SliderWidget::drawDraggedText(QPainter &painter, const QString &shown, int textWidth, const QRect &handle,
+                                   const QRect &groove)
+{
+    // The text rides beside the handle, on the side where it fits.
+    if (orientation() == Qt::Horizontal) {
+        QRect box(handle.right() + 3, handle.top(), width(), height());
+        if (box.left() + textWidth > groove.right())
+            box.moveLeft(handle.left() - textWidth);
+        if (box.left() < 0)
+            box.moveLeft(handle.right() + 1);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, shown);
+        return;
+    }
+    int start = handle.top() - textWidth;
+    if (start < groove.top())
+        start = handle.bottom() + 2;
+    painter.translate(handle.left(), start);
     painter.rotate(90);
     painter.drawText(0, 0, shown);
 }
@@ -402,6 +434,11 @@ void KSlider::setFontPen(const KPen &pen)
     }
 }
 
+bool KSlider::runCompile(QStringList &errors, QStringList &)
+{
+    return KCompileCheck::checkPanelSize(tr("Slider"), errors, QSize(480, 272));
+}
+
 QList<int> KSlider::getTags()
 {
     return {getActivationTag(), m_tagId};
@@ -570,7 +607,12 @@ void KSlider::compileDataExport(KDataStream &stream)
 {
     KCompiledData *pool = KCompiledData::getInstance();
     armKSliderData record;
-    KControlBaseObject::compileDataExport(pool, &record.common);
+    {
+        // The common part holds the widget's own look, whichever part the
+        // theme setters are routed to now.
+        const QScopedValueRollback<SliderPart> exterior(m_part, Exterior);
+        KControlBaseObject::compileDataExport(pool, &record.common);
+    }
     record.tagId = m_tagId;
     record.textType = m_textType;
     record.maximum = m_maximum;

@@ -79,6 +79,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawDraggedText(QPainter &painter, const QString &shown, int textWidth, const QRect &handle,
+                         const QRect &groove);
+
     void changed(bool now);
 
     KPen m_fontPen;
@@ -178,6 +181,8 @@ public:
     using QWidget::update;
 
     bool canNavigate() override { return true; }
+    // The slider needs a panel of at least 480 x 272 pixels.
+    bool runCompile(QStringList &errors, QStringList &warnings);
     bool needFocus() override { return true; }
     void focusIn() override {}
     void focusOut() override;

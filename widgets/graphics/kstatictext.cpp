@@ -3,6 +3,7 @@
 #include "abstracti18nengine.h"
 #include "kcompileddata.h"
 #include "kgraphicsrecords.h"
+#include "ktextcompiler.h"
 #include "kthemedbackground.h"
 
 #include <QPainter>
@@ -54,8 +55,15 @@ void KStaticText::initWidget(KDataStream &stream)
 void KStaticText::compileDataExport(KDataStream &stream)
 {
     armKStaticText record;
-    KControlBaseObject::compileDataExport(KCompiledData::getInstance(), &record.base);
-    record.text = m_text;
+    KCompiledData *pool = KCompiledData::getInstance();
+    KControlBaseObject::compileDataExport(pool, &record.base);
+    // A text typed for the widget is compiled in the widget's font and its
+    // font pens' colours; otherwise the restored record travels on.
+    record.text = m_overrideText.isEmpty()
+                      ? m_text
+                      : KTextCompiler::compile(pool, m_overrideText,
+                                               {font(), fontPen().brush().color(), fontPenBlink().brush().color(), 4},
+                                               defaultColorTheme());
     record.recordValue = m_recordValue;
     KGraphicsRecords::writeRaw(stream, record);
     KGraphicsRecords::writeMouseTransparency(stream, this);
@@ -129,6 +137,7 @@ void KStaticText::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption()};
     KThemedPainting::paintBackground(painter, rect(), look, false);
+    KThemedPainting::paintFrame(painter, rect(), look);
     if (language < 0)
         return;
 

@@ -68,6 +68,13 @@ void paintBackground(QPainter &painter, const QRect &widgetRect, const KThemedLo
     painter.restore();
 }
 
+void paintFrame(QPainter &painter, const QRect &widgetRect, const KThemedLook &look)
+{
+    KStyleOptionFrameV3 frame = look.frame;
+    frame.drawFrame(KStyleOptionFrameV3::FrameDrawing(frame.frameDrawing), widgetRect, look.lineWidth(), painter,
+                    penFor(look.line, widgetRect).brush());
+}
+
 int textMargin(const KThemedLook &look)
 {
     const int w = look.lineWidth();

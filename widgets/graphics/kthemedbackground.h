@@ -45,6 +45,10 @@ QColor colorFor(const KColor &color);
 void paintBackground(QPainter &painter, const QRect &widgetRect, const KThemedLook &look,
                      bool outlineNeedsBoth);
 
+// The theme's option frame over the widget rectangle, in the line pen's
+// brush.
+void paintFrame(QPainter &painter, const QRect &widgetRect, const KThemedLook &look);
+
 // The inset of the text from the widget border.
 int textMargin(const KThemedLook &look);
 

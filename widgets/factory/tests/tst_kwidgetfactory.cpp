@@ -165,7 +165,10 @@ TEST_F(KWidgetFactoryTest, AnUnknownClassStopsTheScreenWithItsNameInTheMessage)
 
 TEST(KWidgetFactory, OnlyTheKeysOfTheKindTableCanBeRegistered)
 {
-    EXPECT_EQ(KWidgetFactory::kindKeys().size(), 49);
+    // The 49 kinds of compiled screens, then the rectangle and the ellipse,
+    // which screens create by name too.
+    EXPECT_EQ(KWidgetFactory::kindKeys().size(), 51);
+    EXPECT_EQ(KWidgetFactory::kindKeys().mid(49), (QStringList{"KRec", "KEllipse"}));
     EXPECT_FALSE(KWidgetFactory::registerKind("QPushButton", [] { return new QPushButton; }));
     EXPECT_EQ(KWidgetFactory::createWidget("QPushButton"), nullptr);
     EXPECT_FALSE(KWidgetFactory::registerKind("kpanel", [] { return new QPushButton; }));

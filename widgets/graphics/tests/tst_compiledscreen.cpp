@@ -3,14 +3,19 @@
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "kdialwidget.h"
+#include "kgifdisplay.h"
 #include "kmarqueetext.h"
 #include "kslider.h"
+#include "kstatictext.h"
 #include "imagecollection.h"
 #include "tempappdir.h"
+#include "waituntil.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMovie>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -65,10 +70,14 @@ TEST(CompiledGraphicsScreen, EveryGraphicControlReadsBackWhatItWrote)
         control("KHorizontalBar", "hbar", {{"maxValue", 60}}, onTag),
         control("KDialWidget", "dial", {{"maxValue", 100}}, onTag),
         control("KSlider", "slider", {{"maxValue", 90}, {"mainTickInterval", 30}}, onTag),
-        control("KStaticText", "text"),
-        control("KMarqueeText", "marquee", {{"speed", 1.5}}, onTag),
-        control("KGifDisplay", "gif"),
+        control("KStaticText", "text", {{"Text", "Pump 1"}}),
+        control("KMarqueeText", "marquee",
+                {{"speed", 1.5}, {"stateTexts", QJsonArray{"Stopped", "Running"}}, {"mappingValues", QJsonArray{"0", "1"}}},
+                onTag),
+        control("KGifDisplay", "gif", {{"gifFileName", QStringLiteral(HMI_FIXTURE_DIR "/spinner.gif")}}),
         control("KHLine", "marker"),
+        control("KRec", "box"),
+        control("KEllipse", "round"),
     };
     TempAppDir app;
     QString error;
@@ -102,5 +111,16 @@ TEST(CompiledGraphicsScreen, EveryGraphicControlReadsBackWhatItWrote)
     EXPECT_EQ(slider->maxValue(), 90);
     EXPECT_FALSE(slider->tickWidget()->mainTickPositions().isEmpty());
     EXPECT_TRUE(slider->rect().contains(slider->sliderWidget()->geometry()));
-    EXPECT_EQ(qobject_cast<KMarqueeText *>(objects.value("marquee"))->speed(), 1.5);
+    auto *gif = qobject_cast<KGifDisplay *>(objects.value("gif"));
+    screen.resize(400, 300);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return gif->movie()->state() == QMovie::Running; })) << "the picture plays";
+    EXPECT_EQ(gif->label()->geometry(), gif->rect()) << "the frames show over the widget";
+    EXPECT_EQ(gif->movie()->currentImage().size(), QSize(96, 96)) << "in their original size";
+    auto *marquee = qobject_cast<KMarqueeText *>(objects.value("marquee"));
+    EXPECT_EQ(marquee->speed(), 1.5);
+    EXPECT_EQ(marquee->statesUsed(), 2);
+    EXPECT_EQ(marquee->mappingValues(), (QStringList{"0", "1"}));
+    EXPECT_EQ(marquee->getText(1), QStringLiteral("Running"));
+    EXPECT_EQ(qobject_cast<KStaticText *>(objects.value("text"))->getText(), QStringLiteral("Pump 1"));
 }

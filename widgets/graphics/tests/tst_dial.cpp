@@ -2,11 +2,15 @@
 
 #include "kcompileddata.h"
 #include "kdatastream.h"
+#include "kdialneedle.h"
 #include "kdialwidget.h"
 #include "waituntil.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QtMath>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,4 +245,307 @@ TEST(Dial, ScaleTicksAndTheirEnd)
     wide.setValueEnd(-2000000000);
     wide.setStep(360, 0);
     EXPECT_EQ(wide.scaleTicks().size(), 2000000000 / 360 + 2);
+}
+
+TEST(DialFace, PortionPropertiesReadPercentAndRefuseValuesOutOfRange)
+{
+    KDialWidget dial;
+    struct Case
+    {
+        const char *property;
+        int initial;
+        int accepted;
+        int refused;
+    };
+    const Case cases[] = {
+        {"TagPosition", 70, 60, 101},        {"MainStepStartPosition", 80, 75, -1},
+        {"SubStepStartPosition", 80, 85, 101}, {"GradientPosition", 80, 90, 1},  // below half the arc width
+        {"GradiantWidth", 5, 8, 0},          {"FrameWidth", 10, 25, 26},
+        {"KnobSize", 2, 5, 101},             {"LabelX", 50, 30, 101},
+        {"LabelY", 75, 20, -5},              {"MainStep", 30, 25, -1},
+        {"SubStep", 10, 5, -2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(dial.property(c.property).toInt(), c.initial) << c.property;
+        EXPECT_TRUE(dial.setProperty(c.property, c.accepted)) << c.property;
+        EXPECT_EQ(dial.property(c.property).toInt(), c.accepted) << c.property;
+        dial.setProperty(c.property, c.refused);
+        EXPECT_EQ(dial.property(c.property).toInt(), c.accepted) << c.property << " keeps its value";
+    }
+    EXPECT_TRUE(dial.setProperty("MainStep", 20.0)) << "a number from a description";
+}
+
+namespace {
+
+// The face alone, as the static image holds it.
+QImage face(KDialWidget &dial)
+{
+    QImage image(dial.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    dial.startPaint(&painter);
+    return image;
+}
+
+// The pixel at dial angle `angle` (clockwise from 12 o'clock), `radius`
+// pixels from the pivot of a full-circle dial.
+QColor atAngle(const QImage &image, double angle, double radius)
+{
+    const double a = qDegreesToRadians(angle);
+    const QPointF c(image.width() / 2.0, image.height() / 2.0);
+    return image.pixelColor(QPoint(int(c.x() + radius * std::sin(a)), int(c.y() - radius * std::cos(a))));
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void setLineWidth(KDialWidget &dial, int width)
+{
+    KPen line = dial.linePen();
+    QPen pen = line.pen();
+    pen.setWidth(width);
+    line.setQPen(pen);
+    dial.setLinePen(line);
+}
+
+// A dial with plain colours: black face, no theme, no highlight, two
+// segments red and blue.
+void plainDial(KDialWidget &dial)
+{
+    setLineWidth(dial, 0);
+    dial.resize(200, 200);
+    dial.setUseColorTheme(false);
+    dial.setShowScale(false);
+    dial.setShowTagText(false);
+    dial.setUsedSegments(2);
+    dial.setValueEnd(180);
+    dial.setColorSegment1(Qt::red);
+    dial.setColorSegment2(Qt::blue);
+}
+
+class RecordingNeedle : public KDialNeedle
+{
+public:
+    void paintNeedle(QPainter *painter, double needleLength) override
+    {
+        length = needleLength;
+        transform = painter->worldTransform();
+    }
+    double length = -1;
+    QTransform transform;
+};
+
+} // namespace
+
+TEST(DialFace, OutlinesOfTheRoundShapes)
+{
+    const QRectF f(0, 0, 100, 100);
+    struct Case
+    {
+        const char *name;
+        QPainterPath path;
+        QRectF bounds;
+    };
+    // Half and quarter discs with strips of 0.05 of the width beyond their radii.
+    const Case cases[] = {
+        {"half", KDialWidget::getHalfPath(f, 0), QRectF(0, 0, 100, 55)},
+        {"lower half", KDialWidget::getHalfPathLower(f, 0), QRectF(0, 45, 100, 55)},
+        {"quarter", KDialWidget::getQuarterPath(f, 0), QRectF(45, 0, 55, 55)},
+        {"upper left", KDialWidget::getQuarterPathUpperLeft(f, 0), QRectF(0, 0, 55, 55)},
+        {"lower left", KDialWidget::getQuarterPathLowerLeft(f, 0), QRectF(0, 45, 55, 55)},
+        {"lower right", KDialWidget::getQuarterPathLowerRight(f, 0), QRectF(45, 45, 55, 55)},
+        {"inner ring", KDialWidget::getHalfPath(f, 1), QRectF(0, 0, 100, 53.8)},
+    };
+    for (const Case &c : cases) {
+        const QRectF bounds = c.path.boundingRect();
+        EXPECT_NEAR(bounds.left(), c.bounds.left(), 0.01) << c.name;
+        EXPECT_NEAR(bounds.top(), c.bounds.top(), 0.01) << c.name;
+        EXPECT_NEAR(bounds.width(), c.bounds.width(), 0.01) << c.name;
+        EXPECT_NEAR(bounds.height(), c.bounds.height(), 0.01) << c.name;
+    }
+    EXPECT_TRUE(KDialWidget::getQuarterPath(f, 0).contains(QPointF(80, 30)));
+    EXPECT_FALSE(KDialWidget::getQuarterPath(f, 0).contains(QPointF(20, 30))) << "the other quarter";
+}
+
+TEST(DialFace, FaceRectanglePerShape)
+{
+    KDialWidget dial;
+    const QRectF b(10, 20, 100, 100);
+    struct Case
+    {
+        int shape;
+        QRectF face;
+    };
+    const Case cases[] = {
+        {KDialWidget::FullCircle, b},
+        {KDialWidget::HalfSquare, QRectF(10, 20, 100, 57)},
+        {KDialWidget::HalfSquareLower, QRectF(10, 63, 100, 57)},
+        {KDialWidget::QuarterUpperRight, QRectF(53, 20, 57, 57)},
+        {KDialWidget::QuarterUpperLeft, QRectF(10, 20, 57, 57)},
+        {KDialWidget::QuarterLowerRight, QRectF(53, 63, 57, 57)},
+        {KDialWidget::QuarterLowerLeft, QRectF(10, 63, 57, 57)},
+    };
+    for (const Case &c : cases) {
+        dial.setShape(c.shape);
+        const QRectF face = dial.faceRect(b);
+        EXPECT_NEAR(face.x(), c.face.x(), 0.01) << c.shape;
+        EXPECT_NEAR(face.y(), c.face.y(), 0.01) << c.shape;
+        EXPECT_NEAR(face.width(), c.face.width(), 0.01) << c.shape;
+        EXPECT_NEAR(face.height(), c.face.height(), 0.01) << c.shape;
+    }
+}
+
+TEST(DialFace, SegmentsAndGradientColourTheArc)
+{
+    KDialWidget dial;
+    plainDial(dial);
+    const double arc = 80;  // the range arc's radius: 0.8 of 100
+    QImage image = face(dial);
+    EXPECT_TRUE(near(atAngle(image, 250, arc), Qt::red)) << "segment 1 near the start";
+    EXPECT_TRUE(near(atAngle(image, 110, arc), Qt::blue)) << "segment 2 near the end";
+    EXPECT_TRUE(near(atAngle(image, 180, arc), Qt::black)) << "nothing in the gap";
+
+    dial.setDrawGradiantStyle(KDialWidget::Gradient);
+    image = face(dial);
+    EXPECT_TRUE(near(atAngle(image, 242, arc), Qt::red, 60)) << "the first colour at the start";
+    EXPECT_TRUE(near(atAngle(image, 118, arc), Qt::blue, 60)) << "the last colour at the end";
+    const QColor middle = atAngle(image, 0, arc);
+    EXPECT_GT(middle.red(), 60) << "blended in between";
+    EXPECT_GT(middle.blue(), 60) << "blended in between";
+
+    dial.setDrawGradiantStyle(KDialWidget::None);
+    EXPECT_TRUE(near(atAngle(face(dial), 250, arc), Qt::black));
+}
+
+TEST(DialFace, FrameRunsFromLightTopLeftToDarkBottomRight)
+{
+    KDialWidget dial;  // theme on, its line colour black: white to black
+    dial.resize(200, 200);
+    const QImage image = face(dial);
+    const double ring = 100 - 3.5;  // the middle of the 7-pixel line pen
+    const QColor topLeft = atAngle(image, 315, ring);
+    const QColor bottomRight = atAngle(image, 135, ring);
+    EXPECT_GT(topLeft.lightness(), 180);
+    EXPECT_LT(bottomRight.lightness(), 80);
+    EXPECT_EQ(dial.frameColorHead(), QColor(Qt::white));
+    EXPECT_EQ(dial.frameColorTail(), QColor(Qt::black));
+}
+
+TEST(DialFace, HighlightBrightensTheUpperLeftUnlessTheLineIsZero)
+{
+    KDialWidget dial;
+    plainDial(dial);
+    dial.setDrawGradiantStyle(KDialWidget::None);
+    dial.setFrameWidthPortion(0);
+    const QPoint shine(100 - 200 / 6, 100 - 200 / 6);
+    EXPECT_EQ(face(dial).pixelColor(shine), QColor(Qt::black)) << "a line of width 0: no highlight";
+    setLineWidth(dial, 7);
+    EXPECT_GT(face(dial).pixelColor(shine).lightness(), 40);
+}
+
+TEST(DialFace, ThemeGivesTheSegmentColours)
+{
+    KDialWidget dial;
+    QSet<QRgb> colours;
+    for (int k = 1; k <= 8; ++k) {
+        const QColor colour = dial.property(qPrintable(QStringLiteral("ColorSegment%1").arg(k))).value<QColor>();
+        EXPECT_TRUE(colour.isValid()) << k;
+        colours.insert(colour.rgb());
+    }
+    EXPECT_GT(colours.size(), 4) << "the theme colours differ along the range";
+}
+
+TEST(DialFace, ANeedlePainterDrawsInTheNeedleFrame)
+{
+    KDialWidget dial;
+    dial.resize(200, 200);
+    dial.setCurrentValue(135);  // 60 degrees
+    auto *needle = new RecordingNeedle;
+    EXPECT_TRUE(dial.setNeedle(needle));
+    QImage image(dial.size(), QImage::Format_ARGB32);
+    dial.render(&image);
+    EXPECT_EQ(needle->length, 100);
+    const QPointF up = needle->transform.map(QPointF(0, -50));
+    EXPECT_NEAR(up.x(), 100 + 50 * std::sin(qDegreesToRadians(60.0)), 0.5);
+    EXPECT_NEAR(up.y(), 100 - 50 * std::cos(qDegreesToRadians(60.0)), 0.5);
+
+    dial.removeNeedle();
+    image.fill(Qt::black);
+    dial.render(&image);
+    const QColor onNeedle = image.pixelColor(
+        QPoint(100 + int(20 * std::sin(qDegreesToRadians(60.0))), 100 - int(20 * std::cos(qDegreesToRadians(60.0)))));
+    EXPECT_GT(onNeedle.red(), 150) << "the default red needle again";
+    EXPECT_LT(onNeedle.green(), 100);
+}
+
+TEST(DialFace, TangentLabelsStandAlongTheCircle)
+{
+    KDialWidget dial;
+    plainDial(dial);
+    dial.setDrawGradiantStyle(KDialWidget::None);
+    dial.setFrameWidthPortion(0);
+    dial.setShowTagText(true);
+    dial.setForegroundColor(Qt::white);
+    dial.setValueRange(0, 90);
+    dial.setRange(0, 90);
+    dial.setStep(90, 0);  // labels 0 at 12 o'clock and 90 at 3 o'clock
+    // The extent of the label at 3 o'clock.
+    const auto rightLabel = [&] {
+        const QImage image = face(dial);
+        QRect box;
+        for (int x = 130; x < 200; ++x) {
+            for (int y = 60; y < 140; ++y) {
+                if (image.pixelColor(x, y).lightness() > 128)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    };
+    const QRect upright = rightLabel();
+    ASSERT_FALSE(upright.isEmpty());
+    EXPECT_GT(upright.width(), upright.height()) << "horizontal: \"90\" reads across";
+    dial.setTagLayout(KDialWidget::Tangent);
+    const QRect turned = rightLabel();
+    ASSERT_FALSE(turned.isEmpty());
+    EXPECT_GT(turned.height(), turned.width()) << "tangent: \"90\" turned a quarter";
+}
+
+TEST(DialFace, TextLabelWithAnImageEntryDrawsTheTintedImage)
+{
+    QImage mark(10, 10, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    mark.save(&buffer, "PNG");
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    armKDialWidgetData record;
+    record.labelStyle = KDialWidget::Text;
+    record.text.text[0] = compiler.getObjId(png);
+    record.text.font[0] = -1;  // an image entry
+    record.text.color[0] = compiler.getObjId(QColor(Qt::green));
+    record.text.pointX[0] = 20;
+    record.text.pointY[0] = 30;
+    QByteArray pool;
+    {
+        KDataStream out(&pool, KDataStream::Write);
+        compiler.streamExport(out);
+    }
+    KDataStream poolIn(pool);
+    KCompiledData::getInstance()->streamImport(poolIn);
+
+    KDialWidget dial;
+    KDataStream in(compiledDial(record));
+    dial.initWidget(in);
+    dial.resize(200, 200);
+    QImage image(dial.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    dial.render(&image);
+    EXPECT_EQ(image.pixelColor(21, 31), QColor(Qt::green)) << "the picture at its recorded place";
+    EXPECT_NE(image.pixelColor(27, 37), QColor(Qt::green)) << "only where the picture has ink";
 }

@@ -4,6 +4,7 @@
 #include "kdatastream.h"
 #include "kmarqueelogic.h"
 #include "kmarqueetext.h"
+#include "waituntil.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace GraphicsTesting;
 using namespace KMarqueeLogic;
@@ -104,7 +106,7 @@ protected:
 
     // A record with a state per text, the mapping values counting up from 0.
     QByteArray record(const QStringList &texts, int style, int mapping, double speed = 0.5,
-                      int statesInHead = -1)
+                      int statesInHead = -1, const std::function<void(armKMarqueeTextState &)> &edit = {})
     {
         armKMarqueeTextHead head;
         head.style = style;
@@ -118,6 +120,8 @@ protected:
             state.mappingValue = mapping == KMultiStateControlEnums::Bitwise ? Bits025.value(i).toInt() : i;
             state.text.text[0] = compiler.getObjId(texts.at(i));
             state.text.color[0] = colour;
+            if (edit)
+                edit(state);
             bytes += recordBytes(state);
         }
         return bytes;
@@ -328,6 +332,51 @@ TEST_F(MarqueeTextTest, StaticTextIsPaintedInTheStateColour)
             blue = image.pixelColor(x, y) == QColor(Qt::blue);
     }
     EXPECT_TRUE(blue);
+}
+
+TEST_F(MarqueeTextTest, TheStateFontBlinkAlternatesTheTextColours)
+{
+    const int red = compiler.getObjId(QColor(Qt::red));
+    KMarqueeText marquee;
+    restore(marquee, record({"MMMM", "B"}, KMarqueeText::Static, KMultiStateControlEnums::Numeric, 0.5, -1,
+                            [&](armKMarqueeTextState &state) {
+                                state.text.backgroundColor[0] = red;
+                                state.look.fontBlinkTime = state.mappingValue == 0 ? 30 : 0;
+                            }));
+    EXPECT_EQ(marquee.currentFontColor(), QColor(Qt::blue));
+    EXPECT_FALSE(marquee.fontTimerRunning()) << "the blink starts with the first paint";
+    rendered(&marquee);
+    EXPECT_TRUE(marquee.fontTimerRunning());
+    ASSERT_TRUE(waitUntil([&] { return marquee.currentFontColor() == QColor(Qt::red); }));
+    ASSERT_TRUE(waitUntil([&] { return marquee.currentFontColor() == QColor(Qt::blue); })) << "and back";
+
+    marquee.takeValue(1);
+    EXPECT_FALSE(marquee.fontTimerRunning()) << "state 1 does not blink";
+    EXPECT_EQ(marquee.currentFontColor(), QColor(Qt::blue));
+    marquee.takeValue(5);
+    EXPECT_FALSE(marquee.currentFontColor().isValid()) << "no state, no colour";
+}
+
+TEST_F(MarqueeTextTest, TheStateThemeFrameIsDrawnAtTheBorder)
+{
+    const int white = compiler.getObjId(solidBrush(Qt::white));
+    const auto framed = [&](int shadow) {
+        return [=](armKMarqueeTextState &state) {
+            state.look.fillBrush = white;
+            state.look.frame.shape = 1;  // box
+            state.look.frame.shadow = shadow;
+        };
+    };
+    KMarqueeText raised;
+    restore(raised, record({"A"}, KMarqueeText::Static, KMultiStateControlEnums::Numeric, 0.5, -1, framed(1)));
+    KMarqueeText plain;
+    restore(plain, record({"A"}, KMarqueeText::Static, KMultiStateControlEnums::Numeric, 0.5, -1, framed(0)));
+    const QImage withFrame = rendered(&raised);
+    const QImage without = rendered(&plain);
+    const QPoint border(1, raised.height() / 2);
+    EXPECT_EQ(without.pixelColor(border), QColor(Qt::white)) << "a plain frame leaves the fill";
+    EXPECT_NE(withFrame.pixelColor(border), QColor(Qt::white)) << "a raised frame shades the border";
+    EXPECT_EQ(withFrame.pixelColor(raised.width() - 10, raised.height() / 2), QColor(Qt::white)) << "inside";
 }
 
 } // namespace

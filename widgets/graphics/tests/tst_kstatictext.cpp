@@ -5,7 +5,9 @@
 #include "kstatictext.h"
 
 #include <QBuffer>
+#include <QFrame>
 #include <QPainter>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -217,3 +219,29 @@ TEST_F(StaticTextTest, LanguageAboveFifteenIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A raised or plain box frame on a white fill.
+void frameWith(KControlBaseObject &widget, bool raised)
+{
+    widget.setFillBrush(solidBrush(Qt::white));
+    KStyleOptionFrameV3 frame = widget.frameStyleOption();
+    frame.frameShape = QFrame::Box;
+    frame.state = raised ? QStyle::State_Raised : QStyle::State_None;
+    widget.setFrameStyleOption(frame);
+}
+
+} // namespace
+
+TEST_F(StaticTextTest, TheThemeFrameIsDrawnAtTheBorder)
+{
+    KStaticText raised;
+    raised.resize(120, 40);
+    frameWith(raised, true);
+    KStaticText plain;
+    plain.resize(120, 40);
+    frameWith(plain, false);
+    const QPoint border(1, 20);
+    EXPECT_NE(rendered(&raised).pixelColor(border), rendered(&plain).pixelColor(border));
+}

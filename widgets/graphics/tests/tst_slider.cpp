@@ -2,17 +2,27 @@
 // recording link, the security gate and the key beep, keys and focus.
 
 #include "buttonbuzzer.h"
+#include "graphicstesting.h"
 #include "ioaccessorkactionprocessor.h"
 #include "ioaccesstesting.h"
 #include "kactionrouter.h"
+#include "kcompilecheck.h"
+#include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kslider.h"
+#include "streamtesting.h"
 #include "tagsystem.h"
 #include "testhost.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ioaccess;
 
@@ -239,4 +249,123 @@ TEST_F(SliderTest, RestoresFromItsCompiledRecordAndTickLists)
     EXPECT_EQ(restored.tickWidget()->labelRects(), QVector<QRect>({QRect(1, 2, 3, 4)}));
     EXPECT_EQ(restored.command()->stringKey(), tagCommand(UInt16Tag).stringKey());
     EXPECT_EQ(restored.sliderWidget()->text(), "0%");
+}
+
+TEST_F(SliderTest, CompileCheckWantsAPanelOf480By272Pixels)
+{
+    const struct { QSize panel; bool passes; } cases[] = {
+        {QSize(), true},  // on the panel itself nothing is checked
+        {QSize(320, 240), false},
+        {QSize(800, 480), true},
+        {QSize(480, 272), true},
+        {QSize(272, 480), true},  // only the areas count
+    };
+    for (const auto &c : cases) {
+        KCompileCheck::setPanelContentSize(c.panel);
+        QStringList errors, warnings;
+        EXPECT_EQ(slider->runCompile(errors, warnings), c.passes) << c.panel.width() << "x" << c.panel.height();
+        EXPECT_EQ(errors, c.passes ? QStringList() : QStringList{"Slider is not supported with this model."});
+        EXPECT_TRUE(warnings.isEmpty());
+    }
+    KCompileCheck::setPanelContentSize(QSize());
+}
+
+namespace {
+
+QRect handleOf(SliderWidget *part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(part);
+    option.orientation = part->orientation();
+    option.minimum = part->minimum();
+    option.maximum = part->maximum();
+    option.sliderPosition = part->sliderPosition();
+    option.sliderValue = part->value();
+    return part->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, part);
+}
+
+// The box of the pixels painted in `colour`.
+QRect pixelsOf(const QImage &image, const QColor &colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+TEST_F(SliderTest, DraggedValueTextRidesBesideTheHandle)
+{
+    SliderWidget *part = slider->sliderWidget();
+    slider->setMinValue(0);
+    slider->setMaxValue(100);
+    slider->setUseText(true);
+    slider->setSliderPart(KSlider::Slider);
+    slider->setFontPen(GraphicsTesting::solidPen(Qt::red, 1));
+    part->resize(300, 60);
+    part->setSliderDown(true);
+    const struct { int value; bool rightOfHandle; } cases[] = {{10, true}, {95, false}};
+    for (const auto &c : cases) {
+        part->setValue(c.value);
+        const QRect handle = handleOf(part);
+        const QRect text = pixelsOf(GraphicsTesting::rendered(part), Qt::red);
+        ASSERT_FALSE(text.isEmpty()) << c.value;
+        if (c.rightOfHandle)
+            EXPECT_GT(text.left(), handle.right()) << c.value;
+        else
+            EXPECT_LT(text.right(), handle.left()) << c.value;
+        EXPECT_LT(text.top(), handle.top() + part->fontMetrics().height()) << "top-aligned with the handle";
+    }
+    part->setSliderDown(false);
+    const QRect centred = pixelsOf(GraphicsTesting::rendered(part), Qt::red);
+    EXPECT_NEAR(centred.center().x(), part->width() / 2, 6) << "at rest the text sits in the middle";
+}
+
+TEST_F(SliderTest, OnThePanelTheHandleReachesTheBottom)
+{
+    SliderWidget *part = slider->sliderWidget();
+    // The enlarged style's handle spans the whole height already; a style
+    // with a short handle shows the stretch.
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    part->setStyle(fusion.get());
+    part->resize(300, 120);
+    part->setValue(part->minimum());
+    slider->setSliderPart(KSlider::Slider);
+    slider->setFillBrush(GraphicsTesting::solidBrush(Qt::green));  // the handle
+    const QRect handle = handleOf(part);
+    ASSERT_LT(handle.bottom(), part->height() - 10) << "the style's handle leaves room below";
+    const QPoint low(handle.center().x(), part->height() - 4);
+    // The project of the fixture marks the application as the panel's.
+    const QVariant panel = qApp->property("wxr_env");
+    qApp->setProperty("wxr_env", QVariant());
+    EXPECT_NE(GraphicsTesting::rendered(part).pixelColor(low), QColor(Qt::green)) << "in the editor";
+    qApp->setProperty("wxr_env", true);
+    EXPECT_EQ(GraphicsTesting::rendered(part).pixelColor(low), QColor(Qt::green));
+    qApp->setProperty("wxr_env", panel);
+    part->setStyle(nullptr);
+}
+
+TEST_F(SliderTest, CompiledLookKeepsTheExteriorWhicheverPartTheSettersServe)
+{
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    KCompiledData::setCompileInstance(&compiler);
+    const QPen exterior = slider->linePen().pen();
+    slider->setSliderPart(KSlider::Tick);
+    slider->setLinePen(GraphicsTesting::solidPen(Qt::white, 2));
+    const QByteArray bytes = StreamTesting::writtenBy([&](KDataStream &out) { slider->compileDataExport(out); });
+    KCompiledData::setCompileInstance(nullptr);
+    GraphicsTesting::loadIntoPanel(compiler);
+
+    KSlider restored;
+    KDataStream in(bytes);
+    restored.initWidget(in);
+    EXPECT_EQ(restored.linePen().pen().color(), exterior.color());
+    EXPECT_EQ(restored.linePen().pen().width(), exterior.width());
+    restored.setSliderPart(KSlider::Tick);
+    EXPECT_EQ(restored.linePen().pen().color(), QColor(Qt::white));
 }

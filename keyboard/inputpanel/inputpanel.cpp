@@ -305,7 +305,7 @@ void InputPanel::setSignalMap()
         if (m_keyBoardHandler)
             m_keyBoardHandler->addKey(keyValue(key), key);
     }
-    connect(&m_signalMapper, &QSignalMapper::mappedWidget, this, &InputPanel::buttonClicked);
+    connect(&m_signalMapper, &QSignalMapper::mappedWidget, this, &InputPanel::buttonClicked, Qt::UniqueConnection);
 }
 
 void InputPanel::showWarning(const QString &text)

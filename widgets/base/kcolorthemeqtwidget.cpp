@@ -48,6 +48,10 @@ void KColorThemeQtWidget::setIndexStyleSheet()
         lines << QStringLiteral("background-color:") + fill.color().getDescriptionStringType1() + QLatin1Char(';');
     else if (fill.type() == KBrush::GradientType && fill.gradient())
         lines << QStringLiteral("background-color:") + fill.gradient()->getDescriptionStringType1() + QLatin1Char(';');
+    const KPen line = linePen();
+    if (line.brush().type() == KBrush::ColorType && line.pen().style() != Qt::NoPen)
+        lines << QStringLiteral("border:%1px solid ").arg(qMax(1, line.pen().width()))
+                     + line.brush().color().getDescriptionStringType1() + QLatin1Char(';');
     lines << QStringLiteral("color:") + fontPen().brush().color().getDescriptionStringType1() + QLatin1Char(';');
     lines << QStringLiteral("}");
     m_indexStyleSheet = lines.join(QLatin1Char('\n'));

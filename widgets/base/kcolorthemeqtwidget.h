@@ -24,7 +24,8 @@ public:
     // The object's address in decimal: unique among live objects.
     QString objID() const;
     QString indexStyleSheet() const { return m_indexStyleSheet; }
-    // Rebuilds the sheet of colour indices from the fill brush and font pen.
+    // Rebuilds the sheet of colour indices from the fill brush, the line pen
+    // (a frame, when it has a colour) and the font pen.
     void setIndexStyleSheet();
     // Applies the sheet in the colours of the widget's theme, or clears the
     // widget's sheet while the colour theme is off.

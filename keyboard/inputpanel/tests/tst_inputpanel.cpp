@@ -121,6 +121,26 @@ TEST_F(KeyboardTest, AStartTextLosesItsTrailingNulCharacters)
     EXPECT_EQ(entry(*keyboard), QStringLiteral("ZY"));
 }
 
+TEST_F(KeyboardTest, ScannedInputReplacesTheEntryButKeepsAStartTextPending)
+{
+    auto keyboard = makeKeyboard();
+    keyboard->setDefaultText(QStringLiteral("abc"));
+    keyboard->externInput(QByteArray("4711\xc3\xa9"));
+    EXPECT_EQ(entry(*keyboard), QStringLiteral("4711\u00e9"));
+    press(*keyboard, {QStringLiteral("X")});
+    EXPECT_EQ(entry(*keyboard), QStringLiteral("X"));
+}
+
+TEST_F(KeyboardTest, PasswordEchoOnRequest)
+{
+    auto keyboard = makeKeyboard();
+    auto *line = keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"));
+    keyboard->hideInput();
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    keyboard->showInput();
+    EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+}
+
 TEST_F(KeyboardTest, AltStepsThroughEnabledPagesAndBackToTheFirst)
 {
     auto keyboard = makeKeyboard();

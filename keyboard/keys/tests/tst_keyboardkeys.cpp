@@ -115,8 +115,11 @@ TEST(KKeyboardLabel, PaintsInTheThemeColoursAndClearsItsSheetWhenTheThemeIsOff)
     label.grab();
     const QString sheet = label.styleSheet();
     EXPECT_TRUE(sheet.contains(QStringLiteral("background-color:") + themeColor(30).name())) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains(QStringLiteral("color:") + themeColor(6).name())) << sheet.toStdString();
-    EXPECT_EQ(label.grab().toImage().pixelColor(1, 1), themeColor(30));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("border:1px solid ") + themeColor(18).name())) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("\ncolor:") + themeColor(6).name())) << sheet.toStdString();
+    const QImage painted = label.grab().toImage();
+    EXPECT_EQ(painted.pixelColor(0, 0), themeColor(18)) << "the frame";
+    EXPECT_EQ(painted.pixelColor(1, 1), themeColor(30));
 
     label.enableColorTheme(false);
     label.grab();

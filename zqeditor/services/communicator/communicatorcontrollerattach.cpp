@@ -179,6 +179,8 @@ void CommunicatorController::attachListOfObjects(const QList<QObject *> &list, b
             continue;
         TagSystem *tags = TagSystem::instance();
         const int linkId = tags ? tags->getCommunicatorID(tag.toInt()) : -1;
+        // detatchAllObserver finds the link here again when the screen closes.
+        object->setProperty("communicatorID", linkId);
         CommunicatorInterface *link = m_communicators.value(linkId);
         if (linkId == -1 || !link) {
             qDebug() << "Invalie communicator ID !";

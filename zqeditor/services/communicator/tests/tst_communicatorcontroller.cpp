@@ -238,6 +238,25 @@ TEST(CommunicatorControllerBuild, TwoLinksArePolledThroughTheirPlugins)
     controller.detatchAllObserver(&screen);
 }
 
+TEST(CommunicatorControllerBuild, ObserversAttachedByListKnowTheirLink)
+{
+    ControllerProject project(twoLinkProject());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+
+    // detatchAllObserver finds an observer's link by "communicatorID" when
+    // its screen closes; without it the observer stays on the link after it
+    // is deleted.
+    QObject screen;
+    auto *first = new TagWidget(1, &screen);
+    auto *second = new TagWidget(2, &screen);
+    controller.attachListOfObserversAndCommand({first, second}, false);
+    EXPECT_EQ(first->property("communicatorID").toInt(), 2);
+    EXPECT_EQ(second->property("communicatorID").toInt(), 3);
+    controller.detatchAllObserver(&screen);
+}
+
 TEST(CommunicatorControllerBuild, FaultyLinksAreSkippedAlone)
 {
     QJsonObject description = twoLinkProject();

@@ -182,6 +182,17 @@ TEST_F(InputContext, TwoDecimalRequestsShareOneKeypadPlacedInTheMiddle)
     EXPECT_EQ(keyboards, 1);
 }
 
+TEST_F(InputContext, AScreenChangeClosesTheKeyboardWithoutAWrite)
+{
+    InputPanel *keypad = requestTag({{"tagID", int(I16)}});
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(typeOn(keypad, "12", false));
+    host.controller().setCurrentScreenID(2);
+    EXPECT_FALSE(keypad->isVisible());
+    EXPECT_FALSE(KHost::disablePaint());
+    EXPECT_TRUE(actions.writes.isEmpty());
+}
+
 TEST_F(InputContext, AConfirmedEntryIsWrittenScaledBackThenTheNotification)
 {
     struct Case

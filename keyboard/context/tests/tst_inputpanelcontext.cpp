@@ -7,6 +7,7 @@
 #include "controllertesting.h"
 #include "inputpanelcontext.h"
 #include "khost.h"
+#include "ktextinputdisplay.h"
 #include "kinputpanelevent.h"
 #include "messageboxrecorder.h"
 #include "messagecapture.h"
@@ -19,6 +20,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -230,6 +233,26 @@ TEST_F(InputContext, AConfirmedEntryIsWrittenScaledBackThenTheNotification)
         EXPECT_EQ(actions.writes[1].bytes.toHex(), QByteArray("01"));
     }
     EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+}
+
+TEST_F(InputContext, TheDisplaysConfirmationDecidesTheWrite)
+{
+    KTextInputDisplay display;
+    display.setConfirmActionTime(5);
+    display.setUseActionConfirm(true);
+    for (const char *answer : {"cancelButton", "okButton"}) {
+        actions.writes.clear();
+        KInputPanelEvent request(KInputPanelEvent::TagRequest);
+        request.setInputInfo({{"tagID", int(I16)}, {"NotifyTag", int(Bit)}}, &display);
+        ASSERT_TRUE(context.filterEvent(&request));
+        QTimer::singleShot(50, [&] {
+            QWidget *popup = host.controller().lastPopup();
+            if (auto *button = popup ? popup->findChild<QPushButton *>(answer) : nullptr)
+                button->click();
+        });
+        ASSERT_TRUE(typeOn(context.currentVisibleInputPanel(), "12"));
+        EXPECT_EQ(actions.writes.size(), QLatin1String(answer) == QLatin1String("okButton") ? 2 : 0) << answer;
+    }
 }
 
 TEST_F(InputContext, OnlyNumericTagsAreNotified)

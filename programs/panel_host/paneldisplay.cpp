@@ -2,6 +2,8 @@
 
 #include "communicatorcontroller.h"
 #include "hostactionreceiver.h"
+#include "inputpanelcontext.h"
+#include "kactionrouter.h"
 #include "kcontrolinterface.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
@@ -14,6 +16,7 @@ PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router,
     : QObject(parent)
     , m_links(links)
     , m_screens(&m_window)
+    , m_router(router)
     , m_receiver(std::make_unique<HostActionReceiver>(router))
 {
     m_window.setWindowTitle(QStringLiteral("HMI panel"));
@@ -33,6 +36,10 @@ bool PanelDisplay::start(QString *error)
         return false;
     m_window.setFixedSize(m_screens.panelSize());
     KHost::setScreenController(&m_screens);
+    // Tag values are read through the router within the emit.
+    m_inputContext = std::make_unique<InputPanelContext>(&m_screens);
+    connect(m_inputContext.get(), &InputPanelContext::kActionSignal, &m_router, &KActionRouter::processKAction,
+            Qt::DirectConnection);
 
     m_system = ServiceFactory::instance()->systemService();
     m_system->setScreenController(&m_screens);
@@ -55,6 +62,8 @@ bool PanelDisplay::saveScreenshot(const QString &file, QString *error)
 
 void PanelDisplay::shutDown()
 {
+    // Its keyboards go before the screens they were opened over.
+    m_inputContext.reset();
     // The processor belongs to the registry; it must not go with this object.
     if (m_system) {
         m_system->setParent(nullptr);

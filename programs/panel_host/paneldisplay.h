@@ -11,6 +11,7 @@
 
 class CommunicatorController;
 class HostActionReceiver;
+class InputPanelContext;
 class KActionRouter;
 class SystemKActionProcessor;
 
@@ -19,7 +20,9 @@ class SystemKActionProcessor;
 // observers are attached to the links while it shows and its action
 // emitters are tied to the host's action receiver. The system action
 // processor changes screens through the screen controller and finds its
-// "aboutbox" and "exit" here. GUI thread only.
+// "aboutbox" and "exit" here. While it shows, the application's input
+// context opens the on-screen keyboards over it and writes what they
+// confirm through the action router. GUI thread only.
 class PanelDisplay : public QObject
 {
     Q_OBJECT
@@ -53,7 +56,9 @@ private:
     CommunicatorController *m_links;
     QWidget m_window;
     ScreenController m_screens;
+    KActionRouter &m_router;
     std::unique_ptr<HostActionReceiver> m_receiver;
+    std::unique_ptr<InputPanelContext> m_inputContext;
     QPointer<SystemKActionProcessor> m_system;
 };
 

@@ -1,10 +1,16 @@
 // The input displays of the sample's "Inputs" screen end to end: reached
 // through the sample's buttons in the host's window, showing a float and a
 // text of the libmodbus test slave, asking for a keyboard on a touch, and
-// showing what the keyboard's write left in the slave.
+// showing what the keyboard's write left in the slave; and the host's own
+// input context opening the keypad on that touch and writing what is typed
+// on it.
 #include "hostrun.h"
+#include "inputpanelcontext.h"
+#include "khost.h"
+#include "numinputpanel.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kcommandbutton.h"
+#include "messageboxrecorder.h"
 #include "knuminputdisplay.h"
 #include "ktextinputdisplay.h"
 #include "paneldisplay.h"
@@ -15,6 +21,9 @@
 #include "tagsystem.h"
 #include "waituntil.h"
 
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
@@ -51,6 +60,30 @@ void click(QWidget *window, const char *buttonName)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Goes from the start screen to "Inputs" through "Details".
+void openInputsScreen(PanelHost &host)
+{
+    QWidget *window = host.display()->window();
+    ScreenController *screens = host.display()->screenController();
+    click(window, "detailsButton");
+    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 2; }));
+    click(window, "inputsButton");
+    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 4; }));
+}
+
+// Presses the keypad's keys for each character of `keys`, then "ENT".
+void typeOn(InputPanel *keypad, const QString &keys)
+{
+    const QList<QPushButton *> all = keypad->findChildren<QPushButton *>();
+    QStringList values = keys.split(QString(), Qt::SkipEmptyParts);
+    values << QStringLiteral("ENT");
+    for (const QString &value : qAsConst(values)) {
+        auto key = std::find_if(all.begin(), all.end(), [&](QPushButton *k) { return InputPanel::keyValue(k) == value; });
+        ASSERT_NE(key, all.end()) << qPrintable(value);
+        (*key)->click();
+    }
+}
+
 } // namespace
 
 TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
@@ -75,12 +108,7 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
     ASSERT_TRUE(host.start()) << qPrintable(errText);
     RecordingInputContext keyboard;
     QWidget *window = host.display()->window();
-    ScreenController *screens = host.display()->screenController();
-
-    click(window, "detailsButton");
-    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 2; }));
-    click(window, "inputsButton");
-    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 4; })) << qPrintable(errText);
+    openInputsScreen(host);
 
     auto *number = window->findChild<KNumInputDisplay *>(QStringLiteral("floatInput"));
     auto *text = window->findChild<KTextInputDisplay *>(QStringLiteral("textInput"));
@@ -110,4 +138,73 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
     EXPECT_TRUE(waitUntil([&] { return readFloat(port) == 4.25f; })) << readFloat(port);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
     host.shutDown();
+}
+
+TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
+{
+    // HR10 holds 12.5.
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
+                      {"--tcp", "0", "--set", "HR:9=0,16712", "--set", "HR:19=26956,25966,13088"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    SampleProject project(port);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    HostOptions options;
+    options.projectDir = project.path();
+    options.gui = true;
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    PanelHost host(options, out, err);
+    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
+    ASSERT_NE(context, nullptr);
+    QWidget *window = host.display()->window();
+    openInputsScreen(host);
+    auto *number = window->findChild<KNumInputDisplay *>(QStringLiteral("floatInput"));
+    ASSERT_NE(number, nullptr);
+    const auto shown = [&] {
+        number->grab();
+        return number->displayText();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == QLatin1String("125.00"); })) << qPrintable(shown());
+
+    QTest::mouseClick(number, Qt::LeftButton);
+    auto *keypad = qobject_cast<NumInputPanel *>(context->currentVisibleInputPanel());
+    ASSERT_NE(keypad, nullptr);
+    // The slave's value, scaled by 10; the keypad in the middle of the panel.
+    EXPECT_EQ(keypad->findChild<QLineEdit *>("lineEdit_keyBoard")->text(), QStringLiteral("125"));
+    EXPECT_EQ(keypad->geometry().center(), QRect(QPoint(), window->size()).center());
+    EXPECT_TRUE(KHost::disablePaint());
+    const QString screenshot = qEnvironmentVariable("HMI_KEYPAD_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(keypad->pos(), keypad->grab());
+        painter.end();
+        EXPECT_TRUE(picture.save(screenshot, "PNG"));
+    }
+
+    // 42.5 shown is 4.25 in the slave.
+    typeOn(keypad, QStringLiteral("42.5"));
+    EXPECT_FALSE(keypad->isVisible());
+    EXPECT_FALSE(KHost::disablePaint());
+    EXPECT_TRUE(waitUntil([&] { return readFloat(port) == 4.25f; })) << readFloat(port);
+    EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
+
+    // Beyond the display's maximum of 1000 the keypad refuses and nothing is written.
+    QTest::qWait(250);
+    QTest::mouseClick(number, Qt::LeftButton);
+    keypad = qobject_cast<NumInputPanel *>(context->currentVisibleInputPanel());
+    ASSERT_NE(keypad, nullptr);
+    MessageBoxRecorder::install();
+    typeOn(keypad, QStringLiteral("1500"));
+    EXPECT_EQ(MessageBoxRecorder::requests().size(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(readFloat(port), 4.25f);
+    host.shutDown();
+    EXPECT_EQ(ApplicationInputContext::application(), nullptr);
 }

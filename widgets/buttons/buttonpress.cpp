@@ -2,6 +2,7 @@
 
 #include "buttonbuzzer.h"
 #include "kcontrolinterface.h"
+#include "kcontrolmultistatebaseobject.h"
 #include "tagsystem.h"
 
 #include <QDateTime>
@@ -32,6 +33,21 @@ bool holdDelayInForce(KControlInterface *control)
 bool confirmationInUse(KControlInterface *control)
 {
     return control->getConfirmActionTime() > 0 && control->useActionConfirm();
+}
+
+bool opens(KControlMultiStateBaseObject *button, HeldPress &press)
+{
+    press.direct = button->askSecurityDirectPass();
+    beep();
+    press.pressed = true;
+    if (!button->delayInputProcess())
+        return false;
+    press.passed = button->askSecurityPass();
+    if (!press.passed) {
+        button->setDelayElapsed(false);
+        return false;
+    }
+    return true;
 }
 
 TagSystem *tagsOf(KControlInterface *control)

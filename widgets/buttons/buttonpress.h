@@ -5,11 +5,20 @@
 
 class CommunicatorCommand;
 class KControlInterface;
+class KControlMultiStateBaseObject;
 class TagSystem;
 
 // The steps every button press takes before its own logic: the click delay
 // and the key beep.
 namespace ButtonPress {
+
+// A press that lasts until its release.
+struct HeldPress
+{
+    bool pressed = false;  // the finger is down
+    bool passed = false;   // the security gate's answer to the last press
+    bool direct = false;   // the gate answered without a login dialog
+};
 
 // False when the click delay swallows the press: a press less than
 // `intervalMs` after the last accepted one. An accepted press is recorded.
@@ -19,6 +28,12 @@ void beep();
 // The hold delay and the confirmation dialog share one switch.
 bool holdDelayInForce(KControlInterface *control);
 bool confirmationInUse(KControlInterface *control);
+// The gate of a held press before the button's own logic: the key beep,
+// the hold delay and the security gate. False when the press goes no
+// further: the hold delay runs (its time-up presses again) or the gate
+// refused. A login dialog, a press that was not `direct`, takes the real
+// release.
+bool opens(KControlMultiStateBaseObject *button, HeldPress &press);
 
 // The tag database of the control's project; null when there is none.
 TagSystem *tagsOf(KControlInterface *control);

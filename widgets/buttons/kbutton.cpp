@@ -24,7 +24,7 @@ KButton::KButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), m_f
 
 KButton::~KButton()
 {
-    if (m_pressed)
+    if (m_press.pressed)
         mouseReleaseEvent(nullptr);
 }
 
@@ -190,16 +190,8 @@ void KButton::mousePressEvent(QMouseEvent *)
 {
     if (!ButtonPress::passesClickDelay(this, m_lastPressTime, 200))
         return;
-    const bool direct = askSecurityDirectPass();
-    ButtonPress::beep();
-    m_pressed = true;
-    if (!delayInputProcess())
+    if (!ButtonPress::opens(this, m_press))
         return;
-    m_passed = askSecurityPass();
-    if (!m_passed) {
-        setDelayElapsed(false);
-        return;
-    }
     int target = 1;
     if (m_type == SWITCH)
         target = m_lastStatus == 0 ? 1 : 0;
@@ -214,17 +206,17 @@ void KButton::mousePressEvent(QMouseEvent *)
         emitAction(target == 1 ? m_onAction : m_offAction, target);
     if (ButtonPress::confirmationInUse(this))
         QTimer::singleShot(200, this, &KButton::delayMouseReleaseEvent);
-    else if (!direct)
+    else if (!m_press.direct)
         QTimer::singleShot(m_type == Sequential ? 500 : 200, this, &KButton::delayMouseReleaseEvent);
 }
 
 void KButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed && event)
+    if (!m_press.pressed && event)
         return;
-    m_pressed = false;
+    m_press.pressed = false;
     stopProcess();
-    if (!m_passed)
+    if (!m_press.passed)
         return;
     if (!ButtonPress::holdDelayInForce(this) || delayElapsed()) {
         setDelayElapsed(false);

@@ -70,33 +70,25 @@ void KCommandButton::mousePressEvent(QMouseEvent *)
 {
     if (!ButtonPress::passesClickDelay(this, m_lastPressTime, m_clickDelayInterval))
         return;
-    const bool direct = askSecurityDirectPass();
-    ButtonPress::beep();
-    m_pressed = true;
-    if (!delayInputProcess())
+    if (!ButtonPress::opens(this, m_press))
         return;
-    m_passed = askSecurityPass();
-    if (!m_passed) {
-        setDelayElapsed(false);
-        return;
-    }
     if (!confirmInputProcess(QString(), QString()))
         return;
     setCurrentControlState(1);
     emit statusChanged(1);
-    if (ButtonPress::confirmationInUse(this) || !direct)
+    if (ButtonPress::confirmationInUse(this) || !m_press.direct)
         QTimer::singleShot(200, this, &KCommandButton::delayMouseReleaseNullEvent);
 }
 
 void KCommandButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed && event)
+    if (!m_press.pressed && event)
         return;
-    m_pressed = false;
+    m_press.pressed = false;
     if (ButtonPress::confirmationInUse(this) && isConfirmShowing())
         return;
     stopProcess();
-    if (!m_passed)
+    if (!m_press.passed)
         return;
     if (ButtonPress::holdDelayInForce(this) && !delayElapsed())
         return;

@@ -22,7 +22,7 @@ KJogButton::KJogButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2
 
 KJogButton::~KJogButton()
 {
-    if (m_pressed)
+    if (m_press.pressed)
         mouseReleaseEvent(nullptr);
 }
 
@@ -97,33 +97,25 @@ QList<int> KJogButton::getUsedTagId(int kind)
 
 void KJogButton::mousePressEvent(QMouseEvent *)
 {
-    const bool direct = askSecurityDirectPass();
-    ButtonPress::beep();
-    m_pressed = true;
-    if (!delayInputProcess())
+    if (!ButtonPress::opens(this, m_press))
         return;
-    m_passed = askSecurityPass();
-    if (!m_passed) {
-        setDelayElapsed(false);
-        return;
-    }
     setCurrentControlState(1);
     emit statusChanged(1);
     m_jogTimer.start(periodMs(m_frequency));
     if (ButtonPress::confirmationInUse(this))
         return;
     // A login dialog took the real release.
-    if (!direct)
+    if (!m_press.direct)
         QTimer::singleShot(200, this, &KJogButton::delayMouseReleaseEvent);
 }
 
 void KJogButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed && event)
+    if (!m_press.pressed && event)
         return;
-    m_pressed = false;
+    m_press.pressed = false;
     stopProcess();
-    if (!m_passed)
+    if (!m_press.passed)
         return;
     if (ButtonPress::holdDelayInForce(this) && !delayElapsed())
         return;

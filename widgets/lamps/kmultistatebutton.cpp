@@ -240,17 +240,9 @@ void KMultiStateButton::delayLabelTimeUp()
 
 void KMultiStateButton::paintEvent(QPaintEvent *event)
 {
-    const int s = currentControlState();
-    if (m_firstPaint) {
-        StateBody::startBlinking(*this, s);
-        m_states.forgetTextImage();
-        m_firstPaint = false;
-    }
-    setAutoFillBackground(false);
-    if (s < 0 || s >= m_states.count()) {
-        paintNullState(event);
+    const int s = LampStatePaint::beginPaint(*this, m_states, m_firstPaint, event);
+    if (s < 0)
         return;
-    }
     KCompiledData *pool = KCompiledData::getInstance();
     const int L = m_states.language();
     const armI18nString *text = m_states.entry(s);

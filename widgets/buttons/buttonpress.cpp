@@ -3,6 +3,7 @@
 #include "buttonbuzzer.h"
 #include "kcontrolinterface.h"
 #include "kcontrolmultistatebaseobject.h"
+#include "kdelayprogressbar.h"
 #include "tagsystem.h"
 
 #include <QDateTime>
@@ -48,6 +49,13 @@ bool opens(KControlMultiStateBaseObject *button, HeldPress &press)
         return false;
     }
     return true;
+}
+
+void addHoldDelayBar(KControlMultiStateBaseObject *button)
+{
+    auto *bar = new KDelayProgressBar;
+    button->setDelayBar(bar);
+    QObject::connect(bar, SIGNAL(timeup()), button, SLOT(delayLabelTimeUp()));
 }
 
 TagSystem *tagsOf(KControlInterface *control)

@@ -34,6 +34,9 @@ bool confirmationInUse(KControlInterface *control);
 // refused. A login dialog, a press that was not `direct`, takes the real
 // release.
 bool opens(KControlMultiStateBaseObject *button, HeldPress &press);
+// Gives the button the progress bar of its hold delay; the bar's time-up
+// calls the button's slot delayLabelTimeUp(), which presses again.
+void addHoldDelayBar(KControlMultiStateBaseObject *button);
 
 // The tag database of the control's project; null when there is none.
 TagSystem *tagsOf(KControlInterface *control);

@@ -4,7 +4,6 @@
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 #include "tagsystem.h"
 
 namespace {
@@ -80,11 +79,8 @@ void KButton::initWidget(KDataStream &stream)
     m_face.initFace(pool, record.face);
     KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
-    if (record.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KButton::delayLabelTimeUp);
-    }
+    if (record.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
     m_lastStatus = currentControlState();
     setClickDelay(record.clickDelay);
 }

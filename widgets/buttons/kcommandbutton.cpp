@@ -3,7 +3,6 @@
 #include "buttonpress.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -44,11 +43,8 @@ void KCommandButton::initWidget(KDataStream &stream)
     m_face.initFace(pool, record.face);
     KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
-    if (record.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KCommandButton::delayLabelTimeUp);
-    }
+    if (record.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
     setClickDelay(record.clickDelay);
     setCurrentControlState(0);
 }

@@ -5,7 +5,6 @@
 #include "buttonpress.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 #include "lampstaterecords.h"
 
 #include <QtDebug>
@@ -70,11 +69,8 @@ void KJogButton::initWidget(KDataStream &stream)
     m_face.initFace(pool, record.face);
     KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
-    if (record.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KJogButton::delayLabelTimeUp);
-    }
+    if (record.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
 }
 
 void KJogButton::setTags(QList<int> &ids)

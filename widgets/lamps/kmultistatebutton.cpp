@@ -4,7 +4,6 @@
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 #include "klamp.h"
 #include "kmarqueelogic.h"
 #include "lamprecords.h"
@@ -76,11 +75,8 @@ void KMultiStateButton::initWidget(KDataStream &stream)
     themeStates().numberOfStates = qBound(0, themeStates().numberOfStates, int(KLampStates::MaxStates));
     LampStateRecords::read<armKMultiStateButtonState>(stream, head.statesUsed, m_states);
     m_firstPaint = true;
-    if (head.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KMultiStateButton::delayLabelTimeUp);
-    }
+    if (head.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
     qint32 readTag = -1;
     stream >> readTag;
     setReadTagID(readTag == -1 ? m_writeTag : readTag);

@@ -51,6 +51,25 @@ bool opens(KControlMultiStateBaseObject *button, HeldPress &press)
     return true;
 }
 
+bool ends(HeldPress &press, QMouseEvent *event)
+{
+    if (!press.pressed && event)
+        return false;
+    press.pressed = false;
+    return true;
+}
+
+bool completes(KControlMultiStateBaseObject *button, const HeldPress &press)
+{
+    button->stopProcess();
+    if (!press.passed)
+        return false;
+    if (holdDelayInForce(button) && !button->delayElapsed())
+        return false;
+    button->setDelayElapsed(false);
+    return true;
+}
+
 void addHoldDelayBar(KControlMultiStateBaseObject *button)
 {
     auto *bar = new KDelayProgressBar;
@@ -61,6 +80,13 @@ void addHoldDelayBar(KControlMultiStateBaseObject *button)
 TagSystem *tagsOf(KControlInterface *control)
 {
     return TagSystem::instance(control->getProject_ptr());
+}
+
+void setWriteTag(KControlInterface *control, int id, int &tagId, CommunicatorCommand &command)
+{
+    if (id != -1)
+        tagId = id;
+    readCommand(control, tagId, command);
 }
 
 void readCommand(KControlInterface *control, int tagId, CommunicatorCommand &command)

@@ -29,9 +29,7 @@ KButton::~KButton()
 
 void KButton::setTagID(int id)
 {
-    if (id != -1)
-        m_writeTag = id;
-    ButtonPress::readCommand(this, m_writeTag, m_writeCommand);
+    ButtonPress::setWriteTag(this, id, m_writeTag, m_writeCommand);
 }
 
 void KButton::setReadTagID(int id)
@@ -208,9 +206,8 @@ void KButton::mousePressEvent(QMouseEvent *)
 
 void KButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_press.pressed && event)
+    if (!ButtonPress::ends(m_press, event))
         return;
-    m_press.pressed = false;
     stopProcess();
     if (!m_press.passed)
         return;

@@ -78,17 +78,12 @@ void KCommandButton::mousePressEvent(QMouseEvent *)
 
 void KCommandButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_press.pressed && event)
+    if (!ButtonPress::ends(m_press, event))
         return;
-    m_press.pressed = false;
     if (ButtonPress::confirmationInUse(this) && isConfirmShowing())
         return;
-    stopProcess();
-    if (!m_press.passed)
+    if (!ButtonPress::completes(this, m_press))
         return;
-    if (ButtonPress::holdDelayInForce(this) && !delayElapsed())
-        return;
-    setDelayElapsed(false);
     setCurrentControlState(0);
     emit statusChanged(0);
     if (!m_clickMapTaken) {

@@ -27,9 +27,7 @@ KJogButton::~KJogButton()
 
 void KJogButton::setTagID(int id)
 {
-    if (id != -1)
-        m_tagId = id;
-    ButtonPress::readCommand(this, m_tagId, m_command);
+    ButtonPress::setWriteTag(this, id, m_tagId, m_command);
 }
 
 int KJogButton::periodMs(double seconds)
@@ -107,15 +105,8 @@ void KJogButton::mousePressEvent(QMouseEvent *)
 
 void KJogButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_press.pressed && event)
+    if (!ButtonPress::ends(m_press, event) || !ButtonPress::completes(this, m_press))
         return;
-    m_press.pressed = false;
-    stopProcess();
-    if (!m_press.passed)
-        return;
-    if (ButtonPress::holdDelayInForce(this) && !delayElapsed())
-        return;
-    setDelayElapsed(false);
     m_jogTimer.stop();
     setCurrentControlState(0);
     emit statusChanged(0);

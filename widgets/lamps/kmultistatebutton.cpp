@@ -23,9 +23,7 @@ KMultiStateButton::KMultiStateButton(QWidget *parent)
 
 void KMultiStateButton::setTagID(int id)
 {
-    if (id != -1)
-        m_writeTag = id;
-    ButtonPress::readCommand(this, m_writeTag, m_writeCommand);
+    ButtonPress::setWriteTag(this, id, m_writeTag, m_writeCommand);
 }
 
 void KMultiStateButton::setReadTagID(int id)

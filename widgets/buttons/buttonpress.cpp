@@ -2,6 +2,8 @@
 
 #include "buttonbuzzer.h"
 #include "kcontrolinterface.h"
+#include "kcontrolmultistatebaseobject.h"
+#include "kdelayprogressbar.h"
 #include "tagsystem.h"
 
 #include <QDateTime>
@@ -34,9 +36,57 @@ bool confirmationInUse(KControlInterface *control)
     return control->getConfirmActionTime() > 0 && control->useActionConfirm();
 }
 
+bool opens(KControlMultiStateBaseObject *button, HeldPress &press)
+{
+    press.direct = button->askSecurityDirectPass();
+    beep();
+    press.pressed = true;
+    if (!button->delayInputProcess())
+        return false;
+    press.passed = button->askSecurityPass();
+    if (!press.passed) {
+        button->setDelayElapsed(false);
+        return false;
+    }
+    return true;
+}
+
+bool ends(HeldPress &press, QMouseEvent *event)
+{
+    if (!press.pressed && event)
+        return false;
+    press.pressed = false;
+    return true;
+}
+
+bool completes(KControlMultiStateBaseObject *button, const HeldPress &press)
+{
+    button->stopProcess();
+    if (!press.passed)
+        return false;
+    if (holdDelayInForce(button) && !button->delayElapsed())
+        return false;
+    button->setDelayElapsed(false);
+    return true;
+}
+
+void addHoldDelayBar(KControlMultiStateBaseObject *button)
+{
+    auto *bar = new KDelayProgressBar;
+    button->setDelayBar(bar);
+    QObject::connect(bar, SIGNAL(timeup()), button, SLOT(delayLabelTimeUp()));
+}
+
 TagSystem *tagsOf(KControlInterface *control)
 {
     return TagSystem::instance(control->getProject_ptr());
+}
+
+void setWriteTag(KControlInterface *control, int id, int &tagId, CommunicatorCommand &command)
+{
+    if (id != -1)
+        tagId = id;
+    readCommand(control, tagId, command);
 }
 
 void readCommand(KControlInterface *control, int tagId, CommunicatorCommand &command)

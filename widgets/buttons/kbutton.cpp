@@ -4,7 +4,6 @@
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 #include "tagsystem.h"
 
 namespace {
@@ -24,15 +23,13 @@ KButton::KButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), m_f
 
 KButton::~KButton()
 {
-    if (m_pressed)
+    if (m_press.pressed)
         mouseReleaseEvent(nullptr);
 }
 
 void KButton::setTagID(int id)
 {
-    if (id != -1)
-        m_writeTag = id;
-    ButtonPress::readCommand(this, m_writeTag, m_writeCommand);
+    ButtonPress::setWriteTag(this, id, m_writeTag, m_writeCommand);
 }
 
 void KButton::setReadTagID(int id)
@@ -80,11 +77,8 @@ void KButton::initWidget(KDataStream &stream)
     m_face.initFace(pool, record.face);
     KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
-    if (record.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KButton::delayLabelTimeUp);
-    }
+    if (record.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
     m_lastStatus = currentControlState();
     setClickDelay(record.clickDelay);
 }
@@ -190,16 +184,8 @@ void KButton::mousePressEvent(QMouseEvent *)
 {
     if (!ButtonPress::passesClickDelay(this, m_lastPressTime, 200))
         return;
-    const bool direct = askSecurityDirectPass();
-    ButtonPress::beep();
-    m_pressed = true;
-    if (!delayInputProcess())
+    if (!ButtonPress::opens(this, m_press))
         return;
-    m_passed = askSecurityPass();
-    if (!m_passed) {
-        setDelayElapsed(false);
-        return;
-    }
     int target = 1;
     if (m_type == SWITCH)
         target = m_lastStatus == 0 ? 1 : 0;
@@ -214,17 +200,16 @@ void KButton::mousePressEvent(QMouseEvent *)
         emitAction(target == 1 ? m_onAction : m_offAction, target);
     if (ButtonPress::confirmationInUse(this))
         QTimer::singleShot(200, this, &KButton::delayMouseReleaseEvent);
-    else if (!direct)
+    else if (!m_press.direct)
         QTimer::singleShot(m_type == Sequential ? 500 : 200, this, &KButton::delayMouseReleaseEvent);
 }
 
 void KButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed && event)
+    if (!ButtonPress::ends(m_press, event))
         return;
-    m_pressed = false;
     stopProcess();
-    if (!m_passed)
+    if (!m_press.passed)
         return;
     if (!ButtonPress::holdDelayInForce(this) || delayElapsed()) {
         setDelayElapsed(false);

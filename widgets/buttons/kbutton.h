@@ -1,6 +1,7 @@
 #ifndef KBUTTON_H
 #define KBUTTON_H
 
+#include "buttonpress.h"
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
 #include "kcontrolmultistatebaseobject.h"
@@ -128,8 +129,7 @@ private:
     int m_lastStatus = 0;
     QTimer m_sequenceTimer;
     qint64 m_lastPressTime = 0;
-    bool m_pressed = false;
-    bool m_passed = false;  // the security gate's answer to the last press
+    ButtonPress::HeldPress m_press;
     bool m_pendingRelease = false;
     bool m_updateImmediately = false;
 };

@@ -3,7 +3,6 @@
 #include "buttonpress.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -44,11 +43,8 @@ void KCommandButton::initWidget(KDataStream &stream)
     m_face.initFace(pool, record.face);
     KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
-    if (record.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KCommandButton::delayLabelTimeUp);
-    }
+    if (record.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
     setClickDelay(record.clickDelay);
     setCurrentControlState(0);
 }
@@ -70,37 +66,24 @@ void KCommandButton::mousePressEvent(QMouseEvent *)
 {
     if (!ButtonPress::passesClickDelay(this, m_lastPressTime, m_clickDelayInterval))
         return;
-    const bool direct = askSecurityDirectPass();
-    ButtonPress::beep();
-    m_pressed = true;
-    if (!delayInputProcess())
+    if (!ButtonPress::opens(this, m_press))
         return;
-    m_passed = askSecurityPass();
-    if (!m_passed) {
-        setDelayElapsed(false);
-        return;
-    }
     if (!confirmInputProcess(QString(), QString()))
         return;
     setCurrentControlState(1);
     emit statusChanged(1);
-    if (ButtonPress::confirmationInUse(this) || !direct)
+    if (ButtonPress::confirmationInUse(this) || !m_press.direct)
         QTimer::singleShot(200, this, &KCommandButton::delayMouseReleaseNullEvent);
 }
 
 void KCommandButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed && event)
+    if (!ButtonPress::ends(m_press, event))
         return;
-    m_pressed = false;
     if (ButtonPress::confirmationInUse(this) && isConfirmShowing())
         return;
-    stopProcess();
-    if (!m_passed)
+    if (!ButtonPress::completes(this, m_press))
         return;
-    if (ButtonPress::holdDelayInForce(this) && !delayElapsed())
-        return;
-    setDelayElapsed(false);
     setCurrentControlState(0);
     emit statusChanged(0);
     if (!m_clickMapTaken) {

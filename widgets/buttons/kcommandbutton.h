@@ -1,6 +1,7 @@
 #ifndef KCOMMANDBUTTON_H
 #define KCOMMANDBUTTON_H
 
+#include "buttonpress.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
 
@@ -74,8 +75,7 @@ private:
     int m_clickDelayInterval = 200;
     KACTION_PACKDATA m_clickMap;
     bool m_clickMapTaken = false;
-    bool m_pressed = false;
-    bool m_passed = false;  // the security gate's answer to the last press
+    ButtonPress::HeldPress m_press;
 };
 
 #endif // KCOMMANDBUTTON_H

@@ -7,24 +7,6 @@
 
 #include <QDebug>
 
-namespace {
-
-bool isContainerInterface(const QString &iid)
-{
-    return iid == QLatin1String(Q_TYPEID(QDesignerContainerExtension));
-}
-
-// The extension for `object` when it is a `Container` and the container
-// interface is asked for.
-template<typename Extension, typename Container>
-QObject *extensionFor(QObject *object, const QString &iid, QObject *parent)
-{
-    auto *container = qobject_cast<Container *>(object);
-    return container && isContainerInterface(iid) ? new Extension(container, parent) : nullptr;
-}
-
-} // namespace
-
 KSinglePageContainerExtension::KSinglePageContainerExtension(QObject *parent)
     : QObject(parent)
 {
@@ -48,39 +30,6 @@ void KSinglePageContainerExtension::insertWidget(int, QWidget *widget)
 void KSinglePageContainerExtension::remove(int)
 {
     qDebug() << "remove";
-}
-
-KDialogContainerExtension::KDialogContainerExtension(KDialog *dialog, QObject *parent)
-    : KSinglePageContainerExtension(parent)
-    , m_dialog(dialog)
-{
-}
-
-QWidget *KDialogContainerExtension::page() const
-{
-    return m_dialog ? m_dialog->container() : nullptr;
-}
-
-KGroupBoxContainerExtension::KGroupBoxContainerExtension(KGroupBox *groupBox, QObject *parent)
-    : KSinglePageContainerExtension(parent)
-    , m_groupBox(groupBox)
-{
-}
-
-QWidget *KGroupBoxContainerExtension::page() const
-{
-    return m_groupBox ? m_groupBox->container() : nullptr;
-}
-
-KPanelContainerExtension::KPanelContainerExtension(KPanel *panel, QObject *parent)
-    : KSinglePageContainerExtension(parent)
-    , m_panel(panel)
-{
-}
-
-QWidget *KPanelContainerExtension::page() const
-{
-    return m_panel ? m_panel->container() : nullptr;
 }
 
 KTabContainerExtension::KTabContainerExtension(KTab *tab, QObject *parent)
@@ -126,24 +75,4 @@ void KTabContainerExtension::remove(int index)
 {
     if (m_tab)
         m_tab->removePage(index);
-}
-
-QObject *KDialogExtensionFactory::createExtension(QObject *object, const QString &iid, QObject *parent) const
-{
-    return extensionFor<KDialogContainerExtension, KDialog>(object, iid, parent);
-}
-
-QObject *KGroupBoxExtensionFactory::createExtension(QObject *object, const QString &iid, QObject *parent) const
-{
-    return extensionFor<KGroupBoxContainerExtension, KGroupBox>(object, iid, parent);
-}
-
-QObject *KPanelExtensionFactory::createExtension(QObject *object, const QString &iid, QObject *parent) const
-{
-    return extensionFor<KPanelContainerExtension, KPanel>(object, iid, parent);
-}
-
-QObject *KTabExtensionFactory::createExtension(QObject *object, const QString &iid, QObject *parent) const
-{
-    return extensionFor<KTabContainerExtension, KTab>(object, iid, parent);
 }

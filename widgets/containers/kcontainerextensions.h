@@ -36,47 +36,28 @@ protected:
     virtual QWidget *page() const = 0;
 };
 
-class KDialogContainerExtension : public KSinglePageContainerExtension
+// The single-page extension of a `Container` (KDialog, KGroupBox, KPanel):
+// its page is the container's container().
+template<typename Container>
+class KSinglePageExtensionOf : public KSinglePageContainerExtension
 {
-    Q_OBJECT
-
 public:
-    KDialogContainerExtension(KDialog *dialog, QObject *parent);
+    KSinglePageExtensionOf(Container *container, QObject *parent)
+        : KSinglePageContainerExtension(parent)
+        , m_container(container)
+    {
+    }
 
 protected:
-    QWidget *page() const override;
+    QWidget *page() const override { return m_container ? m_container->container() : nullptr; }
 
 private:
-    QPointer<KDialog> m_dialog;
+    QPointer<Container> m_container;
 };
 
-class KGroupBoxContainerExtension : public KSinglePageContainerExtension
-{
-    Q_OBJECT
-
-public:
-    KGroupBoxContainerExtension(KGroupBox *groupBox, QObject *parent);
-
-protected:
-    QWidget *page() const override;
-
-private:
-    QPointer<KGroupBox> m_groupBox;
-};
-
-class KPanelContainerExtension : public KSinglePageContainerExtension
-{
-    Q_OBJECT
-
-public:
-    KPanelContainerExtension(KPanel *panel, QObject *parent);
-
-protected:
-    QWidget *page() const override;
-
-private:
-    QPointer<KPanel> m_panel;
-};
+using KDialogContainerExtension = KSinglePageExtensionOf<KDialog>;
+using KGroupBoxContainerExtension = KSinglePageExtensionOf<KGroupBox>;
+using KPanelContainerExtension = KSinglePageExtensionOf<KPanel>;
 
 // The tab container's pages, passed through to the container.
 class KTabContainerExtension : public QObject, public QDesignerContainerExtension
@@ -99,50 +80,27 @@ private:
     QPointer<KTab> m_tab;
 };
 
-// Each factory makes its extension for its own class and only for the
-// container interface.
-class KDialogExtensionFactory : public QExtensionFactory
+// Makes the `Extension` of a `Container`, and only for the container
+// interface.
+template<typename Extension, typename Container>
+class KContainerExtensionFactory : public QExtensionFactory
 {
-    Q_OBJECT
-
 public:
-    explicit KDialogExtensionFactory(QExtensionManager *parent = nullptr) : QExtensionFactory(parent) {}
+    explicit KContainerExtensionFactory(QExtensionManager *parent = nullptr) : QExtensionFactory(parent) {}
 
 protected:
-    QObject *createExtension(QObject *object, const QString &iid, QObject *parent) const override;
+    QObject *createExtension(QObject *object, const QString &iid, QObject *parent) const override
+    {
+        auto *container = qobject_cast<Container *>(object);
+        return container && iid == QLatin1String(Q_TYPEID(QDesignerContainerExtension))
+                   ? new Extension(container, parent)
+                   : nullptr;
+    }
 };
 
-class KGroupBoxExtensionFactory : public QExtensionFactory
-{
-    Q_OBJECT
-
-public:
-    explicit KGroupBoxExtensionFactory(QExtensionManager *parent = nullptr) : QExtensionFactory(parent) {}
-
-protected:
-    QObject *createExtension(QObject *object, const QString &iid, QObject *parent) const override;
-};
-
-class KPanelExtensionFactory : public QExtensionFactory
-{
-    Q_OBJECT
-
-public:
-    explicit KPanelExtensionFactory(QExtensionManager *parent = nullptr) : QExtensionFactory(parent) {}
-
-protected:
-    QObject *createExtension(QObject *object, const QString &iid, QObject *parent) const override;
-};
-
-class KTabExtensionFactory : public QExtensionFactory
-{
-    Q_OBJECT
-
-public:
-    explicit KTabExtensionFactory(QExtensionManager *parent = nullptr) : QExtensionFactory(parent) {}
-
-protected:
-    QObject *createExtension(QObject *object, const QString &iid, QObject *parent) const override;
-};
+using KDialogExtensionFactory = KContainerExtensionFactory<KDialogContainerExtension, KDialog>;
+using KGroupBoxExtensionFactory = KContainerExtensionFactory<KGroupBoxContainerExtension, KGroupBox>;
+using KPanelExtensionFactory = KContainerExtensionFactory<KPanelContainerExtension, KPanel>;
+using KTabExtensionFactory = KContainerExtensionFactory<KTabContainerExtension, KTab>;
 
 #endif // KCONTAINEREXTENSIONS_H

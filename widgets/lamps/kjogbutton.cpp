@@ -5,7 +5,6 @@
 #include "buttonpress.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 #include "lampstaterecords.h"
 
 #include <QtDebug>
@@ -22,15 +21,13 @@ KJogButton::KJogButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2
 
 KJogButton::~KJogButton()
 {
-    if (m_pressed)
+    if (m_press.pressed)
         mouseReleaseEvent(nullptr);
 }
 
 void KJogButton::setTagID(int id)
 {
-    if (id != -1)
-        m_tagId = id;
-    ButtonPress::readCommand(this, m_tagId, m_command);
+    ButtonPress::setWriteTag(this, id, m_tagId, m_command);
 }
 
 int KJogButton::periodMs(double seconds)
@@ -70,11 +67,8 @@ void KJogButton::initWidget(KDataStream &stream)
     m_face.initFace(pool, record.face);
     KControlMultiStateBaseObject::initWidget(pool, &record.base);
     themeStates().initWidget(pool, &record.theme);
-    if (record.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KJogButton::delayLabelTimeUp);
-    }
+    if (record.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
 }
 
 void KJogButton::setTags(QList<int> &ids)
@@ -97,37 +91,22 @@ QList<int> KJogButton::getUsedTagId(int kind)
 
 void KJogButton::mousePressEvent(QMouseEvent *)
 {
-    const bool direct = askSecurityDirectPass();
-    ButtonPress::beep();
-    m_pressed = true;
-    if (!delayInputProcess())
+    if (!ButtonPress::opens(this, m_press))
         return;
-    m_passed = askSecurityPass();
-    if (!m_passed) {
-        setDelayElapsed(false);
-        return;
-    }
     setCurrentControlState(1);
     emit statusChanged(1);
     m_jogTimer.start(periodMs(m_frequency));
     if (ButtonPress::confirmationInUse(this))
         return;
     // A login dialog took the real release.
-    if (!direct)
+    if (!m_press.direct)
         QTimer::singleShot(200, this, &KJogButton::delayMouseReleaseEvent);
 }
 
 void KJogButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed && event)
+    if (!ButtonPress::ends(m_press, event) || !ButtonPress::completes(this, m_press))
         return;
-    m_pressed = false;
-    stopProcess();
-    if (!m_passed)
-        return;
-    if (ButtonPress::holdDelayInForce(this) && !delayElapsed())
-        return;
-    setDelayElapsed(false);
     m_jogTimer.stop();
     setCurrentControlState(0);
     emit statusChanged(0);

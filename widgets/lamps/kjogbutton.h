@@ -1,6 +1,7 @@
 #ifndef KJOGBUTTON_H
 #define KJOGBUTTON_H
 
+#include "buttonpress.h"
 #include "communicatorcommand.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
@@ -94,8 +95,7 @@ private:
     double m_frequency = DefaultFrequency;
     QTimer m_jogTimer;
     int m_phase = 0;
-    bool m_pressed = false;
-    bool m_passed = false;  // the security gate's answer to the last press
+    ButtonPress::HeldPress m_press;
 };
 
 #endif // KJOGBUTTON_H

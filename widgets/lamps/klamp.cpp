@@ -6,7 +6,6 @@
 #include "lamprecords.h"
 #include "lampstatepaint.h"
 #include "lampstaterecords.h"
-#include "statebody.h"
 #include "tagsystem.h"
 
 #include <QCoreApplication>
@@ -133,17 +132,9 @@ void KLamp::slotValueChanged(int state)
 
 void KLamp::paintEvent(QPaintEvent *event)
 {
-    const int s = currentControlState();
-    if (m_firstPaint) {
-        StateBody::startBlinking(*this, s);
-        m_states.forgetTextImage();
-        m_firstPaint = false;
-    }
-    setAutoFillBackground(false);
-    if (s < 0 || s >= m_states.count()) {
-        paintNullState(event);
+    const int s = LampStatePaint::beginPaint(*this, m_states, m_firstPaint, event);
+    if (s < 0)
         return;
-    }
     runtimePainting(s);
 }
 

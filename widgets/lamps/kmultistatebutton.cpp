@@ -4,7 +4,6 @@
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
-#include "kdelayprogressbar.h"
 #include "klamp.h"
 #include "kmarqueelogic.h"
 #include "lamprecords.h"
@@ -24,9 +23,7 @@ KMultiStateButton::KMultiStateButton(QWidget *parent)
 
 void KMultiStateButton::setTagID(int id)
 {
-    if (id != -1)
-        m_writeTag = id;
-    ButtonPress::readCommand(this, m_writeTag, m_writeCommand);
+    ButtonPress::setWriteTag(this, id, m_writeTag, m_writeCommand);
 }
 
 void KMultiStateButton::setReadTagID(int id)
@@ -76,11 +73,8 @@ void KMultiStateButton::initWidget(KDataStream &stream)
     themeStates().numberOfStates = qBound(0, themeStates().numberOfStates, int(KLampStates::MaxStates));
     LampStateRecords::read<armKMultiStateButtonState>(stream, head.statesUsed, m_states);
     m_firstPaint = true;
-    if (head.useActionConfirm) {
-        auto *bar = new KDelayProgressBar;
-        setDelayBar(bar);
-        connect(bar, &KDelayProgressBar::timeup, this, &KMultiStateButton::delayLabelTimeUp);
-    }
+    if (head.useActionConfirm)
+        ButtonPress::addHoldDelayBar(this);
     qint32 readTag = -1;
     stream >> readTag;
     setReadTagID(readTag == -1 ? m_writeTag : readTag);
@@ -240,17 +234,9 @@ void KMultiStateButton::delayLabelTimeUp()
 
 void KMultiStateButton::paintEvent(QPaintEvent *event)
 {
-    const int s = currentControlState();
-    if (m_firstPaint) {
-        StateBody::startBlinking(*this, s);
-        m_states.forgetTextImage();
-        m_firstPaint = false;
-    }
-    setAutoFillBackground(false);
-    if (s < 0 || s >= m_states.count()) {
-        paintNullState(event);
+    const int s = LampStatePaint::beginPaint(*this, m_states, m_firstPaint, event);
+    if (s < 0)
         return;
-    }
     KCompiledData *pool = KCompiledData::getInstance();
     const int L = m_states.language();
     const armI18nString *text = m_states.entry(s);

@@ -10,6 +10,22 @@
 
 namespace LampStatePaint {
 
+int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool &firstPaint, QPaintEvent *event)
+{
+    const int s = control.currentControlState();
+    if (firstPaint) {
+        StateBody::startBlinking(control, s);
+        states.forgetTextImage();
+        firstPaint = false;
+    }
+    control.setAutoFillBackground(false);
+    if (s < 0 || s >= states.count()) {
+        control.paintNullState(event);
+        return -1;
+    }
+    return s;
+}
+
 int paintBody(QPainter &painter, KControlMultiStateBaseObject &control, KLampStates &states, int state)
 {
     const QRect R(0, 0, control.width() - 1, control.height() - 1);

@@ -3,10 +3,17 @@
 
 class KControlMultiStateBaseObject;
 class KLampStates;
+class QPaintEvent;
 class QPainter;
 
 // The painting steps the lamp and the multi-state button share.
 namespace LampStatePaint {
+
+// The steps every paint of the control takes first: the first paint after
+// a load starts the blinking of the state's look; a state the control does
+// not have paints the null-state image. Returns the state to paint, -1 when
+// the paint is done.
+int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool &firstPaint, QPaintEvent *event);
 
 // Paints the state's body (background, icon, frame) over the control's
 // rectangle less its last row and column, in the state's current fill and

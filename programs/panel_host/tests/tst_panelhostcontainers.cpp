@@ -2,19 +2,17 @@
 // container follows its page tag and writes the page the operator touches;
 // the popup button opens the popup sub-screen, whose dialog closes it.
 #include "hostrun.h"
+#include "inprocesshost.h"
 #include "kcommandbutton.h"
 #include "kdialog.h"
 #include "kdialogtitle.h"
 #include "ktab.h"
 #include "ktabbar.h"
-#include "paneldisplay.h"
-#include "panelhost.h"
 #include "screencontroller.h"
 #include "waituntil.h"
 
 #include <QPointer>
 #include <QTest>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -23,22 +21,16 @@ TEST(PanelHostContainers, TheTabFollowsAndWritesItsPageAndThePopupOpensAndCloses
     SampleProject project(1);  // the Modbus link stays down; the page tag is in internal memory
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
-    options.projectDir = project.path();
-    options.gui = true;
     options.watchedTags = QStringList{QStringLiteral("im_w0")};
     options.writes = {{QStringLiteral("im_w0"), QStringLiteral("2")}};
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    PanelHost host(options, out, err);
-    ASSERT_TRUE(host.start()) << qPrintable(errText);
-    ScreenController *screens = host.display()->screenController();
-    ASSERT_TRUE(waitUntil([&] { return outText.contains(QLatin1String("im_w0 2")); })) << qPrintable(errText);
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ScreenController *screens = host.screens();
+    ASSERT_TRUE(waitUntil([&] { return host.out().contains(QLatin1String("im_w0 2")); })) << qPrintable(host.err());
 
     int containers = 7;
     ASSERT_TRUE(screens->changeScreenID(containers));
-    auto *tab = host.display()->window()->findChild<KTab *>(QStringLiteral("tabs"));
+    auto *tab = host.window()->findChild<KTab *>(QStringLiteral("tabs"));
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(waitUntil([&] { return tab->currentIndex() == 2; })) << "the page the tag holds";
     EXPECT_EQ(tab->textAt(2), "Panel");
@@ -46,13 +38,13 @@ TEST(PanelHostContainers, TheTabFollowsAndWritesItsPageAndThePopupOpensAndCloses
     TabBar *bar = tab->tabWidget()->bar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
     EXPECT_EQ(tab->currentIndex(), 1);
-    EXPECT_TRUE(waitUntil([&] { return outText.contains(QLatin1String("im_w0 1")); })) << qPrintable(outText);
+    EXPECT_TRUE(waitUntil([&] { return host.out().contains(QLatin1String("im_w0 1")); })) << qPrintable(host.out());
 
-    auto *popupButton = host.display()->window()->findChild<KCommandButton *>(QStringLiteral("popupButton"));
+    auto *popupButton = host.window()->findChild<KCommandButton *>(QStringLiteral("popupButton"));
     ASSERT_NE(popupButton, nullptr);
     QTest::mouseClick(popupButton, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 71; })) << qPrintable(errText);
-    QPointer<KDialog> dialog = host.display()->window()->findChild<KDialog *>(QStringLiteral("popup"));
+    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 71; })) << qPrintable(host.err());
+    QPointer<KDialog> dialog = host.window()->findChild<KDialog *>(QStringLiteral("popup"));
     ASSERT_FALSE(dialog.isNull());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->title(), "Popup sub-screen");

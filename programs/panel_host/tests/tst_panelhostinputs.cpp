@@ -5,33 +5,28 @@
 // input context opening the keypad on that touch and writing what is typed
 // on it.
 #include "hostrun.h"
+#include "inprocesshost.h"
 #include "inputpanelcontext.h"
-#include "khost.h"
-#include "numinputpanel.h"
 #include "kactionioaccessparameterhelper.h"
-#include "kcommandbutton.h"
-#include "messageboxrecorder.h"
+#include "khost.h"
 #include "knuminputdisplay.h"
 #include "ktextinputdisplay.h"
-#include "paneldisplay.h"
-#include "panelhost.h"
-#include "peerprocess.h"
+#include "messageboxrecorder.h"
+#include "modbustestslave.h"
+#include "numinputpanel.h"
 #include "recordinginputcontext.h"
-#include "screencontroller.h"
 #include "tagsystem.h"
 #include "waituntil.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
-#include <modbus.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -39,36 +34,24 @@ enum SampleTag { Float = 3 };  // hr10_float
 
 // The float in the slave's HR10 (register 9, lower word first); NaN when
 // it cannot be read.
-float readFloat(quint16 port)
+float readFloat(const ModbusTestSlave &slave)
 {
-    modbus_t *master = modbus_new_tcp("127.0.0.1", port);
-    uint16_t words[2] = {0, 0};
-    const bool ok = modbus_connect(master) == 0 && modbus_read_registers(master, 9, 2, words) == 2;
-    modbus_close(master);
-    modbus_free(master);
+    const QVector<quint16> words = slave.readRegisters(9, 2);
+    if (words.isEmpty())
+        return std::numeric_limits<float>::quiet_NaN();
     const quint32 bits = quint32(words[0]) | quint32(words[1]) << 16;
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    return ok ? value : std::numeric_limits<float>::quiet_NaN();
-}
-
-void click(QWidget *window, const char *buttonName)
-{
-    QTest::qWait(250);  // past the click delay of the last press
-    auto *button = window->findChild<KCommandButton *>(QLatin1String(buttonName));
-    ASSERT_NE(button, nullptr) << buttonName;
-    QTest::mouseClick(button, Qt::LeftButton);
+    return value;
 }
 
 // Goes from the start screen to "Inputs" through "Details".
-void openInputsScreen(PanelHost &host)
+void openInputsScreen(InProcessHost &host)
 {
-    QWidget *window = host.display()->window();
-    ScreenController *screens = host.display()->screenController();
-    click(window, "detailsButton");
-    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 2; }));
-    click(window, "inputsButton");
-    ASSERT_TRUE(waitUntil([&] { return screens->currentScreenID() == 4; }));
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.click("inputsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 4; })) << qPrintable(host.err());
 }
 
 // Presses the keypad's keys for each character of `keys`, then "ENT".
@@ -89,25 +72,14 @@ void typeOn(InputPanel *keypad, const QString &keys)
 TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
 {
     // HR10 holds 12.5, HR20 the text "Line 3".
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      {"--tcp", "0", "--set", "HR:9=0,16712", "--set", "HR:19=26956,25966,13088"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ModbusTestSlave slave({"HR:9=0,16712", "HR:19=26956,25966,13088"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
-    SampleProject project(port);
+    SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-
-    HostOptions options;
-    options.projectDir = project.path();
-    options.gui = true;
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    PanelHost host(options, out, err);
-    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     RecordingInputContext keyboard;
-    QWidget *window = host.display()->window();
+    QWidget *window = host.window();
     openInputsScreen(host);
 
     auto *number = window->findChild<KNumInputDisplay *>(QStringLiteral("floatInput"));
@@ -135,7 +107,7 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
     QByteArray bytes;
     TagSystem::instance()->var2ByteArray(Float, QVariant(4.25f), bytes);
     emit number->KActionSignal(KActionIOAccessParameterHelper::packWriteDataKActionMap(Float, bytes));
-    EXPECT_TRUE(waitUntil([&] { return readFloat(port) == 4.25f; })) << readFloat(port);
+    EXPECT_TRUE(waitUntil([&] { return readFloat(slave) == 4.25f; })) << readFloat(slave);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
     host.shutDown();
 }
@@ -143,26 +115,15 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
 TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
 {
     // HR10 holds 12.5.
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      {"--tcp", "0", "--set", "HR:9=0,16712", "--set", "HR:19=26956,25966,13088"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ModbusTestSlave slave({"HR:9=0,16712", "HR:19=26956,25966,13088"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
-    SampleProject project(port);
+    SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-
-    HostOptions options;
-    options.projectDir = project.path();
-    options.gui = true;
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    PanelHost host(options, out, err);
-    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
     ASSERT_NE(context, nullptr);
-    QWidget *window = host.display()->window();
+    QWidget *window = host.window();
     openInputsScreen(host);
     auto *number = window->findChild<KNumInputDisplay *>(QStringLiteral("floatInput"));
     ASSERT_NE(number, nullptr);
@@ -192,7 +153,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     typeOn(keypad, QStringLiteral("42.5"));
     EXPECT_FALSE(keypad->isVisible());
     EXPECT_FALSE(KHost::disablePaint());
-    EXPECT_TRUE(waitUntil([&] { return readFloat(port) == 4.25f; })) << readFloat(port);
+    EXPECT_TRUE(waitUntil([&] { return readFloat(slave) == 4.25f; })) << readFloat(slave);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
 
     // Beyond the display's maximum of 1000 the keypad refuses and nothing is written.
@@ -204,7 +165,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     typeOn(keypad, QStringLiteral("1500"));
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 1);
     QTest::qWait(300);
-    EXPECT_EQ(readFloat(port), 4.25f);
+    EXPECT_EQ(readFloat(slave), 4.25f);
     host.shutDown();
     EXPECT_EQ(ApplicationInputContext::application(), nullptr);
 }

@@ -2,49 +2,27 @@
 // and shown as the pictures the project compiler made of them.
 #include "hostrun.h"
 #include "hpixmapwidget.h"
+#include "inprocesshost.h"
 #include "kcommandbutton.h"
-#include "paneldisplay.h"
-#include "panelhost.h"
 #include "waituntil.h"
 
-#include <QTest>
-#include <QTextStream>
-
 #include <gtest/gtest.h>
-
-namespace {
-
-void clickWhenReady(QWidget *button)
-{
-    QTest::qWait(250);  // past the click delay of the last press
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-} // namespace
 
 TEST(PanelHostSymbols, TheSymbolsScreenShowsPicturesOfItsSymbolsAndLeadsBack)
 {
     SampleProject project(1);  // the Modbus link stays down; no symbol needs it
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    HostOptions options;
-    options.projectDir = project.path();
-    options.gui = true;
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    PanelHost host(options, out, err);
-    ASSERT_TRUE(host.start()) << qPrintable(errText);
-    QWidget *window = host.display()->window();
-    const auto currentScreen = [&] { return host.display()->screenController()->currentScreenID(); };
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    QWidget *window = host.window();
 
-    clickWhenReady(window->findChild<KCommandButton *>(QStringLiteral("detailsButton")));
-    ASSERT_TRUE(waitUntil([&] { return currentScreen() == 2; })) << qPrintable(errText);
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; })) << qPrintable(host.err());
     auto *symbolsButton = window->findChild<KCommandButton *>(QStringLiteral("symbolsButton"));
     ASSERT_NE(symbolsButton, nullptr);
     EXPECT_EQ(symbolsButton->geometry(), QRect(240, 140, 160, 60));
-    clickWhenReady(symbolsButton);
-    ASSERT_TRUE(waitUntil([&] { return currentScreen() == 6; })) << qPrintable(errText);
+    ASSERT_TRUE(host.click("symbolsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 6; })) << qPrintable(host.err());
 
     auto *pump = window->findChild<HPixmapWidget *>(QStringLiteral("pump"));
     ASSERT_NE(pump, nullptr);
@@ -55,7 +33,7 @@ TEST(PanelHostSymbols, TheSymbolsScreenShowsPicturesOfItsSymbolsAndLeadsBack)
     EXPECT_EQ(shown.pixelColor(44, 44), QColor("#f0f0f0"));
     EXPECT_EQ(window->findChildren<HPixmapWidget *>().size(), 10);
 
-    clickWhenReady(window->findChild<KCommandButton *>(QStringLiteral("backButton")));
-    EXPECT_TRUE(waitUntil([&] { return currentScreen() == 2; })) << qPrintable(errText);
+    ASSERT_TRUE(host.click("backButton"));
+    EXPECT_TRUE(waitUntil([&] { return host.currentScreen() == 2; })) << qPrintable(host.err());
     host.shutDown();
 }

@@ -3,7 +3,7 @@
 #include "activatedtags.h"
 #include "communicatorcontroller.h"
 #include "controllertesting.h"
-#include "peerprocess.h"
+#include "modbustestslave.h"
 #include "waituntil.h"
 
 #include <QJsonArray>
@@ -153,11 +153,9 @@ TEST_F(ActivatedTagsTest, DetachedAndDeletedWidgetsAreLeftAlone)
 
 TEST(ActivatedTagsOnALink, ATagValueTurnsAControlOffAndOn)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ModbusTestSlave slave({"HR:0=0"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
-    ControllerProject project(modbusTcpProject(port), {QStringLiteral("mb_tcp_slave_drv")});
+    ControllerProject project(modbusTcpProject(slave.port()), {QStringLiteral("mb_tcp_slave_drv")});
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     ActivatedTags::registerFactory();

@@ -1,9 +1,9 @@
 // The buttons' writes on a project's tags: the pulse width follows the
 // tag's data type, a held sequential button repeats its 1.
 #include "controllertesting.h"
-#include "kactionioaccessparameterhelper.h"
 #include "kbutton.h"
 #include "kpulsebutton.h"
+#include "tagwritetesting.h"
 #include "testhost.h"
 
 #include <QJsonArray>
@@ -22,26 +22,8 @@ QJsonObject projectDescription()
     auto tag = [](int id, const char *name, int type, const char *address) {
         return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", type}, {"address", address}};
     };
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
-        {"tags", QJsonArray{tag(BitTag, "bit", 0, "DO1"), tag(WordTag, "u16", 4, "HR2"), tag(DWordTag, "f32", 7, "HR3")}},
-    };
-}
-
-// The value bytes of each write the button sent.
-QStringList pulseBytes(const QSignalSpy &spy)
-{
-    QStringList values;
-    for (const QList<QVariant> &call : spy) {
-        const KACTION_PACKDATA package = call.at(0).value<KACTION_PACKDATA>();
-        CommunicatorCommand command;
-        QByteArray bytes;
-        int link = -1;
-        KActionIOAccessParameterHelper::unpackWriteDataKActionMap(package.first(), command, bytes, link);
-        values << QString::fromLatin1(bytes.toHex(' '));
-    }
-    return values;
+    return offlineLinkProject(
+        QJsonArray{tag(BitTag, "bit", 0, "DO1"), tag(WordTag, "u16", 4, "HR2"), tag(DWordTag, "f32", 7, "HR3")});
 }
 
 class TagWrites : public ::testing::Test
@@ -68,7 +50,7 @@ TEST_F(TagWrites, PulseWritesOneAndZeroInTheTagsWidth)
         QSignalSpy spy(&button, &KPulseButton::KActionSignal);
         QTest::mousePress(&button, Qt::LeftButton);
         QTest::mouseRelease(&button, Qt::LeftButton);
-        EXPECT_EQ(pulseBytes(spy), c.second) << "tag " << c.first;
+        EXPECT_EQ(writtenBytes(spy), c.second) << "tag " << c.first;
     }
 }
 
@@ -99,5 +81,5 @@ TEST_F(TagWrites, HeldSequentialButtonRepeatsOneThenWritesZero)
     EXPECT_EQ(spy.count(), 0) << "nothing at the press";
     QTest::qWait(750);
     QTest::mouseRelease(&button, Qt::LeftButton);
-    EXPECT_EQ(pulseBytes(spy), QStringList({"01", "01", "00"}));
+    EXPECT_EQ(writtenBytes(spy), QStringList({"01", "01", "00"}));
 }

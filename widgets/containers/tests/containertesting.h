@@ -2,19 +2,13 @@
 #define CONTAINERTESTING_H
 
 #include <QByteArray>
-#include <QStringList>
 
 #include <functional>
 
 class KDataStream;
-class QSignalSpy;
 
 // Shared steps of the container tests.
 namespace ContainerTesting {
-
-// The value bytes (hex, spaced) of each tag write a widget's KActionSignal
-// carried.
-QStringList writtenBytes(const QSignalSpy &spy);
 
 // What `write` compiles with a pool of its own, as the project compiler
 // does; the pool's objects then go to the panel's pool, as when a compiled

@@ -7,6 +7,7 @@
 #include "kdatastream.h"
 #include "ktab.h"
 #include "ktabbar.h"
+#include "tagwritetesting.h"
 #include "testhost.h"
 
 #include <QJsonArray>
@@ -15,8 +16,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-using ContainerTesting::writtenBytes;
 
 namespace {
 
@@ -27,12 +26,8 @@ QJsonObject projectDescription()
     auto tag = [](int id, const char *name, int link, int type, const char *address) {
         return QJsonObject{{"id", id}, {"name", name}, {"link", link}, {"type", type}, {"address", address}};
     };
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
-        {"tags", QJsonArray{tag(BitTag, "bit", 2, 0, "DO1"), tag(WordTag, "u16", 2, 4, "HR2"),
-                            tag(DWordTag, "u32", 2, 6, "HR3")}},
-    };
+    return offlineLinkProject(QJsonArray{tag(BitTag, "bit", 2, 0, "DO1"), tag(WordTag, "u16", 2, 4, "HR2"),
+                                         tag(DWordTag, "u32", 2, 6, "HR3")});
 }
 
 class RecordingBuzzer : public ButtonBuzzer

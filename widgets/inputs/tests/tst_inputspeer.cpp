@@ -2,14 +2,11 @@
 // peers: it shows a float register of the libmodbus test slave with its
 // scale and decimals, and its "read again" against a slave that never
 // answers holds the GUI thread no longer than one link time-out.
-#include "communicatorcontroller.h"
 #include "controllertesting.h"
-#include "ioaccessorkactionprocessor.h"
-#include "kactionrouter.h"
 #include "knuminputdisplay.h"
 #include "ktextinputdisplay.h"
-#include "peerprocess.h"
-#include "testhost.h"
+#include "modbustestslave.h"
+#include "screenruntime.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -20,8 +17,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <modbus.h>
 
 #include <cstring>
 
@@ -49,90 +44,34 @@ QJsonObject project(quint16 port)
                        {"settings", settings}};
 }
 
-// The slave's registers through a master of our own.
-class SlaveRegisters
+// The float as the tag keeps it: its four little-endian bytes, the lower
+// word in the lower register.
+QVector<quint16> floatRegisters(float value)
 {
-public:
-    explicit SlaveRegisters(quint16 port) : m_master(modbus_new_tcp("127.0.0.1", port))
-    {
-        m_connected = m_master && modbus_connect(m_master) == 0;
-    }
-    ~SlaveRegisters()
-    {
-        if (m_master) {
-            modbus_close(m_master);
-            modbus_free(m_master);
-        }
-    }
-    // The float as the tag keeps it: its four little-endian bytes, the
-    // lower word in the lower register.
-    bool writeFloat(int address, float value)
-    {
-        quint32 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        const uint16_t words[2] = {uint16_t(bits & 0xffff), uint16_t(bits >> 16)};
-        return m_connected && modbus_write_registers(m_master, address, 2, words) == 2;
-    }
-    bool writeText(int address, const QByteArray &text)
-    {
-        QVector<uint16_t> words((text.size() + 1) / 2);
-        for (int i = 0; i < text.size(); ++i)
-            words[i / 2] |= uint16_t(uchar(text.at(i))) << (i % 2 ? 8 : 0);
-        return m_connected && modbus_write_registers(m_master, address, words.size(), words.data()) == words.size();
-    }
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {quint16(bits & 0xffff), quint16(bits >> 16)};
+}
 
-private:
-    modbus_t *m_master;
-    bool m_connected = false;
-};
-
-// The runtime's side of a screen: link control, the I/O action processor
-// behind an action router, and a granting action receiver.
-class ScreenRuntime
+// A text two characters a register, the first in the low byte.
+QVector<quint16> textRegisters(const QByteArray &text)
 {
-public:
-    explicit ScreenRuntime(ControllerProject &project)
-    {
-        controller.setSystemVariable(project.systemVariable());
-        controller.initCommunicationDriver();
-        IOAccessorKActionProcessor::instance()->setCommunicatorInterfaces(controller.getCommunicatorMap());
-        router.addProcessor(IOAccessorKActionProcessor::instance());
-        receiver.setGranted(true);
-    }
-    ~ScreenRuntime()
-    {
-        controller.detatchAllObserver(&screen);
-        IOAccessorKActionProcessor::drop();
-    }
-    void route(KTextInputDisplay *display)
-    {
-        QObject::connect(display, &KTextInputDisplay::KActionSignal, &router, &KActionRouter::processKAction);
-    }
-    void start()
-    {
-        controller.attachAllObserverAndCommand(&screen);
-        controller.startSession();
-    }
-
-    CommunicatorController controller;
-    KActionRouter router;
-    TestActionReceiver receiver;
-    QWidget screen;
-};
+    QVector<quint16> words((text.size() + 1) / 2);
+    for (int i = 0; i < text.size(); ++i)
+        words[i / 2] |= quint16(uchar(text.at(i))) << (i % 2 ? 8 : 0);
+    return words;
+}
 
 } // namespace
 
 TEST(InputsPeer, ANumericDisplayShowsAFloatRegisterWithItsScaleAndDecimals)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ModbusTestSlave slave;
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
-    SlaveRegisters registers(port);
-    ASSERT_TRUE(registers.writeFloat(9, 12.5f));  // HR10
-    ASSERT_TRUE(registers.writeText(29, "PUMP-7"));  // HR30
+    ASSERT_TRUE(slave.writeRegisters(9, floatRegisters(12.5f)));  // HR10
+    ASSERT_TRUE(slave.writeRegisters(29, textRegisters("PUMP-7")));  // HR30
 
-    ControllerProject compiled(project(port), {QStringLiteral("mb_tcp_slave_drv")});
+    ControllerProject compiled(project(slave.port()), {QStringLiteral("mb_tcp_slave_drv")});
     ASSERT_TRUE(compiled.isValid()) << qPrintable(compiled.error());
     ScreenRuntime runtime(compiled);
     auto *number = new KNumInputDisplay(&runtime.screen);
@@ -152,7 +91,7 @@ TEST(InputsPeer, ANumericDisplayShowsAFloatRegisterWithItsScaleAndDecimals)
     scaled->setFloatPos(1);
     scaled->resize(200, 50);
     runtime.route(scaled);
-    ASSERT_TRUE(registers.writeFloat(19, 1.0f));
+    ASSERT_TRUE(slave.writeRegisters(19, floatRegisters(1.0f)));
     runtime.start();
 
     auto shown = [&] {
@@ -162,7 +101,7 @@ TEST(InputsPeer, ANumericDisplayShowsAFloatRegisterWithItsScaleAndDecimals)
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("7.25"); })) << qPrintable(shown());
     EXPECT_TRUE(waitUntil([&] { return text->text() == QLatin1String("PUMP-7"); })) << qPrintable(text->text());
 
-    ASSERT_TRUE(registers.writeFloat(9, -3.14159f));
+    ASSERT_TRUE(slave.writeRegisters(9, floatRegisters(-3.14159f)));
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("-0.57"); })) << qPrintable(shown());
 
     // A new scale re-shows the value the link holds at once.
@@ -171,7 +110,7 @@ TEST(InputsPeer, ANumericDisplayShowsAFloatRegisterWithItsScaleAndDecimals)
         return scaled->displayText();
     };
     EXPECT_TRUE(waitUntil([&] { return shownScaled() == QLatin1String("-3.1"); })) << qPrintable(shownScaled());
-    ASSERT_TRUE(registers.writeFloat(19, 4.0f));
+    ASSERT_TRUE(slave.writeRegisters(19, floatRegisters(4.0f)));
     EXPECT_TRUE(waitUntil([&] { return scaled->gettagScale() == 4.0; }));
     EXPECT_EQ(shownScaled(), QStringLiteral("-12.6"));
 }

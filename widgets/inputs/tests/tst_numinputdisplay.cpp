@@ -9,6 +9,7 @@
 #include "recordinginputcontext.h"
 #include "streamtesting.h"
 #include "tagsystem.h"
+#include "tagwritetesting.h"
 #include "testhost.h"
 
 #include <QJsonArray>
@@ -30,15 +31,11 @@ QJsonObject projectDescription()
     auto tag = [](int id, const char *name, int type, const char *address) {
         return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", type}, {"address", address}};
     };
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
-        {"tags", QJsonArray{tag(U16, "u16", 4, "HR1"), tag(I16, "i16", 3, "HR2"), tag(U32, "u32", 6, "HR3"),
-                            tag(I32, "i32", 5, "HR5"), tag(F32, "f32", 7, "HR7"), tag(F64, "f64", 9, "HR9"),
-                            tag(I64, "i64", 10, "HR13"), tag(U64, "u64", 11, "HR17"), tag(ScaleTag, "scale", 7, "HR21"),
-                            tag(OffsetTag, "offset", 3, "HR23"), tag(MaxTag, "max", 3, "HR24"),
-                            tag(MinTag, "min", 3, "HR25")}},
-    };
+    return offlineLinkProject(QJsonArray{tag(U16, "u16", 4, "HR1"), tag(I16, "i16", 3, "HR2"), tag(U32, "u32", 6, "HR3"),
+                                         tag(I32, "i32", 5, "HR5"), tag(F32, "f32", 7, "HR7"), tag(F64, "f64", 9, "HR9"),
+                                         tag(I64, "i64", 10, "HR13"), tag(U64, "u64", 11, "HR17"), tag(ScaleTag, "scale", 7, "HR21"),
+                                         tag(OffsetTag, "offset", 3, "HR23"), tag(MaxTag, "max", 3, "HR24"),
+                                         tag(MinTag, "min", 3, "HR25")});
 }
 
 template<typename T>

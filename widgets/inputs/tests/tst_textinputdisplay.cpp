@@ -1,7 +1,6 @@
 // The text input display: its compiled record, the texts it shows, the
 // keyboard request of a touch, its writes and its frame geometry.
 #include "controllertesting.h"
-#include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kinputpanelevent.h"
@@ -9,6 +8,7 @@
 #include "qrpainting.h"
 #include "recordinginputcontext.h"
 #include "streamtesting.h"
+#include "tagwritetesting.h"
 #include "testhost.h"
 #include "waituntil.h"
 
@@ -35,29 +35,10 @@ QJsonObject projectDescription()
         return QJsonObject{{"id", id}, {"name", name}, {"link", link}, {"type", type}, {"address", address},
                            {"scale", scale}};
     };
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
-        {"tags", QJsonArray{tag(TextTag, "text", 2, 8, "HR20", 5), tag(WordTag, "u16", 2, 4, "HR2", 0),
-                            tag(NotifyTag, "notify", 2, 4, "HR3", 0), tag(ShortTextTag, "short", 2, 8, "HR30", 2),
-                            tag(Element1, "e1", 2, 4, "HR41", 0), tag(Element2, "e2", 2, 4, "HR42", 0),
-                            tag(Element3, "e3", 2, 4, "HR43", 0)}},
-    };
-}
-
-// Each write the widget emitted: its link address and bytes.
-QList<QPair<QString, QByteArray>> writes(const QSignalSpy &spy)
-{
-    QList<QPair<QString, QByteArray>> result;
-    for (const QList<QVariant> &call : spy) {
-        const KACTION_PACKDATA package = call.at(0).value<KACTION_PACKDATA>();
-        CommunicatorCommand command;
-        QByteArray bytes;
-        int link = -1;
-        KActionIOAccessParameterHelper::unpackWriteDataKActionMap(package.first(), command, bytes, link);
-        result.append({command.address, bytes});
-    }
-    return result;
+    return offlineLinkProject(QJsonArray{tag(TextTag, "text", 2, 8, "HR20", 5), tag(WordTag, "u16", 2, 4, "HR2", 0),
+                                         tag(NotifyTag, "notify", 2, 4, "HR3", 0), tag(ShortTextTag, "short", 2, 8, "HR30", 2),
+                                         tag(Element1, "e1", 2, 4, "HR41", 0), tag(Element2, "e2", 2, 4, "HR42", 0),
+                                         tag(Element3, "e3", 2, 4, "HR43", 0)});
 }
 
 class TextInputDisplay : public ::testing::Test
@@ -252,14 +233,14 @@ TEST_F(TextInputDisplay, SetTextWritesTheTagsLengthThenNotifies)
     display.setText(QStringLiteral("ABC"));
     const QList<QPair<QString, QByteArray>> expected{{"HR20", QByteArray("ABC\0\0", 5)},
                                                      {"HR3", QByteArray("\x01\x00", 2)}};
-    EXPECT_EQ(writes(spy), expected);
+    EXPECT_EQ(tagWrites(spy), expected);
     EXPECT_EQ(display.text(), QString()) << "the text follows when the tag reports it";
 
     spy.clear();
     display.setValueTagRW(ShortTextTag);
     display.setNotifyTag(-1);
     display.setText(QStringLiteral("ABC"));
-    EXPECT_EQ(writes(spy), (QList<QPair<QString, QByteArray>>{{"HR30", QByteArray("AB")}}));
+    EXPECT_EQ(tagWrites(spy), (QList<QPair<QString, QByteArray>>{{"HR30", QByteArray("AB")}}));
 }
 
 TEST_F(TextInputDisplay, SetTextWithoutReadTagOnlyShowsIt)

@@ -5,6 +5,7 @@
 #include "communicatorcommand.h"
 #include "controllertesting.h"
 #include "kjogbutton.h"
+#include "tagwritetesting.h"
 #include "testhost.h"
 
 #include <QElapsedTimer>
@@ -22,11 +23,8 @@ constexpr int JogLink = 2;
 
 QJsonObject projectDescription()
 {
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", JogLink}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", JogLink}, {"station", 1}, {"default", 1}}}},
-        {"tags", QJsonArray{QJsonObject{{"id", JogTag}, {"name", "motor"}, {"link", JogLink}, {"type", 4}, {"address", "HR5"}}}},
-    };
+    return offlineLinkProject(
+        QJsonArray{QJsonObject{{"id", JogTag}, {"name", "motor"}, {"link", JogLink}, {"type", 4}, {"address", "HR5"}}});
 }
 
 // Link control as the jog button reaches it through the service registry:

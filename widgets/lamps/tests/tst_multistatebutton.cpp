@@ -4,8 +4,8 @@
 #include "buttonbuzzer.h"
 #include "compiledrecords.h"
 #include "controllertesting.h"
-#include "kactionioaccessparameterhelper.h"
 #include "kmultistatebutton.h"
+#include "tagwritetesting.h"
 #include "testhost.h"
 
 #include <QJsonArray>
@@ -26,26 +26,7 @@ QJsonObject projectDescription()
     auto tag = [](int id, const char *name, const char *address) {
         return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", 4}, {"address", address}};
     };
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 2}, {"station", 1}, {"default", 1}}}},
-        {"tags", QJsonArray{tag(WriteTag, "mode", "HR2"), tag(ReadTag, "modeBack", "HR3")}},
-    };
-}
-
-// The value bytes of each write the button sent, as hex.
-QStringList written(const QSignalSpy &spy)
-{
-    QStringList values;
-    for (const QList<QVariant> &call : spy) {
-        const KACTION_PACKDATA package = call.at(0).value<KACTION_PACKDATA>();
-        CommunicatorCommand command;
-        QByteArray bytes;
-        int link = -1;
-        KActionIOAccessParameterHelper::unpackWriteDataKActionMap(package.first(), command, bytes, link);
-        values << QString::fromLatin1(bytes.toHex(' '));
-    }
-    return values;
+    return offlineLinkProject(QJsonArray{tag(WriteTag, "mode", "HR2"), tag(ReadTag, "modeBack", "HR3")});
 }
 
 class Beeps : public ButtonBuzzer
@@ -88,14 +69,14 @@ TEST_F(MultiStateButton, IncreaseAndDecreaseWrapAround)
     QSignalSpy spy(&button, &KMultiStateButton::KActionSignal);
     readBack(2);
     press();
-    EXPECT_EQ(written(spy), QStringList{"0a 00"}) << "state 2 steps up to state 0";
+    EXPECT_EQ(writtenBytes(spy), QStringList{"0a 00"}) << "state 2 steps up to state 0";
     button.setChangeStateType(KMultiStateButton::Decrease);
     readBack(0);
     press();
-    EXPECT_EQ(written(spy).last(), QStringLiteral("1e 00")) << "state 0 steps down to state 2";
+    EXPECT_EQ(writtenBytes(spy).last(), QStringLiteral("1e 00")) << "state 0 steps down to state 2";
     readBack(3);  // a value no state maps
     press();
-    EXPECT_EQ(written(spy).last(), QStringLiteral("1e 00")) << "from the null state Decrease writes N - 1";
+    EXPECT_EQ(writtenBytes(spy).last(), QStringLiteral("1e 00")) << "from the null state Decrease writes N - 1";
     EXPECT_EQ(beeps.count, 3);
 }
 
@@ -109,7 +90,7 @@ TEST_F(MultiStateButton, ReverseRunsBackAndForthOnTheReadBack)
         press();
         readBack(button.lastWrittenState());
     }
-    EXPECT_EQ(written(spy), QStringList({"01 00", "02 00", "01 00", "00 00", "01 00"}));
+    EXPECT_EQ(writtenBytes(spy), QStringList({"01 00", "02 00", "01 00", "00 00", "01 00"}));
 }
 
 TEST_F(MultiStateButton, BitwiseWritesTheBitAndTheReadCommandSetsTheWidth)
@@ -119,16 +100,16 @@ TEST_F(MultiStateButton, BitwiseWritesTheBitAndTheReadCommandSetsTheWidth)
     button.setMappingValues({"0", "3"});
     QSignalSpy spy(&button, &KMultiStateButton::KActionSignal);
     press();
-    EXPECT_EQ(written(spy), QStringList{"08 00"});
+    EXPECT_EQ(writtenBytes(spy), QStringList{"08 00"});
 
     button.setStateMappingType(KMultiStateControlEnums::Numeric);
     button.setMappingValues({"0", "300"});
     button.readCommand()->dataType = CommunicatorCommand::ByteType;
     press();
-    EXPECT_EQ(written(spy).last(), QStringLiteral("2c")) << "the low byte of 300";
+    EXPECT_EQ(writtenBytes(spy).last(), QStringLiteral("2c")) << "the low byte of 300";
     button.readCommand()->dataType = CommunicatorCommand::DWordType;
     press();
-    EXPECT_EQ(written(spy).last(), QStringLiteral("2c 01 00 00"));
+    EXPECT_EQ(writtenBytes(spy).last(), QStringLiteral("2c 01 00 00"));
 }
 
 TEST_F(MultiStateButton, ASeparateReadTagStepsFromTheLastWrittenState)
@@ -140,7 +121,7 @@ TEST_F(MultiStateButton, ASeparateReadTagStepsFromTheLastWrittenState)
     press();
     press();
     press();
-    EXPECT_EQ(written(spy), QStringList({"01 00", "02 00", "03 00"}));
+    EXPECT_EQ(writtenBytes(spy), QStringList({"01 00", "02 00", "03 00"}));
     EXPECT_EQ(button.currentControlState(), 0) << "the shown state waits for the read tag";
 }
 

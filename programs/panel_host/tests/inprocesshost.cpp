@@ -1,0 +1,61 @@
+#include "inprocesshost.h"
+
+#include "hostrun.h"
+#include "kcommandbutton.h"
+#include "paneldisplay.h"
+#include "screencontroller.h"
+
+#include <QTest>
+
+namespace {
+
+HostOptions inWindow(const SampleProject &project, HostOptions options)
+{
+    options.projectDir = project.path();
+    options.gui = true;
+    return options;
+}
+
+} // namespace
+
+InProcessHost::InProcessHost(const SampleProject &project, HostOptions options)
+    : m_host(inWindow(project, std::move(options)), m_out, m_err)
+{
+}
+
+QWidget *InProcessHost::window() const
+{
+    return m_host.display()->window();
+}
+
+ScreenController *InProcessHost::screens() const
+{
+    return m_host.display()->screenController();
+}
+
+int InProcessHost::currentScreen() const
+{
+    return screens()->currentScreenID();
+}
+
+QString InProcessHost::out()
+{
+    m_out.flush();
+    return m_outText;
+}
+
+QString InProcessHost::err()
+{
+    m_err.flush();
+    return m_errText;
+}
+
+bool InProcessHost::click(const char *buttonName)
+{
+    QTest::qWait(250);  // past the click delay of the last press
+    auto *button = window()->findChild<KCommandButton *>(QLatin1String(buttonName));
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}

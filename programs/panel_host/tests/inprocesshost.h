@@ -1,0 +1,56 @@
+#ifndef INPROCESSHOST_H
+#define INPROCESSHOST_H
+
+#include "hostcommandline.h"
+#include "panelhost.h"
+#include "waituntil.h"
+
+#include <QString>
+#include <QTextStream>
+#include <QWidget>
+
+class SampleProject;
+class ScreenController;
+
+// The host run in this process on a sample project, with its window on the
+// test platform and its stdout and stderr kept as text.
+class InProcessHost
+{
+public:
+    // `options` as the command line would give them; the project and the
+    // window are set here.
+    explicit InProcessHost(const SampleProject &project, HostOptions options = {});
+
+    // False, with the reason in err(), when the project cannot run.
+    bool start() { return m_host.start(); }
+    void shutDown() { m_host.shutDown(); }
+
+    QWidget *window() const;
+    ScreenController *screens() const;
+    int currentScreen() const;
+    // What the host printed so far.
+    QString out();
+    QString err();
+
+    // The control named `name` once the current screen shows it; null when
+    // it does not show.
+    template<typename Control>
+    Control *shown(const char *name) const
+    {
+        Control *control = nullptr;
+        waitUntil([&] { return (control = window()->findChild<Control *>(QLatin1String(name))); });
+        return control;
+    }
+    // Clicks a command button of the current screen once the click delay of
+    // the last press is over; false when the screen has no such button.
+    bool click(const char *buttonName);
+
+private:
+    QString m_outText;
+    QString m_errText;
+    QTextStream m_out{&m_outText};
+    QTextStream m_err{&m_errText};
+    PanelHost m_host;
+};
+
+#endif // INPROCESSHOST_H

@@ -1,0 +1,83 @@
+#include "modbustestslave.h"
+
+#include <modbus.h>
+
+#include <memory>
+
+namespace {
+
+struct MasterDeleter
+{
+    void operator()(modbus_t *master) const
+    {
+        modbus_close(master);
+        modbus_free(master);
+    }
+};
+using Master = std::unique_ptr<modbus_t, MasterDeleter>;
+
+// A master connected to station 1 of the slave, null when it cannot connect.
+Master connectedMaster(quint16 port)
+{
+    Master master(modbus_new_tcp("127.0.0.1", port));
+    if (!master || modbus_set_slave(master.get(), 1) != 0 || modbus_connect(master.get()) != 0)
+        return nullptr;
+    return master;
+}
+
+} // namespace
+
+ModbusTestSlave::ModbusTestSlave(const QStringList &sets)
+    : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments(sets))
+{
+    m_process.setReadyLine(QRegularExpression(QStringLiteral("^ready (\\d+)$")));
+}
+
+QStringList ModbusTestSlave::arguments(const QStringList &sets)
+{
+    QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("0")};
+    for (const QString &set : sets)
+        arguments << QStringLiteral("--set") << set;
+    return arguments;
+}
+
+bool ModbusTestSlave::start()
+{
+    if (!m_process.start())
+        return false;
+    m_port = m_process.readyMatch().captured(1).toUShort();
+    return true;
+}
+
+int ModbusTestSlave::readRegister(int address) const
+{
+    const QVector<quint16> values = readRegisters(address, 1);
+    return values.isEmpty() ? -1 : values.first();
+}
+
+bool ModbusTestSlave::writeRegister(int address, quint16 value) const
+{
+    return writeRegisters(address, {value});
+}
+
+QVector<quint16> ModbusTestSlave::readRegisters(int address, int count) const
+{
+    QVector<quint16> values(count);
+    Master master = connectedMaster(m_port);
+    if (!master || modbus_read_registers(master.get(), address, count, values.data()) != count)
+        return {};
+    return values;
+}
+
+bool ModbusTestSlave::writeRegisters(int address, const QVector<quint16> &values) const
+{
+    Master master = connectedMaster(m_port);
+    return master && modbus_write_registers(master.get(), address, values.size(), values.data()) == values.size();
+}
+
+int ModbusTestSlave::readCoil(int address) const
+{
+    uint8_t bit = 0;
+    Master master = connectedMaster(m_port);
+    return master && modbus_read_bits(master.get(), address, 1, &bit) == 1 ? bit : -1;
+}

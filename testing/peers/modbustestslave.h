@@ -1,0 +1,40 @@
+#ifndef MODBUSTESTSLAVE_H
+#define MODBUSTESTSLAVE_H
+
+#include "peerprocess.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The libmodbus test slave (hmi_modbus_test_slave) serving Modbus TCP on a
+// free port of 127.0.0.1 for the life of this object, and its memory read
+// and written through a master of our own, one connection a call.
+class ModbusTestSlave
+{
+public:
+    // `sets` are the slave's start values as its "--set" takes them ("HR:0=1").
+    explicit ModbusTestSlave(const QStringList &sets = {});
+
+    // Starts the slave and waits until it serves; lastError() says why not.
+    bool start();
+    QString lastError() const { return m_process.lastError(); }
+    quint16 port() const { return m_port; }
+
+    // A holding register, -1 when it cannot be read.
+    int readRegister(int address) const;
+    bool writeRegister(int address, quint16 value) const;
+    // `count` holding registers from `address`; empty when they cannot be read.
+    QVector<quint16> readRegisters(int address, int count) const;
+    bool writeRegisters(int address, const QVector<quint16> &values) const;
+    // A coil, -1 when it cannot be read.
+    int readCoil(int address) const;
+
+private:
+    static QStringList arguments(const QStringList &sets);
+
+    PeerProcess m_process;
+    quint16 m_port = 0;
+};
+
+#endif // MODBUSTESTSLAVE_H

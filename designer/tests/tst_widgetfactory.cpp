@@ -131,3 +131,20 @@ TEST_F(DesignerWidgetFactory, RunsTheEditorSetupOnFormInstancesOnly)
     EXPECT_EQ(prepared.first(), onForm);
     ASSERT_TRUE(preview);
 }
+
+// A form holding each container, with a control inside, is written and read
+// back: the editor walks a container's pages when it writes the form.
+TEST_F(DesignerWidgetFactory, FormsWithEveryContainerAreWrittenAndReadBack)
+{
+    for (const char *className : {"KPanel", "KGroupBox", "KDialog", "KTab"}) {
+        QWidget *container = designer.addWidget(QLatin1String(className), QRect(10, 10, 300, 200));
+        ASSERT_NE(container, nullptr) << className;
+        container->setObjectName(QString::fromLatin1(className).toLower());
+    }
+    const QString text = designer.form()->contents();
+    for (const char *name : {"kpanel", "kgroupbox", "kdialog", "ktab"})
+        EXPECT_TRUE(text.contains(QStringLiteral("name=\"%1\"").arg(QLatin1String(name)))) << name;
+    ASSERT_TRUE(designer.form()->setContents(text));
+    for (const char *name : {"kpanel", "kgroupbox", "kdialog", "ktab"})
+        EXPECT_NE(designer.mainContainer()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+}

@@ -22,7 +22,9 @@ class KSinglePageContainerExtension : public QObject, public QDesignerContainerE
     Q_INTERFACES(QDesignerContainerExtension)
 
 public:
-    int count() const override { return 1; }
+    // No page before the editor adds one (a dialog made without its form
+    // text): the form writer must not be handed a null page.
+    int count() const override { return page() ? 1 : 0; }
     QWidget *widget(int index) const override;
     int currentIndex() const override { return 0; }
     void setCurrentIndex(int) override {}
@@ -80,6 +82,21 @@ private:
     QPointer<KTab> m_tab;
 };
 
+// A container that is its own page (the panel, the group box) gets no
+// extension: the form editor keeps its children as it does a frame's, while
+// an extension naming the container as its own page sends the form writer
+// round in circles.
+template<typename Container>
+bool hasSeparatePage(Container *container)
+{
+    return container->container() != container;
+}
+
+inline bool hasSeparatePage(KTab *)
+{
+    return true;
+}
+
 // Makes the `Extension` of a `Container`, and only for the container
 // interface.
 template<typename Extension, typename Container>
@@ -92,7 +109,7 @@ protected:
     QObject *createExtension(QObject *object, const QString &iid, QObject *parent) const override
     {
         auto *container = qobject_cast<Container *>(object);
-        return container && iid == QLatin1String(Q_TYPEID(QDesignerContainerExtension))
+        return container && hasSeparatePage(container) && iid == QLatin1String(Q_TYPEID(QDesignerContainerExtension))
                    ? new Extension(container, parent)
                    : nullptr;
     }

@@ -88,40 +88,45 @@ TEST_F(ContainerPluginTest, InitializeRegistersThePageExtensionOnce)
     EXPECT_NE(extensionOf(&dialog), nullptr);
 }
 
-TEST_F(ContainerPluginTest, SinglePageExtensionsShowOnePageAndChangeNothing)
+TEST_F(ContainerPluginTest, TheDialogsExtensionShowsItsOnePageAndChangesNothing)
 {
     for (KContainerPlugin *plugin : QList<KContainerPlugin *>{&dialogPlugin, &groupBoxPlugin, &panelPlugin})
         plugin->initialize(&core);
     KDialog dialog;
+    auto *page = new QWidget;
+    auto *extension = extensionOf(&dialog);
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(extension->count(), 0) << "no page before addPage";
+    EXPECT_EQ(extension->widget(0), nullptr);
+    dialog.addPage(page);
+    EXPECT_EQ(extension->count(), 1);
+    EXPECT_EQ(extension->currentIndex(), 0);
+    EXPECT_EQ(extension->widget(-1), nullptr);
+    EXPECT_EQ(extension->widget(5), page);
+    EXPECT_EQ(extension->widget(0), page);
+
+    const QObjectList before = dialog.children();
+    QWidget stray;
+    MessageCapture capture;
+    extension->insertWidget(0, &stray);
+    extension->remove(0);
+    EXPECT_EQ(dialog.children(), before);
+    EXPECT_EQ(stray.parent(), nullptr);
+    EXPECT_EQ(capture.linesContaining("addWidget").size(), 1);
+    EXPECT_EQ(capture.linesContaining("remove").size(), 1);
+}
+
+// The group box and the panel are their own page: they get no extension and
+// the editor keeps their children as a frame's (an extension naming the
+// container as its own page made the form writer recurse without end).
+TEST_F(ContainerPluginTest, ContainersThatAreTheirOwnPageHaveNoExtension)
+{
+    for (KContainerPlugin *plugin : QList<KContainerPlugin *>{&groupBoxPlugin, &panelPlugin})
+        plugin->initialize(&core);
     KGroupBox groupBox;
     KPanel panel;
-    auto *page = new QWidget;
-    auto *dialogExtension = extensionOf(&dialog);
-    ASSERT_NE(dialogExtension, nullptr);
-    EXPECT_EQ(dialogExtension->widget(0), nullptr) << "no page before addPage";
-    dialog.addPage(page);
-    EXPECT_EQ(dialogExtension->widget(0), page);
-
-    const QList<QPair<QWidget *, QWidget *>> cases{{&dialog, page}, {&groupBox, &groupBox}, {&panel, &panel}};
-    for (const auto &c : cases) {
-        QDesignerContainerExtension *extension = extensionOf(c.first);
-        ASSERT_NE(extension, nullptr) << c.first->metaObject()->className();
-        EXPECT_EQ(extension->count(), 1);
-        EXPECT_EQ(extension->currentIndex(), 0);
-        EXPECT_EQ(extension->widget(-1), nullptr);
-        EXPECT_EQ(extension->widget(5), c.second);
-        EXPECT_EQ(extension->widget(0), c.second);
-
-        const QObjectList before = c.first->children();
-        QWidget stray;
-        MessageCapture capture;
-        extension->insertWidget(0, &stray);
-        extension->remove(0);
-        EXPECT_EQ(c.first->children(), before);
-        EXPECT_EQ(stray.parent(), nullptr);
-        EXPECT_EQ(capture.linesContaining("addWidget").size(), 1);
-        EXPECT_EQ(capture.linesContaining("remove").size(), 1);
-    }
+    EXPECT_EQ(extensionOf(&groupBox), nullptr);
+    EXPECT_EQ(extensionOf(&panel), nullptr);
 }
 
 TEST_F(ContainerPluginTest, FactoriesServeTheirClassAndTheContainerInterfaceOnly)

@@ -7,7 +7,8 @@ class KActionRouter;
 
 // What the controls of the shown screens talk to: the security gate and the
 // actions of their presses. The runtime has no security service yet, so
-// every operator may operate every control; actions go to the router.
+// every operator may operate every control; actions go to the router,
+// each naming the control that raised it.
 class HostActionReceiver : public KActionReceiverInterface
 {
     Q_OBJECT

@@ -98,6 +98,7 @@ void PanelHost::shutDown()
         return;
     m_shutDown = true;
     m_writeDeadline.stop();
+    reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
     m_controller = nullptr;
@@ -331,6 +332,18 @@ void PanelHost::reportWriteResult(int linkId, const QString &key, bool written)
         m_pendingWrites.removeAt(index);
         return;
     }
+}
+
+// The run ended while the writes still waited for the first values.
+void PanelHost::reportUnsentWrites()
+{
+    if (m_written || !m_controller)
+        return;
+    for (const TagWrite &write : qAsConst(m_writes))
+        fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2").arg(write.name, write.text));
+    for (const QString &text : qAsConst(m_options.actions))
+        fail(Failed, QStringLiteral("the run ended before it ran the action %1")
+                         .arg(KAction(text).getDetailDisplayString()));
 }
 
 void PanelHost::reportUnfinishedWrites()

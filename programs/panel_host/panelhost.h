@@ -83,6 +83,7 @@ private:
     void writeTags();
     void awaitWriteResult(Communicator *link, int linkId, const TagWrite &write);
     void reportWriteResult(int linkId, const QString &key, bool written);
+    void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
     bool startDisplay();

@@ -144,11 +144,17 @@ bool KCompiledScreenLoader::build(QWidget *screen, QMap<QString, QObject *> &obj
         return false;
     screen->setObjectName(m_record.name);
     objects.insert(m_record.name, screen);
-    while (!m_stream->atEnd()) {
-        if (!KWidgetFactory::createControl(*m_stream, objects, extra)) {
-            m_error = QStringLiteral("Screen \"%1\" stopped at an unknown control").arg(m_record.name);
-            return false;
-        }
+    bool known = true;
+    while (known && !m_stream->atEnd())
+        known = KWidgetFactory::createControl(*m_stream, objects, extra);
+    // A file cut short ends inside a control's record.
+    if (m_stream->status() != QDataStream::Ok) {
+        m_error = QStringLiteral("Compiled screen %1 is damaged").arg(m_record.id);
+        return false;
+    }
+    if (!known) {
+        m_error = QStringLiteral("Screen \"%1\" stopped at an unknown control").arg(m_record.name);
+        return false;
     }
     return true;
 }

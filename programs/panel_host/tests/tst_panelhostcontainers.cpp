@@ -56,3 +56,32 @@ TEST(PanelHostContainers, TheTabFollowsAndWritesItsPageAndThePopupOpensAndCloses
     EXPECT_EQ(screens->currentScreenID(), 7);
     host.shutDown();
 }
+
+TEST(PanelHostContainers, TheCloseButtonInsideThePopupClosesItsSubScreen)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.projectDir = project.path();
+    options.gui = true;
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    PanelHost host(options, out, err);
+    ASSERT_TRUE(host.start()) << qPrintable(errText);
+    ScreenController *screens = host.display()->screenController();
+    int containers = 7;
+    int popup = 71;
+    ASSERT_TRUE(screens->changeScreenID(containers));
+    ASSERT_TRUE(screens->changeScreenID(popup));
+    QPointer<KDialog> dialog = host.display()->window()->findChild<KDialog *>(QStringLiteral("popup"));
+    ASSERT_FALSE(dialog.isNull());
+
+    auto *close = dialog->findChild<KCommandButton *>(QStringLiteral("popupCloseButton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "the button's action names the sub-screen it is on";
+    EXPECT_EQ(screens->currentScreenID(), 7);
+    host.shutDown();
+}

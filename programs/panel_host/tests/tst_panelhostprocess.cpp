@@ -3,6 +3,7 @@
 // end it.
 #include "fixtureproject.h"
 #include "hostrun.h"
+#include "kaction.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
 
@@ -126,6 +127,23 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+}
+
+TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    KAction addOne;
+    QMap<QString, QVariant> imW0PlusOne{{"AccessTag", 6}, {"AddValue", 1}};
+    addOne.addServiceItem("IOAccessorKActionProcessor", "AddValue", "001", imW0PlusOne, "000");
+    // The watched tag's device never answers: the writes wait for its first
+    // value longer than the run lasts.
+    const HostRun run = runHost({"--project", project.path(), "--watch", "hr1_u16", "--write", "im_w0=5",
+                                 "--action", addOne.exportStringData(), "--duration", "0.3"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("the run ended before it wrote im_w0 = 5")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("the run ended before it ran the action")) << qPrintable(run.err);
 }
 
 // The offline driver's first generator steps "@inc1" by one every 300 ms;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject project(const QJsonArray &screens)
@@ -161,6 +163,42 @@ TEST_F(KCompiledScreenTest, AnUnknownClassStopsTheScreenAndKeepsWhatCameBefore)
     EXPECT_TRUE(objects.contains("first"));
     EXPECT_FALSE(objects.contains("second"));
     TestControls::registerKinds();
+}
+
+TEST_F(KCompiledScreenTest, AScreenFileCutShortIsDamagedWhereverItEnds)
+{
+    ASSERT_TRUE(buildProject({QJsonObject{{"id", 2}, {"name", "Main"},
+                                          {"controls", QJsonArray{control(lamp, "first", {0, 0, 10, 10}),
+                                                                  control(lamp, "second", {0, 0, 10, 10})}}}}));
+    const QString path = app.filePath("compile/screens/2");
+    const QByteArray whole = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(whole.isEmpty());
+    // Cuts all along the file: one inside a record leaves a damaged screen;
+    // only a cut between whole records reads as a shorter screen.
+    const QStringList shorterScreens[] = {{"Main"}, {"Main", "first"}};
+    int damaged = 0;
+    for (int size = whole.size() - 1; size > 0; size -= 37) {
+        ASSERT_TRUE(app.writeFile("compile/screens/2", whole.left(size)));
+        KCompiledScreenLoader loader;
+        if (!loader.open(2))
+            break;
+        QWidget screen;
+        QMap<QString, QObject *> objects;
+        KWidgetExtraSetting extra;
+        MessageCapture messages;
+        if (loader.build(&screen, objects, extra)) {
+            EXPECT_NE(std::find(std::begin(shorterScreens), std::end(shorterScreens), QStringList(objects.keys())),
+                      std::end(shorterScreens))
+                << "cut to " << size;
+            continue;
+        }
+        EXPECT_EQ(loader.errorText(), "Compiled screen 2 is damaged") << "cut to " << size;
+        ++damaged;
+    }
+    EXPECT_GT(damaged, 100);
 }
 
 TEST_F(KCompiledScreenTest, AMissingOrForeignScreenFileDoesNotOpen)

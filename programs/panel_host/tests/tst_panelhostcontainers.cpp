@@ -61,21 +61,14 @@ TEST(PanelHostContainers, TheCloseButtonInsideThePopupClosesItsSubScreen)
 {
     SampleProject project(1);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    HostOptions options;
-    options.projectDir = project.path();
-    options.gui = true;
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    PanelHost host(options, out, err);
-    ASSERT_TRUE(host.start()) << qPrintable(errText);
-    ScreenController *screens = host.display()->screenController();
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ScreenController *screens = host.screens();
     int containers = 7;
     int popup = 71;
     ASSERT_TRUE(screens->changeScreenID(containers));
     ASSERT_TRUE(screens->changeScreenID(popup));
-    QPointer<KDialog> dialog = host.display()->window()->findChild<KDialog *>(QStringLiteral("popup"));
+    QPointer<KDialog> dialog = host.window()->findChild<KDialog *>(QStringLiteral("popup"));
     ASSERT_FALSE(dialog.isNull());
 
     auto *close = dialog->findChild<KCommandButton *>(QStringLiteral("popupCloseButton"));

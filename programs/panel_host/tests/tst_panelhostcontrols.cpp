@@ -3,6 +3,9 @@
 // libmodbus test slave: the list selectors of "Lists" write the chosen
 // entry's value and select the entry of the value the slave holds; the
 // trace pad of "Trace Pad" writes its glue line.
+#include "communicatorcontroller.h"
+#include "communicatorinterface.h"
+#include "communicatorstatus.h"
 #include "droplistbutton.h"
 #include "hostrun.h"
 #include "kcommandbutton.h"
@@ -15,6 +18,7 @@
 #include "panelhost.h"
 #include "peerprocess.h"
 #include "servicefactory.h"
+#include "tagsystem.h"
 #include "waituntil.h"
 #include "workingarea.h"
 
@@ -55,6 +59,20 @@ bool writeRegister(quint16 port, int address, int value)
     modbus_close(master);
     modbus_free(master);
     return ok;
+}
+
+// True once the station of the link carrying `tagName` has answered: until
+// then the link refuses writes to it. `station` is the station the tag's
+// address names or, for a plain address, the link's default station.
+bool stationAnswered(const QString &tagName, int station)
+{
+    TagSystem *tags = TagSystem::instance();
+    auto *controller = qobject_cast<CommunicatorController *>(
+        qApp->property(CommunicatorController::ObjectName).value<QObject *>());
+    const int tagId = tags ? tags->getIdByTagName(tagName) : -1;
+    CommunicatorInterface *link
+        = controller && tagId != -1 ? controller->getCommunicatorInterface(tags->getCommunicatorID(tagId)) : nullptr;
+    return link && link->status(station) == CommunicatorStatus::Normal;
 }
 
 template<typename Control>
@@ -121,8 +139,8 @@ void clickRow(ListWidget *rows, int row)
 
 TEST_F(SampleHost, ChoosingAListEntryWritesItsValueToTheSlaveAndTheSlavesValueSelectsIt)
 {
-    start({"--set", "HR:0=10"});
-    openFromDetails("listsButton", 5);
+    ASSERT_NO_FATAL_FAILURE(start({"--set", "HR:0=10"}));
+    ASSERT_NO_FATAL_FAILURE(openFromDetails("listsButton", 5));
     KList *list = shown<KList>(*host, "speedList");
     KList *drop = shown<KList>(*host, "speedDrop");
     ASSERT_TRUE(list && drop);
@@ -151,8 +169,8 @@ TEST_F(SampleHost, ChoosingAListEntryWritesItsValueToTheSlaveAndTheSlavesValueSe
 
 TEST_F(SampleHost, TheTracePadWritesItsGlueLineToTheSlave)
 {
-    start({});
-    openFromDetails("tracePadButton", 8);
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(openFromDetails("tracePadButton", 8));
     auto *pad = shown<KTracePad>(*host, "tracePad");
     ASSERT_NE(pad, nullptr);
     WorkingArea *area = pad->workingArea();
@@ -187,6 +205,10 @@ TEST_F(SampleHost, TheTracePadWritesItsGlueLineToTheSlave)
     };
     press("Create");
     ASSERT_EQ(area->curveState(), 1);
+    // A write before the first answer of the station would be refused word
+    // by word, so the operator writes once the link is up: station 1 is the
+    // default station of the sample's PLC link.
+    ASSERT_TRUE(waitUntil([] { return stationAnswered(KTracePad::deviceTagName(), 1); })) << qPrintable(errText);
     press("Write");
 
     QVector<quint16> expected;

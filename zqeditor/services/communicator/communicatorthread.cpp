@@ -319,20 +319,21 @@ QString CommunicatorThread::globalCommandDumpString() const
     return m_globalPool.dumpString();
 }
 
-// The kernel wakes a sleeper late by a fairly steady amount; taking the
-// recent average off the request keeps the pause between reads at the
-// length asked for. The correction never exceeds a tenth of the pause.
+// The kernel wakes a sleeper late, under load by a good part of a
+// millisecond. Each pause takes the previous one's lateness off its own
+// length, so that the reads keep the pace of pause + read time on average
+// instead of slowing down by every late wake-up. Lateness beyond a whole
+// pause (a stalled machine) is dropped, not made up with a burst of reads.
 void CommunicatorThread::pause(int ms)
 {
     const qint64 wanted = qint64(qMax(ms, 0)) * nsPerMs;
-    const qint64 request = qMax<qint64>(0, wanted - m_pauseOvershootNs);
+    const qint64 request = wanted - qMin(m_pauseLatenessNs, wanted);
     QElapsedTimer slept;
     slept.start();
     sleepUnlessStopped(request);
     if (stopRequested())
         return;
-    const qint64 overshoot = qBound<qint64>(0, slept.nsecsElapsed() - request, wanted / 10);
-    m_pauseOvershootNs += (overshoot - m_pauseOvershootNs) / 8;
+    m_pauseLatenessNs = qMax<qint64>(0, slept.nsecsElapsed() - request);
 }
 
 void CommunicatorThread::sleepUnlessStopped(qint64 ns)

@@ -590,6 +590,10 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
 void Communicator::publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all,
                                    const QByteArray &previous, const QByteArray &bytes)
 {
+    // An unchanged block changes none of its zones: a steady screen costs
+    // one comparison per read, not one per tag.
+    if (!all && bytes == previous)
+        return;
     UpdateQueue::Batch queue(m_updateQueue);
     LinkValueCache::Batch cache(m_cache);
     for (const BlockCommandMapController::KeyedHotZone &keyed : zones) {

@@ -320,20 +320,22 @@ QString CommunicatorThread::globalCommandDumpString() const
 }
 
 // The kernel wakes a sleeper late, under load by a good part of a
-// millisecond. Each pause takes the previous one's lateness off its own
-// length, so that the reads keep the pace of pause + read time on average
-// instead of slowing down by every late wake-up. Lateness beyond a whole
-// pause (a stalled machine) is dropped, not made up with a burst of reads.
+// millisecond. The lateness is owed to the pace of pause + read time and
+// paid back by the next pauses, each shortened by at most a tenth, so that
+// reads never follow closer than nine tenths of the pause. What is owed
+// beyond a whole pause (a stalled machine) is dropped, not made up.
 void CommunicatorThread::pause(int ms)
 {
     const qint64 wanted = qint64(qMax(ms, 0)) * nsPerMs;
-    const qint64 request = wanted - qMin(m_pauseLatenessNs, wanted);
+    const qint64 repaid = qMin(m_pauseDebtNs, wanted / 10);
+    const qint64 request = wanted - repaid;
     QElapsedTimer slept;
     slept.start();
     sleepUnlessStopped(request);
     if (stopRequested())
         return;
-    m_pauseLatenessNs = qMax<qint64>(0, slept.nsecsElapsed() - request);
+    const qint64 lateness = qMax<qint64>(0, slept.nsecsElapsed() - request);
+    m_pauseDebtNs = qMin(m_pauseDebtNs - repaid + lateness, wanted);
 }
 
 void CommunicatorThread::sleepUnlessStopped(qint64 ns)

@@ -558,7 +558,7 @@ void Communicator::updateRegisterValue(const CommunicatorCommand &command, const
         pushToUpdateQueue(key, value, command.dataType);
         return;
     }
-    publishHotZones(zones, force || !hadValue, previous, value);
+    publishHotZones(key, zones, force || !hadValue, previous, value);
 }
 
 void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
@@ -582,21 +582,37 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
         pushBitToUpdateQueue(key, value);
         return;
     }
-    publishHotZones(zones, force, previous, value);
+    publishHotZones(key, zones, force, previous, value);
+}
+
+const QVector<int> &Communicator::queueNumbers(const QString &laneKey,
+                                               const BlockCommandMapController::KeyedHotZones &zones)
+{
+    NumberedZones &numbered = m_numberedZones[laneKey];
+    if (numbered.queue != m_updateQueue || numbered.zones.constData() != zones.constData()) {
+        numbered.queue = m_updateQueue;
+        numbered.zones = zones;
+        numbered.numbers.resize(zones.size());
+        for (int index = 0; index < zones.size(); ++index)
+            numbered.numbers[index] = m_updateQueue ? m_updateQueue->keyNumber(zones.at(index).key) : -1;
+    }
+    return numbered.numbers;
 }
 
 // Each zone's value goes out under the zone's own key; the lane's key is
 // not published. A whole read goes to the queue and the cache in one go.
-void Communicator::publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all,
-                                   const QByteArray &previous, const QByteArray &bytes)
+void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones,
+                                   bool all, const QByteArray &previous, const QByteArray &bytes)
 {
     // An unchanged block changes none of its zones: a steady screen costs
     // one comparison per read, not one per tag.
     if (!all && bytes == previous)
         return;
+    const QVector<int> &numbers = queueNumbers(laneKey, zones);
     UpdateQueue::Batch queue(m_updateQueue);
     LinkValueCache::Batch cache(m_cache);
-    for (const BlockCommandMapController::KeyedHotZone &keyed : zones) {
+    for (int index = 0; index < zones.size(); ++index) {
+        const BlockCommandMapController::KeyedHotZone &keyed = zones.at(index);
         const BlockHotZone &zone = keyed.zone;
         if (!all && !zone.changedBetween(bytes, previous))
             continue;
@@ -604,11 +620,11 @@ void Communicator::publishHotZones(const BlockCommandMapController::KeyedHotZone
             continue;
         if (zone.isBitZone()) {
             const bool bit = zone.extractBitData(bytes) != 0;
-            queue.pushbit(keyed.key, bit);
+            queue.pushbit(numbers.at(index), keyed.key, bit);
             cache.insert(keyed.key, QByteArray(1, bit ? 1 : 0));
         } else {
             const QByteArray zoneBytes = zone.extractData(bytes);
-            queue.push(keyed.key, zoneBytes, zone.dataType);
+            queue.push(numbers.at(index), keyed.key, zoneBytes, zone.dataType);
             cache.insert(keyed.key, zoneBytes);
         }
     }
@@ -758,6 +774,10 @@ void Communicator::endSession()
 {
     m_thread->detachAll(false);
     m_blockController.clear();
+    {
+        QMutexLocker updating(&m_cacheUpdateLock);
+        m_numberedZones.clear();
+    }
     {
         QMutexLocker sets(&m_observerSetLock);
         m_screenObservers.clear();

@@ -220,8 +220,10 @@ private:
     void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
                              const QByteArray &data);
     bool newValueAfterRead(const CommunicatorCommand &command, const QByteArray &data, QByteArray &value) const;
-    void publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all, const QByteArray &previous,
-                         const QByteArray &bytes);
+    void publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones, bool all,
+                         const QByteArray &previous, const QByteArray &bytes);
+    // The update queue's numbers of the zones' keys, in zone order.
+    const QVector<int> &queueNumbers(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones);
 
     void watchObserver(ConnectObserverInterface *observer);
     void observerDestroyed(QObject *object);
@@ -241,6 +243,16 @@ private:
     CommunicatorUpdateTable m_updateTable;
     UpdateQueue *m_updateQueue = nullptr;
     QMutex m_cacheUpdateLock;
+    // Under the cache-update lock: each lane's zones as last published and
+    // their keys' numbers in the update queue. Holding the zones keeps
+    // their shared data alive, so the same data means the same zones.
+    struct NumberedZones
+    {
+        UpdateQueue *queue = nullptr;
+        BlockCommandMapController::KeyedHotZones zones;
+        QVector<int> numbers;
+    };
+    QHash<QString, NumberedZones> m_numberedZones;
     QMutex m_readLock;
     QMutex m_ioLock;
     mutable QMutex m_writeQueueLock;

@@ -150,6 +150,29 @@ TEST_F(LinkValueCacheTest, BlockReadPublishesTheChangedZonesUnderTheirOwnKeys)
     EXPECT_EQ(t.link.readFromBuffer(lane), bytes({7, 0, 2, 0, 8, 0, 5, 0x08}));
 }
 
+// The link numbers a lane's zone keys once for its update queue: a lane
+// mapped anew after a session publishes its new zones, not the old ones.
+TEST_F(LinkValueCacheTest, ALaneMappedAnewPublishesItsNewZones)
+{
+    t.link.setBlockCommandDatas(blockData());
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 2, 0, 3, 0, 9, 0}));
+    deliver();
+    observer.deliveries.clear();
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 2, 0, 3, 0, 9, 0}));
+    deliver();
+    EXPECT_TRUE(observer.keys().isEmpty()) << "an unchanged block publishes nothing";
+
+    t.link.endSession();
+    BlockCommandWXNData data;
+    data.blockMap.addLane(lane, 0);
+    data.blockMap.addHotZoneToLane(lane.stringKey(), a, 2);
+    t.link.setBlockCommandDatas(data);
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 6, 0, 3, 0, 9, 0}));
+    deliver();
+    EXPECT_EQ(observer.keys(), QStringList({a.stringKey()}));
+    EXPECT_EQ(observer.lastData(a.stringKey()), bytes({6, 0}));
+}
+
 TEST_F(LinkValueCacheTest, WriteBackOfABitPatchesTheCachedBlock)
 {
     t.link.setBlockCommandDatas(blockData());

@@ -585,18 +585,22 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
     publishHotZones(key, zones, force, previous, value);
 }
 
-const QVector<int> &Communicator::queueNumbers(const QString &laneKey,
-                                               const BlockCommandMapController::KeyedHotZones &zones)
+const Communicator::NumberedZones &Communicator::numberedZones(const QString &laneKey,
+                                                              const BlockCommandMapController::KeyedHotZones &zones)
 {
     NumberedZones &numbered = m_numberedZones[laneKey];
     if (numbered.queue != m_updateQueue || numbered.zones.constData() != zones.constData()) {
         numbered.queue = m_updateQueue;
         numbered.zones = zones;
-        numbered.numbers.resize(zones.size());
-        for (int index = 0; index < zones.size(); ++index)
-            numbered.numbers[index] = m_updateQueue ? m_updateQueue->keyNumber(zones.at(index).key) : -1;
+        numbered.queueNumbers.resize(zones.size());
+        numbered.cacheNumbers.resize(zones.size());
+        for (int index = 0; index < zones.size(); ++index) {
+            const QString &key = zones.at(index).key;
+            numbered.queueNumbers[index] = m_updateQueue ? m_updateQueue->keyNumber(key) : -1;
+            numbered.cacheNumbers[index] = m_cache.keyNumber(key);
+        }
     }
-    return numbered.numbers;
+    return numbered;
 }
 
 // Each zone's value goes out under the zone's own key; the lane's key is
@@ -608,7 +612,7 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
     // one comparison per read, not one per tag.
     if (!all && bytes == previous)
         return;
-    const QVector<int> &numbers = queueNumbers(laneKey, zones);
+    const NumberedZones &numbered = numberedZones(laneKey, zones);
     UpdateQueue::Batch queue(m_updateQueue);
     LinkValueCache::Batch cache(m_cache);
     for (int index = 0; index < zones.size(); ++index) {
@@ -620,12 +624,12 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
             continue;
         if (zone.isBitZone()) {
             const bool bit = zone.extractBitData(bytes) != 0;
-            queue.pushbit(numbers.at(index), keyed.key, bit);
-            cache.insert(keyed.key, QByteArray(1, bit ? 1 : 0));
+            queue.pushbit(numbered.queueNumbers.at(index), keyed.key, bit);
+            cache.insert(numbered.cacheNumbers.at(index), QByteArray(1, bit ? 1 : 0));
         } else {
             const QByteArray zoneBytes = zone.extractData(bytes);
-            queue.push(numbers.at(index), keyed.key, zoneBytes, zone.dataType);
-            cache.insert(keyed.key, zoneBytes);
+            queue.push(numbered.queueNumbers.at(index), keyed.key, zoneBytes, zone.dataType);
+            cache.insert(numbered.cacheNumbers.at(index), zoneBytes);
         }
     }
 }

@@ -222,8 +222,10 @@ private:
     bool newValueAfterRead(const CommunicatorCommand &command, const QByteArray &data, QByteArray &value) const;
     void publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones, bool all,
                          const QByteArray &previous, const QByteArray &bytes);
-    // The update queue's numbers of the zones' keys, in zone order.
-    const QVector<int> &queueNumbers(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones);
+    struct NumberedZones;
+    // The lane's zones with their keys' numbers in the update queue and the
+    // value cache, made once per lane.
+    const NumberedZones &numberedZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones);
 
     void watchObserver(ConnectObserverInterface *observer);
     void observerDestroyed(QObject *object);
@@ -244,13 +246,14 @@ private:
     UpdateQueue *m_updateQueue = nullptr;
     QMutex m_cacheUpdateLock;
     // Under the cache-update lock: each lane's zones as last published and
-    // their keys' numbers in the update queue. Holding the zones keeps
-    // their shared data alive, so the same data means the same zones.
+    // their keys' numbers, in zone order. Holding the zones keeps their
+    // shared data alive, so the same data means the same zones.
     struct NumberedZones
     {
         UpdateQueue *queue = nullptr;
         BlockCommandMapController::KeyedHotZones zones;
-        QVector<int> numbers;
+        QVector<int> queueNumbers;
+        QVector<int> cacheNumbers;
     };
     QHash<QString, NumberedZones> m_numberedZones;
     QMutex m_readLock;

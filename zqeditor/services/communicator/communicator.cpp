@@ -627,9 +627,15 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
             queue.pushbit(numbered.queueNumbers.at(index), keyed.key, bit);
             cache.insert(numbered.cacheNumbers.at(index), QByteArray(1, bit ? 1 : 0));
         } else {
-            const QByteArray zoneBytes = zone.extractData(bytes);
+            int offset = 0;
+            int length = 0;
+            const int number = numbered.cacheNumbers.at(index);
+            if (!zone.dataRange(bytes, &offset, &length)) {
+                cache.insert(number, QByteArray());
+                continue;
+            }
+            const QByteArray zoneBytes = cache.insert(number, bytes.constData() + offset, length);
             queue.push(numbered.queueNumbers.at(index), keyed.key, zoneBytes, zone.dataType);
-            cache.insert(numbered.cacheNumbers.at(index), zoneBytes);
         }
     }
 }

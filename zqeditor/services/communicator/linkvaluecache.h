@@ -24,6 +24,11 @@ public:
         explicit Batch(LinkValueCache &cache);
         void insert(const QString &key, const QByteArray &bytes) { m_cache.store(m_cache.numberLocked(key), bytes); }
         void insert(int keyNumber, const QByteArray &bytes) { m_cache.store(keyNumber, bytes); }
+        // Stores a copy of `size` bytes at `data` and answers the stored
+        // value. A value nobody else holds any more is overwritten in
+        // place: a block's changing zones are then stored without
+        // allocating, read after read.
+        QByteArray insert(int keyNumber, const char *data, int size);
 
     private:
         LinkValueCache &m_cache;

@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class CommunicatorThread;
@@ -116,6 +117,10 @@ public:
     // Called by the update queue in the GUI thread.
     void updateData(const QString &key, const QByteArray &data);
     void updateBit(const QString &key, bool value);
+    // The same, given the update queue's number of the key: the key's
+    // observers are looked up once until the update table changes.
+    void updateData(const QString &key, const QByteArray &data, int keyNumber);
+    void updateBit(const QString &key, bool value, int keyNumber);
     const CommunicatorUpdateTable &updateTable() const { return m_updateTable; }
 
     // Observers
@@ -227,6 +232,11 @@ private:
     // value cache, made once per lane.
     const NumberedZones &numberedZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones);
 
+    void deliverData(const CommunicatorUpdateTable::ObserverSet &observers, const QString &key,
+                     const QByteArray &data);
+    void deliverBit(const CommunicatorUpdateTable::ObserverSet &observers, const QString &key, bool value);
+    CommunicatorUpdateTable::ObserverSet observersOfNumber(int keyNumber, const QString &key);
+
     void watchObserver(ConnectObserverInterface *observer);
     void observerDestroyed(QObject *object);
     bool isScreenObserver(ConnectObserverInterface *observer) const;
@@ -243,6 +253,14 @@ private:
     // Observers may be destroyed in any thread; guards the two sets.
     mutable QMutex m_observerSetLock;
     CommunicatorUpdateTable m_updateTable;
+    // GUI thread only: by the update queue's key number, the key's
+    // observers as the table's revision `revision` had them.
+    struct NumberedObservers
+    {
+        CommunicatorUpdateTable::ObserverSet observers;
+        quint64 revision = std::numeric_limits<quint64>::max();
+    };
+    QVector<NumberedObservers> m_numberedObservers;
     UpdateQueue *m_updateQueue = nullptr;
     QMutex m_cacheUpdateLock;
     // Under the cache-update lock: each lane's zones as last published and

@@ -107,6 +107,7 @@ void UpdateQueue::pushLocked(int number, const QString &key, const QByteArray &b
     }
     queueAtEnd(number);
     m_slots.append({key, kind, bytes});
+    m_slotKeyNumbers.append(number);
 }
 
 void UpdateQueue::pushBitLocked(int number, const QString &key, bool value)
@@ -118,6 +119,7 @@ void UpdateQueue::pushBitLocked(int number, const QString &key, bool value)
     }
     queueAtEnd(number);
     m_slots.append({key, 0, QByteArray(1, value ? 1 : 0)});
+    m_slotKeyNumbers.append(number);
 }
 
 void UpdateQueue::clear()
@@ -126,6 +128,7 @@ void UpdateQueue::clear()
     // Key numbers stay valid; past the dropped slots, no key waits.
     m_firstSlotNumber += m_slots.size();
     m_slots.clear();
+    m_slotKeyNumbers.clear();
     m_head = 0;
     m_waiting = 0;
 }
@@ -147,10 +150,11 @@ void UpdateQueue::updateObservers()
     QMetaObject::invokeMethod(this, &UpdateQueue::update, Qt::QueuedConnection);
 }
 
-bool UpdateQueue::takeFirst(_data &entry)
+bool UpdateQueue::takeFirst(_data &entry, int &keyNumber)
 {
     QMutexLocker locker(&m_mutex);
     while (m_head < m_slots.size()) {
+        keyNumber = m_slotKeyNumbers.at(m_head);
         _data &slot = m_slots[m_head++];
         if (slot.kind == TakenSlot)
             continue;
@@ -162,6 +166,7 @@ bool UpdateQueue::takeFirst(_data &entry)
     // All taken: the slots start over, keeping their memory.
     m_firstSlotNumber += m_slots.size();
     m_slots.resize(0);
+    m_slotKeyNumbers.resize(0);
     m_head = 0;
     return false;
 }
@@ -169,10 +174,11 @@ bool UpdateQueue::takeFirst(_data &entry)
 void UpdateQueue::update()
 {
     _data entry;
-    while (takeFirst(entry)) {
+    int keyNumber = 0;
+    while (takeFirst(entry, keyNumber)) {
         if (entry.kind != 0)
-            m_link->updateData(entry.key, entry.bytes);
+            m_link->updateData(entry.key, entry.bytes, keyNumber);
         else
-            m_link->updateBit(entry.key, !entry.bytes.isEmpty() && (entry.bytes.at(0) & 1));
+            m_link->updateBit(entry.key, !entry.bytes.isEmpty() && (entry.bytes.at(0) & 1), keyNumber);
     }
 }

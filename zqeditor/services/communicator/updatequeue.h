@@ -74,7 +74,7 @@ private:
     int waitingSlot(int number) const;
     // Records that the numbered key waits in the slot about to be appended.
     void queueAtEnd(int number);
-    bool takeFirst(_data &entry);
+    bool takeFirst(_data &entry, int &keyNumber);
 
     static constexpr int TakenSlot = -1;
 
@@ -84,6 +84,7 @@ private:
     // The slots are reused once all are taken: a screen of thousands of
     // tags pushes every value of a round, and must not allocate for each.
     QVector<_data> m_slots;
+    QVector<int> m_slotKeyNumbers;  // beside m_slots: each slot's key number
     int m_head = 0;
     int m_waiting = 0;
     // Every key ever pushed has a number; by number, where the key was

@@ -178,6 +178,31 @@ TEST_F(UpdateQueueTest, NumberedPushesFollowTheRulesOfKeyedOnes)
     EXPECT_TRUE(queue.isEmpty());
 }
 
+// The link keeps the observers it found for a key until its table
+// changes: every delivery reaches the observers attached at that moment.
+TEST_F(UpdateQueueTest, DeliveriesReachTheObserversOfTheMoment)
+{
+    RecordingObserver late{{wordCommand(QStringLiteral("A")), bitCommand(QStringLiteral("C"))}};
+    const auto deliver = [this](const QByteArray &value, bool bit) {
+        queue.push(keyA, value, 2);
+        queue.pushbit(keyC, bit);
+        queue.update();
+    };
+    deliver("\x01", true);
+    link.attachObserverToGlobal(&late);
+    deliver("\x02", false);
+    link.detachToGlobal(&observer);
+    deliver("\x03", true);
+    link.detachToGlobal(&late);
+    deliver("\x04", false);
+
+    EXPECT_EQ(observer.keys(), QStringList({keyA, keyC, keyA, keyC}));
+    EXPECT_EQ(observer.lastData(keyA), QByteArray("\x02"));
+    EXPECT_EQ(late.keys(), QStringList({keyA, keyC, keyA, keyC}));
+    EXPECT_EQ(late.lastData(keyA), QByteArray("\x03"));
+    EXPECT_TRUE(late.deliveries.at(3).bit);
+}
+
 TEST_F(UpdateQueueTest, PushesFromAWorkerAreDeliveredInTheOwnersThread)
 {
     QThread *worker = QThread::create([this] {

@@ -597,7 +597,8 @@ const Communicator::NumberedZones &Communicator::numberedZones(const QString &la
         for (int index = 0; index < zones.size(); ++index) {
             const QString &key = zones.at(index).key;
             numbered.queueNumbers[index] = m_updateQueue ? m_updateQueue->keyNumber(key) : -1;
-            numbered.cacheNumbers[index] = m_cache.keyNumber(key);
+            const bool unpublished = zones.at(index).zone.address == QLatin1String("S>NULL");
+            numbered.cacheNumbers[index] = unpublished ? -1 : m_cache.keyNumber(key);
         }
     }
     return numbered;
@@ -618,18 +619,16 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
     for (int index = 0; index < zones.size(); ++index) {
         const BlockCommandMapController::KeyedHotZone &keyed = zones.at(index);
         const BlockHotZone &zone = keyed.zone;
-        if (!all && !zone.changedBetween(bytes, previous))
-            continue;
-        if (zone.address == QLatin1String("S>NULL"))
+        const int number = numbered.cacheNumbers.at(index);
+        if (number < 0 || (!all && !zone.changedBetween(bytes, previous)))
             continue;
         if (zone.isBitZone()) {
             const bool bit = zone.extractBitData(bytes) != 0;
             queue.pushbit(numbered.queueNumbers.at(index), keyed.key, bit);
-            cache.insert(numbered.cacheNumbers.at(index), QByteArray(1, bit ? 1 : 0));
+            cache.insert(number, QByteArray(1, bit ? 1 : 0));
         } else {
             int offset = 0;
             int length = 0;
-            const int number = numbered.cacheNumbers.at(index);
             if (!zone.dataRange(bytes, &offset, &length)) {
                 cache.insert(number, QByteArray());
                 continue;

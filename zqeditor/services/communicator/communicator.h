@@ -232,10 +232,12 @@ private:
     // value cache, made once per lane.
     const NumberedZones &numberedZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones);
 
-    void deliverData(const CommunicatorUpdateTable::ObserverSet &observers, const QString &key,
-                     const QByteArray &data);
-    void deliverBit(const CommunicatorUpdateTable::ObserverSet &observers, const QString &key, bool value);
-    CommunicatorUpdateTable::ObserverSet observersOfNumber(int keyNumber, const QString &key);
+    // A key's observers in the table's (set) order.
+    using ObserverList = QVector<ConnectObserverInterface *>;
+    ObserverList observersOf(const QString &key) const;
+    ObserverList observersOfNumber(int keyNumber, const QString &key);
+    void deliverData(const ObserverList &observers, const QString &key, const QByteArray &data);
+    void deliverBit(const ObserverList &observers, const QString &key, bool value);
 
     void watchObserver(ConnectObserverInterface *observer);
     void observerDestroyed(QObject *object);
@@ -257,14 +259,15 @@ private:
     // observers as the table's revision `revision` had them.
     struct NumberedObservers
     {
-        CommunicatorUpdateTable::ObserverSet observers;
+        QVector<ConnectObserverInterface *> observers;
         quint64 revision = std::numeric_limits<quint64>::max();
     };
     QVector<NumberedObservers> m_numberedObservers;
     UpdateQueue *m_updateQueue = nullptr;
     QMutex m_cacheUpdateLock;
     // Under the cache-update lock: each lane's zones as last published and
-    // their keys' numbers, in zone order. Holding the zones keeps their
+    // their keys' numbers, in zone order (-1 in the cache's numbers: an
+    // "S>NULL" zone, never published). Holding the zones keeps their
     // shared data alive, so the same data means the same zones.
     struct NumberedZones
     {

@@ -132,7 +132,7 @@ void Communicator::stopReadThreadAndCleanUpdateTable()
 void Communicator::updateData(const QString &key, const QByteArray &data)
 {
     if (!data.isEmpty())
-        deliverData(m_updateTable.observersAt(key), key, data);
+        deliverData(observersOf(key), key, data);
 }
 
 void Communicator::updateData(const QString &key, const QByteArray &data, int keyNumber)
@@ -143,7 +143,7 @@ void Communicator::updateData(const QString &key, const QByteArray &data, int ke
 
 void Communicator::updateBit(const QString &key, bool value)
 {
-    deliverBit(m_updateTable.observersAt(key), key, value);
+    deliverBit(observersOf(key), key, value);
 }
 
 void Communicator::updateBit(const QString &key, bool value, int keyNumber)
@@ -151,7 +151,13 @@ void Communicator::updateBit(const QString &key, bool value, int keyNumber)
     deliverBit(observersOfNumber(keyNumber, key), key, value);
 }
 
-CommunicatorUpdateTable::ObserverSet Communicator::observersOfNumber(int keyNumber, const QString &key)
+Communicator::ObserverList Communicator::observersOf(const QString &key) const
+{
+    const CommunicatorUpdateTable::ObserverSet observers = m_updateTable.observersAt(key);
+    return ObserverList(observers.cbegin(), observers.cend());
+}
+
+Communicator::ObserverList Communicator::observersOfNumber(int keyNumber, const QString &key)
 {
     if (keyNumber >= m_numberedObservers.size())
         m_numberedObservers.resize(keyNumber + 1);
@@ -160,14 +166,13 @@ CommunicatorUpdateTable::ObserverSet Communicator::observersOfNumber(int keyNumb
     // delivery look the key up again.
     const quint64 revision = m_updateTable.revision();
     if (known.revision != revision) {
-        known.observers = m_updateTable.observersAt(key);
+        known.observers = observersOf(key);
         known.revision = revision;
     }
     return known.observers;
 }
 
-void Communicator::deliverData(const CommunicatorUpdateTable::ObserverSet &observers, const QString &key,
-                               const QByteArray &data)
+void Communicator::deliverData(const ObserverList &observers, const QString &key, const QByteArray &data)
 {
     const quint32 destroyedBefore = m_destroyedObservers.loadAcquire();
     for (ConnectObserverInterface *observer : observers) {
@@ -181,7 +186,7 @@ void Communicator::deliverData(const CommunicatorUpdateTable::ObserverSet &obser
     m_observersDropped = false;
 }
 
-void Communicator::deliverBit(const CommunicatorUpdateTable::ObserverSet &observers, const QString &key, bool value)
+void Communicator::deliverBit(const ObserverList &observers, const QString &key, bool value)
 {
     const quint32 destroyedBefore = m_destroyedObservers.loadAcquire();
     for (ConnectObserverInterface *observer : observers) {

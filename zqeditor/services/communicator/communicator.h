@@ -256,10 +256,10 @@ private:
     mutable QMutex m_observerSetLock;
     CommunicatorUpdateTable m_updateTable;
     // GUI thread only: by the update queue's key number, the key's
-    // observers as the table's revision `revision` had them.
+    // observers as the update table had them at `revision`.
     struct NumberedObservers
     {
-        QVector<ConnectObserverInterface *> observers;
+        ObserverList observers;
         quint64 revision = std::numeric_limits<quint64>::max();
     };
     QVector<NumberedObservers> m_numberedObservers;

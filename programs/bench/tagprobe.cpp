@@ -31,8 +31,12 @@ TagProbe::TagProbe(const CommunicatorCommand &command, DeliveryCount *count, QOb
 void TagProbe::counted()
 {
     ++m_count->m_updates;
-    if (m_count->m_waiting)
+    // One quit ends the loop after the delivery's event; asking again for
+    // every value would wake the event dispatcher once per value.
+    if (m_count->m_waiting) {
         m_count->m_waiting->quit();
+        m_count->m_waiting = nullptr;
+    }
 }
 
 void TagProbe::update(QObject *, const QString &, const QByteArray &data)

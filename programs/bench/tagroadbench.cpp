@@ -25,7 +25,10 @@
 #include <modbus.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include <sys/select.h>
 #include <memory>
@@ -211,6 +214,35 @@ QueueFigures updateQueueRound(int keys)
     for (const QString &key : qAsConst(keyList))
         hash.insert(key, value);
     figures.hashSeconds = double(clock.nsecsElapsed()) * 1e-9;
+    return figures;
+}
+
+// The many links' reference: one plain libmodbus loop per port, each in a
+// thread of its own with the links' pause, all at once.
+struct PacedThreadsFigures
+{
+    int reads = 0;
+    double cpuSeconds = 0;
+    double seconds = 0;
+};
+
+PacedThreadsFigures pacedRawThreads(const QList<quint16> &ports, int registers, int windowMs)
+{
+    PacedThreadsFigures figures;
+    std::atomic<int> reads{0};
+    std::vector<std::thread> threads;
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    for (quint16 port : ports)
+        threads.emplace_back([&reads, port, registers, windowMs] {
+            reads += RawModbusLoop(port, registers).run(windowMs, TagRoadBench::PauseMs).reads;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    figures.seconds = double(clock.nsecsElapsed()) * 1e-9;
+    figures.cpuSeconds = processCpuSeconds() - cpuBefore;
+    figures.reads = reads;
     return figures;
 }
 
@@ -468,6 +500,11 @@ void TagRoadBench::measureManyLinks()
         return m_table->addMissing(item, QStringLiteral("refresh time"), QStringLiteral("raw libmodbus loop failed"));
 
     RegisterWriter writer(ports.constFirst());
+    // Before the links: libmodbus's select() needs low descriptors.
+    const int blocks = (ManyLinksTags + BenchLinks::BlockRegisters - 1) / BenchLinks::BlockRegisters;
+    const PacedThreadsFigures paced = pacedRawThreads(ports, ManyLinksTags / blocks, m_settings.windowMs);
+    if (paced.reads == 0)
+        return m_table->addMissing(item, QStringLiteral("refresh time"), QStringLiteral("raw libmodbus threads failed"));
     const int descriptorsBefore = openFileDescriptors();
     BenchLinks links(ports, ManyLinksTags, PauseMs);
     if (!links.start(&error) || !waitForFirstValues(links, 30000))
@@ -524,8 +561,17 @@ void TagRoadBench::measureManyLinks()
                   QStringLiteral("design bound: 2 rounds of %1 blocks x (pause + raw RTT) = %2 ms")
                       .arg(links.blocksPerLink()).arg(number(limitMs)),
                   number(refreshMs.last() / limitMs, 2)});
-    m_table->add({item, QStringLiteral("CPU use of the process"), QStringLiteral("%1% of a core").arg(number(100 * cpu / seconds)),
-                  QStringLiteral("%1 reads/s in all").arg(number(sum, 0)), QStringLiteral("-")});
+    m_table->add({item, QStringLiteral("CPU use of the process"),
+                  QStringLiteral("%1% of a core, %2 reads/s").arg(number(100 * cpu / seconds), number(sum, 0)),
+                  QStringLiteral("%1 raw libmodbus threads, same pause: %2% of a core, %3 reads/s")
+                      .arg(linkCount)
+                      .arg(number(100 * paced.cpuSeconds / paced.seconds), number(paced.reads / paced.seconds, 0)),
+                  QStringLiteral("%1 (target <= 20% of a core)").arg(number(cpu / seconds / (paced.cpuSeconds / paced.seconds), 2))});
+    m_table->add({item, QStringLiteral("CPU per device read"), microseconds(cpu / (sum * seconds)),
+                  QStringLiteral("raw libmodbus threads, %1 HR per read: %2")
+                      .arg(ManyLinksTags / blocks)
+                      .arg(microseconds(paced.cpuSeconds / paced.reads)),
+                  number(cpu / (sum * seconds) / (paced.cpuSeconds / paced.reads), 2)});
     const int descriptorsPerLink = (openFileDescriptors() - descriptorsBefore) / linkCount;
     m_table->add({item, QStringLiteral("file descriptors per link"), QString::number(descriptorsPerLink),
                   QStringLiteral("select() takes descriptors below %1").arg(FD_SETSIZE),

@@ -3,6 +3,7 @@
 // libmodbus test slave: the list selectors of "Lists" write the chosen
 // entry's value and select the entry of the value the slave holds; the
 // trace pad of "Trace Pad" writes its glue line.
+#include "communicator.h"
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
 #include "communicatorstatus.h"
@@ -10,8 +11,6 @@
 #include "hostrun.h"
 #include "kcommandbutton.h"
 #include "klist.h"
-#include "communicator.h"
-#include "communicatorcontroller.h"
 #include "ktracepad.h"
 #include "listwidget.h"
 #include "paneldisplay.h"

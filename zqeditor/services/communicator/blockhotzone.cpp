@@ -20,10 +20,19 @@ void BlockHotZone::setCommunicatorCommand(const CommunicatorCommand &command)
 
 QByteArray BlockHotZone::extractData(const QByteArray &bytes) const
 {
+    int offset = 0;
+    int length = 0;
+    return dataRange(bytes, &offset, &length) ? bytes.mid(offset, length) : QByteArray();
+}
+
+bool BlockHotZone::dataRange(const QByteArray &bytes, int *offset, int *length) const
+{
     // A damaged compiled zone must not reach before the bytes.
     if (m_offset < 0 || m_dataLength < 0 || m_offset > bytes.size())
-        return QByteArray();
-    return bytes.mid(m_offset, m_dataLength);
+        return false;
+    *offset = m_offset;
+    *length = qMin(m_dataLength, bytes.size() - m_offset);
+    return true;
 }
 
 int BlockHotZone::extractBitData(const QByteArray &bytes) const

@@ -36,6 +36,8 @@ public:
 
     // The zone's bytes, cut short at the end of the block's bytes.
     QByteArray extractData(const QByteArray &bytes) const;
+    // Where extractData finds them; false for a damaged zone, which has none.
+    bool dataRange(const QByteArray &bytes, int *offset, int *length) const;
     // The zone's bit, 0 when it lies outside the bytes.
     int extractBitData(const QByteArray &bytes) const;
     bool testHitZone(int index) const;

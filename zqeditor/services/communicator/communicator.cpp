@@ -558,7 +558,7 @@ void Communicator::updateRegisterValue(const CommunicatorCommand &command, const
         pushToUpdateQueue(key, value, command.dataType);
         return;
     }
-    publishHotZones(zones, force || !hadValue, previous, value);
+    publishHotZones(key, zones, force || !hadValue, previous, value);
 }
 
 void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
@@ -582,30 +582,59 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
         pushBitToUpdateQueue(key, value);
         return;
     }
-    publishHotZones(zones, force, previous, value);
+    publishHotZones(key, zones, force, previous, value);
+}
+
+const Communicator::NumberedZones &Communicator::numberedZones(const QString &laneKey,
+                                                              const BlockCommandMapController::KeyedHotZones &zones)
+{
+    NumberedZones &numbered = m_numberedZones[laneKey];
+    if (numbered.queue != m_updateQueue || numbered.zones.constData() != zones.constData()) {
+        numbered.queue = m_updateQueue;
+        numbered.zones = zones;
+        numbered.queueNumbers.resize(zones.size());
+        numbered.cacheNumbers.resize(zones.size());
+        for (int index = 0; index < zones.size(); ++index) {
+            const QString &key = zones.at(index).key;
+            numbered.queueNumbers[index] = m_updateQueue ? m_updateQueue->keyNumber(key) : -1;
+            const bool unpublished = zones.at(index).zone.address == QLatin1String("S>NULL");
+            numbered.cacheNumbers[index] = unpublished ? -1 : m_cache.keyNumber(key);
+        }
+    }
+    return numbered;
 }
 
 // Each zone's value goes out under the zone's own key; the lane's key is
 // not published. A whole read goes to the queue and the cache in one go.
-void Communicator::publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all,
-                                   const QByteArray &previous, const QByteArray &bytes)
+void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones,
+                                   bool all, const QByteArray &previous, const QByteArray &bytes)
 {
+    // An unchanged block changes none of its zones: a steady screen costs
+    // one comparison per read, not one per tag.
+    if (!all && bytes == previous)
+        return;
+    const NumberedZones &numbered = numberedZones(laneKey, zones);
     UpdateQueue::Batch queue(m_updateQueue);
     LinkValueCache::Batch cache(m_cache);
-    for (const BlockCommandMapController::KeyedHotZone &keyed : zones) {
+    for (int index = 0; index < zones.size(); ++index) {
+        const BlockCommandMapController::KeyedHotZone &keyed = zones.at(index);
         const BlockHotZone &zone = keyed.zone;
-        if (!all && !zone.changedBetween(bytes, previous))
-            continue;
-        if (zone.address == QLatin1String("S>NULL"))
+        const int number = numbered.cacheNumbers.at(index);
+        if (number < 0 || (!all && !zone.changedBetween(bytes, previous)))
             continue;
         if (zone.isBitZone()) {
             const bool bit = zone.extractBitData(bytes) != 0;
-            queue.pushbit(keyed.key, bit);
-            cache.insert(keyed.key, QByteArray(1, bit ? 1 : 0));
+            queue.pushbit(numbered.queueNumbers.at(index), keyed.key, bit);
+            cache.insert(number, QByteArray(1, bit ? 1 : 0));
         } else {
-            const QByteArray zoneBytes = zone.extractData(bytes);
-            queue.push(keyed.key, zoneBytes, zone.dataType);
-            cache.insert(keyed.key, zoneBytes);
+            int offset = 0;
+            int length = 0;
+            if (!zone.dataRange(bytes, &offset, &length)) {
+                cache.insert(number, QByteArray());
+                continue;
+            }
+            const QByteArray zoneBytes = cache.insert(number, bytes.constData() + offset, length);
+            queue.push(numbered.queueNumbers.at(index), keyed.key, zoneBytes, zone.dataType);
         }
     }
 }
@@ -754,6 +783,10 @@ void Communicator::endSession()
 {
     m_thread->detachAll(false);
     m_blockController.clear();
+    {
+        QMutexLocker updating(&m_cacheUpdateLock);
+        m_numberedZones.clear();
+    }
     {
         QMutexLocker sets(&m_observerSetLock);
         m_screenObservers.clear();

@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class CommunicatorThread;
@@ -116,6 +117,10 @@ public:
     // Called by the update queue in the GUI thread.
     void updateData(const QString &key, const QByteArray &data);
     void updateBit(const QString &key, bool value);
+    // The same, given the update queue's number of the key: the key's
+    // observers are looked up once until the update table changes.
+    void updateData(const QString &key, const QByteArray &data, int keyNumber);
+    void updateBit(const QString &key, bool value, int keyNumber);
     const CommunicatorUpdateTable &updateTable() const { return m_updateTable; }
 
     // Observers
@@ -220,8 +225,19 @@ private:
     void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
                              const QByteArray &data);
     bool newValueAfterRead(const CommunicatorCommand &command, const QByteArray &data, QByteArray &value) const;
-    void publishHotZones(const BlockCommandMapController::KeyedHotZones &zones, bool all, const QByteArray &previous,
-                         const QByteArray &bytes);
+    void publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones, bool all,
+                         const QByteArray &previous, const QByteArray &bytes);
+    struct NumberedZones;
+    // The lane's zones with their keys' numbers in the update queue and the
+    // value cache, made once per lane.
+    const NumberedZones &numberedZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones);
+
+    // A key's observers in the table's (set) order.
+    using ObserverList = QVector<ConnectObserverInterface *>;
+    ObserverList observersOf(const QString &key) const;
+    ObserverList observersOfNumber(int keyNumber, const QString &key);
+    void deliverData(const ObserverList &observers, const QString &key, const QByteArray &data);
+    void deliverBit(const ObserverList &observers, const QString &key, bool value);
 
     void watchObserver(ConnectObserverInterface *observer);
     void observerDestroyed(QObject *object);
@@ -239,8 +255,28 @@ private:
     // Observers may be destroyed in any thread; guards the two sets.
     mutable QMutex m_observerSetLock;
     CommunicatorUpdateTable m_updateTable;
+    // GUI thread only: by the update queue's key number, the key's
+    // observers as the update table had them at `revision`.
+    struct NumberedObservers
+    {
+        ObserverList observers;
+        quint64 revision = std::numeric_limits<quint64>::max();
+    };
+    QVector<NumberedObservers> m_numberedObservers;
     UpdateQueue *m_updateQueue = nullptr;
     QMutex m_cacheUpdateLock;
+    // Under the cache-update lock: each lane's zones as last published and
+    // their keys' numbers, in zone order (-1 in the cache's numbers: an
+    // "S>NULL" zone, never published). Holding the zones keeps their
+    // shared data alive, so the same data means the same zones.
+    struct NumberedZones
+    {
+        UpdateQueue *queue = nullptr;
+        BlockCommandMapController::KeyedHotZones zones;
+        QVector<int> queueNumbers;
+        QVector<int> cacheNumbers;
+    };
+    QHash<QString, NumberedZones> m_numberedZones;
     QMutex m_readLock;
     QMutex m_ioLock;
     mutable QMutex m_writeQueueLock;

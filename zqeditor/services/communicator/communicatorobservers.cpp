@@ -131,9 +131,49 @@ void Communicator::stopReadThreadAndCleanUpdateTable()
 
 void Communicator::updateData(const QString &key, const QByteArray &data)
 {
-    if (data.isEmpty())
-        return;
+    if (!data.isEmpty())
+        deliverData(observersOf(key), key, data);
+}
+
+void Communicator::updateData(const QString &key, const QByteArray &data, int keyNumber)
+{
+    if (!data.isEmpty())
+        deliverData(observersOfNumber(keyNumber, key), key, data);
+}
+
+void Communicator::updateBit(const QString &key, bool value)
+{
+    deliverBit(observersOf(key), key, value);
+}
+
+void Communicator::updateBit(const QString &key, bool value, int keyNumber)
+{
+    deliverBit(observersOfNumber(keyNumber, key), key, value);
+}
+
+Communicator::ObserverList Communicator::observersOf(const QString &key) const
+{
     const CommunicatorUpdateTable::ObserverSet observers = m_updateTable.observersAt(key);
+    return ObserverList(observers.cbegin(), observers.cend());
+}
+
+Communicator::ObserverList Communicator::observersOfNumber(int keyNumber, const QString &key)
+{
+    if (keyNumber >= m_numberedObservers.size())
+        m_numberedObservers.resize(keyNumber + 1);
+    NumberedObservers &known = m_numberedObservers[keyNumber];
+    // Taken before the set: a change in between only makes the next
+    // delivery look the key up again.
+    const quint64 revision = m_updateTable.revision();
+    if (known.revision != revision) {
+        known.observers = observersOf(key);
+        known.revision = revision;
+    }
+    return known.observers;
+}
+
+void Communicator::deliverData(const ObserverList &observers, const QString &key, const QByteArray &data)
+{
     const quint32 destroyedBefore = m_destroyedObservers.loadAcquire();
     for (ConnectObserverInterface *observer : observers) {
         // An earlier observer may have changed the screen, or deleted
@@ -146,9 +186,8 @@ void Communicator::updateData(const QString &key, const QByteArray &data)
     m_observersDropped = false;
 }
 
-void Communicator::updateBit(const QString &key, bool value)
+void Communicator::deliverBit(const ObserverList &observers, const QString &key, bool value)
 {
-    const CommunicatorUpdateTable::ObserverSet observers = m_updateTable.observersAt(key);
     const quint32 destroyedBefore = m_destroyedObservers.loadAcquire();
     for (ConnectObserverInterface *observer : observers) {
         if (m_destroyedObservers.loadAcquire() != destroyedBefore && !m_updateTable.isAttached(key, observer))

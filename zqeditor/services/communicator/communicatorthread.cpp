@@ -319,20 +319,23 @@ QString CommunicatorThread::globalCommandDumpString() const
     return m_globalPool.dumpString();
 }
 
-// The kernel wakes a sleeper late by a fairly steady amount; taking the
-// recent average off the request keeps the pause between reads at the
-// length asked for. The correction never exceeds a tenth of the pause.
+// The kernel wakes a sleeper late, under load by a good part of a
+// millisecond. The lateness is owed to the pace of pause + read time and
+// paid back by the next pauses, each shortened by at most a tenth, so that
+// reads never follow closer than nine tenths of the pause. What is owed
+// beyond a whole pause (a stalled machine) is dropped, not made up.
 void CommunicatorThread::pause(int ms)
 {
     const qint64 wanted = qint64(qMax(ms, 0)) * nsPerMs;
-    const qint64 request = qMax<qint64>(0, wanted - m_pauseOvershootNs);
+    const qint64 repaid = qMin(m_pauseDebtNs, wanted / 10);
+    const qint64 request = wanted - repaid;
     QElapsedTimer slept;
     slept.start();
     sleepUnlessStopped(request);
     if (stopRequested())
         return;
-    const qint64 overshoot = qBound<qint64>(0, slept.nsecsElapsed() - request, wanted / 10);
-    m_pauseOvershootNs += (overshoot - m_pauseOvershootNs) / 8;
+    const qint64 lateness = qMax<qint64>(0, slept.nsecsElapsed() - request);
+    m_pauseDebtNs = qMin(m_pauseDebtNs - repaid + lateness, wanted);
 }
 
 void CommunicatorThread::sleepUnlessStopped(qint64 ns)

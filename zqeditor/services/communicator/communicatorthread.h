@@ -93,7 +93,7 @@ private:
     void drainWriteQueue();
     void readDueGroups();
     bool stopRequested() const { return m_abort || m_suspended; }
-    // The pause after each read, corrected for late wake-ups.
+    // The pause after each read, shortened to make up for late wake-ups.
     void pause(int ms);
     // Sleeps `ns` unless a stop is asked for first; HRSleep_Comm's job for
     // the cycle, which must wake at once when the link stops.
@@ -115,7 +115,7 @@ private:
     std::atomic<bool> m_suspended{false};
     PriorityCommands m_priorityCommands;
     std::atomic<int> m_sleepTime{50};
-    qint64 m_pauseOvershootNs = 0;  // poll thread only
+    qint64 m_pauseDebtNs = 0;  // lateness not yet made up; poll thread only
     QMutex m_pauseMutex;
     QWaitCondition m_pauseWake;
     bool m_cycleEnded = false;  // guarded by m_mutex

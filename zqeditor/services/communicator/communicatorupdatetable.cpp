@@ -28,6 +28,7 @@ void CommunicatorUpdateTable::attach(ConnectObserverInterface *observer, const Q
     QMutexLocker locker(&m_mutex);
     for (const QString &key : keys)
         m_table[key].insert(observer);
+    changedLocked();
 }
 
 void CommunicatorUpdateTable::detach(ConnectObserverInterface *observer)
@@ -39,6 +40,7 @@ void CommunicatorUpdateTable::detach(ConnectObserverInterface *observer)
         if (entry != m_table.end())
             entry->remove(observer);
     }
+    changedLocked();
 }
 
 void CommunicatorUpdateTable::detach(const ObserverSet &observers)
@@ -52,6 +54,7 @@ void CommunicatorUpdateTable::detachMultiConnectInterface(ConnectObserverInterfa
     QMutexLocker locker(&m_mutex);
     for (auto entry = m_table.begin(); entry != m_table.end(); ++entry)
         entry->remove(observer);
+    changedLocked();
 }
 
 void CommunicatorUpdateTable::detachMultiConnectInterface(const ObserverSet &observers)
@@ -83,6 +86,7 @@ void CommunicatorUpdateTable::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_table.clear();
+    changedLocked();
 }
 
 void CommunicatorUpdateTable::dump() const

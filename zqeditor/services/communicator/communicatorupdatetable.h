@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class ConnectObserverInterface;
 
 // Which observers want the values of which command keys. A key stays once
@@ -32,6 +34,9 @@ public:
     void detachMultiConnectInterface(const ObserverSet &observers);
 
     ObserverSet observersAt(const QString &key) const;
+    // Changes with every attach, detach and clear: a caller that keeps
+    // what observersAt answered knows when to ask again.
+    quint64 revision() const { return m_revision.load(std::memory_order_acquire); }
     bool contains(const QString &key) const;
     bool isAttached(const QString &key, ConnectObserverInterface *observer) const;
     void clear();
@@ -41,8 +46,11 @@ public:
     static QStringList commandKeys(ConnectObserverInterface *observer);
 
 private:
+    void changedLocked() { m_revision.fetch_add(1, std::memory_order_release); }
+
     QHash<QString, ObserverSet> m_table;
     mutable QMutex m_mutex;
+    std::atomic<quint64> m_revision{0};
 };
 
 #endif // COMMUNICATORUPDATETABLE_H

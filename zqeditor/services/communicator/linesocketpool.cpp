@@ -84,6 +84,7 @@ int LineSocketPool::allocSocket()
     const auto first = m_free.begin();
     const int clientEnd = first.value();
     m_lent.insert(clientEnd, first.key());
+    m_everLent = true;
     m_free.erase(first);
     return clientEnd;
 }
@@ -101,15 +102,17 @@ void LineSocketPool::freeSocket(int clientEnd)
 QVector<int> LineSocketPool::readyServerEnds()
 {
     QVector<int> ready;
-    if (!isValid())
+    // Only a lent end can carry a request; a link whose ends nobody ever
+    // borrowed skips the system call in every cycle.
+    if (!isValid() || !m_everLent)
         return ready;
-    QVector<epoll_event> events(m_serverEnds.size());
+    m_events.resize(m_serverEnds.size());
     int count;
     do {
-        count = ::epoll_wait(m_epollFd, events.data(), events.size(), 0);
+        count = ::epoll_wait(m_epollFd, m_events.data(), m_events.size(), 0);
     } while (count < 0 && errno == EINTR);
     for (int i = 0; i < count; ++i)
-        ready.append(events.at(i).data.fd);
+        ready.append(m_events.at(i).data.fd);
     return ready;
 }
 

@@ -10,6 +10,10 @@
 #include <QSet>
 #include <QVector>
 
+#include <atomic>
+
+#include <sys/epoll.h>
+
 // The server side of a link's line protocol: a fixed set of connected,
 // non-blocking socket pairs. Tag clients borrow the client end of a pair;
 // the poll thread waits for requests on the server ends without blocking,
@@ -74,6 +78,9 @@ private:
     QMap<int, int> m_free;  // server end -> client end
     QMap<int, int> m_lent;  // client end -> server end
     QMutex m_lock;
+    // Set by the first allocSocket, from any thread; read by the poll thread.
+    std::atomic<bool> m_everLent{false};
+    QVector<epoll_event> m_events;  // the poll thread's readiness buffer
     QByteArray m_request;
     int m_requestLength = 0;
     // Server ends whose current line did not fit the buffer; the rest of

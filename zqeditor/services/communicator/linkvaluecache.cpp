@@ -2,38 +2,83 @@
 
 #include <QMutexLocker>
 
+#include <cstring>
+
 LinkValueCache::Batch::Batch(LinkValueCache &cache)
     : m_cache(cache)
     , m_locker(&cache.m_mutex)
 {
 }
 
+QByteArray LinkValueCache::Batch::insert(int keyNumber, const char *data, int size)
+{
+    Entry &entry = m_cache.m_entries[keyNumber];
+    // data() copies a value that others hold before the write, so their
+    // copies never change; a value held by the cache alone is reused.
+    if (entry.bytes.size() == size && entry.bytes.isDetached())
+        std::memcpy(entry.bytes.data(), data, size_t(size));
+    else
+        entry.bytes = QByteArray(data, size);
+    entry.stored = true;
+    return entry.bytes;
+}
+
+int LinkValueCache::keyNumber(const QString &key)
+{
+    QMutexLocker locker(&m_mutex);
+    return numberLocked(key);
+}
+
+int LinkValueCache::numberLocked(const QString &key)
+{
+    const auto known = m_numbers.constFind(key);
+    if (known != m_numbers.constEnd())
+        return known.value();
+    const int number = m_entries.size();
+    m_numbers.insert(key, number);
+    m_entries.append(Entry());
+    return number;
+}
+
+const LinkValueCache::Entry *LinkValueCache::entryLocked(const QString &key) const
+{
+    const auto known = m_numbers.constFind(key);
+    if (known == m_numbers.constEnd())
+        return nullptr;
+    const Entry &entry = m_entries.at(known.value());
+    return entry.stored ? &entry : nullptr;
+}
+
 bool LinkValueCache::contains(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);
-    return m_values.contains(key);
+    return entryLocked(key) != nullptr;
 }
 
 QByteArray LinkValueCache::value(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);
-    return m_values.value(key);
+    const Entry *entry = entryLocked(key);
+    return entry ? entry->bytes : QByteArray();
 }
 
 void LinkValueCache::insert(const QString &key, const QByteArray &bytes)
 {
     QMutexLocker locker(&m_mutex);
-    m_values.insert(key, bytes);
+    store(numberLocked(key), bytes);
 }
 
 void LinkValueCache::remove(const QString &key)
 {
     QMutexLocker locker(&m_mutex);
-    m_values.remove(key);
+    const auto known = m_numbers.constFind(key);
+    if (known != m_numbers.constEnd())
+        m_entries[known.value()] = Entry();
 }
 
 void LinkValueCache::clear()
 {
     QMutexLocker locker(&m_mutex);
-    m_values.clear();
+    for (Entry &entry : m_entries)
+        entry = Entry();
 }

@@ -6,9 +6,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
+#include <QVector>
 
 // The last bytes of every command a link read or wrote, by the command's
 // string key. Each operation holds the lock for its own run only.
+//
+// Every key ever stored keeps a number for the cache's life; callers that
+// store the same keys again and again (a block's zones) number them once
+// and then store by number, without looking each key up.
 class LinkValueCache
 {
 public:
@@ -17,7 +22,13 @@ public:
     {
     public:
         explicit Batch(LinkValueCache &cache);
-        void insert(const QString &key, const QByteArray &bytes) { m_cache.m_values.insert(key, bytes); }
+        void insert(const QString &key, const QByteArray &bytes) { m_cache.store(m_cache.numberLocked(key), bytes); }
+        void insert(int keyNumber, const QByteArray &bytes) { m_cache.store(keyNumber, bytes); }
+        // Stores a copy of `size` bytes at `data` and answers the stored
+        // value. A value nobody else holds any more is overwritten in
+        // place: a block's changing zones are then stored without
+        // allocating, read after read.
+        QByteArray insert(int keyNumber, const char *data, int size);
 
     private:
         LinkValueCache &m_cache;
@@ -27,6 +38,7 @@ public:
     LinkValueCache() = default;
     Q_DISABLE_COPY(LinkValueCache)
 
+    int keyNumber(const QString &key);
     bool contains(const QString &key) const;
     // Empty when nothing is stored.
     QByteArray value(const QString &key) const;
@@ -35,7 +47,19 @@ public:
     void clear();
 
 private:
-    QHash<QString, QByteArray> m_values;
+    struct Entry
+    {
+        QByteArray bytes;
+        bool stored = false;
+    };
+
+    // The lock is held by the callers of these.
+    int numberLocked(const QString &key);
+    const Entry *entryLocked(const QString &key) const;
+    void store(int number, const QByteArray &bytes) { m_entries[number] = {bytes, true}; }
+
+    QHash<QString, int> m_numbers;
+    QVector<Entry> m_entries;  // by key number
     mutable QMutex m_mutex;
 };
 

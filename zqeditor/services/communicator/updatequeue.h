@@ -37,12 +37,20 @@ public:
 
         void push(const QString &key, const QByteArray &bytes, int kind);
         void pushbit(const QString &key, bool value);
+        // The same, for a key numbered by keyNumber: no lookup of the key.
+        void push(int keyNumber, const QString &key, const QByteArray &bytes, int kind);
+        void pushbit(int keyNumber, const QString &key, bool value);
 
     private:
         UpdateQueue *m_queue;
     };
 
     explicit UpdateQueue(Communicator *link);
+
+    // A number for the key that stays valid for the queue's life; callers
+    // that push the same keys again and again (a block's zones) number
+    // them once and then push by number.
+    int keyNumber(const QString &key);
 
     // Empty bytes are ignored.
     void push(const QString &key, const QByteArray &bytes, int kind);
@@ -58,12 +66,15 @@ public slots:
     void update();
 
 private:
-    // The lock is held by the callers of these three.
-    void pushLocked(const QString &key, const QByteArray &bytes, int kind);
-    void pushBitLocked(const QString &key, bool value);
-    // The slot where the key waits, or -1.
-    int waitingSlot(QHash<QString, qint64>::iterator position) const;
-    bool takeFirst(_data &entry);
+    // The lock is held by the callers of these.
+    int keyNumberLocked(const QString &key);
+    void pushLocked(int number, const QString &key, const QByteArray &bytes, int kind);
+    void pushBitLocked(int number, const QString &key, bool value);
+    // The slot where the numbered key waits, or -1.
+    int waitingSlot(int number) const;
+    // Records that the numbered key waits in the slot about to be appended.
+    void queueAtEnd(int number);
+    bool takeFirst(_data &entry, int &keyNumber);
 
     static constexpr int TakenSlot = -1;
 
@@ -73,12 +84,16 @@ private:
     // The slots are reused once all are taken: a screen of thousands of
     // tags pushes every value of a round, and must not allocate for each.
     QVector<_data> m_slots;
+    QVector<int> m_slotKeyNumbers;  // beside m_slots: each slot's key number
     int m_head = 0;
     int m_waiting = 0;
-    // Where each key was last queued, counted over the queue's life (slot
-    // plus m_firstSlotNumber): it waits while that is not yet taken. Keys
-    // stay once seen, so a steady screen finds its keys without allocating.
-    QHash<QString, qint64> m_positions;
+    // Every key ever pushed has a number; by number, where the key was
+    // last queued, counted over the queue's life (slot plus
+    // m_firstSlotNumber), -1 when never: it waits while that slot is not
+    // yet taken. Keys stay once seen, so a steady screen neither allocates
+    // nor, pushing by number, looks its keys up.
+    QHash<QString, int> m_keyNumbers;
+    QVector<qint64> m_lastQueued;
     qint64 m_firstSlotNumber = 0;
     Communicator *m_link;
 };

@@ -150,6 +150,60 @@ TEST_F(LinkValueCacheTest, BlockReadPublishesTheChangedZonesUnderTheirOwnKeys)
     EXPECT_EQ(t.link.readFromBuffer(lane), bytes({7, 0, 2, 0, 8, 0, 5, 0x08}));
 }
 
+// The link numbers a lane's zone keys once for its update queue: a lane
+// mapped anew after a session publishes its new zones, not the old ones.
+TEST_F(LinkValueCacheTest, ALaneMappedAnewPublishesItsNewZones)
+{
+    t.link.setBlockCommandDatas(blockData());
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 2, 0, 3, 0, 9, 0}));
+    deliver();
+    observer.deliveries.clear();
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 2, 0, 3, 0, 9, 0}));
+    deliver();
+    EXPECT_TRUE(observer.keys().isEmpty()) << "an unchanged block publishes nothing";
+
+    t.link.endSession();
+    BlockCommandWXNData data;
+    data.blockMap.addLane(lane, 0);
+    data.blockMap.addHotZoneToLane(lane.stringKey(), a, 2);
+    t.link.setBlockCommandDatas(data);
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 6, 0, 3, 0, 9, 0}));
+    deliver();
+    EXPECT_EQ(observer.keys(), QStringList({a.stringKey()}));
+    EXPECT_EQ(observer.lastData(a.stringKey()), bytes({6, 0}));
+}
+
+// The cache reuses a zone value's bytes once nobody else holds them: the
+// copies that readers and observers still hold must never change with it.
+TEST_F(LinkValueCacheTest, HeldValuesKeepTheirBytesWhileTheZoneChanges)
+{
+    const auto readZone = [this](int value) {
+        t.link.readdataUpdateCachedValue(lane, false, bytes({value, 0, 2, 0, 3, 0, 9, 0}));
+        deliver();
+        EXPECT_EQ(t.link.readFromBuffer(d0), bytes({value, 0}));
+    };
+    t.link.setBlockCommandDatas(blockData());
+    readZone(1);
+    const QByteArray read = t.link.readFromBuffer(d0);
+    readZone(10);
+    readZone(11);
+    // Unwatched, the values are held by the cache alone once delivered.
+    t.link.detachToGlobal(&observer);
+    readZone(20);
+    readZone(21);
+    const QByteArray kept = t.link.readFromBuffer(d0);
+    readZone(22);
+
+    EXPECT_EQ(read, bytes({1, 0}));
+    EXPECT_EQ(kept, bytes({21, 0}));
+    QList<QByteArray> delivered;
+    for (const RecordingObserver::Delivery &delivery : qAsConst(observer.deliveries)) {
+        if (delivery.key == d0.stringKey())
+            delivered.append(delivery.data);
+    }
+    EXPECT_EQ(delivered, QList<QByteArray>({bytes({1, 0}), bytes({10, 0}), bytes({11, 0})}));
+}
+
 TEST_F(LinkValueCacheTest, WriteBackOfABitPatchesTheCachedBlock)
 {
     t.link.setBlockCommandDatas(blockData());

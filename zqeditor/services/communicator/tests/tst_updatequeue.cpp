@@ -147,6 +147,62 @@ TEST_F(UpdateQueueTest, BatchesKeepTheRulesOfSinglePushesRoundAfterRound)
     }
 }
 
+// Pushes by number and by key meet in the same waiting entries; numbers
+// outlive a clear, which leaves no key waiting.
+TEST_F(UpdateQueueTest, NumberedPushesFollowTheRulesOfKeyedOnes)
+{
+    const int a = queue.keyNumber(keyA);
+    const int c = queue.keyNumber(keyC);
+    EXPECT_EQ(queue.keyNumber(keyA), a);
+    EXPECT_NE(c, a);
+    {
+        UpdateQueue::Batch batch(&queue);
+        batch.push(a, keyA, "\x01", 2);
+        batch.pushbit(c, keyC, true);
+    }
+    queue.clear();
+    {
+        UpdateQueue::Batch batch(&queue);
+        batch.push(a, keyA, "\x03", 2);
+        batch.pushbit(c, keyC, true);
+        batch.push(keyB, "\x04", 2);
+        batch.pushbit(c, keyC, false);
+        batch.push(a, keyA, QByteArray(), 2);
+    }
+    queue.push(keyA, "\x05", 2);
+    queue.update();
+
+    ASSERT_EQ(observer.keys(), QStringList({keyA, keyB, keyC}));
+    EXPECT_EQ(observer.deliveries.at(0).data, QByteArray("\x05"));
+    EXPECT_FALSE(observer.deliveries.at(2).bit);
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+// The link keeps the observers it found for a key until its table
+// changes: every delivery reaches the observers attached at that moment.
+TEST_F(UpdateQueueTest, DeliveriesReachTheObserversOfTheMoment)
+{
+    RecordingObserver late{{wordCommand(QStringLiteral("A")), bitCommand(QStringLiteral("C"))}};
+    const auto deliver = [this](const QByteArray &value, bool bit) {
+        queue.push(keyA, value, 2);
+        queue.pushbit(keyC, bit);
+        queue.update();
+    };
+    deliver("\x01", true);
+    link.attachObserverToGlobal(&late);
+    deliver("\x02", false);
+    link.detachToGlobal(&observer);
+    deliver("\x03", true);
+    link.detachToGlobal(&late);
+    deliver("\x04", false);
+
+    EXPECT_EQ(observer.keys(), QStringList({keyA, keyC, keyA, keyC}));
+    EXPECT_EQ(observer.lastData(keyA), QByteArray("\x02"));
+    EXPECT_EQ(late.keys(), QStringList({keyA, keyC, keyA, keyC}));
+    EXPECT_EQ(late.lastData(keyA), QByteArray("\x03"));
+    EXPECT_TRUE(late.deliveries.at(3).bit);
+}
+
 TEST_F(UpdateQueueTest, PushesFromAWorkerAreDeliveredInTheOwnersThread)
 {
     QThread *worker = QThread::create([this] {

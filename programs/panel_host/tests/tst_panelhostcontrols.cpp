@@ -169,6 +169,11 @@ TEST_F(SampleHost, ChoosingAListEntryWritesItsValueToTheSlaveAndTheSlavesValueSe
 TEST_F(SampleHost, TheTracePadWritesItsGlueLineToTheSlave)
 {
     ASSERT_NO_FATAL_FAILURE(start({}));
+    // A link refuses writes to a station until a read of it has succeeded,
+    // and the trace pad's screen reads nothing of the PLC: the operator
+    // comes to it once the start screen has shown the PLC's values (station
+    // 1 is the default station of the sample's PLC link).
+    ASSERT_TRUE(waitUntil([] { return stationAnswered(KTracePad::deviceTagName(), 1); })) << qPrintable(errText);
     ASSERT_NO_FATAL_FAILURE(openFromDetails("tracePadButton", 8));
     auto *pad = shown<KTracePad>(*host, "tracePad");
     ASSERT_NE(pad, nullptr);
@@ -204,10 +209,6 @@ TEST_F(SampleHost, TheTracePadWritesItsGlueLineToTheSlave)
     };
     press("Create");
     ASSERT_EQ(area->curveState(), 1);
-    // A write before the first answer of the station would be refused word
-    // by word, so the operator writes once the link is up: station 1 is the
-    // default station of the sample's PLC link.
-    ASSERT_TRUE(waitUntil([] { return stationAnswered(KTracePad::deviceTagName(), 1); })) << qPrintable(errText);
     press("Write");
 
     QVector<quint16> expected;

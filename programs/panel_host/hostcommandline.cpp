@@ -52,6 +52,8 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
 
     m_options = HostOptions();
     m_options.projectDir = parser.isSet(project) ? parser.value(project) : defaultProjectDir;
+    if (m_options.projectDir.isEmpty())
+        return fail(QStringLiteral("--project wants a folder, not an empty name"));
     for (const QString &list : parser.values(watch)) {
         for (const QString &name : list.split(QLatin1Char(','))) {
             const QString trimmed = name.trimmed();

@@ -61,6 +61,7 @@ TEST(HostCommandLine, RefusesWhatItCannotRun)
         {{"--duration", "-3"}, "--duration wants a number of seconds above 0, not \"-3\""},
         {{"--duration", "soon"}, "--duration wants a number of seconds above 0, not \"soon\""},
         {{"--watch"}, "Missing value after '--watch'."},
+        {{"--project", ""}, "--project wants a folder, not an empty name"},
         {{"--action", "press"}, "--action wants the text of a stored action, not \"press\""},
         {{"--screenshot", "s.png", "--duration", "1"}, "--screenshot wants --gui and --duration"},
         {{"--screenshot", "s.png", "--gui"}, "--screenshot wants --gui and --duration"},

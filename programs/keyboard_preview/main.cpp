@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the on-screen character keyboard of a panel size."));
-    parser.addHelpOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
     const QCommandLineOption panel(QStringLiteral("panel"), QStringLiteral("Panel size."), QStringLiteral("WxH"),
                                    QStringLiteral("800x480"));
     const QCommandLineOption color(QStringLiteral("color"), QStringLiteral("Base colour of the keyboard."),
@@ -55,8 +55,17 @@ int main(int argc, char **argv)
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Panel model name."), QStringLiteral("NAME"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save the keyboard as PNG."),
                                         QStringLiteral("FILE"));
-    parser.addOptions({panel, color, text, limit, model, screenshot});
-    parser.process(app);
+    parser.addOptions({help, panel, color, text, limit, model, screenshot});
+    // Every bad argument ends with status 2; status 1 is the operator's ESC
+    // or the time-out.
+    if (!parser.parse(app.arguments()))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
     QSize panelSize;
     if (!parseSize(parser.value(panel), panelSize))

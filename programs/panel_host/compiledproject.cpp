@@ -82,9 +82,19 @@ void CompiledProject::close()
     m_connections.clear();
 }
 
+QString CompiledProject::systemSettingsPath()
+{
+    return QDir(AppPaths::filePath(COMPILE_PATH)).filePath(SYSTEM_SETTINGS_FILE);
+}
+
+bool CompiledProject::hasSystemSettings() const
+{
+    return QFile::exists(systemSettingsPath());
+}
+
 bool CompiledProject::readSystemSettings(SystemVariableSettings &settings, QString *error) const
 {
-    const QString path = QDir(AppPaths::filePath(COMPILE_PATH)).filePath(SYSTEM_SETTINGS_FILE);
+    const QString path = systemSettingsPath();
     QFile file(path);
     if (!file.exists())
         return true;

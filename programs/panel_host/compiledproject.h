@@ -30,6 +30,10 @@ public:
     // The record in compile/systemsettings; a project without one keeps
     // the defaults. False, with the reason, for a damaged record.
     bool readSystemSettings(SystemVariableSettings &settings, QString *error) const;
+    // Where the record is, and whether the project has one: without it the
+    // links have no IP data of their own.
+    static QString systemSettingsPath();
+    bool hasSystemSettings() const;
 
 private:
     QStringList m_connections;

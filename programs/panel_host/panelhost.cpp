@@ -66,6 +66,10 @@ bool PanelHost::start()
         || !m_linkTables.load(&error))
         return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
                                 .arg(QDir::toNativeSeparators(m_options.projectDir), error));
+    if (!m_project.hasSystemSettings())
+        message(QStringLiteral("the project has no system settings (%1 is missing): the links run without their "
+                               "IP data (link_ip_data)")
+                    .arg(QDir::toNativeSeparators(CompiledProject::systemSettingsPath())));
 
     ServiceFactory *registry = ServiceFactory::instance();
     m_tags = TagSystem::instance(projectKey);

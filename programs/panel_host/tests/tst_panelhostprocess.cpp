@@ -75,6 +75,7 @@ TEST(PanelHostProcess, BadRequestsEndWithAMessageAndAnExitCode)
         {{"--project", empty.path()}, 1,
          QStringLiteral("%1 holds no compiled project (compile/database/database is missing)").arg(empty.path())},
         {{"--project", project.path(), "--frobnicate"}, 2, "Unknown option 'frobnicate'."},
+        {{"--project", ""}, 2, "--project wants a folder, not an empty name"},
     };
     for (const auto &c : cases) {
         const HostRun run = runHost(c.arguments + QStringList{"--duration", "10"});
@@ -127,6 +128,24 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+}
+
+TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)
+{
+    const QString notice = QStringLiteral("the project has no system settings");
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "1"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(notice)) << qPrintable(run.err);
+
+    const QString settings = project.app().filePath("compile/systemsettings");
+    ASSERT_TRUE(QFile::remove(settings));
+    run = runHost({"--project", project.path(), "--simulate", "--duration", "1"});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(notice), 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("%1 is missing").arg(settings))) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("link_ip_data")) << qPrintable(run.err);
 }
 
 TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)

@@ -4,6 +4,7 @@
 #include "kdesignercoreextras.h"
 #include "kdesignerplugins.h"
 #include "kdesignerpropertysheet.h"
+#include "kdesignersettings.h"
 #include "kdesignerwidgetfactory.h"
 #include "ktabeditor.h"
 #include "kwidgetdatabase.h"
@@ -25,13 +26,21 @@ struct CoreRegistration : QDesignerFormEditorInterface
     {
         (core->*(&CoreRegistration::setWidgetFactory))(factory);
     }
+    static void registerSettings(QDesignerFormEditorInterface *core, QDesignerSettingsInterface *settings)
+    {
+        (core->*(&CoreRegistration::setSettingsManager))(settings);
+    }
 };
 
 } // namespace
 
-void KDesignerSetup::install(QDesignerFormEditorInterface *core, const QSettings &settings)
+void KDesignerSetup::install(QDesignerFormEditorInterface *core, QSettings &settings)
 {
     ControlKinds::registerAll();
+
+    // Before the plug-in folders are set, which stores the plug-in list.
+    // The core deletes Qt's settings here, and the system's with itself.
+    CoreRegistration::registerSettings(core, new KDesignerSettings(settings));
 
     QObject *qtDataBase = core->widgetDataBase();
     auto *database = new KWidgetDataBase(core, core);

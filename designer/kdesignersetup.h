@@ -8,11 +8,12 @@ class QSettings;
 // system's editor core: the system's widget database and widget factory in
 // place of Qt's, the property sheet rule, the tab container's page editing,
 // the plug-in folders with the built-in containers, and the core's extras.
+// The core keeps its own settings in `settings`, which must outlive it.
 // Call once, right after the core is created and before any form window is
 // opened.
 namespace KDesignerSetup {
 
-void install(QDesignerFormEditorInterface *core, const QSettings &settings);
+void install(QDesignerFormEditorInterface *core, QSettings &settings);
 
 } // namespace KDesignerSetup
 

@@ -26,6 +26,8 @@ public:
     QDesignerFormEditorInterface *core() const { return m_core; }
     QDesignerFormWindowInterface *form() const { return m_form; }
     QWidget *mainContainer() const;
+    // The settings the host hands the core.
+    QSettings &settings() const { return *m_settings; }
     // Closes the form window, as the editor does when a screen is closed.
     void closeForm();
 

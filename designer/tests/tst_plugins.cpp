@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDesignerFormEditorInterface>
+#include <QDesignerSettingsInterface>
 #include <QDesignerWidgetDataBaseInterface>
 #include <QDesignerWidgetFactoryInterface>
 #include <QDial>
@@ -42,6 +43,20 @@ TEST(DesignerPlugins, SearchesTheInstallFolderAloneUnlessASettingAddsOne)
               (QStringList{AppPaths::filePath(QStringLiteral("plugins")), QStringLiteral("/opt/extra")}));
     for (const QString &path : KDesignerPlugins::pluginPaths(settings))
         EXPECT_FALSE(path.startsWith(QDir::homePath() + QStringLiteral("/.designer")));
+}
+
+TEST(DesignerPlugins, TheCoreKeepsItsSettingsInTheHostsSettings)
+{
+    DesignerTesting designer(QStringLiteral("/opt/extra"));
+    QDesignerSettingsInterface *coreSettings = designer.core()->settingsManager();
+    EXPECT_EQ(coreSettings->value(QLatin1String(KDesignerPlugins::PluginFolderKey)).toString(),
+              QStringLiteral("/opt/extra"));
+    coreSettings->beginGroup(QStringLiteral("Form"));
+    coreSettings->setValue(QStringLiteral("Width"), 800);
+    coreSettings->endGroup();
+    EXPECT_EQ(designer.settings().value(QStringLiteral("Form/Width")).toInt(), 800);
+    coreSettings->remove(QStringLiteral("Form/Width"));
+    EXPECT_FALSE(designer.settings().contains(QStringLiteral("Form/Width")));
 }
 
 TEST(DesignerPlugins, TheCoreRegistersTheFourContainersOnceFromTheEditorItself)

@@ -13,7 +13,9 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
 #include <QFile>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <QtDesigner/private/metadatabase_p.h>
@@ -57,7 +59,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QSettings settings;
+    // A check keeps nothing: the editor core's settings live in a folder
+    // that goes with the run. Qt's plug-in manager stores its list through
+    // a user settings file of its own, which goes there too.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings settings(settingsDir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
     QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
     KDesignerSetup::install(core, settings);
     new KDesignerIntegration(core, core);
@@ -71,10 +78,11 @@ int main(int argc, char **argv)
 
     int status = 0;
     if (args.size() == 3) {
-        QFile output(args.at(2));
-        if (output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            output.write(KFormWindowExtras::of(form)->contents().toUtf8());
-        } else {
+        // The whole text first, then the file replaced in one step: a failed
+        // write leaves OUT as it was, and OUT may be IN.
+        const QByteArray text = KFormWindowExtras::of(form)->contents().toUtf8();
+        QSaveFile output(args.at(2));
+        if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() || !output.commit()) {
             err << "cannot write " << args.at(2) << ": " << output.errorString() << '\n';
             status = 1;
         }

@@ -319,6 +319,7 @@ TEST(PanelHostProcess, ProjectWithoutDriversUsesTheHostsAndNamesAMissingOne)
     missing["driver"] = "no_such_drv";
     links[1] = missing;
     description["links"] = links;
+    description["settings"] = QJsonObject();
     TempAppDir app;
     QString error;
     ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);

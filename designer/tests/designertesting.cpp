@@ -40,12 +40,14 @@ void registerMissingContainers()
 
 } // namespace
 
+QtUserSettingsFolder::QtUserSettingsFolder()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+}
+
 DesignerTesting::DesignerTesting(const QString &pluginFolder)
 {
     registerMissingContainers();
-    // Qt's plug-in manager stores its list through a user settings file of
-    // its own: it goes to the test's folder, not the home folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
     m_settings = std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
     if (!pluginFolder.isEmpty())
         m_settings->setValue(QLatin1String(KDesignerPlugins::PluginFolderKey), pluginFolder);

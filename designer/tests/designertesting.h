@@ -12,6 +12,18 @@ class QDesignerFormEditorInterface;
 class QDesignerFormWindowInterface;
 class QWidget;
 
+// Qt's plug-in manager stores its list through a user settings file of its
+// own, whatever settings the core has: while this lives, that file goes to a
+// folder of the test, not the home folder.
+class QtUserSettingsFolder
+{
+public:
+    QtUserSettingsFolder();
+
+private:
+    QTemporaryDir m_dir;
+};
+
 // A form editor core from Qt Designer's components, turned into the
 // system's by KDesignerSetup, with one open form window whose main container
 // is 800 by 600. The system's containers, which this build may not have
@@ -37,6 +49,7 @@ public:
 
 private:
     TempAppDir m_appDir;
+    QtUserSettingsFolder m_qtSettings;
     QTemporaryDir m_settingsDir;
     std::unique_ptr<QSettings> m_settings;
     QDesignerFormEditorInterface *m_core = nullptr;

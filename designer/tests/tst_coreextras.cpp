@@ -120,6 +120,7 @@ TEST_F(CoreExtras, ReferencesAreGuardedAndNeverOwned)
 
 TEST(CoreExtrasLife, DestroyingTheCoreLeavesTheReferencedObjectsAlive)
 {
+    QtUserSettingsFolder qtSettings;
     QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
     auto screens = std::make_unique<ScreenManagerInterface>();
     auto menu = std::make_unique<QWidget>();

@@ -4,12 +4,49 @@
 #include "messageboxrecorder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Qt's shared segments and semaphores take their System V key from ftok()
+// of a file in the temp folder, and ftok() keeps only 16 bits of the inode:
+// runs in other temp folders can get the same key and write into this run's
+// words. A namespace of our own (inherited by the peers a test starts)
+// keeps every run's keys apart.
+void isolateSystemVKeys()
+{
+    if (::unshare(CLONE_NEWIPC) != 0)
+        std::fprintf(stderr, "warning: no IPC namespace of our own (%s); shared segments may meet other runs'\n",
+                     std::strerror(errno));
+}
+
+// The key files themselves: another run in the same temp folder removes and
+// remakes them, which gives them new inodes and so new keys halfway through
+// this run. A temp folder per process, inherited by its peers, keeps them.
+void useTempFolderOfOurOwn(const QTemporaryDir &folder)
+{
+    if (folder.isValid())
+        qputenv("TMPDIR", QFile::encodeName(folder.path()));
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    isolateSystemVKeys();
+    const QTemporaryDir tempFolder(QDir::tempPath() + QStringLiteral("/hmi-test-XXXXXX"));
+    useTempFolderOfOurOwn(tempFolder);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     qSetGlobalQHashSeed(0);

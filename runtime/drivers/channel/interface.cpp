@@ -360,7 +360,11 @@ bool Interface::discardUntilQuiet(int quietMs)
 {
     if (!m_device)
         return false;
-    const QDeadlineTimer limit(qMax(getTimeout(), quietMs), Qt::PreciseTimer);
+    // Long enough for the rest of the longest frame a device sends (a Modbus
+    // RTU frame is at most 256 bytes) to pass at the line's pace: giving up
+    // earlier would leave its tail to be read as the next reply.
+    constexpr int longestFrameBytes = 256;
+    const QDeadlineTimer limit(qMax(getTimeout(), quietMs) + transmitTimeMs(longestFrameBytes), Qt::PreciseTimer);
     char discarded[256];
     for (;;) {
         const int ready = m_device->device_wait_readable(quietMs);

@@ -36,6 +36,7 @@ QList<StrayReply> strayReplies()
         {"other station", tenRegisterReply(2, 0xAAAA)},
         {"other function", registerReply(1, ReadInputRegisters, 10, 0xAAAA)},
         {"longer than asked", registerReply(1, ReadHoldingRegisters, 12, 0xAAAA)},
+        {"longest there is", registerReply(1, ReadHoldingRegisters, 125, 0xAAAA)},
     };
 }
 

@@ -162,6 +162,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     keypad = qobject_cast<NumInputPanel *>(context->currentVisibleInputPanel());
     ASSERT_NE(keypad, nullptr);
     MessageBoxRecorder::install();
+    MessageBoxRecorder::clear();  // the boxes of an earlier run in this process
     typeOn(keypad, QStringLiteral("1500"));
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 1);
     QTest::qWait(300);

@@ -234,6 +234,23 @@ void InternalMemory::updateObservers()
     });
 }
 
+void InternalMemory::watchObserver(ConnectObserverInterface *observer)
+{
+    auto *object = dynamic_cast<QObject *>(observer);
+    if (!object || m_watchedObservers.contains(object))
+        return;
+    m_watchedObservers.insert(object, observer);
+    // Direct: it must run before the memory goes, in whatever thread.
+    connect(object, &QObject::destroyed, this, &InternalMemory::observerDestroyed, Qt::DirectConnection);
+}
+
+void InternalMemory::observerDestroyed(QObject *object)
+{
+    QMutexLocker locker(&m_linkMutex);
+    if (ConnectObserverInterface *observer = m_watchedObservers.take(object))
+        m_observers.forgetObserver(observer);
+}
+
 void InternalMemory::attachToGlobal(ConnectObserverInterface *observer)
 {
     attachObserverToGlobal(observer);
@@ -242,6 +259,7 @@ void InternalMemory::attachToGlobal(ConnectObserverInterface *observer)
 void InternalMemory::attachObserverToGlobal(ConnectObserverInterface *observer)
 {
     QMutexLocker locker(&m_linkMutex);
+    watchObserver(observer);
     m_observers.attachObserver(observer, InternalMemoryObservers::Global);
 }
 
@@ -259,12 +277,14 @@ void InternalMemory::attachObserverAndCommand(ConnectObserverInterface *observer
 void InternalMemory::attachObserver(ConnectObserverInterface *observer)
 {
     QMutexLocker locker(&m_linkMutex);
+    watchObserver(observer);
     m_observers.attachObserver(observer, InternalMemoryObservers::Screen);
 }
 
 void InternalMemory::attachMultiConnectInterfaceAndCommandKeys(ConnectObserverInterface *observer, QStringList keys)
 {
     QMutexLocker locker(&m_linkMutex);
+    watchObserver(observer);
     m_observers.attachKeys(observer, keys);
 }
 

@@ -11,6 +11,7 @@
 #include "tagscaletable.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,8 @@ class PFram;
 // writes run in the caller's thread, and a write that changes words
 // queues their observers, which are called in the thread that owns this
 // object. System tags ("S>") and recipe tags ("R>") are handed on.
+// Observers that are QObjects leave the tables by themselves when they are
+// destroyed: the memory outlives every screen and every link control.
 //
 // The link mutex (not recursive) is taken before the segment lock, the
 // FRAM's lock and the notification queue's lock, one at a time; no lock
@@ -154,6 +157,9 @@ private:
     // Queues the observers of the words a write changed; true when any.
     bool queueChangedWords(const CommunicatorCommand &command, const QByteArray &old, const QByteArray &data);
     void postDelivery();
+    // Called with the link mutex held.
+    void watchObserver(ConnectObserverInterface *observer);
+    void observerDestroyed(QObject *object);
     void updateScreen();
     void updateAll();
 
@@ -162,6 +168,8 @@ private:
     NonVolatileMemory m_nonVolatile;
     FileMappingMemory m_fileMapping;
     InternalMemoryObservers m_observers;
+    // The observers whose destruction is watched; guarded by the link mutex.
+    QHash<QObject *, ConnectObserverInterface *> m_watchedObservers;
     QString m_linkName;
     TagScaleTable m_scaleTable;
     int m_linkId = -1;

@@ -172,6 +172,17 @@ void InternalMemoryObservers::detachObserver(ConnectObserverInterface *observer,
     m_queue.removeObserver(observer);
 }
 
+void InternalMemoryObservers::forgetObserver(const ConnectObserverInterface *observer)
+{
+    for (Table *tables : m_tables) {
+        for (Table *table : {&tables[Screen], &tables[Global]}) {
+            for (auto it = table->begin(); it != table->end(); ++it)
+                it->removeObserverItem(observer);
+        }
+    }
+    m_queue.removeObserver(observer);
+}
+
 void InternalMemoryObservers::clearScreenTables()
 {
     for (Table *tables : m_tables)

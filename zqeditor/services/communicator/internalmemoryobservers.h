@@ -110,6 +110,9 @@ public:
     void attachKeys(ConnectObserverInterface *observer, const QStringList &keys);
     // Also drops the observer's pending notifications.
     void detachObserver(ConnectObserverInterface *observer, Scope scope);
+    // Every registration and pending notification of the observer, found
+    // without asking it for its commands (it may be half destroyed).
+    void forgetObserver(const ConnectObserverInterface *observer);
     void clearScreenTables();
     void clearQueue() { m_queue.clear(); }
     int pendingCount() const { return m_queue.size(); }

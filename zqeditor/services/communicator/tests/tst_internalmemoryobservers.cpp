@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 CommunicatorCommand wordAt(const QString &address, int length = 1)
@@ -142,6 +144,45 @@ TEST_F(InternalMemoryTest, DetachedObserverGetsNoPendingDelivery)
     memory->detachObserver(&observer);
     settle();
     EXPECT_TRUE(observer.deliveries.isEmpty());
+}
+
+// A control deleted while its screen still shows (or after link control
+// went) must not be called, nor stay in the tables of a memory that lives
+// on: the next write or session would call it.
+TEST_F(InternalMemoryTest, DestroyedObserversLeaveTheMemoryByThemselves)
+{
+    using Obs = InternalMemoryObservers;
+    const std::function<void(InternalMemory &, RecordingObserver *)> attachments[] = {
+        [](InternalMemory &m, RecordingObserver *o) { m.attachObserver(o); },
+        [](InternalMemory &m, RecordingObserver *o) { m.attachToGlobal(o); },
+        [](InternalMemory &m, RecordingObserver *o) { m.attachMultiConnectInterfaceAndCommandKeys(o, {"@3_2_1", "$3_2_1"}); },
+    };
+    QByteArray value(2, '\0');
+    for (const auto &attach : attachments) {
+        value[0] = char(value.at(0) + 1);  // a value of its own each round: only a change notifies
+        RecordingObserver survivor({wordAt("@3"), wordAt("$3")});
+        memory->attachToGlobal(&survivor);
+        auto *doomed = new RecordingObserver({wordAt("@3"), wordAt("$3")});
+        attach(*memory, doomed);
+        attach(*memory, doomed);  // watched once however often attached
+        ASSERT_TRUE(memory->write(wordAt("@3"), value));
+        ASSERT_EQ(memory->observers().pendingCount(), 2) << "the survivor and the doomed one wait";
+
+        delete doomed;
+        EXPECT_EQ(memory->observers().pendingCount(), 1);
+        for (const auto area : {InternalMemoryAddress::Volatile, InternalMemoryAddress::NonVolatile}) {
+            const int registrations = qMax(0, itemsAt(memory->observers().table(area, Obs::Screen), 3))
+                                      + itemsAt(memory->observers().table(area, Obs::Global), 3);
+            EXPECT_EQ(registrations, 1) << "only the survivor's";
+        }
+        ASSERT_TRUE(memory->write(wordAt("$3"), value));
+        memory->startGlobalSession();
+        settle();
+        QStringList seen = survivor.keys();
+        seen.removeDuplicates();
+        EXPECT_EQ(seen.size(), 2) << qPrintable(seen.join(' '));
+        memory->detachToGlobal(&survivor);
+    }
 }
 
 TEST_F(InternalMemoryTest, BulkRefreshDeliversABlockOnceScreenRefreshToEveryone)

@@ -1,8 +1,10 @@
 #include "kcontrolbaseobject.h"
 
+#include "buttonbuzzer.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 
+#include <QEvent>
 #include <QtDebug>
 
 KControlBaseObject::KControlBaseObject(QWidget *parent, int)
@@ -112,4 +114,20 @@ bool KControlBaseObject::askSecurityDirectPass()
     m_securityPass = false;
     emit isSecurityDirectPassSignal(m_securityPass);
     return m_securityPass;
+}
+
+bool KControlBaseObject::refusesOperatorInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        ButtonBuzzer::keyBeep();
+        return !askSecurityPass();
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        return !askSecurityPass();
+    default:
+        return false;
+    }
 }

@@ -72,6 +72,10 @@ public:
     // Asks the host whether the current user may operate this widget.
     bool askSecurityPass();
     bool askSecurityDirectPass();
+    // Gates an operator's input on an inner widget: a press beeps; presses,
+    // keys and the wheel go through only when the security gate grants them.
+    // True when the event is to be swallowed; other events pass.
+    bool refusesOperatorInput(const QEvent *event);
 
 signals:
     void isSecurityPassSignal(bool &pass);

@@ -1,7 +1,6 @@
 #include "kslider.h"
 
 #include "abstracti18nengine.h"
-#include "buttonbuzzer.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kcompilecheck.h"
 #include "kcompileddata.h"
@@ -524,18 +523,7 @@ bool KSlider::eventFilter(QObject *watched, QEvent *event)
     // Only input events are gated; all later event types pass.
     if (watched != m_slider || event->type() > QEvent::Wheel)
         return KControlBaseObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        ButtonBuzzer::keyBeep();
-        return !askSecurityPass();
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-        return !askSecurityPass();
-    default:
-        return false;
-    }
+    return refusesOperatorInput(event);
 }
 
 void KSlider::timerEvent(QTimerEvent *event)

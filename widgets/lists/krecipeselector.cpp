@@ -2,7 +2,6 @@
 
 #include "abstracti18nengine.h"
 #include "abstractservicefactory.h"
-#include "buttonbuzzer.h"
 #include "heightdelegate.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kcompileddata.h"
@@ -314,18 +313,7 @@ bool KRecipeSelector::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() > QEvent::Wheel)
         return KControlBaseObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        ButtonBuzzer::keyBeep();
-        return !askSecurityPass();
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-        return !askSecurityPass();
-    default:
-        return false;
-    }
+    return refusesOperatorInput(event);
 }
 
 QList<int> KRecipeSelector::getTags()

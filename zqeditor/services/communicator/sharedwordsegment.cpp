@@ -48,6 +48,13 @@ bool SharedWordSegment::attachSegment()
 {
     if (m_segment.isAttached())
         return true;
+    // Attach before creating: QSharedMemory::create() first sets the
+    // segment's lock free, even when the segment exists and another handle
+    // holds the lock, and the two would then change the same words at once.
+    if (m_segment.attach(QSharedMemory::ReadWrite)) {
+        qDebug() << "Internal Memory attach SUCESS";
+        return true;
+    }
     if (m_segment.create(TotalSize, QSharedMemory::ReadWrite)) {
         qDebug() << "SharedMemory Created!!!";
         return true;

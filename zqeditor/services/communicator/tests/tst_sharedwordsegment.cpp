@@ -1,0 +1,39 @@
+// The volatile words' segment shared by handles on the same key, as the
+// core's internal memory and a driver (here, or in another process) hold it.
+#include "sharedwordsegment.h"
+
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+// A handle that comes while another one is changing words waits for it:
+// attaching must not free the lock the other handle holds.
+TEST(SharedWordSegmentTest, AHandleAttachingMeanwhileWaitsForTheOnesChange)
+{
+    const QString key = QStringLiteral("hmi-test-words-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SharedWordSegment first(key);
+    ASSERT_TRUE(first.attachAndClear());
+
+    std::atomic<bool> inside{false};
+    std::atomic<bool> entered{false};
+    std::thread changer([&] {
+        first.modify(0, 2, [&](QByteArray &) {
+            inside = true;
+            entered = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            inside = false;
+        });
+    });
+    while (!entered)
+        std::this_thread::yield();
+
+    SharedWordSegment second(key);
+    ASSERT_TRUE(second.attach());
+    bool overlapped = false;
+    second.modify(0, 2, [&](QByteArray &) { overlapped = inside; });
+    changer.join();
+    EXPECT_FALSE(overlapped) << "the second handle changed the words while the first held the lock";
+}

@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace {
 
 // Writes wait while the queue holds at most this many entries, so it
@@ -592,20 +594,22 @@ const Communicator::NumberedZones &Communicator::numberedZones(const QString &la
     if (numbered.queue != m_updateQueue || numbered.zones.constData() != zones.constData()) {
         numbered.queue = m_updateQueue;
         numbered.zones = zones;
-        numbered.queueNumbers.resize(zones.size());
-        numbered.cacheNumbers.resize(zones.size());
+        numbered.numbered.resize(zones.size());
         for (int index = 0; index < zones.size(); ++index) {
+            const BlockHotZone &zone = zones.at(index).zone;
             const QString &key = zones.at(index).key;
-            numbered.queueNumbers[index] = m_updateQueue ? m_updateQueue->keyNumber(key) : -1;
-            const bool unpublished = zones.at(index).zone.address == QLatin1String("S>NULL");
-            numbered.cacheNumbers[index] = unpublished ? -1 : m_cache.keyNumber(key);
+            const bool unpublished = zone.address == QLatin1String("S>NULL");
+            numbered.numbered[index] = {m_updateQueue ? m_updateQueue->keyNumber(key) : -1,
+                                        unpublished ? -1 : m_cache.keyNumber(key),
+                                        zone.offset(),
+                                        zone.dataLength(),
+                                        zone.dataType,
+                                        zone.isBitZone()};
         }
     }
     return numbered;
 }
 
-// Each zone's value goes out under the zone's own key; the lane's key is
-// not published. A whole read goes to the queue and the cache in one go.
 void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones,
                                    bool all, const QByteArray &previous, const QByteArray &bytes)
 {
@@ -613,28 +617,46 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
     // one comparison per read, not one per tag.
     if (!all && bytes == previous)
         return;
-    const NumberedZones &numbered = numberedZones(laneKey, zones);
+    const NumberedZones &lane = numberedZones(laneKey, zones);
+    // A byte zone inside the bytes read is compared and stored here, without
+    // a call per zone; the zone itself answers for bit zones and for zones
+    // that reach past the bytes.
+    const int common = all ? -1 : qMin(bytes.size(), previous.size());
+    const int size = bytes.size();
     UpdateQueue::Batch queue(m_updateQueue);
     LinkValueCache::Batch cache(m_cache);
     for (int index = 0; index < zones.size(); ++index) {
-        const BlockCommandMapController::KeyedHotZone &keyed = zones.at(index);
-        const BlockHotZone &zone = keyed.zone;
-        const int number = numbered.cacheNumbers.at(index);
-        if (number < 0 || (!all && !zone.changedBetween(bytes, previous)))
+        const NumberedZone &numbered = lane.numbered.at(index);
+        if (numbered.cacheNumber < 0)
+            continue;
+        const qint64 end = qint64(numbered.offset) + numbered.length;
+        if (!numbered.isBitZone && numbered.offset >= 0 && numbered.length > 0 && end <= size) {
+            const char *current = bytes.constData() + numbered.offset;
+            const bool changed = all
+                || (end <= common ? std::memcmp(current, previous.constData() + numbered.offset, size_t(numbered.length)) != 0
+                                  : zones.at(index).zone.changedBetween(bytes, previous));
+            if (changed) {
+                cache.insert(numbered.cacheNumber, current, numbered.length);
+                queue.push(numbered.queueNumber, current, numbered.length, numbered.dataType);
+            }
+            continue;
+        }
+        const BlockHotZone &zone = zones.at(index).zone;
+        if (!all && !zone.changedBetween(bytes, previous))
             continue;
         if (zone.isBitZone()) {
-            const bool bit = zone.extractBitData(bytes) != 0;
-            queue.pushbit(numbered.queueNumbers.at(index), keyed.key, bit);
-            cache.insert(number, QByteArray(1, bit ? 1 : 0));
+            const char bit = zone.extractBitData(bytes) != 0 ? 1 : 0;
+            queue.pushbit(numbered.queueNumber, bit);
+            cache.insert(numbered.cacheNumber, &bit, 1);
         } else {
             int offset = 0;
             int length = 0;
             if (!zone.dataRange(bytes, &offset, &length)) {
-                cache.insert(number, QByteArray());
+                cache.insert(numbered.cacheNumber, QByteArray());
                 continue;
             }
-            const QByteArray zoneBytes = cache.insert(number, bytes.constData() + offset, length);
-            queue.push(numbered.queueNumbers.at(index), keyed.key, zoneBytes, zone.dataType);
+            cache.insert(numbered.cacheNumber, bytes.constData() + offset, length);
+            queue.push(numbered.queueNumber, bytes.constData() + offset, length, numbered.dataType);
         }
     }
 }

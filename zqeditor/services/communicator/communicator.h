@@ -23,6 +23,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class CommunicatorThread;
 class LineRequestServer;
@@ -262,19 +263,29 @@ private:
         ObserverList observers;
         quint64 revision = std::numeric_limits<quint64>::max();
     };
-    QVector<NumberedObservers> m_numberedObservers;
+    std::vector<NumberedObservers> m_numberedObservers;
     UpdateQueue *m_updateQueue = nullptr;
     QMutex m_cacheUpdateLock;
     // Under the cache-update lock: each lane's zones as last published and
     // their keys' numbers, in zone order (-1 in the cache's numbers: an
     // "S>NULL" zone, never published). Holding the zones keeps their
     // shared data alive, so the same data means the same zones.
+    struct NumberedZone
+    {
+        int queueNumber;
+        int cacheNumber;
+        // A byte zone's place; the zone itself answers for bit zones and
+        // for zones that reach past the bytes of a read.
+        int offset;
+        int length;
+        int dataType;
+        bool isBitZone;
+    };
     struct NumberedZones
     {
         UpdateQueue *queue = nullptr;
         BlockCommandMapController::KeyedHotZones zones;
-        QVector<int> queueNumbers;
-        QVector<int> cacheNumbers;
+        QVector<NumberedZone> numbered;  // beside zones, in zone order
     };
     QHash<QString, NumberedZones> m_numberedZones;
     QMutex m_readLock;

@@ -159,9 +159,9 @@ Communicator::ObserverList Communicator::observersOf(const QString &key) const
 
 Communicator::ObserverList Communicator::observersOfNumber(int keyNumber, const QString &key)
 {
-    if (keyNumber >= m_numberedObservers.size())
-        m_numberedObservers.resize(keyNumber + 1);
-    NumberedObservers &known = m_numberedObservers[keyNumber];
+    if (size_t(keyNumber) >= m_numberedObservers.size())
+        m_numberedObservers.resize(size_t(keyNumber) + 1);
+    NumberedObservers &known = m_numberedObservers[size_t(keyNumber)];
     // Taken before the set: a change in between only makes the next
     // delivery look the key up again.
     const quint64 revision = m_updateTable.revision();

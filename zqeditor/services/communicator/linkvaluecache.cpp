@@ -10,9 +10,9 @@ LinkValueCache::Batch::Batch(LinkValueCache &cache)
 {
 }
 
-QByteArray LinkValueCache::Batch::insert(int keyNumber, const char *data, int size)
+void LinkValueCache::Batch::insert(int keyNumber, const char *data, int size)
 {
-    Entry &entry = m_cache.m_entries[keyNumber];
+    Entry &entry = m_cache.m_entries[size_t(keyNumber)];
     // data() copies a value that others hold before the write, so their
     // copies never change; a value held by the cache alone is reused.
     if (entry.bytes.size() == size && entry.bytes.isDetached())
@@ -20,7 +20,6 @@ QByteArray LinkValueCache::Batch::insert(int keyNumber, const char *data, int si
     else
         entry.bytes = QByteArray(data, size);
     entry.stored = true;
-    return entry.bytes;
 }
 
 int LinkValueCache::keyNumber(const QString &key)
@@ -34,9 +33,9 @@ int LinkValueCache::numberLocked(const QString &key)
     const auto known = m_numbers.constFind(key);
     if (known != m_numbers.constEnd())
         return known.value();
-    const int number = m_entries.size();
+    const int number = int(m_entries.size());
     m_numbers.insert(key, number);
-    m_entries.append(Entry());
+    m_entries.emplace_back();
     return number;
 }
 
@@ -45,7 +44,7 @@ const LinkValueCache::Entry *LinkValueCache::entryLocked(const QString &key) con
     const auto known = m_numbers.constFind(key);
     if (known == m_numbers.constEnd())
         return nullptr;
-    const Entry &entry = m_entries.at(known.value());
+    const Entry &entry = m_entries[size_t(known.value())];
     return entry.stored ? &entry : nullptr;
 }
 
@@ -73,7 +72,7 @@ void LinkValueCache::remove(const QString &key)
     QMutexLocker locker(&m_mutex);
     const auto known = m_numbers.constFind(key);
     if (known != m_numbers.constEnd())
-        m_entries[known.value()] = Entry();
+        m_entries[size_t(known.value())] = Entry();
 }
 
 void LinkValueCache::clear()

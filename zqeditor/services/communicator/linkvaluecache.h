@@ -6,7 +6,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
-#include <QVector>
+
+#include <vector>
 
 // The last bytes of every command a link read or wrote, by the command's
 // string key. Each operation holds the lock for its own run only.
@@ -24,11 +25,10 @@ public:
         explicit Batch(LinkValueCache &cache);
         void insert(const QString &key, const QByteArray &bytes) { m_cache.store(m_cache.numberLocked(key), bytes); }
         void insert(int keyNumber, const QByteArray &bytes) { m_cache.store(keyNumber, bytes); }
-        // Stores a copy of `size` bytes at `data` and answers the stored
-        // value. A value nobody else holds any more is overwritten in
-        // place: a block's changing zones are then stored without
-        // allocating, read after read.
-        QByteArray insert(int keyNumber, const char *data, int size);
+        // Stores a copy of `size` bytes at `data`. A value nobody else
+        // holds any more is overwritten in place: a block's changing zones
+        // are then stored without allocating, read after read.
+        void insert(int keyNumber, const char *data, int size);
 
     private:
         LinkValueCache &m_cache;
@@ -59,7 +59,7 @@ private:
     void store(int number, const QByteArray &bytes) { m_entries[number] = {bytes, true}; }
 
     QHash<QString, int> m_numbers;
-    QVector<Entry> m_entries;  // by key number
+    std::vector<Entry> m_entries;  // by key number
     mutable QMutex m_mutex;
 };
 

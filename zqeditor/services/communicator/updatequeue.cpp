@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace {
 constexpr int fullCount = 100;
 }
@@ -24,25 +26,38 @@ UpdateQueue::Batch::~Batch()
 void UpdateQueue::Batch::push(const QString &key, const QByteArray &bytes, int kind)
 {
     if (m_queue && !bytes.isEmpty())
-        m_queue->pushLocked(m_queue->keyNumberLocked(key), key, bytes, kind);
+        m_queue->pushLocked(m_queue->keyNumberLocked(key), bytes.constData(), bytes.size(), kind);
 }
 
 void UpdateQueue::Batch::pushbit(const QString &key, bool value)
 {
     if (m_queue)
-        m_queue->pushBitLocked(m_queue->keyNumberLocked(key), key, value);
+        m_queue->pushBitLocked(m_queue->keyNumberLocked(key), value);
 }
 
-void UpdateQueue::Batch::push(int keyNumber, const QString &key, const QByteArray &bytes, int kind)
+void UpdateQueue::Batch::push(int keyNumber, const char *data, int size, int kind)
 {
-    if (m_queue && !bytes.isEmpty())
-        m_queue->pushLocked(keyNumber, key, bytes, kind);
+    if (m_queue && size > 0)
+        m_queue->pushLocked(keyNumber, data, size, kind);
 }
 
-void UpdateQueue::Batch::pushbit(int keyNumber, const QString &key, bool value)
+void UpdateQueue::Batch::pushbit(int keyNumber, bool value)
 {
     if (m_queue)
-        m_queue->pushBitLocked(keyNumber, key, value);
+        m_queue->pushBitLocked(keyNumber, value);
+}
+
+void UpdateQueue::Slot::assign(int newKind, const char *bytes, int newSize)
+{
+    kind = newKind;
+    size = newSize;
+    if (newSize <= InlineSize) {
+        std::memcpy(inlineBytes, bytes, size_t(newSize));
+        if (!longBytes.isNull())
+            longBytes.clear();
+    } else {
+        longBytes = QByteArray(bytes, newSize);
+    }
 }
 
 UpdateQueue::UpdateQueue(Communicator *link)
@@ -61,9 +76,10 @@ int UpdateQueue::keyNumberLocked(const QString &key)
     const auto known = m_keyNumbers.constFind(key);
     if (known != m_keyNumbers.constEnd())
         return known.value();
-    const int number = m_lastQueued.size();
+    const int number = int(m_lastQueued.size());
     m_keyNumbers.insert(key, number);
-    m_lastQueued.append(-1);
+    m_keys.push_back(key);
+    m_lastQueued.push_back(-1);
     return number;
 }
 
@@ -72,63 +88,61 @@ void UpdateQueue::push(const QString &key, const QByteArray &bytes, int kind)
     if (bytes.isEmpty())
         return;
     QMutexLocker locker(&m_mutex);
-    pushLocked(keyNumberLocked(key), key, bytes, kind);
+    pushLocked(keyNumberLocked(key), bytes.constData(), bytes.size(), kind);
 }
 
 void UpdateQueue::pushbit(const QString &key, bool value)
 {
     QMutexLocker locker(&m_mutex);
-    pushBitLocked(keyNumberLocked(key), key, value);
+    pushBitLocked(keyNumberLocked(key), value);
 }
 
 int UpdateQueue::waitingSlot(int number) const
 {
-    const qint64 queued = m_lastQueued.at(number);
+    const qint64 queued = m_lastQueued[size_t(number)];
     if (queued < 0)
         return -1;
     const qint64 slot = queued - m_firstSlotNumber;
-    return slot >= m_head && slot < m_slots.size() ? int(slot) : -1;
+    return slot >= m_head && slot < m_slotCount ? int(slot) : -1;
 }
 
-void UpdateQueue::queueAtEnd(int number)
+UpdateQueue::Slot &UpdateQueue::appendSlot(int number)
 {
-    m_lastQueued[number] = m_firstSlotNumber + m_slots.size();
+    m_lastQueued[size_t(number)] = m_firstSlotNumber + m_slotCount;
     ++m_waiting;
+    if (size_t(m_slotCount) == m_slots.size())
+        m_slots.emplace_back();
+    Slot &slot = m_slots[size_t(m_slotCount++)];
+    slot.keyNumber = number;
+    return slot;
 }
 
-void UpdateQueue::pushLocked(int number, const QString &key, const QByteArray &bytes, int kind)
+void UpdateQueue::pushLocked(int number, const char *data, int size, int kind)
 {
-    const int slot = waitingSlot(number);
-    if (slot >= 0) {
-        _data &waiting = m_slots[slot];
-        waiting.kind = kind;
-        waiting.bytes = bytes;
-        return;
-    }
-    queueAtEnd(number);
-    m_slots.append({key, kind, bytes});
-    m_slotKeyNumbers.append(number);
+    const int waiting = waitingSlot(number);
+    Slot &slot = waiting >= 0 ? m_slots[size_t(waiting)] : appendSlot(number);
+    slot.assign(kind, data, size);
 }
 
-void UpdateQueue::pushBitLocked(int number, const QString &key, bool value)
+void UpdateQueue::pushBitLocked(int number, bool value)
 {
-    const int slot = waitingSlot(number);
-    if (slot >= 0) {
-        m_slots[slot] = {QString(), TakenSlot, QByteArray()};
+    const int waiting = waitingSlot(number);
+    if (waiting >= 0) {
+        m_slots[size_t(waiting)].kind = TakenSlot;
         --m_waiting;
     }
-    queueAtEnd(number);
-    m_slots.append({key, 0, QByteArray(1, value ? 1 : 0)});
-    m_slotKeyNumbers.append(number);
+    const char byte = value ? 1 : 0;
+    appendSlot(number).assign(0, &byte, 1);
 }
 
 void UpdateQueue::clear()
 {
     QMutexLocker locker(&m_mutex);
     // Key numbers stay valid; past the dropped slots, no key waits.
-    m_firstSlotNumber += m_slots.size();
-    m_slots.clear();
-    m_slotKeyNumbers.clear();
+    for (int index = m_head; index < m_slotCount; ++index)
+        m_slots[size_t(index)].longBytes.clear();
+    m_firstSlotNumber += m_slotCount;
+    m_slotCount = 0;
     m_head = 0;
     m_waiting = 0;
 }
@@ -153,20 +167,26 @@ void UpdateQueue::updateObservers()
 bool UpdateQueue::takeFirst(_data &entry, int &keyNumber)
 {
     QMutexLocker locker(&m_mutex);
-    while (m_head < m_slots.size()) {
-        keyNumber = m_slotKeyNumbers.at(m_head);
-        _data &slot = m_slots[m_head++];
+    while (m_head < m_slotCount) {
+        Slot &slot = m_slots[size_t(m_head++)];
         if (slot.kind == TakenSlot)
             continue;
-        entry = std::move(slot);
+        keyNumber = slot.keyNumber;
+        entry.key = m_keys[size_t(keyNumber)];
+        entry.kind = slot.kind;
+        if (entry.bytes.size() == slot.size && entry.bytes.isDetached())
+            std::memcpy(entry.bytes.data(), slot.data(), size_t(slot.size));
+        else
+            entry.bytes = QByteArray(slot.data(), slot.size);
         slot.kind = TakenSlot;
+        if (!slot.longBytes.isNull())
+            slot.longBytes.clear();
         --m_waiting;
         return true;
     }
     // All taken: the slots start over, keeping their memory.
-    m_firstSlotNumber += m_slots.size();
-    m_slots.resize(0);
-    m_slotKeyNumbers.resize(0);
+    m_firstSlotNumber += m_slotCount;
+    m_slotCount = 0;
     m_head = 0;
     return false;
 }

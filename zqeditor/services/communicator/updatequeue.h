@@ -6,7 +6,8 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QVector>
+
+#include <vector>
 
 class Communicator;
 
@@ -38,8 +39,11 @@ public:
         void push(const QString &key, const QByteArray &bytes, int kind);
         void pushbit(const QString &key, bool value);
         // The same, for a key numbered by keyNumber: no lookup of the key.
-        void push(int keyNumber, const QString &key, const QByteArray &bytes, int kind);
-        void pushbit(int keyNumber, const QString &key, bool value);
+        void push(int keyNumber, const QByteArray &bytes, int kind) { push(keyNumber, bytes.constData(), bytes.size(), kind); }
+        // Copies `size` bytes at `data`: a block's zones go in without
+        // sharing the link's cached bytes with the delivering thread.
+        void push(int keyNumber, const char *data, int size, int kind);
+        void pushbit(int keyNumber, bool value);
 
     private:
         UpdateQueue *m_queue;
@@ -66,14 +70,33 @@ public slots:
     void update();
 
 private:
+    // A waiting value. Short values (a tag's word or double word) live in
+    // the slot itself: pushing them neither allocates nor shares the
+    // poll thread's bytes with the delivering thread.
+    struct Slot
+    {
+        static constexpr int InlineSize = 16;
+
+        int keyNumber = 0;
+        int kind = 9;
+        int size = 0;
+        char inlineBytes[InlineSize];
+        QByteArray longBytes;  // used when size > InlineSize
+
+        void assign(int newKind, const char *data, int newSize);
+        const char *data() const { return size > InlineSize ? longBytes.constData() : inlineBytes; }
+    };
+
     // The lock is held by the callers of these.
     int keyNumberLocked(const QString &key);
-    void pushLocked(int number, const QString &key, const QByteArray &bytes, int kind);
-    void pushBitLocked(int number, const QString &key, bool value);
+    void pushLocked(int number, const char *data, int size, int kind);
+    void pushBitLocked(int number, bool value);
     // The slot where the numbered key waits, or -1.
     int waitingSlot(int number) const;
-    // Records that the numbered key waits in the slot about to be appended.
-    void queueAtEnd(int number);
+    // Appends a slot for the numbered key, which then waits in it.
+    Slot &appendSlot(int number);
+    // Fills the entry with the first waiting value, reusing its bytes when
+    // no observer kept them.
     bool takeFirst(_data &entry, int &keyNumber);
 
     static constexpr int TakenSlot = -1;
@@ -83,17 +106,18 @@ private:
     // or a bit value that moved to the end, leaves its slot marked taken.
     // The slots are reused once all are taken: a screen of thousands of
     // tags pushes every value of a round, and must not allocate for each.
-    QVector<_data> m_slots;
-    QVector<int> m_slotKeyNumbers;  // beside m_slots: each slot's key number
+    std::vector<Slot> m_slots;
+    int m_slotCount = 0;  // slots in use; those beyond keep their memory
     int m_head = 0;
     int m_waiting = 0;
-    // Every key ever pushed has a number; by number, where the key was
-    // last queued, counted over the queue's life (slot plus
+    // Every key ever pushed has a number, and by number its key and where
+    // it was last queued, counted over the queue's life (slot plus
     // m_firstSlotNumber), -1 when never: it waits while that slot is not
     // yet taken. Keys stay once seen, so a steady screen neither allocates
     // nor, pushing by number, looks its keys up.
     QHash<QString, int> m_keyNumbers;
-    QVector<qint64> m_lastQueued;
+    std::vector<QString> m_keys;
+    std::vector<qint64> m_lastQueued;
     qint64 m_firstSlotNumber = 0;
     Communicator *m_link;
 };

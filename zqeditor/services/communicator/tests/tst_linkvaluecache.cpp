@@ -150,6 +150,25 @@ TEST_F(LinkValueCacheTest, BlockReadPublishesTheChangedZonesUnderTheirOwnKeys)
     EXPECT_EQ(t.link.readFromBuffer(lane), bytes({7, 0, 2, 0, 8, 0, 5, 0x08}));
 }
 
+// A read shorter than the block holds some zones whole, one cut to nothing
+// and the bit beyond it; the next, whole read publishes what it adds.
+TEST_F(LinkValueCacheTest, ABlockReadCutShortPublishesTheZonesItHolds)
+{
+    t.link.setBlockCommandDatas(blockData());
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 2, 0}));
+    deliver();
+    EXPECT_EQ(observer.keys(), QStringList({d0.stringKey(), d1.stringKey(), m5.stringKey()}));
+    EXPECT_FALSE(observer.deliveries.last().bit);
+    EXPECT_EQ(t.link.readFromBuffer(d2), QByteArray());
+
+    observer.deliveries.clear();
+    t.link.readdataUpdateCachedValue(lane, false, bytes({1, 0, 2, 0, 3, 0, 9, 0x08}));
+    deliver();
+    EXPECT_EQ(observer.keys(), QStringList({d2.stringKey(), m5.stringKey()}));
+    EXPECT_EQ(observer.lastData(d2.stringKey()), bytes({3, 0}));
+    EXPECT_TRUE(observer.deliveries.last().bit);
+}
+
 // The link numbers a lane's zone keys once for its update queue: a lane
 // mapped anew after a session publishes its new zones, not the old ones.
 TEST_F(LinkValueCacheTest, ALaneMappedAnewPublishesItsNewZones)

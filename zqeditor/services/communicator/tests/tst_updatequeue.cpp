@@ -41,6 +41,26 @@ TEST_F(UpdateQueueTest, NewerDataValueTakesTheOlderOnesPlace)
     EXPECT_TRUE(queue.isEmpty());
 }
 
+// Values of any length wait and are replaced alike, a long value taking a
+// short one's place and the other way round.
+TEST_F(UpdateQueueTest, LongAndShortValuesTakeEachOthersPlace)
+{
+    const QByteArray longValue(40, 'x');
+    const QByteArray longer(300, 'y');
+    queue.push(keyA, "\x01", 2);
+    queue.push(keyB, longValue, 2);
+    queue.push(keyA, longer, 2);
+    queue.push(keyB, "\x02", 2);
+    queue.update();
+    queue.push(keyA, longValue, 2);
+    queue.update();
+
+    ASSERT_EQ(observer.keys(), QStringList({keyA, keyB, keyA}));
+    EXPECT_EQ(observer.deliveries.at(0).data, longer);
+    EXPECT_EQ(observer.deliveries.at(1).data, QByteArray("\x02"));
+    EXPECT_EQ(observer.deliveries.at(2).data, longValue);
+}
+
 TEST_F(UpdateQueueTest, NewerBitValueGoesToTheEnd)
 {
     queue.pushbit(keyC, true);
@@ -157,17 +177,17 @@ TEST_F(UpdateQueueTest, NumberedPushesFollowTheRulesOfKeyedOnes)
     EXPECT_NE(c, a);
     {
         UpdateQueue::Batch batch(&queue);
-        batch.push(a, keyA, "\x01", 2);
-        batch.pushbit(c, keyC, true);
+        batch.push(a, QByteArray("\x01"), 2);
+        batch.pushbit(c, true);
     }
     queue.clear();
     {
         UpdateQueue::Batch batch(&queue);
-        batch.push(a, keyA, "\x03", 2);
-        batch.pushbit(c, keyC, true);
+        batch.push(a, QByteArray("\x03"), 2);
+        batch.pushbit(c, true);
         batch.push(keyB, "\x04", 2);
-        batch.pushbit(c, keyC, false);
-        batch.push(a, keyA, QByteArray(), 2);
+        batch.pushbit(c, false);
+        batch.push(a, QByteArray(), 2);
     }
     queue.push(keyA, "\x05", 2);
     queue.update();

@@ -16,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QTextStream>
 #include <QTimer>
@@ -168,6 +169,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Restoring the widgets from their records logs each record's size; the
+    // table is the bench's only output.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cost of blinking multi-state widgets and lamps."));
     parser.addHelpOption();

@@ -302,66 +302,139 @@ void TagRoadBench::measureCycleEfficiency()
                   QStringLiteral("-")});
 }
 
-void TagRoadBench::measureCostPerUpdate()
+// One run of the cost figures: the raw loop, then the links, then the
+// peer, one after the other against the same ramping slave.
+struct TagRoadBench::CostRun
 {
-    const QString item = QStringLiteral("2 cost per update");
-    QString error;
+    double rawSecondsPerRead = 0;
+    double rawPerRegister = 0;
+    double ourPerUpdate = 0;
+    double readRate = 0;
+    double deliveredRate = 0;
+    double cpuShare = 0;
+    int blocks = 0;
+    // Zero when the peer could not run; then peerMissing says why.
+    double peerPerUpdate = 0;
+    double peerReadRate = 0;
+    QString peerMissing;
+};
+
+bool TagRoadBench::runCost(CostRun *run, QString *error)
+{
     Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--ramp"),
                  QStringLiteral("HR:0:%1").arg(CostTags), QStringLiteral("--period"), QString::number(RampPeriodMs)});
-    if (!slave.start(&error))
-        return m_table->addMissing(item, QStringLiteral("CPU per update"), error);
+    if (!slave.start(error))
+        return false;
     const quint16 port = slave.ports().constFirst();
     const RawModbusLoop::Figures raw = rawRoundTrip(port, m_settings.windowMs);
-    if (raw.reads == 0)
-        return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("raw libmodbus loop failed"));
-    const double rawPerRegister = raw.cpuSecondsPerRead / BenchLinks::BlockRegisters;
+    if (raw.reads == 0) {
+        *error = QStringLiteral("raw libmodbus loop failed");
+        return false;
+    }
+    run->rawSecondsPerRead = raw.secondsPerRead;
+    run->rawPerRegister = raw.cpuSecondsPerRead / BenchLinks::BlockRegisters;
 
-    auto ownLinks = std::make_unique<BenchLinks>(QList<quint16>{port}, CostTags, PauseMs);
-    BenchLinks &links = *ownLinks;
-    if (!links.start(&error) || !waitForFirstValues(links, 30000))
-        return m_table->addMissing(item, QStringLiteral("CPU per update"),
-                                   error.isEmpty() ? QStringLiteral("no first values") : error);
+    auto links = std::make_unique<BenchLinks>(QList<quint16>{port}, CostTags, PauseMs);
+    if (!links->start(error) || !waitForFirstValues(*links, 30000)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("no first values");
+        return false;
+    }
     // Whole rounds: from just after one delivery to just after the last.
     const int rounds = m_settings.smoke ? 1 : 3;
     const int roundTimeoutMs = 30000;
-    if (!waitForNextDelivery(links, roundTimeoutMs))
-        return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("no delivery"));
-    const quint64 updatesBefore = links.deliveries().updates();
-    const quint64 readsBefore = links.reads();
+    if (!waitForNextDelivery(*links, roundTimeoutMs)) {
+        *error = QStringLiteral("no delivery");
+        return false;
+    }
+    const quint64 updatesBefore = links->deliveries().updates();
+    const quint64 readsBefore = links->reads();
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < rounds; ++round) {
-        if (!waitForNextDelivery(links, roundTimeoutMs))
-            return m_table->addMissing(item, QStringLiteral("CPU per update"), QStringLiteral("no delivery"));
+        if (!waitForNextDelivery(*links, roundTimeoutMs)) {
+            *error = QStringLiteral("no delivery");
+            return false;
+        }
     }
     const double seconds = double(clock.nsecsElapsed()) * 1e-9;
     const double cpu = processCpuSeconds() - cpuBefore;
-    const quint64 updates = links.deliveries().updates() - updatesBefore;
-    const double readRate = double(links.reads() - readsBefore) / seconds;
-    const double perUpdate = cpu / double(updates);
+    const quint64 updates = links->deliveries().updates() - updatesBefore;
+    run->ourPerUpdate = cpu / double(updates);
+    run->readRate = double(links->reads() - readsBefore) / seconds;
+    run->deliveredRate = double(updates) / seconds;
+    run->cpuShare = cpu / seconds;
+    run->blocks = links->blocksPerLink();
 
-    m_table->add({item, QStringLiteral("CPU per delivered value, %1 tags all changing").arg(CostTags),
+    // The peer polls the same slave alone, as the links did.
+    links.reset();
+    runNodePeer(port, run);
+    return true;
+}
+
+namespace {
+
+// The middle value; for an even count the mean of the two middle ones.
+template<typename Value>
+double median(const QVector<TagRoadBench::CostRun> &runs, Value value)
+{
+    std::vector<double> values;
+    for (const TagRoadBench::CostRun &run : runs)
+        values.push_back(value(run));
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+void TagRoadBench::measureCostPerUpdate()
+{
+    const QString item = QStringLiteral("2 cost per update");
+    // The machine's noise moves single runs a good deal: each figure is
+    // the median of several whole runs, each with its own references.
+    const int runCount = m_settings.smoke ? 1 : 3;
+    QVector<CostRun> runs;
+    QVector<CostRun> peerRuns;
+    QString peerMissing;
+    for (int index = 0; index < runCount; ++index) {
+        CostRun run;
+        QString error;
+        if (!runCost(&run, &error))
+            return m_table->addMissing(item, QStringLiteral("CPU per update"), error);
+        runs.append(run);
+        if (run.peerMissing.isEmpty())
+            peerRuns.append(run);
+        else
+            peerMissing = run.peerMissing;
+    }
+    const double rawPerRegister = median(runs, [](const CostRun &run) { return run.rawPerRegister; });
+    const double rawSecondsPerRead = median(runs, [](const CostRun &run) { return run.rawSecondsPerRead; });
+    const double perUpdate = median(runs, [](const CostRun &run) { return run.ourPerUpdate; });
+    const double ratio = median(runs, [](const CostRun &run) { return run.ourPerUpdate / run.rawPerRegister; });
+    const double readRate = median(runs, [](const CostRun &run) { return run.readRate; });
+    const double idealReads = 1.0 / (PauseMs * 1e-3 + rawSecondsPerRead);
+    const int blocks = runs.constFirst().blocks;
+    const QString runsText = runCount > 1 ? QStringLiteral(" (median of %1 runs)").arg(runCount) : QString();
+
+    m_table->add({item, QStringLiteral("CPU per delivered value, %1 tags all changing%2").arg(CostTags).arg(runsText),
                   microseconds(perUpdate),
                   QStringLiteral("raw libmodbus CPU per register read: %1").arg(microseconds(rawPerRegister)),
-                  number(perUpdate / rawPerRegister, 2)});
-    const double idealReads = 1.0 / (PauseMs * 1e-3 + raw.secondsPerRead);
+                  QStringLiteral("%1 (target <= 3)").arg(number(ratio, 2))});
     m_table->add({item, QStringLiteral("reads/s of the link while it carries them"), number(readRate),
                   QStringLiteral("ideal 1/(pause + raw RTT) = %1/s").arg(number(idealReads)),
                   number(readRate / idealReads, 3)});
     // Every read brings a block whose values all changed.
-    const double idealRate = double(CostTags) / links.blocksPerLink() / (PauseMs * 1e-3 + raw.secondsPerRead);
-    const double rate = double(updates) / seconds;
+    const double idealRate = double(CostTags) / blocks / (PauseMs * 1e-3 + rawSecondsPerRead);
+    const double rate = median(runs, [](const CostRun &run) { return run.deliveredRate; });
+    const double cpuShare = median(runs, [](const CostRun &run) { return run.cpuShare; });
     m_table->add({item, QStringLiteral("values delivered/s, CPU use"),
-                  QStringLiteral("%1/s, %2% of a core").arg(number(rate, 0), number(100 * cpu / seconds)),
+                  QStringLiteral("%1/s, %2% of a core").arg(number(rate, 0), number(100 * cpuShare)),
                   QStringLiteral("ideal: %1 values per block x 1/(pause + raw RTT) = %2/s")
-                      .arg(CostTags / links.blocksPerLink()).arg(number(idealRate, 0)),
+                      .arg(CostTags / blocks).arg(number(idealRate, 0)),
                   number(rate / idealRate, 3)});
-
-    // The peer polls the same slave alone, as the links did.
-    const int blocks = links.blocksPerLink();
-    ownLinks.reset();
-    measureNodePeer(port, raw.secondsPerRead, perUpdate, readRate / idealReads, blocks);
+    addNodePeerRows(peerRuns, peerMissing, perUpdate, readRate / idealReads, idealReads);
 
     const QueueFigures queue = updateQueueRound(CostTags);
     m_table->add({item, QStringLiteral("UpdateQueue::push of one round of %1 changed tags").arg(CostTags),
@@ -377,55 +450,68 @@ void TagRoadBench::measureCostPerUpdate()
         m_table->addMissing(item, QStringLiteral("instructions per delivered value"), reference);
     else
         m_table->add({item, QStringLiteral("instructions per delivered value (callgrind)"), instructions, reference,
-                      QStringLiteral("-")});
+                      QStringLiteral("(target <= 4000)")});
 }
 
-void TagRoadBench::measureNodePeer(quint16 port, double rawSecondsPerRead, double ourCpuPerUpdate, double ourReadShare,
-                                   int blocks)
+void TagRoadBench::runNodePeer(quint16 port, CostRun *run)
 {
-    const QString item = QStringLiteral("2 cost per update");
-    const QString figure = QStringLiteral("peer: Node modbus-serial poller, CPU per delivered value");
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const QString modules = QStringLiteral(HMI_BENCH_NODE_PEER_DIR) + QStringLiteral("/node_modules");
-    if (node.isEmpty())
-        return m_table->addMissing(item, figure, QStringLiteral("node not installed"));
-    if (!QFileInfo::exists(modules + QStringLiteral("/modbus-serial")))
-        return m_table->addMissing(item, figure, QStringLiteral("run scripts/bench-peer-setup first"));
+    if (node.isEmpty()) {
+        run->peerMissing = QStringLiteral("node not installed");
+        return;
+    }
+    if (!QFileInfo::exists(modules + QStringLiteral("/modbus-serial"))) {
+        run->peerMissing = QStringLiteral("run scripts/bench-peer-setup first");
+        return;
+    }
     QProcess peer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NODE_PATH"), modules);
     peer.setProcessEnvironment(environment);
     peer.setProcessChannelMode(QProcess::SeparateChannels);
     // A whole number of rounds, as for the links.
-    const int roundMs = blocks * PauseMs;
+    const int roundMs = run->blocks * PauseMs;
     const int windowMs = std::max(roundMs, m_settings.windowMs / roundMs * roundMs);
     peer.start(node, {QStringLiteral(HMI_BENCH_NODE_POLLER), QString::number(port), QString::number(CostTags),
                       QString::number(PauseMs), QString::number(windowMs)});
     if (!peer.waitForFinished(windowMs + 60000)) {
         peer.kill();
         peer.waitForFinished();
-        return m_table->addMissing(item, figure, QStringLiteral("the peer did not end"));
+        run->peerMissing = QStringLiteral("the peer did not end");
+        return;
     }
     const QRegularExpression line(QStringLiteral("^reads (\\d+) updates (\\d+) cpu_us (\\d+) seconds ([\\d.]+)$"),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLatin1(peer.readAllStandardOutput()));
-    if (peer.exitCode() != 0 || !match.hasMatch() || match.captured(2).toULongLong() == 0)
-        return m_table->addMissing(item, figure, QStringLiteral("the peer failed: ")
-                                                      + QString::fromLocal8Bit(peer.readAllStandardError()).trimmed());
-    const double reads = match.captured(1).toDouble();
+    if (peer.exitCode() != 0 || !match.hasMatch() || match.captured(2).toULongLong() == 0) {
+        run->peerMissing = QStringLiteral("the peer failed: ")
+                         + QString::fromLocal8Bit(peer.readAllStandardError()).trimmed();
+        return;
+    }
     const double updates = match.captured(2).toDouble();
-    const double cpuSeconds = match.captured(3).toDouble() * 1e-6;
-    const double seconds = match.captured(4).toDouble();
-    const double perUpdate = cpuSeconds / updates;
+    run->peerPerUpdate = match.captured(3).toDouble() * 1e-6 / updates;
+    run->peerReadRate = match.captured(1).toDouble() / match.captured(4).toDouble();
+}
+
+void TagRoadBench::addNodePeerRows(const QVector<CostRun> &runs, const QString &missing, double ourCpuPerUpdate,
+                                   double ourReadShare, double idealReads)
+{
+    const QString item = QStringLiteral("2 cost per update");
+    const QString figure = QStringLiteral("peer: Node modbus-serial poller, CPU per delivered value");
+    if (runs.isEmpty())
+        return m_table->addMissing(item, figure, missing);
+    const double perUpdate = median(runs, [](const CostRun &run) { return run.peerPerUpdate; });
+    // Each run's peer against the links of the same run.
+    const double ratio = median(runs, [](const CostRun &run) { return run.peerPerUpdate / run.ourPerUpdate; });
     m_table->add({item, figure, microseconds(perUpdate), QStringLiteral("ours: %1").arg(microseconds(ourCpuPerUpdate)),
-                  QStringLiteral("%1 x ours (target >= 5)").arg(number(perUpdate / ourCpuPerUpdate, 1))});
-    const double ideal = 1.0 / (PauseMs * 1e-3 + rawSecondsPerRead);
-    const double rate = reads / seconds;
+                  QStringLiteral("%1 x ours (target >= 5)").arg(number(ratio, 1))});
+    const double rate = median(runs, [](const CostRun &run) { return run.peerReadRate; });
     m_table->add({item, QStringLiteral("peer: reads/s, same blocks and pause"), number(rate),
-                  QStringLiteral("share of ideal %1/s: peer %2, ours %3").arg(number(ideal), number(rate / ideal, 3),
+                  QStringLiteral("share of ideal %1/s: peer %2, ours %3").arg(number(idealReads), number(rate / idealReads, 3),
                                                                           number(ourReadShare, 3)),
-                  ourReadShare >= rate / ideal ? QStringLiteral("ours as close or closer")
-                                               : QStringLiteral("peer closer")});
+                  ourReadShare >= rate / idealReads ? QStringLiteral("ours as close or closer")
+                                                    : QStringLiteral("peer closer")});
 }
 
 QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)

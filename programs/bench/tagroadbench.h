@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
 class BenchLinks;
 class BenchTable;
@@ -37,11 +38,15 @@ public:
     // "instructions <count> updates <count>" for whole rounds of the links.
     static int countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds);
 
+    struct CostRun;
+
 private:
+    bool runCost(CostRun *run, QString *error);
+    // The Node peer against the same slave, after the links of the run.
+    void runNodePeer(quint16 port, CostRun *run);
+    void addNodePeerRows(const QVector<CostRun> &runs, const QString &missing, double ourCpuPerUpdate,
+                         double ourReadShare, double idealReads);
     QString instructionsPerUpdateUnderCallgrind(QString *reference);
-    // The Node peer against the same slave; ours are the links' figures.
-    void measureNodePeer(quint16 port, double rawSecondsPerRead, double ourCpuPerUpdate, double ourReadShare,
-                         int blocks);
     qint64 startUpMs(const QList<quint16> &ports, int tagsPerLink, QString *error);
 
     Settings m_settings;

@@ -8,6 +8,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "linerequestserver.h"
+#include "shortbytes.h"
 #include "socketnodeswitch.h"
 #include "systemtagaccess.h"
 #include "updatequeue.h"
@@ -633,7 +634,7 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
         if (!numbered.isBitZone && numbered.offset >= 0 && numbered.length > 0 && end <= size) {
             const char *current = bytes.constData() + numbered.offset;
             const bool changed = all
-                || (end <= common ? std::memcmp(current, previous.constData() + numbered.offset, size_t(numbered.length)) != 0
+                || (end <= common ? !ShortBytes::equal(current, previous.constData() + numbered.offset, numbered.length)
                                   : zones.at(index).zone.changedBetween(bytes, previous));
             if (changed) {
                 cache.insert(numbered.cacheNumber, current, numbered.length);

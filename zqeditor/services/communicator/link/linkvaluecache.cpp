@@ -2,24 +2,10 @@
 
 #include <QMutexLocker>
 
-#include <cstring>
-
 LinkValueCache::Batch::Batch(LinkValueCache &cache)
     : m_cache(cache)
     , m_locker(&cache.m_mutex)
 {
-}
-
-void LinkValueCache::Batch::insert(int keyNumber, const char *data, int size)
-{
-    Entry &entry = m_cache.m_entries[size_t(keyNumber)];
-    // data() copies a value that others hold before the write, so their
-    // copies never change; a value held by the cache alone is reused.
-    if (entry.bytes.size() == size && entry.bytes.isDetached())
-        std::memcpy(entry.bytes.data(), data, size_t(size));
-    else
-        entry.bytes = QByteArray(data, size);
-    entry.stored = true;
 }
 
 int LinkValueCache::keyNumber(const QString &key)

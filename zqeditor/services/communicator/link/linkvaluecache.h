@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QString>
 
+#include "shortbytes.h"
+
 #include <vector>
 
 // The last bytes of every command a link read or wrote, by the command's
@@ -28,7 +30,17 @@ public:
         // Stores a copy of `size` bytes at `data`. A value nobody else
         // holds any more is overwritten in place: a block's changing zones
         // are then stored without allocating, read after read.
-        void insert(int keyNumber, const char *data, int size);
+        void insert(int keyNumber, const char *data, int size)
+        {
+            Entry &entry = m_cache.m_entries[size_t(keyNumber)];
+            // data() copies a value that others hold before the write, so
+            // their copies never change.
+            if (entry.bytes.size() == size && entry.bytes.isDetached())
+                ShortBytes::copy(entry.bytes.data(), data, size);
+            else
+                entry.bytes = QByteArray(data, size);
+            entry.stored = true;
+        }
 
     private:
         LinkValueCache &m_cache;

@@ -4,8 +4,6 @@
 
 #include <QMutexLocker>
 
-#include <cstring>
-
 namespace {
 constexpr int fullCount = 100;
 }
@@ -35,29 +33,10 @@ void UpdateQueue::Batch::pushbit(const QString &key, bool value)
         m_queue->pushBitLocked(m_queue->keyNumberLocked(key), value);
 }
 
-void UpdateQueue::Batch::push(int keyNumber, const char *data, int size, int kind)
-{
-    if (m_queue && size > 0)
-        m_queue->pushLocked(keyNumber, data, size, kind);
-}
-
 void UpdateQueue::Batch::pushbit(int keyNumber, bool value)
 {
     if (m_queue)
         m_queue->pushBitLocked(keyNumber, value);
-}
-
-void UpdateQueue::Slot::assign(int newKind, const char *bytes, int newSize)
-{
-    kind = newKind;
-    size = newSize;
-    if (newSize <= InlineSize) {
-        std::memcpy(inlineBytes, bytes, size_t(newSize));
-        if (!longBytes.isNull())
-            longBytes.clear();
-    } else {
-        longBytes = QByteArray(bytes, newSize);
-    }
 }
 
 UpdateQueue::UpdateQueue(Communicator *link)
@@ -95,33 +74,6 @@ void UpdateQueue::pushbit(const QString &key, bool value)
 {
     QMutexLocker locker(&m_mutex);
     pushBitLocked(keyNumberLocked(key), value);
-}
-
-int UpdateQueue::waitingSlot(int number) const
-{
-    const qint64 queued = m_lastQueued[size_t(number)];
-    if (queued < 0)
-        return -1;
-    const qint64 slot = queued - m_firstSlotNumber;
-    return slot >= m_head && slot < m_slotCount ? int(slot) : -1;
-}
-
-UpdateQueue::Slot &UpdateQueue::appendSlot(int number)
-{
-    m_lastQueued[size_t(number)] = m_firstSlotNumber + m_slotCount;
-    ++m_waiting;
-    if (size_t(m_slotCount) == m_slots.size())
-        m_slots.emplace_back();
-    Slot &slot = m_slots[size_t(m_slotCount++)];
-    slot.keyNumber = number;
-    return slot;
-}
-
-void UpdateQueue::pushLocked(int number, const char *data, int size, int kind)
-{
-    const int waiting = waitingSlot(number);
-    Slot &slot = waiting >= 0 ? m_slots[size_t(waiting)] : appendSlot(number);
-    slot.assign(kind, data, size);
 }
 
 void UpdateQueue::pushBitLocked(int number, bool value)
@@ -175,11 +127,11 @@ bool UpdateQueue::takeFirst(_data &entry, int &keyNumber)
         entry.key = m_keys[size_t(keyNumber)];
         entry.kind = slot.kind;
         if (entry.bytes.size() == slot.size && entry.bytes.isDetached())
-            std::memcpy(entry.bytes.data(), slot.data(), size_t(slot.size));
+            ShortBytes::copy(entry.bytes.data(), slot.data(), slot.size);
         else
             entry.bytes = QByteArray(slot.data(), slot.size);
         slot.kind = TakenSlot;
-        if (!slot.longBytes.isNull())
+        if (!slot.longBytes.isEmpty())
             slot.longBytes.clear();
         --m_waiting;
         return true;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include "shortbytes.h"
+
 #include <vector>
 
 class Communicator;
@@ -42,7 +44,11 @@ public:
         void push(int keyNumber, const QByteArray &bytes, int kind) { push(keyNumber, bytes.constData(), bytes.size(), kind); }
         // Copies `size` bytes at `data`: a block's zones go in without
         // sharing the link's cached bytes with the delivering thread.
-        void push(int keyNumber, const char *data, int size, int kind);
+        void push(int keyNumber, const char *data, int size, int kind)
+        {
+            if (m_queue && size > 0)
+                m_queue->pushLocked(keyNumber, data, size, kind);
+        }
         void pushbit(int keyNumber, bool value);
 
     private:
@@ -83,18 +89,48 @@ private:
         char inlineBytes[InlineSize];
         QByteArray longBytes;  // used when size > InlineSize
 
-        void assign(int newKind, const char *data, int newSize);
+        void assign(int newKind, const char *bytes, int newSize)
+        {
+            kind = newKind;
+            size = newSize;
+            if (newSize <= InlineSize) {
+                ShortBytes::copy(inlineBytes, bytes, newSize);
+                if (!longBytes.isEmpty())
+                    longBytes.clear();
+            } else {
+                longBytes = QByteArray(bytes, newSize);
+            }
+        }
         const char *data() const { return size > InlineSize ? longBytes.constData() : inlineBytes; }
     };
 
     // The lock is held by the callers of these.
     int keyNumberLocked(const QString &key);
-    void pushLocked(int number, const char *data, int size, int kind);
+    void pushLocked(int number, const char *data, int size, int kind)
+    {
+        const int waiting = waitingSlot(number);
+        Slot &slot = waiting >= 0 ? m_slots[size_t(waiting)] : appendSlot(number);
+        slot.assign(kind, data, size);
+    }
     void pushBitLocked(int number, bool value);
     // The slot where the numbered key waits, or -1.
-    int waitingSlot(int number) const;
+    int waitingSlot(int number) const
+    {
+        const qint64 slot = m_lastQueued[size_t(number)] - m_firstSlotNumber;
+        // A key never queued has -1, far below every slot still in use.
+        return slot >= m_head && slot < m_slotCount ? int(slot) : -1;
+    }
     // Appends a slot for the numbered key, which then waits in it.
-    Slot &appendSlot(int number);
+    Slot &appendSlot(int number)
+    {
+        m_lastQueued[size_t(number)] = m_firstSlotNumber + m_slotCount;
+        ++m_waiting;
+        if (size_t(m_slotCount) == m_slots.size())
+            m_slots.emplace_back();
+        Slot &slot = m_slots[size_t(m_slotCount++)];
+        slot.keyNumber = number;
+        return slot;
+    }
     // Fills the entry with the first waiting value, reusing its bytes when
     // no observer kept them.
     bool takeFirst(_data &entry, int &keyNumber);

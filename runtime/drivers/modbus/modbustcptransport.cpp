@@ -44,9 +44,15 @@ bool ModbusTcpTransport::exchange(AbstractDeviceInterface *channel, const Modbus
         return false;
 
     std::memset(m_response, 0, sizeof m_response);
-    const int received = channel->read(m_response, headSize);
-    if (received < headSize)
-        return failAndDisconnect(channel, channel->getLastError());
+    // A reply mostly arrives whole: take what is there, up to the reply
+    // expected, rather than the head and the rest in two reads.
+    int received = 0;
+    while (received < headSize) {
+        const int count = channel->readSome(m_response + received, expectedTotal - received);
+        if (count <= 0)
+            return failAndDisconnect(channel, channel->getLastError());
+        received += count;
+    }
     if (!checkMBAP(m_response, quint16(expectedTotal - 6), request.station)) {
         channel->disconnect();
         return false;
@@ -60,7 +66,7 @@ bool ModbusTcpTransport::exchange(AbstractDeviceInterface *channel, const Modbus
         return true;
     }
     if (function == (request.function() | 0x80)) {
-        // The 9 bytes read are the whole exception reply.
+        // The first 9 bytes read are the whole exception reply.
         m_errors.set(QString::asprintf("exception code:%02X", uchar(m_response[mbapSize + 1])));
         return false;
     }
@@ -97,7 +103,7 @@ bool ModbusTcpTransport::send(AbstractDeviceInterface *channel, const ModbusRequ
 
 bool ModbusTcpTransport::receiveRest(AbstractDeviceInterface *channel, int received, int expectedTotal)
 {
-    const int total = received + channel->read(m_response + headSize, expectedTotal - headSize);
+    const int total = received + channel->read(m_response + received, expectedTotal - received);
     return total == expectedTotal || failAndDisconnect(channel, channel->getLastError());
 }
 

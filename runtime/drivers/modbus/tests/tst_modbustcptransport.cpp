@@ -135,6 +135,28 @@ TEST(ModbusTcpTransport, AReplyWhoseByteCountIsWrongButWholeIsAccepted)
     EXPECT_TRUE(transport.exchange(&link.channel, readTwoRegisters(), body)) << qPrintable(errors.text());
 }
 
+// A reply mostly comes in one segment and is read at once; cut anywhere,
+// in the header or the data, it is read whole all the same.
+TEST(ModbusTcpTransport, AReplyInSegmentsIsReadWhole)
+{
+    for (const int cut : {1, 5, 8, 9, 10, 12}) {
+        ScriptedTcpPeer peer([cut](const QByteArray &r, int) {
+            const QByteArray reply = mbap(transactionOf(r), 1, twoRegisterPdu());
+            return ScriptedTcpPeer::inSegments({reply.left(cut), reply.mid(cut)}, 20);
+        });
+        TcpLink link(peer.port());
+        ASSERT_TRUE(link.channel.connect());
+        ModbusErrorState errors;
+        ModbusTcpTransport transport(errors);
+        QByteArray body;
+        for (int exchange = 0; exchange < 2; ++exchange) {
+            EXPECT_TRUE(transport.exchange(&link.channel, readTwoRegisters(), body))
+                << "cut after " << cut << ": " << qPrintable(errors.text());
+            EXPECT_EQ(body.toHex(), QByteArray("0412345678")) << "cut after " << cut;
+        }
+    }
+}
+
 TEST(ModbusTcpTransport, ShortRepliesReportTheChannelsErrorAndClose)
 {
     const struct

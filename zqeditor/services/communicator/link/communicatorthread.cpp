@@ -6,7 +6,6 @@
 #include "monotonicclock.h"
 #include "writequeuecommand.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
@@ -340,19 +339,12 @@ void CommunicatorThread::pause(int ms)
 
 void CommunicatorThread::sleepUnlessStopped(qint64 ns)
 {
-    QDeadlineTimer deadline(Qt::PreciseTimer);
-    deadline.setPreciseRemainingTime(ns / 1000000000, ns % 1000000000, Qt::PreciseTimer);
-    QMutexLocker locker(&m_pauseMutex);
-    // The flags are read under the lock that wakePause takes, so a stop
-    // between the test and the wait still wakes the wait.
-    while (!stopRequested() && m_pauseWake.wait(&m_pauseMutex, deadline)) {
-    }
+    m_pauseSleep.sleepFor(ns, [this] { return stopRequested(); });
 }
 
 void CommunicatorThread::wakePause()
 {
-    QMutexLocker locker(&m_pauseMutex);
-    m_pauseWake.wakeAll();
+    m_pauseSleep.wake();
 }
 
 void CommunicatorThread::HRSleep_Comm(int ms)

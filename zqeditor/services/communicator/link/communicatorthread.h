@@ -2,11 +2,11 @@
 #define COMMUNICATORTHREAD_H
 
 #include "commandreferencepool.h"
+#include "interruptiblesleep.h"
 #include "prioritycommands.h"
 
 #include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 
@@ -116,8 +116,7 @@ private:
     PriorityCommands m_priorityCommands;
     std::atomic<int> m_sleepTime{50};
     qint64 m_pauseDebtNs = 0;  // lateness not yet made up; poll thread only
-    QMutex m_pauseMutex;
-    QWaitCondition m_pauseWake;
+    InterruptibleSleep m_pauseSleep;
     bool m_cycleEnded = false;  // guarded by m_mutex
 };
 

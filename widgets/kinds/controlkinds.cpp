@@ -1,6 +1,7 @@
 #include "controlkinds.h"
 
 #include "buttonkinds.h"
+#include "chartkinds.h"
 #include "inputkinds.h"
 #include "keyboardkeykinds.h"
 #include "containerkinds.h"
@@ -34,4 +35,5 @@ void ControlKinds::registerAll()
     ContainerKinds::registerFormClasses();
     ListKinds::registerMissingKinds();
     TracePadKinds::registerMissingKinds();
+    ChartKinds::registerMissingKinds();
 }

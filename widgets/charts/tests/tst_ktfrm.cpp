@@ -48,6 +48,18 @@ QImage rendered(QWidget &widget)
     return image;
 }
 
+// The compiled form of `source` bound to tags 11 to 20, slot by slot.
+QByteArray compiledOnSlots11To20(KTfrm &source)
+{
+    KCompiledData compiler(KCompiledData::CompileStorage);
+    KCompiledData::setCompileInstance(&compiler);
+    QList<int> ids{-1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    source.setTags(ids);
+    const QByteArray written = StreamTesting::writtenBy([&](KDataStream &out) { source.compileDataExport(out); });
+    KCompiledData::setCompileInstance(nullptr);
+    return written;
+}
+
 } // namespace
 
 TEST(Phasor, UpdatesReachTheirSlotsAndTheLabelTagSwitchesLabels)
@@ -155,16 +167,11 @@ TEST(Phasor, CompileCheckNamesEverySlotThatIsUnbound)
 
 TEST(Phasor, RecordIsTheTagIdsFullScalesAndPictureThenTheCommonPart)
 {
-    KCompiledData compiler(KCompiledData::CompileStorage);
-    KCompiledData::setCompileInstance(&compiler);
     KTfrm source;
-    QList<int> ids{-1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    source.setTags(ids);
     source.setVMax(400);
     source.setIMax(-7);
     source.setVoltageA(1);  // values travel in no record
-    const QByteArray written = StreamTesting::writtenBy([&](KDataStream &out) { source.compileDataExport(out); });
-    KCompiledData::setCompileInstance(nullptr);
+    const QByteArray written = compiledOnSlots11To20(source);
 
     const QByteArray record = written.mid(StreamTesting::versionHead().size());
     ASSERT_EQ(record.size(), 156);
@@ -187,13 +194,8 @@ TEST(Phasor, RecordIsTheTagIdsFullScalesAndPictureThenTheCommonPart)
 
 TEST(Phasor, ARecordCutShortRestoresNothingOfIt)
 {
-    KCompiledData compiler(KCompiledData::CompileStorage);
-    KCompiledData::setCompileInstance(&compiler);
     KTfrm source;
-    QList<int> ids{-1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    source.setTags(ids);
-    const QByteArray written = StreamTesting::writtenBy([&](KDataStream &out) { source.compileDataExport(out); });
-    KCompiledData::setCompileInstance(nullptr);
+    const QByteArray written = compiledOnSlots11To20(source);
 
     KDataStream in(written.left(written.size() - 60));
     KTfrm restored;

@@ -1,4 +1,5 @@
 #include "fixtureproject.h"
+#include "fixtureblocks.h"
 #include "fixturescreens.h"
 
 #include "kdatastream.h"
@@ -396,7 +397,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("dictionaries")) {
         const QString dictionaryDb = dictionaryDatabasePath(appDir);
         if (!replaceFile(dictionaryDb, error)
-            || !builder.writeDictionaryDatabase(description.value("dictionaries").toArray(), dictionaryDb))
+            || !builder.writeDictionaryDatabase(description.value("dictionaries").toArray(), dictionaryDb)
+            || !FixtureBlocks::write(description, dictionaryDb, appDir, error))
             return false;
     }
     if (description.contains("settings")

@@ -10,6 +10,8 @@
 //
 //   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS
 //   database/drivers            table_index plus a general and a types table per model
+//   compile/screens/globalblock the block reads of the device links whose model has a dictionary
+//                               in "dictionaries" (fixtureblocks.h)
 //   compile/systemsettings      the system settings record, when "settings" is given
 //   compile/screens/<id>, compile/screens/information, compile/images/pixmap
 //                               the compiled screens, when "screens" is given (fixturescreens.h)

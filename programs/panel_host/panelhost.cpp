@@ -84,7 +84,6 @@ bool PanelHost::start()
     m_controller = registry->communicatorController();
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
-    m_linkTables.handTo(m_controller);
     connectActionProcessors();
     reportLinks();
     attachObservers();
@@ -205,11 +204,14 @@ void PanelHost::attachObservers()
         }
         m_attachedWatchers.append(watcher);
     }
-    reattachObservers();
+    prepareSession();
 }
 
-void PanelHost::reattachObservers()
+void PanelHost::prepareSession()
 {
+    // Ending a session drops the links' block maps with the screen's
+    // commands: each session gets them anew, before anything attaches.
+    m_linkTables.handTo(m_controller);
     DebugService *debug = ServiceFactory::instance()->debugService();
     if (debug->isLogging()) {
         if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(debug->linkId()))
@@ -235,7 +237,7 @@ bool PanelHost::startDisplay()
     ControlKinds::registerAll();
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
-    connect(m_display.get(), &PanelDisplay::sessionEnded, this, &PanelHost::reattachObservers);
+    connect(m_display.get(), &PanelDisplay::sessionEnded, this, &PanelHost::prepareSession);
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));

@@ -77,7 +77,9 @@ private:
     void quietRuntimeMessages();
     void reportLinks();
     void attachObservers();
-    void reattachObservers();
+    // Hands the links their block tables and attaches the host's own
+    // observers: at start and after each screen session ended.
+    void prepareSession();
     void scheduleWrites();
     void writeWhenEveryWatchedTagHasAValue();
     void writeTags();

@@ -246,6 +246,25 @@ LabelInterface *createLabel(const QString &model, QString &error)
     return loadLabel(caches().g_label_map, DictionaryConnection::Delivered, model, error);
 }
 
+std::unique_ptr<LabelInterface> readLabelFile(const QString &path, const QString &model, QString &error)
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("label_file_%1").arg(serial.fetchAndAddRelaxed(1));
+    std::unique_ptr<LabelInterface> label;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open())
+            label.reset(readLabel(model, db, error));
+        else
+            error = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return label;
+}
+
 LabelInterface *createCustomLabel(const QString &model, QString &error)
 {
     QMutexLocker locker(&caches().mutex);

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 // The address dictionaries of the PLC models, read from two SQLite files in
 // the application's "database" folder: "drivers", delivered with the system
 // and only read, and "customdrivers", where a model can get a custom
@@ -24,6 +26,10 @@ inline constexpr char CUSTOM_LABEL_DATABASE_NAME[] = "customdrivers";
 // The model's delivered dictionary, from the cache or loaded; null with
 // `error` set when it cannot be loaded (failures are not cached).
 LabelInterface *createLabel(const QString &model, QString &error);
+// The model's dictionary read from the dictionary database file `path`,
+// past the cache, for the caller alone; null with `error` set when it cannot
+// be read.
+std::unique_ptr<LabelInterface> readLabelFile(const QString &path, const QString &model, QString &error);
 // The same for the model's custom dictionary.
 LabelInterface *createCustomLabel(const QString &model, QString &error);
 

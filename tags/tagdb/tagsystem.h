@@ -130,6 +130,8 @@ public:
     // always answer, with the default command ("S>NULL") when unknown.
     CommunicatorCommand getCommunicatorCommandByIndex(int id, bool &ok) const;
     static int getCommunicatorCommandDataType(int tagType);
+    // The device command of a user tag of that data type at that address.
+    static CommunicatorCommand userTagCommand(int tagDataType, const QString &address, int scale, int scanTime);
     int getCommunicatorID(int id) const;
     int getLinkID(int id) const { return getCommunicatorID(id); }
     int getCommunicatorID(QObject *object, const QString &property) const;

@@ -18,19 +18,18 @@ constexpr CommunicatorCommand::DataType CommandDataTypes[TagDataType::Count] = {
     CommunicatorCommand::QWordType, CommunicatorCommand::QWordType, CommunicatorCommand::QWordType,
 };
 
-// The command of a user tag row. Only a text or byte run has a length of
-// its own, counted in bytes.
-CommunicatorCommand userTagCommand(int tagDataType, const QString &address, int scale, int scanTime)
+} // namespace
+
+// Only a text or byte run has a length of its own, counted in bytes.
+CommunicatorCommand TagSystem::userTagCommand(int tagDataType, const QString &address, int scale, int scanTime)
 {
     CommunicatorCommand command;
-    command.dataType = CommunicatorCommand::DataType(TagSystem::getCommunicatorCommandDataType(tagDataType));
+    command.dataType = CommunicatorCommand::DataType(getCommunicatorCommandDataType(tagDataType));
     command.length = command.dataType == CommunicatorCommand::BlockType ? scale : 1;
     command.address = address;
     command.scanTime = scanTime;
     return command;
 }
-
-} // namespace
 
 CommunicatorCommand TagSystem::getCommunicatorCommandByIndex(int id, bool &ok) const
 {
@@ -83,7 +82,7 @@ bool TagSystem::cachedCommand(int id, CommunicatorCommand &command) const
     }
     const TagCacheDataItem item = m_cache.value(id);
     // The cache keeps no scan time: cached tags are read cyclically.
-    command = userTagCommand(item.dataType, item.address, item.scale, 1);
+    command = TagSystem::userTagCommand(item.dataType, item.address, item.scale, 1);
     return true;
 }
 

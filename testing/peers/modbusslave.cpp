@@ -155,8 +155,18 @@ private:
 class SlaveLoop
 {
 public:
-    SlaveLoop(RegisterBank &bank, std::chrono::milliseconds period)
-        : m_bank(bank), m_period(period) {}
+    // How the slave answers besides serving the bank: each request can be
+    // traced on standard output, and register reads of more than
+    // `longestRead` registers refused as a device with a short read limit
+    // refuses them (0: no limit).
+    struct Answering
+    {
+        bool trace = false;
+        int longestRead = 0;
+    };
+
+    SlaveLoop(RegisterBank &bank, std::chrono::milliseconds period, Answering answering)
+        : m_bank(bank), m_period(period), m_answering(answering) {}
 
     ~SlaveLoop()
     {
@@ -291,11 +301,30 @@ private:
         uint8_t request[MODBUS_MAX_ADU_LENGTH];
         modbus_set_socket(context, fd);
         const int length = modbus_receive(context, request);
-        if (length > 0)
+        if (length > 0 && refuses(context, request))
+            modbus_reply_exception(context, request, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+        else if (length > 0)
             modbus_reply(context, request, length, m_bank.mapping());
         else if (length == 0)
             skipForeignReply(context);
         return length >= 0;
+    }
+
+    // Traces the request when asked; true when it is a register read the
+    // slave refuses.
+    bool refuses(modbus_t *context, const uint8_t *request) const
+    {
+        const uint8_t *pdu = request + modbus_get_header_length(context);
+        const int function = pdu[0];
+        const int address = (pdu[1] << 8) | pdu[2];
+        const int count = (pdu[3] << 8) | pdu[4];
+        if (m_answering.trace) {
+            std::printf("request %d %d %d\n", function, address, count);
+            std::fflush(stdout);
+        }
+        const bool registerRead = function == MODBUS_FC_READ_HOLDING_REGISTERS
+                                  || function == MODBUS_FC_READ_INPUT_REGISTERS;
+        return registerRead && m_answering.longestRead > 0 && count > m_answering.longestRead;
     }
 
     // A request for another station makes libmodbus take the next frame
@@ -310,6 +339,7 @@ private:
 
     RegisterBank &m_bank;
     const std::chrono::milliseconds m_period;
+    const Answering m_answering;
     std::vector<modbus_t *> m_contexts;
     std::vector<int> m_listeners;
     std::set<int> m_clients;
@@ -372,6 +402,8 @@ int main(int argc, char **argv)
         {"set", "Initial values, e.g. HR:10=1234 or CO:3=1,0,1. Repeatable.", "values"},
         {"ramp", "Count AREA:ADDRESS[:COUNT] up (bits: toggle) every period. Repeatable.", "range"},
         {"period", "Ramp period in milliseconds.", "ms", "100"},
+        {"trace", "Prints \"request FUNCTION ADDRESS COUNT\" for each request."},
+        {"longest-read", "Refuses register reads of more than <count> registers (exception 2).", "count", "0"},
     });
     parser.process(application);
 
@@ -389,7 +421,10 @@ int main(int argc, char **argv)
     for (const QString &spec : parser.values(QStringLiteral("ramp")))
         bank.addRamp(spec);
 
-    SlaveLoop loop(bank, std::chrono::milliseconds(intOption(parser, QStringLiteral("period"), 1)));
+    SlaveLoop::Answering answering;
+    answering.trace = parser.isSet(QStringLiteral("trace"));
+    answering.longestRead = intOption(parser, QStringLiteral("longest-read"), 0);
+    SlaveLoop loop(bank, std::chrono::milliseconds(intOption(parser, QStringLiteral("period"), 1)), answering);
     QStringList served;
     if (rtu) {
         loop.openRtu(parser.value(QStringLiteral("rtu")), intOption(parser, QStringLiteral("baud"), 1),

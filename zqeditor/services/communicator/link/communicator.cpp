@@ -347,7 +347,60 @@ QByteArray Communicator::readdata(const CommunicatorCommand &command)
 {
     if (isSuspended())
         return QByteArray();
-    return deviceAccess(command, Access::ReadChain).bytes;
+    const QString key = command.stringKey();
+    if (isRefusedLane(key))
+        return readLaneByZones(command);
+    const AccessResult result = deviceAccess(command, Access::ReadChain);
+    // A device that answers but refuses the block read (a limit shorter than
+    // its dictionary's) still gets its tags read, one by one.
+    if (!result.driverError || result.notConnected || m_blockController.hadHotzon(key) < 0)
+        return result.bytes;
+    const QByteArray bytes = readLaneByZones(command);
+    if (!bytes.isEmpty()) {
+        QMutexLocker refused(&m_refusedLaneLock);
+        m_refusedLanes.insert(key);
+    }
+    return bytes;
+}
+
+bool Communicator::isRefusedLane(const QString &key) const
+{
+    QMutexLocker refused(&m_refusedLaneLock);
+    return m_refusedLanes.contains(key);
+}
+
+// The lane's bytes made of its zones' own reads, laid over what the lane held
+// before; a zone the device refuses keeps its bytes. Empty when two reads
+// fail before one succeeds: a silent device then costs two more time-outs,
+// not one per tag.
+QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane)
+{
+    QByteArray bytes = m_cache.value(lane.stringKey());
+    bytes.resize(lane.getDataSize());
+    int failuresBeforeAnswer = 0;
+    bool answered = false;
+    for (const BlockCommandMapController::KeyedHotZone &keyed : m_blockController.keyedHotZones(lane.stringKey())) {
+        const BlockHotZone &zone = keyed.zone;
+        const QByteArray value = deviceAccess(zone.command(), Access::ReadChain).bytes;
+        if (value.isEmpty()) {
+            if (!answered && ++failuresBeforeAnswer == 2)
+                return QByteArray();
+            continue;
+        }
+        answered = true;
+        if (zone.isBitZone()) {
+            const int byteIndex = zone.offset() + zone.bitOffset() / 8;
+            if (byteIndex < 0 || byteIndex >= bytes.size())
+                continue;
+            const char mask = char(1 << (zone.bitOffset() % 8));
+            bytes[byteIndex] = lowestBit(value) ? char(bytes.at(byteIndex) | mask) : char(bytes.at(byteIndex) & ~mask);
+        } else if (zone.offset() >= 0 && zone.offset() + zone.dataLength() <= bytes.size()) {
+            bytes.replace(zone.offset(), zone.dataLength(), value.left(zone.dataLength()));
+        }
+    }
+    if (!answered)
+        return QByteArray();
+    return bytes;
 }
 
 QByteArray Communicator::readbit(const CommunicatorCommand &command)
@@ -806,6 +859,10 @@ void Communicator::endSession()
 {
     m_thread->detachAll(false);
     m_blockController.clear();
+    {
+        QMutexLocker refused(&m_refusedLaneLock);
+        m_refusedLanes.clear();
+    }
     {
         QMutexLocker updating(&m_cacheUpdateLock);
         m_numberedZones.clear();

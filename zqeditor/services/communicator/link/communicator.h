@@ -216,10 +216,15 @@ signals:
     void statusChanged(int linkID, int stationID, bool status);
 
 private:
+    // Visits the commands the poll thread reads for the observer's commands.
+    template<typename Visit>
+    void forEachPolledCommand(ConnectObserverInterface *observer, Visit visit);
     enum class Access { ReadChain, ReadSingle, Write };
     struct AccessResult;
 
     AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {});
+    bool isRefusedLane(const QString &key) const;
+    QByteArray readLaneByZones(const CommunicatorCommand &lane);
     bool switchDriverSetting(int station, int &effectiveStation);
 
     // The cache updates below run under the cache-update lock.
@@ -288,6 +293,9 @@ private:
         QVector<NumberedZone> numbered;  // beside zones, in zone order
     };
     QHash<QString, NumberedZones> m_numberedZones;
+    // Lanes the device refused to read whole: their zones are read instead.
+    QSet<QString> m_refusedLanes;
+    mutable QMutex m_refusedLaneLock;
     QMutex m_readLock;
     QMutex m_ioLock;
     mutable QMutex m_writeQueueLock;

@@ -27,11 +27,26 @@ bool watchesSystemTag(ConnectObserverInterface *observer)
 
 } // namespace
 
+// A screen's command that lies in a block lane is read with the lane: the
+// lane goes to the pool in its place, once for all the tags it holds.
+template<typename Visit>
+void Communicator::forEachPolledCommand(ConnectObserverInterface *observer, Visit visit)
+{
+    for (int index = 0; index < observer->numberOfCommunicateCommand(); ++index) {
+        const CommunicatorCommand *command = observer->commandAt(index);
+        if (!command)
+            continue;
+        CommunicatorCommand lane;
+        BlockHotZone zone;
+        visit(m_blockController.hasBlockCommand(*command, lane, zone) ? lane : *command);
+    }
+}
+
 void Communicator::attachObserverAndCommand(ConnectObserverInterface *observer)
 {
     if (!observer || !hasCommands(observer) || watchesSystemTag(observer))
         return;
-    m_thread->attach(observer, false);
+    forEachPolledCommand(observer, [this](const CommunicatorCommand &command) { m_thread->addCommand(command, false); });
     m_updateTable.attach(observer);
     {
         QMutexLocker sets(&m_observerSetLock);
@@ -85,7 +100,7 @@ void Communicator::detachObserverAndCommand(ConnectObserverInterface *observer)
 {
     if (!observer || watchesSystemTag(observer))
         return;
-    m_thread->detach(observer, false);
+    forEachPolledCommand(observer, [this](const CommunicatorCommand &command) { m_thread->removeCommand(command, false); });
     detachObserver(observer);
 }
 

@@ -173,6 +173,9 @@ QByteArray PeerProcess::output(QProcess::ProcessChannel channel)
 
 void PeerProcess::collectOutput()
 {
+    // Takes in what the program wrote while no event loop ran.
+    while (m_process->state() == QProcess::Running && m_process->waitForReadyRead(0)) {
+    }
     m_output[QProcess::StandardOutput] += m_process->readAllStandardOutput();
     m_output[QProcess::StandardError] += m_process->readAllStandardError();
 }

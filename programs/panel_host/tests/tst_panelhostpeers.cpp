@@ -169,3 +169,74 @@ TEST(PanelHostPeers, SigtermDoesNotWaitForTheRestOfALongPollInterval)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(err + run.err);
     EXPECT_TRUE(run.values("hr1_u16").isEmpty()) << qPrintable(run.out.join('\n'));
 }
+
+namespace {
+
+// The requests the tracing slave answered, as "FUNCTION ADDRESS COUNT", each
+// with how often it came.
+QMap<QString, int> requestsSeen(PeerProcess &slave)
+{
+    QMap<QString, int> seen;
+    const QStringList lines = QString::fromLatin1(slave.output(QProcess::StandardOutput)).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("request ")))
+            ++seen[line.mid(8)];
+    }
+    return seen;
+}
+
+// The phasor screen's registers HR30 to HR38, then the sample's other values.
+const QStringList PhasorSupply{"--set", "HR:29=1,230,40,225,45,25,235,35,65516", "--set", "HR:9=0,16712"};
+
+} // namespace
+
+// The sample's registers HR20 to HR38 (a text and the phasor supply) lie in
+// one lane: one request reads them all.
+TEST(PanelHostPeers, TheSampleIsReadInBlocks)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0", "--trace"} + PhasorSupply);
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch",
+                                 "hr10_float,phasor_va,phasor_ic,phasor_angle_c", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("phasor_va"), QStringList{"230"});
+    EXPECT_EQ(run.values("phasor_ic"), QStringList{"35"});
+    EXPECT_EQ(run.values("phasor_angle_c"), QStringList{"-20"});
+    EXPECT_EQ(run.values("hr10_float"), QStringList{"12.5"});
+
+    const QMap<QString, int> requests = requestsSeen(slave);
+    EXPECT_GE(requests.value("3 19 19"), 5) << "the lane of HR20 to HR38 is polled";
+    EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
+    for (auto it = requests.cbegin(); it != requests.cend(); ++it)
+        EXPECT_TRUE(it.key() == "3 19 19" || it.key() == "3 9 2") << "no single read of a tag in a lane: " << qPrintable(it.key());
+}
+
+// A device whose reads are shorter than its dictionary says refuses the
+// lane; each tag in it still arrives, read by itself.
+TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
+                      QStringList{"--tcp", "0", "--trace", "--longest-read", "2"} + PhasorSupply);
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "phasor_va,phasor_ic,phasor_angle_c,hr10_float",
+                                 "--write", "phasor_ib=61", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("phasor_va"), QStringList{"230"});
+    EXPECT_EQ(run.values("phasor_ic"), QStringList{"35"});
+    EXPECT_EQ(run.values("phasor_angle_c"), QStringList{"-20"});
+    EXPECT_EQ(run.values("hr10_float"), QStringList{"12.5"});
+    EXPECT_EQ(readRegisters(slave.readyMatch().captured(1).toUShort(), 33, 1), QVector<quint16>{61});
+
+    const QMap<QString, int> requests = requestsSeen(slave);
+    // The station retries once: the refused lane goes out twice, then never again.
+    EXPECT_EQ(requests.value("3 19 19"), 2) << "the refused lane is not asked again";
+    EXPECT_GE(requests.value("3 30 1"), 5) << "phasor_va is read by itself";
+}

@@ -310,6 +310,59 @@ TEST(Communicator, BlockDataGivesItsCommandsButNoSystemTagsToThePool)
               QList<CommunicatorCommand>({wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("D2"))}));
 }
 
+namespace {
+
+// Link data with one lane, W0 (four bytes), holding D0 and D1 as zones.
+BlockCommandWXNData laneOfD0AndD1()
+{
+    BlockCommandWXNData data;
+    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+    data.blockMap.addLane(lane, 0);
+    data.blockMap.addHotZoneToLane(lane.stringKey(), wordCommand(QStringLiteral("D0")), 0);
+    data.blockMap.addHotZoneToLane(lane.stringKey(), wordCommand(QStringLiteral("D1")), 2);
+    return data;
+}
+
+} // namespace
+
+TEST(Communicator, AScreenTagInALaneIsPolledWithTheLane)
+{
+    TestLink t;
+    t.link.setBlockCommandDatas(laneOfD0AndD1());
+    RecordingObserver first({wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("D7"))});
+    RecordingObserver second({wordCommand(QStringLiteral("D0"))});
+    t.link.attachObserverAndCommand(&first);
+    t.link.attachObserverAndCommand(&second);
+    EXPECT_EQ(t.link.allCommands(),
+              QList<CommunicatorCommand>({blockCommand(QStringLiteral("W0"), 4), wordCommand(QStringLiteral("D7"))}));
+
+    t.link.detachObserverAndCommand(&first);
+    EXPECT_TRUE(t.link.allCommands().isEmpty()) << "a detach takes the lane out with the tag, as it takes a tag";
+}
+
+TEST(Communicator, ALaneTheDeviceRefusesIsReadZoneByZone)
+{
+    TestLink t;
+    t.link.setBlockCommandDatas(laneOfD0AndD1());
+    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+    t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
+    t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x22\x00", 2));
+    t.ownDriver.setReadFailing(QStringLiteral("W0"), true);
+
+    EXPECT_EQ(t.link.readdata(lane), QByteArray("\x11\x00\x22\x00", 4));
+    EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read W0", "read D0", "read D1"}));
+    t.ownDriver.clearLog();
+    EXPECT_EQ(t.link.readdata(lane), QByteArray("\x11\x00\x22\x00", 4));
+    EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read D0", "read D1"})) << "the refused lane is not asked again";
+
+    // Zones that fail before any answers mean a silent device: no value.
+    t.link.endSession();
+    t.link.setBlockCommandDatas(laneOfD0AndD1());
+    t.ownDriver.setReadFailing(QStringLiteral("D0"), true);
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
+    EXPECT_TRUE(t.link.readdata(lane).isEmpty());
+}
+
 TEST(Communicator, SessionCommandsGoToADriverThatTakesThem)
 {
     ByteMapDriver driver;

@@ -1,7 +1,9 @@
 #include "internalmemoryaccess.h"
 #include "internalmemory.h"
+#include "macroserviceinterface.h"
 #include "sharedwordsegment.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -246,18 +248,75 @@ InternalMemoryAccess::Result InternalMemoryAccess::write(const Key &key, qint64 
     return segment().write(offset, bytes) ? Result::Done : Result::OutsideSegment;
 }
 
-int InternalMemoryAccess::compiletimeRead(const QString &keyText)
+InternalMemoryAccess::Value InternalMemoryAccess::runtimeRead(const QByteArray &keyText, MacroServiceInterface *service)
 {
-    CompileTimeValues &values = compileTimeValues();
-    QMutexLocker locker(&values.lock);
-    return values.values.value(keyText);
+    Value value;
+    Key key;
+    if (!parseKey(keyText, key)) {
+        qDebug() << "runtime_read" << "error!";
+        return value;
+    }
+    switch (read(key, value)) {
+    case Result::UnknownType:
+        qDebug() << "runtime_read" << "unknown type" << key.type;
+        break;
+    case Result::OutsideSegment:
+        qDebug() << "runtime_read" << "outside the internal memory" << keyText;
+        if (service)
+            service->setErrNo(MacroError::ReadFailed);
+        break;
+    case Result::NoSegment:
+    case Result::Done:
+        break;
+    }
+    return value;
 }
 
-void InternalMemoryAccess::compiletimeWrite(const QString &keyText, int value)
+void InternalMemoryAccess::runtimeWrite(const QByteArray &keyText, qint64 integer, double number,
+                                        MacroServiceInterface *service)
 {
+    Key key;
+    if (!parseKey(keyText, key)) {
+        qDebug() << "runtime_write" << "error!";
+        return;
+    }
+    switch (write(key, integer, number)) {
+    case Result::UnknownType:
+        qDebug() << "runtime_write" << "unknown type" << key.type;
+        break;
+    case Result::OutsideSegment:
+        qDebug() << "runtime_write" << "outside the internal memory" << keyText;
+        if (service)
+            service->setErrNo(MacroError::WriteFailed);
+        break;
+    case Result::NoSegment:
+    case Result::Done:
+        break;
+    }
+}
+
+int InternalMemoryAccess::compiletimeRead(const QByteArray &keyText)
+{
+    Key key;
+    if (!parseKey(keyText, key)) {
+        qDebug() << "compiletime_read" << "error!";
+        return 0;
+    }
     CompileTimeValues &values = compileTimeValues();
     QMutexLocker locker(&values.lock);
-    values.values.insert(keyText, value);
+    return values.values.value(QString::fromLatin1(keyText));
+}
+
+void InternalMemoryAccess::compiletimeWrite(const QByteArray &keyText, int value)
+{
+    Key key;
+    if (!parseKey(keyText, key)) {
+        qDebug() << "compiletime_write" << "error!";
+        return;
+    }
+    CompileTimeValues &values = compileTimeValues();
+    QMutexLocker locker(&values.lock);
+    values.values.insert(QString::fromLatin1(keyText), value);
 }
 
 } // namespace kmacro

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class MacroServiceInterface;
+
 namespace kmacro {
 
 // The panel's volatile internal-memory words as a macro's "int" table
@@ -65,8 +67,17 @@ public:
     // the floating-point types and the unsigned 32-bit one.
     static Result write(const Key &key, qint64 integer, double number);
 
-    static int compiletimeRead(const QString &keyText);
-    static void compiletimeWrite(const QString &keyText, int value);
+    // What the "int" table's metamethods do with a key text at run time:
+    // a malformed key or an unknown type code is logged, a missing segment
+    // passes silently, and a cell outside the segment sets the service's
+    // error number (ReadFailed, WriteFailed); each reads 0 and writes nothing.
+    static Value runtimeRead(const QByteArray &keyText, MacroServiceInterface *service);
+    static void runtimeWrite(const QByteArray &keyText, qint64 integer, double number,
+                             MacroServiceInterface *service);
+
+    // The same at edit time, on the remembered values.
+    static int compiletimeRead(const QByteArray &keyText);
+    static void compiletimeWrite(const QByteArray &keyText, int value);
 };
 
 } // namespace kmacro

@@ -2,6 +2,8 @@
 // lies outside it.
 #include "internalmemory.h"
 #include "internalmemoryaccess.h"
+#include "macroserviceinterface.h"
+#include "messagecapture.h"
 #include "sharedwordsegment.h"
 
 #include <gtest/gtest.h>
@@ -199,9 +201,64 @@ TEST_F(InternalMemoryAccessTest, UnknownTypeCodesReadZeroAndWriteNothing)
     EXPECT_EQ(bytes(0, 16), before);
 }
 
+namespace {
+
+// Only the error number matters to the "int" table.
+class ErrorNumberService : public MacroServiceInterface
+{
+public:
+    bool idWrite(int, const QString &, double) override { return false; }
+    double idRead(int, const QString &) override { return 0; }
+    bool writeData(int, const QVariant &) override { return false; }
+    QVariant readData(int) override { return QVariant(); }
+    bool syncBack() override { return true; }
+    int errNo() const override { return number; }
+    void setErrNo(int value) override { number = value; }
+    bool reportErrTo(int) override { return false; }
+    bool reportErr(const QString &) override { return false; }
+    QByteArray readTag(int) override { return QByteArray(); }
+    bool writeTag(int, const QByteArray &) override { return false; }
+    bool delay(unsigned long) override { return true; }
+    bool exitFlag() override { return false; }
+    void forceExit() override {}
+    void clearExit() override {}
+
+    int number = 0;
+};
+
+} // namespace
+
+TEST_F(InternalMemoryAccessTest, RunTimeKeysOutsideTheSegmentSetTheErrorNumber)
+{
+    ErrorNumberService service;
+    InternalMemoryAccess::runtimeWrite("__9_4_12_0_0", 513, 513.0, &service);
+    EXPECT_EQ(InternalMemoryAccess::runtimeRead("__9_4_12_0_0", &service).integer, 513);
+    EXPECT_EQ(service.number, 0);
+
+    const QByteArray outside = "__9_5_" + QByteArray::number(LastCell + 1) + "_0_0";
+    InternalMemoryAccess::runtimeWrite(outside, 1, 1.0, &service);
+    EXPECT_EQ(service.number, MacroError::WriteFailed);
+    service.number = 0;
+    EXPECT_EQ(InternalMemoryAccess::runtimeRead("__9_3_-1_0_0", &service).integer, 0);
+    EXPECT_EQ(service.number, MacroError::ReadFailed);
+
+    // Malformed keys and unknown types are only logged.
+    service.number = 0;
+    MessageCapture messages;
+    InternalMemoryAccess::runtimeWrite("__9_4_12_0", 7, 7.0, &service);
+    EXPECT_EQ(InternalMemoryAccess::runtimeRead("__9_4_12_0", &service).integer, 0);
+    EXPECT_EQ(InternalMemoryAccess::runtimeRead("__9_12_12_0_0", &service).integer, 0);
+    EXPECT_EQ(InternalMemoryAccess::runtimeRead("__9_4_12_0_0", &service).integer, 513);
+    EXPECT_EQ(service.number, 0);
+    EXPECT_EQ(messages.linesContaining(QStringLiteral("error!")).size(), 2);
+    EXPECT_TRUE(messages.contains(QStringLiteral("unknown type")));
+}
+
 TEST(InternalMemoryAccessCompileTime, ValuesAreRememberedByTheWholeKeyText)
 {
-    InternalMemoryAccess::compiletimeWrite(QStringLiteral("__31_3_7_0_0"), 7);
-    EXPECT_EQ(InternalMemoryAccess::compiletimeRead(QStringLiteral("__31_3_7_0_0")), 7);
-    EXPECT_EQ(InternalMemoryAccess::compiletimeRead(QStringLiteral("__31_3_7_0_1")), 0);
+    InternalMemoryAccess::compiletimeWrite("__31_3_7_0_0", 7);
+    EXPECT_EQ(InternalMemoryAccess::compiletimeRead("__31_3_7_0_0"), 7);
+    EXPECT_EQ(InternalMemoryAccess::compiletimeRead("__31_3_7_0_1"), 0);
+    InternalMemoryAccess::compiletimeWrite("__31_3_7_0", 9);
+    EXPECT_EQ(InternalMemoryAccess::compiletimeRead("__31_3_7_0"), 0);
 }

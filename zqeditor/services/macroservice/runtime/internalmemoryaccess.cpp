@@ -248,27 +248,38 @@ InternalMemoryAccess::Result InternalMemoryAccess::write(const Key &key, qint64 
     return segment().write(offset, bytes) ? Result::Done : Result::OutsideSegment;
 }
 
+namespace {
+
+bool parsedKey(const char *operation, const QByteArray &keyText, InternalMemoryAccess::Key &key)
+{
+    if (InternalMemoryAccess::parseKey(keyText, key))
+        return true;
+    qDebug() << operation << "error!";
+    return false;
+}
+
+// Logs what kept an access from being done; a cell outside the segment is
+// also the macro's error.
+void noteResult(const char *operation, InternalMemoryAccess::Result result, const InternalMemoryAccess::Key &key,
+                MacroServiceInterface *service, int errorNumber)
+{
+    if (result == InternalMemoryAccess::Result::UnknownType) {
+        qDebug() << operation << "unknown type" << key.type;
+    } else if (result == InternalMemoryAccess::Result::OutsideSegment) {
+        qDebug() << operation << "outside the internal memory: cell" << key.cell;
+        if (service)
+            service->setErrNo(errorNumber);
+    }
+}
+
+} // namespace
+
 InternalMemoryAccess::Value InternalMemoryAccess::runtimeRead(const QByteArray &keyText, MacroServiceInterface *service)
 {
     Value value;
     Key key;
-    if (!parseKey(keyText, key)) {
-        qDebug() << "runtime_read" << "error!";
-        return value;
-    }
-    switch (read(key, value)) {
-    case Result::UnknownType:
-        qDebug() << "runtime_read" << "unknown type" << key.type;
-        break;
-    case Result::OutsideSegment:
-        qDebug() << "runtime_read" << "outside the internal memory" << keyText;
-        if (service)
-            service->setErrNo(MacroError::ReadFailed);
-        break;
-    case Result::NoSegment:
-    case Result::Done:
-        break;
-    }
+    if (parsedKey("runtime_read", keyText, key))
+        noteResult("runtime_read", read(key, value), key, service, MacroError::ReadFailed);
     return value;
 }
 
@@ -276,32 +287,15 @@ void InternalMemoryAccess::runtimeWrite(const QByteArray &keyText, qint64 intege
                                         MacroServiceInterface *service)
 {
     Key key;
-    if (!parseKey(keyText, key)) {
-        qDebug() << "runtime_write" << "error!";
-        return;
-    }
-    switch (write(key, integer, number)) {
-    case Result::UnknownType:
-        qDebug() << "runtime_write" << "unknown type" << key.type;
-        break;
-    case Result::OutsideSegment:
-        qDebug() << "runtime_write" << "outside the internal memory" << keyText;
-        if (service)
-            service->setErrNo(MacroError::WriteFailed);
-        break;
-    case Result::NoSegment:
-    case Result::Done:
-        break;
-    }
+    if (parsedKey("runtime_write", keyText, key))
+        noteResult("runtime_write", write(key, integer, number), key, service, MacroError::WriteFailed);
 }
 
 int InternalMemoryAccess::compiletimeRead(const QByteArray &keyText)
 {
     Key key;
-    if (!parseKey(keyText, key)) {
-        qDebug() << "compiletime_read" << "error!";
+    if (!parsedKey("compiletime_read", keyText, key))
         return 0;
-    }
     CompileTimeValues &values = compileTimeValues();
     QMutexLocker locker(&values.lock);
     return values.values.value(QString::fromLatin1(keyText));
@@ -310,10 +304,8 @@ int InternalMemoryAccess::compiletimeRead(const QByteArray &keyText)
 void InternalMemoryAccess::compiletimeWrite(const QByteArray &keyText, int value)
 {
     Key key;
-    if (!parseKey(keyText, key)) {
-        qDebug() << "compiletime_write" << "error!";
+    if (!parsedKey("compiletime_write", keyText, key))
         return;
-    }
     CompileTimeValues &values = compileTimeValues();
     QMutexLocker locker(&values.lock);
     values.values.insert(QString::fromLatin1(keyText), value);

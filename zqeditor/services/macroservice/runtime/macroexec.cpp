@@ -203,29 +203,35 @@ bool MacroExec::writeData(int tagId, const QVariant &value)
     return tags() && writeTag(tagId, tags()->varToByteArrayThreadSafe(tagId, value));
 }
 
-double MacroExec::idRead(int tagId, const QString &address)
+bool MacroExec::indirectTarget(int tagId, const QString &address, CommunicatorInterface *&found, int &linkId,
+                               CommunicatorCommand &command)
 {
     bool ok = false;
-    CommunicatorCommand command = getCommunicatorCommand(tagId, ok);
-    const int linkId = getCommID(tagId);
-    CommunicatorInterface *found = link(linkId);
-    if (!ok || !found)
-        return NotANumber;
+    command = getCommunicatorCommand(tagId, ok);
+    linkId = getCommID(tagId);
+    found = link(linkId);
     command.address = address;
+    return ok && found;
+}
+
+double MacroExec::idRead(int tagId, const QString &address)
+{
+    CommunicatorInterface *found = nullptr;
+    int linkId = -1;
+    CommunicatorCommand command;
+    if (!indirectTarget(tagId, address, found, linkId, command))
+        return NotANumber;
     const QByteArray bytes = syncRead(found, linkId, command);
     return bytes.isEmpty() ? NotANumber : tags()->byteArrayToVarThreadSafe(tagId, bytes).toDouble();
 }
 
 bool MacroExec::idWrite(int tagId, const QString &address, double value)
 {
-    bool ok = false;
-    CommunicatorCommand command = getCommunicatorCommand(tagId, ok);
-    const int linkId = getCommID(tagId);
-    CommunicatorInterface *found = link(linkId);
-    if (!ok || !found)
-        return false;
-    command.address = address;
-    return syncWrite(found, linkId, command, tags()->varToByteArrayThreadSafe(tagId, QVariant(value)));
+    CommunicatorInterface *found = nullptr;
+    int linkId = -1;
+    CommunicatorCommand command;
+    return indirectTarget(tagId, address, found, linkId, command)
+           && syncWrite(found, linkId, command, tags()->varToByteArrayThreadSafe(tagId, QVariant(value)));
 }
 
 bool MacroExec::reportErrTo(int tagId)

@@ -105,6 +105,9 @@ private:
     bool isInternalMemory(int linkId) const;
     // The link and command of a tag, or the error number set and false.
     bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);
+    // The same with another address text, setting no error number.
+    bool indirectTarget(int tagId, const QString &address, CommunicatorInterface *&link, int &linkId,
+                        CommunicatorCommand &command);
 
     MacroLinkRequests m_requests;
     QMap<int, CommunicatorInterface *> m_links;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 struct MasterDeleter
@@ -31,6 +33,25 @@ ModbusTestSlave::ModbusTestSlave(const QStringList &sets)
     : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments(sets))
 {
     m_process.setReadyLine(QRegularExpression(QStringLiteral("^ready (\\d+)$")));
+}
+
+ModbusTestSlave::~ModbusTestSlave()
+{
+    resume();
+}
+
+bool ModbusTestSlave::pause()
+{
+    m_paused = m_process.isRunning() && ::kill(pid_t(m_process.pid()), SIGSTOP) == 0;
+    return m_paused;
+}
+
+bool ModbusTestSlave::resume()
+{
+    if (!m_paused)
+        return true;
+    m_paused = ::kill(pid_t(m_process.pid()), SIGCONT) != 0;
+    return !m_paused;
 }
 
 QStringList ModbusTestSlave::arguments(const QStringList &sets)

@@ -15,11 +15,18 @@ class ModbusTestSlave
 public:
     // `sets` are the slave's start values as its "--set" takes them ("HR:0=1").
     explicit ModbusTestSlave(const QStringList &sets = {});
+    // A paused slave is let go on before it is ended.
+    ~ModbusTestSlave();
 
     // Starts the slave and waits until it serves; lastError() says why not.
     bool start();
     QString lastError() const { return m_process.lastError(); }
     quint16 port() const { return m_port; }
+
+    // A silent slave: it keeps its connections but answers nothing until
+    // resumed (SIGSTOP and SIGCONT).
+    bool pause();
+    bool resume();
 
     // A holding register, -1 when it cannot be read.
     int readRegister(int address) const;
@@ -35,6 +42,7 @@ private:
 
     PeerProcess m_process;
     quint16 m_port = 0;
+    bool m_paused = false;
 };
 
 #endif // MODBUSTESTSLAVE_H

@@ -44,6 +44,12 @@ bool SharedWordSegment::attach()
     return attachSegment();
 }
 
+bool SharedWordSegment::attachExisting()
+{
+    QMutexLocker threads(&m_threadLock);
+    return m_segment.isAttached() || m_segment.attach(QSharedMemory::ReadWrite);
+}
+
 bool SharedWordSegment::attachSegment()
 {
     if (m_segment.isAttached())

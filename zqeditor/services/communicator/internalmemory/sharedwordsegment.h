@@ -26,6 +26,8 @@ public:
     // as the other users wrote them. False when neither worked; every
     // access then fails.
     bool attach();
+    // Attaches the segment only when its owner has made it already.
+    bool attachExisting();
     // The same, and then fills the segment with zeros.
     bool attachAndClear();
     bool isAttached() const;

@@ -1,5 +1,6 @@
 #include "linesocketpool.h"
 #include "ksockettools.h"
+#include "panelmodel.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -12,7 +13,7 @@
 
 int LineSocketPool::pairCountFor(bool x86Panel, int panelType)
 {
-    return (x86Panel || panelType == 5 || panelType == 4) ? LargePairCount : DefaultPairCount;
+    return PanelModel::isFastPanel(x86Panel, panelType) ? LargePairCount : DefaultPairCount;
 }
 
 LineSocketPool::LineSocketPool(int pairCount)

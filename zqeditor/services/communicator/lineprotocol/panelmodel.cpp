@@ -16,6 +16,17 @@ int PanelModel::linePairCount()
                  : LineSocketPool::pairCountFor(false, 0);
 }
 
+bool PanelModel::isFastPanel(bool x86Panel, int panelType)
+{
+    return x86Panel || panelType == 5 || panelType == 4;
+}
+
+bool PanelModel::isFastPanel()
+{
+    const PanelModel *model = instance();
+    return model && isFastPanel(model->isX86HMI(), model->panelType());
+}
+
 PanelModel *PanelModel::instance()
 {
     return registeredModel.loadAcquire();

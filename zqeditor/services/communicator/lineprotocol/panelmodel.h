@@ -14,6 +14,11 @@ public:
 
     // Socket pairs of each link's line protocol on this panel.
     static int linePairCount();
+    // An x86 panel or one of panel types 4 and 5: the panels that serve
+    // many links and let their clients run without pauses.
+    static bool isFastPanel(bool x86Panel, int panelType);
+    // The same for this panel.
+    static bool isFastPanel();
 
     // Null when none is registered.
     static PanelModel *instance();

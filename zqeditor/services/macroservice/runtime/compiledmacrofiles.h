@@ -1,0 +1,51 @@
+#ifndef COMPILEDMACROFILES_H
+#define COMPILEDMACROFILES_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// One compiled macro: its Lua bytecode and the block descriptions (info
+// lists) its block functions refer to by index.
+struct RuntimeMacro
+{
+    QByteArray bytecode;
+    QList<QList<QVariant> > infoLists;
+};
+
+// Screen id -> caller's key -> macro ids; screen 65536 stands for the project.
+using ScreenMacroMap = QMap<int, QMap<int, QList<int> > >;
+
+// The files the macro compiler writes into the compiled project's
+// "macros" folder. The pool file "pool" holds every macro: after a 4-byte
+// head, one 16-byte index record per macro id (code offset, code length,
+// info offset, info length, 32-bit little-endian), then the bytecode and
+// the info-list blocks (a KDataStream stream each) where the records say.
+// The screen file "screen" holds a ScreenMacroMap as a KDataStream stream.
+namespace CompiledMacroFiles {
+
+constexpr int PoolHeadSize = 4;
+constexpr int PoolRecordSize = 16;
+constexpr int ProjectScreenId = 65536;
+
+QString poolFilePath();
+QString screenFilePath();
+
+// The macro with index record `id`; null when the file is missing, the
+// record lies past the index or its spans lie past the end of the file.
+std::unique_ptr<RuntimeMacro> loadMacro(const QString &poolFile, int id);
+
+// The info lists of an info-list block; as many as could be read.
+QList<QList<QVariant> > readInfoLists(const QByteArray &block);
+
+// False (and an empty map) when the file cannot be opened; a damaged
+// stream gives an empty map.
+bool readScreenMacroMap(const QString &screenFile, ScreenMacroMap &map);
+
+} // namespace CompiledMacroFiles
+
+#endif // COMPILEDMACROFILES_H

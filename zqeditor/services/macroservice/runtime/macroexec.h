@@ -1,0 +1,126 @@
+#ifndef MACROEXEC_H
+#define MACROEXEC_H
+
+#include "communicatorcommand.h"
+#include "compiledmacrofiles.h"
+#include "macrolinkrequests.h"
+#include "macroserviceinterface.h"
+#include "macrotagpools.h"
+#include "readcacheswitches.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+
+#include <memory>
+
+class CommunicatorInterface;
+
+// The back end of one macro runner. Tags of the internal memory (link 0,
+// or whatever link id the project gives the internal memory) are read and
+// written by direct calls on that link; tags of every other link through
+// the line protocol to the link's poll thread, over sockets of this
+// runner's own, waited for synchronously: a macro goes on only after the
+// device has answered, a stop request (forceExit) or the time-out.
+//
+// Reads of a link whose read-cache switch is on are answered from the
+// poll thread's value cache when it holds the value, and writes are then
+// read back into that cache.
+//
+// Belongs to the runner's thread; only forceExit may come from others.
+class MacroExec : public MacroServiceInterface
+{
+public:
+    static constexpr int DefaultTimeoutMs = 5000;
+
+    // Reads the project's screen file; the links come with setComs.
+    MacroExec();
+    ~MacroExec() override;
+
+    MacroExec(const MacroExec &) = delete;
+    MacroExec &operator=(const MacroExec &) = delete;
+
+    // The project's links by id; once, before the first macro runs.
+    void setComs(const QMap<int, CommunicatorInterface *> &coms);
+
+    // The macro with this id from the project's pool file; null when it
+    // cannot be read.
+    std::unique_ptr<RuntimeMacro> getMacroById(int id) const;
+    // The macro ids the screen file keeps for a screen (-1: the project)
+    // and a key; false, `ids` untouched, when it keeps none.
+    bool getMacroIdInterval(QList<int> &ids, int screenId, int key) const;
+
+    void setTimeout(int milliseconds) { m_requests.setTimeout(milliseconds); }
+    int timeout() const { return m_requests.timeout(); }
+    // Every link's read-cache switch at once.
+    void setReadCacheEnabled(bool on) { m_readCache.setAll(on); }
+    bool readCacheEnabled(int linkId) const { return m_readCache.isOn(linkId); }
+    void setReadCacheEnabled(int linkId, bool on) { m_readCache.set(linkId, on); }
+    // True unless a request went to a device link since the last reset.
+    bool needSleep() const { return !m_requests.requestSent(); }
+    void resetSlept() { m_requests.resetRequestSent(); }
+    // Nothing of a macro is left pending after its writes, so this only
+    // lets the runner's queued events run; false on a stop request.
+    bool allSync();
+
+    kmacro::CommunicatorTagPool &tagPool() { return m_tagPool; }
+    // The macro that runs or ran last; its info lists serve the block
+    // functions. Not owned.
+    void setCurrentMacro(const RuntimeMacro *macro) { m_currentMacro = macro; }
+    const RuntimeMacro *currentMacro() const { return m_currentMacro; }
+
+    // MacroServiceInterface
+    bool idWrite(int tagId, const QString &address, double value) override;
+    double idRead(int tagId, const QString &address) override;
+    bool writeData(int tagId, const QVariant &value) override;
+    QVariant readData(int tagId) override;
+    bool syncBack() override { return allSync(); }
+    int errNo() const override { return m_errNo; }
+    void setErrNo(int number) override { m_errNo = number; }
+    bool reportErrTo(int tagId) override;
+    bool reportErr(const QString &message) override;
+    QByteArray readTag(int tagId) override;
+    bool writeTag(int tagId, const QByteArray &data) override;
+    bool delay(unsigned long milliseconds) override;
+    bool exitFlag() override { return m_requests.exitRequested(); }
+    void forceExit() override { m_requests.requestExit(); }
+    void clearExit() override { m_requests.clearExit(); }
+
+    // One tag's link and command, from caches filled on first use.
+    int getCommID(int tagId);
+    CommunicatorCommand getCommunicatorCommand(int tagId, bool &ok);
+    // The link object of a link id; null when the project has none.
+    CommunicatorInterface *link(int linkId) const;
+    // One access of one link: a direct call on the internal memory, a
+    // cached value or a line-protocol request on any other link.
+    QByteArray syncRead(CommunicatorInterface *link, int linkId, const CommunicatorCommand &command);
+    bool syncWrite(CommunicatorInterface *link, int linkId, const CommunicatorCommand &command,
+                   const QByteArray &data);
+    bool syncMultiWrite(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &commands,
+                        const QList<QByteArray> &data);
+    bool syncInplaceBmov(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &from,
+                         const QList<CommunicatorCommand> &to);
+
+private:
+    bool isInternalMemory(int linkId) const;
+    // The link and command of a tag, or the error number set and false.
+    bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);
+    // The same with another address text, setting no error number.
+    bool indirectTarget(int tagId, const QString &address, CommunicatorInterface *&link, int &linkId,
+                        CommunicatorCommand &command);
+
+    MacroLinkRequests m_requests;
+    QMap<int, CommunicatorInterface *> m_links;
+    // The internal memory's link id when the project gives it another id than 0.
+    int m_internalMemoryLinkId = 0;
+    ReadCacheSwitches m_readCache;
+    kmacro::CommunicatorTagPool m_tagPool;
+    ScreenMacroMap m_screenMacros;
+    QHash<int, int> m_linkIds;  // tag id -> link id
+    QHash<int, CommunicatorCommand> m_commands;  // tag id -> command
+    const RuntimeMacro *m_currentMacro = nullptr;
+    int m_errNo = MacroError::None;
+    int m_reportTag = 0;
+};
+
+#endif // MACROEXEC_H

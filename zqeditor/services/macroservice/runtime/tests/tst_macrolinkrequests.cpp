@@ -1,0 +1,250 @@
+// A runner's line-protocol requests against a peer the test plays: the
+// eight request codes, late answers, the time-out, stop requests and the
+// interruptible delay.
+#include "linkpeer.h"
+#include "macrolinkrequests.h"
+#include "synccommtools.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int LinkId = 3;
+
+using Packer = std::function<int(char *, int)>;
+
+QByteArray packed(const Packer &pack)
+{
+    QByteArray buffer(SyncComm::BufferSize, '\0');
+    const int length = pack(buffer.data(), buffer.size());
+    return length > 0 ? buffer.left(length) : QByteArray();
+}
+
+CommunicatorCommand word(const QString &address)
+{
+    CommunicatorCommand command;
+    command.address = address;
+    command.dataType = CommunicatorCommand::WordType;
+    return command;
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class MacroLinkRequestsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        requests.addLink(LinkId, &peer);
+        ASSERT_TRUE(requests.hasSocket(LinkId));
+        requests.setTimeout(2000);
+    }
+
+    // The peer answers the next request with what `answer` makes of its
+    // sequence number, and keeps the request line.
+    void answerNext(std::function<QByteArray(quint16)> answer)
+    {
+        peer.run([this, answer](LinkPeer &end) {
+            request = end.nextRequest();
+            if (!request.isEmpty())
+                end.send(answer(LinkPeer::sequenceOf(request)));
+        });
+    }
+
+    LinkPeer peer;
+    MacroLinkRequests requests;
+    QByteArray request;
+};
+
+} // namespace
+
+TEST_F(MacroLinkRequestsTest, EachRequestGoesOutWithItsCodeAndTakesItsAnswer)
+{
+    const QList<CommunicatorCommand> two{word("HR1"), word("HR2")};
+    const QList<QByteArray> values{QByteArray("\x01\x00", 2), QByteArray("\x02\x00", 2)};
+    using Answer = std::function<int(char *, int, quint16, bool)>;
+    const struct
+    {
+        const char *name;
+        int code;
+        std::function<bool(MacroLinkRequests &)> call;
+        Answer answer;
+    } cases[] = {
+        {"write with read-back", SyncComm::Write,
+         [&](MacroLinkRequests &r) { return r.write(LinkId, word("HR1"), values[0], true); }, PackSyncWriteRsp},
+        {"read", SyncComm::Read, [&](MacroLinkRequests &r) { return r.read(LinkId, word("HR1")) == values[0]; },
+         [&](char *b, int s, quint16 q, bool ok) { return PackSyncReadRsp(b, s, q, ok ? values[0] : QByteArray()); }},
+        {"write only", SyncComm::WriteOnly,
+         [&](MacroLinkRequests &r) { return r.write(LinkId, word("HR1"), values[0], false); }, PackSyncWriteOnlyRsp},
+        {"multi read", SyncComm::MultiRead,
+         [&](MacroLinkRequests &r) {
+             QList<QByteArray> read;
+             return r.multiRead(LinkId, two, read) && read == values;
+         },
+         [&](char *b, int s, quint16 q, bool ok) {
+             return PackSyncMultiReadRsp(b, s, q, ok ? values : QList<QByteArray>());
+         }},
+        {"multi write", SyncComm::MultiWrite,
+         [&](MacroLinkRequests &r) { return r.multiWrite(LinkId, two, values, true); }, PackSyncMultiWriteRsp},
+        {"multi write only", SyncComm::MultiWriteOnly,
+         [&](MacroLinkRequests &r) { return r.multiWrite(LinkId, two, values, false); }, PackSyncMultiWriteOnlyRsp},
+        {"block move direct", SyncComm::InplaceBmovDirect,
+         [&](MacroLinkRequests &r) { return r.blockMove(LinkId, {word("HR1")}, {word("HR9")}, false); },
+         PackSyncInplaceBmovDirectRsp},
+        {"block move", SyncComm::InplaceBmov,
+         [&](MacroLinkRequests &r) { return r.blockMove(LinkId, {word("HR1")}, {word("HR9")}, true); },
+         PackSyncInplaceBmovRsp},
+    };
+    for (const auto &c : cases) {
+        for (bool success : {true, false}) {
+            answerNext([&](quint16 sequence) {
+                return packed([&](char *b, int s) { return c.answer(b, s, sequence, success); });
+            });
+            EXPECT_EQ(c.call(requests), success) << c.name;
+            peer.join();
+            EXPECT_EQ(LinkPeer::codeOf(request), c.code) << c.name;
+            EXPECT_EQ(LinkPeer::sequenceOf(request), requests.sequence()) << c.name;
+        }
+    }
+    EXPECT_TRUE(requests.requestSent());
+}
+
+TEST_F(MacroLinkRequestsTest, LateAnswersToEarlierRequestsAreSkipped)
+{
+    const QByteArray value("\x34\x12", 2);
+    peer.run([&](LinkPeer &end) {
+        const quint16 sequence = LinkPeer::sequenceOf(end.nextRequest());
+        // Answers to requests given up on, in pieces, then the real one.
+        end.send(packed([&](char *b, int s) { return PackSyncReadRsp(b, s, quint16(sequence - 1), "\xff\xff"); }));
+        sleepMs(30);
+        const QByteArray stale =
+            packed([&](char *b, int s) { return PackSyncReadRsp(b, s, quint16(sequence - 2), "\xee\xee"); });
+        end.send(stale.left(5));
+        sleepMs(30);
+        end.send(stale.mid(5));
+        sleepMs(30);
+        const QByteArray real = packed([&](char *b, int s) { return PackSyncReadRsp(b, s, sequence, value); });
+        end.send(real.left(4));
+        sleepMs(30);
+        end.send(real.mid(4));
+    });
+    EXPECT_EQ(requests.read(LinkId, word("HR1")), value);
+}
+
+TEST_F(MacroLinkRequestsTest, SequenceNumbersWrapToOne)
+{
+    for (int i = 1; i <= 65535; ++i)
+        ASSERT_EQ(requests.nextSequence(), quint16(i));
+    EXPECT_EQ(requests.nextSequence(), 1);
+    EXPECT_EQ(requests.nextSequence(), 2);
+}
+
+TEST_F(MacroLinkRequestsTest, ASilentLinkEndsTheRequestAfterTheTimeOut)
+{
+    requests.setTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(requests.read(LinkId, word("HR1")).isEmpty());
+    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    // Late lines on the socket do not stretch the wait.
+    peer.run([](LinkPeer &end) {
+        for (int i = 0; i < 8; ++i) {
+            end.send("02\t0000\t00\n");
+            sleepMs(50);
+        }
+    });
+    clock.restart();
+    EXPECT_FALSE(requests.write(LinkId, word("HR1"), "\x01\x00", false));
+    EXPECT_LT(clock.elapsed(), 700);
+}
+
+TEST_F(MacroLinkRequestsTest, AStopRequestEndsTheWaitAtOnce)
+{
+    requests.setTimeout(10000);
+    std::thread stopper([&] {
+        sleepMs(100);
+        requests.requestExit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(requests.read(LinkId, word("HR1")).isEmpty());
+    EXPECT_LT(clock.elapsed(), 1000);
+    stopper.join();
+    EXPECT_TRUE(requests.exitRequested());
+
+    // While the stop stands, requests go out but are not waited for.
+    clock.restart();
+    EXPECT_FALSE(requests.write(LinkId, word("HR1"), "\x01\x00", true));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(LinkPeer::codeOf(peer.nextRequest(100)), SyncComm::Read);
+    EXPECT_EQ(LinkPeer::codeOf(peer.nextRequest(100)), SyncComm::Write);
+
+    requests.clearExit();
+    EXPECT_FALSE(requests.exitRequested());
+    answerNext([](quint16 sequence) { return packed([&](char *b, int s) { return PackSyncWriteRsp(b, s, sequence, true); }); });
+    EXPECT_TRUE(requests.write(LinkId, word("HR1"), "\x01\x00", true));
+}
+
+TEST_F(MacroLinkRequestsTest, APeerThatHasGoneFailsTheRequestAtOnce)
+{
+    requests.setTimeout(5000);
+    peer.run([](LinkPeer &end) {
+        end.nextRequest();
+        end.closeEnd();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(requests.read(LinkId, word("HR1")).isEmpty());
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(MacroLinkRequestsTest, ALinkWithoutSocketFailsEveryRequest)
+{
+    EXPECT_TRUE(requests.read(LinkId + 1, word("HR1")).isEmpty());
+    EXPECT_FALSE(requests.write(LinkId + 1, word("HR1"), "\x01\x00", true));
+    EXPECT_FALSE(requests.requestSent());
+}
+
+TEST_F(MacroLinkRequestsTest, DelayWaitsItsTimeUnlessStopped)
+{
+    using Result = MacroLinkRequests::DelayResult;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(requests.delay(0), Result::Elapsed);
+    EXPECT_LT(clock.elapsed(), 20);
+
+    // A late answer during the delay does not shorten it.
+    peer.run([](LinkPeer &end) {
+        sleepMs(50);
+        end.send("02\t0007\t0100\n");
+    });
+    clock.restart();
+    EXPECT_EQ(requests.delay(250), Result::Elapsed);
+    EXPECT_GE(clock.elapsed(), 245);
+    EXPECT_LT(clock.elapsed(), 600);
+    peer.join();
+
+    std::thread stopper([&] {
+        sleepMs(100);
+        requests.requestExit();
+    });
+    clock.restart();
+    EXPECT_EQ(requests.delay(5000), Result::Interrupted);
+    EXPECT_LT(clock.elapsed(), 1000);
+    stopper.join();
+    // A stop that stands ends the next delay before it starts.
+    EXPECT_EQ(requests.delay(5000), Result::Interrupted);
+    requests.clearExit();
+    EXPECT_EQ(requests.delay(10), Result::Elapsed);
+    EXPECT_FALSE(requests.requestSent());
+}

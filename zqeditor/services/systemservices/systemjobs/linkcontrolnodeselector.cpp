@@ -10,6 +10,11 @@ LinkControlNodeSelector::LinkControlNodeSelector(CommunicatorController *control
 {
 }
 
+void LinkControlNodeSelector::setController(CommunicatorController *controller)
+{
+    m_controller = controller;
+}
+
 bool LinkControlNodeSelector::selectNode(int linkId, int index, QString *reason)
 {
     CommunicatorInterface *link = m_controller ? m_controller->getCommunicatorInterface(linkId) : nullptr;

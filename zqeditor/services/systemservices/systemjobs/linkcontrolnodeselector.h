@@ -18,7 +18,9 @@ class LinkControlNodeSelector : public NodeIndexSelector
     Q_DECLARE_TR_FUNCTIONS(LinkControlNodeSelector)
 
 public:
-    explicit LinkControlNodeSelector(CommunicatorController *controller);
+    explicit LinkControlNodeSelector(CommunicatorController *controller = nullptr);
+
+    void setController(CommunicatorController *controller);
 
     bool selectNode(int linkId, int index, QString *reason) override;
 

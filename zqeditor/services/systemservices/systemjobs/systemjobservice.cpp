@@ -1,7 +1,6 @@
 #include "systemjobservice.h"
 
 #include "kmessagecenter.h"
-#include "linkcontrolnodeselector.h"
 #include "systemjobitem.h"
 #include "systemvariablesettings.h"
 #include "tagsystem.h"
@@ -23,10 +22,7 @@ void SystemJobService::drop()
     s_instance = nullptr;
 }
 
-SystemJobService::SystemJobService()
-{
-    setLinkControl(nullptr);
-}
+SystemJobService::SystemJobService() = default;
 
 SystemJobService::~SystemJobService()
 {
@@ -36,8 +32,8 @@ SystemJobService::~SystemJobService()
 
 void SystemJobService::setLinkControl(CommunicatorController *controller)
 {
-    m_linkControlSelector = std::make_unique<LinkControlNodeSelector>(controller);
-    m_selector = m_linkControlSelector.get();
+    m_linkControl.setController(controller);
+    m_selector = &m_linkControl;
 }
 
 void SystemJobService::initData(SystemVariableSettings settings)

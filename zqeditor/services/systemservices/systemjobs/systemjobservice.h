@@ -1,15 +1,14 @@
 #ifndef SYSTEMJOBSERVICE_H
 #define SYSTEMJOBSERVICE_H
 
+#include "linkcontrolnodeselector.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
 
-#include <memory>
-
 class CommunicatorController;
 class ConnectObserverInterface;
-class NodeIndexSelector;
 class SystemJobItemInterface;
 class SystemVariableSettings;
 
@@ -52,8 +51,8 @@ private:
     SystemJobService();
     ~SystemJobService() override;
 
-    std::unique_ptr<NodeIndexSelector> m_linkControlSelector;
-    NodeIndexSelector *m_selector = nullptr;
+    LinkControlNodeSelector m_linkControl;
+    NodeIndexSelector *m_selector = &m_linkControl;
     QMap<int, QList<SystemJobItemInterface *>> m_jobs;
 
     static SystemJobService *s_instance;

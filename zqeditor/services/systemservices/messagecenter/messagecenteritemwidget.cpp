@@ -54,11 +54,6 @@ QString MessageCenterItemWidget::message() const
     return m_label->text();
 }
 
-int MessageCenterItemWidget::getHeight() const
-{
-    return m_removeButton->height();
-}
-
 void MessageCenterItemWidget::makeBeep()
 {
     ButtonBuzzer::keyBeep();

@@ -17,8 +17,6 @@ public:
 
     void setMessage(const QString &text);
     QString message() const;
-    // The height of the remove button.
-    int getHeight() const;
 
 signals:
     void removeClicked();

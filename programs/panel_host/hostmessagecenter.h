@@ -4,12 +4,14 @@
 #include "kmessagecenter.h"
 
 #include <QPointer>
+#include <QVector>
 
 class MessageCenter;
 
 // The panel host's message center: every message is printed as
 // "title: text"; with a window it also shows in the message center window
-// over the screens.
+// over the screens. Messages that came before the window (failures found
+// at start-up) show in it once it is there, the last of each owner.
 class HostMessageCenter : public KMessageCenterInterface
 {
     Q_OBJECT
@@ -27,7 +29,18 @@ signals:
     void printed(const QString &line);
 
 private:
+    struct Message
+    {
+        const QObject *owner;
+        QString title;
+        QString text;
+    };
+
+    void keepUnshown(const Message &message);
+    void forgetUnshown(const QObject *owner);
+
     QPointer<MessageCenter> m_window;
+    QVector<Message> m_unshown;
 };
 
 #endif // HOSTMESSAGECENTER_H

@@ -48,6 +48,8 @@ bool PanelDisplay::start(QString *error)
     m_messageCenter = new MessageCenter(panel, QSize(qMin(MessageCenterWidth, panel.width()), panel.height()),
                                         MessageCenter::Above, QRect(0, panel.height(), panel.width(), 1),
                                         MessageCenterColour, &m_window);
+    // A screen opened later stacks above it; the messages stay on top.
+    connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
     // Tag values are read through the router within the emit.
     m_inputContext = std::make_unique<InputPanelContext>(&m_screens);

@@ -57,6 +57,21 @@ TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSele
     EXPECT_EQ(center->geometry().bottom(), host.window()->height() - 1);
     EXPECT_TRUE(host.window()->rect().contains(center->geometry()));
 
+    // Another screen opens under it.
+    const auto onTop = [&] {
+        QWidget *top = host.window()->childAt(center->geometry().center());
+        return top && (top == center || center->isAncestorOf(top));
+    };
+    EXPECT_TRUE(onTop());
+    const QList<QPair<const char *, int>> screens{{"backButton", 2}, {"nodeIndexButton", 11}};
+    for (const auto &change : screens) {
+        ASSERT_TRUE(host.click(change.first)) << change.first;
+        ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == change.second; })) << qPrintable(host.err());
+        EXPECT_TRUE(onTop()) << "on screen " << change.second;
+    }
+    node = host.shown<KMultiStateButton>("nodeButton");
+    ASSERT_NE(node, nullptr);
+
     press(0);
     EXPECT_TRUE(waitUntil([&] { return center->entryCount() == 0; })) << "the report goes with the failure";
     host.shutDown();

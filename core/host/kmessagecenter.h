@@ -12,7 +12,10 @@
 // An owner is only a key: it is compared, never dereferenced, so a message
 // that arrives after its owner is gone does no harm. The host registers one
 // center with KHost; services reach it there, never through an address kept
-// in a property. Lives in the GUI thread.
+// in a property. Driver plug-ins, which carry their own copy of this
+// library, reach it through the same KHost calls: their copy finds the
+// application's child "MessageCenter", which relays to the registered
+// center. Lives in the GUI thread.
 class KMessageCenterInterface : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,8 @@ public:
     virtual void postMessage(const QObject *owner, const QString &title, const QString &text) = 0;
     // Removes the entry of `owner`; nothing when it has none.
     virtual void removeMessage(const QObject *owner) = 0;
+    // postMessage, unless messages are rejected.
+    void acceptMessage(const QObject *owner, const QString &title, const QString &text);
 
     bool rejectedMessage() const { return m_rejectMessages; }
 
@@ -53,11 +58,12 @@ void setMessageCenter(KMessageCenterInterface *center);
 // The registered center, or null. GUI thread.
 KMessageCenterInterface *messageCenter();
 
-// From any thread: shows the message as the entry of `owner` in the GUI
-// thread, unless messages are rejected. Without a message center the
-// message goes to the debug output.
+// From any thread (in a plug-in: from the GUI thread): shows the message as
+// the entry of `owner` in the GUI thread, unless messages are rejected.
+// Without a message center the message goes to the debug output.
 void postMessage(const QObject *owner, const QString &title, const QString &text);
-// From any thread: removes the entry of `owner`.
+// From any thread (in a plug-in: from the GUI thread): removes the entry
+// of `owner`.
 void removeMessage(const QObject *owner);
 
 // Connects the signal showMessage(QString,QString,bool) of `source`, and its

@@ -2,6 +2,8 @@
 #include "testhost.h"
 #include "waituntil.h"
 
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,50 @@ TEST(KMessageCenter, OnlyAnObjectWithTheShowMessageSignalIsASource)
     QObject silent;
     EXPECT_FALSE(KHost::connectMessageSource(&silent));
     EXPECT_FALSE(KHost::connectMessageSource(nullptr));
+}
+
+TEST(KMessageCenter, APlugInWithItsOwnCopyOfTheCoreReachesTheHostsCenter)
+{
+    TestHost host;
+    QLibrary plugin(QStringLiteral(HMI_MESSAGECENTER_PLUGIN));
+    ASSERT_TRUE(plugin.load()) << qPrintable(plugin.errorString());
+    const auto ownRegistry = reinterpret_cast<bool (*)()>(plugin.resolve("pluginHasItsOwnRegistry"));
+    const auto create = reinterpret_cast<QObject *(*)()>(plugin.resolve("pluginCreateReporter"));
+    const auto report = reinterpret_cast<void (*)(QObject *, const char *)>(plugin.resolve("pluginReport"));
+    const auto withdraw = reinterpret_cast<void (*)(QObject *)>(plugin.resolve("pluginWithdraw"));
+    const auto post = reinterpret_cast<void (*)(const QObject *, const char *)>(plugin.resolve("pluginPost"));
+    ASSERT_TRUE(ownRegistry && create && report && withdraw && post);
+    ASSERT_TRUE(ownRegistry()) << "the plug-in must not share the host's registry for this test to mean anything";
+
+    QObject *reporter = create();
+    ASSERT_NE(reporter, nullptr);
+    report(reporter, "by signal");
+    post(reporter, "by call");
+    withdraw(reporter);
+
+    const auto posted = host.messageCenter().posted();
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted[0].owner, reporter);
+    EXPECT_EQ(posted[0].title, QStringLiteral("Plug-in"));
+    EXPECT_EQ(posted[0].text, QStringLiteral("by signal"));
+    EXPECT_EQ(posted[1].owner, reporter);
+    EXPECT_EQ(posted[1].text, QStringLiteral("by call"));
+    EXPECT_EQ(host.messageCenter().removed(), QList<const QObject *>{reporter});
+
+    host.messageCenter().setRejectMessage(true);
+    report(reporter, "rejected");
+    EXPECT_EQ(host.messageCenter().posted().size(), 2);
+    delete reporter;
+}
+
+TEST(KMessageCenter, TheRelayGoesWithTheCenter)
+{
+    {
+        TestMessageCenter center;
+        KHost::setMessageCenter(&center);
+        EXPECT_NE(QCoreApplication::instance()->findChild<QObject *>(QStringLiteral("MessageCenter"), Qt::FindDirectChildrenOnly), nullptr);
+    }
+    EXPECT_EQ(QCoreApplication::instance()->findChild<QObject *>(QStringLiteral("MessageCenter"), Qt::FindDirectChildrenOnly), nullptr);
 }
 
 #include "tst_kmessagecenter.moc"

@@ -162,7 +162,7 @@ void MessageCenter::adjustSize()
 {
     const bool wasShown = pos() == m_shownPosition;
     const int entries = entryCount();
-    const int available = m_maximumSize.height() - FrameHeight;
+    const int available = qMax(0, m_maximumSize.height() - FrameHeight);
     const int entriesHeight =
         entries * EntryWidgetHeight < available ? entries * EntryHeight : available / EntryHeight * EntryHeight;
     setFixedHeight(entriesHeight + FrameHeight);

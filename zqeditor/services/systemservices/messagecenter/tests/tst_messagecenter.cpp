@@ -112,7 +112,7 @@ TEST_F(MessageCenterTest, TheHeightFollowsTheEntriesUpToTheMaximum)
         int maximumHeight;
         int entries;
         int height;
-    } cases[] = {{480, 0, 40}, {480, 1, 101}, {480, 7, 467}, {480, 8, 467}, {480, 12, 467}, {300, 4, 284}};
+    } cases[] = {{480, 0, 40}, {480, 1, 101}, {480, 7, 467}, {480, 8, 467}, {480, 12, 467}, {300, 4, 284}, {20, 3, 40}};
     for (const auto &c : cases) {
         auto center = makeCenter(MessageCenter::Above, c.maximumHeight);
         for (int i = 0; i < c.entries; ++i)

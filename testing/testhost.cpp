@@ -42,13 +42,25 @@ void TestActionReceiver::executeAction(KACTION_PACKDATA action)
     m_actions.append(action);
 }
 
+void TestMessageCenter::postMessage(const QObject *owner, const QString &title, const QString &text)
+{
+    m_posted.append({owner, title, text});
+}
+
+void TestMessageCenter::removeMessage(const QObject *owner)
+{
+    m_removed.append(owner);
+}
+
 TestHost::TestHost()
 {
     KHost::setScreenController(&m_controller);
+    KHost::setMessageCenter(&m_messageCenter);
 }
 
 TestHost::~TestHost()
 {
+    KHost::setMessageCenter(nullptr);
     KHost::setScreenController(nullptr);
     KHost::setExit(false);
     KHost::setDisablePaint(false);

@@ -2,6 +2,7 @@
 #define TESTHOST_H
 
 #include "khost.h"
+#include "kmessagecenter.h"
 
 #include <QList>
 #include <QPointer>
@@ -61,9 +62,35 @@ private:
     QList<KACTION_PACKDATA> m_actions;
 };
 
+// A message center that keeps what services post, in the order it came.
+class TestMessageCenter : public KMessageCenterInterface
+{
+    Q_OBJECT
+
+public:
+    struct Message
+    {
+        const QObject *owner;
+        QString title;
+        QString text;
+    };
+
+    using KMessageCenterInterface::KMessageCenterInterface;
+
+    void postMessage(const QObject *owner, const QString &title, const QString &text) override;
+    void removeMessage(const QObject *owner) override;
+
+    QList<Message> posted() const { return m_posted; }
+    QList<const QObject *> removed() const { return m_removed; }
+
+private:
+    QList<Message> m_posted;
+    QList<const QObject *> m_removed;
+};
+
 // The host process as widget tests see it: a registered screen controller,
-// an action receiver, and the application properties, all put back to
-// "no host" when the test host goes.
+// an action receiver, a message center, and the application properties, all
+// put back to "no host" when the test host goes.
 class TestHost
 {
 public:
@@ -75,10 +102,12 @@ public:
 
     TestScreenController &controller() { return m_controller; }
     TestActionReceiver &receiver() { return m_receiver; }
+    TestMessageCenter &messageCenter() { return m_messageCenter; }
 
 private:
     TestScreenController m_controller;
     TestActionReceiver m_receiver;
+    TestMessageCenter m_messageCenter;
 };
 
 #endif // TESTHOST_H

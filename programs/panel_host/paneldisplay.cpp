@@ -5,12 +5,21 @@
 #include "inputpanelcontext.h"
 #include "kactionrouter.h"
 #include "kcontrolinterface.h"
+#include "messagecenter.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPixmap>
+
+namespace {
+
+constexpr int MessageCenterWidth = 320;
+// Light, so that the text, in the inverse colour, is dark on the entries.
+const QRgb MessageCenterColour = qRgb(0xf0, 0xf0, 0xf0);
+
+} // namespace
 
 PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router, QObject *parent)
     : QObject(parent)
@@ -34,7 +43,13 @@ bool PanelDisplay::start(QString *error)
 {
     if (!m_screens.open(error))
         return false;
-    m_window.setFixedSize(m_screens.panelSize());
+    const QSize panel = m_screens.panelSize();
+    m_window.setFixedSize(panel);
+    m_messageCenter = new MessageCenter(panel, QSize(qMin(MessageCenterWidth, panel.width()), panel.height()),
+                                        MessageCenter::Above, QRect(0, panel.height(), panel.width(), 1),
+                                        MessageCenterColour, &m_window);
+    // A screen opened later stacks above it; the messages stay on top.
+    connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
     // Tag values are read through the router within the emit.
     m_inputContext = std::make_unique<InputPanelContext>(&m_screens);

@@ -13,6 +13,7 @@ class CommunicatorController;
 class HostActionReceiver;
 class InputPanelContext;
 class KActionRouter;
+class MessageCenter;
 class SystemKActionProcessor;
 
 // The panel host's window: the screens of the project in a window of the
@@ -22,7 +23,9 @@ class SystemKActionProcessor;
 // processor changes screens through the screen controller and finds its
 // "aboutbox" and "exit" here. While it shows, the application's input
 // context opens the on-screen keyboards over it and writes what they
-// confirm through the action router. GUI thread only.
+// confirm through the action router. The message center window rests below
+// the panel's bottom edge and slides up into its lower right corner.
+// GUI thread only.
 class PanelDisplay : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,8 @@ public:
 
     ScreenController *screenController() { return &m_screens; }
     QWidget *window() { return &m_window; }
+    // Null before start().
+    MessageCenter *messageCenter() const { return m_messageCenter; }
 
     Q_INVOKABLE void aboutbox();
     Q_INVOKABLE void exit();
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<HostActionReceiver> m_receiver;
     std::unique_ptr<InputPanelContext> m_inputContext;
     QPointer<SystemKActionProcessor> m_system;
+    MessageCenter *m_messageCenter = nullptr;
 };
 
 #endif // PANELDISPLAY_H

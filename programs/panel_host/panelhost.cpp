@@ -11,6 +11,7 @@
 #include "kaction.h"
 #include "paneldisplay.h"
 #include "sublinkinformationwindow.h"
+#include "systemjobservice.h"
 #include "systemkactionprocessor.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
@@ -40,6 +41,7 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
     , m_err(err)
     , m_usbExport(options.usbMountPoint)
 {
+    connect(&m_messageCenter, &HostMessageCenter::printed, this, &PanelHost::message);
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
     ActivatedTags::registerFactory();
@@ -59,6 +61,7 @@ bool PanelHost::start()
     app->setProperty("currentProject", QVariant::fromValue(projectAddress));
     app->setProperty("wxr_env", true);
     app->setProperty("offline_simulation", m_options.simulate);
+    KHost::setMessageCenter(&m_messageCenter);
 
     QString error;
     SystemVariableSettings settings;
@@ -85,6 +88,8 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    m_jobs = registry->systemJobService();
+    m_jobs->initData(registry->systemvariable()->settings());
     reportLinks();
     attachObservers();
     m_controller->startGlobalSession();
@@ -105,6 +110,7 @@ void PanelHost::shutDown()
     if (m_display)
         m_display->shutDown();
     m_controller = nullptr;
+    m_jobs = nullptr;
     m_tags = nullptr;
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
@@ -121,6 +127,7 @@ void PanelHost::shutDown()
     m_project.close();
     for (const char *property : HostProperties)
         QCoreApplication::instance()->setProperty(property, QVariant());
+    KHost::setMessageCenter(nullptr);
 }
 
 bool PanelHost::resolveTags(const TagSystem &tags)
@@ -160,9 +167,7 @@ void PanelHost::startDebugLog()
     ServiceFactory *registry = ServiceFactory::instance();
     DebugService *debug = registry->debugService();
     debug->setUsbExportFolder(&m_usbExport);
-    // No message center yet: backup progress goes to stderr.
-    connect(debug, &DebugService::showMessage, this,
-            [this](const QString &title, const QString &text) { message(title + QStringLiteral(": ") + text); });
+    KHost::connectMessageSource(debug);
     const bool debugMode = registry->systemvariable()->isDebugMode();
     // A log file takes every message, its first line included.
     if (debugMode)
@@ -192,8 +197,9 @@ void PanelHost::reportLinks()
     }
 }
 
-// The host's own observers (the watched tags and the debug backup tag) act
-// as a screen that is always open, so that the links read them.
+// The host's own observers (the watched tags, the debug backup tag and the
+// system jobs) act as a screen that is always open, so that the links read
+// them.
 void PanelHost::attachObservers()
 {
     for (TagWatcher *watcher : qAsConst(m_watchers)) {
@@ -216,6 +222,13 @@ void PanelHost::prepareSession()
     if (debug->isLogging()) {
         if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(debug->linkId()))
             link->attachObserverAndCommand(debug);
+    }
+    for (int linkId : m_jobs->allLinks()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        if (!link)
+            continue;
+        for (ConnectObserverInterface *job : m_jobs->observersAtLink(linkId))
+            link->attachObserverAndCommand(job);
     }
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
@@ -241,6 +254,7 @@ bool PanelHost::startDisplay()
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
+    m_messageCenter.showIn(m_display->messageCenter());
     message(QStringLiteral("showing screen %1 (%2 x %3)")
                 .arg(m_display->screenController()->screenName(m_display->screenController()->currentScreenID()))
                 .arg(m_display->screenController()->panelWidth())

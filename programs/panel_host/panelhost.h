@@ -5,6 +5,7 @@
 #include "compiledlinktables.h"
 #include "compiledproject.h"
 #include "hostcommandline.h"
+#include "hostmessagecenter.h"
 #include "kactionrouter.h"
 #include "usbexportfolder.h"
 
@@ -21,27 +22,30 @@ class Communicator;
 class CommunicatorController;
 class PanelDisplay;
 class QTextStream;
+class SystemJobService;
 class TagSystem;
 class TagWatcher;
 
 // Brings a compiled project up the way the panel host does, runs its links
 // and takes it down again:
 //
-//  start-up:  the application properties; the SQL connections; the
-//             registry; the tag database; the settings record to the
-//             system variables; the debug log service; the links (link
-//             control); the compiled link tables; the observers (debug
-//             log and watched tags, as the one open screen); the global
+//  start-up:  the application properties and the message center; the
+//             SQL connections; the registry; the tag database; the
+//             settings record to the system variables; the debug log
+//             service; the links (link control); the compiled link
+//             tables; the system jobs; the observers (debug log, system
+//             jobs and watched tags, as the one open screen); the global
 //             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  with --gui: the window with the start screen (see PanelDisplay); the
-//             sub-link information comes up as a window.
+//             sub-link information comes up as a window; messages show in
+//             the message center window too.
 //  shut-down: the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
 //
 // Value changes of watched tags are printed on `out` as "time name value";
-// everything else goes to `err`. GUI thread only.
+// everything else, the message center's messages included, goes to `err`. GUI thread only.
 class PanelHost : public QObject
 {
     Q_OBJECT
@@ -99,11 +103,13 @@ private:
     QTextStream &m_err;
     // Stands for the open project: its address is the project key.
     QObject m_projectObject;
+    HostMessageCenter m_messageCenter;
     CompiledProject m_project;
     CompiledLinkTables m_linkTables;
     MountedUsbExportFolder m_usbExport;
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
+    SystemJobService *m_jobs = nullptr;
     KActionRouter m_actionRouter;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;

@@ -104,14 +104,15 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
 
     const auto tags = project.rows("select id,data_type,scan_time,connector_id,address,scale,addition,access,name"
                                    " from custom_tag_table order by id");
-    // The sample grows a few tags with each screen; the first nine stay.
-    ASSERT_GE(tags.size(), 9);
+    // The sample grows a few tags with each screen; the first ten stay.
+    ASSERT_GE(tags.size(), 10);
     EXPECT_EQ(tags[3][4].toString(), "HR20");
     EXPECT_EQ(tags[3][5].toInt(), 10);
     EXPECT_EQ(tags[4][4].toString(), "2-HR2");
     EXPECT_EQ(tags[7][8].toString(), "im_nv");
-    EXPECT_EQ(tags[8][8].toString(), "TracePadTag");
-    EXPECT_EQ(tags[8][0].toInt(), 41);
+    EXPECT_EQ(tags[8][8].toString(), "im_node");
+    EXPECT_EQ(tags[9][8].toString(), "TracePadTag");
+    EXPECT_EQ(tags[9][0].toInt(), 41);
     EXPECT_EQ(tags[0][2].toInt(), 1);
     EXPECT_EQ(tags[0][7].toInt(), 1);
 }
@@ -223,9 +224,13 @@ TEST(FixtureProject, SettingsRecordCarriesTheLinkAddresses)
 
     const auto links = settings.linkIPSetting();
     ASSERT_TRUE(links.contains(2));
-    ASSERT_EQ(links.value(2).size(), 1);
-    EXPECT_EQ(links.value(2).at(0).first, "127.0.0.1");
-    EXPECT_EQ(links.value(2).at(0).second, "15020");
+    // Two nodes, both the test slave, between which the tag im_node picks.
+    ASSERT_EQ(links.value(2).size(), 2);
+    for (const auto &node : links.value(2)) {
+        EXPECT_EQ(node.first, "127.0.0.1");
+        EXPECT_EQ(node.second, "15020");
+    }
+    EXPECT_EQ(settings.linkNodeIndexTags(), (QHash<int, int>{{2, 9}}));
     // Keys the description leaves alone keep a new project's defaults.
     EXPECT_EQ(settings.getData(SUBLINK_STATUS_REFRESH_TIME), SystemVariableSettings().getData(SUBLINK_STATUS_REFRESH_TIME));
 }

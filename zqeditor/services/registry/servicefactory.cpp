@@ -8,6 +8,7 @@
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
 #include "syncservice.h"
+#include "systemjobservice.h"
 #include "systemkactionprocessor.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -37,8 +38,9 @@ void ServiceFactory::drop()
 // 1. the singletons of other subsystems drop (the action processors and
 //    their descriptions, then the i18n engine);
 // 2. the services the registry made are deleted (deleteAllServices);
-// 3. the tag databases drop;
-// 4. the QObject base deletes the children that remain (the debug
+// 3. the system jobs drop, now that no link holds them;
+// 4. the tag databases drop;
+// 5. the QObject base deletes the children that remain (the debug
 //    service, and the system variables, whose deferred deletion has not
 //    run yet).
 // The database service and the device information model are not deleted:
@@ -50,6 +52,7 @@ ServiceFactory::~ServiceFactory()
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
     deleteAllServices();
+    SystemJobService::drop();
     TagSystem::drop();
 }
 
@@ -138,4 +141,11 @@ IOAccessorKActionProcessor *ServiceFactory::plcioService()
 SystemKActionProcessor *ServiceFactory::systemService()
 {
     return SystemKActionProcessor::instance();
+}
+
+SystemJobService *ServiceFactory::systemJobService()
+{
+    SystemJobService *jobs = SystemJobService::instance();
+    jobs->setLinkControl(communicatorController());
+    return jobs;
 }

@@ -13,6 +13,7 @@ class DeviceInformationTableSourceModel;
 class IOAccessorKActionProcessor;
 class SystemKActionProcessor;
 class SyncService;
+class SystemJobService;
 class SystemVariable;
 
 // The process-wide registry of the runtime's services. Most services are
@@ -46,6 +47,8 @@ public:
     DeviceInformationTableSourceModel *deviceInformationModel();
     IOAccessorKActionProcessor *plcioService();
     SystemKActionProcessor *systemService();
+    // The system jobs, moving links through link control.
+    SystemJobService *systemJobService();
 
     // The data logger, alarm, buzzer, animation and recipe services are not
     // part of this build: their getters answer null and changing the

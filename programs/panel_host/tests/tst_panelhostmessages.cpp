@@ -1,0 +1,78 @@
+// The sample's "Node index" screen in the host's window: its button writes
+// the node-index tag of the Modbus link, and a node the link does not have
+// is reported in the message center over the screen.
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "kcommandbutton.h"
+#include "kmultistatebutton.h"
+#include "messagecenter.h"
+#include "messagecenteritemwidget.h"
+#include "modbustestslave.h"
+#include "waituntil.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSelected)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    // The internal memory is machine-wide: start from node 0.
+    options.writes = {{QStringLiteral("im_node"), QStringLiteral("0")}};
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+
+    for (const char *button : {"detailsButton", "nodeIndexButton"}) {
+        auto *change = host.shown<KCommandButton>(button);
+        ASSERT_NE(change, nullptr) << button;
+        QTest::qWait(250);  // past the click delay of the last press
+        QTest::mouseClick(change, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 11; })) << qPrintable(host.err());
+    auto *node = host.shown<KMultiStateButton>("nodeButton");
+    auto *center = host.window()->findChild<MessageCenter *>();
+    ASSERT_TRUE(node && center);
+    ASSERT_TRUE(waitUntil([&] { return node->currentControlState() == 0; })) << qPrintable(host.err());
+    EXPECT_EQ(center->entryCount(), 0);
+
+    const auto press = [&](int expected) {
+        QTest::qWait(250);
+        QTest::mouseClick(node, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return node->currentControlState() == expected; })) << qPrintable(host.err());
+    };
+    press(1);
+    press(2);
+    const QString report = QStringLiteral("PLC1 has no node 2 (it has 2): it stays on node 1");
+    ASSERT_TRUE(waitUntil([&] { return center->entryCount() == 1; })) << qPrintable(host.err());
+    auto *entry = center->findChild<MessageCenterItemWidget *>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->message(), QStringLiteral("Node index\n") + report);
+    EXPECT_TRUE(host.err().contains(QStringLiteral("Node index: ") + report)) << qPrintable(host.err());
+    // It slides up into the panel's lower right corner.
+    EXPECT_TRUE(waitUntil([&] { return center->isVisible() && center->pos() == center->shownPosition(); }));
+    EXPECT_EQ(center->geometry().bottom(), host.window()->height() - 1);
+    EXPECT_TRUE(host.window()->rect().contains(center->geometry()));
+
+    // Another screen opens under it.
+    const auto onTop = [&] {
+        QWidget *top = host.window()->childAt(center->geometry().center());
+        return top && (top == center || center->isAncestorOf(top));
+    };
+    EXPECT_TRUE(onTop());
+    const QList<QPair<const char *, int>> screens{{"backButton", 2}, {"nodeIndexButton", 11}};
+    for (const auto &change : screens) {
+        ASSERT_TRUE(host.click(change.first)) << change.first;
+        ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == change.second; })) << qPrintable(host.err());
+        EXPECT_TRUE(onTop()) << "on screen " << change.second;
+    }
+    node = host.shown<KMultiStateButton>("nodeButton");
+    ASSERT_NE(node, nullptr);
+
+    press(0);
+    EXPECT_TRUE(waitUntil([&] { return center->entryCount() == 0; })) << "the report goes with the failure";
+    host.shutDown();
+}

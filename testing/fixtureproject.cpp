@@ -1,5 +1,6 @@
 #include "fixtureproject.h"
 #include "fixturescreens.h"
+#include "fixturerestapi.h"
 
 #include "kdatastream.h"
 #include "kglobalpath.h"
@@ -405,6 +406,9 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
                                   appDir, error))
+        return false;
+    if (description.contains("restApi")
+        && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
         return false;
     return true;
 }

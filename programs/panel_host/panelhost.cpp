@@ -86,6 +86,8 @@ bool PanelHost::start()
     m_controller->initCommunicationDriver();
     m_linkTables.handTo(m_controller);
     connectActionProcessors();
+    if (!startRestApi())
+        return false;
     reportLinks();
     attachObservers();
     m_controller->startGlobalSession();
@@ -105,6 +107,7 @@ void PanelHost::shutDown()
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
+    m_restApi.stop();
     m_controller = nullptr;
     m_tags = nullptr;
     // Link control stops and closes every link, then the tag databases drop.
@@ -230,6 +233,25 @@ void PanelHost::connectActionProcessors()
     m_actionRouter.addProcessor(system);
 }
 
+bool PanelHost::startRestApi()
+{
+    connect(&m_restApi, &HostRestApi::message, this, &PanelHost::message);
+    QHash<int, CommunicatorInterface *> links;
+    const QMap<int, CommunicatorInterface *> running = m_controller->getCommunicatorMap();
+    for (auto it = running.constBegin(); it != running.constEnd(); ++it)
+        links.insert(it.key(), it.value());
+    QString error;
+    if (!m_restApi.start(links, &error))
+        return fail(Failed, QStringLiteral("cannot start the REST and MQTT service: %1").arg(error));
+    error = m_restApi.setRequests(m_options.requests, m_options.requestEveryMs);
+    return error.isEmpty() || fail(BadCommandLine, error);
+}
+
+bool PanelHost::hasWorkAfterStart() const
+{
+    return !m_writes.isEmpty() || !m_options.actions.isEmpty() || m_restApi.isRunning();
+}
+
 bool PanelHost::startDisplay()
 {
     ControlKinds::registerAll();
@@ -257,7 +279,7 @@ bool PanelHost::saveScreenshot(const QString &file)
 
 void PanelHost::scheduleWrites()
 {
-    if (m_writes.isEmpty() && m_options.actions.isEmpty())
+    if (!hasWorkAfterStart())
         return;
     // The links run once the event loop does; with watched tags the writes
     // wait for their first values, so that the change shows.
@@ -266,7 +288,7 @@ void PanelHost::scheduleWrites()
 
 void PanelHost::writeWhenEveryWatchedTagHasAValue()
 {
-    if (m_written || (m_writes.isEmpty() && m_options.actions.isEmpty()))
+    if (m_written || !hasWorkAfterStart())
         return;
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
         if (!watcher->hasValue())
@@ -309,6 +331,7 @@ void PanelHost::runActions()
         m_actionRouter.processKAction(action.getSetting());
         message(QStringLiteral("ran action %1").arg(action.getDetailDisplayString()));
     }
+    m_restApi.run();
 }
 
 // A device link only queues the write; its poll thread tells how it went.

@@ -5,6 +5,7 @@
 #include "compiledlinktables.h"
 #include "compiledproject.h"
 #include "hostcommandline.h"
+#include "hostrestapi.h"
 #include "kactionrouter.h"
 #include "usbexportfolder.h"
 
@@ -34,10 +35,12 @@ class TagWatcher;
 //             log and watched tags, as the one open screen); the global
 //             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
-//             actions, routed by processor name as a screen's presses are.
+//             actions, routed by processor name as a screen's presses are;
+//             the REST and MQTT service (its subscribers and the works
+//             requested), when the project turns it on.
 //  with --gui: the window with the start screen (see PanelDisplay); the
 //             sub-link information comes up as a window.
-//  shut-down: the registry goes (link control stops and closes the links,
+//  shut-down: the REST and MQTT works end; the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
 //
 // Value changes of watched tags are printed on `out` as "time name value";
@@ -86,6 +89,9 @@ private:
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
+    bool startRestApi();
+    // Whether anything waits for the links to run: writes, actions or the REST and MQTT service.
+    bool hasWorkAfterStart() const;
     bool startDisplay();
     void runActions();
     void printValue(const QString &name, const QString &value);
@@ -103,6 +109,7 @@ private:
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     KActionRouter m_actionRouter;
+    HostRestApi m_restApi;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;

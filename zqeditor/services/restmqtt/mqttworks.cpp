@@ -59,9 +59,9 @@ MqttWorks::~MqttWorks()
     m_publishers.clear();
 }
 
-MqttWork MqttWorks::work(const QString &name, bool &found) const
+MqttWork MqttWorks::work(const QList<MqttWork> &works, const QString &name, bool &found)
 {
-    for (const MqttWork &work : m_setting.getMqttWorks()) {
+    for (const MqttWork &work : works) {
         if (work.name == name) {
             found = true;
             return work;
@@ -74,7 +74,7 @@ MqttWork MqttWorks::work(const QString &name, bool &found) const
 bool MqttWorks::request(const QString &workName)
 {
     bool found = false;
-    const MqttWork work = this->work(workName, found);
+    const MqttWork work = MqttWorks::work(m_setting.getMqttWorks(), workName, found);
     if (!m_setting.isEnabled() || !found || work.role != PublisherRole)
         return false;
     PublisherWork *publisherWork = this->publisherWork(work, brokerAddress(work));

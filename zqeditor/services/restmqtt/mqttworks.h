@@ -41,8 +41,8 @@ public:
     // Logins by work name; works without one log in anonymously.
     void setBrokerOptions(const QHash<QString, MqttBrokerOptions> &options) { m_brokerOptions = options; }
 
-    // The first MQTT work of that name, and whether there is one.
-    MqttWork work(const QString &name, bool &found) const;
+    // The first work of that name in the list, and whether there is one.
+    static MqttWork work(const QList<MqttWork> &works, const QString &name, bool &found);
     // Runs a work; false when it is no "Publisher" work of the settings or
     // the service is not enabled.
     bool request(const QString &workName);

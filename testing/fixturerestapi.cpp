@@ -36,6 +36,50 @@ bool flag(const QJsonObject &object, const char *key, bool fallback)
     return object.value(QLatin1String(key)).toBool(fallback);
 }
 
+RestWork restWorkOf(const QJsonObject &object)
+{
+    RestWork work;
+    work.name = text(object, "name");
+    work.method = text(object, "method");
+    work.kind = text(object, "kind");
+    work.tagIDs = numbers(object, "tagIDs");
+    work.startTimeTagId = number(object, "startTimeTagId", work.startTimeTagId);
+    work.endTimeTagId = number(object, "endTimeTagId", work.endTimeTagId);
+    work.urlTagIDs = numbers(object, "urlTagIDs");
+    return work;
+}
+
+MqttWork mqttWorkOf(const QJsonObject &object)
+{
+    MqttWork work;
+    work.name = text(object, "name");
+    work.role = text(object, "role");
+    work.topic = text(object, "topic");
+    work.port = number(object, "port", work.port);
+    work.tagIDs = numbers(object, "tagIDs");
+    work.hostTagId = number(object, "hostTagId", work.hostTagId);
+    return work;
+}
+
+RestAuto restAutoOf(const QJsonObject &object)
+{
+    RestAuto entry;
+    entry.workName = text(object, "workName");
+    entry.mode = text(object, "mode");
+    entry.triggerTagId = number(object, "triggerTagId", entry.triggerTagId);
+    entry.intervalSeconds = number(object, "intervalSeconds", entry.intervalSeconds);
+    return entry;
+}
+
+template<typename Element>
+QList<Element> listOf(const QJsonObject &description, const char *key, Element (*elementOf)(const QJsonObject &))
+{
+    QList<Element> list;
+    for (const QJsonValue &value : description.value(QLatin1String(key)).toArray())
+        list << elementOf(value.toObject());
+    return list;
+}
+
 RestApiSetting settingOf(const QJsonObject &description)
 {
     RestApiSetting setting;
@@ -45,53 +89,14 @@ RestApiSetting settingOf(const QJsonObject &description)
     setting.setBackUpDays(number(description, "backUpDays", setting.getBackUpDays()));
     setting.setBackUpTagId(number(description, "backUpTagId", setting.getBackUpTagId()));
     setting.setBackUpPath(text(description, "backUpPath", setting.getBackUpPath()));
-
-    QList<RestWork> restWorks;
-    for (const QJsonValue &value : description.value("restWorks").toArray()) {
-        const QJsonObject object = value.toObject();
-        RestWork work;
-        work.name = text(object, "name");
-        work.method = text(object, "method");
-        work.kind = text(object, "kind");
-        work.tagIDs = numbers(object, "tagIDs");
-        work.startTimeTagId = number(object, "startTimeTagId", work.startTimeTagId);
-        work.endTimeTagId = number(object, "endTimeTagId", work.endTimeTagId);
-        work.urlTagIDs = numbers(object, "urlTagIDs");
-        restWorks << work;
-    }
-    setting.setRestWorks(restWorks);
-
-    QList<MqttWork> mqttWorks;
-    for (const QJsonValue &value : description.value("mqttWorks").toArray()) {
-        const QJsonObject object = value.toObject();
-        MqttWork work;
-        work.name = text(object, "name");
-        work.role = text(object, "role");
-        work.topic = text(object, "topic");
-        work.port = number(object, "port", work.port);
-        work.tagIDs = numbers(object, "tagIDs");
-        work.hostTagId = number(object, "hostTagId", work.hostTagId);
-        mqttWorks << work;
-    }
-    setting.setMqttWorks(mqttWorks);
-
+    setting.setRestWorks(listOf(description, "restWorks", &restWorkOf));
+    setting.setMqttWorks(listOf(description, "mqttWorks", &mqttWorkOf));
+    setting.setAutoList(listOf(description, "autoList", &restAutoOf));
     QHash<int, QString> nicknames;
     const QJsonObject nicknameObject = description.value("nicknames").toObject();
     for (auto it = nicknameObject.constBegin(); it != nicknameObject.constEnd(); ++it)
         nicknames.insert(it.key().toInt(), it.value().toString());
     setting.setNicknameList(nicknames);
-
-    QList<RestAuto> autoList;
-    for (const QJsonValue &value : description.value("autoList").toArray()) {
-        const QJsonObject object = value.toObject();
-        RestAuto entry;
-        entry.workName = text(object, "workName");
-        entry.mode = text(object, "mode");
-        entry.triggerTagId = number(object, "triggerTagId", entry.triggerTagId);
-        entry.intervalSeconds = number(object, "intervalSeconds", entry.intervalSeconds);
-        autoList << entry;
-    }
-    setting.setAutoList(autoList);
     return setting;
 }
 

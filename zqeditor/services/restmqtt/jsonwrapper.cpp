@@ -2,10 +2,12 @@
 
 #include "communicatorcommand.h"
 #include "communicatorinterface.h"
+#include "drivertools.h"
 #include "jsontext.h"
 #include "sharedvaluecache.h"
 #include "tagsystem.h"
 
+#include <QByteArrayList>
 #include <QVariant>
 
 #include <cmath>
@@ -16,24 +18,16 @@ const char DeviceIdTag[] = "device_id";
 const char DefaultDeviceId[] = "HMI_001";
 const char TimeStampFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-// How many bytes a command's value takes, for a tag nothing was read for yet.
+// How many bytes a command's value takes, for a tag nothing was read for
+// yet: the command's own size, at least one byte for bits, and one byte for
+// the kinds that have no size of their own.
 int placeholderSize(const CommunicatorCommand &command)
 {
-    switch (command.dataType) {
-    case CommunicatorCommand::BitType:
-        return command.length == 0 ? 1 : (command.length + 7) / 8;
-    case CommunicatorCommand::ByteType:
-    case CommunicatorCommand::BlockType:
-        return command.length;
-    case CommunicatorCommand::WordType:
-        return 2 * command.length;
-    case CommunicatorCommand::DWordType:
-        return 4 * command.length;
-    case CommunicatorCommand::QWordType:
-        return 8 * command.length;
-    default:
+    if (command.dataType > CommunicatorCommand::BlockType)
         return 1;
-    }
+    if (command.dataType == CommunicatorCommand::BitType && command.length == 0)
+        return 1;
+    return GetSafeDataLen(command);
 }
 
 QString numberText(double value)
@@ -130,24 +124,26 @@ QString jsonWrapper::getTagValueStr(int tagId)
     return value.quoted ? QString::fromLatin1(JsonText::string(value.text)) : value.text;
 }
 
+QByteArray jsonWrapper::joinedEntries(const QList<int> &tagIDs, const Entry &entry)
+{
+    QByteArrayList entries;
+    for (int id : tagIDs) {
+        const QString name = checkNickname(id);
+        if (!name.isEmpty())
+            entries << entry(name, id);
+    }
+    return entries.join(',');
+}
+
 void jsonWrapper::doWrap(QStringList urls, IntList tagIDs)
 {
     tagIDs = checkIdList(tagIDs);
     if (tagIDs.isEmpty())
         return;
-    QByteArray json("{");
-    bool first = true;
-    for (int id : qAsConst(tagIDs)) {
-        const QString name = checkNickname(id);
-        if (name.isEmpty())
-            continue;
-        if (!first)
-            json += ',';
-        first = false;
-        json += JsonText::string(name) + ':' + getTagValueStr(id).toLatin1();
-    }
-    json += '}';
-    emit wrapFin(urls, m_method, json);
+    const QByteArray entries = joinedEntries(tagIDs, [this](const QString &name, int id) {
+        return JsonText::string(name) + ':' + getTagValueStr(id).toLatin1();
+    });
+    emit wrapFin(urls, m_method, '{' + entries + '}');
 }
 
 void jsonWrapper::doWrapV2(IntList tagIDs, int tid)
@@ -166,18 +162,9 @@ void jsonWrapper::doWrapV2(IntList tagIDs, int tid)
     json += "\"device_id\": " + deviceId + ',';
     json += "\"ts\": " + JsonText::string(m_clock().toString(QString::fromLatin1(TimeStampFormat))) + ",\n";
     json += "\"tags\": [";
-    bool first = true;
-    for (int id : qAsConst(tagIDs)) {
-        const QString name = checkNickname(id);
-        if (name.isEmpty())
-            continue;
-        if (!first)
-            json += ',';
-        first = false;
-        json += "{\"tagName\": " + JsonText::string(name) + ',';
-        json += "\"v\": " + unquotedValue(id) + ',';
-        json += "\"quality\": \"Good\"}";
-    }
+    json += joinedEntries(tagIDs, [&unquotedValue](const QString &name, int id) {
+        return "{\"tagName\": " + JsonText::string(name) + ",\"v\": " + unquotedValue(id) + ",\"quality\": \"Good\"}";
+    });
     json += "]}";
     emit wrapV2Fin(json);
 }

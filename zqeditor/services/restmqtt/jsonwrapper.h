@@ -74,6 +74,9 @@ private:
         bool quoted = false;
     };
     ValueText valueText(int tagId);
+    // The entries of the tags that have a name, joined by commas.
+    using Entry = std::function<QByteArray(const QString &name, int tagId)>;
+    QByteArray joinedEntries(const QList<int> &tagIDs, const Entry &entry);
     TagSystem *tags();
 
     QString m_method;

@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
-MosquittoBroker::MosquittoBroker(const QString &user, const QString &password)
+MosquittoBroker::MosquittoBroker(const QString &user, const QString &password, Transport transport)
     : m_port(PeerProcess::freeTcpPort())
 {
+    if (transport == Tls && !makeCertificates())
+        return;
     QFile config(m_dir.filePath(QStringLiteral("mosquitto.conf")));
     if (!config.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("cannot write %1").arg(config.fileName());
@@ -19,6 +21,10 @@ MosquittoBroker::MosquittoBroker(const QString &user, const QString &password)
     // cannot read this test's private folder.
     if (::geteuid() == 0)
         config.write("user root\n");
+    if (transport == Tls)
+        config.write(QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n")
+                         .arg(caFile(), m_dir.filePath("server.pem"), m_dir.filePath("server.key"))
+                         .toLocal8Bit());
     if (user.isEmpty()) {
         config.write("allow_anonymous true\n");
         return;
@@ -27,6 +33,34 @@ MosquittoBroker::MosquittoBroker(const QString &user, const QString &password)
     config.write(QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwords).toLocal8Bit());
     if (QProcess::execute(QStringLiteral("/usr/bin/mosquitto_passwd"), {"-b", "-c", passwords, user, password}) != 0)
         m_error = QStringLiteral("mosquitto_passwd failed");
+}
+
+// A certificate authority and the broker's certificate for the address 127.0.0.1.
+bool MosquittoBroker::makeCertificates()
+{
+    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly) || extensions.write("subjectAltName=IP:127.0.0.1\n") < 0) {
+        m_error = QStringLiteral("cannot write %1").arg(extensions.fileName());
+        return false;
+    }
+    extensions.close();
+    const QList<QStringList> steps{
+        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+         "/CN=test broker CA"},
+        {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
+        {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+         "server.pem", "-days", "2", "-extfile", "server.ext"},
+    };
+    for (const QStringList &step : steps) {
+        QProcess openssl;
+        openssl.setWorkingDirectory(m_dir.path());
+        openssl.start(QStringLiteral("/usr/bin/openssl"), step);
+        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+            m_error = QStringLiteral("openssl %1 failed: %2").arg(step.join(' '), openssl.readAllStandardError());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool MosquittoBroker::start()

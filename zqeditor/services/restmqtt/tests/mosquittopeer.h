@@ -11,18 +11,25 @@
 
 // A mosquitto broker on 127.0.0.1 and a port of its own, which can be
 // stopped and started again on the same port. With a user, only that user
-// may log in.
+// may log in; with TLS, it speaks TLS only, with a certificate for
+// 127.0.0.1 from a certificate authority of the test's own (caFile()).
 class MosquittoBroker
 {
 public:
-    explicit MosquittoBroker(const QString &user = QString(), const QString &password = QString());
+    enum Transport { PlainTcp, Tls };
+
+    explicit MosquittoBroker(const QString &user = QString(), const QString &password = QString(),
+                             Transport transport = PlainTcp);
 
     bool start();
     void stop();
     quint16 port() const { return m_port; }
+    QString caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
     QString lastError() const { return m_error; }
 
 private:
+    bool makeCertificates();
+
     QTemporaryDir m_dir;
     quint16 m_port;
     std::unique_ptr<PeerProcess> m_process;

@@ -20,6 +20,31 @@ namespace {
 
 const QHostAddress Localhost(QHostAddress::LocalHost);
 
+// A publisher to "hmi/out" of the broker on `port`, connecting with `options`.
+std::unique_ptr<Publisher> connectingPublisher(quint16 port, const MqttBrokerOptions &options)
+{
+    auto client = std::make_unique<Publisher>(Localhost, port, "hmi/out");
+    client->setBrokerOptions(options);
+    client->connectToHost();
+    return client;
+}
+
+MqttBrokerOptions login(const QString &user, const QString &password)
+{
+    MqttBrokerOptions options;
+    options.userName = user;
+    options.password = password;
+    return options;
+}
+
+MqttBrokerOptions tls(const QString &caFile)
+{
+    MqttBrokerOptions options;
+    options.tls = true;
+    options.caFile = caFile;
+    return options;
+}
+
 class MqttPeerTest : public ::testing::Test
 {
 protected:
@@ -137,25 +162,36 @@ TEST(MqttLogin, BrokerUserAndPasswordAreSentWhenSet)
     MosquittoSubscription sub(broker.port(), "hmi/out", {"-u", "panel", "-P", "s3cret"});
     ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
 
-    Publisher anonymous(Localhost, broker.port(), "hmi/out");
-    anonymous.connectToHost();
-    MqttBrokerOptions wrong;
-    wrong.userName = QStringLiteral("panel");
-    wrong.password = QStringLiteral("guess");
-    Publisher guessing(Localhost, broker.port(), "hmi/out");
-    guessing.setBrokerOptions(wrong);
-    guessing.connectToHost();
-    MqttBrokerOptions login;
-    login.userName = QStringLiteral("panel");
-    login.password = QStringLiteral("s3cret");
-    Publisher publisher(Localhost, broker.port(), "hmi/out");
-    publisher.setBrokerOptions(login);
-    publisher.connectToHost();
-    ASSERT_TRUE(waitUntil([&] { return publisher.isConnectedToHost(); }));
-    EXPECT_FALSE(anonymous.isConnectedToHost());
-    EXPECT_FALSE(guessing.isConnectedToHost());
-    publisher.onPublish("logged in");
+    const auto anonymous = connectingPublisher(broker.port(), MqttBrokerOptions());
+    const auto guessing = connectingPublisher(broker.port(), login("panel", "guess"));
+    const auto publisher = connectingPublisher(broker.port(), login("panel", "s3cret"));
+    ASSERT_TRUE(waitUntil([&] { return publisher->isConnectedToHost(); }));
+    // The refused ones stay out, also after another try.
+    EXPECT_FALSE(waitUntil([&] { return anonymous->isConnectedToHost() || guessing->isConnectedToHost(); }, 1500));
+    publisher->onPublish("logged in");
     EXPECT_TRUE(waitUntil([&] { return sub.payloads() == QByteArrayList({"logged in"}); }));
+}
+
+TEST(MqttTls, TheBrokerIsCheckedAgainstTheGivenAuthority)
+{
+    MosquittoBroker broker(QString(), QString(), MosquittoBroker::Tls);
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    MosquittoSubscription sub(broker.port(), "hmi/out", {"--cafile", broker.caFile()});
+    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
+    MosquittoBroker other(QString(), QString(), MosquittoBroker::Tls);
+
+    const auto plain = connectingPublisher(broker.port(), MqttBrokerOptions());
+    // The system's authorities do not know the test's own.
+    const auto systemAuthorities = connectingPublisher(broker.port(), tls(QString()));
+    const auto otherAuthority = connectingPublisher(broker.port(), tls(other.caFile()));
+    const auto publisher = connectingPublisher(broker.port(), tls(broker.caFile()));
+    ASSERT_TRUE(waitUntil([&] { return publisher->isConnectedToHost(); }));
+    EXPECT_FALSE(waitUntil([&] {
+        return plain->isConnectedToHost() || systemAuthorities->isConnectedToHost()
+               || otherAuthority->isConnectedToHost();
+    }, 1500));
+    publisher->onPublish("over TLS");
+    EXPECT_TRUE(waitUntil([&] { return sub.payloads() == QByteArrayList({"over TLS"}); }));
 }
 
 TEST(MqttClient, WithoutABrokerItNeitherConnectsNorHoldsUpItsEnd)

@@ -194,6 +194,18 @@ TEST(MqttTls, TheBrokerIsCheckedAgainstTheGivenAuthority)
     EXPECT_TRUE(waitUntil([&] { return sub.payloads() == QByteArrayList({"over TLS"}); }));
 }
 
+TEST(MqttTls, AClientAskedForTlsNeverTalksPlain)
+{
+    MosquittoBroker plainBroker;
+    ASSERT_TRUE(plainBroker.start()) << qPrintable(plainBroker.lastError());
+    const auto withSystemAuthorities = connectingPublisher(plainBroker.port(), tls(QString()));
+    const auto withMissingAuthority = connectingPublisher(plainBroker.port(), tls("/nonexistent/ca.pem"));
+    const auto plain = connectingPublisher(plainBroker.port(), MqttBrokerOptions());
+    ASSERT_TRUE(waitUntil([&] { return plain->isConnectedToHost(); }));
+    EXPECT_FALSE(waitUntil(
+        [&] { return withSystemAuthorities->isConnectedToHost() || withMissingAuthority->isConnectedToHost(); }, 1500));
+}
+
 TEST(MqttClient, WithoutABrokerItNeitherConnectsNorHoldsUpItsEnd)
 {
     const quint16 port = PeerProcess::freeTcpPort();

@@ -59,6 +59,19 @@ QString HostRestApi::setRequests(const QStringList &requests, qint64 requestEver
     return QString();
 }
 
+QList<int> HostRestApi::requestedTagIds() const
+{
+    QList<int> ids;
+    for (const QString &name : m_requests) {
+        bool found = false;
+        for (int id : MqttWorks::work(m_setting.getMqttWorks(), name, found).tagIDs) {
+            if (!ids.contains(id))
+                ids << id;
+        }
+    }
+    return ids;
+}
+
 void HostRestApi::run()
 {
     if (!m_works)

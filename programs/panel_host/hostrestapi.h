@@ -35,6 +35,8 @@ public:
     // error text for a name no MQTT publisher work of a running service has.
     QString setRequests(const QStringList &requests, qint64 requestEveryMs);
     bool isRunning() const { return m_works != nullptr; }
+    // The tags the requested works publish, which the links must keep read.
+    QList<int> requestedTagIds() const;
     // Starts the subscribers and runs the requests (again every period).
     void run();
     // Ends every work; before the links go.

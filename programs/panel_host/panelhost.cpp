@@ -244,7 +244,21 @@ bool PanelHost::startRestApi()
     if (!m_restApi.start(links, &error))
         return fail(Failed, QStringLiteral("cannot start the REST and MQTT service: %1").arg(error));
     error = m_restApi.setRequests(m_options.requests, m_options.requestEveryMs);
-    return error.isEmpty() || fail(BadCommandLine, error);
+    if (!error.isEmpty())
+        return fail(BadCommandLine, error);
+    // The links read only what someone observes: the published tags are
+    // observed like watched ones, without printing, and the first request
+    // waits for their first values like the writes do.
+    for (int tagId : m_restApi.requestedTagIds()) {
+        bool ok = false;
+        const CommunicatorCommand command = m_tags->getCommunicatorCommandByIndex(tagId, ok);
+        if (!ok)
+            continue;
+        auto *watcher = new TagWatcher(*m_tags, tagId, m_tags->getTagNameById(tagId), command);
+        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::writeWhenEveryWatchedTagHasAValue);
+        m_watchers.append(watcher);
+    }
+    return true;
 }
 
 bool PanelHost::hasWorkAfterStart() const

@@ -53,7 +53,7 @@ TEST_F(PanelHostMqtt, RequestedPublisherPublishesTheTagsAgainAndAgain)
 {
     MosquittoSubscription sub(broker.port(), "hmi/sample/tags");
     ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
-    const HostRun run = runHost({"--project", project.path(), "--duration", "2.5", "--write", "im_w0=321", "--write",
+    const HostRun run = runHost({"--project", project.path(), "--duration", "4", "--write", "im_w0=321", "--write",
                                  "mqtt_broker=127.0.0.1", "--request", "PublishTags", "--request-every", "0.5"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);

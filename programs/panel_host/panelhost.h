@@ -40,8 +40,9 @@ class TagWatcher;
 //             requested), when the project turns it on.
 //  with --gui: the window with the start screen (see PanelDisplay); the
 //             sub-link information comes up as a window.
-//  shut-down: the REST and MQTT works end; the registry goes (link control stops and closes the links,
-//             then the tag databases drop), then the connections.
+//  shut-down: the REST and MQTT works end; the registry goes (link
+//             control stops and closes the links, then the tag databases
+//             drop), then the connections.
 //
 // Value changes of watched tags are printed on `out` as "time name value";
 // everything else goes to `err`. GUI thread only.
@@ -90,7 +91,8 @@ private:
     void reportUnfinishedWrites();
     void connectActionProcessors();
     bool startRestApi();
-    // Whether anything waits for the links to run: writes, actions or the REST and MQTT service.
+    // Whether anything waits for the links to run: writes, actions or the
+    // REST and MQTT service.
     bool hasWorkAfterStart() const;
     bool startDisplay();
     void runActions();

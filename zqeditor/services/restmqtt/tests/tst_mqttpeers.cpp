@@ -93,6 +93,20 @@ TEST_F(MqttPeerTest, MessagesFromMosquittoPubReachTheSubscriberUnchanged)
     EXPECT_EQ(received.at(1).at(0).toByteArray(), QByteArray("second"));
 }
 
+TEST_F(MqttPeerTest, ASubscriberHandsOnThePayloadWhateverTheTopic)
+{
+    Subscriber subscriber(Localhost, broker.port(), "hmi/#");
+    QSignalSpy subscribed(&subscriber, &MqttClient::subscribed);
+    QSignalSpy received(&subscriber, qOverload<QByteArray>(&Subscriber::received));
+    subscriber.connectToHost();
+    ASSERT_TRUE(waitUntil([&] { return subscribed.size() == 1; }));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/a/b", "one"));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/c", QByteArray("\0two", 4)));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received.at(0).at(0).toByteArray(), QByteArray("one"));
+    EXPECT_EQ(received.at(1).at(0).toByteArray(), QByteArray("\0two", 4));
+}
+
 TEST_F(MqttPeerTest, AfterTheBrokerRestartsPublishingAndSubscribingResume)
 {
     Publisher publisher(Localhost, broker.port(), "hmi/out");

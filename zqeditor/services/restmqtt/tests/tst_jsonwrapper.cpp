@@ -136,6 +136,8 @@ TEST_F(JsonWrapperTest, ValuesTakeTheFormOfTheirType)
         // Neither int nor uint: written as a text.
         {Big, qlonglong(-123), "\"-123\"", "\"-123\""},
         {Label, QByteArray("abc"), "\"abc\"", "\"abc\""},
+        // A text ends at its first zero byte.
+        {Label, QByteArray("abc\0\0\0", 6), "\"abc\"", "\"abc\""},
     };
     for (const Case &c : cases) {
         setValue(c.tag, c.value);

@@ -1,6 +1,7 @@
 #include "fixtureproject.h"
 #include "fixtureblocks.h"
 #include "fixturescreens.h"
+#include "fixturerestapi.h"
 
 #include "kdatastream.h"
 #include "kglobalpath.h"
@@ -407,6 +408,9 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
                                   appDir, error))
+        return false;
+    if (description.contains("restApi")
+        && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
         return false;
     return true;
 }

@@ -15,6 +15,8 @@
 //   compile/systemsettings      the system settings record, when "settings" is given
 //   compile/screens/<id>, compile/screens/information, compile/images/pixmap
 //                               the compiled screens, when "screens" is given (fixturescreens.h)
+//   compile/restapisetting, compile/mqttbrokers
+//                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",

@@ -24,6 +24,11 @@ inline const QString WXR_DATABASE_PATH = QStringLiteral("wxrdatabase");
 // reads it at start-up.
 inline const QString SYSTEM_SETTINGS_FILE = QStringLiteral("systemsettings");
 
+// The REST and MQTT settings record (a KDataStream of RestApiSetting) and the
+// MQTT works' broker logins (JSON, owner-only) in the compile folder.
+inline const QString REST_API_SETTINGS_FILE = QStringLiteral("restapisetting");
+inline const QString MQTT_BROKER_ACCOUNTS_FILE = QStringLiteral("mqttbrokers");
+
 // Identifier in the head of every compiled file (see KFileHead). Writers and
 // readers of compiled files must agree on it, so it never changes.
 inline const QString COMPILED_FILE_IDENTIFY = QStringLiteral("ZQCFILE");

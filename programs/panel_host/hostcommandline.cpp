@@ -29,6 +29,12 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption action("action", QStringLiteral("Runs a stored action (the text a control keeps) "
                                                              "after the writes, as a press would. Repeatable."),
                                     QStringLiteral("TEXT"));
+    const QCommandLineOption request("request", QStringLiteral("Runs these REST or MQTT works of the project after the "
+                                                               "actions (MQTT publishers so far). Repeatable."),
+                                     QStringLiteral("NAME,..."));
+    const QCommandLineOption requestEvery("request-every", QStringLiteral("Runs the --request works again at this "
+                                                                          "period."),
+                                          QStringLiteral("SECONDS"));
     const QCommandLineOption simulate("simulate", QStringLiteral("Runs every link on the offline simulation driver."));
     const QCommandLineOption duration("duration", QStringLiteral("Ends the run after this time (default: at SIGINT "
                                                                  "or SIGTERM)."),
@@ -40,7 +46,8 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption screenshot("screenshot", QStringLiteral("Saves the window as a PNG file when the run "
                                                                      "ends (with --gui and --duration)."),
                                         QStringLiteral("file"));
-    parser.addOptions({help, project, watch, write, action, simulate, duration, usb, verbose, gui, screenshot});
+    parser.addOptions({help, project, watch, write, action, request, requestEvery, simulate, duration, usb, verbose, gui,
+                       screenshot});
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -72,6 +79,20 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
         if (KAction(text).isNone())
             return fail(QStringLiteral("--action wants the text of a stored action, not \"%1\"").arg(text));
         m_options.actions.append(text);
+    }
+    for (const QString &list : parser.values(request)) {
+        for (const QString &name : list.split(QLatin1Char(','))) {
+            if (!name.trimmed().isEmpty())
+                m_options.requests.append(name.trimmed());
+        }
+    }
+    if (parser.isSet(requestEvery)) {
+        bool ok = false;
+        const double seconds = parser.value(requestEvery).toDouble(&ok);
+        if (!ok || !(seconds >= 0.1) || seconds > 1e6 || m_options.requests.isEmpty())
+            return fail(QStringLiteral("--request-every wants --request and a number of seconds from 0.1 on, not \"%1\"")
+                            .arg(parser.value(requestEvery)));
+        m_options.requestEveryMs = qint64(seconds * 1000 + 0.5);
     }
     if (parser.isSet(duration)) {
         bool ok = false;

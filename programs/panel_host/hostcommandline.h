@@ -18,6 +18,11 @@ struct HostOptions
     // Stored actions (the Base64 text a control keeps), run as presses
     // after the writes, in the order given.
     QStringList actions;
+    // Names of the project's REST and MQTT works, run after the actions
+    // (as the action "CallRestApi" runs one), in the order given.
+    QStringList requests;
+    // Runs the requests again at this period; -1 runs them once.
+    qint64 requestEveryMs = -1;
     bool simulate = false;
     // Run time in milliseconds; -1 runs until a signal ends the host.
     qint64 durationMs = -1;

@@ -90,6 +90,8 @@ bool PanelHost::start()
     connectActionProcessors();
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
+    if (!startRestApi())
+        return false;
     reportLinks();
     attachObservers();
     m_controller->startGlobalSession();
@@ -109,6 +111,7 @@ void PanelHost::shutDown()
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
+    m_restApi.stop();
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
@@ -245,6 +248,39 @@ void PanelHost::connectActionProcessors()
     m_actionRouter.addProcessor(system);
 }
 
+bool PanelHost::startRestApi()
+{
+    connect(&m_restApi, &HostRestApi::message, this, &PanelHost::message);
+    QHash<int, CommunicatorInterface *> links;
+    const QMap<int, CommunicatorInterface *> running = m_controller->getCommunicatorMap();
+    for (auto it = running.constBegin(); it != running.constEnd(); ++it)
+        links.insert(it.key(), it.value());
+    QString error;
+    if (!m_restApi.start(links, &error))
+        return fail(Failed, QStringLiteral("cannot start the REST and MQTT service: %1").arg(error));
+    error = m_restApi.setRequests(m_options.requests, m_options.requestEveryMs);
+    if (!error.isEmpty())
+        return fail(BadCommandLine, error);
+    // The links read only what someone observes: the published tags are
+    // observed like watched ones, without printing, and the first request
+    // waits for their first values like the writes do.
+    for (int tagId : m_restApi.requestedTagIds()) {
+        bool ok = false;
+        const CommunicatorCommand command = m_tags->getCommunicatorCommandByIndex(tagId, ok);
+        if (!ok)
+            continue;
+        auto *watcher = new TagWatcher(*m_tags, tagId, m_tags->getTagNameById(tagId), command);
+        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::writeWhenEveryWatchedTagHasAValue);
+        m_watchers.append(watcher);
+    }
+    return true;
+}
+
+bool PanelHost::hasWorkAfterStart() const
+{
+    return !m_writes.isEmpty() || !m_options.actions.isEmpty() || m_restApi.isRunning();
+}
+
 bool PanelHost::startDisplay()
 {
     ControlKinds::registerAll();
@@ -273,7 +309,7 @@ bool PanelHost::saveScreenshot(const QString &file)
 
 void PanelHost::scheduleWrites()
 {
-    if (m_writes.isEmpty() && m_options.actions.isEmpty())
+    if (!hasWorkAfterStart())
         return;
     // The links run once the event loop does; with watched tags the writes
     // wait for their first values, so that the change shows.
@@ -282,7 +318,7 @@ void PanelHost::scheduleWrites()
 
 void PanelHost::writeWhenEveryWatchedTagHasAValue()
 {
-    if (m_written || (m_writes.isEmpty() && m_options.actions.isEmpty()))
+    if (m_written || !hasWorkAfterStart())
         return;
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
         if (!watcher->hasValue())
@@ -325,6 +361,7 @@ void PanelHost::runActions()
         m_actionRouter.processKAction(action.getSetting());
         message(QStringLiteral("ran action %1").arg(action.getDetailDisplayString()));
     }
+    m_restApi.run();
 }
 
 // A device link only queues the write; its poll thread tells how it went.

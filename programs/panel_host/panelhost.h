@@ -6,6 +6,7 @@
 #include "compiledproject.h"
 #include "hostcommandline.h"
 #include "hostmessagecenter.h"
+#include "hostrestapi.h"
 #include "kactionrouter.h"
 #include "usbexportfolder.h"
 
@@ -37,12 +38,15 @@ class TagWatcher;
 //             jobs and watched tags, as the one open screen); the global
 //             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
-//             actions, routed by processor name as a screen's presses are.
+//             actions, routed by processor name as a screen's presses are;
+//             the REST and MQTT service (its subscribers and the works
+//             requested), when the project turns it on.
 //  with --gui: the window with the start screen (see PanelDisplay); the
 //             sub-link information comes up as a window; messages show in
 //             the message center window too.
-//  shut-down: the registry goes (link control stops and closes the links,
-//             then the tag databases drop), then the connections.
+//  shut-down: the REST and MQTT works end; the registry goes (link
+//             control stops and closes the links, then the tag databases
+//             drop), then the connections.
 //
 // Value changes of watched tags are printed on `out` as "time name value";
 // everything else, the message center's messages included, goes to `err`. GUI thread only.
@@ -92,6 +96,10 @@ private:
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
+    bool startRestApi();
+    // Whether anything waits for the links to run: writes, actions or the
+    // REST and MQTT service.
+    bool hasWorkAfterStart() const;
     bool startDisplay();
     void runActions();
     void printValue(const QString &name, const QString &value);
@@ -111,6 +119,7 @@ private:
     CommunicatorController *m_controller = nullptr;
     SystemJobService *m_jobs = nullptr;
     KActionRouter m_actionRouter;
+    HostRestApi m_restApi;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;

@@ -1,5 +1,8 @@
 #include "fixtureproject.h"
 #include "kdatastream.h"
+#include "mqttbrokeraccounts.h"
+#include "restapisetting.h"
+#include "restapisettingfile.h"
 #include "systemvariablesettings.h"
 #include "tempappdir.h"
 
@@ -104,8 +107,8 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
 
     const auto tags = project.rows("select id,data_type,scan_time,connector_id,address,scale,addition,access,name"
                                    " from custom_tag_table order by id");
-    // The sample grows a few tags with each screen; the first ten stay.
-    ASSERT_GE(tags.size(), 10);
+    // The sample grows a few tags with each screen; the first eleven stay.
+    ASSERT_GE(tags.size(), 11);
     EXPECT_EQ(tags[3][4].toString(), "HR20");
     EXPECT_EQ(tags[3][5].toInt(), 10);
     EXPECT_EQ(tags[4][4].toString(), "2-HR2");
@@ -115,6 +118,54 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
     EXPECT_EQ(tags[9][0].toInt(), 41);
     EXPECT_EQ(tags[0][2].toInt(), 1);
     EXPECT_EQ(tags[0][7].toInt(), 1);
+}
+
+TEST(FixtureProject, RestApiDescriptionBecomesTheSettingsRecordAndOwnerOnlyLogins)
+{
+    TempAppDir app;
+    const QJsonObject restApi{
+        {"enabled", true},
+        {"backUpDays", "7"},
+        {"backUpPath", "USB"},
+        {"restWorks", QJsonArray{QJsonObject{{"name", "Send"}, {"method", "POST"}, {"kind", "Tags"},
+                                             {"tagIDs", QJsonArray{1, 2}}, {"urlTagIDs", QJsonArray{4}}}}},
+        {"mqttWorks", QJsonArray{QJsonObject{{"name", "Pub"}, {"role", "Publisher"}, {"topic", "t"}, {"port", "1884"},
+                                             {"tagIDs", QJsonArray{1}}, {"hostTagId", 9}}}},
+        {"nicknames", QJsonObject{{"1", "counter"}}},
+        {"autoList", QJsonArray{QJsonObject{{"workName", "Send"}, {"mode", "Loop"}, {"intervalSeconds", 10}}}},
+        {"brokers", QJsonObject{{"Pub", QJsonObject{{"user", "panel"}, {"password", "s3cret"}}}}},
+    };
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(QJsonObject{{"restApi", restApi}}, app.path(), &error)) << qPrintable(error);
+
+    RestApiSetting setting;
+    ASSERT_TRUE(RestApiSettingFile::read(app.filePath("compile/restapisetting"), setting, &error)) << qPrintable(error);
+    EXPECT_TRUE(setting.isEnabled());
+    EXPECT_TRUE(setting.getBackUpEnabled());
+    EXPECT_EQ(setting.getBackUpDays(), 7);
+    EXPECT_EQ(setting.getBackUpPath(), QStringLiteral("USB"));
+    ASSERT_EQ(setting.getRestWorks().size(), 1);
+    EXPECT_EQ(setting.getRestWorks().first().tagIDs, QList<int>({1, 2}));
+    EXPECT_EQ(setting.getRestWorks().first().urlTagIDs, QList<int>({4}));
+    EXPECT_EQ(setting.getRestWorks().first().startTimeTagId, -1);
+    ASSERT_EQ(setting.getMqttWorks().size(), 1);
+    EXPECT_EQ(setting.getMqttWorks().first().port, 1884);
+    EXPECT_EQ(setting.getMqttWorks().first().hostTagId, 9);
+    EXPECT_EQ(setting.getNicknameList(), (QHash<int, QString>{{1, "counter"}}));
+    ASSERT_EQ(setting.getAutoList().size(), 1);
+    EXPECT_EQ(setting.getAutoList().first().intervalSeconds, 10);
+
+    const QString logins = app.filePath("compile/mqttbrokers");
+    EXPECT_EQ(QFile::permissions(logins) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    QHash<QString, MqttBrokerOptions> accounts;
+    ASSERT_TRUE(MqttBrokerAccounts::load(logins, accounts, &error)) << qPrintable(error);
+    EXPECT_EQ(accounts.value("Pub").password, QStringLiteral("s3cret"));
+
+    // Built again without logins, the project keeps none.
+    QJsonObject withoutLogins = restApi;
+    withoutLogins.remove("brokers");
+    ASSERT_TRUE(FixtureProject::build(QJsonObject{{"restApi", withoutLogins}}, app.path(), &error));
+    EXPECT_FALSE(QFile::exists(logins));
 }
 
 TEST(FixtureProject, DictionaryDatabaseHasAnIndexAndTypesInMatchOrder)

@@ -24,6 +24,8 @@ TEST(HostCommandLine, DefaultsRunTheApplicationFolderUntilASignal)
     EXPECT_FALSE(options.verbose);
     EXPECT_EQ(options.durationMs, -1);
     EXPECT_TRUE(options.usbMountPoint.isEmpty());
+    EXPECT_TRUE(options.requests.isEmpty());
+    EXPECT_EQ(options.requestEveryMs, -1);
 }
 
 TEST(HostCommandLine, TakesEveryOption)
@@ -31,7 +33,8 @@ TEST(HostCommandLine, TakesEveryOption)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--project", "/p", "--watch", "a, b", "--watch", "c,a,", "--write", "x=1",
                                   "--write", "y=a=b", "--write", "z=", "--simulate", "--duration", "2.5", "--usb",
-                                  "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png"}),
+                                  "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png", "--request",
+                                  "Pub, Pub2", "--request", "Pub3", "--request-every", "0.25"}),
               HostCommandLine::Run)
         << qPrintable(commandLine.errorText());
     const HostOptions &options = commandLine.options();
@@ -45,6 +48,8 @@ TEST(HostCommandLine, TakesEveryOption)
     EXPECT_EQ(options.usbMountPoint, QStringLiteral("/media/usb"));
     EXPECT_TRUE(options.gui);
     EXPECT_EQ(options.screenshotFile, QStringLiteral("/tmp/s.png"));
+    EXPECT_EQ(options.requests, QStringList({"Pub", "Pub2", "Pub3"}));
+    EXPECT_EQ(options.requestEveryMs, 250);
 }
 
 TEST(HostCommandLine, RefusesWhatItCannotRun)
@@ -65,6 +70,9 @@ TEST(HostCommandLine, RefusesWhatItCannotRun)
         {{"--action", "press"}, "--action wants the text of a stored action, not \"press\""},
         {{"--screenshot", "s.png", "--duration", "1"}, "--screenshot wants --gui and --duration"},
         {{"--screenshot", "s.png", "--gui"}, "--screenshot wants --gui and --duration"},
+        {{"--request-every", "1"}, "--request-every wants --request and a number of seconds from 0.1 on, not \"1\""},
+        {{"--request", "P", "--request-every", "0.05"},
+         "--request-every wants --request and a number of seconds from 0.1 on, not \"0.05\""},
     };
     for (const auto &c : cases) {
         HostCommandLine commandLine;
@@ -78,6 +86,6 @@ TEST(HostCommandLine, HelpNamesTheOptions)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
     for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
-                               "--gui", "--screenshot"})
+                               "--gui", "--screenshot", "--request", "--request-every"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }

@@ -1,0 +1,58 @@
+#ifndef HOSTRESTAPI_H
+#define HOSTRESTAPI_H
+
+#include "restapisetting.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class CommunicatorInterface;
+class MqttWorks;
+class SharedValueCache;
+
+// The REST and MQTT service as the host brings it up, from the project's
+// settings record: the shared value cache on the application object, and
+// the MQTT works (publishers on request, subscribers once the links run).
+// REST works and the worker thread come with the REST worker; until then
+// the host runs the works it is asked for by name. GUI thread only.
+class HostRestApi : public QObject
+{
+    Q_OBJECT
+
+public:
+    HostRestApi();
+    ~HostRestApi() override;
+
+    // Reads the record and the broker logins; false, with the reason, for
+    // a damaged record.
+    bool start(const QHash<int, CommunicatorInterface *> &links, QString *error);
+    // The works run() requests, by name, and their period (-1: once); an
+    // error text for a name no MQTT publisher work of a running service has.
+    QString setRequests(const QStringList &requests, qint64 requestEveryMs);
+    bool isRunning() const { return m_works != nullptr; }
+    // The tags the requested works publish, which the links must keep read.
+    QList<int> requestedTagIds() const;
+    // Starts the subscribers and runs the requests (again every period).
+    void run();
+    // Ends every work; before the links go.
+    void stop();
+
+signals:
+    void message(const QString &text);
+
+private:
+    void runRequests();
+
+    RestApiSetting m_setting;
+    std::shared_ptr<SharedValueCache> m_valueCache;
+    std::unique_ptr<MqttWorks> m_works;
+    QStringList m_requests;
+    QTimer m_requestTimer;
+};
+
+#endif // HOSTRESTAPI_H

@@ -1,5 +1,8 @@
 #include "platform.h"
 
+#include "rootfolder.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 Platform *Platform::getInstance()
@@ -23,4 +26,9 @@ void Platform::setPanelSettings(const QString &model, int orientation, const QSt
     const QRegularExpressionMatch match = size.match(resolution);
     if (match.hasMatch())
         setScreenSize(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+bool Platform::isX86HMI() const
+{
+    return QFileInfo(RootFolder::path(QStringLiteral("/opt/quenith/bios"))).isDir();
 }

@@ -19,6 +19,10 @@ public:
     int screenWidth() const { return m_screenWidth; }
     int screenHeight() const { return m_screenHeight; }
     bool isTurned() const { return m_orientation == 1 || m_orientation == 3; }
+    // Whether this is an x86 panel: the folder "/opt/quenith/bios" exists
+    // (below the root folder). The storage, buzzer, backlight, key and
+    // Ethernet layers choose their devices by it.
+    bool isX86HMI() const;
 
     void setModel(const QString &model) { m_model = model; }
     void setOrientation(int orientation) { m_orientation = orientation; }

@@ -120,7 +120,8 @@ void KSetting::loadSetting()
     const bool blank = storedSum == 0 && std::all_of(m_settingbuffer.begin(), m_settingbuffer.end(),
                                                      [](quint16 value) { return value == 0; });
     if (blank) {
-        qWarning() << "settings memory: the FRAM holds no settings yet; the default settings are used";
+        // A new panel (or a PC's first start): nothing is wrong.
+        qDebug() << "settings memory: the FRAM holds no settings yet; the default settings are used";
         useDefaults();
     } else if (storedSum != calCheckSum()) {
         qWarning() << "settings memory: the checksum" << storedSum << "does not match the stored values ("

@@ -36,6 +36,7 @@ bool PanelDisplay::start(QString *error)
         return false;
     m_window.setFixedSize(m_screens.panelSize());
     KHost::setScreenController(&m_screens);
+    KHost::setMainWindow(&m_window);
     // Tag values are read through the router within the emit.
     m_inputContext = std::make_unique<InputPanelContext>(&m_screens);
     connect(m_inputContext.get(), &InputPanelContext::kActionSignal, &m_router, &KActionRouter::processKAction,
@@ -70,6 +71,7 @@ void PanelDisplay::shutDown()
         m_system->setScreenController(nullptr);
         m_system = nullptr;
     }
+    KHost::setMainWindow(nullptr);
     m_window.hide();
 }
 

@@ -9,6 +9,9 @@
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
+#include "kdevice.h"
+#include "khost.h"
+#include "ksetting.h"
 #include "paneldisplay.h"
 #include "sublinkinformationwindow.h"
 #include "systemkactionprocessor.h"
@@ -38,8 +41,11 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
     , m_options(options)
     , m_out(out)
     , m_err(err)
-    , m_usbExport(options.usbMountPoint)
 {
+    if (options.usbMountPoint.isEmpty())
+        m_usbExport = std::make_unique<WatchedUsbExportFolder>();
+    else
+        m_usbExport = std::make_unique<MountedUsbExportFolder>(options.usbMountPoint);
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
     ActivatedTags::registerFactory();
@@ -76,6 +82,7 @@ bool PanelHost::start()
     if (!resolveTags(*m_tags))
         return false;
     registry->systemvariable()->setSettings(settings);
+    startPlatform();
     startDebugLog();
 
     // The sub-link information comes up as a window only where there is a screen.
@@ -101,6 +108,7 @@ void PanelHost::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    KHost::setExit(true);
     m_writeDeadline.stop();
     reportUnsentWrites();
     if (m_display)
@@ -122,6 +130,7 @@ void PanelHost::shutDown()
     m_project.close();
     for (const char *property : HostProperties)
         QCoreApplication::instance()->setProperty(property, QVariant());
+    KHost::setExit(false);
 }
 
 bool PanelHost::resolveTags(const TagSystem &tags)
@@ -156,11 +165,43 @@ bool PanelHost::resolveTags(const TagSystem &tags)
     return true;
 }
 
+// The panel's own devices: the settings memory answers the --setting
+// requests (a change is saved a second later, or when the registry drops
+// it), and the storage watcher reports sticks and cards as they come and go.
+void PanelHost::startPlatform()
+{
+    KSetting *settings = KSetting::getInstance();
+    for (const auto &request : qAsConst(m_options.settings)) {
+        if (request.second >= 0)
+            settings->setSettingValue(request.first, request.second);
+        printValue(QStringLiteral("setting%1").arg(request.first),
+                   QString::number(settings->getSettingValue(request.first)));
+    }
+    KDevice *storage = KDevice::getInstance();
+    connect(storage, &KDevice::deviceMounted, this,
+            [this](int type, int, bool mounted) { reportStorage(type, mounted); });
+    for (DeviceType type : {UsbDevice, SdDevice}) {
+        if (!storage->getMount(type).isEmpty())
+            reportStorage(type, true);
+    }
+}
+
+void PanelHost::reportStorage(int type, bool mounted)
+{
+    const QString kind = type == UsbDevice ? QStringLiteral("USB stick")
+                         : type == SdDevice ? QStringLiteral("SD card")
+                                            : QStringLiteral("storage device");
+    if (mounted)
+        message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(KDevice::getInstance()->getMount(DeviceType(type)))));
+    else
+        message(QStringLiteral("%1 removed").arg(kind));
+}
+
 void PanelHost::startDebugLog()
 {
     ServiceFactory *registry = ServiceFactory::instance();
     DebugService *debug = registry->debugService();
-    debug->setUsbExportFolder(&m_usbExport);
+    debug->setUsbExportFolder(m_usbExport.get());
     // No message center yet: backup progress goes to stderr.
     connect(debug, &DebugService::showMessage, this,
             [this](const QString &title, const QString &text) { message(title + QStringLiteral(": ") + text); });

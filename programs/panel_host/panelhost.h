@@ -29,7 +29,8 @@ class TagWatcher;
 //
 //  start-up:  the application properties; the SQL connections; the
 //             registry; the tag database; the settings record to the
-//             system variables; the debug log service; the links (link
+//             system variables; the panel's settings memory and storage
+//             watcher; the debug log service; the links (link
 //             control); the compiled link tables; the observers (debug
 //             log and watched tags, as the one open screen); the global
 //             session and the screen's session; the writes, each
@@ -73,6 +74,8 @@ private:
     };
 
     bool resolveTags(const TagSystem &tags);
+    void startPlatform();
+    void reportStorage(int type, bool mounted);
     void startDebugLog();
     void quietRuntimeMessages();
     void reportLinks();
@@ -99,7 +102,7 @@ private:
     QObject m_projectObject;
     CompiledProject m_project;
     CompiledLinkTables m_linkTables;
-    MountedUsbExportFolder m_usbExport;
+    std::unique_ptr<UsbExportFolder> m_usbExport;
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     KActionRouter m_actionRouter;

@@ -7,6 +7,8 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
+#include "kdevice.h"
+#include "ksetting.h"
 #include "syncservice.h"
 #include "systemkactionprocessor.h"
 #include "systemvariable.h"
@@ -35,7 +37,8 @@ void ServiceFactory::drop()
 
 // Shut-down, in this order:
 // 1. the singletons of other subsystems drop (the action processors and
-//    their descriptions, then the i18n engine);
+//    their descriptions, then the i18n engine, the storage watcher and the
+//    settings memory, which writes a change still waiting for its save);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the tag databases drop;
 // 4. the QObject base deletes the children that remain (the debug
@@ -49,6 +52,8 @@ ServiceFactory::~ServiceFactory()
     SystemKActionProcessor::drop();
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
+    KDevice::dropInstance();
+    KSetting::drop();
     deleteAllServices();
     TagSystem::drop();
 }

@@ -18,6 +18,12 @@ tm dateOf(int year, int month, int day)
     return time;
 }
 
+QDateTime dateTimeOf(const tm &time)
+{
+    return QDateTime(QDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday),
+                     QTime(time.tm_hour, time.tm_min, time.tm_sec));
+}
+
 TEST(KRtcWeekday, GivesTheCalendarWeekdayWithSundayAsZero)
 {
     const struct
@@ -142,10 +148,7 @@ TEST_F(KRtcTest, TheStandInFollowsTheClockAndKeepsATimeThatWasSet)
     KRtc rtc(&standIn);
     tm time{};
     rtc.read(&time);
-    EXPECT_EQ(time.tm_year, 124);
-    EXPECT_EQ(time.tm_mon, 4);
-    EXPECT_EQ(time.tm_mday, 6);
-    EXPECT_EQ(time.tm_hour, 10);
+    EXPECT_EQ(dateTimeOf(time), QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
     EXPECT_EQ(time.tm_wday, 1);
 
     tm wanted = dateOf(2030, 7, 15);
@@ -155,12 +158,7 @@ TEST_F(KRtcTest, TheStandInFollowsTheClockAndKeepsATimeThatWasSet)
     EXPECT_EQ(rtc.set(wanted), 0);
     clock.advance(3000);
     rtc.read(&time);
-    EXPECT_EQ(time.tm_year, 130);
-    EXPECT_EQ(time.tm_mon, 6);
-    EXPECT_EQ(time.tm_mday, 16);
-    EXPECT_EQ(time.tm_hour, 0);
-    EXPECT_EQ(time.tm_min, 0);
-    EXPECT_EQ(time.tm_sec, 1);
+    EXPECT_EQ(dateTimeOf(time), QDateTime(QDate(2030, 7, 16), QTime(0, 0, 1)));
     EXPECT_EQ(time.tm_wday, 2);
     // The machine's own clock was not touched.
     EXPECT_EQ(clock.currentDateTime().date(), QDate(2024, 5, 6));

@@ -2,47 +2,13 @@
 // damaged record turns into.
 #include "clock.h"
 #include "ksetting.h"
+#include "memoryfram.h"
 #include "messagecapture.h"
-#include "pfram.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A chip in memory that keeps every write as (address, length).
-class MemoryFram : public PFram
-{
-public:
-    MemoryFram() : bytes(int(Size), '\0') {}
-
-    bool read(quint32 address, char *buffer, quint32 length) override
-    {
-        if (failReads)
-            return false;
-        memcpy(buffer, bytes.constData() + address, length);
-        return true;
-    }
-    bool write(quint32 address, const char *buffer, quint32 length) override
-    {
-        writes.append({address, length});
-        if (failWrites)
-            return false;
-        memcpy(bytes.data() + address, buffer, length);
-        return true;
-    }
-
-    quint16 word(quint32 address) const { return qFromLittleEndian<quint16>(bytes.constData() + address); }
-    void setWord(quint32 address, quint16 value) { qToLittleEndian<quint16>(value, bytes.data() + address); }
-
-    QByteArray bytes;
-    QList<QPair<quint32, quint32>> writes;
-    bool failReads = false;
-    bool failWrites = false;
-};
 
 using Writes = QList<QPair<quint32, quint32>>;
 
@@ -63,13 +29,8 @@ protected:
     void SetUp() override
     {
         fram.setWord(0, 0xCDAB);  // the length word, which is never touched
-        PFram::setInstance(&fram);
     }
-    void TearDown() override
-    {
-        KSetting::drop();
-        PFram::setInstance(nullptr);
-    }
+    void TearDown() override { KSetting::drop(); }
 
     // The settings memory over a sound record, with no write done yet.
     KSetting *loadSound()

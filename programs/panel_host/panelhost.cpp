@@ -9,10 +9,16 @@
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
+#include "kbuzzer.h"
 #include "kdevice.h"
+#include "kethsetting.h"
+#include "khomekey.h"
+#include "klcd.h"
 #include "khost.h"
 #include "ksetting.h"
 #include "paneldisplay.h"
+#include "performmeasure_lx.h"
+#include "platform.h"
 #include "sublinkinformationwindow.h"
 #include "systemkactionprocessor.h"
 #include "servicefactory.h"
@@ -99,6 +105,8 @@ bool PanelHost::start()
     m_controller->startSession();
     if (m_options.gui && !startDisplay())
         return false;
+    if (m_options.gui)
+        startKeysAndLoad();
     scheduleWrites();
     return true;
 }
@@ -109,6 +117,11 @@ void PanelHost::shutDown()
         return;
     m_shutDown = true;
     KHost::setExit(true);
+    HardwareKeyHost::setInstance(nullptr);
+    if (m_display)
+        message(QStringLiteral("load: cpu %1 %, free RAM %2 MiB")
+                    .arg(PerformMeasureLx::getInstance()->getCpu())
+                    .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
     reportUnsentWrites();
     if (m_display)
@@ -167,7 +180,9 @@ bool PanelHost::resolveTags(const TagSystem &tags)
 
 // The panel's own devices: the settings memory answers the --setting
 // requests (a change is saved a second later, or when the registry drops
-// it), and the storage watcher reports sticks and cards as they come and go.
+// it), the backlight and the buzzer start as stored, the fixed Ethernet
+// address is applied when it is switched on, and the storage watcher
+// reports sticks and cards as they come and go.
 void PanelHost::startPlatform()
 {
     KSetting *settings = KSetting::getInstance();
@@ -177,6 +192,11 @@ void PanelHost::startPlatform()
         printValue(QStringLiteral("setting%1").arg(request.first),
                    QString::number(settings->getSettingValue(request.first)));
     }
+    // An x86 panel sets its backlight through the platform.
+    if (!Platform::getInstance()->drivesBuzzerAndBacklight())
+        KLcd::getInstance();
+    ServiceFactory::instance()->buzzerInterface();
+    KEthSetting::getInstance()->applyEthSetting();
     KDevice *storage = KDevice::getInstance();
     connect(storage, &KDevice::deviceMounted, this,
             [this](int type, int, bool mounted) { reportStorage(type, mounted); });
@@ -195,6 +215,19 @@ void PanelHost::reportStorage(int type, bool mounted)
         message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(KDevice::getInstance()->getMount(DeviceType(type)))));
     else
         message(QStringLiteral("%1 removed").arg(kind));
+}
+
+// The hardware keys feed the window: keypad keys go to the open keyboard or
+// the focused control, the home key's action to the router. Their device is
+// opened only when the environment names it: the default one of a panel is
+// the keyboard or mouse of a PC, which the keys would take for themselves.
+void PanelHost::startKeysAndLoad()
+{
+    if (!qEnvironmentVariableIsEmpty("VT_HOMEKEY")) {
+        HardwareKeyHost::setInstance(&m_keyHost);
+        connect(KHomeKey::getInstance(), &KHomeKey::keySignal, &m_actionRouter, &KActionRouter::processKAction);
+    }
+    PerformMeasureLx::getInstance();
 }
 
 void PanelHost::startDebugLog()

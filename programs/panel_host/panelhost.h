@@ -6,6 +6,7 @@
 #include "compiledproject.h"
 #include "hostcommandline.h"
 #include "kactionrouter.h"
+#include "panelkeyhost.h"
 #include "usbexportfolder.h"
 
 #include <QByteArray>
@@ -29,15 +30,17 @@ class TagWatcher;
 //
 //  start-up:  the application properties; the SQL connections; the
 //             registry; the tag database; the settings record to the
-//             system variables; the panel's settings memory and storage
-//             watcher; the debug log service; the links (link
+//             system variables; the panel's devices (settings memory,
+//             storage watcher, backlight, buzzer, Ethernet address); the
+//             debug log service; the links (link
 //             control); the compiled link tables; the observers (debug
 //             log and watched tags, as the one open screen); the global
 //             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  with --gui: the window with the start screen (see PanelDisplay); the
-//             sub-link information comes up as a window.
+//             sub-link information comes up as a window; the hardware keys
+//             (when $VT_HOMEKEY names their device) and the load figures.
 //  shut-down: the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
 //
@@ -76,6 +79,7 @@ private:
     bool resolveTags(const TagSystem &tags);
     void startPlatform();
     void reportStorage(int type, bool mounted);
+    void startKeysAndLoad();
     void startDebugLog();
     void quietRuntimeMessages();
     void reportLinks();
@@ -106,6 +110,7 @@ private:
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     KActionRouter m_actionRouter;
+    PanelKeyHost m_keyHost;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;

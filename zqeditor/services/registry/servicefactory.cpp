@@ -7,6 +7,7 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
+#include "kbuzzer.h"
 #include "kdevice.h"
 #include "ksetting.h"
 #include "syncservice.h"
@@ -37,8 +38,9 @@ void ServiceFactory::drop()
 
 // Shut-down, in this order:
 // 1. the singletons of other subsystems drop (the action processors and
-//    their descriptions, then the i18n engine, the storage watcher and the
-//    settings memory, which writes a change still waiting for its save);
+//    their descriptions, then the i18n engine, the buzzer, the storage
+//    watcher and the settings memory, which writes a change still waiting
+//    for its save);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the tag databases drop;
 // 4. the QObject base deletes the children that remain (the debug
@@ -52,6 +54,7 @@ ServiceFactory::~ServiceFactory()
     SystemKActionProcessor::drop();
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
+    KBuzzer::dropInstance();
     KDevice::dropInstance();
     KSetting::drop();
     deleteAllServices();
@@ -128,6 +131,11 @@ SyncService *ServiceFactory::syncService()
         m_syncService->setSystemVariable(systemvariable());
     }
     return m_syncService;
+}
+
+AbstractBuzzerInterface *ServiceFactory::buzzerInterface()
+{
+    return KBuzzer::getInstance();
 }
 
 DeviceInformationTableSourceModel *ServiceFactory::deviceInformationModel()

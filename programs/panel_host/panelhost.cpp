@@ -14,6 +14,7 @@
 #include "kethsetting.h"
 #include "khomekey.h"
 #include "klcd.h"
+#include "krtc.h"
 #include "khost.h"
 #include "ksetting.h"
 #include "paneldisplay.h"
@@ -28,6 +29,8 @@
 #include "tagwatcher.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -181,7 +184,8 @@ bool PanelHost::resolveTags(const TagSystem &tags)
 // The panel's own devices: the settings memory answers the --setting
 // requests (a change is saved a second later, or when the registry drops
 // it), the backlight and the buzzer start as stored, the fixed Ethernet
-// address is applied when it is switched on, and the storage watcher
+// address is applied when it is switched on, the panel clock is read (the
+// RTC, or the system time where there is none), and the storage watcher
 // reports sticks and cards as they come and go.
 void PanelHost::startPlatform()
 {
@@ -197,6 +201,12 @@ void PanelHost::startPlatform()
         KLcd::getInstance();
     ServiceFactory::instance()->buzzerInterface();
     KEthSetting::getInstance()->applyEthSetting();
+    tm clock{};
+    KRtc::getRtc(&clock);
+    qDebug().noquote() << "panel clock"
+                       << QDateTime(QDate(clock.tm_year + 1900, clock.tm_mon + 1, clock.tm_mday),
+                                    QTime(clock.tm_hour, clock.tm_min, clock.tm_sec))
+                              .toString(Qt::ISODate);
     KDevice *storage = KDevice::getInstance();
     connect(storage, &KDevice::deviceMounted, this,
             [this](int type, int, bool mounted) { reportStorage(type, mounted); });

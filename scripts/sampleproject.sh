@@ -39,4 +39,8 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" "$@"
+    # The panel's device files (backlight, buzzer, mount table, sticks under
+    # run/media) lie in a folder of the project's, not in this machine's.
+    export HMI_ROOT_DIR="$project/root"
+    mkdir -p "$HMI_ROOT_DIR"
 }

@@ -40,6 +40,17 @@ void useTempFolderOfOurOwn(const QTemporaryDir &folder)
         qputenv("TMPDIR", QFile::encodeName(folder.path()));
 }
 
+// The machine's device, kernel and mount folders ("/dev", "/proc",
+// "/run/media" ...) as the runtime sees them: an empty folder of this run,
+// inherited by the programs a test starts, so that no test touches the
+// machine's own. Tests that need such files lay them out there or in a
+// root of their own.
+void useRootFolderOfOurOwn(const QTemporaryDir &folder)
+{
+    if (folder.isValid() && QDir(folder.path()).mkpath(QStringLiteral("root")))
+        qputenv("HMI_ROOT_DIR", QFile::encodeName(folder.filePath(QStringLiteral("root"))));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,6 +58,7 @@ int main(int argc, char **argv)
     isolateSystemVKeys();
     const QTemporaryDir tempFolder(QDir::tempPath() + QStringLiteral("/hmi-test-XXXXXX"));
     useTempFolderOfOurOwn(tempFolder);
+    useRootFolderOfOurOwn(tempFolder);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     qSetGlobalQHashSeed(0);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -61,6 +62,16 @@ bool disablePaint()
 void setDisablePaint(bool disabled)
 {
     setApplicationProperty("disablePaint", disabled);
+}
+
+QWidget *mainWindow()
+{
+    return qobject_cast<QWidget *>(applicationProperty("mainWindow").value<QPointer<QObject>>().data());
+}
+
+void setMainWindow(QWidget *window)
+{
+    setApplicationProperty("mainWindow", window ? QVariant::fromValue(QPointer<QObject>(window)) : QVariant());
 }
 
 void setScreenController(KScreenControllerInterface *controller)

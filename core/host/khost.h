@@ -69,6 +69,11 @@ void setExit(bool exiting);
 bool disablePaint();
 void setDisablePaint(bool disabled);
 
+// The main window, which dialogs are centred on: the application property
+// "mainWindow", holding a guarded pointer; null when unset or gone.
+QWidget *mainWindow();
+void setMainWindow(QWidget *window);
+
 void setScreenController(KScreenControllerInterface *controller);
 KScreenControllerInterface *screenController();
 

@@ -1,11 +1,23 @@
 #include "buttonbuzzer.h"
 
+#include "abstractbuzzerinterface.h"
+#include "abstractservicefactory.h"
+
 namespace {
 
-class SilentBuzzer : public ButtonBuzzer
+// The tones of ButtonBuzzer are the buzzer's sound types.
+static_assert(ButtonBuzzer::KeySound == AbstractBuzzerInterface::PressBeep, "press beep");
+static_assert(ButtonBuzzer::KeyboardKeySound == AbstractBuzzerInterface::KeyBeep, "key beep");
+
+class RegistryBuzzer : public ButtonBuzzer
 {
 public:
-    void makeSound(int) override {}
+    void makeSound(int soundType) override
+    {
+        AbstractServiceFactory *registry = AbstractServiceFactory::instance();
+        if (AbstractBuzzerInterface *buzzer = registry ? registry->buzzerInterface() : nullptr)
+            buzzer->makeSound(AbstractBuzzerInterface::SoundType(soundType));
+    }
 };
 
 ButtonBuzzer *installedBuzzer = nullptr;
@@ -14,8 +26,8 @@ ButtonBuzzer *installedBuzzer = nullptr;
 
 ButtonBuzzer *ButtonBuzzer::current()
 {
-    static SilentBuzzer silent;
-    return installedBuzzer ? installedBuzzer : &silent;
+    static RegistryBuzzer registry;
+    return installedBuzzer ? installedBuzzer : &registry;
 }
 
 void ButtonBuzzer::setCurrent(ButtonBuzzer *buzzer)

@@ -1,8 +1,9 @@
 #ifndef BUTTONBUZZER_H
 #define BUTTONBUZZER_H
 
-// The beep of a pressed button. The panel's buzzer service installs
-// itself here at start-up; until then (and on a PC) buttons are silent.
+// The beep of a pressed button. By default it goes to the registry's
+// buzzer (AbstractServiceFactory::buzzerInterface()); with no registry or
+// no buzzer there buttons are silent. Tests install a buzzer of their own.
 class ButtonBuzzer
 {
 public:

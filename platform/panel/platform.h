@@ -19,6 +19,31 @@ public:
     int screenWidth() const { return m_screenWidth; }
     int screenHeight() const { return m_screenHeight; }
     bool isTurned() const { return m_orientation == 1 || m_orientation == 3; }
+    // Whether this is an x86 panel: the folder "/opt/quenith/bios" exists
+    // (below the root folder). The storage, buzzer, backlight, key and
+    // Ethernet layers choose their devices by it.
+    bool isX86HMI() const;
+
+    // The panel kind of the project's panel settings; 6 until set. Kind 4
+    // is driven like an x86 panel.
+    int panelKind() const { return m_panelKind; }
+    void setPanelKind(int kind) { m_panelKind = kind; }
+    // Whether the buzzer and the backlight go through this object (an x86
+    // panel or panel kind 4) rather than the ARM panel's devices.
+    bool drivesBuzzerAndBacklight() const { return isX86HMI() || m_panelKind == 4; }
+
+    // The buzzer switch of an x86 panel, kept in the platform's settings
+    // file ("platform.ini" in the application folder, key app/buzzer).
+    bool BuzzerOn() const;
+    void setBuzzerOn(bool on);
+    // While the switch is on, starts the program beep with the frequency
+    // and the length in ms, without waiting.
+    void BuzzerAlarm(int frequency, int length);
+    // The display brightness 0 to 100 (key bios/brightness, level / 100).
+    int BacklightLevel() const;
+    // Bounds the level to 0 to 100, keeps it and hands it to xrandr for
+    // the first connected output.
+    void setBacklightLevel(int level);
 
     void setModel(const QString &model) { m_model = model; }
     void setOrientation(int orientation) { m_orientation = orientation; }
@@ -34,6 +59,7 @@ private:
     int m_orientation = 0;
     int m_screenWidth = 800;
     int m_screenHeight = 480;
+    int m_panelKind = 6;
 };
 
 #endif // PLATFORM_H

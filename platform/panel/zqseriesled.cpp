@@ -5,8 +5,6 @@
 void ZQseriesLED::setKeypadLED(bool on)
 {
     IoBridge *bridge = IoBridge::instance();
-    if (bridge->fileDescriptor() <= 0)
-        return;
-    bridge->request(KeypadSwitchRequest, on ? 1 : 0);
-    bridge->request(KeypadBrightnessRequest, on ? 255 : 0);
+    if (bridge->request(KeypadSwitchRequest, on ? 1 : 0))
+        bridge->request(KeypadBrightnessRequest, on ? 255 : 0);
 }

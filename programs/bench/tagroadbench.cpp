@@ -679,6 +679,10 @@ qint64 TagRoadBench::startUpMs(const QList<quint16> &ports, int tagsPerLink, QSt
     }
     QProcess host;
     host.setProcessChannelMode(QProcess::SeparateChannels);
+    // The panel's device files in a folder of the run's own, not the machine's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HMI_ROOT_DIR"), QDir(project.path()).filePath(QStringLiteral("root")));
+    host.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
     host.start(QStringLiteral(HMI_PANEL_HOST), {QStringLiteral("--project"), project.path(), QStringLiteral("--watch"),

@@ -39,7 +39,9 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption duration("duration", QStringLiteral("Ends the run after this time (default: at SIGINT "
                                                                  "or SIGTERM)."),
                                       QStringLiteral("SECONDS"));
-    const QCommandLineOption usb("usb", QStringLiteral("Mount point of the USB disk for debug log backups."),
+    const QCommandLineOption usb("usb", QStringLiteral("Mount point of the USB disk for debug log backups "
+                                                       "(default: the USB stick found under the automounter's "
+                                                       "folder)."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption verbose("verbose", QStringLiteral("Shows the runtime's debug messages on stderr."));
     const QCommandLineOption gui("gui", QStringLiteral("Shows the project's screens in a window of the panel's size."));
@@ -48,6 +50,11 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                         QStringLiteral("file"));
     parser.addOptions({help, project, watch, write, action, request, requestEvery, simulate, duration, usb, verbose, gui,
                        screenshot});
+    const QCommandLineOption setting("setting", QStringLiteral("Stores VALUE (0 to 65535) at INDEX (0 to 99) of the "
+                                                               "panel's settings memory, then prints what INDEX "
+                                                               "holds as \"settingINDEX\". Repeatable."),
+                                     QStringLiteral("INDEX[=VALUE]"));
+    parser.addOption(setting);
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -101,6 +108,17 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
             return fail(QStringLiteral("--duration wants a number of seconds above 0, not \"%1\"")
                             .arg(parser.value(duration)));
         m_options.durationMs = qint64(seconds * 1000 + 0.5);
+    }
+    for (const QString &request : parser.values(setting)) {
+        const QStringList parts = request.split(QLatin1Char('='));
+        bool indexOk = false;
+        bool valueOk = parts.size() == 1;
+        const int index = parts.first().trimmed().toInt(&indexOk);
+        const int value = parts.size() == 2 ? int(parts.at(1).trimmed().toUShort(&valueOk)) : -1;
+        if (!indexOk || !valueOk || parts.size() > 2 || index < 0 || index > 99)
+            return fail(QStringLiteral("--setting wants INDEX (0 to 99) or INDEX=VALUE (0 to 65535), not \"%1\"")
+                            .arg(request));
+        m_options.settings.append({index, value});
     }
     m_options.simulate = parser.isSet(simulate);
     m_options.usbMountPoint = parser.value(usb);

@@ -33,6 +33,9 @@ struct HostOptions
     bool gui = false;
     // Where the window is saved as PNG when the run ends; empty for none.
     QString screenshotFile;
+    // Requests to the settings memory, in the order given: an index and the
+    // value to store there, or -1 to print what it holds.
+    QList<QPair<int, int> > settings;
 };
 
 // The host's command line.

@@ -51,6 +51,7 @@ bool PanelDisplay::start(QString *error)
     // A screen opened later stacks above it; the messages stay on top.
     connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
+    KHost::setMainWindow(&m_window);
     // Tag values are read through the router within the emit.
     m_inputContext = std::make_unique<InputPanelContext>(&m_screens);
     connect(m_inputContext.get(), &InputPanelContext::kActionSignal, &m_router, &KActionRouter::processKAction,
@@ -85,6 +86,7 @@ void PanelDisplay::shutDown()
         m_system->setScreenController(nullptr);
         m_system = nullptr;
     }
+    KHost::setMainWindow(nullptr);
     m_window.hide();
 }
 

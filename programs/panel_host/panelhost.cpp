@@ -9,7 +9,17 @@
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
+#include "kbuzzer.h"
+#include "kdevice.h"
+#include "kethsetting.h"
+#include "khomekey.h"
+#include "klcd.h"
+#include "krtc.h"
+#include "khost.h"
+#include "ksetting.h"
 #include "paneldisplay.h"
+#include "performmeasure_lx.h"
+#include "platform.h"
 #include "sublinkinformationwindow.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -20,6 +30,8 @@
 #include "tagwatcher.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -39,9 +51,12 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
     , m_options(options)
     , m_out(out)
     , m_err(err)
-    , m_usbExport(options.usbMountPoint)
 {
     connect(&m_messageCenter, &HostMessageCenter::printed, this, &PanelHost::message);
+    if (options.usbMountPoint.isEmpty())
+        m_usbExport = std::make_unique<WatchedUsbExportFolder>();
+    else
+        m_usbExport = std::make_unique<MountedUsbExportFolder>(options.usbMountPoint);
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
     ActivatedTags::registerFactory();
@@ -79,6 +94,7 @@ bool PanelHost::start()
     if (!resolveTags(*m_tags))
         return false;
     registry->systemvariable()->setSettings(settings);
+    startPlatform();
     startDebugLog();
 
     // The sub-link information comes up as a window only where there is a screen.
@@ -98,6 +114,8 @@ bool PanelHost::start()
     m_controller->startSession();
     if (m_options.gui && !startDisplay())
         return false;
+    if (m_options.gui)
+        startKeysAndLoad();
     scheduleWrites();
     return true;
 }
@@ -107,6 +125,12 @@ void PanelHost::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    KHost::setExit(true);
+    HardwareKeyHost::setInstance(nullptr);
+    if (m_display)
+        message(QStringLiteral("load: cpu %1 %, free RAM %2 MiB")
+                    .arg(PerformMeasureLx::getInstance()->getCpu())
+                    .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
     reportUnsentWrites();
     if (m_display)
@@ -131,6 +155,7 @@ void PanelHost::shutDown()
     for (const char *property : HostProperties)
         QCoreApplication::instance()->setProperty(property, QVariant());
     KHost::setMessageCenter(nullptr);
+    KHost::setExit(false);
 }
 
 bool PanelHost::resolveTags(const TagSystem &tags)
@@ -165,11 +190,70 @@ bool PanelHost::resolveTags(const TagSystem &tags)
     return true;
 }
 
+// The panel's own devices: the settings memory answers the --setting
+// requests (a change is saved a second later, or when the registry drops
+// it), the backlight and the buzzer start as stored, the fixed Ethernet
+// address is applied when it is switched on, the panel clock is read (the
+// RTC, or the system time where there is none), and the storage watcher
+// reports sticks and cards as they come and go.
+void PanelHost::startPlatform()
+{
+    KSetting *settings = KSetting::getInstance();
+    for (const auto &request : qAsConst(m_options.settings)) {
+        if (request.second >= 0)
+            settings->setSettingValue(request.first, request.second);
+        printValue(QStringLiteral("setting%1").arg(request.first),
+                   QString::number(settings->getSettingValue(request.first)));
+    }
+    // An x86 panel sets its backlight through the platform.
+    if (!Platform::getInstance()->drivesBuzzerAndBacklight())
+        KLcd::getInstance();
+    ServiceFactory::instance()->buzzerInterface();
+    KEthSetting::getInstance()->applyEthSetting();
+    tm clock{};
+    KRtc::getRtc(&clock);
+    qDebug().noquote() << "panel clock"
+                       << QDateTime(QDate(clock.tm_year + 1900, clock.tm_mon + 1, clock.tm_mday),
+                                    QTime(clock.tm_hour, clock.tm_min, clock.tm_sec))
+                              .toString(Qt::ISODate);
+    KDevice *storage = KDevice::getInstance();
+    connect(storage, &KDevice::deviceMounted, this,
+            [this](int type, int, bool mounted) { reportStorage(type, mounted); });
+    for (DeviceType type : {UsbDevice, SdDevice}) {
+        if (!storage->getMount(type).isEmpty())
+            reportStorage(type, true);
+    }
+}
+
+void PanelHost::reportStorage(int type, bool mounted)
+{
+    const QString kind = type == UsbDevice ? QStringLiteral("USB stick")
+                         : type == SdDevice ? QStringLiteral("SD card")
+                                            : QStringLiteral("storage device");
+    if (mounted)
+        message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(KDevice::getInstance()->getMount(DeviceType(type)))));
+    else
+        message(QStringLiteral("%1 removed").arg(kind));
+}
+
+// The hardware keys feed the window: keypad keys go to the open keyboard or
+// the focused control, the home key's action to the router. Their device is
+// opened only when the environment names it: the default one of a panel is
+// the keyboard or mouse of a PC, which the keys would take for themselves.
+void PanelHost::startKeysAndLoad()
+{
+    if (!qEnvironmentVariableIsEmpty("VT_HOMEKEY")) {
+        HardwareKeyHost::setInstance(&m_keyHost);
+        connect(KHomeKey::getInstance(), &KHomeKey::keySignal, &m_actionRouter, &KActionRouter::processKAction);
+    }
+    PerformMeasureLx::getInstance();
+}
+
 void PanelHost::startDebugLog()
 {
     ServiceFactory *registry = ServiceFactory::instance();
     DebugService *debug = registry->debugService();
-    debug->setUsbExportFolder(&m_usbExport);
+    debug->setUsbExportFolder(m_usbExport.get());
     KHost::connectMessageSource(debug);
     const bool debugMode = registry->systemvariable()->isDebugMode();
     // A log file takes every message, its first line included.

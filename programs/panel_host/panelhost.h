@@ -8,6 +8,7 @@
 #include "hostmessagecenter.h"
 #include "hostrestapi.h"
 #include "kactionrouter.h"
+#include "panelkeyhost.h"
 #include "usbexportfolder.h"
 
 #include <QByteArray>
@@ -32,10 +33,12 @@ class TagWatcher;
 //
 //  start-up:  the application properties and the message center; the
 //             SQL connections; the registry; the tag database; the
-//             settings record to the system variables; the debug log
-//             service; the links (link control); the compiled link
-//             tables; the system jobs; the observers (debug log, system
-//             jobs and watched tags, as the one open screen); the global
+//             settings record to the system variables; the panel's devices
+//             (settings memory, storage watcher, backlight, buzzer,
+//             Ethernet address); the debug log service; the links (link
+//             control); the compiled link tables; the system jobs; the
+//             observers (debug log, system jobs and watched tags, as the
+//             one open screen); the global
 //             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are;
@@ -43,7 +46,8 @@ class TagWatcher;
 //             requested), when the project turns it on.
 //  with --gui: the window with the start screen (see PanelDisplay); the
 //             sub-link information comes up as a window; messages show in
-//             the message center window too.
+//             the message center window too; the hardware keys (when
+//             $VT_HOMEKEY names their device) and the load figures.
 //  shut-down: the REST and MQTT works end; the registry goes (link
 //             control stops and closes the links, then the tag databases
 //             drop), then the connections.
@@ -81,6 +85,9 @@ private:
     };
 
     bool resolveTags(const TagSystem &tags);
+    void startPlatform();
+    void reportStorage(int type, bool mounted);
+    void startKeysAndLoad();
     void startDebugLog();
     void quietRuntimeMessages();
     void reportLinks();
@@ -114,12 +121,13 @@ private:
     HostMessageCenter m_messageCenter;
     CompiledProject m_project;
     CompiledLinkTables m_linkTables;
-    MountedUsbExportFolder m_usbExport;
+    std::unique_ptr<UsbExportFolder> m_usbExport;
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     SystemJobService *m_jobs = nullptr;
     KActionRouter m_actionRouter;
     HostRestApi m_restApi;
+    PanelKeyHost m_keyHost;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;

@@ -1,7 +1,9 @@
 #include "khost.h"
 #include "testhost.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,24 @@ TEST(KHost, AControllerThatIsGoneReadsAsNone)
     EXPECT_EQ(KHost::screenController(), controller);
     delete controller;
     EXPECT_EQ(KHost::screenController(), nullptr);
+}
+
+TEST(KHost, TheMainWindowIsHeldGuardedAndOnlyAWidgetCounts)
+{
+    EXPECT_EQ(KHost::mainWindow(), nullptr);
+    auto *window = new QWidget;
+    KHost::setMainWindow(window);
+    EXPECT_EQ(KHost::mainWindow(), window);
+    delete window;
+    EXPECT_EQ(KHost::mainWindow(), nullptr);
+
+    QObject notAWidget;
+    qApp->setProperty("mainWindow", QVariant::fromValue(QPointer<QObject>(&notAWidget)));
+    EXPECT_EQ(KHost::mainWindow(), nullptr);
+    qApp->setProperty("mainWindow", 12345u);  // an address as a number is never used
+    EXPECT_EQ(KHost::mainWindow(), nullptr);
+    KHost::setMainWindow(nullptr);
+    EXPECT_FALSE(qApp->property("mainWindow").isValid());
 }
 
 TEST(KHost, ControllerFoundByObjectNameAmongTheApplicationsChildren)

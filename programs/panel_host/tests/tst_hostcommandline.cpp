@@ -52,6 +52,22 @@ TEST(HostCommandLine, TakesEveryOption)
     EXPECT_EQ(options.requestEveryMs, 250);
 }
 
+TEST(HostCommandLine, TakesSettingsMemoryRequestsInOrder)
+{
+    HostCommandLine commandLine;
+    ASSERT_EQ(parse(commandLine, {"--setting", "12=0", "--setting", "8", "--setting", " 99 = 65535 "}),
+              HostCommandLine::Run)
+        << qPrintable(commandLine.errorText());
+    const QList<QPair<int, int> > settings{{12, 0}, {8, -1}, {99, 65535}};
+    EXPECT_EQ(commandLine.options().settings, settings);
+    for (const char *bad : {"100", "-1", "x", "8=", "8=65536", "8=-1", "8=1=2", "=3"}) {
+        HostCommandLine refused;
+        EXPECT_EQ(parse(refused, {"--setting", bad}), HostCommandLine::Error) << bad;
+        EXPECT_EQ(refused.errorText(),
+                  QStringLiteral("--setting wants INDEX (0 to 99) or INDEX=VALUE (0 to 65535), not \"%1\"").arg(bad));
+    }
+}
+
 TEST(HostCommandLine, RefusesWhatItCannotRun)
 {
     const struct {
@@ -86,6 +102,6 @@ TEST(HostCommandLine, HelpNamesTheOptions)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
     for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
-                               "--gui", "--screenshot", "--request", "--request-every"})
+                               "--gui", "--screenshot", "--request", "--request-every", "--setting"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }

@@ -6,9 +6,15 @@
 #include "kbutton.h"
 #include "kcommandbutton.h"
 #include "kpulsebutton.h"
+#include "messagecapture.h"
 #include "modbustestslave.h"
+#include "pwmchannel.h"
+#include "rootfolder.h"
 #include "waituntil.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,4 +85,31 @@ TEST(PanelHostButtons, TheDetailsButtonChangesTheScreenOnItsRelease)
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return host.currentScreen() == 2; })) << qPrintable(host.err());
     host.shutDown();
+}
+
+// The press beep of a control goes to the panel's buzzer, which sounds it on
+// the PWM channel (files below this test's root folder).
+TEST(PanelHostButtons, APressSoundsThePressBeepOnTheBuzzer)
+{
+    const QString channel = RootFolder::path(QString::fromLatin1(PwmChannel::ChannelFolder));
+    ASSERT_TRUE(QDir().mkpath(channel));
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.verbose = true;  // the runtime's debug lines, the buzzer's among them
+    QLoggingCategory::setFilterRules(QString());  // a quiet host before this one turned them off
+    InProcessHost host(project, options);
+    MessageCapture log;
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    auto *button = host.window()->findChild<KPulseButton *>(QStringLiteral("pulseButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::qWait(250);  // past the click delay of a press before
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return log.contains("buzzer: tone of 100 ms, frequency 5800"); }));
+    QFile period(channel + "/period");
+    EXPECT_TRUE(waitUntil([&] {
+        return period.open(QIODevice::ReadOnly) && period.readAll() == "344826\n" ? true : (period.close(), false);
+    }));
+    host.shutDown();
+    QDir(RootFolder::path("/sys")).removeRecursively();
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -128,6 +129,59 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+}
+
+TEST(PanelHostProcess, ASettingChangedAtRunTimeSurvivesARestart)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    // The run ends well within the second a change waits for its save.
+    HostRun run = runHost({"--project", project.path(), "--simulate", "--setting", "12=0", "--setting", "8",
+                           "--duration", "0.2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("setting12"), QStringList({"0"}));
+    // A new settings memory starts with the defaults.
+    EXPECT_EQ(run.values("setting8"), QStringList({"8"}));
+    EXPECT_TRUE(QFile::exists(project.app().filePath("reserve/fram")));
+
+    run = runHost({"--project", project.path(), "--simulate", "--setting", "12", "--setting", "8=15", "--duration",
+                   "1.5"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("setting12"), QStringList({"0"}));
+    EXPECT_EQ(run.values("setting8"), QStringList({"15"}));
+    EXPECT_FALSE(run.err.contains("default settings")) << qPrintable(run.err);
+
+    run = runHost({"--project", project.path(), "--simulate", "--setting", "8", "--duration", "0.2"});
+    EXPECT_EQ(run.values("setting8"), QStringList({"15"}));
+}
+
+TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("run/media/sda1") && QDir(root.path()).mkpath("proc/self"));
+    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HMI_ROOT_DIR", root.path());
+
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "8"});
+    ASSERT_TRUE(host.waitForStarted());
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "links running")) << err.constData();
+    EXPECT_TRUE(err.contains("USB stick at " + QFile::encodeName(root.filePath("run/media/sda1")))) << err.constData();
+
+    ASSERT_TRUE(QDir(root.path()).mkpath("run/media/mmcblk0p1"));
+    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"
+                                                             "/dev/mmcblk0p1 /run/media/mmcblk0p1 vfat rw 0 0\n"));
+    EXPECT_TRUE(waitForErrorText(host, err, "SD card at", 4000)) << err.constData();
+    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/mmcblk0p1 /run/media/mmcblk0p1 vfat rw 0 0\n"));
+    ASSERT_TRUE(QDir(root.filePath("run/media/sda1")).removeRecursively());
+    EXPECT_TRUE(waitForErrorText(host, err, "USB stick removed", 4000)) << err.constData();
+    host.terminate();
+    EXPECT_TRUE(host.waitForFinished(10000));
 }
 
 TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)

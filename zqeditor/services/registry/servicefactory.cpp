@@ -7,6 +7,9 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
+#include "kbuzzer.h"
+#include "kdevice.h"
+#include "ksetting.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -36,7 +39,9 @@ void ServiceFactory::drop()
 
 // Shut-down, in this order:
 // 1. the singletons of other subsystems drop (the action processors and
-//    their descriptions, then the i18n engine);
+//    their descriptions, then the i18n engine, the buzzer, the storage
+//    watcher and the settings memory, which writes a change still waiting
+//    for its save);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the system jobs drop, now that no link holds them;
 // 4. the tag databases drop;
@@ -51,6 +56,9 @@ ServiceFactory::~ServiceFactory()
     SystemKActionProcessor::drop();
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
+    KBuzzer::dropInstance();
+    KDevice::dropInstance();
+    KSetting::drop();
     deleteAllServices();
     SystemJobService::drop();
     TagSystem::drop();
@@ -126,6 +134,11 @@ SyncService *ServiceFactory::syncService()
         m_syncService->setSystemVariable(systemvariable());
     }
     return m_syncService;
+}
+
+AbstractBuzzerInterface *ServiceFactory::buzzerInterface()
+{
+    return KBuzzer::getInstance();
 }
 
 DeviceInformationTableSourceModel *ServiceFactory::deviceInformationModel()

@@ -50,12 +50,14 @@ public:
     // The system jobs, moving links through link control.
     SystemJobService *systemJobService();
 
-    // The data logger, alarm, buzzer, animation and recipe services are not
-    // part of this build: their getters answer null and changing the
-    // language has nothing to tell.
+    // The panel's buzzer (KBuzzer), made on the first call.
+    AbstractBuzzerInterface *buzzerInterface() override;
+
+    // The data logger, alarm, animation and recipe services are not part of
+    // this build: their getters answer null and changing the language has
+    // nothing to tell.
     AbstractDataLoggerService *dataloggerService() override { return nullptr; }
     AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     void changeLanguage() override {}

@@ -1,5 +1,7 @@
 #include "usbexportfolder.h"
 
+#include "kdevice.h"
+
 #include <QDir>
 
 namespace {
@@ -21,4 +23,9 @@ QString MountedUsbExportFolder::usbExportPath()
     if (!disk.exists() || !disk.mkpath(ExportFolderName))
         return QString();
     return disk.absoluteFilePath(ExportFolderName);
+}
+
+QString WatchedUsbExportFolder::usbExportPath()
+{
+    return MountedUsbExportFolder(KDevice::getInstance()->getMount(UsbDevice)).usbExportPath();
 }

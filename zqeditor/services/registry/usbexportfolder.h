@@ -28,4 +28,11 @@ private:
     QString m_mountPoint;
 };
 
+// The USB stick that the storage watcher (KDevice) found first, if any.
+class WatchedUsbExportFolder : public UsbExportFolder
+{
+public:
+    QString usbExportPath() override;
+};
+
 #endif // USBEXPORTFOLDER_H

@@ -1,0 +1,161 @@
+// The root folder, the command runner and the clock.
+#include "clock.h"
+#include "commandrunner.h"
+#include "rootfolder.h"
+#include "waituntil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Puts the root back as the test found it.
+class RootFolderTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { RootFolder::setRoot(saved); }
+
+    const QString saved = qEnvironmentVariable("HMI_ROOT_DIR");
+};
+
+TEST_F(RootFolderTest, PathsLieBelowTheRootThatIsSet)
+{
+    RootFolder::setRoot(QString());
+    EXPECT_EQ(RootFolder::root(), "/");
+    EXPECT_EQ(RootFolder::path("/dev/rtc"), "/dev/rtc");
+    EXPECT_EQ(RootFolder::path("/"), "/");
+
+    QTemporaryDir dir;
+    RootFolder::setRoot(dir.path() + "/./");
+    EXPECT_EQ(RootFolder::root(), QDir::cleanPath(dir.path()));
+    const struct
+    {
+        const char *absolute;
+        QString expected;
+    } cases[] = {{"/dev/rtc", dir.path() + "/dev/rtc"},
+                 {"/run/media/sda1/", dir.path() + "/run/media/sda1"},
+                 {"/", QDir::cleanPath(dir.path())}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RootFolder::path(c.absolute), c.expected) << c.absolute;
+
+    RootFolder::setRoot("/");
+    EXPECT_EQ(RootFolder::path("/proc/diskstats"), "/proc/diskstats");
+}
+
+TEST(CommandRunner, RunsAProgramWithItsArgumentsAndNoShell)
+{
+    ProcessCommandRunner runner;
+    // A shell would expand the variable and obey the semicolon.
+    const CommandRunner::Result echo = runner.run("/bin/echo", {"$HOME;", "two words"});
+    EXPECT_TRUE(echo.finished);
+    EXPECT_EQ(echo.exitCode, 0);
+    EXPECT_EQ(echo.output, "$HOME; two words\n");
+
+    const CommandRunner::Result failing = runner.run("/bin/sh", {"-c", "exit 3"});
+    EXPECT_TRUE(failing.finished);
+    EXPECT_EQ(failing.exitCode, 3);
+
+    const CommandRunner::Result missing = runner.run("/nonexistent/program", {});
+    EXPECT_FALSE(missing.finished);
+}
+
+TEST(CommandRunner, AProgramThatOverrunsIsEndedAndNotCountedAsFinished)
+{
+    ProcessCommandRunner runner;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CommandRunner::Result result = runner.run("/bin/sleep", {"10"}, 200);
+    EXPECT_FALSE(result.finished);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+}
+
+TEST(CommandRunner, TheRecordingRunnerKeepsTheArgumentListsAndAnswersAsTold)
+{
+    CommandRunner *before = CommandRunner::instance();
+    {
+        RecordingCommandRunner recorder;
+        ASSERT_EQ(CommandRunner::instance(), &recorder);
+        recorder.answer("mount", "/dev/sda1 on /run/media/sda1 type vfat\n");
+        EXPECT_EQ(CommandRunner::instance()->run("mount", {}).output, "/dev/sda1 on /run/media/sda1 type vfat\n");
+        EXPECT_EQ(CommandRunner::instance()->run("hwclock", {"-w"}).exitCode, 0);
+        EXPECT_TRUE(CommandRunner::instance()->startDetached("beep", {"-f", "2000"}));
+        EXPECT_EQ(recorder.commands(),
+                  QList<QStringList>({{"mount"}, {"hwclock", "-w"}, {"beep", "-f", "2000"}}));
+    }
+    EXPECT_EQ(CommandRunner::instance(), before);
+}
+
+TEST(Clock, TheSystemClockMovesAndSleeps)
+{
+    Clock *clock = Clock::instance();
+    ASSERT_NE(dynamic_cast<SystemClock *>(clock), nullptr);
+    const qint64 before = clock->monotonicMs();
+    clock->sleepMs(20);
+    EXPECT_GE(clock->monotonicMs() - before, 19);
+    EXPECT_LE(qAbs(clock->wallMs() - QDateTime::currentMSecsSinceEpoch()), 1000);
+}
+
+TEST(Clock, ASteppedClockStandsStillUntilStepped)
+{
+    const QDateTime start(QDate(2023, 12, 25), QTime(23, 59, 59, 500));
+    SteppedClock clock(start);
+    ASSERT_EQ(Clock::instance(), &clock);
+    const qint64 t0 = clock.monotonicMs();
+    EXPECT_EQ(clock.currentDateTime(), start);
+    clock.advance(600);
+    EXPECT_EQ(clock.monotonicMs(), t0 + 600);
+    EXPECT_EQ(clock.currentDateTime(), QDateTime(QDate(2023, 12, 26), QTime(0, 0, 0, 100)));
+    clock.sleepMs(400);
+    EXPECT_EQ(clock.monotonicMs(), t0 + 1000);
+    clock.setWallTime(start);
+    EXPECT_EQ(clock.currentDateTime(), start);
+    EXPECT_EQ(clock.monotonicMs(), t0 + 1000);
+}
+
+TEST(Clock, TimersOnASteppedClockFireAtTheirDeadlinesInOrder)
+{
+    SteppedClock clock;
+    ClockTimer late, early, stopped, restarted;
+    QList<QPair<QString, qint64>> fired;
+    const auto record = [&](const char *name) {
+        return [&fired, &clock, name] { fired.append({name, clock.monotonicMs()}); };
+    };
+    QObject::connect(&late, &ClockTimer::timeout, record("late"));
+    QObject::connect(&early, &ClockTimer::timeout, record("early"));
+    QObject::connect(&stopped, &ClockTimer::timeout, record("stopped"));
+    QObject::connect(&restarted, &ClockTimer::timeout, record("restarted"));
+    const qint64 t0 = clock.monotonicMs();
+    late.start(1000);
+    early.start(300);
+    stopped.start(100);
+    restarted.start(200);
+    stopped.stop();
+    clock.advance(150);
+    restarted.start(200);  // now due at t0 + 350
+    EXPECT_TRUE(late.isActive());
+    clock.advance(849);
+    EXPECT_EQ(fired, (QList<QPair<QString, qint64>>{{"early", t0 + 300}, {"restarted", t0 + 350}}));
+    EXPECT_TRUE(late.isActive());
+    clock.advance(1);
+    EXPECT_EQ(fired.size(), 3);
+    EXPECT_EQ(fired.last(), qMakePair(QString("late"), t0 + 1000));
+    EXPECT_FALSE(late.isActive());
+    clock.advance(5000);
+    EXPECT_EQ(fired.size(), 3);
+}
+
+TEST(Clock, TimersOnTheSystemClockFireOnTheEventLoop)
+{
+    ClockTimer timer;
+    bool fired = false;
+    QObject::connect(&timer, &ClockTimer::timeout, [&] { fired = true; });
+    timer.start(10);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_TRUE(waitUntil([&] { return fired; }, 2000));
+    EXPECT_FALSE(timer.isActive());
+}
+
+} // namespace

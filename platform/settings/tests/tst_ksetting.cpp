@@ -1,0 +1,199 @@
+// The settings memory: its bytes in the FRAM, the delayed save, and what a
+// damaged record turns into.
+#include "clock.h"
+#include "ksetting.h"
+#include "memoryfram.h"
+#include "messagecapture.h"
+
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Writes = QList<QPair<quint32, quint32>>;
+
+// A sound record: value i holds i + 1 and the checksum matches.
+void storeSoundRecord(MemoryFram &fram)
+{
+    quint16 sum = 0;
+    for (quint16 i = 0; i < KSetting::ValueCount; ++i) {
+        fram.setWord(4 + 2 * i, i + 1);
+        sum = quint16(sum + i + 1);
+    }
+    fram.setWord(2, sum);
+}
+
+class KSettingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fram.setWord(0, 0xCDAB);  // the length word, which is never touched
+    }
+    void TearDown() override { KSetting::drop(); }
+
+    // The settings memory over a sound record, with no write done yet.
+    KSetting *loadSound()
+    {
+        storeSoundRecord(fram);
+        KSetting *settings = KSetting::getInstance();
+        fram.writes.clear();
+        return settings;
+    }
+
+    SteppedClock clock;
+    MemoryFram fram;
+};
+
+TEST_F(KSettingTest, ASoundRecordIsUsedAsStored)
+{
+    KSetting *settings = loadSound();
+    for (int i = 0; i < KSetting::ValueCount; ++i)
+        EXPECT_EQ(settings->getSettingValue(i), i + 1) << i;
+    EXPECT_FALSE(settings->isSavePending());
+    clock.advance(5000);
+    EXPECT_TRUE(fram.writes.isEmpty());
+}
+
+TEST_F(KSettingTest, IndexesAndValuesAreBounded)
+{
+    KSetting *settings = loadSound();
+    const struct
+    {
+        int index;
+        int value;
+        bool accepted;
+        int stored;
+    } cases[] = {{100, 1, false, -1}, {-1, 1, false, -1}, {5, 70000, true, 4464}, {5, -1, true, 65535},
+                 {99, 0, true, 0}, {0, 65535, true, 65535}};
+    for (const auto &c : cases) {
+        KSetting::drop();
+        settings = loadSound();
+        EXPECT_EQ(settings->setSettingValue(c.index, c.value), c.accepted) << c.index << " " << c.value;
+        EXPECT_EQ(settings->getSettingValue(c.index), c.stored) << c.index << " " << c.value;
+        EXPECT_EQ(settings->isSavePending(), c.accepted) << c.index << " " << c.value;
+    }
+}
+
+TEST_F(KSettingTest, ASaveWritesTheChangedWordsLittleEndianAndTheChecksum)
+{
+    KSetting *settings = loadSound();
+    settings->setSettingValue(KSetting::BacklightLevel, 0x0214);
+    settings->setSettingValue(KSetting::IpAddress, 192);
+    settings->setSettingValue(KSetting::IpAddress + 3, 7);
+    settings->setSettingValue(KSetting::BuzzerSwitch, KSetting::BuzzerSwitch + 1);  // unchanged
+    ASSERT_TRUE(settings->manualSave());
+
+    EXPECT_EQ(fram.writes, Writes({{4 + 2 * 8, 2}, {4 + 2 * 74, 2}, {4 + 2 * 77, 2}, {2, 2}}));
+    EXPECT_EQ(fram.bytes.mid(20, 2), QByteArray("\x14\x02", 2));
+    EXPECT_EQ(fram.word(4 + 2 * 74), 192);
+    EXPECT_EQ(fram.word(4 + 2 * 77), 7);
+    quint16 sum = 0;
+    for (quint32 i = 0; i < 100; ++i)
+        sum = quint16(sum + fram.word(4 + 2 * i));
+    EXPECT_EQ(fram.word(2), sum);
+    EXPECT_EQ(fram.word(0), 0xCDAB);
+    EXPECT_EQ(fram.bytes.mid(204), QByteArray(int(PFram::Size) - 204, '\0'));
+}
+
+TEST_F(KSettingTest, ABurstOfChangesIsSavedOnceASecondAfterTheLast)
+{
+    KSetting *settings = loadSound();
+    for (int i = 0; i < 10; ++i) {
+        settings->setSettingValue(KSetting::IpAddress + i % 4, 100 + i);
+        clock.advance(99);
+    }
+    // 99 ms after the last change.
+    clock.advance(900);
+    EXPECT_TRUE(fram.writes.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(fram.writes, Writes({{152, 2}, {154, 2}, {156, 2}, {158, 2}, {2, 2}}));
+    EXPECT_EQ(fram.word(4 + 2 * 74), 108);
+    fram.writes.clear();
+    clock.advance(10000);
+    EXPECT_TRUE(fram.writes.isEmpty());
+}
+
+TEST_F(KSettingTest, SettingAValueItAlreadyHoldsSavesOnlyTheChecksum)
+{
+    KSetting *settings = loadSound();
+    settings->setSettingValue(3, 4);
+    clock.advance(1000);
+    EXPECT_EQ(fram.writes, Writes({{2, 2}}));
+}
+
+TEST_F(KSettingTest, AManualSaveStopsTheDelayedOne)
+{
+    KSetting *settings = loadSound();
+    settings->setSettingValue(1, 77);
+    clock.advance(500);
+    ASSERT_TRUE(settings->manualSave());
+    EXPECT_EQ(fram.writes, Writes({{6, 2}, {2, 2}}));
+    clock.advance(5000);
+    EXPECT_EQ(fram.writes.size(), 2);
+}
+
+TEST_F(KSettingTest, AChangeWaitingForItsSaveIsWrittenWhenTheMemoryIsDropped)
+{
+    KSetting *settings = loadSound();
+    settings->setSettingValue(KSetting::BuzzerSwitch, 0);
+    clock.advance(300);
+    KSetting::drop();
+    EXPECT_EQ(fram.word(4 + 2 * KSetting::BuzzerSwitch), 0);
+    EXPECT_EQ(KSetting::getInstance()->getSettingValue(KSetting::BuzzerSwitch), 0);
+}
+
+TEST_F(KSettingTest, ADamagedOrBlankRecordFallsBackToTheDefaultsAndIsRepaired)
+{
+    for (bool blank : {false, true}) {
+        KSetting::drop();
+        fram.bytes.fill('\0');
+        if (!blank) {
+            storeSoundRecord(fram);
+            fram.setWord(4 + 2 * 30, 0x9999);  // one word damaged
+        }
+        MessageCapture log;
+        KSetting *settings = KSetting::getInstance();
+        EXPECT_EQ(log.linesContaining("the default settings are used").size(), 1) << blank;
+        for (int i = 0; i < KSetting::ValueCount; ++i)
+            EXPECT_EQ(settings->getSettingValue(i), KSetting::defaultValue(i)) << i;
+        EXPECT_EQ(settings->getSettingValue(KSetting::BacklightLevel), 8);
+        EXPECT_EQ(settings->getSettingValue(KSetting::BuzzerSwitch), 1);
+
+        fram.writes.clear();
+        clock.advance(1000);
+        // Every word, then the checksum: the next start finds a sound record.
+        EXPECT_EQ(fram.writes.size(), KSetting::ValueCount + 1) << blank;
+        EXPECT_EQ(fram.word(2), 9);
+        EXPECT_EQ(fram.word(4 + 2 * 30), 0);
+        KSetting::drop();
+        MessageCapture reload;
+        KSetting::getInstance();
+        EXPECT_FALSE(reload.contains("default settings")) << blank;
+    }
+}
+
+TEST_F(KSettingTest, AnUnreadableChipGivesTheDefaults)
+{
+    fram.failReads = true;
+    MessageCapture log;
+    EXPECT_EQ(KSetting::getInstance()->getSettingValue(KSetting::BacklightLevel), 8);
+    EXPECT_TRUE(log.contains("cannot be read"));
+}
+
+TEST_F(KSettingTest, AFailedWriteIsReportedAndTriedAgain)
+{
+    KSetting *settings = loadSound();
+    settings->setSettingValue(2, 500);
+    fram.failWrites = true;
+    MessageCapture log;
+    EXPECT_FALSE(settings->manualSave());
+    EXPECT_TRUE(log.contains("did not take the settings"));
+    fram.failWrites = false;
+    fram.writes.clear();
+    EXPECT_TRUE(settings->manualSave());
+    EXPECT_EQ(fram.writes, Writes({{8, 2}, {2, 2}}));
+    EXPECT_EQ(fram.word(8), 500);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "fixtureproject.h"
+#include "fixturerecipes.h"
 #include "fixturescreens.h"
 
 #include "kdatastream.h"
@@ -405,6 +406,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
                                   appDir, error))
+        return false;
+    if (description.contains("recipes")
+        && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,
+                                  error))
         return false;
     return true;
 }

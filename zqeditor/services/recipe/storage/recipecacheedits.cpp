@@ -126,9 +126,12 @@ void RecipeDataCache::insertRecipeItemDataCache(int group, int recipe, int langu
         in >> name;
     }
     const int position = ids.indexOf(recipe);
+    // A language without names starts from language 0's as they were before
+    // this edit, not as the first round of the loop left them.
+    const QMap<int, QStringList> firstLanguage = m_recipeNameMap.value(0);
     for (int language = 0; language < languageCount; ++language) {
         QMap<int, QStringList> entry = m_recipeNameMap.contains(language) ? m_recipeNameMap.value(language)
-                                                                          : m_recipeNameMap.value(0);
+                                                                          : firstLanguage;
         QStringList names = entry.value(group);
         if (position < 0) {
             names.append(name.string(language));

@@ -40,7 +40,9 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption screenshot("screenshot", QStringLiteral("Saves the window as a PNG file when the run "
                                                                      "ends (with --gui and --duration)."),
                                         QStringLiteral("file"));
-    parser.addOptions({help, project, watch, write, action, simulate, duration, usb, verbose, gui, screenshot});
+    const QCommandLineOption recipes("recipes", QStringLiteral("Prints the project's recipes with their values at "
+                                                               "start."));
+    parser.addOptions({help, project, watch, write, action, simulate, duration, usb, verbose, gui, screenshot, recipes});
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -86,6 +88,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     m_options.verbose = parser.isSet(verbose);
     m_options.gui = parser.isSet(gui);
     m_options.screenshotFile = parser.value(screenshot);
+    m_options.listRecipes = parser.isSet(recipes);
     if (!m_options.screenshotFile.isEmpty() && (!m_options.gui || m_options.durationMs < 0))
         return fail(QStringLiteral("--screenshot wants --gui and --duration"));
     return Run;

@@ -28,6 +28,8 @@ struct HostOptions
     bool gui = false;
     // Where the window is saved as PNG when the run ends; empty for none.
     QString screenshotFile;
+    // Prints the recipe groups with every recipe's values at start.
+    bool listRecipes = false;
 };
 
 // The host's command line.

@@ -10,6 +10,8 @@
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "paneldisplay.h"
+#include "recipelisting.h"
+#include "recipeservice.h"
 #include "sublinkinformationwindow.h"
 #include "systemkactionprocessor.h"
 #include "servicefactory.h"
@@ -75,6 +77,7 @@ bool PanelHost::start()
     m_tags = TagSystem::instance(projectKey);
     if (!resolveTags(*m_tags))
         return false;
+    startRecipes();
     registry->systemvariable()->setSettings(settings);
     startDebugLog();
 
@@ -173,6 +176,17 @@ void PanelHost::startDebugLog()
         message(QStringLiteral("debug log in %1").arg(QDir::toNativeSeparators(DebugLog::folder())));
     else
         quietRuntimeMessages();
+}
+
+// Made here, on the GUI thread, before any link may serve a recipe tag.
+void PanelHost::startRecipes()
+{
+    RecipeService *recipes = ServiceFactory::instance()->recipeService();
+    if (!RecipeService::isInit())
+        return;
+    message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
+    if (m_options.listRecipes)
+        RecipeListing::print(*recipes, *m_tags, m_out);
 }
 
 void PanelHost::reportLinks()

@@ -28,11 +28,12 @@ class TagWatcher;
 // and takes it down again:
 //
 //  start-up:  the application properties; the SQL connections; the
-//             registry; the tag database; the settings record to the
-//             system variables; the debug log service; the links (link
-//             control); the compiled link tables; the observers (debug
-//             log and watched tags, as the one open screen); the global
-//             session and the screen's session; the writes, each
+//             registry; the tag database; the recipe service; the
+//             settings record to the system variables; the debug log
+//             service; the links (link control); the compiled link
+//             tables; the observers (debug log and watched tags, as the
+//             one open screen); the global session and the screen's
+//             session; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  with --gui: the window with the start screen (see PanelDisplay); the
@@ -74,6 +75,7 @@ private:
 
     bool resolveTags(const TagSystem &tags);
     void startDebugLog();
+    void startRecipes();
     void quietRuntimeMessages();
     void reportLinks();
     void attachObservers();

@@ -31,7 +31,7 @@ TEST(HostCommandLine, TakesEveryOption)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--project", "/p", "--watch", "a, b", "--watch", "c,a,", "--write", "x=1",
                                   "--write", "y=a=b", "--write", "z=", "--simulate", "--duration", "2.5", "--usb",
-                                  "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png"}),
+                                  "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png", "--recipes"}),
               HostCommandLine::Run)
         << qPrintable(commandLine.errorText());
     const HostOptions &options = commandLine.options();
@@ -45,6 +45,7 @@ TEST(HostCommandLine, TakesEveryOption)
     EXPECT_EQ(options.usbMountPoint, QStringLiteral("/media/usb"));
     EXPECT_TRUE(options.gui);
     EXPECT_EQ(options.screenshotFile, QStringLiteral("/tmp/s.png"));
+    EXPECT_TRUE(options.listRecipes);
 }
 
 TEST(HostCommandLine, RefusesWhatItCannotRun)
@@ -78,6 +79,6 @@ TEST(HostCommandLine, HelpNamesTheOptions)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
     for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
-                               "--gui", "--screenshot"})
+                               "--gui", "--screenshot", "--recipes"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }

@@ -7,6 +7,7 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
+#include "recipeservice.h"
 #include "syncservice.h"
 #include "systemkactionprocessor.h"
 #include "systemvariable.h"
@@ -34,8 +35,8 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
-// 1. the singletons of other subsystems drop (the action processors and
-//    their descriptions, then the i18n engine);
+// 1. the singletons of other subsystems drop (the recipe service, the
+//    action processors and their descriptions, then the i18n engine);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the tag databases drop;
 // 4. the QObject base deletes the children that remain (the debug
@@ -45,6 +46,7 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
     DataActionDescription::drop();
@@ -138,4 +140,14 @@ IOAccessorKActionProcessor *ServiceFactory::plcioService()
 SystemKActionProcessor *ServiceFactory::systemService()
 {
     return SystemKActionProcessor::instance();
+}
+
+RecipeService *ServiceFactory::recipeService()
+{
+    return RecipeService::instance();
+}
+
+RecipeServiceInterfaceForWidget *ServiceFactory::recipeServiceInterfaceForWidget()
+{
+    return RecipeService::existingInstance();
 }

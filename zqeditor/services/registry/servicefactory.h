@@ -11,6 +11,7 @@ class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
 class IOAccessorKActionProcessor;
+class RecipeService;
 class SystemKActionProcessor;
 class SyncService;
 class SystemVariable;
@@ -46,15 +47,19 @@ public:
     DeviceInformationTableSourceModel *deviceInformationModel();
     IOAccessorKActionProcessor *plcioService();
     SystemKActionProcessor *systemService();
+    // The recipe service; the host starts it on the GUI thread, and another
+    // thread that asks before that gets null.
+    RecipeService *recipeService();
+    // The recipe service once started, else null: a control never starts it.
+    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override;
 
-    // The data logger, alarm, buzzer, animation and recipe services are not
-    // part of this build: their getters answer null and changing the
-    // language has nothing to tell.
+    // The data logger, alarm, buzzer and animation services are not part
+    // of this build: their getters answer null and changing the language
+    // has nothing to tell.
     AbstractDataLoggerService *dataloggerService() override { return nullptr; }
     AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     void changeLanguage() override {}
 
     // Deletes the services the registry made itself (see ~ServiceFactory).

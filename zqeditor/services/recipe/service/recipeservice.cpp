@@ -11,7 +11,7 @@
 #include <QThread>
 #include <QtDebug>
 
-RecipeService *RecipeService::s_instance = nullptr;
+std::atomic<RecipeService *> RecipeService::s_instance{nullptr};
 std::atomic<bool> RecipeService::s_isInit{false};
 std::atomic<bool> RecipeService::s_isDrop{false};
 
@@ -52,8 +52,7 @@ RecipeService *RecipeService::instance()
 
 void RecipeService::drop()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_instance.exchange(nullptr);
     s_isDrop = true;
 }
 

@@ -47,6 +47,8 @@ class RecipeService : public QObject, public RecipeServiceInterfaceForWidget
 public:
     // Lifecycle
     static RecipeService *instance();
+    // The service once it has been made; never makes it.
+    static RecipeService *existingInstance() { return s_instance; }
     static void drop();
     static bool isInit();
     static bool isDrop();
@@ -206,7 +208,7 @@ private:
     RecipeChangeListener *m_listener = nullptr;
     bool m_runtime = false;
 
-    static RecipeService *s_instance;
+    static std::atomic<RecipeService *> s_instance;
     static std::atomic<bool> s_isInit;
     static std::atomic<bool> s_isDrop;
 };

@@ -104,6 +104,18 @@ TEST_F(RecipeCacheEditsTest, RecipeEditsKeepNamesParallelToIds)
     EXPECT_TRUE(m_cache.getRecipeItemIDList(77).isEmpty());
 }
 
+TEST_F(RecipeCacheEditsTest, TheFirstRecipeOfAnEmptyCacheIsNamedOncePerLanguage)
+{
+    RecipeDataCache empty;
+    QByteArray text = textBlob({QStringLiteral("White"), QStringLiteral("Weiss")});
+    empty.insertRecipeItemDataCache(4, 10, 3, text);
+    empty.insertRecipeItemDataCache(4, 20, 3, text);
+    EXPECT_EQ(empty.getRecipeItemIDList(4), (QList<int>{10, 20}));
+    EXPECT_EQ(empty.getRecipeItemListDataCache(0, 4), (QStringList{"White", "White"}));
+    EXPECT_EQ(empty.getRecipeItemListDataCache(1, 4), (QStringList{"Weiss", "Weiss"}));
+    EXPECT_EQ(empty.getRecipeItemListDataCache(2, 4), (QStringList{"White", "White"}));
+}
+
 TEST_F(RecipeCacheEditsTest, RemovingARecipeSkipsALanguageWhoseListIsShort)
 {
     m_cache.updateRecipeItemMapDataCache(4, {{1, {{4, {QStringLiteral("S10")}}}}}, {10, 20, 30});

@@ -2,9 +2,9 @@
 // with their names, recipe tag ids, new names and the block-command check.
 #include "recipeservice.h"
 
-#include "kdatastream.h"
 #include "recipeschema.h"
 #include "recipestatements.h"
+#include "recipetext.h"
 #include "tagsystem.h"
 
 #include <QRegularExpression>
@@ -16,14 +16,6 @@ namespace {
 
 // The first id of the recipe tag range.
 constexpr int FirstRecipeTagId = 30000;
-
-I18nStringLite readText(const QByteArray &bytes)
-{
-    I18nStringLite text;
-    KDataStream in(bytes);
-    in >> text;
-    return text;
-}
 
 } // namespace
 
@@ -158,7 +150,7 @@ bool RecipeService::insertRecipeFieldRow(const int &group, const int &recipeTag,
     query.finish();
     m_cache->insertRecipeFieldDataCache(group, recipeTag, field, tagId);
     m_cache->updateRecipeFieldDataCache(group, field, strDefaultValue, defaultValue);
-    const I18nStringLite names = readText(text);
+    const I18nStringLite names = RecipeText::read(text);
     for (int language = 0; language < RecipeDataCache::getLocalCount(); ++language)
         m_cache->insertRecipeFieldDisplayNameDataCache(language, group, field, names.string(language));
     return true;
@@ -179,7 +171,7 @@ bool RecipeService::updateRecipeFieldRow(const int &group, const int &field, con
         m_cache->updateRecipeFieldDataCache(group, field, column, value);
         return true;
     }
-    const I18nStringLite names = readText(value.toByteArray());
+    const I18nStringLite names = RecipeText::read(value.toByteArray());
     for (int language = 0; language < RecipeDataCache::getLocalCount(); ++language)
         m_cache->updateRecipeFieldDisplayNameDataCache(language, group, field, names.string(language));
     return true;

@@ -2,28 +2,12 @@
 // as one multi-language text, found by its id and written back to its row.
 #include "recipeservice.h"
 
-#include "kdatastream.h"
 #include "recipeschema.h"
+#include "recipetext.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-I18nStringLite readText(const QByteArray &bytes)
-{
-    I18nStringLite text;
-    KDataStream in(bytes);
-    in >> text;
-    return text;
-}
-
-QByteArray writeText(const I18nStringLite &text)
-{
-    QByteArray bytes;
-    KDataStream out(&bytes, KDataStream::Write);
-    out << text;
-    return bytes;
-}
 
 // Appends the text of column 1 of every row; the ids of column 0 when asked.
 void appendTexts(const QSqlDatabase &db, const QString &statement, QList<I18nStringLite> &texts,
@@ -35,7 +19,7 @@ void appendTexts(const QSqlDatabase &db, const QString &statement, QList<I18nStr
     while (query.next()) {
         if (ids)
             ids->append(query.value(0).toInt());
-        texts.append(readText(query.value(1).toByteArray()));
+        texts.append(RecipeText::read(query.value(1).toByteArray()));
     }
 }
 
@@ -90,7 +74,7 @@ void RecipeService::setI18nString(int id, int language, QString &text)
 void RecipeService::saveI18nString(int id)
 {
     const RecipeDataCache::Lock lock = m_cache->lock();
-    QByteArray bytes = writeText(getI18nString(id));
+    QByteArray bytes = RecipeText::write(getI18nString(id));
     const QList<int> groups = getRecipeGroupIDList();
     if (groups.lastIndexOf(id) >= 0) {
         QVariant value(bytes);
@@ -118,7 +102,7 @@ int RecipeService::insertNewRecipeI18NString(QStringList strings, QByteArray &te
     for (int slot = 0; slot < strings.size(); ++slot)
         created.setString(slot, strings.at(slot));
     m_texts.append(created);
-    text = writeText(created);
+    text = RecipeText::write(created);
     return created.getId();
 }
 
@@ -137,6 +121,6 @@ bool RecipeService::getRecipeItemI18nString(const int &group, const int &recipe,
     if (!query.exec(QStringLiteral("SELECT rcpI18NString FROM %1 WHERE rcpID=%2").arg(RecipeTables::itemTable(group)).arg(recipe)))
         return false;
     if (query.next())
-        text = readText(query.value(0).toByteArray());
+        text = RecipeText::read(query.value(0).toByteArray());
     return true;
 }

@@ -2,9 +2,8 @@
 // and the snapshots that let a dialog undo them.
 #include "recipedatacache.h"
 
-#include "i18nstringlite.h"
-#include "kdatastream.h"
 #include "recipeschema.h"
+#include "recipetext.h"
 
 namespace {
 
@@ -120,11 +119,7 @@ void RecipeDataCache::insertRecipeItemDataCache(int group, int recipe, int langu
 {
     const Locker locker(m_mutex);
     QList<int> ids = m_recipeIdLists.value(group);
-    I18nStringLite name;
-    if (!text.isEmpty()) {
-        KDataStream in(text);
-        in >> name;
-    }
+    const I18nStringLite name = RecipeText::read(text);
     const int position = ids.indexOf(recipe);
     // A language without names starts from language 0's as they were before
     // this edit, not as the first round of the loop left them.

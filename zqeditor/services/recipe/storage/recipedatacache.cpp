@@ -1,10 +1,10 @@
 #include "recipedatacache.h"
 
 #include "abstracti18nengine.h"
-#include "i18nstringlite.h"
 #include "kcompilefile.h"
 #include "kdatastream.h"
 #include "recipeschema.h"
+#include "recipetext.h"
 #include "tagsystem.h"
 #include "threadsqlconnection.h"
 
@@ -20,16 +20,6 @@ namespace {
 
 // How long a statement waits for another connection's write to end.
 const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
-
-I18nStringLite readText(const QByteArray &bytes)
-{
-    I18nStringLite text;
-    if (!bytes.isEmpty()) {
-        KDataStream in(bytes);
-        in >> text;
-    }
-    return text;
-}
 
 // The row-offset tag stored in a group's "other" blob; -1 for none.
 int readRowOffsetTag(const QByteArray &bytes)
@@ -203,7 +193,7 @@ void RecipeDataCache::initRecipeGroupDataCache()
     while (query.next()) {
         const QSqlRecord record = query.record();
         const int group = record.value(QStringLiteral("rcpGrpID")).toInt();
-        const I18nStringLite name = readText(record.value(QStringLiteral("rcpGrpI18String")).toByteArray());
+        const I18nStringLite name = RecipeText::read(record.value(QStringLiteral("rcpGrpI18String")).toByteArray());
         for (int language = 0; language < languages; ++language)
             m_groupNameMap[language].insert(group, name.string(language));
 
@@ -260,7 +250,7 @@ bool RecipeDataCache::resetRecipeFieldDataCache(int group)
         fieldSettings.insert(DefaultValueIndex, record.value(strDefaultValue).toByteArray());
         settings.insert(field, fieldSettings);
         ids.append(field);
-        const I18nStringLite name = readText(record.value(strFieldI18NString).toByteArray());
+        const I18nStringLite name = RecipeText::read(record.value(strFieldI18NString).toByteArray());
         for (int language = 0; language < languages; ++language)
             names[language].insert(field, name.string(language));
     }
@@ -285,7 +275,7 @@ void RecipeDataCache::initRecipeItemDataCache()
         QSqlQuery query(db);
         if (query.exec(QStringLiteral("select * from %1").arg(RecipeTables::itemTable(group)))) {
             while (query.next()) {
-                const I18nStringLite name = readText(query.value(QStringLiteral("rcpI18NString")).toByteArray());
+                const I18nStringLite name = RecipeText::read(query.value(QStringLiteral("rcpI18NString")).toByteArray());
                 for (int language = 0; language < languages; ++language)
                     names[language].append(name.string(language));
                 ids.append(query.value(QStringLiteral("rcpID")).toInt());

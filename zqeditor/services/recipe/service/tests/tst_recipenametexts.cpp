@@ -1,8 +1,8 @@
 // The recipe texts of the editing form: found by id, changed per language
 // and written back to the row that owns them.
-#include "kdatastream.h"
 #include "recipeservice.h"
 #include "recipeservicetesting.h"
+#include "recipetext.h"
 #include "recipetesting.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +10,6 @@
 using RecipeTesting::textBlob;
 
 namespace {
-
-I18nStringLite textOf(const QByteArray &bytes)
-{
-    I18nStringLite text;
-    KDataStream in(bytes);
-    in >> text;
-    return text;
-}
 
 class RecipeNameTextsTest : public ::testing::Test
 {
@@ -86,13 +78,13 @@ TEST_F(RecipeNameTextsTest, NewRecipeTexts)
 {
     QByteArray all;
     const int id = m_service->insertNewRecipeI18NString(QStringLiteral("Oat"), 3, true, all);
-    const I18nStringLite text = textOf(all);
+    const I18nStringLite text = RecipeText::read(all);
     EXPECT_EQ(text.getId(), id);
     EXPECT_EQ(text.string(2), QStringLiteral("Oat"));
     EXPECT_EQ(m_service->getI18nString(id).string(1), QStringLiteral("Oat"));
 
     QByteArray first;
-    const I18nStringLite only = textOf((m_service->insertNewRecipeI18NString(QStringLiteral("Corn"), 3, false, first), first));
+    const I18nStringLite only = RecipeText::read((m_service->insertNewRecipeI18NString(QStringLiteral("Corn"), 3, false, first), first));
     EXPECT_EQ(only.string(0), QStringLiteral("Corn"));
     EXPECT_EQ(QStringList(only.string(1)), QStringList(QStringLiteral("Corn")));  // a short list answers slot 0
     EXPECT_EQ(m_service->getI18nString(only.getId()).getId(), only.getId());

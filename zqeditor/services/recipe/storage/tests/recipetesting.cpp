@@ -1,9 +1,9 @@
 #include "recipetesting.h"
 
-#include "i18nstringlite.h"
 #include "kdatastream.h"
 #include "recipedatacache.h"
 #include "recipeschema.h"
+#include "recipetext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +31,7 @@ QByteArray textBlob(const QStringList &names, int id)
     I18nStringLite text;
     text.setStringList(names);
     text.setId(id);
-    QByteArray bytes;
-    KDataStream out(&bytes, KDataStream::Write);
-    out << text;
-    return bytes;
+    return RecipeText::write(text);
 }
 
 QByteArray rowOffsetBlob(int tag)

@@ -5,7 +5,11 @@
 #include "recipeservicetesting.h"
 #include "recipetesting.h"
 
+#include <QAtomicInt>
 #include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +256,48 @@ TEST_P(RecipeValueTablesTest, ValuesByPositionFromAnotherThread)
     m_service->getRecipeValue(0, 0, 3, read, 0, 2, 1);
     EXPECT_TRUE(read.isEmpty());
     m_service->setRecipeValue(0, 1, 3, {u16(1), u16(2)}, 2);
+    expectCacheMatchesFile(m_service);
+}
+
+// Eight threads (poll threads, macro runners) add recipes, write their
+// fields and read the others' at once; the file and the cache end with
+// every write.
+TEST_P(RecipeValueTablesTest, EightThreadsWritingAtOnceLoseNothing)
+{
+    constexpr int Threads = 8;
+    constexpr int Rounds = 25;
+    std::vector<std::unique_ptr<QThread>> threads;
+    QAtomicInt failures;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            const int recipe = 100 + t;
+            if (!m_service->appendRecipeValueTableRow(1, recipe, true, false))
+                failures.fetchAndAddRelaxed(1);
+            for (int round = 1; round <= Rounds; ++round) {
+                if (!m_service->updateRecipeFieldValue(1, recipe, 0, u16(t * 100 + round), true)
+                    || !m_service->updateRecipeValueTable(1, recipe, {u16(round)}, {2}, false))
+                    failures.fetchAndAddRelaxed(1);
+                QList<QVariant> other;
+                m_service->getRecipeVariantList(1, 100 + (t + 1) % Threads, other);
+                m_service->getRecipeVariantList(1, round % 5, other);
+            }
+        }));
+    }
+    for (auto &thread : threads)
+        thread->start();
+    for (auto &thread : threads)
+        ASSERT_TRUE(thread->wait(60000));
+    EXPECT_EQ(failures.loadRelaxed(), 0);
+    QStringList expected;
+    for (int t = 0; t < Threads; ++t)
+        expected.append(QStringLiteral("%1|%2|%3")
+                            .arg(100 + t)
+                            .arg(QString::fromLatin1(u16(t * 100 + Rounds).toHex().toUpper()))
+                            .arg(QString::fromLatin1(u16(Rounds).toHex().toUpper())));
+    EXPECT_EQ(sql(QStringLiteral("select rcpID, hex([1]), hex([2]) from Value_1 where rcpID >= 100 order by rcpID;")),
+              expected.join(QLatin1Char('\n')));
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(values(1, 100 + t).at(0).toByteArray(), u16(t * 100 + Rounds));
     expectCacheMatchesFile(m_service);
 }
 

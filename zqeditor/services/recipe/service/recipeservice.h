@@ -101,7 +101,7 @@ public:
     void setRecipeValue(int groupPosition, int row, int firstField, const QList<QByteArray> &values,
                         int count) override;
 
-    // Value tables of the groups (recipeservice's schema)
+    // The value and recipe tables that follow a group's fields (RecipeValueTableSchema)
     QString getRecipeFieldSchemaString(int group, bool withType, bool unused = true);
     QString getOldFieldList(int group);
     bool createDynamicRecipeValueDataTable(QSqlDatabase &db, const int &group, QString &errorText);

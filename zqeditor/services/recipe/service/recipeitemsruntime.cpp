@@ -34,9 +34,14 @@ void RecipeService::currentRecipeList(int group, QMap<int, QStringList> &names, 
 
 bool RecipeService::writeRecipeBlob(int group, const QMap<int, QMap<int, QStringList>> &names, const QList<int> &ids)
 {
+    return writeItemSetting(group, RecipeStream::recipeBlob(names, ids));
+}
+
+bool RecipeService::writeItemSetting(int group, const QByteArray &setting)
+{
     QSqlQuery query(getRecipeDatabase());
     query.prepare(QStringLiteral("update rcp_item_field_setting set rcp_item_setting = ? where rcpGrpID = %1").arg(group));
-    query.addBindValue(RecipeStream::recipeBlob(names, ids));
+    query.addBindValue(setting);
     return RecipeStatements::execUpdate(query);
 }
 
@@ -165,10 +170,7 @@ bool RecipeService::deleteAllRecipeItemRuntime(int group)
         empty[language].insert(group, QStringList());
     RecipeStream::Writer blob;
     blob << empty;
-    QSqlQuery query(getRecipeDatabase());
-    query.prepare(QStringLiteral("update rcp_item_field_setting set rcp_item_setting = ? where rcpGrpID = %1").arg(group));
-    query.addBindValue(blob.bytes());
-    if (!RecipeStatements::execUpdate(query))
+    if (!writeItemSetting(group, blob.bytes()))
         return false;
     m_cache->removeRecipeItemDataCache(group, languages);
     return true;

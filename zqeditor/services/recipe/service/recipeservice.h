@@ -198,6 +198,7 @@ private:
     QByteArray zeroBytes(int tagId);
     // Writes the group's recipe blob; true only when a row was changed.
     bool writeRecipeBlob(int group, const QMap<int, QMap<int, QStringList>> &names, const QList<int> &ids);
+    bool writeItemSetting(int group, const QByteArray &setting);
     // The group's names per language and its ids, as the cache holds them.
     void currentRecipeList(int group, QMap<int, QStringList> &names, QList<int> &ids);
     void notifyChange(int group, int recipe, int field, const QVariant &value, bool pushObservers);

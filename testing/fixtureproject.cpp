@@ -1,5 +1,6 @@
 #include "fixtureproject.h"
 #include "fixtureblocks.h"
+#include "fixturerecipes.h"
 #include "fixturescreens.h"
 #include "fixturerestapi.h"
 
@@ -411,6 +412,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         return false;
     if (description.contains("restApi")
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
+        return false;
+    if (description.contains("recipes")
+        && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,
+                                  error))
         return false;
     return true;
 }

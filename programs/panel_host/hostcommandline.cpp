@@ -48,8 +48,10 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption screenshot("screenshot", QStringLiteral("Saves the window as a PNG file when the run "
                                                                      "ends (with --gui and --duration)."),
                                         QStringLiteral("file"));
+    const QCommandLineOption recipes("recipes", QStringLiteral("Prints the project's recipes with their values at "
+                                                               "start."));
     parser.addOptions({help, project, watch, write, action, request, requestEvery, simulate, duration, usb, verbose, gui,
-                       screenshot});
+                       screenshot, recipes});
     const QCommandLineOption setting("setting", QStringLiteral("Stores VALUE (0 to 65535) at INDEX (0 to 99) of the "
                                                                "panel's settings memory, then prints what INDEX "
                                                                "holds as \"settingINDEX\". Repeatable."),
@@ -125,6 +127,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     m_options.verbose = parser.isSet(verbose);
     m_options.gui = parser.isSet(gui);
     m_options.screenshotFile = parser.value(screenshot);
+    m_options.listRecipes = parser.isSet(recipes);
     if (!m_options.screenshotFile.isEmpty() && (!m_options.gui || m_options.durationMs < 0))
         return fail(QStringLiteral("--screenshot wants --gui and --duration"));
     return Run;

@@ -36,6 +36,8 @@ struct HostOptions
     // Requests to the settings memory, in the order given: an index and the
     // value to store there, or -1 to print what it holds.
     QList<QPair<int, int> > settings;
+    // Prints the recipe groups with every recipe's values at start.
+    bool listRecipes = false;
 };
 
 // The host's command line.

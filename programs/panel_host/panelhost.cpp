@@ -20,6 +20,8 @@
 #include "paneldisplay.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
+#include "recipelisting.h"
+#include "recipeservice.h"
 #include "sublinkinformationwindow.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -93,6 +95,7 @@ bool PanelHost::start()
     m_tags = TagSystem::instance(projectKey);
     if (!resolveTags(*m_tags))
         return false;
+    startRecipes();
     registry->systemvariable()->setSettings(settings);
     startPlatform();
     startDebugLog();
@@ -264,6 +267,17 @@ void PanelHost::startDebugLog()
         message(QStringLiteral("debug log in %1").arg(QDir::toNativeSeparators(DebugLog::folder())));
     else
         quietRuntimeMessages();
+}
+
+// Made here, on the GUI thread, before any link may serve a recipe tag.
+void PanelHost::startRecipes()
+{
+    RecipeService *recipes = ServiceFactory::instance()->recipeService();
+    if (!RecipeService::isInit())
+        return;
+    message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
+    if (m_options.listRecipes)
+        RecipeListing::print(*recipes, *m_tags, m_out);
 }
 
 void PanelHost::reportLinks()

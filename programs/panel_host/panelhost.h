@@ -32,7 +32,7 @@ class TagWatcher;
 // and takes it down again:
 //
 //  start-up:  the application properties and the message center; the
-//             SQL connections; the registry; the tag database; the
+//             SQL connections; the registry; the tag database; the recipe service; the
 //             settings record to the system variables; the panel's devices
 //             (settings memory, storage watcher, backlight, buzzer,
 //             Ethernet address); the debug log service; the links (link
@@ -89,6 +89,7 @@ private:
     void reportStorage(int type, bool mounted);
     void startKeysAndLoad();
     void startDebugLog();
+    void startRecipes();
     void quietRuntimeMessages();
     void reportLinks();
     void attachObservers();

@@ -198,6 +198,31 @@ TEST(FixtureProject, DictionaryDatabaseHasAnIndexAndTypesInMatchOrder)
     EXPECT_EQ(rows[3][3].toString(), "N");
 }
 
+// The sample's recipes in the compiled run-time form: the static data, the
+// recipe tag map and a value table of device bytes.
+TEST(FixtureProject, RecipesAreWrittenAsTheCompiledRecipeDatabase)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::buildFromFile(HMI_SAMPLE_PROJECT, app.path(), {{"MODBUS_PORT", "1502"}}, &error))
+        << qPrintable(error);
+    const ReadBack recipes(app.filePath("reserve/Recipe/recipe.db"));
+    EXPECT_EQ(recipes.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              (QList<QVariantList>{{"Value_1"}, {"rcp_grp_setting"}, {"rcp_item_field_setting"}, {"rcp_tag_map_setting"},
+                                   {"recipeGroup"}, {"recipeRowTagMap"}}));
+    EXPECT_EQ(recipes.rows("SELECT rcpID, hex([1]), hex([2]), [3] FROM Value_1 ORDER BY rcpID").value(1),
+              (QVariantList{20, "3200", "0000003F", QByteArray("medium\0\0\0\0", 10)}));
+    EXPECT_EQ(recipes.rows("SELECT rcpGrpID FROM rcp_item_field_setting"), QList<QVariantList>{{1}});
+
+    QDataStream tagMap(recipes.rows("SELECT setting FROM rcp_tag_map_setting").value(0).value(0).toByteArray());
+    tagMap.setVersion(QDataStream::Qt_4_8);
+    QMap<int, QString> names;
+    QMap<int, int> connections;
+    tagMap >> names >> connections;
+    EXPECT_EQ(names, (QMap<int, QString>{{30000, "R>0"}, {30001, "R>0_0"}, {30002, "R>0_1"}, {30003, "R>0_2"}}));
+    EXPECT_EQ(connections, (QMap<int, int>{{30001, 1}, {30002, 3}, {30003, 4}}));
+}
+
 TEST(FixtureProject, RebuildReplacesTheOldProject)
 {
     TempAppDir app;
@@ -219,6 +244,8 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"links": [{"id": 1}]})", "LINK row 0 lacks \"name\""},
         {R"({"nodes": [{"id": 1, "link": 1}, 5]})", "NODE row 1 is not an object"},
         {R"({"dictionaries": [{"types": []}]})", "dictionary 0 has no \"model\""},
+        {R"({"recipes": [{"id": 1, "fields": [{"id": 1, "tag": "none"}]}]})",
+         "recipes: recipe field 1 names no tag of the project"},
     };
     for (const Case &c : cases) {
         TempAppDir app;

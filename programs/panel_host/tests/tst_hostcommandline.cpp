@@ -34,7 +34,7 @@ TEST(HostCommandLine, TakesEveryOption)
     ASSERT_EQ(parse(commandLine, {"--project", "/p", "--watch", "a, b", "--watch", "c,a,", "--write", "x=1",
                                   "--write", "y=a=b", "--write", "z=", "--simulate", "--duration", "2.5", "--usb",
                                   "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png", "--request",
-                                  "Pub, Pub2", "--request", "Pub3", "--request-every", "0.25"}),
+                                  "Pub, Pub2", "--request", "Pub3", "--request-every", "0.25", "--recipes"}),
               HostCommandLine::Run)
         << qPrintable(commandLine.errorText());
     const HostOptions &options = commandLine.options();
@@ -50,6 +50,7 @@ TEST(HostCommandLine, TakesEveryOption)
     EXPECT_EQ(options.screenshotFile, QStringLiteral("/tmp/s.png"));
     EXPECT_EQ(options.requests, QStringList({"Pub", "Pub2", "Pub3"}));
     EXPECT_EQ(options.requestEveryMs, 250);
+    EXPECT_TRUE(options.listRecipes);
 }
 
 TEST(HostCommandLine, TakesSettingsMemoryRequestsInOrder)
@@ -102,6 +103,6 @@ TEST(HostCommandLine, HelpNamesTheOptions)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
     for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
-                               "--gui", "--screenshot", "--request", "--request-every", "--setting"})
+                               "--gui", "--screenshot", "--request", "--request-every", "--setting", "--recipes"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }

@@ -184,6 +184,28 @@ TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
     EXPECT_TRUE(host.waitForFinished(10000));
 }
 
+// The recipe service starts with the project and reads the compiled
+// recipe.db: group, fields and each recipe's values as the tags show them.
+TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--recipes", "--duration", "1"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.out, QStringList({"recipe group 1 \"Mixes\": Speed (hr1_u16), Ratio (hr10_float), Label (hr20_text)",
+                                    "recipe 1/10 \"Slow\": 20 0.25 slow", "recipe 1/20 \"Medium\": 50 0.5 medium",
+                                    "recipe 1/30 \"Fast\": 90 0.75 fast"}));
+    EXPECT_TRUE(run.err.contains("recipes: 1 group(s)")) << qPrintable(run.err);
+
+    // Without its recipe database the project runs without recipes.
+    ASSERT_TRUE(QFile::remove(project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"))));
+    const HostRun without = runHost({"--project", project.path(), "--simulate", "--recipes", "--duration", "1"});
+    ASSERT_EQ(without.exitCode, 0) << qPrintable(without.err);
+    EXPECT_TRUE(without.out.isEmpty()) << qPrintable(without.out.join('\n'));
+    EXPECT_FALSE(without.err.contains("recipes:"));
+    EXPECT_TRUE(QDir(project.app().filePath(QStringLiteral("reserve/Recipe"))).exists());
+}
+
 TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)
 {
     const QString notice = QStringLiteral("the project has no system settings");

@@ -10,6 +10,7 @@
 #include "kbuzzer.h"
 #include "kdevice.h"
 #include "ksetting.h"
+#include "recipeservice.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -38,10 +39,10 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
-// 1. the singletons of other subsystems drop (the action processors and
-//    their descriptions, then the i18n engine, the buzzer, the storage
-//    watcher and the settings memory, which writes a change still waiting
-//    for its save);
+// 1. the singletons of other subsystems drop (the recipe service, the
+//    action processors and their descriptions, then the i18n engine, the
+//    buzzer, the storage watcher and the settings memory, which writes a
+//    change still waiting for its save);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the system jobs drop, now that no link holds them;
 // 4. the tag databases drop;
@@ -52,6 +53,7 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
     DataActionDescription::drop();
@@ -161,4 +163,14 @@ SystemJobService *ServiceFactory::systemJobService()
     SystemJobService *jobs = SystemJobService::instance();
     jobs->setLinkControl(communicatorController());
     return jobs;
+}
+
+RecipeService *ServiceFactory::recipeService()
+{
+    return RecipeService::instance();
+}
+
+RecipeServiceInterfaceForWidget *ServiceFactory::recipeServiceInterfaceForWidget()
+{
+    return RecipeService::existingInstance();
 }

@@ -11,6 +11,7 @@ class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
 class IOAccessorKActionProcessor;
+class RecipeService;
 class SystemKActionProcessor;
 class SyncService;
 class SystemJobService;
@@ -53,13 +54,18 @@ public:
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;
 
-    // The data logger, alarm, animation and recipe services are not part of
-    // this build: their getters answer null and changing the language has
+    // The recipe service; the host starts it on the GUI thread, and another
+    // thread that asks before that gets null.
+    RecipeService *recipeService();
+    // The recipe service once started, else null: a control never starts it.
+    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override;
+
+    // The data logger, alarm and animation services are not part of this
+    // build: their getters answer null and changing the language has
     // nothing to tell.
     AbstractDataLoggerService *dataloggerService() override { return nullptr; }
     AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     void changeLanguage() override {}
 
     // Deletes the services the registry made itself (see ~ServiceFactory).

@@ -7,6 +7,7 @@
 #include "deviceinformationtablesourcemodel.h"
 #include "dataactiondescription.h"
 #include "ioaccessorkactionprocessor.h"
+#include "recipeservice.h"
 #include "servicefactory.h"
 #include "syncservice.h"
 #include "systemvariable.h"
@@ -155,4 +156,19 @@ TEST(ServiceFactory, DeleteAllServicesLeavesTheRegistryReadyToCreateThemAgain)
     EXPECT_NE(registry->communicatorController(), nullptr);
     EXPECT_NE(registry->systemvariable(), nullptr);
     EXPECT_EQ(registry->findChildren<CommunicatorController *>().size(), 1);
+}
+
+TEST(ServiceFactory, OffersTheRecipeServiceOnceStartedAndDropsItWhenItGoes)
+{
+    RegistryDropper dropper;
+    ServiceFactory *registry = ServiceFactory::instance();
+    EXPECT_EQ(registry->recipeServiceInterfaceForWidget(), nullptr);
+    RecipeService *recipes = registry->recipeService();
+    ASSERT_NE(recipes, nullptr);
+    EXPECT_EQ(registry->recipeService(), recipes);
+    EXPECT_EQ(AbstractServiceFactory::instance()->recipeServiceInterfaceForWidget(),
+              static_cast<RecipeServiceInterfaceForWidget *>(recipes));
+    ServiceFactory::drop();
+    EXPECT_EQ(RecipeService::existingInstance(), nullptr);
+    EXPECT_TRUE(RecipeService::isDrop());
 }

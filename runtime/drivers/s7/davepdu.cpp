@@ -380,13 +380,15 @@ int _daveExchange(_daveConnection *dc, PDU *p)
     return dc->iface->exchange(dc, p);
 }
 
-int daveReadBytes(_daveConnection *dc, int area, int DB, int start, int count, void *buffer)
+namespace {
+
+// One item read; at most `room` bytes of its data go into the buffer.
+int readOneItem(_daveConnection *dc, int area, int DB, int start, int count, int isBit, int room, void *buffer)
 {
     clearResult(dc);
     PDU request;
     davePrepareReadRequest(dc, &request);
-    const int elements = area == daveTimer || area == daveCounter ? count / 2 : count;
-    int result = daveAddVarToReadRequest(&request, area, DB, start, elements);
+    int result = daveAddToReadRequest(&request, area, DB, start, count, isBit);
     if (result != 0)
         return result;
     PDU reply;
@@ -398,36 +400,26 @@ int daveReadBytes(_daveConnection *dc, int area, int DB, int start, int count, v
     if (reply.udlen == 0)
         return daveResCPUNoData;
     if (buffer)
-        memcpy(buffer, reply.udata, std::min(reply.udlen, count));
+        memcpy(buffer, reply.udata, std::min(reply.udlen, room));
     dc->answLen = reply.udlen;
     dc->resultPointer = reply.udata;
     dc->resultBase = reply.udata;
     return 0;
 }
 
+} // namespace
+
+int daveReadBytes(_daveConnection *dc, int area, int DB, int start, int count, void *buffer)
+{
+    // Two bytes a timer or counter.
+    const int elements = area == daveTimer || area == daveCounter ? count / 2 : count;
+    return readOneItem(dc, area, DB, start, elements, 0, count, buffer);
+}
+
 int daveReadBits(_daveConnection *dc, int area, int DB, int start, int count, void *buffer)
 {
-    clearResult(dc);
-    PDU request;
-    davePrepareReadRequest(dc, &request);
-    int result = daveAddBitVarToReadRequest(&request, area, DB, start, count);
-    if (result != 0)
-        return result;
-    PDU reply;
-    result = exchangeAndDecode(dc, &request, &reply);
-    if (result == 0)
-        result = _daveTestReadResult(&reply);
-    if (result != 0)
-        return result;
-    if (reply.udlen == 0)
-        return daveResCPUNoData;
-    // One byte per bit at most: the caller's buffer holds `count` of them.
-    if (buffer)
-        memcpy(buffer, reply.udata, std::min(reply.udlen, count));
-    dc->answLen = reply.udlen;
-    dc->resultPointer = reply.udata;
-    dc->resultBase = reply.udata;
-    return 0;
+    // One byte a bit at most: the caller's buffer holds `count` of them.
+    return readOneItem(dc, area, DB, start, count, 1, count, buffer);
 }
 
 namespace {

@@ -194,7 +194,6 @@ TEST(S7Driver, ReadsAreHandedOverInTheRuntimesByteOrder)
     EXPECT_EQ(driver.read(&line.channel, command("MB4", CommunicatorCommand::ByteType, 2)).toHex(),
               QByteArray("4455"));
     // M10.3 to M11.0: bytes 10 and 11, the bits shifted down.
-    line.plc.setMemory(0x83, 0, hex("000000000000000000000000"));
     line.plc.setMemory(0x83, 0, QByteArray(10, '\0') + hex("a801"));
     EXPECT_EQ(driver.read(&line.channel, command("M10.3", CommunicatorCommand::BitRunType, 6)).toHex(),
               QByteArray("35"));

@@ -20,19 +20,31 @@ bool S7TestServer::start()
         m_lastError = QStringLiteral("no folder for the server's memory");
         return false;
     }
-    if (m_port == 0)
-        m_port = PeerProcess::freeTcpPort();
-    QStringList arguments{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--memory"),
+    if (m_port != 0)
+        return startOn(m_port);
+    // A port free a moment ago may be taken by another test by now: try a few.
+    for (int tries = 0; tries < 5; ++tries) {
+        if (startOn(PeerProcess::freeTcpPort()))
+            return true;
+    }
+    return false;
+}
+
+bool S7TestServer::startOn(quint16 port)
+{
+    QStringList arguments{QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory"),
                           m_folder.path(), QStringLiteral("--size"), QString::number(m_options.areaSize),
                           QStringLiteral("--pdu"), QString::number(m_options.pduLength)};
     for (int block : m_options.dataBlocks)
         arguments << QStringLiteral("--db") << QString::number(block);
     m_process = std::make_unique<PeerProcess>(QStringLiteral(HMI_S7_TEST_SERVER), arguments);
     m_process->setReadyLine(QRegularExpression(QStringLiteral("^ready \\d+$")));
-    if (m_process->start())
-        return true;
-    m_lastError = m_process->lastError();
-    return false;
+    if (!m_process->start()) {
+        m_lastError = m_process->lastError();
+        return false;
+    }
+    m_port = port;
+    return true;
 }
 
 void S7TestServer::stop()

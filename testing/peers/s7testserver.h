@@ -31,6 +31,7 @@ public:
     ~S7TestServer();
 
     // Starts the server and waits until it serves; lastError() says why not.
+    // The first start takes a free port, later ones the same again.
     bool start();
     void stop();
     QString lastError() const { return m_lastError; }
@@ -42,6 +43,7 @@ public:
     bool setMemory(const QString &area, int offset, const QByteArray &bytes) const;
 
 private:
+    bool startOn(quint16 port);
     QString areaPath(const QString &area) const;
 
     Options m_options;

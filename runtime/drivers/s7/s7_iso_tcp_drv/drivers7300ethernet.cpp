@@ -318,6 +318,24 @@ bool DriverS7_300_Ethernet::parseCntAddress(const QString &address, QByteArray &
     return true;
 }
 
+bool DriverS7_300_Ethernet::unsupported(const QString &address)
+{
+    setCommError(QStringLiteral("no support ") + address);
+    return false;
+}
+
+bool DriverS7_300_Ethernet::readPlc(int area, int dbNumber, int start, QByteArray &data)
+{
+    if (!succeeded(daveReadBytes(m_connection, area, dbNumber, start, data.size(), data.data())))
+        return false;
+    // A short reply would leave zeros that look like values.
+    if (daveGetAnswLen(m_connection) < data.size()) {
+        setCommError(QStringLiteral("PLC returned %1 of %2 bytes").arg(daveGetAnswLen(m_connection)).arg(data.size()));
+        return false;
+    }
+    return true;
+}
+
 QByteArray DriverS7_300_Ethernet::readBytes(const QString &address, int count)
 {
     QByteArray area;
@@ -327,18 +345,13 @@ QByteArray DriverS7_300_Ethernet::readBytes(const QString &address, int count)
     const bool plain = parseAddress(address, area, sizeLetter, dbNumber, start);
     const bool counted = !plain && (parseTmrAddress(address, area, start) || parseCntAddress(address, area, start));
     if (!plain && !counted) {
-        setCommError(QStringLiteral("no support ") + address);
+        unsupported(address);
         return QByteArray();
     }
     const int elementSize = counted || sizeLetter == 'W' ? 2 : sizeLetter == 'D' ? 4 : 1;
     QByteArray data(roundedUp(qMax(count, 1), elementSize), '\0');
-    if (!succeeded(daveReadBytes(m_connection, GetAreaCode(area), dbNumber, start, data.size(), data.data())))
+    if (!readPlc(GetAreaCode(area), dbNumber, start, data))
         return QByteArray();
-    // A short reply would leave zeros that look like values.
-    if (daveGetAnswLen(m_connection) < data.size()) {
-        setCommError(QStringLiteral("PLC returned %1 of %2 bytes").arg(daveGetAnswLen(m_connection)).arg(data.size()));
-        return QByteArray();
-    }
     if (counted) {
         QByteArray values;
         for (int i = 0; i + 1 < data.size(); i += 2) {
@@ -364,17 +377,13 @@ QByteArray DriverS7_300_Ethernet::readBits(const QString &address, int count)
     int byte = 0;
     int bit = 0;
     if (!parseBitAddress(address, area, dbNumber, byte, bit)) {
-        setCommError(QStringLiteral("no support ") + address);
+        unsupported(address);
         return QByteArray();
     }
     count = qMax(count, 1);
     QByteArray data(int(NumOfBitsToNumOfBytes(unsigned(bit), unsigned(count))), '\0');
-    if (!succeeded(daveReadBytes(m_connection, GetAreaCode(area), dbNumber, byte, data.size(), data.data())))
+    if (!readPlc(GetAreaCode(area), dbNumber, byte, data))
         return QByteArray();
-    if (daveGetAnswLen(m_connection) < data.size()) {
-        setCommError(QStringLiteral("PLC returned %1 of %2 bytes").arg(daveGetAnswLen(m_connection)).arg(data.size()));
-        return QByteArray();
-    }
     RightShiftNBits(data, bit);
     FitBitArray(data, count);
     clearUnnecessaryBits(data, count);
@@ -420,8 +429,7 @@ bool DriverS7_300_Ethernet::writeBytes(const QString &address, QByteArray data)
             return false;
         areaCode = daveCounter;
     } else {
-        setCommError(QStringLiteral("no support ") + address);
-        return false;
+        return unsupported(address);
     }
     return succeeded(daveWriteBytes(m_connection, areaCode, dbNumber, start, bytes.size(), bytes.constData()));
 }
@@ -433,8 +441,7 @@ bool DriverS7_300_Ethernet::writeBits(const QString &address, const QByteArray &
     int byte = 0;
     int bit = 0;
     if (!parseBitAddress(address, area, dbNumber, byte, bit)) {
-        setCommError(QStringLiteral("no support ") + address);
-        return false;
+        return unsupported(address);
     }
     // Bits the data does not hold are written as 0.
     QByteArray bits = data;

@@ -68,6 +68,11 @@ private:
     // failed before any request went out (no retry then).
     template<typename Access>
     void attempt(AbstractDeviceInterface *channel, Access access);
+    // Reads data.size() bytes into data; false with the error set, also when
+    // the PLC sent fewer.
+    bool readPlc(int area, int dbNumber, int start, QByteArray &data);
+    // Sets the error of an address no pattern takes; false.
+    bool unsupported(const QString &address);
     // The BCD bytes of a timer or counter value; false when BCD cannot hold it.
     bool toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd);
 

@@ -62,20 +62,20 @@ S7TestServer::Options twoBlocks(int pduLength = 0)
 
 TEST_F(S7ServerTest, ConnectNegotiatesTheAskedLength)
 {
-    connectTo();
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     EXPECT_EQ(dc()->connected, 1);
     EXPECT_EQ(daveGetMaxPDULen(dc()), 960);
 }
 
 TEST_F(S7ServerTest, ServerGrantingLessLowersTheMaximum)
 {
-    connectTo(twoBlocks(240));
+    ASSERT_NO_FATAL_FAILURE(connectTo(twoBlocks(240)));
     EXPECT_EQ(daveGetMaxPDULen(dc()), 240);
 }
 
 TEST_F(S7ServerTest, ReadsAndWritesBytesWordsAndDoubleWordsOfEachArea)
 {
-    connectTo(twoBlocks());
+    ASSERT_NO_FATAL_FAILURE(connectTo(twoBlocks()));
     const QByteArray values[] = {QByteArray::fromHex("a5"), QByteArray::fromHex("1234"),
                                  QByteArray::fromHex("89abcdef")};
     int offset = 3;
@@ -99,7 +99,7 @@ TEST_F(S7ServerTest, ReadsAndWritesBytesWordsAndDoubleWordsOfEachArea)
 
 TEST_F(S7ServerTest, TimersAndCountersAreReadAndWrittenAsWords)
 {
-    connectTo();
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     const std::pair<int, const char *> areas[] = {{daveTimer, "TM"}, {daveCounter, "CT"}};
     for (const auto &area : areas) {
         const QByteArray value = QByteArray::fromHex("21250042");
@@ -119,7 +119,7 @@ TEST_F(S7ServerTest, TimersAndCountersAreReadAndWrittenAsWords)
 
 TEST_F(S7ServerTest, BitWritesRunAcrossByteBorders)
 {
-    connectTo(twoBlocks());
+    ASSERT_NO_FATAL_FAILURE(connectTo(twoBlocks()));
     ASSERT_TRUE(server->setMemory("MK", 10, QByteArray::fromHex("0000")));
     for (int bit = 6; bit < 10; ++bit)
         ASSERT_EQ(daveSetBit(dc(), daveFlags, 0, 10, bit), 0) << bit;
@@ -142,7 +142,7 @@ TEST_F(S7ServerTest, LongTransfersAreSplitByTheNegotiatedLength)
 {
     S7TestServer::Options options = twoBlocks(240);
     options.areaSize = 4096;
-    connectTo(options);
+    ASSERT_NO_FATAL_FAILURE(connectTo(options));
     QByteArray pattern(3000, '\0');
     for (int i = 0; i < pattern.size(); ++i)
         pattern[i] = char(i * 13 + i / 256);
@@ -163,7 +163,7 @@ TEST_F(S7ServerTest, LongTransfersAreSplitByTheNegotiatedLength)
 
 TEST_F(S7ServerTest, AddressesTheServerDoesNotHaveGiveItsItemCodes)
 {
-    connectTo(twoBlocks());
+    ASSERT_NO_FATAL_FAILURE(connectTo(twoBlocks()));
     uc buffer[16];
     EXPECT_EQ(daveReadBytes(dc(), daveDB, 1, 1020, 10, buffer), daveAddressOutOfRange);
     EXPECT_EQ(daveReadBytes(dc(), daveDB, 99, 0, 2, buffer), daveResItemNotAvailable);

@@ -1,6 +1,6 @@
 // S7 replies over ISO on TCP through the S7 library on a scripted channel:
-// the TPKT and COTP packets, the reply header's lengths, the result items
-// and the PDU length negotiation. Input: which service, its start and
+// the TPKT and COTP packets, the reply header's lengths, the result items,
+// the PDU length negotiation and the user-data replies. Input: which service, its start and
 // count, then the bytes the PLC sends (one or more packets).
 #include "fuzzinput.h"
 #include "nodave.h"
@@ -17,7 +17,19 @@ struct Free
     void operator()(void *p) const { free(p); }
 };
 
-enum Service { ReadBytes, ReadBits, WriteBytes, WriteBit, Connect, ReadMany, ExecRead, ExecWrite, ServiceCount };
+enum Service {
+    ReadBytes,
+    ReadBits,
+    WriteBytes,
+    WriteBit,
+    Connect,
+    ReadMany,
+    ExecRead,
+    ExecWrite,
+    ReadSzl,
+    SetClock,
+    ServiceCount
+};
 
 int exec(_daveConnection *dc, Service service, int start, int count, uc *buffer)
 {
@@ -28,6 +40,8 @@ int exec(_daveConnection *dc, Service service, int start, int count, uc *buffer)
     case WriteBit: return daveSetBit(dc, daveOutputs, 0, start, count % 8);
     case Connect: return daveConnectPLC(dc);
     case ReadMany: return daveReadManyBytes(dc, daveDB, 2, start, count, buffer);
+    case ReadSzl: return daveReadSZL(dc, start, 0, buffer, count);
+    case SetClock: return count % 2 ? daveSetPLCTime(dc, buffer) : daveReadPLCTime(dc);
     default: break;
     }
     PDU p;
@@ -65,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     channel.setResponder([&replies](const QByteArray &) { return std::exchange(replies, QByteArray()); });
     std::unique_ptr<_daveInterface, Free> di(daveNewInterface(&channel, "IF1", 0, daveProtoISOTCP, 2));
     std::unique_ptr<_daveConnection, Free> dc(daveNewConnection(di.get(), 2, 0, 2));
-    // Room for the count, and for the items of the multi-item writes.
-    std::unique_ptr<uc[]> buffer(new uc[count + 4]());
+    // Room for the count, for the items of the multi-item writes and a clock.
+    std::unique_ptr<uc[]> buffer(new uc[count + 10]());
     exec(dc.get(), service, start, count, buffer.get());
     if (dc->msgInLength > daveMaxRawLen || dc->answLen > daveMaxRawLen)
         __builtin_trap(); // never more than the receive buffer holds

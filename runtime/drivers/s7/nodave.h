@@ -311,6 +311,19 @@ int daveExecReadRequest(_daveConnection *dc, PDU *p, daveResultSet *rs);
 int daveExecWriteRequest(_daveConnection *dc, PDU *p, daveResultSet *rs);
 int _daveNegPDUlengthRequest(_daveConnection *dc, PDU *p);
 
+// User-data and job services.
+int _daveTestPGReadResult(PDU *p);
+int daveBuildAndSendPDU(_daveConnection *dc, PDU *reply, const uc *param, int paramLength, const uc *data,
+                        int dataLength);
+int daveReadSZL(_daveConnection *dc, int id, int index, void *buffer, int size);
+int daveGetOrderCode(_daveConnection *dc, char *buffer);
+int daveReadPLCTime(_daveConnection *dc);
+int daveSetPLCTime(_daveConnection *dc, const uc *ts);
+int daveSetPLCTimeToSystime(_daveConnection *dc);
+int daveStart(_daveConnection *dc);
+int daveStop(_daveConnection *dc);
+int daveCopyRAMtoROM(_daveConnection *dc);
+
 const char *daveAreaName(uc area);
 const char *daveBlockName(uc blockType);
 

@@ -6,6 +6,8 @@
 #include "s7testserver.h"
 #include "tcplink.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,4 +174,30 @@ TEST_F(S7ServerTest, AddressesTheServerDoesNotHaveGiveItsItemCodes)
     EXPECT_EQ(daveWriteBytes(dc(), daveDB, 1, 1023, 2, value), daveAddressOutOfRange);
     // The connection goes on.
     EXPECT_EQ(daveReadBytes(dc(), daveDB, 1, 0, 2, buffer), 0);
+}
+
+TEST_F(S7ServerTest, SystemStateListsStopAndStartAndTheClock)
+{
+    ASSERT_NO_FATAL_FAILURE(connectTo());
+    uc list[512] = {};
+    ASSERT_EQ(daveReadSZL(dc(), 0x0011, 0, list, sizeof list), 0);
+    EXPECT_EQ(daveGetU16from(list), 0x0011);
+    EXPECT_GT(daveGetAnswLen(dc()), 8);
+
+    // The CPU state (SZL 0x0424): 4 stop, 8 run.
+    ASSERT_EQ(daveStop(dc()), 0);
+    ASSERT_EQ(daveReadSZL(dc(), 0x0424, 0, list, sizeof list), 0);
+    EXPECT_EQ(list[11], 0x04);
+    ASSERT_EQ(daveStart(dc()), 0);
+    ASSERT_EQ(daveReadSZL(dc(), 0x0424, 0, list, sizeof list), 0);
+    EXPECT_EQ(list[11], 0x08);
+    EXPECT_EQ(daveCopyRAMtoROM(dc()), 0);
+
+    ASSERT_EQ(daveReadPLCTime(dc()), 0);
+    ASSERT_GE(daveGetAnswLen(dc()), 10);
+    EXPECT_EQ(daveFromBCD(uc(daveGetU8At(dc(), 2))), QDate::currentDate().year() % 100);
+    EXPECT_EQ(daveSetPLCTimeToSystime(dc()), 0);
+    // Reads go on after the user data.
+    uc buffer[2];
+    EXPECT_EQ(daveReadBytes(dc(), daveFlags, 0, 0, 2, buffer), 0);
 }

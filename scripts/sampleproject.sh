@@ -1,7 +1,9 @@
 # Sourced by the demo and the screenshot script: starts the libmodbus test
 # slave on 127.0.0.1 (its first holding registers count up twice a second)
-# and writes the sample project for it into $project, whose driver plug-ins
-# are those of $app. The slave is stopped when the calling script exits.
+# and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
+# second), and writes the sample project for them into $project, whose
+# driver plug-ins are those of $app; without the S7 server the project has
+# no S7 link. Both are stopped when the calling script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -12,7 +14,17 @@ stop_sample_slave() {
     fi
     rm -f "$slave_out"
 }
-trap stop_sample_slave EXIT
+
+s7_pids=()
+s7_memory="$(mktemp -d)"
+stop_sample_s7() {
+    for pid in "${s7_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$s7_memory"
+}
+trap 'stop_sample_slave; stop_sample_s7' EXIT
 trap 'exit 130' INT TERM
 
 # start_sample_project [hmi_make_fixture options...]
@@ -35,12 +47,56 @@ start_sample_project() {
     fi
     echo "== Modbus test slave on 127.0.0.1:$port"
 
+    s7=()
+    if start_sample_s7; then
+        s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
+    fi
+
     rm -rf "$project"
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
-    "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" "$@"
+    "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
+        "${s7[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
     mkdir -p "$HMI_ROOT_DIR"
+}
+
+# Writes big-endian bytes (hex digits) into an area file of the S7 server.
+set_s7_bytes() { # FILE OFFSET HEX
+    printf "$(echo "$3" | sed 's/../\\x&/g')" | dd of="$s7_memory/$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# Starts the S7 test server on a free port ($s7_port) with DB1.DBW0 = 321,
+# DB1.DBD4 = 2.5, MW10 = 42 and C5 = 7, and a counter in DB1.DBW0; false
+# when the server is not built.
+start_sample_s7() {
+    [ -x "$app/hmi_s7_test_server" ] || return 1
+    s7_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    local out="$s7_memory/out"
+    "$app/hmi_s7_test_server" --port "$s7_port" --memory "$s7_memory" --db 1 >"$out" 2>&1 &
+    s7_pids+=($!)
+    for _ in $(seq 50); do
+        grep -q '^ready' "$out" 2>/dev/null && break
+        sleep 0.1
+    done
+    if ! grep -q '^ready' "$out"; then
+        echo "$(basename "$0"): the S7 test server did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    set_s7_bytes DB1 0 0141
+    set_s7_bytes DB1 4 40200000
+    set_s7_bytes MK 10 002a
+    # The server keeps timers and counters two to a word: C5 is at byte 2.
+    set_s7_bytes CT 2 0007
+    (
+        n=321
+        while sleep 0.5; do
+            n=$(( (n + 1) % 1000 ))
+            set_s7_bytes DB1 0 "$(printf '%04x' "$n")"
+        done
+    ) &
+    s7_pids+=($!)
+    echo "== snap7 S7 test server on 127.0.0.1:$s7_port"
 }

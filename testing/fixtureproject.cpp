@@ -420,8 +420,12 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     return true;
 }
 
-bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString &appDir,
-                                   const QMap<QString, QString> &defines, QString *error)
+namespace {
+
+// The description in the file with its "${NAME}"s replaced; false with the
+// error set when it cannot be read or is no JSON object.
+bool readDescription(const QString &descriptionFile, const QMap<QString, QString> &defines,
+                     QJsonObject &description, QString *error)
 {
     QFile file(descriptionFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -449,5 +453,49 @@ bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString
                          .arg(parseError.offset);
         return false;
     }
-    return build(document.object(), appDir, error);
+    description = document.object();
+    return true;
+}
+
+// The addition's arrays appended to the base's, its objects' keys added.
+void addDescription(QJsonObject &base, const QJsonObject &addition)
+{
+    for (auto it = addition.begin(); it != addition.end(); ++it) {
+        const QJsonValue present = base.value(it.key());
+        if (present.isArray() && it.value().isArray()) {
+            QJsonArray joined = present.toArray();
+            for (const QJsonValue &item : it.value().toArray())
+                joined.append(item);
+            base.insert(it.key(), joined);
+        } else if (present.isObject() && it.value().isObject()) {
+            QJsonObject joined = present.toObject();
+            const QJsonObject more = it.value().toObject();
+            for (auto entry = more.begin(); entry != more.end(); ++entry)
+                joined.insert(entry.key(), entry.value());
+            base.insert(it.key(), joined);
+        } else {
+            base.insert(it.key(), it.value());
+        }
+    }
+}
+
+} // namespace
+
+bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString &appDir,
+                                   const QMap<QString, QString> &defines, QString *error)
+{
+    return buildFromFiles({descriptionFile}, appDir, defines, error);
+}
+
+bool FixtureProject::buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
+                                    const QMap<QString, QString> &defines, QString *error)
+{
+    QJsonObject description;
+    for (const QString &file : descriptionFiles) {
+        QJsonObject addition;
+        if (!readDescription(file, defines, addition, error))
+            return false;
+        addDescription(description, addition);
+    }
+    return build(description, appDir, error);
 }

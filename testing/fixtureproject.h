@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Writes a compiled project into an application folder from a short JSON
 // description, for tests and for the demo:
@@ -36,6 +37,10 @@ public:
     // "${FIXTURE_DIR}" is always the description file's folder.
     static bool buildFromFile(const QString &descriptionFile, const QString &appDir,
                               const QMap<QString, QString> &defines = {}, QString *error = nullptr);
+    // The same for several files, each read so and added to the first: their
+    // arrays are appended, the keys of their objects ("settings") added.
+    static bool buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
+                               const QMap<QString, QString> &defines = {}, QString *error = nullptr);
 
     static QString projectDatabasePath(const QString &appDir);
     static QString dictionaryDatabasePath(const QString &appDir);

@@ -1,8 +1,8 @@
-// hmi_make_fixture DESCRIPTION.json OUTDIR [-D NAME=VALUE]... [--print]
+// hmi_make_fixture DESCRIPTION.json OUTDIR [-D NAME=VALUE]... [--add MORE.json]... [--print]
 //
 // Writes the compiled project of a fixture description into OUTDIR (an
-// application folder) and, with --print, lists its links, nodes and tags as
-// the runtime will read them back.
+// application folder), with what further descriptions add to it, and, with
+// --print, lists its links, nodes and tags as the runtime will read them back.
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "systemvariablesettings.h"
@@ -101,6 +101,9 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("outdir"), QStringLiteral("The application folder to write."));
     parser.addOption({{QStringLiteral("D"), QStringLiteral("define")},
                       QStringLiteral("Replaces ${NAME} in the description by VALUE."), QStringLiteral("NAME=VALUE")});
+    parser.addOption({QStringLiteral("add"),
+                      QStringLiteral("Adds the links, nodes, tags, screens and settings of a further description."),
+                      QStringLiteral("MORE.json")});
     parser.addOption({QStringLiteral("print"), QStringLiteral("Lists the links, nodes and tags written.")});
     parser.process(app);
 
@@ -119,7 +122,8 @@ int main(int argc, char **argv)
     }
 
     QString error;
-    if (!FixtureProject::buildFromFile(positional.at(0), positional.at(1), defines, &error)) {
+    const QStringList descriptions = QStringList{positional.at(0)} + parser.values(QStringLiteral("add"));
+    if (!FixtureProject::buildFromFiles(descriptions, positional.at(1), defines, &error)) {
         QTextStream(stderr) << "hmi_make_fixture: " << error << '\n';
         return 1;
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
@@ -319,4 +320,39 @@ TEST(FixtureProject, SettingsMustBeTexts)
     QString error;
     EXPECT_FALSE(FixtureProject::build(parse(R"({"settings": {"fram_is_file": true}})"), app.path(), &error));
     EXPECT_EQ(error, "setting \"fram_is_file\" is not a text");
+}
+
+TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
+{
+    TempAppDir app;
+    QString error;
+    const QString s7 = QFileInfo(QStringLiteral(HMI_SAMPLE_PROJECT)).dir().filePath("sample_s7.json");
+    ASSERT_TRUE(FixtureProject::buildFromFiles({HMI_SAMPLE_PROJECT, s7}, app.path(),
+                                               {{"MODBUS_PORT", "15020"}, {"S7_PORT", "10102"}}, &error))
+        << qPrintable(error);
+
+    ReadBack project(FixtureProject::projectDatabasePath(app.path()));
+    const auto links = project.rows("SELECT LINKID, DRIVER, PLC_MODEL FROM LINK ORDER BY LINKID");
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[2][1].toString(), "s7_iso_tcp_drv");
+    EXPECT_EQ(links[2][2].toString(), "ISO on TCP");
+    EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table").size(), 9 + 5);
+    EXPECT_EQ(project.rows("SELECT address FROM custom_tag_table WHERE connector_id = 3 ORDER BY id").first().first(),
+              "DB1.DBW0");
+    EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/30")));
+    EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/1")));
+
+    QFile file(FixtureProject::systemSettingsPath(app.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    KDataStream stream(&file, KDataStream::Read);
+    SystemVariableSettings settings;
+    stream >> settings;
+    const auto sockets = settings.linkIPSetting();
+    EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
+    EXPECT_EQ(sockets.value(3), (QList<QPair<QString, QString>>{{"127.0.0.1", "10102"}}));
+
+    // A name only the further description uses must be defined too.
+    EXPECT_FALSE(FixtureProject::buildFromFiles({HMI_SAMPLE_PROJECT, s7}, app.path(), {{"MODBUS_PORT", "15020"}},
+                                                &error));
+    EXPECT_TRUE(error.contains("\"S7_PORT\" is not defined")) << qPrintable(error);
 }

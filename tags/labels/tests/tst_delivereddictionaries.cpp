@@ -298,3 +298,31 @@ TEST_F(DeliveredDictionariesTest, TheSampleProjectDictionariesAnswerAsTheDeliver
 }
 
 } // namespace
+
+// The S7 addresses the ISO-on-TCP driver reads, numbered data blocks made
+// from their templates as tags name them.
+TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
+{
+    label::LabelInterface *s7 = load("ISO on TCP");
+    ASSERT_NE(s7, nullptr);
+    EXPECT_EQ(s7->getBlockCommandMaxSize(), 1024);
+    EXPECT_EQ(s7->getBitCommandMaxSize(), 1024);
+    expectAddresses(s7, {
+        {"M10.3", 0, "M", 10, 3},     {"I0.0", 0, "I", 0, 0},      {"Q4.7", 0, "Q", 4, 7},
+        {"V12.3", 0, "V", 12, 3},     {"DBX12.3", 0, "DBX", 12, 3}, {"M10.8", 0, "", 0, 0},
+        {"MB10", 1, "MB", 10, 0},     {"MW10", 2, "MW", 10, 0},    {"MD0", 3, "MD", 0, 0},
+        {"IW4", 2, "IW", 4, 0},       {"QD4", 3, "QD", 4, 0},      {"VW100", 2, "VW", 100, 0},
+        {"DBW100", 2, "DBW", 100, 0}, {"T100ms3", 2, "T100ms", 3, 0}, {"T10s2", 2, "T10s", 2, 0},
+        {"C7", 2, "C", 7, 0},         {"XC5", 2, "", 0, 0},        {"T5", 2, "", 0, 0},
+        {"2-MW10", 2, "MW", 10, 0},   {"MW10", 0, "", 0, 0},
+    });
+    const int word = s7->addressValidation("DB10.DBW4", 2);
+    ASSERT_NE(word, -1);
+    EXPECT_EQ(s7->getPrefixSymbolByTypeID(word), "DB10.DBW");
+    EXPECT_EQ(s7->datatype(word), 2);
+    const int bit = s7->addressValidation("DB5.DBX12.3", 0);
+    ASSERT_NE(bit, -1);
+    EXPECT_EQ(s7->getPrefixSymbolByTypeID(bit), "DB5.DBX");
+    EXPECT_EQ(s7->addressValidation("DB0.DBW4", 2), -1);
+    EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
+}

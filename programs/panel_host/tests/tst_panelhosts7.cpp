@@ -1,0 +1,190 @@
+// The host end to end on a project with an S7 link, against the snap7 S7
+// server: tags of data blocks and flags watched and written (the server's
+// memory read back after each write), and the server stopped and started
+// again while the host runs.
+#include "fixtureproject.h"
+#include "hostrun.h"
+#include "s7testserver.h"
+#include "tempappdir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A project with one S7 link to the server, station 2, and its tags.
+class S7Project
+{
+public:
+    explicit S7Project(quint16 port)
+    {
+        const QJsonArray tags{
+            QJsonObject{{"id", 1}, {"name", "db1_w0"}, {"link", 1}, {"type", 4}, {"address", "DB1.DBW0"}},
+            QJsonObject{{"id", 2}, {"name", "db1_real"}, {"link", 1}, {"type", 7}, {"address", "DB1.DBD4"}},
+            QJsonObject{{"id", 3}, {"name", "mw10"}, {"link", 1}, {"type", 3}, {"address", "MW10"}},
+            QJsonObject{{"id", 4}, {"name", "m0_3"}, {"link", 1}, {"type", 0}, {"address", "M0.3"}},
+            QJsonObject{{"id", 5}, {"name", "db1_b9"}, {"link", 1}, {"type", 2}, {"address", "DB1.DBB9"}},
+        };
+        const QJsonObject description{
+            {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "S7"}, {"port", 2000}, {"driver", "s7_iso_tcp_drv"},
+                                             {"model", "ISO on TCP"}}}},
+            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 2}, {"timeout", 300}, {"retry", 1},
+                                             {"default", 1}, {"name", "S7 CPU"}}}},
+            {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
+            {"tags", tags},
+        };
+        if (!FixtureProject::build(description, m_app.path(), &m_error))
+            return;
+        const QString plugin = QStringLiteral("drivers/libs7_iso_tcp_drv.so");
+        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), m_app.filePath(plugin)))
+            m_error = QStringLiteral("cannot copy the driver plug-in");
+    }
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error = QString();
+};
+
+S7TestServer::Options dataBlock1()
+{
+    S7TestServer::Options options;
+    options.dataBlocks = {1};
+    return options;
+}
+
+// A host that runs while the test changes the server, its lines read as they come.
+class RunningHost
+{
+public:
+    explicit RunningHost(const QStringList &arguments)
+    {
+        m_process.start(hostProgram(), arguments);
+        m_process.waitForStarted();
+    }
+    ~RunningHost()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+    // Waits until the host printed `value` for `tag`.
+    bool waitForValue(const QString &tag, const QString &value, int timeoutMs = 8000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!values(tag).contains(value)) {
+            if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
+                return false;
+            m_process.waitForReadyRead(50);
+            m_out += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QStringList values(const QString &tag) const
+    {
+        HostRun run;
+        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return run.values(tag);
+    }
+
+    HostRun finish()
+    {
+        m_process.waitForFinished(15000);
+        HostRun run = collect(m_process);
+        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
+        return run;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+} // namespace
+
+TEST(PanelHostS7, TagsOfTheServerAreWatchedAndEachWriteReachesItsMemory)
+{
+    S7TestServer server(dataBlock1());
+    ASSERT_TRUE(server.start()) << qPrintable(server.lastError());
+    ASSERT_TRUE(server.setMemory("DB1", 0, QByteArray::fromHex("1234" "0000" "40200000" "00" "7f")));
+    ASSERT_TRUE(server.setMemory("MK", 0, QByteArray::fromHex("00")));
+    ASSERT_TRUE(server.setMemory("MK", 10, QByteArray::fromHex("ffd6")));
+    S7Project project(server.port());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun first = runHost({"--project", project.path(), "--watch", "db1_w0,db1_real,mw10,m0_3,db1_b9",
+                                   "--duration", "1"});
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
+    EXPECT_EQ(first.values("db1_w0"), QStringList({"4660"})) << qPrintable(first.out.join('\n'));
+    EXPECT_EQ(first.values("db1_real"), QStringList({"2.5"}));
+    EXPECT_EQ(first.values("mw10"), QStringList({"-42"}));
+    EXPECT_EQ(first.values("m0_3"), QStringList({"0"}));
+    EXPECT_EQ(first.values("db1_b9"), QStringList({"127"}));
+
+    const struct
+    {
+        const char *tag;
+        const char *value;
+        const char *area;
+        int offset;
+        const char *bytes;
+    } writes[] = {
+        {"db1_w0", "777", "DB1", 0, "0309"},
+        {"db1_real", "-1.5", "DB1", 4, "bfc00000"},
+        {"mw10", "-2", "MK", 10, "fffe"},
+        {"m0_3", "1", "MK", 0, "08"},
+        {"db1_b9", "200", "DB1", 9, "c8"},
+    };
+    for (const auto &w : writes) {
+        const QString tag = QLatin1String(w.tag);
+        const HostRun run = runHost({"--project", project.path(), "--watch", tag, "--write",
+                                     tag + "=" + QLatin1String(w.value), "--duration", "1"});
+        ASSERT_EQ(run.exitCode, 0) << w.tag << ": " << qPrintable(run.err);
+        EXPECT_EQ(run.values(tag).last(), QLatin1String(w.value)) << w.tag;
+        EXPECT_EQ(server.memory(w.area, w.offset, QByteArray::fromHex(w.bytes).size()).toHex(), QByteArray(w.bytes))
+            << w.tag;
+    }
+    // The neighbours of the written bytes and bits kept their values.
+    EXPECT_EQ(server.memory("DB1", 8, 1).toHex(), QByteArray("00"));
+    EXPECT_EQ(server.memory("MK", 0, 1).toHex(), QByteArray("08"));
+}
+
+TEST(PanelHostS7, ValuesResumeAfterTheServerRestartsAndNoneIsWrongInBetween)
+{
+    S7TestServer server(dataBlock1());
+    ASSERT_TRUE(server.start()) << qPrintable(server.lastError());
+    ASSERT_TRUE(server.setMemory("DB1", 0, QByteArray::fromHex("0064")));
+    S7Project project(server.port());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    RunningHost host({"--project", project.path(), "--watch", "db1_w0", "--duration", "8"});
+    ASSERT_TRUE(host.waitForValue("db1_w0", "100"));
+    ASSERT_TRUE(server.setMemory("DB1", 0, QByteArray::fromHex("00c8")));
+    ASSERT_TRUE(host.waitForValue("db1_w0", "200"));
+
+    server.stop();
+    // Down for several poll cycles of time-outs and reconnects.
+    QElapsedTimer down;
+    down.start();
+    while (!down.hasExpired(1500))
+        host.waitForValue("db1_w0", "never", 100);
+    ASSERT_TRUE(server.setMemory("DB1", 0, QByteArray::fromHex("012c")));
+    ASSERT_TRUE(server.start()) << qPrintable(server.lastError());
+    ASSERT_TRUE(host.waitForValue("db1_w0", "300")) << qPrintable(host.values("db1_w0").join(' '));
+
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("db1_w0"), QStringList({"100", "200", "300"})) << qPrintable(run.out.join('\n'));
+}

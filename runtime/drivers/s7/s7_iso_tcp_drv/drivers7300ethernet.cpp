@@ -1,0 +1,457 @@
+#include "drivers7300ethernet.h"
+
+#include "abstractdeviceinterface.h"
+#include "datapack.h"
+#include "devicesetting.h"
+#include "drivertools.h"
+#include "driversetting.h"
+#include "s7areatable.h"
+
+#include <QThread>
+
+#include <cstdlib>
+
+namespace {
+
+const char VERSION_STRING[] = "1.0.0";
+const int blockSize = 1024;
+const int bcdLimit = 999;
+
+QRegExp pattern(const char *text)
+{
+    return QRegExp(QLatin1String(text), Qt::CaseInsensitive);
+}
+
+// A decimal capture as an int; false when it does not fit one.
+bool toNumber(const QString &text, int &value)
+{
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+bool isTransportFailure(int result)
+{
+    switch (result) {
+    case daveResTimeout:
+    case daveResShortPacket:
+    case daveResCannotSend:
+    case daveResUnknownDataUnitSize:
+    case daveResUnexpectedFunc:
+    case daveEmptyResultSetError:
+    case daveEmptyResultError:
+    case daveUnknownError:
+    case daveResCannotEvaluatePDU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+char sizeLetterOf(const QString &areaText)
+{
+    const char letter = areaText.right(1).toUpper().at(0).toLatin1();
+    return letter == 'X' ? 'B' : letter;
+}
+
+// Whole elements of `elementSize` bytes that hold `count` bytes.
+int roundedUp(int count, int elementSize)
+{
+    return (count + elementSize - 1) / elementSize * elementSize;
+}
+
+} // namespace
+
+DriverS7_300_Ethernet::DriverS7_300_Ethernet(QObject *parent)
+    : QObject(parent)
+    , m_interface(daveNewInterface(nullptr, "IF1", 0, daveProtoISOTCP, 2))
+    , m_connection(m_interface ? daveNewConnection(m_interface, 2, 0, 2) : nullptr)
+    , m_bitOfIqm(pattern("^([IQM])(\\d+)\\.([0-7])$"))
+    , m_bitOfDbxOrV(pattern("^(DBX|V)(\\d+)\\.([0-7])$"))
+    , m_bitOfNumberedDb(pattern("^(DB)(\\d+)\\.DBX(\\d+)\\.([0-7])$"))
+    , m_bytesOfIqm(pattern("^([IQM][BWD])(\\d+)$"))
+    , m_bytesOfDbOrV(pattern("^((?:DB|V)[BWD])(\\d+)$"))
+    , m_bytesOfNumberedDb(pattern("^(DB)(\\d+)\\.(DB[BWDX])(\\d+)$"))
+    // Anchored: a text that merely holds C and digits ("XC5") is no counter.
+    , m_counter(pattern("^(C)(\\d+)$"))
+    , m_timer(pattern("^(T(?:100?m|10?)s)(\\d+)$"))
+{
+}
+
+DriverS7_300_Ethernet::~DriverS7_300_Ethernet()
+{
+    free(m_connection);
+    free(m_interface);
+}
+
+int DriverS7_300_Ethernet::totalSize()
+{
+    return blockSize;
+}
+
+bool DriverS7_300_Ethernet::initialize(AbstractDeviceInterface *)
+{
+    return true;
+}
+
+bool DriverS7_300_Ethernet::validation(const QString &)
+{
+    return false;
+}
+
+QString DriverS7_300_Ethernet::name()
+{
+    return QStringLiteral("ISO on TCP");
+}
+
+QString DriverS7_300_Ethernet::vender()
+{
+    return QStringLiteral("Siemens");
+}
+
+QString DriverS7_300_Ethernet::getVersionNumber()
+{
+    return QLatin1String(VERSION_STRING);
+}
+
+DeviceSetting *DriverS7_300_Ethernet::getDefaultSerialDeviceSetting()
+{
+    return new DeviceSetting(DEVICE_RS422, QStringLiteral("COM2"), 9600, 8, 0, 0);
+}
+
+DriverSetting *DriverS7_300_Ethernet::getDefaultDriverSetting()
+{
+    return new DriverSetting(1000, 3, 0, 0);
+}
+
+QString DriverS7_300_Ethernet::getStringBasedDefaultDriverSetting()
+{
+    return QStringLiteral("102");
+}
+
+int DriverS7_300_Ethernet::supportedCommunicationFlags()
+{
+    return DEVICE_TCP;
+}
+
+void DriverS7_300_Ethernet::setDebugMode(bool on)
+{
+    m_debug = on;
+}
+
+int DriverS7_300_Ethernet::getBlockAccessSize()
+{
+    return blockSize;
+}
+
+int DriverS7_300_Ethernet::getBitBlockAccessSize()
+{
+    return blockSize;
+}
+
+bool DriverS7_300_Ethernet::hasError()
+{
+    return m_error;
+}
+
+QString DriverS7_300_Ethernet::getLastError()
+{
+    return m_lastError;
+}
+
+QObject *DriverS7_300_Ethernet::getThisObject()
+{
+    return this;
+}
+
+void DriverS7_300_Ethernet::setCommError(const QString &text)
+{
+    m_error = true;
+    m_lastError = text;
+}
+
+void DriverS7_300_Ethernet::clearError()
+{
+    m_error = false;
+}
+
+bool DriverS7_300_Ethernet::connectPlc(AbstractDeviceInterface *channel)
+{
+    if (!channel->isConnected()) {
+        if (!channel->connect()) {
+            setCommError(channel->getLastError());
+            return false;
+        }
+        m_connection->connected = 0; // a new TCP connection needs a new S7 connection
+    }
+    if (m_connection->connected)
+        return true;
+    const int result = daveConnectPLC(m_connection);
+    if (result == 0)
+        return true;
+    setCommError(QString::fromLatin1(daveStrerror(result)));
+    channel->disconnect();
+    return false;
+}
+
+bool DriverS7_300_Ethernet::succeeded(int result)
+{
+    if (result == 0)
+        return true;
+    if (isTransportFailure(result)) {
+        daveDisconnectPLC(m_connection);
+        m_interface->channel->disconnect();
+    }
+    setCommError(QString::fromLatin1(daveStrerror(result)));
+    return false;
+}
+
+template<typename Access>
+void DriverS7_300_Ethernet::attempt(AbstractDeviceInterface *channel, Access access)
+{
+    m_interface->channel = channel;
+    m_connection->slot = channel->getStationId();
+    for (int tried = 0;; ++tried) {
+        QThread::msleep(static_cast<unsigned long>(qMax(0, channel->getDelay())));
+        clearError();
+        if (!connectPlc(channel))
+            return;
+        access();
+        if (!hasError() || tried >= channel->getRetryTimes())
+            return;
+    }
+}
+
+QByteArray DriverS7_300_Ethernet::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    QByteArray data;
+    attempt(channel, [&] {
+        switch (command.dataType) {
+        case CommunicatorCommand::BitType:
+        case CommunicatorCommand::BitRunType: data = readBits(command.address, command.length); break;
+        case CommunicatorCommand::ByteType:
+        case CommunicatorCommand::BlockType:
+        case CommunicatorCommand::WordType:
+        case CommunicatorCommand::DWordType: data = readBytes(command.address, command.getDataSize()); break;
+        default: data.clear(); break;
+        }
+    });
+    return hasError() ? QByteArray() : data;
+}
+
+bool DriverS7_300_Ethernet::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                  const QByteArray &data)
+{
+    bool written = false;
+    attempt(channel, [&] {
+        switch (command.dataType) {
+        case CommunicatorCommand::ByteType:
+        case CommunicatorCommand::WordType:
+        case CommunicatorCommand::DWordType:
+        case CommunicatorCommand::BlockType: written = writeBytes(command.address, ToSafeData(command, data)); break;
+        case CommunicatorCommand::BitType:
+        case CommunicatorCommand::BitRunType: written = writeBits(command.address, data, command.length); break;
+        default: written = false; break;
+        }
+    });
+    return written && !hasError();
+}
+
+bool DriverS7_300_Ethernet::parseBitAddress(const QString &address, QByteArray &area, int &dbNumber, int &byte,
+                                            int &bit)
+{
+    if (m_bitOfNumberedDb.exactMatch(address)) {
+        area = "DB";
+        bit = m_bitOfNumberedDb.cap(4).toInt();
+        return toNumber(m_bitOfNumberedDb.cap(2), dbNumber) && toNumber(m_bitOfNumberedDb.cap(3), byte);
+    }
+    QRegExp *bitPattern = m_bitOfDbxOrV.exactMatch(address) ? &m_bitOfDbxOrV
+                          : m_bitOfIqm.exactMatch(address)  ? &m_bitOfIqm
+                                                            : nullptr;
+    if (!bitPattern)
+        return false;
+    area = bitPattern->cap(1).toLatin1();
+    dbNumber = bitPattern == &m_bitOfDbxOrV ? 10 : 0;
+    bit = bitPattern->cap(3).toInt();
+    return toNumber(bitPattern->cap(2), byte);
+}
+
+bool DriverS7_300_Ethernet::parseAddress(const QString &address, QByteArray &area, char &sizeLetter, int &dbNumber,
+                                         int &start)
+{
+    if (m_bytesOfNumberedDb.exactMatch(address)) {
+        area = "DB";
+        sizeLetter = sizeLetterOf(m_bytesOfNumberedDb.cap(3));
+        return toNumber(m_bytesOfNumberedDb.cap(2), dbNumber) && toNumber(m_bytesOfNumberedDb.cap(4), start);
+    }
+    QRegExp *bytePattern = m_bytesOfDbOrV.exactMatch(address) ? &m_bytesOfDbOrV
+                           : m_bytesOfIqm.exactMatch(address) ? &m_bytesOfIqm
+                                                              : nullptr;
+    if (!bytePattern)
+        return false;
+    area = bytePattern->cap(1).toLatin1();
+    sizeLetter = sizeLetterOf(bytePattern->cap(1));
+    dbNumber = bytePattern == &m_bytesOfDbOrV ? 10 : 0;
+    return toNumber(bytePattern->cap(2), start);
+}
+
+bool DriverS7_300_Ethernet::parseTmrAddress(const QString &address, QByteArray &area, int &number,
+                                            unsigned char *timeBase)
+{
+    if (!m_timer.exactMatch(address) || !toNumber(m_timer.cap(2), number))
+        return false;
+    area = m_timer.cap(1).toLatin1();
+    if (timeBase) {
+        const char *bases[] = {"T10ms", "T100ms", "T1s", "T10s"};
+        for (unsigned char i = 0; i < 4; ++i)
+            if (qstricmp(area.constData(), bases[i]) == 0)
+                *timeBase = i;
+    }
+    return true;
+}
+
+bool DriverS7_300_Ethernet::parseCntAddress(const QString &address, QByteArray &area, int &number)
+{
+    if (!m_counter.exactMatch(address) || !toNumber(m_counter.cap(2), number))
+        return false;
+    area = m_counter.cap(1).toLatin1();
+    return true;
+}
+
+bool DriverS7_300_Ethernet::unsupported(const QString &address)
+{
+    setCommError(QStringLiteral("no support ") + address);
+    return false;
+}
+
+bool DriverS7_300_Ethernet::readPlc(int area, int dbNumber, int start, QByteArray &data)
+{
+    if (!succeeded(daveReadBytes(m_connection, area, dbNumber, start, data.size(), data.data())))
+        return false;
+    // A short reply would leave zeros that look like values.
+    if (daveGetAnswLen(m_connection) < data.size()) {
+        setCommError(QStringLiteral("PLC returned %1 of %2 bytes").arg(daveGetAnswLen(m_connection)).arg(data.size()));
+        return false;
+    }
+    return true;
+}
+
+QByteArray DriverS7_300_Ethernet::readBytes(const QString &address, int count)
+{
+    QByteArray area;
+    char sizeLetter = 'B';
+    int dbNumber = 0;
+    int start = 0;
+    const bool plain = parseAddress(address, area, sizeLetter, dbNumber, start);
+    const bool counted = !plain && (parseTmrAddress(address, area, start) || parseCntAddress(address, area, start));
+    if (!plain && !counted) {
+        unsupported(address);
+        return QByteArray();
+    }
+    const int elementSize = counted || sizeLetter == 'W' ? 2 : sizeLetter == 'D' ? 4 : 1;
+    QByteArray data(roundedUp(qMax(count, 1), elementSize), '\0');
+    if (!readPlc(GetAreaCode(area), dbNumber, start, data))
+        return QByteArray();
+    if (counted) {
+        QByteArray values;
+        for (int i = 0; i + 1 < data.size(); i += 2) {
+            const auto high = static_cast<unsigned char>(data.at(i));
+            const auto low = static_cast<unsigned char>(data.at(i + 1));
+            const int value = (high & 0x0F) * 100 + daveFromBCD(low);
+            values.append(char(value & 0xFF)).append(char(value >> 8));
+        }
+        data = values;
+    } else if (sizeLetter == 'W') {
+        toLittleEndianUShortArray(data);
+    } else if (sizeLetter == 'D') {
+        toLittleEndianULongArray(data);
+    }
+    data.truncate(count);
+    return data;
+}
+
+QByteArray DriverS7_300_Ethernet::readBits(const QString &address, int count)
+{
+    QByteArray area;
+    int dbNumber = 0;
+    int byte = 0;
+    int bit = 0;
+    if (!parseBitAddress(address, area, dbNumber, byte, bit)) {
+        unsupported(address);
+        return QByteArray();
+    }
+    count = qMax(count, 1);
+    QByteArray data(int(NumOfBitsToNumOfBytes(unsigned(bit), unsigned(count))), '\0');
+    if (!readPlc(GetAreaCode(area), dbNumber, byte, data))
+        return QByteArray();
+    RightShiftNBits(data, bit);
+    FitBitArray(data, count);
+    clearUnnecessaryBits(data, count);
+    return data;
+}
+
+bool DriverS7_300_Ethernet::toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd)
+{
+    const QByteArray words = To16bitsData(data);
+    for (int i = 0; i < words.size(); i += 2) {
+        unsigned short value = 0;
+        DataUnpack(reinterpret_cast<const unsigned char *>(words.constData()) + i, "v", &value);
+        if (value > bcdLimit) {
+            // Three BCD digits: a thousands digit would be lost.
+            setCommError(QStringLiteral("value %1 out of the BCD range 0 to %2").arg(value).arg(bcdLimit));
+            return false;
+        }
+        const int base = withTimeBase ? timeBase << 4 : 0;
+        bcd.append(char(base | (value / 100 % 10)));
+        bcd.append(char(daveToBCD(static_cast<unsigned char>(value % 100))));
+    }
+    return true;
+}
+
+bool DriverS7_300_Ethernet::writeBytes(const QString &address, QByteArray data)
+{
+    QByteArray area;
+    char sizeLetter = 'B';
+    int dbNumber = 0;
+    int start = 0;
+    unsigned char timeBase = 0;
+    QByteArray bytes;
+    int areaCode = 0;
+    if (parseAddress(address, area, sizeLetter, dbNumber, start)) {
+        bytes = sizeLetter == 'W' ? toBigEndianUShortArray(data) : sizeLetter == 'D' ? toBigEndianULongArray(data) : data;
+        areaCode = GetAreaCode(area);
+    } else if (parseTmrAddress(address, area, start, &timeBase)) {
+        if (!toBcd(data, timeBase, true, bytes))
+            return false;
+        areaCode = daveTimer;
+    } else if (parseCntAddress(address, area, start)) {
+        if (!toBcd(data, 0, false, bytes))
+            return false;
+        areaCode = daveCounter;
+    } else {
+        return unsupported(address);
+    }
+    return succeeded(daveWriteBytes(m_connection, areaCode, dbNumber, start, bytes.size(), bytes.constData()));
+}
+
+bool DriverS7_300_Ethernet::writeBits(const QString &address, const QByteArray &data, int count)
+{
+    QByteArray area;
+    int dbNumber = 0;
+    int byte = 0;
+    int bit = 0;
+    if (!parseBitAddress(address, area, dbNumber, byte, bit)) {
+        return unsupported(address);
+    }
+    // Bits the data does not hold are written as 0.
+    QByteArray bits = data;
+    bits.append(QByteArray(qMax(0, (count + 7) / 8 - bits.size()), '\0'));
+    const int areaCode = GetAreaCode(area);
+    for (int i = 0; i < count; ++i) {
+        const int result = getBit(bits, i) ? daveSetBit(m_connection, areaCode, dbNumber, byte, bit + i)
+                                           : daveClrBit(m_connection, areaCode, dbNumber, byte, bit + i);
+        if (!succeeded(result))
+            return false;
+    }
+    return true;
+}

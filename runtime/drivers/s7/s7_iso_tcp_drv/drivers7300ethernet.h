@@ -1,0 +1,94 @@
+#ifndef DRIVERS7300ETHERNET_H
+#define DRIVERS7300ETHERNET_H
+
+#include "driverinterface.h"
+#include "nodave.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QRegExp>
+#include <QString>
+
+// S7-300/400 PLCs over ISO on TCP (port 102): data blocks (DB10.DBW4, and
+// V / DBX... for DB 10), inputs, outputs and flags in bits, bytes, words
+// and double words, S7 timers and counters as three BCD digits. Each
+// command is one S7 request (one per bit for bit writes) through the S7
+// library; a command is tried 1 + the station's retries times, the TCP and
+// S7 connections opened again after a transport failure.
+class DriverS7_300_Ethernet : public QObject, public DriverInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(DriverInterface)
+
+public:
+    explicit DriverS7_300_Ethernet(QObject *parent = nullptr);
+    ~DriverS7_300_Ethernet() override;
+
+    int totalSize() override;
+    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool initialize(AbstractDeviceInterface *channel) override;
+    bool validation(const QString &text) override;
+    QString name() override;
+    QString vender() override;
+    QString getVersionNumber() override;
+    DeviceSetting *getDefaultSerialDeviceSetting() override;
+    // Time-out 1000 ms, 3 retries, station 0, no delay.
+    DriverSetting *getDefaultDriverSetting() override;
+    // The ISO-on-TCP port.
+    QString getStringBasedDefaultDriverSetting() override;
+    int supportedCommunicationFlags() override;
+    void setDebugMode(bool on) override;
+    int getBlockAccessSize() override;
+    int getBitBlockAccessSize() override;
+    bool hasError() override;
+    QString getLastError() override;
+    QObject *getThisObject() override;
+
+    QByteArray readBits(const QString &address, int count);
+    QByteArray readBytes(const QString &address, int count);
+    bool writeBits(const QString &address, const QByteArray &data, int count);
+    bool writeBytes(const QString &address, QByteArray data);
+
+    bool parseAddress(const QString &address, QByteArray &area, char &sizeLetter, int &dbNumber, int &start);
+    bool parseBitAddress(const QString &address, QByteArray &area, int &dbNumber, int &byte, int &bit);
+    bool parseTmrAddress(const QString &address, QByteArray &area, int &number, unsigned char *timeBase = nullptr);
+    bool parseCntAddress(const QString &address, QByteArray &area, int &number);
+
+    void setCommError(const QString &text);
+    void clearError();
+
+private:
+    // Makes sure the TCP and S7 connections are up; false with the error set.
+    bool connectPlc(AbstractDeviceInterface *channel);
+    // Whether the command ran; false with the error set. Ends both
+    // connections after a transport failure so the next attempt opens them.
+    bool succeeded(int result);
+    // Runs the attempt loop around one access: `access` returns whether it
+    // failed before any request went out (no retry then).
+    template<typename Access>
+    void attempt(AbstractDeviceInterface *channel, Access access);
+    // Reads data.size() bytes into data; false with the error set, also when
+    // the PLC sent fewer.
+    bool readPlc(int area, int dbNumber, int start, QByteArray &data);
+    // Sets the error of an address no pattern takes; false.
+    bool unsupported(const QString &address);
+    // The BCD bytes of a timer or counter value; false when BCD cannot hold it.
+    bool toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd);
+
+    bool m_error = false;
+    bool m_debug = false;
+    QString m_lastError;
+    _daveInterface *m_interface = nullptr;
+    _daveConnection *m_connection = nullptr;
+    QRegExp m_bitOfIqm;
+    QRegExp m_bitOfDbxOrV;
+    QRegExp m_bitOfNumberedDb;
+    QRegExp m_bytesOfIqm;
+    QRegExp m_bytesOfDbOrV;
+    QRegExp m_bytesOfNumberedDb;
+    QRegExp m_counter;
+    QRegExp m_timer;
+};
+
+#endif // DRIVERS7300ETHERNET_H

@@ -1,0 +1,145 @@
+#ifndef SECURITYSERVICE_H
+#define SECURITYSERVICE_H
+
+#include "databaseservice.h"
+#include "securitywords.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQueryModel;
+class QWidget;
+class UserSecurityTableSourceModel;
+
+// The security of one project: its users, user groups and security
+// settings in the project database, the customized security words, and
+// the popups of the security dialogs, handed to the host's screen
+// controller.
+//
+// One instance per project key (instance()). The key also names the SQL
+// connection of the project database, which the host opens before the
+// service is first used and which the tag database shares: the service
+// neither opens nor closes it.
+//
+// Passwords are kept as salted digests (PasswordDigest); a clear password
+// from an older project is accepted once and then stored as a digest.
+// GUI thread only.
+class SecurityService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What checkPassword found.
+    enum PasswordCheck { PasswordMatches = 1, NoSuchUser = 2, WrongPassword = 3 };
+    Q_ENUM(PasswordCheck)
+
+    // The service of the project key, made on the first call for that key.
+    static SecurityService *instance(const QString &projectKey);
+    // Deletes every service.
+    static void drop();
+
+    SecurityService(QObject *parent, const QString &projectKey);
+    ~SecurityService() override;
+
+    QString projectKey() const { return m_projectKey; }
+
+    // Compares the password with the user's stored one; rewrites an older
+    // clear password as a digest once it matched.
+    PasswordCheck checkPassword(const QString &userid, const QString &password);
+
+    bool modifyPSW(const QString &userid, const QString &password);
+    // Only to an existing group; replaces all of the user's groups.
+    bool modifyAuthority(const QString &userid, const QString &groupName);
+
+    bool isDirty() const { return m_dirty; }
+
+    void setScreenController(QObject *controller) { m_screenController = controller; }
+    void setPanelSize(const QSize &size) { m_panelSize = size; }
+    QSize panelSize() const { return m_panelSize; }
+
+    // Customized words (SecurityWords).
+    QString customizedWord(const QString &key) const;
+    void modifyCustomizedWords(const QString &key, const QString &text, int language);
+    void modifyCustomizedWords(const QString &key, const I18nStringLite &word);
+    void modifyCustomizedWords(const QMap<QString, I18nStringLite> &words);
+    QVector<int> I18nStringLiteIds() const;
+    I18nStringLite i18nStringLite(int id) const;
+    void setI18nStringLite(int id, int language, QString &text);
+
+    // Centres a popup in its parent.
+    static void updatePosition(QWidget *popup);
+
+public slots:
+    // Settings: periods in milliseconds, 0 when not a whole number.
+    int miniuteToAutoLogout();
+    int secondForLoginTimeout();
+    bool confirmAfterAutoLogout();
+    bool reloginAfterConfirm();
+    bool isAccessDeniedNeedLogin();
+    // Adds the setting (off) when the project lacks it.
+    bool inputPasswordWithNumInput();
+    void updateSecurityConfig(QString security_field, const QVariant &var);
+
+    bool isGroupExist(QString groupName);
+    QStringList getGroupList(QString userid);
+    QStringList getAllUserGroupNames();
+    QStringList getAllUserNames();
+    QString getUserGroupNames();
+    QStringList getUserGroupNameList();
+    QString getUserID() const { return m_userID; }
+
+    // The password is stored as a digest.
+    void insertUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
+    void updateUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
+    void removeUserData(QString userid);
+    void insertGroupData(QString groupName, QString groupDesc);
+    // Users keep the name in their group text.
+    void removeGroupData(QString groupName);
+
+    // New models over all columns, owned by the caller.
+    QSqlQueryModel *getSecurityGroupModel();
+    QSqlQueryModel *getSecurityUserModel();
+    UserSecurityTableSourceModel *getUserSecurityTableSourceModel();
+    void UserSecurityTableSourceModelDataChange();
+
+    void setDirty(bool isDirty = true) { m_dirty = isDirty; }
+
+    void initCustomizedWordsTable();
+    void loadCustomizedWords();
+    void updateCustomizedWords();
+
+    // Shows the widget as a popup through the screen controller.
+    void addZQDiaolg(QWidget *dialog);
+
+private:
+    QSqlDatabase database() const;
+    QVariant getSecurityLogConfigVar(const QString &fieldName);
+    // The setting's text as a whole number, when it is one.
+    bool wholeNumberSetting(const QString &field, int &value);
+    static QStringList splitGroups(const QString &groupText);
+    // Reports a failed user operation; the values never reach the log.
+    bool userOperationDone(bool ok, const char *operation);
+
+    QPointer<QObject> m_screenController;
+    QString m_userID;
+    QString m_projectKey;
+    bool m_dirty = false;
+    QSize m_panelSize{-1, -1};
+    SecurityWords m_customizedWords;
+    DatabaseService m_databaseService;
+    UserSecurityTableSourceModel *m_userTableModel = nullptr;
+    // The query model the user table model reads, replaced on each change.
+    std::unique_ptr<QSqlQueryModel> m_userQueryModel;
+
+    static QMap<QString, SecurityService *> *s_instanceMap;
+};
+
+#endif // SECURITYSERVICE_H

@@ -5,6 +5,7 @@
 #include "inputpanelcontext.h"
 #include "kactionrouter.h"
 #include "kcontrolinterface.h"
+#include "securityservice.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
 
@@ -36,6 +37,10 @@ bool PanelDisplay::start(QString *error)
         return false;
     m_window.setFixedSize(m_screens.panelSize());
     KHost::setScreenController(&m_screens);
+    // Guarded there: the security service outlives this window.
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    security->setScreenController(&m_screens);
+    security->setPanelSize(m_screens.panelSize());
     // Tag values are read through the router within the emit.
     m_inputContext = std::make_unique<InputPanelContext>(&m_screens);
     connect(m_inputContext.get(), &InputPanelContext::kActionSignal, &m_router, &KActionRouter::processKAction,

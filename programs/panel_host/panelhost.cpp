@@ -12,6 +12,7 @@
 #include "paneldisplay.h"
 #include "sublinkinformationwindow.h"
 #include "systemkactionprocessor.h"
+#include "securityservice.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -77,6 +78,7 @@ bool PanelHost::start()
         return false;
     registry->systemvariable()->setSettings(settings);
     startDebugLog();
+    startSecurity();
 
     // The sub-link information comes up as a window only where there is a screen.
     if (m_options.gui)
@@ -173,6 +175,12 @@ void PanelHost::startDebugLog()
         message(QStringLiteral("debug log in %1").arg(QDir::toNativeSeparators(DebugLog::folder())));
     else
         quietRuntimeMessages();
+}
+
+void PanelHost::startSecurity()
+{
+    const QStringList users = ServiceFactory::instance()->securityService()->getAllUserNames();
+    message(QStringLiteral("users: %1").arg(users.isEmpty() ? QStringLiteral("none") : users.join(", ")));
 }
 
 void PanelHost::reportLinks()

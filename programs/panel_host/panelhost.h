@@ -29,7 +29,8 @@ class TagWatcher;
 //
 //  start-up:  the application properties; the SQL connections; the
 //             registry; the tag database; the settings record to the
-//             system variables; the debug log service; the links (link
+//             system variables; the debug log service; the security
+//             service; the links (link
 //             control); the compiled link tables; the observers (debug
 //             log and watched tags, as the one open screen); the global
 //             session and the screen's session; the writes, each
@@ -74,6 +75,8 @@ private:
 
     bool resolveTags(const TagSystem &tags);
     void startDebugLog();
+    // The security service of the project, with its users and groups.
+    void startSecurity();
     void quietRuntimeMessages();
     void reportLinks();
     void attachObservers();

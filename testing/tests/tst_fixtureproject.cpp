@@ -113,6 +113,18 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
     EXPECT_EQ(tags[8][0].toInt(), 41);
     EXPECT_EQ(tags[0][2].toInt(), 1);
     EXPECT_EQ(tags[0][7].toInt(), 1);
+
+    // An operator and an administrator, their passwords only as digests.
+    const auto users = project.rows("SELECT userid, groupname, hidden, password FROM security_users ORDER BY userid");
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[0][0].toString(), "admin");
+    EXPECT_EQ(users[0][1].toString(), "Operators/Administrators");
+    EXPECT_EQ(users[1][0].toString(), "operator");
+    EXPECT_EQ(users[1][1].toString(), "Operators");
+    for (const QVariantList &user : users)
+        EXPECT_TRUE(user[3].toString().startsWith("pbkdf2-sha256$")) << user[0].toString().toStdString();
+    EXPECT_EQ(project.rows("SELECT groupname FROM security_groups ORDER BY id"),
+              (QList<QVariantList>{{"Operators"}, {"Administrators"}}));
 }
 
 TEST(FixtureProject, DictionaryDatabaseHasAnIndexAndTypesInMatchOrder)
@@ -166,6 +178,8 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"links": [{"id": 1}]})", "LINK row 0 lacks \"name\""},
         {R"({"nodes": [{"id": 1, "link": 1}, 5]})", "NODE row 1 is not an object"},
         {R"({"dictionaries": [{"types": []}]})", "dictionary 0 has no \"model\""},
+        {R"({"security": {"users": [{"password": "1"}]}})", "a security user lacks \"id\""},
+        {R"({"security": {"settings": {"NoSuchSetting": "1"}}})", "no security setting \"NoSuchSetting\""},
     };
     for (const Case &c : cases) {
         TempAppDir app;

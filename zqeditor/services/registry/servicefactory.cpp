@@ -7,6 +7,7 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "ioaccessorkactionprocessor.h"
+#include "securityservice.h"
 #include "syncservice.h"
 #include "systemkactionprocessor.h"
 #include "systemvariable.h"
@@ -37,7 +38,7 @@ void ServiceFactory::drop()
 // 1. the singletons of other subsystems drop (the action processors and
 //    their descriptions, then the i18n engine);
 // 2. the services the registry made are deleted (deleteAllServices);
-// 3. the tag databases drop;
+// 3. the tag databases drop, then the security services;
 // 4. the QObject base deletes the children that remain (the debug
 //    service, and the system variables, whose deferred deletion has not
 //    run yet).
@@ -51,6 +52,7 @@ ServiceFactory::~ServiceFactory()
     AbstractI18NEngine::drop();
     deleteAllServices();
     TagSystem::drop();
+    SecurityService::drop();
 }
 
 void ServiceFactory::deleteAllServices()
@@ -138,4 +140,9 @@ IOAccessorKActionProcessor *ServiceFactory::plcioService()
 SystemKActionProcessor *ServiceFactory::systemService()
 {
     return SystemKActionProcessor::instance();
+}
+
+SecurityService *ServiceFactory::securityService()
+{
+    return SecurityService::instance(getProjectPtrString());
 }

@@ -12,6 +12,7 @@ class DebugService;
 class DeviceInformationTableSourceModel;
 class IOAccessorKActionProcessor;
 class SystemKActionProcessor;
+class SecurityService;
 class SyncService;
 class SystemVariable;
 
@@ -46,6 +47,8 @@ public:
     DeviceInformationTableSourceModel *deviceInformationModel();
     IOAccessorKActionProcessor *plcioService();
     SystemKActionProcessor *systemService();
+    // The security service of the current project key.
+    SecurityService *securityService();
 
     // The data logger, alarm, buzzer, animation and recipe services are not
     // part of this build: their getters answer null and changing the

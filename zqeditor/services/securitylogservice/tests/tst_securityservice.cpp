@@ -1,10 +1,16 @@
 #include "securityservice.h"
 
+#include "fixtureproject.h"
 #include "messageboxrecorder.h"
 #include "messagecapture.h"
 #include "passworddigest.h"
 #include "projectdatabase.h"
+#include "tempappdir.h"
 #include "testhost.h"
+#include "usersecuritytablesourcemodel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -361,6 +367,34 @@ TEST_F(SecurityServiceTest, WithoutAScreenControllerAPopupIsReportedAndNotShown)
               "\"securitylogservice/securitylogservice\" at line number 456");
     EXPECT_EQ(dialog.parentWidget(), nullptr);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(SecurityServiceFixture, UsersGroupsAndSettingsOfAFixtureProjectAreTheServices)
+{
+    TempAppDir app;
+    const QJsonObject description = QJsonDocument::fromJson(R"({"security": {
+        "groups": [{"name": "Operators", "description": "run the line"}, {"name": "Admins"}],
+        "users": [{"id": "op", "password": "1111", "groups": "Operators"},
+                  {"id": "root", "password": "r00t", "groups": "Operators/Admins", "hidden": true}],
+        "settings": {"MiniuteToAutoLogout": 2, "ConfirmAfterAutoLogout": "1"}}})")
+                                        .object();
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << error.toStdString();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture project");
+    db.setDatabaseName(FixtureProject::projectDatabasePath(app.path()));
+    ASSERT_TRUE(db.open());
+    {
+        SecurityService service(nullptr, "fixture project");
+        EXPECT_EQ(service.getAllUserGroupNames(), (QStringList{"Operators", "Admins"}));
+        EXPECT_EQ(service.getGroupList("root"), (QStringList{"Operators", "Admins"}));
+        EXPECT_EQ(service.checkPassword("op", "1111"), SecurityService::PasswordMatches);
+        EXPECT_EQ(service.checkPassword("root", "1111"), SecurityService::WrongPassword);
+        EXPECT_EQ(service.miniuteToAutoLogout(), 120000);
+        EXPECT_TRUE(service.confirmAfterAutoLogout());
+        EXPECT_EQ(service.getUserSecurityTableSourceModel()->dataAt(1, 3), "1");
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("fixture project");
 }
 
 TEST(SecurityServicePosition, APopupIsCentredInItsParentAndAnOrphanStays)

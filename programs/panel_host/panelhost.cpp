@@ -180,7 +180,8 @@ void PanelHost::startDebugLog()
 void PanelHost::startSecurity()
 {
     const QStringList users = ServiceFactory::instance()->securityService()->getAllUserNames();
-    message(QStringLiteral("users: %1").arg(users.isEmpty() ? QStringLiteral("none") : users.join(", ")));
+    if (!users.isEmpty())
+        message(QStringLiteral("users: %1").arg(users.join(", ")));
 }
 
 void PanelHost::reportLinks()

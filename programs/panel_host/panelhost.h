@@ -75,7 +75,7 @@ private:
 
     bool resolveTags(const TagSystem &tags);
     void startDebugLog();
-    // The security service of the project, with its users and groups.
+    // The security service of the project; names its users, if it has any.
     void startSecurity();
     void quietRuntimeMessages();
     void reportLinks();

@@ -14,6 +14,7 @@ class HostActionReceiver;
 class InputPanelContext;
 class KActionRouter;
 class SystemKActionProcessor;
+class UserInputWatcher;
 
 // The panel host's window: the screens of the project in a window of the
 // panel's size, starting with the start screen. Each screen's tag
@@ -22,7 +23,9 @@ class SystemKActionProcessor;
 // processor changes screens through the screen controller and finds its
 // "aboutbox" and "exit" here. While it shows, the application's input
 // context opens the on-screen keyboards over it and writes what they
-// confirm through the action router. GUI thread only.
+// confirm through the action router. The controls of every screen shown
+// follow the access of the logged-in user, and the operator's input keeps
+// the login alive. GUI thread only.
 class PanelDisplay : public QObject
 {
     Q_OBJECT
@@ -52,6 +55,8 @@ signals:
 private:
     void attach(const ScreenController::Screen &screen);
     void detach(const ScreenController::Screen &screen);
+    // Shows the screen's controls as the logged-in user may use them.
+    void decideAccess(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
     QWidget m_window;
@@ -59,6 +64,8 @@ private:
     KActionRouter &m_router;
     std::unique_ptr<HostActionReceiver> m_receiver;
     std::unique_ptr<InputPanelContext> m_inputContext;
+    std::unique_ptr<UserInputWatcher> m_userInput;
+    QList<QPointer<QWidget>> m_subScreens;
     QPointer<SystemKActionProcessor> m_system;
 };
 

@@ -80,6 +80,7 @@ QWidget *ScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool)
     QWidget *host = front.widget ? front.widget.data() : m_window;
     popup->setParent(host, popup->windowFlags() & ~Qt::WindowType_Mask);
     popup->move(position);
+    popup->show();
     popup->raise();
     closeOnRequest(popup);
     return popup;

@@ -77,6 +77,12 @@ SecurityService::SecurityService(QObject *parent, const QString &projectKey)
     QSqlQuery(database()).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     createOrUpgrade(database());
     loadCustomizedWords();
+    setUserID(QString());
+    // With the confirmation, the logout still falls the set minutes after the last input.
+    m_autoLogoutMs = miniuteToAutoLogout() - (confirmAfterAutoLogout() ? 10000 : 0);
+    m_loginTimeoutMs = secondForLoginTimeout();
+    if (m_autoLogoutMs > 0)
+        startAutoLogout();
 }
 
 // The connection stays: the host opened it, and the tag database uses it too.
@@ -268,18 +274,38 @@ bool SecurityService::modifyAuthority(const QString &userid, const QString &grou
 
 SecurityService::PasswordCheck SecurityService::checkPassword(const QString &userid, const QString &password)
 {
+    if (m_throttle.remainingWait() > 0)
+        return TooManyAttempts;
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT password FROM %1 WHERE userid = ?").arg(UsersTable));
     query.addBindValue(userid);
-    if (!query.exec() || !query.next())
+    if (!query.exec() || !query.next()) {
+        m_throttle.recordFailure();
         return NoSuchUser;
+    }
     const QString stored = query.value(0).toString();
     query.finish();
-    if (!PasswordDigest::matches(password, stored))
+    if (!PasswordDigest::matches(password, stored)) {
+        m_throttle.recordFailure();
         return WrongPassword;
+    }
+    m_throttle.recordSuccess();
     if (!PasswordDigest::isDigest(stored))
         modifyPSW(userid, password);
     return PasswordMatches;
+}
+
+QStringList SecurityService::getLoginUserNames()
+{
+    QStringList names;
+    QSqlQuery query(database());
+    if (query.exec(QStringLiteral("SELECT userid, hidden FROM %1").arg(UsersTable))) {
+        while (query.next()) {
+            if (query.value(1).toInt() != 1)
+                names.append(query.value(0).toString());
+        }
+    }
+    return names;
 }
 
 void SecurityService::insertGroupData(QString groupName, QString groupDesc)

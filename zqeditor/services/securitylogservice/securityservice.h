@@ -2,6 +2,7 @@
 #define SECURITYSERVICE_H
 
 #include "databaseservice.h"
+#include "loginthrottle.h"
 #include "securitywords.h"
 
 #include <QMap>
@@ -15,9 +16,12 @@
 
 #include <memory>
 
+class LoginDialog;
 class QSqlQueryModel;
+class QTimer;
 class QWidget;
 class UserSecurityTableSourceModel;
+class selectUserIDDialog;
 
 // The security of one project: its users, user groups and security
 // settings in the project database, the customized security words, and
@@ -31,14 +35,21 @@ class UserSecurityTableSourceModel;
 //
 // Passwords are kept as salted digests (PasswordDigest); a clear password
 // from an older project is accepted once and then stored as a digest.
-// GUI thread only.
+// Password checks slow down after repeated failures (LoginThrottle).
+//
+// It also carries who is logged in (published as the system tags of
+// UserTags), the automatic logout after a period without operator input
+// (with an optional ten-second confirmation and a new login), and the
+// access of the user to the controls of the screens shown. The waits for
+// an operator process events in place (SecurityWait); what they wait on is
+// held by guarded pointers. GUI thread only.
 class SecurityService : public QObject
 {
     Q_OBJECT
 
 public:
     // What checkPassword found.
-    enum PasswordCheck { PasswordMatches = 1, NoSuchUser = 2, WrongPassword = 3 };
+    enum PasswordCheck { PasswordMatches = 1, NoSuchUser = 2, WrongPassword = 3, TooManyAttempts = 4 };
     Q_ENUM(PasswordCheck)
 
     // The service of the project key, made on the first call for that key.
@@ -52,8 +63,14 @@ public:
     QString projectKey() const { return m_projectKey; }
 
     // Compares the password with the user's stored one; rewrites an older
-    // clear password as a digest once it matched.
+    // clear password as a digest once it matched. After repeated failures
+    // a check that comes too soon is refused unchecked.
     PasswordCheck checkPassword(const QString &userid, const QString &password);
+    // How long the next check must wait, in milliseconds.
+    qint64 loginWaitMs() const { return m_throttle.remainingWait(); }
+    // Logs the user in when the password matches. Result 1 logged in, 2 no
+    // such user, 3 wrong password (also a check refused as too soon).
+    void checkLogin(const QString &userid, const QString &password, int &result);
 
     bool modifyPSW(const QString &userid, const QString &password);
     // Only to an existing group; replaces all of the user's groups.
@@ -64,6 +81,31 @@ public:
     void setScreenController(QObject *controller) { m_screenController = controller; }
     void setPanelSize(const QSize &size) { m_panelSize = size; }
     QSize panelSize() const { return m_panelSize; }
+    // The selection dialog registers itself while it exists.
+    void setSelectUserIDDialog(selectUserIDDialog *dialog);
+
+    // Automatic logout period in milliseconds (0: none) and login time-out,
+    // as read at construction.
+    int autoLogoutMs() const { return m_autoLogoutMs; }
+    int loginTimeoutMs() const { return m_loginTimeoutMs; }
+    // Whether a login dialog is being waited on.
+    bool isLoginWaiting() const;
+
+    // Access control.
+    bool canAccessTheObject(QObject *obj);
+    // Shows the login dialog, waits for it, then decides for the widget.
+    bool isLoginPass(QWidget *widget);
+    // Decides for every control of the screen with access groups, and shows
+    // each as its mode says; with withSubScreens the registered sub-screens
+    // first. makeCurrent makes it the screen decided again at every login
+    // and logout.
+    void setSecurityPropertyForScreen(QWidget *screen, bool makeCurrent, bool withSubScreens);
+    void registerSubScreen(QList<QPointer<QWidget>> subScreens) { m_subScreens = subScreens; }
+
+    // The login procedure: shows the login dialog and waits for its result
+    // (0 none, 1 logged in, 2 cancelled, timed out or closed).
+    LoginDialog *showLoginDialog();
+    int procesLoginDialog();
 
     // Customized words (SecurityWords).
     QString customizedWord(const QString &key) const;
@@ -95,6 +137,8 @@ public slots:
     QString getUserGroupNames();
     QStringList getUserGroupNameList();
     QString getUserID() const { return m_userID; }
+    // The user ids the login dialog offers: all but the hidden ones.
+    QStringList getLoginUserNames();
 
     // The password is stored as a digest.
     void insertUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
@@ -119,7 +163,25 @@ public slots:
     // Shows the widget as a popup through the screen controller.
     void addZQDiaolg(QWidget *dialog);
 
+    // Logs that user in; an empty id logs out. Publishes the user tags and
+    // decides the current screen again.
+    void setUserID(QString userid);
+    // Operator input: the automatic logout starts again.
+    void userInput();
+    bool isDirectAccessPass(QObject *obj);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void logout();
+    // The countdown before an automatic logout: true when the user stays.
+    bool confirmProcess();
+    void setSecurityMode(QObject *obj, bool isAccess);
+    void setDenyLabel(bool enable, QWidget *wgt);
+
 private:
+    void startAutoLogout();
     QSqlDatabase database() const;
     QVariant getSecurityLogConfigVar(const QString &fieldName);
     // The setting's text as a whole number, when it is one.
@@ -130,10 +192,20 @@ private:
 
     QPointer<QObject> m_screenController;
     QString m_userID;
+    int m_autoLogoutMs = 0;
+    // Written into every decided control; the setting of that name is the host's.
+    const bool m_accessDeniedNeedLogin = true;
+    int m_loginTimeoutMs = 0;
+    QPointer<QTimer> m_timerToLogout;
+    QPointer<QWidget> m_currentScreen;
     QString m_projectKey;
     bool m_dirty = false;
+    QList<QPointer<QWidget>> m_subScreens;
     QSize m_panelSize{-1, -1};
     SecurityWords m_customizedWords;
+    QPointer<LoginDialog> m_loginDialog;
+    QPointer<selectUserIDDialog> m_selectUserIDDialog;
+    LoginThrottle m_throttle;
     DatabaseService m_databaseService;
     UserSecurityTableSourceModel *m_userTableModel = nullptr;
     // The query model the user table model reads, replaced on each change.

@@ -5,6 +5,7 @@
 #include "messagecapture.h"
 #include "passworddigest.h"
 #include "projectdatabase.h"
+#include "setclock.h"
 #include "tempappdir.h"
 #include "testhost.h"
 #include "usersecuritytablesourcemodel.h"
@@ -42,6 +43,8 @@ protected:
     QString settings() { return db.sqlite("SELECT security_field, value, decs FROM security_config ORDER BY rowid;"); }
 
     ProjectDatabase db;
+    // Failed checks slow the next ones down: tests move past the wait.
+    SetClock clock;
 };
 
 TEST_F(SecurityServiceTest, ANewDatabaseGetsTheThreeTablesAndTheSevenSettings)
@@ -226,10 +229,13 @@ TEST_F(SecurityServiceTest, PasswordsAreStoredAsSaltedDigestsAndCheckedAgainstTh
         {"OP", "1234", SecurityService::NoSuchUser},
         {"nobody", "1234", SecurityService::NoSuchUser},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        clock.advance(60000);
         EXPECT_EQ(service.checkPassword(c.user, c.password), c.result) << c.user << " " << c.password;
+    }
 
     EXPECT_TRUE(service.modifyPSW("op", "new one"));
+    clock.advance(60000);
     EXPECT_EQ(service.checkPassword("op", "new one"), SecurityService::PasswordMatches);
     EXPECT_EQ(service.checkPassword("op", "1234"), SecurityService::WrongPassword);
 }

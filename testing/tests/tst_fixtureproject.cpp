@@ -104,7 +104,7 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
 
     const auto tags = project.rows("select id,data_type,scan_time,connector_id,address,scale,addition,access,name"
                                    " from custom_tag_table order by id");
-    ASSERT_EQ(tags.size(), 9);
+    ASSERT_EQ(tags.size(), 10);
     EXPECT_EQ(tags[3][4].toString(), "HR20");
     EXPECT_EQ(tags[3][5].toInt(), 10);
     EXPECT_EQ(tags[4][4].toString(), "2-HR2");

@@ -88,6 +88,7 @@ void PanelDisplay::aboutbox()
 
 void PanelDisplay::exit()
 {
+    KHost::setExit(true);
     QCoreApplication::quit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "buttonbuzzer.h"
 #include "khost.h"
+#include "securitypopup.h"
 #include "securityservice.h"
 
 #include <QDialogButtonBox>
@@ -92,6 +93,7 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     connect(buttonBoxOKCancel, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::accept);
     connect(buttonBoxOKCancel, &QDialogButtonBox::rejected, this, &ChangePasswordDialog::reject);
     setAttribute(Qt::WA_DeleteOnClose);
+    SecurityPopup::giveOwnBackground(this);
     setFont(QFont(QStringLiteral("unifont")));
 }
 

@@ -1,6 +1,7 @@
 #include "confirmwidget.h"
 
 #include "khost.h"
+#include "securitypopup.h"
 #include "securityservice.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ QWidget *getConfirmWidget()
     window->setWindowTitle(QCoreApplication::translate("SecurityService", "Confirm Action"));
     window->setMinimumSize(320, 150);
     window->setMaximumSize(320, 150);
+    SecurityPopup::giveOwnBackground(window);
 
     auto *label = new QLabel(words->customizedWord(SECURITY_MESSAGE_8));
     label->setFont(QFont(QStringLiteral("unifont")));

@@ -129,8 +129,7 @@ void ChangePasswordDialog::accept()
     case SecurityService::PasswordMatches:
         break;
     case SecurityService::TooManyAttempts:
-        labelMessage->setText(tr("Too many failed attempts: try again in %1 s.")
-                                  .arg((service->loginWaitMs() + 999) / 1000));
+        labelMessage->setText(service->loginWaitText());
         return;
     case SecurityService::NoSuchUser:
     case SecurityService::WrongPassword:

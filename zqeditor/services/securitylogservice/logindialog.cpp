@@ -236,8 +236,7 @@ void LoginDialog::accept()
         m_loginResult = 1;
         return;
     case SecurityService::TooManyAttempts:
-        labelMessage->setText(tr("Too many failed logins: try again in %1 s.")
-                                  .arg((service->loginWaitMs() + 999) / 1000));
+        labelMessage->setText(service->loginWaitText());
         break;
     case SecurityService::NoSuchUser:
     case SecurityService::WrongPassword:

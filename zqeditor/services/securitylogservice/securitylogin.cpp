@@ -59,6 +59,11 @@ void SecurityService::checkLogin(const QString &userid, const QString &password,
     }
 }
 
+QString SecurityService::loginWaitText() const
+{
+    return tr("Too many failed attempts: try again in %1 s.").arg((loginWaitMs() + 999) / 1000);
+}
+
 void SecurityService::setUserID(QString userid)
 {
     m_userID = userid;

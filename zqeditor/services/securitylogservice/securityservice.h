@@ -66,8 +66,10 @@ public:
     // clear password as a digest once it matched. After repeated failures
     // a check that comes too soon is refused unchecked.
     PasswordCheck checkPassword(const QString &userid, const QString &password);
-    // How long the next check must wait, in milliseconds.
+    // How long the next check must wait, in milliseconds, and the line that
+    // tells the operator so.
     qint64 loginWaitMs() const { return m_throttle.remainingWait(); }
+    QString loginWaitText() const;
     // Logs the user in when the password matches. Result 1 logged in, 2 no
     // such user, 3 wrong password (also a check refused as too soon).
     void checkLogin(const QString &userid, const QString &password, int &result);

@@ -166,7 +166,7 @@ TEST_F(LoginDialogTest, ThreeFailuresMakeTheNextAttemptWait)
     field->setText("1111");
     button(login.get(), QDialogButtonBox::Ok)->click();
     EXPECT_EQ(login->loginResult(), 0);
-    EXPECT_EQ(login->findChild<QLabel *>("labelMessage")->text(), "Too many failed logins: try again in 1 s.");
+    EXPECT_EQ(login->findChild<QLabel *>("labelMessage")->text(), "Too many failed attempts: try again in 1 s.");
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 3);
     clock.advance(1000);
     button(login.get(), QDialogButtonBox::Ok)->click();

@@ -82,14 +82,8 @@ public:
 
     void setScreenController(QObject *controller) { m_screenController = controller; }
     void setPanelSize(const QSize &size) { m_panelSize = size; }
-    QSize panelSize() const { return m_panelSize; }
     // The selection dialog registers itself while it exists.
     void setSelectUserIDDialog(selectUserIDDialog *dialog);
-
-    // Automatic logout period in milliseconds (0: none) and login time-out,
-    // as read at construction.
-    int autoLogoutMs() const { return m_autoLogoutMs; }
-    int loginTimeoutMs() const { return m_loginTimeoutMs; }
     // Whether a login dialog is being waited on.
     bool isLoginWaiting() const;
 

@@ -240,6 +240,8 @@ void LoginDialog::accept()
         break;
     case SecurityService::NoSuchUser:
     case SecurityService::WrongPassword:
+        // Also in the dialog: a host may log message boxes instead of showing them.
+        labelMessage->setText(word(SECURITY_MESSAGE_2));
         MessageBoxHook::information(nullptr, QString(), word(SECURITY_MESSAGE_2));
         break;
     }

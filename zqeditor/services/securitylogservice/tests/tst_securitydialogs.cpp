@@ -122,6 +122,7 @@ TEST_F(LoginDialogTest, AWrongPasswordLeavesTheDialogOpenAndTheRightOneIsAccepte
     EXPECT_EQ(login->loginResult(), 0);
     ASSERT_EQ(MessageBoxRecorder::requests().size(), 1);
     EXPECT_EQ(MessageBoxRecorder::requests().first().text, "The User Name or Password is incorrect!");
+    EXPECT_EQ(login->findChild<QLabel *>("labelMessage")->text(), "The User Name or Password is incorrect!");
     EXPECT_EQ(accepted.count(), 0);
 
     login->findChild<QLineEdit *>("lineEditPassword")->setText("1111");

@@ -6,6 +6,8 @@
 
 #include "kdatastream.h"
 #include "kglobalpath.h"
+#include "passworddigest.h"
+#include "securitytables.h"
 #include "systemvariablesettings.h"
 
 #include <QAtomicInt>
@@ -268,6 +270,55 @@ public:
         return db.commit() || fail(db.lastError().text());
     }
 
+    // The security tables as the security service creates them, with the
+    // description's groups, users (passwords stored as digests) and
+    // settings (text values by key).
+    bool writeSecurity(const QJsonObject &security, const QString &path)
+    {
+        ScopedDatabase scoped(path);
+        QSqlDatabase db = scoped.database();
+        if (!SecurityTables::createOrUpgrade(db))
+            return fail(QStringLiteral("cannot create the security tables in %1: %2").arg(path, db.lastError().text()));
+        QSqlQuery query(db);
+        db.transaction();
+        bool ok = true;
+        for (const QJsonValue &value : security.value("groups").toArray()) {
+            const QJsonObject group = value.toObject();
+            query.prepare(QStringLiteral("INSERT INTO %1 (groupname, description) VALUES (?, ?)")
+                              .arg(SecurityTables::GroupsTable));
+            query.addBindValue(group.value("name").toString());
+            query.addBindValue(group.value("description").toString());
+            ok = ok && (query.exec() || fail(query.lastError().text()));
+        }
+        for (const QJsonValue &value : security.value("users").toArray()) {
+            const QJsonObject user = value.toObject();
+            if (!user.value("id").isString())
+                return fail(QStringLiteral("a security user lacks \"id\""));
+            query.prepare(QStringLiteral("INSERT INTO %1 (userid, password, groupname, hidden) VALUES (?, ?, ?, ?)")
+                              .arg(SecurityTables::UsersTable));
+            query.addBindValue(user.value("id").toString());
+            query.addBindValue(PasswordDigest::make(user.value("password").toString()));
+            query.addBindValue(user.value("groups").toString());
+            query.addBindValue(user.value("hidden").toBool() ? 1 : 0);
+            ok = ok && (query.exec() || fail(query.lastError().text()));
+        }
+        const QJsonObject settings = security.value("settings").toObject();
+        for (auto it = settings.constBegin(); ok && it != settings.constEnd(); ++it) {
+            query.prepare(QStringLiteral("UPDATE %1 SET value = ? WHERE security_field = ?")
+                              .arg(SecurityTables::ConfigTable));
+            query.addBindValue(it.value().toVariant().toString());
+            query.addBindValue(it.key());
+            ok = (query.exec() && query.numRowsAffected() == 1)
+                 || fail(QStringLiteral("no security setting \"%1\"").arg(it.key()));
+        }
+        query.finish();
+        if (!ok) {
+            db.rollback();
+            return false;
+        }
+        return db.commit() || fail(db.lastError().text());
+    }
+
     // A model's tables are named after the model; only letters, digits and
     // '_' survive so that a model name can never change the statement.
     static QString tableStem(const QString &model)
@@ -395,6 +446,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     Builder builder(error);
     const QString projectDb = projectDatabasePath(appDir);
     if (!replaceFile(projectDb, error) || !builder.writeProjectDatabase(description, projectDb))
+        return false;
+    if (description.contains("security") && !builder.writeSecurity(description.value("security").toObject(), projectDb))
         return false;
     if (description.contains("dictionaries")) {
         const QString dictionaryDb = dictionaryDatabasePath(appDir);

@@ -9,7 +9,8 @@
 // Writes a compiled project into an application folder from a short JSON
 // description, for tests and for the demo:
 //
-//   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS
+//   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS, and the
+//                               security tables when "security" is given
 //   database/drivers            table_index plus a general and a types table per model
 //   compile/screens/globalblock the block reads of the device links whose model has a dictionary
 //                               in "dictionaries" (fixtureblocks.h)
@@ -22,8 +23,10 @@
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",
-// "dictionaries", "screens" and "recipes", and the object "settings" (text values of the system
-// settings record by key, e.g. "link_ip_data"); see
+// "dictionaries", "screens" and "recipes", the object "settings" (text values of the system
+// settings record by key, e.g. "link_ip_data") and the object "security" (its
+// "groups" with "name" and "description", its "users" with "id", "password",
+// "groups" joined with "/" and "hidden", and its "settings" by key); see
 // testing/fixtures/sample_project.json. Columns a
 // description leaves out take the values a freshly compiled project has.
 class FixtureProject

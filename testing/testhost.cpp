@@ -14,7 +14,13 @@ QWidget *TestScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool
     m_screen.show();
     popup->show();
     m_popups.append(popup);
+    closeOnRequest(popup);
     return popup;
+}
+
+QWidget *TestScreenController::getTargetWidget(QString objectName)
+{
+    return m_screen.findChild<QWidget *>(objectName);
 }
 
 void TestScreenController::setCurrentScreenID(int screenId)

@@ -21,6 +21,7 @@ public:
     int panelHeight() const override { return m_screen.height(); }
     int currentScreenID() const override { return m_screenId; }
     QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) override;
+    QWidget *getTargetWidget(QString objectName) override;
 
     void setPanelSize(int width, int height) { m_screen.resize(width, height); }
     void setCurrentScreenID(int screenId);

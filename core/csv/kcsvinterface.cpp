@@ -125,5 +125,8 @@ QString KCSVInterface::lastDirectory() const
 
 void KCSVInterface::rememberDirectoryOf(const QString &fileName) const
 {
+    // A file built into the program lies in no folder a dialog could open.
+    if (fileName.startsWith(QLatin1Char(':')))
+        return;
     applicationSettings()->setValue(DEFAULT_DIR_KEY, QFileInfo(fileName).absolutePath());
 }

@@ -27,6 +27,19 @@ QPointer<KScreenControllerInterface> &registeredController()
 
 } // namespace
 
+void KScreenControllerInterface::closeOnRequest(QWidget *popup)
+{
+    if (popup->metaObject()->indexOfSignal("closeWidget(QObject*)") >= 0)
+        connect(popup, SIGNAL(closeWidget(QObject*)), this, SLOT(closeRequested(QObject*)), Qt::UniqueConnection);
+}
+
+void KScreenControllerInterface::closeRequested(QObject *popup)
+{
+    // Only the popup itself may ask: a popup closes no other widget.
+    if (popup == sender())
+        static_cast<QWidget *>(popup)->close();
+}
+
 const char *KActionReceiverInterface::actionSlot()
 {
     return SLOT(executeAction(KACTION_PACKDATA));
@@ -42,6 +55,11 @@ QString currentProject()
 void setCurrentProject(const QString &key)
 {
     setApplicationProperty("currentProject", key);
+}
+
+bool isPanelRuntime()
+{
+    return applicationProperty("wxr_env").isValid();
 }
 
 bool isExit()
@@ -87,6 +105,17 @@ KScreenControllerInterface *screenController()
     return app ? app->findChild<KScreenControllerInterface *>(QStringLiteral("ScreenController"),
                                                                Qt::FindDirectChildrenOnly)
                : nullptr;
+}
+
+KUserInputNotifier *userInputNotifier()
+{
+    static KUserInputNotifier *notifier = new KUserInputNotifier;
+    return notifier;
+}
+
+void reportUserInput()
+{
+    emit userInputNotifier()->userInput();
 }
 
 } // namespace KHost

@@ -27,11 +27,34 @@ public:
     virtual int currentScreenID() const = 0;
 
     // Puts the popup into the shown screen and returns the widget that now
-    // carries it, which the caller positions; never null.
+    // carries it, which the caller positions; never null. A popup with the
+    // signal closeWidget(QObject*) is closed when it emits it with itself.
     Q_INVOKABLE virtual QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) = 0;
+    // The widget of that object name on the screen shown, or null.
+    Q_INVOKABLE virtual QWidget *getTargetWidget(QString objectName) = 0;
 
 signals:
     void currentScreenChanged(int screenId);
+
+protected:
+    // For addZQDiaolg: closes the popup when it asks to be closed.
+    void closeOnRequest(QWidget *popup);
+
+private slots:
+    void closeRequested(QObject *popup);
+};
+
+// Tells of operator input (a touch, a key, a click): the host reports it,
+// whoever waits for a pause in the operator's input listens.
+class KUserInputNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void userInput();
 };
 
 // The host's action receiver, the object that `connectkActions` ties a widget
@@ -63,6 +86,9 @@ namespace KHost {
 QString currentProject();
 void setCurrentProject(const QString &key);
 
+// Whether the libraries run as the panel runtime ("wxr_env" is set).
+bool isPanelRuntime();
+
 bool isExit();
 void setExit(bool exiting);
 
@@ -76,6 +102,10 @@ void setMainWindow(QWidget *window);
 
 void setScreenController(KScreenControllerInterface *controller);
 KScreenControllerInterface *screenController();
+
+// The process's one notifier of operator input; never null.
+KUserInputNotifier *userInputNotifier();
+void reportUserInput();
 
 } // namespace KHost
 

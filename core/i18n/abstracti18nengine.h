@@ -29,6 +29,9 @@ public:
     // name or alias; "Eng" and 0 when there is none.
     virtual QString findLocaleName(const QString &text);
     virtual int findLocaleIndex(const QString &text);
+    // The position of the language that holds text as key, display name or
+    // alias; -1 when none does.
+    int listedLocaleIndex(const QString &text) const { return entryIndex(text); }
     virtual QStringList supportLocales();
     virtual int supportLocaleCount();
     virtual QString getDefaultLocaleName(const QString &key);

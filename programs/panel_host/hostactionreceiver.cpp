@@ -2,21 +2,36 @@
 
 #include "actiontriggerregistry.h"
 #include "kactionrouter.h"
+#include "securityservice.h"
 
-HostActionReceiver::HostActionReceiver(KActionRouter &router, QObject *parent)
+#include <QTimer>
+#include <QWidget>
+
+HostActionReceiver::HostActionReceiver(KActionRouter &router, SecurityService *security, QObject *parent)
     : KActionReceiverInterface(parent)
     , m_router(router)
+    , m_security(security)
 {
 }
 
 void HostActionReceiver::isSecurityPass(bool &pass)
 {
-    pass = true;
+    isSecurityDirectPass(pass);
+    auto *control = qobject_cast<QWidget *>(sender());
+    if (pass || !control || !m_security || !m_security->isAccessDeniedNeedLogin())
+        return;
+    // Not inside the control's own press: the login waits for the operator.
+    const QPointer<SecurityService> security = m_security;
+    const QPointer<QWidget> asker = control;
+    QTimer::singleShot(0, security, [security, asker] {
+        if (security && asker)
+            security->isLoginPass(asker);
+    });
 }
 
 void HostActionReceiver::isSecurityDirectPass(bool &pass)
 {
-    pass = true;
+    pass = m_security && m_security->isDirectAccessPass(sender());
 }
 
 void HostActionReceiver::executeAction(KACTION_PACKDATA action)

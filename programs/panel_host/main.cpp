@@ -6,6 +6,7 @@
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
 #include "hostcommandline.h"
+#include "khost.h"
 #include "messageboxhook.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
@@ -81,13 +82,18 @@ int main(int argc, char **argv)
         return MessageBoxHook::unattendedAnswer(request);
     });
 
+    // Waits for an operator (a login, a confirmation) end on "isExit", not on quit alone.
+    const auto stop = [&app] {
+        KHost::setExit(true);
+        app.quit();
+    };
     UnixSignalNotifier unixSignals;
-    QObject::connect(&unixSignals, &UnixSignalNotifier::received, &app, &QCoreApplication::quit);
+    QObject::connect(&unixSignals, &UnixSignalNotifier::received, &app, stop);
 
     PanelHost host(options, out, err);
     if (host.start()) {
         if (options.durationMs > 0)
-            QTimer::singleShot(options.durationMs, &app, &QCoreApplication::quit);
+            QTimer::singleShot(options.durationMs, &app, stop);
         app.exec();
         if (!options.screenshotFile.isEmpty())
             host.saveScreenshot(options.screenshotFile);

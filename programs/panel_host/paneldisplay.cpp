@@ -6,8 +6,10 @@
 #include "kactionrouter.h"
 #include "kcontrolinterface.h"
 #include "messagecenter.h"
+#include "securityservice.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
+#include "userinputwatcher.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -26,7 +28,7 @@ PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router,
     , m_links(links)
     , m_screens(&m_window)
     , m_router(router)
-    , m_receiver(std::make_unique<HostActionReceiver>(router))
+    , m_receiver(std::make_unique<HostActionReceiver>(router, ServiceFactory::instance()->securityService()))
 {
     m_window.setWindowTitle(QStringLiteral("HMI panel"));
     connect(&m_screens, &ScreenController::screenOpened, this, &PanelDisplay::attach);
@@ -52,6 +54,11 @@ bool PanelDisplay::start(QString *error)
     connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
     KHost::setMainWindow(&m_window);
+    // Guarded there: the security service outlives this window.
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    security->setScreenController(&m_screens);
+    security->setPanelSize(m_screens.panelSize());
+    m_userInput = std::make_unique<UserInputWatcher>();
     // Tag values are read through the router within the emit.
     m_inputContext = std::make_unique<InputPanelContext>(&m_screens);
     connect(m_inputContext.get(), &InputPanelContext::kActionSignal, &m_router, &KActionRouter::processKAction,
@@ -80,6 +87,7 @@ void PanelDisplay::shutDown()
 {
     // Its keyboards go before the screens they were opened over.
     m_inputContext.reset();
+    m_userInput.reset();
     // The processor belongs to the registry; it must not go with this object.
     if (m_system) {
         m_system->setParent(nullptr);
@@ -97,6 +105,7 @@ void PanelDisplay::aboutbox()
 
 void PanelDisplay::exit()
 {
+    KHost::setExit(true);
     QCoreApplication::quit();
 }
 
@@ -119,6 +128,20 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
             emitter->connectkActions(m_receiver.get(), KActionReceiverInterface::actionSlot());
     }
     m_links->startSession();
+    decideAccess(screen);
+}
+
+void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
+{
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    if (!screen.subScreen) {
+        security->setSecurityPropertyForScreen(screen.widget, true, false);
+        return;
+    }
+    m_subScreens.append(screen.widget);
+    m_subScreens.removeAll(nullptr);
+    security->registerSubScreen(m_subScreens);
+    security->setSecurityPropertyForScreen(screen.widget, false, false);
 }
 
 void PanelDisplay::detach(const ScreenController::Screen &screen)

@@ -15,6 +15,7 @@ class InputPanelContext;
 class KActionRouter;
 class MessageCenter;
 class SystemKActionProcessor;
+class UserInputWatcher;
 
 // The panel host's window: the screens of the project in a window of the
 // panel's size, starting with the start screen. Each screen's tag
@@ -23,9 +24,10 @@ class SystemKActionProcessor;
 // processor changes screens through the screen controller and finds its
 // "aboutbox" and "exit" here. While it shows, the application's input
 // context opens the on-screen keyboards over it and writes what they
-// confirm through the action router. The message center window rests below
-// the panel's bottom edge and slides up into its lower right corner.
-// GUI thread only.
+// confirm through the action router. The controls of every screen shown
+// follow the access of the logged-in user, and the operator's input keeps
+// the login alive. The message center window rests below the panel's
+// bottom edge and slides up into its lower right corner. GUI thread only.
 class PanelDisplay : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ signals:
 private:
     void attach(const ScreenController::Screen &screen);
     void detach(const ScreenController::Screen &screen);
+    // Shows the screen's controls as the logged-in user may use them.
+    void decideAccess(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
     QWidget m_window;
@@ -64,6 +68,8 @@ private:
     KActionRouter &m_router;
     std::unique_ptr<HostActionReceiver> m_receiver;
     std::unique_ptr<InputPanelContext> m_inputContext;
+    std::unique_ptr<UserInputWatcher> m_userInput;
+    QList<QPointer<QWidget>> m_subScreens;
     QPointer<SystemKActionProcessor> m_system;
     MessageCenter *m_messageCenter = nullptr;
 };

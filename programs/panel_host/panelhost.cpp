@@ -25,6 +25,7 @@
 #include "sublinkinformationwindow.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
+#include "securityservice.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -99,6 +100,7 @@ bool PanelHost::start()
     registry->systemvariable()->setSettings(settings);
     startPlatform();
     startDebugLog();
+    startSecurity();
 
     // The sub-link information comes up as a window only where there is a screen.
     if (m_options.gui)
@@ -278,6 +280,13 @@ void PanelHost::startRecipes()
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
     if (m_options.listRecipes)
         RecipeListing::print(*recipes, *m_tags, m_out);
+}
+
+void PanelHost::startSecurity()
+{
+    const QStringList users = ServiceFactory::instance()->securityService()->getAllUserNames();
+    if (!users.isEmpty())
+        message(QStringLiteral("users: %1").arg(users.join(", ")));
 }
 
 void PanelHost::reportLinks()

@@ -35,7 +35,8 @@ class TagWatcher;
 //             SQL connections; the registry; the tag database; the recipe service; the
 //             settings record to the system variables; the panel's devices
 //             (settings memory, storage watcher, backlight, buzzer,
-//             Ethernet address); the debug log service; the links (link
+//             Ethernet address); the debug log service; the security
+//             service; the links (link
 //             control); the compiled link tables; the system jobs; the
 //             observers (debug log, system jobs and watched tags, as the
 //             one open screen); the global
@@ -90,6 +91,8 @@ private:
     void startKeysAndLoad();
     void startDebugLog();
     void startRecipes();
+    // The security service of the project; names its users, if it has any.
+    void startSecurity();
     void quietRuntimeMessages();
     void reportLinks();
     void attachObservers();

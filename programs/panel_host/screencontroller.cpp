@@ -80,8 +80,24 @@ QWidget *ScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool)
     QWidget *host = front.widget ? front.widget.data() : m_window;
     popup->setParent(host, popup->windowFlags() & ~Qt::WindowType_Mask);
     popup->move(position);
+    popup->show();
     popup->raise();
+    closeOnRequest(popup);
     return popup;
+}
+
+QWidget *ScreenController::getTargetWidget(QString objectName)
+{
+    for (int i = m_subScreens.size() - 1; i >= 0; --i) {
+        if (QWidget *widget = findWidget(m_subScreens.at(i), objectName))
+            return widget;
+    }
+    return findWidget(m_mainScreen, objectName);
+}
+
+QWidget *ScreenController::findWidget(const Screen &screen, const QString &objectName)
+{
+    return screen.widget ? screen.widget->findChild<QWidget *>(objectName) : nullptr;
 }
 
 bool ScreenController::show(int id)

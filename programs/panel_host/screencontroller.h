@@ -53,6 +53,8 @@ public:
     Q_INVOKABLE bool closeSubScreen(QObject *inside);
     Q_INVOKABLE QString screenName(int id) const { return m_names.value(id); }
     QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) override;
+    // Searched in the sub-screens from the front, then in the main screen.
+    QWidget *getTargetWidget(QString objectName) override;
 
 signals:
     // After a screen's controls are built and before it shows.
@@ -67,6 +69,7 @@ private slots:
 
 private:
     bool show(int id);
+    static QWidget *findWidget(const Screen &screen, const QString &objectName);
     // Tells the popup dialogs of a sub-screen their screen and the area
     // they may move in, and listens for their closing.
     void adoptDialogs(const Screen &screen);

@@ -108,8 +108,8 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
 
     const auto tags = project.rows("select id,data_type,scan_time,connector_id,address,scale,addition,access,name"
                                    " from custom_tag_table order by id");
-    // The sample grows a few tags with each screen; the first eleven stay.
-    ASSERT_GE(tags.size(), 11);
+    // The sample grows a few tags with each screen; the first twelve stay.
+    ASSERT_GE(tags.size(), 12);
     EXPECT_EQ(tags[3][4].toString(), "HR20");
     EXPECT_EQ(tags[3][5].toInt(), 10);
     EXPECT_EQ(tags[4][4].toString(), "2-HR2");
@@ -119,6 +119,18 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
     EXPECT_EQ(tags[9][0].toInt(), 41);
     EXPECT_EQ(tags[0][2].toInt(), 1);
     EXPECT_EQ(tags[0][7].toInt(), 1);
+
+    // An operator and an administrator, their passwords only as digests.
+    const auto users = project.rows("SELECT userid, groupname, hidden, password FROM security_users ORDER BY userid");
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[0][0].toString(), "admin");
+    EXPECT_EQ(users[0][1].toString(), "Operators/Administrators");
+    EXPECT_EQ(users[1][0].toString(), "operator");
+    EXPECT_EQ(users[1][1].toString(), "Operators");
+    for (const QVariantList &user : users)
+        EXPECT_TRUE(user[3].toString().startsWith("pbkdf2-sha256$")) << user[0].toString().toStdString();
+    EXPECT_EQ(project.rows("SELECT groupname FROM security_groups ORDER BY id"),
+              (QList<QVariantList>{{"Operators"}, {"Administrators"}}));
 }
 
 TEST(FixtureProject, RestApiDescriptionBecomesTheSettingsRecordAndOwnerOnlyLogins)
@@ -247,6 +259,8 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"dictionaries": [{"types": []}]})", "dictionary 0 has no \"model\""},
         {R"({"recipes": [{"id": 1, "fields": [{"id": 1, "tag": "none"}]}]})",
          "recipes: recipe field 1 names no tag of the project"},
+        {R"({"security": {"users": [{"password": "1"}]}})", "a security user lacks \"id\""},
+        {R"({"security": {"settings": {"NoSuchSetting": "1"}}})", "no security setting \"NoSuchSetting\""},
     };
     for (const Case &c : cases) {
         TempAppDir app;

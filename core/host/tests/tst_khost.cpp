@@ -104,3 +104,71 @@ TEST(KHost, ReceiverSlotsAnswerThroughTheReference)
     EXPECT_EQ(receiver.securityQueries(), 1);
     EXPECT_EQ(receiver.directSecurityQueries(), 1);
 }
+
+namespace {
+
+// A popup that asks its host to close it, as the security dialogs do.
+class ClosablePopup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ClosablePopup() { setAttribute(Qt::WA_DeleteOnClose); }
+    void askToClose(QObject *which) { emit closeWidget(which); }
+
+signals:
+    void closeWidget(QObject *popup);
+};
+
+} // namespace
+
+TEST(KHost, APopupThatAsksToBeClosedIsClosedAndDestroyed)
+{
+    TestHost host;
+    QPointer<ClosablePopup> popup = new ClosablePopup;
+    QPointer<ClosablePopup> other = new ClosablePopup;
+    host.controller().addZQDiaolg(popup, QPoint(), false);
+    host.controller().addZQDiaolg(other, QPoint(), false);
+
+    popup->askToClose(other);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other && other->isVisible()) << "a popup closes only itself";
+
+    popup->askToClose(popup);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_TRUE(other);
+}
+
+TEST(KHost, TheTargetWidgetIsFoundByNameOnTheShownScreen)
+{
+    TestHost host;
+    auto *lamp = new QWidget(host.controller().screen());
+    lamp->setObjectName("lamp1");
+    QWidget *found = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(KHost::screenController(), "getTargetWidget", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QWidget *, found), Q_ARG(QString, QStringLiteral("lamp1"))));
+    EXPECT_EQ(found, lamp);
+    EXPECT_EQ(host.controller().getTargetWidget("lamp2"), nullptr);
+}
+
+TEST(KHost, OperatorInputReachesEveryListener)
+{
+    int heard = 0;
+    QObject listener;
+    QObject::connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, &listener, [&] { ++heard; });
+    KHost::reportUserInput();
+    KHost::reportUserInput();
+    EXPECT_EQ(heard, 2);
+}
+
+TEST(KHost, ThePanelRuntimeIsToldByItsProperty)
+{
+    EXPECT_FALSE(KHost::isPanelRuntime());
+    qApp->setProperty("wxr_env", true);
+    EXPECT_TRUE(KHost::isPanelRuntime());
+    qApp->setProperty("wxr_env", QVariant());
+    EXPECT_FALSE(KHost::isPanelRuntime());
+}
+
+#include "tst_khost.moc"

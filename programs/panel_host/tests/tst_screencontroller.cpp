@@ -151,3 +151,16 @@ TEST_F(ScreenControllerTest, TheRegisteredControllerNamesTheScreenShown)
     EXPECT_EQ(processor->currentScreenName(), "Two");
     KHost::setScreenController(nullptr);
 }
+
+TEST_F(ScreenControllerTest, TheTargetWidgetComesFromTheFrontScreenFirst)
+{
+    EXPECT_EQ(controller.getTargetWidget("lamp"), nullptr) << "no screen shown yet";
+    run("ChangeScreen", {{"Screen Num", 1}});
+    QWidget *mainLamp = shownScreen("One")->findChild<QWidget *>("lamp");
+    EXPECT_EQ(controller.getTargetWidget("lamp"), mainLamp);
+    run("ChangeScreen", {{"Screen Num", 10}});
+    EXPECT_EQ(controller.getTargetWidget("lamp"), shownScreen("Popup")->findChild<QWidget *>("lamp"));
+    EXPECT_EQ(controller.getTargetWidget("nothing"), nullptr);
+    run("CloseSubScreen", {{"Sub Screen Name", 10}});
+    EXPECT_EQ(controller.getTargetWidget("lamp"), mainLamp);
+}

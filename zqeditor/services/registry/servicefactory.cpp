@@ -11,6 +11,7 @@
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "securityservice.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -45,7 +46,7 @@ void ServiceFactory::drop()
 //    change still waiting for its save);
 // 2. the services the registry made are deleted (deleteAllServices);
 // 3. the system jobs drop, now that no link holds them;
-// 4. the tag databases drop;
+// 4. the tag databases drop, then the security services;
 // 5. the QObject base deletes the children that remain (the debug
 //    service, and the system variables, whose deferred deletion has not
 //    run yet).
@@ -64,6 +65,7 @@ ServiceFactory::~ServiceFactory()
     deleteAllServices();
     SystemJobService::drop();
     TagSystem::drop();
+    SecurityService::drop();
 }
 
 void ServiceFactory::deleteAllServices()
@@ -173,4 +175,9 @@ RecipeService *ServiceFactory::recipeService()
 RecipeServiceInterfaceForWidget *ServiceFactory::recipeServiceInterfaceForWidget()
 {
     return RecipeService::existingInstance();
+}
+
+SecurityService *ServiceFactory::securityService()
+{
+    return SecurityService::instance(getProjectPtrString());
 }

@@ -13,6 +13,7 @@ class DeviceInformationTableSourceModel;
 class IOAccessorKActionProcessor;
 class RecipeService;
 class SystemKActionProcessor;
+class SecurityService;
 class SyncService;
 class SystemJobService;
 class SystemVariable;
@@ -50,6 +51,8 @@ public:
     SystemKActionProcessor *systemService();
     // The system jobs, moving links through link control.
     SystemJobService *systemJobService();
+    // The security service of the current project key.
+    SecurityService *securityService();
 
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;

@@ -8,6 +8,7 @@
 #include "dataactiondescription.h"
 #include "ioaccessorkactionprocessor.h"
 #include "recipeservice.h"
+#include "securityservice.h"
 #include "servicefactory.h"
 #include "syncservice.h"
 #include "systemvariable.h"
@@ -110,6 +111,19 @@ TEST(ServiceFactory, ProjectKeyIsTheProjectAddressAtPointerWidth)
     EXPECT_EQ(registry->getProjectPtrString(), QString::number(quint64(quintptr(&project))));
 }
 
+TEST(ServiceFactory, TheSecurityServiceIsThatOfTheCurrentProjectKey)
+{
+    RegistryDropper dropper;
+    ServiceFactory *registry = ServiceFactory::instance();
+    qApp->setProperty("currentProject", QVariant::fromValue(quint64(1234)));
+    SecurityService *first = registry->securityService();
+    EXPECT_EQ(first->projectKey(), QStringLiteral("1234"));
+    EXPECT_EQ(registry->securityService(), first);
+    qApp->setProperty("currentProject", QVariant::fromValue(quint64(5678)));
+    EXPECT_NE(registry->securityService(), first);
+    EXPECT_EQ(SecurityService::instance(QStringLiteral("1234")), first);
+}
+
 TEST(ServiceFactory, ShutsTheServicesDownInItsFixedOrder)
 {
     DestructionRecorder recorder;
@@ -121,18 +135,19 @@ TEST(ServiceFactory, ShutsTheServicesDownInItsFixedOrder)
     recorder.watch(registry->syncService(), QStringLiteral("sync service"));
     recorder.watch(registry->plcioService(), QStringLiteral("plc service"));
     recorder.watch(DataActionDescription::instance(), QStringLiteral("data action texts"));
+    recorder.watch(registry->securityService(), QStringLiteral("security service"));
     QPointer<DatabaseService> database = registry->databaseService();
     QPointer<DeviceInformationTableSourceModel> devices = registry->deviceInformationModel();
 
     ServiceFactory::drop();
     EXPECT_EQ(recorder.order, QStringList({"plc service", "data action texts", "sync service", "link control",
-                                           "tag database", "debug service"}));
+                                           "tag database", "security service", "debug service"}));
     EXPECT_EQ(AbstractServiceFactory::instance(), nullptr);
     // The system variables go when the deferred deletions run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(recorder.order,
               QStringList({"plc service", "data action texts", "sync service", "link control", "tag database",
-                           "debug service", "system variables"}));
+                           "security service", "debug service", "system variables"}));
     // The registry never deletes the database service or the device model.
     EXPECT_FALSE(devices.isNull());
     ASSERT_FALSE(database.isNull());

@@ -1,0 +1,125 @@
+// The sample's "Security" screen end to end in the host's window against the
+// libmodbus test slave: a protected button refuses and brings up the login
+// dialog, the operator logs in with the on-screen keyboard, the button then
+// writes the slave, and after the idle time the operator is logged out.
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "inputpanel.h"
+#include "inputpanelcontext.h"
+#include "kbutton.h"
+#include "kcommandbutton.h"
+#include "logindialog.h"
+#include "modbustestslave.h"
+#include "securityservice.h"
+#include "servicefactory.h"
+#include "waituntil.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Presses the keyboard's keys for each character of `keys`, then "ENT".
+void typeOn(InputPanel *keyboard, const QString &keys)
+{
+    const QList<QPushButton *> all = keyboard->findChildren<QPushButton *>();
+    QStringList values = keys.split(QString(), Qt::SkipEmptyParts);
+    values << QStringLiteral("ENT");
+    for (const QString &value : qAsConst(values)) {
+        auto key = std::find_if(all.begin(), all.end(), [&](QPushButton *k) {
+            return k->isVisible() && InputPanel::keyValue(k) == value;
+        });
+        ASSERT_NE(key, all.end()) << qPrintable(value);
+        (*key)->click();
+    }
+}
+
+} // namespace
+
+TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLoggedOutWhenIdle)
+{
+    ModbusTestSlave slave({"CO:1=0"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.click("securityButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
+
+    auto *coil = host.shown<KButton>("operatorCoilButton");
+    auto *admin = host.shown<KCommandButton>("adminButton");
+    auto *pulse = host.shown<QWidget>("operatorPulseButton");
+    ASSERT_TRUE(coil && admin && pulse);
+    EXPECT_FALSE(admin->isVisible()) << "administrators only";
+    EXPECT_FALSE(pulse->isEnabled()) << "marked with the deny symbol";
+    SecurityService *security = ServiceFactory::instance()->securityService();
+
+    // Refused: the coil stays, and the login dialog comes up and waits for
+    // the operator, who picks the user and types the password on the
+    // keyboard. The operator acts from within that wait.
+    bool typed = false;
+    QTimer operatorActs;
+    QObject::connect(&operatorActs, &QTimer::timeout, [&] {
+        auto *login = host.window()->findChild<LoginDialog *>();
+        if (!login || !login->isVisible())
+            return;
+        operatorActs.stop();
+        EXPECT_EQ(slave.readCoil(1), 0);
+        login->findChild<QComboBox *>()->setCurrentText("operator");
+        auto *password = login->findChild<QLineEdit *>("lineEditPassword");
+        QTest::mouseClick(password, Qt::LeftButton);
+        auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
+        ASSERT_NE(context, nullptr);
+        InputPanel *keyboard = context->currentVisibleInputPanel();
+        ASSERT_NE(keyboard, nullptr) << "the keyboard opens for the password";
+        typeOn(keyboard, "1111");
+        EXPECT_EQ(password->text(), "********");
+        typed = true;
+        QTest::mouseClick(login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    operatorActs.start(50);
+    QTest::qWait(250);
+    QTest::mouseClick(coil, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return security->getUserID() == "operator"; }, 10000)) << qPrintable(host.err());
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(waitUntil([&] { return !host.window()->findChild<LoginDialog *>(); })) << "the dialog goes";
+    EXPECT_TRUE(pulse->isEnabled());
+    EXPECT_FALSE(admin->isVisible());
+
+    // Now the button writes the slave.
+    QTest::qWait(250);
+    QTest::mouseClick(coil, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return slave.readCoil(1) == 1; })) << qPrintable(host.err());
+
+    // Idle: the sample logs out after a minute, here after a moment.
+    QTimer *idle = security->findChild<QTimer *>("m_timerToLogout");
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->interval(), 60000);
+    EXPECT_TRUE(idle->isActive());
+    idle->start(100);
+    EXPECT_TRUE(waitUntil([&] { return security->getUserID().isEmpty(); }));
+    EXPECT_FALSE(pulse->isEnabled());
+    EXPECT_FALSE(coil->property("isAccessPass").toBool());
+    QTest::qWait(250);
+    bool askedAgain = false;
+    QTimer::singleShot(300, [&] {
+        auto *login = host.window()->findChild<LoginDialog *>();
+        askedAgain = login && login->isVisible();
+        if (login)
+            login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    QTest::mouseClick(coil, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return askedAgain; })) << "refused, and the login asked for again";
+    EXPECT_EQ(slave.readCoil(1), 1);
+    host.shutDown();
+}

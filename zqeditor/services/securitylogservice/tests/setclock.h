@@ -1,0 +1,20 @@
+#ifndef SETCLOCK_H
+#define SETCLOCK_H
+
+#include "monotonicclock.h"
+
+// The process's monotonic clock while it lives, moved on by the test only.
+class SetClock : public MonotonicClock
+{
+public:
+    SetClock() { MonotonicClock::setInstance(this); }
+    ~SetClock() override { MonotonicClock::setInstance(nullptr); }
+
+    qint64 msecsSinceBoot() const override { return m_now; }
+    void advance(qint64 ms) { m_now += ms; }
+
+private:
+    qint64 m_now = 1000000;
+};
+
+#endif // SETCLOCK_H

@@ -27,6 +27,7 @@ MacroExec::MacroExec()
     if (!CompiledMacroFiles::readScreenMacroMap(CompiledMacroFiles::screenFilePath(), m_screenMacros))
         qDebug() << "screen not exists";
     m_readCache.setAll(true);
+    m_lua.setRegistry(kmacro::Lua::ServiceKey, static_cast<MacroServiceInterface *>(this));
 }
 
 MacroExec::~MacroExec() = default;
@@ -72,6 +73,12 @@ bool MacroExec::getMacroIdInterval(QList<int> &ids, int screenId, int key) const
         return false;
     ids = screen->value(key);
     return true;
+}
+
+int MacroExec::processMacro(const RuntimeMacro *macro)
+{
+    m_currentMacro = macro;
+    return macro ? m_lua.runLuaBytecode(macro->bytecode) : 0;
 }
 
 bool MacroExec::allSync()

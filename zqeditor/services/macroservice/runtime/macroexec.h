@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "compiledmacrofiles.h"
+#include "luahost.h"
 #include "macrolinkrequests.h"
 #include "macroserviceinterface.h"
 #include "macrotagpools.h"
@@ -33,7 +34,8 @@ class MacroExec : public MacroServiceInterface
 public:
     static constexpr int DefaultTimeoutMs = 5000;
 
-    // Reads the project's screen file; the links come with setComs.
+    // Reads the project's screen file and makes the Lua state, which finds
+    // this object under Lua::ServiceKey; the links come with setComs.
     MacroExec();
     ~MacroExec() override;
 
@@ -52,6 +54,12 @@ public:
 
     void setTimeout(int milliseconds) { m_requests.setTimeout(milliseconds); }
     int timeout() const { return m_requests.timeout(); }
+    // Runs the macro's bytecode to its end on this runner's Lua state; the
+    // macro becomes the current one. Always 0.
+    int processMacro(const RuntimeMacro *macro);
+    void *getRegistry(const char *key) const { return m_lua.getRegistry(key); }
+    void setRegistry(const char *key, void *pointer) { m_lua.setRegistry(key, pointer); }
+
     // Every link's read-cache switch at once.
     void setReadCacheEnabled(bool on) { m_readCache.setAll(on); }
     bool readCacheEnabled(int linkId) const { return m_readCache.isOn(linkId); }
@@ -66,7 +74,6 @@ public:
     kmacro::CommunicatorTagPool &tagPool() { return m_tagPool; }
     // The macro that runs or ran last; its info lists serve the block
     // functions. Not owned.
-    void setCurrentMacro(const RuntimeMacro *macro) { m_currentMacro = macro; }
     const RuntimeMacro *currentMacro() const { return m_currentMacro; }
 
     // MacroServiceInterface
@@ -115,6 +122,7 @@ private:
     int m_internalMemoryLinkId = 0;
     ReadCacheSwitches m_readCache;
     kmacro::CommunicatorTagPool m_tagPool;
+    kmacro::Lua m_lua;
     ScreenMacroMap m_screenMacros;
     QHash<int, int> m_linkIds;  // tag id -> link id
     QHash<int, CommunicatorCommand> m_commands;  // tag id -> command

@@ -1,4 +1,5 @@
 #include "fixtureproject.h"
+#include "fixturemacros.h"
 #include "fixturescreens.h"
 
 #include "kdatastream.h"
@@ -405,6 +406,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
                                   appDir, error))
+        return false;
+    if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
         return false;
     return true;
 }

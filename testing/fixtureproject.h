@@ -13,10 +13,11 @@
 //   compile/systemsettings      the system settings record, when "settings" is given
 //   compile/screens/<id>, compile/screens/information, compile/images/pixmap
 //                               the compiled screens, when "screens" is given (fixturescreens.h)
+//   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",
-// "dictionaries" and "screens", and the object "settings" (text values of the system
+// "dictionaries", "screens" and "macros", and the object "settings" (text values of the system
 // settings record by key, e.g. "link_ip_data"); see
 // testing/fixtures/sample_project.json. Columns a
 // description leaves out take the values a freshly compiled project has.

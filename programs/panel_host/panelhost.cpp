@@ -1,10 +1,12 @@
 #include "panelhost.h"
 
+#include "actionmacroservicesmanager.h"
 #include "activatedtags.h"
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
+#include "compiledmacrofiles.h"
 #include "debuglog.h"
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
@@ -20,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
@@ -90,6 +93,7 @@ bool PanelHost::start()
     attachObservers();
     m_controller->startGlobalSession();
     m_controller->startSession();
+    startMacroRunners();
     if (m_options.gui && !startDisplay())
         return false;
     scheduleWrites();
@@ -228,6 +232,16 @@ void PanelHost::connectActionProcessors()
     system->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     system->setSupportedKActionList();
     m_actionRouter.addProcessor(system);
+}
+
+void PanelHost::startMacroRunners()
+{
+    // A project without macros has no mapping file and gets no runner.
+    if (!QFile::exists(CompiledMacroFiles::mappingFilePath()))
+        return;
+    ActionMacroServicesManager *macros = ActionMacroServicesManager::instance();
+    macros->setComs(m_controller->getCommunicatorMap());
+    macros->startAllServices();
 }
 
 bool PanelHost::startDisplay()

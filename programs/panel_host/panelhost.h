@@ -32,7 +32,8 @@ class TagWatcher;
 //             system variables; the debug log service; the links (link
 //             control); the compiled link tables; the observers (debug
 //             log and watched tags, as the one open screen); the global
-//             session and the screen's session; the writes, each
+//             session and the screen's session; the macro runners,
+//             when the project has macros; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  with --gui: the window with the start screen (see PanelDisplay); the
@@ -86,6 +87,7 @@ private:
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
+    void startMacroRunners();
     bool startDisplay();
     void runActions();
     void printValue(const QString &name, const QString &value);

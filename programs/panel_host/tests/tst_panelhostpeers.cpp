@@ -81,6 +81,49 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
     EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({105}));
 }
 
+// The sample's macros run through "RunMacro" as its buttons send it: one
+// adds two registers into a third, one counts until "StopMacro" stops it.
+TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:200=1200,34,0"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    SampleProject project(port);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const auto macroAction = [](const char *action, const char *name) {
+        KAction press;
+        QMap<QString, QVariant> parameters{{"Macro Name", QString::fromLatin1(name)}};
+        press.addServiceItem("SystemKActionProcessor", action, "0", parameters, "000");
+        return press.exportStringData();
+    };
+    const HostRun run = runHost({"--project", project.path(), "--watch", "macro_sum", "--action",
+                                 macroAction("RunMacro", "AddRegisters"), "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("macro_sum"), QStringList({"0", "1234"})) << qPrintable(run.err);
+    EXPECT_EQ(readRegisters(port, 202, 1), QVector<quint16>({1234}));
+
+    // The counting macro never ends by itself: the stop and the host's
+    // shut-down end it, and the host exits in time.
+    QElapsedTimer clock;
+    clock.start();
+    const HostRun counting = runHost({"--project", project.path(), "--action", macroAction("RunMacro", "CountUp"),
+                                      "--duration", "1.2"});
+    ASSERT_EQ(counting.exitCode, 0) << qPrintable(counting.err);
+    EXPECT_LT(clock.elapsed(), 6000);
+    const int counted = readRegisters(port, 202, 1).value(0);
+    EXPECT_GE(counted, 1235);
+    EXPECT_LE(counted, 1238);
+    QThread::msleep(700);
+    EXPECT_EQ(readRegisters(port, 202, 1).value(0), counted) << "the macro ended with the host";
+
+    const HostRun stopped = runHost({"--project", project.path(), "--action", macroAction("RunMacro", "CountUp"),
+                                     "--action", macroAction("StopMacro", "CountUp"), "--duration", "1.5"});
+    ASSERT_EQ(stopped.exitCode, 0) << qPrintable(stopped.err);
+    EXPECT_LE(readRegisters(port, 202, 1).value(0), counted + 1) << "stopped at once";
+}
+
 TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)
 {
     PeerProcess server(QStringLiteral("/usr/bin/python3"),

@@ -83,10 +83,13 @@ void ActionMacroService::waitUnitlServiceEnd()
 
 bool ActionMacroService::stopMacro(const QString &name)
 {
-    QMutexLocker locker(&d->runningLock);
-    if (name.isEmpty() || d->running != name)
+    if (name.isEmpty())
         return false;
-    d->exec.forceExit();
+    QMutexLocker locker(&d->runningLock);
+    const bool dropped = d->queue.removeAll(name) > 0;
+    if (d->running != name)
+        return dropped;
+    d->exec.stopRun();
     return true;
 }
 
@@ -103,9 +106,11 @@ void ActionMacroService::run()
         const QString name = d->queue.pop();
         if (name.isEmpty())
             continue;
+        setRunning(name);
         d->inProcess.store(true);
         runMacro(name);
         d->inProcess.store(false);
+        setRunning(QString());
         const int pause = pauseAfterMacro(d->slowPanel, !d->exec.needSleep());
         if (pause > 0)
             QThread::msleep(unsigned(pause));
@@ -125,12 +130,15 @@ void ActionMacroService::runMacro(const QString &name)
             return;
         d->loaded.insert(name, macro);
     }
-    {
-        QMutexLocker locker(&d->runningLock);
-        d->running = name;
-    }
     d->exec.setReadCacheEnabled(true);
     d->exec.processMacro(macro.get());
+}
+
+void ActionMacroService::setRunning(const QString &name)
+{
     QMutexLocker locker(&d->runningLock);
-    d->running.clear();
+    d->running = name;
+    // A stop of the macro that has just ended is not for the next one.
+    if (name.isEmpty())
+        d->exec.resetStopRun();
 }

@@ -40,7 +40,8 @@ public:
     void stopService();
     // Waits for the thread's end, stopping the running macro again every 10 ms.
     void waitUnitlServiceEnd();
-    // Stops the named macro when it is the one running. Any thread.
+    // Stops the named macro if it runs and drops its waiting requests;
+    // false when there was neither. Any thread.
     bool stopMacro(const QString &name);
 
     // The pause after a macro, in milliseconds.
@@ -51,6 +52,8 @@ protected:
 
 private:
     void runMacro(const QString &name);
+    // The macro taken from the queue, from then until it has ended.
+    void setRunning(const QString &name);
 
     struct Impl;
     std::unique_ptr<Impl> d;

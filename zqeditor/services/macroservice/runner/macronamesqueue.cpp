@@ -31,3 +31,9 @@ QString MacroNamesQueue::pop(unsigned long timeoutMs)
     }
     return m_names.takeFirst();
 }
+
+int MacroNamesQueue::removeAll(const QString &name)
+{
+    QMutexLocker locker(&m_mutex);
+    return m_names.removeAll(name);
+}

@@ -20,6 +20,8 @@ public:
     // The first name, waiting up to `timeoutMs` for one (ULONG_MAX: no
     // limit); empty when none came.
     QString pop(unsigned long timeoutMs = ULONG_MAX);
+    // Drops every waiting request of the name; how many there were.
+    int removeAll(const QString &name);
 
 private:
     const int m_capacity;

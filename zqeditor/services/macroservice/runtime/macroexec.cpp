@@ -81,6 +81,24 @@ int MacroExec::processMacro(const RuntimeMacro *macro)
     return macro ? m_lua.runLuaBytecode(macro->bytecode) : 0;
 }
 
+void MacroExec::clearExit()
+{
+    if (!m_runStopped.load())
+        m_requests.clearExit();
+}
+
+void MacroExec::stopRun()
+{
+    m_runStopped.store(true);
+    m_requests.requestExit();
+}
+
+void MacroExec::resetStopRun()
+{
+    m_runStopped.store(false);
+    m_requests.clearExit();
+}
+
 bool MacroExec::allSync()
 {
     if (exitFlag())

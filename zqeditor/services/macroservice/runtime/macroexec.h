@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 
+#include <atomic>
 #include <memory>
 
 class CommunicatorInterface;
@@ -91,7 +92,12 @@ public:
     bool delay(unsigned long milliseconds) override;
     bool exitFlag() override { return m_requests.exitRequested(); }
     void forceExit() override { m_requests.requestExit(); }
-    void clearExit() override { m_requests.clearExit(); }
+    // Keeps a stop of the run (stopRun) until resetStopRun.
+    void clearExit() override;
+    // From any thread: stops the macro that runs or is about to run, even
+    // before the run has begun; holds until resetStopRun.
+    void stopRun();
+    void resetStopRun();
 
     // One tag's link and command, from caches filled on first use.
     int getCommID(int tagId);
@@ -127,6 +133,7 @@ private:
     QHash<int, int> m_linkIds;  // tag id -> link id
     QHash<int, CommunicatorCommand> m_commands;  // tag id -> command
     const RuntimeMacro *m_currentMacro = nullptr;
+    std::atomic<bool> m_runStopped{false};
     int m_errNo = MacroError::None;
     int m_reportTag = 0;
 };

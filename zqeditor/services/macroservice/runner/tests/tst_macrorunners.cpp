@@ -192,3 +192,18 @@ TEST_F(MacroRunnersTest, WithoutAMappingFileNothingRuns)
     for (int i = 0; i < ActionMacroServicesManager::RunnerCount; ++i)
         EXPECT_FALSE(manager->service(i)->inProcess());
 }
+
+TEST_F(MacroRunnersTest, AStoppedNameDropsItsWaitingRuns)
+{
+    writeMacros({{QStringLiteral("Step"), word(30) + " = " + word(30) + " + 1"}});
+    ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+    ASSERT_TRUE(manager->processOnce(QStringLiteral("Step")));
+    ASSERT_TRUE(manager->processOnce(QStringLiteral("Step")));
+    EXPECT_TRUE(manager->stopMacro(QStringLiteral("Step")));
+    EXPECT_FALSE(manager->stopMacro(QStringLiteral("Step")));
+    ASSERT_TRUE(manager->processOnce(QStringLiteral("Step")));
+    manager->startAllServices();
+    EXPECT_TRUE(waitUntil([&] { return cell(30) == 1; }));
+    QThread::msleep(50);
+    EXPECT_EQ(cell(30), 1);
+}

@@ -89,11 +89,13 @@ bool PanelHost::start()
     m_controller->initCommunicationDriver();
     m_linkTables.handTo(m_controller);
     connectActionProcessors();
+    // Before the observers: a watched value that is there at once lets the
+    // actions run, and they may start macros.
+    startMacroRunners();
     reportLinks();
     attachObservers();
     m_controller->startGlobalSession();
     m_controller->startSession();
-    startMacroRunners();
     if (m_options.gui && !startDisplay())
         return false;
     scheduleWrites();

@@ -30,10 +30,10 @@ class TagWatcher;
 //  start-up:  the application properties; the SQL connections; the
 //             registry; the tag database; the settings record to the
 //             system variables; the debug log service; the links (link
-//             control); the compiled link tables; the observers (debug
+//             control); the compiled link tables; the macro runners,
+//             when the project has macros; the observers (debug
 //             log and watched tags, as the one open screen); the global
-//             session and the screen's session; the macro runners,
-//             when the project has macros; the writes, each
+//             session and the screen's session; the writes, each
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  with --gui: the window with the start screen (see PanelDisplay); the

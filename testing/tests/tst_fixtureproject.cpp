@@ -1,3 +1,4 @@
+#include "compiledmacrofiles.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "systemvariablesettings.h"
@@ -166,6 +167,10 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"links": [{"id": 1}]})", "LINK row 0 lacks \"name\""},
         {R"({"nodes": [{"id": 1, "link": 1}, 5]})", "NODE row 1 is not an object"},
         {R"({"dictionaries": [{"types": []}]})", "dictionary 0 has no \"model\""},
+        {R"J({"macros": [{"name": "Broken", "lua": "x = = 1"}]})J",
+         "macro \"Broken\" does not compile: [string \"Broken\"]:1: unexpected symbol near '='"},
+        {R"J({"macros": [{"name": "Trial", "lua": "undefined()"}]})J",
+         "macro \"Trial\" does not compile: [string \"Trial\"]:1: attempt to call global 'undefined' (a nil value)"},
     };
     for (const Case &c : cases) {
         TempAppDir app;
@@ -173,6 +178,25 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         EXPECT_FALSE(FixtureProject::build(parse(c.json), app.path(), &error)) << c.json;
         EXPECT_EQ(error, QString::fromUtf8(c.expected)) << c.json;
     }
+}
+
+TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(R"J({"macros": [
+        {"name": "First", "lua": "x = 1"},
+        {"name": "Second", "trialRun": false, "lua": ["undefined()", "y = 2"]}]})J"), app.path(), &error))
+        << qPrintable(error);
+    QHash<QString, int> mapping;
+    ASSERT_TRUE(CompiledMacroFiles::readMapping(app.filePath("compile/macros/mapping"), mapping));
+    EXPECT_EQ(mapping, (QHash<QString, int>{{"First", 0}, {"Second", 1}}));
+    for (int id : {0, 1}) {
+        const auto macro = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), id);
+        ASSERT_TRUE(macro) << id;
+        EXPECT_TRUE(macro->bytecode.startsWith("\x1bLuaR")) << id;
+    }
+    EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
 }
 
 TEST(FixtureProject, ModelNamesCannotReachIntoTheStatement)

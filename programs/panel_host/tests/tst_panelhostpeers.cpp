@@ -82,14 +82,14 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
 }
 
 // The sample's macros run through "RunMacro" as its buttons send it: one
-// adds two registers into a third, one counts until "StopMacro" stops it.
+// adds two registers into an internal-memory word, one counts that word up
+// until "StopMacro" or the host's shut-down ends it.
 TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:200=1200,34,0"});
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=1200,34"});
     slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
-    SampleProject project(port);
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const auto macroAction = [](const char *action, const char *name) {
@@ -98,30 +98,25 @@ TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
         press.addServiceItem("SystemKActionProcessor", action, "0", parameters, "000");
         return press.exportStringData();
     };
-    const HostRun run = runHost({"--project", project.path(), "--watch", "macro_sum", "--action",
-                                 macroAction("RunMacro", "AddRegisters"), "--duration", "2"});
+    const HostRun run = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                                 macroAction("RunMacro", "AddRegisters"), "--duration", "1.5"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_EQ(run.values("macro_sum"), QStringList({"0", "1234"})) << qPrintable(run.err);
-    EXPECT_EQ(readRegisters(port, 202, 1), QVector<quint16>({1234}));
+    EXPECT_EQ(run.values("im_w0"), QStringList({"0", "1234"})) << qPrintable(run.err);
 
-    // The counting macro never ends by itself: the stop and the host's
-    // shut-down end it, and the host exits in time.
+    // The counting macro never ends by itself: the host's shut-down ends it in time.
     QElapsedTimer clock;
     clock.start();
-    const HostRun counting = runHost({"--project", project.path(), "--action", macroAction("RunMacro", "CountUp"),
-                                      "--duration", "1.2"});
+    const HostRun counting = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                                      macroAction("RunMacro", "CountUp"), "--duration", "1.2"});
     ASSERT_EQ(counting.exitCode, 0) << qPrintable(counting.err);
     EXPECT_LT(clock.elapsed(), 6000);
-    const int counted = readRegisters(port, 202, 1).value(0);
-    EXPECT_GE(counted, 1235);
-    EXPECT_LE(counted, 1238);
-    QThread::msleep(700);
-    EXPECT_EQ(readRegisters(port, 202, 1).value(0), counted) << "the macro ended with the host";
+    EXPECT_EQ(counting.values("im_w0").mid(0, 3), QStringList({"0", "1", "2"})) << qPrintable(counting.err);
 
-    const HostRun stopped = runHost({"--project", project.path(), "--action", macroAction("RunMacro", "CountUp"),
-                                     "--action", macroAction("StopMacro", "CountUp"), "--duration", "1.5"});
+    const HostRun stopped = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                                     macroAction("RunMacro", "CountUp"), "--action",
+                                     macroAction("StopMacro", "CountUp"), "--duration", "1.2"});
     ASSERT_EQ(stopped.exitCode, 0) << qPrintable(stopped.err);
-    EXPECT_LE(readRegisters(port, 202, 1).value(0), counted + 1) << "stopped at once";
+    EXPECT_LE(stopped.values("im_w0").size(), 2) << qPrintable(stopped.values("im_w0").join(' '));
 }
 
 TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)

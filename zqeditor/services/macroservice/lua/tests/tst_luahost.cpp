@@ -1,7 +1,7 @@
 // The Lua host: its sandbox, compiling, running, the stop hook and the
 // registry, with a back end the test plays.
-#include "fakemacroservice.h"
 #include "luahost.h"
+#include "macrotesting.h"
 #include "messagecapture.h"
 
 #include <QElapsedTimer>
@@ -26,17 +26,7 @@ protected:
         lua.setRegistry(Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service));
     }
 
-    // Compiles the source (no trial run) and runs it; what it reported.
-    QString run(const char *source)
-    {
-        QByteArray bytecode;
-        QString error;
-        if (Lua::compileLua(source, bytecode, error, {}, QStringLiteral("test"), true) != 0)
-            return QStringLiteral("compile error: ") + error;
-        service.reported.clear();
-        lua.runLuaBytecode(bytecode);
-        return service.reported.join(QLatin1Char('|'));
-    }
+    QString run(const QByteArray &source) { return runMacroText(lua, service, source); }
 
     FakeMacroService service;
     Lua lua;

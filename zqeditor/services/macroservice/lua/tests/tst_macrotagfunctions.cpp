@@ -2,8 +2,8 @@
 // table by data type, indirect access, ERRNO, REPORTERR and DELAY, on the
 // tag database of a fixture project and a back end the test plays.
 #include "controllertesting.h"
-#include "fakemacroservice.h"
 #include "luahost.h"
+#include "macrotesting.h"
 
 #include <QJsonArray>
 
@@ -43,17 +43,7 @@ protected:
         lua.setRegistry(Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service));
     }
 
-    // Runs the source; what it reported (the error texts), joined.
-    QString run(const QByteArray &source)
-    {
-        QByteArray bytecode;
-        QString error;
-        if (Lua::compileLua(source, bytecode, error, {}, QStringLiteral("test"), true) != 0)
-            return QStringLiteral("compile error: ") + error;
-        service.reported.clear();
-        lua.runLuaBytecode(bytecode);
-        return service.reported.join(QLatin1Char('|'));
-    }
+    QString run(const QByteArray &source) { return runMacroText(lua, service, source); }
 
     // The value of `expression` in a macro: a number, or a string as bytes.
     QVariant evaluate(const QByteArray &expression)

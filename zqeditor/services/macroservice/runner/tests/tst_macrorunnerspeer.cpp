@@ -2,13 +2,11 @@
 // luac5.2, run by the runners on links built by link control: the
 // libmodbus test slave and the internal memory.
 #include "actionmacroservicesmanager.h"
-#include "communicatorcontroller.h"
 #include "compiledmacrofiles.h"
-#include "controllertesting.h"
 #include "internalmemory.h"
 #include "luahost.h"
+#include "macrolinks.h"
 #include "modbustestslave.h"
-#include "tagsystem.h"
 #include "waituntil.h"
 
 #include <QFile>
@@ -22,24 +20,11 @@ namespace {
 
 enum Tag { A = 1, B = 2, Sum = 3, Report = 4 };
 
-QJsonObject project(quint16 port)
+QJsonArray tags()
 {
-    const auto tag = [](int id, int link, int type, const char *address, int scale = 0) {
-        QJsonObject tag{{"id", id}, {"name", QStringLiteral("t%1").arg(id)}, {"link", link}, {"type", type},
-                        {"address", address}};
-        if (scale)
-            tag.insert("scale", scale);
-        return tag;
-    };
-    const QJsonArray links{
-        QJsonObject{{"id", 1}, {"name", "InternalMemory"}, {"port", 0}, {"driver", "internal"}},
-        QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}, {"interval", 20}}};
-    const QJsonArray nodes{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"default", 1}},
-                           QJsonObject{{"id", 2}, {"link", 2}, {"station", 1}, {"default", 1}, {"timeout", 1000}}};
-    const QJsonArray tags{tag(A, 2, 4, "HR1"), tag(B, 2, 4, "HR2"), tag(Sum, 2, 4, "HR3"),
-                          tag(Report, 1, 8, "@100", 48)};
-    const QJsonObject settings{{"link_ip_data", QStringLiteral("2:127.0.0.1&%1$%").arg(port)}};
-    return QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+    const auto tag = &MacroLinks::tag;
+    return QJsonArray{tag(A, 2, 4, "HR1", 0), tag(B, 2, 4, "HR2", 0), tag(Sum, 2, 4, "HR3", 0),
+                      tag(Report, 1, 8, "@100", 48)};
 }
 
 const char AddRegisters[] = "tag.__tag__3 = tag.__tag__1 + tag.__tag__2\n";
@@ -74,23 +59,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        project = std::make_unique<ControllerProject>(
-            ::project(slave.port()), QStringList{QStringLiteral("mb_tcp_slave_drv"), QStringLiteral("internal")});
-        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
-        controller = std::make_unique<CommunicatorController>();
-        controller->setSystemVariable(project->systemVariable());
-        controller->initCommunicationDriver();
-        controller->startGlobalSession();
-        // The tag database is made in the GUI thread, as the host makes it.
-        ASSERT_NE(TagSystem::instance(), nullptr);
+        links = std::make_unique<MacroLinks>(slave.port(), tags(), 1000);
+        ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
     }
 
-    void TearDown() override
-    {
-        ActionMacroServicesManager::drop();
-        if (controller)
-            controller->stopCommunicatorReadingThreadAndCleanUp();
-    }
+    void TearDown() override { ActionMacroServicesManager::drop(); }
 
     void install(const QList<QPair<QString, QByteArray> > &macros)
     {
@@ -104,7 +77,7 @@ protected:
         ASSERT_TRUE(CompiledMacroFiles::writePool(CompiledMacroFiles::poolFilePath(), pool));
         ASSERT_TRUE(CompiledMacroFiles::writeMapping(CompiledMacroFiles::mappingFilePath(), mapping));
         ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
-        manager->setComs(controller->getCommunicatorMap());
+        manager->setComs(links->links());
         manager->startAllServices();
     }
 
@@ -114,8 +87,7 @@ protected:
     }
 
     ModbusTestSlave slave{{QStringLiteral("HR:0=1200,34")}};
-    std::unique_ptr<ControllerProject> project;
-    std::unique_ptr<CommunicatorController> controller;
+    std::unique_ptr<MacroLinks> links;
 };
 
 } // namespace

@@ -19,6 +19,47 @@ namespace {
 
 enum class StateKind { RunTime, EditTime };
 
+// A macro's memory is bounded: past the budget the allocation fails, which
+// ends the macro with "not enough memory" instead of starving the panel.
+struct MemoryBudget
+{
+    size_t used = 0;
+};
+
+void *budgetedAlloc(void *userData, void *block, size_t oldSize, size_t newSize)
+{
+    auto *budget = static_cast<MemoryBudget *>(userData);
+    const size_t old = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        budget->used -= old;
+        return nullptr;
+    }
+    if (newSize > old && budget->used + (newSize - old) > Lua::MemoryLimit)
+        return nullptr;
+    void *resized = std::realloc(block, newSize);
+    if (resized)
+        budget->used = budget->used - old + newSize;
+    return resized;
+}
+
+lua_State *newBudgetedState()
+{
+    auto *budget = new MemoryBudget;
+    lua_State *L = lua_newstate(budgetedAlloc, budget);
+    if (!L)
+        delete budget;
+    return L;
+}
+
+void closeState(lua_State *L)
+{
+    void *budget = nullptr;
+    lua_getallocf(L, &budget);
+    lua_close(L);
+    delete static_cast<MemoryBudget *>(budget);
+}
+
 void armStopHook(lua_State *L)
 {
     lua_sethook(L, MFLua::lua_hook, LUA_MASKCOUNT, MFLua::HookInstructionCount);
@@ -101,7 +142,7 @@ void installTable(lua_State *L, const char *name, lua_CFunction read, lua_CFunct
 
 lua_State *newState(StateKind kind)
 {
-    lua_State *L = luaL_newstate();
+    lua_State *L = newBudgetedState();
     if (!L)
         return nullptr;
     openSandbox(L);
@@ -119,7 +160,7 @@ lua_State *newState(StateKind kind)
 
 struct StateCloser
 {
-    void operator()(lua_State *L) const { lua_close(L); }
+    void operator()(lua_State *L) const { closeState(L); }
 };
 
 int appendToByteArray(lua_State *, const void *data, size_t size, void *bytes)
@@ -161,7 +202,7 @@ Lua::Lua()
 Lua::~Lua()
 {
     if (m_state)
-        lua_close(m_state);
+        closeState(m_state);
 }
 
 void Lua::setRegistry(const char *key, void *pointer)

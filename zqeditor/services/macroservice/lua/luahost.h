@@ -23,11 +23,14 @@ namespace kmacro {
 // compileLua live for one compilation, with placeholder functions and
 // tables that only remember values.
 //
-// One thread at a time per object.
+// A state's memory is bounded by MemoryLimit. One thread at a time per
+// object.
 class Lua
 {
 public:
     static constexpr const char *ServiceKey = "MacroServiceInterface";
+    // The memory one state may take; past it a macro fails with "not enough memory".
+    static constexpr size_t MemoryLimit = 32 * 1024 * 1024;
 
     Lua();
     ~Lua();

@@ -141,6 +141,14 @@ TEST_F(LuaHostTest, AStopFromAnotherThreadEndsTheMacro)
     EXPECT_EQ(service.reported.first(), QStringLiteral("[string \"Loop\"]:1: macro was interrupted"));
 }
 
+TEST_F(LuaHostTest, AMacroCannotTakeMoreThanItsMemory)
+{
+    EXPECT_TRUE(run("local t = {} for i = 1, 100 do t[i] = string.rep('x', 1000000) .. i end")
+                    .contains(QStringLiteral("not enough memory")));
+    // What it held is given back: the next macro has room again.
+    EXPECT_EQ(run("local t = {} for i = 1, 10 do t[i] = string.rep('x', 1000000) .. i end"), QString());
+}
+
 TEST_F(LuaHostTest, GlobalsStayFromOneMacroToTheNext)
 {
     EXPECT_EQ(run("counter = (counter or 0) + 1"), QString());

@@ -1,6 +1,7 @@
 #include "fixtureproject.h"
 #include "fixtureblocks.h"
 #include "fixturerecipes.h"
+#include "fixturemacros.h"
 #include "fixturescreens.h"
 #include "fixturerestapi.h"
 
@@ -469,6 +470,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,
                                   error))
+        return false;
+    if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
         return false;
     return true;
 }

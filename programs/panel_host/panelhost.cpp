@@ -1,10 +1,12 @@
 #include "panelhost.h"
 
+#include "actionmacroservicesmanager.h"
 #include "activatedtags.h"
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
+#include "compiledmacrofiles.h"
 #include "debuglog.h"
 #include "debugservice.h"
 #include "ioaccessorkactionprocessor.h"
@@ -36,6 +38,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
@@ -113,6 +116,11 @@ bool PanelHost::start()
     m_jobs->initData(registry->systemvariable()->settings());
     if (!startRestApi())
         return false;
+}
+
+    // Before the observers: a watched value that is there at once lets the
+    // actions run, and they may start macros.
+    startMacroRunners();
     reportLinks();
     attachObservers();
     m_controller->startGlobalSession();
@@ -386,6 +394,16 @@ bool PanelHost::startRestApi()
 bool PanelHost::hasWorkAfterStart() const
 {
     return !m_writes.isEmpty() || !m_options.actions.isEmpty() || m_restApi.isRunning();
+}
+
+void PanelHost::startMacroRunners()
+{
+    // A project without macros has no mapping file and gets no runner.
+    if (!QFile::exists(CompiledMacroFiles::mappingFilePath()))
+        return;
+    ActionMacroServicesManager *macros = ActionMacroServicesManager::instance();
+    macros->setComs(m_controller->getCommunicatorMap());
+    macros->startAllServices();
 }
 
 bool PanelHost::startDisplay()

@@ -37,7 +37,8 @@ class TagWatcher;
 //             (settings memory, storage watcher, backlight, buzzer,
 //             Ethernet address); the debug log service; the security
 //             service; the links (link
-//             control); the compiled link tables; the system jobs; the
+//             control); the compiled link tables; the macro runners, when
+//             the project has macros; the system jobs; the
 //             observers (debug log, system jobs and watched tags, as the
 //             one open screen); the global
 //             session and the screen's session; the writes, each
@@ -111,6 +112,7 @@ private:
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
     bool hasWorkAfterStart() const;
+    void startMacroRunners();
     bool startDisplay();
     void runActions();
     void printValue(const QString &name, const QString &value);

@@ -1,3 +1,4 @@
+#include "compiledmacrofiles.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "mqttbrokeraccounts.h"
@@ -261,6 +262,10 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
          "recipes: recipe field 1 names no tag of the project"},
         {R"({"security": {"users": [{"password": "1"}]}})", "a security user lacks \"id\""},
         {R"({"security": {"settings": {"NoSuchSetting": "1"}}})", "no security setting \"NoSuchSetting\""},
+        {R"J({"macros": [{"name": "Broken", "lua": "x = = 1"}]})J",
+         "macro \"Broken\" does not compile: [string \"Broken\"]:1: unexpected symbol near '='"},
+        {R"J({"macros": [{"name": "Trial", "lua": "undefined()"}]})J",
+         "macro \"Trial\" does not compile: [string \"Trial\"]:1: attempt to call global 'undefined' (a nil value)"},
     };
     for (const Case &c : cases) {
         TempAppDir app;
@@ -268,6 +273,25 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         EXPECT_FALSE(FixtureProject::build(parse(c.json), app.path(), &error)) << c.json;
         EXPECT_EQ(error, QString::fromUtf8(c.expected)) << c.json;
     }
+}
+
+TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(R"J({"macros": [
+        {"name": "First", "lua": "x = 1"},
+        {"name": "Second", "trialRun": false, "lua": ["undefined()", "y = 2"]}]})J"), app.path(), &error))
+        << qPrintable(error);
+    QHash<QString, int> mapping;
+    ASSERT_TRUE(CompiledMacroFiles::readMapping(app.filePath("compile/macros/mapping"), mapping));
+    EXPECT_EQ(mapping, (QHash<QString, int>{{"First", 0}, {"Second", 1}}));
+    for (int id : {0, 1}) {
+        const auto macro = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), id);
+        ASSERT_TRUE(macro) << id;
+        EXPECT_TRUE(macro->bytecode.startsWith("\x1bLuaR")) << id;
+    }
+    EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
 }
 
 TEST(FixtureProject, ModelNamesCannotReachIntoTheStatement)

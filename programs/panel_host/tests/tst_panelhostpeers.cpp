@@ -81,6 +81,44 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
     EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({105}));
 }
 
+// The sample's macros run through "RunMacro" as its buttons send it: one
+// adds two registers into an internal-memory word, one counts that word up
+// until "StopMacro" or the host's shut-down ends it.
+TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=1200,34"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const auto macroAction = [](const char *action, const char *name) {
+        KAction press;
+        QMap<QString, QVariant> parameters{{"Macro Name", QString::fromLatin1(name)}};
+        press.addServiceItem("SystemKActionProcessor", action, "0", parameters, "000");
+        return press.exportStringData();
+    };
+    const HostRun run = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                                 macroAction("RunMacro", "AddRegisters"), "--duration", "1.5"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("im_w0"), QStringList({"0", "1234"})) << qPrintable(run.err);
+
+    // The counting macro never ends by itself: the host's shut-down ends it in time.
+    QElapsedTimer clock;
+    clock.start();
+    const HostRun counting = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                                      macroAction("RunMacro", "CountUp"), "--duration", "1.2"});
+    ASSERT_EQ(counting.exitCode, 0) << qPrintable(counting.err);
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_EQ(counting.values("im_w0").mid(0, 3), QStringList({"0", "1", "2"})) << qPrintable(counting.err);
+
+    const HostRun stopped = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                                     macroAction("RunMacro", "CountUp"), "--action",
+                                     macroAction("StopMacro", "CountUp"), "--duration", "1.2"});
+    ASSERT_EQ(stopped.exitCode, 0) << qPrintable(stopped.err);
+    EXPECT_LE(stopped.values("im_w0").size(), 2) << qPrintable(stopped.values("im_w0").join(' '));
+}
+
 TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)
 {
     PeerProcess server(QStringLiteral("/usr/bin/python3"),

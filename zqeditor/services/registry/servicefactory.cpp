@@ -1,6 +1,7 @@
 #include "servicefactory.h"
 
 #include "abstracti18nengine.h"
+#include "actionmacroservicesmanager.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "debugservice.h"
@@ -70,6 +71,8 @@ ServiceFactory::~ServiceFactory()
 
 void ServiceFactory::deleteAllServices()
 {
+    // The macro runners work on the links: they end before the links go.
+    ActionMacroServicesManager::drop();
     // Its copy thread works on the links: it ends before they go.
     delete m_syncService;
     m_syncService = nullptr;

@@ -1,8 +1,10 @@
 #include "systemkactionprocessor.h"
 
+#include "actionmacroservicesmanager.h"
 #include "actiontriggerregistry.h"
 #include "khost.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QMetaObject>
 #include <QVariant>
@@ -64,6 +66,8 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"ReturnPreviousScreen", &SystemKActionProcessor::previousScreenAction},
         {"CloseApplication", &SystemKActionProcessor::closeApplicationAction},
         {"setFullScreen", &SystemKActionProcessor::acceptAction},
+        {"RunMacro", &SystemKActionProcessor::runMacroAction},
+        {"StopMacro", &SystemKActionProcessor::stopMacroAction},
     };
     return table;
 }
@@ -78,6 +82,22 @@ void SystemKActionProcessor::process(QString action, QMap<QString, QVariant> par
     const Handler handler = dispatchTable().value(action);
     if (handler)
         (this->*handler)(parameters, version, sender);
+}
+
+void SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                            const QString &)
+{
+    const QString name = parameters.value("Macro Name").toString();
+    ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance();
+    if (!macros || !macros->processOnce(name))
+        qDebug() << "RunMacro: macro" << name << "not queued";
+}
+
+void SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                             const QString &)
+{
+    if (ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance())
+        macros->stopMacro(parameters.value("Macro Name").toString());
 }
 
 void SystemKActionProcessor::changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,

@@ -16,7 +16,8 @@ class QWidget;
 // "System Service": the actions of the panel itself. Today these are the
 // screen actions (change screen by name or number, back and forward through
 // the history of visited screens, closing sub-screens, the about box and
-// closing the application); the clock, device, language and screenshot
+// closing the application) and starting and stopping macros by name
+// ("RunMacro", "StopMacro"); the clock, device, language and screenshot
 // actions are listed as supported and do nothing yet.
 //
 // The screens belong to the host's screen controller, reached only through
@@ -82,6 +83,10 @@ private:
     void previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void acceptAction(const QMap<QString, QVariant> &, const QString &, const QString &) {}
+    // "Macro Name" to the macro runners, which the host starts when the
+    // project has macros.
+    void runMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
 
     static const QHash<QString, Handler> &dispatchTable();
 

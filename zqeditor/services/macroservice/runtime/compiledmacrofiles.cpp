@@ -3,7 +3,10 @@
 #include "kdatastream.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QtEndian>
+
+#include <limits>
 
 namespace CompiledMacroFiles {
 
@@ -19,7 +22,25 @@ bool readSpan(QFile &file, qint64 offset, quint32 length, QByteArray &out)
     return out.size() == int(length);
 }
 
+bool saveWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
 } // namespace
+
+QString mappingFilePath()
+{
+    return KCompileFile::macrosPath(true).filePath(QStringLiteral("mapping"));
+}
 
 QString poolFilePath()
 {
@@ -69,6 +90,50 @@ bool readScreenMacroMap(const QString &screenFile, ScreenMacroMap &map)
     KDataStream stream(file.readAll());
     stream >> map;
     return true;
+}
+
+bool readMapping(const QString &mappingFile, QHash<QString, int> &mapping)
+{
+    mapping.clear();
+    QFile file(mappingFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    KDataStream stream(file.readAll());
+    stream >> mapping;
+    return true;
+}
+
+bool writeMapping(const QString &mappingFile, const QHash<QString, int> &mapping)
+{
+    QByteArray bytes;
+    {
+        KDataStream stream(&bytes, KDataStream::Write);
+        stream << mapping;
+    }
+    return saveWhole(mappingFile, bytes);
+}
+
+bool writePool(const QString &poolFile, const QList<RuntimeMacro> &macros)
+{
+    QByteArray index = le32(quint32(macros.size()));
+    QByteArray body;
+    const qint64 bodyStart = PoolHeadSize + qint64(PoolRecordSize) * macros.size();
+    for (const RuntimeMacro &macro : macros) {
+        QByteArray info;
+        {
+            KDataStream stream(&info, KDataStream::Write);
+            stream << macro.infoLists;
+        }
+        const qint64 codeOffset = bodyStart + body.size();
+        body += macro.bytecode;
+        const qint64 infoOffset = bodyStart + body.size();
+        body += info;
+        if (infoOffset + info.size() > std::numeric_limits<quint32>::max())
+            return false;
+        index += le32(quint32(codeOffset)) + le32(quint32(macro.bytecode.size())) + le32(quint32(infoOffset))
+                 + le32(quint32(info.size()));
+    }
+    return saveWhole(poolFile, index + body);
 }
 
 } // namespace CompiledMacroFiles

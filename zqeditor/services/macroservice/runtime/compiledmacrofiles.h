@@ -2,6 +2,7 @@
 #define COMPILEDMACROFILES_H
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -21,7 +22,9 @@ struct RuntimeMacro
 using ScreenMacroMap = QMap<int, QMap<int, QList<int> > >;
 
 // The files the macro compiler writes into the compiled project's
-// "macros" folder. The pool file "pool" holds every macro: after a 4-byte
+// "macros" folder. The mapping file "mapping" maps macro names to ids, as a
+// KDataStream stream of a QHash<QString, int>. The pool file "pool" holds
+// every macro: after a 4-byte
 // head, one 16-byte index record per macro id (code offset, code length,
 // info offset, info length, 32-bit little-endian), then the bytecode and
 // the info-list blocks (a KDataStream stream each) where the records say.
@@ -32,8 +35,17 @@ constexpr int PoolHeadSize = 4;
 constexpr int PoolRecordSize = 16;
 constexpr int ProjectScreenId = 65536;
 
+QString mappingFilePath();
 QString poolFilePath();
 QString screenFilePath();
+
+// False (and an empty map) when the file cannot be opened; a damaged
+// stream gives an empty map.
+bool readMapping(const QString &mappingFile, QHash<QString, int> &mapping);
+// Written whole or not at all.
+bool writeMapping(const QString &mappingFile, const QHash<QString, int> &mapping);
+// The macros get the ids 0, 1, ... in list order.
+bool writePool(const QString &poolFile, const QList<RuntimeMacro> &macros);
 
 // The macro with index record `id`; null when the file is missing, the
 // record lies past the index or its spans lie past the end of the file.

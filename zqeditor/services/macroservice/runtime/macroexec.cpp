@@ -27,6 +27,7 @@ MacroExec::MacroExec()
     if (!CompiledMacroFiles::readScreenMacroMap(CompiledMacroFiles::screenFilePath(), m_screenMacros))
         qDebug() << "screen not exists";
     m_readCache.setAll(true);
+    m_lua.setRegistry(kmacro::Lua::ServiceKey, static_cast<MacroServiceInterface *>(this));
 }
 
 MacroExec::~MacroExec() = default;
@@ -72,6 +73,30 @@ bool MacroExec::getMacroIdInterval(QList<int> &ids, int screenId, int key) const
         return false;
     ids = screen->value(key);
     return true;
+}
+
+int MacroExec::processMacro(const RuntimeMacro *macro)
+{
+    m_currentMacro = macro;
+    return macro ? m_lua.runLuaBytecode(macro->bytecode) : 0;
+}
+
+void MacroExec::clearExit()
+{
+    if (!m_runStopped.load())
+        m_requests.clearExit();
+}
+
+void MacroExec::stopRun()
+{
+    m_runStopped.store(true);
+    m_requests.requestExit();
+}
+
+void MacroExec::resetStopRun()
+{
+    m_runStopped.store(false);
+    m_requests.clearExit();
 }
 
 bool MacroExec::allSync()

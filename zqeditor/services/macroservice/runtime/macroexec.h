@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "compiledmacrofiles.h"
+#include "luahost.h"
 #include "macrolinkrequests.h"
 #include "macroserviceinterface.h"
 #include "macrotagpools.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QMap>
 
+#include <atomic>
 #include <memory>
 
 class CommunicatorInterface;
@@ -33,7 +35,8 @@ class MacroExec : public MacroServiceInterface
 public:
     static constexpr int DefaultTimeoutMs = 5000;
 
-    // Reads the project's screen file; the links come with setComs.
+    // Reads the project's screen file and makes the Lua state, which finds
+    // this object under Lua::ServiceKey; the links come with setComs.
     MacroExec();
     ~MacroExec() override;
 
@@ -52,6 +55,12 @@ public:
 
     void setTimeout(int milliseconds) { m_requests.setTimeout(milliseconds); }
     int timeout() const { return m_requests.timeout(); }
+    // Runs the macro's bytecode to its end on this runner's Lua state; the
+    // macro becomes the current one. Always 0.
+    int processMacro(const RuntimeMacro *macro);
+    void *getRegistry(const char *key) const { return m_lua.getRegistry(key); }
+    void setRegistry(const char *key, void *pointer) { m_lua.setRegistry(key, pointer); }
+
     // Every link's read-cache switch at once.
     void setReadCacheEnabled(bool on) { m_readCache.setAll(on); }
     bool readCacheEnabled(int linkId) const { return m_readCache.isOn(linkId); }
@@ -66,7 +75,6 @@ public:
     kmacro::CommunicatorTagPool &tagPool() { return m_tagPool; }
     // The macro that runs or ran last; its info lists serve the block
     // functions. Not owned.
-    void setCurrentMacro(const RuntimeMacro *macro) { m_currentMacro = macro; }
     const RuntimeMacro *currentMacro() const { return m_currentMacro; }
 
     // MacroServiceInterface
@@ -84,7 +92,12 @@ public:
     bool delay(unsigned long milliseconds) override;
     bool exitFlag() override { return m_requests.exitRequested(); }
     void forceExit() override { m_requests.requestExit(); }
-    void clearExit() override { m_requests.clearExit(); }
+    // Keeps a stop of the run (stopRun) until resetStopRun.
+    void clearExit() override;
+    // From any thread: stops the macro that runs or is about to run, even
+    // before the run has begun; holds until resetStopRun.
+    void stopRun();
+    void resetStopRun();
 
     // One tag's link and command, from caches filled on first use.
     int getCommID(int tagId);
@@ -115,10 +128,12 @@ private:
     int m_internalMemoryLinkId = 0;
     ReadCacheSwitches m_readCache;
     kmacro::CommunicatorTagPool m_tagPool;
+    kmacro::Lua m_lua;
     ScreenMacroMap m_screenMacros;
     QHash<int, int> m_linkIds;  // tag id -> link id
     QHash<int, CommunicatorCommand> m_commands;  // tag id -> command
     const RuntimeMacro *m_currentMacro = nullptr;
+    std::atomic<bool> m_runStopped{false};
     int m_errNo = MacroError::None;
     int m_reportTag = 0;
 };

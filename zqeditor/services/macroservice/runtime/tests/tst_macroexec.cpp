@@ -2,6 +2,7 @@
 // files, its stop requests and its errors.
 #include "compiledmacrofiles.h"
 #include "kdatastream.h"
+#include "luahost.h"
 #include "macroexec.h"
 #include "tempappdir.h"
 
@@ -67,4 +68,34 @@ TEST(MacroExec, AStopEndsADelayWithErrorNine)
     EXPECT_TRUE(exec.allSync());
     EXPECT_TRUE(exec.delay(20));
     EXPECT_TRUE(exec.needSleep());
+}
+
+TEST(MacroExec, AStoppedRunEndsAtOnceAndTheNextRunsFree)
+{
+    TempAppDir app;
+    MacroExec exec;
+    RuntimeMacro endless;
+    QString error;
+    ASSERT_EQ(kmacro::Lua::compileLua("while true do end", endless.bytecode, error, {}, QStringLiteral("Endless"),
+                                      true),
+              0);
+    // Stopped before it began: the run's own clearing keeps the stop.
+    exec.stopRun();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(exec.processMacro(&endless), 0);
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(exec.currentMacro(), &endless);
+
+    exec.resetStopRun();
+    EXPECT_FALSE(exec.exitFlag());
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        exec.forceExit();
+    });
+    clock.restart();
+    exec.processMacro(&endless);
+    EXPECT_GE(clock.elapsed(), 190);
+    EXPECT_LT(clock.elapsed(), 1000);
+    stopper.join();
 }

@@ -5,6 +5,7 @@
 #include "controllertesting.h"
 #include "internalmemory.h"
 #include "macroexec.h"
+#include "macrolinks.h"
 #include "modbustestslave.h"
 #include "polltesting.h"
 #include "waituntil.h"
@@ -37,32 +38,17 @@ enum Tag {
     MemorySigned64 = 24,
 };
 
-QJsonObject tag(int id, int link, int type, const QString &address, int scale = 0)
+// The internal memory as link 1 and the slave as link 2, whose station
+// waits long for the device.
+QJsonArray tags()
 {
-    QJsonObject tag{{"id", id}, {"name", QStringLiteral("tag%1").arg(id)}, {"link", link}, {"type", type},
-                    {"address", address}};
-    if (scale > 0)
-        tag.insert("scale", scale);
-    return tag;
-}
-
-// The internal memory as link 1 (as the sample project has it) and the
-// slave as link 2, whose station waits long for the device.
-QJsonObject project(quint16 port)
-{
-    const QJsonArray links{
-        QJsonObject{{"id", 1}, {"name", "InternalMemory"}, {"port", 0}, {"driver", "internal"}},
-        QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}, {"interval", 20}}};
-    const QJsonArray nodes{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"default", 1}},
-                           QJsonObject{{"id", 2}, {"link", 2}, {"station", 1}, {"default", 1}, {"timeout", 20000}}};
-    const QJsonArray tags{tag(Coil, 2, 0, "DO1"),        tag(Signed16, 2, 3, "HR1"),
-                          tag(Unsigned16, 2, 4, "HR2"),  tag(Signed32, 2, 5, "HR3"),
-                          tag(Unsigned32, 2, 6, "HR5"),  tag(Float32, 2, 7, "HR7"),
-                          tag(Text, 2, 8, "HR10", 6),    tag(MemoryWord, 1, 4, "@0"),
-                          tag(MemoryText, 1, 8, "@100", 10), tag(MemoryByte, 1, 2, "@120"),
-                          tag(MemoryDouble, 1, 9, "@130"), tag(MemorySigned64, 1, 10, "@140")};
-    const QJsonObject settings{{"link_ip_data", QStringLiteral("2:127.0.0.1&%1$%").arg(port)}};
-    return QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+    const auto tag = &MacroLinks::tag;
+    return QJsonArray{tag(Coil, 2, 0, "DO1", 0),          tag(Signed16, 2, 3, "HR1", 0),
+                      tag(Unsigned16, 2, 4, "HR2", 0),    tag(Signed32, 2, 5, "HR3", 0),
+                      tag(Unsigned32, 2, 6, "HR5", 0),    tag(Float32, 2, 7, "HR7", 0),
+                      tag(Text, 2, 8, "HR10", 6),         tag(MemoryWord, 1, 4, "@0", 0),
+                      tag(MemoryText, 1, 8, "@100", 10),  tag(MemoryByte, 1, 2, "@120", 0),
+                      tag(MemoryDouble, 1, 9, "@130", 0), tag(MemorySigned64, 1, 10, "@140", 0)};
 }
 
 void sleepMs(int ms)
@@ -76,18 +62,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        project = std::make_unique<ControllerProject>(
-            ::project(slave.port()), QStringList{QStringLiteral("mb_tcp_slave_drv"), QStringLiteral("internal")});
-        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
-        controller = std::make_unique<CommunicatorController>();
-        controller->setSystemVariable(project->systemVariable());
-        controller->initCommunicationDriver();
-        ASSERT_EQ(controller->getAllLinkIDs(), QList<int>({1, 2}));
-        // The poll threads run, as the host starts them.
-        controller->startGlobalSession();
+        links = std::make_unique<MacroLinks>(slave.port(), tags(), 20000);
+        ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
         exec = std::make_unique<MacroExec>();
         exec->setTimeout(RunnerTimeoutMs);
-        exec->setComs(controller->getCommunicatorMap());
+        exec->setComs(links->links());
         // Link 2 answers once its connection stands.
         ASSERT_TRUE(waitUntil([&] { return !exec->readTag(Unsigned16).isEmpty(); }, 10000));
     }
@@ -96,13 +75,10 @@ protected:
     {
         slave.resume();
         exec.reset();
-        if (controller)
-            controller->stopCommunicatorReadingThreadAndCleanUp();
     }
 
     ModbusTestSlave slave;
-    std::unique_ptr<ControllerProject> project;
-    std::unique_ptr<CommunicatorController> controller;
+    std::unique_ptr<MacroLinks> links;
     std::unique_ptr<MacroExec> exec;
 };
 
@@ -150,8 +126,8 @@ TEST_F(MacroExecPeerTest, APolledValueIsReadFromTheLinksCache)
 {
     ASSERT_TRUE(slave.writeRegister(1, 777));
     QObject screen;
-    observeTag(*controller, screen, Unsigned16);
-    CommunicatorInterface *link = controller->getCommunicatorInterface(2);
+    observeTag(links->controller(), screen, Unsigned16);
+    CommunicatorInterface *link = links->controller().getCommunicatorInterface(2);
     ASSERT_TRUE(waitUntil([&] { return link->readCache(tagCommand(Unsigned16)) == QByteArray("\x09\x03", 2); }));
 
     exec->setReadCacheEnabled(true);
@@ -162,7 +138,7 @@ TEST_F(MacroExecPeerTest, APolledValueIsReadFromTheLinksCache)
     exec->setReadCacheEnabled(2, false);
     EXPECT_EQ(exec->readData(Unsigned16).toInt(), 777);
     EXPECT_FALSE(exec->needSleep());
-    controller->detatchAllObserver(&screen);
+    links->controller().detatchAllObserver(&screen);
 }
 
 TEST_F(MacroExecPeerTest, InternalMemoryTagsAreServedDirectly)

@@ -1,10 +1,9 @@
 // The pieces of a runner's runtime environment that need no link: the
-// error report text, the read-cache switches, write data, the compiled
-// macro files and the tag pools.
+// error report text, the read-cache switches, write data and the compiled
+// macro files.
 #include "compiledmacrofiles.h"
 #include "kdatastream.h"
 #include "macroerrortext.h"
-#include "macrotagpools.h"
 #include "macrowritedata.h"
 #include "readcacheswitches.h"
 #include "streamtesting.h"
@@ -228,35 +227,4 @@ TEST_F(CompiledMacroFilesTest, TheScreenFileMapsScreensAndKeysToMacroIds)
     ASSERT_TRUE(CompiledMacroFiles::readScreenMacroMap(CompiledMacroFiles::screenFilePath(), read));
     EXPECT_TRUE(read.isEmpty());
     EXPECT_FALSE(CompiledMacroFiles::readScreenMacroMap(app.filePath(QStringLiteral("none")), read));
-}
-
-TEST(MacroTagPools, CommunicatorPoolKeepsValuesById)
-{
-    kmacro::CommunicatorTagPool pool;
-    EXPECT_FALSE(pool.readTagV(3).isValid());
-    EXPECT_TRUE(pool.writeTagV(3, 1.5));
-    EXPECT_TRUE(pool.writeTagV(3, 2.5));
-    EXPECT_TRUE(pool.writeTagV(9, true));
-    EXPECT_EQ(pool.readTagV(3), QVariant(2.5));
-    QList<int> ids = pool.getTagids();
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, QList<int>({3, 9}));
-    EXPECT_EQ(pool.writeTag(QStringLiteral("x"), 5), 0);
-    EXPECT_EQ(pool.readTag(QStringLiteral("x")), 0);
-    EXPECT_EQ(pool.removeTag(3), 1);
-    EXPECT_EQ(pool.removeTag(3), 0);
-    pool.clear();
-    EXPECT_TRUE(pool.getTagids().isEmpty());
-}
-
-TEST(MacroTagPools, MemoryPoolKeepsIntegersByName)
-{
-    kmacro::MemoryTagPool pool;
-    kmacro::TagPool &byName = pool;
-    EXPECT_EQ(byName.readTag(QStringLiteral("level")), 0);
-    EXPECT_EQ(byName.writeTag(QStringLiteral("level"), -7), -7);
-    EXPECT_EQ(byName.readTag(QStringLiteral("level")), -7);
-    EXPECT_EQ(byName.readTag(QStringLiteral("Level")), 0);
-    pool.clear();
-    EXPECT_EQ(byName.readTag(QStringLiteral("level")), 0);
 }

@@ -1,8 +1,8 @@
 // The "int" table's words: keys, type codes, the segment's ends and what
 // lies outside it.
+#include "fakemacroservice.h"
 #include "internalmemory.h"
 #include "internalmemoryaccess.h"
-#include "macroserviceinterface.h"
 #include "messagecapture.h"
 #include "sharedwordsegment.h"
 
@@ -201,36 +201,9 @@ TEST_F(InternalMemoryAccessTest, UnknownTypeCodesReadZeroAndWriteNothing)
     EXPECT_EQ(bytes(0, 16), before);
 }
 
-namespace {
-
-// Only the error number matters to the "int" table.
-class ErrorNumberService : public MacroServiceInterface
-{
-public:
-    bool idWrite(int, const QString &, double) override { return false; }
-    double idRead(int, const QString &) override { return 0; }
-    bool writeData(int, const QVariant &) override { return false; }
-    QVariant readData(int) override { return QVariant(); }
-    bool syncBack() override { return true; }
-    int errNo() const override { return number; }
-    void setErrNo(int value) override { number = value; }
-    bool reportErrTo(int) override { return false; }
-    bool reportErr(const QString &) override { return false; }
-    QByteArray readTag(int) override { return QByteArray(); }
-    bool writeTag(int, const QByteArray &) override { return false; }
-    bool delay(unsigned long) override { return true; }
-    bool exitFlag() override { return false; }
-    void forceExit() override {}
-    void clearExit() override {}
-
-    int number = 0;
-};
-
-} // namespace
-
 TEST_F(InternalMemoryAccessTest, RunTimeKeysOutsideTheSegmentSetTheErrorNumber)
 {
-    ErrorNumberService service;
+    FakeMacroService service;
     InternalMemoryAccess::runtimeWrite("__9_4_12_0_0", 513, 513.0, &service);
     EXPECT_EQ(InternalMemoryAccess::runtimeRead("__9_4_12_0_0", &service).integer, 513);
     EXPECT_EQ(service.number, 0);

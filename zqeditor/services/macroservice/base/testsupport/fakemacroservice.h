@@ -1,0 +1,87 @@
+#ifndef FAKEMACROSERVICE_H
+#define FAKEMACROSERVICE_H
+
+#include "macroserviceinterface.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <atomic>
+#include <cmath>
+
+// A macro back end for tests: tag bytes in a map by tag id, writes that
+// can be made to fail, and a record of what was asked of it.
+class FakeMacroService : public MacroServiceInterface
+{
+public:
+    bool idWrite(int tagId, const QString &address, double value) override
+    {
+        log << QStringLiteral("idWrite %1 %2 %3").arg(tagId).arg(address).arg(value);
+        return !failingWrites.contains(tagId);
+    }
+    double idRead(int tagId, const QString &address) override
+    {
+        log << QStringLiteral("idRead %1 %2").arg(tagId).arg(address);
+        return indirectValues.value(address, std::nan(""));
+    }
+    bool writeData(int tagId, const QVariant &value) override
+    {
+        log << QStringLiteral("writeData %1 %2").arg(tagId).arg(value.toString());
+        return false;
+    }
+    QVariant readData(int tagId) override { return dataValues.value(tagId); }
+    bool syncBack() override
+    {
+        log << QStringLiteral("syncBack");
+        return true;
+    }
+    int errNo() const override { return number; }
+    void setErrNo(int value) override { number = value; }
+    bool reportErrTo(int tagId) override
+    {
+        reportTag = tagId;
+        return true;
+    }
+    bool reportErr(const QString &message) override
+    {
+        reported << message;
+        return true;
+    }
+    QByteArray readTag(int tagId) override
+    {
+        if (!tags.contains(tagId))
+            number = MacroError::ReadFailed;
+        return tags.value(tagId);
+    }
+    bool writeTag(int tagId, const QByteArray &data) override
+    {
+        if (failingWrites.contains(tagId)) {
+            number = MacroError::WriteFailed;
+            return false;
+        }
+        tags.insert(tagId, data);
+        return true;
+    }
+    bool delay(unsigned long milliseconds) override
+    {
+        delays << milliseconds;
+        return true;
+    }
+    bool exitFlag() override { return exit.load(); }
+    void forceExit() override { exit.store(true); }
+    void clearExit() override { exit.store(false); }
+
+    QHash<int, QByteArray> tags;
+    QHash<int, QVariant> dataValues;
+    QHash<QString, double> indirectValues;
+    QSet<int> failingWrites;
+    QStringList log;
+    QStringList reported;
+    QList<unsigned long> delays;
+    int number = 0;
+    int reportTag = 0;
+    std::atomic<bool> exit{false};
+};
+
+#endif // FAKEMACROSERVICE_H

@@ -1,0 +1,49 @@
+#include "macrolinks.h"
+#include "communicatorcontroller.h"
+#include "tagsystem.h"
+
+MacroLinks::MacroLinks(quint16 port, const QJsonArray &tags, int stationTimeoutMs)
+{
+    const QJsonArray links{
+        QJsonObject{{"id", 1}, {"name", "InternalMemory"}, {"port", 0}, {"driver", "internal"}},
+        QJsonObject{{"id", 2}, {"name", "PLC1"}, {"port", 2000}, {"driver", "mb_tcp_slave_drv"}, {"interval", 20}}};
+    const QJsonArray nodes{
+        QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"default", 1}},
+        QJsonObject{{"id", 2}, {"link", 2}, {"station", 1}, {"default", 1}, {"timeout", stationTimeoutMs}}};
+    const QJsonObject settings{{"link_ip_data", QStringLiteral("2:127.0.0.1&%1$%").arg(port)}};
+    m_project = std::make_unique<ControllerProject>(
+        QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}},
+        QStringList{QStringLiteral("mb_tcp_slave_drv"), QStringLiteral("internal")});
+    if (!m_project->isValid()) {
+        m_error = m_project->error();
+        return;
+    }
+    m_controller = std::make_unique<CommunicatorController>();
+    m_controller->setSystemVariable(m_project->systemVariable());
+    m_controller->initCommunicationDriver();
+    if (m_controller->getAllLinkIDs() != QList<int>({1, 2}))
+        m_error = QStringLiteral("link control did not build links 1 and 2");
+    m_controller->startGlobalSession();
+    if (!TagSystem::instance())
+        m_error = QStringLiteral("no tag database");
+}
+
+MacroLinks::~MacroLinks()
+{
+    if (m_controller)
+        m_controller->stopCommunicatorReadingThreadAndCleanUp();
+}
+
+QMap<int, CommunicatorInterface *> MacroLinks::links() const
+{
+    return m_controller ? m_controller->getCommunicatorMap() : QMap<int, CommunicatorInterface *>();
+}
+
+QJsonObject MacroLinks::tag(int id, int link, int type, const QString &address, int scale)
+{
+    QJsonObject tag{{"id", id}, {"name", QStringLiteral("tag%1").arg(id)}, {"link", link}, {"type", type},
+                    {"address", address}};
+    if (scale > 0)
+        tag.insert("scale", scale);
+    return tag;
+}

@@ -1,0 +1,311 @@
+#include "luahost.h"
+#include "internalmemorymetamethods.h"
+#include "macroserviceinterface.h"
+#include "mflua.h"
+
+#include <QDebug>
+
+#include <lua.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace kmacro {
+
+namespace {
+
+enum class StateKind { RunTime, EditTime };
+
+// A macro's memory is bounded: past the budget the allocation fails, which
+// ends the macro with "not enough memory" instead of starving the panel.
+struct MemoryBudget
+{
+    size_t used = 0;
+};
+
+void *budgetedAlloc(void *userData, void *block, size_t oldSize, size_t newSize)
+{
+    auto *budget = static_cast<MemoryBudget *>(userData);
+    const size_t old = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        budget->used -= old;
+        return nullptr;
+    }
+    if (newSize > old && budget->used + (newSize - old) > Lua::MemoryLimit)
+        return nullptr;
+    void *resized = std::realloc(block, newSize);
+    if (resized)
+        budget->used = budget->used - old + newSize;
+    return resized;
+}
+
+lua_State *newBudgetedState()
+{
+    auto *budget = new MemoryBudget;
+    lua_State *L = lua_newstate(budgetedAlloc, budget);
+    if (!L)
+        delete budget;
+    return L;
+}
+
+void closeState(lua_State *L)
+{
+    void *budget = nullptr;
+    lua_getallocf(L, &budget);
+    lua_close(L);
+    delete static_cast<MemoryBudget *>(budget);
+}
+
+void armStopHook(lua_State *L)
+{
+    lua_sethook(L, MFLua::lua_hook, LUA_MASKCOUNT, MFLua::HookInstructionCount);
+}
+
+// load() of a macro takes source text only: a binary chunk could be
+// crafted to break the interpreter, which does not check bytecode.
+int textOnlyLoad(lua_State *L)
+{
+    const int given = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    if (given >= 2)
+        lua_pushvalue(L, 2);
+    else
+        lua_pushnil(L);
+    lua_pushliteral(L, "t");
+    int arguments = 3;
+    if (given >= 4) {
+        lua_pushvalue(L, 4);
+        ++arguments;
+    }
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L) - given;
+}
+
+void openSandbox(lua_State *L)
+{
+    luaL_requiref(L, "_G", luaopen_base, 1);
+    lua_pop(L, 1);
+    for (const char *name : {"dofile", "loadfile", "loadstring"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, textOnlyLoad, 1);
+    lua_setglobal(L, "load");
+
+    luaL_requiref(L, "string", luaopen_string, 1);
+    luaL_requiref(L, "math", luaopen_math, 1);
+    lua_pop(L, 2);
+
+    // Of the operating system only the clocks.
+    luaL_requiref(L, "os", luaopen_os, 0);
+    lua_createtable(L, 0, 2);
+    for (const char *name : {"time", "clock"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, "os");
+    lua_pop(L, 1);
+
+    armStopHook(L);
+}
+
+void registerFunctions(lua_State *L, StateKind kind)
+{
+    MFLua::initFuncList();
+    for (int i = 0; i < MFLua::luaFuncCount(); ++i) {
+        const LuaFuncItem &item = MFLua::item(i);
+        const QByteArray name = item.name.toLatin1();
+        if (kind == StateKind::EditTime)
+            lua_register(L, name.constData(), MFLua::dummy_pseudo);
+        else if (item.function && item.functionType != LuaFuncItem::Pseudo)
+            lua_register(L, name.constData(), item.function);
+    }
+}
+
+void installTable(lua_State *L, const char *name, lua_CFunction read, lua_CFunction write)
+{
+    lua_createtable(L, 0, 0);
+    lua_createtable(L, 0, 2);
+    lua_pushcfunction(L, read);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, write);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, name);
+}
+
+lua_State *newState(StateKind kind)
+{
+    lua_State *L = newBudgetedState();
+    if (!L)
+        return nullptr;
+    openSandbox(L);
+    registerFunctions(L, kind);
+    if (kind == StateKind::RunTime) {
+        installTable(L, "int", InternalMemoryMetamethods::runtime_read, InternalMemoryMetamethods::runtime_write);
+        installTable(L, "tag", MFLua::lua_extern_comm_read, MFLua::lua_extern_comm_write);
+    } else {
+        installTable(L, "int", InternalMemoryMetamethods::compiletime_read,
+                     InternalMemoryMetamethods::compiletime_write);
+        installTable(L, "tag", MFLua::lua_local_comm_read, MFLua::lua_local_comm_write);
+    }
+    return L;
+}
+
+struct StateCloser
+{
+    void operator()(lua_State *L) const { closeState(L); }
+};
+
+int appendToByteArray(lua_State *, const void *data, size_t size, void *bytes)
+{
+    static_cast<QByteArray *>(bytes)->append(static_cast<const char *>(data), int(size));
+    return 0;
+}
+
+QString messageOnTop(lua_State *L)
+{
+    const char *message = lua_tostring(L, -1);
+    return message ? QString::fromUtf8(message) : QStringLiteral("(error object is not a string)");
+}
+
+// A decimal integer right after `prefix`, as sscanf's "%d" reads it.
+int numberAfter(const char *text, const char *prefix)
+{
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(text, prefix, length) != 0)
+        return -1;
+    const char *start = text + length;
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(start, &end, 10);
+    if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return -1;
+    return int(value);
+}
+
+} // namespace
+
+Lua::Lua()
+    : m_state(newState(StateKind::RunTime))
+{
+    if (!m_state)
+        qWarning() << "macro: no Lua state; this runner runs no macro";
+}
+
+Lua::~Lua()
+{
+    if (m_state)
+        closeState(m_state);
+}
+
+void Lua::setRegistry(const char *key, void *pointer)
+{
+    if (!m_state)
+        return;
+    lua_pushstring(m_state, key);
+    lua_pushlightuserdata(m_state, pointer);
+    lua_settable(m_state, LUA_REGISTRYINDEX);
+}
+
+bool Lua::containsRegistry(const char *key) const
+{
+    if (!m_state)
+        return false;
+    lua_pushstring(m_state, key);
+    lua_gettable(m_state, LUA_REGISTRYINDEX);
+    const bool found = lua_type(m_state, -1) == LUA_TLIGHTUSERDATA;
+    lua_pop(m_state, 1);
+    return found;
+}
+
+void *Lua::getRegistry(lua_State *L, const char *key)
+{
+    if (!L)
+        return nullptr;
+    lua_pushstring(L, key);
+    lua_gettable(L, LUA_REGISTRYINDEX);
+    void *pointer = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    return pointer;
+}
+
+int Lua::compileLua(const QByteArray &source, QByteArray &bytecode, QString &error, const QList<QVariant> &tagIds,
+                    const QString &chunkName, bool skipTrialRun)
+{
+    std::unique_ptr<lua_State, StateCloser> state(newState(StateKind::EditTime));
+    lua_State *L = state.get();
+    if (!L) {
+        qDebug() << "allocate lua_state failed";
+        return -1;
+    }
+    MFLua::clearMap();
+    // Source text only: what is compiled here runs on the panel unchecked.
+    const QByteArray name = chunkName.toLatin1();
+    if (luaL_loadbufferx(L, source.constData(), size_t(source.size()), name.constData(), "t") != LUA_OK) {
+        error = messageOnTop(L);
+        return -1;
+    }
+    QByteArray dumped;
+    const int dumpStatus = lua_dump(L, appendToByteArray, &dumped);
+    if (dumpStatus != 0)
+        qDebug() << "lua dump error" << dumpStatus;
+
+    for (const QVariant &tagId : tagIds) {
+        lua_pushinteger(L, 0);
+        lua_setglobal(L, QByteArray("__tag__" + QByteArray::number(tagId.toInt())).constData());
+    }
+    MFLua::lua_clear_exit();
+    armStopHook(L);
+    if (!skipTrialRun && lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+        error = messageOnTop(L);
+        return -1;
+    }
+    bytecode = dumped;
+    return 0;
+}
+
+int Lua::runLuaBytecode(const QByteArray &bytecode)
+{
+    lua_State *L = m_state;
+    if (!L)
+        return 0;
+    MFLua::clearMap();
+    const int top = lua_gettop(L);
+    if (luaL_loadbufferx(L, bytecode.constData(), size_t(bytecode.size()), nullptr, nullptr) != LUA_OK) {
+        qDebug() << "Couldn't load file: " << messageOnTop(L);
+    } else if (auto *service = static_cast<MacroServiceInterface *>(getRegistry(L, ServiceKey))) {
+        service->clearExit();
+        armStopHook(L);
+        if (lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+            const QString message = messageOnTop(L);
+            if (!service->reportErr(message))
+                qDebug() << message;
+        }
+    } else {
+        MFLua::lua_clear_exit();
+        armStopHook(L);
+        lua_pcall(L, 0, LUA_MULTRET, 0);
+    }
+    lua_settop(L, top);
+    return 0;
+}
+
+int argumentToTagid(const char *text)
+{
+    if (!text)
+        return -1;
+    if (std::strncmp(text, "tag", 3) == 0)
+        return numberAfter(text, "tag.__tag__");
+    if (std::strncmp(text, "int", 3) == 0)
+        return numberAfter(text, "int.__");
+    return -1;
+}
+
+} // namespace kmacro

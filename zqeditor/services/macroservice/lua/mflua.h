@@ -1,0 +1,100 @@
+#ifndef MFLUA_H
+#define MFLUA_H
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+
+struct lua_Debug;
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State *L);
+
+namespace kmacro {
+
+// One entry of the macro function catalogue.
+struct LuaFuncItem
+{
+    enum Kind {
+        Direct = 0,    // a public name bound to its own function
+        Pseudo = 1,    // a public name the macro compiler replaces by an internal one
+        Internal = 2,  // "_..." names, called only by compiled macros
+    };
+
+    QString signatures;
+    QString name;
+    QString group;
+    QString description;
+    lua_CFunction function = nullptr;  // null: not available in this runtime
+    int countParameter = 0;            // arguments in the macro language; 999: any number
+    int functionType = Direct;
+};
+
+// The library of macro functions: the catalogue every Lua state registers
+// from, and the Lua C functions behind it. A function takes its arguments
+// from the Lua stack and finds the running macro's back end under the
+// registry key "MacroServiceInterface"; a failure raises a Lua error that
+// ends the macro.
+class MFLua
+{
+public:
+    static constexpr int AnyCount = 999;
+    // The hook comes after this many instructions.
+    static constexpr int HookInstructionCount = 10;
+
+    // The catalogue, built on the first call in its fixed order (the order
+    // is an entry's identity); later calls do nothing. Not thread-safe: the
+    // first call comes from the GUI thread before any runner starts.
+    static void initFuncList();
+    static int luaFuncCount();
+    static const LuaFuncItem &item(int index);
+    static QString signatures(int index) { return item(index).signatures; }
+    static QString name(int index) { return item(index).name; }
+    static QString group(int index) { return item(index).group; }
+    static QString description(int index) { return item(index).description; }
+    static lua_CFunction function(int index) { return item(index).function; }
+    static int countParameter(int index) { return item(index).countParameter; }
+    static int functionType(int index) { return item(index).functionType; }
+
+    // The placeholder of pseudo names and of edit-time states: yields 0.
+    static int dummy_pseudo(lua_State *L);
+    // One argument as a 32-bit integer: a number as it is, a tag reference
+    // text as the value of its tag; `name` heads the error texts.
+    static int argToInt(lua_State *L, int index, const char *name);
+
+    // The count hook of every state: raises "macro was interrupted" while
+    // the back end's stop request stands (without a back end "hook raise
+    // error" while lua_force_exit stands).
+    static void lua_hook(lua_State *L, lua_Debug *ar);
+    // The stop request of states without a back end (edit time).
+    static void lua_force_exit() { m_force_exit = true; }
+    static void lua_clear_exit() { m_force_exit = false; }
+    static bool lua_exit_flag() { return m_force_exit; }
+
+    // The "tag" table at run time: a read or write of the tag on its link.
+    static int lua_extern_comm_read(lua_State *L);
+    static int lua_extern_comm_write(lua_State *L);
+    // The "tag" table at edit time: values are only remembered.
+    static int lua_local_comm_read(lua_State *L);
+    static int lua_local_comm_write(lua_State *L);
+    static void clearMap();
+
+    // Tag access, error number, error report and time.
+    static int lua_extern_sync(lua_State *L);
+    static int syncLuaValueBack(lua_State *L);
+    static int lua_extern_idread(lua_State *L);
+    static int lua_extern_idread_2(lua_State *L);
+    static int lua_extern_idwrite(lua_State *L);
+    static int lua_extern_idwrite_2(lua_State *L);
+    static int lua_extern_errno(lua_State *L);
+    static int lua_extern_reporterr(lua_State *L);
+    static int lua_extern_delay(lua_State *L);
+
+private:
+    static std::atomic<bool> m_force_exit;
+};
+
+} // namespace kmacro
+
+#endif // MFLUA_H

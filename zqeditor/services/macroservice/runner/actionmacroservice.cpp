@@ -1,0 +1,144 @@
+#include "actionmacroservice.h"
+#include "compiledmacrofiles.h"
+#include "macroexec.h"
+#include "macronamesqueue.h"
+#include "panelmodel.h"
+#include "platform.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <atomic>
+
+namespace {
+
+// The TSeries panels: slower ones whose model names begin with T or TK and a number.
+bool isSlowPanel()
+{
+    if (PanelModel::isFastPanel())
+        return false;
+    static const QRegularExpression tseries(QStringLiteral("^TK?\\d+"));
+    return tseries.match(Platform::getInstance()->model()).hasMatch();
+}
+
+} // namespace
+
+struct ActionMacroService::Impl
+{
+    std::atomic<bool> inProcess{false};
+    std::atomic<bool> stopRequested{false};
+    bool slowPanel = isSlowPanel();
+    MacroNamesQueue queue{QueueCapacity};
+    MacroExec exec;
+    QHash<QString, std::shared_ptr<RuntimeMacro> > loaded;
+    QHash<QString, int> mapping;
+    // The name of the macro that runs; guarded, stopMacro reads it.
+    QMutex runningLock;
+    QString running;
+};
+
+ActionMacroService::ActionMacroService(QObject *parent)
+    : QThread(parent)
+    , d(std::make_unique<Impl>())
+{
+    d->exec.setTimeout(LinkTimeoutMs);
+    if (!CompiledMacroFiles::readMapping(CompiledMacroFiles::mappingFilePath(), d->mapping))
+        qDebug() << "macro mapping not exists";
+}
+
+ActionMacroService::~ActionMacroService() = default;
+
+bool ActionMacroService::processOnce(const QString &name)
+{
+    return d->queue.push(name);
+}
+
+void ActionMacroService::setComs(const QMap<int, CommunicatorInterface *> &coms)
+{
+    d->exec.setComs(coms);
+}
+
+bool ActionMacroService::inProcess() const
+{
+    return d->inProcess.load();
+}
+
+void ActionMacroService::stopService()
+{
+    d->stopRequested.store(true);
+    if (d->inProcess.load())
+        d->exec.forceExit();
+}
+
+void ActionMacroService::waitUnitlServiceEnd()
+{
+    while (!wait(10)) {
+        if (d->inProcess.load())
+            d->exec.forceExit();
+    }
+}
+
+bool ActionMacroService::stopMacro(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    QMutexLocker locker(&d->runningLock);
+    const bool dropped = d->queue.removeAll(name) > 0;
+    if (d->running != name)
+        return dropped;
+    d->exec.stopRun();
+    return true;
+}
+
+int ActionMacroService::pauseAfterMacro(bool slowPanel, bool requestSent)
+{
+    if (slowPanel)
+        return requestSent ? 10 : 30;
+    return requestSent ? 0 : 1;
+}
+
+void ActionMacroService::run()
+{
+    while (!d->stopRequested.load()) {
+        const QString name = d->queue.pop();
+        if (name.isEmpty())
+            continue;
+        setRunning(name);
+        d->inProcess.store(true);
+        runMacro(name);
+        d->inProcess.store(false);
+        setRunning(QString());
+        const int pause = pauseAfterMacro(d->slowPanel, !d->exec.needSleep());
+        if (pause > 0)
+            QThread::msleep(unsigned(pause));
+        d->exec.resetSlept();
+    }
+}
+
+void ActionMacroService::runMacro(const QString &name)
+{
+    std::shared_ptr<RuntimeMacro> macro = d->loaded.value(name);
+    if (!macro) {
+        const int id = d->mapping.value(name, -1);
+        if (id < 0)
+            return;
+        macro = d->exec.getMacroById(id);
+        if (!macro)
+            return;
+        d->loaded.insert(name, macro);
+    }
+    d->exec.setReadCacheEnabled(true);
+    d->exec.processMacro(macro.get());
+}
+
+void ActionMacroService::setRunning(const QString &name)
+{
+    QMutexLocker locker(&d->runningLock);
+    d->running = name;
+    // A stop of the macro that has just ended is not for the next one.
+    if (name.isEmpty())
+        d->exec.resetStopRun();
+}

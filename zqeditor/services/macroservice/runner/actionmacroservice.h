@@ -1,0 +1,62 @@
+#ifndef ACTIONMACROSERVICE_H
+#define ACTIONMACROSERVICE_H
+
+#include <QMap>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class CommunicatorInterface;
+class MacroExec;
+
+// One macro runner: a thread that takes macro names from its queue (at
+// most 100 waiting) and runs each to its end on its own back end and Lua
+// state. A name is turned into a macro id through the project's mapping
+// file, and the macro is read from the pool file once and kept. Between
+// two macros the runner pauses, longer on the slow panels and after a
+// macro that sent no device request.
+class ActionMacroService : public QThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int QueueCapacity = 100;
+    static constexpr int LinkTimeoutMs = 7000;
+
+    // Reads the mapping file; the thread starts with start().
+    explicit ActionMacroService(QObject *parent = nullptr);
+    // The thread must have ended (stopService, waitUnitlServiceEnd).
+    ~ActionMacroService() override;
+
+    // Queues a run of the named macro; false when the queue is full. An
+    // empty name only wakes the runner. Any thread.
+    bool processOnce(const QString &name);
+    // Before the thread starts.
+    void setComs(const QMap<int, CommunicatorInterface *> &coms);
+    bool inProcess() const;
+    // Stops the running macro and ends the thread before its next name.
+    // Any thread.
+    void stopService();
+    // Waits for the thread's end, stopping the running macro again every 10 ms.
+    void waitUnitlServiceEnd();
+    // Stops the named macro if it runs and drops its waiting requests;
+    // false when there was neither. Any thread.
+    bool stopMacro(const QString &name);
+
+    // The pause after a macro, in milliseconds.
+    static int pauseAfterMacro(bool slowPanel, bool requestSent);
+
+protected:
+    void run() override;
+
+private:
+    void runMacro(const QString &name);
+    // The macro taken from the queue, from then until it has ended.
+    void setRunning(const QString &name);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+#endif // ACTIONMACROSERVICE_H

@@ -1,0 +1,81 @@
+#include "actionmacroservicesmanager.h"
+#include "actionmacroservice.h"
+
+#include <QHash>
+
+ActionMacroServicesManager *ActionMacroServicesManager::s_instance = nullptr;
+
+ActionMacroServicesManager *ActionMacroServicesManager::instance()
+{
+    if (!s_instance)
+        s_instance = new ActionMacroServicesManager;
+    return s_instance;
+}
+
+ActionMacroServicesManager *ActionMacroServicesManager::existingInstance()
+{
+    return s_instance;
+}
+
+void ActionMacroServicesManager::drop()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+ActionMacroServicesManager::ActionMacroServicesManager()
+{
+    for (int i = 0; i < RunnerCount; ++i)
+        m_services.append(new ActionMacroService);
+}
+
+ActionMacroServicesManager::~ActionMacroServicesManager()
+{
+    stopAllServices();
+}
+
+void ActionMacroServicesManager::startAllServices()
+{
+    for (ActionMacroService *service : qAsConst(m_services))
+        service->start(QThread::InheritPriority);
+}
+
+void ActionMacroServicesManager::setComs(const QMap<int, CommunicatorInterface *> &coms)
+{
+    for (ActionMacroService *service : qAsConst(m_services))
+        service->setComs(coms);
+}
+
+int ActionMacroServicesManager::runnerIndex(const QString &name)
+{
+    return int(qHash(name) % uint(RunnerCount));
+}
+
+bool ActionMacroServicesManager::processOnce(const QString &name)
+{
+    ActionMacroService *runner = service(runnerIndex(name));
+    return runner && runner->processOnce(name);
+}
+
+bool ActionMacroServicesManager::stopMacro(const QString &name)
+{
+    ActionMacroService *runner = service(runnerIndex(name));
+    return runner && runner->stopMacro(name);
+}
+
+ActionMacroService *ActionMacroServicesManager::service(int index) const
+{
+    return m_services.value(index);
+}
+
+void ActionMacroServicesManager::stopAllServices()
+{
+    for (ActionMacroService *service : qAsConst(m_services))
+        service->stopService();
+    for (ActionMacroService *service : qAsConst(m_services))
+        service->processOnce(QString());
+    for (ActionMacroService *service : qAsConst(m_services))
+        service->waitUnitlServiceEnd();
+    qDeleteAll(m_services);
+    m_services.clear();
+}

@@ -9,12 +9,10 @@ TestScreenController::TestScreenController(QObject *parent)
 QWidget *TestScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool modal)
 {
     Q_UNUSED(modal)
-    popup->setParent(&m_screen, popup->windowFlags() & ~Qt::WindowType_Mask);
-    popup->move(position);
+    // The panel host's screens are shown; this one only once a popup needs it.
     m_screen.show();
-    popup->show();
     m_popups.append(popup);
-    return popup;
+    return KHost::showPopupOn(&m_screen, popup, position);
 }
 
 void TestScreenController::setCurrentScreenID(int screenId)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -76,6 +77,16 @@ KScreenControllerInterface *screenController()
     return app ? app->findChild<KScreenControllerInterface *>(QStringLiteral("ScreenController"),
                                                                Qt::FindDirectChildrenOnly)
                : nullptr;
+}
+
+QWidget *showPopupOn(QWidget *screen, QWidget *popup, QPoint position)
+{
+    popup->setParent(screen, popup->windowFlags() & ~Qt::WindowType_Mask);
+    popup->move(position);
+    // A child added to a shown screen stays hidden until it is shown itself.
+    popup->show();
+    popup->raise();
+    return popup;
 }
 
 } // namespace KHost

@@ -77,11 +77,7 @@ bool ScreenController::closeSubScreen(QObject *inside)
 QWidget *ScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool)
 {
     const Screen &front = m_subScreens.isEmpty() ? m_mainScreen : m_subScreens.last();
-    QWidget *host = front.widget ? front.widget.data() : m_window;
-    popup->setParent(host, popup->windowFlags() & ~Qt::WindowType_Mask);
-    popup->move(position);
-    popup->raise();
-    return popup;
+    return KHost::showPopupOn(front.widget ? front.widget.data() : m_window, popup, position);
 }
 
 bool ScreenController::show(int id)

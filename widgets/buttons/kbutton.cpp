@@ -191,8 +191,10 @@ void KButton::mousePressEvent(QMouseEvent *)
         target = m_lastStatus == 0 ? 1 : 0;
     else if (m_type == AlwaysOff || m_type == STAY1)
         target = 0;
-    if (!confirmInputProcess(QString::number(m_lastStatus), QString::number(target)))
+    if (!confirmInputProcess(QString::number(m_lastStatus), QString::number(target))) {
+        ButtonPress::refuse(m_press);
         return;
+    }
     checkUpdateAndLastStateAndPending(target);
     if (m_type == Sequential)
         m_sequenceTimer.start(SequenceIntervalMs);
@@ -204,9 +206,13 @@ void KButton::mousePressEvent(QMouseEvent *)
         QTimer::singleShot(m_type == Sequential ? 500 : 200, this, &KButton::delayMouseReleaseEvent);
 }
 
-void KButton::mouseReleaseEvent(QMouseEvent *event)
+void KButton::mouseReleaseEvent(QMouseEvent *)
 {
-    if (!ButtonPress::ends(m_press, event))
+    // A release while the confirmation shows leaves the press to the
+    // synthetic release that follows the operator's answer.
+    if (ButtonPress::confirmationInUse(this) && isConfirmShowing())
+        return;
+    if (!ButtonPress::ends(m_press))
         return;
     stopProcess();
     if (!m_press.passed)

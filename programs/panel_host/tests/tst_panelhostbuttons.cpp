@@ -9,9 +9,69 @@
 #include "modbustestslave.h"
 #include "waituntil.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// HR50 of the test slave, register 49.
+const QJsonArray Hr50Tag{QJsonObject{{"id", 50}, {"name", "hr50_u16"}, {"link", 2}, {"type", 4}, {"address", "HR50"}}};
+
+// The sample's start screen in place of its own, with `controls`.
+QJsonArray startScreenWith(const QJsonArray &controls)
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"name", "Overview"}, {"controls", controls}}};
+}
+
+// The confirmation popup the operator sees over the window, null while none shows.
+QWidget *shownConfirmation(QWidget *window)
+{
+    QWidget *popup = window->findChild<QWidget *>(QStringLiteral("confirmWgt"));
+    return popup && popup->isVisible() ? popup : nullptr;
+}
+
+} // namespace
+
+TEST(PanelHostButtons, AnActionWithConfirmationWaitsForTheOperatorsOk)
+{
+    ModbusTestSlave slave({"HR:49=0"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    // Each confirmed press adds 1 to HR50: a write too many shows.
+    const QJsonObject addOne{{"processor", "IOAccessorKActionProcessor"}, {"action", "AddValue"}, {"argument", "001"},
+                             {"parameters", QJsonObject{{"AccessTag", 50}, {"AddValue", 1}}}};
+    const QJsonObject button{{"class", "KCommandButton"}, {"name", "guardedButton"}, {"geometry", QJsonArray{40, 40, 160, 60}},
+                             {"properties", QJsonObject{{"text0", "Add 1"}, {"text1", "Add 1"}, {"useActionConfirm", true},
+                                                        {"confirmActionTime", 5}}},
+                             {"actions", QJsonObject{{"ClickAction", QJsonArray{addOne}}}}};
+    SampleProject project(slave.port(), {}, {}, Hr50Tag, startScreenWith({button}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    auto *guarded = host.shown<KCommandButton>("guardedButton");
+    ASSERT_NE(guarded, nullptr);
+
+    for (const char *answer : {"cancelButton", "okButton"}) {
+        bool shown = false;
+        // The press waits for the answer: it is given from the event loop.
+        QTimer::singleShot(300, host.window(), [&] {
+            QWidget *popup = shownConfirmation(host.window());
+            shown = popup != nullptr;
+            if (popup)
+                QTest::mouseClick(popup->findChild<QPushButton *>(QLatin1String(answer)), Qt::LeftButton);
+        });
+        QTest::qWait(250);  // past the click delay of the last press
+        QTest::mouseClick(guarded, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return shown; }, 2000)) << "no confirmation shows before " << answer;
+        QTest::qWait(500);
+        EXPECT_EQ(slave.readRegister(49), qstrcmp(answer, "okButton") == 0 ? 1 : 0) << "after " << answer;
+    }
+    host.shutDown();
+}
 
 TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBack)
 {

@@ -171,11 +171,16 @@ void ScreenController::close(Screen &screen)
     if (!screen.widget)
         return;
     emit screenClosing(screen);
-    // Controls whose parent was no container were left without one.
+    // The screen may be closed by one of its own controls, whose handler is
+    // still running: it leaves the window now and is deleted once control
+    // is back in the event loop. Controls whose parent was no container
+    // were left without one.
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != screen.widget && !object->parent())
-            delete object;
+            object->deleteLater();
     }
-    delete screen.widget;
+    screen.widget->hide();
+    screen.widget->setParent(nullptr);
+    screen.widget->deleteLater();
     screen = Screen();
 }

@@ -196,14 +196,15 @@ void KButton::mousePressEvent(QMouseEvent *)
         return;
     }
     checkUpdateAndLastStateAndPending(target);
-    if (m_type == Sequential)
-        m_sequenceTimer.start(SequenceIntervalMs);
-    else
-        emitAction(target == 1 ? m_onAction : m_offAction, target);
+    // Before the action, which may end the screen and this button with it.
     if (ButtonPress::confirmationInUse(this))
         QTimer::singleShot(200, this, &KButton::delayMouseReleaseEvent);
     else if (!m_press.direct)
         QTimer::singleShot(m_type == Sequential ? 500 : 200, this, &KButton::delayMouseReleaseEvent);
+    if (m_type == Sequential)
+        m_sequenceTimer.start(SequenceIntervalMs);
+    else
+        emitAction(target == 1 ? m_onAction : m_offAction, target);
 }
 
 void KButton::mouseReleaseEvent(QMouseEvent *)
@@ -217,6 +218,17 @@ void KButton::mouseReleaseEvent(QMouseEvent *)
     stopProcess();
     if (!m_press.passed)
         return;
+    // Each action below is the last thing the release does: it may end the
+    // screen and this button with it.
+    if (m_type == Sequential) {
+        m_sequenceTimer.stop();
+        if (m_updateImmediately)
+            setCurrentControlState(0);
+        if (!ButtonPress::holdDelayInForce(this) || delayElapsed())
+            setDelayElapsed(false);
+        emitAction(m_offAction, 0);
+        return;
+    }
     if (!ButtonPress::holdDelayInForce(this) || delayElapsed()) {
         setDelayElapsed(false);
         const int shown = currentControlState();
@@ -232,12 +244,6 @@ void KButton::mouseReleaseEvent(QMouseEvent *)
             else
                 m_pendingRelease = true;
         }
-    }
-    if (m_type == Sequential) {
-        m_sequenceTimer.stop();
-        if (m_updateImmediately)
-            setCurrentControlState(0);
-        emitAction(m_offAction, 0);
     }
 }
 

@@ -96,7 +96,11 @@ void KCommandButton::mouseReleaseEvent(QMouseEvent *)
         if (m_clickMap.size() == 1 && m_clickMap.firstKey().contains(QLatin1String("Code_Editor_SendKey")))
             m_clickDelayInterval = 100;
     }
-    emit statusChanged(m_clickMap);
+    released();
+    // The last thing this button does: the action may end its screen. A
+    // copy, since a receiver may delete the button while it reads it.
+    const KACTION_PACKDATA action = m_clickMap;
+    emit statusChanged(action);
 }
 
 void KCommandButton::paintEvent(QPaintEvent *)

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,12 @@ namespace {
 
 // HR50 of the test slave, register 49.
 const QJsonArray Hr50Tag{QJsonObject{{"id", 50}, {"name", "hr50_u16"}, {"link", 2}, {"type", 4}, {"address", "HR50"}}};
+
+QJsonObject changeScreenAction(int screen)
+{
+    return QJsonObject{{"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
+                       {"parameters", QJsonObject{{"Screen Num", screen}}}};
+}
 
 // The sample's start screen in place of its own, with `controls`.
 QJsonArray startScreenWith(const QJsonArray &controls)
@@ -70,6 +77,40 @@ TEST(PanelHostButtons, AnActionWithConfirmationWaitsForTheOperatorsOk)
         QTest::qWait(500);
         EXPECT_EQ(slave.readRegister(49), qstrcmp(answer, "okButton") == 0 ? 1 : 0) << "after " << answer;
     }
+    host.shutDown();
+}
+
+TEST(PanelHostButtons, APulseButtonThatChangesTheScreenEndsItsPulseAndOutlivesItsRelease)
+{
+    const QJsonObject pulse{{"class", "KPulseButton"}, {"name", "leavingPulse"}, {"geometry", QJsonArray{40, 40, 160, 60}},
+                            {"properties", QJsonObject{{"text0", "Pulse and leave"}, {"text1", "Pulsing"}}},
+                            {"tags", QJsonObject{{"tagID", "im_b"}}},
+                            {"actions", QJsonObject{{"ClickAction", QJsonArray{changeScreenAction(2)}}}}};
+    // The Modbus link stays down; the pulse goes to internal memory.
+    SampleProject leaving(1, {}, {}, {}, startScreenWith({pulse}));
+    ASSERT_TRUE(leaving.isValid()) << qPrintable(leaving.error());
+    HostOptions options;
+    options.watchedTags = QStringList{QStringLiteral("im_b")};
+    InProcessHost host(leaving, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    QPointer<KPulseButton> button = host.shown<KPulseButton>("leavingPulse");
+    ASSERT_FALSE(button.isNull());
+    const auto values = [&] {
+        QStringList seen;
+        for (const QString &line : host.out().split('\n', Qt::SkipEmptyParts))
+            seen << line.section(' ', 2);
+        return seen;
+    };
+    ASSERT_TRUE(waitUntil([&] { return values() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
+
+    QTest::mousePress(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_FALSE(button.isNull()) << "the screen went while its button's release was running";
+    EXPECT_EQ(host.currentScreen(), 2);
+    EXPECT_TRUE(waitUntil([&] { return button.isNull(); })) << "the old screen is deleted once the release is over";
+    EXPECT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1", "0"}); }))
+        << qPrintable(host.out() + host.err());
     host.shutDown();
 }
 

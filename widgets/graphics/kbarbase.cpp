@@ -354,7 +354,8 @@ QVector<KBarBase::Label> KBarBase::tickLabels() const
         labels << last;
     if (m_mainInterval <= 0)
         return labels;
-    for (qint64 value = qint64(m_minimum) + m_mainInterval; value < m_maximum; value += m_mainInterval) {
+    const qint64 step = scalemath::boundedStep(m_mainInterval, qint64(m_maximum) - m_minimum, qMax(1, length));
+    for (qint64 value = qint64(m_minimum) + step; value < m_maximum; value += step) {
         const int centre = centreOf(value - m_minimum);
         if (!horizontal && centre < m_tickRect.top())
             break;

@@ -189,9 +189,10 @@ bool InputPanelContext::openForTagRequest(const KInputPanelEvent &request)
     const int tag = tagId(m_inputInfo);
     const int dataType = tags->getDataTypeByID(tag);
     const bool numeric = !m_inputInfo.value(QLatin1String(RecipeTextCase)).toBool() && dataType != TagDataType::Ascii;
-    const QString startText = numeric ? openNumericKeypad(tag, dataType) : openTextKeyboard(tag);
+    m_openedBytes.clear();
+    m_openedText = numeric ? openNumericKeypad(tag, dataType) : openTextKeyboard(tag);
     InputPanel *panel = currentInputPanel();
-    panel->setDefaultText(startText);
+    panel->setDefaultText(m_openedText);
     finishOpening(panel);
     return true;
 }
@@ -231,8 +232,10 @@ QString InputPanelContext::openNumericKeypad(int tag, int dataType)
     }
 
     QVariant value;
-    if (tags->getAccessModeByID(tag) != 0)
-        tags->byteArray2Var(tag, readTag(tagCommand(tag, false), tags->getCommunicatorID(tag)), value);
+    if (tags->getAccessModeByID(tag) != 0) {
+        m_openedBytes = readTag(tagCommand(tag, false), tags->getCommunicatorID(tag));
+        tags->byteArray2Var(tag, m_openedBytes, value);
+    }
     if (hasScaling(m_inputInfo)) {
         value = TagValueScaling::doScaleAndOffset(value, m_inputInfo.value(QLatin1String(TagScale)).toDouble(),
                                                   m_inputInfo.value(QLatin1String(TagOffset)).toInt(), numType);
@@ -271,6 +274,7 @@ QString InputPanelContext::openTextKeyboard(int tag)
         const int end = bytes.indexOf('\0');
         return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
     }
+    m_openedBytes = bytes;
     QVariant value;
     tags->byteArray2Var(tag, bytes, value);
     return value.toString();

@@ -26,7 +26,9 @@ class QKeyEvent;
 // hands the text back through sendCharacterSignal; a tag request (1002)
 // opens the keypad that suits the tag, showing its value scaled and with
 // its decimal places, and writes the confirmed value back to the tag as a
-// "WriteDataRead" action. Plain Qt input widgets (line edits, text edits,
+// "WriteDataRead" action (an entry confirmed unchanged writes the bytes it
+// was opened with). Plain Qt
+// input widgets (line edits, text edits,
 // editable combo boxes, spin boxes) ask by a mouse release or a request for
 // a software input panel while they have the focus; the context watches
 // the whole application for those and puts the confirmed text into the
@@ -125,6 +127,9 @@ private:
     QByteArray readTag(const CommunicatorCommand &command, int linkId);
 
     void writeTag(const QString &character);
+    // The tag's bytes of a changed entry, scaled back; false, with the
+    // operator told, when it does not fit the tag.
+    bool encodeEntry(int tag, int dataType, const QString &character, QByteArray &bytes);
     void notifyTag();
     void refuseOutOfRange();
     void deliverToFocusTarget(const QString &character);
@@ -140,6 +145,12 @@ private:
     int m_panelHeight = -1;
     QVariantMap m_inputInfo;
     int m_requestType = 0;
+    // What a tag request's keyboard opened with: the text shown and the
+    // tag's bytes it came from. An entry confirmed unchanged writes those
+    // bytes back as they were, neither rounded through scale and offset
+    // nor re-encoded.
+    QString m_openedText;
+    QByteArray m_openedBytes;
 };
 
 #endif // INPUTPANELCONTEXT_H

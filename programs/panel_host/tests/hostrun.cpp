@@ -76,6 +76,16 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
     }
 }
 
+QJsonArray startScreenWith(const QJsonArray &controls)
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"name", "Overview"}, {"controls", controls}}};
+}
+
+QJsonObject deviceTag(int id, const QString &name, const QString &address, int type)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", type}, {"address", address}};
+}
+
 QStringList HostRun::values(const QString &tag) const
 {
     QStringList found;

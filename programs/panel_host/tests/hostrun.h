@@ -32,6 +32,13 @@ private:
     QString m_error;
 };
 
+// The sample's start screen in place of its own, holding `controls`: a
+// `screens` argument of SampleProject.
+QJsonArray startScreenWith(const QJsonArray &controls);
+// A tag of the sample's Modbus link ("HR50"), of data type `type` (4 is an
+// unsigned 16-bit word): an `extraTags` entry of SampleProject.
+QJsonObject deviceTag(int id, const QString &name, const QString &address, int type = 4);
+
 // One finished run of the host.
 struct HostRun
 {

@@ -20,19 +20,10 @@
 
 namespace {
 
-// HR50 of the test slave, register 49.
-const QJsonArray Hr50Tag{QJsonObject{{"id", 50}, {"name", "hr50_u16"}, {"link", 2}, {"type", 4}, {"address", "HR50"}}};
-
 QJsonObject changeScreenAction(int screen)
 {
     return QJsonObject{{"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
                        {"parameters", QJsonObject{{"Screen Num", screen}}}};
-}
-
-// The sample's start screen in place of its own, with `controls`.
-QJsonArray startScreenWith(const QJsonArray &controls)
-{
-    return QJsonArray{QJsonObject{{"id", 1}, {"name", "Overview"}, {"controls", controls}}};
 }
 
 // The confirmation popup the operator sees over the window, null while none shows.
@@ -55,7 +46,7 @@ TEST(PanelHostButtons, AnActionWithConfirmationWaitsForTheOperatorsOk)
                              {"properties", QJsonObject{{"text0", "Add 1"}, {"text1", "Add 1"}, {"useActionConfirm", true},
                                                         {"confirmActionTime", 5}}},
                              {"actions", QJsonObject{{"ClickAction", QJsonArray{addOne}}}}};
-    SampleProject project(slave.port(), {}, {}, Hr50Tag, startScreenWith({button}));
+    SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({button}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());

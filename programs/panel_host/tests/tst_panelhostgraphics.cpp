@@ -21,12 +21,6 @@ QJsonObject control(const char *kind, const char *name, const QJsonArray &geomet
     return QJsonObject{{"class", kind}, {"name", name}, {"geometry", geometry}, {"properties", properties}};
 }
 
-// The sample's start screen in place of its own, with `controls`.
-QJsonArray startScreenWith(const QJsonArray &controls)
-{
-    return QJsonArray{QJsonObject{{"id", 1}, {"name", "Overview"}, {"controls", controls}}};
-}
-
 } // namespace
 
 TEST(PanelHostGraphics, AWideRangeWithATickEveryUnitCompilesAndPaintsInAMoment)

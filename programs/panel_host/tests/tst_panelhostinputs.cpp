@@ -18,6 +18,8 @@
 #include "tagsystem.h"
 #include "waituntil.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -65,6 +67,18 @@ void typeOn(InputPanel *keypad, const QString &keys)
         ASSERT_NE(key, all.end()) << qPrintable(value);
         (*key)->click();
     }
+}
+
+// The keyboard the host's input context shows, once a touch has opened it.
+InputPanel *shownKeyboard()
+{
+    auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
+    return context ? context->currentVisibleInputPanel() : nullptr;
+}
+
+QString entryText(InputPanel *keyboard)
+{
+    return keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->text();
 }
 
 } // namespace
@@ -169,4 +183,45 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     EXPECT_EQ(readFloat(slave), 4.25f);
     host.shutDown();
     EXPECT_EQ(ApplicationInputContext::application(), nullptr);
+}
+
+TEST(PanelHostInputs, AScaledEntryConfirmedUnchangedLeavesTheDeviceAsItWas)
+{
+    // Raw 7 at scale 0.1 and offset 5 shows as 5 (5.7 without decimals).
+    ModbusTestSlave slave({"HR:49=7"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "scaledInput"}, {"geometry", QJsonArray{40, 40, 320, 60}},
+                              {"properties", QJsonObject{{"tagScale", 0.1}, {"tagOffset", 5}, {"totalDigits", 4},
+                                                         {"maxValue", 1000}, {"minValue", 0}}},
+                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    auto *number = host.shown<KNumInputDisplay>("scaledInput");
+    ASSERT_NE(number, nullptr);
+    const auto shown = [&] {
+        number->grab();
+        return number->displayText().trimmed();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == QLatin1String("5"); })) << qPrintable(shown());
+
+    // ENT without typing, then an entry of 6: (6 - 5) / 0.1 is raw 10.
+    const struct
+    {
+        const char *typed;
+        int raw;
+    } entries[] = {{"", 7}, {"6", 10}};
+    for (const auto &entry : entries) {
+        QTest::qWait(250);
+        QTest::mouseClick(number, Qt::LeftButton);
+        InputPanel *keypad = shownKeyboard();
+        ASSERT_NE(keypad, nullptr);
+        EXPECT_EQ(entryText(keypad), QStringLiteral("5"));
+        typeOn(keypad, QLatin1String(entry.typed));
+        QTest::qWait(500);
+        EXPECT_EQ(slave.readRegister(49), entry.raw) << "after typing \"" << entry.typed << '"';
+        ASSERT_TRUE(waitUntil([&] { return shown() == QString::number(5 + entry.raw / 10); })) << qPrintable(shown());
+    }
+    host.shutDown();
 }

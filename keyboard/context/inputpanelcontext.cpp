@@ -270,14 +270,10 @@ QString InputPanelContext::openTextKeyboard(int tag)
         command.length = limit;
     }
     const QByteArray bytes = readTag(command, tags->getCommunicatorID(tag));
-    if (recipeText) {
-        const int end = bytes.indexOf('\0');
-        return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
-    }
-    m_openedBytes = bytes;
-    QVariant value;
-    tags->byteArray2Var(tag, bytes, value);
-    return value.toString();
+    if (!recipeText)
+        m_openedBytes = bytes;
+    const int end = bytes.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
 }
 
 CommunicatorCommand InputPanelContext::tagCommand(int tag, bool forWrite) const

@@ -27,10 +27,10 @@ class QKeyEvent;
 // opens the keypad that suits the tag, showing its value scaled and with
 // its decimal places, and writes the confirmed value back to the tag as a
 // "WriteDataRead" action (an entry confirmed unchanged writes the bytes it
-// was opened with). Plain Qt
-// input widgets (line edits, text edits,
-// editable combo boxes, spin boxes) ask by a mouse release or a request for
-// a software input panel while they have the focus; the context watches
+// was opened with; a text tag's bytes are Latin-1 both ways). Plain Qt
+// input widgets (line edits, text edits, editable combo boxes, spin boxes)
+// ask by a mouse release or a request for a software input panel while
+// they have the focus; the context watches
 // the whole application for those and puts the confirmed text into the
 // widget. Their dynamic properties "BaseSystem", "minValue", "maxValue",
 // "numType", "useStarChar" and "isClickArrowButton" steer the keyboard.

@@ -88,7 +88,8 @@ bool InputPanelContext::encodeEntry(int tag, int dataType, const QString &charac
     const double scale = scaled ? m_inputInfo.value(QLatin1String(TagScale)).toDouble() : 0;
     const int offset = m_inputInfo.value(QLatin1String(TagOffset)).toInt();
     const int numType = m_inputInfo.value(QLatin1String(NumType)).toInt();
-    QVariant value = character;
+    // A text tag's bytes are Latin-1, as the keyboard read them.
+    QVariant value = dataType == TagDataType::Ascii ? QVariant(character.toLatin1()) : QVariant(character);
     if (!TagValueScaling::fitsDataType(value, scale, offset, numType, dataType)) {
         refuseOutOfRange();
         return false;

@@ -225,3 +225,37 @@ TEST(PanelHostInputs, AScaledEntryConfirmedUnchangedLeavesTheDeviceAsItWas)
     }
     host.shutDown();
 }
+
+TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
+{
+    // "Café" in HR20 as the bytes 43 61 66 E9, lower byte of each register first.
+    ModbusTestSlave slave({"HR:19=24899,59750,0,0,0"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openInputsScreen(host);
+    auto *text = host.shown<KTextInputDisplay>("textInput");
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return text->text() == QStringLiteral("Caf\u00e9"); })) << qPrintable(text->text());
+
+    QTest::mouseClick(text, Qt::LeftButton);
+    InputPanel *keyboard = shownKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(entryText(keyboard), QStringLiteral("Caf\u00e9"));
+    typeOn(keyboard, QString());
+    QTest::qWait(500);
+    EXPECT_EQ(slave.readRegisters(19, 3), QVector<quint16>({24899, 59750, 0}));
+
+    // A changed text goes out as Latin-1 too: "Cafés".
+    QTest::qWait(250);
+    QTest::mouseClick(text, Qt::LeftButton);
+    keyboard = shownKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->setText(QStringLiteral("Caf\u00e9s"));
+    typeOn(keyboard, QString());
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(19, 3) == QVector<quint16>({24899, 59750, 0x0073}); }))
+        << qPrintable(text->text());
+    host.shutDown();
+}

@@ -398,7 +398,7 @@ void KNumInputDisplay::paintEvent(QPaintEvent *)
 
     QString shown = text();
     if (!isPanelRuntime() && shown.isEmpty())
-        shown = sampleDigits;
+        shown = sampleDigits.right(qMax(0, m_layout.totalDigits));  // as many as the display has
     m_layout.emptyText = defaultValueText();
     m_displayText = layOut(shown, getReadNumType(), m_layout);
 

@@ -259,3 +259,26 @@ TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
         << qPrintable(text->text());
     host.shutDown();
 }
+
+TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
+{
+    ModbusTestSlave slave({"HR:49=8888"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "twoDigits"}, {"geometry", QJsonArray{40, 40, 200, 60}},
+                              {"properties", QJsonObject{{"totalDigits", 2}, {"type", "Display"}}},
+                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    auto *number = host.shown<KNumInputDisplay>("twoDigits");
+    ASSERT_NE(number, nullptr);
+    const auto shown = [&] {
+        number->grab();
+        return number->displayText().trimmed();
+    };
+    EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("##"); })) << qPrintable(shown());
+    ASSERT_TRUE(slave.writeRegister(49, 42));
+    EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42"); })) << qPrintable(shown());
+    host.shutDown();
+}

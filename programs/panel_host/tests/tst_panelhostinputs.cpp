@@ -282,3 +282,21 @@ TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42"); })) << qPrintable(shown());
     host.shutDown();
 }
+
+TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
+{
+    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "waiting"}, {"geometry", QJsonArray{40, 40, 200, 60}},
+                              {"properties", QJsonObject{{"totalDigits", 6}, {"type", "Display"}}},
+                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    SampleProject project(1, {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    // As the screen first shows: no value can have come yet.
+    auto *number = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("waiting"));
+    ASSERT_NE(number, nullptr);
+    number->grab();
+    EXPECT_FALSE(number->displayText().contains(QRegularExpression(QStringLiteral("\\d"))))
+        << qPrintable(number->displayText());
+    host.shutDown();
+}

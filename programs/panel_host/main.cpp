@@ -6,7 +6,6 @@
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
 #include "hostcommandline.h"
-#include "messageboxhook.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
 
@@ -73,13 +72,6 @@ int main(int argc, char **argv)
     const HostOptions &options = commandLine.options();
     // Drivers, dictionaries and the compiled project all come from there.
     AppPaths::setApplicationDir(QDir(options.projectDir).absolutePath());
-
-    // Headless: a message box becomes a line on stderr.
-    MessageBoxHook::setHandler([&err](const MessageBoxHook::Request &request) {
-        err << "hmi_panel_host: " << request.title << ": " << request.text << '\n';
-        err.flush();
-        return MessageBoxHook::unattendedAnswer(request);
-    });
 
     UnixSignalNotifier unixSignals;
     QObject::connect(&unixSignals, &UnixSignalNotifier::received, &app, &QCoreApplication::quit);

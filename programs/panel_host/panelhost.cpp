@@ -10,6 +10,7 @@
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "paneldisplay.h"
+#include "panelmessageboxes.h"
 #include "sublinkinformationwindow.h"
 #include "systemkactionprocessor.h"
 #include "servicefactory.h"
@@ -53,6 +54,7 @@ PanelHost::~PanelHost()
 bool PanelHost::start()
 {
     quietRuntimeMessages();
+    m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
     const quint64 projectAddress = quint64(quintptr(&m_projectObject));
     const QString projectKey = QString::number(projectAddress);
     QCoreApplication *app = QCoreApplication::instance();
@@ -115,6 +117,7 @@ void PanelHost::shutDown()
     reportUnfinishedWrites();
     // The screens' controls go once no link delivers to them.
     m_display.reset();
+    m_messageBoxes.reset();
     // No link delivers any more.
     qDeleteAll(m_watchers);
     m_watchers.clear();
@@ -239,6 +242,7 @@ bool PanelHost::startDisplay()
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
+    m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")
                 .arg(m_display->screenController()->screenName(m_display->screenController()->currentScreenID()))
                 .arg(m_display->screenController()->panelWidth())

@@ -20,6 +20,7 @@
 class Communicator;
 class CommunicatorController;
 class PanelDisplay;
+class PanelMessageBoxes;
 class QTextStream;
 class TagSystem;
 class TagWatcher;
@@ -36,7 +37,8 @@ class TagWatcher;
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are.
 //  with --gui: the window with the start screen (see PanelDisplay); the
-//             sub-link information comes up as a window.
+//             sub-link information comes up as a window; message boxes
+//             show over it (headless they are only logged).
 //  shut-down: the registry goes (link control stops and closes the links,
 //             then the tag databases drop), then the connections.
 //
@@ -103,6 +105,7 @@ private:
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     KActionRouter m_actionRouter;
+    std::unique_ptr<PanelMessageBoxes> m_messageBoxes;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;

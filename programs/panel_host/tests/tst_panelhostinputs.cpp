@@ -20,7 +20,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -298,5 +301,44 @@ TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
     number->grab();
     EXPECT_FALSE(number->displayText().contains(QRegularExpression(QStringLiteral("\\d"))))
         << qPrintable(number->displayText());
+    host.shutDown();
+}
+
+TEST(PanelHostInputs, TheKeypadsRefusalShowsOnThePanelAndIsLogged)
+{
+    ModbusTestSlave slave({"HR:9=0,16712"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    // The boxes as the host shows them, not as the tests' recorder takes them.
+    MessageBoxHook::setHandler({});
+    struct RecorderBack
+    {
+        ~RecorderBack() { MessageBoxRecorder::install(); }
+    } recorderBack;
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openInputsScreen(host);
+    auto *number = host.shown<KNumInputDisplay>("floatInput");
+    ASSERT_NE(number, nullptr);
+    QTest::mouseClick(number, Qt::LeftButton);
+    InputPanel *keypad = shownKeyboard();
+    ASSERT_NE(keypad, nullptr);
+
+    // The box waits for the operator: it is answered from the event loop.
+    QString shownText;
+    bool overThePanel = false;
+    QTimer::singleShot(300, host.window(), [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownText = box->text();
+        overThePanel = box->isVisible() && box->parentWidget() && box->parentWidget()->window() == host.window();
+        box->accept();
+    });
+    typeOn(keypad, QStringLiteral("1500"));  // beyond the display's maximum of 1000
+    EXPECT_FALSE(shownText.isEmpty()) << "no box showed";
+    EXPECT_TRUE(overThePanel);
+    EXPECT_TRUE(host.err().contains(shownText)) << qPrintable(host.err());
     host.shutDown();
 }

@@ -67,7 +67,7 @@ bool ScreenController::closeSubScreen(QObject *inside)
 {
     for (const Screen &screen : qAsConst(m_subScreens)) {
         for (QObject *object = inside; object; object = object->parent()) {
-            if (object == screen.widget)
+            if (object == screen.widget || screen.dialogs.contains(qobject_cast<QWidget *>(object)))
                 return closeSubScreenByID(quint32(screen.id));
         }
     }
@@ -86,7 +86,7 @@ bool ScreenController::show(int id)
         return false;
     for (const Screen &open : qAsConst(m_subScreens)) {
         if (open.id == id) {
-            open.widget->raise();
+            raise(open);
             return true;
         }
     }
@@ -106,22 +106,39 @@ bool ScreenController::show(int id)
         m_subScreens.append(screen);
     }
     emit screenOpened(screen);
-    screen.widget->show();
-    screen.widget->raise();
+    raise(screen);
     publishPages();
     emit currentScreenChanged(currentScreenID());
     return true;
 }
 
-void ScreenController::adoptDialogs(const Screen &screen)
+void ScreenController::adoptDialogs(Screen &screen)
 {
     for (QObject *object : screen.objects) {
-        if (object == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0)
+        auto *dialog = qobject_cast<QWidget *>(object);
+        if (!dialog || dialog == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0)
             continue;
-        object->setProperty("screenID", screen.id);
-        object->setProperty("panelMaxWidth", screen.widget->width());
-        object->setProperty("panelMaxHeight", screen.widget->height());
-        connect(object, SIGNAL(hideKDialog()), this, SLOT(closeDialogScreen()));
+        const QPoint onPanel = dialog->mapTo(m_window, QPoint(0, 0));
+        dialog->setParent(m_window);
+        dialog->move(onPanel);
+        dialog->setProperty("screenID", screen.id);
+        dialog->setProperty("panelMaxWidth", m_panelSize.width());
+        dialog->setProperty("panelMaxHeight", m_panelSize.height());
+        connect(dialog, SIGNAL(hideKDialog()), this, SLOT(closeDialogScreen()));
+        screen.dialogs.append(dialog);
+    }
+}
+
+void ScreenController::raise(const Screen &screen)
+{
+    // A sub-screen whose controls all lie in its dialogs has nothing of its
+    // own to show.
+    const bool empty = !screen.dialogs.isEmpty() && screen.widget->findChildren<QWidget *>().isEmpty();
+    screen.widget->setVisible(!empty);
+    screen.widget->raise();
+    for (const QPointer<QWidget> &dialog : screen.dialogs) {
+        dialog->show();
+        dialog->raise();
     }
 }
 
@@ -166,6 +183,13 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     return true;
 }
 
+void ScreenController::leave(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void ScreenController::close(Screen &screen)
 {
     if (!screen.widget)
@@ -179,8 +203,10 @@ void ScreenController::close(Screen &screen)
         if (object != screen.widget && !object->parent())
             object->deleteLater();
     }
-    screen.widget->hide();
-    screen.widget->setParent(nullptr);
-    screen.widget->deleteLater();
+    for (const QPointer<QWidget> &dialog : qAsConst(screen.dialogs)) {
+        if (dialog)
+            leave(dialog);
+    }
+    leave(screen.widget);
     screen = Screen();
 }

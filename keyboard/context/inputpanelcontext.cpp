@@ -3,6 +3,7 @@
 #include "charforms.h"
 #include "communicatorcommand.h"
 #include "inputpanel.h"
+#include "keyboardfit.h"
 #include "kactionioaccessparameterhelper.h"
 #include "khost.h"
 #include "kinputinfo.h"
@@ -410,6 +411,7 @@ InputPanel *InputPanelContext::buildInputPanel(int kind, const QSize &panelSize)
         if (kind == CharacterKind)
             m_currentKey = panel->getCharKeyboardType();
     }
+    KeyboardFit::shrinkToFit(panel, panelSize);
     // The widget being edited keeps the focus; hardware keys reach the
     // keyboard through its application-wide key handler.
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -480,8 +482,9 @@ QSize InputPanelContext::screenSize()
 
 QPoint InputPanelContext::keyboardPosition(const QSize &screen, const QSize &keyboard, bool atTop)
 {
-    const int x = qRound(float(screen.width() - keyboard.width()) * 0.5f);
-    const int y = atTop ? 0 : qRound(float(screen.height() - keyboard.height()) * 0.5f);
+    // Never off the screen's top or left edge, where keys could not be reached.
+    const int x = qMax(0, qRound(float(screen.width() - keyboard.width()) * 0.5f));
+    const int y = atTop ? 0 : qMax(0, qRound(float(screen.height() - keyboard.height()) * 0.5f));
     return QPoint(x, y);
 }
 

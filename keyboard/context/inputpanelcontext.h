@@ -36,8 +36,9 @@ class QKeyEvent;
 // "numType", "useStarChar" and "isClickArrowButton" steer the keyboard.
 //
 // Keyboards are top-level widgets built on first use, one per kind, kept
-// until deleteAllInputPanel() or the context goes; they are centred on the
-// panel (the narrow portrait character form at the top). While one is
+// until deleteAllInputPanel() or the context goes; one larger than the
+// panel is shrunk to fit it; they are centred on the panel (the narrow
+// portrait character form at the top). While one is
 // open the application's "disablePaint" is set, so that blinking stops.
 //
 // The receiver of kActionSignal must run within the emit (a direct
@@ -74,7 +75,7 @@ public:
     void deleteAllInputPanel();
 
     // Where a keyboard of `keyboard` size goes on a `screen`: centred, or
-    // centred at the top.
+    // centred at the top; never beyond the screen's top or left edge.
     static QPoint keyboardPosition(const QSize &screen, const QSize &keyboard, bool atTop);
 
     // Connects an asker of text requests to sendCharacterSignal, directly

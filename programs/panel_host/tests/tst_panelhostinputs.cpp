@@ -342,3 +342,39 @@ TEST(PanelHostInputs, TheKeypadsRefusalShowsOnThePanelAndIsLogged)
     EXPECT_TRUE(host.err().contains(shownText)) << qPrintable(host.err());
     host.shutDown();
 }
+
+TEST(PanelHostInputs, OnASmallPanelEveryKeyOfTheKeyboardsLiesOnTheScreen)
+{
+    const QJsonArray controls{
+        QJsonObject{{"class", "KNumInputDisplay"}, {"name", "hexInput"}, {"geometry", QJsonArray{10, 10, 140, 40}},
+                    {"properties", QJsonObject{{"BaseSystem", "Hex"}, {"totalDigits", 4}}}, {"tags", QJsonObject{{"tagID", "hr1_u16"}}}},
+        QJsonObject{{"class", "KTextInputDisplay"}, {"name", "textInput"}, {"geometry", QJsonArray{10, 60, 140, 40}},
+                    {"tags", QJsonObject{{"tagID", "hr20_text"}}}}};
+    const QJsonArray smallStart{QJsonObject{{"id", 1}, {"name", "Overview"}, {"width", 320}, {"height", 240}, {"controls", controls}}};
+    SampleProject project(1, {}, {}, {}, smallStart);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_EQ(host.window()->size(), QSize(320, 240));
+    // Keyboards are placed in the panel's coordinates, as the panel's window fills its screen.
+    const QRect screen(QPoint(0, 0), host.window()->size());
+
+    for (const char *name : {"hexInput", "textInput"}) {
+        auto *display = host.shown<QWidget>(name);
+        ASSERT_NE(display, nullptr) << name;
+        QTest::qWait(250);
+        QTest::mouseClick(display, Qt::LeftButton);
+        InputPanel *keyboard = shownKeyboard();
+        ASSERT_NE(keyboard, nullptr) << name;
+        EXPECT_TRUE(screen.contains(keyboard->geometry()))
+            << name << " at " << keyboard->x() << "," << keyboard->y() << " " << keyboard->width() << "x" << keyboard->height();
+        for (QPushButton *key : keyboard->findChildren<QPushButton *>()) {
+            if (!key->isVisibleTo(keyboard))
+                continue;
+            const QRect onScreen(keyboard->pos() + key->mapTo(keyboard, QPoint(0, 0)), key->size());
+            EXPECT_TRUE(screen.contains(onScreen)) << name << ": " << qPrintable(InputPanel::keyValue(key));
+        }
+        keyboard->close();
+    }
+    host.shutDown();
+}

@@ -345,11 +345,11 @@ void KTickWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     adjustTickRect();
-    painter.setPen(ThemePaint::qtPen(this, m_linePen, rect()));
+    painter.setPen(ThemePaint::qtTextPen(this, m_linePen, rect()));
     scalemath::drawTickLines(painter, m_tickRect, m_orientation, labelsFirst(), m_mainTicks, m_minorTicks);
     if (!m_useTickText)
         return;
-    painter.setPen(ThemePaint::qtPen(this, m_fontPen, rect()));
+    painter.setPen(ThemePaint::qtTextPen(this, m_fontPen, rect()));
     const QStringList texts = labelTexts();
     for (int k = 0; k < m_labelRects.size(); ++k) {
         if (k == 0 || !m_labelRects[k].isEmpty())

@@ -84,3 +84,52 @@ TEST(PanelHostGraphics, TheCarouselKeepsItsSlideThroughRepaints)
     EXPECT_TRUE(waitUntil([&] { return centre() == QColor(Qt::green); }, 2000)) << "the next slide on its time";
     host.shutDown();
 }
+
+namespace {
+
+// The pixels in which two pictures of one size differ.
+int differingPixels(const QImage &one, const QImage &other)
+{
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != other.pixel(x, y);
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(PanelHostGraphics, BarsAndSlidersDrawTheirTextsAndScalesWithTheDefaultPens)
+{
+    // Each control twice, once with its texts and scale and once without:
+    // what they draw is where the two pictures differ.
+    const QJsonArray controls{
+        control("KHorizontalBar", "barWith", {20, 20, 360, 90}, {}),
+        control("KHorizontalBar", "barWithout", {420, 20, 360, 90}, {{"useLabel", false}, {"useText", false}, {"useTick", false}}),
+        control("KSlider", "sliderWith", {20, 200, 360, 90}, {{"useText", true}}),
+        control("KSlider", "sliderWithout", {420, 200, 360, 90}, {{"useText", false}, {"useTickText", false}, {"useTick", false}}),
+    };
+    // On the sample's dark screen, where the theme's light text colour shows.
+    QJsonArray screens = startScreenWith(controls);
+    QJsonObject screen = screens.first().toObject();
+    screen["background"] = "#1d2b3a";
+    screens.replace(0, screen);
+    SampleProject project(1, {}, {}, {}, screens);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    for (const char *kind : {"bar", "slider"}) {
+        auto *with = host.shown<QWidget>(qPrintable(QLatin1String(kind) + QLatin1String("With")));
+        auto *without = host.shown<QWidget>(qPrintable(QLatin1String(kind) + QLatin1String("Without")));
+        ASSERT_NE(with, nullptr) << kind;
+        ASSERT_NE(without, nullptr) << kind;
+        const QImage drawn = with->grab().toImage();
+        EXPECT_GT(differingPixels(drawn, without->grab().toImage()), 200) << kind << ": no text or scale to be seen";
+    }
+    auto *bar = host.shown<KBarBase>("barWith");
+    EXPECT_TRUE(bar->glassEffect());
+    EXPECT_TRUE(bar->extraGradient());
+    EXPECT_EQ(bar->textType(), KBarBase::PercentValue);
+    host.shutDown();
+}

@@ -306,13 +306,25 @@ void PanelHost::runActions()
 {
     for (const QString &text : qAsConst(m_options.actions)) {
         const KAction action(text);
-        for (const QStringList &item : action.containServiceItems()) {
-            if (!m_actionRouter.hasProcessor(item.at(0)))
-                message(QStringLiteral("no %1 in this runtime for the action %2").arg(item.at(0), item.at(1)));
-        }
-        m_actionRouter.processKAction(action.getSetting());
-        message(QStringLiteral("ran action %1").arg(action.getDetailDisplayString()));
+        const QList<QStringList> items = action.containServiceItems();
+        const QVector<KActionProcessor::Outcome> outcomes = m_actionRouter.run(action.getSetting());
+        for (int index = 0; index < items.size() && index < outcomes.size(); ++index)
+            message(QStringLiteral("action %1 %2: %3")
+                        .arg(items.at(index).at(0), items.at(index).at(1), outcomeText(outcomes.at(index))));
     }
+}
+
+QString PanelHost::outcomeText(KActionProcessor::Outcome outcome)
+{
+    switch (outcome) {
+    case KActionProcessor::Outcome::NotAvailable:
+        return QStringLiteral("not available in this runtime");
+    case KActionProcessor::Outcome::Refused:
+        return QStringLiteral("refused");
+    case KActionProcessor::Outcome::Done:
+        break;
+    }
+    return QStringLiteral("done");
 }
 
 // A device link only queues the write; its poll thread tells how it went.

@@ -90,6 +90,7 @@ private:
     void connectActionProcessors();
     bool startDisplay();
     void runActions();
+    static QString outcomeText(KActionProcessor::Outcome outcome);
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);

@@ -10,6 +10,8 @@
 #include "kcolorthemeobject.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
+#include "khandcurve.h"
+#include "khandtwopoints.h"
 #include "kwidgetfactory.h"
 #include "widgetclasstable.h"
 
@@ -101,6 +103,8 @@ private:
         widget->setObjectName(name);
         const QJsonArray geometry = control["geometry"].toArray();
         widget->setGeometry(geometry[0].toInt(), geometry[1].toInt(), geometry[2].toInt(), geometry[3].toInt());
+        if (control.contains("points") && !setPoints(widget.get(), control["points"].toArray()))
+            return false;
 
         const QJsonObject properties = control["properties"].toObject();
         for (auto it = properties.begin(); it != properties.end(); ++it) {
@@ -135,6 +139,30 @@ private:
         stream << head;
         persistent->compileDataExport(stream);
         return true;
+    }
+
+    // A drawn shape through its points on the screen ([x, y] each): a line
+    // or another two-point shape takes two, a pipe or a curve two or more.
+    // The shape's geometry is then the box its drawing covers.
+    bool setPoints(QWidget *widget, const QJsonArray &points)
+    {
+        QVector<QPointF> at;
+        for (const QJsonValue &point : points)
+            at << QPointF(point[0].toDouble(), point[1].toDouble());
+        if (auto *polyline = qobject_cast<KHandPointsWidget *>(widget)) {
+            if (at.size() < 2)
+                return fail(QStringLiteral("control %1 needs two points or more").arg(widget->objectName()));
+            polyline->setPoints(at);
+            widget->setGeometry(polyline->boundingBox());
+            return true;
+        }
+        if (auto *twoPoints = qobject_cast<KHandTwoPointWidget *>(widget)) {
+            if (at.size() != 2)
+                return fail(QStringLiteral("control %1 needs two points").arg(widget->objectName()));
+            twoPoints->setPoints(at.first().toPoint(), at.last().toPoint());
+            return true;
+        }
+        return fail(QStringLiteral("control %1 takes no points").arg(widget->objectName()));
     }
 
     // A class the panel's factory does not know by name (a vector symbol) is

@@ -4,6 +4,11 @@
 #include "inprocesshost.h"
 #include "kbarbase.h"
 #include "kdialwidget.h"
+#include "kgroupwidget.h"
+#include "khandcurve.h"
+#include "khandtwopoints.h"
+#include "kpipeline.h"
+#include "screencontroller.h"
 #include "kslider.h"
 #include "kstaticpicture.h"
 #include "waituntil.h"
@@ -131,5 +136,40 @@ TEST(PanelHostGraphics, BarsAndSlidersDrawTheirTextsAndScalesWithTheDefaultPens)
     EXPECT_TRUE(bar->glassEffect());
     EXPECT_TRUE(bar->extraGradient());
     EXPECT_EQ(bar->textType(), KBarBase::PercentValue);
+    host.shutDown();
+}
+
+TEST(PanelHostGraphics, TheTextsScreenShowsADrawnLineAPipeAndAGroup)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    int texts = 9;
+    ASSERT_TRUE(host.screens()->changeScreenID(texts));
+    auto *line = host.shown<KHandLine>("handLine");
+    auto *pipe = host.shown<KPipeLine>("pipe");
+    auto *group = host.shown<KGroupWidget>("group");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_NE(group, nullptr);
+
+    // Drawn through the points the sample gives them, on the screen.
+    EXPECT_EQ(line->firstPoint(), QPoint(440, 320));
+    EXPECT_EQ(line->secondPoint(), QPoint(580, 380));
+    EXPECT_TRUE(line->geometry().contains(QRect(QPoint(440, 320), QPoint(580, 380))));
+    EXPECT_EQ(pipe->points(), QVector<QPointF>({{620, 320}, {740, 320}, {740, 380}}));
+    EXPECT_TRUE(pipe->geometry().contains(QRect(QPoint(620, 320), QPoint(740, 380))));
+    const QImage screen = host.window()->grab().toImage();
+    EXPECT_NE(screen.pixelColor(510, 350), screen.pixelColor(510, 300)) << "the line's middle shows";
+    EXPECT_NE(screen.pixelColor(680, 320), screen.pixelColor(680, 300)) << "the pipe shows";
+
+    // The group holds its two children where they lie within it.
+    QStringList children;
+    for (QWidget *child : group->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        children << child->objectName();
+    children.sort();
+    EXPECT_EQ(children, QStringList({"groupBox", "groupRound"}));
+    EXPECT_EQ(group->findChild<QWidget *>(QStringLiteral("groupRound"))->geometry(), QRect(110, 0, 90, 110));
     host.shutDown();
 }

@@ -2,11 +2,13 @@
 
 #include "apppaths.h"
 #include "controlkinds.h"
+#include "hdesignerwidget.h"
 #include "imagecollection.h"
 #include "imagecompiler.h"
 #include "kaction.h"
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
+#include "kcolormanagement.h"
 #include "kcolorthemeobject.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
@@ -23,6 +25,8 @@
 #include <memory>
 
 namespace {
+
+const QString ScreenRootName = QStringLiteral("screenRoot");
 
 // Points the compiled-file names at the project being built while it lives.
 class ApplicationDirScope
@@ -63,10 +67,22 @@ public:
         if (!record.background.isValid())
             return fail(QStringLiteral("screen %1: bad background colour").arg(record.name));
 
+        const QString theme = screen["theme"].toString();
+        if (!theme.isEmpty() && !KColorManagement::getGlobalManagement()->containTheme(theme))
+            return fail(QStringLiteral("screen %1: no colour theme \"%2\"").arg(record.name, theme));
         bool built = true;
         const bool written = KCompiledScreenFile::write(record, [&](KDataStream &stream) {
+            // A screen with a theme of its own holds its controls in a root
+            // that carries the theme; they compile what they paint in it too.
+            HDesignerWidget root;
+            root.setDefaultColorTheme(theme);
+            QString parent = record.name;
+            if (!theme.isEmpty()) {
+                writeRoot(stream, record, theme, root);
+                parent = ScreenRootName;
+            }
             for (const QJsonValue &control : screen["controls"].toArray()) {
-                if (!(built = writeControl(control.toObject(), record.name, stream)))
+                if (!(built = writeControl(control.toObject(), parent, &root, stream)))
                     return;
             }
         });
@@ -92,11 +108,26 @@ public:
     }
 
 private:
-    bool writeControl(const QJsonObject &control, const QString &screenName, KDataStream &stream)
+    static void writeRoot(KDataStream &stream, const KScreenRecord &record, const QString &theme,
+                          HDesignerWidget &root)
+    {
+        KBrush background;
+        background.setKColor(KColor(record.background));
+        root.setFillBrush(background);
+        KCompiledControlHead head;
+        head.parentName = record.name;
+        head.objectName = ScreenRootName;
+        head.className = QStringLiteral("HDesignerWidget");
+        stream << head << theme << root._widgetStreamExport();
+    }
+
+    bool writeControl(const QJsonObject &control, const QString &screenName, QWidget *root, KDataStream &stream)
     {
         const QString className = control["class"].toString();
         const QString name = control["name"].toString();
         std::unique_ptr<QWidget> widget(createForCompile(className));
+        if (widget)
+            widget->setParent(root);
         auto *persistent = dynamic_cast<KCompiledControlPersistenceInterface *>(widget.get());
         if (!persistent)
             return fail(QStringLiteral("control %1: unknown class \"%2\"").arg(name, className));

@@ -1,5 +1,6 @@
 #include "screencontroller.h"
 
+#include "hdesignerwidget.h"
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "screenpages.h"
@@ -180,6 +181,9 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         emit message(loader.errorText());
+    // A screen root, holding the screen's theme, covers its screen.
+    for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        root->setGeometry(widget->rect());
     return true;
 }
 

@@ -1,7 +1,11 @@
 // Bars, the slider, the dial and the picture carousel of screens shown in
 // the host's window, in process.
 #include "hostrun.h"
+#include "hdesignerwidget.h"
 #include "inprocesshost.h"
+#include "kcolormanagement.h"
+#include "kstandardcolortheme.h"
+#include "kstatictext.h"
 #include "kbarbase.h"
 #include "kdialwidget.h"
 #include "kgroupwidget.h"
@@ -171,5 +175,29 @@ TEST(PanelHostGraphics, TheTextsScreenShowsADrawnLineAPipeAndAGroup)
     children.sort();
     EXPECT_EQ(children, QStringList({"groupBox", "groupRound"}));
     EXPECT_EQ(group->findChild<QWidget *>(QStringLiteral("groupRound"))->geometry(), QRect(110, 0, 90, 110));
+    host.shutDown();
+}
+
+TEST(PanelHostGraphics, TheTextsScreenPaintsWithTheThemeItNames)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    int texts = 9;
+    ASSERT_TRUE(host.screens()->changeScreenID(texts));
+    auto *root = host.shown<HDesignerWidget>("screenRoot");
+    ASSERT_NE(root, nullptr);
+    KColorManagement *themes = KColorManagement::getGlobalManagement();
+    const QString named = QStringLiteral("\u4eae\u9e97");  // the sample's "亮麗"
+    EXPECT_EQ(root->defaultColorTheme(), themes->getColorThemes(named));
+    EXPECT_EQ(root->size(), host.window()->size());
+
+    // The title's fill, theme colour 24, in that theme and not the default one.
+    auto *title = host.shown<KStaticText>("title");
+    ASSERT_NE(title, nullptr);
+    const QColor filled = title->grab().toImage().pixelColor(5, 5);
+    EXPECT_EQ(filled, themes->getColorThemes(named)->getColor(24));
+    EXPECT_NE(filled, themes->getDefaultColorTheme()->getColor(24));
     host.shutDown();
 }

@@ -378,3 +378,55 @@ TEST(PanelHostInputs, OnASmallPanelEveryKeyOfTheKeyboardsLiesOnTheScreen)
     }
     host.shutDown();
 }
+
+TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScreen)
+{
+    const QJsonArray tags{QJsonObject{{"id", 60}, {"name", "im_i64"}, {"link", 1}, {"type", 10}, {"address", "@20"}}};
+    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "wide"}, {"geometry", QJsonArray{40, 40, 320, 60}},
+                              {"properties", QJsonObject{{"totalDigits", 14}, {"maxValue", 999999999999.0}}},
+                              {"tags", QJsonObject{{"tagID", "im_i64"}}}};
+    const QJsonObject toDetails{{"class", "KCommandButton"}, {"name", "detailsButton"}, {"geometry", QJsonArray{40, 400, 160, 60}},
+                                {"properties", QJsonObject{{"text0", "Details"}, {"text1", "Details"}}},
+                                {"actions", QJsonObject{{"ClickAction", QJsonArray{QJsonObject{
+                                    {"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
+                                    {"parameters", QJsonObject{{"Screen Num", 2}}}}}}}}};
+    ModbusTestSlave slave({"HR:0=5"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const QJsonObject counter{{"class", "KNumInputDisplay"}, {"name", "counter"}, {"geometry", QJsonArray{40, 140, 320, 60}},
+                              {"properties", QJsonObject{{"totalDigits", 6}, {"type", "Display"}}},
+                              {"tags", QJsonObject{{"tagID", "hr1_u16"}}}};
+    SampleProject project(slave.port(), {}, {}, tags, startScreenWith({display, toDetails, counter}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.watchedTags = QStringList{QStringLiteral("im_i64")};
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    const auto shown = [&] {
+        auto *number = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("wide"));
+        if (!number)
+            return QString();
+        number->grab();
+        return number->displayText().trimmed();
+    };
+    auto *number = host.shown<KNumInputDisplay>("wide");
+    ASSERT_NE(number, nullptr);
+    QTest::qWait(250);
+    QTest::mouseClick(number, Qt::LeftButton);
+    InputPanel *keypad = shownKeyboard();
+    ASSERT_NE(keypad, nullptr);
+    keypad->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->setText(QStringLiteral("9876543210"));
+    typeOn(keypad, QString());
+    ASSERT_TRUE(waitUntil([&] { return shown() == QLatin1String("9876543210"); })) << qPrintable(shown() + host.err());
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(host.click("detailsButton"));
+        ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+        ASSERT_TRUE(host.click("overviewButton"));
+        ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("9876543210"); }, 3000))
+            << "return " << round << ": " << qPrintable(shown());
+    }
+    // The watched value never fell back to 0 either.
+    EXPECT_FALSE(host.out().contains(QRegularExpression(QStringLiteral("im_i64 0\\n.*im_i64 0\\n"), QRegularExpression::DotMatchesEverythingOption)))
+        << qPrintable(host.out());
+    host.shutDown();
+}

@@ -86,21 +86,15 @@ TEST(PanelHostButtons, APulseButtonThatChangesTheScreenEndsItsPulseAndOutlivesIt
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     QPointer<KPulseButton> button = host.shown<KPulseButton>("leavingPulse");
     ASSERT_FALSE(button.isNull());
-    const auto values = [&] {
-        QStringList seen;
-        for (const QString &line : host.out().split('\n', Qt::SkipEmptyParts))
-            seen << line.section(' ', 2);
-        return seen;
-    };
-    ASSERT_TRUE(waitUntil([&] { return values() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
 
     QTest::mousePress(button, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_FALSE(button.isNull()) << "the screen went while its button's release was running";
     EXPECT_EQ(host.currentScreen(), 2);
     EXPECT_TRUE(waitUntil([&] { return button.isNull(); })) << "the old screen is deleted once the release is over";
-    EXPECT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1", "0"}); }))
+    EXPECT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1", "0"}); }))
         << qPrintable(host.out() + host.err());
     host.shutDown();
 }
@@ -141,19 +135,12 @@ TEST(PanelHostButtons, APulseButtonDestroyedWhileHeldWritesItsReleaseValue)
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *button = host.window()->findChild<KPulseButton *>(QStringLiteral("pulseButton"));
     ASSERT_NE(button, nullptr);
-    // The watched values in order, the start value first.
-    const auto values = [&] {
-        QStringList seen;
-        for (const QString &line : host.out().split('\n', Qt::SkipEmptyParts))
-            seen << line.section(' ', 2);
-        return seen;
-    };
-    ASSERT_TRUE(waitUntil([&] { return values() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
 
     QTest::mousePress(button, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
     delete button;  // as a screen change would, with the finger still down
-    EXPECT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1", "0"}); }))
+    EXPECT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1", "0"}); }))
         << qPrintable(host.out() + host.err());
     host.shutDown();
 }

@@ -143,14 +143,29 @@ TEST(PanelHostGraphics, BarsAndSlidersDrawTheirTextsAndScalesWithTheDefaultPens)
     host.shutDown();
 }
 
-TEST(PanelHostGraphics, TheTextsScreenShowsADrawnLineAPipeAndAGroup)
+namespace {
+
+// The sample's "Texts" screen shown in the host.
+class TextsScreen : public ::testing::Test
 {
-    SampleProject project(1);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    int texts = 9;
-    ASSERT_TRUE(host.screens()->changeScreenID(texts));
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        ASSERT_TRUE(host.start()) << qPrintable(host.err());
+        int texts = 9;
+        ASSERT_TRUE(host.screens()->changeScreenID(texts));
+    }
+    void TearDown() override { host.shutDown(); }
+
+    SampleProject project{1};
+    InProcessHost host{project};
+};
+
+} // namespace
+
+TEST_F(TextsScreen, ShowsADrawnLineAPipeAndAGroup)
+{
     auto *line = host.shown<KHandLine>("handLine");
     auto *pipe = host.shown<KPipeLine>("pipe");
     auto *group = host.shown<KGroupWidget>("group");
@@ -175,17 +190,10 @@ TEST(PanelHostGraphics, TheTextsScreenShowsADrawnLineAPipeAndAGroup)
     children.sort();
     EXPECT_EQ(children, QStringList({"groupBox", "groupRound"}));
     EXPECT_EQ(group->findChild<QWidget *>(QStringLiteral("groupRound"))->geometry(), QRect(110, 0, 90, 110));
-    host.shutDown();
 }
 
-TEST(PanelHostGraphics, TheTextsScreenPaintsWithTheThemeItNames)
+TEST_F(TextsScreen, PaintsWithTheThemeItNames)
 {
-    SampleProject project(1);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    int texts = 9;
-    ASSERT_TRUE(host.screens()->changeScreenID(texts));
     auto *root = host.shown<HDesignerWidget>("screenRoot");
     ASSERT_NE(root, nullptr);
     KColorManagement *themes = KColorManagement::getGlobalManagement();
@@ -199,5 +207,4 @@ TEST(PanelHostGraphics, TheTextsScreenPaintsWithTheThemeItNames)
     const QColor filled = title->grab().toImage().pixelColor(5, 5);
     EXPECT_EQ(filled, themes->getColorThemes(named)->getColor(24));
     EXPECT_NE(filled, themes->getDefaultColorTheme()->getColor(24));
-    host.shutDown();
 }

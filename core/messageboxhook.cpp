@@ -25,7 +25,9 @@ bool inGuiThread()
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-QMessageBox::StandardButton defaultHandler(const MessageBoxHook::Request &request)
+} // namespace
+
+QMessageBox::StandardButton MessageBoxHook::showDefault(const Request &request)
 {
     if (!inGuiThread()) {
         qWarning().noquote() << "Message box" << request.title << ":" << request.text;
@@ -38,6 +40,8 @@ QMessageBox::StandardButton defaultHandler(const MessageBoxHook::Request &reques
         box.setFont(QFont(request.fontFamily));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
+
+namespace {
 
 QMessageBox::StandardButton showWithIcon(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                          const QString &text, QMessageBox::StandardButtons buttons,
@@ -62,7 +66,7 @@ QMessageBox::StandardButton MessageBoxHook::show(const Request &request)
         QMutexLocker locker(&handlerLock());
         handler = currentHandler();
     }
-    return handler ? handler(request) : defaultHandler(request);
+    return handler ? handler(request) : showDefault(request);
 }
 
 QMessageBox::StandardButton MessageBoxHook::information(QWidget *parent, const QString &title, const QString &text,

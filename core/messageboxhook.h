@@ -30,6 +30,9 @@ struct Request
 using Handler = std::function<QMessageBox::StandardButton(const Request &)>;
 
 QMessageBox::StandardButton show(const Request &request);
+// What show() does without a handler: a real box in the GUI thread, a
+// logged line elsewhere. Handlers that add to it call it.
+QMessageBox::StandardButton showDefault(const Request &request);
 
 QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,

@@ -2,14 +2,18 @@
 
 #include "apppaths.h"
 #include "controlkinds.h"
+#include "hdesignerwidget.h"
 #include "imagecollection.h"
 #include "imagecompiler.h"
 #include "kaction.h"
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
+#include "kcolormanagement.h"
 #include "kcolorthemeobject.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
+#include "khandcurve.h"
+#include "khandtwopoints.h"
 #include "kwidgetfactory.h"
 #include "widgetclasstable.h"
 
@@ -21,6 +25,8 @@
 #include <memory>
 
 namespace {
+
+const QString ScreenRootName = QStringLiteral("screenRoot");
 
 // Points the compiled-file names at the project being built while it lives.
 class ApplicationDirScope
@@ -61,10 +67,22 @@ public:
         if (!record.background.isValid())
             return fail(QStringLiteral("screen %1: bad background colour").arg(record.name));
 
+        const QString theme = screen["theme"].toString();
+        if (!theme.isEmpty() && !KColorManagement::getGlobalManagement()->containTheme(theme))
+            return fail(QStringLiteral("screen %1: no colour theme \"%2\"").arg(record.name, theme));
         bool built = true;
         const bool written = KCompiledScreenFile::write(record, [&](KDataStream &stream) {
+            // A screen with a theme of its own holds its controls in a root
+            // that carries the theme; they compile what they paint in it too.
+            HDesignerWidget root;
+            root.setDefaultColorTheme(theme);
+            QString parent = record.name;
+            if (!theme.isEmpty()) {
+                writeRoot(stream, record, theme, root);
+                parent = ScreenRootName;
+            }
             for (const QJsonValue &control : screen["controls"].toArray()) {
-                if (!(built = writeControl(control.toObject(), record.name, stream)))
+                if (!(built = writeControl(control.toObject(), parent, &root, stream)))
                     return;
             }
         });
@@ -90,17 +108,34 @@ public:
     }
 
 private:
-    bool writeControl(const QJsonObject &control, const QString &screenName, KDataStream &stream)
+    static void writeRoot(KDataStream &stream, const KScreenRecord &record, const QString &theme,
+                          HDesignerWidget &root)
+    {
+        KBrush background;
+        background.setKColor(KColor(record.background));
+        root.setFillBrush(background);
+        KCompiledControlHead head;
+        head.parentName = record.name;
+        head.objectName = ScreenRootName;
+        head.className = QStringLiteral("HDesignerWidget");
+        stream << head << theme << root._widgetStreamExport();
+    }
+
+    bool writeControl(const QJsonObject &control, const QString &screenName, QWidget *root, KDataStream &stream)
     {
         const QString className = control["class"].toString();
         const QString name = control["name"].toString();
         std::unique_ptr<QWidget> widget(createForCompile(className));
+        if (widget)
+            widget->setParent(root);
         auto *persistent = dynamic_cast<KCompiledControlPersistenceInterface *>(widget.get());
         if (!persistent)
             return fail(QStringLiteral("control %1: unknown class \"%2\"").arg(name, className));
         widget->setObjectName(name);
         const QJsonArray geometry = control["geometry"].toArray();
         widget->setGeometry(geometry[0].toInt(), geometry[1].toInt(), geometry[2].toInt(), geometry[3].toInt());
+        if (control.contains("points") && !setPoints(widget.get(), control["points"].toArray()))
+            return false;
 
         const QJsonObject properties = control["properties"].toObject();
         for (auto it = properties.begin(); it != properties.end(); ++it) {
@@ -135,6 +170,30 @@ private:
         stream << head;
         persistent->compileDataExport(stream);
         return true;
+    }
+
+    // A drawn shape through its points on the screen ([x, y] each): a line
+    // or another two-point shape takes two, a pipe or a curve two or more.
+    // The shape's geometry is then the box its drawing covers.
+    bool setPoints(QWidget *widget, const QJsonArray &points)
+    {
+        QVector<QPointF> at;
+        for (const QJsonValue &point : points)
+            at << QPointF(point[0].toDouble(), point[1].toDouble());
+        if (auto *polyline = qobject_cast<KHandPointsWidget *>(widget)) {
+            if (at.size() < 2)
+                return fail(QStringLiteral("control %1 needs two points or more").arg(widget->objectName()));
+            polyline->setPoints(at);
+            widget->setGeometry(polyline->boundingBox());
+            return true;
+        }
+        if (auto *twoPoints = qobject_cast<KHandTwoPointWidget *>(widget)) {
+            if (at.size() != 2)
+                return fail(QStringLiteral("control %1 needs two points").arg(widget->objectName()));
+            twoPoints->setPoints(at.first().toPoint(), at.last().toPoint());
+            return true;
+        }
+        return fail(QStringLiteral("control %1 takes no points").arg(widget->objectName()));
     }
 
     // A class the panel's factory does not know by name (a vector symbol) is

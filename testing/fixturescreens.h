@@ -12,6 +12,7 @@
 //
 //   "screens": [{"id": 1, "name": "Main", "width": 800, "height": 480,
 //                "background": "#1d2b3a", "sub": false, "x": 0, "y": 0,
+//                "theme": "亮麗",
 //                "controls": [{"class": "KLamp", "name": "lamp1",
 //                              "parent": "Main", "page": 0,
 //                              "geometry": [10, 10, 80, 30],
@@ -26,7 +27,12 @@
 // The first screen is the start screen; a control's parent defaults to its
 // screen; "tags" name tags of the description and set the property to the
 // tag's id; "theme" gives theme colour indices, after the properties (so a
-// property may first pick the part they go to).
+// property may first pick the part they go to); "points" ([[x, y], ...] on
+// the screen) draw a hand-drawn shape, a line or a pipe, whose geometry is
+// then the box its drawing covers. A screen's "theme" names one of the
+// built-in colour themes: the screen then holds its controls in a screen
+// root (HDesignerWidget, "screenRoot") that carries the theme and paints
+// the background; without one the controls take the default theme.
 namespace FixtureScreens {
 
 bool write(const QJsonArray &screens, const QJsonArray &tags, const QString &appDir, QString *error);

@@ -9,13 +9,12 @@ TestScreenController::TestScreenController(QObject *parent)
 QWidget *TestScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool modal)
 {
     Q_UNUSED(modal)
-    popup->setParent(&m_screen, popup->windowFlags() & ~Qt::WindowType_Mask);
-    popup->move(position);
+    // The panel host's screens are shown; this one only once a popup needs it.
     m_screen.show();
-    popup->show();
     m_popups.append(popup);
-    closeOnRequest(popup);
-    return popup;
+    QWidget *shown = KHost::showPopupOn(&m_screen, popup, position);
+    closeOnRequest(shown);
+    return shown;
 }
 
 QWidget *TestScreenController::getTargetWidget(QString objectName)

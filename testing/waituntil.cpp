@@ -12,6 +12,8 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         if (timer.elapsed() >= timeoutMs)
             return condition();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // As a running event loop does, and QTest::qWait.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(2);
     }
     return true;

@@ -12,12 +12,22 @@
 class KActionProcessor
 {
 public:
+    // What the last process() came to.
+    enum class Outcome {
+        NotAvailable,  // no such action in this runtime, or not built yet
+        Refused,       // the action could not be carried out (no such screen, ...)
+        Done
+    };
+
     KActionProcessor() = default;
 
     virtual void setSupportedKActionList() = 0;
     virtual void process(QString action, QMap<QString, QVariant> parameters, QString argument) = 0;
     virtual QString kActionProcessorName() = 0;
     virtual QString kActionProcessorDescription() = 0;
+    // A processor that can tell what became of an action says so; the
+    // others carry out every action they support.
+    virtual Outcome lastOutcome() const { return Outcome::Done; }
 
     bool isSupportKAction(const QString &action);
     QStringList supportedKActionList() const { return m_supportedKActionList; }

@@ -33,8 +33,15 @@ void KActionRouter::processKAction(const KACTION_PACKDATA &package)
     QMetaObject::invokeMethod(this, [this, package] { deliver(package); }, Qt::BlockingQueuedConnection);
 }
 
-void KActionRouter::deliver(const KACTION_PACKDATA &package)
+QVector<KActionProcessor::Outcome> KActionRouter::run(const KACTION_PACKDATA &package)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
+    return deliver(package);
+}
+
+QVector<KActionProcessor::Outcome> KActionRouter::deliver(const KACTION_PACKDATA &package)
+{
+    QVector<KActionProcessor::Outcome> outcomes;
     for (auto item = package.cbegin(); item != package.cend(); ++item) {
         const QStringList fields = KAction::serviceItemFields(item.key());
         if (fields.isEmpty())
@@ -43,8 +50,13 @@ void KActionRouter::deliver(const KACTION_PACKDATA &package)
         const auto route = m_routes.constFind(processorName);
         if (route == m_routes.cend() || !route->object) {
             qDebug() << "KActionRouter: no processor" << processorName << "for" << fields.at(1);
+            outcomes << KActionProcessor::Outcome::NotAvailable;
             continue;
         }
-        route->processor->process(fields.at(1), item.value(), fields.at(2));
+        KActionProcessor *processor = route->processor;
+        processor->process(fields.at(1), item.value(), fields.at(2));
+        outcomes << (processor->isSupportKAction(fields.at(1)) ? processor->lastOutcome()
+                                                               : KActionProcessor::Outcome::NotAvailable);
     }
+    return outcomes;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QVector>
 
 // Delivers action packages to the processors named in their service-item
 // keys ("<order>@KActionService:<processor>:<action>:<argument>"), in key
@@ -31,6 +32,10 @@ public:
     void removeProcessor(const QString &name);
     bool hasProcessor(const QString &name) const;
 
+    // Delivers the package in the router's thread and tells what became of
+    // each item, in order.
+    QVector<KActionProcessor::Outcome> run(const KACTION_PACKDATA &package);
+
 public slots:
     void processKAction(const KACTION_PACKDATA &package);
 
@@ -41,7 +46,7 @@ private:
     };
 
     void addProcessor(const QString &name, QObject *object, KActionProcessor *processor);
-    void deliver(const KACTION_PACKDATA &package);
+    QVector<KActionProcessor::Outcome> deliver(const KACTION_PACKDATA &package);
 
     QHash<QString, Route> m_routes;
 };

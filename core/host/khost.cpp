@@ -118,4 +118,14 @@ void reportUserInput()
     emit userInputNotifier()->userInput();
 }
 
+QWidget *showPopupOn(QWidget *screen, QWidget *popup, QPoint position)
+{
+    popup->setParent(screen, popup->windowFlags() & ~Qt::WindowType_Mask);
+    popup->move(position);
+    // A child added to a shown screen stays hidden until it is shown itself.
+    popup->show();
+    popup->raise();
+    return popup;
+}
+
 } // namespace KHost

@@ -107,6 +107,11 @@ KScreenControllerInterface *screenController();
 KUserInputNotifier *userInputNotifier();
 void reportUserInput();
 
+// What every screen controller's addZQDiaolg does with a popup: makes it a
+// child of `screen` at `position`, shown in front of the screen's controls.
+// Returns the popup.
+QWidget *showPopupOn(QWidget *screen, QWidget *popup, QPoint position);
+
 } // namespace KHost
 
 #endif // KHOST_H

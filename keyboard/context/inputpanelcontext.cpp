@@ -3,6 +3,7 @@
 #include "charforms.h"
 #include "communicatorcommand.h"
 #include "inputpanel.h"
+#include "keyboardfit.h"
 #include "kactionioaccessparameterhelper.h"
 #include "khost.h"
 #include "kinputinfo.h"
@@ -189,9 +190,10 @@ bool InputPanelContext::openForTagRequest(const KInputPanelEvent &request)
     const int tag = tagId(m_inputInfo);
     const int dataType = tags->getDataTypeByID(tag);
     const bool numeric = !m_inputInfo.value(QLatin1String(RecipeTextCase)).toBool() && dataType != TagDataType::Ascii;
-    const QString startText = numeric ? openNumericKeypad(tag, dataType) : openTextKeyboard(tag);
+    m_openedBytes.clear();
+    m_openedText = numeric ? openNumericKeypad(tag, dataType) : openTextKeyboard(tag);
     InputPanel *panel = currentInputPanel();
-    panel->setDefaultText(startText);
+    panel->setDefaultText(m_openedText);
     finishOpening(panel);
     return true;
 }
@@ -231,8 +233,10 @@ QString InputPanelContext::openNumericKeypad(int tag, int dataType)
     }
 
     QVariant value;
-    if (tags->getAccessModeByID(tag) != 0)
-        tags->byteArray2Var(tag, readTag(tagCommand(tag, false), tags->getCommunicatorID(tag)), value);
+    if (tags->getAccessModeByID(tag) != 0) {
+        m_openedBytes = readTag(tagCommand(tag, false), tags->getCommunicatorID(tag));
+        tags->byteArray2Var(tag, m_openedBytes, value);
+    }
     if (hasScaling(m_inputInfo)) {
         value = TagValueScaling::doScaleAndOffset(value, m_inputInfo.value(QLatin1String(TagScale)).toDouble(),
                                                   m_inputInfo.value(QLatin1String(TagOffset)).toInt(), numType);
@@ -267,13 +271,10 @@ QString InputPanelContext::openTextKeyboard(int tag)
         command.length = limit;
     }
     const QByteArray bytes = readTag(command, tags->getCommunicatorID(tag));
-    if (recipeText) {
-        const int end = bytes.indexOf('\0');
-        return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
-    }
-    QVariant value;
-    tags->byteArray2Var(tag, bytes, value);
-    return value.toString();
+    if (!recipeText)
+        m_openedBytes = bytes;
+    const int end = bytes.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
 }
 
 CommunicatorCommand InputPanelContext::tagCommand(int tag, bool forWrite) const
@@ -410,6 +411,7 @@ InputPanel *InputPanelContext::buildInputPanel(int kind, const QSize &panelSize)
         if (kind == CharacterKind)
             m_currentKey = panel->getCharKeyboardType();
     }
+    KeyboardFit::shrinkToFit(panel, panelSize);
     // The widget being edited keeps the focus; hardware keys reach the
     // keyboard through its application-wide key handler.
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -480,8 +482,9 @@ QSize InputPanelContext::screenSize()
 
 QPoint InputPanelContext::keyboardPosition(const QSize &screen, const QSize &keyboard, bool atTop)
 {
-    const int x = qRound(float(screen.width() - keyboard.width()) * 0.5f);
-    const int y = atTop ? 0 : qRound(float(screen.height() - keyboard.height()) * 0.5f);
+    // Never off the screen's top or left edge, where keys could not be reached.
+    const int x = qMax(0, qRound(float(screen.width() - keyboard.width()) * 0.5f));
+    const int y = atTop ? 0 : qMax(0, qRound(float(screen.height() - keyboard.height()) * 0.5f));
     return QPoint(x, y);
 }
 

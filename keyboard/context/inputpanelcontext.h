@@ -26,16 +26,19 @@ class QKeyEvent;
 // hands the text back through sendCharacterSignal; a tag request (1002)
 // opens the keypad that suits the tag, showing its value scaled and with
 // its decimal places, and writes the confirmed value back to the tag as a
-// "WriteDataRead" action. Plain Qt input widgets (line edits, text edits,
-// editable combo boxes, spin boxes) ask by a mouse release or a request for
-// a software input panel while they have the focus; the context watches
+// "WriteDataRead" action (an entry confirmed unchanged writes the bytes it
+// was opened with; a text tag's bytes are Latin-1 both ways). Plain Qt
+// input widgets (line edits, text edits, editable combo boxes, spin boxes)
+// ask by a mouse release or a request for a software input panel while
+// they have the focus; the context watches
 // the whole application for those and puts the confirmed text into the
 // widget. Their dynamic properties "BaseSystem", "minValue", "maxValue",
 // "numType", "useStarChar" and "isClickArrowButton" steer the keyboard.
 //
 // Keyboards are top-level widgets built on first use, one per kind, kept
-// until deleteAllInputPanel() or the context goes; they are centred on the
-// panel (the narrow portrait character form at the top). While one is
+// until deleteAllInputPanel() or the context goes; one larger than the
+// panel is shrunk to fit it; they are centred on the panel (the narrow
+// portrait character form at the top). While one is
 // open the application's "disablePaint" is set, so that blinking stops.
 //
 // The receiver of kActionSignal must run within the emit (a direct
@@ -72,7 +75,7 @@ public:
     void deleteAllInputPanel();
 
     // Where a keyboard of `keyboard` size goes on a `screen`: centred, or
-    // centred at the top.
+    // centred at the top; never beyond the screen's top or left edge.
     static QPoint keyboardPosition(const QSize &screen, const QSize &keyboard, bool atTop);
 
     // Connects an asker of text requests to sendCharacterSignal, directly
@@ -125,6 +128,9 @@ private:
     QByteArray readTag(const CommunicatorCommand &command, int linkId);
 
     void writeTag(const QString &character);
+    // The tag's bytes of a changed entry, scaled back; false, with the
+    // operator told, when it does not fit the tag.
+    bool encodeEntry(int tag, int dataType, const QString &character, QByteArray &bytes);
     void notifyTag();
     void refuseOutOfRange();
     void deliverToFocusTarget(const QString &character);
@@ -140,6 +146,12 @@ private:
     int m_panelHeight = -1;
     QVariantMap m_inputInfo;
     int m_requestType = 0;
+    // What a tag request's keyboard opened with: the text shown and the
+    // tag's bytes it came from. An entry confirmed unchanged writes those
+    // bytes back as they were, neither rounded through scale and offset
+    // nor re-encoded.
+    QString m_openedText;
+    QByteArray m_openedBytes;
 };
 
 #endif // INPUTPANELCONTEXT_H

@@ -72,22 +72,32 @@ void InputPanelContext::writeTag(const QString &character)
             if (!display->confirmInputProcess(display->text(), character))
                 return;
         }
-        const bool scaled = dataType != TagDataType::Ascii && hasScaling(m_inputInfo);
-        const double scale = scaled ? m_inputInfo.value(QLatin1String(TagScale)).toDouble() : 0;
-        const int offset = m_inputInfo.value(QLatin1String(TagOffset)).toInt();
-        const int numType = m_inputInfo.value(QLatin1String(NumType)).toInt();
-        QVariant value = character;
-        if (!TagValueScaling::fitsDataType(value, scale, offset, numType, dataType)) {
-            refuseOutOfRange();
+        if (character == m_openedText && !m_openedBytes.isEmpty())
+            bytes = m_openedBytes;
+        else if (!encodeEntry(tag, dataType, character, bytes))
             return;
-        }
-        if (scaled)
-            value = TagValueScaling::revertScaleAndOffset(value, scale, offset, numType, dataType);
-        tags->var2ByteArray(tag, value, bytes);
     }
     emit kActionSignal(
         KActionIOAccessParameterHelper::packWriteDataKActionMap(&command, bytes, tags->getCommunicatorID(tag)));
     notifyTag();
+}
+
+bool InputPanelContext::encodeEntry(int tag, int dataType, const QString &character, QByteArray &bytes)
+{
+    const bool scaled = dataType != TagDataType::Ascii && hasScaling(m_inputInfo);
+    const double scale = scaled ? m_inputInfo.value(QLatin1String(TagScale)).toDouble() : 0;
+    const int offset = m_inputInfo.value(QLatin1String(TagOffset)).toInt();
+    const int numType = m_inputInfo.value(QLatin1String(NumType)).toInt();
+    // A text tag's bytes are Latin-1, as the keyboard read them.
+    QVariant value = dataType == TagDataType::Ascii ? QVariant(character.toLatin1()) : QVariant(character);
+    if (!TagValueScaling::fitsDataType(value, scale, offset, numType, dataType)) {
+        refuseOutOfRange();
+        return false;
+    }
+    if (scaled)
+        value = TagValueScaling::revertScaleAndOffset(value, scale, offset, numType, dataType);
+    TagSystem::instance()->var2ByteArray(tag, value, bytes);
+    return true;
 }
 
 void InputPanelContext::refuseOutOfRange()

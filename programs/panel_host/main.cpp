@@ -7,7 +7,6 @@
 #include "apppaths.h"
 #include "hostcommandline.h"
 #include "khost.h"
-#include "messageboxhook.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
 
@@ -74,13 +73,6 @@ int main(int argc, char **argv)
     const HostOptions &options = commandLine.options();
     // Drivers, dictionaries and the compiled project all come from there.
     AppPaths::setApplicationDir(QDir(options.projectDir).absolutePath());
-
-    // Headless: a message box becomes a line on stderr.
-    MessageBoxHook::setHandler([&err](const MessageBoxHook::Request &request) {
-        err << "hmi_panel_host: " << request.title << ": " << request.text << '\n';
-        err.flush();
-        return MessageBoxHook::unattendedAnswer(request);
-    });
 
     // Waits for an operator (a login, a confirmation) end on "isExit", not on quit alone.
     const auto stop = [&app] {

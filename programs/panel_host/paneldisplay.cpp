@@ -147,6 +147,8 @@ void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
 void PanelDisplay::detach(const ScreenController::Screen &screen)
 {
     m_links->detatchAllObserver(screen.widget);
+    for (const QPointer<QWidget> &dialog : screen.dialogs)
+        m_links->detatchAllObserver(dialog);
     // Detaching leaves the screen's commands in the links' poll lists; a main
     // screen going (its sub-screens went first) ends the session, so that the
     // next screen polls only what it shows.

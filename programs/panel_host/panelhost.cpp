@@ -24,6 +24,7 @@
 #include "platform.h"
 #include "recipelisting.h"
 #include "recipeservice.h"
+#include "panelmessageboxes.h"
 #include "sublinkinformationwindow.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -76,6 +77,7 @@ PanelHost::~PanelHost()
 bool PanelHost::start()
 {
     quietRuntimeMessages();
+    m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
     const quint64 projectAddress = quint64(quintptr(&m_projectObject));
     const QString projectKey = QString::number(projectAddress);
     QCoreApplication *app = QCoreApplication::instance();
@@ -160,6 +162,7 @@ void PanelHost::shutDown()
     reportUnfinishedWrites();
     // The screens' controls go once no link delivers to them.
     m_display.reset();
+    m_messageBoxes.reset();
     // No link delivers any more.
     qDeleteAll(m_watchers);
     m_watchers.clear();
@@ -416,6 +419,7 @@ bool PanelHost::startDisplay()
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
     m_messageCenter.showIn(m_display->messageCenter());
+    m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")
                 .arg(m_display->screenController()->screenName(m_display->screenController()->currentScreenID()))
                 .arg(m_display->screenController()->panelWidth())
@@ -479,14 +483,26 @@ void PanelHost::runActions()
 {
     for (const QString &text : qAsConst(m_options.actions)) {
         const KAction action(text);
-        for (const QStringList &item : action.containServiceItems()) {
-            if (!m_actionRouter.hasProcessor(item.at(0)))
-                message(QStringLiteral("no %1 in this runtime for the action %2").arg(item.at(0), item.at(1)));
-        }
-        m_actionRouter.processKAction(action.getSetting());
-        message(QStringLiteral("ran action %1").arg(action.getDetailDisplayString()));
+        const QList<QStringList> items = action.containServiceItems();
+        const QVector<KActionProcessor::Outcome> outcomes = m_actionRouter.run(action.getSetting());
+        for (int index = 0; index < items.size() && index < outcomes.size(); ++index)
+            message(QStringLiteral("action %1 %2: %3")
+                        .arg(items.at(index).at(0), items.at(index).at(1), outcomeText(outcomes.at(index))));
     }
     m_restApi.run();
+}
+
+QString PanelHost::outcomeText(KActionProcessor::Outcome outcome)
+{
+    switch (outcome) {
+    case KActionProcessor::Outcome::NotAvailable:
+        return QStringLiteral("not available in this runtime");
+    case KActionProcessor::Outcome::Refused:
+        return QStringLiteral("refused");
+    case KActionProcessor::Outcome::Done:
+        break;
+    }
+    return QStringLiteral("done");
 }
 
 // A device link only queues the write; its poll thread tells how it went.

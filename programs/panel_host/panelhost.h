@@ -23,6 +23,7 @@
 class Communicator;
 class CommunicatorController;
 class PanelDisplay;
+class PanelMessageBoxes;
 class QTextStream;
 class SystemJobService;
 class TagSystem;
@@ -48,8 +49,9 @@ class TagWatcher;
 //             requested), when the project turns it on.
 //  with --gui: the window with the start screen (see PanelDisplay); the
 //             sub-link information comes up as a window; messages show in
-//             the message center window too; the hardware keys (when
-//             $VT_HOMEKEY names their device) and the load figures.
+//             the message center window too and message boxes over the
+//             panel (headless they are only logged); the hardware keys
+//             (when $VT_HOMEKEY names their device) and the load figures.
 //  shut-down: the REST and MQTT works end; the registry goes (link
 //             control stops and closes the links, then the tag databases
 //             drop), then the connections.
@@ -115,6 +117,7 @@ private:
     void startMacroRunners();
     bool startDisplay();
     void runActions();
+    static QString outcomeText(KActionProcessor::Outcome outcome);
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);
@@ -134,6 +137,7 @@ private:
     KActionRouter m_actionRouter;
     HostRestApi m_restApi;
     PanelKeyHost m_keyHost;
+    std::unique_ptr<PanelMessageBoxes> m_messageBoxes;
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;

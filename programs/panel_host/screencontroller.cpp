@@ -1,5 +1,6 @@
 #include "screencontroller.h"
 
+#include "hdesignerwidget.h"
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "screenpages.h"
@@ -67,7 +68,7 @@ bool ScreenController::closeSubScreen(QObject *inside)
 {
     for (const Screen &screen : qAsConst(m_subScreens)) {
         for (QObject *object = inside; object; object = object->parent()) {
-            if (object == screen.widget)
+            if (object == screen.widget || screen.dialogs.contains(qobject_cast<QWidget *>(object)))
                 return closeSubScreenByID(quint32(screen.id));
         }
     }
@@ -77,13 +78,9 @@ bool ScreenController::closeSubScreen(QObject *inside)
 QWidget *ScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool)
 {
     const Screen &front = m_subScreens.isEmpty() ? m_mainScreen : m_subScreens.last();
-    QWidget *host = front.widget ? front.widget.data() : m_window;
-    popup->setParent(host, popup->windowFlags() & ~Qt::WindowType_Mask);
-    popup->move(position);
-    popup->show();
-    popup->raise();
-    closeOnRequest(popup);
-    return popup;
+    QWidget *shown = KHost::showPopupOn(front.widget ? front.widget.data() : m_window, popup, position);
+    closeOnRequest(shown);
+    return shown;
 }
 
 QWidget *ScreenController::getTargetWidget(QString objectName)
@@ -106,7 +103,7 @@ bool ScreenController::show(int id)
         return false;
     for (const Screen &open : qAsConst(m_subScreens)) {
         if (open.id == id) {
-            open.widget->raise();
+            raise(open);
             return true;
         }
     }
@@ -126,22 +123,39 @@ bool ScreenController::show(int id)
         m_subScreens.append(screen);
     }
     emit screenOpened(screen);
-    screen.widget->show();
-    screen.widget->raise();
+    raise(screen);
     publishPages();
     emit currentScreenChanged(currentScreenID());
     return true;
 }
 
-void ScreenController::adoptDialogs(const Screen &screen)
+void ScreenController::adoptDialogs(Screen &screen)
 {
     for (QObject *object : screen.objects) {
-        if (object == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0)
+        auto *dialog = qobject_cast<QWidget *>(object);
+        if (!dialog || dialog == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0)
             continue;
-        object->setProperty("screenID", screen.id);
-        object->setProperty("panelMaxWidth", screen.widget->width());
-        object->setProperty("panelMaxHeight", screen.widget->height());
-        connect(object, SIGNAL(hideKDialog()), this, SLOT(closeDialogScreen()));
+        const QPoint onPanel = dialog->mapTo(m_window, QPoint(0, 0));
+        dialog->setParent(m_window);
+        dialog->move(onPanel);
+        dialog->setProperty("screenID", screen.id);
+        dialog->setProperty("panelMaxWidth", m_panelSize.width());
+        dialog->setProperty("panelMaxHeight", m_panelSize.height());
+        connect(dialog, SIGNAL(hideKDialog()), this, SLOT(closeDialogScreen()));
+        screen.dialogs.append(dialog);
+    }
+}
+
+void ScreenController::raise(const Screen &screen)
+{
+    // A sub-screen whose controls all lie in its dialogs has nothing of its
+    // own to show.
+    const bool empty = !screen.dialogs.isEmpty() && screen.widget->findChildren<QWidget *>().isEmpty();
+    screen.widget->setVisible(!empty);
+    screen.widget->raise();
+    for (const QPointer<QWidget> &dialog : screen.dialogs) {
+        dialog->show();
+        dialog->raise();
     }
 }
 
@@ -183,7 +197,17 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         emit message(loader.errorText());
+    // A screen root, holding the screen's theme, covers its screen.
+    for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        root->setGeometry(widget->rect());
     return true;
+}
+
+void ScreenController::leave(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 void ScreenController::close(Screen &screen)
@@ -191,11 +215,18 @@ void ScreenController::close(Screen &screen)
     if (!screen.widget)
         return;
     emit screenClosing(screen);
-    // Controls whose parent was no container were left without one.
+    // The screen may be closed by one of its own controls, whose handler is
+    // still running: it leaves the window now and is deleted once control
+    // is back in the event loop. Controls whose parent was no container
+    // were left without one.
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != screen.widget && !object->parent())
-            delete object;
+            object->deleteLater();
     }
-    delete screen.widget;
+    for (const QPointer<QWidget> &dialog : qAsConst(screen.dialogs)) {
+        if (dialog)
+            leave(dialog);
+    }
+    leave(screen.widget);
     screen = Screen();
 }

@@ -27,6 +27,9 @@ public:
         int id = 0;
         bool subScreen = false;
         QPointer<QWidget> widget;
+        // A sub-screen's popup dialogs, lifted from its widget onto the
+        // panel: they maximise to the panel and move about it.
+        QList<QPointer<QWidget>> dialogs;
         QMap<QString, QObject *> objects;
         KWidgetExtraSetting extra;
     };
@@ -70,11 +73,16 @@ private slots:
 private:
     bool show(int id);
     static QWidget *findWidget(const Screen &screen, const QString &objectName);
-    // Tells the popup dialogs of a sub-screen their screen and the area
-    // they may move in, and listens for their closing.
-    void adoptDialogs(const Screen &screen);
+    // Lifts the popup dialogs of a sub-screen onto the panel where they
+    // lie, tells them their screen and the panel as the area they may move
+    // in, and listens for their closing.
+    void adoptDialogs(Screen &screen);
+    // The sub-screen's widget and its dialogs shown in front.
+    void raise(const Screen &screen);
     bool build(int id, Screen &screen, bool &subScreen);
     void close(Screen &screen);
+    // Takes a screen's widget out of the window now and deletes it later.
+    static void leave(QWidget *widget);
     // Tells the runtime which pages are shown (hmiGetCurrentScreenPage).
     void publishPages();
 

@@ -116,9 +116,14 @@ bool KControlInterface::confirmInputProcess(QString from, QString to)
     QTimer tick;
     tick.setSingleShot(true);
     const auto wakeAfterNextSecond = [&] { tick.start(1000 - int(clock.elapsed() % 1000) + 1); };
+    // Only the operator's OK confirms: a popup hidden or gone otherwise is
+    // no answer.
     bool cancelled = false;
+    bool confirmed = false;
     auto *cancel = popup->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    auto *ok = popup->findChild<QPushButton *>(QStringLiteral("okButton"));
     QObject::connect(cancel, &QPushButton::clicked, &tick, [&cancelled] { cancelled = true; });
+    QObject::connect(ok, &QPushButton::clicked, &tick, [&confirmed] { confirmed = true; });
 
     m_confirmShowing = true;
     const QPoint position((controller->panelWidth() - popup->width()) / 2,
@@ -128,21 +133,17 @@ bool KControlInterface::confirmInputProcess(QString from, QString to)
     const int startScreen = controller->currentScreenID();
 
     qint64 shownSecond = 0;
-    bool confirmed = false;
-    for (;;) {
+    // A popup the operator cannot see cannot be confirmed.
+    while (popup && popup->isVisible()) {
         if (!tick.isActive())
             wakeAfterNextSecond();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::DialogExec);
-        if (!popup || cancelled)
+        if (!popup || cancelled || confirmed)
             break;
         // Leaving the screen or the application is no confirmation.
         if (!controller || controller != KHost::screenController() || KHost::isExit()
             || controller->currentScreenID() != startScreen)
             break;
-        if (popup->isHidden()) {
-            confirmed = true;
-            break;
-        }
         if (clock.elapsed() > qint64(seconds) * 1000)
             break;
         const qint64 second = clock.elapsed() / 1000;

@@ -29,4 +29,14 @@ QPen qtPen(const QWidget *widget, KPen pen, const QRect &rect)
     return theme ? theme->generatePen(pen, rect) : pen.pen();
 }
 
+QPen qtTextPen(const QWidget *widget, KPen pen, const QRect &rect)
+{
+    if (pen.brush().isNoBrush()) {
+        KBrush text;
+        text.setKColor(KColor(TextColorIndex));
+        pen.setKBrush(text);
+    }
+    return qtPen(widget, pen, rect);
+}
+
 } // namespace ThemePaint

@@ -17,6 +17,13 @@ namespace ThemePaint {
 
 QBrush qtBrush(const QWidget *widget, KBrush brush, const QRect &rect);
 QPen qtPen(const QWidget *widget, KPen pen, const QRect &rect);
+// The same for a pen that draws texts or a scale: one left without a
+// brush, as the framework's default pen is, draws in the theme's text
+// colour instead of not at all.
+QPen qtTextPen(const QWidget *widget, KPen pen, const QRect &rect);
+
+// The theme colour index of texts.
+constexpr int TextColorIndex = 6;
 
 } // namespace ThemePaint
 

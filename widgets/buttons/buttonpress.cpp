@@ -51,12 +51,17 @@ bool opens(KControlMultiStateBaseObject *button, HeldPress &press)
     return true;
 }
 
-bool ends(HeldPress &press, QMouseEvent *event)
+bool ends(HeldPress &press)
 {
-    if (!press.pressed && event)
+    if (!press.pressed)
         return false;
     press.pressed = false;
     return true;
+}
+
+void refuse(HeldPress &press)
+{
+    press.passed = false;
 }
 
 bool completes(KControlMultiStateBaseObject *button, const HeldPress &press)

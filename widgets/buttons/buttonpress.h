@@ -36,8 +36,11 @@ bool confirmationInUse(KControlInterface *control);
 // release.
 bool opens(KControlMultiStateBaseObject *button, HeldPress &press);
 // A release ends the press; false when there is none to end: a real
-// release after a synthetic one (a null `event`) has ended the press.
-bool ends(HeldPress &press, QMouseEvent *event);
+// release after a synthetic one (a null `event`) has ended the press, or a
+// synthetic one after the real one.
+bool ends(HeldPress &press);
+// A press whose confirmation was refused: its release performs nothing.
+void refuse(HeldPress &press);
 // The gate of a release that completes the press: stops the hold delay;
 // false when the security gate refused the press or the hold delay has not
 // run out.

@@ -191,26 +191,44 @@ void KButton::mousePressEvent(QMouseEvent *)
         target = m_lastStatus == 0 ? 1 : 0;
     else if (m_type == AlwaysOff || m_type == STAY1)
         target = 0;
-    if (!confirmInputProcess(QString::number(m_lastStatus), QString::number(target)))
+    if (!confirmInputProcess(QString::number(m_lastStatus), QString::number(target))) {
+        ButtonPress::refuse(m_press);
         return;
+    }
     checkUpdateAndLastStateAndPending(target);
-    if (m_type == Sequential)
-        m_sequenceTimer.start(SequenceIntervalMs);
-    else
-        emitAction(target == 1 ? m_onAction : m_offAction, target);
+    // Before the action, which may end the screen and this button with it.
     if (ButtonPress::confirmationInUse(this))
         QTimer::singleShot(200, this, &KButton::delayMouseReleaseEvent);
     else if (!m_press.direct)
         QTimer::singleShot(m_type == Sequential ? 500 : 200, this, &KButton::delayMouseReleaseEvent);
+    if (m_type == Sequential)
+        m_sequenceTimer.start(SequenceIntervalMs);
+    else
+        emitAction(target == 1 ? m_onAction : m_offAction, target);
 }
 
-void KButton::mouseReleaseEvent(QMouseEvent *event)
+void KButton::mouseReleaseEvent(QMouseEvent *)
 {
-    if (!ButtonPress::ends(m_press, event))
+    // A release while the confirmation shows leaves the press to the
+    // synthetic release that follows the operator's answer.
+    if (ButtonPress::confirmationInUse(this) && isConfirmShowing())
+        return;
+    if (!ButtonPress::ends(m_press))
         return;
     stopProcess();
     if (!m_press.passed)
         return;
+    // Each action below is the last thing the release does: it may end the
+    // screen and this button with it.
+    if (m_type == Sequential) {
+        m_sequenceTimer.stop();
+        if (m_updateImmediately)
+            setCurrentControlState(0);
+        if (!ButtonPress::holdDelayInForce(this) || delayElapsed())
+            setDelayElapsed(false);
+        emitAction(m_offAction, 0);
+        return;
+    }
     if (!ButtonPress::holdDelayInForce(this) || delayElapsed()) {
         setDelayElapsed(false);
         const int shown = currentControlState();
@@ -226,12 +244,6 @@ void KButton::mouseReleaseEvent(QMouseEvent *event)
             else
                 m_pendingRelease = true;
         }
-    }
-    if (m_type == Sequential) {
-        m_sequenceTimer.stop();
-        if (m_updateImmediately)
-            setCurrentControlState(0);
-        emitAction(m_offAction, 0);
     }
 }
 

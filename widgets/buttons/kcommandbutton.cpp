@@ -68,19 +68,23 @@ void KCommandButton::mousePressEvent(QMouseEvent *)
         return;
     if (!ButtonPress::opens(this, m_press))
         return;
-    if (!confirmInputProcess(QString(), QString()))
+    if (!confirmInputProcess(QString(), QString())) {
+        ButtonPress::refuse(m_press);
         return;
+    }
     setCurrentControlState(1);
     emit statusChanged(1);
     if (ButtonPress::confirmationInUse(this) || !m_press.direct)
         QTimer::singleShot(200, this, &KCommandButton::delayMouseReleaseNullEvent);
 }
 
-void KCommandButton::mouseReleaseEvent(QMouseEvent *event)
+void KCommandButton::mouseReleaseEvent(QMouseEvent *)
 {
-    if (!ButtonPress::ends(m_press, event))
-        return;
+    // A release while the confirmation shows leaves the press to the
+    // synthetic release that follows the operator's answer.
     if (ButtonPress::confirmationInUse(this) && isConfirmShowing())
+        return;
+    if (!ButtonPress::ends(m_press))
         return;
     if (!ButtonPress::completes(this, m_press))
         return;
@@ -92,7 +96,11 @@ void KCommandButton::mouseReleaseEvent(QMouseEvent *event)
         if (m_clickMap.size() == 1 && m_clickMap.firstKey().contains(QLatin1String("Code_Editor_SendKey")))
             m_clickDelayInterval = 100;
     }
-    emit statusChanged(m_clickMap);
+    released();
+    // The last thing this button does: the action may end its screen. A
+    // copy, since a receiver may delete the button while it reads it.
+    const KACTION_PACKDATA action = m_clickMap;
+    emit statusChanged(action);
 }
 
 void KCommandButton::paintEvent(QPaintEvent *)

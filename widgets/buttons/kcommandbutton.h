@@ -62,6 +62,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // A completed press let go, before the click action runs: the action
+    // may end the screen and this button with it.
+    virtual void released() {}
 
 protected slots:
     void delayLabelTimeUp();

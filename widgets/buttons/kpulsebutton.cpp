@@ -11,7 +11,7 @@ KPulseButton::KPulseButton(QWidget *parent) : KCommandButton(parent)
 
 KPulseButton::~KPulseButton()
 {
-    if (currentControlState() == 1)
+    if (m_pulsing)
         emitPulse(0);
 }
 
@@ -77,11 +77,9 @@ void KPulseButton::mousePressEvent(QMouseEvent *event)
         emitPulse(1);
 }
 
-void KPulseButton::mouseReleaseEvent(QMouseEvent *event)
+void KPulseButton::released()
 {
-    const int before = currentControlState();
-    KCommandButton::mouseReleaseEvent(event);
-    if (before == 1 && currentControlState() == 0)
+    if (m_pulsing)
         emitPulse(0);
 }
 
@@ -96,5 +94,6 @@ void KPulseButton::emitPulse(const int &state)
     const int link = ButtonPress::linkOf(this, m_tagId);
     if (link == -1)
         return;
+    m_pulsing = state == 1;
     emit KActionSignal(KActionIOAccessParameterHelper::packWriteDataKActionMap(&m_command, bytes, link));
 }

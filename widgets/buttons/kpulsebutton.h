@@ -40,7 +40,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void released() override;
 
 protected slots:
     void emitPulse(const int &state);
@@ -48,6 +48,8 @@ protected slots:
 private:
     int m_tagId = -1;
     CommunicatorCommand m_command;
+    // The pulse's 1 went out and its 0 has not.
+    bool m_pulsing = false;
 };
 
 #endif // KPULSEBUTTON_H

@@ -1,5 +1,6 @@
 #include "kwidgetfactory.h"
 
+#include "hdesignerwidget.h"
 #include "kcompiledrecords.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
@@ -56,7 +57,17 @@ bool KWidgetFactory::createControl(KDataStream &stream, QMap<QString, QObject *>
         qDebug() << Q_FUNC_INFO << "Cant not init class " << head.className;
         return false;
     }
-    return initControl(widget, stream, head, objects);
+    if (!initControl(widget, stream, head, objects))
+        return false;
+    // The screen root: its colour theme by name, then its theme record.
+    if (auto *root = qobject_cast<HDesignerWidget *>(widget)) {
+        QString theme;
+        QString record;
+        stream >> theme >> record;
+        root->setDefaultColorTheme(theme);
+        root->_compileStreamImport(record);
+    }
+    return true;
 }
 
 bool KWidgetFactory::initControl(QWidget *widget, KDataStream &stream, const KCompiledControlHead &head,

@@ -354,7 +354,8 @@ QVector<KBarBase::Label> KBarBase::tickLabels() const
         labels << last;
     if (m_mainInterval <= 0)
         return labels;
-    for (qint64 value = qint64(m_minimum) + m_mainInterval; value < m_maximum; value += m_mainInterval) {
+    const qint64 step = scalemath::boundedStep(m_mainInterval, qint64(m_maximum) - m_minimum, qMax(1, length));
+    for (qint64 value = qint64(m_minimum) + step; value < m_maximum; value += step) {
         const int centre = centreOf(value - m_minimum);
         if (!horizontal && centre < m_tickRect.top())
             break;
@@ -411,11 +412,16 @@ void KBarBase::resizeEvent(QResizeEvent *event)
     KControlBaseObject::resizeEvent(event);
 }
 
+QPen KBarBase::tickPen() const
+{
+    QPen pen = ThemePaint::qtTextPen(this, currentLinePen(), rect());
+    pen.setWidth(1);
+    return pen;
+}
+
 void KBarBase::drawTicks(QPainter &painter)
 {
-    QPen pen = ThemePaint::qtPen(this, currentLinePen(), rect());
-    pen.setWidth(1);
-    painter.setPen(pen);
+    painter.setPen(tickPen());
     QVector<int> main;
     QVector<int> minor;
     tickLines(&main, &minor);
@@ -424,9 +430,7 @@ void KBarBase::drawTicks(QPainter &painter)
 
 void KBarBase::drawLabels(QPainter &painter)
 {
-    QPen pen = ThemePaint::qtPen(this, currentLinePen(), rect());
-    pen.setWidth(1);
-    painter.setPen(pen);
+    painter.setPen(tickPen());
     for (const Label &label : tickLabels())
         painter.drawText(label.rect, Qt::AlignCenter, label.text);
 }
@@ -553,7 +557,7 @@ void KBarBase::drawHighlight(QPainter &painter)
 
 void KBarBase::drawValueText(QPainter &painter)
 {
-    painter.setPen(ThemePaint::qtPen(this, currentFontPen(), rect()));
+    painter.setPen(ThemePaint::qtTextPen(this, currentFontPen(), rect()));
     const QString text = valueText();
     if (orientation() == Qt::Horizontal) {
         painter.drawText(m_barRect, Qt::AlignCenter, text);

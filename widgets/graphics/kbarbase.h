@@ -192,6 +192,8 @@ private:
     void drawHighlight(QPainter &painter);
     void drawValueText(QPainter &painter);
     void tickLines(QVector<int> *main, QVector<int> *minor) const;
+    // The scale's and the labels' pen: the line pen, one pixel wide.
+    QPen tickPen() const;
     QRect labelAt(int centre, const QString &text) const;
     int labelWidth(const QString &text) const;
 
@@ -204,14 +206,14 @@ private:
     bool m_useTick = true;
     bool m_useLabel = true;
     bool m_useText = true;
-    TextTypeEnum m_textType = NumericValue;
+    TextTypeEnum m_textType = PercentValue;
     QString m_text;
     TickTextPositionEnum m_tickTextPosition = Out;
     int m_decimalShift = 0;
     int m_removedDigits = 0;
     BarDirection m_direction = Forward;
-    bool m_glassEffect = false;
-    bool m_extraGradient = false;
+    bool m_glassEffect = true;
+    bool m_extraGradient = true;
     QBrush m_backBrush{Qt::gray};
     KBrush m_backKBrush;
     BarSelectPart m_selectPart = Bar;

@@ -5,6 +5,7 @@
 #include "kdatastream.h"
 #include "khost.h"
 #include "kdialneedle.h"
+#include "scalemath.h"
 #include "ktextcompiler.h"
 #include "tagsystem.h"
 #include "themepaint.h"
@@ -871,13 +872,17 @@ QVector<KDialWidget::ScaleTick> KDialWidget::scaleTicks() const
 {
     QVector<ScaleTick> ticks;
     const qint64 diff = qint64(m_maximum) - m_minimum;
-    const int main = m_mainStep;
-    const int sub = m_subStep;
-    if (diff == 0 || (main == 0 && sub == 0))
+    if (diff == 0 || (m_mainStep == 0 && m_subStep == 0))
         return ticks;
-    auto multiple = [](qint64 e, int step) { return step != 0 && e % step == 0; };
-    // Only multiples of the steps' common divisor can carry a tick.
-    const qint64 stride = main == 0 ? sub : sub == 0 ? main : std::gcd(main, sub);
+    // Only multiples of the steps' common divisor can carry a tick; on a
+    // wide range both steps grow alike until the ticks fit the arc's pixels.
+    const qint64 divisor = m_mainStep == 0 ? m_subStep : m_subStep == 0 ? m_mainStep : std::gcd(m_mainStep, m_subStep);
+    const double arcPixels = boundingRect().width() / 2 * qDegreesToRadians(double(qAbs(m_span)));
+    const qint64 widening = scalemath::boundedStep(divisor, diff, qMax<qint64>(1, qint64(arcPixels))) / divisor;
+    const qint64 main = m_mainStep * widening;
+    const qint64 sub = m_subStep * widening;
+    auto multiple = [](qint64 e, qint64 step) { return step != 0 && e % step == 0; };
+    const qint64 stride = divisor * widening;
     const qint64 direction = diff > 0 ? 1 : -1;
     for (qint64 e = 0; e * direction < diff * direction; e += stride * direction) {
         if (multiple(e, main))

@@ -214,7 +214,7 @@ void KGifDisplay::paintEvent(QPaintEvent *)
     setAutoFillBackground(false);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption()};
+    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption(), defaultColorTheme()};
     KThemedPainting::paintBackground(painter, rect(), look, true);
     KThemedPainting::paintFrame(painter, rect(), look);
 

@@ -440,7 +440,7 @@ void KMarqueeText::paintEvent(QPaintEvent *event)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption(state)};
+    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption(state), defaultColorTheme()};
     KThemedPainting::paintBackground(painter, rect(), look, true);
     painter.setPen(QPen(currentFontColor()));
     const int m = KThemedPainting::textMargin(look);

@@ -1,6 +1,6 @@
 #include "kprimitives.h"
 
-#include "kthemedbackground.h"
+#include "themepaint.h"
 
 #include <QPainter>
 
@@ -30,9 +30,9 @@ void preparePainter(QPainter &painter, const KControlBaseObject *widget, bool wi
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRect rect = widgetRect(widget);
-    painter.setPen(KThemedPainting::penFor(widget->currentLinePen(), rect));
+    painter.setPen(ThemePaint::qtPen(widget, widget->currentLinePen(), rect));
     if (withBrush)
-        painter.setBrush(KThemedPainting::brushFor(widget->currentFillBrush(), rect));
+        painter.setBrush(ThemePaint::qtBrush(widget, widget->currentFillBrush(), rect));
 }
 
 } // namespace

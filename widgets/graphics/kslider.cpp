@@ -150,7 +150,7 @@ void SliderWidget::paintEvent(QPaintEvent *event)
     painter.drawRoundedRect(handle, 25, 25, Qt::RelativeSize);
     if (!m_useText)
         return;
-    painter.setPen(ThemePaint::qtPen(this, m_fontPen, rect()));
+    painter.setPen(ThemePaint::qtTextPen(this, m_fontPen, rect()));
     const QString shown = text();
     const int textWidth = fontMetrics().horizontalAdvance(shown);
     if (isSliderDown()) {

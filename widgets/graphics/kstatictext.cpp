@@ -135,7 +135,7 @@ void KStaticText::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption()};
+    const KThemedLook look{currentFillBrush(), currentLinePen(), frameStyleOption(), defaultColorTheme()};
     KThemedPainting::paintBackground(painter, rect(), look, false);
     KThemedPainting::paintFrame(painter, rect(), look);
     if (language < 0)

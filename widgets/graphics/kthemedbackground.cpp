@@ -14,15 +14,15 @@ KColorMapping *defaultMapping()
     return themes ? themes->getDefaultColorTheme() : nullptr;
 }
 
-QBrush brushFor(KBrush brush, const QRect &rect)
+QBrush brushFor(KBrush brush, const QRect &rect, KColorMapping *theme)
 {
-    KColorMapping *mapping = defaultMapping();
+    KColorMapping *mapping = theme ? theme : defaultMapping();
     return mapping ? mapping->generateBrush(brush, rect) : brush.brush();
 }
 
-QPen penFor(KPen pen, const QRect &rect)
+QPen penFor(KPen pen, const QRect &rect, KColorMapping *theme)
 {
-    KColorMapping *mapping = defaultMapping();
+    KColorMapping *mapping = theme ? theme : defaultMapping();
     QPen qpen = mapping ? mapping->generatePen(pen, rect) : pen.pen();
     qpen.setWidth(pen.pen().width());
     return qpen;
@@ -38,8 +38,8 @@ void paintBackground(QPainter &painter, const QRect &widgetRect, const KThemedLo
                      bool outlineNeedsBoth)
 {
     const int w = look.lineWidth();
-    const QBrush brush = brushFor(look.fill, widgetRect);
-    const QPen pen = penFor(look.line, widgetRect);
+    const QBrush brush = brushFor(look.fill, widgetRect, look.theme);
+    const QPen pen = penFor(look.line, widgetRect, look.theme);
     painter.setBrush(brush);
     painter.setPen(pen);
 
@@ -72,7 +72,7 @@ void paintFrame(QPainter &painter, const QRect &widgetRect, const KThemedLook &l
 {
     KStyleOptionFrameV3 frame = look.frame;
     frame.drawFrame(KStyleOptionFrameV3::FrameDrawing(frame.frameDrawing), widgetRect, look.lineWidth(), painter,
-                    penFor(look.line, widgetRect).brush());
+                    penFor(look.line, widgetRect, look.theme).brush());
 }
 
 int textMargin(const KThemedLook &look)

@@ -19,6 +19,8 @@ struct KThemedLook
     KBrush fill;
     KPen line;
     KStyleOptionFrameV3 frame;
+    // The widget's colour theme (its screen's); null: the default theme.
+    KColorMapping *theme = nullptr;
 
     int lineWidth() const { return line.pen().width(); }
     int frameShape() const { return frame.frameShape & 0x0f; }
@@ -32,10 +34,11 @@ namespace KThemedPainting {
 // The default colour theme, or null when no theme manager exists yet.
 KColorMapping *defaultMapping();
 
-// Theme brush and pen for `rect`; without a theme the values' own Qt parts.
-QBrush brushFor(KBrush brush, const QRect &rect);
+// Theme brush and pen for `rect` in `theme` (null: the default theme);
+// without any theme the values' own Qt parts.
+QBrush brushFor(KBrush brush, const QRect &rect, KColorMapping *theme = nullptr);
 // The pen keeps the theme pen's own width.
-QPen penFor(KPen pen, const QRect &rect);
+QPen penFor(KPen pen, const QRect &rect, KColorMapping *theme = nullptr);
 QColor colorFor(const KColor &color);
 
 // Fills and outlines the widget rectangle (0, 0)-(W-1, H-1) as the look

@@ -196,6 +196,12 @@ QVector<int> KTickWidget::positions(int interval) const
     return scalemath::tickPositions(low, high, fromHigh, m_minimum, m_maximum, interval, lines);
 }
 
+qint64 KTickWidget::labelStep() const
+{
+    const int length = m_orientation == Qt::Horizontal ? m_tickRect.width() : m_tickRect.height();
+    return scalemath::boundedStep(m_mainInterval, qint64(m_maximum) - m_minimum, qMax(1, length));
+}
+
 void KTickWidget::saveDrawTickData()
 {
     adjustTickRect();
@@ -243,7 +249,8 @@ void KTickWidget::saveHorizontalLabels(float scale)
     appendUnlessTouching(nearLabel, last, far);
     if (m_mainInterval <= 0)
         return;
-    for (qint64 c = qint64(m_minimum) + m_mainInterval; c < m_maximum; c += m_mainInterval) {
+    const qint64 step = labelStep();
+    for (qint64 c = qint64(m_minimum) + step; c < m_maximum; c += step) {
         const qint64 shown = maximumFar() ? c : m_maximum - (c - m_minimum);
         appendUnlessTouching(labelAt(int(float(m_tickRect.left()) + scale * float(c - m_minimum)), text(shown)),
                              last, far);
@@ -266,7 +273,8 @@ void KTickWidget::saveVerticalLabels(float scale)
     appendUnlessTouching(nearLabel, last, far);
     if (m_mainInterval <= 0)
         return;
-    for (qint64 c = qint64(m_minimum) + m_mainInterval; c < m_maximum; c += m_mainInterval) {
+    const qint64 step = labelStep();
+    for (qint64 c = qint64(m_minimum) + step; c < m_maximum; c += step) {
         const int centre = int(float(y2) - scale * float(c - m_minimum));
         if (centre < m_tickRect.top())
             break;
@@ -278,6 +286,7 @@ QStringList KTickWidget::labelTexts() const
 {
     QStringList texts;
     const bool up = maximumFar();
+    const qint64 step = m_mainInterval > 0 ? labelStep() : 0;
     for (int k = 0; k < m_labelRects.size(); ++k) {
         qint64 value = 0;
         if (k == 0)
@@ -285,7 +294,7 @@ QStringList KTickWidget::labelTexts() const
         else if (k == 1)
             value = up ? m_minimum : m_maximum;
         else
-            value = up ? m_minimum + qint64(k - 1) * m_mainInterval : m_maximum - qint64(k - 1) * m_mainInterval;
+            value = up ? m_minimum + qint64(k - 1) * step : m_maximum - qint64(k - 1) * step;
         texts << text(value);
     }
     return texts;
@@ -336,11 +345,11 @@ void KTickWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     adjustTickRect();
-    painter.setPen(ThemePaint::qtPen(this, m_linePen, rect()));
+    painter.setPen(ThemePaint::qtTextPen(this, m_linePen, rect()));
     scalemath::drawTickLines(painter, m_tickRect, m_orientation, labelsFirst(), m_mainTicks, m_minorTicks);
     if (!m_useTickText)
         return;
-    painter.setPen(ThemePaint::qtPen(this, m_fontPen, rect()));
+    painter.setPen(ThemePaint::qtTextPen(this, m_fontPen, rect()));
     const QStringList texts = labelTexts();
     for (int k = 0; k < m_labelRects.size(); ++k) {
         if (k == 0 || !m_labelRects[k].isEmpty())

@@ -69,6 +69,9 @@ private:
     bool maximumFar() const;
     QString text(qint64 value) const;
     QVector<int> positions(int interval) const;
+    // The value between two intermediate labels: the main interval, or a
+    // multiple of it that leaves no more labels than the scale has pixels.
+    qint64 labelStep() const;
     void saveHorizontalLabels(float scale);
     void saveVerticalLabels(float scale);
     void appendUnlessTouching(const QRect &label, QRect &last, const QRect &far);

@@ -92,6 +92,12 @@ QVector<int> tickPositions(int low, int high, bool fromHigh, int minimum, int ma
     return positions;
 }
 
+qint64 boundedStep(qint64 step, qint64 range, qint64 most)
+{
+    const qint64 steps = qAbs(range) / step;
+    return steps <= most ? step : step * ((steps + most - 1) / most);
+}
+
 QVector<int> stack(int start, const QVector<int> &extents)
 {
     QVector<int> starts;

@@ -39,6 +39,11 @@ QRect filledRect(const QRect &bar, Qt::Orientation orientation, bool fromEnd, in
 QVector<int> tickPositions(int low, int high, bool fromHigh, int minimum, int maximum, int interval,
                            int &lineCount, int lineLimit = INT_MAX);
 
+// `step`, or the smallest multiple of it that divides `range` into no
+// more than `most` steps: labels and ticks never outnumber the pixels of
+// their scale, whatever the range. `step` and `most` above 0.
+qint64 boundedStep(qint64 step, qint64 range, qint64 most);
+
 // Stacks extents along one axis from `start`, 4 pixels apart; returns the
 // first coordinate of each.
 QVector<int> stack(int start, const QVector<int> &extents);

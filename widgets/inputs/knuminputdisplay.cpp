@@ -15,11 +15,18 @@ namespace {
 constexpr int TextMargin = 5;
 const QString sampleDigits = QStringLiteral("123456789123456789");
 
-QString defaultValueText()
+// What a display shows before its first value: the project's default
+// text, unless that reads as a number (as the usual "0" does), which would
+// pass for a value read from the device.
+QString noValueText()
 {
     AbstractServiceFactory *services = AbstractServiceFactory::instance();
     AbstractSystemVariable *variables = services ? services->abstractSystemVariable() : nullptr;
-    return variables ? variables->systemVariableStringData(QStringLiteral("num_widget_default_value")) : QString();
+    const QString text =
+        variables ? variables->systemVariableStringData(QStringLiteral("num_widget_default_value")) : QString();
+    bool number = false;
+    text.toDouble(&number);
+    return number ? QString() : text;
 }
 
 } // namespace
@@ -398,8 +405,8 @@ void KNumInputDisplay::paintEvent(QPaintEvent *)
 
     QString shown = text();
     if (!isPanelRuntime() && shown.isEmpty())
-        shown = sampleDigits;
-    m_layout.emptyText = defaultValueText();
+        shown = sampleDigits.right(qMax(0, m_layout.totalDigits));  // as many as the display has
+    m_layout.emptyText = noValueText();
     m_displayText = layOut(shown, getReadNumType(), m_layout);
 
     const QRect textRect = getDisplayRect(currentLinePen().pen().width())

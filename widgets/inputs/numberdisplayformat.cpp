@@ -238,8 +238,8 @@ void adjustTotalDigits(QString &text, int kind, const Layout &layout)
     }
     const int digits = text.size() - text.count(QLatin1Char('.'));
     if (digits > layout.totalDigits) {
-        text.remove(QLatin1Char('.'));
-        text = text.right(layout.totalDigits);
+        // Fewer digits would be another, plausible number.
+        text = QString(layout.totalDigits, OverflowDigit);
     } else if (digits < layout.totalDigits) {
         if (layout.zeroFill)
             text.prepend(QString(layout.totalDigits - digits, QLatin1Char('0')));

@@ -51,8 +51,12 @@ struct Layout
     int fractionDigits() const { return baseSystem == QLatin1String("Dec") ? floatPos : 0; }
 };
 
+// Fills every digit of a number too long for its display.
+constexpr QChar OverflowDigit = QLatin1Char('#');
+
 // The fixed layout of a formatted number: its fraction digits, its digit
-// count and its point. Texts that are no plain number ("inf", "nan", an
+// count and its point; a number with more digits than the display has
+// shows all its digits as OverflowDigit. Texts that are no plain number ("inf", "nan", an
 // exponent, the no-data marker) are shown unchanged.
 QString layOut(const QString &text, int kind, const Layout &layout);
 // The two steps of layOut on an unsigned text.

@@ -6,6 +6,7 @@
 #include "keyboardkeykinds.h"
 #include "containerkinds.h"
 #include "kgraphicswidgets.h"
+#include "hdesignerwidget.h"
 #include "kstaticpicture.h"
 #include "kwidgetfactory.h"
 #include "lampkinds.h"
@@ -22,6 +23,7 @@ void ControlKinds::registerAll()
     creators.insert(SymbolKinds::creators());
     creators.insert(ContainerKinds::creators());
     creators.insert(QStringLiteral("KStaticPicture"), [] { return new KStaticPicture; });
+    creators.insert(QStringLiteral("HDesignerWidget"), [] { return new HDesignerWidget; });
     for (const QString &name : KGraphicsWidgets::classNames())
         creators.insert(name, [name] { return KGraphicsWidgets::create(name, nullptr); });
     for (auto it = creators.cbegin(); it != creators.cend(); ++it) {

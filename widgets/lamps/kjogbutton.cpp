@@ -103,9 +103,9 @@ void KJogButton::mousePressEvent(QMouseEvent *)
         QTimer::singleShot(200, this, &KJogButton::delayMouseReleaseEvent);
 }
 
-void KJogButton::mouseReleaseEvent(QMouseEvent *event)
+void KJogButton::mouseReleaseEvent(QMouseEvent *)
 {
-    if (!ButtonPress::ends(m_press, event) || !ButtonPress::completes(this, m_press))
+    if (!ButtonPress::ends(m_press) || !ButtonPress::completes(this, m_press))
         return;
     m_jogTimer.stop();
     setCurrentControlState(0);

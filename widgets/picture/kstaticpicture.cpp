@@ -166,29 +166,40 @@ void KStaticPicture::paintCompiled(QPainter &painter)
 
 void KStaticPicture::paintCarousel(QPainter &painter)
 {
-    if (!m_slideShow) {
-        m_slideShow = std::make_unique<KPictureCarousel>(carouselFolder());
-        m_slideShow->rebuild();
-        m_carouselTimer = new QTimer(this);
-        m_carouselTimer->setSingleShot(true);
-        connect(m_carouselTimer, &QTimer::timeout, this, QOverload<>::of(&QWidget::update));
-    }
-    const KPictureCarousel::Step step = m_slideShow->step();
-    switch (step.show) {
+    if (!m_slideShow)
+        startCarousel();
+    switch (m_slide.show) {
     case KPictureCarousel::Step::Nothing:
-        // The show begins with the next paint: ask for it, a still screen
-        // would never paint again.
-        m_carouselTimer->start(KPictureCarousel::MinimumIntervalMs);
-        return;
+        break;
     case KPictureCarousel::Step::OwnImage:
         takePoolPixmap();
         painter.drawPixmap(0, 0, m_pixmap);
         break;
     case KPictureCarousel::Step::Picture:
-        painter.drawImage(rect(), step.picture);
+        painter.drawImage(rect(), m_slide.picture);
         break;
     }
-    m_carouselTimer->start(step.intervalMs);
+}
+
+void KStaticPicture::startCarousel()
+{
+    m_slideShow = std::make_unique<KPictureCarousel>(carouselFolder());
+    m_slideShow->rebuild();
+    m_carouselTimer = new QTimer(this);
+    m_carouselTimer->setSingleShot(true);
+    connect(m_carouselTimer, &QTimer::timeout, this, [this] {
+        nextSlide();
+        update();
+    });
+    nextSlide();
+}
+
+void KStaticPicture::nextSlide()
+{
+    m_slide = m_slideShow->step();
+    // The first step shows nothing: the show begins with the next one.
+    m_carouselTimer->start(m_slide.show == KPictureCarousel::Step::Nothing ? KPictureCarousel::MinimumIntervalMs
+                                                                         : m_slide.intervalMs);
 }
 
 void KStaticPicture::paintEditor(QPainter &painter)

@@ -74,6 +74,10 @@ protected:
 private:
     void paintCompiled(QPainter &painter);
     void paintCarousel(QPainter &painter);
+    // The slide show advances on its timer alone: a repaint (a sub-screen
+    // closing over it) shows the slide it has.
+    void startCarousel();
+    void nextSlide();
     void paintEditor(QPainter &painter);
     // The pool's pixmap, asked for once.
     void takePoolPixmap();
@@ -88,6 +92,7 @@ private:
     bool m_carousel = false;
     std::unique_ptr<KPictureCarousel> m_slideShow;
     QTimer *m_carouselTimer = nullptr;
+    KPictureCarousel::Step m_slide;
 };
 
 #endif // KSTATICPICTURE_H

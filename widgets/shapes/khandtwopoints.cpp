@@ -54,6 +54,15 @@ int KHandTwoPointWidget::runState(int type, QMouseEvent *mouse, QKeyEvent *)
     return Ignored;
 }
 
+void KHandTwoPointWidget::setPoints(const QPoint &first, const QPoint &second)
+{
+    m_first = first;
+    m_second = second;
+    m_drawn = true;
+    calcBoundingBox();
+    fitToBoundingBox();
+}
+
 void KHandTwoPointWidget::calcBoundingBox()
 {
     const int w = linePenWidth();

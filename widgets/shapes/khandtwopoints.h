@@ -22,6 +22,9 @@ public:
     QPoint firstPoint() const { return m_first; }
     QPoint secondPoint() const { return m_second; }
     bool isDrawn() const { return m_drawn; }
+    // The shape drawn from `first` to `second`, as a finished drag leaves
+    // it; the widget is fitted around it.
+    void setPoints(const QPoint &first, const QPoint &second);
 
 protected:
     void writePoints(KDataStream &stream) const;

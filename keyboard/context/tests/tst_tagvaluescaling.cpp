@@ -143,8 +143,9 @@ TEST(KeyboardPlacement, KeyboardsAreCentredOrAtTheTop)
         {{800, 480}, {101, 402}, false, {350, 39}},
         {{272, 480}, {248, 456}, true, {12, 0}},
         {{480, 272}, {310, 268}, false, {85, 2}},
-        // A keyboard larger than the screen reaches beyond its left edge.
-        {{640, 480}, {800, 262}, false, {-80, 109}},
+        // A keyboard larger than the screen keeps to its top and left edges.
+        {{640, 480}, {800, 262}, false, {0, 109}},
+        {{320, 240}, {251, 375}, false, {35, 0}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(InputPanelContext::keyboardPosition(c.screen, c.keyboard, c.atTop), c.position)

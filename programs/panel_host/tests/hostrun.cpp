@@ -8,14 +8,31 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QRegularExpression WatchLine(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (\\S+) (.*)$"));
 
+// `screens` in place of the screens of their numbers, the others after them.
+QJsonArray withScreens(QJsonArray all, const QJsonArray &screens)
+{
+    for (const QJsonValue &screen : screens) {
+        const auto same = std::find_if(all.begin(), all.end(), [&](const QJsonValue &shown) {
+            return shown[QLatin1String("id")] == screen[QLatin1String("id")];
+        });
+        if (same != all.end())
+            *same = screen;
+        else
+            all.append(screen);
+    }
+    return all;
+}
+
 } // namespace
 
 SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, const QJsonObject &plcLink,
-                             const QJsonArray &extraTags)
+                             const QJsonArray &extraTags, const QJsonArray &screens)
 {
     QFile file(QStringLiteral(HMI_SAMPLE_PROJECT));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -43,6 +60,7 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
     for (const QJsonValue &tag : extraTags)
         tags.append(tag);
     description.insert(QStringLiteral("tags"), tags);
+    description.insert(QStringLiteral("screens"), withScreens(description.value(QStringLiteral("screens")).toArray(), screens));
     if (!FixtureProject::build(description, m_app.path(), &m_error)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("the sample project was not written");
@@ -56,6 +74,16 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
             return;
         }
     }
+}
+
+QJsonArray startScreenWith(const QJsonArray &controls)
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"name", "Overview"}, {"controls", controls}}};
+}
+
+QJsonObject deviceTag(int id, const QString &name, const QString &address, int type)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", type}, {"address", address}};
 }
 
 QStringList HostRun::values(const QString &tag) const

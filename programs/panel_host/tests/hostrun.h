@@ -17,9 +17,10 @@ class SampleProject
 public:
     // The Modbus link goes to 127.0.0.1:`modbusPort`; `settings` adds to
     // the project's system settings, `plcLink` replaces fields of the Modbus
-    // link's row and `extraTags` join the project's tags.
+    // link's row, `extraTags` join the project's tags and `screens` replace
+    // the sample's screens of their numbers or join them.
     explicit SampleProject(quint16 modbusPort, const QJsonObject &settings = {}, const QJsonObject &plcLink = {},
-                           const QJsonArray &extraTags = {});
+                           const QJsonArray &extraTags = {}, const QJsonArray &screens = {});
 
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
@@ -30,6 +31,13 @@ private:
     TempAppDir m_app;
     QString m_error;
 };
+
+// The sample's start screen in place of its own, holding `controls`: a
+// `screens` argument of SampleProject.
+QJsonArray startScreenWith(const QJsonArray &controls);
+// A tag of the sample's Modbus link ("HR50"), of data type `type` (4 is an
+// unsigned 16-bit word): an `extraTags` entry of SampleProject.
+QJsonObject deviceTag(int id, const QString &name, const QString &address, int type = 4);
 
 // One finished run of the host.
 struct HostRun

@@ -50,6 +50,14 @@ QString InProcessHost::err()
     return m_errText;
 }
 
+QStringList InProcessHost::printedValues()
+{
+    QStringList values;
+    for (const QString &line : out().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        values << line.section(QLatin1Char(' '), 2);
+    return values;
+}
+
 bool InProcessHost::click(const char *buttonName)
 {
     QTest::qWait(250);  // past the click delay of the last press

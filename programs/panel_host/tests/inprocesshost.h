@@ -31,6 +31,8 @@ public:
     // What the host printed so far.
     QString out();
     QString err();
+    // The values it printed for its watched tags, in order.
+    QStringList printedValues();
 
     // The control named `name` once the current screen shows it; null when
     // it does not show.

@@ -14,10 +14,96 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject changeScreenAction(int screen)
+{
+    return QJsonObject{{"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
+                       {"parameters", QJsonObject{{"Screen Num", screen}}}};
+}
+
+// The confirmation popup the operator sees over the window, null while none shows.
+QWidget *shownConfirmation(QWidget *window)
+{
+    QWidget *popup = window->findChild<QWidget *>(QStringLiteral("confirmWgt"));
+    return popup && popup->isVisible() ? popup : nullptr;
+}
+
+} // namespace
+
+TEST(PanelHostButtons, AnActionWithConfirmationWaitsForTheOperatorsOk)
+{
+    ModbusTestSlave slave({"HR:49=0"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    // Each confirmed press adds 1 to HR50: a write too many shows.
+    const QJsonObject addOne{{"processor", "IOAccessorKActionProcessor"}, {"action", "AddValue"}, {"argument", "001"},
+                             {"parameters", QJsonObject{{"AccessTag", 50}, {"AddValue", 1}}}};
+    const QJsonObject button{{"class", "KCommandButton"}, {"name", "guardedButton"}, {"geometry", QJsonArray{40, 40, 160, 60}},
+                             {"properties", QJsonObject{{"text0", "Add 1"}, {"text1", "Add 1"}, {"useActionConfirm", true},
+                                                        {"confirmActionTime", 5}}},
+                             {"actions", QJsonObject{{"ClickAction", QJsonArray{addOne}}}}};
+    SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({button}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    auto *guarded = host.shown<KCommandButton>("guardedButton");
+    ASSERT_NE(guarded, nullptr);
+
+    for (const char *answer : {"cancelButton", "okButton"}) {
+        bool shown = false;
+        // The press waits for the answer: it is given from the event loop.
+        QTimer::singleShot(300, host.window(), [&] {
+            QWidget *popup = shownConfirmation(host.window());
+            shown = popup != nullptr;
+            if (popup)
+                QTest::mouseClick(popup->findChild<QPushButton *>(QLatin1String(answer)), Qt::LeftButton);
+        });
+        QTest::qWait(250);  // past the click delay of the last press
+        QTest::mouseClick(guarded, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return shown; }, 2000)) << "no confirmation shows before " << answer;
+        QTest::qWait(500);
+        EXPECT_EQ(slave.readRegister(49), qstrcmp(answer, "okButton") == 0 ? 1 : 0) << "after " << answer;
+    }
+    host.shutDown();
+}
+
+TEST(PanelHostButtons, APulseButtonThatChangesTheScreenEndsItsPulseAndOutlivesItsRelease)
+{
+    const QJsonObject pulse{{"class", "KPulseButton"}, {"name", "leavingPulse"}, {"geometry", QJsonArray{40, 40, 160, 60}},
+                            {"properties", QJsonObject{{"text0", "Pulse and leave"}, {"text1", "Pulsing"}}},
+                            {"tags", QJsonObject{{"tagID", "im_b"}}},
+                            {"actions", QJsonObject{{"ClickAction", QJsonArray{changeScreenAction(2)}}}}};
+    // The Modbus link stays down; the pulse goes to internal memory.
+    SampleProject leaving(1, {}, {}, {}, startScreenWith({pulse}));
+    ASSERT_TRUE(leaving.isValid()) << qPrintable(leaving.error());
+    HostOptions options;
+    options.watchedTags = QStringList{QStringLiteral("im_b")};
+    InProcessHost host(leaving, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    QPointer<KPulseButton> button = host.shown<KPulseButton>("leavingPulse");
+    ASSERT_FALSE(button.isNull());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
+
+    QTest::mousePress(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_FALSE(button.isNull()) << "the screen went while its button's release was running";
+    EXPECT_EQ(host.currentScreen(), 2);
+    EXPECT_TRUE(waitUntil([&] { return button.isNull(); })) << "the old screen is deleted once the release is over";
+    EXPECT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1", "0"}); }))
+        << qPrintable(host.out() + host.err());
+    host.shutDown();
+}
 
 TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBack)
 {
@@ -55,19 +141,12 @@ TEST(PanelHostButtons, APulseButtonDestroyedWhileHeldWritesItsReleaseValue)
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *button = host.window()->findChild<KPulseButton *>(QStringLiteral("pulseButton"));
     ASSERT_NE(button, nullptr);
-    // The watched values in order, the start value first.
-    const auto values = [&] {
-        QStringList seen;
-        for (const QString &line : host.out().split('\n', Qt::SkipEmptyParts))
-            seen << line.section(' ', 2);
-        return seen;
-    };
-    ASSERT_TRUE(waitUntil([&] { return values() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
 
     QTest::mousePress(button, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
     delete button;  // as a screen change would, with the finger still down
-    EXPECT_TRUE(waitUntil([&] { return values() == QStringList({"0", "1", "0"}); }))
+    EXPECT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1", "0"}); }))
         << qPrintable(host.out() + host.err());
     host.shutDown();
 }

@@ -78,3 +78,48 @@ TEST(PanelHostContainers, TheCloseButtonInsideThePopupClosesItsSubScreen)
     EXPECT_EQ(screens->currentScreenID(), 7);
     host.shutDown();
 }
+
+TEST(PanelHostContainers, APopupDialogMaximisesToThePanelAndMovesAboutIt)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    int containers = 7;
+    int popup = 71;
+    ASSERT_TRUE(host.screens()->changeScreenID(containers));
+    ASSERT_TRUE(host.screens()->changeScreenID(popup));
+    QPointer<KDialog> dialog = host.window()->findChild<KDialog *>(QStringLiteral("popup"));
+    ASSERT_FALSE(dialog.isNull());
+    const QRect normal(200, 110, 400, 240);  // where the sub-screen lies on the panel
+    const auto onPanel = [&] { return QRect(dialog->mapTo(host.window(), QPoint(0, 0)), dialog->size()); };
+    EXPECT_EQ(onPanel(), normal);
+
+    KDialogTitle *title = dialog->titleBar();
+    const auto pressMaximise = [&] {
+        title->grab();  // the button lies where the last paint put it
+        QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, title->buttonRect(QStyle::SC_TitleBarMaxButton).center());
+    };
+    pressMaximise();
+    EXPECT_EQ(onPanel(), QRect(QPoint(0, 0), host.window()->size()));
+    pressMaximise();
+    EXPECT_EQ(onPanel(), normal);
+
+    // Two taps on the title move the dialog by their distance, within the panel.
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10));
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10));
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, QPoint(160, 40));
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(160, 40));
+    EXPECT_EQ(onPanel(), normal.translated(100, 30));
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10));
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(60, 10));
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, QPoint(560, 10));
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(560, 10));
+    EXPECT_EQ(onPanel().right(), host.window()->width() - 1) << "stopped at the panel's edge";
+
+    // Closing the sub-screen takes its dialog along.
+    int overview = 1;
+    ASSERT_TRUE(host.screens()->changeScreenID(overview));
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+    host.shutDown();
+}

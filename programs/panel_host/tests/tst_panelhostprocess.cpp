@@ -241,6 +241,33 @@ TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)
     EXPECT_TRUE(run.err.contains("the run ended before it ran the action")) << qPrintable(run.err);
 }
 
+// Each item of an action is reported as it went: a screen that exists is
+// shown, one that does not is refused, and an action the runtime has not
+// built, or no processor for it, is not available.
+TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters) {
+        KAction one;
+        one.addServiceItem(processor, name, "0", parameters, "000");
+        return one.exportStringData();
+    };
+    const HostRun run = runHost({"--project", project.path(), "--gui", "--duration", "0.5",
+                                 "--action", action("SystemKActionProcessor", "ChangeScreen", {{"Screen Num", 2}}),
+                                 "--action", action("SystemKActionProcessor", "ChangeScreen", {{"Screen Num", 99}}),
+                                 "--action", action("SystemKActionProcessor", "SetBacklight", {}),
+                                 "--action", action("NoSuchProcessor", "Anything", {})});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const char *line : {"action SystemKActionProcessor ChangeScreen: done",
+                             "action SystemKActionProcessor ChangeScreen: refused",
+                             "action SystemKActionProcessor SetBacklight: not available in this runtime",
+                             "action NoSuchProcessor Anything: not available in this runtime"})
+        EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QLatin1String("ran action"))) << qPrintable(run.err);
+}
+
 // The offline driver's first generator steps "@inc1" by one every 300 ms;
 // station 2 has a node of its own, so the link switches stations.
 TEST(PanelHostProcess, SimulationMovesTheGeneratorsAndServesEveryStation)

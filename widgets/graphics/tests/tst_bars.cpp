@@ -111,6 +111,8 @@ TEST(Bars, FillFollowsDirectionAndAnEmptyRangeDrawsNothing)
 TEST(Bars, ValueTexts)
 {
     KHorizontalBar bar;
+    EXPECT_EQ(bar.textType(), KBarBase::PercentValue) << "the default";
+    bar.setTextType(KBarBase::NumericValue);
     bar.setMaxValue(30000);
     bar.setCurrentValue(24680);
     bar.setDecimalShift(2);
@@ -208,6 +210,7 @@ TEST(Bars, CompiledRecordKeepsItsLayoutAndRestores)
     bar.setMinorTickInterval(0);
     bar.setUseLabel(false);
     bar.setGlassEffect(true);
+    bar.setExtraGradient(false);
     bar.setDecimalShift(1);
     bar.setText(QStringLiteral("Tank"));
     bar.setTextType(KBarBase::TextValue);

@@ -241,10 +241,19 @@ TEST(Dial, ScaleTicksAndTheirEnd)
     dial.setValueEnd(0);
     EXPECT_TRUE(dial.scaleTicks().isEmpty());
 
+    // A range wider than the arc has pixels: the steps grow by a common
+    // multiple until the ticks fit.
     KDialWidget wide;
+    wide.resize(200, 200);
     wide.setValueEnd(-2000000000);
     wide.setStep(360, 0);
-    EXPECT_EQ(wide.scaleTicks().size(), 2000000000 / 360 + 2);
+    const QVector<Tick> ticks = wide.scaleTicks();
+    const double arcPixels = wide.boundingRect().width() / 2 * qDegreesToRadians(wide.span());
+    EXPECT_GT(ticks.size(), arcPixels / 2);
+    EXPECT_LE(ticks.size(), arcPixels + 2);
+    EXPECT_EQ(ticks.last().value, -2000000000);
+    for (int i = 1; i + 1 < ticks.size(); ++i)
+        EXPECT_EQ(ticks[i].value % 360, 0) << ticks[i].value;
 }
 
 TEST(DialFace, PortionPropertiesReadPercentAndRefuseValuesOutOfRange)

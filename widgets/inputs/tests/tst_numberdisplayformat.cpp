@@ -121,7 +121,7 @@ TEST(NumberDisplayFormat, DigitLayoutAndPointPlacement)
         {"-7", SignedInteger, 10, 1, "Dec", false, true, "-0.7"},
         {"42", SignedInteger, 10, 0, "Dec", true, true, "0000000042"},
         {"5", SignedInteger, 6, 2, "Dec", true, true, "0000.05"},
-        {"987654", SignedInteger, 4, 0, "Dec", false, true, "7654"},
+        {"987654", SignedInteger, 4, 0, "Dec", false, true, "####"},
         {"2.5", SinglePrecision, 10, 3, "Dec", false, true, "2.500"},
         {"12", SinglePrecision, 10, 2, "Dec", false, true, "12.00"},
         {"-12.5", SinglePrecision, 10, 1, "Dec", false, true, "-12.5"},
@@ -131,7 +131,8 @@ TEST(NumberDisplayFormat, DigitLayoutAndPointPlacement)
         {"N/A", SinglePrecision, 10, 2, "Dec", false, true, "N/A"},
         {"4321", SignedInteger, 10, 2, "Dec", false, false, "4321"},
         {"3.14159", DoublePrecision, 10, 2, "Dec", false, false, "3.14"},
-        {"123456789123456789", SignedInteger, 10, 2, "Dec", false, true, "91234567.89"},
+        {"123456789123456789", SignedInteger, 10, 2, "Dec", false, true, "########.##"},
+        {"-12345", SignedInteger, 4, 0, "Dec", false, true, "-####"},
         {"ff", UnsignedInteger, 10, 2, "Hex", false, true, "ff"},  // fraction digits count in "Dec" only
         {"101", UnsignedInteger, 8, 0, "Bin", true, true, "00000101"},
         {"77", UnsignedInteger, 2, 3, "Dec", false, true, "77"},   // more fraction digits than digits

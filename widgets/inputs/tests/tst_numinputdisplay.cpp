@@ -129,7 +129,7 @@ TEST_F(NumInputDisplay, ShowsTheScaledValueInItsLayout)
         {U64, littleEndian<quint64>(std::numeric_limits<quint64>::max()), 1.0, 0, "Dec", 20, 0, false,
          "18446744073709551615"},
         {I64, littleEndian<qint64>(-1), 1.0, 0, "Dec", 10, 0, false, "-1"},
-        {I64, littleEndian<qint64>(987654), 1.0, 0, "Dec", 4, 0, false, "7654"},
+        {I64, littleEndian<qint64>(987654), 1.0, 0, "Dec", 4, 0, false, "####"},
         {U16, littleEndian<quint16>(255), 1.0, 0, "Hex", 10, 2, false, "ff"},
         {U16, littleEndian<quint16>(0x4321), 1.0, 0, "Bcd", 10, 0, false, "4321"},
         {U16, littleEndian<quint16>(10), 1.0, 0, "Bin", 8, 0, true, "00001010"},

@@ -131,14 +131,17 @@ TEST_F(CompiledPictureTest, TheCarouselShowsThePicturesOfTheApplicationsFtpFolde
     EXPECT_NE(first.pixelColor(20, 15), QColor(Qt::red)) << "the first paint draws nothing";
     auto *timer = panel.findChild<QTimer *>();
     ASSERT_NE(timer, nullptr);
-    EXPECT_TRUE(timer->isActive()) << "a still screen still gets its next paint";
+    EXPECT_TRUE(timer->isActive()) << "a still screen still gets its next slide";
     EXPECT_EQ(timer->interval(), KPictureCarousel::MinimumIntervalMs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timer->interval() == 3000; }, 1000));
     EXPECT_EQ(centre(panel), QColor(Qt::red));
+    EXPECT_EQ(centre(panel), QColor(Qt::red)) << "a repaint shows the same slide";
     EXPECT_TRUE(timer->isActive());
+
+    timer->start(1);  // as if the 3 s were over
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre(panel) == QColor(Qt::blue); }, 1000)) << "scaled over the whole widget";
+    EXPECT_EQ(centre(panel), QColor(Qt::blue));
     EXPECT_EQ(timer->interval(), 3000);
-    EXPECT_EQ(centre(panel), QColor(Qt::blue)) << "scaled over the whole widget";
-    EXPECT_EQ(centre(panel), QColor(Qt::red));
 }
 
 TEST(StaticPictureEditor, ThePictureFileIsFittedByThePictureType)

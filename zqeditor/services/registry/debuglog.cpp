@@ -166,11 +166,13 @@ QString DebugLog::formatLine(QtMsgType type, const QTime &time, const QString &m
     }
 }
 
+const QString DebugLog::NoFile = QStringLiteral("nodebugmode");
+
 void DebugLog::append(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
     QMutexLocker locker(&s_lock);
-    if (s_fileName.isEmpty())
+    if (s_fileName.isEmpty() || s_fileName == NoFile)
         return;
     QFile file(s_fileName);
     if (s_maxFileSize > 0 && file.size() > 0 && file.size() + bytes.size() > s_maxFileSize)

@@ -30,6 +30,9 @@ public:
     // The folder "debug" under the application folder.
     static QString folder();
 
+    // The name that stands for no log file: lines are dropped.
+    static const QString NoFile;
+
     // The file the lines go to; empty at start.
     static QString fileName();
     static void setFileName(const QString &path);
@@ -44,8 +47,8 @@ public:
     // "Debug[hh:mm:ss]: text" and the like; an empty line for a type
     // without a form.
     static QString formatLine(QtMsgType type, const QTime &time, const QString &message);
-    // Appends the line and a line end; a file that cannot be opened loses
-    // the line without a word.
+    // Appends the line and a line end; without a file (an empty name or
+    // NoFile), or to one that cannot be opened, the line is lost without a word.
     static void append(const QString &line);
 };
 

@@ -12,17 +12,18 @@
 
 #include <unistd.h>
 
-namespace {
-
-// The name of the log file while there is none.
-const QString NoDebugMode = QStringLiteral("nodebugmode");
-
-} // namespace
-
 DebugService::DebugService(QObject *parent)
     : QObject(parent)
 {
-    DebugLog::setFileName(NoDebugMode);
+    DebugLog::setFileName(DebugLog::NoFile);
+}
+
+DebugService::~DebugService()
+{
+    if (!m_logging)
+        return;
+    qInstallMessageHandler(m_previousHandler);
+    DebugLog::setFileName(DebugLog::NoFile);
 }
 
 void DebugService::initRuntime(bool enable)
@@ -46,7 +47,7 @@ void DebugService::initRuntime(bool enable)
     DebugLog::setLimits(maxKiB > 0 ? qint64(maxKiB) * 1024 : DebugLog::DefaultMaxFileSize,
                         rotatedFiles >= 0 ? rotatedFiles : DebugLog::DefaultRotatedFiles);
     createDebugFileName();
-    qInstallMessageHandler(debugMessageOutput);
+    m_previousHandler = qInstallMessageHandler(debugMessageOutput);
     m_logging = true;
     qDebug() << "DebugService::initRuntime" << DebugLog::fileName();
 }

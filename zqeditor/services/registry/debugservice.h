@@ -30,6 +30,9 @@ class DebugService : public QObject, public ConnectObserverInterface
 
 public:
     explicit DebugService(QObject *parent = nullptr);
+    // Puts back the message handler it installed: a later service's
+    // messages must not reach this one's log.
+    ~DebugService() override;
 
     // With `enable` and a backup tag in the settings record: takes the tag's
     // command and link, starts a log file and installs the message handler.
@@ -70,6 +73,7 @@ private:
     bool m_logging = false;
     bool m_backupTagOn = false;
     UsbExportFolder *m_usbExport = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
 };
 
 #endif // DEBUGSERVICE_H

@@ -80,79 +80,81 @@ void SystemKActionProcessor::process(QString action, QMap<QString, QVariant> par
     unpackLogParameter(parameters, isLog, description, sender);
 
     const Handler handler = dispatchTable().value(action);
-    if (handler)
-        (this->*handler)(parameters, version, sender);
+    if (!handler)
+        m_lastOutcome = Outcome::NotAvailable;
+    else
+        m_lastOutcome = (this->*handler)(parameters, version, sender) ? Outcome::Done : Outcome::Refused;
 }
 
-void SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
+bool SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
                                             const QString &)
 {
     const QString name = parameters.value("Macro Name").toString();
     ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance();
-    if (!macros || !macros->processOnce(name))
-        qDebug() << "RunMacro: macro" << name << "not queued";
+    if (macros && macros->processOnce(name))
+        return true;
+    qDebug() << "RunMacro: macro" << name << "not queued";
+    return false;
 }
 
-void SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
+bool SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
                                              const QString &)
 {
-    if (ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance())
-        macros->stopMacro(parameters.value("Macro Name").toString());
+    ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance();
+    if (!macros)
+        return false;
+    macros->stopMacro(parameters.value("Macro Name").toString());
+    return true;
 }
 
-void SystemKActionProcessor::changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,
+bool SystemKActionProcessor::changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,
                                                 const QString &)
 {
     const int form = version.toInt();
-    if (form == 1 && parameters.contains("Screen Name")) {
-        processChangeScreen(parameters.value("Screen Name").toString());
-        return;
-    }
+    if (form == 1 && parameters.contains("Screen Name"))
+        return processChangeScreen(parameters.value("Screen Name").toString());
     // The second form carries a number in the name field.
     const QVariant number = parameters.value(form == 2 ? "Screen Name" : "Screen Num");
-    if (number.isValid())
-        processChangeScreenNum(number.toInt());
+    return number.isValid() && processChangeScreenNum(number.toInt());
 }
 
-void SystemKActionProcessor::closeSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
+bool SystemKActionProcessor::closeSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
                                                   const QString &)
 {
-    processcloseSubScreenByID(int(parameters.value("Sub Screen Name").toUInt()));
+    return processcloseSubScreenByID(int(parameters.value("Sub Screen Name").toUInt()));
 }
 
-void SystemKActionProcessor::closeCurrentSubScreenAction(const QMap<QString, QVariant> &parameters,
+bool SystemKActionProcessor::closeCurrentSubScreenAction(const QMap<QString, QVariant> &parameters,
                                                          const QString &, const QString &sender)
 {
     QObject *trigger = nullptr;
     ActionTriggerRegistry::visit(parameters.value("KactionTrigger").toULongLong(),
                                  [&trigger](const QObject &object) { trigger = const_cast<QObject *>(&object); });
     if (!trigger)
-        return;
-    if (trigger->isWidgetType()) {
-        processCloseSubScreen(trigger);
-        return;
-    }
+        return false;
+    if (trigger->isWidgetType())
+        return processCloseSubScreen(trigger);
     // A key works on the sub-screen in front.
-    if (sender == QLatin1String("Key Handler") && m_screenController
-        && m_screenController->property("currentScreenIsSubWindow").toBool())
-        processcloseSubScreenByID(m_screenController->property("currentScreenID").toInt());
+    return sender == QLatin1String("Key Handler") && m_screenController
+           && m_screenController->property("currentScreenIsSubWindow").toBool()
+           && processcloseSubScreenByID(m_screenController->property("currentScreenID").toInt());
 }
 
-void SystemKActionProcessor::nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+bool SystemKActionProcessor::nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &)
 {
-    processNextScreen();
+    return processNextScreen();
 }
 
-void SystemKActionProcessor::previousScreenAction(const QMap<QString, QVariant> &, const QString &,
+bool SystemKActionProcessor::previousScreenAction(const QMap<QString, QVariant> &, const QString &,
                                                   const QString &)
 {
-    processPreviousScreen();
+    return processPreviousScreen();
 }
 
-void SystemKActionProcessor::closeApplicationAction(const QMap<QString, QVariant> &, const QString &,
+bool SystemKActionProcessor::closeApplicationAction(const QMap<QString, QVariant> &, const QString &,
                                                     const QString &)
 {
-    processCloseApplication();
+    return processCloseApplication();
 }
 
 bool SystemKActionProcessor::processChangeScreen(QString screenName)

@@ -42,6 +42,8 @@ public:
     void process(QString action, QMap<QString, QVariant> parameters, QString version) override;
     QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
+    // Listed actions without a handler are not built yet: not available.
+    Outcome lastOutcome() const override { return m_lastOutcome; }
 
     void setScreenController(QObject *controller) { m_screenController = controller; }
     // Link id -> link; not owned.
@@ -70,23 +72,24 @@ signals:
     void addGlobalWidget(QWidget *widget, QPoint position);
 
 private:
-    using Handler = void (SystemKActionProcessor::*)(const QMap<QString, QVariant> &parameters,
+    // False when the action could not be carried out.
+    using Handler = bool (SystemKActionProcessor::*)(const QMap<QString, QVariant> &parameters,
                                                      const QString &version, const QString &sender);
 
     SystemKActionProcessor() = default;
 
-    void changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
-    void closeSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
-    void closeCurrentSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
+    bool changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
+    bool closeSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool closeCurrentSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
                                      const QString &sender);
-    void nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
-    void previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
-    void closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
-    void acceptAction(const QMap<QString, QVariant> &, const QString &, const QString &) {}
+    bool nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    bool previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    bool closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    bool acceptAction(const QMap<QString, QVariant> &, const QString &, const QString &) { return true; }
     // "Macro Name" to the macro runners, which the host starts when the
     // project has macros.
-    void runMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
-    void stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool runMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
 
     static const QHash<QString, Handler> &dispatchTable();
 
@@ -100,6 +103,7 @@ private:
     KScreenHistory m_history;
 
     static SystemKActionProcessor *s_instance;
+    Outcome m_lastOutcome = Outcome::Done;
 };
 
 #endif // SYSTEMKACTIONPROCESSOR_H

@@ -202,16 +202,12 @@ bool InternalMemory::writeBits(Area area, int word, const CommunicatorCommand &c
 bool InternalMemory::queueChangedWords(const CommunicatorCommand &command, const QByteArray &before,
                                        const QByteArray &after)
 {
-    const Area area = Address::area(command);
-    const int word = Address::offset(command);
-    bool queued = false;
+    QVector<quint16> masks;
     for (int i = 0; 2 * i < after.size(); ++i) {
-        const quint16 mask = before.size() == after.size() ? Address::wordAt(before, i) ^ Address::wordAt(after, i)
-                                                           : quint16(0xFFFF);
-        if (mask != 0 && m_observers.notify(area, word + i, mask))
-            queued = true;
+        masks << (before.size() == after.size() ? Address::wordAt(before, i) ^ Address::wordAt(after, i)
+                                                : quint16(0xFFFF));
     }
-    return queued;
+    return m_observers.notifyWrite(Address::area(command), Address::offset(command), masks);
 }
 
 // ---- observers -------------------------------------------------------------

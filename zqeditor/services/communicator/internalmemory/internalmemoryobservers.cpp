@@ -214,6 +214,33 @@ bool InternalMemoryObservers::notify(Area area, int word, quint16 mask)
     return global || screen;
 }
 
+bool InternalMemoryObservers::notifyWrite(Area area, int firstWord, const QVector<quint16> &masks)
+{
+    QList<UpdateProcess::Entry> entries;
+    QHash<QPair<const ConnectObserverInterface *, QString>, int> indexOf;
+    for (const Scope scope : {Global, Screen}) {
+        const Table &table = m_tables[area][scope];
+        for (int i = 0; i < masks.size(); ++i) {
+            const auto word = table.constFind(firstWord + i);
+            if (masks.at(i) == 0 || word == table.cend())
+                continue;
+            for (const ObserverItem &item : word->items()) {
+                const auto key = qMakePair(static_cast<const ConnectObserverInterface *>(item.observer), item.key);
+                const auto known = indexOf.constFind(key);
+                if (known != indexOf.cend()) {
+                    entries[*known].mask |= masks.at(i);
+                } else {
+                    indexOf.insert(key, entries.size());
+                    entries.append({item, masks.at(i)});
+                }
+            }
+        }
+    }
+    for (const UpdateProcess::Entry &entry : qAsConst(entries))
+        m_queue.push(entry.item, entry.mask);
+    return !entries.isEmpty();
+}
+
 void InternalMemoryObservers::queueTable(Area area, Scope scope)
 {
     const Table &table = m_tables[area][scope];

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -124,6 +125,11 @@ public:
     bool notify(Area area, Scope scope, int word, quint16 mask);
     // Global table first, then screen table.
     bool notify(Area area, int word, quint16 mask);
+    // The changed words of one write, `masks` from `firstWord` on: each
+    // registration is queued once with the masks of its words together, so
+    // that a delivery running meanwhile cannot take a registration between
+    // two of the write's words and see it queued again.
+    bool notifyWrite(Area area, int firstWord, const QVector<quint16> &masks);
     // Queues every registration of a table with the full mask.
     void queueTable(Area area, Scope scope);
 

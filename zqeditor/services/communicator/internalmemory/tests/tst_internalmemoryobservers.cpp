@@ -313,3 +313,31 @@ TEST_F(InternalMemoryTest, DeliveriesNeverSeeABlockHalfWritten)
     EXPECT_EQ(torn, 0) << "of " << observer.deliveries.size() << " deliveries";
     EXPECT_EQ(observer.deliveries.last().data, filledBlock(19999, blockBytes));
 }
+
+// Deliveries run while another thread writes a block of many words: each
+// write reaches the observer at most once, however many of its words
+// changed and wherever the delivery caught the writer.
+TEST_F(InternalMemoryTest, AWriteReachesEachObserverAtMostOnce)
+{
+    constexpr int blockBytes = 4096;
+    constexpr int writes = 2000;
+    const CommunicatorCommand block = memoryCommand("@0", CommunicatorCommand::BlockType, blockBytes);
+    RecordingObserver observer({block});
+    memory->attachObserver(&observer);
+
+    QAtomicInt done = 0;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        for (int round = 0; round < writes; ++round)
+            memory->write(block, filledBlock(round, blockBytes));
+        done.storeRelease(1);
+    }));
+    writer->start();
+    // An owner thread that delivers as fast as it can, so that deliveries
+    // fall in the middle of the writes.
+    while (done.loadAcquire() == 0)
+        memory->updateObservers();
+    writer->wait();
+    settle();
+    EXPECT_LE(observer.deliveries.size(), writes);
+    EXPECT_EQ(observer.deliveries.last().data, filledBlock(writes - 1, blockBytes));
+}

@@ -1,0 +1,35 @@
+#ifndef PANELMESSAGEBOXES_H
+#define PANELMESSAGEBOXES_H
+
+#include "messageboxhook.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QTextStream;
+
+// The host's message boxes while it lives: every box is logged on `err`;
+// with a window the operator also sees it there, over the panel when the
+// asker named no parent. A handler installed before (a test's recorder)
+// shows it in the panel's place; the handler is put back at the end.
+class PanelMessageBoxes
+{
+public:
+    explicit PanelMessageBoxes(QTextStream &err);
+    ~PanelMessageBoxes();
+
+    PanelMessageBoxes(const PanelMessageBoxes &) = delete;
+    PanelMessageBoxes &operator=(const PanelMessageBoxes &) = delete;
+
+    // From now on boxes show over `window`; null logs them only.
+    void showOn(QWidget *window) { m_window = window; }
+
+private:
+    QMessageBox::StandardButton show(const MessageBoxHook::Request &request);
+
+    QTextStream &m_err;
+    QPointer<QWidget> m_window;
+    MessageBoxHook::Handler m_previous;
+};
+
+#endif // PANELMESSAGEBOXES_H

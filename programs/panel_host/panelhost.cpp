@@ -118,8 +118,6 @@ bool PanelHost::start()
     m_jobs->initData(registry->systemvariable()->settings());
     if (!startRestApi())
         return false;
-}
-
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
     startMacroRunners();

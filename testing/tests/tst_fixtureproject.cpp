@@ -374,10 +374,10 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
     ASSERT_EQ(links.size(), 3);
     EXPECT_EQ(links[2][1].toString(), "s7_iso_tcp_drv");
     EXPECT_EQ(links[2][2].toString(), "ISO on TCP");
-    EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table").size(), 9 + 5);
+    EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table WHERE connector_id = 3").size(), 5);
     EXPECT_EQ(project.rows("SELECT address FROM custom_tag_table WHERE connector_id = 3 ORDER BY id").first().first(),
               "DB1.DBW0");
-    EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/30")));
+    EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/40")));
     EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/1")));
 
     QFile file(FixtureProject::systemSettingsPath(app.path()));

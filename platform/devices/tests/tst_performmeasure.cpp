@@ -26,22 +26,22 @@ TEST(PerformMeasureLx, ABusyLoopShowsAPlausibleCpuFigureAndIdlenessALowOne)
     QThread::msleep(20);
     measure.measure();
 
-    // The share this test sees itself, however busy the machine is.
+    // The share this test sees itself, however busy the machine is: the
+    // loop runs until it has had 300 ms of CPU, on a loaded machine longer.
     QElapsedTimer wall;
     wall.start();
     const qint64 cpuBefore = processCpuMs();
     volatile quint64 sink = 0;
-    while (wall.elapsed() < 400)
+    while (processCpuMs() - cpuBefore < 300 && wall.elapsed() < 10000)
         sink = sink + 1;
     measure.measure();
     const qint64 seen = (processCpuMs() - cpuBefore) * 100 / wall.elapsed();
-    EXPECT_GE(measure.getCpu(), 20);
-    EXPECT_NEAR(measure.getCpu(), seen, 15);
+    EXPECT_NEAR(measure.getCpu(), seen, qMax<qint64>(3, seen / 4));
     EXPECT_TRUE(measure.findChild<QLineEdit *>("lineEdit_cpu")->text().endsWith('%'));
 
     QThread::msleep(400);
     measure.measure();
-    EXPECT_LE(measure.getCpu(), 30);
+    EXPECT_LE(measure.getCpu(), 5) << "a sleeping process uses next to nothing";
 }
 
 TEST(PerformMeasureLx, TwoMeasurementsInOneTickGiveZeroNotNaN)

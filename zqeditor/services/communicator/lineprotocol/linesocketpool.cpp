@@ -17,25 +17,20 @@ int LineSocketPool::pairCountFor(bool x86Panel, int panelType)
 }
 
 LineSocketPool::LineSocketPool(int pairCount)
-    : m_request(SyncComm::BufferSize, '\0')
+    : m_capacity(qMax(0, pairCount))
+    , m_events(qMax(1, pairCount))
+    , m_request(SyncComm::BufferSize, '\0')
     , m_response(SyncComm::BufferSize, '\0')
 {
-    if (makePairs(pairCount) && makeReadinessSet())
-        return;
-    qWarning() << "LineSocketPool: line protocol unusable:" << strerror(errno);
-    for (int serverEnd : qAsConst(m_serverEnds))
-        KCloseSocket(serverEnd);
-    for (int clientEnd : qAsConst(m_free))
-        KCloseSocket(clientEnd);
-    m_serverEnds.clear();
-    m_free.clear();
+    if (!makeReadinessSet())
+        qWarning() << "LineSocketPool: line protocol unusable:" << strerror(errno);
 }
 
 LineSocketPool::~LineSocketPool()
 {
+    QMutexLocker locker(&m_lock);
     for (int serverEnd : qAsConst(m_serverEnds))
         KCloseSocket(serverEnd);
-    QMutexLocker locker(&m_lock);
     for (int clientEnd : qAsConst(m_free))
         KCloseSocket(clientEnd);
     for (auto it = m_lent.cbegin(); it != m_lent.cend(); ++it)
@@ -44,44 +39,48 @@ LineSocketPool::~LineSocketPool()
         ::close(m_epollFd);
 }
 
-bool LineSocketPool::makePairs(int pairCount)
+int LineSocketPool::pairCount() const
 {
-    for (int i = 0; i < pairCount; ++i) {
-        int fds[2];
-        if (KCreateSocketPair(fds) != 0)
-            return false;
-        m_serverEnds.append(fds[1]);
-        m_free.insert(fds[1], fds[0]);
-        if (!KSetNonBlockingMode(fds[0], true) || !KSetNonBlockingMode(fds[1], true))
-            return false;
+    QMutexLocker locker(&m_lock);
+    return m_serverEnds.size();
+}
+
+bool LineSocketPool::makePair()
+{
+    int fds[2];
+    if (KCreateSocketPair(fds) != 0)
+        return false;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fds[1];
+    // The poll thread may be waiting on the set: adding to it is safe.
+    if (!KSetNonBlockingMode(fds[0], true) || !KSetNonBlockingMode(fds[1], true)
+        || ::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fds[1], &event) != 0) {
+        KCloseSocket(fds[0]);
+        KCloseSocket(fds[1]);
+        return false;
     }
-    std::sort(m_serverEnds.begin(), m_serverEnds.end());
+    m_serverEnds.append(fds[1]);
+    m_free.insert(fds[1], fds[0]);
     return true;
 }
 
 bool LineSocketPool::makeReadinessSet()
 {
-    const int fd = ::epoll_create1(EPOLL_CLOEXEC);
-    if (fd < 0)
-        return false;
-    for (int serverEnd : qAsConst(m_serverEnds)) {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = serverEnd;
-        if (::epoll_ctl(fd, EPOLL_CTL_ADD, serverEnd, &event) != 0) {
-            ::close(fd);
-            return false;
-        }
-    }
-    m_epollFd = fd;
-    return true;
+    m_epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    return m_epollFd >= 0;
 }
 
 int LineSocketPool::allocSocket()
 {
     QMutexLocker locker(&m_lock);
-    if (m_free.isEmpty())
+    if (!isValid())
         return -1;
+    if (m_free.isEmpty() && (m_serverEnds.size() >= m_capacity || !makePair())) {
+        if (m_serverEnds.size() < m_capacity)
+            qWarning() << "LineSocketPool: no socket pair for a tag client:" << strerror(errno);
+        return -1;
+    }
     const auto first = m_free.begin();
     const int clientEnd = first.value();
     m_lent.insert(clientEnd, first.key());
@@ -107,7 +106,6 @@ QVector<int> LineSocketPool::readyServerEnds()
     // borrowed skips the system call in every cycle.
     if (!isValid() || !m_everLent)
         return ready;
-    m_events.resize(m_serverEnds.size());
     int count;
     do {
         count = ::epoll_wait(m_epollFd, m_events.data(), m_events.size(), 0);

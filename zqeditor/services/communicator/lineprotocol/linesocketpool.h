@@ -14,13 +14,15 @@
 
 #include <sys/epoll.h>
 
-// The server side of a link's line protocol: a fixed set of connected,
-// non-blocking socket pairs. Tag clients borrow the client end of a pair;
-// the poll thread waits for requests on the server ends without blocking,
-// receives one request at a time and answers on the same end.
+// The server side of a link's line protocol: up to a fixed number of
+// connected, non-blocking socket pairs. Tag clients borrow the client end
+// of a pair; the poll thread waits for requests on the server ends without
+// blocking, receives one request at a time and answers on the same end.
 //
-// When the pairs or the readiness set cannot be made, the pool is logged
-// as unusable and lends nothing; the link goes on without line protocol.
+// A pair is made when a client first needs one and kept from then on, so a
+// link nobody talks to holds one descriptor, not two per pair. When the
+// readiness set cannot be made, the pool is logged as unusable and lends
+// nothing; when a pair cannot be made, that loan fails and the link goes on.
 //
 // allocSocket and freeSocket are safe from any thread. The rest belongs to
 // the poll thread.
@@ -33,6 +35,7 @@ public:
     // 64 pairs on an x86 panel and on panel types 4 and 5, else 16.
     static int pairCountFor(bool x86Panel, int panelType);
 
+    // `pairCount` is the most pairs the pool makes.
     explicit LineSocketPool(int pairCount = DefaultPairCount);
     // Closes both ends of every pair, lent or not.
     ~LineSocketPool();
@@ -41,11 +44,13 @@ public:
     LineSocketPool &operator=(const LineSocketPool &) = delete;
 
     bool isValid() const { return m_epollFd >= 0; }
-    int pairCount() const { return m_serverEnds.size(); }
+    // The pairs made so far.
+    int pairCount() const;
 
-    // The client end of the free pair with the smallest server end; -1
-    // when every end is lent or the pool is unusable. Clients keep their
-    // end and never close it.
+    // The client end of the free pair with the smallest server end, or of
+    // a new pair when none is free; -1 when every end is lent, no pair can
+    // be made or the pool is unusable. Clients keep their end and never
+    // close it.
     int allocSocket();
     // An end that is not lent is ignored.
     void freeSocket(int clientEnd);
@@ -69,15 +74,17 @@ public:
     }
 
 private:
-    bool makePairs(int pairCount);
+    // Makes a pair and watches its server end; the caller holds the lock.
+    bool makePair();
     bool makeReadinessSet();
     bool sendLine(int serverEnd, int length);
 
+    const int m_capacity;
     int m_epollFd = -1;
-    QList<int> m_serverEnds;
+    QList<int> m_serverEnds;  // guarded by m_lock
     QMap<int, int> m_free;  // server end -> client end
     QMap<int, int> m_lent;  // client end -> server end
-    QMutex m_lock;
+    mutable QMutex m_lock;
     // Set by the first allocSocket, from any thread; read by the poll thread.
     std::atomic<bool> m_everLent{false};
     QVector<epoll_event> m_events;  // the poll thread's readiness buffer

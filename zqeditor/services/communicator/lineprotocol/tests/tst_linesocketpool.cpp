@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -207,23 +209,61 @@ TEST(LineSocketPool, ReceiveLineStopsAtTheLineFeedOrWhatIsWaiting)
     KCloseSocket(fds[1]);
 }
 
-TEST(LineSocketPool, PairsThatCannotBeMadeLeaveTheLinkWithoutLineProtocol)
+namespace {
+
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+}
+
+} // namespace
+
+// A link nobody talks to holds one descriptor: a hundred links fit the
+// usual limit of 1024 with room to spare.
+TEST(LineSocketPool, PairsAreMadeWhenFirstAskedFor)
+{
+    const int before = openDescriptors();
+    {
+        std::vector<std::unique_ptr<LineSocketPool>> pools;
+        for (int i = 0; i < 100; ++i)
+            pools.push_back(std::make_unique<LineSocketPool>());
+        EXPECT_EQ(openDescriptors(), before + 100);
+        EXPECT_EQ(pools.front()->pairCount(), 0);
+        const int first = pools.front()->allocSocket();
+        EXPECT_GE(first, 0);
+        EXPECT_EQ(pools.front()->pairCount(), 1);
+        pools.front()->freeSocket(first);
+        EXPECT_EQ(pools.front()->allocSocket(), first) << "a pair once made is kept";
+        EXPECT_EQ(pools.front()->pairCount(), 1);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(LineSocketPool, PairsThatCannotBeMadeFailTheirLoanAlone)
 {
     rlimit original{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
-    const int open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    const int open = openDescriptors();
     rlimit tight = original;
-    tight.rlim_cur = rlim_t(open + 6);  // room for three pairs, not sixteen
+    tight.rlim_cur = rlim_t(open + 1 + 6);  // the readiness set and a few pairs, not sixteen
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     {
         LineSocketPool pool;
-        EXPECT_FALSE(pool.isValid());
-        EXPECT_EQ(pool.pairCount(), 0);
-        EXPECT_EQ(pool.allocSocket(), -1);
-        EXPECT_TRUE(pool.readyServerEnds().isEmpty());
+        ASSERT_TRUE(pool.isValid());
+        QList<int> ends;
+        for (int end = pool.allocSocket(); end >= 0; end = pool.allocSocket())
+            ends.append(end);
+        ASSERT_GE(ends.size(), 2);
+        EXPECT_LT(ends.size(), 16) << "the limit leaves no room for every pair";
+        EXPECT_EQ(pool.pairCount(), ends.size());
+        pool.freeSocket(ends.at(1));
+        EXPECT_EQ(pool.allocSocket(), ends.at(1)) << "a made pair is lent again";
+
+        // The pairs made still carry requests.
+        ASSERT_EQ(::send(ends.at(0), "02\t0001\tA_2_1\n", 14, 0), 14);
+        EXPECT_EQ(pool.readyServerEnds().size(), 1);
     }
-    EXPECT_EQ(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), open)
-        << "what was made is closed again";
+    EXPECT_EQ(openDescriptors(), open) << "what was made is closed again";
     ::setrlimit(RLIMIT_NOFILE, &original);
 }
 

@@ -560,7 +560,7 @@ void PanelHost::quietRuntimeMessages()
 
 void PanelHost::printValue(const QString &name, const QString &value)
 {
-    m_out << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) << ' ' << name << ' ' << value << '\n';
+    m_out << m_timeStamp.now() << ' ' << name << ' ' << value << '\n';
     m_out.flush();
 }
 

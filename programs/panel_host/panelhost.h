@@ -7,6 +7,7 @@
 #include "hostcommandline.h"
 #include "hostmessagecenter.h"
 #include "hostrestapi.h"
+#include "timestamp.h"
 #include "kactionrouter.h"
 #include "panelkeyhost.h"
 #include "usbexportfolder.h"
@@ -151,6 +152,7 @@ private:
     QList<PendingWrite> m_pendingWrites;
     QSet<int> m_linksReportingWrites;
     QTimer m_writeDeadline;
+    TimeStamp m_timeStamp;
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

@@ -258,7 +258,7 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
 TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
 {
     PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      QStringList{"--tcp", "0", "--trace", "--longest-read", "2"} + PhasorSupply);
+                      QStringList{"--tcp", "0", "--trace", "--longest-read", "5"} + PhasorSupply);
     slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     SampleProject project(slave.readyMatch().captured(1).toUShort());

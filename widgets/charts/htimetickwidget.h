@@ -1,0 +1,84 @@
+#ifndef HTIMETICKWIDGET_H
+#define HTIMETICKWIDGET_H
+
+#include "kpen.h"
+
+#include <QRect>
+#include <QWidget>
+
+class ColorThemeObject;
+class KColorMapping;
+class KColorThemeWidget;
+class KDataStream;
+
+// The time scale under the plot area of a trend: a window of seconds from
+// a begin time, with main and minor ticks counted from the begin time and
+// labels in a QDateTime format. A trend scrolls it with setEndTime.
+class HTimeTickWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HTimeTickWidget(KColorThemeWidget *parent, const KPen &linePen, const KPen &fontPen);
+    HTimeTickWidget(ColorThemeObject *theme, const KPen &linePen, const KPen &fontPen);
+
+    KPen linePen() const { return m_linePen; }
+    KPen fontPen() const { return m_fontPen; }
+    void setLinePen(const KPen &pen, bool now);
+    void setFontPen(const KPen &pen, bool now);
+
+    int getDisplayWindow() const { return m_displayWindow; }
+    void setDisplayWindow(int seconds, bool now);
+    int mainTickInterval() const { return m_mainTickInterval; }
+    int minorTickInterval() const { return m_minorTickInterval; }
+    void setMainTickInterval(int seconds, bool now);
+    void setMinorTickInterval(int seconds, bool now);
+    unsigned int beginTime() const { return m_beginTime; }
+    void setBeginTime(unsigned int time, bool now);
+    // Scrolls the window so that it ends at `time`.
+    void setEndTime(unsigned int time, bool now);
+    QString tickTextFormat() const { return m_tickTextFormat; }
+    void setTickTextFormat(const QString &format, bool now);
+    QString time2String(unsigned int time) const;
+
+    QRect tickRect() const { return m_tickRect; }
+    QPoint axisStart() const { return m_axisStart; }
+    QPoint axisEnd() const { return m_axisEnd; }
+    // Recomputes the rectangles and end points for the size and font.
+    virtual void adjustTickRect();
+
+    virtual void widgetStreamExport(KDataStream &stream);
+    virtual void widgetStreamImport(KDataStream &stream);
+
+protected:
+    virtual void drawTick(QPainter &painter);
+    virtual void drawMainTick(QPainter &painter);
+    virtual void drawMinorTick(QPainter &painter);
+    virtual void drawTickText(QPainter &painter);
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    KColorMapping *mapping() const;
+    QPen themePen(KPen pen) const;
+
+    KPen m_linePen;
+    KPen m_fontPen;
+    int m_displayWindow = 1800;
+    QString m_tickTextFormat = QStringLiteral("hh:mm:ss");
+    int m_mainTickInterval = 5;
+    int m_minorTickInterval = 5;
+    unsigned int m_beginTime = 0;
+    bool m_firstFlag = true;
+    bool m_secondFlag = true;
+    ColorThemeObject *m_theme = nullptr;
+    KColorThemeWidget *m_themeWidget = nullptr;
+    QRect m_tickRect;
+    QRect m_labelRect;
+    QPoint m_axisStart;
+    QPoint m_axisEnd;
+};
+
+#endif // HTIMETICKWIDGET_H

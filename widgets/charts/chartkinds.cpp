@@ -2,13 +2,25 @@
 
 #include "ktfrm.h"
 #include "kwidgetfactory.h"
+#include "kxychartwidget.h"
 #include "widgetclasstable.h"
+
+namespace {
+
+template<typename Widget>
+void registerKind(const char *className)
+{
+    const QString name = QLatin1String(className);
+    if (KWidgetFactory::hasKind(name))
+        return;
+    KWidgetFactory::registerKind(name, [] { return new Widget; });
+    WidgetClassTable::registerClass<Widget>(name);
+}
+
+} // namespace
 
 void ChartKinds::registerMissingKinds()
 {
-    const QString name = QStringLiteral("KTfrm");
-    if (KWidgetFactory::hasKind(name))
-        return;
-    KWidgetFactory::registerKind(name, [] { return new KTfrm; });
-    WidgetClassTable::registerClass<KTfrm>(name);
+    registerKind<KTfrm>("KTfrm");
+    registerKind<KXYChartWidget>("KXYChartWidget");
 }

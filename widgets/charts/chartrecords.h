@@ -37,7 +37,7 @@ struct armKXYChartData
     qint32 tagId = -1;
     armTransform transform;
     qint32 transformType = 0;
-    char reserved2[4] = {0, 0, 0, 0};
+    qint32 maxSampleCount = 0;  // bound of a sample count; 0: the panel's default
     quint8 curveStyle = 1;
     char reserved3[3] = {0, 0, 0};
     qint32 curveCount = 0;

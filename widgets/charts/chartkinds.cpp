@@ -1,8 +1,10 @@
 #include "chartkinds.h"
 
 #include "ktfrm.h"
+#include "kgrouptrendwidget.h"
 #include "kwidgetfactory.h"
 #include "kxychartwidget.h"
+#include "kxytrendwidget.h"
 #include "widgetclasstable.h"
 
 namespace {
@@ -23,4 +25,6 @@ void ChartKinds::registerMissingKinds()
 {
     registerKind<KTfrm>("KTfrm");
     registerKind<KXYChartWidget>("KXYChartWidget");
+    registerKind<KXYTrendWidget>("KXYTrendWidget");
+    registerKind<KGroupTrendWidget>("KGroupTrendWidget");
 }

@@ -27,10 +27,20 @@ void KGroupTrendWidget::setCurveNumber(int count)
 }
 
 // The switch tag's command, the one command the group trend reports.
-CommunicatorCommand *KGroupTrendWidget::commandAt(int)
+CommunicatorCommand *KGroupTrendWidget::designCommand()
 {
     fillFromTag(m_switchCommand, m_switchTag);
     return &m_switchCommand;
+}
+
+QList<CommunicatorCommand *> KGroupTrendWidget::runTimeCommands() const
+{
+    QList<CommunicatorCommand *> commands = KXYTrendWidget::runTimeCommands();
+    if (m_switchTag >= 0) {
+        fillFromTag(m_switchCommand, m_switchTag);
+        commands << &m_switchCommand;
+    }
+    return commands;
 }
 
 QList<int> KGroupTrendWidget::usedTagList() const

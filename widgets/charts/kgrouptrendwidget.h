@@ -23,19 +23,20 @@ public:
     int getCurveNumber() const;
     void setCurveNumber(int count);
 
-    int numberOfCommunicateCommand() override { return 1; }
-    CommunicatorCommand *commandAt(int index) override;
     QList<int> usedTagList() const override;
 
 protected:
     void writeTrailer(KDataStream &stream) override;
     void readTrailer(KDataStream &stream) override;
     QList<int> observedTags() const override;
+    QList<CommunicatorCommand *> runTimeCommands() const override;
+    int designCommandCount() const override { return 1; }
+    CommunicatorCommand *designCommand() override;
 
 private:
     QList<int> m_dataLogIds;
     int m_switchTag = -1;
-    CommunicatorCommand m_switchCommand = CommunicatorCommand::defaultCommand();
+    mutable CommunicatorCommand m_switchCommand = CommunicatorCommand::defaultCommand();
 };
 
 #endif // KGROUPTRENDWIDGET_H

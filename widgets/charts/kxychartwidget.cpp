@@ -306,6 +306,12 @@ void KXYChartWidget::resizeCurves(int count)
         m_engine->addCurve();
 }
 
+void KXYChartWidget::growCurves(int count)
+{
+    while (curves().size() < count)
+        m_engine->addCurve();
+}
+
 QVariantList KXYChartWidget::curveTags() const
 {
     QVariantList tags;
@@ -340,6 +346,7 @@ void KXYChartWidget::setCurveTags(const QVariantList &tags)
 
 void KXYChartWidget::setCurveIntervals(const QVariantList &steps)
 {
+    growCurves(steps.size());
     const QList<KXYCurve *> all = curves();
     for (int i = 0; i < steps.size() && i < all.size(); ++i)
         all[i]->setInterval(steps[i].toInt());
@@ -347,6 +354,7 @@ void KXYChartWidget::setCurveIntervals(const QVariantList &steps)
 
 void KXYChartWidget::setCurveVisibleTags(const QVariantList &tags)
 {
+    growCurves(tags.size());
     const QList<KXYCurve *> all = curves();
     for (int i = 0; i < tags.size() && i < all.size(); ++i)
         all[i]->setVisibleTag(tags[i].toInt());

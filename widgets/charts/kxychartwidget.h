@@ -174,6 +174,8 @@ private:
     KXYCurve *selectedCurve() const;
     void applyRanges();
     void resizeCurves(int count);
+    // Adds curves until there are `count`; a form may set any curve list first.
+    void growCurves(int count);
     void repaintEngine();
     TagSystem *tagSystem();
     ChartRefresh::Settings refreshSettings() const;

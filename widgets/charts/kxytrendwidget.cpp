@@ -300,9 +300,28 @@ bool KXYTrendWidget::runCompile(QStringList &errors, QStringList &)
 
 // --- links ------------------------------------------------------------------
 
-CommunicatorCommand *KXYTrendWidget::commandAt(int)
+QList<CommunicatorCommand *> KXYTrendWidget::runTimeCommands() const
 {
-    return &m_nullCommand;
+    QList<CommunicatorCommand *> commands;
+    for (KXYTrendCurve *curve : m_engine->getCurves()) {
+        if (curve->tagId >= 0)
+            commands << &curve->tagCommand;
+    }
+    return commands;
+}
+
+int KXYTrendWidget::numberOfCommunicateCommand()
+{
+    return m_restored ? runTimeCommands().size() : designCommandCount();
+}
+
+CommunicatorCommand *KXYTrendWidget::commandAt(int index)
+{
+    if (!m_restored)
+        return designCommand();
+    const QList<CommunicatorCommand *> commands = runTimeCommands();
+    // The links also ask for command 0 of a trend without curve tags.
+    return index >= 0 && index < commands.size() ? commands.at(index) : &m_nullCommand;
 }
 
 QList<int> KXYTrendWidget::observedTags() const

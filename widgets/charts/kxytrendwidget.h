@@ -82,8 +82,10 @@ public:
 
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
+    // In the editor the trend reports no command; restored, the commands
+    // of its curve tags, which link control polls for it.
     CommunicatorCommand *command() override { return commandAt(0); }
-    int numberOfCommunicateCommand() override { return 0; }
+    int numberOfCommunicateCommand() override;
     CommunicatorCommand *commandAt(int index) override;
     bool testAddressHit(const QString &) override { return true; }
     bool isReadonce() override { return false; }
@@ -156,6 +158,11 @@ protected:
     // The tags whose values reach the widget through the links.
     virtual QList<int> observedTags() const;
     virtual void resizeCurves(int count);
+    // The commands a restored trend has polled: those of its curve tags.
+    virtual QList<CommunicatorCommand *> runTimeCommands() const;
+    // The commands it reports in the editor.
+    virtual int designCommandCount() const { return 0; }
+    virtual CommunicatorCommand *designCommand() { return &m_nullCommand; }
 
     TagSystem *tagSystem() const;
     // `command` filled from the tag while it still names no device word.

@@ -53,13 +53,13 @@ QPainterPath linePath(const QVector<QPointF> &points)
 
 // The mapped path closed down to the bottom of the plot, filled, then the
 // path itself over it.
-void drawArea(QPainter &painter, const QPainterPath &mapped, const QRect &plot, double firstX)
+void drawArea(QPainter &painter, const QPainterPath &mapped, const QRect &plot, double firstX, const QBrush &brush)
 {
     QPainterPath area = mapped;
     area.lineTo(area.currentPosition().x(), plot.bottom());
     area.lineTo(qRound(firstX), plot.bottom());
     area.closeSubpath();
-    painter.fillPath(area, painter.brush());
+    painter.fillPath(area, brush);
     painter.drawPath(mapped);
 }
 
@@ -95,6 +95,8 @@ void drawVerticalGrid(QPainter &painter, const QTransform &transform, qint64 xMi
 void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, KCurveStyle style,
                      const QTransform &transform, const QRect &plot, KColorMapping *mapping)
 {
+    // A curve's path is a line: only an area style fills, below it.
+    painter.setBrush(Qt::NoBrush);
     for (KCurveInterface *curve : curves) {
         const QVector<QPointF> data = curve->data();
         if (data.isEmpty())
@@ -102,7 +104,7 @@ void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, 
         KPen pen = curve->linePen();
         KBrush brush = curve->fillBrush();
         painter.setPen(mapping ? mapping->generatePen(pen, plot) : pen.pen());
-        painter.setBrush(mapping ? mapping->generateBrush(brush, plot) : brush.brush());
+        const QBrush areaBrush = mapping ? mapping->generateBrush(brush, plot) : brush.brush();
         QVector<QPoint> rounded;
         QVector<QPointF> markerPoints;
         for (const QPointF &point : data) {
@@ -120,14 +122,13 @@ void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, 
             if (!path.isEmpty()) {
                 const QPainterPath mapped = transform.map(path);
                 if (area)
-                    drawArea(painter, mapped, plot, transform.map(data.first()).x());
+                    drawArea(painter, mapped, plot, transform.map(data.first()).x(), areaBrush);
                 else
                     painter.drawPath(mapped);
             }
         }
         drawMarkers(painter, transform, markerPoints);
     }
-    painter.setBrush(Qt::NoBrush);
 }
 
 int firstVisibleSample(const QVector<unsigned int> &times, unsigned int beginTime)

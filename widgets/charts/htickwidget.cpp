@@ -1,11 +1,9 @@
 #include "htickwidget.h"
 
 #include "colorthemeobject.h"
-#include "kcolormapping.h"
 #include "kdatastream.h"
 #include "scalemath.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -24,12 +22,9 @@ QList<int> toList(const QVector<int> &positions)
 } // namespace
 
 HTickWidget::HTickWidget(ColorThemeObject *theme, const KPen &linePen, const KPen &fontPen)
-    : QWidget(widgetOf(theme))
-    , m_linePen(linePen)
-    , m_fontPen(fontPen)
+    : KAxisWidget(widgetOf(theme), linePen, fontPen)
     , m_theme(theme)
 {
-    setMinimumSize(10, 10);
     adjustTickRect();
 }
 
@@ -43,22 +38,6 @@ void HTickWidget::updateIf(bool now)
 {
     if (now)
         update();
-}
-
-void HTickWidget::setLinePen(const KPen &pen, bool now)
-{
-    if (pen == m_linePen)
-        return;
-    m_linePen = pen;
-    repaintIf(now);
-}
-
-void HTickWidget::setFontPen(const KPen &pen, bool now)
-{
-    if (pen == m_fontPen)
-        return;
-    m_fontPen = pen;
-    repaintIf(now);
 }
 
 void HTickWidget::setMaxValue(int value, bool now)
@@ -126,55 +105,16 @@ float HTickWidget::scale() const
     return AxisMath::scaleFactor(m_tickRect.left(), m_tickRect.right(), span());
 }
 
-QPen HTickWidget::themePen(KPen pen) const
+KColorMapping *HTickWidget::mapping() const
 {
-    KColorMapping *mapping = m_theme ? m_theme->defaultColorTheme() : nullptr;
-    return mapping ? mapping->generatePen(pen, QRect(0, 0, width() - 1, height() - 1)) : pen.pen();
-}
-
-// --- geometry ---------------------------------------------------------------
-
-void HTickWidget::adjustTickRect()
-{
-    const int w = width();
-    const int f = QFontMetrics(font()).height();
-    m_axisStart = QPoint(5, 0);
-    m_axisEnd = QPoint(w - 6, 0);
-    m_tickRect = QRect(QPoint(5, 0), QPoint(w - 6, 9));
-    m_labelRect = QRect(QPoint(5, 14), QPoint(w - 6, f + 13));
-    setMinimumHeight(f + 17);
-}
-
-void HTickWidget::resizeEvent(QResizeEvent *)
-{
-    adjustTickRect();
-}
-
-void HTickWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        adjustTickRect();
-    QWidget::changeEvent(event);
+    return m_theme ? m_theme->defaultColorTheme() : nullptr;
 }
 
 // --- drawing ----------------------------------------------------------------
 
-void HTickWidget::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawTick(painter);
-    drawTickText(painter);
-}
-
 void HTickWidget::drawTick(QPainter &painter)
 {
-    painter.setPen(themePen(m_linePen));
-    const int x1 = m_tickRect.left();
-    const int x2 = m_tickRect.right();
-    painter.drawLine(m_axisStart, m_axisEnd);
-    painter.drawLine(x1, 0, x1, 9);
-    painter.drawLine(x2, 0, x2, 9);
+    drawHorizontalFrame(painter);
     drawMainTick(painter);
     drawMinorTick(painter);
 }
@@ -278,7 +218,6 @@ void HTickWidget::widgetStreamImport(KDataStream &stream)
 VTickWidget::VTickWidget(ColorThemeObject *theme, const KPen &linePen, const KPen &fontPen)
     : HTickWidget(theme, linePen, fontPen)
 {
-    setMinimumSize(10, 10);
     adjustTickRect();
 }
 

@@ -2,11 +2,9 @@
 #define HTICKWIDGET_H
 
 #include "axismath.h"
-#include "kpen.h"
+#include "kaxiswidget.h"
 
 #include <QList>
-#include <QRect>
-#include <QWidget>
 
 class ColorThemeObject;
 class KDataStream;
@@ -14,17 +12,12 @@ class KDataStream;
 // The horizontal value scale under the plot area of an XY chart: axis line,
 // end ticks, main and minor ticks counted from the minimum, and labels. Its
 // colours come from the plot engine that owns it.
-class HTickWidget : public QWidget
+class HTickWidget : public KAxisWidget
 {
     Q_OBJECT
 
 public:
     HTickWidget(ColorThemeObject *theme, const KPen &linePen, const KPen &fontPen);
-
-    KPen linePen() const { return m_linePen; }
-    KPen fontPen() const { return m_fontPen; }
-    void setLinePen(const KPen &pen, bool now);
-    void setFontPen(const KPen &pen, bool now);
 
     int maxValue() const { return m_maxValue; }
     int minValue() const { return m_minValue; }
@@ -37,12 +30,6 @@ public:
     void setMinorTickInterval(int interval, bool now);
     void setDecimalShift(int shift, bool now);
 
-    QRect tickRect() const { return m_tickRect; }
-    QRect labelRect() const { return m_labelRect; }
-    QPoint axisStart() const { return m_axisStart; }
-    QPoint axisEnd() const { return m_axisEnd; }
-    // Recomputes the rectangles and end points for the size and font.
-    virtual void adjustTickRect();
 
     // Fixed-point text of a decimal integer text: 5 with shift 2 is "0.05".
     static void insertDot(QString &text, int shift);
@@ -59,28 +46,22 @@ public:
     virtual void widgetStreamImport(KDataStream &stream);
 
 protected:
-    virtual void drawTick(QPainter &painter);
+    void drawTick(QPainter &painter) override;
     virtual void drawMainTick(QPainter &painter);
     virtual void drawMinorTick(QPainter &painter);
-    virtual void drawTickText(QPainter &painter);
+    void drawTickText(QPainter &painter) override;
     virtual void saveDrawMainTickData();
     virtual void saveDrawMinorTickData();
     virtual void saveDrawTickTextData();
-
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    KColorMapping *mapping() const override;
 
     // Pixels per unit of value along the tick rectangle; 0 for an empty range.
     virtual float scale() const;
     qint64 span() const { return qint64(m_maxValue) - m_minValue; }
-    QPen themePen(KPen pen) const;
     QString labelText(qint64 value) const;
     void repaintIf(bool now);
     void updateIf(bool now);
 
-    KPen m_linePen;
-    KPen m_fontPen;
     int m_maxValue = 100;
     int m_minValue = 0;
     int m_mainTickInterval = 10;
@@ -89,10 +70,6 @@ protected:
     bool m_firstFlag = true;
     bool m_secondFlag = true;
     ColorThemeObject *m_theme;
-    QRect m_tickRect;
-    QRect m_labelRect;
-    QPoint m_axisStart;
-    QPoint m_axisEnd;
     QList<int> m_savedMainTicks;
     QList<int> m_savedMinorTicks;
     QList<QRect> m_savedLabelRects;

@@ -2,51 +2,25 @@
 
 #include "axismath.h"
 #include "colorthemeobject.h"
-#include "kcolormapping.h"
 #include "kcolorthemewidget.h"
 #include "kdatastream.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
 HTimeTickWidget::HTimeTickWidget(KColorThemeWidget *parent, const KPen &linePen, const KPen &fontPen)
-    : QWidget(parent)
-    , m_linePen(linePen)
-    , m_fontPen(fontPen)
+    : KAxisWidget(parent, linePen, fontPen)
     , m_themeWidget(parent)
 {
-    setMinimumSize(10, 10);
     adjustTickRect();
 }
 
 HTimeTickWidget::HTimeTickWidget(ColorThemeObject *theme, const KPen &linePen, const KPen &fontPen)
-    : QWidget(dynamic_cast<QWidget *>(theme))
-    , m_linePen(linePen)
-    , m_fontPen(fontPen)
+    : KAxisWidget(dynamic_cast<QWidget *>(theme), linePen, fontPen)
     , m_theme(theme)
 {
-    setMinimumSize(10, 10);
     adjustTickRect();
-}
-
-void HTimeTickWidget::setLinePen(const KPen &pen, bool now)
-{
-    if (pen == m_linePen)
-        return;
-    m_linePen = pen;
-    if (now)
-        repaint();
-}
-
-void HTimeTickWidget::setFontPen(const KPen &pen, bool now)
-{
-    if (pen == m_fontPen)
-        return;
-    m_fontPen = pen;
-    if (now)
-        repaint();
 }
 
 void HTimeTickWidget::setDisplayWindow(int seconds, bool now)
@@ -113,49 +87,9 @@ KColorMapping *HTimeTickWidget::mapping() const
     return m_themeWidget ? m_themeWidget->defaultColorTheme() : nullptr;
 }
 
-QPen HTimeTickWidget::themePen(KPen pen) const
-{
-    KColorMapping *colors = mapping();
-    return colors ? colors->generatePen(pen, QRect(0, 0, width() - 1, height() - 1)) : pen.pen();
-}
-
-void HTimeTickWidget::adjustTickRect()
-{
-    const int w = width();
-    const int f = QFontMetrics(font()).height();
-    m_axisStart = QPoint(5, 0);
-    m_axisEnd = QPoint(w - 6, 0);
-    m_tickRect = QRect(QPoint(5, 0), QPoint(w - 6, 9));
-    m_labelRect = QRect(QPoint(5, 14), QPoint(w - 6, f + 13));
-    setMinimumHeight(f + 17);
-}
-
-void HTimeTickWidget::resizeEvent(QResizeEvent *)
-{
-    adjustTickRect();
-}
-
-void HTimeTickWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        adjustTickRect();
-    QWidget::changeEvent(event);
-}
-
-void HTimeTickWidget::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawTick(painter);
-    drawTickText(painter);
-}
-
 void HTimeTickWidget::drawTick(QPainter &painter)
 {
-    painter.setPen(themePen(m_linePen));
-    painter.drawLine(m_axisStart, m_axisEnd);
-    painter.drawLine(m_tickRect.left(), 0, m_tickRect.left(), 9);
-    painter.drawLine(m_tickRect.right(), 0, m_tickRect.right(), 9);
+    drawHorizontalFrame(painter);
     drawMainTick(painter);
     drawMinorTick(painter);
 }

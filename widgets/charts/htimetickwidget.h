@@ -1,31 +1,22 @@
 #ifndef HTIMETICKWIDGET_H
 #define HTIMETICKWIDGET_H
 
-#include "kpen.h"
-
-#include <QRect>
-#include <QWidget>
+#include "kaxiswidget.h"
 
 class ColorThemeObject;
-class KColorMapping;
 class KColorThemeWidget;
 class KDataStream;
 
 // The time scale under the plot area of a trend: a window of seconds from
 // a begin time, with main and minor ticks counted from the begin time and
 // labels in a QDateTime format. A trend scrolls it with setEndTime.
-class HTimeTickWidget : public QWidget
+class HTimeTickWidget : public KAxisWidget
 {
     Q_OBJECT
 
 public:
     HTimeTickWidget(KColorThemeWidget *parent, const KPen &linePen, const KPen &fontPen);
     HTimeTickWidget(ColorThemeObject *theme, const KPen &linePen, const KPen &fontPen);
-
-    KPen linePen() const { return m_linePen; }
-    KPen fontPen() const { return m_fontPen; }
-    void setLinePen(const KPen &pen, bool now);
-    void setFontPen(const KPen &pen, bool now);
 
     int getDisplayWindow() const { return m_displayWindow; }
     void setDisplayWindow(int seconds, bool now);
@@ -41,31 +32,17 @@ public:
     void setTickTextFormat(const QString &format, bool now);
     QString time2String(unsigned int time) const;
 
-    QRect tickRect() const { return m_tickRect; }
-    QPoint axisStart() const { return m_axisStart; }
-    QPoint axisEnd() const { return m_axisEnd; }
-    // Recomputes the rectangles and end points for the size and font.
-    virtual void adjustTickRect();
-
     virtual void widgetStreamExport(KDataStream &stream);
     virtual void widgetStreamImport(KDataStream &stream);
 
 protected:
-    virtual void drawTick(QPainter &painter);
+    void drawTick(QPainter &painter) override;
     virtual void drawMainTick(QPainter &painter);
     virtual void drawMinorTick(QPainter &painter);
-    virtual void drawTickText(QPainter &painter);
-
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void drawTickText(QPainter &painter) override;
+    KColorMapping *mapping() const override;
 
 private:
-    KColorMapping *mapping() const;
-    QPen themePen(KPen pen) const;
-
-    KPen m_linePen;
-    KPen m_fontPen;
     int m_displayWindow = 1800;
     QString m_tickTextFormat = QStringLiteral("hh:mm:ss");
     int m_mainTickInterval = 5;
@@ -75,10 +52,6 @@ private:
     bool m_secondFlag = true;
     ColorThemeObject *m_theme = nullptr;
     KColorThemeWidget *m_themeWidget = nullptr;
-    QRect m_tickRect;
-    QRect m_labelRect;
-    QPoint m_axisStart;
-    QPoint m_axisEnd;
 };
 
 #endif // HTIMETICKWIDGET_H

@@ -1,48 +1,11 @@
 #include "kxychart2.h"
 
-#include "htickwidget.h"
-#include "kcolor.h"
-#include "kcolormapping.h"
 #include "kdatastream.h"
 #include "kxycurve.h"
 
 #include <QPainter>
 
-KPen themeColorPen(int colorIndex)
-{
-    KPen pen;
-    pen.setKBrush(themeColorBrush(colorIndex));
-    QPen plain = pen.pen();
-    plain.setWidth(1);
-    pen.setQPen(plain);
-    return pen;
-}
-
-KBrush themeColorBrush(int colorIndex)
-{
-    KBrush brush;
-    brush.setKColor(KColor(colorIndex));
-    return brush;
-}
-
-void placePlotAxes(QWidget *engine, QWidget *axisY, QWidget *axisX, int top)
-{
-    const int w = engine->width();
-    const int h = engine->height();
-    const int yWidth = axisY->minimumWidth();
-    const int xHeight = axisX->minimumHeight();
-    axisY->setGeometry(QRect(QPoint(0, top), QPoint(yWidth - 1, h - 1 - xHeight)));
-    axisX->setGeometry(QRect(QPoint(yWidth - 3, h - 1 - xHeight), QPoint(w - 4, h - 1)));
-}
-
-// --- the chart engine -------------------------------------------------------
-
 KXYChart2::KXYChart2()
-    : backgroundBrush(themeColorBrush(24))
-    , gridYPen(themeColorPen(0))
-    , gridXPen(themeColorPen(0))
-    , m_axisX(new HTickWidget(this, themeColorPen(0), themeColorPen(0)))
-    , m_axisY(new VTickWidget(this, themeColorPen(0), themeColorPen(0)))
 {
     for (HTickWidget *axis : {static_cast<HTickWidget *>(m_axisX), static_cast<HTickWidget *>(m_axisY)}) {
         axis->setMaxValue(150, false);
@@ -50,7 +13,6 @@ KXYChart2::KXYChart2()
         axis->setMainTickInterval(10, false);
         axis->setMinorTickInterval(5, false);
     }
-    m_plotRect = rect();
     m_curves << new KXYCurve(0);
 }
 
@@ -63,36 +25,6 @@ void KXYChart2::deleteCurves()
 {
     qDeleteAll(m_curves);
     m_curves.clear();
-}
-
-KColorMapping *KXYChart2::defaultColorTheme()
-{
-    return PlotPainting::engineColorTheme(this);
-}
-
-KPen KXYChart2::axisXPen() const { return m_axisX->linePen(); }
-KPen KXYChart2::axisYPen() const { return m_axisY->linePen(); }
-KPen KXYChart2::axisXFontPen() const { return m_axisX->fontPen(); }
-KPen KXYChart2::axisYFontPen() const { return m_axisY->fontPen(); }
-void KXYChart2::setAxisXPen(const KPen &pen, bool now) { m_axisX->setLinePen(pen, now); }
-void KXYChart2::setAxisYPen(const KPen &pen, bool now) { m_axisY->setLinePen(pen, now); }
-void KXYChart2::setAxisXFontPen(const KPen &pen, bool now) { m_axisX->setFontPen(pen, now); }
-void KXYChart2::setAxisYFontPen(const KPen &pen, bool now) { m_axisY->setFontPen(pen, now); }
-const QFont &KXYChart2::axisXFont() const { return m_axisX->font(); }
-const QFont &KXYChart2::axisYFont() const { return m_axisY->font(); }
-
-void KXYChart2::setAxisXFont(const QFont &font, bool now)
-{
-    m_axisX->setFont(font);
-    if (now)
-        m_axisX->update();
-}
-
-void KXYChart2::setAxisYFont(const QFont &font, bool now)
-{
-    m_axisY->setFont(font);
-    if (now)
-        m_axisY->update();
 }
 
 QList<KCurveInterface *> KXYChart2::getCurves() const
@@ -146,17 +78,9 @@ void KXYChart2::drawSampleData(bool on)
     update();
 }
 
-void KXYChart2::resetMainPad()
-{
-    m_plotRect = plotBetweenAxes(m_axisX, m_axisY);
-}
-
 void KXYChart2::resizeEvent(QResizeEvent *)
 {
-    placePlotAxes(this, m_axisY, m_axisX, 0);
-    m_axisY->adjustTickRect();
-    m_axisX->adjustTickRect();
-    resetMainPad();
+    layOut(0);
 }
 
 void KXYChart2::paintEvent(QPaintEvent *)
@@ -166,29 +90,7 @@ void KXYChart2::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     KColorMapping *mapping = defaultColorTheme();
 
-    KBrush background = backgroundBrush;
-    painter.fillRect(m_plotRect, mapping ? mapping->generateBrush(background, m_plotRect) : background.brush());
-    painter.setPen(Qt::gray);
-    painter.drawRect(m_plotRect);
-    painter.setClipRect(m_plotRect);
-
-    const int xMin = m_axisX->minValue();
-    const int xMax = m_axisX->maxValue();
-    const int yMin = m_axisY->minValue();
-    const int yMax = m_axisY->maxValue();
-    m_transform = PlotPainting::valueTransform(m_plotRect, xMin, xMax, yMin, yMax);
-
-    const QRect own(0, 0, width() - 1, height() - 1);
-    if (enableGridY) {
-        KPen pen = gridYPen;
-        painter.setPen(mapping ? mapping->generatePen(pen, own) : pen.pen());
-        PlotPainting::drawHorizontalGrid(painter, m_transform, xMin, xMax, yMin, yMax, m_axisY->mainTickInterval());
-    }
-    if (enableGridX) {
-        KPen pen = gridXPen;
-        painter.setPen(mapping ? mapping->generatePen(pen, own) : pen.pen());
-        PlotPainting::drawVerticalGrid(painter, m_transform, xMin, xMax, yMin, yMax, m_axisX->mainTickInterval());
-    }
+    paintPlot(painter, mapping, m_axisX->minValue(), m_axisX->maxValue());
     PlotPainting::drawChartCurves(painter, getCurves(), curveStyle, m_transform, m_plotRect, mapping);
 }
 

@@ -1,5 +1,6 @@
 #include "kxychartwidget.h"
 
+#include "chartparts.h"
 #include "chartrecords.h"
 #include "htickwidget.h"
 #include "kcolormapping.h"
@@ -10,7 +11,6 @@
 #include "kxycurve.h"
 #include "tagsystem.h"
 
-#include <QFontInfo>
 #include <QPainter>
 
 namespace {
@@ -68,16 +68,16 @@ void KXYChartWidget::repaintEngine()
 
 KXYCurve *KXYChartWidget::selectedCurve() const
 {
-    const int index = m_selectedPart - 6;
+    const int index = m_selectedPart - ChartParts::FirstCurve;
     const QList<KXYCurve *> all = curves();
     return index >= 0 && index < all.size() ? all.at(index) : nullptr;
 }
 
 KBrush KXYChartWidget::fillBrush() const
 {
-    if (m_selectedPart == 1)
+    if (m_selectedPart == ChartParts::Plot)
         return m_engine->backgroundBrush;
-    if (m_selectedPart >= 6) {
+    if (m_selectedPart >= ChartParts::FirstCurve) {
         KXYCurve *curve = selectedCurve();
         return curve ? curve->fillBrush() : KBrush();
     }
@@ -86,14 +86,10 @@ KBrush KXYChartWidget::fillBrush() const
 
 KPen KXYChartWidget::linePen() const
 {
-    switch (m_selectedPart) {
-    case 2: return m_engine->axisXPen();
-    case 3: return m_engine->axisYPen();
-    case 4: return m_engine->gridYPen;
-    case 5: return m_engine->gridXPen;
-    default: break;
-    }
-    if (m_selectedPart >= 6) {
+    KPen pen;
+    if (ChartParts::linePen(*m_engine, m_selectedPart, pen))
+        return pen;
+    if (m_selectedPart >= ChartParts::FirstCurve) {
         KXYCurve *curve = selectedCurve();
         return curve ? curve->linePen() : KPen();
     }
@@ -102,24 +98,20 @@ KPen KXYChartWidget::linePen() const
 
 KPen KXYChartWidget::fontPen() const
 {
-    switch (m_selectedPart) {
-    case 2: return m_engine->axisXFontPen();
-    case 3: return m_engine->axisYFontPen();
-    default: break;
-    }
-    if (m_selectedPart >= 6)
-        return KPen();
-    return KControlBaseObject::fontPen();
+    KPen pen;
+    if (ChartParts::fontPen(*m_engine, m_selectedPart, pen))
+        return pen;
+    return m_selectedPart >= ChartParts::FirstCurve ? KPen() : KControlBaseObject::fontPen();
 }
 
 void KXYChartWidget::setFillBrush(const KBrush &brush)
 {
-    if (m_selectedPart == 0) {
+    if (m_selectedPart == ChartParts::Widget) {
         KControlBaseObject::setFillBrush(brush);
-    } else if (m_selectedPart == 1) {
+    } else if (m_selectedPart == ChartParts::Plot) {
         m_engine->backgroundBrush = brush;
         repaintEngine();
-    } else if (KXYCurve *curve = m_selectedPart >= 6 ? selectedCurve() : nullptr) {
+    } else if (KXYCurve *curve = selectedCurve()) {
         curve->setFillBrush(brush);
         repaintEngine();
     }
@@ -127,55 +119,41 @@ void KXYChartWidget::setFillBrush(const KBrush &brush)
 
 void KXYChartWidget::setLinePen(const KPen &pen)
 {
-    switch (m_selectedPart) {
-    case 0:
-    case 1: KControlBaseObject::setLinePen(pen); return;
-    case 2: m_engine->setAxisXPen(pen, true); return;
-    case 3: m_engine->setAxisYPen(pen, true); return;
-    case 4: m_engine->gridYPen = pen; repaintEngine(); return;
-    case 5: m_engine->gridXPen = pen; repaintEngine(); return;
-    default: break;
-    }
-    if (KXYCurve *curve = selectedCurve()) {
+    if (ChartParts::setLinePen(*m_engine, m_selectedPart, pen)) {
+        repaintEngine();
+    } else if (m_selectedPart < ChartParts::FirstCurve) {
+        KControlBaseObject::setLinePen(pen);
+    } else if (KXYCurve *curve = selectedCurve()) {
         curve->setLinePen(pen);
         repaintEngine();
     }
 }
 
+// A curve has no font pen: writing one sets the widget's.
 void KXYChartWidget::setFontPen(const KPen &pen)
 {
-    switch (m_selectedPart) {
-    case 2: m_engine->setAxisXFontPen(pen, true); return;
-    case 3: m_engine->setAxisYFontPen(pen, true); return;
-    default: KControlBaseObject::setFontPen(pen); return;
-    }
+    if (!ChartParts::setFontPen(*m_engine, m_selectedPart, pen))
+        KControlBaseObject::setFontPen(pen);
 }
 
 QFont KXYChartWidget::partFont() const
 {
-    if (m_selectedPart == 2)
-        return m_engine->axisXFont();
-    if (m_selectedPart == 3)
-        return m_engine->axisYFont();
-    if (m_selectedPart >= 6) {
-        KXYCurve *curve = selectedCurve();
-        return curve ? curve->font() : font();
-    }
+    QFont result = font();
+    if (ChartParts::font(*m_engine, m_selectedPart, result))
+        return result;
+    if (KXYCurve *curve = selectedCurve())
+        return curve->font();
     return font();
 }
 
 void KXYChartWidget::setPartFont(const QFont &font)
 {
-    if (m_selectedPart == 2) {
-        m_engine->setAxisXFont(font, true);
-    } else if (m_selectedPart == 3) {
-        m_engine->setAxisYFont(font, true);
-    } else if (m_selectedPart >= 6) {
-        if (KXYCurve *curve = selectedCurve())
-            curve->setFont(font);
-    } else {
+    if (ChartParts::setFont(*m_engine, m_selectedPart, font))
+        return;
+    if (m_selectedPart < ChartParts::FirstCurve)
         setFont(font);
-    }
+    else if (KXYCurve *curve = selectedCurve())
+        curve->setFont(font);
 }
 
 // --- properties -------------------------------------------------------------
@@ -649,32 +627,23 @@ void KXYChartWidget::initWidget(KDataStream &stream)
 
 // --- fonts and painting -----------------------------------------------------
 
+void KXYChartWidget::changeFonts(const std::function<QFont(QFont)> &change)
+{
+    ChartParts::changeAxisFonts(*m_engine, change);
+    setFont(change(font()));
+    for (KXYCurve *curve : curves())
+        curve->setFont(change(curve->font()));
+    repaintEngine();
+}
+
 void KXYChartWidget::resetFontFamily()
 {
-    const auto resolved = [](QFont font) {
-        font.setFamily(QFontInfo(font).family());
-        return font;
-    };
-    m_engine->setAxisXFont(resolved(m_engine->axisXFont()), false);
-    m_engine->setAxisYFont(resolved(m_engine->axisYFont()), false);
-    setFont(resolved(font()));
-    for (KXYCurve *curve : curves())
-        curve->setFont(resolved(curve->font()));
-    repaintEngine();
+    changeFonts(ChartParts::resolvedFamily);
 }
 
 void KXYChartWidget::rescaleFont(double factor)
 {
-    const auto scaled = [factor](QFont font) {
-        font.setPointSize(int(font.pointSize() * factor));
-        return font;
-    };
-    m_engine->setAxisXFont(scaled(m_engine->axisXFont()), false);
-    m_engine->setAxisYFont(scaled(m_engine->axisYFont()), false);
-    setFont(scaled(font()));
-    for (KXYCurve *curve : curves())
-        curve->setFont(scaled(curve->font()));
-    repaintEngine();
+    changeFonts(ChartParts::scaledBy(factor));
 }
 
 void KXYChartWidget::resizeEvent(QResizeEvent *)

@@ -9,6 +9,7 @@
 #include "kcontrolbaseobject.h"
 #include "plotpainting.h"
 
+#include <functional>
 #include <memory>
 
 class KXYChart2;
@@ -172,6 +173,8 @@ protected:
 
 private:
     KXYCurve *selectedCurve() const;
+    // Changes the fonts of both axes, the widget and every curve.
+    void changeFonts(const std::function<QFont(QFont)> &change);
     void applyRanges();
     void resizeCurves(int count);
     // Adds curves until there are `count`; a form may set any curve list first.

@@ -1,13 +1,10 @@
 #include "kxytrend2.h"
 
 #include "chartrecords.h"
-#include "htickwidget.h"
-#include "htimetickwidget.h"
 #include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kcontrolbaseobject.h"
 #include "kdatastream.h"
-#include "kxychart2.h"
 #include "kxycurve.h"
 #include "plotpainting.h"
 
@@ -19,11 +16,6 @@
 #include <QRandomGenerator>
 
 KXYTrend2::KXYTrend2()
-    : backgroundBrush(themeColorBrush(24))
-    , gridXPen(themeColorPen(0))
-    , gridYPen(themeColorPen(0))
-    , m_axisX(new HTimeTickWidget(static_cast<ColorThemeObject *>(this), themeColorPen(0), themeColorPen(0)))
-    , m_axisY(new VTickWidget(this, themeColorPen(0), themeColorPen(0)))
 {
     m_axisX->setDisplayWindow(60, false);
     m_axisX->setMainTickInterval(10, false);
@@ -33,7 +25,6 @@ KXYTrend2::KXYTrend2()
     m_axisY->setMinValue(50, false);
     m_axisY->setMainTickInterval(10, false);
     m_axisY->setMinorTickInterval(5, false);
-    m_plotRect = rect();
     m_curves << new KXYTrendCurve(0);
     m_simulationTimer.setInterval(1000);
     connect(&m_simulationTimer, &QTimer::timeout, this, &KXYTrend2::simulateupdate);
@@ -49,36 +40,6 @@ void KXYTrend2::deleteCurves()
 {
     qDeleteAll(m_curves);
     m_curves.clear();
-}
-
-KColorMapping *KXYTrend2::defaultColorTheme()
-{
-    return PlotPainting::engineColorTheme(this);
-}
-
-KPen KXYTrend2::axisXPen() const { return m_axisX->linePen(); }
-KPen KXYTrend2::axisYPen() const { return m_axisY->linePen(); }
-KPen KXYTrend2::axisXFontPen() const { return m_axisX->fontPen(); }
-KPen KXYTrend2::axisYFontPen() const { return m_axisY->fontPen(); }
-void KXYTrend2::setAxisXPen(const KPen &pen, bool now) { m_axisX->setLinePen(pen, now); }
-void KXYTrend2::setAxisYPen(const KPen &pen, bool now) { m_axisY->setLinePen(pen, now); }
-void KXYTrend2::setAxisXFontPen(const KPen &pen, bool now) { m_axisX->setFontPen(pen, now); }
-void KXYTrend2::setAxisYFontPen(const KPen &pen, bool now) { m_axisY->setFontPen(pen, now); }
-const QFont &KXYTrend2::axisXFont() const { return m_axisX->font(); }
-const QFont &KXYTrend2::axisYFont() const { return m_axisY->font(); }
-
-void KXYTrend2::setAxisXFont(const QFont &font, bool now)
-{
-    m_axisX->setFont(font);
-    if (now)
-        m_axisX->update();
-}
-
-void KXYTrend2::setAxisYFont(const QFont &font, bool now)
-{
-    m_axisY->setFont(font);
-    if (now)
-        m_axisY->update();
 }
 
 void KXYTrend2::setCurves(const QList<KXYTrendCurve *> &curves)
@@ -196,16 +157,8 @@ void KXYTrend2::getInterpretRange(int &first, int &last) const
 
 void KXYTrend2::resetLayout()
 {
-    const int top = parentWidget() ? QFontMetrics(parentWidget()->font()).lineSpacing() : 0;
-    placePlotAxes(this, m_axisY, m_axisX, top);
-    m_axisY->adjustTickRect();
-    m_axisX->adjustTickRect();
-    resetMainPad();
-}
-
-void KXYTrend2::resetMainPad()
-{
-    m_plotRect = plotBetweenAxes(m_axisX, m_axisY);
+    // A strip above the plot for the marker note.
+    layOut(parentWidget() ? QFontMetrics(parentWidget()->font()).lineSpacing() : 0);
 }
 
 void KXYTrend2::resizeEvent(QResizeEvent *)
@@ -220,30 +173,8 @@ void KXYTrend2::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     KColorMapping *mapping = defaultColorTheme();
 
-    KBrush background = backgroundBrush;
-    painter.fillRect(m_plotRect, mapping ? mapping->generateBrush(background, m_plotRect) : background.brush());
-    painter.setPen(Qt::gray);
-    painter.drawRect(m_plotRect);
-    painter.setClipRect(m_plotRect);
-
     const qint64 begin = m_axisX->beginTime();
-    const qint64 end = begin + m_axisX->getDisplayWindow();
-    const int yMin = m_axisY->minValue();
-    const int yMax = m_axisY->maxValue();
-    m_transform = PlotPainting::valueTransform(m_plotRect, double(begin), double(end), yMin, yMax);
-
-    const QRect own(0, 0, width() - 1, height() - 1);
-    if (enableGridY) {
-        KPen pen = gridYPen;
-        painter.setPen(mapping ? mapping->generatePen(pen, own) : pen.pen());
-        PlotPainting::drawHorizontalGrid(painter, m_transform, double(begin), double(end), yMin, yMax,
-                                         m_axisY->mainTickInterval());
-    }
-    if (enableGridX) {
-        KPen pen = gridXPen;
-        painter.setPen(mapping ? mapping->generatePen(pen, own) : pen.pen());
-        PlotPainting::drawVerticalGrid(painter, m_transform, begin, end, yMin, yMax, m_axisX->mainTickInterval());
-    }
+    paintPlot(painter, mapping, begin, begin + m_axisX->getDisplayWindow());
     int first = -1;
     int last = -1;
     getInterpretRange(first, last);

@@ -1,27 +1,22 @@
 #ifndef KXYTREND2_H
 #define KXYTREND2_H
 
-#include "colorthemeobject.h"
-#include "kbrush.h"
-#include "kpen.h"
+#include "htimetickwidget.h"
+#include "kplotengine.h"
 
 #include <QList>
 #include <QTimer>
-#include <QTransform>
 #include <QVector>
-#include <QWidget>
 
-class HTimeTickWidget;
 class KDataStream;
 class KXYTrendCurve;
-class VTickWidget;
 struct armKXYTrendData;
 
 // The drawing engine of the trends: a time scale and a value scale, the
 // plot rectangle with its grid, the curves over the time list with point
 // markers, and a marker line with a date note above the plot. It can
 // simulate a random sample a second for preview.
-class KXYTrend2 : public QWidget, public ColorThemeObject
+class KXYTrend2 : public KPlotEngine<HTimeTickWidget>
 {
     Q_OBJECT
 
@@ -32,23 +27,6 @@ public:
     KXYTrend2();
     ~KXYTrend2() override;
 
-    KColorMapping *defaultColorTheme() override;
-
-    HTimeTickWidget *axisX() const { return m_axisX; }
-    VTickWidget *axisY() const { return m_axisY; }
-    KPen axisXPen() const;
-    KPen axisYPen() const;
-    KPen axisXFontPen() const;
-    KPen axisYFontPen() const;
-    void setAxisXPen(const KPen &pen, bool now);
-    void setAxisYPen(const KPen &pen, bool now);
-    void setAxisXFontPen(const KPen &pen, bool now);
-    void setAxisYFontPen(const KPen &pen, bool now);
-    const QFont &axisXFont() const;
-    const QFont &axisYFont() const;
-    void setAxisXFont(const QFont &font, bool now);
-    void setAxisYFont(const QFont &font, bool now);
-
     QList<KXYTrendCurve *> getCurves() const { return m_curves; }
     void setCurves(const QList<KXYTrendCurve *> &curves);
     KXYTrendCurve *addCurve();
@@ -58,9 +36,6 @@ public:
     QVector<unsigned int> times() const { return m_times; }
 
     void resetLayout();
-    void resetMainPad();
-    QRect plotRect() const { return m_plotRect; }
-    QTransform transform() const { return m_transform; }
 
     int tickTimeFormat() const { return m_tickTimeFormat; }
     void setTickTimeFormat(int format, bool now);
@@ -77,12 +52,7 @@ public:
 
     void compileDataExport(armKXYTrendData &record);
 
-    bool enableGridX = true;
-    bool enableGridY = true;
     bool enablePointMarker = true;
-    KBrush backgroundBrush;
-    KPen gridXPen;
-    KPen gridYPen;
     int lineMarkerType = 3;
     bool hideMarker = false;
     int loadingBufferBoundary = 1000;
@@ -103,11 +73,7 @@ private:
     void drawMarkerLineAndNote(QPainter &painter);
     void deleteCurves();
 
-    HTimeTickWidget *m_axisX;
-    VTickWidget *m_axisY;
     int m_tickTimeFormat = 1;
-    QRect m_plotRect;
-    QTransform m_transform;
     bool m_simulating = false;
     int m_loggingGroupId = -1;
     QList<KXYTrendCurve *> m_curves;

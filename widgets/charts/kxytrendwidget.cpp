@@ -1,5 +1,6 @@
 #include "kxytrendwidget.h"
 
+#include "chartparts.h"
 #include "chartreads.h"
 #include "chartrecords.h"
 #include "htickwidget.h"
@@ -8,7 +9,7 @@
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "khost.h"
-#include "kxychart2.h"
+#include "kplotengine.h"
 #include "kxycurve.h"
 #include "kxytrend2.h"
 #include "plotpainting.h"
@@ -16,7 +17,6 @@
 #include "tagsystem.h"
 
 #include <QDateTime>
-#include <QFontInfo>
 #include <QPainter>
 
 KXYTrendWidget::KXYTrendWidget(QWidget *parent)
@@ -65,16 +65,16 @@ void KXYTrendWidget::relayoutEngine()
 
 KXYTrendCurve *KXYTrendWidget::selectedCurve() const
 {
-    const int index = m_selectedPart - 6;
+    const int index = m_selectedPart - ChartParts::FirstCurve;
     const QList<KXYTrendCurve *> curves = m_engine->getCurves();
     return index >= 0 && index < curves.size() ? curves.at(index) : nullptr;
 }
 
 KBrush KXYTrendWidget::fillBrush() const
 {
-    if (m_selectedPart == 1)
+    if (m_selectedPart == ChartParts::Plot)
         return m_engine->backgroundBrush;
-    if (m_selectedPart >= 6) {
+    if (m_selectedPart >= ChartParts::FirstCurve) {
         KXYTrendCurve *curve = selectedCurve();
         return curve ? curve->fillBrush : KBrush();
     }
@@ -83,14 +83,10 @@ KBrush KXYTrendWidget::fillBrush() const
 
 KPen KXYTrendWidget::linePen() const
 {
-    switch (m_selectedPart) {
-    case 2: return m_engine->axisXPen();
-    case 3: return m_engine->axisYPen();
-    case 4: return m_engine->gridYPen;
-    case 5: return m_engine->gridXPen;
-    default: break;
-    }
-    if (m_selectedPart >= 6) {
+    KPen pen;
+    if (ChartParts::linePen(*m_engine, m_selectedPart, pen))
+        return pen;
+    if (m_selectedPart >= ChartParts::FirstCurve) {
         KXYTrendCurve *curve = selectedCurve();
         return curve ? curve->linePen : KPen();
     }
@@ -99,76 +95,60 @@ KPen KXYTrendWidget::linePen() const
 
 KPen KXYTrendWidget::fontPen() const
 {
-    switch (m_selectedPart) {
-    case 2: return m_engine->axisXFontPen();
-    case 3: return m_engine->axisYFontPen();
-    default: break;
-    }
-    return m_selectedPart >= 6 ? KPen() : KControlBaseObject::fontPen();
+    KPen pen;
+    if (ChartParts::fontPen(*m_engine, m_selectedPart, pen))
+        return pen;
+    return m_selectedPart >= ChartParts::FirstCurve ? KPen() : KControlBaseObject::fontPen();
 }
 
+// Writes take effect at the next repaint.
 void KXYTrendWidget::setFillBrush(const KBrush &brush)
 {
-    if (m_selectedPart == 0)
+    if (m_selectedPart == ChartParts::Widget)
         KControlBaseObject::setFillBrush(brush);
-    else if (m_selectedPart == 1)
+    else if (m_selectedPart == ChartParts::Plot)
         m_engine->backgroundBrush = brush;
-    else if (KXYTrendCurve *curve = m_selectedPart >= 6 ? selectedCurve() : nullptr)
+    else if (KXYTrendCurve *curve = selectedCurve())
         curve->fillBrush = brush;
 }
 
 void KXYTrendWidget::setLinePen(const KPen &pen)
 {
-    switch (m_selectedPart) {
-    case 0:
-    case 1: KControlBaseObject::setLinePen(pen); return;
-    case 2: m_engine->setAxisXPen(pen, true); return;
-    case 3: m_engine->setAxisYPen(pen, true); return;
-    case 4: m_engine->gridYPen = pen; return;
-    case 5: m_engine->gridXPen = pen; return;
-    default: break;
-    }
-    if (KXYTrendCurve *curve = selectedCurve())
+    if (ChartParts::setLinePen(*m_engine, m_selectedPart, pen))
+        return;
+    if (m_selectedPart < ChartParts::FirstCurve)
+        KControlBaseObject::setLinePen(pen);
+    else if (KXYTrendCurve *curve = selectedCurve())
         curve->linePen = pen;
 }
 
 void KXYTrendWidget::setFontPen(const KPen &pen)
 {
-    switch (m_selectedPart) {
-    case 2: m_engine->setAxisXFontPen(pen, true); return;
-    case 3: m_engine->setAxisYFontPen(pen, true); return;
-    default: break;
-    }
-    if (m_selectedPart < 6)
+    if (!ChartParts::setFontPen(*m_engine, m_selectedPart, pen) && m_selectedPart < ChartParts::FirstCurve)
         KControlBaseObject::setFontPen(pen);
 }
 
 QFont KXYTrendWidget::partFont() const
 {
-    if (m_selectedPart == 2)
-        return m_engine->axisXFont();
-    if (m_selectedPart == 3)
-        return m_engine->axisYFont();
-    if (m_selectedPart >= 6) {
-        KXYTrendCurve *curve = selectedCurve();
-        return curve ? curve->font : font();
-    }
+    QFont result = font();
+    if (ChartParts::font(*m_engine, m_selectedPart, result))
+        return result;
+    if (KXYTrendCurve *curve = selectedCurve())
+        return curve->font;
     return font();
 }
 
 void KXYTrendWidget::setPartFont(const QFont &font)
 {
-    if (m_selectedPart == 2) {
-        m_engine->setAxisXFont(font, true);
-    } else if (m_selectedPart == 3) {
-        m_engine->setAxisYFont(font, true);
-    } else if (m_selectedPart >= 6) {
+    if (ChartParts::setFont(*m_engine, m_selectedPart, font))
+        return;
+    if (m_selectedPart >= ChartParts::FirstCurve) {
         if (KXYTrendCurve *curve = selectedCurve())
             curve->font = font;
-    } else {
-        setFont(font);
-        relayoutEngine();
+        return;
     }
+    setFont(font);
+    relayoutEngine();
 }
 
 // --- properties -------------------------------------------------------------
@@ -555,32 +535,23 @@ void KXYTrendWidget::initWidget(KDataStream &stream)
 
 // --- fonts and painting -----------------------------------------------------
 
+void KXYTrendWidget::changeFonts(const std::function<QFont(QFont)> &change)
+{
+    ChartParts::changeAxisFonts(*m_engine, change);
+    setFont(change(font()));
+    for (KXYTrendCurve *curve : m_engine->getCurves())
+        curve->font = change(curve->font);
+    m_engine->resetLayout();
+}
+
 void KXYTrendWidget::resetFontFamily()
 {
-    const auto resolved = [](QFont font) {
-        font.setFamily(QFontInfo(font).family());
-        return font;
-    };
-    m_engine->setAxisXFont(resolved(m_engine->axisXFont()), false);
-    m_engine->setAxisYFont(resolved(m_engine->axisYFont()), false);
-    setFont(resolved(font()));
-    for (KXYTrendCurve *curve : m_engine->getCurves())
-        curve->font = resolved(curve->font);
-    m_engine->resetLayout();
+    changeFonts(ChartParts::resolvedFamily);
 }
 
 void KXYTrendWidget::rescaleFont(double factor)
 {
-    const auto scaled = [factor](QFont font) {
-        font.setPointSize(int(font.pointSize() * factor));
-        return font;
-    };
-    m_engine->setAxisXFont(scaled(m_engine->axisXFont()), false);
-    m_engine->setAxisYFont(scaled(m_engine->axisYFont()), false);
-    setFont(scaled(font()));
-    for (KXYTrendCurve *curve : m_engine->getCurves())
-        curve->font = scaled(curve->font);
-    m_engine->resetLayout();
+    changeFonts(ChartParts::scaledBy(factor));
 }
 
 void KXYTrendWidget::resizeEvent(QResizeEvent *)

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
+
 class HTimeTickWidget;
 class KXYTrend2;
 class KXYTrendCurve;
@@ -170,6 +172,8 @@ protected:
 
 private:
     KXYTrendCurve *selectedCurve() const;
+    // Changes the fonts of both axes, the widget and every curve.
+    void changeFonts(const std::function<QFont(QFont)> &change);
     void relayoutEngine();
     void startRunTime(const armKXYTrendData &record);
     void paintRunTime(QPainter &painter);

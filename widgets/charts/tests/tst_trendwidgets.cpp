@@ -179,6 +179,10 @@ TEST(Trends, TheRunTimeTrendSamplesItsCurveValues)
         restored.initWidget(in);
     }
     ASSERT_TRUE(restored.isRestored());
+    // In the editor no command; restored, its curves' commands for the links to poll.
+    EXPECT_EQ(trend.numberOfCommunicateCommand(), 0);
+    ASSERT_EQ(restored.numberOfCommunicateCommand(), 2);
+    EXPECT_EQ(restored.commandAt(1)->stringKey(), keyOf(TrendWord2));
     EXPECT_EQ(restored.MultiConnectInterfaceTags(), (QList<int>{TrendWord, TrendWord2}));
     EXPECT_EQ(restored.keys(2), (QStringList{keyOf(TrendWord), keyOf(TrendWord2)}));
 

@@ -263,15 +263,14 @@ void KXYChartWidget::drawSample(bool on)
 
 void KXYChartWidget::setChartType(int type)
 {
-    if (type != m_chartType)
-        m_chartType = type;
+    m_chartType = type;
 }
 
+// The start tag is also the widget's tag.
 void KXYChartWidget::setStartTag(int tag)
 {
     m_tagId = tag;
-    if (tag != m_startTag)
-        m_startTag = tag;
+    m_startTag = tag;
 }
 
 void KXYChartWidget::resizeCurves(int count)

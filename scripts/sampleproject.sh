@@ -31,9 +31,13 @@ trap 'exit 130' INT TERM
 start_sample_project() {
     # HR10 holds the float 12.5 and HR20 the text "Line 3" (the inputs screen);
     # HR30 to HR38 a three-phase supply (the phasor screen; -20 as 65516).
+    # HR200 and HR230 two tables of ten words, HR211.0 the start bit and
+    # HR212 the visibility of the XY chart's curves (the XY chart screen).
     "$app/hmi_modbus_test_slave" --tcp 0 --ramp HR:0:2 --period 500 \
         --set HR:9=0,16712 --set HR:19=26956,25966,13088 \
-        --set HR:29=1,230,40,225,45,25,235,35,65516 >"$slave_out" &
+        --set HR:29=1,230,40,225,45,25,235,35,65516 \
+        --set HR:199=10,40,25,60,45,80,70,95,85,120 --set HR:210=1,1 \
+        --set HR:229=100,90,110,70,60,75,40,50,30,20 >"$slave_out" &
     slave_pid=$!
     port=""
     for _ in $(seq 50); do

@@ -1,0 +1,111 @@
+#include "axismath.h"
+
+namespace AxisMath {
+
+float scaleFactor(int nearEnd, int farEnd, qint64 span)
+{
+    if (span <= 0)
+        return 0;
+    const float s = float(farEnd - nearEnd + 1) / float(span);
+    return s > 0 ? s : 0;
+}
+
+QVector<int> forwardTicks(int nearEnd, int farEnd, float s, int interval, qint64 span)
+{
+    QVector<int> ticks;
+    if (interval <= 0 || s <= 0)
+        return ticks;
+    for (qint64 k = 1; k * interval < span; ++k) {
+        const int p = int(nearEnd + s * float(k * interval));
+        if (p >= farEnd)
+            break;
+        ticks << p;
+    }
+    return ticks;
+}
+
+QVector<int> upwardTicks(int y1, int y2, float s, int interval, qint64 span)
+{
+    QVector<int> ticks;
+    if (interval <= 0 || s <= 0)
+        return ticks;
+    for (qint64 k = 1; k * interval < span; ++k) {
+        const int d = int(s * float(k * interval) - float(y1));
+        if (d >= y2)
+            break;
+        ticks << (y2 - y1 + 1) - d;
+    }
+    return ticks;
+}
+
+QVector<int> timeMinorTicks(int nearEnd, int farEnd, double s, int interval, qint64 span)
+{
+    QVector<int> ticks;
+    if (interval <= 0 || s <= 0)
+        return ticks;
+    for (qint64 k = 1; k * interval < span; ++k) {
+        const int p = int(nearEnd + s * double(k * interval));
+        if (p >= farEnd)
+            break;
+        if (k % interval != 0)
+            ticks << p;
+    }
+    return ticks;
+}
+
+namespace {
+
+// Shows each label that meets neither the last one shown nor the first.
+void applyOverlapRule(QVector<Label> &labels)
+{
+    QRect last;
+    for (int i = 1; i < labels.size(); ++i) {
+        Label &label = labels[i];
+        if ((last.isValid() && label.rect.intersects(last)) || label.rect.intersects(labels[0].rect)) {
+            label.rect = QRect();
+            continue;
+        }
+        last = label.rect;
+    }
+}
+
+} // namespace
+
+void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int height)
+{
+    for (int i = 0; i < labels.size(); ++i) {
+        Label &label = labels[i];
+        const int w = label.width;
+        int left = label.centre - w / 2;
+        if (i == 0 && label.centre + w - w / 2 > widgetWidth)
+            left = widgetWidth - w;
+        else if (i == 1 && left < 0)
+            left = 0;
+        label.rect = QRect(left, top, w, height);
+    }
+    applyOverlapRule(labels);
+}
+
+void placeVertical(QVector<Label> &labels, int width, int height, int widgetHeight)
+{
+    for (int i = 0; i < labels.size(); ++i) {
+        Label &label = labels[i];
+        int top = label.centre;
+        if (i == 0) {
+            if (top > 0)
+                top = 0;
+        } else {
+            top -= height / 2;
+            if (i == 1) {
+                if (top < 0)
+                    top = 0;
+                if (top + height - 1 > widgetHeight - 1)
+                    top = widgetHeight - height;
+            }
+        }
+        label.rect = QRect(0, top, width, height);
+    }
+    applyOverlapRule(labels);
+}
+
+} // namespace AxisMath

@@ -1,0 +1,53 @@
+#ifndef AXISMATH_H
+#define AXISMATH_H
+
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+// The arithmetic of the chart axes: scale factors, tick positions and the
+// placement of labels along a scale. Pure functions, shared by the value
+// and time scales and by the code that stores a scale's drawing data.
+namespace AxisMath {
+
+// Pixels per unit over the pixels from `nearEnd` to `farEnd` (both
+// included) for `span` units; 0 when the span or the extent is not
+// positive, so that no caller divides by zero.
+float scaleFactor(int nearEnd, int farEnd, qint64 span);
+
+// Positions along a horizontal scale, trunc(nearEnd + s * k * interval)
+// for k = 1, 2 ..., while below `farEnd` and k * interval < span. Empty
+// for an interval of 0 or s <= 0.
+QVector<int> forwardTicks(int nearEnd, int farEnd, float s, int interval, qint64 span);
+
+// Rows of a vertical scale's ticks as drawn, growing upward from the
+// bottom `y2` of the tick rectangle that starts at `y1`.
+QVector<int> upwardTicks(int y1, int y2, float s, int interval, qint64 span);
+
+// The time scale's minor ticks: forward ticks computed in double
+// precision, leaving out every tick whose number k is a multiple of the
+// interval.
+QVector<int> timeMinorTicks(int nearEnd, int farEnd, double s, int interval, qint64 span);
+
+// One label of a scale: its text, and where it stands.
+struct Label
+{
+    QString text;
+    int centre = 0;  // x of a horizontal label, top row of a vertical one
+    int width = 0;
+    QRect rect;      // empty when the overlap rule leaves the label out
+};
+
+// Places labels along a horizontal scale `widgetWidth` wide, from row
+// `top`, `height` high. labels[0] is the far label (always shown, kept
+// inside the widget), labels[1] the near label (kept from the left edge);
+// a label is left out when it meets the last one shown or the far label.
+void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int height);
+
+// The same rule down a vertical scale, columns 0 .. width - 1: labels[0]
+// is the top label, labels[1] the bottom label (kept inside `widgetHeight`).
+void placeVertical(QVector<Label> &labels, int width, int height, int widgetHeight);
+
+} // namespace AxisMath
+
+#endif // AXISMATH_H

@@ -1,0 +1,288 @@
+#include "kxytrend2.h"
+
+#include "chartrecords.h"
+#include "kcolormapping.h"
+#include "kcompileddata.h"
+#include "kcontrolbaseobject.h"
+#include "kdatastream.h"
+#include "kxycurve.h"
+#include "plotpainting.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+
+KXYTrend2::KXYTrend2()
+{
+    m_axisX->setDisplayWindow(60, false);
+    m_axisX->setMainTickInterval(10, false);
+    m_axisX->setMinorTickInterval(4, false);
+    m_axisX->setTickTextFormat(QStringLiteral("mm:ss"), false);
+    m_axisY->setMaxValue(150, false);
+    m_axisY->setMinValue(50, false);
+    m_axisY->setMainTickInterval(10, false);
+    m_axisY->setMinorTickInterval(5, false);
+    m_curves << new KXYTrendCurve(0);
+    m_simulationTimer.setInterval(1000);
+    connect(&m_simulationTimer, &QTimer::timeout, this, &KXYTrend2::simulateupdate);
+}
+
+KXYTrend2::~KXYTrend2()
+{
+    m_simulationTimer.stop();
+    deleteCurves();
+}
+
+void KXYTrend2::deleteCurves()
+{
+    qDeleteAll(m_curves);
+    m_curves.clear();
+}
+
+void KXYTrend2::setCurves(const QList<KXYTrendCurve *> &curves)
+{
+    m_curves.clear();
+    for (KXYTrendCurve *curve : curves) {
+        if (curve)
+            m_curves << curve;
+    }
+}
+
+KXYTrendCurve *KXYTrend2::addCurve()
+{
+    auto *curve = new KXYTrendCurve(m_curves.size());
+    m_curves << curve;
+    update();
+    return curve;
+}
+
+// --- preview ----------------------------------------------------------------
+
+void KXYTrend2::drawSampleData(bool on)
+{
+    if (on == m_simulating)
+        return;
+    m_times.clear();
+    for (KXYTrendCurve *curve : m_curves)
+        curve->values.clear();
+    m_simulating = on;
+    if (on)
+        m_simulationTimer.start(1000);
+    else
+        m_simulationTimer.stop();
+    update();
+}
+
+void KXYTrend2::simulateupdate()
+{
+    const double step = m_axisX->getDisplayWindow() / 60.0;
+    unsigned int time;
+    if (step > 1 && !m_times.isEmpty())
+        time = unsigned(m_times.size() * step + m_times.first());
+    else
+        time = unsigned(QDateTime::currentSecsSinceEpoch());
+    // The preview drops its oldest sample once it holds two windows.
+    if (m_times.size() >= MaxPreviewSamples) {
+        m_times.removeFirst();
+        for (KXYTrendCurve *curve : m_curves) {
+            if (!curve->values.isEmpty())
+                curve->values.removeFirst();
+        }
+    }
+    m_times << time;
+    const int yMin = m_axisY->minValue();
+    const int yMax = m_axisY->maxValue();
+    for (KXYTrendCurve *curve : m_curves)
+        curve->values << int(yMin + QRandomGenerator::global()->bounded(double(yMax - yMin)));
+    m_axisX->setEndTime(time, true);
+    update();
+}
+
+// --- texts ------------------------------------------------------------------
+
+QString KXYTrend2::timeFormatText(int format)
+{
+    switch (format) {
+    case 0: return QStringLiteral("hh:mm");
+    case 1: return QStringLiteral("mm:ss");
+    case 2: return QStringLiteral("hh:mm:ss");
+    case -1: return QLatin1String("");
+    default: return QString();
+    }
+}
+
+QString KXYTrend2::markerNoteFormat(int type)
+{
+    switch (type) {
+    case 1: return QStringLiteral("MM/dd/yyyy");
+    case 2: return QStringLiteral("hh:mm:ss");
+    case 3: return QStringLiteral("MM/dd/yyyy hh:mm:ss");
+    default: return QString();
+    }
+}
+
+void KXYTrend2::setTickTimeFormat(int format, bool now)
+{
+    if (format == m_tickTimeFormat)
+        return;
+    const QString text = timeFormatText(format);
+    if (format == -1)
+        m_axisX->setTickTextFormat(text, true);
+    else if (!text.isNull())
+        m_axisX->setTickTextFormat(text, now);
+    m_tickTimeFormat = format;
+}
+
+QString KXYTrend2::getLinerMarkerNote() const
+{
+    return markerNoteFormat(lineMarkerType);
+}
+
+// The data logger is not part of this panel yet: no group names a curve.
+QString KXYTrend2::getCurveDisplayName(int) const
+{
+    return QString();
+}
+
+void KXYTrend2::getInterpretRange(int &first, int &last) const
+{
+    first = PlotPainting::firstVisibleSample(m_times, m_axisX->beginTime());
+    last = m_times.size() - 1;
+}
+
+// --- layout and painting ----------------------------------------------------
+
+void KXYTrend2::resetLayout()
+{
+    // A strip above the plot for the marker note.
+    layOut(parentWidget() ? QFontMetrics(parentWidget()->font()).lineSpacing() : 0);
+}
+
+void KXYTrend2::resizeEvent(QResizeEvent *)
+{
+    resetLayout();
+}
+
+void KXYTrend2::paintEvent(QPaintEvent *)
+{
+    resizeEvent(nullptr);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    KColorMapping *mapping = defaultColorTheme();
+
+    const qint64 begin = m_axisX->beginTime();
+    paintPlot(painter, mapping, begin, begin + m_axisX->getDisplayWindow());
+    int first = -1;
+    int last = -1;
+    getInterpretRange(first, last);
+    PlotPainting::drawTrendCurves(painter, m_curves, m_times, first, m_transform, m_plotRect, mapping,
+                                  enablePointMarker);
+    drawMarkerLineAndNote(painter);
+}
+
+void KXYTrend2::drawMarkerLineAndNote(QPainter &painter)
+{
+    auto *owner = qobject_cast<KControlBaseObject *>(parentWidget());
+    if (!owner)
+        return;
+    // The owner's pens of the whole widget, whichever part it has selected.
+    const QVariant selected = owner->property("selectedPart");
+    owner->setProperty("selectedPart", 0);
+    KColorMapping *mapping = defaultColorTheme();
+
+    KPen line = owner->linePen();
+    painter.setPen(mapping ? mapping->generatePen(line, m_plotRect) : line.pen());
+    if (!hideMarker) {
+        const int x = (3 * m_plotRect.left() + 4 * m_plotRect.right()) / 7;
+        painter.drawLine(x, m_plotRect.top(), x, m_plotRect.bottom());
+    }
+
+    KPen font = owner->fontPen();
+    painter.setPen(mapping ? mapping->generatePen(font, m_plotRect) : font.pen());
+    painter.setFont(owner->font());
+    const QRect strip(QPoint(m_axisY->width(), 0), QPoint(width() - 1, m_plotRect.top() - 1));
+    painter.setClipRect(strip);
+    QString note;
+    if (lineMarkerType != 0 && !m_times.isEmpty()) {
+        if (m_simulating)
+            note = QDateTime::fromSecsSinceEpoch(m_times.last()).toString(getLinerMarkerNote());
+    } else if (!m_simulating && !hideMarker) {
+        note = getLinerMarkerNote();
+    }
+    painter.drawText(QRectF(strip), note, QTextOption());
+    if (selected.isValid())
+        owner->setProperty("selectedPart", selected);
+}
+
+void KXYTrend2::mousePressEvent(QMouseEvent *event)
+{
+    qDebug() << "virtual void KXYTrend2::mousePressEvent(QMouseEvent*)";
+    event->accept();
+}
+
+// --- streams and record -----------------------------------------------------
+
+void KXYTrend2::widgetStreamExport(KDataStream &stream)
+{
+    stream << enableGridX << enableGridY << gridXPen << gridYPen << backgroundBrush << lineMarkerType
+           << m_tickTimeFormat << m_loggingGroupId;
+    m_axisX->widgetStreamExport(stream);
+    m_axisY->widgetStreamExport(stream);
+    stream << int(m_curves.size());
+    for (KXYTrendCurve *curve : m_curves)
+        curve->widgetStreamExport(stream);
+    stream << loadingBufferBoundary;
+}
+
+void KXYTrend2::widgetStreamImport(KDataStream &stream)
+{
+    deleteCurves();
+    stream >> enableGridX >> enableGridY >> gridXPen >> gridYPen >> backgroundBrush >> lineMarkerType
+        >> m_tickTimeFormat >> m_loggingGroupId;
+    m_axisX->widgetStreamImport(stream);
+    m_axisY->widgetStreamImport(stream);
+    int count = 0;
+    stream >> count;
+    for (int i = 0; i < count && stream.status() == QDataStream::Ok && !stream.atEnd(); ++i) {
+        auto *curve = new KXYTrendCurve(0);
+        curve->widgetStreamImport(stream);
+        m_curves << curve;
+    }
+    if (stream.KVersion() > 74)
+        stream >> loadingBufferBoundary;
+    // Without a data logger no group exists to name the curves.
+    m_loggingGroupId = -1;
+    for (KXYTrendCurve *curve : m_curves)
+        curve->elementIndex = -1;
+}
+
+void KXYTrend2::compileDataExport(armKXYTrendData &record)
+{
+    KCompiledData *pool = KCompiledData::getInstance();
+    record.pointMarker = enablePointMarker ? 1 : 0;
+    record.loggingGroupId = m_loggingGroupId;
+    record.lineMarkerFormat = pool->getObjId(getLinerMarkerNote());
+    record.transform = armTransform::from(m_transform);
+    record.transformType = int(m_transform.type());
+    record.curveCount = m_curves.size();
+    const QRect timeAxis = m_axisX->geometry();
+    record.timeAxisX = timeAxis.x();
+    record.timeAxisY = timeAxis.y();
+    record.timeAxisWidth = timeAxis.width();
+    record.timeAxisHeight = timeAxis.height();
+    record.timeFormat = pool->getObjId(m_axisX->tickTextFormat());
+    record.displayWindow = m_axisX->getDisplayWindow();
+    record.mainInterval = m_axisX->mainTickInterval();
+    record.minorInterval = m_axisX->minorTickInterval();
+    record.timeAxisLinePen = pool->getObjId(m_axisX->linePen());
+    record.timeAxisFontPen = pool->getObjId(m_axisX->fontPen());
+    record.timeAxisFont = pool->getObjId(m_axisX->font());
+    record.plotX = m_plotRect.x();
+    record.plotY = m_plotRect.y();
+    record.plotWidth = m_plotRect.width();
+    record.plotHeight = m_plotRect.height();
+    record.loadingBufferBoundary = loadingBufferBoundary;
+}

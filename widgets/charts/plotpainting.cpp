@@ -1,0 +1,174 @@
+#include "plotpainting.h"
+
+#include "kcolormapping.h"
+#include "kcolorthemewidget.h"
+#include "kxycurve.h"
+#include "splines.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+// The marker picture lives in this static library's resources.
+static void initChartResources()
+{
+    Q_INIT_RESOURCE(charts);
+}
+
+namespace PlotPainting {
+
+QTransform valueTransform(const QRect &plot, double xMin, double xMax, double yMin, double yMax)
+{
+    const double xSpan = xMax != xMin ? xMax - xMin : 1;
+    const double ySpan = yMax != yMin ? yMax - yMin : 1;
+    const double sx = (plot.right() - plot.left() + 1) / xSpan;
+    const double sy = (plot.bottom() - plot.top() + 1) / ySpan;
+    return QTransform(sx, 0, 0, -sy, plot.left() - xMin * sx, plot.bottom() + yMin * sy);
+}
+
+KColorMapping *engineColorTheme(QWidget *engine)
+{
+    return KColorThemeWidget::defaultColorTheme(engine);
+}
+
+namespace {
+
+const QImage &markerImage()
+{
+    static const QImage image = [] {
+        initChartResources();
+        return QImage(QStringLiteral(":/hmi/images/curve_marker.png"));
+    }();
+    return image;
+}
+
+QPainterPath linePath(const QVector<QPointF> &points)
+{
+    QPainterPath path;
+    path.moveTo(points.first());
+    for (int i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    return path;
+}
+
+// The mapped path closed down to the bottom of the plot, filled, then the
+// path itself over it.
+void drawArea(QPainter &painter, const QPainterPath &mapped, const QRect &plot, double firstX, const QBrush &brush)
+{
+    QPainterPath area = mapped;
+    area.lineTo(area.currentPosition().x(), plot.bottom());
+    area.lineTo(qRound(firstX), plot.bottom());
+    area.closeSubpath();
+    painter.fillPath(area, brush);
+    painter.drawPath(mapped);
+}
+
+} // namespace
+
+void drawMarkers(QPainter &painter, const QTransform &transform, const QVector<QPointF> &points)
+{
+    const QImage &marker = markerImage();
+    for (const QPointF &point : points) {
+        const QPoint p = transform.map(point).toPoint();
+        painter.drawImage(p.x() - 2, p.y() - 2, marker);
+    }
+}
+
+void drawHorizontalGrid(QPainter &painter, const QTransform &transform, double xMin, double xMax, qint64 yMin,
+                        qint64 yMax, int step)
+{
+    if (step <= 0)
+        return;
+    for (qint64 v = yMin; v <= yMax; v += step)
+        painter.drawLine(transform.map(QLineF(xMin, double(v), xMax, double(v))));
+}
+
+void drawVerticalGrid(QPainter &painter, const QTransform &transform, qint64 xMin, qint64 xMax, double yMin,
+                      double yMax, int step)
+{
+    if (step <= 0)
+        return;
+    for (qint64 v = xMin; v <= xMax; v += step)
+        painter.drawLine(transform.map(QLineF(double(v), yMin, double(v), yMax)));
+}
+
+void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, KCurveStyle style,
+                     const QTransform &transform, const QRect &plot, KColorMapping *mapping)
+{
+    // A curve's path is a line: only an area style fills, below it.
+    painter.setBrush(Qt::NoBrush);
+    for (KCurveInterface *curve : curves) {
+        const QVector<QPointF> data = curve->data();
+        if (data.isEmpty())
+            continue;
+        KPen pen = curve->linePen();
+        KBrush brush = curve->fillBrush();
+        painter.setPen(mapping ? mapping->generatePen(pen, plot) : pen.pen());
+        const QBrush areaBrush = mapping ? mapping->generateBrush(brush, plot) : brush.brush();
+        QVector<QPoint> rounded;
+        QVector<QPointF> markerPoints;
+        for (const QPointF &point : data) {
+            rounded << QPoint(qRound(point.x()), qRound(point.y()));
+            markerPoints << QPointF(rounded.last());
+        }
+        const bool smooth = style == KCurveStyle::Curves || style == KCurveStyle::CurveArea;
+        const bool area = style == KCurveStyle::LineArea || style == KCurveStyle::CurveArea;
+        if (style != KCurveStyle::Dots) {
+            QPainterPath path;
+            if (smooth)
+                path = getSplineLine(rounded);
+            else if (data.size() >= 2)
+                path = linePath(data);
+            if (!path.isEmpty()) {
+                const QPainterPath mapped = transform.map(path);
+                if (area)
+                    drawArea(painter, mapped, plot, transform.map(data.first()).x(), areaBrush);
+                else
+                    painter.drawPath(mapped);
+            }
+        }
+        drawMarkers(painter, transform, markerPoints);
+    }
+}
+
+int firstVisibleSample(const QVector<unsigned int> &times, unsigned int beginTime)
+{
+    if (times.isEmpty())
+        return -1;
+    for (int i = 0; i < times.size(); ++i) {
+        if (times[i] >= beginTime)
+            return i;
+    }
+    return times.size() - 1;
+}
+
+void drawTrendCurves(QPainter &painter, const QList<KXYTrendCurve *> &curves, const QVector<unsigned int> &times,
+                     int first, const QTransform &transform, const QRect &plot, KColorMapping *mapping, bool markers)
+{
+    if (first < 0)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    for (KXYTrendCurve *curve : curves) {
+        const int count = qMin(times.size(), curve->values.size());
+        if (count == 0)
+            continue;
+        KPen pen = curve->linePen;
+        painter.setPen(mapping ? mapping->generatePen(pen, plot) : pen.pen());
+        if (count >= 2 && first < count - 1) {
+            QPainterPath path;
+            path.moveTo(double(times[first]), double(curve->values[first]));
+            for (int j = first + 1; j < count; ++j)
+                path.lineTo(double(times[j]), double(curve->values[j]));
+            painter.drawPath(transform.map(path));
+        }
+        if (markers) {
+            QVector<QPointF> samples;
+            samples.reserve(count);
+            for (int j = 0; j < count; ++j)
+                samples << QPointF(double(times[j]), double(curve->values[j]));
+            drawMarkers(painter, transform, samples);
+        }
+    }
+}
+
+} // namespace PlotPainting

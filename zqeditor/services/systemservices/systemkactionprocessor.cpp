@@ -1,6 +1,7 @@
 #include "systemkactionprocessor.h"
 
 #include "actiontriggerregistry.h"
+#include "kfilesysactionprocessor.h"
 #include "khost.h"
 
 #include <QHash>
@@ -64,6 +65,7 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"ReturnPreviousScreen", &SystemKActionProcessor::previousScreenAction},
         {"CloseApplication", &SystemKActionProcessor::closeApplicationAction},
         {"setFullScreen", &SystemKActionProcessor::acceptAction},
+        {"FileSystem_Dialog_Show", &SystemKActionProcessor::fileSystemDialogAction},
     };
     return table;
 }
@@ -116,6 +118,16 @@ void SystemKActionProcessor::closeCurrentSubScreenAction(const QMap<QString, QVa
     if (sender == QLatin1String("Key Handler") && m_screenController
         && m_screenController->property("currentScreenIsSubWindow").toBool())
         processcloseSubScreenByID(m_screenController->property("currentScreenID").toInt());
+}
+
+void SystemKActionProcessor::fileSystemDialogAction(const QMap<QString, QVariant> &parameters,
+                                                    const QString &version, const QString &)
+{
+    KFileSysActionProcessor *files = KFileSysActionProcessor::instance();
+    files->setCommunicatorInterfaces(m_links);
+    connect(files, &KFileSysActionProcessor::addGlobalWidget, this, &SystemKActionProcessor::addGlobalWidgetSlot,
+            Qt::UniqueConnection);
+    files->process(QStringLiteral("FileSystem_Dialog_Show"), parameters, version);
 }
 
 void SystemKActionProcessor::nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &)

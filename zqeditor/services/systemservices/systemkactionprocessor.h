@@ -16,7 +16,8 @@ class QWidget;
 // "System Service": the actions of the panel itself. Today these are the
 // screen actions (change screen by name or number, back and forward through
 // the history of visited screens, closing sub-screens, the about box and
-// closing the application); the clock, device, language and screenshot
+// closing the application) and the file manager ("FileSystem_Dialog_Show",
+// whose dialog leaves through addGlobalWidget); the clock, device, language and screenshot
 // actions are listed as supported and do nothing yet.
 //
 // The screens belong to the host's screen controller, reached only through
@@ -78,6 +79,8 @@ private:
     void closeSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     void closeCurrentSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
                                      const QString &sender);
+    // Opens the on-panel file manager (KFileSysActionProcessor).
+    void fileSystemDialogAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
     void nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);

@@ -478,8 +478,10 @@ void KSysFileDialog::importFile()
         return;
     KCSVLoader loader;
     connect(&loader, &KCSVLoader::updateStatus, this, &KSysFileDialog::updateImportStatus);
-    if (!loader.openFile(m_selection.first()))
+    if (!loader.openFile(m_selection.first())) {
+        qDebug() << "KSysFileDialog: import of" << m_selection.first() << "failed:" << loader.errorMessageList();
         return;
+    }
     QList<QStringList> rows = loader.fileContent();
     if (!rows.isEmpty())
         rows.removeFirst();

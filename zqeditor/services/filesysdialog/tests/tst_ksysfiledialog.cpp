@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,11 @@ namespace {
 const int AllButtons = KSysFileDialog::KSysFileOpen | KSysFileDialog::KSysFileCopy | KSysFileDialog::KSysFilePaste
                        | KSysFileDialog::KSysFileDelete | KSysFileDialog::KSysFileClose | KSysFileDialog::KSysFileSize
                        | KSysFileDialog::KSysFileImport;
+
+QByteArray utf16(const QString &text)
+{
+    return QTextCodec::codecForName("UTF-16LE")->fromUnicode(text);
+}
 
 class FileManagerTest : public ::testing::Test
 {
@@ -256,7 +262,9 @@ TEST_F(FileManagerTest, EachDeletionIsConfirmed)
 
 TEST_F(FileManagerTest, ImportingATableSendsItsCellsAsWords)
 {
-    write(usb + "/table.csv", "first,second\n1,2\n300,-1\n");
+    // Table files are tab-separated UTF-16, little-endian, as the panel
+    // exports them.
+    write(usb + "/table.csv", utf16("first\tsecond\n1\t2\n300\t-1\n"));
     open({"$RD$"});
     QSignalSpy sent(dialog, &KSysFileDialog::sendData);
     select({"table.csv"});
@@ -330,7 +338,7 @@ TEST_F(FileManagerTest, TheActionConfiguresTheDialog)
     EXPECT_FALSE(capture.linesContaining("ksysfiledialog force default paste").isEmpty());
     delete dialog;
 
-    write(usb + "/t.csv", "h\n5\n");
+    write(usb + "/t.csv", utf16("h\n5\n"));
     processor->process("FileSystem_Dialog_Show",
                        {{"root-fs", QStringList{"$RD$"}}, {"op-import", QStringList{"true", "12"}}}, QString());
     dialog = qobject_cast<KSysFileDialog *>(announced.last().at(0).value<QWidget *>());

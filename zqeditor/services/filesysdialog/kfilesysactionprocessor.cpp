@@ -92,6 +92,9 @@ void KFileSysActionProcessor::process(QString name, QMap<QString, QVariant> para
 void KFileSysActionProcessor::sendData(int tag, QByteArray byteArray)
 {
     TagSystem *tags = TagSystem::instance();
+    // Without links or a tag database the dialog works, writing nowhere.
+    if (m_links.isEmpty() || !tags)
+        return;
     const int linkId = tag < 0 ? -1 : tags->getCommunicatorID(tag);
     CommunicatorInterface *link = m_links.value(linkId);
     if (!link)

@@ -6,6 +6,7 @@
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
+#include "filesysservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
@@ -57,6 +58,7 @@ ServiceFactory::~ServiceFactory()
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
+    FileSysService::drop();
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
     KBuzzer::dropInstance();
@@ -89,6 +91,11 @@ QString ServiceFactory::getProjectPtrString() const
     if (project.userType() == QMetaType::QObjectStar)
         return QString::number(quint64(quintptr(project.value<QObject *>())));
     return QString::number(project.toULongLong());
+}
+
+FileSysService *ServiceFactory::fileSysService()
+{
+    return FileSysService::instance();
 }
 
 DatabaseService *ServiceFactory::databaseService()

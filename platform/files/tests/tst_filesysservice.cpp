@@ -2,6 +2,7 @@
 // the test's own.
 #include "fakestorage.h"
 #include "fileoperation.h"
+#include "filesysdatabasefiles.h"
 #include "filesysservice.h"
 #include "tempappdir.h"
 #include "testhost.h"
@@ -207,6 +208,31 @@ TEST_F(FileSysServiceTest, BackupNeverMovesTheProgramsFolder)
     EXPECT_TRUE(QFileInfo(storage.path("/media/sda1/ZQBackup/log.csv")).isFile());
     EXPECT_TRUE(QDir(data).isEmpty());
     EXPECT_TRUE(QFileInfo(app.filePath("program.bin")).exists());
+}
+
+TEST_F(FileSysServiceTest, TheDatabasesBackUpThroughTheService)
+{
+    FileSysDatabaseFiles databases;
+    EXPECT_EQ(databases.databaseDirectory(), QDir(app.path()).absoluteFilePath("database"));
+    QDir().mkpath(storage.path("/media/sda1"));
+    const QString backup = databases.backupStoragePath("ZQBackup");
+    EXPECT_EQ(backup, storage.path("/media/sda1/ZQBackup"));
+
+    write(app.filePath("database/alarms.db"), "db");
+    QSignalSpy finished(&databases, &DatabaseFileService::copyFinished);
+    QSignalSpy done(service(), &FileSysService::done);
+    QString otherId = "other";
+    bool queued = false;
+    service()->copyFile(app.filePath("database/alarms.db"), app.filePath("elsewhere.db"), queued, otherId);
+    QString id;
+    ASSERT_TRUE(databases.copyFile(app.filePath("database/alarms.db"), backup + "/alarms.db", id));
+    ASSERT_TRUE(waitUntil([&] { return done.size() == 2; }));
+    // Only its own copy is reported, once.
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().at(0).toString(), id);
+    EXPECT_EQ(finished.first().at(1).toString(), backup + "/alarms.db");
+    EXPECT_TRUE(finished.first().at(2).toBool());
+    EXPECT_TRUE(QFileInfo(backup + "/alarms.db").isFile());
 }
 
 } // namespace

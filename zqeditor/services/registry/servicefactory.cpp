@@ -6,6 +6,7 @@
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
+#include "filesysdatabasefiles.h"
 #include "filesysservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
@@ -100,8 +101,11 @@ FileSysService *ServiceFactory::fileSysService()
 
 DatabaseService *ServiceFactory::databaseService()
 {
-    if (!m_databaseService)
-        m_databaseService = new DatabaseService;
+    if (!m_databaseService) {
+        auto *files = new FileSysDatabaseFiles;
+        m_databaseService = new DatabaseService(files);
+        files->setParent(m_databaseService);
+    }
     return m_databaseService;
 }
 

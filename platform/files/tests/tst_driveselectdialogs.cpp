@@ -80,6 +80,19 @@ TEST_F(DriveDialogTest, TheExportListOffersThePresentDevices)
     EXPECT_EQ(dialog.getSelectedStoragePath(), usb);
 }
 
+TEST_F(DriveDialogTest, TheListsFollowTheDevicesLive)
+{
+    DriveSelectExportDialog exportDialog;
+    DriveSelectImportDialog importDialog;
+    const QComboBox *exportList = exportDialog.findChild<QComboBox *>("comboBoxDevice");
+    const QComboBox *importList = importDialog.findChild<QComboBox *>("comboBoxDevice");
+    ASSERT_EQ(importList->count(), 2);
+    const QString sd = storage.plugSd();
+    ASSERT_TRUE(waitUntil([&] { return exportList->count() == 3 && importList->count() == 3; }, 4000));
+    EXPECT_EQ(exportList->itemData(1).toString(), sd);
+    EXPECT_EQ(importList->itemText(1), "SD Card");
+}
+
 TEST_F(DriveDialogTest, OkNeedsAFileName)
 {
     DriveSelectExportDialog dialog;

@@ -67,6 +67,7 @@ bool PanelDisplay::start(QString *error)
     m_system = ServiceFactory::instance()->systemService();
     m_system->setScreenController(&m_screens);
     m_system->setParent(this);
+    connect(m_system, &SystemKActionProcessor::addGlobalWidget, this, &PanelDisplay::placeGlobalWidget);
     if (!m_system->processChangeScreenNum(m_screens.startScreen())) {
         *error = QStringLiteral("cannot show the start screen %1").arg(m_screens.startScreen());
         return false;
@@ -90,12 +91,23 @@ void PanelDisplay::shutDown()
     m_userInput.reset();
     // The processor belongs to the registry; it must not go with this object.
     if (m_system) {
+        m_system->disconnect(this);
         m_system->setParent(nullptr);
         m_system->setScreenController(nullptr);
         m_system = nullptr;
     }
     KHost::setMainWindow(nullptr);
     m_window.hide();
+}
+
+void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
+{
+    widget->setParent(&m_window, widget->windowFlags() & ~Qt::WindowType_Mask);
+    widget->move(position);
+    widget->show();
+    widget->raise();
+    if (m_messageCenter)
+        m_messageCenter->raise();
 }
 
 void PanelDisplay::aboutbox()

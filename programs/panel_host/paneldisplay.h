@@ -27,7 +27,8 @@ class UserInputWatcher;
 // confirm through the action router. The controls of every screen shown
 // follow the access of the logged-in user, and the operator's input keeps
 // the login alive. The message center window rests below the panel's
-// bottom edge and slides up into its lower right corner. GUI thread only.
+// bottom edge and slides up into its lower right corner. Windows that
+// actions open (the file manager) are placed in it. GUI thread only.
 class PanelDisplay : public QObject
 {
     Q_OBJECT
@@ -55,6 +56,11 @@ signals:
     // A main screen went and took the links' screen session with it: what
     // must stay polled across screens is attached again now.
     void sessionEnded();
+
+private slots:
+    // Takes a window an action made (the file manager) into the panel's
+    // window, above the screens.
+    void placeGlobalWidget(QWidget *widget, QPoint position);
 
 private:
     void attach(const ScreenController::Screen &screen);

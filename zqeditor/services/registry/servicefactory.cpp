@@ -7,6 +7,8 @@
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
+#include "filesysdatabasefiles.h"
+#include "filesysservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
@@ -58,6 +60,7 @@ ServiceFactory::~ServiceFactory()
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
+    FileSysService::drop();
     DataActionDescription::drop();
     AbstractI18NEngine::drop();
     KBuzzer::dropInstance();
@@ -94,10 +97,18 @@ QString ServiceFactory::getProjectPtrString() const
     return QString::number(project.toULongLong());
 }
 
+FileSysService *ServiceFactory::fileSysService()
+{
+    return FileSysService::instance();
+}
+
 DatabaseService *ServiceFactory::databaseService()
 {
-    if (!m_databaseService)
-        m_databaseService = new DatabaseService;
+    if (!m_databaseService) {
+        auto *files = new FileSysDatabaseFiles;
+        m_databaseService = new DatabaseService(files);
+        files->setParent(m_databaseService);
+    }
     return m_databaseService;
 }
 

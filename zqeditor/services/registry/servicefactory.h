@@ -10,6 +10,7 @@ class CommunicatorController;
 class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
+class FileSysService;
 class IOAccessorKActionProcessor;
 class RecipeService;
 class SystemKActionProcessor;
@@ -53,6 +54,9 @@ public:
     SystemJobService *systemJobService();
     // The security service of the current project key.
     SecurityService *securityService();
+
+    // The folders and file tasks (FileSysService), made on the first call.
+    FileSysService *fileSysService();
 
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;

@@ -1,6 +1,6 @@
 #include "usbexportfolder.h"
 
-#include "kdevice.h"
+#include "filesysservice.h"
 
 #include <QDir>
 
@@ -27,5 +27,7 @@ QString MountedUsbExportFolder::usbExportPath()
 
 QString WatchedUsbExportFolder::usbExportPath()
 {
-    return MountedUsbExportFolder(KDevice::getInstance()->getMount(UsbDevice)).usbExportPath();
+    QString folder;
+    FileSysService::instance()->getUSBExportPath(folder);
+    return folder;
 }

@@ -5,7 +5,7 @@
 
 // Where exported files go on a USB disk: the folder "KExport_Data" right
 // under the disk's mount point. The panel's file system service knows the
-// mounts; until it exists the host names the mount point.
+// mounts; the host may name the mount point instead.
 class UsbExportFolder
 {
 public:
@@ -28,7 +28,8 @@ private:
     QString m_mountPoint;
 };
 
-// The USB stick that the storage watcher (KDevice) found first, if any.
+// The USB stick that the storage watcher (KDevice) found first, if any, as
+// the file system service (FileSysService) gives its export folder.
 class WatchedUsbExportFolder : public UsbExportFolder
 {
 public:

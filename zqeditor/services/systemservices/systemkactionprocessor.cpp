@@ -2,6 +2,7 @@
 
 #include "actionmacroservicesmanager.h"
 #include "actiontriggerregistry.h"
+#include "kfilesysactionprocessor.h"
 #include "khost.h"
 
 #include <QDebug>
@@ -68,6 +69,7 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"setFullScreen", &SystemKActionProcessor::acceptAction},
         {"RunMacro", &SystemKActionProcessor::runMacroAction},
         {"StopMacro", &SystemKActionProcessor::stopMacroAction},
+        {"FileSystem_Dialog_Show", &SystemKActionProcessor::fileSystemDialogAction},
     };
     return table;
 }
@@ -138,6 +140,17 @@ bool SystemKActionProcessor::closeCurrentSubScreenAction(const QMap<QString, QVa
     return sender == QLatin1String("Key Handler") && m_screenController
            && m_screenController->property("currentScreenIsSubWindow").toBool()
            && processcloseSubScreenByID(m_screenController->property("currentScreenID").toInt());
+}
+
+bool SystemKActionProcessor::fileSystemDialogAction(const QMap<QString, QVariant> &parameters,
+                                                    const QString &version, const QString &)
+{
+    KFileSysActionProcessor *files = KFileSysActionProcessor::instance();
+    files->setCommunicatorInterfaces(m_links);
+    connect(files, &KFileSysActionProcessor::addGlobalWidget, this, &SystemKActionProcessor::addGlobalWidgetSlot,
+            Qt::UniqueConnection);
+    files->process(QStringLiteral("FileSystem_Dialog_Show"), parameters, version);
+    return true;
 }
 
 bool SystemKActionProcessor::nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &)

@@ -16,8 +16,9 @@ class QWidget;
 // "System Service": the actions of the panel itself. Today these are the
 // screen actions (change screen by name or number, back and forward through
 // the history of visited screens, closing sub-screens, the about box and
-// closing the application) and starting and stopping macros by name
-// ("RunMacro", "StopMacro"); the clock, device, language and screenshot
+// closing the application), starting and stopping macros by name
+// ("RunMacro", "StopMacro") and the file manager ("FileSystem_Dialog_Show",
+// whose dialog leaves through addGlobalWidget); the clock, device, language and screenshot
 // actions are listed as supported and do nothing yet.
 //
 // The screens belong to the host's screen controller, reached only through
@@ -82,6 +83,8 @@ private:
     bool closeSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     bool closeCurrentSubScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
                                      const QString &sender);
+    // Opens the on-panel file manager (KFileSysActionProcessor).
+    bool fileSystemDialogAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
     bool nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);

@@ -1,0 +1,366 @@
+#include "filesysservice.h"
+
+#include "apppaths.h"
+#include "drivelist.h"
+#include "driveselectexportdialog.h"
+#include "driveselectimportdialog.h"
+#include "fileoperation.h"
+#include "kdevice.h"
+#include "kmessagecenter.h"
+#include "rootfolder.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <unistd.h>
+
+FileSysService *FileSysService::s_instance = nullptr;
+const char *FileSysService::BackupFolderName = "ZQBackup";
+
+namespace {
+
+const QString ExportFolder = QStringLiteral("KExport_Data");
+
+// The folder reached by entering `name` in `base`, made (one level) when
+// missing; `base` itself when it cannot be entered.
+QString enterOrMake(const QString &base, const QString &name)
+{
+    QDir dir(base);
+    if (!dir.exists(name))
+        dir.mkdir(name);
+    dir.cd(name);
+    return dir.absolutePath();
+}
+
+// A path handed over by an action: refused when it climbs with "..", which
+// could lead it out of the drive it names.
+bool climbs(const QString &path)
+{
+    return path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+template<typename T>
+T *outputOf(const QMap<QString, QVariant> &parameters, const QString &key)
+{
+    const QVariant value = parameters.value(key);
+    return value.userType() == qMetaTypeId<T *>() ? value.value<T *>() : nullptr;
+}
+
+} // namespace
+
+FileSysService *FileSysService::instance()
+{
+    if (!s_instance)
+        s_instance = new FileSysService;
+    return s_instance;
+}
+
+void FileSysService::drop()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+FileSysService::FileSysService()
+    : m_worker(new FileOperation)
+    , m_thread(new QThread(this))
+{
+    qRegisterMetaType<QString *>();
+    qRegisterMetaType<bool *>();
+    m_thread->setObjectName(QStringLiteral("FileOperation"));
+    m_worker->moveToThread(m_thread);
+    connect(m_worker, &FileOperation::done, this, &FileSysService::done);
+    m_thread->start(QThread::InheritPriority);
+}
+
+FileSysService::~FileSysService()
+{
+    // The task under way completes; nothing queued after it runs.
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void FileSysService::setSupportedKActionList()
+{
+    m_supportedKActionList << "GetWorkingDirectory" << "GetDatabaseDirectory" << "GetDriversDirectory"
+                           << "GetApplicationDirectory" << "GetResourceDirectory" << "SetDatabaseDirectory"
+                           << "SetDriversDirectory" << "SetApplicationDirectory" << "SetResourceDirectory"
+                           << "GetMainStoragePath" << "GetBackupStoragePath" << "SetMainStoragePath"
+                           << "SetBackupStoragePath" << "CopyFile" << "DeleteFile" << "MoveFile" << "Backup";
+}
+
+QString FileSysService::kActionProcessorName()
+{
+    return QStringLiteral("FileSysService");
+}
+
+QString FileSysService::kActionProcessorDescription()
+{
+    return QStringLiteral("File System management Service");
+}
+
+void FileSysService::process(QString action, QMap<QString, QVariant> parameters, QString)
+{
+    using Getter = void (FileSysService::*)(QString &);
+    using Setter = void (FileSysService::*)(QString);
+    static const QHash<QString, Getter> getters = {
+        {"GetWorkingDirectory", &FileSysService::getWorkingDirectory},
+        {"GetDatabaseDirectory", &FileSysService::getDatabaseDirectory},
+        {"GetDriversDirectory", &FileSysService::getDriversDirectory},
+        {"GetApplicationDirectory", &FileSysService::getApplicationDirectory},
+        {"GetResourceDirectory", &FileSysService::getResourceDirectory},
+        {"GetMainStoragePath", &FileSysService::getMainStoragePath},
+    };
+    static const QHash<QString, Setter> setters = {
+        {"SetDatabaseDirectory", &FileSysService::setDatabaseDirectory},
+        {"SetDriversDirectory", &FileSysService::setDriversDirectory},
+        {"SetApplicationDirectory", &FileSysService::setApplicationDirectory},
+        {"SetResourceDirectory", &FileSysService::setResourceDirectory},
+        {"SetMainStoragePath", &FileSysService::setMainStoragePath},
+        {"SetBackupStoragePath", &FileSysService::setBackupStoragePath},
+    };
+    const QString ReturnValue = QStringLiteral("returnValue");
+    if (getters.contains(action) || setters.contains(action) || action == QLatin1String("GetBackupStoragePath")) {
+        QString *text = outputOf<QString>(parameters, ReturnValue);
+        if (!text)
+            return;
+        if (getters.contains(action))
+            (this->*getters.value(action))(*text);
+        else if (setters.contains(action))
+            (this->*setters.value(action))(*text);
+        else
+            getBackupStoragePath(*text, QString::fromLatin1(BackupFolderName));
+        return;
+    }
+
+    bool *isExecuting = outputOf<bool>(parameters, ReturnValue);
+    QString *taskId = outputOf<QString>(parameters, QStringLiteral("strTaskID"));
+    if (!isExecuting || !taskId)
+        return;
+    const QString srcPath = parameters.value(QStringLiteral("srcPath")).toString();
+    const QString destPath = parameters.value(QStringLiteral("destPath")).toString();
+    const QString path = parameters.value(QStringLiteral("path")).toString();
+    if (climbs(srcPath) || climbs(destPath) || climbs(path)) {
+        qWarning() << "FileSysService: refused a path that climbs with ..:" << action;
+        *isExecuting = false;
+        return;
+    }
+    if (action == QLatin1String("CopyFile"))
+        copyFile(srcPath, destPath, *isExecuting, *taskId);
+    else if (action == QLatin1String("DeleteFile"))
+        deleteFile(path, *isExecuting, *taskId);
+    else if (action == QLatin1String("MoveFile"))
+        moveFile(srcPath, destPath, *isExecuting, *taskId);
+    else if (action == QLatin1String("Backup"))
+        backup(*isExecuting, *taskId);
+}
+
+void FileSysService::getWorkingDirectory(QString &strWorkingDirectory)
+{
+    strWorkingDirectory = AppPaths::applicationDir();
+}
+
+QString FileSysService::storedSubFolder(QString &stored, const QString &name)
+{
+    if (stored.isEmpty())
+        stored = enterOrMake(AppPaths::applicationDir(), name);
+    return stored;
+}
+
+QString FileSysService::storedOrProgramFolder(QString &stored)
+{
+    if (stored.isEmpty())
+        stored = AppPaths::applicationDir();
+    return stored;
+}
+
+void FileSysService::getDatabaseDirectory(QString &strDatabaseDirectory)
+{
+    strDatabaseDirectory = storedSubFolder(m_databaseDirectory, QStringLiteral("database"));
+}
+
+void FileSysService::getDriversDirectory(QString &strDriversDirectory)
+{
+    strDriversDirectory = storedSubFolder(m_driversDirectory, QStringLiteral("drivers"));
+}
+
+void FileSysService::getApplicationDirectory(QString &strApplicationDirectory)
+{
+    strApplicationDirectory = storedOrProgramFolder(m_applicationDirectory);
+}
+
+void FileSysService::getResourceDirectory(QString &strResourceDirectory)
+{
+    strResourceDirectory = storedOrProgramFolder(m_resourceDirectory);
+}
+
+void FileSysService::getMainStoragePath(QString &strMainStoragePath)
+{
+    strMainStoragePath = storedOrProgramFolder(m_mainStoragePath);
+}
+
+bool FileSysService::isRemovableDriver(QFileInfo *entry)
+{
+    const QString path = entry->absoluteFilePath();
+    const QString media = RootFolder::path(QStringLiteral("/media"));
+    if (path == RootFolder::root() || path == QDir::cleanPath(media)
+        || path == RootFolder::path(QStringLiteral("/media/ram")) || path == QStringLiteral("/"))
+        return false;
+    return entry->isDir();
+}
+
+void FileSysService::getBackupStoragePath(QString &strBackupStoragePath, QString folderName)
+{
+    if (m_backupStoragePath.isEmpty()) {
+        const QDir media(RootFolder::path(QStringLiteral("/media")));
+        QFileInfoList entries = media.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
+                                                    QDir::Name | QDir::IgnoreCase);
+        for (QFileInfo &entry : entries) {
+            if (!isRemovableDriver(&entry))
+                continue;
+            m_backupStoragePath = enterOrMake(entry.absoluteFilePath(), folderName);
+            break;
+        }
+    }
+    m_backupStoragePath = QDir::toNativeSeparators(m_backupStoragePath);
+    strBackupStoragePath = m_backupStoragePath;
+}
+
+void FileSysService::exportFolderOn(const QString &mount, const QString &name, QString &path)
+{
+    // No device, or its folder is gone: the caller's text stays.
+    if (mount.isEmpty() || !QFileInfo(mount).isDir())
+        return;
+    QDir dir(mount);
+    if (!dir.exists(name))
+        dir.mkdir(name);
+    path = dir.cd(name) ? dir.absolutePath() : QString();
+}
+
+void FileSysService::getUSBExportPath(QString &strExportPath)
+{
+    exportFolderOn(getUSBPath(), ExportFolder, strExportPath);
+}
+
+void FileSysService::getUSBDebugPath(QString &strDebugPath)
+{
+    exportFolderOn(getUSBPath(), QStringLiteral("debug"), strDebugPath);
+}
+
+void FileSysService::getSDExportPath(QString &strExportPath)
+{
+    exportFolderOn(getSDPath(), ExportFolder, strExportPath);
+}
+
+QString FileSysService::getUSBPath()
+{
+    return KDevice::getInstance()->getMount(UsbDevice);
+}
+
+QString FileSysService::getSDPath()
+{
+    return KDevice::getInstance()->getMount(SdDevice);
+}
+
+QString FileSysService::getFlashPath()
+{
+    return DriveList::flashFolder() + QLatin1Char('/') + ExportFolder;
+}
+
+void FileSysService::getExportDataInEmbeddedLinux(QString serviceName, QString &dest_path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh"));
+    DriveSelectExportDialog dialog;
+    dialog.setPathName(ExportFolder);
+    dialog.setInputFileName(QStringLiteral("RCP_%1_%2").arg(serviceName, stamp));
+    if (dialog.zqexec() != 1)
+        return;
+    const QString folder = enterOrMake(dialog.getSelectedStoragePath(), ExportFolder);
+    dest_path = folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName()) + QStringLiteral(".txt");
+}
+
+void FileSysService::exportDataInEmbeddedLinux(QString serviceName, QString srcfile, bool &isExecuting,
+                                               QString &strTaskID)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh"));
+    // The group name becomes one folder of the path, whatever it holds.
+    const QString service = DriveList::fileNamePart(serviceName.replace(QLatin1Char(' '), QLatin1Char('_')));
+    DriveSelectExportDialog dialog;
+    dialog.setPathName(ExportFolder + QLatin1Char('/') + service + QLatin1Char('/') + stamp);
+    if (dialog.exec() != 1)
+        return;
+    QString folder = enterOrMake(dialog.getSelectedStoragePath(), ExportFolder);
+    if (!service.isEmpty())
+        folder = enterOrMake(folder, service);
+    folder = enterOrMake(folder, stamp);
+    const QString target = folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName())
+                           + QStringLiteral(".csv");
+    moveFile(srcfile, target, isExecuting, strTaskID);
+    ::sync();
+}
+
+void FileSysService::importDataDialogInEmbeddedLinux(QString, QString &selectedFile)
+{
+    DriveSelectImportDialog dialog;
+    dialog.showMaximized();
+    if (dialog.exec() == 1)
+        selectedFile = dialog.getSelectedFile();
+}
+
+void FileSysService::makeTaskId(QString &strTaskID)
+{
+    if (!strTaskID.isEmpty())
+        return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    strTaskID = QString::number(stamp.toLongLong());
+}
+
+bool FileSysService::handTo(const char *slot, const QStringList &arguments, QString &strTaskID)
+{
+    makeTaskId(strTaskID);
+    if (arguments.size() == 2)
+        return QMetaObject::invokeMethod(m_worker, slot, Qt::AutoConnection, Q_ARG(QString, arguments.at(0)),
+                                         Q_ARG(QString, arguments.at(1)), Q_ARG(QString, strTaskID));
+    return QMetaObject::invokeMethod(m_worker, slot, Qt::AutoConnection, Q_ARG(QString, arguments.at(0)),
+                                     Q_ARG(QString, strTaskID));
+}
+
+void FileSysService::copyFile(QString srcPath, QString destPath, bool &isExecuting, QString &strTaskID)
+{
+    isExecuting = handTo("procCopyFile", {srcPath, destPath}, strTaskID);
+}
+
+void FileSysService::moveFile(QString srcPath, QString destPath, bool &isExecuting, QString &strTaskID)
+{
+    isExecuting = handTo("procMoveFile", {srcPath, destPath}, strTaskID);
+}
+
+void FileSysService::deleteFile(QString path, bool &isExecuting, QString &strTaskID)
+{
+    isExecuting = handTo("procDeleteFile", {path}, strTaskID);
+}
+
+void FileSysService::backup(bool &isExecuting, QString &strTaskID)
+{
+    QString backupFolder;
+    getBackupStoragePath(backupFolder, QString::fromLatin1(BackupFolderName));
+    QString refusal;
+    if (m_mainStoragePath.isEmpty())
+        refusal = tr("Backup needs a main storage path: the program's own folder is never moved.");
+    else if (backupFolder.isEmpty())
+        refusal = tr("Backup needs a backup storage folder on a removable drive.");
+    else if (QFileInfo(backupFolder).absoluteFilePath().startsWith(QFileInfo(m_mainStoragePath).absoluteFilePath() + QLatin1Char('/')))
+        refusal = tr("The backup folder lies inside the main storage path.");
+    if (!refusal.isEmpty()) {
+        KHost::postMessage(this, tr("Backup"), refusal);
+        isExecuting = false;
+        return;
+    }
+    moveFile(m_mainStoragePath, backupFolder, isExecuting, strTaskID);
+}

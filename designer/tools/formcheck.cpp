@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     new KDesignerIntegration(core, core);
     QDesignerFormWindowInterface *form = core->formWindowManager()->createFormWindow(nullptr);
     QString errorMessage;
-    if (!form->setContents(&input, &errorMessage)) {
+    if (!KFormWindowExtras::of(form)->setContents(input, &errorMessage)) {
         err << "cannot open the form: " << errorMessage << '\n';
         return 1;
     }

@@ -39,13 +39,6 @@ bool isLayoutClass(const QString &name)
     return layouts.contains(name);
 }
 
-QObject *objectByName(QWidget *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    return root->findChild<QObject *>(name);
-}
-
 } // namespace
 
 KFormBuilder::KFormBuilder()
@@ -72,12 +65,8 @@ QWidget *KFormBuilder::load(QIODevice *device, QWidget *parentWidget)
     document.setData(form.document);
     document.open(QIODevice::ReadOnly);
     QWidget *root = QFormBuilder::load(&document, parentWidget);
-    if (root) {
-        for (const HeldProperty &held : form.held) {
-            if (QObject *object = objectByName(root, held.objectName))
-                object->setProperty(held.name.constData(), held.value);
-        }
-    }
+    if (root)
+        setHeldProperties(root, form.held);
     m_baseClasses.clear();
     return root;
 }

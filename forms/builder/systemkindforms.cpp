@@ -9,6 +9,13 @@
 
 namespace {
 
+QObject *objectByName(QObject *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    return root->findChild<QObject *>(name);
+}
+
 // The object an element stands for. Qt's writer names objects by their
 // "objectName" property instead of the name attribute.
 template <typename Element>
@@ -156,18 +163,11 @@ private:
         }
     }
 
-    QObject *objectByName(const QString &name) const
-    {
-        if (m_root->objectName() == name)
-            return m_root;
-        return m_root->findChild<QObject *>(name);
-    }
-
     template <typename Element>
     void addProperties(Element *element)
     {
         const QString objectName = nameOf(element);
-        QObject *object = objectName.isEmpty() ? nullptr : objectByName(objectName);
+        QObject *object = objectName.isEmpty() ? nullptr : objectByName(m_root, objectName);
         if (!object)
             return;
         QList<DomProperty *> properties = element->elementProperty();
@@ -229,4 +229,12 @@ PreparedForm prepareForm(QIODevice &device)
     FormDocument::write(*ui, buffer);
     form.ok = true;
     return form;
+}
+
+void setHeldProperties(QObject *root, const QVector<HeldProperty> &held)
+{
+    for (const HeldProperty &property : held) {
+        if (QObject *object = objectByName(root, property.objectName))
+            object->setProperty(property.name.constData(), property.value);
+    }
 }

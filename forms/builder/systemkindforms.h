@@ -38,6 +38,10 @@ struct PreparedForm
 
 PreparedForm prepareForm(QIODevice &device);
 
+// Sets each held property on the object of its name: `root` or the first
+// of its descendants so named.
+void setHeldProperties(QObject *root, const QVector<HeldProperty> &held);
+
 // Writes the document that Qt's builder saved from `root` again with this
 // system's document classes, adding to each named widget, layout and action
 // the properties of the system's value types that Qt cannot write. False,

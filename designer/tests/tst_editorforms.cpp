@@ -1,0 +1,146 @@
+// Forms read into and written from the editor's form windows.
+#include "designertesting.h"
+#include "kformbuilder.h"
+#include "kformwindowextras.h"
+
+#include "addressinfo.h"
+#include "bordertype.h"
+#include "customtype.h"
+#include "kaction.h"
+#include "kcolor.h"
+#include "style.h"
+
+#include <QBuffer>
+#include <QDesignerFormWindowInterface>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen with a button and a lamp carrying a property of each of the
+// system's kinds, under the names their elements are written by.
+const char *const SystemKindsForm = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>Screen</class>
+ <widget class="QWidget" name="Screen">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>800</width><height>480</height></rect></property>
+  <widget class="KButton" name="start">
+   <property name="geometry"><rect><x>20</x><y>20</y><width>120</width><height>60</height></rect></property>
+   <property name="OnAction"><kaction><data>%1</data></kaction></property>
+   <property name="styles">
+    <styles>
+     <bordercolor><red>1</red><green>2</green><blue>3</blue></bordercolor>
+     <textcolor><red>4</red><green>5</green><blue>6</blue></textcolor>
+     <backgroundcolor><red>7</red><green>8</green><blue>9</blue></backgroundcolor>
+    </styles>
+   </property>
+  </widget>
+  <widget class="KLamp" name="lamp">
+   <property name="geometry"><rect><x>200</x><y>20</y><width>80</width><height>80</height></rect></property>
+   <property name="customtype"><customtype><id>2</id><text>Bar</text></customtype></property>
+   <property name="bordertype"><bordertype><borderinfo>Round</borderinfo></bordertype></property>
+   <property name="ctrlEnable">
+    <addressinfo>
+     <Connection>LocalInternalMemory</Connection>
+     <Address>LW20</Address>
+     <RWFlag>Readonly</RWFlag>
+     <ComponentType>At</ComponentType>
+     <Length>2</Length>
+     <Priority>1</Priority>
+    </addressinfo>
+   </property>
+   <property name="zqcolor">
+    <zqcolor><color><red>12</red><green>34</green><blue>56</blue></color><index>3</index><scale>120</scale><spec>LighterType</spec></zqcolor>
+   </property>
+  </widget>
+ </widget>
+</ui>
+)";
+
+KAction openScreenAction()
+{
+    KAction action;
+    QMap<QString, QVariant> parameters{{QStringLiteral("screen"), 3}};
+    action.addServiceItem(QStringLiteral("Screen"), QStringLiteral("Open"), QStringLiteral("3"), parameters,
+                          QStringLiteral("0"));
+    return action;
+}
+
+QString systemKindsForm()
+{
+    return QString::fromLatin1(SystemKindsForm).arg(openScreenAction().exportStringData());
+}
+
+// The objects of a form carry the values of SystemKindsForm.
+void expectSystemKinds(QWidget *screen)
+{
+    QWidget *button = screen->findChild<QWidget *>(QStringLiteral("start"));
+    QWidget *lamp = screen->findChild<QWidget *>(QStringLiteral("lamp"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(button->property("OnAction").value<KAction>(), openScreenAction());
+    EXPECT_EQ(button->property("styles").value<Style>().getTextColor(), QColor(4, 5, 6));
+    EXPECT_EQ(lamp->property("customtype").value<CustomType>().getText(), QStringLiteral("Bar"));
+    EXPECT_EQ(lamp->property("bordertype").value<BorderType>().getBorderInfo(), BorderType::Round);
+    const AddressInfo address = lamp->property("ctrlEnable").value<AddressInfo>();
+    EXPECT_EQ(address.getAddress(), QStringLiteral("LW20"));
+    EXPECT_EQ(address.getLength(), 2);
+    EXPECT_EQ(address.getRWFlag(), AddressInfo::Readonly);
+    const KColor colour = lamp->property("zqcolor").value<KColor>();
+    EXPECT_EQ(colour.getIndex(), 3);
+    EXPECT_EQ(colour.getSpec(), KColor::LighterType);
+}
+
+std::unique_ptr<QWidget> buildForm(KFormBuilder &builder, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    builder.setPluginPath(QStringList());
+    return std::unique_ptr<QWidget>(builder.load(&device));
+}
+
+class EditorForms : public ::testing::Test
+{
+protected:
+    DesignerTesting designer;
+    KFormWindowExtras *form = KFormWindowExtras::of(designer.form());
+};
+
+} // namespace
+
+TEST_F(EditorForms, FormWithEverySystemKindOpensAndIsSavedWithThem)
+{
+    ASSERT_TRUE(form->setContents(systemKindsForm()));
+    expectSystemKinds(form->mainContainer());
+
+    const QString saved = form->contents();
+    for (const char *element : {"<kaction>", "<styles>", "<customtype>", "<bordertype>", "<addressinfo>", "<zqcolor>"})
+        EXPECT_TRUE(saved.contains(QLatin1String(element))) << element << '\n' << qPrintable(saved);
+    KFormBuilder builder;
+    const auto built = buildForm(builder, saved);
+    ASSERT_TRUE(built) << qPrintable(builder.loadError());
+    expectSystemKinds(built.get());
+}
+
+TEST_F(EditorForms, AFormTheDocumentRefusesIsRefusedWithItsReason)
+{
+    QByteArray broken("<ui version=\"4.0\"><widget class=\"QWidget\" name=\"Screen\"><property name=\"x\"><addressinfo>");
+    QBuffer device(&broken);
+    device.open(QIODevice::ReadOnly);
+    QString error;
+    EXPECT_FALSE(form->setContents(device, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("line 1"))) << qPrintable(error);
+}
+
+TEST_F(EditorForms, SavedFormKeepsTheLineEndsItWasReadWith)
+{
+    for (const QString &lineEnd : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        ASSERT_TRUE(form->setContents(systemKindsForm().replace(QLatin1Char('\n'), lineEnd)));
+        const QString saved = form->contents();
+        EXPECT_EQ(saved.contains(QLatin1String("\r\n")), lineEnd.size() == 2);
+        EXPECT_TRUE(saved.contains(QLatin1String("<addressinfo>") + lineEnd));
+    }
+}

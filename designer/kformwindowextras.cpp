@@ -8,7 +8,10 @@
 #include <QBuffer>
 #include <QDesignerFormWindowInterface>
 
+#include <QDesignerFormEditorInterface>
 #include <QtDesigner/private/formwindowbase_p.h>
+#include <QtDesigner/private/pluginmanager_p.h>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <QtDesigner/private/grid_p.h>
 
 namespace {
@@ -87,6 +90,20 @@ void KFormWindowExtras::setFileName(const QString &name)
     m_formWindow->setFileName(name);
 }
 
+// Qt's writer takes the page-adding method of a custom container only from
+// Qt's own widget database; the editor's has it from the plug-ins.
+QHash<QString, QString> KFormWindowExtras::addPageMethods() const
+{
+    QHash<QString, QString> methods;
+    QDesignerPluginManager *plugins = m_formWindow->core()->pluginManager();
+    for (QDesignerCustomWidgetInterface *widget : plugins->registeredCustomWidgets()) {
+        const QString method = plugins->customWidgetData(widget).xmlAddPageMethod();
+        if (!method.isEmpty())
+            methods.insert(widget->name(), method);
+    }
+    return methods;
+}
+
 QString KFormWindowExtras::contents() const
 {
     QString qtText = m_formWindow->contents();
@@ -97,7 +114,7 @@ QString KFormWindowExtras::contents() const
     written.open(QIODevice::WriteOnly);
     QString errorMessage;
     QString text;
-    if (finishSavedForm(qtText.toUtf8(), mainContainer(), written, &errorMessage)) {
+    if (finishSavedForm(qtText.toUtf8(), mainContainer(), written, &errorMessage, addPageMethods())) {
         text = QString::fromUtf8(written.data());
     } else {
         qWarning("The form is saved without the system's property kinds: %s", qPrintable(errorMessage));

@@ -4,6 +4,7 @@
 #include "hmiscreenform.h"
 #include "kdesigngrid.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
@@ -87,6 +88,7 @@ signals:
 
 private:
     explicit KFormWindowExtras(QDesignerFormWindowInterface *formWindow);
+    QHash<QString, QString> addPageMethods() const;
 
     QDesignerFormWindowInterface *m_formWindow;
     QString m_colorThemeName;

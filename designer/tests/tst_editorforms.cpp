@@ -2,6 +2,8 @@
 #include "designertesting.h"
 #include "kformbuilder.h"
 #include "kformwindowextras.h"
+#include "ktab.h"
+#include "ktabeditor.h"
 
 #include "addressinfo.h"
 #include "bordertype.h"
@@ -12,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDesignerFormWindowInterface>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -143,4 +146,32 @@ TEST_F(EditorForms, SavedFormKeepsTheLineEndsItWasReadWith)
         EXPECT_EQ(saved.contains(QLatin1String("\r\n")), lineEnd.size() == 2);
         EXPECT_TRUE(saved.contains(QLatin1String("<addressinfo>") + lineEnd));
     }
+}
+
+// Editor, file, form builder: the pages the editor gave a tab container
+// are the pages the built container has.
+TEST_F(EditorForms, TabContainerMadeInTheEditorKeepsItsPagesInTheFormBuilder)
+{
+    auto *tab = qobject_cast<KTab *>(designer.addWidget(QStringLiteral("KTab"), QRect(10, 10, 300, 200)));
+    ASSERT_TRUE(tab);
+    using qdesigner_internal::AddKTabPageCommand;
+    for (int i = 0; i < 3; ++i) {
+        auto *command = new AddKTabPageCommand(designer.form());
+        command->init(tab, AddKTabPageCommand::InsertAfter);
+        designer.form()->commandHistory()->push(command);
+    }
+    ASSERT_EQ(tab->count(), 3);
+    QStringList pages;
+    for (int i = 0; i < tab->count(); ++i)
+        pages.append(tab->widget(i)->objectName());
+
+    const QString saved = form->contents();
+    KFormBuilder builder;
+    const auto built = buildForm(builder, saved);
+    ASSERT_TRUE(built) << qPrintable(builder.loadError());
+    auto *builtTab = built->findChild<KTab *>(tab->objectName());
+    ASSERT_TRUE(builtTab) << qPrintable(saved);
+    ASSERT_EQ(builtTab->count(), 3) << qPrintable(saved);
+    for (int i = 0; i < builtTab->count(); ++i)
+        EXPECT_EQ(builtTab->widget(i)->objectName(), pages.at(i));
 }

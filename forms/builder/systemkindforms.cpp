@@ -195,7 +195,8 @@ private:
 
 } // namespace
 
-bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage)
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage,
+                     const QHash<QString, QString> &addPageMethods)
 {
     QBuffer buffer;
     buffer.setData(qtDocument);
@@ -205,6 +206,13 @@ bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &dev
         return false;
     if (ui->elementWidget())
         SystemKindWriter(root).visit(ui->elementWidget());
+    if (DomCustomWidgets *customWidgets = ui->elementCustomWidgets()) {
+        for (DomCustomWidget *customWidget : customWidgets->elementCustomWidget()) {
+            const QString method = addPageMethods.value(customWidget->elementClass());
+            if (!customWidget->hasElementAddPageMethod() && !method.isEmpty())
+                customWidget->setElementAddPageMethod(method);
+        }
+    }
     FormDocument::write(*ui, device);
     return true;
 }

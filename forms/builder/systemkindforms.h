@@ -42,10 +42,14 @@ PreparedForm prepareForm(QIODevice &device);
 // of its descendants so named.
 void setHeldProperties(QObject *root, const QVector<HeldProperty> &held);
 
-// Writes the document that Qt's builder saved from `root` again with this
-// system's document classes, adding to each named widget, layout and action
-// the properties of the system's value types that Qt cannot write. False,
-// with `errorMessage` set, when Qt's document cannot be read.
-bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage);
+// Writes the document that Qt's builder or editor saved from `root` again
+// with this system's document classes, adding to each named widget, layout
+// and action the properties of the system's value types that Qt cannot
+// write, and to each custom widget entry without a page-adding method the
+// one `addPageMethods` gives for its class (without it a builder leaves the
+// container's pages out). False, with `errorMessage` set, when Qt's document
+// cannot be read.
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage,
+                     const QHash<QString, QString> &addPageMethods = {});
 
 #endif // SYSTEMKINDFORMS_H

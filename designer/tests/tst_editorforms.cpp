@@ -175,3 +175,31 @@ TEST_F(EditorForms, TabContainerMadeInTheEditorKeepsItsPagesInTheFormBuilder)
     for (int i = 0; i < builtTab->count(); ++i)
         EXPECT_EQ(builtTab->widget(i)->objectName(), pages.at(i));
 }
+
+// The editor reads with the document's nesting limit: a form nested past
+// it is refused with the reason, one within it opens.
+TEST_F(EditorForms, FormsNestedPastTheDocumentLimitAreRefused)
+{
+    const struct
+    {
+        int depth;
+        bool opens;
+    } cases[] = {{50000, false}, {20000, false}, {513, false}, {300, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depth);
+        QByteArray text("<ui version=\"4.0\"><class>Screen</class>");
+        for (int i = 0; i < c.depth; ++i)
+            text += "<widget class=\"QWidget\" name=\"w" + QByteArray::number(i) + "\">";
+        for (int i = 0; i < c.depth; ++i)
+            text += "</widget>";
+        text += "</ui>";
+        QBuffer device(&text);
+        device.open(QIODevice::ReadOnly);
+        QString error;
+        EXPECT_EQ(form->setContents(device, &error), c.opens) << qPrintable(error);
+        if (c.opens)
+            EXPECT_TRUE(form->mainContainer()->findChild<QWidget *>(QStringLiteral("w%1").arg(c.depth - 1)));
+        else
+            EXPECT_TRUE(error.contains(QLatin1String("nested more than 512 deep"))) << qPrintable(error);
+    }
+}

@@ -6,6 +6,7 @@
 #include "kdesignerintegration.h"
 #include "kdesignersetup.h"
 #include "kformwindowextras.h"
+#include "messageboxhook.h"
 
 #include <QApplication>
 #include <QDesignerComponents>
@@ -13,9 +14,11 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTextStream>
 
 #include <QtDesigner/private/metadatabase_p.h>
@@ -37,6 +40,18 @@ void listWidgets(QTextStream &out, QDesignerFormWindowInterface *form, QWidget *
         if (auto *childWidget = qobject_cast<QWidget *>(child))
             listWidgets(out, form, childWidget, depth);
     }
+}
+
+// A tool asks nobody: what the editor would ask or tell is reported on
+// stderr and answered "No" where that is an answer, so that the check goes on
+// as far as it can.
+void reportMessageBoxes()
+{
+    MessageBoxHook::setHandler([](const MessageBoxHook::Request &request) {
+        const QString text = QTextDocumentFragment::fromHtml(request.text).toPlainText();
+        QTextStream(stderr) << request.title << ": " << text << '\n';
+        return request.buttons.testFlag(QMessageBox::No) ? QMessageBox::No : MessageBoxHook::unattendedAnswer(request);
+    });
 }
 
 } // namespace
@@ -68,7 +83,10 @@ int main(int argc, char **argv)
     QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
     KDesignerSetup::install(core, settings);
     new KDesignerIntegration(core, core);
+    reportMessageBoxes();
     QDesignerFormWindowInterface *form = core->formWindowManager()->createFormWindow(nullptr);
+    // Resource files are named relative to the form.
+    form->setFileName(QFileInfo(args.at(1)).absoluteFilePath());
     QString errorMessage;
     if (!KFormWindowExtras::of(form)->setContents(input, &errorMessage)) {
         err << "cannot open the form: " << errorMessage << '\n';

@@ -76,9 +76,9 @@ void KFormBuilder::save(QIODevice *device, QWidget *widget)
     QBuffer qtDocument;
     qtDocument.open(QIODevice::WriteOnly);
     QFormBuilder::save(&qtDocument, widget);
-    QString errorMessage;
-    if (!finishSavedForm(qtDocument.data(), widget, *device, &errorMessage))
-        qWarning("%s", qPrintable(errorMessage));
+    m_saveError.clear();
+    if (!finishSavedForm(qtDocument.data(), widget, *device, &m_saveError))
+        qWarning("The form of %s is not saved: %s", qPrintable(widget->objectName()), qPrintable(m_saveError));
 }
 
 DomProperty *KFormBuilder::createProperty(QObject *object, const QString &propertyName, const QVariant &value)

@@ -31,14 +31,6 @@ QString qt5Heir(const QString &className)
     return QString();
 }
 
-bool isLayoutClass(const QString &name)
-{
-    static const QStringList layouts{QStringLiteral("QGridLayout"), QStringLiteral("QHBoxLayout"),
-                                     QStringLiteral("QStackedLayout"), QStringLiteral("QVBoxLayout"),
-                                     QStringLiteral("QFormLayout")};
-    return layouts.contains(name);
-}
-
 } // namespace
 
 KFormBuilder::KFormBuilder()
@@ -149,7 +141,7 @@ QWidget *KFormBuilder::createFromPlugin(const QString &className, QWidget *paren
 
 QLayout *KFormBuilder::createLayout(const QString &layoutName, QObject *parent, const QString &name)
 {
-    if (!isLayoutClass(layoutName)) {
+    if (!isBuildableLayoutClass(layoutName)) {
         builderWarning("The layout type `%1' is not supported.", layoutName);
         return nullptr;
     }

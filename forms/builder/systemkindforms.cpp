@@ -5,6 +5,7 @@
 #include "ui4.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QMetaProperty>
 
 namespace {
@@ -30,6 +31,74 @@ QString nameOf(const Element *element)
     return QString();
 }
 
+// Whether the builder can build the layout; Qt's builder's warning when not.
+bool isBuildable(const DomLayout *layout)
+{
+    if (isBuildableLayoutClass(layout->attributeClass()))
+        return true;
+    qWarning("%s", qPrintable(QCoreApplication::translate("QFormBuilder", "The layout type `%1' is not supported.")
+                                  .arg(layout->attributeClass())));
+    return false;
+}
+
+// Takes the layouts out that the builder cannot build, with their items.
+template <typename Element, typename Child>
+void dropUnbuildableLayouts(Element *element, QList<Child *> (Element::*get)() const,
+                            void (Element::*set)(const QList<Child *> &), const DomLayout *(*layoutOf)(const Child *))
+{
+    const QList<Child *> all = (element->*get)();
+    QList<Child *> kept;
+    for (Child *child : all) {
+        const DomLayout *layout = layoutOf(child);
+        if (!layout || isBuildable(layout))
+            kept.append(child);
+        else
+            delete child;
+    }
+    if (kept.size() != all.size())
+        (element->*set)(kept);
+}
+
+const DomLayout *layoutOfItem(const DomLayoutItem *item)
+{
+    return item->elementLayout();
+}
+
+// The widgets a layout holds, those of the layouts in it included, taken out.
+QList<DomWidget *> takeLaidOutWidgets(DomLayout *layout)
+{
+    QList<DomWidget *> widgets;
+    for (DomLayoutItem *item : layout->elementItem()) {
+        if (item->elementWidget())
+            widgets.append(item->takeElementWidget());
+        else if (item->elementLayout())
+            widgets += takeLaidOutWidgets(item->elementLayout());
+    }
+    return widgets;
+}
+
+// A layout of a class the builder cannot build goes, but what it lays out
+// stays, as plain children of its widget: Qt's writer saves a dock
+// widget's contents in the dock's own layout.
+void unwrapUnbuildableLayouts(DomWidget *widget)
+{
+    const QList<DomLayout *> all = widget->elementLayout();
+    QList<DomLayout *> kept;
+    QList<DomWidget *> children = widget->elementWidget();
+    for (DomLayout *layout : all) {
+        if (isBuildable(layout)) {
+            kept.append(layout);
+        } else {
+            children += takeLaidOutWidgets(layout);
+            delete layout;
+        }
+    }
+    if (kept.size() != all.size()) {
+        widget->setElementLayout(kept);
+        widget->setElementWidget(children);
+    }
+}
+
 // Walks the tree and takes every property of the system's kinds out of it.
 class SystemKindCollector
 {
@@ -38,6 +107,7 @@ public:
 
     void visit(DomWidget *widget)
     {
+        unwrapUnbuildableLayouts(widget);
         takeProperties(widget);
         dropSystemKinds(widget, &DomWidget::elementAttribute, &DomWidget::setElementAttribute);
         for (DomWidget *child : widget->elementWidget())
@@ -61,6 +131,7 @@ private:
     {
         takeProperties(layout);
         dropSystemKinds(layout, &DomLayout::elementAttribute, &DomLayout::setElementAttribute);
+        dropUnbuildableLayouts(layout, &DomLayout::elementItem, &DomLayout::setElementItem, layoutOfItem);
         for (DomLayoutItem *item : layout->elementItem()) {
             if (item->elementWidget())
                 visit(item->elementWidget());
@@ -194,6 +265,14 @@ private:
 };
 
 } // namespace
+
+bool isBuildableLayoutClass(const QString &className)
+{
+    static const QStringList layouts{QStringLiteral("QGridLayout"), QStringLiteral("QHBoxLayout"),
+                                     QStringLiteral("QStackedLayout"), QStringLiteral("QVBoxLayout"),
+                                     QStringLiteral("QFormLayout")};
+    return layouts.contains(className);
+}
 
 bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage,
                      const QHash<QString, QString> &addPageMethods)

@@ -36,6 +36,14 @@ struct PreparedForm
     QHash<QString, QString> baseClasses;
 };
 
+// The layout classes a form may build: Qt's grid, box, stacked and form layouts.
+bool isBuildableLayoutClass(const QString &className);
+
+// Reads the form and takes the system's kinds out. A layout of any other
+// class goes, with Qt's builder's warning (Qt's builder builds none of it
+// either, but crashes on one that lays out a plain widget); the widgets it
+// lays out stay as children of its widget, those in a layout of a layout
+// go with it.
 PreparedForm prepareForm(QIODevice &device);
 
 // Sets each held property on the object of its name: `root` or the first

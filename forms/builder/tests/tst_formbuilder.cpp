@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -402,4 +403,23 @@ TEST_F(FormBuilderTest, ASaveThatCannotBeFinishedSaysWhy)
     builder.save(&device, &screen);
     EXPECT_TRUE(saved.isEmpty());
     EXPECT_TRUE(builder.saveError().contains(QLatin1String("nested more than 512 deep"))) << qPrintable(builder.saveError());
+}
+
+// A layout the builder cannot build goes, with Qt's warning; what it lays
+// out stays. On a plain widget inside a layout Qt's builder would crash.
+TEST_F(FormBuilderTest, AnUnbuildableLayoutGoesAndItsWidgetsStay)
+{
+    MessageCapture capture;
+    const auto screen = load(form("<layout class=\"QVBoxLayout\" name=\"outerLayout\"><item>"
+                                  "<widget class=\"QWidget\" name=\"inner\">"
+                                  " <layout class=\"QDockWidgetLayout\" name=\"innerLayout\">"
+                                  "  <item><widget class=\"QLabel\" name=\"label\"/></item>"
+                                  " </layout>"
+                                  "</widget></item></layout>"));
+    ASSERT_TRUE(screen) << qPrintable(builder.loadError());
+    EXPECT_TRUE(capture.contains(QStringLiteral("The layout type `QDockWidgetLayout' is not supported.")));
+    QWidget *inner = screen->findChild<QWidget *>(QStringLiteral("inner"));
+    ASSERT_TRUE(inner);
+    EXPECT_FALSE(inner->layout());
+    EXPECT_TRUE(inner->findChild<QLabel *>(QStringLiteral("label"), Qt::FindDirectChildrenOnly));
 }

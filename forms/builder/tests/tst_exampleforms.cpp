@@ -82,6 +82,15 @@ QStringList widgetTree(const QWidget *root)
     return tree;
 }
 
+// The system's form format has icons without a theme: a form naming an
+// icon theme is refused, with the reason.
+bool namesAnIconTheme(const QString &path)
+{
+    return readFile(path).contains("<iconset theme=");
+}
+
+const char *const IconThemeRefusal = "Unexpected attribute theme";
+
 class ExampleForm : public testing::TestWithParam<QString>
 {
 protected:
@@ -104,6 +113,11 @@ TEST_P(ExampleForm, DocumentRoundTripLeavesTheUicOutputUnchanged)
     source.open(QIODevice::ReadOnly);
     QString error;
     const std::unique_ptr<DomUI> ui = FormDocument::read(source, &error);
+    if (namesAnIconTheme(GetParam())) {
+        EXPECT_FALSE(ui);
+        EXPECT_TRUE(error.contains(QLatin1String(IconThemeRefusal))) << qPrintable(error);
+        return;
+    }
     ASSERT_TRUE(ui) << qPrintable(error);
     QBuffer written;
     written.open(QIODevice::WriteOnly);
@@ -122,6 +136,11 @@ TEST_P(ExampleForm, BuilderRoundTripKeepsEveryWidget)
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     KFormBuilder builder;
     const std::unique_ptr<QWidget> built(builder.load(&source));
+    if (namesAnIconTheme(GetParam())) {
+        EXPECT_FALSE(built);
+        EXPECT_TRUE(builder.loadError().contains(QLatin1String(IconThemeRefusal))) << qPrintable(builder.loadError());
+        return;
+    }
     ASSERT_TRUE(built) << qPrintable(builder.loadError());
 
     QBuffer saved;

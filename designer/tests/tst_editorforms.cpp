@@ -14,6 +14,8 @@
 
 #include <QBuffer>
 #include <QDesignerFormWindowInterface>
+#include <QFile>
+#include <QImage>
 #include <QUndoStack>
 
 #include <memory>
@@ -201,5 +203,37 @@ TEST_F(EditorForms, FormsNestedPastTheDocumentLimitAreRefused)
             EXPECT_TRUE(form->mainContainer()->findChild<QWidget *>(QStringLiteral("w%1").arg(c.depth - 1)));
         else
             EXPECT_TRUE(error.contains(QLatin1String("nested more than 512 deep"))) << qPrintable(error);
+    }
+}
+
+// On a screen opened in the editor each control draws what it draws on the
+// panel: the lamp its first state, the hand-drawn line a line across it, the
+// dial its whole face, not only the needle.
+TEST_F(EditorForms, ControlsOfAnOpenedScreenDrawThemselves)
+{
+    QFile sample(QStringLiteral(HMI_SAMPLE_SCREEN_FORM));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(form->setContents(sample, &error)) << qPrintable(error);
+    designer.form()->resize(800, 480);
+    const QImage screen = form->takeScreenPicture().toImage();
+    const QRgb background = screen.pixel(780, 460);
+
+    const struct
+    {
+        const char *name;
+        double drawnShare;
+    } cases[] = {{"alarm", 0.9}, {"pipe", 0.04}, {"level", 0.6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *control = form->mainContainer()->findChild<QWidget *>(QLatin1String(c.name));
+        ASSERT_TRUE(control);
+        const QRect area(control->mapTo(form->mainContainer(), QPoint(0, 0)), control->size());
+        int drawn = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                drawn += screen.pixel(x, y) != background;
+        }
+        EXPECT_GE(drawn, c.drawnShare * area.width() * area.height()) << drawn << " of " << area.width() * area.height();
     }
 }

@@ -1,8 +1,9 @@
 // Opens a screen form in the system's form editor core, without a display,
 // lists the widgets the editor made of it and writes the form back: a way
-// to see what the editor side does with a form.
+// to see what the editor side does with a form. With --picture, it also
+// saves the screen as the editor shows it, without the grid.
 //
-//   hmi_designer_formcheck IN.ui [OUT.ui]
+//   hmi_designer_formcheck [--picture PNG] IN.ui [OUT.ui]
 #include "kdesignerintegration.h"
 #include "kdesignersetup.h"
 #include "kformwindowextras.h"
@@ -54,6 +55,14 @@ void reportMessageBoxes()
     });
 }
 
+// The screen at the size its form gives it: a form window that is not shown
+// keeps its main container at the window's size.
+QPixmap screenPicture(QDesignerFormWindowInterface *form)
+{
+    form->resize(form->mainContainer()->property("geometry").toRect().size());
+    return KFormWindowExtras::of(form)->takeScreenPicture();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,9 +72,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        err << "usage: hmi_designer_formcheck IN.ui [OUT.ui]\n";
+    QStringList args = app.arguments();
+    QString picturePath;
+    const int pictureOption = args.indexOf(QStringLiteral("--picture"));
+    if (pictureOption > 0 && pictureOption + 1 < args.size()) {
+        picturePath = args.at(pictureOption + 1);
+        args.erase(args.begin() + pictureOption, args.begin() + pictureOption + 2);
+    }
+    if (args.size() < 2 || args.size() > 3 || args.contains(QStringLiteral("--picture"))) {
+        err << "usage: hmi_designer_formcheck [--picture PNG] IN.ui [OUT.ui]\n";
         return 2;
     }
     QFile input(args.at(1));
@@ -95,6 +110,10 @@ int main(int argc, char **argv)
     listWidgets(out, form, form->mainContainer(), 0);
 
     int status = 0;
+    if (!picturePath.isEmpty() && !screenPicture(form).save(picturePath, "PNG")) {
+        err << "cannot write " << picturePath << '\n';
+        status = 1;
+    }
     if (args.size() == 3) {
         // The whole text first, then the file replaced in one step: a failed
         // write leaves OUT as it was, and OUT may be IN.

@@ -49,7 +49,7 @@ void listWidgets(QTextStream &out, QDesignerFormWindowInterface *form, QWidget *
 void reportMessageBoxes()
 {
     MessageBoxHook::setHandler([](const MessageBoxHook::Request &request) {
-        const QString text = QTextDocumentFragment::fromHtml(request.text).toPlainText();
+        const QString text = QTextDocumentFragment::fromHtml(request.text).toPlainText().simplified();
         QTextStream(stderr) << request.title << ": " << text << '\n';
         return request.buttons.testFlag(QMessageBox::No) ? QMessageBox::No : MessageBoxHook::unattendedAnswer(request);
     });

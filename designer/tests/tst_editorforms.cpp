@@ -237,3 +237,20 @@ TEST_F(EditorForms, ControlsOfAnOpenedScreenDrawThemselves)
         EXPECT_GE(drawn, c.drawnShare * area.width() * area.height()) << drawn << " of " << area.width() * area.height();
     }
 }
+
+// A value of the system's kinds under a name its element is not written by
+// is saved in the kind of its type, not as an empty property.
+TEST_F(EditorForms, SystemKindsUnderOtherNamesAreSavedWithTheirValues)
+{
+    ASSERT_TRUE(form->setContents(systemKindsForm()
+                                      .replace(QLatin1String("\"ctrlEnable\""), QLatin1String("\"readAddress\""))
+                                      .replace(QLatin1String("\"zqcolor\""), QLatin1String("\"lampColour\""))));
+    const QString saved = form->contents();
+    KFormBuilder builder;
+    const auto built = buildForm(builder, saved);
+    ASSERT_TRUE(built) << qPrintable(builder.loadError());
+    QWidget *lamp = built->findChild<QWidget *>(QStringLiteral("lamp"));
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->property("readAddress").value<AddressInfo>().getAddress(), QStringLiteral("LW20")) << qPrintable(saved);
+    EXPECT_EQ(lamp->property("lampColour").value<KColor>().getIndex(), 3) << qPrintable(saved);
+}

@@ -257,8 +257,15 @@ private:
     {
         if (!isSystemValueType(value.userType()))
             return;
-        if (DomProperty *property = variantToDomProperty(meta, name, value))
-            properties.append(property);
+        DomProperty *property = variantToDomProperty(meta, name, value);
+        if (!property)
+            return;
+        // The conversion writes these values by the property's name and
+        // leaves other names empty; a saved form keeps the value whatever
+        // its name, in the kind of its type.
+        if (property->kind() == DomProperty::Unknown)
+            setSystemValueByType(property, value);
+        properties.append(property);
     }
 
     QObject *m_root;

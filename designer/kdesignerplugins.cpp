@@ -1,6 +1,7 @@
 #include "kdesignerplugins.h"
 
 #include "apppaths.h"
+#include "kcontainerplugins.h"
 
 #include <QDebug>
 #include <QDesignerFormEditorInterface>
@@ -29,4 +30,10 @@ void KDesignerPlugins::install(QDesignerFormEditorInterface *core, const QSettin
     qDebug() << "Designer plug-in folders:" << paths;
     core->pluginManager()->setPluginPaths(paths);
     core->pluginManager()->registerNewPlugins();
+    // The containers are one instance for the process and Qt initialises a
+    // plug-in only once: a further core gets their page extensions here.
+    for (QDesignerCustomWidgetInterface *widget : core->pluginManager()->registeredCustomWidgets()) {
+        if (auto *container = dynamic_cast<KContainerPlugin *>(widget))
+            container->initialize(core);
+    }
 }

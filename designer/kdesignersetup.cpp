@@ -2,6 +2,7 @@
 
 #include "controlkinds.h"
 #include "kdesignercoreextras.h"
+#include "kdesignerdialoggui.h"
 #include "kdesignerplugins.h"
 #include "kdesignerpropertysheet.h"
 #include "kdesignersettings.h"
@@ -56,6 +57,9 @@ void KDesignerSetup::install(QDesignerFormEditorInterface *core, QSettings &sett
                      &KDesignerWidgetFactory::formWindowAdded);
     QObject::connect(manager, &QDesignerFormWindowManagerInterface::activeFormWindowChanged, factory,
                      &KDesignerWidgetFactory::activeFormWindowChanged);
+
+    // The core deletes Qt's dialogs here.
+    core->setDialogGui(new KDesignerDialogGui);
 
     KDesignerPropertySheet::registerExtension(core->extensionManager());
     KTabEditor::install(core);

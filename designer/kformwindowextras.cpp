@@ -1,10 +1,17 @@
 #include "kformwindowextras.h"
 
 #include "kdesignerwidget.h"
+#include "systemkindforms.h"
 
+#include "messageboxhook.h"
+
+#include <QBuffer>
 #include <QDesignerFormWindowInterface>
 
+#include <QDesignerFormEditorInterface>
 #include <QtDesigner/private/formwindowbase_p.h>
+#include <QtDesigner/private/pluginmanager_p.h>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <QtDesigner/private/grid_p.h>
 
 namespace {
@@ -83,12 +90,36 @@ void KFormWindowExtras::setFileName(const QString &name)
     m_formWindow->setFileName(name);
 }
 
+// Qt's writer takes the page-adding method of a custom container only from
+// Qt's own widget database; the editor's has it from the plug-ins.
+QHash<QString, QString> KFormWindowExtras::addPageMethods() const
+{
+    QHash<QString, QString> methods;
+    QDesignerPluginManager *plugins = m_formWindow->core()->pluginManager();
+    for (QDesignerCustomWidgetInterface *widget : plugins->registeredCustomWidgets()) {
+        const QString method = plugins->customWidgetData(widget).xmlAddPageMethod();
+        if (!method.isEmpty())
+            methods.insert(widget->name(), method);
+    }
+    return methods;
+}
+
 QString KFormWindowExtras::contents() const
 {
-    QString text = m_formWindow->contents();
+    QString qtText = m_formWindow->contents();
     // Qt's writer names a form background by its own class; forms store it
     // as the plain widget Qt's own background is stored as.
-    text.replace(QLatin1String("class=\"KDesignerWidget\""), QLatin1String("class=\"QWidget\""));
+    qtText.replace(QLatin1String("class=\"KDesignerWidget\""), QLatin1String("class=\"QWidget\""));
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    QString errorMessage;
+    QString text;
+    if (finishSavedForm(qtText.toUtf8(), mainContainer(), written, &errorMessage, addPageMethods())) {
+        text = QString::fromUtf8(written.data());
+    } else {
+        qWarning("The form is saved without the system's property kinds: %s", qPrintable(errorMessage));
+        text = qtText;
+    }
     qdesigner_internal::FormWindowBase *base = formWindowBase(m_formWindow);
     if (base && base->lineTerminatorMode() == qdesigner_internal::FormWindowBase::CRLFLineTerminator)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -97,7 +128,40 @@ QString KFormWindowExtras::contents() const
 
 bool KFormWindowExtras::setContents(const QString &text)
 {
-    return m_formWindow->setContents(text);
+    QByteArray bytes = text.toUtf8();
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QString errorMessage;
+    if (setContents(device, &errorMessage))
+        return true;
+    MessageBoxHook::warning(m_formWindow, tr("Load Failed"), errorMessage);
+    return false;
+}
+
+bool KFormWindowExtras::setContents(QIODevice &device, QString *errorMessage)
+{
+    const QByteArray text = device.readAll();
+    QBuffer source;
+    source.setData(text);
+    source.open(QIODevice::ReadOnly);
+    const PreparedForm form = prepareForm(source);
+    if (!form.ok) {
+        if (errorMessage)
+            *errorMessage = form.errorMessage;
+        return false;
+    }
+    QBuffer document;
+    document.setData(form.document);
+    document.open(QIODevice::ReadOnly);
+    if (!m_formWindow->setContents(&document, errorMessage))
+        return false;
+    setHeldProperties(mainContainer(), form.held);
+    // The document was written anew; the line ends are the form's own.
+    if (qdesigner_internal::FormWindowBase *base = formWindowBase(m_formWindow)) {
+        base->setLineTerminatorMode(text.contains("\r\n") ? qdesigner_internal::FormWindowBase::CRLFLineTerminator
+                                                           : qdesigner_internal::FormWindowBase::LFLineTerminator);
+    }
+    return true;
 }
 
 QWidget *KFormWindowExtras::mainContainer() const

@@ -4,6 +4,7 @@
 #include "hmiscreenform.h"
 #include "kdesigngrid.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
@@ -11,6 +12,7 @@
 
 class DecorationInterface;
 class QDesignerFormWindowInterface;
+class QIODevice;
 
 // What a form window of the editor holds beside Qt's form window: the
 // screen it edits (category, id, content view, colour theme, background
@@ -38,11 +40,19 @@ public:
     QObject *formObject() override { return this; }
     QString fileName() const override;
     void setFileName(const QString &name) override;
-    // The form text with its backgrounds stored as "QWidget", with CR LF
-    // line ends when the form asks for them. Read forms through here, not
-    // through the form window.
+    // The form text with its backgrounds stored as "QWidget", the
+    // properties of the system's kinds included, with CR LF line ends when
+    // the form asks for them. Read and write forms through here, not through
+    // the form window, whose reader and writer know only Qt's kinds.
     QString contents() const override;
+    // Shows why a form cannot be read in a message box.
     bool setContents(const QString &text) override;
+    // Reads the form with the system's document classes, so that the editor
+    // opens every form the form builder reads: the properties of the
+    // system's kinds are held aside while Qt's form window builds the rest,
+    // then set on their objects by name. False, with `errorMessage` set, for
+    // a form that cannot be read.
+    bool setContents(QIODevice &device, QString *errorMessage);
     QWidget *mainContainer() const override;
     bool isManaged(QWidget *widget) const override;
     bool isDirty() const override;
@@ -78,6 +88,7 @@ signals:
 
 private:
     explicit KFormWindowExtras(QDesignerFormWindowInterface *formWindow);
+    QHash<QString, QString> addPageMethods() const;
 
     QDesignerFormWindowInterface *m_formWindow;
     QString m_colorThemeName;

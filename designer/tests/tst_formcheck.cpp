@@ -14,12 +14,15 @@ struct CheckRun
 {
     int status = -1;
     QString errors;
+    QString output;
 };
 
-// Runs the check with its home folder in `home`.
-CheckRun runFormCheck(const QStringList &arguments, const QString &home)
+// Runs the check with its home folder in `home`, in the working folder
+// `workingFolder` (the test's own when empty).
+CheckRun runFormCheck(const QStringList &arguments, const QString &home, const QString &workingFolder = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
@@ -34,7 +37,15 @@ CheckRun runFormCheck(const QStringList &arguments, const QString &home)
     }
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     return run;
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
 }
 
 QByteArray readFile(const QString &path)
@@ -97,4 +108,33 @@ TEST(FormCheck, AFailedRunLeavesTheOutputAsItWas)
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("cannot write %1").arg(unwritable))) << qPrintable(run.errors);
     EXPECT_FALSE(QFile::exists(unwritable));
+}
+
+// A tool never asks: a resource file the form names but nobody can find is
+// reported and the form is still checked. Resource files are looked for
+// beside the form, wherever the check runs.
+TEST(FormCheck, ResourcesAreLookedForBesideTheFormAndAMissingOneIsReported)
+{
+    QTemporaryDir dir;
+    const QString forms = dir.filePath(QStringLiteral("forms"));
+    ASSERT_TRUE(QDir().mkpath(forms + QStringLiteral("/images")));
+    writeFile(forms + QStringLiteral("/images/found.qrc"), "<RCC><qresource prefix=\"/\"/></RCC>\n");
+    QByteArray sample = readFile(QStringLiteral(HMI_SAMPLE_SCREEN_FORM));
+    ASSERT_TRUE(sample.contains("</ui>"));
+
+    const struct
+    {
+        const char *location;
+        bool reported;
+    } cases[] = {{"images/found.qrc", false}, {"images/missing.qrc", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        const QString form = forms + QStringLiteral("/screen.ui");
+        writeFile(form, QByteArray(sample).replace(
+                            "</ui>", "<resources><include location=\"" + QByteArray(c.location) + "\"/></resources></ui>"));
+        const CheckRun run = runFormCheck({form}, dir.path(), dir.path());
+        ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+        EXPECT_TRUE(run.output.contains(QLatin1String("alarm: KLamp"))) << qPrintable(run.output);
+        EXPECT_EQ(run.errors.contains(QLatin1String("missing.qrc")), c.reported) << qPrintable(run.errors);
+    }
 }

@@ -44,13 +44,14 @@ QWidget *KContainerPlugin::createWidget(QWidget *parent)
 
 void KContainerPlugin::initialize(QDesignerFormEditorInterface *core)
 {
-    if (m_initialized)
-        return;
     QExtensionManager *manager = core->extensionManager();
+    m_extensionManagers.removeAll(nullptr);
+    if (m_extensionManagers.contains(manager))
+        return;
     const ExtensionFactoryMaker maker = extensionFactories().value(m_className);
     if (manager && maker)
         manager->registerExtensions(maker(manager), Q_TYPEID(QDesignerContainerExtension));
-    m_initialized = true;
+    m_extensionManagers.append(manager);
 }
 
 QString KContainerPlugin::domXml() const

@@ -2,6 +2,7 @@
 #define KCONTAINERPLUGINS_H
 
 #include <QObject>
+#include <QPointer>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <functional>
@@ -32,8 +33,10 @@ public:
     QIcon icon() const override;
     bool isContainer() const override { return true; }
     QWidget *createWidget(QWidget *parent) override;
-    bool isInitialized() const override { return m_initialized; }
-    // Registers the container's page extension with the editor, once.
+    bool isInitialized() const override { return !m_extensionManagers.isEmpty(); }
+    // Registers the container's page extension with the editor, once per
+    // editor core: the editor's plug-ins are one instance for the process,
+    // which may make more than one core.
     void initialize(QDesignerFormEditorInterface *core) override;
     // A new container comes with one plain page, added through addPage.
     QString domXml() const override;
@@ -43,7 +46,7 @@ protected:
 
 private:
     QString m_className;
-    bool m_initialized = false;
+    QList<QPointer<QExtensionManager>> m_extensionManagers;
 };
 
 class KDialogPlugin : public KContainerPlugin

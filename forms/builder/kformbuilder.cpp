@@ -31,21 +31,6 @@ QString qt5Heir(const QString &className)
     return QString();
 }
 
-bool isLayoutClass(const QString &name)
-{
-    static const QStringList layouts{QStringLiteral("QGridLayout"), QStringLiteral("QHBoxLayout"),
-                                     QStringLiteral("QStackedLayout"), QStringLiteral("QVBoxLayout"),
-                                     QStringLiteral("QFormLayout")};
-    return layouts.contains(name);
-}
-
-QObject *objectByName(QWidget *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    return root->findChild<QObject *>(name);
-}
-
 } // namespace
 
 KFormBuilder::KFormBuilder()
@@ -72,12 +57,8 @@ QWidget *KFormBuilder::load(QIODevice *device, QWidget *parentWidget)
     document.setData(form.document);
     document.open(QIODevice::ReadOnly);
     QWidget *root = QFormBuilder::load(&document, parentWidget);
-    if (root) {
-        for (const HeldProperty &held : form.held) {
-            if (QObject *object = objectByName(root, held.objectName))
-                object->setProperty(held.name.constData(), held.value);
-        }
-    }
+    if (root)
+        setHeldProperties(root, form.held);
     m_baseClasses.clear();
     return root;
 }
@@ -87,9 +68,9 @@ void KFormBuilder::save(QIODevice *device, QWidget *widget)
     QBuffer qtDocument;
     qtDocument.open(QIODevice::WriteOnly);
     QFormBuilder::save(&qtDocument, widget);
-    QString errorMessage;
-    if (!finishSavedForm(qtDocument.data(), widget, *device, &errorMessage))
-        qWarning("%s", qPrintable(errorMessage));
+    m_saveError.clear();
+    if (!finishSavedForm(qtDocument.data(), widget, *device, &m_saveError))
+        qWarning("The form of %s is not saved: %s", qPrintable(widget->objectName()), qPrintable(m_saveError));
 }
 
 DomProperty *KFormBuilder::createProperty(QObject *object, const QString &propertyName, const QVariant &value)
@@ -160,7 +141,7 @@ QWidget *KFormBuilder::createFromPlugin(const QString &className, QWidget *paren
 
 QLayout *KFormBuilder::createLayout(const QString &layoutName, QObject *parent, const QString &name)
 {
-    if (!isLayoutClass(layoutName)) {
+    if (!isBuildableLayoutClass(layoutName)) {
         builderWarning("The layout type `%1' is not supported.", layoutName);
         return nullptr;
     }

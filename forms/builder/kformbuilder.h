@@ -23,12 +23,15 @@ public:
 
     QWidget *load(QIODevice *device, QWidget *parentWidget = nullptr) override;
     // Writes the form of `widget` in this system's form format, the
-    // properties of the system's value types included.
+    // properties of the system's value types included. When the form
+    // cannot be written, nothing is, and saveError() says why.
     void save(QIODevice *device, QWidget *widget) override;
 
     // Why the last load failed: the document's own fault (with line and
     // column) or the builder's.
     QString loadError() const;
+    // Why the last save wrote nothing; empty after a save that wrote the form.
+    QString saveError() const { return m_saveError; }
 
     // The custom-widget plug-ins by class name: empty until the plug-in
     // paths are first set, then those of the folders, the statically linked
@@ -49,6 +52,7 @@ private:
     QHash<QString, QString> m_baseClasses;
     QStringList m_fallbackChain;
     QString m_documentError;
+    QString m_saveError;
 };
 
 #endif // KFORMBUILDER_H

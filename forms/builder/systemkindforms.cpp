@@ -5,9 +5,17 @@
 #include "ui4.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QMetaProperty>
 
 namespace {
+
+QObject *objectByName(QObject *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    return root->findChild<QObject *>(name);
+}
 
 // The object an element stands for. Qt's writer names objects by their
 // "objectName" property instead of the name attribute.
@@ -23,6 +31,74 @@ QString nameOf(const Element *element)
     return QString();
 }
 
+// Whether the builder can build the layout; Qt's builder's warning when not.
+bool isBuildable(const DomLayout *layout)
+{
+    if (isBuildableLayoutClass(layout->attributeClass()))
+        return true;
+    qWarning("%s", qPrintable(QCoreApplication::translate("QFormBuilder", "The layout type `%1' is not supported.")
+                                  .arg(layout->attributeClass())));
+    return false;
+}
+
+// Takes the layouts out that the builder cannot build, with their items.
+template <typename Element, typename Child>
+void dropUnbuildableLayouts(Element *element, QList<Child *> (Element::*get)() const,
+                            void (Element::*set)(const QList<Child *> &), const DomLayout *(*layoutOf)(const Child *))
+{
+    const QList<Child *> all = (element->*get)();
+    QList<Child *> kept;
+    for (Child *child : all) {
+        const DomLayout *layout = layoutOf(child);
+        if (!layout || isBuildable(layout))
+            kept.append(child);
+        else
+            delete child;
+    }
+    if (kept.size() != all.size())
+        (element->*set)(kept);
+}
+
+const DomLayout *layoutOfItem(const DomLayoutItem *item)
+{
+    return item->elementLayout();
+}
+
+// The widgets a layout holds, those of the layouts in it included, taken out.
+QList<DomWidget *> takeLaidOutWidgets(DomLayout *layout)
+{
+    QList<DomWidget *> widgets;
+    for (DomLayoutItem *item : layout->elementItem()) {
+        if (item->elementWidget())
+            widgets.append(item->takeElementWidget());
+        else if (item->elementLayout())
+            widgets += takeLaidOutWidgets(item->elementLayout());
+    }
+    return widgets;
+}
+
+// A layout of a class the builder cannot build goes, but what it lays out
+// stays, as plain children of its widget: Qt's writer saves a dock
+// widget's contents in the dock's own layout.
+void unwrapUnbuildableLayouts(DomWidget *widget)
+{
+    const QList<DomLayout *> all = widget->elementLayout();
+    QList<DomLayout *> kept;
+    QList<DomWidget *> children = widget->elementWidget();
+    for (DomLayout *layout : all) {
+        if (isBuildable(layout)) {
+            kept.append(layout);
+        } else {
+            children += takeLaidOutWidgets(layout);
+            delete layout;
+        }
+    }
+    if (kept.size() != all.size()) {
+        widget->setElementLayout(kept);
+        widget->setElementWidget(children);
+    }
+}
+
 // Walks the tree and takes every property of the system's kinds out of it.
 class SystemKindCollector
 {
@@ -31,6 +107,7 @@ public:
 
     void visit(DomWidget *widget)
     {
+        unwrapUnbuildableLayouts(widget);
         takeProperties(widget);
         dropSystemKinds(widget, &DomWidget::elementAttribute, &DomWidget::setElementAttribute);
         for (DomWidget *child : widget->elementWidget())
@@ -54,6 +131,7 @@ private:
     {
         takeProperties(layout);
         dropSystemKinds(layout, &DomLayout::elementAttribute, &DomLayout::setElementAttribute);
+        dropUnbuildableLayouts(layout, &DomLayout::elementItem, &DomLayout::setElementItem, layoutOfItem);
         for (DomLayoutItem *item : layout->elementItem()) {
             if (item->elementWidget())
                 visit(item->elementWidget());
@@ -156,18 +234,11 @@ private:
         }
     }
 
-    QObject *objectByName(const QString &name) const
-    {
-        if (m_root->objectName() == name)
-            return m_root;
-        return m_root->findChild<QObject *>(name);
-    }
-
     template <typename Element>
     void addProperties(Element *element)
     {
         const QString objectName = nameOf(element);
-        QObject *object = objectName.isEmpty() ? nullptr : objectByName(objectName);
+        QObject *object = objectName.isEmpty() ? nullptr : objectByName(m_root, objectName);
         if (!object)
             return;
         QList<DomProperty *> properties = element->elementProperty();
@@ -186,8 +257,15 @@ private:
     {
         if (!isSystemValueType(value.userType()))
             return;
-        if (DomProperty *property = variantToDomProperty(meta, name, value))
-            properties.append(property);
+        DomProperty *property = variantToDomProperty(meta, name, value);
+        if (!property)
+            return;
+        // The conversion writes these values by the property's name and
+        // leaves other names empty; a saved form keeps the value whatever
+        // its name, in the kind of its type.
+        if (property->kind() == DomProperty::Unknown)
+            setSystemValueByType(property, value);
+        properties.append(property);
     }
 
     QObject *m_root;
@@ -195,7 +273,16 @@ private:
 
 } // namespace
 
-bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage)
+bool isBuildableLayoutClass(const QString &className)
+{
+    static const QStringList layouts{QStringLiteral("QGridLayout"), QStringLiteral("QHBoxLayout"),
+                                     QStringLiteral("QStackedLayout"), QStringLiteral("QVBoxLayout"),
+                                     QStringLiteral("QFormLayout")};
+    return layouts.contains(className);
+}
+
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage,
+                     const QHash<QString, QString> &addPageMethods)
 {
     QBuffer buffer;
     buffer.setData(qtDocument);
@@ -205,6 +292,13 @@ bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &dev
         return false;
     if (ui->elementWidget())
         SystemKindWriter(root).visit(ui->elementWidget());
+    if (DomCustomWidgets *customWidgets = ui->elementCustomWidgets()) {
+        for (DomCustomWidget *customWidget : customWidgets->elementCustomWidget()) {
+            const QString method = addPageMethods.value(customWidget->elementClass());
+            if (!customWidget->hasElementAddPageMethod() && !method.isEmpty())
+                customWidget->setElementAddPageMethod(method);
+        }
+    }
     FormDocument::write(*ui, device);
     return true;
 }
@@ -229,4 +323,12 @@ PreparedForm prepareForm(QIODevice &device)
     FormDocument::write(*ui, buffer);
     form.ok = true;
     return form;
+}
+
+void setHeldProperties(QObject *root, const QVector<HeldProperty> &held)
+{
+    for (const HeldProperty &property : held) {
+        if (QObject *object = objectByName(root, property.objectName))
+            object->setProperty(property.name.constData(), property.value);
+    }
 }

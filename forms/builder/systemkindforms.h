@@ -36,12 +36,28 @@ struct PreparedForm
     QHash<QString, QString> baseClasses;
 };
 
+// The layout classes a form may build: Qt's grid, box, stacked and form layouts.
+bool isBuildableLayoutClass(const QString &className);
+
+// Reads the form and takes the system's kinds out. A layout of any other
+// class goes, with Qt's builder's warning (Qt's builder builds none of it
+// either, but crashes on one that lays out a plain widget); the widgets it
+// lays out stay as children of its widget, those in a layout of a layout
+// go with it.
 PreparedForm prepareForm(QIODevice &device);
 
-// Writes the document that Qt's builder saved from `root` again with this
-// system's document classes, adding to each named widget, layout and action
-// the properties of the system's value types that Qt cannot write. False,
-// with `errorMessage` set, when Qt's document cannot be read.
-bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage);
+// Sets each held property on the object of its name: `root` or the first
+// of its descendants so named.
+void setHeldProperties(QObject *root, const QVector<HeldProperty> &held);
+
+// Writes the document that Qt's builder or editor saved from `root` again
+// with this system's document classes, adding to each named widget, layout
+// and action the properties of the system's value types that Qt cannot
+// write, and to each custom widget entry without a page-adding method the
+// one `addPageMethods` gives for its class (without it a builder leaves the
+// container's pages out). False, with `errorMessage` set, when Qt's document
+// cannot be read.
+bool finishSavedForm(const QByteArray &qtDocument, QObject *root, QIODevice &device, QString *errorMessage,
+                     const QHash<QString, QString> &addPageMethods = {});
 
 #endif // SYSTEMKINDFORMS_H

@@ -553,6 +553,27 @@ void writeSystemValue(const QString &name, const QVariant &value, DomProperty *p
     // Under any other name the element keeps its name alone.
 }
 
+// Values of the system's types written by their type, whatever the name.
+bool writeSystemValueByType(const QVariant &value, DomProperty *property)
+{
+    const int type = value.userType();
+    if (type == systemTypeId<CustomType>("CustomType"))
+        writeCustomType(value.value<CustomType>(), property);
+    else if (type == systemTypeId<BorderType>("BorderType"))
+        writeBorderType(value.value<BorderType>(), property);
+    else if (type == systemTypeId<Style>("Style"))
+        writeStyle(value.value<Style>(), property);
+    else if (type == systemTypeId<AddressInfo>("AddressInfo"))
+        writeAddressInfo(value.value<AddressInfo>(), property);
+    else if (type == systemTypeId<KAction>("KAction"))
+        writeAction(value.value<KAction>(), property);
+    else if (type == systemTypeId<KColor>("KColor"))
+        writeKColor(value.value<KColor>(), property);
+    else
+        return false;
+    return true;
+}
+
 DomString *writeString(const QString &text, bool translatable)
 {
     auto *dom = new DomString;
@@ -747,6 +768,11 @@ QMetaProperty findProperty(const QMetaObject *meta, const QString &name)
 bool isSystemPropertyKind(const DomProperty *property)
 {
     return property->kind() >= DomProperty::CustomType;
+}
+
+bool setSystemValueByType(DomProperty *property, const QVariant &value)
+{
+    return writeSystemValueByType(value, property);
 }
 
 bool isSystemValueType(int userType)

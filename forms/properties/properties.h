@@ -33,4 +33,8 @@ bool isSystemPropertyKind(const DomProperty *property);
 // border kinds, styles, tag addresses, actions and theme colours.
 bool isSystemValueType(int userType);
 
+// Gives `property` the value of one of the system's types as the kind of
+// the value's type, whatever the property's name; false for any other type.
+bool setSystemValueByType(DomProperty *property, const QVariant &value);
+
 #endif // PROPERTIES_H

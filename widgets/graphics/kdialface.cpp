@@ -456,7 +456,7 @@ void KDialWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square = boundingRect();
     painter.save();
-    if (isStaticPainting()) {
+    if (isStaticPainting() && hasStaticImage()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QBrush(getPixmap()));
         painter.drawRect(0, 0, width(), height());

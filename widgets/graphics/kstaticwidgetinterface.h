@@ -27,6 +27,10 @@ public:
     virtual QPixmap getPixmap();
 
     bool isStaticPainting() const { return m_staticPainting; }
+    // Whether there is an image to paint from: a widget built from a form
+    // (in the editor, or by a form loader) has none until it is compiled,
+    // and then draws everything live.
+    bool hasStaticImage() const { return staticImageIndex >= 0 || !m_image.isNull(); }
 
     // Index of the image's bytes in the compiled data; -1 for none or
     // already decoded.

@@ -145,7 +145,7 @@ void KLamp::runtimePainting(int state)
     const armI18nString *text = m_states.entry(state);
     QPainter painter(this);
     LampStatePaint::paintBody(painter, *this, m_states, state);
-    if (LampStatePaint::paintImageText(painter, m_states, state))
+    if (!text || LampStatePaint::paintImageText(painter, m_states, state))
         return;
     KLampTextLayout::Input input;
     input.text = pool->getString(text->text[L]);

@@ -242,7 +242,7 @@ void KMultiStateButton::paintEvent(QPaintEvent *event)
     const armI18nString *text = m_states.entry(s);
     QPainter painter(this);
     const int inset = LampStatePaint::paintBody(painter, *this, m_states, s);
-    if (LampStatePaint::paintImageText(painter, m_states, s))
+    if (!text || LampStatePaint::paintImageText(painter, m_states, s))
         return;
     const QString shown = pool->getString(text->text[L]);
     if (shown.isNull())

@@ -1,5 +1,7 @@
 #include "lampstatepaint.h"
 
+#include "ktmdata.h"
+
 #include "kcolormapping.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
@@ -10,6 +12,13 @@
 
 namespace LampStatePaint {
 
+namespace {
+
+// The theme colour of a two-state button's first state.
+constexpr int UnstyledStateColour = 24;
+
+} // namespace
+
 int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool &firstPaint, QPaintEvent *event)
 {
     const int s = control.currentControlState();
@@ -19,6 +28,10 @@ int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool 
         firstPaint = false;
     }
     control.setAutoFillBackground(false);
+    // Built from a form (in the editor, say), the control has no states
+    // until its screen is compiled: it shows the look of its first state.
+    if (states.count() == 0)
+        return 0;
     if (s < 0 || s >= states.count()) {
         control.paintNullState(event);
         return -1;
@@ -33,6 +46,10 @@ int paintBody(QPainter &painter, KControlMultiStateBaseObject &control, KLampSta
     KColorMapping *theme = control.defaultColorTheme();
     KBrush fill = control.currentFillBrush();
     KPen line = control.currentLinePen();
+    // A state without a look of its own (a control not yet compiled) is
+    // filled like a button's first state.
+    if (!control.themeStates().find(state))
+        fill.setKColor(KColor(UnstyledStateColour));
     painter.setBrush(theme->generateBrush(fill, R));
     painter.setPen(theme->generatePen(line, R));
     return StateBody::paint(painter, control, state, R, R, states.getKIcon(state).getIcon());

@@ -11,8 +11,9 @@ namespace LampStatePaint {
 
 // The steps every paint of the control takes first: the first paint after
 // a load starts the blinking of the state's look; a state the control does
-// not have paints the null-state image. Returns the state to paint, -1 when
-// the paint is done.
+// not have paints the null-state image, except that a control without any
+// states (not yet compiled) paints its first state. Returns the state to
+// paint, -1 when the paint is done.
 int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool &firstPaint, QPaintEvent *event);
 
 // Paints the state's body (background, icon, frame) over the control's

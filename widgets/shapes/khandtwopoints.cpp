@@ -119,10 +119,18 @@ void KHandLine::setEditPoint(int index, const QPointF &point)
 
 void KHandLine::drawContent(QPainter &painter, bool mask)
 {
-    if (!m_drawn)
+    // A line built from a form and never drawn by hand shows where it lies:
+    // across its widget, through the middle. One being drawn shows nothing
+    // until it has its second point.
+    if (!m_drawn && m_state != 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(strokePen(mask));
+    if (!m_drawn) {
+        const qreal middle = height() / 2.0;
+        painter.drawLine(QPointF(0, middle), QPointF(width(), middle));
+        return;
+    }
     const QPoint origin = m_boundingBox.topLeft();
     painter.drawLine(m_first - origin, m_second - origin);
 }

@@ -16,7 +16,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -354,3 +358,68 @@ TEST_F(FormBuilderTest, BrokenDocumentBuildsNothing)
 }
 
 #include "tst_formbuilder.moc"
+
+TEST_F(FormBuilderTest, SavesAMainWindowWithItsBars)
+{
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("MainWindow"));
+    auto *central = new QWidget(&window);
+    central->setObjectName(QStringLiteral("central"));
+    auto *entry = new QLineEdit(central);
+    entry->setObjectName(QStringLiteral("entry"));
+    window.setCentralWidget(central);
+    window.menuBar()->setObjectName(QStringLiteral("menubar"));
+    window.statusBar()->setObjectName(QStringLiteral("statusbar"));
+
+    QByteArray saved;
+    QBuffer device(&saved);
+    device.open(QIODevice::WriteOnly);
+    builder.save(&device, &window);
+    EXPECT_TRUE(builder.saveError().isEmpty()) << qPrintable(builder.saveError());
+    ASSERT_FALSE(saved.isEmpty());
+
+    const auto again = load(QString::fromUtf8(saved));
+    ASSERT_TRUE(again) << qPrintable(builder.loadError()) << saved.constData();
+    auto *loaded = qobject_cast<QMainWindow *>(again.get());
+    ASSERT_TRUE(loaded) << saved.constData();
+    EXPECT_EQ(loaded->statusBar()->objectName(), QStringLiteral("statusbar"));
+    EXPECT_TRUE(loaded->findChild<QLineEdit *>(QStringLiteral("entry")));
+}
+
+// A document this system's reader refuses is not written as an empty file
+// in silence: the caller learns why nothing was written.
+TEST_F(FormBuilderTest, ASaveThatCannotBeFinishedSaysWhy)
+{
+    QWidget screen;
+    screen.setObjectName(QStringLiteral("Screen"));
+    QWidget *parent = &screen;
+    for (int i = 0; i < 600; ++i) {
+        parent = new QWidget(parent);
+        parent->setObjectName(QStringLiteral("w%1").arg(i));
+    }
+    QByteArray saved;
+    QBuffer device(&saved);
+    device.open(QIODevice::WriteOnly);
+    builder.save(&device, &screen);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_TRUE(builder.saveError().contains(QLatin1String("nested more than 512 deep"))) << qPrintable(builder.saveError());
+}
+
+// A layout the builder cannot build goes, with Qt's warning; what it lays
+// out stays. On a plain widget inside a layout Qt's builder would crash.
+TEST_F(FormBuilderTest, AnUnbuildableLayoutGoesAndItsWidgetsStay)
+{
+    MessageCapture capture;
+    const auto screen = load(form("<layout class=\"QVBoxLayout\" name=\"outerLayout\"><item>"
+                                  "<widget class=\"QWidget\" name=\"inner\">"
+                                  " <layout class=\"QDockWidgetLayout\" name=\"innerLayout\">"
+                                  "  <item><widget class=\"QLabel\" name=\"label\"/></item>"
+                                  " </layout>"
+                                  "</widget></item></layout>"));
+    ASSERT_TRUE(screen) << qPrintable(builder.loadError());
+    EXPECT_TRUE(capture.contains(QStringLiteral("The layout type `QDockWidgetLayout' is not supported.")));
+    QWidget *inner = screen->findChild<QWidget *>(QStringLiteral("inner"));
+    ASSERT_TRUE(inner);
+    EXPECT_FALSE(inner->layout());
+    EXPECT_TRUE(inner->findChild<QLabel *>(QStringLiteral("label"), Qt::FindDirectChildrenOnly));
+}

@@ -245,3 +245,23 @@ TEST(FormDocument, GarbageIsAnErrorNotACrash)
 }
 
 } // namespace
+
+// Qt 5 writes the alignment of a widget in a layout cell on its item.
+TEST(FormDocument, LayoutItemKeepsItsAlignment)
+{
+    const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<ui version=\"4.0\">\n"
+                                " <widget class=\"QWidget\" name=\"Screen\">\n"
+                                "  <layout class=\"QGridLayout\" name=\"grid\">\n"
+                                "   <item row=\"0\" column=\"1\" alignment=\"Qt::AlignRight|Qt::AlignTop\">\n"
+                                "    <widget class=\"QLabel\" name=\"label\"/>\n"
+                                "   </item>\n"
+                                "  </layout>\n"
+                                " </widget>\n"
+                                "</ui>\n";
+    const ReadResult read = readDocument(document);
+    ASSERT_TRUE(read.ui) << qPrintable(read.error);
+    const DomLayoutItem *item = read.ui->elementWidget()->elementLayout().first()->elementItem().first();
+    EXPECT_EQ(item->attributeAlignment(), QStringLiteral("Qt::AlignRight|Qt::AlignTop"));
+    EXPECT_TRUE(sameLines(writeDocument(*read.ui), document));
+}

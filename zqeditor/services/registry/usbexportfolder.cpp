@@ -1,14 +1,6 @@
 #include "usbexportfolder.h"
 
-#include "kdevice.h"
-
-#include <QDir>
-
-namespace {
-
-const QString ExportFolderName = QStringLiteral("KExport_Data");
-
-} // namespace
+#include "exportfolder.h"
 
 MountedUsbExportFolder::MountedUsbExportFolder(const QString &mountPoint)
     : m_mountPoint(mountPoint)
@@ -17,15 +9,10 @@ MountedUsbExportFolder::MountedUsbExportFolder(const QString &mountPoint)
 
 QString MountedUsbExportFolder::usbExportPath()
 {
-    if (m_mountPoint.isEmpty())
-        return QString();
-    QDir disk(m_mountPoint);
-    if (!disk.exists() || !disk.mkpath(ExportFolderName))
-        return QString();
-    return disk.absoluteFilePath(ExportFolderName);
+    return ExportFolder::below(m_mountPoint);
 }
 
 QString WatchedUsbExportFolder::usbExportPath()
 {
-    return MountedUsbExportFolder(KDevice::getInstance()->getMount(UsbDevice)).usbExportPath();
+    return ExportFolder::of(UsbDevice);
 }

@@ -1,6 +1,7 @@
 #include "fixtureproject.h"
 #include "fixtureblocks.h"
 #include "fixturescreens.h"
+#include "fixturealarms.h"
 #include "fixturerestapi.h"
 
 #include "kdatastream.h"
@@ -411,6 +412,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         return false;
     if (description.contains("restApi")
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
+        return false;
+    if (description.contains("alarms")
+        && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
+                                 error))
         return false;
     return true;
 }

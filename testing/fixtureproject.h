@@ -17,10 +17,11 @@
 //                               the compiled screens, when "screens" is given (fixturescreens.h)
 //   compile/restapisetting, compile/mqttbrokers
 //                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
+//   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",
-// "dictionaries" and "screens", and the object "settings" (text values of the system
+// "dictionaries", "screens" and "alarms", and the object "settings" (text values of the system
 // settings record by key, e.g. "link_ip_data"); see
 // testing/fixtures/sample_project.json. Columns a
 // description leaves out take the values a freshly compiled project has.

@@ -1,6 +1,7 @@
 #include "servicefactory.h"
 
 #include "abstracti18nengine.h"
+#include "alarmservice.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "debugservice.h"
@@ -72,6 +73,9 @@ void ServiceFactory::deleteAllServices()
     // Stops and closes every link.
     delete m_communicatorController;
     m_communicatorController = nullptr;
+    // Its alarms observe the links, which deliver no more.
+    delete m_alarmService;
+    m_alarmService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -92,6 +96,13 @@ DatabaseService *ServiceFactory::databaseService()
     if (!m_databaseService)
         m_databaseService = new DatabaseService;
     return m_databaseService;
+}
+
+AlarmService *ServiceFactory::alarmService()
+{
+    if (!m_alarmService)
+        m_alarmService = new AlarmService;
+    return m_alarmService;
 }
 
 CommunicatorController *ServiceFactory::communicatorController()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class AlarmService;
 class CommunicatorController;
 class DatabaseService;
 class DebugService;
@@ -50,6 +51,9 @@ public:
     // The system jobs, moving links through link control.
     SystemJobService *systemJobService();
 
+    // The project's alarms, made on the first call.
+    AlarmService *alarmService();
+
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;
 
@@ -74,6 +78,7 @@ private:
     SystemVariable *m_systemVariable = nullptr;
     DebugService *m_debugService = nullptr;
     SyncService *m_syncService = nullptr;
+    AlarmService *m_alarmService = nullptr;
 
     static ServiceFactory *s_instance;
 };

@@ -325,8 +325,10 @@ void PanelHost::prepareSession()
     }
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
-    for (AlarmItem *alarm : ServiceFactory::instance()->alarmService()->alarmItems()) {
-        if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(alarm->tagID())))
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
             link->attachObserverAndCommand(alarm);
     }
 }
@@ -340,12 +342,15 @@ bool PanelHost::startAlarms()
     if (!AlarmDefinitionFile::load(*alarms, &error))
         return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
     alarms->initRuntime();
+    alarms->setSupportedKActionList();
+    m_actionRouter.addProcessor(alarms);
+    alarms->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
     if (alarms->numberOfAlarmItems() == 0)
         return true;
     message(QStringLiteral("alarms: %1, %2 history records")
                 .arg(alarms->numberOfAlarmItems())
                 .arg(alarms->historyLog()->items().size()));
-    for (AlarmItem *alarm : alarms->alarmItems()) {
+    for (AlarmItem *alarm : alarms->items()) {
         connect(alarm, &AlarmItem::alarmTrigger, this, [this](AlarmItem *item) {
             message(QStringLiteral("alarm %1 on (count %2)").arg(item->name()).arg(item->triggerCount()));
         });
@@ -363,7 +368,7 @@ bool PanelHost::watchFromAlarms(const TagWatcher *watcher)
     const QString name = watcher->name();
     connect(alarms, &AlarmService::activeAlarmCountChange, this,
             [this, name](int count) { printValue(name, QString::number(count)); });
-    printValue(name, QString::number(alarms->activeAlarmCount()));
+    printValue(name, QString::number(alarms->numberOfTriggeredAlarm()));
     return true;
 }
 

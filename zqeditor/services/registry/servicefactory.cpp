@@ -105,6 +105,11 @@ AlarmService *ServiceFactory::alarmService()
     return m_alarmService;
 }
 
+AbstractAlarmService *ServiceFactory::alarmServiceInterface()
+{
+    return alarmService();
+}
+
 CommunicatorController *ServiceFactory::communicatorController()
 {
     if (!m_communicatorController)

@@ -57,11 +57,12 @@ public:
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;
 
-    // The data logger, alarm, animation and recipe services are not part of
-    // this build: their getters answer null and changing the language has
+    // The alarm service's face for widgets, made on the first call.
+    AbstractAlarmService *alarmServiceInterface() override;
+    // The data logger, animation and recipe services are not part of this
+    // build: their getters answer null and changing the language has
     // nothing to tell.
     AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     void changeLanguage() override {}

@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     Platform::getInstance()->setPanelKind(4);
     SteppedClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 5, 59)));
     AlarmService service;
-    service.setHistorySaveMedia(AlarmService::Local);
+    service.settingHistorySaveOptions(true, AlarmService::Local);
     AlarmItem alarm;
     alarm.setAutoClose(true);
     service.addAlarmItem(alarm);
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
         clock.setWallTime(loaded.first().rawDateTime());
     std::printf("storming\n");
     std::fflush(stdout);
-    AlarmItem *live = service.alarmItemAt(0);
+    AlarmItem *live = service.pItemAt(0);
     for (bool on = true;; on = !on) {
         clock.advance(1000);
         live->bitupdate(nullptr, QString(), on);

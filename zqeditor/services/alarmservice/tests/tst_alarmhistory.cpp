@@ -161,9 +161,9 @@ TEST(AlarmHistory, ExportsTextNewestFirst)
     service.addAlarmItem(pump);
     AlarmHistory &history = *service.historyLog();
     history.initRuntime();
-    history.addItem(service.alarmItemAt(0), "Activated");
+    history.addItem(service.pItemAt(0), "Activated");
     fixture.clock.advance(3000);
-    history.addItem(service.alarmItemAt(0), "Deactivated");
+    history.addItem(service.pItemAt(0), "Deactivated");
     const AlarmItem gone = alarmWithId(9);
     history.addItem(&gone, "Activated");
 
@@ -234,12 +234,12 @@ TEST(AlarmHistoryStorm, TenThousandEventsStayBoundedAndOrdered)
     QList<AlarmHistoryItem> before;
     {
         AlarmService service;
-        service.setHistorySaveMedia(AlarmService::Local);
+        service.settingHistorySaveOptions(true, AlarmService::Local);
         AlarmItem alarm;
         alarm.setAutoClose(true);
         service.addAlarmItem(alarm);
         service.initRuntime();
-        AlarmItem *live = service.alarmItemAt(0);
+        AlarmItem *live = service.pItemAt(0);
         int largest = 0;
         for (int event = 0; event < 10000; ++event) {
             fixture.clock.advance(1000);

@@ -128,7 +128,7 @@ TEST(AlarmPersistService, KeepsCountsAndAcknowledgementsAcrossARestart)
     AlarmFixture fixture;
     {
         auto service = startService({"A", "B", "C"});
-        AlarmItem *b = service->alarmItemAt(1);
+        AlarmItem *b = service->pItemAt(1);
         b->bitupdate(nullptr, QString(), true);
         b->forceUntrigger();
         b->bitupdate(nullptr, QString(), false);
@@ -137,12 +137,12 @@ TEST(AlarmPersistService, KeepsCountsAndAcknowledgementsAcrossARestart)
         ASSERT_TRUE(service->updateAlarmItemPersistData(1, b));
     }
     auto service = startService({"A", "B", "C"});
-    EXPECT_EQ(service->alarmItemAt(0)->triggerCount(), 0);
-    EXPECT_EQ(service->alarmItemAt(1)->triggerCount(), 2);
-    EXPECT_TRUE(service->alarmItemAt(1)->isAck());
-    EXPECT_EQ(service->alarmItemAt(1)->ackTimeMSecsSinceEpoch(),
+    EXPECT_EQ(service->pItemAt(0)->triggerCount(), 0);
+    EXPECT_EQ(service->pItemAt(1)->triggerCount(), 2);
+    EXPECT_TRUE(service->pItemAt(1)->isAck());
+    EXPECT_EQ(service->pItemAt(1)->ackTimeMSecsSinceEpoch(),
               QDateTime(QDate(2024, 3, 9), QTime(14, 5, 59)).toMSecsSinceEpoch());
-    EXPECT_FALSE(service->alarmItemAt(2)->isAck());
+    EXPECT_FALSE(service->pItemAt(2)->isAck());
 }
 
 // The records follow their alarms when the list changes, instead of
@@ -152,15 +152,15 @@ TEST(AlarmPersistService, AChangedListKeepsEachCountWithItsAlarm)
     AlarmFixture fixture;
     {
         auto service = startService({"A", "B"});
-        service->alarmItemAt(0)->setTriggerCount(5);
-        service->updateAlarmItemPersistData(0, service->alarmItemAt(0));
-        service->alarmItemAt(1)->setTriggerCount(9);
-        service->updateAlarmItemPersistData(1, service->alarmItemAt(1));
+        service->pItemAt(0)->setTriggerCount(5);
+        service->updateAlarmItemPersistData(0, service->pItemAt(0));
+        service->pItemAt(1)->setTriggerCount(9);
+        service->updateAlarmItemPersistData(1, service->pItemAt(1));
     }
     auto service = startService({"New", "B", "A"});
-    EXPECT_EQ(service->alarmItemAt(0)->triggerCount(), 0);
-    EXPECT_EQ(service->alarmItemAt(1)->triggerCount(), 9);
-    EXPECT_EQ(service->alarmItemAt(2)->triggerCount(), 5);
+    EXPECT_EQ(service->pItemAt(0)->triggerCount(), 0);
+    EXPECT_EQ(service->pItemAt(1)->triggerCount(), 9);
+    EXPECT_EQ(service->pItemAt(2)->triggerCount(), 5);
     // The file is in the order of the new list.
     AlarmServiceFileFunctions file(3);
     AlarmPersistFileItem third;
@@ -179,9 +179,9 @@ TEST(AlarmPersistService, AFileWithoutKeysRestoresByRow)
     file.write(head(0) + record(0, 4, true, 0, 0) + record(1, 6, false, 0, -3));
     file.close();
     auto service = startService({"A", "B", "C"});
-    EXPECT_EQ(service->alarmItemAt(0)->triggerCount(), 4);
-    EXPECT_TRUE(service->alarmItemAt(0)->isAck());
-    EXPECT_EQ(service->alarmItemAt(1)->triggerCount(), 6);
-    EXPECT_EQ(service->alarmItemAt(1)->ackTimeMSecsSinceEpoch(), 0);
-    EXPECT_EQ(service->alarmItemAt(2)->triggerCount(), 0);
+    EXPECT_EQ(service->pItemAt(0)->triggerCount(), 4);
+    EXPECT_TRUE(service->pItemAt(0)->isAck());
+    EXPECT_EQ(service->pItemAt(1)->triggerCount(), 6);
+    EXPECT_EQ(service->pItemAt(1)->ackTimeMSecsSinceEpoch(), 0);
+    EXPECT_EQ(service->pItemAt(2)->triggerCount(), 0);
 }

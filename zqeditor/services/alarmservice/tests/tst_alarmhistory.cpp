@@ -34,16 +34,6 @@ QStringList fileLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-// The files as Python's struct reads them (readhistory.py).
-QStringList readByPython(const AlarmHistory &history)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", {ALARM_HISTORY_READER, history.historyFilePath(), history.infoFilePath()});
-    if (!python.waitForFinished(10000) || python.exitCode() != 0)
-        return {QString::fromUtf8(python.readAllStandardError())};
-    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
 AlarmItem alarmWithId(int id)
 {
     AlarmItem item;

@@ -62,6 +62,9 @@ public:
     int alarmId() const { return m_alarmId; }
     void setAlarmId(int id) { m_alarmId = id; }
     I18nString i18nName() const { return m_name; }
+    // For the service's text tools, which change one language in place.
+    I18nString &i18nNameRef() { return m_name; }
+    I18nString &descriptionRef() { return m_description; }
     void setI18nName(const I18nString &name) { m_name = name; }
     // The name in the current language.
     QString name() const;

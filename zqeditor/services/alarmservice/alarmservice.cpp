@@ -532,3 +532,61 @@ void AlarmService::modifyCustomizedWords(const QMap<QString, I18nString> &words)
     for (auto it = words.cbegin(); it != words.cend(); ++it)
         modifyCustomizedWords(it.key(), it.value());
 }
+
+QVector<int> AlarmService::i18nStringIds()
+{
+    QVector<int> ids;
+    const auto collect = [&ids](I18nString text) {
+        while (ids.contains(text.getId()))
+            text.renewId();
+        ids << text.getId();
+        return text;
+    };
+    for (AlarmItem *item : qAsConst(m_items)) {
+        item->setI18nName(collect(item->i18nName()));
+        item->setDescription(collect(item->description()));
+    }
+    for (const I18nString &word : qAsConst(m_customizedWords))
+        ids << word.getId();
+    return ids;
+}
+
+I18nString *AlarmService::itemText(int id)
+{
+    for (AlarmItem *item : qAsConst(m_items)) {
+        if (item->i18nName().getId() == id)
+            return &item->i18nNameRef();
+        if (item->description().getId() == id)
+            return &item->descriptionRef();
+    }
+    return nullptr;
+}
+
+I18nString AlarmService::i18nString(int id)
+{
+    if (I18nString *text = itemText(id))
+        return *text;
+    for (auto it = m_customizedWords.begin(); it != m_customizedWords.end(); ++it) {
+        if (it.value().getId() != id)
+            continue;
+        // A fresh table shows the built-in texts in the first language.
+        if (it.value().string(0).isEmpty())
+            it.value().setString(0, it.key());
+        return it.value();
+    }
+    return I18nString();
+}
+
+void AlarmService::setI18nString(int id, int localeIndex, const QString &text)
+{
+    if (I18nString *itemString = itemText(id)) {
+        itemString->setString(localeIndex, text);
+        return;
+    }
+    for (auto it = m_customizedWords.begin(); it != m_customizedWords.end(); ++it) {
+        if (it.value().getId() == id) {
+            it.value().setString(localeIndex, text);
+            return;
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QVector>
 
 class AlarmCurrentTableSourceModel;
 class AlarmHistoryTableSourceModel;
@@ -139,6 +140,13 @@ public:
     void modifyCustomizedWords(const QString &key, const QString &text, int localeIndex);
     void modifyCustomizedWords(const QMap<QString, I18nString> &words);
 
+    // The multi-language texts by id, for the editor's text tools: the
+    // alarms' names and descriptions in list order, then the customized
+    // words. The ids are made unique first, renewing repeated ones.
+    QVector<int> i18nStringIds();
+    I18nString i18nString(int id);
+    void setI18nString(int id, int localeIndex, const QString &text);
+
     // The pack that shows a screen through the system action processor.
     static KACTION_PACKDATA screenChangePack(int screenId);
 
@@ -160,6 +168,8 @@ private:
     void subMakeSoundCounter();
     void beep();
     void setEnabledAt(int row, bool enable);
+    // The item text with `id`, or null.
+    I18nString *itemText(int id);
 
     QList<AlarmItem *> m_items;
     AlarmHistory m_history;

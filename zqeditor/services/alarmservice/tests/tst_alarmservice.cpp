@@ -339,3 +339,31 @@ TEST_F(AlarmServiceTest, AcknowledgementsAreKeptInThePersistFile)
     service.setAck(5, true);
     EXPECT_FALSE(service.isAck(5));
 }
+
+TEST_F(AlarmServiceTest, TextsByIdReachNamesDescriptionsAndCustomizedWords)
+{
+    AlarmItem first = alarm("Pump");
+    AlarmItem second = alarm("Fan");
+    I18nString shared = second.i18nName();
+    shared.setId(first.i18nName().getId());
+    second.setI18nName(shared);
+    start({first, second});
+
+    const QVector<int> ids = service.i18nStringIds();
+    ASSERT_EQ(ids.size(), 4 + 25);
+    EXPECT_EQ(QSet<int>(ids.cbegin(), ids.cend()).size(), ids.size()) << "every id once";
+    const int secondName = service.pItemAt(1)->i18nName().getId();
+    EXPECT_EQ(ids.at(2), secondName);
+    EXPECT_NE(secondName, service.pItemAt(0)->i18nName().getId());
+    service.setI18nString(secondName, 1, "Ventilator");
+    EXPECT_EQ(service.pItemAt(1)->i18nName().string(1), "Ventilator");
+    EXPECT_EQ(service.pItemAt(0)->i18nName().string(1), QString());
+    EXPECT_EQ(service.i18nString(ids.at(3)).string(0), "Fan description");
+
+    // The customized words follow in key order; a fresh one shows its key.
+    const int firstWord = ids.at(4);
+    EXPECT_EQ(service.i18nString(firstWord).string(0), "Ack.");
+    service.setI18nString(firstWord, 0, "OK");
+    EXPECT_EQ(service.customizedWord(ALARM_ACK), "OK");
+    EXPECT_TRUE(service.i18nString(-7).string(0).isEmpty());
+}

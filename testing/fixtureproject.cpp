@@ -3,6 +3,7 @@
 #include "fixturerecipes.h"
 #include "fixturemacros.h"
 #include "fixturescreens.h"
+#include "fixturealarms.h"
 #include "fixturerestapi.h"
 
 #include "kdatastream.h"
@@ -472,6 +473,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
                                   error))
         return false;
     if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
+        return false;
+    if (description.contains("alarms")
+        && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
+                                 error))
         return false;
     return true;
 }

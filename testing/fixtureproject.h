@@ -21,10 +21,11 @@
 //                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
 //   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
+//   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",
-// "dictionaries", "screens", "recipes" and "macros", the object "settings" (text values of the system
+// "dictionaries", "screens", "recipes", "macros" and "alarms", the object "settings" (text values of the system
 // settings record by key, e.g. "link_ip_data") and the object "security" (its
 // "groups" with "name" and "description", its "users" with "id", "password",
 // "groups" joined with "/" and "hidden", and its "settings" by key); see

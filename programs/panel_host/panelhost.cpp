@@ -2,6 +2,9 @@
 
 #include "actionmacroservicesmanager.h"
 #include "activatedtags.h"
+#include "alarmdefinitionfile.h"
+#include "alarmitem.h"
+#include "alarmservice.h"
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
@@ -29,6 +32,7 @@
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
 #include "securityservice.h"
+#include "systemtagids.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -116,7 +120,7 @@ bool PanelHost::start()
     connectActionProcessors();
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi())
+    if (!startRestApi() || !startAlarms())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -323,6 +327,8 @@ void PanelHost::attachObservers()
 {
     for (TagWatcher *watcher : qAsConst(m_watchers)) {
         const int linkId = m_tags->getCommunicatorID(watcher->tagId());
+        if (!m_controller->getCommunicatorInterface(linkId) && watchFromAlarms(watcher))
+            continue;
         if (!m_controller->getCommunicatorInterface(linkId)) {
             message(QStringLiteral("not watching %1: its link %2 is not running").arg(watcher->name()).arg(linkId));
             continue;
@@ -351,6 +357,51 @@ void PanelHost::prepareSession()
     }
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
+            link->attachObserverAndCommand(alarm);
+    }
+}
+
+// The alarm service holds the project's alarms with their counts and
+// acknowledgements from the last run, and records their events.
+bool PanelHost::startAlarms()
+{
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    QString error;
+    if (!AlarmDefinitionFile::load(*alarms, &error))
+        return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
+    alarms->initRuntime();
+    alarms->setSupportedKActionList();
+    m_actionRouter.addProcessor(alarms);
+    alarms->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    if (alarms->numberOfAlarmItems() == 0)
+        return true;
+    message(QStringLiteral("alarms: %1, %2 history records")
+                .arg(alarms->numberOfAlarmItems())
+                .arg(alarms->historyLog()->items().size()));
+    for (AlarmItem *alarm : alarms->items()) {
+        connect(alarm, &AlarmItem::alarmTrigger, this, [this](AlarmItem *item) {
+            message(QStringLiteral("alarm %1 on (count %2)").arg(item->name()).arg(item->triggerCount()));
+        });
+        connect(alarm, &AlarmItem::alarmUnTrigger, this,
+                [this](AlarmItem *item) { message(QStringLiteral("alarm %1 off").arg(item->name())); });
+    }
+    return true;
+}
+
+bool PanelHost::watchFromAlarms(const TagWatcher *watcher)
+{
+    if (watcher->tagId() != CURRENT_ALARM_COUNT)
+        return false;
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    const QString name = watcher->name();
+    connect(alarms, &AlarmService::activeAlarmCountChange, this,
+            [this, name](int count) { printValue(name, QString::number(count)); });
+    printValue(name, QString::number(alarms->numberOfTriggeredAlarm()));
+    return true;
 }
 
 void PanelHost::connectActionProcessors()

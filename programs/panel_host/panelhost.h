@@ -47,7 +47,9 @@ class TagWatcher;
 //             reported once its link has carried it out, then the
 //             actions, routed by processor name as a screen's presses are;
 //             the REST and MQTT service (its subscribers and the works
-//             requested), when the project turns it on.
+//             requested), when the project turns it on; the alarms
+//             (their definitions, counts and history), observing their
+//             tags as the host's other observers do.
 //  with --gui: the window with the start screen (see PanelDisplay); the
 //             sub-link information comes up as a window; messages show in
 //             the message center window too and message boxes over the
@@ -112,6 +114,10 @@ private:
     void reportUnfinishedWrites();
     void connectActionProcessors();
     bool startRestApi();
+    bool startAlarms();
+    // Whether the watched tag is one the alarm service publishes and no link
+    // serves: then its changes are printed from the service.
+    bool watchFromAlarms(const TagWatcher *watcher);
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
     bool hasWorkAfterStart() const;

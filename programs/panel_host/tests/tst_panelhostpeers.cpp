@@ -249,8 +249,11 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     const QMap<QString, int> requests = requestsSeen(slave);
     EXPECT_GE(requests.value("3 19 19"), 5) << "the lane of HR20 to HR38 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
+    // The sample's alarms watch HR50 and DO50, apart from the lane, all the time.
+    const QStringList alarmReads{"3 49 1", "1 49 1"};
     for (auto it = requests.cbegin(); it != requests.cend(); ++it)
-        EXPECT_TRUE(it.key() == "3 19 19" || it.key() == "3 9 2") << "no single read of a tag in a lane: " << qPrintable(it.key());
+        EXPECT_TRUE(it.key() == "3 19 19" || it.key() == "3 9 2" || alarmReads.contains(it.key()))
+            << "no single read of a tag in a lane: " << qPrintable(it.key());
 }
 
 // A device whose reads are shorter than its dictionary says refuses the
@@ -277,4 +280,31 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
     // The station retries once: the refused lane goes out twice, then never again.
     EXPECT_EQ(requests.value("3 19 19"), 2) << "the refused lane is not asked again";
     EXPECT_GE(requests.value("3 30 1"), 5) << "phasor_va is read by itself";
+}
+
+// The sample's alarm on HR50 of the slave: on with the register above 10,
+// off once it is written below; the active count follows, the history
+// keeps both events and the next run counts on from the persist file.
+TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:49=25"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    HostRun run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
+                           "alarm_level=3", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("alarm_level"), QStringList({"25", "3"}));
+    EXPECT_EQ(run.values("S>Current_alarm_count"), QStringList({"0", "1", "0"}));
+    EXPECT_TRUE(run.err.contains("alarm Level high on (count 1)")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("alarm Level high off")) << qPrintable(run.err);
+
+    run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
+                   "alarm_level=11", "--duration", "1"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("alarms: 2, 2 history records")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("alarm Level high on (count 2)")) << qPrintable(run.err);
+    EXPECT_EQ(run.values("S>Current_alarm_count"), QStringList({"0", "1"}));
 }

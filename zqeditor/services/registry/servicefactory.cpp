@@ -2,6 +2,7 @@
 
 #include "abstracti18nengine.h"
 #include "actionmacroservicesmanager.h"
+#include "alarmservice.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "debugservice.h"
@@ -82,6 +83,9 @@ void ServiceFactory::deleteAllServices()
     // Stops and closes every link.
     delete m_communicatorController;
     m_communicatorController = nullptr;
+    // Its alarms observe the links, which deliver no more.
+    delete m_alarmService;
+    m_alarmService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -110,6 +114,18 @@ DatabaseService *ServiceFactory::databaseService()
         files->setParent(m_databaseService);
     }
     return m_databaseService;
+}
+
+AlarmService *ServiceFactory::alarmService()
+{
+    if (!m_alarmService)
+        m_alarmService = new AlarmService;
+    return m_alarmService;
+}
+
+AbstractAlarmService *ServiceFactory::alarmServiceInterface()
+{
+    return alarmService();
 }
 
 CommunicatorController *ServiceFactory::communicatorController()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class AlarmService;
 class CommunicatorController;
 class DatabaseService;
 class DebugService;
@@ -58,6 +59,9 @@ public:
     // The folders and file tasks (FileSysService), made on the first call.
     FileSysService *fileSysService();
 
+    // The project's alarms, made on the first call.
+    AlarmService *alarmService();
+
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;
 
@@ -67,11 +71,12 @@ public:
     // The recipe service once started, else null: a control never starts it.
     RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override;
 
-    // The data logger, alarm and animation services are not part of this
+    // The alarm service's face for widgets, made on the first call.
+    AbstractAlarmService *alarmServiceInterface() override;
+    // The data logger and animation services are not part of this
     // build: their getters answer null and changing the language has
     // nothing to tell.
     AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
 
@@ -87,6 +92,7 @@ private:
     SystemVariable *m_systemVariable = nullptr;
     DebugService *m_debugService = nullptr;
     SyncService *m_syncService = nullptr;
+    AlarmService *m_alarmService = nullptr;
 
     static ServiceFactory *s_instance;
 };

@@ -17,12 +17,7 @@ MountedUsbExportFolder::MountedUsbExportFolder(const QString &mountPoint)
 
 QString MountedUsbExportFolder::usbExportPath()
 {
-    if (m_mountPoint.isEmpty())
-        return QString();
-    QDir disk(m_mountPoint);
-    if (!disk.exists() || !disk.mkpath(ExportFolderName))
-        return QString();
-    return disk.absoluteFilePath(ExportFolderName);
+    return ExportFolder::below(m_mountPoint);
 }
 
 QString WatchedUsbExportFolder::usbExportPath()

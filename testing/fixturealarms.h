@@ -1,0 +1,24 @@
+#ifndef FIXTUREALARMS_H
+#define FIXTUREALARMS_H
+
+#include <QJsonArray>
+#include <QString>
+
+// The fixture description's "alarms" array as the project's alarm
+// definitions (compile/alarmdefinitions), one alarm per entry, in id order:
+//
+//   "alarms": [{"name": "Level high", "description": "HR50 above 10", "tag": "alarm_level",
+//               "condition": ">", "value": 10, "autoClose": true, "group": 1,
+//               "screen": 30, "notify": 2, "buzzer": true, "enabled": true}]
+//
+// "tag" is a tag name of "tags" (or a tag id); "condition" one of "=", "!=",
+// ">", ">=", "<", "<=", "set", "clear" (default "set"); a bit tag makes a
+// bit alarm, any other a register alarm. Fields left out keep the alarm's
+// defaults.
+namespace FixtureAlarms {
+
+bool write(const QJsonArray &alarms, const QJsonArray &tags, const QString &appDir, QString *error);
+
+} // namespace FixtureAlarms
+
+#endif // FIXTUREALARMS_H

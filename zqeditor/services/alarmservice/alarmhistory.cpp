@@ -1,0 +1,363 @@
+#include "alarmhistory.h"
+
+#include "alarmclock.h"
+#include "alarmitem.h"
+#include "apppaths.h"
+#include "clock.h"
+#include "exportfolder.h"
+#include "kcompilefile.h"
+#include "khost.h"
+#include "kmessagecenter.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int InfoSize = 12;
+
+void prepare(QDataStream &stream)
+{
+    // The files keep Qt 4.8's encodings of QDateTime and QString.
+    stream.setVersion(QDataStream::Qt_4_8);
+}
+
+QString compileFilePath(const char *name)
+{
+    return KCompileFile::compilePath().absolutePath() + QDir::separator() + QLatin1String(name);
+}
+
+bool createEmpty(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite);
+}
+
+} // namespace
+
+AlarmHistoryItem::AlarmHistoryItem(const int &alarmId, const QString &information)
+    : m_alarmId(alarmId)
+    , m_dateTime(AlarmClock::now())
+    , m_information(information)
+{
+}
+
+QString AlarmHistoryItem::dateTime() const
+{
+    return m_dateTime.toString(QStringLiteral("yyyy.MM.dd - hh:mm:ss"));
+}
+
+QDataStream &operator<<(QDataStream &out, const AlarmHistoryItem &item)
+{
+    return out << qint32(item.m_alarmId) << item.m_dateTime << item.m_information;
+}
+
+QDataStream &operator>>(QDataStream &in, AlarmHistoryItem &item)
+{
+    qint32 alarmId = 0;
+    in >> alarmId >> item.m_dateTime >> item.m_information;
+    item.m_alarmId = alarmId;
+    return in;
+}
+
+AlarmHistory::AlarmHistory(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AlarmHistory::initRuntime()
+{
+    m_historyPath = compileFilePath(ALARM_HISTORY_FILENAME);
+    m_infoPath = compileFilePath(ALARM_HISTORY_INFO_FILENAME);
+    qDebug().noquote() << "AlarmHistory::initRuntime " << m_historyPath;
+    qDebug().noquote() << "AlarmHistory::initRuntime " << m_infoPath;
+    m_info = Info();
+    m_items.clear();
+
+    if (QFile::exists(m_infoPath)) {
+        QFile info(m_infoPath);
+        if (!info.open(QIODevice::ReadOnly)) {
+            qDebug() << "AlarmHistory::initRuntime open history info file error";
+            return;
+        }
+        char bytes[InfoSize] = {};
+        const qint64 got = info.read(bytes, InfoSize);
+        m_info.version = got >= 4 ? qFromLittleEndian<qint32>(bytes) : 0;
+        m_info.recordCount = got >= 8 ? qFromLittleEndian<qint32>(bytes + 4) : 0;
+        m_info.backupCount = got >= 12 ? qFromLittleEndian<qint32>(bytes + 8) : 0;
+        qDebug() << "history inof ver" << m_info.version << " num " << m_info.recordCount << "backup count"
+                 << m_info.backupCount;
+    } else {
+        qDebug().noquote() << "AlarmHistory::initRuntime create new history info file " << m_infoPath;
+        if (!createEmpty(m_infoPath)) {
+            qDebug() << "AlarmHistory::initRuntime create history info file error";
+            return;
+        }
+    }
+    setBackupCount(m_info.backupCount);
+
+    if (QFile::exists(m_historyPath))
+        loadRecords();
+    else if (!createEmpty(m_historyPath))
+        qDebug() << "AlarmHistory::initRuntime create history file error";
+}
+
+// Reads as many records as the info counts, stopping early at the end of
+// the file: after a power cut during a rewrite the info may count records
+// that the new file no longer holds. Bytes after the last counted record,
+// an append the info never counted, are cut off so that later appends
+// follow a whole record.
+void AlarmHistory::loadRecords()
+{
+    QFile file(m_historyPath);
+    if (!file.open(QIODevice::ReadWrite)) {
+        qDebug() << "AlarmHistory::initRuntime open history file error";
+        return;
+    }
+    QDataStream in(&file);
+    prepare(in);
+    qint64 end = 0;
+    for (int i = 0; i < m_info.recordCount; ++i) {
+        AlarmHistoryItem record;
+        in >> record;
+        if (in.status() != QDataStream::Ok)
+            break;
+        m_items.prepend(record);
+        end = file.pos();
+    }
+    if (file.size() > end && !file.resize(end))
+        qDebug() << "AlarmHistory::initRuntime cannot cut the history file to its records";
+    m_info.recordCount = m_items.size();
+}
+
+bool AlarmHistory::writeInfo()
+{
+    QFile info(m_infoPath);
+    if (!info.open(QIODevice::ReadWrite))
+        return false;
+    char bytes[InfoSize];
+    qToLittleEndian<qint32>(m_info.version, bytes);
+    qToLittleEndian<qint32>(m_info.recordCount, bytes + 4);
+    qToLittleEndian<qint32>(m_info.backupCount, bytes + 8);
+    return info.write(bytes, InfoSize) == InfoSize && info.flush();
+}
+
+void AlarmHistory::addItem(const AlarmItem *item, const QString &information)
+{
+    const AlarmHistoryItem record(item->alarmId(), information);
+    m_items.prepend(record);
+    addBackupCount();
+
+    QFile file(m_historyPath);
+    bool appended = false;
+    if (file.open(QIODevice::Append)) {
+        QDataStream out(&file);
+        prepare(out);
+        out << record;
+        appended = out.status() == QDataStream::Ok && file.flush();
+    }
+    if (appended)
+        ++m_info.recordCount;
+    if (!appended || !writeInfo())
+        report(tr("Cannot write the alarm history %1: %2").arg(QDir::toNativeSeparators(m_historyPath),
+                                                               file.errorString()));
+    emit dataChanged(m_items.size() - 1);
+}
+
+void AlarmHistory::deleteItem(int index)
+{
+    if (index >= 0 && index < m_items.size()) {
+        m_items.removeAt(index);
+        subBackupCount();
+    }
+    rewriteFiles();
+    emit dataclear();
+}
+
+void AlarmHistory::clearFirstHalf()
+{
+    if (m_items.size() <= KeptWhenTrimmed)
+        return;
+    m_items.erase(m_items.begin() + KeptWhenTrimmed, m_items.end());
+    rewriteFiles();
+    emit dataclear();
+}
+
+void AlarmHistory::clear()
+{
+    m_items.clear();
+    setBackupCount(0);
+    rewriteFiles();
+    emit dataclear();
+}
+
+void AlarmHistory::rewriteFiles()
+{
+    QSaveFile file(m_historyPath);
+    bool written = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        QDataStream out(&file);
+        prepare(out);
+        for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
+            out << *it;
+        written = out.status() == QDataStream::Ok && file.commit();
+    }
+    if (written)
+        m_info.recordCount = m_items.size();
+    if (!written || !writeInfo())
+        report(tr("Cannot write the alarm history %1: %2").arg(QDir::toNativeSeparators(m_historyPath),
+                                                               file.errorString()));
+}
+
+void AlarmHistory::setRecordLimit(int limit)
+{
+    if (limit > 0)
+        m_recordLimit = limit;
+}
+
+void AlarmHistory::setBackupCount(int count)
+{
+    qDebug() << "AlarmHistory::setBackupCount " << count;
+    m_backupCount = count;
+    m_info.backupCount = count;
+}
+
+bool AlarmHistory::needBackup() const
+{
+    if (m_backupCount < m_backupLimit)
+        return false;
+    qDebug() << "AlarmHistory::needBackup count = " << m_backupCount << "limit = " << m_backupLimit;
+    return true;
+}
+
+const AlarmItem *AlarmHistory::alarmAt(int alarmId) const
+{
+    static const AlarmItem none;
+    const AlarmItem *item = m_alarmLookup ? m_alarmLookup(alarmId) : nullptr;
+    return item ? item : &none;
+}
+
+QString AlarmHistory::alarmName(const AlarmHistoryItem &record) const
+{
+    return alarmAt(record.alarmID())->name();
+}
+
+QString AlarmHistory::alarmDesc(const AlarmHistoryItem &record) const
+{
+    return alarmAt(record.alarmID())->descriptionString();
+}
+
+int AlarmHistory::triggerCount(const AlarmHistoryItem &record) const
+{
+    return alarmAt(record.alarmID())->triggerCount();
+}
+
+void AlarmHistory::backupLocalPath(QString &path) const
+{
+    const QString folder = AppPaths::filePath(QStringLiteral("alarm"));
+    path = QDir().mkpath(folder) ? QDir(folder).absolutePath() : QString();
+}
+
+QString AlarmHistory::exportPath(int media) const
+{
+    switch (media) {
+    case UsbMedia:
+    case SdMedia:
+        if (m_storageFolders)
+            return m_storageFolders(media);
+        return ExportFolder::of(media == UsbMedia ? UsbDevice : SdDevice);
+    case LocalMedia: {
+        QString path;
+        backupLocalPath(path);
+        return path;
+    }
+    }
+    return QString();
+}
+
+QString AlarmHistory::getLogFileName()
+{
+    return QStringLiteral("history_%1.txt")
+        .arg(Clock::instance()->currentDateTime().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")));
+}
+
+bool AlarmHistory::writeText(int count, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        report(tr("Open file (%1) error.").arg(fileName) + QLatin1Char('\n') + file.errorString());
+        return false;
+    }
+    QTextStream out(&file);
+    out << "Name , Time , Description , Information\n";
+    const int lines = qMin(qMax(count, 0), m_items.size());
+    for (int i = 0; i < lines; ++i) {
+        const AlarmHistoryItem &record = m_items.at(i);
+        out << alarmName(record) << " , " << record.dateTime() << " , " << alarmDesc(record) << " , "
+            << record.information() << "\n";
+    }
+    out.flush();
+    // The stick may be pulled as soon as the operator reads "done".
+    const bool written = out.status() == QTextStream::Ok && file.flush() && ::fsync(file.handle()) == 0;
+    if (!written)
+        report(tr("Cannot write %1: %2").arg(fileName, file.errorString()));
+    return written;
+}
+
+bool AlarmHistory::exportNewstDataToFile(int count, const QString &file)
+{
+    return writeText(count, file);
+}
+
+bool AlarmHistory::exportDataToFile(const QString &file)
+{
+    return writeText(m_items.size(), file);
+}
+
+bool AlarmHistory::exportInto(const QString &folder, int media, const QString &startText, const QString &doneText,
+                              const std::function<bool(const QString &)> &write)
+{
+    const QString fileName = getLogFileName();
+    report(startText);
+    const QString target = folder.isEmpty() ? exportPath(media) : folder;
+    if (target.isEmpty()) {
+        report(tr("Error! alarm history export path not exist"));
+        return false;
+    }
+    if (!write(QDir(target).filePath(fileName)))
+        return false;
+    report(doneText);
+    return true;
+}
+
+bool AlarmHistory::exportNewstHistoryData(int count, const QString &folder, int media)
+{
+    qDebug() << "AlarmHistory::exportNewstHistoryData " << count;
+    setBackupCount(0);
+    return exportInto(folder, media, tr("Backup starting"), tr("Backup done!"),
+                      [this, count](const QString &file) { return exportNewstDataToFile(count, file); });
+}
+
+bool AlarmHistory::exportbackupLimitHistoryData(const QString &folder, int media)
+{
+    qDebug() << "AlarmHistory::exportbackupLimitHistoryData ";
+    return exportNewstHistoryData(m_backupLimit, folder, media);
+}
+
+bool AlarmHistory::exportHistoryData(const QString &folder, int media)
+{
+    return exportInto(folder, media, tr("Export starting"), tr("Export done!"),
+                      [this](const QString &file) { return exportDataToFile(file); });
+}
+
+void AlarmHistory::report(const QString &text)
+{
+    KHost::postMessage(this, tr("Alarm"), text);
+}

@@ -1,0 +1,149 @@
+#ifndef ALARMHISTORY_H
+#define ALARMHISTORY_H
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class AlarmItem;
+class QDataStream;
+
+#define ALARM_HISTORY_FILENAME "hmialarmhistory"
+#define ALARM_HISTORY_INFO_FILENAME "hmialarmhistoryinfo"
+
+// One alarm event: the alarm's id, when, and what happened ("Activated",
+// "Deactivated"). A plain value.
+class AlarmHistoryItem
+{
+public:
+    AlarmHistoryItem() = default;
+    // Stamped with the alarm clock's current time.
+    AlarmHistoryItem(const int &alarmId, const QString &information);
+
+    int alarmID() const { return m_alarmId; }
+    // "yyyy.MM.dd - hh:mm:ss"
+    QString dateTime() const;
+    QDateTime rawDateTime() const { return m_dateTime; }
+    QString information() const { return m_information; }
+
+    friend QDataStream &operator<<(QDataStream &out, const AlarmHistoryItem &item);
+    friend QDataStream &operator>>(QDataStream &in, AlarmHistoryItem &item);
+
+private:
+    int m_alarmId = 0;
+    QDateTime m_dateTime;
+    QString m_information;
+};
+
+// The record of alarm events, newest first, kept in two files of the
+// compile folder so that it survives restarts:
+//
+//   "hmialarmhistory"      the records, oldest first, as a Qt 4.8 data
+//                          stream writes them: id (int32), QDateTime, QString
+//   "hmialarmhistoryinfo"  12 bytes, little-endian int32s: version, record
+//                          count, records added since the last backup
+//
+// An event appends one record and rewrites the 12 bytes; a removal writes
+// a new record file and renames it over the old one, so that a power cut
+// leaves the old history or the new one, never none. The owner trims it
+// (clearFirstHalf) and backs it up (needBackup) before adding. Exports are
+// text files on USB storage, an SD card or the local backup folder;
+// progress and failures go to the message center. GUI thread only.
+class AlarmHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Storage media of the exports.
+    enum Media { UsbMedia = 0, SdMedia = 1, LocalMedia = 2 };
+    static constexpr int KeptWhenTrimmed = 2000;
+
+    explicit AlarmHistory(QObject *parent = nullptr);
+
+    // Sets the file paths and loads the files, making them when missing.
+    void initRuntime();
+
+    QList<AlarmHistoryItem> items() const { return m_items; }
+    QString historyFilePath() const { return m_historyPath; }
+    QString infoFilePath() const { return m_infoPath; }
+
+    void addItem(const AlarmItem *item, const QString &information);
+    // By position in the newest-first list; the files are rewritten in any case.
+    void deleteItem(int index);
+    // Keeps the newest 2000 records when there are more.
+    void clearFirstHalf();
+    void clear();
+
+    int recordLimit() const { return m_recordLimit; }
+    void setRecordLimit(int limit);
+    int backupLimit() const { return m_backupLimit; }
+    void setBackupLimit(int limit) { m_backupLimit = limit; }
+    int backupCount() const { return m_backupCount; }
+    void setBackupCount(int count);
+    void addBackupCount() { setBackupCount(m_backupCount + 1); }
+    void subBackupCount() { setBackupCount(m_backupCount - 1); }
+    bool needBackup() const;
+
+    // The alarm items the record texts name: the alarm with an id, or null.
+    void setAlarmLookup(std::function<const AlarmItem *(int alarmId)> lookup) { m_alarmLookup = std::move(lookup); }
+    QString alarmName(const AlarmHistoryItem &record) const;
+    QString alarmDesc(const AlarmHistoryItem &record) const;
+    // The alarm's count as it is now.
+    int triggerCount(const AlarmHistoryItem &record) const;
+
+    // "alarm" in the application folder, made when missing; empty when it
+    // cannot be made.
+    void backupLocalPath(QString &path) const;
+    // The export folder of a storage medium; empty for none.
+    QString exportPath(int media) const;
+    // Where USB sticks and SD cards keep exports; the storage watcher's by default.
+    void setStorageFolders(std::function<QString(int media)> folders) { m_storageFolders = std::move(folders); }
+    // "history_yy_MM_dd_hh_mm_ss.txt" at the current time.
+    static QString getLogFileName();
+
+    bool exportNewstDataToFile(int count, const QString &file);
+    bool exportDataToFile(const QString &file);
+    // A backup of the newest `count` records into a new file in `folder`,
+    // or in the folder of `media` when `folder` is empty.
+    bool exportNewstHistoryData(int count, const QString &folder, int media);
+    bool exportbackupLimitHistoryData(const QString &folder, int media);
+    // An export of every record, likewise.
+    bool exportHistoryData(const QString &folder, int media);
+
+signals:
+    void dataChanged(int index);
+    void dataclear();
+
+private:
+    struct Info
+    {
+        qint32 version = 0;
+        qint32 recordCount = 0;
+        qint32 backupCount = 0;
+    };
+
+    void loadRecords();
+    bool writeInfo();
+    // Writes every record into a new record file, then the info.
+    void rewriteFiles();
+    bool writeText(int count, const QString &file);
+    bool exportInto(const QString &folder, int media, const QString &startText, const QString &doneText,
+                    const std::function<bool(const QString &file)> &write);
+    void report(const QString &text);
+    const AlarmItem *alarmAt(int alarmId) const;
+
+    int m_recordLimit = 4000;
+    QList<AlarmHistoryItem> m_items;
+    QString m_historyPath;
+    QString m_infoPath;
+    Info m_info;
+    int m_backupLimit = 0;
+    int m_backupCount = 0;
+    std::function<const AlarmItem *(int)> m_alarmLookup;
+    std::function<QString(int)> m_storageFolders;
+};
+
+#endif // ALARMHISTORY_H

@@ -1,0 +1,297 @@
+#include "alarmhistory.h"
+#include "alarmservice.h"
+#include "alarmtesting.h"
+#include "khost.h"
+#include "kmessagecenter.h"
+#include "peerprocess.h"
+#include "testhost.h"
+#include "waituntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+AlarmItem alarmWithId(int id)
+{
+    AlarmItem item;
+    item.setAlarmId(id);
+    return item;
+}
+
+QStringList postedTexts(TestHost &host)
+{
+    QStringList texts;
+    for (const TestMessageCenter::Message &message : host.messageCenter().posted())
+        texts << message.title + ": " + message.text;
+    return texts;
+}
+
+} // namespace
+
+TEST(AlarmHistory, AFirstStartMakesTwoEmptyFilesAndAnEventFillsThem)
+{
+    AlarmFixture fixture;
+    AlarmHistory history;
+    history.initRuntime();
+    EXPECT_EQ(history.historyFilePath(), fixture.app.filePath("compile/hmialarmhistory"));
+    EXPECT_EQ(history.infoFilePath(), fixture.app.filePath("compile/hmialarmhistoryinfo"));
+    EXPECT_TRUE(QFile::exists(history.historyFilePath()));
+    EXPECT_EQ(fileBytes(history.infoFilePath()).size(), 0);
+
+    QSignalSpy changed(&history, &AlarmHistory::dataChanged);
+    const AlarmItem pump = alarmWithId(7);
+    history.addItem(&pump, "Activated");
+    fixture.clock.advance(2000);
+    history.addItem(&pump, QString::fromUtf8("Deaktiviert \u00e4"));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(readByPython(history), QStringList({"info 0 2 2", "7|2024.03.09 - 14:05:59|-1|Activated",
+                                                  QString::fromUtf8("7|2024.03.09 - 14:06:01|-1|Deaktiviert \u00e4")}));
+    EXPECT_EQ(history.items().first().dateTime(), "2024.03.09 - 14:06:01");
+}
+
+TEST(AlarmHistory, ARestartLoadsTheRecordsNewestFirst)
+{
+    AlarmFixture fixture;
+    {
+        AlarmHistory history;
+        history.initRuntime();
+        for (int id = 0; id < 5; ++id) {
+            const AlarmItem item = alarmWithId(id);
+            history.addItem(&item, "Activated");
+            fixture.clock.advance(1000);
+        }
+        history.setBackupCount(3);
+        history.deleteItem(0);
+    }
+    AlarmHistory history;
+    history.initRuntime();
+    ASSERT_EQ(history.items().size(), 4);
+    QList<int> ids;
+    for (const AlarmHistoryItem &record : history.items())
+        ids << record.alarmID();
+    EXPECT_EQ(ids, QList<int>({3, 2, 1, 0}));
+    EXPECT_EQ(history.backupCount(), 2);
+}
+
+TEST(AlarmHistory, RemovalsRewriteBothFiles)
+{
+    AlarmFixture fixture;
+    AlarmHistory history;
+    history.initRuntime();
+    for (int id = 0; id < 3; ++id) {
+        const AlarmItem item = alarmWithId(id);
+        history.addItem(&item, "Activated");
+    }
+    QSignalSpy cleared(&history, &AlarmHistory::dataclear);
+    history.deleteItem(7);
+    EXPECT_EQ(history.items().size(), 3);
+    EXPECT_EQ(history.backupCount(), 3);
+    EXPECT_EQ(cleared.count(), 1);
+    history.deleteItem(1);
+    EXPECT_EQ(readByPython(history).mid(0, 1), QStringList({"info 0 2 2"}));
+    EXPECT_EQ(readByPython(history).size(), 3);
+    history.clear();
+    EXPECT_EQ(readByPython(history), QStringList({"info 0 0 0"}));
+    EXPECT_EQ(cleared.count(), 3);
+}
+
+TEST(AlarmHistory, KeepsItsLimitsAndCounts)
+{
+    AlarmFixture fixture;
+    AlarmHistory history;
+    history.setRecordLimit(0);
+    history.setRecordLimit(-5);
+    EXPECT_EQ(history.recordLimit(), 4000);
+    history.setBackupLimit(0);
+    EXPECT_TRUE(history.needBackup());
+    history.setBackupLimit(2);
+    history.addBackupCount();
+    EXPECT_FALSE(history.needBackup());
+    history.addBackupCount();
+    EXPECT_TRUE(history.needBackup());
+    QSignalSpy cleared(&history, &AlarmHistory::dataclear);
+    history.clearFirstHalf();
+    EXPECT_EQ(cleared.count(), 0);
+}
+
+TEST(AlarmHistory, ExportsTextNewestFirst)
+{
+    AlarmFixture fixture;
+    AlarmService service;
+    AlarmItem pump;
+    I18nString name;
+    name.setString(0, "Pump overload");
+    pump.setI18nName(name);
+    I18nString description;
+    description.setString(0, "Motor current high");
+    pump.setDescription(description);
+    service.addAlarmItem(pump);
+    AlarmHistory &history = *service.historyLog();
+    history.initRuntime();
+    history.addItem(service.pItemAt(0), "Activated");
+    fixture.clock.advance(3000);
+    history.addItem(service.pItemAt(0), "Deactivated");
+    const AlarmItem gone = alarmWithId(9);
+    history.addItem(&gone, "Activated");
+
+    const QString file = fixture.app.filePath("export.txt");
+    ASSERT_TRUE(history.exportNewstDataToFile(0, file));
+    EXPECT_EQ(fileLines(file), QStringList({"Name , Time , Description , Information"}));
+    ASSERT_TRUE(history.exportNewstDataToFile(10, file));
+    EXPECT_EQ(fileLines(file), QStringList({"Name , Time , Description , Information",
+                                            " , 2024.03.09 - 14:06:02 ,  , Activated",
+                                            "Pump overload , 2024.03.09 - 14:06:02 , Motor current high , Deactivated",
+                                            "Pump overload , 2024.03.09 - 14:05:59 , Motor current high , Activated"}));
+    ASSERT_TRUE(history.exportNewstDataToFile(1, file));
+    EXPECT_EQ(fileLines(file).size(), 2);
+    EXPECT_EQ(history.triggerCount(history.items().last()), 0);
+}
+
+TEST(AlarmHistory, BackupsAndExportsGoToTheFolderOfTheirMedium)
+{
+    AlarmFixture fixture;
+    TestHost host;
+    AlarmHistory history;
+    history.initRuntime();
+    const QString usb = fixture.app.mkpath("usb/KExport_Data");
+    history.setStorageFolders([&](int media) { return media == AlarmHistory::UsbMedia ? usb : QString(); });
+    for (int id = 0; id < 3; ++id) {
+        const AlarmItem item = alarmWithId(id);
+        history.addItem(&item, "Activated");
+    }
+    history.setBackupLimit(2);
+
+    EXPECT_FALSE(history.exportHistoryData(QString(), 3));
+    EXPECT_FALSE(history.exportHistoryData(QString(), AlarmHistory::SdMedia));
+    EXPECT_TRUE(history.exportHistoryData(QString(), AlarmHistory::UsbMedia));
+    EXPECT_EQ(history.backupCount(), 3);
+    const QString name = "history_24_03_09_14_05_59.txt";
+    EXPECT_EQ(fileLines(QDir(usb).filePath(name)).size(), 4);
+
+    fixture.clock.advance(1000);
+    EXPECT_TRUE(history.exportbackupLimitHistoryData(QString(), AlarmHistory::LocalMedia));
+    EXPECT_EQ(history.backupCount(), 0);
+    EXPECT_EQ(fileLines(fixture.app.filePath("alarm/history_24_03_09_14_06_00.txt")).size(), 3);
+
+    EXPECT_EQ(postedTexts(host), QStringList({"Alarm: Export starting", "Alarm: Error! alarm history export path not exist",
+                                              "Alarm: Export starting", "Alarm: Error! alarm history export path not exist",
+                                              "Alarm: Export starting", "Alarm: Export done!",
+                                              "Alarm: Backup starting", "Alarm: Backup done!"}));
+}
+
+TEST(AlarmHistory, AnExportFileThatCannotBeOpenedIsReported)
+{
+    AlarmFixture fixture;
+    TestHost host;
+    AlarmHistory history;
+    history.initRuntime();
+    const QString missing = fixture.app.filePath("no/such/folder");
+    EXPECT_FALSE(history.exportHistoryData(missing, AlarmHistory::UsbMedia));
+    const QStringList texts = postedTexts(host);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.last().contains("Open file (" + missing)) << qPrintable(texts.last());
+}
+
+// An alarm storm through the service: the history never holds more than
+// its limit, stays newest first and loads back as it was; the backup that
+// falls on a trim holds the 2000 records the trim kept.
+TEST(AlarmHistoryStorm, TenThousandEventsStayBoundedAndOrdered)
+{
+    AlarmFixture fixture;
+    QList<AlarmHistoryItem> before;
+    {
+        AlarmService service;
+        service.settingHistorySaveOptions(true, AlarmService::Local);
+        AlarmItem alarm;
+        alarm.setAutoClose(true);
+        service.addAlarmItem(alarm);
+        service.initRuntime();
+        AlarmItem *live = service.pItemAt(0);
+        int largest = 0;
+        for (int event = 0; event < 10000; ++event) {
+            fixture.clock.advance(1000);
+            live->bitupdate(nullptr, QString(), event % 2 == 0);
+            largest = qMax(largest, service.historyLog()->items().size());
+        }
+        EXPECT_EQ(largest, 4000);
+        before = service.historyLog()->items();
+        EXPECT_EQ(before.size(), 4000);
+        EXPECT_EQ(before.first().information(), "Deactivated");
+        for (int i = 1; i < before.size(); ++i)
+            ASSERT_GT(before.at(i - 1).rawDateTime(), before.at(i).rawDateTime()) << i;
+    }
+    const QStringList backups = QDir(fixture.app.filePath("alarm")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(backups.size(), 2);
+    EXPECT_EQ(fileLines(QDir(fixture.app.filePath("alarm")).filePath(backups.first())).size(), 2001);
+
+    AlarmHistory history;
+    history.initRuntime();
+    ASSERT_EQ(history.items().size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        ASSERT_EQ(history.items().at(i).rawDateTime(), before.at(i).rawDateTime()) << i;
+        ASSERT_EQ(history.items().at(i).information(), before.at(i).information()) << i;
+    }
+}
+
+// The storm runs in a program of its own that is killed without warning,
+// at several moments; each time the history loads whole and in order, and
+// takes new events after it.
+TEST(AlarmHistoryStorm, AKilledStormLeavesAHistoryThatLoads)
+{
+    AlarmFixture fixture;
+    for (int round = 0; round < 3; ++round) {
+        PeerProcess storm(ALARM_STORM_PROGRAM, {fixture.app.path()});
+        storm.setReadyLine(QRegularExpression("storming"));
+        storm.setMaxLifetime(30000);
+        ASSERT_TRUE(storm.start()) << qPrintable(storm.lastError());
+        const QString recordFile = fixture.app.filePath("compile/hmialarmhistory");
+        const qint64 startSize = QFileInfo(recordFile).size();
+        waitUntil([&] { return QFileInfo(recordFile).size() > startSize + 20000 * (round + 1); }, 10000);
+        QThread::msleep(37 * round);
+        ASSERT_EQ(::kill(pid_t(storm.pid()), SIGKILL), 0);
+        storm.stop();
+
+        AlarmHistory history;
+        history.initRuntime();
+        const QList<AlarmHistoryItem> items = history.items();
+        ASSERT_FALSE(items.isEmpty()) << round;
+        ASSERT_LE(items.size(), 4000) << round;
+        for (int i = 0; i < items.size(); ++i) {
+            ASSERT_TRUE(items.at(i).rawDateTime().isValid()) << round << " " << i;
+            ASSERT_TRUE(items.at(i).information() == "Activated" || items.at(i).information() == "Deactivated")
+                << round << " " << i;
+            if (i > 0)
+                ASSERT_GE(items.at(i - 1).rawDateTime(), items.at(i).rawDateTime()) << round << " " << i;
+        }
+        const AlarmItem item = alarmWithId(0);
+        fixture.clock.setWallTime(items.first().rawDateTime());
+        history.addItem(&item, "Activated");
+        AlarmHistory reloaded;
+        reloaded.initRuntime();
+        ASSERT_EQ(reloaded.items().size(), items.size() + 1) << round;
+        EXPECT_EQ(reloaded.items().first().rawDateTime(), items.first().rawDateTime()) << round;
+    }
+}

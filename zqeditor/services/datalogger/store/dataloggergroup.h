@@ -188,6 +188,10 @@ public:
     // when the batch and the new head are stored; on failure the ring head
     // stays and the caller keeps the records in FRAM.
     bool FRAM2File(int count);
+    // The same for an area found full at start or after a failed move: when
+    // the ring file already ends with these records (power lost after the
+    // file's head was written, before the FRAM counter was), true at once.
+    bool moveFramAgain(int count);
     // Appends `count` records (`batch`, whole records) to the ring file, as
     // a move does; used directly by groups that have no FRAM area.
     bool appendToLogFile(const QByteArray &batch, int count);

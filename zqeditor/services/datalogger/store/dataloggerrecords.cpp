@@ -327,6 +327,23 @@ bool DataLoggerGroup::FRAM2File(int count)
     return appendToLogFile(batch, count);
 }
 
+bool DataLoggerGroup::moveFramAgain(int count)
+{
+    const int size = recordsTotalSize();
+    QByteArray batch;
+    if (count <= 0 || count > framSlots() || !readFromFRAM(m_framStart, batch, count * size))
+        return FRAM2File(count);
+    const int held = ringHead().recordsInFile;
+    if (held >= count) {
+        QByteArray newest;
+        for (int i = held - count; i < held; ++i)
+            newest += getRecordInLogFile(i);
+        if (newest == batch)
+            return true;
+    }
+    return appendToLogFile(batch, count);
+}
+
 bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
 {
     const int size = recordsTotalSize();

@@ -1,5 +1,6 @@
 // A process that records and moves is killed (SIGKILL) at chosen moments;
-// the next start finds every counted record in the ring file or in FRAM.
+// the next start finds every counted record, once, in the ring file or in
+// FRAM.
 
 #include "dataloggerframregion.h"
 #include "dataloggergroup.h"
@@ -67,7 +68,7 @@ TEST(DataLoggerInterruptedMoveTest, KilledMoveLosesNoCountedRecord)
         const int full = region.maxLogCountInFRAM();
         ASSERT_EQ(full, 8);
         if (region.numLogRecordsInFRAM(0) == full) {
-            ASSERT_TRUE(group.FRAM2File(full));
+            ASSERT_TRUE(group.moveFramAgain(full));
             region.resetFRAMLogRecordsCounter(0);
         }
 
@@ -82,20 +83,14 @@ TEST(DataLoggerInterruptedMoveTest, KilledMoveLosesNoCountedRecord)
         for (int k = 0; k < region.numLogRecordsInFRAM(0); ++k)
             log.append(group.getFRAMDataTime_t(k));
 
-        // A kill between the ring head and the FRAM head moves one batch
-        // twice: its copy follows it directly.
-        QList<int> unique;
-        for (int seq : qAsConst(log)) {
-            if (unique.isEmpty() || seq > unique.last())
-                unique.append(seq);
-        }
-        EXPECT_LE(log.size() - unique.size(), full);
-        ASSERT_FALSE(unique.isEmpty());
-        EXPECT_EQ(unique.last() - unique.first() + 1, unique.size()) << "no gap";
-        EXPECT_GE(unique.last(), reported) << "every reported record is kept";
-        EXPECT_LE(unique.last(), reported + 1);
-        const int ring = group.maxRecords();
-        EXPECT_GE(unique.size(), qMin(reported, ring));
+        // In order, without a gap or a copy, up to the last reported record
+        // (or the one after it, counted just before the kill).
+        ASSERT_FALSE(log.isEmpty());
+        for (int i = 1; i < log.size(); ++i)
+            EXPECT_EQ(log.at(i), log.at(i - 1) + 1) << "at " << i;
+        EXPECT_GE(log.last(), reported) << "every reported record is kept";
+        EXPECT_LE(log.last(), reported + 1);
+        EXPECT_GE(log.size(), qMin(reported, group.maxRecords()));
         PFram::setInstance(nullptr);
     }
     qApp->setProperty("wxr_env", QVariant());

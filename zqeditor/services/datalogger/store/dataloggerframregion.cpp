@@ -93,6 +93,14 @@ void DataLoggerFramRegion::incFRAMLogCount(int group)
     ++m_sinceBackup[group];
 }
 
+void DataLoggerFramRegion::countRecord(int group, bool inFram)
+{
+    if (inFram)
+        incFRAMLogCount(group);
+    else if (hasCounters(group))
+        ++m_sinceBackup[group];
+}
+
 void DataLoggerFramRegion::resetFRAMLogRecordsCounter(int group)
 {
     if (hasCounters(group))

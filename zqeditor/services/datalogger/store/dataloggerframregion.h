@@ -51,6 +51,9 @@ public:
     int numLogRecordsInFRAM(int group) const;
     int numLogRecordsBeTriggered(int group) const;
     void incFRAMLogCount(int group);
+    // Counts a new record: in FRAM and since the backup, or, for a group
+    // that writes to its file directly, since the backup only.
+    void countRecord(int group, bool inFram);
     void resetFRAMLogRecordsCounter(int group);
     void resetTotalLogRecordsCounter(int group);
     static bool hasCounters(int group) { return group >= 0 && group < CounterSlots; }

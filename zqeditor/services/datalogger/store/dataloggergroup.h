@@ -19,6 +19,7 @@
 class CommunicatorInterface;
 class KDataStream;
 class QIODevice;
+class QTextStream;
 
 // The group-wide decimal places of older projects, kept only to convert them.
 struct DataLoggerExportFormat
@@ -128,6 +129,7 @@ public:
     int getDecimalPlace(int i) const;
     bool setDecimalPlace(int i, int places);
     int getLogCommandLinkID(int i) const;
+    QList<CommunicatorCommand> elementCommands() const { return m_elementCommands; }
 
     // Runtime preparation: each element's link and command from the tag
     // system, then the rest as below.
@@ -202,6 +204,23 @@ public:
     int getLogFileEndTime_t();
     void clearLogCountInFile();
 
+    // Backup into text files (one line per record, " , " after each field).
+    // runBackup appends what was recorded since the last backup: the ring
+    // file's records, then the first `framCount` FRAM slots. False, with a
+    // message, when the backup is off, has no folder or was not stored.
+    bool runBackup(int framCount, bool manual);
+    bool needBackup(int count) const;
+    QString backupPath() const;
+    void backupLocalPath(QString &out) const;
+    QString backupFileFullName();
+    QString manualBackupFileFullName();
+    // The file name held by the backup-name tag: its file-name part only;
+    // "cr_error" for a name that is empty or would leave the folder.
+    QString tagBackupFileName() const;
+    void exportDateTime(const QDateTime &time, QTextStream &out) const;
+    void exportElementData(int i, const QByteArray &record, QTextStream &out) const;
+    QString exportHead() const { return QString(); }
+
 signals:
     void showMessage(const QString &title, const QString &text, bool showInstant);
 
@@ -217,6 +236,9 @@ private:
     bool writeBatch(const QByteArray &batch, int count);
     bool writeRingHead(const DataLoggerRingHead &head);
     void report(const char *text);
+    QString backupFileIn(const QString &name) const;
+    QString titleLine() const;
+    bool writeBackupLines(QTextStream &out, int framCount, bool manual);
 
     // Settings.
     int m_id = 0;

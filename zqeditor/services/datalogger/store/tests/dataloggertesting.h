@@ -3,15 +3,29 @@
 
 #include "communicatorcommand.h"
 #include "dataloggergroup.h"
+#include "dataloggervaluebuffer.h"
 #include "i18nstring.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QtEndian>
 
 // Groups prepared as the runtime prepares them, with elements of chosen
 // data sizes on link 1, and records spelled byte by byte.
 namespace DataLoggerTesting {
+
+// The trigger's value buffer, filled by the test; registered while it lives.
+class FakeValueBuffer : public DataLoggerValueBuffer
+{
+public:
+    FakeValueBuffer() { setInstance(this); }
+    ~FakeValueBuffer() override { setInstance(nullptr); }
+    bool doseBufferHaveData(int linkId, const QString &key) override { return values.contains({linkId, key}); }
+    QByteArray readFromBuffer(int linkId, const QString &key) override { return values.value({linkId, key}); }
+    QMap<QPair<int, QString>, QByteArray> values;
+};
 
 // A word command covers 2 bytes, a byte command 1 byte per item.
 inline CommunicatorCommand commandOfSize(int bytes, int address)

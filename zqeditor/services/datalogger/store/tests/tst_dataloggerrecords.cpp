@@ -6,7 +6,6 @@
 #include "controllertesting.h"
 #include "dataloggergroup.h"
 #include "dataloggertesting.h"
-#include "dataloggervaluebuffer.h"
 #include "fakelink.h"
 #include "memoryfram.h"
 #include "tempappdir.h"
@@ -27,16 +26,6 @@ using namespace DataLoggerTesting;
 namespace {
 
 constexpr int AreaStart = 4696;
-
-class FakeValueBuffer : public DataLoggerValueBuffer
-{
-public:
-    FakeValueBuffer() { setInstance(this); }
-    ~FakeValueBuffer() override { setInstance(nullptr); }
-    bool doseBufferHaveData(int linkId, const QString &key) override { return values.contains({linkId, key}); }
-    QByteArray readFromBuffer(int linkId, const QString &key) override { return values.value({linkId, key}); }
-    QMap<QPair<int, QString>, QByteArray> values;
-};
 
 // The ring file as Python reads it.
 QJsonObject readByPython(const QString &path, int recordSize, int ring)

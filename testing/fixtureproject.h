@@ -20,6 +20,7 @@
 //   compile/restapisetting, compile/mqttbrokers
 //                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
+//   compile/datalogger          the data-logger groups, when "dataloggers" is given (fixturedataloggers.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",

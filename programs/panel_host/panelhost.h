@@ -108,6 +108,7 @@ private:
     void reportUnfinishedWrites();
     void connectActionProcessors();
     bool startRestApi();
+    bool startDataLogger();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
     bool hasWorkAfterStart() const;

@@ -3,6 +3,7 @@
 #include "abstracti18nengine.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
+#include "dataloggerservice.h"
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
@@ -70,6 +71,9 @@ ServiceFactory::~ServiceFactory()
 
 void ServiceFactory::deleteAllServices()
 {
+    // Waits for its moves and backups; it may still write to a link.
+    delete m_dataloggerService;
+    m_dataloggerService = nullptr;
     // Its copy thread works on the links: it ends before they go.
     delete m_syncService;
     m_syncService = nullptr;
@@ -165,6 +169,19 @@ SystemJobService *ServiceFactory::systemJobService()
     SystemJobService *jobs = SystemJobService::instance();
     jobs->setLinkControl(communicatorController());
     return jobs;
+}
+
+AbstractDataLoggerService *ServiceFactory::dataloggerService()
+{
+    return dataloggerRuntimeService();
+}
+
+DataLoggerService *ServiceFactory::dataloggerRuntimeService()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!m_dataloggerService && app && app->property("wxr_env").isValid())
+        m_dataloggerService = new DataLoggerService;
+    return m_dataloggerService;
 }
 
 RecipeService *ServiceFactory::recipeService()

@@ -7,6 +7,7 @@
 #include <QString>
 
 class CommunicatorController;
+class DataLoggerService;
 class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
@@ -63,10 +64,12 @@ public:
     // The recipe service once started, else null: a control never starts it.
     RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override;
 
-    // The data logger, alarm and animation services are not part of this
-    // build: their getters answer null and changing the language has
-    // nothing to tell.
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
+    // The data-logger service: in the panel runtime ("wxr_env") made on the
+    // first call, on the GUI thread; elsewhere null.
+    AbstractDataLoggerService *dataloggerService() override;
+    DataLoggerService *dataloggerRuntimeService();
+    // The alarm and animation services are not part of this build: their
+    // getters answer null and changing the language has nothing to tell.
     AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
@@ -83,6 +86,7 @@ private:
     SystemVariable *m_systemVariable = nullptr;
     DebugService *m_debugService = nullptr;
     SyncService *m_syncService = nullptr;
+    DataLoggerService *m_dataloggerService = nullptr;
 
     static ServiceFactory *s_instance;
 };

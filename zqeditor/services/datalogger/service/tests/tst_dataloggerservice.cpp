@@ -1,7 +1,9 @@
 // The service: its group registry and stream, recording with moves to the
 // ring file, the log-full notice, clearing, and the action processor.
 
+#include "dataloggerprojectfile.h"
 #include "fakelink.h"
+#include "fixturedataloggers.h"
 #include "kdatastream.h"
 #include "servicetesting.h"
 
@@ -181,4 +183,32 @@ TEST_F(DataLoggerServiceTest, ElementNamesAreSetByTextId)
     EXPECT_EQ(service->getLogElementNames(0, 1).value(2), QStringLiteral("Produkt"));
     EXPECT_EQ(service->getLogElementNames(0, 0).value(2), QStringLiteral("name"));
     EXPECT_EQ(service->getAllElementsI18nNames().size(), 4);
+}
+
+TEST_F(DataLoggerServiceTest, CompiledProjectFileCarriesTheGroups)
+{
+    const QJsonArray groups{QJsonObject{
+        {"id", 4},
+        {"name", "Line"},
+        {"maxRecords", 500},
+        {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", Level}, {"decimals", 1}}}},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", 10}, {"destination", 2}}}}};
+    QString error;
+    ASSERT_TRUE(FixtureDataLoggers::write(groups, project.app().path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(DataLoggerProjectFile::exists());
+
+    DataLoggerService read;
+    ASSERT_TRUE(DataLoggerProjectFile::read(read, &error)) << qPrintable(error);
+    ASSERT_EQ(read.groupCount(), 1);
+    EXPECT_EQ(read.getGroup(0)->id(), 4);
+    EXPECT_EQ(read.getLogElementNames(0, 0), (QList<QString>{"hr1"}));
+    EXPECT_EQ(read.getGroup(0)->getDecimalPlace(0), 1);
+    EXPECT_TRUE(read.getGroup(0)->needBackup(10));
+
+    QFile file(DataLoggerProjectFile::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    EXPECT_FALSE(DataLoggerProjectFile::read(read, &error));
+    EXPECT_EQ(read.groupCount(), 0);
 }

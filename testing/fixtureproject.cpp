@@ -1,5 +1,7 @@
 #include "fixtureproject.h"
+
 #include "fixtureblocks.h"
+#include "fixturedataloggers.h"
 #include "fixturerecipes.h"
 #include "fixturemacros.h"
 #include "fixturescreens.h"
@@ -464,6 +466,9 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
                                   appDir, error))
+        return false;
+    if (description.contains("dataloggers")
+        && !FixtureDataLoggers::write(description.value("dataloggers").toArray(), appDir, error))
         return false;
     if (description.contains("restApi")
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))

@@ -25,6 +25,9 @@
 #include "paneldisplay.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
+#include "dataloggergroup.h"
+#include "dataloggerprojectfile.h"
+#include "dataloggerservice.h"
 #include "recipelisting.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
@@ -120,7 +123,7 @@ bool PanelHost::start()
     connectActionProcessors();
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms())
+    if (!startRestApi() || !startAlarms() || !startDataLogger())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -413,6 +416,30 @@ void PanelHost::connectActionProcessors()
     system->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     system->setSupportedKActionList();
     m_actionRouter.addProcessor(system);
+}
+
+// The data logger of a project that has one: its groups, their FRAM areas
+// and counters, and the areas a power loss left full. Records are taken
+// when the data-logger trigger calls it.
+bool PanelHost::startDataLogger()
+{
+    if (!DataLoggerProjectFile::exists())
+        return true;
+    DataLoggerService *logger = ServiceFactory::instance()->dataloggerRuntimeService();
+    QString error;
+    if (!DataLoggerProjectFile::read(*logger, &error))
+        return fail(Failed, QStringLiteral("cannot read the data loggers: %1").arg(error));
+    logger->initRuntimeData(m_controller->getCommunicatorMap());
+    m_actionRouter.addProcessor(logger);
+    message(QStringLiteral("data logger: %1 group(s), %2 record(s) each in FRAM")
+                .arg(logger->groupCount())
+                .arg(logger->maxLogCountInFRAM()));
+    for (int g = 0; g < logger->groupCount(); ++g)
+        message(QStringLiteral("data log \"%1\": %2 record(s), ring file %3")
+                    .arg(logger->groupName(g))
+                    .arg(logger->numLogRecords(g))
+                    .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
+    return true;
 }
 
 bool PanelHost::startRestApi()

@@ -118,6 +118,7 @@ private:
     // Whether the watched tag is one the alarm service publishes and no link
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
+    bool startDataLogger();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
     bool hasWorkAfterStart() const;

@@ -5,6 +5,7 @@
 #include "alarmservice.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
+#include "dataloggerservice.h"
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
@@ -77,6 +78,9 @@ void ServiceFactory::deleteAllServices()
 {
     // The macro runners work on the links: they end before the links go.
     ActionMacroServicesManager::drop();
+    // Waits for its moves and backups; it may still write to a link.
+    delete m_dataloggerService;
+    m_dataloggerService = nullptr;
     // Its copy thread works on the links: it ends before they go.
     delete m_syncService;
     m_syncService = nullptr;
@@ -195,6 +199,19 @@ SystemJobService *ServiceFactory::systemJobService()
     SystemJobService *jobs = SystemJobService::instance();
     jobs->setLinkControl(communicatorController());
     return jobs;
+}
+
+AbstractDataLoggerService *ServiceFactory::dataloggerService()
+{
+    return dataloggerRuntimeService();
+}
+
+DataLoggerService *ServiceFactory::dataloggerRuntimeService()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!m_dataloggerService && app && app->property("wxr_env").isValid())
+        m_dataloggerService = new DataLoggerService;
+    return m_dataloggerService;
 }
 
 RecipeService *ServiceFactory::recipeService()

@@ -8,6 +8,7 @@
 
 class AlarmService;
 class CommunicatorController;
+class DataLoggerService;
 class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
@@ -73,10 +74,12 @@ public:
 
     // The alarm service's face for widgets, made on the first call.
     AbstractAlarmService *alarmServiceInterface() override;
-    // The data logger and animation services are not part of this
-    // build: their getters answer null and changing the language has
-    // nothing to tell.
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
+    // The data-logger service: in the panel runtime ("wxr_env") made on the
+    // first call, on the GUI thread; elsewhere null.
+    AbstractDataLoggerService *dataloggerService() override;
+    DataLoggerService *dataloggerRuntimeService();
+    // The animation service is not part of this build: its getter answers
+    // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
 
@@ -93,6 +96,7 @@ private:
     DebugService *m_debugService = nullptr;
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
+    DataLoggerService *m_dataloggerService = nullptr;
 
     static ServiceFactory *s_instance;
 };

@@ -3,6 +3,7 @@
 #include "abstractservicefactory.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
+#include "dataloggerservice.h"
 #include "debugservice.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "dataactiondescription.h"
@@ -186,4 +187,19 @@ TEST(ServiceFactory, OffersTheRecipeServiceOnceStartedAndDropsItWhenItGoes)
     ServiceFactory::drop();
     EXPECT_EQ(RecipeService::existingInstance(), nullptr);
     EXPECT_TRUE(RecipeService::isDrop());
+}
+
+TEST(ServiceFactory, MakesOneDataLoggerServiceInThePanelRuntimeOnly)
+{
+    RegistryDropper dropper;
+    ServiceFactory *registry = ServiceFactory::instance();
+    EXPECT_EQ(registry->dataloggerService(), nullptr) << "the editor's service is its application's";
+    qApp->setProperty("wxr_env", true);
+    AbstractDataLoggerService *service = registry->dataloggerService();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(AbstractServiceFactory::instance()->dataloggerService(), service);
+    EXPECT_EQ(registry->dataloggerRuntimeService(), service);
+    registry->deleteAllServices();
+    EXPECT_NE(registry->dataloggerService(), nullptr) << "made again after the services were deleted";
+    qApp->setProperty("wxr_env", QVariant());
 }

@@ -1,0 +1,191 @@
+// A group's log as one sequence: the ring file's records, oldest first,
+// then the records still in FRAM.
+
+#include "dataloggerservice.h"
+
+#include "dataloggergroup.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+QDateTime timeOf(quint32 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(seconds));
+}
+
+} // namespace
+
+int DataLoggerService::numLogRecordsInBufferFile(int group)
+{
+    return isIndexValid(group) ? m_groups.at(group)->ringHead().recordsInFile : 0;
+}
+
+int DataLoggerService::numLogRecords(int group)
+{
+    return isIndexValid(group) ? numLogRecordsInBufferFile(group) + numLogRecordsInFRAM(group) : 0;
+}
+
+int DataLoggerService::globalRecordIndexToFRAMIndex(int group, int index)
+{
+    return index - numLogRecordsInBufferFile(group);
+}
+
+QByteArray DataLoggerService::getRecordDataByIndex(int g, int index)
+{
+    if (!isIndexValid(g) || index < 0)
+        return QByteArray();
+    DataLoggerGroup *group = m_groups.at(g);
+    const int inFile = numLogRecordsInBufferFile(g);
+    if (index >= inFile) {
+        int slot = index - inFile;
+        return group->getRecordInFRAM(slot);
+    }
+    QFile file(group->fileName());
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "DataLoggerService::getRecordDataByIndex Open " << file.fileName() << "fail!!";
+        return QByteArray();
+    }
+    return group->getRecordInBuff(index, file);
+}
+
+bool DataLoggerService::getAllLog(int g, QList<QByteArray> &records)
+{
+    DataLoggerGroup *group = m_groups.at(g);
+    qDebug() << "DataLoggerService::getAllLog" << group->fileName();
+    quint32 last = 0;
+    const auto appendIfInOrder = [&](const QByteArray &record) {
+        const quint32 time = quint32(getRecordsTime(record));
+        if (time < last)
+            return;
+        records.append(record);
+        last = time;
+    };
+    const int inFile = numLogRecordsInBufferFile(g);
+    QFile file(group->fileName());
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug() << "DataLoggerService::getAllLog Open " << file.fileName() << "fail!!";
+            return false;
+        }
+        QByteArray bytes = file.readAll();
+        qDebug() << "DataLoggerService::getAllLog read size = " << bytes.size();
+        file.close();
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::ReadOnly)) {
+            qDebug() << "DataLoggerService::getAllLog Open buffer fail!!";
+            return false;
+        }
+        for (int i = 0; i < inFile; ++i)
+            appendIfInOrder(group->getRecordInBuff(i, buffer));
+    }
+    for (int k = 0; k < numLogRecordsInFRAM(g); ++k)
+        appendIfInOrder(group->getRecordInFRAM(k));
+    return true;
+}
+
+bool DataLoggerService::getDataAfterTime(int g, const QDateTime &from, int &count, QList<QByteArray> &records)
+{
+    const QDateTime first = getFirstLogTime(g);
+    const int most = count;
+    count = 0;
+    if (from < first) {
+        qDebug() << "time" << from << "not in start" << first;
+        return false;
+    }
+    DataLoggerGroup *group = m_groups.at(g);
+    const quint32 from32 = quint32(from.toSecsSinceEpoch());
+    quint32 last = 0;
+    // Appends a record in time order at or after `from`; true once enough
+    // are found (so a count of 0 still finds one).
+    const auto take = [&](const QByteArray &record) {
+        const quint32 time = quint32(getRecordsTime(record));
+        if (time < last || time < from32)
+            return false;
+        records.append(record);
+        ++count;
+        last = time;
+        return count >= most;
+    };
+    const int inFile = numLogRecordsInBufferFile(g);
+    for (int i = 0; i < inFile; ++i) {
+        if (take(group->getRecordInLogFile(i)))
+            return true;
+    }
+    for (int k = 0; k < numLogRecordsInFRAM(g); ++k) {
+        if (take(group->getRecordInFRAM(k)))
+            return true;
+    }
+    return true;
+}
+
+int DataLoggerService::getNextIndexAfterTime(int g, const QDateTime &time)
+{
+    if (!isIndexValid(g))
+        return -1;
+    const int n = numLogRecords(g);
+    const QByteArray newest = getRecordDataByIndex(g, n - 1);
+    if (newest.isEmpty())
+        return -1;
+    const quint32 wanted = quint32(time.toSecsSinceEpoch());
+    if (wanted >= quint32(getRecordsTime(newest)))
+        return n - 1;
+    const QByteArray oldest = getRecordDataByIndex(g, 0);
+    if (oldest.isEmpty())
+        return -1;
+    if (wanted < quint32(getRecordsTime(oldest)))
+        return 0;
+    const int half = n / 2;
+    return foundNextIndexAfterTime(g, (n - 1) - half, half, time);
+}
+
+// Halves the step until it is 1 or the record's time is the one sought;
+// the index where it ends need not be the first at or after `time`.
+int DataLoggerService::foundNextIndexAfterTime(int g, int index, int step, const QDateTime &time)
+{
+    const quint32 wanted = quint32(time.toSecsSinceEpoch());
+    for (;;) {
+        const QByteArray record = getRecordDataByIndex(g, index);
+        if (record.isEmpty() || step <= 1)
+            return index;
+        const quint32 at = quint32(getRecordsTime(record));
+        if (at == wanted)
+            return index;
+        step /= 2;
+        index += wanted < at ? -step : step;
+    }
+}
+
+QDateTime DataLoggerService::getFirstLogTime(int g)
+{
+    DataLoggerGroup *group = m_groups.at(g);
+    if (group->isLogFileExist())
+        return timeOf(quint32(group->getLogFileStartTime_t()));
+    return timeOf(quint32(group->getFRAMDataTime_t(0)));
+}
+
+QDateTime DataLoggerService::getLastLogTime(int g)
+{
+    DataLoggerGroup *group = m_groups.at(g);
+    const int inFram = numLogRecordsInFRAM(g);
+    if (inFram > 0)
+        return timeOf(quint32(group->getFRAMDataTime_t(inFram - 1)));
+    if (group->isLogFileExist())
+        return timeOf(quint32(group->getLogFileEndTime_t()));
+    return QDateTime();
+}
+
+int DataLoggerService::getRecordsTime(const QByteArray &record)
+{
+    return record.size() >= 8 ? qFromLittleEndian<qint32>(record.constData()) : 0;
+}
+
+int DataLoggerService::getRecordsMilliSecond(const QByteArray &record)
+{
+    return record.size() >= 8 ? qFromLittleEndian<qint32>(record.constData() + 4) : 0;
+}

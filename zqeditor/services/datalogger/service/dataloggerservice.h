@@ -1,0 +1,144 @@
+#ifndef DATALOGGERSERVICE_H
+#define DATALOGGERSERVICE_H
+
+#include "abstractdataloggerservice.h"
+#include "communicatorcommand.h"
+#include "dataloggerframregion.h"
+#include "ftpsupportinterface.h"
+#include "kactionprocessor.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QTime>
+
+#include <memory>
+
+class CommunicatorInterface;
+class DataLoggerGroup;
+class KDataStream;
+
+// The run-time owner of the project's data-logger groups, in project
+// order (a group's position is its index everywhere). It reads them from
+// the compiled project, lays out their FRAM areas and restores their
+// counters at start, records a sample each time a group is triggered,
+// moves full FRAM areas into the ring files and runs backups on the worker
+// pool, clears logs, and answers the record queries. It is also the action
+// processor "Datalogger".
+//
+// trigger, clearLog, backup and manualBackup may come from the recording
+// threads; the FRAM head is guarded by one lock. A full area is handed to
+// the worker pool and counted in FRAM until its move has succeeded; the
+// group's next record waits for that move, so a record never lands in a
+// slot that is still to be moved and a failed move is tried again.
+class DataLoggerService : public AbstractDataLoggerService, public FtpSupportInterface, public KActionProcessor
+{
+    Q_OBJECT
+    Q_INTERFACES(FtpSupportInterface)
+
+public:
+    explicit DataLoggerService(QObject *parent = nullptr);
+    ~DataLoggerService() override;
+
+    // Registry and stream.
+    void addLogGroug(const DataLoggerGroup &group);
+    bool deleteGroup(int group);
+    bool changeLogGroup(int group, const DataLoggerGroup &settings);
+    int groupIDBy(const QString &name) const;
+    DataLoggerGroup *getGroup(int group) const;
+    int groupCount() override { return m_groups.size(); }
+    void clear();
+    bool isIndexValid(int group) const { return group >= 0 && group < m_groups.size(); }
+    bool isGroupExist(int group) const { return isIndexValid(group); }
+    QList<DataLoggerGroup *> groups() const;
+
+    // Per-group accessors; an invalid index gives the empty result.
+    QString groupName(int group) override;
+    void setGroupLogName(int group, const QString &name);
+    int groupMaxRecords(int group) override;
+    void setGroupMaxRecords(int group, int records);
+    int groupRecordsSize(int group) override;
+    int getElementCount(int group) override;
+    QList<QString> getLogElementNames(int group, int language) override;
+    QVector<int> getElementData(int group, const QByteArray &record) override;
+    QByteArray getElementData(int group, const QByteArray &record, int element);
+    QVector<QVariant> getElementVariantData(int group, const QByteArray &record);
+    QString floatingOutputString(int group, int value, int element);
+    QString floatingOutputString(int group, float value, int element);
+    bool isElementAsciiType(int group, int element);
+    int getElementTagID(int group, int element);
+    QList<int> getGroupElementTags(int group);
+    QList<CommunicatorCommand> getGroupLogCommands(int group);
+    QList<int> getLogCommandLinkIDs(int group);
+    bool isHighPrecisionTimer(int group) override;
+    bool isBackupByTime(int group);
+    QTime backupTime(int group);
+    void setTimerReactiveLimit(int group, int value);
+    QList<I18nString> getAllElementsI18nNames() override;
+    QList<int> getAllElementTags();
+    void setI18nString(int id, int language, QString &text) override;
+
+    // Runtime.
+    void initRuntimeData(const QMap<int, CommunicatorInterface *> &links);
+    bool trigger(int group, bool byTag);
+    void FRAM2File(int group, int count);
+    void backup(int group);
+    void manualBackup(int group);
+    void clearLog(int group);
+    QString getExportPath() override;
+    // Waits for the moves and backups handed to the worker pool.
+    void waitForWork();
+
+    // The logger's FRAM region (head, counters, placement, dump).
+    DataLoggerFramRegion &framRegion() { return m_region; }
+    int numLogRecordsInFRAM(int group) const;
+    int numLogRecordsBeTriggered(int group) const;
+    int maxLogCountInFRAM() const;
+    bool exportFRAM() { return m_region.exportFRAM(); }
+    void initFramInternalMemoryFile() { m_region.initFramInternalMemoryFile(); }
+
+    // Record queries: a group's log is its ring file's records (global
+    // indexes 0 to F-1) followed by its FRAM records.
+    int numLogRecordsInBufferFile(int group);
+    int numLogRecords(int group) override;
+    int globalRecordIndexToFRAMIndex(int group, int index);
+    QByteArray getRecordDataByIndex(int group, int index) override;
+    bool getAllLog(int group, QList<QByteArray> &records) override;
+    bool getDataAfterTime(int group, const QDateTime &from, int &count, QList<QByteArray> &records) override;
+    int getNextIndexAfterTime(int group, const QDateTime &time);
+    int foundNextIndexAfterTime(int group, int index, int step, const QDateTime &time);
+    QDateTime getFirstLogTime(int group) override;
+    QDateTime getLastLogTime(int group) override;
+    int getRecordsTime(const QByteArray &record) override;
+    int getRecordsMilliSecond(const QByteArray &record) override;
+
+    // Action processor.
+    void setSupportedKActionList() override;
+    void process(QString action, QMap<QString, QVariant> parameters, QString argument) override;
+    QString kActionProcessorName() override;
+    QString kActionProcessorDescription() override;
+
+private:
+    friend KDataStream &operator<<(KDataStream &stream, const DataLoggerService &service);
+    friend KDataStream &operator>>(KDataStream &stream, DataLoggerService &service);
+
+    void startMove(int group, int count);
+    void waitForMove(int group, QMutexLocker &locker);
+    bool moveFullArea(int group);
+    void startBackup(int group, bool manual);
+
+    QList<DataLoggerGroup *> m_groups;
+    DataLoggerFramRegion m_region;
+    QHash<int, qint64> m_lastBackupStart;
+    QHash<int, QFuture<bool>> m_moves;
+    QList<QFuture<bool>> m_backups;
+    QMutex m_headLock;
+    QMutex m_backupLock;
+};
+
+KDataStream &operator<<(KDataStream &stream, const DataLoggerService &service);
+KDataStream &operator>>(KDataStream &stream, DataLoggerService &service);
+
+#endif // DATALOGGERSERVICE_H

@@ -1,0 +1,207 @@
+// Backups of a group as text files on temporary SD and USB folders, read
+// back line by line; file names from the clock or from a tag; the debounce
+// and the failures that must not count as done.
+
+#include "servicetesting.h"
+
+#include <QSignalSpy>
+
+using namespace DataLoggerTesting;
+
+namespace {
+
+const QString Title = QStringLiteral("Time , level , total count , name , temp , ");
+
+// The data line of a sample taken by record(level) at 14:07:`second`.
+QString line(int second, const QString &level, int level10)
+{
+    return QStringLiteral("2024-03-05 14:07:%1 , %2 , %3 , AB , 0.00 , ")
+        .arg(second, 2, 10, QLatin1Char('0'))
+        .arg(level)
+        .arg(level10);
+}
+
+QStringList messageTexts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &message : spy)
+        texts << message.at(1).toString();
+    return texts;
+}
+
+} // namespace
+
+class DataLoggerBackupTest : public DataLoggerServiceTest
+{
+protected:
+    QString sdFile(const QString &name) const { return QDir(media.sd.path()).filePath("KExport_Data/" + name); }
+
+    void change(const std::function<void(DataLoggerBackupInfo &)> &edit)
+    {
+        DataLoggerBackupInfo info = oven()->getBackupInfo();
+        edit(info);
+        oven()->setBackupInfo(info);
+    }
+};
+
+TEST_F(DataLoggerBackupTest, AutomaticBackupWritesTitleAndNewRecords)
+{
+    ASSERT_TRUE(record(4321)); // 14:07:09
+    ASSERT_TRUE(record(5));    // 14:07:10
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    service->backup(0);
+    service->waitForWork();
+
+    EXPECT_EQ(linesOf(sdFile("Oven_20240305_140710.txt")),
+              (QStringList{Title, line(9, "43.21", 43210), line(10, "0.05", 50), ""}));
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup done"}));
+    EXPECT_EQ(oven()->lastBackupTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 10)));
+}
+
+TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
+{
+    change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });
+    ASSERT_TRUE(record(1));
+    service->backup(0);
+    service->waitForWork();
+    ASSERT_TRUE(record(2));
+    service->backup(0);
+    service->waitForWork();
+
+    // The second backup writes the record of the last one's second again.
+    EXPECT_EQ(linesOf(sdFile("Oven_20240305.txt")),
+              (QStringList{Title, line(9, "0.01", 10), line(9, "0.01", 10), line(10, "0.02", 20), ""}));
+}
+
+TEST_F(DataLoggerBackupTest, ManualBackupWritesTheWholeLogFromFileAndFram)
+{
+    const int full = service->maxLogCountInFRAM();
+    for (int i = 1; i <= full + 2; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    ASSERT_EQ(service->numLogRecordsInFRAM(0), 2);
+    oven()->setLastBackupTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+    service->manualBackup(0);
+    service->waitForWork();
+
+    const QDateTime now = clock.currentDateTime();
+    const QStringList lines = linesOf(sdFile("Oven_m" + now.toString("yyyyMMdd_hhmmss") + ".txt"));
+    ASSERT_EQ(lines.size(), 1 + full + 2 + 1);
+    EXPECT_EQ(lines.at(1), line(9, "0.01", 10));
+    EXPECT_TRUE(lines.at(full + 2).contains(QStringLiteral(" , %1 , ").arg((full + 2) * 10)))
+        << qPrintable(lines.at(full + 2));
+}
+
+TEST_F(DataLoggerBackupTest, NoMediumNoFileAndOnlyTheStartMessage)
+{
+    change([](DataLoggerBackupInfo &info) { info.backupDestination = 1; });
+    media.usbPresent = false;
+    ASSERT_TRUE(record(1));
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    EXPECT_FALSE(oven()->runBackup(1, false));
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start"}));
+    EXPECT_TRUE(QDir(media.usb.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    change([](DataLoggerBackupInfo &info) { info.backupEnabled = false; });
+    EXPECT_FALSE(oven()->runBackup(1, true));
+}
+
+TEST_F(DataLoggerBackupTest, BackupsOfAGroupStartAtMostOncePer999Ms)
+{
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    service->backup(0);
+    clock.advance(500);
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages).count("Oven backup start"), 1);
+    clock.advance(499);
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages).count("Oven backup start"), 2);
+}
+
+TEST_F(DataLoggerBackupTest, BackupAfterItsCountOfRecords)
+{
+    change([](DataLoggerBackupInfo &info) {
+        info.backupByTime = false;
+        info.backupCount = 3;
+    });
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    // The fourth record finds three before it: backup, counter reset.
+    EXPECT_EQ(linesOf(sdFile("Oven_20240305_140712.txt")).size(), 1 + 4 + 1);
+    EXPECT_EQ(service->numLogRecordsBeTriggered(0), 0);
+}
+
+TEST_F(DataLoggerBackupTest, FileNameFromATagStaysInTheFolder)
+{
+    change([](DataLoggerBackupInfo &info) {
+        info.useBackupFileNameTag = true;
+        info.backupFileNameTagID = Lot;
+    });
+    EXPECT_EQ(oven()->backupFileFullName(), sdFile("cc_error")) << "no link controller";
+
+    TestServices services;
+    struct Case
+    {
+        QByteArray tagText;
+        QString file;
+    };
+    const Case cases[] = {
+        {QByteArray("lot7\0\0\0", 7), "lot7"},
+        {"../../x", "x"},
+        {"/etc/passwd", "passwd"},
+        {"..", "cr_error"},
+        {".", "cr_error"},
+        {"a\\b", "cr_error"},
+        {"dir/", "cr_error"},
+        {QByteArray("\0lot", 4), "cr_error"},
+    };
+    for (const Case &c : cases) {
+        services.tagValues[Lot] = c.tagText;
+        EXPECT_EQ(oven()->backupFileFullName(), sdFile(c.file)) << c.tagText.constData();
+        EXPECT_EQ(oven()->manualBackupFileFullName(), sdFile(c.file));
+    }
+
+    services.tagValues[Lot] = "../../x";
+    ASSERT_TRUE(record(1));
+    ASSERT_TRUE(oven()->runBackup(1, false));
+    EXPECT_EQ(linesOf(sdFile("x")).value(1), line(9, "0.01", 10));
+    EXPECT_FALSE(QFile::exists(QDir(media.sd.path()).filePath("../x")));
+}
+
+TEST_F(DataLoggerBackupTest, LocalFolderStaysBelowTheApplicationFolder)
+{
+    const QString app = project.app().path();
+    struct Case
+    {
+        QString folder;
+        QString path;
+    };
+    const Case cases[] = {
+        {"", "datalog-export"},
+        {"exports", "exports"},
+        {"../../evil", "evil"},
+        {"..", "datalog-export"},
+    };
+    for (const Case &c : cases) {
+        oven()->setLocalBackupFolder(c.folder);
+        change([](DataLoggerBackupInfo &info) { info.backupDestination = 2; });
+        EXPECT_EQ(oven()->backupPath(), QDir(app).absoluteFilePath(c.path)) << qPrintable(c.folder);
+    }
+    change([](DataLoggerBackupInfo &info) { info.backupDestination = 7; });
+    EXPECT_EQ(QDir(oven()->backupPath()).absolutePath(), QDir(app).absolutePath());
+}
+
+TEST_F(DataLoggerBackupTest, WriteFailureIsReportedAndNotCountedAsDone)
+{
+    ASSERT_TRUE(record(1));
+    QDir().mkpath(sdFile(""));
+    ASSERT_TRUE(QFile::link("/dev/full", sdFile("Oven_20240305_140709.txt")));
+    const QDateTime before = oven()->lastBackupTime();
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    EXPECT_FALSE(oven()->runBackup(1, false));
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail"}));
+    EXPECT_EQ(oven()->lastBackupTime(), before) << "the next backup writes the same records";
+}

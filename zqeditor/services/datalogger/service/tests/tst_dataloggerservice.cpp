@@ -1,0 +1,214 @@
+// The service: its group registry and stream, recording with moves to the
+// ring file, the log-full notice, clearing, and the action processor.
+
+#include "dataloggerprojectfile.h"
+#include "fakelink.h"
+#include "fixturedataloggers.h"
+#include "kdatastream.h"
+#include "servicetesting.h"
+
+#include <QSignalSpy>
+
+using namespace DataLoggerTesting;
+
+TEST_F(DataLoggerServiceTest, StreamCarriesTheGroupsInOrder)
+{
+    DataLoggerGroup tank = ovenSettings();
+    tank.setLogName(QStringLiteral("Tank"));
+    service->addLogGroug(tank);
+    service->addLogGroug(ovenSettings());
+
+    QByteArray bytes;
+    {
+        KDataStream out(&bytes, KDataStream::Write);
+        out << *service;
+    }
+    DataLoggerService read;
+    KDataStream in(bytes);
+    in >> read;
+    EXPECT_EQ(read.groupCount(), 3);
+    EXPECT_EQ(read.groupName(1), QStringLiteral("Tank"));
+    EXPECT_EQ(read.getLogElementNames(2, 0).value(1), QStringLiteral("total\ncount"));
+    EXPECT_EQ(read.groupIDBy(QStringLiteral("Oven")), 0);
+    EXPECT_EQ(read.groupIDBy(QStringLiteral("none")), -1);
+
+    // A stream that ends after the second of five announced groups.
+    QByteArray cut;
+    {
+        KDataStream out(&cut, KDataStream::Write);
+        out << 5 << tank << tank;
+    }
+    KDataStream shortStream(cut);
+    shortStream >> read;
+    EXPECT_EQ(read.groupCount(), 2);
+}
+
+TEST_F(DataLoggerServiceTest, InvalidGroupIndexesGiveEmptyResults)
+{
+    for (int g : {-1, 1, 99}) {
+        SCOPED_TRACE(g);
+        EXPECT_FALSE(service->trigger(g, false));
+        EXPECT_EQ(service->groupName(g), QString());
+        EXPECT_EQ(service->groupMaxRecords(g), 0);
+        EXPECT_EQ(service->groupRecordsSize(g), 0);
+        EXPECT_EQ(service->getElementCount(g), 0);
+        EXPECT_TRUE(service->getLogElementNames(g, 0).isEmpty());
+        EXPECT_EQ(service->floatingOutputString(g, 5, 0), QStringLiteral("0"));
+        EXPECT_EQ(service->numLogRecords(g), 0);
+        EXPECT_TRUE(service->getRecordDataByIndex(g, 0).isEmpty());
+        EXPECT_EQ(service->getNextIndexAfterTime(g, QDateTime::currentDateTime()), -1);
+        EXPECT_FALSE(service->deleteGroup(g));
+        EXPECT_FALSE(service->changeLogGroup(g, ovenSettings()));
+    }
+    EXPECT_EQ(service->groupRecordsSize(0), 24);
+    EXPECT_TRUE(service->isElementAsciiType(0, 2));
+    EXPECT_FALSE(service->isElementAsciiType(0, 1));
+    EXPECT_EQ(service->getGroupElementTags(0), (QList<int>{Level, Total, Name, Temp}));
+    EXPECT_EQ(service->getLogCommandLinkIDs(0), (QList<int>{2, 2, 2, 2}));
+}
+
+TEST_F(DataLoggerServiceTest, FullAreaIsAnnouncedThenMovedToTheRingFile)
+{
+    const int full = service->maxLogCountInFRAM();
+    ASSERT_EQ(full, 3300 / 24);
+    EXPECT_EQ(oven()->maxRecords(), full) << "raised to what FRAM holds";
+    QSignalSpy triggered(service.get(), qOverload<int, QByteArray>(&AbstractDataLoggerService::triggered));
+
+    for (int i = 1; i <= full; ++i)
+        ASSERT_TRUE(record(i));
+    ASSERT_EQ(triggered.size(), full);
+    EXPECT_EQ(service->getRecordsTime(triggered.last().at(1).toByteArray()),
+              QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8)).addSecs(full).toSecsSinceEpoch());
+    service->waitForWork();
+    EXPECT_EQ(service->numLogRecordsInFRAM(0), 0);
+    EXPECT_EQ(service->numLogRecordsInBufferFile(0), full);
+    EXPECT_EQ(fram.bytes.mid(4396 + 24, 4).toHex(), "00000000") << "the reset counter is stored";
+
+    for (int i = full + 1; i <= full + 3; ++i)
+        ASSERT_TRUE(record(i));
+    EXPECT_EQ(service->numLogRecords(0), full + 3);
+    EXPECT_EQ(service->globalRecordIndexToFRAMIndex(0, full + 1), 1);
+    // Index `full` is FRAM slot 0, the one before it the newest file record.
+    EXPECT_EQ(service->getElementData(0, service->getRecordDataByIndex(0, full)).value(0), full + 1);
+    EXPECT_EQ(service->getElementData(0, service->getRecordDataByIndex(0, full - 1)).value(0), full);
+}
+
+TEST_F(DataLoggerServiceTest, FailedMoveKeepsTheAreaUntilItCanBeMoved)
+{
+    const int full = service->maxLogCountInFRAM();
+    QDir().mkpath(oven()->fileName()); // a folder where the ring file goes
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    for (int i = 1; i <= full; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    EXPECT_EQ(service->numLogRecordsInFRAM(0), full);
+    EXPECT_EQ(service->numLogRecords(0), full);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.first().at(1).toString(), QStringLiteral("Open datalog buffer file fail"));
+
+    EXPECT_FALSE(record(full + 1)) << "no slot is free while the area cannot be moved";
+    QDir(oven()->fileName()).removeRecursively();
+    ASSERT_TRUE(record(full + 2));
+
+    QList<QByteArray> log;
+    ASSERT_TRUE(service->getAllLog(0, log));
+    ASSERT_EQ(log.size(), full + 1);
+    for (int i = 0; i < full; ++i)
+        EXPECT_EQ(service->getElementData(0, log.at(i)).value(0), i + 1);
+    EXPECT_EQ(service->getElementData(0, log.last()).value(0), full + 2);
+}
+
+TEST_F(DataLoggerServiceTest, FullLogWithNoticeRefusesOneRecordAndSetsTheTag)
+{
+    DataLoggerGroup settings = ovenSettings();
+    settings.setLogFullNotifyTagID(Lot);
+    settings.setSendNotifyNStopWhenLogFull(true);
+    FakeLink link;
+    service = std::make_unique<DataLoggerService>();
+    service->addLogGroug(settings);
+    service->initRuntimeData({{2, &link}});
+    service->setTimerReactiveLimit(0, 0);
+
+    const int full = service->maxLogCountInFRAM();
+    for (int i = 1; i <= full; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    EXPECT_TRUE(link.log.isEmpty());
+    EXPECT_FALSE(record(full + 1)) << "the log is full";
+    ASSERT_EQ(link.log.size(), 1);
+    EXPECT_TRUE(link.log.first().startsWith("write HR30_")) << qPrintable(link.log.first());
+    EXPECT_TRUE(record(full + 2)) << "records again, over the oldest";
+
+    service->clearLog(0);
+    EXPECT_TRUE(oven()->isSendNotifyNStopWhenLogFull()) << "clearing re-arms the notice";
+}
+
+TEST_F(DataLoggerServiceTest, ClearLogEmptiesBothParts)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(record(i));
+    QSignalSpy cleared(service.get(), &AbstractDataLoggerService::cleared);
+    service->clearLog(0);
+    EXPECT_EQ(cleared.size(), 1);
+    EXPECT_EQ(service->numLogRecords(0), 0);
+    EXPECT_EQ(service->numLogRecordsBeTriggered(0), 0);
+    EXPECT_EQ(fram.bytes.mid(4396 + 24, 4).toHex(), "00000000");
+    EXPECT_EQ(service->getLastLogTime(0).toSecsSinceEpoch(), 0) << "a file that holds nothing";
+}
+
+TEST_F(DataLoggerServiceTest, CountersSurviveARestart)
+{
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(record(i));
+    startService({ovenSettings()});
+    EXPECT_EQ(service->numLogRecords(0), 5);
+    EXPECT_EQ(service->getElementData(0, service->getRecordDataByIndex(0, 4)).value(0), 5);
+}
+
+TEST_F(DataLoggerServiceTest, IsTheDataloggerActionProcessor)
+{
+    EXPECT_EQ(service->kActionProcessorName(), QStringLiteral("Datalogger"));
+    EXPECT_EQ(service->kActionProcessorDescription(), QStringLiteral("Datalogger Service"));
+    EXPECT_TRUE(service->isSupportKAction(QStringLiteral("ExportLastN")));
+    EXPECT_FALSE(service->isSupportKAction(QStringLiteral("Other")));
+    service->process(QStringLiteral("ExportLastN"), {}, QString());
+    EXPECT_EQ(service->numLogRecords(0), 0);
+}
+
+TEST_F(DataLoggerServiceTest, ElementNamesAreSetByTextId)
+{
+    const int id = oven()->getElementI18nNames().at(2).getId();
+    QString text = QStringLiteral("Produkt");
+    service->setI18nString(id, 1, text);
+    EXPECT_EQ(service->getLogElementNames(0, 1).value(2), QStringLiteral("Produkt"));
+    EXPECT_EQ(service->getLogElementNames(0, 0).value(2), QStringLiteral("name"));
+    EXPECT_EQ(service->getAllElementsI18nNames().size(), 4);
+}
+
+TEST_F(DataLoggerServiceTest, CompiledProjectFileCarriesTheGroups)
+{
+    const QJsonArray groups{QJsonObject{
+        {"id", 4},
+        {"name", "Line"},
+        {"maxRecords", 500},
+        {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", Level}, {"decimals", 1}}}},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", 10}, {"destination", 2}}}}};
+    QString error;
+    ASSERT_TRUE(FixtureDataLoggers::write(groups, project.app().path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(DataLoggerProjectFile::exists());
+
+    DataLoggerService read;
+    ASSERT_TRUE(DataLoggerProjectFile::read(read, &error)) << qPrintable(error);
+    ASSERT_EQ(read.groupCount(), 1);
+    EXPECT_EQ(read.getGroup(0)->id(), 4);
+    EXPECT_EQ(read.getLogElementNames(0, 0), (QList<QString>{"hr1"}));
+    EXPECT_EQ(read.getGroup(0)->getDecimalPlace(0), 1);
+    EXPECT_TRUE(read.getGroup(0)->needBackup(10));
+
+    QFile file(DataLoggerProjectFile::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    EXPECT_FALSE(DataLoggerProjectFile::read(read, &error));
+    EXPECT_EQ(read.groupCount(), 0);
+}

@@ -1,0 +1,233 @@
+// Backups of a data-logger group: text files with a title line and one
+// line per record, on the SD card, the USB disk or a local folder.
+
+#include "dataloggergroup.h"
+
+#include "abstractcommunicatorcontroller.h"
+#include "abstracti18nengine.h"
+#include "abstractservicefactory.h"
+#include "apppaths.h"
+#include "clock.h"
+#include "dataloggerexportfolders.h"
+#include "tagsystem.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+
+const QString DefaultLocalFolder = QStringLiteral("datalog-export");
+
+// `name` when it names a file right inside a folder; empty when it is
+// empty, "." or "..", or still holds a separator once its folders are cut.
+QString plainFileName(const QString &name)
+{
+    const QString file = QFileInfo(name).fileName();
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..")
+        || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
+        return QString();
+    return file;
+}
+
+// Bytes up to the first zero, as ASCII.
+QString asciiUpToZero(const QByteArray &bytes)
+{
+    const int end = bytes.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+}
+
+qint32 recordTime(const QByteArray &record)
+{
+    return record.size() >= 4 ? qFromLittleEndian<qint32>(record.constData()) : 0;
+}
+
+int currentLanguage()
+{
+    AbstractI18NEngine *engine = AbstractI18NEngine::getInstance();
+    return engine ? qMax(0, engine->findLocaleIndex(engine->findCurrentLocaleName())) : 0;
+}
+
+} // namespace
+
+bool DataLoggerGroup::needBackup(int count) const
+{
+    return m_backupEnabled && !m_backupByTime && count >= m_backupCount;
+}
+
+QString DataLoggerGroup::backupPath() const
+{
+    switch (m_backupDestination) {
+    case 0:
+        return DataLoggerExportFolders::instance()->sdExportPath();
+    case 1:
+        return DataLoggerExportFolders::instance()->usbExportPath();
+    case 2: {
+        QString path;
+        backupLocalPath(path);
+        return path;
+    }
+    default:
+        return AppPaths::applicationDir();
+    }
+}
+
+// The local folder is a project text joined below the application folder:
+// one that would leave it falls back to the default folder.
+void DataLoggerGroup::backupLocalPath(QString &out) const
+{
+    QString name = plainFileName(m_localBackupFolder);
+    if (name.isEmpty())
+        name = DefaultLocalFolder;
+    QDir app(AppPaths::applicationDir());
+    app.mkpath(name);
+    QDir folder(app.filePath(name));
+    out = folder.exists() && folder.isReadable() ? folder.absolutePath() : QString();
+}
+
+QString DataLoggerGroup::backupFileIn(const QString &name) const
+{
+    const QString folder = backupPath();
+    return folder.isEmpty() ? QString() : QDir(folder).absoluteFilePath(name);
+}
+
+QString DataLoggerGroup::backupFileFullName()
+{
+    const QDateTime now = Clock::instance()->currentDateTime();
+    if (m_useBackupFileNameTag)
+        return backupFileIn(tagBackupFileName());
+    const QString stamp = now.toString(m_backupFilePerDay ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyyMMdd_hhmmss"));
+    return backupFileIn(m_backupFileName + QLatin1Char('_') + stamp + QStringLiteral(".txt"));
+}
+
+QString DataLoggerGroup::manualBackupFileFullName()
+{
+    if (m_useBackupFileNameTag)
+        return backupFileIn(tagBackupFileName());
+    const QDateTime now = Clock::instance()->currentDateTime();
+    return backupFileIn(m_backupFileName + QStringLiteral("_m") + now.toString(QStringLiteral("yyyyMMdd_hhmmss"))
+                        + QStringLiteral(".txt"));
+}
+
+QString DataLoggerGroup::tagBackupFileName() const
+{
+    AbstractServiceFactory *services = AbstractServiceFactory::instance();
+    AbstractCommunicatorController *controller = services ? services->communicatorControllerService() : nullptr;
+    if (!controller)
+        return QStringLiteral("cc_error");
+    const QString name = plainFileName(asciiUpToZero(controller->read(backupFileNameTagID())));
+    return name.isEmpty() ? QStringLiteral("cr_error") : name;
+}
+
+void DataLoggerGroup::exportDateTime(const QDateTime &time, QTextStream &out) const
+{
+    out << time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << " , ";
+}
+
+void DataLoggerGroup::exportElementData(int i, const QByteArray &record, QTextStream &out) const
+{
+    const TagSystem *tags = TagSystem::instance();
+    if (!tags)
+        return;
+    const int tagId = getElementTagID(i);
+    const QByteArray bytes = getElementData(record, i);
+    const int type = tags->getDataTypeByID(tagId);
+    if (TagSystem::getCommunicatorCommandDataType(type) == CommunicatorCommand::BlockType) {
+        out << asciiUpToZero(bytes);
+    } else {
+        const QVariant value = tags->byteArrayToVarThreadSafe(tagId, bytes);
+        if (type == 7)
+            out << floatingOutputString(value.toFloat(), i);
+        else
+            out << floatingOutputString(value.toString(), i);
+    }
+    out << " , ";
+}
+
+QString DataLoggerGroup::titleLine() const
+{
+    QString line = QStringLiteral("Time , ");
+    for (QString name : getElementNames(currentLanguage()))
+        line += name.replace(QLatin1Char('\n'), QLatin1Char(' ')) + QStringLiteral(" , ");
+    return line + QLatin1Char('\n');
+}
+
+// Writes the records newer than the last backup: the ring file's, then
+// the snapshot's first `framCount` slots. Keeps the last time read.
+bool DataLoggerGroup::writeBackupLines(QTextStream &out, int framCount, bool manual)
+{
+    qint32 threshold = manual && !m_useBackupFileNameTag ? 0 : qint32(m_lastBackupTime.toSecsSinceEpoch());
+    qDebug() << "dataloggroup::runbackup pretime" << threshold;
+    qint32 last = 0;
+    const auto writeIfNew = [&](const QByteArray &record) {
+        const qint32 time = recordTime(record);
+        last = time;
+        if (time < threshold)
+            return;
+        exportDateTime(QDateTime::fromSecsSinceEpoch(time), out);
+        for (int i = 0; i < m_elementNames.size(); ++i)
+            exportElementData(i, record, out);
+        out << '\n';
+        threshold = time;
+    };
+    const int held = ringHead().recordsInFile;
+    for (int i = 0; i < held; ++i)
+        writeIfNew(getRecordInLogFile(i));
+    qDebug() << "dataloggroup::runbackup _time1" << last;
+    for (int k = 0; k < framCount; ++k)
+        writeIfNew(getRecordInSnapFRAM(k));
+    qDebug() << "dataloggroup::runbackup _time1" << last;
+    out.flush();
+    if (out.status() != QTextStream::Ok)
+        return false;
+    m_lastBackupTime = QDateTime::fromSecsSinceEpoch(last);
+    qDebug() << "datalogger backup last backup time" << m_lastBackupTime;
+    return true;
+}
+
+bool DataLoggerGroup::runBackup(int framCount, bool manual)
+{
+    if (!m_backupEnabled)
+        return false;
+    snapFRAM();
+    emit showMessage(tr("Datalog"), m_logName + tr(" backup start"), true);
+    const QString path = manual ? manualBackupFileFullName() : backupFileFullName();
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+        qDebug() << QStringLiteral("Open file (\"%1\") error.").arg(path);
+        emit showMessage(tr("Datalog"), m_logName + tr(" backup fail"), true);
+        return false;
+    }
+    QTextStream out(&file);
+    if (!existed)
+        out << titleLine();
+    qDebug() << "DataLoggerGroup::runBackup() helog_count_in_filead" << ringHead().recordsInFile << "logINFRAM"
+             << framCount;
+    // A record that did not reach the storage is not backed up: the next
+    // backup starts from the same time again.
+    const QDateTime before = m_lastBackupTime;
+    bool stored = writeBackupLines(out, framCount, manual) && file.flush();
+    qDebug() << "sync backup file";
+    if (stored && ::fsync(file.handle()) != 0) {
+        qDebug() << "datalogger backup fsync error";
+        stored = false;
+    }
+    file.close();
+    stored = stored && file.error() == QFileDevice::NoError;
+    if (!stored) {
+        m_lastBackupTime = before;
+        emit showMessage(tr("Datalog"), m_logName + tr(" backup fail"), true);
+        return false;
+    }
+    qDebug() << "DataLoggerGroup::runBackup finish";
+    emit showMessage(tr("Datalog"), m_logName + tr(" backup done"), true);
+    return true;
+}

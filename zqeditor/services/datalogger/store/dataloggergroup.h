@@ -1,0 +1,290 @@
+#ifndef DATALOGGERGROUP_H
+#define DATALOGGERGROUP_H
+
+#include "communicatorcommand.h"
+#include "i18nstring.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+class CommunicatorInterface;
+class KDataStream;
+class QIODevice;
+class QTextStream;
+
+// The group-wide decimal places of older projects, kept only to convert them.
+struct DataLoggerExportFormat
+{
+    bool useDecimalPlaces = false;
+    int decimalPlaces = 0;
+};
+
+KDataStream &operator<<(KDataStream &stream, const DataLoggerExportFormat &format);
+KDataStream &operator>>(KDataStream &stream, DataLoggerExportFormat &format);
+
+// The backup settings of a group in one piece.
+struct DataLoggerBackupInfo
+{
+    bool backupEnabled = false;
+    bool backupByTime = true;
+    QTime backupTime;
+    int backupCount = 0;
+    int backupDestination = 0;
+    QString backupFileName;
+    bool backupFilePerDay = false;
+    DataLoggerExportFormat exportFormat;
+    bool useBackupFileNameTag = false;
+    int backupFileNameTagID = -1;
+};
+
+// The head of a group's ring file: its first 12 bytes.
+struct DataLoggerRingHead
+{
+    qint32 reserved = 0;
+    qint32 tailSlot = 0;
+    qint32 recordsInFile = 0;
+
+    static constexpr int Size = 12;
+    QByteArray toBytes() const;
+    static DataLoggerRingHead fromBytes(const QByteArray &bytes);
+};
+
+// One named set of tag values, its elements, recorded together as one
+// record every time the group is triggered. The group holds what the
+// project sets (streamed with the project), prepares what recording needs
+// when the runtime starts, and keeps its records: each new record in its
+// slot of the group's FRAM area, full areas moved in one batch into the
+// group's ring file "datalogger/<safe name>_<id>" (100-byte head, then
+// maxRecords slots, the oldest overwritten first).
+//
+// Settings are set while the project loads and only read afterwards. The
+// record operations are safe from the trigger threads, the worker pool and
+// the GUI thread: FRAM slots are guarded by the group's FRAM lock, the ring
+// file and its head by the file lock, so a reader never sees a batch or a
+// head that a move has only partly written.
+class DataLoggerGroup : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RingHeadSize = 100;
+
+    // The next constructed group takes max_serial + 1 as its id.
+    static int max_serial;
+    // Recorded in place of an element value that cannot be had.
+    static qint32 default_value;
+
+    explicit DataLoggerGroup(QObject *parent = nullptr);
+    DataLoggerGroup(const DataLoggerGroup &other);
+    DataLoggerGroup &operator=(const DataLoggerGroup &other);
+    // Copies the settings, nothing of the runtime data.
+    void copy(const DataLoggerGroup &other);
+
+    // Settings.
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    QString logName() const { return m_logName; }
+    void setLogName(const QString &name) { m_logName = name; }
+    int maxRecords() const { return m_maxRecords; }
+    // In the panel runtime the ring only grows; the editor sets any size.
+    void setMaxRecords(int n);
+    int logFullNotifyTagID() const { return m_logFullNotifyTagID; }
+    void setLogFullNotifyTagID(int tagId) { m_logFullNotifyTagID = tagId; }
+    bool sendNotifyNStopWhenLogFull() const { return m_sendNotifyNStopWhenLogFull; }
+    void setSendNotifyNStopWhenLogFull(bool on) { m_sendNotifyNStopWhenLogFull = on; }
+    DataLoggerBackupInfo getBackupInfo() const;
+    void setBackupInfo(const DataLoggerBackupInfo &info);
+    int backupFileNameTagID() const { return m_useBackupFileNameTag ? m_backupFileNameTagID : -1; }
+    void setBackupFileNameTagID(int tagId) { m_backupFileNameTagID = tagId; }
+    QString localBackupFolder() const { return m_localBackupFolder; }
+    void setLocalBackupFolder(const QString &folder) { m_localBackupFolder = folder; }
+    DataLoggerExportFormat exportFormat() const { return m_exportFormat; }
+    bool isBackupByTime() const { return m_backupEnabled && m_backupByTime; }
+    bool isSendNotifyNStopWhenLogFull() const { return m_sendNotifyNStopWhenLogFull && !m_logFullNoticeSent; }
+    bool isHighPrecisionTimer() const { return m_timerReactiveLimit < 300; }
+    void convertGlobalDecimalPlacesToGroup(const DataLoggerExportFormat &format);
+    void resetOldDecimalPlacesSetting() { m_exportFormat = DataLoggerExportFormat(); }
+
+    // Elements.
+    void addElements(const I18nString &name, int tagID);
+    void removeElements(int i);
+    void clear();
+    int elementCount() const { return m_elementNames.size(); }
+    QList<I18nString> getElementI18nNames() const { return m_elementNames; }
+    QString getElementName(int i, int language) const;
+    QStringList getElementNames(int language) const;
+    bool setElementI18nName(int i, const I18nString &name);
+    bool setElementName(int i, const QString &text, int language);
+    int getElementTagID(int i) const;
+    bool setElementTagID(int i, int tagID);
+    int getDecimalPlace(int i) const;
+    bool setDecimalPlace(int i, int places);
+    int getLogCommandLinkID(int i) const;
+    QList<CommunicatorCommand> elementCommands() const { return m_elementCommands; }
+
+    // Runtime preparation: each element's link and command from the tag
+    // system, then the rest as below.
+    void initRuntimeData(const QMap<int, CommunicatorInterface *> &links);
+    // The same with the elements' links and commands given.
+    void initRuntimeData(const QMap<int, CommunicatorInterface *> &links, const QList<int> &linkIds,
+                         const QList<CommunicatorCommand> &commands);
+    int recordSize() const { return m_recordSize; }
+    int timerReactiveLimit() const { return m_timerReactiveLimit; }
+    void setTimerReactiveLimit(int ms) { m_timerReactiveLimit = ms; }
+    QDateTime lastBackupTime() const { return m_lastBackupTime; }
+    void setLastBackupTime(const QDateTime &time) { m_lastBackupTime = time; }
+
+    // Decoding of records.
+    QByteArray getElementData(const QByteArray &record, int i) const;
+    QVector<int> getElementData(const QByteArray &record) const;
+    QVector<QVariant> getElementVariantData(const QByteArray &record) const;
+    QString floatingOutputString(float value, int i) const;
+    QString floatingOutputString(QString digits, int i) const;
+    QString floatingOutputString(int value, int i) const;
+
+    // FRAM area (placed by the logger's FRAM region).
+    void setFramArea(int start, int size);
+    int framAreaStart() const { return m_framStart; }
+    int framAreaSize() const { return m_framSize; }
+    // Slots of the FRAM area; 0 when the group writes straight to its file.
+    int framSlots() const;
+
+    // Record storage.
+    int recordsTotalSize() const;
+    bool wrtieToFRAM(int address, const QByteArray &data);
+    bool readFromFRAM(int address, QByteArray &out, int size);
+    QByteArray getRecordInFRAM(int &k);
+    int getFRAMDataTime_t(int k);
+    bool snapFRAM();
+    bool readFromSnapFRAM(int offset, QByteArray &out, int size) const;
+    QByteArray getRecordInSnapFRAM(int k) const;
+
+    // Take a record into FRAM slot `slot`; false (nothing written) when
+    // none can be taken. A slot outside the FRAM area is refused.
+    bool trigger(int slot, QByteArray &record);
+    bool triggerByTag(int slot, QByteArray &record);
+    void runLogFullProcess();
+    bool logFullNoticeSent() const { return m_logFullNoticeSent; }
+
+    // Ring file.
+    static QString dataloggerFilePath();
+    QString safeLogName();
+    QString fileName();
+    bool isLogFileExist();
+    int logFileSize() const;
+    DataLoggerRingHead ringHead() const;
+    void tailAddCount(int k);
+    void logFileRecordsCountAdd(int k);
+    int tailFileOffset() const;
+    int recordFileOffset(int i) const;
+    // Moves `count` records from the FRAM area into the ring file. True only
+    // when the batch and the new head are stored; on failure the ring head
+    // stays and the caller keeps the records in FRAM.
+    bool FRAM2File(int count);
+    // The same for an area found full at start or after a failed move: when
+    // the ring file already ends with these records (power lost after the
+    // file's head was written, before the FRAM counter was), true at once.
+    bool moveFramAgain(int count);
+    // Appends `count` records (`batch`, whole records) to the ring file, as
+    // a move does; used directly by groups that have no FRAM area.
+    bool appendToLogFile(const QByteArray &batch, int count);
+    QByteArray getRecordInLogFile(int i);
+    QByteArray getRecordInBuff(int i, QIODevice &device) const;
+    int getLogFileTime_t(int i);
+    int getLogFileStartTime_t();
+    int getLogFileEndTime_t();
+    void clearLogCountInFile();
+
+    // Backup into text files (one line per record, " , " after each field).
+    // runBackup appends what was recorded since the last backup: the ring
+    // file's records, then the first `framCount` FRAM slots. False, with a
+    // message, when the backup is off, has no folder or was not stored.
+    bool runBackup(int framCount, bool manual);
+    bool needBackup(int count) const;
+    QString backupPath() const;
+    void backupLocalPath(QString &out) const;
+    QString backupFileFullName();
+    QString manualBackupFileFullName();
+    // The file name held by the backup-name tag: its file-name part only;
+    // "cr_error" for a name that is empty or would leave the folder.
+    QString tagBackupFileName() const;
+    void exportDateTime(const QDateTime &time, QTextStream &out) const;
+    void exportElementData(int i, const QByteArray &record, QTextStream &out) const;
+    QString exportHead() const { return QString(); }
+
+signals:
+    void showMessage(const QString &title, const QString &text, bool showInstant);
+
+private:
+    friend KDataStream &operator<<(KDataStream &stream, const DataLoggerGroup &group);
+    friend KDataStream &operator>>(KDataStream &stream, DataLoggerGroup &group);
+
+    static bool isRuntime();
+    int elementOffset(int i) const;
+    bool appendRecordClock(QByteArray &record) const;
+    static void appendValue(QByteArray &record, QByteArray value, int size);
+    bool writeRecord(int slot, const QByteArray &record);
+    bool writeBatch(const QByteArray &batch, int count);
+    bool writeRingHead(const DataLoggerRingHead &head);
+    void report(const char *text);
+    QString backupFileIn(const QString &name) const;
+    QString titleLine() const;
+    bool writeBackupLines(QTextStream &out, int framCount, bool manual);
+
+    // Settings.
+    int m_id = 0;
+    QString m_logName;
+    int m_maxRecords = 0;
+    QList<I18nString> m_elementNames;
+    QList<int> m_elementTagIDs;
+    QList<int> m_decimalPlaces;
+    int m_logFullNotifyTagID = -1;
+    bool m_sendNotifyNStopWhenLogFull = false;
+    bool m_backupEnabled = false;
+    bool m_backupByTime = true;
+    QTime m_backupTime = QTime(0, 0);
+    int m_backupCount = 0;
+    bool m_backupFilePerDay = false;
+    DataLoggerExportFormat m_exportFormat;
+    int m_backupDestination = 0;
+    QString m_backupFileName;
+    bool m_useBackupFileNameTag = false;
+    int m_backupFileNameTagID = -1;
+    QString m_localBackupFolder;
+
+    // Runtime data.
+    QMap<int, CommunicatorInterface *> m_links;
+    QList<int> m_elementLinkIDs;
+    QList<CommunicatorCommand> m_elementCommands;
+    bool m_logFullNoticeSent = false;
+    int m_logFullNotifyLinkID = -1;
+    CommunicatorCommand m_logFullNotifyCommand;
+    qint64 m_lastTriggerTime = 0;
+    int m_framStart = 0;
+    int m_framSize = 0;
+    DataLoggerRingHead m_ringHead;
+    int m_recordSize = 0;
+    int m_timerReactiveLimit = 300;
+    QDateTime m_lastBackupTime;
+    QString m_safeName;
+    QByteArray m_framSnapshot;
+    QMutex m_framLock;
+    mutable QMutex m_fileLock;
+};
+
+KDataStream &operator<<(KDataStream &stream, const DataLoggerGroup &group);
+KDataStream &operator>>(KDataStream &stream, DataLoggerGroup &group);
+
+// Bytes for diagnostics: "[ 0a ff ]".
+QString DDumpByteArray(const QByteArray &bytes);
+
+#endif // DATALOGGERGROUP_H

@@ -1,0 +1,466 @@
+// The records of a data-logger group: FRAM slots, the ring file and the two
+// ways of taking a record.
+
+#include "dataloggergroup.h"
+
+#include "abstractcommunicatorcontroller.h"
+#include "abstractservicefactory.h"
+#include "apppaths.h"
+#include "clock.h"
+#include "communicatorinterface.h"
+#include "dataloggervaluebuffer.h"
+#include "pfram.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+
+void appendInt32(QByteArray &bytes, qint32 value)
+{
+    char le[4];
+    qToLittleEndian(value, le);
+    bytes.append(le, 4);
+}
+
+qint32 int32At(const QByteArray &bytes, int offset)
+{
+    return bytes.size() >= offset + 4 ? qFromLittleEndian<qint32>(bytes.constData() + offset) : 0;
+}
+
+// Writes all of `data` at `offset`.
+bool writeAt(QFile &file, qint64 offset, const QByteArray &data)
+{
+    return file.seek(offset) && file.write(data) == data.size();
+}
+
+// Pushes the file's bytes to the storage, so that a power cut after a
+// move cannot undo it.
+bool syncToStorage(QFile &file)
+{
+    return file.flush() && ::fdatasync(file.handle()) == 0;
+}
+
+QByteArray substituteValue()
+{
+    QByteArray bytes;
+    appendInt32(bytes, DataLoggerGroup::default_value);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray DataLoggerRingHead::toBytes() const
+{
+    QByteArray bytes;
+    appendInt32(bytes, reserved);
+    appendInt32(bytes, tailSlot);
+    appendInt32(bytes, recordsInFile);
+    return bytes;
+}
+
+DataLoggerRingHead DataLoggerRingHead::fromBytes(const QByteArray &bytes)
+{
+    DataLoggerRingHead head;
+    head.reserved = int32At(bytes, 0);
+    head.tailSlot = int32At(bytes, 4);
+    head.recordsInFile = int32At(bytes, 8);
+    return head;
+}
+
+void DataLoggerGroup::report(const char *text)
+{
+    emit showMessage(tr("Datalog"), tr(text), true);
+}
+
+// FRAM -------------------------------------------------------------------------
+
+void DataLoggerGroup::setFramArea(int start, int size)
+{
+    QMutexLocker locker(&m_framLock);
+    m_framStart = start;
+    m_framSize = size;
+}
+
+int DataLoggerGroup::framSlots() const
+{
+    const int size = recordsTotalSize();
+    return size > 0 ? m_framSize / size : 0;
+}
+
+int DataLoggerGroup::recordsTotalSize() const
+{
+    if (isRuntime())
+        return m_recordSize;
+    int size = 0;
+    for (const CommunicatorCommand &command : m_elementCommands)
+        size += command.getDataSize();
+    return size;
+}
+
+bool DataLoggerGroup::wrtieToFRAM(int address, const QByteArray &data)
+{
+    QMutexLocker locker(&m_framLock);
+    return PFram::instance()->write(quint32(address), data.constData(), quint32(data.size()));
+}
+
+bool DataLoggerGroup::readFromFRAM(int address, QByteArray &out, int size)
+{
+    QMutexLocker locker(&m_framLock);
+    out.resize(qMax(0, size));
+    return PFram::instance()->read(quint32(address), out.data(), quint32(out.size()));
+}
+
+QByteArray DataLoggerGroup::getRecordInFRAM(int &k)
+{
+    QByteArray record;
+    if (k < 0 || k >= framSlots())
+        return record;
+    readFromFRAM(m_framStart + k * recordsTotalSize(), record, recordsTotalSize());
+    return record;
+}
+
+int DataLoggerGroup::getFRAMDataTime_t(int k)
+{
+    return int32At(getRecordInFRAM(k), 0);
+}
+
+bool DataLoggerGroup::snapFRAM()
+{
+    QMutexLocker locker(&m_framLock);
+    m_framSnapshot.resize(m_framSize);
+    return PFram::instance()->read(quint32(m_framStart), m_framSnapshot.data(), quint32(m_framSize));
+}
+
+bool DataLoggerGroup::readFromSnapFRAM(int offset, QByteArray &out, int size) const
+{
+    out = offset >= 0 ? m_framSnapshot.mid(offset, size) : QByteArray();
+    return true;
+}
+
+QByteArray DataLoggerGroup::getRecordInSnapFRAM(int k) const
+{
+    QByteArray record;
+    readFromSnapFRAM(k * recordsTotalSize(), record, recordsTotalSize());
+    return record;
+}
+
+// Taking records ---------------------------------------------------------------
+
+bool DataLoggerGroup::appendRecordClock(QByteArray &record) const
+{
+    const qint64 ms = Clock::instance()->wallMs();
+    appendInt32(record, qint32(ms / 1000));
+    appendInt32(record, qint32(ms % 1000));
+    return true;
+}
+
+// The value takes exactly `size` bytes: a short value is filled with zeros.
+void DataLoggerGroup::appendValue(QByteArray &record, QByteArray value, int size)
+{
+    if (value.isEmpty()) {
+        qDebug() << "datalogger trigger read empty data";
+        value = substituteValue();
+    }
+    record.append(value.left(size));
+    if (value.size() < size)
+        record.append(QByteArray(size - value.size(), '\0'));
+}
+
+bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
+{
+    // A group without FRAM area (beyond the head's counters, or records too
+    // large for the region) stores each record straight in its file.
+    if (framSlots() == 0)
+        return appendToLogFile(record, 1);
+    if (slot < 0 || slot >= framSlots()) {
+        qDebug() << "DataLoggerGroup: FRAM slot" << slot << "is outside the area of" << m_logName;
+        return false;
+    }
+    return wrtieToFRAM(m_framStart + slot * recordsTotalSize(), record);
+}
+
+bool DataLoggerGroup::trigger(int slot, QByteArray &record)
+{
+    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty())
+        return false;
+    const qint64 now = Clock::instance()->wallMs();
+    const qint64 sinceLast = now - m_lastTriggerTime;
+    if (sinceLast < m_timerReactiveLimit) {
+        if (sinceLast < 0)
+            m_lastTriggerTime = now;
+        return false;
+    }
+    m_lastTriggerTime = now;
+    appendRecordClock(record);
+
+    DataLoggerValueBuffer *buffer = DataLoggerValueBuffer::instance();
+    if (!buffer) {
+        qDebug() << "DataLoggerGroup::trigger() can't got datalogger trigger pointer";
+        return false;
+    }
+    for (int i = 0; i < m_elementCommands.size(); ++i) {
+        const int linkId = m_elementLinkIDs.value(i, -1);
+        const QString key = m_elementCommands.at(i).stringKey();
+        const QByteArray value =
+            buffer->doseBufferHaveData(linkId, key) ? buffer->readFromBuffer(linkId, key) : substituteValue();
+        appendValue(record, value, m_elementCommands.at(i).getDataSize());
+    }
+    return writeRecord(slot, record);
+}
+
+bool DataLoggerGroup::triggerByTag(int slot, QByteArray &record)
+{
+    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty())
+        return false;
+    appendRecordClock(record);
+    if (!DataLoggerValueBuffer::instance()) {
+        qDebug() << "DataLoggerGroup::trigger() can't got datalogger trigger pointer";
+        return false;
+    }
+    for (int i = 0; i < m_elementCommands.size(); ++i) {
+        AbstractServiceFactory *services = AbstractServiceFactory::instance();
+        AbstractCommunicatorController *controller = services ? services->communicatorControllerService() : nullptr;
+        if (!controller) {
+            qDebug() << "DataLoggerGroup::trigger can not found communicatio controller!";
+            return false;
+        }
+        appendValue(record, controller->read(getElementTagID(i)), m_elementCommands.at(i).getDataSize());
+    }
+    return writeRecord(slot, record);
+}
+
+void DataLoggerGroup::runLogFullProcess()
+{
+    if (!isSendNotifyNStopWhenLogFull() || m_logFullNotifyLinkID < 0)
+        return;
+    CommunicatorInterface *link = m_links.value(m_logFullNotifyLinkID, nullptr);
+    if (!link)
+        return;
+    link->write(m_logFullNotifyCommand, QByteArray(1, '\x01'));
+    qDebug() << "DataLoggerGroup::runLogFullProcess()";
+    m_logFullNoticeSent = true;
+}
+
+// Ring file --------------------------------------------------------------------
+
+QString DataLoggerGroup::dataloggerFilePath()
+{
+    const QString path = AppPaths::filePath(QStringLiteral("datalogger"));
+    QDir().mkpath(path);
+    return QDir(path).absolutePath();
+}
+
+QString DataLoggerGroup::safeLogName()
+{
+    if (m_safeName.isEmpty()) {
+        static const QRegularExpression unsafe(QStringLiteral("[\\.\\\\/\\*]"));
+        m_safeName = QString::fromLatin1(m_logName.toLatin1().toBase64()).replace(unsafe, QStringLiteral("_"));
+    }
+    return m_safeName;
+}
+
+QString DataLoggerGroup::fileName()
+{
+    return dataloggerFilePath() + QDir::separator() + safeLogName() + QLatin1Char('_') + QString::number(m_id);
+}
+
+bool DataLoggerGroup::isLogFileExist()
+{
+    return QFile::exists(fileName());
+}
+
+int DataLoggerGroup::logFileSize() const
+{
+    return RingHeadSize + m_maxRecords * recordsTotalSize();
+}
+
+DataLoggerRingHead DataLoggerGroup::ringHead() const
+{
+    QMutexLocker locker(&m_fileLock);
+    return m_ringHead;
+}
+
+void DataLoggerGroup::tailAddCount(int k)
+{
+    m_ringHead.tailSlot += k;
+    if (m_ringHead.tailSlot >= m_maxRecords)
+        m_ringHead.tailSlot -= m_maxRecords;
+}
+
+void DataLoggerGroup::logFileRecordsCountAdd(int k)
+{
+    m_ringHead.recordsInFile = qMin(m_ringHead.recordsInFile + k, m_maxRecords);
+    tailAddCount(k);
+}
+
+int DataLoggerGroup::tailFileOffset() const
+{
+    return RingHeadSize + m_ringHead.tailSlot * recordsTotalSize();
+}
+
+int DataLoggerGroup::recordFileOffset(int i) const
+{
+    if (i > m_maxRecords || m_maxRecords <= 0)
+        return RingHeadSize;
+    const int slot = m_ringHead.recordsInFile < m_maxRecords ? i : (m_ringHead.tailSlot + i) % m_maxRecords;
+    return RingHeadSize + slot * recordsTotalSize();
+}
+
+bool DataLoggerGroup::FRAM2File(int count)
+{
+    const int size = recordsTotalSize();
+    qDebug() << "DataLoggerGroup::FRAM2File count" << count << " size " << count * size;
+    if (count <= 0 || count > framSlots())
+        return false;
+    QByteArray batch;
+    if (!readFromFRAM(m_framStart, batch, count * size)) {
+        report("Datalog FRAM read fail");
+        return false;
+    }
+    return appendToLogFile(batch, count);
+}
+
+bool DataLoggerGroup::moveFramAgain(int count)
+{
+    const int size = recordsTotalSize();
+    QByteArray batch;
+    if (count <= 0 || count > framSlots() || !readFromFRAM(m_framStart, batch, count * size))
+        return FRAM2File(count);
+    const int held = ringHead().recordsInFile;
+    if (held >= count) {
+        QByteArray newest;
+        for (int i = held - count; i < held; ++i)
+            newest += getRecordInLogFile(i);
+        if (newest == batch)
+            return true;
+    }
+    return appendToLogFile(batch, count);
+}
+
+bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
+{
+    const int size = recordsTotalSize();
+    if (m_maxRecords <= 0 || size <= 0 || count <= 0 || records.size() != count * size)
+        return false;
+    // A batch longer than the ring keeps its newest records.
+    const QByteArray batch = count > m_maxRecords ? records.right(m_maxRecords * size) : records;
+    count = qMin(count, m_maxRecords);
+    QMutexLocker locker(&m_fileLock);
+    // A head from an older ring size is brought back into the ring.
+    if (m_ringHead.tailSlot < 0 || m_ringHead.tailSlot >= m_maxRecords)
+        m_ringHead.tailSlot = 0;
+    m_ringHead.recordsInFile = qBound(0, m_ringHead.recordsInFile, m_maxRecords);
+    const DataLoggerRingHead before = m_ringHead;
+    if (!writeBatch(batch, count))
+        return false;
+    logFileRecordsCountAdd(count);
+    if (!writeRingHead(m_ringHead)) {
+        m_ringHead = before;
+        return false;
+    }
+    return true;
+}
+
+// The batch goes to its slots, the head after it: a move cut short by a
+// power loss leaves the old head, which does not count the batch.
+bool DataLoggerGroup::writeBatch(const QByteArray &batch, int count)
+{
+    QFile file(fileName());
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::ReadWrite)) {
+        if (existed) {
+            report("Open datalog buffer file fail");
+        } else {
+            qDebug() << "DataLoggerGroup::FRAM2File " << file.fileName();
+            report("Init datalog buffer file fail ");
+        }
+        return false;
+    }
+    // A new file, one left by a clear, or one of a smaller ring gets its full size.
+    if (file.size() < logFileSize() && !file.resize(logFileSize())) {
+        report("Resize datalog buffer file fail ");
+        report("Datalog buffer file write fail 1");
+        return false;
+    }
+    // A batch that passes the end of the ring goes on at its start.
+    const int size = recordsTotalSize();
+    const int first = qMin(count, m_maxRecords - m_ringHead.tailSlot);
+    bool ok = writeAt(file, tailFileOffset(), batch.left(first * size));
+    if (ok && count > first)
+        ok = writeAt(file, RingHeadSize, batch.mid(first * size));
+    ok = ok && syncToStorage(file);
+    if (!ok)
+        report(existed ? "Datalog buffer file write fail 2" : "Datalog buffer file write fail 1");
+    return ok;
+}
+
+bool DataLoggerGroup::writeRingHead(const DataLoggerRingHead &head)
+{
+    QFile file(fileName());
+    if (!file.open(QIODevice::ReadWrite)) {
+        report("Open datalog buffer file fail");
+        return false;
+    }
+    if (!writeAt(file, 0, head.toBytes()) || !syncToStorage(file)) {
+        report("Datalog buffer file head write fail 3");
+        return false;
+    }
+    return true;
+}
+
+QByteArray DataLoggerGroup::getRecordInLogFile(int i)
+{
+    QMutexLocker locker(&m_fileLock);
+    QFile file(fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return getRecordInBuff(qMin(i, m_maxRecords), file);
+}
+
+QByteArray DataLoggerGroup::getRecordInBuff(int i, QIODevice &device) const
+{
+    if (!device.seek(recordFileOffset(i))) {
+        qDebug() << "DataLoggerGroup::getRecordInBuff seek fail";
+        return QByteArray();
+    }
+    return device.read(recordsTotalSize());
+}
+
+int DataLoggerGroup::getLogFileTime_t(int i)
+{
+    if (i >= m_maxRecords)
+        return 0;
+    return int32At(getRecordInLogFile(i), 0);
+}
+
+int DataLoggerGroup::getLogFileStartTime_t()
+{
+    if (!isLogFileExist())
+        return 0;
+    return getLogFileTime_t(0);
+}
+
+int DataLoggerGroup::getLogFileEndTime_t()
+{
+    const int held = ringHead().recordsInFile;
+    return held > 0 ? getLogFileTime_t(held - 1) : 0;
+}
+
+void DataLoggerGroup::clearLogCountInFile()
+{
+    QMutexLocker locker(&m_fileLock);
+    m_ringHead = DataLoggerRingHead();
+    QFile file(fileName());
+    if (file.open(QIODevice::ReadWrite)) {
+        writeAt(file, 0, m_ringHead.toBytes());
+        syncToStorage(file);
+    }
+    m_logFullNoticeSent = false;
+}

@@ -1,0 +1,339 @@
+// Records of a group: taken into FRAM slots, moved in batches into the ring
+// file (read back by an independent Python reader), wrapped, cleared, and
+// the failures of a move.
+
+#include "clock.h"
+#include "controllertesting.h"
+#include "dataloggergroup.h"
+#include "dataloggertesting.h"
+#include "fakelink.h"
+#include "memoryfram.h"
+#include "tempappdir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+
+using namespace DataLoggerTesting;
+
+namespace {
+
+constexpr int AreaStart = 4696;
+
+// The ring file as Python reads it.
+QJsonObject readByPython(const QString &path, int recordSize, int ring)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(DATALOGGER_TEST_DIR "/ringfile.py"), path, QString::number(recordSize),
+                  QString::number(ring)});
+    python.waitForFinished(10000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// Sequence numbers of the records in logical order: the seconds field.
+QList<int> secondsOf(const QJsonObject &ring)
+{
+    QList<int> seconds;
+    for (const QJsonValue &record : ring.value("records").toArray())
+        seconds.append(record.toObject().value("seconds").toInt());
+    return seconds;
+}
+
+class DataLoggerRecordsTest : public ::testing::Test
+{
+protected:
+    static constexpr int Slots = 4;
+    static constexpr int Ring = 10;
+
+    void SetUp() override
+    {
+        qApp->setProperty("wxr_env", true);
+        group.setId(3);
+        group.setLogName(QStringLiteral("Tank/1"));
+        prepare(group, {2, 4, 2}, Ring);
+        group.setFramArea(AreaStart, Slots * group.recordSize());
+    }
+    void TearDown() override { qApp->setProperty("wxr_env", QVariant()); }
+
+    // Record `seq`: its seconds and its values name it.
+    static QByteArray numbered(int seq) { return record(seq, seq % 1000, QByteArray(8, char(seq))); }
+
+    // Fills FRAM slots 0..count-1 with records first, first+1, ... and moves them.
+    bool moveBatch(int first, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            group.wrtieToFRAM(AreaStart + k * group.recordSize(), numbered(first + k));
+        return group.FRAM2File(count);
+    }
+
+    TempAppDir app;
+    MemoryFram fram;
+    DataLoggerGroup group;
+};
+
+} // namespace
+
+TEST(DataLoggerRingNameTest, SafeNameIsBase64WithUnsafeCharactersReplaced)
+{
+    TempAppDir app;
+    struct Case
+    {
+        QString name;
+        int id;
+        QString safe;
+        QString file;
+    };
+    const Case cases[] = {{"Tank/1", 3, "VGFuay8x", "VGFuay8x_3"}, {"Line??", 2, "TGluZT8_", "TGluZT8__2"}};
+    for (const Case &c : cases) {
+        DataLoggerGroup group;
+        group.setLogName(c.name);
+        group.setId(c.id);
+        EXPECT_EQ(group.fileName().toStdString(),
+                  QDir(app.filePath("datalogger")).absoluteFilePath(c.file).toStdString());
+        group.setLogName(QStringLiteral("other"));
+        EXPECT_EQ(group.safeLogName(), c.safe) << "cached";
+    }
+}
+
+TEST_F(DataLoggerRecordsTest, FirstMoveCreatesTheRingWithItsHead)
+{
+    ASSERT_EQ(group.recordSize(), 16);
+    ASSERT_TRUE(moveBatch(1, 4));
+
+    EXPECT_EQ(QFileInfo(group.fileName()).size(), 260);
+    const QJsonObject ring = readByPython(group.fileName(), 16, Ring);
+    EXPECT_EQ(ring.value("size").toInt(), 260);
+    EXPECT_EQ(ring.value("reserved").toInt(), 0);
+    EXPECT_EQ(ring.value("tail").toInt(), 4);
+    EXPECT_EQ(ring.value("held").toInt(), 4);
+    EXPECT_TRUE(ring.value("restOfHeadZero").toBool());
+    EXPECT_EQ(secondsOf(ring), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ring.value("records").toArray().at(2).toObject().value("values").toString(), "0303030303030303");
+
+    // The head is the group's own on the next start.
+    DataLoggerGroup again;
+    again.setId(3);
+    again.setLogName(QStringLiteral("Tank/1"));
+    prepare(again, {2, 4, 2}, Ring);
+    EXPECT_EQ(again.ringHead().tailSlot, 4);
+    EXPECT_EQ(again.ringHead().recordsInFile, 4);
+    EXPECT_EQ(again.getRecordInLogFile(3), numbered(4));
+}
+
+TEST_F(DataLoggerRecordsTest, BatchesWrapAroundTheRing)
+{
+    struct Step
+    {
+        int first;
+        int count;
+        int tail;
+        int held;
+        QList<int> logical;
+    };
+    const Step steps[] = {
+        {1, 4, 4, 4, {1, 2, 3, 4}},
+        {5, 4, 8, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {9, 4, 2, 10, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}, // slots 8, 9, then 0, 1
+        {13, 3, 5, 10, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.first);
+        ASSERT_TRUE(moveBatch(step.first, step.count));
+        const QJsonObject ring = readByPython(group.fileName(), 16, Ring);
+        EXPECT_EQ(ring.value("size").toInt(), 260);
+        EXPECT_EQ(ring.value("tail").toInt(), step.tail);
+        EXPECT_EQ(ring.value("held").toInt(), step.held);
+        EXPECT_EQ(secondsOf(ring), step.logical);
+        EXPECT_EQ(group.ringHead().tailSlot, step.tail);
+        EXPECT_EQ(group.getLogFileStartTime_t(), step.logical.first());
+        EXPECT_EQ(group.getLogFileEndTime_t(), step.logical.last());
+        EXPECT_EQ(group.getRecordInLogFile(step.held - 1), numbered(step.logical.last()));
+    }
+    EXPECT_EQ(group.recordFileOffset(0), 100 + 5 * 16);
+    EXPECT_EQ(group.recordFileOffset(11), 100);
+    EXPECT_EQ(group.getLogFileTime_t(Ring), 0);
+}
+
+TEST_F(DataLoggerRecordsTest, FailedMoveKeepsTheHeadAndSaysWhy)
+{
+    ASSERT_TRUE(moveBatch(1, 4));
+    const QString file = group.fileName();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> breakIt;
+        QString message;
+    };
+    const Case cases[] = {
+        {"file replaced by a folder",
+         [&] {
+             QFile::remove(file);
+             QDir().mkpath(file);
+         },
+         "Open datalog buffer file fail"},
+        {"disk that takes no byte",
+         [&] {
+             QDir(file).removeRecursively();
+             QFile::link("/dev/full", file);
+         },
+         "Resize datalog buffer file fail "},
+        {"FRAM that cannot be read",
+         [&] {
+             QFile::remove(file);
+             fram.failReads = true;
+         },
+         "Datalog FRAM read fail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        QSignalSpy messages(&group, &DataLoggerGroup::showMessage);
+        EXPECT_FALSE(moveBatch(5, 4));
+        ASSERT_GE(messages.size(), 1);
+        EXPECT_EQ(messages.first().at(0).toString(), QStringLiteral("Datalog"));
+        EXPECT_EQ(messages.first().at(1).toString(), c.message);
+        EXPECT_EQ(group.ringHead().tailSlot, 4);
+        EXPECT_EQ(group.ringHead().recordsInFile, 4);
+    }
+}
+
+TEST_F(DataLoggerRecordsTest, ClearKeepsTheBytesButCountsNothing)
+{
+    group.clearLogCountInFile();
+    EXPECT_TRUE(group.isLogFileExist());
+    EXPECT_EQ(QFileInfo(group.fileName()).size(), 12);
+
+    ASSERT_TRUE(moveBatch(1, 2));
+    QJsonObject ring = readByPython(group.fileName(), 16, Ring);
+    EXPECT_EQ(ring.value("size").toInt(), 260);
+    EXPECT_EQ(secondsOf(ring), (QList<int>{1, 2}));
+
+    group.clearLogCountInFile();
+    ring = readByPython(group.fileName(), 16, Ring);
+    EXPECT_EQ(ring.value("held").toInt(), 0);
+    EXPECT_EQ(ring.value("tail").toInt(), 0);
+    QFile bytes(group.fileName());
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes.readAll().mid(100, 16), numbered(1));
+    EXPECT_EQ(group.getLogFileEndTime_t(), 0);
+}
+
+TEST_F(DataLoggerRecordsTest, TriggerTakesTheBufferedValuesIntoItsSlot)
+{
+    SteppedClock clock(QDateTime::fromSecsSinceEpoch(1700000000));
+    FakeValueBuffer buffer;
+    DataLoggerGroup::default_value = 0x0a0b0c0d;
+    DataLoggerGroup group;
+    prepare(group, {2, 4, 2}, Ring);
+    group.setFramArea(AreaStart, Slots * 16);
+    buffer.values[{1, commandOfSize(2, 1).stringKey()}] = QByteArray::fromHex("1122");
+    buffer.values[{1, commandOfSize(4, 2).stringKey()}] = QByteArray(); // empty: substitute
+    // Element 3 has no buffered value: substitute, cut to its 2 bytes.
+
+    QByteArray taken;
+    clock.advance(100);
+    EXPECT_FALSE(group.trigger(0, taken)) << "within the 300 ms spacing";
+    clock.setWallTime(QDateTime::fromSecsSinceEpoch(1699999999));
+    taken.clear();
+    EXPECT_FALSE(group.trigger(0, taken)) << "clock set back";
+    clock.advance(300);
+    taken.clear();
+    ASSERT_TRUE(group.trigger(2, taken));
+
+    const QByteArray expected = record(1699999999, 300, QByteArray::fromHex("1122" "0d0c0b0a" "0d0c"));
+    EXPECT_EQ(taken.toHex(), expected.toHex());
+    EXPECT_EQ(fram.bytes.mid(AreaStart + 2 * 16, 16).toHex(), expected.toHex());
+    int slot = 2;
+    EXPECT_EQ(group.getRecordInFRAM(slot), expected);
+    EXPECT_EQ(group.getFRAMDataTime_t(2), 1699999999);
+    DataLoggerGroup::default_value = 0;
+}
+
+TEST_F(DataLoggerRecordsTest, NothingIsWrittenWhenNoRecordCanBeTaken)
+{
+    group.setTimerReactiveLimit(0);
+    QByteArray taken;
+    EXPECT_FALSE(group.trigger(0, taken)) << "no value buffer";
+    {
+        FakeValueBuffer buffer;
+        taken.clear();
+        EXPECT_FALSE(group.triggerByTag(0, taken)) << "no link controller";
+        taken.clear();
+        EXPECT_FALSE(group.trigger(Slots, taken)) << "slot beyond the area";
+    }
+    EXPECT_TRUE(fram.writes.isEmpty());
+    EXPECT_FALSE(group.isLogFileExist());
+}
+
+TEST_F(DataLoggerRecordsTest, GroupWithoutFramAreaWritesEachRecordToItsFile)
+{
+    FakeValueBuffer buffer;
+    group.setTimerReactiveLimit(0);
+    group.setFramArea(AreaStart, 0);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray taken;
+        ASSERT_TRUE(group.trigger(0, taken));
+    }
+    EXPECT_TRUE(fram.writes.isEmpty());
+    const QJsonObject ring = readByPython(group.fileName(), 16, Ring);
+    EXPECT_EQ(ring.value("held").toInt(), 3);
+    EXPECT_EQ(ring.value("tail").toInt(), 3);
+}
+
+TEST_F(DataLoggerRecordsTest, SnapshotIsTheWholeArea)
+{
+    for (int k = 0; k < Slots; ++k)
+        group.wrtieToFRAM(AreaStart + k * 16, numbered(20 + k));
+    ASSERT_TRUE(group.snapFRAM());
+    group.wrtieToFRAM(AreaStart, numbered(99));
+    EXPECT_EQ(group.getRecordInSnapFRAM(0), numbered(20));
+    EXPECT_EQ(group.getRecordInSnapFRAM(3), numbered(23));
+    EXPECT_TRUE(group.getRecordInSnapFRAM(4).isEmpty());
+}
+
+// Links, commands and the log-full notice come from the project's tags.
+TEST(DataLoggerTagsTest, RuntimeDataComesFromTheTagSystem)
+{
+    const QJsonArray tags{
+        QJsonObject{{"id", 1}, {"name", "level"}, {"link", 2}, {"type", 4}, {"address", "HR1"}},
+        QJsonObject{{"id", 2}, {"name", "total"}, {"link", 2}, {"type", 5}, {"address", "HR2"}},
+        QJsonObject{{"id", 3}, {"name", "full"}, {"link", 2}, {"type", 4}, {"address", "HR9"}},
+    };
+    const QJsonObject plc{{"id", 2}, {"name", "PLC1"}, {"driver", "none"}};
+    ControllerProject project(QJsonObject{{"links", QJsonArray{plc}}, {"tags", tags}}, {});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    MemoryFram fram;
+
+    DataLoggerGroup group;
+    group.addElements(I18nString(QStringLiteral("level")), 1);
+    group.addElements(I18nString(QStringLiteral("total")), 2);
+    group.setLogFullNotifyTagID(3);
+    group.setSendNotifyNStopWhenLogFull(true);
+    FakeLink link;
+    group.initRuntimeData({{2, &link}});
+
+    EXPECT_EQ(group.recordSize(), 8 + 2 + 4);
+    EXPECT_EQ(group.getLogCommandLinkID(1), 2);
+    const QByteArray taken = record(1, 2, QByteArray::fromHex("3412" "78563412"));
+    EXPECT_EQ(group.getElementData(taken), (QVector<int>{0x1234, 0x12345678}));
+
+    EXPECT_TRUE(group.isSendNotifyNStopWhenLogFull());
+    group.runLogFullProcess();
+    ASSERT_EQ(link.log.size(), 1);
+    EXPECT_TRUE(link.log.first().startsWith("write HR9_")) << qPrintable(link.log.first());
+    EXPECT_TRUE(link.log.first().endsWith(" 01"));
+    EXPECT_FALSE(group.isSendNotifyNStopWhenLogFull());
+    group.runLogFullProcess();
+    EXPECT_EQ(link.log.size(), 1);
+    group.clearLogCountInFile();
+    EXPECT_TRUE(group.isSendNotifyNStopWhenLogFull());
+}

@@ -1,14 +1,7 @@
 #include "usbexportfolder.h"
 
+#include "exportfolder.h"
 #include "filesysservice.h"
-
-#include <QDir>
-
-namespace {
-
-const QString ExportFolderName = QStringLiteral("KExport_Data");
-
-} // namespace
 
 MountedUsbExportFolder::MountedUsbExportFolder(const QString &mountPoint)
     : m_mountPoint(mountPoint)

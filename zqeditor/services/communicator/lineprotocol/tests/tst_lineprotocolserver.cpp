@@ -190,9 +190,12 @@ TEST(LineServerPairs, ALinkWhosePairsCannotBeMadeWorksWithoutLineProtocol)
     t.reportStationNormal();
     rlimit original{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
-    const int open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    // No descriptor left at all: not even the readiness set can be made.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
     rlimit tight = original;
-    tight.rlim_cur = rlim_t(open + 6);
+    tight.rlim_cur = rlim_t(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     auto *server = new PollImpl(&t.link);
     ::setrlimit(RLIMIT_NOFILE, &original);

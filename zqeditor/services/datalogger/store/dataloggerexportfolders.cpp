@@ -1,8 +1,6 @@
 #include "dataloggerexportfolders.h"
 
-#include "kdevice.h"
-
-#include <QDir>
+#include "exportfolder.h"
 
 #include <atomic>
 
@@ -12,8 +10,8 @@ namespace {
 class WatchedMedia : public DataLoggerExportFolders
 {
 public:
-    QString sdExportPath() override { return exportFolderOn(KDevice::getInstance()->getMount(SdDevice)); }
-    QString usbExportPath() override { return exportFolderOn(KDevice::getInstance()->getMount(UsbDevice)); }
+    QString sdExportPath() override { return ExportFolder::of(SdDevice); }
+    QString usbExportPath() override { return ExportFolder::of(UsbDevice); }
 };
 
 std::atomic<DataLoggerExportFolders *> s_folders{nullptr};
@@ -30,15 +28,4 @@ DataLoggerExportFolders *DataLoggerExportFolders::instance()
 void DataLoggerExportFolders::setInstance(DataLoggerExportFolders *folders)
 {
     s_folders.store(folders);
-}
-
-QString DataLoggerExportFolders::exportFolderOn(const QString &mountPoint)
-{
-    const QString name = QStringLiteral("KExport_Data");
-    if (mountPoint.isEmpty())
-        return QString();
-    QDir medium(mountPoint);
-    if (!medium.exists() || !medium.mkpath(name))
-        return QString();
-    return medium.absoluteFilePath(name);
 }

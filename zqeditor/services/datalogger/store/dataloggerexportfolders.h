@@ -19,8 +19,6 @@ public:
     static DataLoggerExportFolders *instance();
     static void setInstance(DataLoggerExportFolders *folders);
 
-    // The export folder below a mount point; empty for an empty mount point.
-    static QString exportFolderOn(const QString &mountPoint);
 };
 
 #endif // DATALOGGEREXPORTFOLDERS_H

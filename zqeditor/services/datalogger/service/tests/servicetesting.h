@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "controllertesting.h"
 #include "dataloggerexportfolders.h"
+#include "exportfolder.h"
 #include "dataloggergroup.h"
 #include "dataloggerservice.h"
 #include "dataloggertesting.h"
@@ -44,8 +45,8 @@ class TestMedia : public DataLoggerExportFolders
 public:
     TestMedia() { setInstance(this); }
     ~TestMedia() override { setInstance(nullptr); }
-    QString sdExportPath() override { return sdPresent ? exportFolderOn(sd.path()) : QString(); }
-    QString usbExportPath() override { return usbPresent ? exportFolderOn(usb.path()) : QString(); }
+    QString sdExportPath() override { return sdPresent ? ExportFolder::below(sd.path()) : QString(); }
+    QString usbExportPath() override { return usbPresent ? ExportFolder::below(usb.path()) : QString(); }
 
     QTemporaryDir sd;
     QTemporaryDir usb;

@@ -1,0 +1,64 @@
+#include "securityadminwidget.h"
+
+#include "khost.h"
+#include "securityservice.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+
+SecurityAdminWidget::SecurityAdminWidget(const QString &project)
+    : QWidget(nullptr, Qt::Tool)
+    , m_project(project)
+{
+}
+
+SecurityService *SecurityAdminWidget::service() const
+{
+    return SecurityService::instance(m_project);
+}
+
+QString SecurityAdminWidget::word(const QString &key) const
+{
+    return service()->customizedWord(key);
+}
+
+void SecurityAdminWidget::finishConstruction()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(QFont(QStringLiteral("unifont")));
+}
+
+void SecurityAdminWidget::closeItself()
+{
+    if (KHost::isPanelRuntime())
+        emit closeWidget(this);
+    else if (QWidget *wrapper = parentWidget())
+        wrapper->close();
+    else
+        close();
+}
+
+void SecurityAdminWidget::runDialog(QWidget *dialog) const
+{
+    if (KHost::isPanelRuntime()) {
+        service()->addZQDiaolg(dialog);
+        return;
+    }
+    QDialog *wrapper = wrapperDialog(dialog);
+    wrapper->exec();
+    wrapper->deleteLater();
+}
+
+QDialog *wrapperDialog(QWidget *widget)
+{
+    auto *dialog = new QDialog;
+    dialog->setWindowTitle(widget->windowTitle());
+    dialog->setWindowIcon(widget->windowIcon());
+    auto *layout = new QHBoxLayout(dialog);
+    layout->addWidget(widget);
+    const QSize size = widget->size() + QSize(20, 20);
+    dialog->setMinimumSize(size);
+    dialog->setMaximumSize(size);
+    return dialog;
+}

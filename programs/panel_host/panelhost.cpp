@@ -362,6 +362,9 @@ void PanelHost::connectActionProcessors()
     system->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     system->setSupportedKActionList();
     m_actionRouter.addProcessor(system);
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
+    m_actionRouter.addProcessor(security);
 }
 
 bool PanelHost::startRestApi()

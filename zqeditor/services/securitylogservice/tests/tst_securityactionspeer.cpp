@@ -72,24 +72,6 @@ QJsonObject project(quint16 port)
     return {{"links", links}, {"nodes", nodes}, {"tags", tags}, {"security", security}, {"settings", settings}};
 }
 
-// Text as a PLC leaves it in its registers for the Modbus driver: two
-// characters a register, the first in the low byte, zero-filled.
-QVector<quint16> textRegisters(const QByteArray &text)
-{
-    QVector<quint16> registers(TextRegisters, 0);
-    for (int i = 0; i < text.size() && i / 2 < TextRegisters; ++i)
-        registers[i / 2] |= quint16(quint8(text.at(i))) << (i % 2 == 0 ? 0 : 8);
-    return registers;
-}
-
-QByteArray registersText(const QVector<quint16> &registers)
-{
-    QByteArray text;
-    for (quint16 r : registers)
-        text.append(char(r & 0xff)).append(char(r >> 8));
-    return text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
-}
-
 class SecurityActionsPeer : public ::testing::Test
 {
 protected:
@@ -110,7 +92,7 @@ protected:
     void TearDown() override { SecurityService::drop(); }
 
     // The PLC's side: what it leaves in the registers before it asks.
-    void plcWrites(int offset, const QByteArray &text) { ASSERT_TRUE(slave.writeRegisters(offset, textRegisters(text))); }
+    void plcWrites(int offset, const QByteArray &text) { ASSERT_TRUE(slave.writeText(offset, text, TextRegisters)); }
     void plcWrites(int offset, quint16 value) { ASSERT_TRUE(slave.writeRegister(offset, value)); }
 
     // Runs the action; the result register is cleared before, and its code
@@ -255,7 +237,7 @@ TEST_F(SecurityActionsPeer, GetUserIDByNoGivesTheVisibleUsersByNumberAndAnEmptyT
         router.processKAction({{"000@KActionService:SecurityService:GetUserIDByNo:0", parameters}});
         QByteArray answer;
         EXPECT_TRUE(waitUntil([&] {
-            answer = registersText(slave.readRegisters(UserRegister, TextRegisters));
+            answer = slave.readText(UserRegister, TextRegisters);
             return answer != "stale";
         }));
         EXPECT_EQ(answer, c.user);

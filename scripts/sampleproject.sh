@@ -30,10 +30,13 @@ trap 'exit 130' INT TERM
 # start_sample_project [hmi_make_fixture options...]
 start_sample_project() {
     # HR10 holds the float 12.5 and HR20 the text "Line 3" (the inputs screen);
-    # HR30 to HR38 a three-phase supply (the phasor screen; -20 as 65516).
+    # HR30 to HR38 a three-phase supply (the phasor screen; -20 as 65516);
+    # HR900 the user "operator", HR910 its password "1111" and HR921 the
+    # user number 1, as a PLC leaves them for the Security screen's checks.
     "$app/hmi_modbus_test_slave" --tcp 0 --ramp HR:0:2 --period 500 \
         --set HR:9=0,16712 --set HR:19=26956,25966,13088 \
-        --set HR:29=1,230,40,225,45,25,235,35,65516 >"$slave_out" &
+        --set HR:29=1,230,40,225,45,25,235,35,65516 \
+        --set HR:899=28783,29285,29793,29295 --set HR:909=12593,12593 --set HR:920=1 >"$slave_out" &
     slave_pid=$!
     port=""
     for _ in $(seq 50); do

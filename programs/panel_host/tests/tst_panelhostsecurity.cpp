@@ -44,6 +44,16 @@ void typeOn(InputPanel *keyboard, const QString &keys)
     }
 }
 
+// Starts the host and goes from the start screen to "Security".
+void showSecurityScreen(InProcessHost &host)
+{
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.click("securityButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
+}
+
 } // namespace
 
 TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLoggedOutWhenIdle)
@@ -53,11 +63,9 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
     SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("securityButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
+    showSecurityScreen(host);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     auto *coil = host.shown<KButton>("operatorCoilButton");
     auto *admin = host.shown<KCommandButton>("adminButton");
@@ -145,11 +153,9 @@ TEST(PanelHostSecurity, ThePlcChecksALoginThroughItsRegistersAndAnAdministratorO
     SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("securityButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
+    showSecurityScreen(host);
+    if (::testing::Test::HasFatalFailure())
+        return;
     SecurityService *security = ServiceFactory::instance()->securityService();
 
     ASSERT_TRUE(host.click("plcLoginCheckButton"));

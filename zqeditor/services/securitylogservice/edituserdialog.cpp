@@ -14,15 +14,6 @@
 
 namespace {
 
-template<class Widget>
-Widget *formWidget(const char *name, const QRect &geometry, QWidget *form)
-{
-    auto *widget = new Widget(form);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 // Letters and digits only, in the Unicode sense.
 bool isPasswordFormatValid(const QString &password)
 {

@@ -10,18 +10,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-namespace {
-
-QPushButton *formButton(const char *name, const QString &text, const QRect &geometry, QWidget *form)
-{
-    auto *button = new QPushButton(text, form);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 EditUserGroupsDialog::EditUserGroupsDialog(QString project, bool isNew, QString userid)
     : SecurityAdminWidget(project)
     , initialUserId(userid)

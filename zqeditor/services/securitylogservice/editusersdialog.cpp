@@ -14,18 +14,6 @@
 
 bool EditUsersDialog::s_closeDialog = false;
 
-namespace {
-
-QPushButton *formButton(const char *name, const QString &text, const QRect &geometry, QWidget *form)
-{
-    auto *button = new QPushButton(text, form);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 EditUsersDialog::EditUsersDialog(QString project)
     : SecurityAdminWidget(project)
 {

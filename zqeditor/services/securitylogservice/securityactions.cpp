@@ -177,27 +177,15 @@ void SecurityService::processModifyPassword(const QMap<QString, QVariant> &param
     const QString oldPassword = readTagText(parameters, PasswordParameter);
     const QString newPassword1 = readTagText(parameters, NewPassword1Parameter);
     const QString newPassword2 = readTagText(parameters, NewPassword2Parameter);
-    int result = 0;
-    switch (checkPassword(userid, oldPassword)) {
-    case PasswordMatches:
+    int result = loginResult(checkPassword(userid, oldPassword));
+    if (result == PasswordMatches) {
         if (newPassword1.isEmpty() || newPassword1 != newPassword2)
             result = NewPasswordsRefused;
         else if (!modifyPSW(userid, newPassword1))
             result = PasswordUpdateFailed;
         else
-            result = PasswordMatches;
-        break;
-    case NoSuchUser:
-        result = NoSuchUser;
-        break;
-    case WrongPassword:
-    case TooManyAttempts:
-        result = WrongPassword;
-        break;
+            setUserID(userid); // logged in only once the change is made
     }
-    // Logged in only once the change is made.
-    if (result == PasswordMatches)
-        setUserID(userid);
     writeTag(parameters, ResultParameter, result);
 }
 

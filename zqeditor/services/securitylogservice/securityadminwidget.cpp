@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPushButton>
 
 SecurityAdminWidget::SecurityAdminWidget(const QString &project)
     : QWidget(nullptr, Qt::Tool)
@@ -48,6 +49,14 @@ void SecurityAdminWidget::runDialog(QWidget *dialog) const
     QDialog *wrapper = wrapperDialog(dialog);
     wrapper->exec();
     wrapper->deleteLater();
+}
+
+QPushButton *SecurityAdminWidget::formButton(const char *name, const QString &text, const QRect &geometry,
+                                             QWidget *form)
+{
+    auto *button = formWidget<QPushButton>(name, geometry, form);
+    button->setText(text);
+    return button;
 }
 
 QDialog *wrapperDialog(QWidget *widget)

@@ -1,9 +1,11 @@
 #ifndef SECURITYADMINWIDGET_H
 #define SECURITYADMINWIDGET_H
 
+#include <QRect>
 #include <QWidget>
 
 class QDialog;
+class QPushButton;
 class SecurityService;
 
 // What the user administration dialogs share. Each is a tool window that is
@@ -33,6 +35,17 @@ protected:
     // Shows a dialog of this family the way this one is shown: as a popup,
     // at once; or in a modal wrapper, returning when it is closed.
     void runDialog(QWidget *dialog) const;
+
+    // A widget of a dialog's form, named and placed.
+    template<class Widget>
+    static Widget *formWidget(const char *name, const QRect &geometry, QWidget *form)
+    {
+        auto *widget = new Widget(form);
+        widget->setObjectName(QLatin1String(name));
+        widget->setGeometry(geometry);
+        return widget;
+    }
+    static QPushButton *formButton(const char *name, const QString &text, const QRect &geometry, QWidget *form);
 
 private:
     QString m_project;

@@ -222,6 +222,8 @@ private:
     // The setting's text as a whole number, when it is one.
     bool wholeNumberSetting(const QString &field, int &value);
     static QStringList splitGroups(const QString &groupText);
+    // The result code of a login check: a refused check counts as a wrong password.
+    static int loginResult(PasswordCheck check) { return check == TooManyAttempts ? WrongPassword : check; }
     // Reports a failed user operation; the values never reach the log.
     bool userOperationDone(bool ok, const char *operation);
 

@@ -33,11 +33,14 @@ start_sample_project() {
     # HR30 to HR38 a three-phase supply (the phasor screen; -20 as 65516).
     # HR200 and HR230 two tables of ten words, HR211.0 the start bit and
     # HR212 the visibility of the XY chart's curves (the XY chart screen).
+    # HR900 the user "operator", HR910 its password "1111" and HR921 the
+    # user number 1, as a PLC leaves them for the Security screen's checks.
     "$app/hmi_modbus_test_slave" --tcp 0 --ramp HR:0:2 --period 500 \
         --set HR:9=0,16712 --set HR:19=26956,25966,13088 \
         --set HR:29=1,230,40,225,45,25,235,35,65516 \
         --set HR:199=10,40,25,60,45,80,70,95,85,120 --set HR:210=1,1 \
-        --set HR:229=100,90,110,70,60,75,40,50,30,20 >"$slave_out" &
+        --set HR:229=100,90,110,70,60,75,40,50,30,20 \
+        --set HR:899=28783,29285,29793,29295 --set HR:909=12593,12593 --set HR:920=1 >"$slave_out" &
     slave_pid=$!
     port=""
     for _ in $(seq 50); do

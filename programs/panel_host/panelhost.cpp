@@ -416,6 +416,9 @@ void PanelHost::connectActionProcessors()
     system->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     system->setSupportedKActionList();
     m_actionRouter.addProcessor(system);
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
+    m_actionRouter.addProcessor(security);
 }
 
 // The data logger of a project that has one: its groups, their FRAM areas

@@ -96,6 +96,23 @@ bool ModbusTestSlave::writeRegisters(int address, const QVector<quint16> &values
     return master && modbus_write_registers(master.get(), address, values.size(), values.data()) == values.size();
 }
 
+bool ModbusTestSlave::writeText(int address, const QByteArray &text, int count) const
+{
+    QVector<quint16> registers(count, 0);
+    for (int i = 0; i < text.size() && i / 2 < count; ++i)
+        registers[i / 2] |= quint16(quint8(text.at(i))) << (i % 2 == 0 ? 0 : 8);
+    return writeRegisters(address, registers);
+}
+
+QByteArray ModbusTestSlave::readText(int address, int count) const
+{
+    QByteArray text;
+    for (quint16 value : readRegisters(address, count))
+        text.append(char(value & 0xff)).append(char(value >> 8));
+    const int end = text.indexOf('\0');
+    return end < 0 ? text : text.left(end);
+}
+
 int ModbusTestSlave::readCoil(int address) const
 {
     uint8_t bit = 0;

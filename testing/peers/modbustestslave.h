@@ -34,6 +34,11 @@ public:
     // `count` holding registers from `address`; empty when they cannot be read.
     QVector<quint16> readRegisters(int address, int count) const;
     bool writeRegisters(int address, const QVector<quint16> &values) const;
+    // Text in `count` holding registers from `address`, kept as the Modbus
+    // drivers keep a text tag: two characters a register, the first in the
+    // low byte, zero-filled. Reading stops at the first zero byte.
+    bool writeText(int address, const QByteArray &text, int count) const;
+    QByteArray readText(int address, int count) const;
     // A coil, -1 when it cannot be read.
     int readCoil(int address) const;
 

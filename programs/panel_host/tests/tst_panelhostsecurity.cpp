@@ -1,7 +1,9 @@
 // The sample's "Security" screen end to end in the host's window against the
 // libmodbus test slave: a protected button refuses and brings up the login
 // dialog, the operator logs in with the on-screen keyboard, the button then
-// writes the slave, and after the idle time the operator is logged out.
+// writes the slave, and after the idle time the operator is logged out; the
+// PLC's login check and the user list.
+#include "editusersdialog.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "inputpanel.h"
@@ -18,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +44,16 @@ void typeOn(InputPanel *keyboard, const QString &keys)
     }
 }
 
+// Starts the host and goes from the start screen to "Security".
+void showSecurityScreen(InProcessHost &host)
+{
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.click("securityButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
+}
+
 } // namespace
 
 TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLoggedOutWhenIdle)
@@ -50,11 +63,9 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
     SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("securityButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
+    showSecurityScreen(host);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     auto *coil = host.shown<KButton>("operatorCoilButton");
     auto *admin = host.shown<KCommandButton>("adminButton");
@@ -121,5 +132,63 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
     QTest::mouseClick(coil, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return askedAgain; })) << "refused, and the login asked for again";
     EXPECT_EQ(slave.readCoil(1), 1);
+    host.shutDown();
+}
+
+// The Security screen's PLC demo and user list: the PLC leaves a user id and
+// password in its registers, a press checks them and leaves the code in
+// HR920; HR921 picks a user by number into HR900; an administrator opens
+// the user list.
+TEST(PanelHostSecurity, ThePlcChecksALoginThroughItsRegistersAndAnAdministratorOpensTheUserList)
+{
+    constexpr int UserRegisters = 899;
+    constexpr int PasswordRegisters = 909;
+    constexpr int ResultRegister = 919;
+    constexpr int NumberRegister = 920;
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ASSERT_TRUE(slave.writeText(UserRegisters, "operator", 8));
+    ASSERT_TRUE(slave.writeText(PasswordRegisters, "1111", 8));
+    ASSERT_TRUE(slave.writeRegister(NumberRegister, 1));
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    showSecurityScreen(host);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    SecurityService *security = ServiceFactory::instance()->securityService();
+
+    ASSERT_TRUE(host.click("plcLoginCheckButton"));
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(ResultRegister) == 1; })) << qPrintable(host.err());
+    EXPECT_EQ(security->getUserID(), "operator");
+    ASSERT_TRUE(host.click("plcUserByNumberButton"));
+    EXPECT_TRUE(waitUntil([&] { return slave.readText(UserRegisters, 8) == "operator"; }))
+        << "number 1 of admin, operator";
+
+    // An operator is refused the user list: the login dialog comes instead.
+    bool askedToLogIn = false;
+    QTimer::singleShot(500, [&] {
+        auto *login = host.window()->findChild<LoginDialog *>();
+        askedToLogIn = login && login->isVisible();
+        if (login)
+            login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    ASSERT_TRUE(host.click("usersButton"));
+    EXPECT_TRUE(waitUntil([&] { return askedToLogIn; }));
+    EXPECT_EQ(host.window()->findChild<EditUsersDialog *>(), nullptr);
+
+    security->setUserID("admin");
+    ASSERT_TRUE(host.click("usersButton"));
+    EditUsersDialog *users = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (users = host.window()->findChild<EditUsersDialog *>()); }));
+    EXPECT_TRUE(users->isVisible());
+    QStringList listed;
+    auto *list = users->findChild<QListWidget *>("listWidgetUsers");
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
+    EXPECT_EQ(listed, QStringList({"admin", "operator"}));
+    const QPointer<EditUsersDialog> guard = users;
+    QTest::mouseClick(users->findChild<QPushButton *>("pushButtonClose"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !guard; }));
     host.shutDown();
 }

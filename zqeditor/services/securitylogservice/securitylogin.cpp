@@ -44,19 +44,9 @@ void SecurityService::startAutoLogout()
 
 void SecurityService::checkLogin(const QString &userid, const QString &password, int &result)
 {
-    switch (checkPassword(userid, password)) {
-    case PasswordMatches:
+    result = loginResult(checkPassword(userid, password));
+    if (result == PasswordMatches)
         setUserID(userid);
-        result = PasswordMatches;
-        break;
-    case NoSuchUser:
-        result = NoSuchUser;
-        break;
-    case WrongPassword:
-    case TooManyAttempts:
-        result = WrongPassword;
-        break;
-    }
 }
 
 QString SecurityService::loginWaitText() const

@@ -72,6 +72,7 @@ SecurityService::SecurityService(QObject *parent, const QString &projectKey)
     : QObject(parent)
     , m_projectKey(projectKey)
 {
+    setSupportedKActionList();
     initCustomizedWordsTable();
     // A replaced password is zeroed in the file, not left in its free space.
     QSqlQuery(database()).exec(QStringLiteral("PRAGMA secure_delete = ON"));
@@ -237,12 +238,11 @@ void SecurityService::insertUserData(QString userid, QString password, QString g
 
 void SecurityService::updateUserData(QString userid, QString password, QString groupNames, bool hiddenUserID)
 {
+    Columns columns{{QStringLiteral("groupname"), groupNames}, {QStringLiteral("hidden"), hiddenUserID ? 1 : 0}};
+    if (!password.isEmpty())
+        columns.insert(QStringLiteral("password"), PasswordDigest::make(password));
     QSqlDatabase db = database();
-    userOperationDone(m_databaseService.update(db, UsersTable,
-                                               {{QStringLiteral("password"), PasswordDigest::make(password)},
-                                                {QStringLiteral("groupname"), groupNames},
-                                                {QStringLiteral("hidden"), hiddenUserID ? 1 : 0}},
-                                               {{QStringLiteral("userid"), userid}}),
+    userOperationDone(m_databaseService.update(db, UsersTable, columns, {{QStringLiteral("userid"), userid}}),
                       "updateUserData");
 }
 

@@ -2,6 +2,7 @@
 #define SECURITYSERVICE_H
 
 #include "databaseservice.h"
+#include "kactionprocessor.h"
 #include "loginthrottle.h"
 #include "securitywords.h"
 
@@ -16,6 +17,7 @@
 
 #include <memory>
 
+class CommunicatorInterface;
 class LoginDialog;
 class QSqlQueryModel;
 class QTimer;
@@ -43,7 +45,11 @@ class selectUserIDDialog;
 // access of the user to the controls of the screens shown. The waits for
 // an operator process events in place (SecurityWait); what they wait on is
 // held by guarded pointers. GUI thread only.
-class SecurityService : public QObject
+//
+// As the action processor "SecurityService" it opens the login dialog and
+// the user list, logs out, and runs the password checks and changes whose
+// user ids and passwords a PLC holds in tags (securityactions.cpp).
+class SecurityService : public QObject, public KActionProcessor
 {
     Q_OBJECT
 
@@ -77,6 +83,22 @@ public:
     bool modifyPSW(const QString &userid, const QString &password);
     // Only to an existing group; replaces all of the user's groups.
     bool modifyAuthority(const QString &userid, const QString &groupName);
+    // Both in one statement: an existing user of an existing group, a
+    // password that is not empty. 1 changed, 2 no such group or user (or
+    // the update failed), 3 an empty password; nothing changes unless 1.
+    int modifyAuthorityAndPassword(const QString &userid, const QString &groupName, const QString &password);
+    // Whether the user logged in may administer users: a member of the
+    // group the setting "UserAdministrationGroup" names ("Administrators"
+    // when the project has no such setting).
+    bool isUserAdministratorLoggedIn();
+
+    // The action processor.
+    void setSupportedKActionList() override;
+    void process(QString action, QMap<QString, QVariant> parameters, QString argument) override;
+    QString kActionProcessorName() override;
+    QString kActionProcessorDescription() override;
+    // Link id -> link, for the tags the actions read and write; not owned.
+    void setCommunicatorInterfaces(QMap<int, CommunicatorInterface *> links) { m_communicators = links; }
 
     bool isDirty() const { return m_dirty; }
 
@@ -136,7 +158,8 @@ public slots:
     // The user ids the login dialog offers: all but the hidden ones.
     QStringList getLoginUserNames();
 
-    // The password is stored as a digest.
+    // The password is stored as a digest; updateUserData keeps the stored
+    // one when given an empty password.
     void insertUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
     void updateUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
     void removeUserData(QString userid);
@@ -158,6 +181,10 @@ public slots:
 
     // Shows the widget as a popup through the screen controller.
     void addZQDiaolg(QWidget *dialog);
+    // Shows a user editor of the user list as a popup.
+    void editUserDilog(QWidget *dialog);
+    // Runs the login action.
+    void test();
 
     // Logs that user in; an empty id logs out. Publishes the user tags and
     // decides the current screen again.
@@ -177,16 +204,31 @@ private slots:
     void setDenyLabel(bool enable, QWidget *wgt);
 
 private:
+    // The security actions.
+    void showUserList();
+    void processLoginCheck(const QMap<QString, QVariant> &parameters);
+    void processModifyPassword(const QMap<QString, QVariant> &parameters);
+    void processModifyPasswordAuthority(const QMap<QString, QVariant> &parameters);
+    void processGetUserIDByNo(const QMap<QString, QVariant> &parameters);
+    // The tag a parameter names, read through its link: empty bytes when
+    // there is no such tag or link.
+    QByteArray readTag(const QMap<QString, QVariant> &parameters, const QString &parameter);
+    QString readTagText(const QMap<QString, QVariant> &parameters, const QString &parameter);
+    void writeTag(const QMap<QString, QVariant> &parameters, const QString &parameter, const QVariant &value);
+
     void startAutoLogout();
     QSqlDatabase database() const;
     QVariant getSecurityLogConfigVar(const QString &fieldName);
     // The setting's text as a whole number, when it is one.
     bool wholeNumberSetting(const QString &field, int &value);
     static QStringList splitGroups(const QString &groupText);
+    // The result code of a login check: a refused check counts as a wrong password.
+    static int loginResult(PasswordCheck check) { return check == TooManyAttempts ? WrongPassword : check; }
     // Reports a failed user operation; the values never reach the log.
     bool userOperationDone(bool ok, const char *operation);
 
     QPointer<QObject> m_screenController;
+    QMap<int, CommunicatorInterface *> m_communicators;
     QString m_userID;
     int m_autoLogoutMs = 0;
     // Written into every decided control; the setting of that name is the host's.

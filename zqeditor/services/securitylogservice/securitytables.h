@@ -20,6 +20,10 @@ inline const QString ConfirmAfterAutoLogout = QStringLiteral("ConfirmAfterAutoLo
 inline const QString ReloginAfterConfirm = QStringLiteral("ReloginAfterConfirm");
 inline const QString PasswordWithNumericPad = QStringLiteral("InputPasswordWithNumInput");
 inline const QString SystemWords = QStringLiteral("system_words");
+// The group whose members may change other users from the PLC; not a
+// setting of every project (then DefaultUserAdministrationGroup).
+inline const QString UserAdministrationGroup = QStringLiteral("UserAdministrationGroup");
+inline const QString DefaultUserAdministrationGroup = QStringLiteral("Administrators");
 
 inline const QString PasswordWithNumericPadDescription =
     QStringLiteral("Did the user input password with numerical panel?");

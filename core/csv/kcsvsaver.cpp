@@ -2,8 +2,8 @@
 
 #include "messageboxhook.h"
 
-#include <QFile>
 #include <QFileDialog>
+#include <QSaveFile>
 #include <QTextStream>
 
 KCSVSaver::KCSVSaver(QWidget *parent)
@@ -36,8 +36,10 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
     }
     rememberDirectoryOf(name);
 
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    // Written aside and renamed over the old file when complete: a full
+    // device or a power cut leaves the previous file, not half a new one.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         reportFailure(tr("File cannot be opened."));
         return false;
     }
@@ -57,7 +59,7 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
     }
     // A full storage device must not pass for a saved file.
     stream.flush();
-    if (stream.status() != QTextStream::Ok || !file.flush()) {
+    if (stream.status() != QTextStream::Ok || !file.commit()) {
         reportFailure(tr("File cannot be written."));
         return false;
     }

@@ -21,7 +21,10 @@
 #include "performmeasure_lx.h"
 #include "platform.h"
 #include "recipelisting.h"
+#include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
+#include "recipetagaccess.h"
+#include "recipetagobservers.h"
 #include "sublinkinformationwindow.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -94,9 +97,10 @@ bool PanelHost::start()
 
     ServiceFactory *registry = ServiceFactory::instance();
     m_tags = TagSystem::instance(projectKey);
+    // The recipe tags are known to the tag database once recipes started.
+    startRecipes();
     if (!resolveTags(*m_tags))
         return false;
-    startRecipes();
     registry->systemvariable()->setSettings(settings);
     startPlatform();
     startDebugLog();
@@ -140,6 +144,7 @@ void PanelHost::shutDown()
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
+    stopRecipes();
     m_restApi.stop();
     m_controller = nullptr;
     m_jobs = nullptr;
@@ -280,6 +285,23 @@ void PanelHost::startRecipes()
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
     if (m_options.listRecipes)
         RecipeListing::print(*recipes, *m_tags, m_out);
+    m_recipeRuntime = std::make_unique<RecipeRuntimeProcessor>();
+    m_recipeRuntime->setRecipeService(recipes);
+    m_recipeRuntime->setSupportedKActionList();
+    m_recipeRuntime->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    m_actionRouter.addProcessor(m_recipeRuntime.get());
+    RecipeTagAccess::setInstance(m_recipeRuntime.get());
+    RecipeTagObservers::setInstance(m_recipeRuntime.get());
+}
+
+void PanelHost::stopRecipes()
+{
+    if (!m_recipeRuntime)
+        return;
+    RecipeTagAccess::setInstance(nullptr);
+    RecipeTagObservers::setInstance(nullptr);
+    m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());
+    m_recipeRuntime.reset();
 }
 
 void PanelHost::startSecurity()
@@ -313,6 +335,12 @@ void PanelHost::reportLinks()
 void PanelHost::attachObservers()
 {
     for (TagWatcher *watcher : qAsConst(m_watchers)) {
+        // Recipe values are pushed by the recipe runtime, not polled.
+        if (TagSystem::isRecipeID(watcher->tagId())) {
+            if (RecipeTagObservers *recipes = RecipeTagObservers::instance())
+                recipes->attachObserver(watcher);
+            continue;
+        }
         const int linkId = m_tags->getCommunicatorID(watcher->tagId());
         if (!m_controller->getCommunicatorInterface(linkId)) {
             message(QStringLiteral("not watching %1: its link %2 is not running").arg(watcher->name()).arg(linkId));
@@ -339,6 +367,12 @@ void PanelHost::prepareSession()
             continue;
         for (ConnectObserverInterface *job : m_jobs->observersAtLink(linkId))
             link->attachObserverAndCommand(job);
+    }
+    // The tags that choose each group's current recipe and row offset.
+    const QMap<int, CommunicatorInterface *> links = m_controller->getCommunicatorMap();
+    for (auto link = links.cbegin(); m_recipeRuntime && link != links.cend(); ++link) {
+        for (ConnectObserverInterface *observer : m_recipeRuntime->observersAtLink(link.key()))
+            link.value()->attachObserverAndCommand(observer);
     }
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);

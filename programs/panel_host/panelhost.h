@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class RecipeRuntimeProcessor;
 class Communicator;
 class CommunicatorController;
 class PanelDisplay;
@@ -108,6 +109,7 @@ private:
     void reportUnfinishedWrites();
     void connectActionProcessors();
     bool startRestApi();
+    void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
     bool hasWorkAfterStart() const;
@@ -130,6 +132,8 @@ private:
     CommunicatorController *m_controller = nullptr;
     SystemJobService *m_jobs = nullptr;
     KActionRouter m_actionRouter;
+    // The recipe actions, recipe tags and their observers.
+    std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
     PanelKeyHost m_keyHost;
     std::unique_ptr<PanelDisplay> m_display;

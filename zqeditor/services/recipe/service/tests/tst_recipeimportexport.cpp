@@ -3,7 +3,6 @@
 // operator's answers through the message-box hook, damaged files refused
 // with nothing changed.
 #include "messageboxrecorder.h"
-#include "recipefiledialogs.h"
 #include "recipeservice.h"
 #include "recipeservicetesting.h"
 #include "recipetesting.h"
@@ -42,21 +41,6 @@ QString python(const QStringList &arguments)
         return QStringLiteral("<python did not finish>");
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
-
-class FixedFileDialogs : public RecipeFileDialogs
-{
-public:
-    QString exportFilePath(const QString &defaultName) override
-    {
-        offeredName = defaultName;
-        return exportPath;
-    }
-    QString importFilePath() override { return importPath; }
-
-    QString exportPath;
-    QString importPath;
-    QString offeredName;
-};
 
 class RecipeImportExportTest : public ::testing::Test
 {
@@ -148,7 +132,7 @@ protected:
                      {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "a\tb\"c", 0.5}, QJsonArray{90, "fast", 0.75}}),
          recipeGroup(2, QStringLiteral("Empty"), {"d100", "d101", "d102"}, {}, {})}};
     RecipeService *m_service = nullptr;
-    FixedFileDialogs m_dialogs;
+    FixedRecipeFileDialogs m_dialogs;
     QString m_message;
     int m_languages = 1;
 };

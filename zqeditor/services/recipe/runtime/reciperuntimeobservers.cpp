@@ -40,39 +40,62 @@ void removeOne(QMultiMap<Key, ConnectObserverInterface *> &map, const Key &key, 
 
 } // namespace
 
-void RecipeRuntimeProcessor::attachObserver(ConnectObserverInterface *observer)
+// Where a recipe-tag command of a control points.
+struct RecipeRuntimeProcessor::Target
+{
+    enum Kind { None, RecipeTag, RowTag, BadRowTag };
+    Kind kind = None;
+    int group = -1;
+    int row = 0;  // absolute: the relative row plus the group's offset
+    int field = 0;
+};
+
+RecipeRuntimeProcessor::Target RecipeRuntimeProcessor::targetOf(const CommunicatorCommand *command,
+                                                                const QList<int> &groups) const
 {
     using namespace RecipeTagAddress;
+    Target target;
+    if (!command || !TagSystem::isRecipeTag(command->address))
+        return target;
+    const int position = groupPositionOf(command->address);
+    if (position < 0 || position >= groups.size())
+        return target;
+    target.group = groups.at(position);
+    if (!isRowForm(command->address)) {
+        target.kind = Target::RecipeTag;
+        return target;
+    }
+    int unused = 0;
+    bool matched = false;
+    recipeRowOffsetAddr2Indexs(command->address, unused, target.row, target.field, matched);
+    target.kind = matched ? Target::RowTag : Target::BadRowTag;
+    target.row += rowOffset(target.group);
+    return target;
+}
+
+void RecipeRuntimeProcessor::attachObserver(ConnectObserverInterface *observer)
+{
     if (!observer)
         return;
     const QList<int> groups = groupIds();
     for (int i = 0; i < observer->numberOfCommunicateCommand(); ++i) {
         const CommunicatorCommand *command = observer->commandAt(i);
-        if (!command || !TagSystem::isRecipeTag(command->address))
+        const Target target = targetOf(command, groups);
+        if (target.kind == Target::None)
             continue;
-        const QString &address = command->address;
-        const int position = groupPositionOf(address);
-        if (position < 0 || position >= groups.size())
-            continue;
-        const int group = groups.at(position);
-        if (!isRowForm(address)) {
-            m_addressObservers.insert(address, observer);
-        } else {
-            int unused = 0;
-            int row = 0;
-            int field = 0;
-            bool matched = false;
-            recipeRowOffsetAddr2Indexs(address, unused, row, field, matched);
-            if (!matched) {
-                observer->update(this, address, QByteArray());
-                break;
-            }
-            m_rowObservers[group][row + rowOffset(group)].insert(field, observer);
-            QMutexLocker locker(&m_stateMutex);
-            if (!m_rowOffsets.contains(group))
-                m_rowOffsets.insert(group, 0);
+        if (target.kind == Target::BadRowTag) {
+            observer->update(this, command->address, QByteArray());
+            break;
         }
-        m_groupObservers.insert(group, observer);
+        if (target.kind == Target::RecipeTag) {
+            m_addressObservers.insert(command->address, observer);
+        } else {
+            m_rowObservers[target.group][target.row].insert(target.field, observer);
+            QMutexLocker locker(&m_stateMutex);
+            if (!m_rowOffsets.contains(target.group))
+                m_rowOffsets.insert(target.group, 0);
+        }
+        m_groupObservers.insert(target.group, observer);
     }
     if (auto *object = dynamic_cast<QObject *>(observer); object && !m_watched.contains(observer)) {
         m_watched.insert(observer);
@@ -81,34 +104,26 @@ void RecipeRuntimeProcessor::attachObserver(ConnectObserverInterface *observer)
     scheduleRefresh();
 }
 
+// Each command takes away one of its entries: a control attached twice
+// stays attached once.
 void RecipeRuntimeProcessor::detachObserver(ConnectObserverInterface *observer)
 {
-    using namespace RecipeTagAddress;
     const QList<int> groups = groupIds();
     for (int i = 0; observer && i < observer->numberOfCommunicateCommand(); ++i) {
         const CommunicatorCommand *command = observer->commandAt(i);
-        if (!command || !TagSystem::isRecipeTag(command->address))
+        const Target target = targetOf(command, groups);
+        if (target.kind == Target::None)
             continue;
-        const QString &address = command->address;
-        const int position = groupPositionOf(address);
-        if (position < 0 || position >= groups.size())
-            continue;
-        const int group = groups.at(position);
-        if (!isRowForm(address)) {
-            removeOne(m_addressObservers, address, observer);
+        if (target.kind == Target::BadRowTag)
+            break;
+        if (target.kind == Target::RecipeTag) {
+            removeOne(m_addressObservers, command->address, observer);
         } else {
-            int unused = 0;
-            int row = 0;
-            int field = 0;
-            bool matched = false;
-            recipeRowOffsetAddr2Indexs(address, unused, row, field, matched);
-            if (!matched)
-                break;
-            auto groupRows = m_rowObservers.find(group);
-            if (groupRows != m_rowObservers.end() && groupRows->contains(row + rowOffset(group)))
-                removeOne((*groupRows)[row + rowOffset(group)], field, observer);
+            auto groupRows = m_rowObservers.find(target.group);
+            if (groupRows != m_rowObservers.end() && groupRows->contains(target.row))
+                removeOne((*groupRows)[target.row], target.field, observer);
         }
-        removeOne(m_groupObservers, group, observer);
+        removeOne(m_groupObservers, target.group, observer);
     }
 }
 

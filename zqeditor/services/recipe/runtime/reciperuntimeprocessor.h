@@ -117,6 +117,8 @@ private:
     void ExportRecipeData(const int &group);
     void showMessage(const QString &text);
 
+    struct Target;
+    Target targetOf(const CommunicatorCommand *command, const QList<int> &groups) const;
     bool resolve(const QString &address, int auxValue, Resolved &out) const;
     QList<int> groupIds() const;
     bool readTextRun(const Resolved &at, int length, QByteArray &data) const;

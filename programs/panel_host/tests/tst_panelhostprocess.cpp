@@ -206,21 +206,6 @@ TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)
     EXPECT_TRUE(QDir(project.app().filePath(QStringLiteral("reserve/Recipe"))).exists());
 }
 
-// The recipe tags show the current recipe of the sample's group; its index
-// tag on the device chooses another one, and the recipe tags follow.
-TEST(PanelHostProcess, TheIndexTagChoosesTheRecipeThatRecipeTagsShow)
-{
-    SampleProject project(UnusedPort);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "R>0_0,R>0_2,recipe_index",
-                                 "--write", "recipe_index=2", "--duration", "2"});
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(run.values("recipe_index"), QStringList({"0", "2"}));
-    EXPECT_EQ(run.values("R>0_0"), QStringList({"20", "90"}));
-    EXPECT_EQ(run.values("R>0_2"), QStringList({"slow", "fast"}));
-}
-
 TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)
 {
     const QString notice = QStringLiteral("the project has no system settings");

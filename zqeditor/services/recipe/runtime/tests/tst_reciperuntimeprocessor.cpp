@@ -340,3 +340,36 @@ TEST_F(RecipeRuntimeProcessorTest, ImportAndExportActions)
 }
 
 } // namespace
+
+namespace {
+
+// The processor reads the group list anew: a group added while it runs is
+// reachable by its recipe tags at once.
+TEST(RecipeRuntimeGroups, GroupsAddedWhileRunningAreReachable)
+{
+    RecipeServiceProject editing{false};
+    ASSERT_TRUE(editing.isValid()) << qPrintable(editing.error());
+    RecipeService *service = RecipeService::instance();
+    RecipeRuntimeProcessor processor;
+    processor.setRecipeService(service);
+    const CommunicatorCommand cmd = recipeCommand("R>0_0");
+    QByteArray data;
+    EXPECT_FALSE(processor.read(&cmd, data));
+
+    QByteArray text = RecipeTesting::textBlob({QStringLiteral("Late")});
+    ASSERT_TRUE(service->insertRecipeGroupRow(4, text));
+    QByteArray field = RecipeTesting::textBlob({QStringLiteral("F")}, 1);
+    ASSERT_TRUE(service->insertRecipeFieldRow(4, service->getUniqueMaxRcpTagID(), 1, field, RecipeTags::D100));
+    QString error;
+    ASSERT_TRUE(service->createDynamicRecipeValueDataTable(4, error)) << qPrintable(error);
+    QByteArray name;
+    const int recipe = service->insertNewRecipeI18NString(QStringLiteral("R"), 1, true, name);
+    ASSERT_TRUE(service->appendRecipeItemEditor(4, recipe, name));
+    ASSERT_TRUE(service->appendRecipeValueTableRow(4, recipe, true, false));
+    ASSERT_TRUE(service->updateRecipeFieldValue(4, recipe, 0, QByteArray::fromHex("0900"), false));
+
+    EXPECT_TRUE(processor.read(&cmd, data));
+    EXPECT_EQ(data.toHex(), "0900");
+}
+
+} // namespace

@@ -420,6 +420,14 @@ bool replaceFile(const QString &path, QString *error)
     return true;
 }
 
+// Screens may name the recipe tags of the project's recipe groups too.
+QJsonArray withRecipeTags(QJsonArray tags, const QJsonArray &recipes)
+{
+    for (const QJsonValue &tag : FixtureRecipes::recipeTags(recipes))
+        tags.append(tag);
+    return tags;
+}
+
 } // namespace
 
 QString FixtureProject::projectDatabasePath(const QString &appDir)
@@ -464,7 +472,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !writeSystemSettings(description.value("settings").toObject(), systemSettingsPath(appDir), error))
         return false;
     if (description.contains("screens")
-        && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),
+        && !FixtureScreens::write(description.value("screens").toArray(),
+                                  withRecipeTags(description.value("tags").toArray(), description.value("recipes").toArray()),
                                   appDir, error))
         return false;
     if (description.contains("dataloggers")

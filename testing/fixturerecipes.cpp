@@ -197,3 +197,16 @@ bool FixtureRecipes::write(const QJsonArray &groups, const QJsonArray &tags, con
     QSqlDatabase::removeDatabase(connection);
     return written;
 }
+
+QJsonArray FixtureRecipes::recipeTags(const QJsonArray &groups)
+{
+    QJsonArray tags;
+    int nextTag = FirstRecipeTag;
+    for (int position = 0; position < groups.size(); ++position) {
+        tags.append(QJsonObject{{"name", QStringLiteral("R>%1").arg(position)}, {"id", nextTag++}});
+        const QJsonArray fields = groups.at(position).toObject().value("fields").toArray();
+        for (int field = 0; field < fields.size(); ++field)
+            tags.append(QJsonObject{{"name", QStringLiteral("R>%1_%2").arg(position).arg(field)}, {"id", nextTag++}});
+    }
+    return tags;
+}

@@ -22,6 +22,10 @@ namespace FixtureRecipes {
 
 bool write(const QJsonArray &groups, const QJsonArray &tags, const QString &appDir, QString *error);
 
+// The recipe tags that write() numbers, as tags of a description
+// ({"name": "R>0_1", "id": 30002}), so that screens can name them.
+QJsonArray recipeTags(const QJsonArray &groups);
+
 } // namespace FixtureRecipes
 
 #endif // FIXTURERECIPES_H

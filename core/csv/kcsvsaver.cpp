@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
+
+#include <memory>
 
 KCSVSaver::KCSVSaver(QWidget *parent)
     : KCSVInterface(parent)
@@ -36,13 +40,21 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
     }
     rememberDirectoryOf(name);
 
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    // A file is written aside and renamed over the old one when complete: a
+    // full device or a power cut leaves the previous file, not half a new
+    // one. A device or a pipe is written in place.
+    const QFileInfo target(name);
+    std::unique_ptr<QFileDevice> file;
+    if (target.exists() && !target.isFile())
+        file = std::make_unique<QFile>(name);
+    else
+        file = std::make_unique<QSaveFile>(name);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
         reportFailure(tr("File cannot be opened."));
         return false;
     }
 
-    QTextStream stream(&file);
+    QTextStream stream(file.get());
     stream.setCodec(m_codec);
     stream.setGenerateByteOrderMark(m_generateBom);
     const QString separator = delimiter();
@@ -57,7 +69,8 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
     }
     // A full storage device must not pass for a saved file.
     stream.flush();
-    if (stream.status() != QTextStream::Ok || !file.flush()) {
+    auto *saveFile = qobject_cast<QSaveFile *>(file.get());
+    if (stream.status() != QTextStream::Ok || !(saveFile ? saveFile->commit() : file->flush())) {
         reportFailure(tr("File cannot be written."));
         return false;
     }

@@ -29,8 +29,11 @@
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
 #include "recipelisting.h"
+#include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
+#include "recipetagaccess.h"
+#include "recipetagobservers.h"
 #include "sublinkinformationwindow.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
@@ -106,9 +109,10 @@ bool PanelHost::start()
 
     ServiceFactory *registry = ServiceFactory::instance();
     m_tags = TagSystem::instance(projectKey);
+    // The recipe tags are known to the tag database once recipes started.
+    startRecipes();
     if (!resolveTags(*m_tags))
         return false;
-    startRecipes();
     registry->systemvariable()->setSettings(settings);
     startPlatform();
     startDebugLog();
@@ -155,6 +159,7 @@ void PanelHost::shutDown()
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
+    stopRecipes();
     m_restApi.stop();
     m_controller = nullptr;
     m_jobs = nullptr;
@@ -296,6 +301,23 @@ void PanelHost::startRecipes()
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
     if (m_options.listRecipes)
         RecipeListing::print(*recipes, *m_tags, m_out);
+    m_recipeRuntime = std::make_unique<RecipeRuntimeProcessor>();
+    m_recipeRuntime->setRecipeService(recipes);
+    m_recipeRuntime->setSupportedKActionList();
+    m_recipeRuntime->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    m_actionRouter.addProcessor(m_recipeRuntime.get());
+    RecipeTagAccess::setInstance(m_recipeRuntime.get());
+    RecipeTagObservers::setInstance(m_recipeRuntime.get());
+}
+
+void PanelHost::stopRecipes()
+{
+    if (!m_recipeRuntime)
+        return;
+    RecipeTagAccess::setInstance(nullptr);
+    RecipeTagObservers::setInstance(nullptr);
+    m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());
+    m_recipeRuntime.reset();
 }
 
 void PanelHost::startSecurity()
@@ -329,6 +351,12 @@ void PanelHost::reportLinks()
 void PanelHost::attachObservers()
 {
     for (TagWatcher *watcher : qAsConst(m_watchers)) {
+        // Recipe values are pushed by the recipe runtime, not polled.
+        if (TagSystem::isRecipeID(watcher->tagId())) {
+            if (RecipeTagObservers *recipes = RecipeTagObservers::instance())
+                recipes->attachObserver(watcher);
+            continue;
+        }
         const int linkId = m_tags->getCommunicatorID(watcher->tagId());
         if (!m_controller->getCommunicatorInterface(linkId) && watchFromAlarms(watcher))
             continue;
@@ -357,6 +385,12 @@ void PanelHost::prepareSession()
             continue;
         for (ConnectObserverInterface *job : m_jobs->observersAtLink(linkId))
             link->attachObserverAndCommand(job);
+    }
+    // The tags that choose each group's current recipe and row offset.
+    const QMap<int, CommunicatorInterface *> links = m_controller->getCommunicatorMap();
+    for (auto link = links.cbegin(); m_recipeRuntime && link != links.cend(); ++link) {
+        for (ConnectObserverInterface *observer : m_recipeRuntime->observersAtLink(link.key()))
+            link.value()->attachObserverAndCommand(observer);
     }
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class RecipeRuntimeProcessor;
 class Communicator;
 class CommunicatorController;
 class PanelDisplay;
@@ -119,6 +120,7 @@ private:
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
     bool startDataLogger();
+    void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
     bool hasWorkAfterStart() const;
@@ -143,6 +145,8 @@ private:
     CommunicatorController *m_controller = nullptr;
     SystemJobService *m_jobs = nullptr;
     KActionRouter m_actionRouter;
+    // The recipe actions, recipe tags and their observers.
+    std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
     PanelKeyHost m_keyHost;
     std::unique_ptr<PanelMessageBoxes> m_messageBoxes;

@@ -12,9 +12,11 @@ TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, co
 {
 }
 
+// Links deliver under the command's key, the recipe runtime under the
+// recipe tag's name.
 void TagWatcher::update(QObject *, const QString &key, const QByteArray &data)
 {
-    if (key == m_command.stringKey())
+    if (key == m_command.stringKey() || key == m_command.address)
         report(TagValueText::fromBytes(m_tags, m_tagId, data));
 }
 

@@ -256,6 +256,25 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
             << "no single read of a tag in a lane: " << qPrintable(it.key());
 }
 
+// The recipe tags show the current recipe of the sample's group; its index
+// tag on the slave chooses another one, and the recipe tags follow.
+TEST(PanelHostPeers, TheIndexTagOnTheSlaveChoosesTheRecipe)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "R>0_0,R>0_2,recipe_index", "--write",
+                                 "recipe_index=2", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("recipe_index"), QStringList({"0", "2"}));
+    EXPECT_EQ(run.values("R>0_0"), QStringList({"20", "90"}));
+    EXPECT_EQ(run.values("R>0_2"), QStringList({"slow", "fast"}));
+}
+
 // A device whose reads are shorter than its dictionary says refuses the
 // lane; each tag in it still arrives, read by itself.
 TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)

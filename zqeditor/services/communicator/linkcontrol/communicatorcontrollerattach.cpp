@@ -177,6 +177,11 @@ void CommunicatorController::attachListOfObjects(const QList<QObject *> &list, b
         const QVariant tag = object->property("tagID");
         if (!tag.isValid() || tag.toInt() < 0)
             continue;
+        // Recipe values are pushed by the recipe runtime, no link reads them.
+        if (TagSystem::isRecipeID(tag.toInt())) {
+            attachSpecialTagObserver(object, observer, tag.toInt());
+            continue;
+        }
         TagSystem *tags = TagSystem::instance();
         const int linkId = tags ? tags->getCommunicatorID(tag.toInt()) : -1;
         CommunicatorInterface *link = m_communicators.value(linkId);

@@ -16,6 +16,9 @@ public:
     virtual void setDirty(int group, int recipe, bool dirty) = 0;
     virtual void notifyUpdateRecipeData(const int &group, const int &recipe, const int &field) = 0;
     virtual void updateObserver(const int &group, const int &recipe, const int &field, QVariant value) = 0;
+    // The group's recipes came anew (an import): its selectors and every
+    // control bound to its recipes show them again.
+    virtual void refreshGroup(int group) { Q_UNUSED(group) }
 };
 
 #endif // RECIPECHANGELISTENER_H

@@ -3,7 +3,9 @@
 #include "khost.h"
 #include "recipechangelistener.h"
 #include "recipeschema.h"
+#include "recipetagmanager.h"
 #include "recipeversioncontroller.h"
+#include "tagsystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,6 +72,8 @@ void RecipeService::init()
 {
     m_runtime = RecipeTables::isRuntimeMode();
     s_isInit = initRecipeData();
+    if (s_isInit)
+        setRecipeTagsMap();
 }
 
 bool RecipeService::initRecipeData()
@@ -358,4 +362,37 @@ void RecipeService::notifyChange(int group, int recipe, int field, const QVarian
     m_listener->notifyUpdateRecipeData(group, recipe, field);
     if (pushObservers)
         m_listener->updateObserver(group, recipe, field, value);
+}
+
+RecipeTagManager *RecipeService::recipeTagManager()
+{
+    if (!m_tagManager)
+        m_tagManager = new RecipeTagManager(this, this);
+    return m_tagManager;
+}
+
+// The tag database learns the recipe tags by id and name; the recipe tag
+// map goes first, since the row tags are checked against it.
+void RecipeService::setRecipeTagsMap()
+{
+    QMap<int, QString> tagNames;
+    QMap<int, int> tagConnections;
+    QMap<int, QString> rowNames;
+    QMap<int, int> rowConnections;
+    recipeTagManager()->setRecipeTagMap(true, tagNames, tagConnections);
+    recipeTagManager()->setRecipeRowTagMap(true, rowNames, rowConnections);
+    TagSystem *tags = TagSystem::instance();
+    if (!tags)
+        return;
+    tags->setRecipeTags(tagNames, tagConnections);
+    tags->setRecipeRowTags(rowNames, rowConnections);
+}
+
+QByteArray RecipeService::getRecipeTagMapStaticData()
+{
+    const RecipeDataCache::Lock lock = m_cache->lock();
+    QSqlQuery query(getRecipeDatabase());
+    if (!query.exec(QStringLiteral("select setting from rcp_tag_map_setting")) || !query.next())
+        return QByteArray();
+    return query.value(QStringLiteral("setting")).toByteArray();
 }

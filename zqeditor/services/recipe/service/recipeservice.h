@@ -21,6 +21,8 @@
 
 class QSqlTableModel;
 class RecipeChangeListener;
+class RecipeFileDialogs;
+class RecipeTagManager;
 
 // The one object through which the system reaches recipe data: the
 // definitions (groups, fields, recipes and their names in every language),
@@ -180,6 +182,25 @@ public:
     void setRecipeRowTagMap(QMap<int, QString> &names, QMap<int, int> &connections);
     void modifyRecipeRowTagMap(const QMap<int, QString> &names, const QMap<int, int> &connections);
 
+    // Recipe tags: the manager (made on first use) and the registration of
+    // its maps with the tag database; the stored map of the run-time file.
+    RecipeTagManager *recipeTagManager();
+    void setRecipeTagsMap();
+    QByteArray getRecipeTagMapStaticData();
+
+    // The run-time "recipe.db" made from this (editing) database at compile
+    // time: the value tables, rcp_ver and recipeRowTagMap, plus the static
+    // data of groups, fields, recipes and recipe tags.
+    bool outputRecipeDataToFile(const QSqlDatabase &db, QString &errorText, const QString &fileName);
+
+    // A group's recipes to and from a UTF-16 tab-separated text file that
+    // the file dialogs name. Language -1 is the current language.
+    bool exportData(const int &group, const QList<int> &recipes, int language);
+    bool importData(int languageCount, int group, QString &message, int language, bool refresh);
+    // Where files are asked for; the default offers the storage's export
+    // folder. Not owned; null restores the default.
+    void setFileDialogs(RecipeFileDialogs *dialogs);
+
     // Recipe texts (editing mode)
     void setAllRecipeI18NStringIDList();
     QVector<int> getI18nStringIds();
@@ -194,6 +215,7 @@ private:
     RecipeService();
 
     bool isRuntime() const { return m_runtime; }
+    RecipeFileDialogs &fileDialogs();
     // The bound tag's bytes of zero: zero bytes of the tag's length for text.
     QByteArray zeroBytes(int tagId);
     // Writes the group's recipe blob; true only when a row was changed.
@@ -207,6 +229,8 @@ private:
     std::unique_ptr<RecipeDataCache> m_cache;
     RecipeValueTableSchema m_schema;
     RecipeChangeListener *m_listener = nullptr;
+    RecipeTagManager *m_tagManager = nullptr;
+    RecipeFileDialogs *m_fileDialogs = nullptr;
     bool m_runtime = false;
 
     static std::atomic<RecipeService *> s_instance;

@@ -2,6 +2,7 @@
 #define RECIPESERVICETESTING_H
 
 #include "recipechangelistener.h"
+#include "recipefiledialogs.h"
 #include "tempappdir.h"
 
 #include <QJsonArray>
@@ -69,6 +70,22 @@ std::unique_ptr<RecipeDataCache> reloadFromFile();
 // Fails the test where the service's cache and the file disagree on
 // groups, fields, recipes, names or values.
 void expectCacheMatchesFile(RecipeService *service);
+
+// File dialogs that answer with the paths a test set; empty: cancelled.
+class FixedRecipeFileDialogs : public RecipeFileDialogs
+{
+public:
+    QString exportFilePath(const QString &defaultName) override
+    {
+        offeredName = defaultName;
+        return exportPath;
+    }
+    QString importFilePath() override { return importPath; }
+
+    QString exportPath;
+    QString importPath;
+    QString offeredName;
+};
 
 // Records the service's change notifications in order.
 class RecordingListener : public RecipeChangeListener

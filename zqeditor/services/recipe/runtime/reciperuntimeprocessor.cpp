@@ -1,0 +1,173 @@
+#include "reciperuntimeprocessor.h"
+
+#include "abstracti18nengine.h"
+#include "kactionioaccessparameterhelper.h"
+#include "kmessagecenter.h"
+#include "recipeschema.h"
+#include "recipeservice.h"
+#include "tagsystem.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+// The actions that go on without a group.
+const QStringList WithoutGroup{QStringLiteral("RcpManage"), QStringLiteral("ImportRcpData"),
+                               QStringLiteral("FilterRCPSelector")};
+
+} // namespace
+
+RecipeRuntimeProcessor::RecipeRuntimeProcessor(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("RecipeRuntimeProcessor"));
+}
+
+RecipeRuntimeProcessor::~RecipeRuntimeProcessor()
+{
+    if (m_service)
+        m_service->setChangeListener(nullptr);
+}
+
+void RecipeRuntimeProcessor::setRecipeService(RecipeService *service)
+{
+    if (m_service)
+        m_service->setChangeListener(nullptr);
+    m_service = service;
+    if (m_service)
+        m_service->setChangeListener(this);
+}
+
+void RecipeRuntimeProcessor::setSupportedKActionList()
+{
+    m_supportedKActionList << QStringLiteral("ReadRecipeFromPLC") << QStringLiteral("WriteRecipeToPLC")
+                           << QStringLiteral("DeleteRecipe") << QStringLiteral("InsertRecipe")
+                           << QStringLiteral("AppendRecipe") << QStringLiteral("RcpManage")
+                           << QStringLiteral("RcpManageLite") << QStringLiteral("RcpWriter")
+                           << QStringLiteral("ImportRcpData") << QStringLiteral("ExportRcpData")
+                           << QStringLiteral("FilterRCPSelector");
+}
+
+QString RecipeRuntimeProcessor::kActionProcessorDescription()
+{
+    return tr("Recipe Service");
+}
+
+void RecipeRuntimeProcessor::connectkActions(QObject *receiver, const char *slot)
+{
+    m_receiver = receiver;
+    if (!receiver)
+        return;
+    connect(this, SIGNAL(KActionSignal(KACTION_PACKDATA)), receiver, slot, Qt::UniqueConnection);
+    connect(this, SIGNAL(KActionSignalAsync(KACTION_PACKDATA)), receiver, slot,
+            Qt::ConnectionType(Qt::BlockingQueuedConnection | Qt::UniqueConnection));
+}
+
+int RecipeRuntimeProcessor::resolveGroup(const QMap<QString, QVariant> &parameters, const QString &version) const
+{
+    const QVariant group = parameters.value(QStringLiteral("Recipe Group"));
+    switch (version.toInt()) {
+    case 1:
+        return m_service ? m_service->getRecipeOldDataVersion2().value(group.toString(), -1) : -1;
+    case 2: {
+        bool ok = false;
+        const int id = group.toInt(&ok);
+        return group.isValid() && ok ? id : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> parameters, QString argument)
+{
+    const int group = resolveGroup(parameters, argument);
+    if (group == -1 && !WithoutGroup.contains(action)) {
+        showMessage(tr("The recipe group is invalid.\n Please check the [Action] setting."));
+        return;
+    }
+    if (action == QLatin1String("ImportRcpData"))
+        ImportRecipeData(group);
+    else if (action == QLatin1String("ExportRcpData"))
+        ExportRecipeData(group);
+    else if (action == QLatin1String("ReadRecipeFromPLC"))
+        emit processReadRcpFromPLCSignal(group);
+    else if (action == QLatin1String("WriteRecipeToPLC"))
+        emit processWriteRcpToPLCSignal(group);
+}
+
+void RecipeRuntimeProcessor::showMessage(const QString &text)
+{
+    KHost::postMessage(this, tr("Recipe"), text);
+}
+
+void RecipeRuntimeProcessor::ExportRecipeData(const int &group)
+{
+    if (!m_accessMutex.tryLock()) {
+        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+        return;
+    }
+    if (m_service && m_service->exportData(group, {}, -1))
+        showMessage(tr("Export the recipe data file successfully."));
+    m_accessMutex.unlock();
+}
+
+// All or nothing: a failed import leaves the database and the caches as
+// they were.
+void RecipeRuntimeProcessor::ImportRecipeData(const int &group)
+{
+    if (!m_accessMutex.tryLock()) {
+        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+        return;
+    }
+    if (m_service) {
+        QSqlDatabase db = m_service->getRecipeDatabase();
+        const bool transaction = db.transaction();
+        m_service->backupRecipeItemDataCache();
+        m_service->backupRecipeValueDataCache(group);
+        QString error;
+        const bool imported = m_service->importData(AbstractI18NEngine::getInstance()->supportLocaleCount(), group,
+                                                    error, -1, true);
+        if (imported && error.isEmpty() && (!transaction || db.commit())) {
+            m_service->recoveryRecipeItemDataCache(false);
+            m_service->recoveryRecipeValueDataCache(false);
+            resetCurrentRcpIDInRcpGroup(group, -1);
+            showMessage(tr("Import the recipe data file successfully."));
+        } else {
+            if (error != QLatin1String("no file"))
+                showMessage(tr("Import the recipe data file fail."));
+            if (transaction)
+                db.rollback();
+            m_service->recoveryRecipeItemDataCache(true);
+            m_service->recoveryRecipeValueDataCache(true);
+        }
+    }
+    m_accessMutex.unlock();
+}
+
+// Keeps the group's current row within its recipes: a row past the last
+// one (or -1: the stored row) falls back to the last row, which the index
+// tag is told.
+void RecipeRuntimeProcessor::resetCurrentRcpIDInRcpGroup(int group, int row)
+{
+    if (!m_service)
+        return;
+    const int count = m_service->getRecipeItemIDList(group).size();
+    if (row < 0)
+        row = currentRow(group);
+    if (row < count)
+        return;
+    const int last = qMax(0, count - 1);
+    {
+        QMutexLocker locker(&m_stateMutex);
+        m_currentRows.insert(group, last);
+    }
+    const int indexTag = m_service->getRecipeGroupDataMapDataCache().value(group).value(RcpIndexTagIDIndex, -1).toInt();
+    TagSystem *tags = TagSystem::instance();
+    if (indexTag >= 0 && tags) {
+        QByteArray bytes;
+        tags->var2ByteArray(indexTag, last, bytes);
+        emit KActionSignal(KActionIOAccessParameterHelper::packWriteDataKActionMap(indexTag, bytes));
+    }
+    updateObserver(group, m_service->getRecipeIDByRecipeRowID(group, last), -1, QVariant());
+}

@@ -17,6 +17,7 @@
 #include "rootfolder.h"
 #include "screengrab.h"
 #include "systemkactionprocessor.h"
+#include "tempappdir.h"
 #include "testhost.h"
 #include "waituntil.h"
 
@@ -160,6 +161,8 @@ protected:
     QString inRoot(const QString &absolute) const { return RootFolder::path(absolute); }
 
     QTemporaryDir root;
+    // The platform's settings file (backlight, buzzer) lives there.
+    TempAppDir appDir;
     SteppedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 15, 42))};
     RecordingCommandRunner runner;
     RecordingBuzzer buzzer;

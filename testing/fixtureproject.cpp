@@ -1,9 +1,11 @@
 #include "fixtureproject.h"
+
 #include "fixtureblocks.h"
 #include "fixturerecipes.h"
 #include "fixturescreens.h"
 #include "fixturerestapi.h"
 
+#include "abstracti18nengine.h"
 #include "kdatastream.h"
 #include "kglobalpath.h"
 #include "passworddigest.h"
@@ -44,6 +46,8 @@ const char createSublinkStatusTable[] =
     " RetryTagID INTEGER, TimeoutTagID INTEGER, ConnectTagID INTEGER, DisconnectTagID INTEGER,"
     " AutoDisconnect INTEGER, DisconnectAutoReset INTEGER, StationTagID INTEGER)";
 
+// The project-level values, one stream per id (6: the languages).
+const char createIiopTable[] = "CREATE TABLE IIOP_TABLE (id INTEGER PRIMARY KEY, value BLOB)";
 const char createTableIndex[] = "CREATE TABLE table_index(name TEXT, general_table TEXT, device_table TEXT)";
 
 // One column of a table the fixture fills: its name, the description key
@@ -257,6 +261,8 @@ public:
                         && exec(query, QString::fromLatin1(createLinkTable))
                         && exec(query, QString::fromLatin1(createNodeTable))
                         && exec(query, QString::fromLatin1(createSublinkStatusTable))
+                        && exec(query, QString::fromLatin1(createIiopTable))
+                        && writeLanguages(db, description.value("languages").toArray())
                         && insertRows(db, "custom_tag_table", tagColumns(), description.value("tags").toArray())
                         && insertRows(db, "LINK", linkColumns(), description.value("links").toArray())
                         && insertRows(db, "NODE", nodeColumns(), description.value("nodes").toArray())
@@ -268,6 +274,29 @@ public:
             return false;
         }
         return db.commit() || fail(db.lastError().text());
+    }
+
+    // The project's languages, as [{"key": "Eng", "name": "English"}, ...],
+    // the first current, in row 6 of IIOP_TABLE; none: the engine's own.
+    bool writeLanguages(QSqlDatabase db, const QJsonArray &languages)
+    {
+        if (languages.isEmpty())
+            return true;
+        AbstractI18NEngine engine;
+        while (engine.supportLocaleCount() > 0)
+            engine.removeLocaleIndex(0);
+        for (const QJsonValue &language : languages)
+            engine.addLocaleName(language["key"].toString(), language["name"].toString());
+        engine.setCurrentLocaleName(languages.at(0)["key"].toString());
+        QByteArray bytes;
+        {
+            KDataStream out(&bytes, KDataStream::Write);
+            out << &engine;
+        }
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO IIOP_TABLE (id, value) VALUES (6, ?)"));
+        query.addBindValue(bytes);
+        return query.exec() || fail(query.lastError().text());
     }
 
     // The security tables as the security service creates them, with the

@@ -1,5 +1,6 @@
 #include "paneldisplay.h"
 
+#include "abstracti18nengine.h"
 #include "communicatorcontroller.h"
 #include "hostactionreceiver.h"
 #include "inputpanelcontext.h"
@@ -31,6 +32,8 @@ PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router,
     , m_receiver(std::make_unique<HostActionReceiver>(router, ServiceFactory::instance()->securityService()))
 {
     m_window.setWindowTitle(QStringLiteral("HMI panel"));
+    // Every text on screen shows the new language at once.
+    connect(AbstractI18NEngine::getInstance(), &AbstractI18NEngine::localeChanged, this, &PanelDisplay::repaintAll);
     connect(&m_screens, &ScreenController::screenOpened, this, &PanelDisplay::attach);
     connect(&m_screens, &ScreenController::screenClosing, this, &PanelDisplay::detach);
     connect(&m_screens, &ScreenController::message, this, &PanelDisplay::message);
@@ -96,6 +99,12 @@ void PanelDisplay::shutDown()
     }
     KHost::setMainWindow(nullptr);
     m_window.hide();
+}
+
+void PanelDisplay::repaintAll()
+{
+    for (QWidget *widget : m_window.findChildren<QWidget *>())
+        widget->update();
 }
 
 void PanelDisplay::aboutbox()

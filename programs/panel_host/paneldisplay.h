@@ -57,6 +57,7 @@ signals:
     void sessionEnded();
 
 private:
+    void repaintAll();
     void attach(const ScreenController::Screen &screen);
     void detach(const ScreenController::Screen &screen);
     // Shows the screen's controls as the logged-in user may use them.

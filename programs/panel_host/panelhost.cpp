@@ -20,6 +20,7 @@
 #include "paneldisplay.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
+#include "projectlanguage.h"
 #include "recipelisting.h"
 #include "recipeservice.h"
 #include "sublinkinformationwindow.h"
@@ -36,6 +37,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QSqlDatabase>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
@@ -87,6 +89,9 @@ bool PanelHost::start()
         || !m_linkTables.load(&error))
         return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
                                 .arg(QDir::toNativeSeparators(m_options.projectDir), error));
+    // The language last chosen on the panel, when the project keeps one.
+    QSqlDatabase projectDb = QSqlDatabase::database(projectKey);
+    ProjectLanguage::load(projectDb);
     if (!m_project.hasSystemSettings())
         message(QStringLiteral("the project has no system settings (%1 is missing): the links run without their "
                                "IP data (link_ip_data)")

@@ -11,6 +11,7 @@
 #include "kmessagecenter.h"
 #include "ksetting.h"
 #include "messageboxhook.h"
+#include "systemvariablesettings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -39,7 +40,7 @@ void restartPanelInLanguage(int index)
     AbstractSystemVariable *variables = services ? services->abstractSystemVariable() : nullptr;
     if (!variables)
         return;
-    const bool sync = variables->systemVariableBoolData(QStringLiteral("sync_sys_language_tag"));
+    const bool sync = variables->systemVariableBoolData(SYNC_SYS_LANGUAGE_TAG);
     qDebug() << "sync_sys_language_tag" << sync;
     if (!sync)
         return;

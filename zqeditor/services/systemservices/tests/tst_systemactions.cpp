@@ -2,8 +2,6 @@
 // action processor, with every outside program recorded instead of run.
 #include "abstractbuzzerinterface.h"
 #include "abstracti18nengine.h"
-#include "abstractservicefactory.h"
-#include "abstractsystemvariable.h"
 #include "clock.h"
 #include "commandrunner.h"
 #include "fakelink.h"
@@ -14,9 +12,11 @@
 #include "messageboxrecorder.h"
 #include "platform.h"
 #include "projectlanguage.h"
+#include "registrystandin.h"
 #include "rootfolder.h"
 #include "screengrab.h"
 #include "systemkactionprocessor.h"
+#include "systemvariablesettings.h"
 #include "tempappdir.h"
 #include "testhost.h"
 #include "waituntil.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -84,37 +85,6 @@ public:
     void suspend() override { suspended = true; }
     void resume() override { suspended = false; }
     bool suspended = false;
-};
-
-class SystemVariables : public AbstractSystemVariable
-{
-public:
-    void updateVariable(const QString &, const QString &) override {}
-    void updateVariable(const QString &, int) override {}
-    void updateVariable(const QString &, bool) override {}
-    QString getStringVariable(const QString &) override { return QString(); }
-    int getIntVariable(const QString &) override { return 0; }
-    bool getBoolVariable(const QString &) override { return false; }
-    QString systemVariableStringData(const QString &) override { return QString(); }
-    int systemVariableIntData(const QString &) override { return 0; }
-    bool systemVariableBoolData(const QString &key) override { return key == "sync_sys_language_tag" && syncLanguage; }
-    bool syncLanguage = false;
-};
-
-// A registry with only system variables, for the language switch.
-class VariablesOnlyFactory : public AbstractServiceFactory
-{
-public:
-    VariablesOnlyFactory() { registerInstance(this); }
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
-    AbstractSystemVariable *abstractSystemVariable() override { return &variables; }
-    void changeLanguage() override {}
-    SystemVariables variables;
 };
 
 // Keeps a copy of each file handed to lpr: the file goes once lpr is done.
@@ -252,6 +222,23 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
     runner.answer("xrandr", "Screen 0: minimum 8 x 8\nHDMI-1 connected primary 800x480+0+0\n");
     act("SetBacklight", {{"brightness", 10}});
     EXPECT_TRUE(runner.commands().contains({"xrandr", "--output", "HDMI-1", "--brightness", "0.5"}));
+}
+
+TEST_F(SystemActionsTest, BacklightOfAnArmPanelTakesLevelsUpToTwenty)
+{
+    const QString file = inRoot("/sys/class/backlight/backlight/brightness");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const auto level = [&file] {
+        QFile brightness(file);
+        return brightness.open(QIODevice::ReadOnly) ? brightness.readAll().trimmed() : QByteArray();
+    };
+    act("SetBacklight", {{"brightness", 10}});
+    EXPECT_EQ(level(), "10");
+    act("SetBacklight", {{"brightness", 21}});
+    EXPECT_EQ(level(), "10");
+    act("SetBacklight", {{"brightness", 20}});
+    EXPECT_EQ(level(), "20");
+    EXPECT_TRUE(runner.commands().isEmpty());
 }
 
 TEST_F(SystemActionsTest, BuzzerSwitch)
@@ -439,12 +426,14 @@ TEST_F(LanguageTest, UnknownOrUnchangedLanguagesChangeNothing)
 
 TEST_F(LanguageTest, PanelLanguageFollowsAndThePanelRestartsWhenAsked)
 {
-    VariablesOnlyFactory services;
+    RegistryStandIn services;
     act("SetLanguage", {{"Language Name", 1}}, "0");
     EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
     EXPECT_TRUE(runner.commands().isEmpty());
 
-    services.variables.syncLanguage = true;
+    SystemVariableSettings settings;
+    settings.setBoolData(SYNC_SYS_LANGUAGE_TAG, true);
+    services.variables.setSettings(settings);
     for (int i = 2; i < 6; ++i)
         AbstractI18NEngine::getInstance()->addLocaleName(QString("L%1").arg(i), QString("Language %1").arg(i));
     act("SetLanguage", {{"Language Name", 5}}, "0");

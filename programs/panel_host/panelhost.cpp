@@ -21,6 +21,8 @@
 #include "performmeasure_lx.h"
 #include "platform.h"
 #include "projectlanguage.h"
+#include "systemtaginterface.h"
+#include "systemtagmanager.h"
 #include "recipelisting.h"
 #include "recipeservice.h"
 #include "sublinkinformationwindow.h"
@@ -114,6 +116,7 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
     if (!startRestApi())
@@ -124,8 +127,10 @@ bool PanelHost::start()
     m_controller->startSession();
     if (m_options.gui && !startDisplay())
         return false;
-    if (m_options.gui)
+    if (m_options.gui) {
         startKeysAndLoad();
+        tieSystemTagsToDisplay();
+    }
     scheduleWrites();
     return true;
 }
@@ -146,6 +151,8 @@ void PanelHost::shutDown()
     if (m_display)
         m_display->shutDown();
     m_restApi.stop();
+    // Its items observe the links and hold the watchers of system tags.
+    SystemTagManager::drop();
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
@@ -318,6 +325,10 @@ void PanelHost::reportLinks()
 void PanelHost::attachObservers()
 {
     for (TagWatcher *watcher : qAsConst(m_watchers)) {
+        if (TagSystem::isSystemTag(watcher->name())) {
+            SystemTagManager::instance()->attachObserver(watcher);
+            continue;
+        }
         const int linkId = m_tags->getCommunicatorID(watcher->tagId());
         if (!m_controller->getCommunicatorInterface(linkId)) {
             message(QStringLiteral("not watching %1: its link %2 is not running").arg(watcher->name()).arg(linkId));
@@ -347,6 +358,14 @@ void PanelHost::prepareSession()
     }
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
+    // The control system tags follow their connected tags.
+    for (QObject *item : SystemTagManager::instance()->getControlTags()) {
+        auto *control = static_cast<SystemControlTagItem *>(item);
+        if (control->numberOfCommunicateCommand() < 1)
+            continue;
+        if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(control->tagID())))
+            link->attachObserverAndCommand(control);
+    }
 }
 
 void PanelHost::connectActionProcessors()
@@ -358,6 +377,32 @@ void PanelHost::connectActionProcessors()
     system->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     system->setSupportedKActionList();
     m_actionRouter.addProcessor(system);
+}
+
+void PanelHost::startSystemTags(const QString &projectKey)
+{
+    SystemTagManager *systemTags = SystemTagManager::instance(projectKey);
+    systemTags->importProjectSettings();
+    systemTags->init();
+    systemTags->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+}
+
+void PanelHost::tieSystemTagsToDisplay()
+{
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    ScreenController *screens = m_display->screenController();
+    const auto showScreen = [systemTags, screens](int screen) {
+        systemTags->setCurrentScreenID(screen);
+        systemTags->setCurrentScreenName(screens->screenName(screen));
+    };
+    connect(screens, &ScreenController::currentScreenChanged, systemTags, showScreen);
+    showScreen(screens->currentScreenID());
+    connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, systemTags, &SystemTagManager::mousePressed);
+    QWidget *window = m_display->window();
+    connect(systemTags, &SystemTagManager::addScreenSaverScreen, window, [window](QWidget *screen, QPoint position) {
+        screen->setParent(window);
+        screen->setGeometry(QRect(position, window->size()));
+    });
 }
 
 bool PanelHost::startRestApi()

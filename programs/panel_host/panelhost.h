@@ -107,6 +107,10 @@ private:
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
+    // The system tags: their settings and their actions through the router.
+    void startSystemTags(const QString &projectKey);
+    // Screen changes, input and the screen saver's black screen.
+    void tieSystemTagsToDisplay();
     bool startRestApi();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.

@@ -72,6 +72,7 @@ bool SystemTagInterface::store(const QByteArray &bytes, bool equal)
     QMutexLocker locker(&m_valueLock);
     m_value = bytes;
     m_force = false;
+    m_hasValue = true;
     return true;
 }
 
@@ -107,12 +108,9 @@ void SystemTagInterface::attachObserver(ConnectObserverInterface *observer)
     if (!observer || m_observers.contains(observer))
         return;
     m_observers.append(observer);
-    const QByteArray now = value();
-    CommunicatorCommand *command = observer->commandAt(0);
-    if (command && command->dataType == CommunicatorCommand::BitType)
-        observer->bitupdate(this, m_address, !now.isEmpty() && now.at(0) != 0);
-    else
-        observer->update(this, m_address, now);
+    // Not the placeholder of a tag that has had no value yet.
+    if (m_hasValue)
+        push(observer, value());
 }
 
 void SystemTagInterface::detachObserver(ConnectObserverInterface *observer)
@@ -123,13 +121,19 @@ void SystemTagInterface::detachObserver(ConnectObserverInterface *observer)
 void SystemTagInterface::updateObservers()
 {
     const QByteArray now = value();
-    for (ConnectObserverInterface *observer : qAsConst(m_observers)) {
-        CommunicatorCommand *command = observer->commandAt(0);
-        if (command && command->dataType == CommunicatorCommand::BitType)
-            observer->bitupdate(this, m_address, !now.isEmpty() && now.at(0) != 0);
-        else
-            observer->update(this, m_address, now);
-    }
+    for (ConnectObserverInterface *observer : qAsConst(m_observers))
+        push(observer, now);
+}
+
+// The observer's own command names the value, as a link names it.
+void SystemTagInterface::push(ConnectObserverInterface *observer, const QByteArray &now)
+{
+    CommunicatorCommand *command = observer->commandAt(0);
+    const QString key = command ? command->stringKey() : m_address;
+    if (command && command->dataType == CommunicatorCommand::BitType)
+        observer->bitupdate(this, key, !now.isEmpty() && now.at(0) != 0);
+    else
+        observer->update(this, key, now);
 }
 
 // SystemInfoTagItem

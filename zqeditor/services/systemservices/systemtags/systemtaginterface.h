@@ -48,6 +48,7 @@ public slots:
     virtual bool setData(const QString &value);
 
 protected:
+    void push(ConnectObserverInterface *observer, const QByteArray &now);
     // Stores `bytes` unless equal to the value (and not forced); whether stored.
     bool store(const QByteArray &bytes, bool equal);
     bool forced() const { return m_force; }
@@ -58,6 +59,7 @@ private:
     QString m_address;
     QByteArray m_value;
     bool m_force = false;
+    bool m_hasValue = false;
     mutable QMutex m_valueLock;
     int m_connectedTagId;
 };

@@ -21,7 +21,7 @@
 #include "systemvariable.h"
 #include "tagsystem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -89,9 +89,6 @@ void SystemTagManager::drop()
 SystemTagManager::SystemTagManager(const QString &projectKey)
     : m_projectKey(projectKey)
 {
-    m_screenSaverScreen = new ScreenSaverScreen;
-    m_screenSaverScreen->hide();
-    connect(m_screenSaverScreen, &ScreenSaverScreen::touched, this, &SystemTagManager::screenSaverTouch);
     initAllTags();
     if (KHost::isPanelRuntime()) {
         m_refreshTimer = new ClockTimer(this);
@@ -133,6 +130,10 @@ bool SystemTagManager::init()
         const SystemVariableSettings settings = variables->settings();
         m_timeFormat = settings.timeFormat();
         m_dateFormat = settings.dateFormat();
+        // Projects write the month of a date as "mm", which a date format
+        // of Qt would print as it stands.
+        if (!m_dateFormat.contains(QLatin1String("MM")))
+            m_dateFormat.replace(QLatin1String("mm"), QLatin1String("MM"));
     }
     Platform *platform = Platform::getInstance();
     if (platform->drivesBuzzerAndBacklight()) {
@@ -182,8 +183,12 @@ void SystemTagManager::streamImport(KDataStream &stream)
 bool SystemTagManager::importProjectSettings()
 {
     QFile file(QDir(AppPaths::applicationDir()).filePath(COMPILE_PATH + QStringLiteral("/systemtags")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Every system tag still works, connected to nothing.
+        if (KHost::isPanelRuntime())
+            initSystemTagInterfaces();
         return false;
+    }
     KDataStream stream(file.readAll());
     streamImport(stream);
     return true;
@@ -436,9 +441,12 @@ void SystemTagManager::forceUpdateSystemTagData()
 
 void SystemTagManager::refresh()
 {
-    PerformMeasureLx *measure = PerformMeasureLx::getInstance();
-    setData(QStringLiteral("S>Cpu_usage"), measure->getCpu());
-    setData(QStringLiteral("S>Ram_left"), measure->getRam() >> 10);
+    // The load meter is a widget: a headless runtime has no load figures.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        PerformMeasureLx *measure = PerformMeasureLx::getInstance();
+        setData(QStringLiteral("S>Cpu_usage"), measure->getCpu());
+        setData(QStringLiteral("S>Ram_left"), measure->getRam() >> 10);
+    }
     if (KHost::isPanelRuntime()) {
         publishClock();
         publishStorage();
@@ -545,8 +553,13 @@ void SystemTagManager::warnOfLowStorage(int flashMb)
 
 // Screen saver
 
-QWidget *SystemTagManager::screenSaverScreen() const
+// Made on first use, where there are widgets at all.
+QWidget *SystemTagManager::screenSaverScreen()
 {
+    if (!m_screenSaverScreen && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_screenSaverScreen = new ScreenSaverScreen;
+        connect(m_screenSaverScreen, &ScreenSaverScreen::touched, this, &SystemTagManager::screenSaverTouch);
+    }
     return m_screenSaverScreen.data();
 }
 
@@ -560,12 +573,14 @@ void SystemTagManager::turnOnScreenSaver()
 {
     if (m_screenSaverOn)
         return;
-    if (!m_screenHandedOver) {
-        m_screenHandedOver = true;
-        emit addScreenSaverScreen(m_screenSaverScreen.data(), QPoint(0, 0));
+    if (QWidget *screen = screenSaverScreen()) {
+        if (!m_screenHandedOver) {
+            m_screenHandedOver = true;
+            emit addScreenSaverScreen(screen, QPoint(0, 0));
+        }
+        screen->raise();
+        screen->show();
     }
-    m_screenSaverScreen->raise();
-    m_screenSaverScreen->show();
     m_screenSaverOn = true;
     m_savedBacklight = readIntData(QStringLiteral("S>Backlight"));
     setBackLight(0);
@@ -577,7 +592,8 @@ void SystemTagManager::turnOffScreenSaver()
 {
     if (!m_screenSaverOn)
         return;
-    m_screenSaverScreen->hide();
+    if (m_screenSaverScreen)
+        m_screenSaverScreen->hide();
     m_screenSaverOn = false;
     m_idleSeconds = 0;
     setBackLight(m_savedBacklight);

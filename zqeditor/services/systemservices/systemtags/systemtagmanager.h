@@ -53,7 +53,8 @@ public:
     void streamImport(KDataStream &stream);
     void streamExport(KDataStream &stream) const;
     // The settings stream of the compiled project, "compile/systemtags";
-    // false when the project has none.
+    // false when the project has none, whose system tags then connect to
+    // no user tag.
     bool importProjectSettings();
     void initUserCommand(QMap<QString, KAction> *commands) { m_userCommands = commands; }
     void connectkActions(QObject *receiver, const char *slot) override;
@@ -108,7 +109,7 @@ public:
     bool isScreenSaverOn() const { return m_screenSaverOn; }
     int idleSeconds() const { return m_idleSeconds; }
     void setIdleLimit(int seconds) { m_idleLimit = seconds; }
-    QWidget *screenSaverScreen() const;
+    QWidget *screenSaverScreen();
 
 public slots:
     void deviceInIO(int device, int, bool active);

@@ -225,11 +225,15 @@ TEST_F(SystemTagsTest, TheRefreshPublishesClockStorageAndLoad)
         EXPECT_EQ(valueOf(e.address), e.value) << e.address;
     clock.advance(1000);
     manager->refresh();
-    EXPECT_EQ(second.values, (QList<QByteArray>{QByteArray(4, char(0xFF)), intBytes(42), intBytes(43)}));
+    EXPECT_EQ(second.values, (QList<QByteArray>{intBytes(42), intBytes(43)}));
     manager->detachObserver(&second);
     clock.advance(1000);
     manager->refresh();
-    EXPECT_EQ(second.values.size(), 3);
+    EXPECT_EQ(second.values.size(), 2);
+    // A new observer gets the present value at once.
+    TagObserver late("S>R_Second");
+    manager->attachObserver(&late);
+    EXPECT_EQ(late.values, QList<QByteArray>{intBytes(44)});
 }
 
 TEST_F(SystemTagsTest, AControlTagSendsItsActionOnAChangeOnly)
@@ -251,7 +255,7 @@ TEST_F(SystemTagsTest, ChangeScreenWritesZeroBackToItsConnectedTag)
     EXPECT_TRUE(write("S>Change_screen", intBytes(4)));
     EXPECT_EQ(recorder.actions, QStringList{"KActionService:SystemKActionProcessor:ChangeScreen:NONE Screen Num=4"});
     EXPECT_EQ(registry.links.writes, QStringList{"1 @0 0000"});
-    EXPECT_EQ(observer.values.size(), 1);
+    EXPECT_TRUE(observer.values.isEmpty());
 }
 
 TEST_F(SystemTagsTest, UserCommandsRunEachTimeTheyAreWritten)

@@ -10,6 +10,7 @@
 #include "securityservice.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
+#include "tagsystem.h"
 #include "userinputwatcher.h"
 
 #include <QCoreApplication>
@@ -122,7 +123,13 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
 {
     QList<QObject *> observers;
     for (const QString &name : screen.extra.observers()) {
-        if (QObject *object = screen.objects.value(name))
+        QObject *object = screen.objects.value(name);
+        if (!object)
+            continue;
+        // The panel's own tags come from the system tags, not a link.
+        if (TagSystem::isSystemID(object->property("tagID").toInt()))
+            m_links->attachObserverObject(object);
+        else
             observers.append(object);
     }
     if (!observers.isEmpty())

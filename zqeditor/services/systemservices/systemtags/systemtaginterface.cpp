@@ -45,6 +45,20 @@ AbstractCommunicatorController *links()
     return services ? services->communicatorControllerService() : nullptr;
 }
 
+// The command of the connected tag into `command`; false, leaving it, when
+// the tag has none.
+bool takeConnectedCommand(int tagId, CommunicatorCommand &command)
+{
+    TagSystem *tags = TagSystem::instance();
+    bool ok = false;
+    if (tags && tagId >= 0) {
+        const CommunicatorCommand found = tags->getCommunicatorCommandByIndex(tagId, ok);
+        if (ok)
+            command = found;
+    }
+    return ok;
+}
+
 QAtomicPointer<RtcChangeListener> rtcListener;
 
 } // namespace
@@ -146,14 +160,7 @@ SystemInfoTagItem::SystemInfoTagItem(const QString &address, int connectedTagId,
 
 void SystemInfoTagItem::setUpdateCommunicatorCmd(int tagId)
 {
-    TagSystem *tags = TagSystem::instance();
-    bool ok = false;
-    if (tags && tagId >= 0) {
-        const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, ok);
-        if (ok)
-            m_command = command;
-    }
-    m_linkId = ok ? tags->getCommunicatorID(tagId) : -1;
+    m_linkId = takeConnectedCommand(tagId, m_command) ? TagSystem::instance()->getCommunicatorID(tagId) : -1;
 }
 
 bool SystemInfoTagItem::updateConnectedTag()
@@ -214,14 +221,7 @@ SystemControlTagItem::SystemControlTagItem(const QString &address, int connected
 
 void SystemControlTagItem::setCommunicatorCommand(int tagId)
 {
-    TagSystem *tags = TagSystem::instance();
-    bool ok = false;
-    if (tags && tagId >= 0) {
-        const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, ok);
-        if (ok)
-            m_command = command;
-    }
-    m_commandCount = ok ? 1 : 0;
+    m_commandCount = takeConnectedCommand(tagId, m_command) ? 1 : 0;
 }
 
 void SystemControlTagItem::setDefaultActionName(const QString &processor, const QString &action)

@@ -1,10 +1,10 @@
 #include "abstractcommunicatorcontroller.h"
 #include "clock.h"
 #include "communicatorcommand.h"
-#include "connectobserverinterface.h"
 #include "controllertesting.h"
 #include "kdatastream.h"
 #include "messageboxrecorder.h"
+#include "polltesting.h"
 #include "registrystandin.h"
 #include "rootfolder.h"
 #include "systemtaginterface.h"
@@ -56,24 +56,20 @@ public:
 };
 
 // A widget's view of one system tag.
-class TagObserver : public ConnectObserverInterface
+CommunicatorCommand tagCommand(const QString &address)
 {
-public:
-    explicit TagObserver(const QString &address) { m_command.address = address; }
-    void update(QObject *, const QString &, const QByteArray &data) override { values << data; }
-    void bitupdate(QObject *, const QString &, bool value) override { values << QByteArray(1, value); }
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &) override { return false; }
-    bool isReadonce() override { return false; }
-    bool isBitType() override { return false; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
+    CommunicatorCommand command;
+    command.address = address;
+    return command;
+}
 
+QList<QByteArray> received(const RecordingObserver &observer)
+{
     QList<QByteArray> values;
-
-private:
-    CommunicatorCommand m_command;
-};
+    for (const RecordingObserver::Delivery &delivery : observer.deliveries)
+        values << delivery.data;
+    return values;
+}
 
 // Link control as the connected tags see it: keeps the writes.
 class RecordingLinks : public AbstractCommunicatorController
@@ -205,7 +201,7 @@ TEST_F(SystemTagsTest, SettingsStreamCarriesTheExtraExceptAtVersionSixtyNine)
 TEST_F(SystemTagsTest, TheRefreshPublishesClockStorageAndLoad)
 {
     freeMb = {{1, 300}, {2, 0}, {3, 2048}};
-    TagObserver second("S>R_Second");
+    RecordingObserver second({tagCommand("S>R_Second")});
     manager->attachObserver(&second);
     manager->refresh();
     const struct
@@ -225,15 +221,16 @@ TEST_F(SystemTagsTest, TheRefreshPublishesClockStorageAndLoad)
         EXPECT_EQ(valueOf(e.address), e.value) << e.address;
     clock.advance(1000);
     manager->refresh();
-    EXPECT_EQ(second.values, (QList<QByteArray>{intBytes(42), intBytes(43)}));
+    EXPECT_EQ(received(second), (QList<QByteArray>{intBytes(42), intBytes(43)}));
     manager->detachObserver(&second);
     clock.advance(1000);
     manager->refresh();
-    EXPECT_EQ(second.values.size(), 2);
+    EXPECT_EQ(second.deliveries.size(), 2);
     // A new observer gets the present value at once.
-    TagObserver late("S>R_Second");
+    RecordingObserver late({tagCommand("S>R_Second")});
     manager->attachObserver(&late);
-    EXPECT_EQ(late.values, QList<QByteArray>{intBytes(44)});
+    EXPECT_EQ(received(late), QList<QByteArray>{intBytes(44)});
+    EXPECT_EQ(late.deliveries.at(0).key, "S>R_Second_3_1");
 }
 
 TEST_F(SystemTagsTest, AControlTagSendsItsActionOnAChangeOnly)
@@ -250,12 +247,12 @@ TEST_F(SystemTagsTest, AControlTagSendsItsActionOnAChangeOnly)
 
 TEST_F(SystemTagsTest, ChangeScreenWritesZeroBackToItsConnectedTag)
 {
-    TagObserver observer("S>Change_screen");
+    RecordingObserver observer({tagCommand("S>Change_screen")});
     manager->attachObserver(&observer);
     EXPECT_TRUE(write("S>Change_screen", intBytes(4)));
     EXPECT_EQ(recorder.actions, QStringList{"KActionService:SystemKActionProcessor:ChangeScreen:NONE Screen Num=4"});
     EXPECT_EQ(registry.links.writes, QStringList{"1 @0 0000"});
-    EXPECT_TRUE(observer.values.isEmpty());
+    EXPECT_TRUE(observer.deliveries.isEmpty());
 }
 
 TEST_F(SystemTagsTest, UserCommandsRunEachTimeTheyAreWritten)

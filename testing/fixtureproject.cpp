@@ -11,6 +11,7 @@
 #include "passworddigest.h"
 #include "securitytables.h"
 #include "systemvariablesettings.h"
+#include "tagsystem.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -435,6 +437,49 @@ bool writeSystemSettings(const QJsonObject &values, const QString &path, QString
     return true;
 }
 
+// The connections of system tags to user tags, {"S>Year": "plc_year", ...},
+// as the system tag settings stream "compile/systemtags": per record the
+// magic 0xABCD0001, version 1, the system tag id, its name, no logging and
+// the connected tag's id.
+bool writeSystemTags(const QJsonObject &connections, const QJsonArray &tags, const QString &appDir, QString *error)
+{
+    QHash<QString, int> tagIds;
+    for (const QJsonValue &tag : tags)
+        tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+    TagSystem *builtIn = TagSystem::instance(QString());
+    if (builtIn->systemTags().isEmpty())
+        builtIn->initSystemTags();
+    QMap<int, QPair<QString, int>> records;
+    for (auto it = connections.constBegin(); it != connections.constEnd(); ++it) {
+        const int systemId = builtIn->getIdByTagName(it.key());
+        const QString user = it.value().toString();
+        if (!TagSystem::isSystemID(systemId) || !tagIds.contains(user)) {
+            if (error)
+                *error = QStringLiteral("cannot connect system tag \"%1\" to \"%2\"").arg(it.key(), user);
+            return false;
+        }
+        records.insert(systemId, {it.key(), tagIds.value(user)});
+    }
+    QSaveFile file(QDir(appDir).filePath(COMPILE_PATH + QStringLiteral("/systemtags")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    KDataStream stream(&file, KDataStream::Write);
+    stream << int(records.size());
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+        stream << it.key() << int(0xABCD0001) << 1 << it.key() << it.value().first << false << QString()
+               << it.value().second;
+    stream << 0;
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
 bool replaceFile(const QString &path, QString *error)
 {
     if (QFile::exists(path) && !QFile::remove(path)) {
@@ -487,6 +532,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     }
     if (description.contains("settings")
         && !writeSystemSettings(description.value("settings").toObject(), systemSettingsPath(appDir), error))
+        return false;
+    if (description.contains("systemTags")
+        && !writeSystemTags(description.value("systemTags").toObject(), description.value("tags").toArray(), appDir,
+                            error))
         return false;
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(), description.value("tags").toArray(),

@@ -7,6 +7,7 @@
 #include "communicatorinterface.h"
 #include "debuglog.h"
 #include "debugservice.h"
+#include "forceupdatertc.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
@@ -152,6 +153,7 @@ void PanelHost::shutDown()
         m_display->shutDown();
     m_restApi.stop();
     // Its items observe the links and hold the watchers of system tags.
+    ForceUpdateRtc::drop();
     SystemTagManager::drop();
     m_controller = nullptr;
     m_jobs = nullptr;
@@ -385,6 +387,8 @@ void PanelHost::startSystemTags(const QString &projectKey)
     systemTags->importProjectSettings();
     systemTags->init();
     systemTags->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    // A PLC that writes the clock tags sets the panel's clock whole.
+    ForceUpdateRtc::instance();
 }
 
 void PanelHost::tieSystemTagsToDisplay()

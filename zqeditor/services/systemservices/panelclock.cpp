@@ -18,15 +18,7 @@ void PanelClock::setDateTime(int year, int month, int day, int hour, int minute,
         setSystemClock(QDateTime(QDate(year, month, day), QTime(hour, minute, second)), true);
         return;
     }
-    tm time{};
-    KRtc::getRtc(&time);
-    time.tm_year = year - 1900;
-    time.tm_mon = month - 1;
-    time.tm_mday = day;
-    time.tm_hour = hour;
-    time.tm_min = minute;
-    time.tm_sec = second;
-    KRtc::setRtc(&time);
+    setClockFields({year, month, day, hour, minute, second});
 }
 
 void PanelClock::setField(Field field, int value)
@@ -46,17 +38,41 @@ void PanelClock::setField(Field field, int value)
         setSystemClock(QDateTime(date, time), field == Second);
         return;
     }
+    std::array<int, 6> values;
+    values.fill(-1);
+    values[size_t(field)] = value;
+    setClockFields(values);
+}
+
+void PanelClock::setClockFields(const std::array<int, 6> &values)
+{
     tm time{};
     KRtc::getRtc(&time);
-    switch (field) {
-    case Year: time.tm_year = value - 1900; break;
-    case Month: time.tm_mon = value - 1; break;
-    case Day: time.tm_mday = value; break;
-    case Hour: time.tm_hour = value; break;
-    case Minute: time.tm_min = value; break;
-    case Second: time.tm_sec = value; break;
-    }
-    KRtc::setRtc(&time);
+    if (applyFields(values, time))
+        KRtc::setRtc(&time);
+}
+
+bool PanelClock::applyFields(const std::array<int, 6> &values, tm &time)
+{
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    bool taken = false;
+    const auto take = [&taken](int &field, int value) {
+        field = value;
+        taken = true;
+    };
+    if (within(values[Year], 1900, 2099))
+        take(time.tm_year, values[Year] - 1900);
+    if (within(values[Month], 1, 12))
+        take(time.tm_mon, values[Month] - 1);
+    if (values[Day] >= 1 && QDate(time.tm_year + 1900, time.tm_mon + 1, values[Day]).isValid())
+        take(time.tm_mday, values[Day]);
+    if (within(values[Hour], 0, 23))
+        take(time.tm_hour, values[Hour]);
+    if (within(values[Minute], 0, 59))
+        take(time.tm_min, values[Minute]);
+    if (within(values[Second], 0, 59))
+        take(time.tm_sec, values[Second]);
+    return taken;
 }
 
 void PanelClock::setSystemClock(const QDateTime &time, bool withSeconds)

@@ -10,6 +10,7 @@
 #include "krtc.h"
 #include "ksetting.h"
 #include "messageboxrecorder.h"
+#include "panelclock.h"
 #include "platform.h"
 #include "projectlanguage.h"
 #include "registrystandin.h"
@@ -211,7 +212,28 @@ TEST_F(SystemActionsTest, ThePanelClockTakesTheFieldsAsStructTm)
     EXPECT_EQ(reading().tm_year, 124);
     act("setMinute", {{"minute", 44}});
     EXPECT_EQ(reading().tm_min, 44);
+    // Out of range: nothing changes.
+    act("setMonth", {{"month", 13}});
+    act("setMinute", {{"minute", 60}});
+    time = reading();
+    EXPECT_EQ(time.tm_mon, 11);
+    EXPECT_EQ(time.tm_min, 44);
     EXPECT_TRUE(runner.commands().isEmpty());
+}
+
+TEST(PanelClockFields, OnlyFieldsWithinRangeAreTaken)
+{
+    tm time{};
+    time.tm_year = 124;
+    time.tm_mon = 1;  // February 2024
+    time.tm_mday = 10;
+    EXPECT_FALSE(PanelClock::applyFields({1899, 0, 30, 24, -1, 60}, time));
+    EXPECT_EQ(time.tm_year, 124);
+    EXPECT_EQ(time.tm_mon, 1);
+    EXPECT_EQ(time.tm_mday, 10);
+    EXPECT_TRUE(PanelClock::applyFields({-1, -1, 29, 0, 0, 59}, time));
+    EXPECT_EQ(time.tm_mday, 29);
+    EXPECT_EQ(time.tm_sec, 59);
 }
 
 // Backlight and buzzer

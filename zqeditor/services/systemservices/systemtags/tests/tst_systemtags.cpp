@@ -2,7 +2,9 @@
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "controllertesting.h"
+#include "forceupdatertc.h"
 #include "kdatastream.h"
+#include "krtc.h"
 #include "messageboxrecorder.h"
 #include "polltesting.h"
 #include "registrystandin.h"
@@ -10,6 +12,7 @@
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
 #include "tagsystem.h"
+#include "waituntil.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -75,12 +78,14 @@ QList<QByteArray> received(const RecordingObserver &observer)
 class RecordingLinks : public AbstractCommunicatorController
 {
 public:
+    // The values the links hold, by tag id.
+    QMap<int, QByteArray> values;
     bool writeOnly(int linkId, const CommunicatorCommand &command, QByteArray &data) override
     {
         writes << QString("%1 %2 %3").arg(linkId).arg(command.address, QString(data.toHex()));
         return true;
     }
-    QByteArray read(int) override { return QByteArray(); }
+    QByteArray read(int tagId) override { return values.value(tagId); }
     QStringList writes;
 };
 
@@ -311,6 +316,32 @@ TEST_F(SystemTagsTest, TheScreenSaverDarkensAfterTheIdleTimeAndATouchRestores)
     manager->turnOnScreenSaver();
     EXPECT_EQ(handedOver, 1);
     manager->turnOffScreenSaver();
+}
+
+TEST_F(SystemTagsTest, ThePanelClockFollowsThePlcClockTagsAndRefusesBadFields)
+{
+    ForceUpdateRtc::instance();
+    // S>Year .. S>Second connected to user tags 11 .. 16.
+    importSettings({{20022, 11}, {20023, 12}, {20024, 13}, {20025, 14}, {20026, 15}, {20027, 16}});
+    registry.links.values = {{11, intBytes(2031)}, {12, intBytes(13)}, {13, intBytes(9)},
+                             {14, intBytes(7)},    {15, intBytes(61)}, {16, intBytes(30)}};
+    // The PLC writes the six tags within a second: one synchronisation.
+    const QMap<QString, int> written{{"S>Year", 2031}, {"S>Month", 13}, {"S>Day", 9},
+                                     {"S>Hour", 7},     {"S>Minute", 61}, {"S>Second", 30}};
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it)
+        write(it.key(), intBytes(it.value()));
+    EXPECT_TRUE(waitUntil([] { return ForceUpdateRtc::instance()->runs() == 1; }, 3000));
+    clock.advance(1000);
+    tm time{};
+    KRtc::getRtc(&time);
+    EXPECT_EQ(time.tm_year, 131);
+    EXPECT_EQ(time.tm_mon, 3);  // month 13 refused: April stays
+    EXPECT_EQ(time.tm_mday, 9);
+    EXPECT_EQ(time.tm_hour, 7);
+    EXPECT_EQ(time.tm_min, 15);  // minute 61 refused
+    EXPECT_EQ(time.tm_sec, 31);  // 30, then a second of the clock
+    EXPECT_EQ(ForceUpdateRtc::instance()->runs(), 1);
+    ForceUpdateRtc::drop();
 }
 
 } // namespace

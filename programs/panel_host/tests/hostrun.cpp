@@ -15,7 +15,7 @@ const QRegularExpression WatchLine(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{
 } // namespace
 
 SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, const QJsonObject &plcLink,
-                             const QJsonArray &extraTags)
+                             const QJsonArray &extraTags, const QJsonObject &systemTags)
 {
     QFile file(QStringLiteral(HMI_SAMPLE_PROJECT));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -43,6 +43,8 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
     for (const QJsonValue &tag : extraTags)
         tags.append(tag);
     description.insert(QStringLiteral("tags"), tags);
+    if (!systemTags.isEmpty())
+        description.insert(QStringLiteral("systemTags"), systemTags);
     if (!FixtureProject::build(description, m_app.path(), &m_error)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("the sample project was not written");

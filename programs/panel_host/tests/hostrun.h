@@ -17,9 +17,10 @@ class SampleProject
 public:
     // The Modbus link goes to 127.0.0.1:`modbusPort`; `settings` adds to
     // the project's system settings, `plcLink` replaces fields of the Modbus
-    // link's row and `extraTags` join the project's tags.
+    // link's row, `extraTags` join the project's tags and `systemTags`
+    // connects system tags to tags by name.
     explicit SampleProject(quint16 modbusPort, const QJsonObject &settings = {}, const QJsonObject &plcLink = {},
-                           const QJsonArray &extraTags = {});
+                           const QJsonArray &extraTags = {}, const QJsonObject &systemTags = {});
 
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

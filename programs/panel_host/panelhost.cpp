@@ -1,5 +1,6 @@
 #include "panelhost.h"
 
+#include "abstracti18nengine.h"
 #include "activatedtags.h"
 #include "communicator.h"
 #include "communicatorcontroller.h"
@@ -389,6 +390,13 @@ void PanelHost::startSystemTags(const QString &projectKey)
     systemTags->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
     // A PLC that writes the clock tags sets the panel's clock whole.
     ForceUpdateRtc::instance();
+    // The language tags follow the project's language.
+    AbstractI18NEngine *languages = AbstractI18NEngine::getInstance();
+    const auto showLanguage = [systemTags, languages] {
+        systemTags->setCurrentLanguageID(languages->findLocaleIndex(languages->findCurrentLocaleName()));
+    };
+    connect(languages, &AbstractI18NEngine::localeChanged, systemTags, showLanguage);
+    showLanguage();
 }
 
 void PanelHost::tieSystemTagsToDisplay()

@@ -8,11 +8,13 @@
 #include "fixturealarms.h"
 #include "fixturerestapi.h"
 
+#include "abstracti18nengine.h"
 #include "kdatastream.h"
 #include "kglobalpath.h"
 #include "passworddigest.h"
 #include "securitytables.h"
 #include "systemvariablesettings.h"
+#include "tagsystem.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +51,8 @@ const char createSublinkStatusTable[] =
     " RetryTagID INTEGER, TimeoutTagID INTEGER, ConnectTagID INTEGER, DisconnectTagID INTEGER,"
     " AutoDisconnect INTEGER, DisconnectAutoReset INTEGER, StationTagID INTEGER)";
 
+// The project-level values, one stream per id (6: the languages).
+const char createIiopTable[] = "CREATE TABLE IIOP_TABLE (id INTEGER PRIMARY KEY, value BLOB)";
 const char createTableIndex[] = "CREATE TABLE table_index(name TEXT, general_table TEXT, device_table TEXT)";
 
 // One column of a table the fixture fills: its name, the description key
@@ -261,6 +266,8 @@ public:
                         && exec(query, QString::fromLatin1(createLinkTable))
                         && exec(query, QString::fromLatin1(createNodeTable))
                         && exec(query, QString::fromLatin1(createSublinkStatusTable))
+                        && exec(query, QString::fromLatin1(createIiopTable))
+                        && writeLanguages(db, description.value("languages").toArray())
                         && insertRows(db, "custom_tag_table", tagColumns(), description.value("tags").toArray())
                         && insertRows(db, "LINK", linkColumns(), description.value("links").toArray())
                         && insertRows(db, "NODE", nodeColumns(), description.value("nodes").toArray())
@@ -272,6 +279,29 @@ public:
             return false;
         }
         return db.commit() || fail(db.lastError().text());
+    }
+
+    // The project's languages, as [{"key": "Eng", "name": "English"}, ...],
+    // the first current, in row 6 of IIOP_TABLE; none: the engine's own.
+    bool writeLanguages(QSqlDatabase db, const QJsonArray &languages)
+    {
+        if (languages.isEmpty())
+            return true;
+        AbstractI18NEngine engine;
+        while (engine.supportLocaleCount() > 0)
+            engine.removeLocaleIndex(0);
+        for (const QJsonValue &language : languages)
+            engine.addLocaleName(language["key"].toString(), language["name"].toString());
+        engine.setCurrentLocaleName(languages.at(0)["key"].toString());
+        QByteArray bytes;
+        {
+            KDataStream out(&bytes, KDataStream::Write);
+            out << &engine;
+        }
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO IIOP_TABLE (id, value) VALUES (6, ?)"));
+        query.addBindValue(bytes);
+        return query.exec() || fail(query.lastError().text());
     }
 
     // The security tables as the security service creates them, with the
@@ -410,6 +440,49 @@ bool writeSystemSettings(const QJsonObject &values, const QString &path, QString
     return true;
 }
 
+// The connections of system tags to user tags, {"S>Year": "plc_year", ...},
+// as the system tag settings stream "compile/systemtags": per record the
+// magic 0xABCD0001, version 1, the system tag id, its name, no logging and
+// the connected tag's id.
+bool writeSystemTags(const QJsonObject &connections, const QJsonArray &tags, const QString &appDir, QString *error)
+{
+    QHash<QString, int> tagIds;
+    for (const QJsonValue &tag : tags)
+        tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+    TagSystem *builtIn = TagSystem::instance(QString());
+    if (builtIn->systemTags().isEmpty())
+        builtIn->initSystemTags();
+    QMap<int, QPair<QString, int>> records;
+    for (auto it = connections.constBegin(); it != connections.constEnd(); ++it) {
+        const int systemId = builtIn->getIdByTagName(it.key());
+        const QString user = it.value().toString();
+        if (!TagSystem::isSystemID(systemId) || !tagIds.contains(user)) {
+            if (error)
+                *error = QStringLiteral("cannot connect system tag \"%1\" to \"%2\"").arg(it.key(), user);
+            return false;
+        }
+        records.insert(systemId, {it.key(), tagIds.value(user)});
+    }
+    QSaveFile file(QDir(appDir).filePath(COMPILE_PATH + QStringLiteral("/systemtags")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    KDataStream stream(&file, KDataStream::Write);
+    stream << int(records.size());
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+        stream << it.key() << int(0xABCD0001) << 1 << it.key() << it.value().first << false << QString()
+               << it.value().second;
+    stream << 0;
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
 bool replaceFile(const QString &path, QString *error)
 {
     if (QFile::exists(path) && !QFile::remove(path)) {
@@ -470,6 +543,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     }
     if (description.contains("settings")
         && !writeSystemSettings(description.value("settings").toObject(), systemSettingsPath(appDir), error))
+        return false;
+    if (description.contains("systemTags")
+        && !writeSystemTags(description.value("systemTags").toObject(), description.value("tags").toArray(), appDir,
+                            error))
         return false;
     if (description.contains("screens")
         && !FixtureScreens::write(description.value("screens").toArray(),

@@ -15,6 +15,7 @@
 #include "khandcurve.h"
 #include "khandtwopoints.h"
 #include "kwidgetfactory.h"
+#include "tagsystem.h"
 #include "widgetclasstable.h"
 
 #include <QHash>
@@ -49,6 +50,12 @@ public:
     {
         for (const QJsonValue &tag : tags)
             m_tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+        // The panel's own tags ("S>...") need no description.
+        TagSystem *builtIn = TagSystem::instance(QString());
+        if (builtIn->systemTags().isEmpty())
+            builtIn->initSystemTags();
+        for (const SystemTagItemInformation &tag : builtIn->systemTags())
+            m_tagIds.insert(tag.name(), tag.id());
         KCompiledData::setCompileInstance(&m_pool);
     }
     ~ScreenWriter() { KCompiledData::setCompileInstance(nullptr); }

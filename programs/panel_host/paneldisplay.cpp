@@ -1,5 +1,6 @@
 #include "paneldisplay.h"
 
+#include "abstracti18nengine.h"
 #include "communicatorcontroller.h"
 #include "hostactionreceiver.h"
 #include "inputpanelcontext.h"
@@ -9,6 +10,7 @@
 #include "securityservice.h"
 #include "servicefactory.h"
 #include "systemkactionprocessor.h"
+#include "tagsystem.h"
 #include "userinputwatcher.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,8 @@ PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router,
     , m_receiver(std::make_unique<HostActionReceiver>(router, ServiceFactory::instance()->securityService()))
 {
     m_window.setWindowTitle(QStringLiteral("HMI panel"));
+    // Every text on screen shows the new language at once.
+    connect(AbstractI18NEngine::getInstance(), &AbstractI18NEngine::localeChanged, this, &PanelDisplay::repaintAll);
     connect(&m_screens, &ScreenController::screenOpened, this, &PanelDisplay::attach);
     connect(&m_screens, &ScreenController::screenClosing, this, &PanelDisplay::detach);
     connect(&m_screens, &ScreenController::message, this, &PanelDisplay::message);
@@ -110,6 +114,12 @@ void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
         m_messageCenter->raise();
 }
 
+void PanelDisplay::repaintAll()
+{
+    for (QWidget *widget : m_window.findChildren<QWidget *>())
+        widget->update();
+}
+
 void PanelDisplay::aboutbox()
 {
     QMessageBox::about(&m_window, tr("About"), tr("HMI panel runtime"));
@@ -125,7 +135,13 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
 {
     QList<QObject *> observers;
     for (const QString &name : screen.extra.observers()) {
-        if (QObject *object = screen.objects.value(name))
+        QObject *object = screen.objects.value(name);
+        if (!object)
+            continue;
+        // The panel's own tags come from the system tags, not a link.
+        if (TagSystem::isSystemID(object->property("tagID").toInt()))
+            m_links->attachObserverObject(object);
+        else
             observers.append(object);
     }
     if (!observers.isEmpty())

@@ -63,6 +63,7 @@ private slots:
     void placeGlobalWidget(QWidget *widget, QPoint position);
 
 private:
+    void repaintAll();
     void attach(const ScreenController::Screen &screen);
     void detach(const ScreenController::Screen &screen);
     // Shows the screen's controls as the logged-in user may use them.

@@ -1,6 +1,7 @@
 #include "panelhost.h"
 
 #include "actionmacroservicesmanager.h"
+#include "abstracti18nengine.h"
 #include "activatedtags.h"
 #include "alarmdefinitionfile.h"
 #include "alarmitem.h"
@@ -12,6 +13,7 @@
 #include "compiledmacrofiles.h"
 #include "debuglog.h"
 #include "debugservice.h"
+#include "forceupdatertc.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
@@ -28,6 +30,9 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "projectlanguage.h"
+#include "systemtaginterface.h"
+#include "systemtagmanager.h"
 #include "recipelisting.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
@@ -50,6 +55,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
@@ -102,6 +108,9 @@ bool PanelHost::start()
         || !m_linkTables.load(&error))
         return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
                                 .arg(QDir::toNativeSeparators(m_options.projectDir), error));
+    // The language last chosen on the panel, when the project keeps one.
+    QSqlDatabase projectDb = QSqlDatabase::database(projectKey);
+    ProjectLanguage::load(projectDb);
     if (!m_project.hasSystemSettings())
         message(QStringLiteral("the project has no system settings (%1 is missing): the links run without their "
                                "IP data (link_ip_data)")
@@ -125,6 +134,7 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
     if (!startRestApi() || !startAlarms() || !startDataLogger())
@@ -138,8 +148,10 @@ bool PanelHost::start()
     m_controller->startSession();
     if (m_options.gui && !startDisplay())
         return false;
-    if (m_options.gui)
+    if (m_options.gui) {
         startKeysAndLoad();
+        tieSystemTagsToDisplay();
+    }
     scheduleWrites();
     return true;
 }
@@ -161,6 +173,9 @@ void PanelHost::shutDown()
         m_display->shutDown();
     stopRecipes();
     m_restApi.stop();
+    // Its items observe the links and hold the watchers of system tags.
+    ForceUpdateRtc::drop();
+    SystemTagManager::drop();
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
@@ -357,6 +372,10 @@ void PanelHost::attachObservers()
                 recipes->attachObserver(watcher);
             continue;
         }
+        if (TagSystem::isSystemTag(watcher->name())) {
+            SystemTagManager::instance()->attachObserver(watcher);
+            continue;
+        }
         const int linkId = m_tags->getCommunicatorID(watcher->tagId());
         if (!m_controller->getCommunicatorInterface(linkId) && watchFromAlarms(watcher))
             continue;
@@ -441,6 +460,16 @@ bool PanelHost::watchFromAlarms(const TagWatcher *watcher)
     return true;
 }
 
+    // The control system tags follow their connected tags.
+    for (QObject *item : SystemTagManager::instance()->getControlTags()) {
+        auto *control = static_cast<SystemControlTagItem *>(item);
+        if (control->numberOfCommunicateCommand() < 1)
+            continue;
+        if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(control->tagID())))
+            link->attachObserverAndCommand(control);
+    }
+}
+
 void PanelHost::connectActionProcessors()
 {
     IOAccessorKActionProcessor *plcio = ServiceFactory::instance()->plcioService();
@@ -477,6 +506,41 @@ bool PanelHost::startDataLogger()
                     .arg(logger->numLogRecords(g))
                     .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
     return true;
+}
+
+void PanelHost::startSystemTags(const QString &projectKey)
+{
+    SystemTagManager *systemTags = SystemTagManager::instance(projectKey);
+    systemTags->importProjectSettings();
+    systemTags->init();
+    systemTags->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    // A PLC that writes the clock tags sets the panel's clock whole.
+    ForceUpdateRtc::instance();
+    // The language tags follow the project's language.
+    AbstractI18NEngine *languages = AbstractI18NEngine::getInstance();
+    const auto showLanguage = [systemTags, languages] {
+        systemTags->setCurrentLanguageID(languages->findLocaleIndex(languages->findCurrentLocaleName()));
+    };
+    connect(languages, &AbstractI18NEngine::localeChanged, systemTags, showLanguage);
+    showLanguage();
+}
+
+void PanelHost::tieSystemTagsToDisplay()
+{
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    ScreenController *screens = m_display->screenController();
+    const auto showScreen = [systemTags, screens](int screen) {
+        systemTags->setCurrentScreenID(screen);
+        systemTags->setCurrentScreenName(screens->screenName(screen));
+    };
+    connect(screens, &ScreenController::currentScreenChanged, systemTags, showScreen);
+    showScreen(screens->currentScreenID());
+    connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, systemTags, &SystemTagManager::mousePressed);
+    QWidget *window = m_display->window();
+    connect(systemTags, &SystemTagManager::addScreenSaverScreen, window, [window](QWidget *screen, QPoint position) {
+        screen->setParent(window);
+        screen->setGeometry(QRect(position, window->size()));
+    });
 }
 
 bool PanelHost::startRestApi()

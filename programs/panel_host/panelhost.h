@@ -114,6 +114,10 @@ private:
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
+    // The system tags: their settings and their actions through the router.
+    void startSystemTags(const QString &projectKey);
+    // Screen changes, input and the screen saver's black screen.
+    void tieSystemTagsToDisplay();
     bool startRestApi();
     bool startAlarms();
     // Whether the watched tag is one the alarm service publishes and no link

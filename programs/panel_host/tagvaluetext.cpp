@@ -90,6 +90,11 @@ bool TagValueText::toBytes(const TagSystem &tags, int id, const QString &text, Q
 
 QString TagValueText::fromBytes(const TagSystem &tags, int id, const QByteArray &bytes)
 {
+    // A system tag's text runs to its zero byte, whatever its scale says.
+    if (TagSystem::isSystemID(id) && tags.getDataTypeByID(id) == TagDataType::Ascii) {
+        const int end = bytes.indexOf('\0');
+        return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    }
     QVariant value;
     tags.byteArray2Var(id, bytes, value);
     return value.toString();

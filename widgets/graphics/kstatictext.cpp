@@ -59,11 +59,13 @@ void KStaticText::compileDataExport(KDataStream &stream)
     KControlBaseObject::compileDataExport(pool, &record.base);
     // A text typed for the widget is compiled in the widget's font and its
     // font pens' colours; otherwise the restored record travels on.
-    record.text = m_overrideText.isEmpty()
-                      ? m_text
-                      : KTextCompiler::compile(pool, m_overrideText,
-                                               {font(), fontPen().brush().color(), fontPenBlink().brush().color(), 4},
-                                               defaultColorTheme());
+    const KTextCompiler::Look look{font(), fontPen().brush().color(), fontPenBlink().brush().color(), 4};
+    if (!m_languageTexts.isEmpty())
+        record.text = KTextCompiler::compile(pool, m_languageTexts, look, defaultColorTheme());
+    else if (!m_overrideText.isEmpty())
+        record.text = KTextCompiler::compile(pool, m_overrideText, look, defaultColorTheme());
+    else
+        record.text = m_text;
     record.recordValue = m_recordValue;
     KGraphicsRecords::writeRaw(stream, record);
     KGraphicsRecords::writeMouseTransparency(stream, this);

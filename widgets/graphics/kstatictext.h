@@ -25,6 +25,8 @@ class KStaticText : public KControlBaseObject
     Q_OBJECT
     Q_PROPERTY(QString Text READ getText WRITE setText STORED false)
     Q_PROPERTY(KStaticText::Type textAlign READ getTextAlign WRITE setTextAlign)
+    // The text typed per language, for compiling; empty: the text of "Text" in every language.
+    Q_PROPERTY(QStringList languageTexts MEMBER m_languageTexts STORED false)
 
 public:
     enum Type { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
@@ -68,6 +70,7 @@ private:
     armI18nString m_text;
     int m_recordValue = 0;
     QString m_overrideText;
+    QStringList m_languageTexts;
     QImage m_image;
     int m_imageLanguage = -1;
     bool m_firstPaint = false;

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class KColorMapping;
 class KCompiledData;
@@ -24,6 +25,9 @@ struct Look
 };
 
 armI18nString compile(KCompiledData *pool, const QString &text, const Look &look, const KColorMapping *theme);
+// One text per language, in the order of the project's languages; the
+// languages after the last text show the last.
+armI18nString compile(KCompiledData *pool, const QStringList &texts, const Look &look, const KColorMapping *theme);
 
 } // namespace KTextCompiler
 

@@ -1,32 +1,9 @@
 #include "abstractservicefactory.h"
-#include "systemvariable.h"
+#include "registrystandin.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace {
-
-// A registry that hands out only the system variables.
-class RegistryStandIn : public AbstractServiceFactory
-{
-public:
-    RegistryStandIn() { registerInstance(this); }
-
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
-    AbstractSystemVariable *abstractSystemVariable() override { return &variables; }
-    void changeLanguage() override { ++languageChanges; }
-
-    SystemVariable variables;
-    int languageChanges = 0;
-};
-
-} // namespace
 
 TEST(AbstractServiceFactory, InstanceIsTheRegisteredRegistry)
 {

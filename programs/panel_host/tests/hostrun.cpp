@@ -32,7 +32,7 @@ QJsonArray withScreens(QJsonArray all, const QJsonArray &screens)
 } // namespace
 
 SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, const QJsonObject &plcLink,
-                             const QJsonArray &extraTags, const QJsonArray &screens)
+                             const QJsonArray &extraTags, const QJsonArray &screens, const QJsonObject &systemTags)
 {
     QFile file(QStringLiteral(HMI_SAMPLE_PROJECT));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -61,6 +61,8 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
         tags.append(tag);
     description.insert(QStringLiteral("tags"), tags);
     description.insert(QStringLiteral("screens"), withScreens(description.value(QStringLiteral("screens")).toArray(), screens));
+    if (!systemTags.isEmpty())
+        description.insert(QStringLiteral("systemTags"), systemTags);
     if (!FixtureProject::build(description, m_app.path(), &m_error)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("the sample project was not written");

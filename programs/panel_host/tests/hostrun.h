@@ -17,10 +17,12 @@ class SampleProject
 public:
     // The Modbus link goes to 127.0.0.1:`modbusPort`; `settings` adds to
     // the project's system settings, `plcLink` replaces fields of the Modbus
-    // link's row, `extraTags` join the project's tags and `screens` replace
-    // the sample's screens of their numbers or join them.
+    // link's row, `extraTags` join the project's tags, `screens` replace
+    // the sample's screens of their numbers or join them, and `systemTags`
+    // connects system tags to tags by name.
     explicit SampleProject(quint16 modbusPort, const QJsonObject &settings = {}, const QJsonObject &plcLink = {},
-                           const QJsonArray &extraTags = {}, const QJsonArray &screens = {});
+                           const QJsonArray &extraTags = {}, const QJsonArray &screens = {},
+                           const QJsonObject &systemTags = {});
 
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

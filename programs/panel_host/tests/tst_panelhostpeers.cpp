@@ -4,7 +4,10 @@
 #include "kaction.h"
 #include "peerprocess.h"
 
+#include <QDate>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -58,6 +61,38 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     // The slave holds the float: 3.25 is 0x40500000, low word first.
     EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+}
+
+// The PLC holds a date and time in HR50 to HR55 (month 13: refused), which
+// the project connects to the clock control tags: the panel's clock follows.
+TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:49=2031,13,6,7,8,9"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    QJsonArray tags;
+    QJsonObject connections;
+    const char *const fields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("plc_%1").arg(QString::fromLatin1(fields[i]).toLower());
+        tags.append(QJsonObject{{"id", 80 + i}, {"name", name}, {"link", 2}, {"type", 4},
+                                {"address", QStringLiteral("HR%1").arg(50 + i)}});
+        connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
+    }
+    SampleProject project(slave.readyMatch().captured(1).toUShort(), {}, {}, tags, {}, connections);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    // A clock of its own, not the machine's.
+    qputenv("HMI_ROOT_DIR", project.app().mkpath("root").toUtf8());
+    const HostRun run = runHost({"--project", project.path(), "--watch", "S>R_Year,S>R_Month,S>R_Day,S>R_Hour,S>R_Minute",
+                                 "--duration", "4"});
+    qunsetenv("HMI_ROOT_DIR");
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    ASSERT_FALSE(run.values("S>R_Year").isEmpty()) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("S>R_Year").last(), "2031") << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("S>R_Month").last(), QString::number(QDate::currentDate().month()));
+    EXPECT_EQ(run.values("S>R_Day").last(), "6");
+    EXPECT_EQ(run.values("S>R_Hour").last(), "7");
+    EXPECT_EQ(run.values("S>R_Minute").last(), "8");
 }
 
 // A control's stored action, run as a press: the add-value reaches the

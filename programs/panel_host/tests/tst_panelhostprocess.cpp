@@ -7,11 +7,13 @@
 #include "kdatastream.h"
 #include "kfilehead.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -129,6 +131,23 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
     EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+}
+
+TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    qputenv("HMI_ROOT_DIR", project.app().mkpath("root").toUtf8());
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "S>R_Year,S>Full_time,S>R_Second",
+                                 "--duration", "3"});
+    qunsetenv("HMI_ROOT_DIR");
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("S>R_Year"), QStringList{QString::number(QDate::currentDate().year())});
+    ASSERT_FALSE(run.values("S>Full_time").isEmpty());
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(run.values("S>Full_time").last()).hasMatch())
+        << qPrintable(run.values("S>Full_time").join(' '));
+    // Once a second.
+    EXPECT_GE(run.values("S>R_Second").size(), 2);
 }
 
 TEST(PanelHostProcess, ASettingChangedAtRunTimeSurvivesARestart)

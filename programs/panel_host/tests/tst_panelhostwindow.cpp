@@ -19,6 +19,13 @@ KAction changeScreenByName(const QString &name)
     return action;
 }
 
+KAction systemAction(const QString &name, const QString &version, QMap<QString, QVariant> parameters = {})
+{
+    KAction action;
+    action.addServiceItem("SystemKActionProcessor", name, version, parameters, "000");
+    return action;
+}
+
 class PanelHostWindow : public ::testing::Test
 {
 protected:
@@ -63,6 +70,42 @@ TEST_F(PanelHostWindow, AnActionNamingNoScreenLeavesTheStartScreen)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QImage image(shot);
     EXPECT_EQ(image.pixelColor(400, 240), QColor("#1d2b3a"));
+}
+
+// The sample's System screen carries its title in English and German.
+TEST_F(PanelHostWindow, TheLanguageSwitchesTheTextsOnScreenAndStaysForTheNextStart)
+{
+    const QString root = project->app().mkpath("root");
+    qputenv("HMI_ROOT_DIR", root.toUtf8());
+    const QRect title(40, 30, 720, 50);
+    const auto showSystem = [this, &title](const QStringList &actions, const QString &name) {
+        const QString shot = project->app().filePath(name);
+        QStringList arguments{"--project", project->path(), "--gui", "--duration", "2", "--screenshot", shot,
+                              "--action", changeScreenByName("System").exportStringData()};
+        for (const QString &action : actions)
+            arguments << "--action" << action;
+        const HostRun run = runHost(arguments);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        return QImage(shot).copy(title);
+    };
+    const QImage english = showSystem({}, "english.png");
+    const QImage german = showSystem({systemAction("SetLanguage", "2", {{"Language Name", "Deutsch"}}).exportStringData(),
+                                      systemAction("GrabScreen", "1").exportStringData()},
+                                     "german.png");
+    const QImage afterRestart = showSystem({}, "restart.png");
+    const QImage back = showSystem({systemAction("SetLanguage", "0", {{"Language Name", 0}}).exportStringData()},
+                                   "back.png");
+    qunsetenv("HMI_ROOT_DIR");
+    ASSERT_FALSE(english.isNull());
+    EXPECT_NE(german, english);
+    EXPECT_EQ(afterRestart, german);
+    EXPECT_EQ(back, english);
+
+    // The operator's screenshot is the screen as shown, red and blue exchanged.
+    const QImage screenshot(root + "/ftp/screenshot/screen_System.png");
+    ASSERT_EQ(screenshot.size(), QSize(800, 480));
+    EXPECT_EQ(screenshot.pixelColor(10, 10), QColor(0x46, 0x33, 0x2a));
+    EXPECT_EQ(screenshot.rgbSwapped().convertToFormat(german.format()).copy(title), german);
 }
 
 TEST(PanelHostWindowRefusals, NoDisplayOrNoScreensEndWithOneLine)

@@ -1,15 +1,53 @@
 #include "systemkactionprocessor.h"
 
+#include "abstractbuzzerinterface.h"
+#include "abstractservicefactory.h"
 #include "actionmacroservicesmanager.h"
 #include "actiontriggerregistry.h"
+#include "backgroundcommand.h"
+#include "clock.h"
+#include "commandrunner.h"
+#include "communicatorinterface.h"
+#include "iobridge.h"
+#include "kbuzzer.h"
+#include "kdevice.h"
 #include "kfilesysactionprocessor.h"
 #include "khost.h"
+#include "klcd.h"
+#include "kmessagecenter.h"
+#include "messageboxhook.h"
+#include "panelreset.h"
+#include "platform.h"
+#include "projectlanguage.h"
+#include "rootfolder.h"
+#include "screengrab.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QHash>
 #include <QMetaObject>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+// The repeating alarm of "ToggleBuzzer": a tone of 1000 ms every 2000 ms.
+constexpr int ToggleToneMs = 1000;
+constexpr int ToggleEveryMs = 2000;
+constexpr int PanelToneFrequency = 5800;
+constexpr int X86ToneFrequency = 2900;
+// The Wi-Fi script talks with the operator; it may take a while.
+constexpr int WiFiScriptTimeoutMs = 30 * 60 * 1000;
+constexpr int PrintTimeoutMs = 120 * 1000;
+
+const char CalibrationFile[] = "/veltrane/configs/tspointercal";
+const char WiFiScript[] = "/veltrane/tools/init_wireless.sh";
+
+} // namespace
 
 SystemKActionProcessor *SystemKActionProcessor::s_instance = nullptr;
 
@@ -27,6 +65,7 @@ void SystemKActionProcessor::drop()
 
 SystemKActionProcessor::~SystemKActionProcessor()
 {
+    delete m_toggleBuzzer;
     m_links.clear();
     if (s_instance == this)
         s_instance = nullptr;
@@ -70,6 +109,27 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"RunMacro", &SystemKActionProcessor::runMacroAction},
         {"StopMacro", &SystemKActionProcessor::stopMacroAction},
         {"FileSystem_Dialog_Show", &SystemKActionProcessor::fileSystemDialogAction},
+        {"setDateTime", carriedOut(&SystemKActionProcessor::setDateTimeAction)},
+        {"setYear", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Year>)},
+        {"setMonth", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Month>)},
+        {"setDay", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Day>)},
+        {"setHour", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Hour>)},
+        {"setMinute", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Minute>)},
+        {"setSecond", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Second>)},
+        {"SetBacklight", carriedOut(&SystemKActionProcessor::backlightAction)},
+        {"setBuzz", carriedOut(&SystemKActionProcessor::buzzerSwitchAction)},
+        {"ToggleBuzzer", carriedOut(&SystemKActionProcessor::toggleBuzzerAction)},
+        {"CopyCalibration2USB", carriedOut(&SystemKActionProcessor::copyCalibrationAction)},
+        {"ToggleLink", carriedOut(&SystemKActionProcessor::toggleLinkAction)},
+        {"ExternalProcess", carriedOut(&SystemKActionProcessor::externalProcessAction)},
+        {"ExternalProcessSuspendLink", carriedOut(&SystemKActionProcessor::externalProcessSuspendLinkAction)},
+        {"Reboot", carriedOut(&SystemKActionProcessor::rebootAction)},
+        {"BacktoBIOS", carriedOut(&SystemKActionProcessor::backToBiosAction)},
+        {"ShutdownSystem", carriedOut(&SystemKActionProcessor::shutdownAction)},
+        {"Set WiFi", carriedOut(&SystemKActionProcessor::wifiAction)},
+        {"SetLanguage", carriedOut(&SystemKActionProcessor::languageAction)},
+        {"GrabScreen", carriedOut(&SystemKActionProcessor::grabScreenAction)},
+        {"PrintScreenViaLpdServer", carriedOut(&SystemKActionProcessor::printScreenAction)},
     };
     return table;
 }
@@ -85,7 +145,7 @@ void SystemKActionProcessor::process(QString action, QMap<QString, QVariant> par
     if (!handler)
         m_lastOutcome = Outcome::NotAvailable;
     else
-        m_lastOutcome = (this->*handler)(parameters, version, sender) ? Outcome::Done : Outcome::Refused;
+        m_lastOutcome = handler(this, parameters, version, sender) ? Outcome::Done : Outcome::Refused;
 }
 
 bool SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
@@ -273,4 +333,409 @@ void SystemKActionProcessor::recordUnlessSubWindow(int screen)
 bool SystemKActionProcessor::invokeOnParent(const char *method)
 {
     return parent() && QMetaObject::invokeMethod(parent(), method, Qt::AutoConnection);
+}
+
+// Clock
+
+void SystemKActionProcessor::setDateTimeAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                               const QString &)
+{
+    const QDateTime value = QDateTime::fromString(parameters.value("datetime value").toString(), Qt::ISODate);
+    if (!value.isValid() || value == m_lastDateTime)
+        return;
+    m_lastDateTime = value;
+    const QDate date = value.date();
+    const QTime time = value.time();
+    processSetDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+template <PanelClock::Field field>
+void SystemKActionProcessor::setClockFieldAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                                 const QString &)
+{
+    static const char *const names[] = {"year", "month", "day", "hour", "minute", "second"};
+    const QVariant value = parameters.value(names[field]);
+    if (value.isValid())
+        setClockField(field, value.toInt());
+}
+
+bool SystemKActionProcessor::setClockField(PanelClock::Field field, int value)
+{
+    static const char *const slotNames[] = {"processSetYear", "processSetMonth", "processSetDay",
+                                        "processSetHour", "processSetMinute", "processSetSecond"};
+    qDebug() << QStringLiteral("SystemKActionProcessor::%1 ").arg(slotNames[field]) << value;
+    PanelClock().setField(field, value);
+    return true;
+}
+
+bool SystemKActionProcessor::processSetDateTime(int Y, int M, int D, int h, int m, int s)
+{
+    qDebug() << "SystemKActionProcessor::processSetDateTime " << Y << M << D << h << m << s;
+    PanelClock().setDateTime(Y, M, D, h, m, s);
+    return true;
+}
+
+bool SystemKActionProcessor::processSetYear(int year)
+{
+    return setClockField(PanelClock::Year, year);
+}
+
+bool SystemKActionProcessor::processSetMonth(int month)
+{
+    return setClockField(PanelClock::Month, month);
+}
+
+bool SystemKActionProcessor::processSetDay(int day)
+{
+    return setClockField(PanelClock::Day, day);
+}
+
+bool SystemKActionProcessor::processSetHour(int hour)
+{
+    return setClockField(PanelClock::Hour, hour);
+}
+
+bool SystemKActionProcessor::processSetMinute(int minute)
+{
+    return setClockField(PanelClock::Minute, minute);
+}
+
+bool SystemKActionProcessor::processSetSecond(int second)
+{
+    return setClockField(PanelClock::Second, second);
+}
+
+// Backlight and buzzer
+
+void SystemKActionProcessor::backlightAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                             const QString &)
+{
+    const int level = parameters.value("brightness").toInt();
+    if (Platform::getInstance()->drivesBuzzerAndBacklight())
+        Platform::getInstance()->setBacklightLevel(level * 5);
+    else
+        KLcd::getInstance()->setLcdBrightness(level, false);
+}
+
+void SystemKActionProcessor::buzzerSwitchAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                                const QString &)
+{
+    buzzer()->setBuzzerEnabled(parameters.value("OnOff").toInt() > 0);
+}
+
+void SystemKActionProcessor::toggleBuzzerAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                                const QString &)
+{
+    if (!parameters.value("BuzzerOnOff").toBool()) {
+        if (m_toggleBuzzer)
+            m_toggleBuzzer->stop();
+        return;
+    }
+    if (isBuzzerToggling())
+        return;
+    buzzer()->makeSound(ToggleToneMs, PanelToneFrequency);
+    if (!m_toggleBuzzer) {
+        m_toggleBuzzer = new ClockTimer;
+        connect(m_toggleBuzzer, &ClockTimer::timeout, this, &SystemKActionProcessor::soundToggleBuzzer);
+    }
+    m_toggleBuzzer->start(ToggleEveryMs);
+}
+
+bool SystemKActionProcessor::isBuzzerToggling() const
+{
+    return m_toggleBuzzer && m_toggleBuzzer->isActive();
+}
+
+void SystemKActionProcessor::soundToggleBuzzer()
+{
+    buzzer()->makeSound(ToggleToneMs, Platform::getInstance()->isX86HMI() ? X86ToneFrequency : PanelToneFrequency);
+    m_toggleBuzzer->start(ToggleEveryMs);
+}
+
+AbstractBuzzerInterface *SystemKActionProcessor::buzzer() const
+{
+    if (m_buzzer)
+        return m_buzzer;
+    AbstractServiceFactory *services = AbstractServiceFactory::instance();
+    if (AbstractBuzzerInterface *registered = services ? services->buzzerInterface() : nullptr)
+        return registered;
+    return KBuzzer::getInstance();
+}
+
+// Calibration file and links
+
+void SystemKActionProcessor::copyCalibrationAction(const QMap<QString, QVariant> &, const QString &,
+                                                   const QString &)
+{
+    const QString mount = mountOf(UsbDevice);
+    if (mount.isEmpty()) {
+        MessageBoxHook::information(nullptr, QString(),
+                                    tr("The system cannot detect the USB Flash Drive! Please check it!"));
+        return;
+    }
+    const QString name = QStringLiteral("TouchFile_%1").arg(Clock::instance()->currentDateTime().time().msec());
+    const QString target = mount + QDir::separator() + name;
+    const bool copied = QFile::copy(RootFolder::path(CalibrationFile), target);
+    qDebug() << "copy ts file " << target << " copy reslut : " << copied;
+    if (copied) {
+        ::sync();
+        MessageBoxHook::information(nullptr, QString(),
+                                    tr("Copy the config file of calibration to USB Memory.") + '\n'
+                                        + tr(" The file name is [%1]").arg(name));
+    } else {
+        MessageBoxHook::information(nullptr, QString(),
+                                    tr("Copy the config file of calibration to USB Memory fail.") + '\n'
+                                        + tr(" Please try it."));
+    }
+}
+
+void SystemKActionProcessor::toggleLinkAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                              const QString &)
+{
+    processToggleCommunicator(parameters.value("ToggleLink").toInt());
+}
+
+bool SystemKActionProcessor::processToggleCommunicator(int linkId)
+{
+    if (m_links.isEmpty())
+        return false;
+    if (CommunicatorInterface *link = m_links.value(linkId)) {
+        if (link->isSuspended())
+            link->resume();
+        else
+            link->suspend();
+    }
+    return true;
+}
+
+void SystemKActionProcessor::externalProcessAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                                   const QString &)
+{
+    processExternalProcess(parameters.value("ProcessPath").toString());
+}
+
+void SystemKActionProcessor::externalProcessSuspendLinkAction(const QMap<QString, QVariant> &parameters,
+                                                              const QString &, const QString &)
+{
+    processExternalProcessWithLinkSuspend(parameters.value("ToggleLink").toInt(),
+                                          parameters.value("ProcessPath").toString());
+}
+
+// Outside programs are not started by a project's action: the panel runs
+// only the programs it knows.
+bool SystemKActionProcessor::processExternalProcess(QString)
+{
+    return true;
+}
+
+bool SystemKActionProcessor::processExternalProcessWithLinkSuspend(int, QString)
+{
+    return true;
+}
+
+// Ways out of the runtime
+
+void SystemKActionProcessor::rebootAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+{
+    processReboot();
+}
+
+void SystemKActionProcessor::backToBiosAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+{
+    processBack2BIOS();
+}
+
+void SystemKActionProcessor::shutdownAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+{
+    processShutdownSystem();
+}
+
+void SystemKActionProcessor::wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+{
+    processWiFiSetting();
+}
+
+bool SystemKActionProcessor::processReboot()
+{
+    qDebug() << "Rebooting by kaction";
+    if (!PanelReset::markRestart()) {
+        qDebug() << "Error!";
+        return true;
+    }
+    CommandRunner::instance()->run(QStringLiteral("reboot"), {});
+    return true;
+}
+
+bool SystemKActionProcessor::processBack2BIOS()
+{
+    qDebug() << "Run back 2 bios..";
+    // The BIOS screen follows the runtime; no cursor shows on the way.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::BlankCursor);
+    buzzer()->makeSound(AbstractBuzzerInterface::PressBeep);
+    processTerminate();
+    return true;
+}
+
+void SystemKActionProcessor::processTerminate()
+{
+    IoBridge::closeFileDescriptor();
+    processCloseApplication();
+}
+
+bool SystemKActionProcessor::processShutdownSystem()
+{
+    CommandRunner::instance()->startDetached(QStringLiteral("shutdown"), {QStringLiteral("-h"), QStringLiteral("now")});
+    return true;
+}
+
+bool SystemKActionProcessor::processWiFiSetting()
+{
+    // One set-up at a time: the script owns the screen until it ends.
+    if (m_wifiRunning)
+        return true;
+    m_wifiRunning = true;
+    if (QWidget *window = KHost::mainWindow())
+        window->setEnabled(false);
+    runInBackground(this, QStringLiteral("sh"), {QString::fromLatin1(WiFiScript)}, WiFiScriptTimeoutMs,
+                    [this](const CommandRunner::Result &) { terminateWiFiSetting(); });
+    return true;
+}
+
+void SystemKActionProcessor::terminateWiFiSetting()
+{
+    m_wifiRunning = false;
+    if (QWidget *window = KHost::mainWindow()) {
+        window->setEnabled(true);
+        window->show();
+    }
+}
+
+// Language
+
+void SystemKActionProcessor::languageAction(const QMap<QString, QVariant> &parameters, const QString &version,
+                                            const QString &sender)
+{
+    const int form = version == QLatin1String("NONE") ? 0 : version.toInt();
+    processChangeLanguage(parameters.value("Language Name"), false, QString(), sender, form);
+}
+
+bool SystemKActionProcessor::processChangeLanguage(QVariant para, bool, QString, QString, int version)
+{
+    if (para.isValid())
+        ProjectLanguage::change(ProjectLanguage::requestedIndex(para, version));
+    return true;
+}
+
+// Screenshots and printing
+
+void SystemKActionProcessor::grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,
+                                              const QString &)
+{
+    const int form = version.toInt();
+    if (form == 1)
+        screenShot1();
+    else if (form == 2)
+        screenShot2(parameters);
+}
+
+QString SystemKActionProcessor::ftpScreenshotFolder()
+{
+    return RootFolder::path(QStringLiteral("/ftp/screenshot"));
+}
+
+bool SystemKActionProcessor::screenShot1()
+{
+    const QString name = currentScreenName();
+    bool ok = false;
+    if (!name.isEmpty()) {
+        const QString folder = ftpScreenshotFolder();
+        ok = QDir().mkpath(folder) && grabScreen(QDir(folder).absoluteFilePath(ScreenGrab::fileName(name)));
+    }
+    report(tr("Grab Screen"), ok);
+    return ok;
+}
+
+bool SystemKActionProcessor::screenShot2(const QMap<QString, QVariant> &parameters)
+{
+    switch (parameters.value("GrabScreenStorage", 0).toInt()) {
+    case 0:
+        return screenShot1();
+    case 1: {
+        const bool ok = screenShotToUsb();
+        report(tr("Grab Screen to USB Storage"), ok);
+        return ok;
+    }
+    case 2: {
+        const bool ok = screenShotToSd();
+        report(tr("Grab Screen to SD Card"), ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SystemKActionProcessor::screenShotToUsb()
+{
+    return screenShotToDevice(UsbDevice);
+}
+
+bool SystemKActionProcessor::screenShotToSd()
+{
+    return screenShotToDevice(SdDevice);
+}
+
+bool SystemKActionProcessor::screenShotToDevice(int deviceType)
+{
+    const QString name = currentScreenName();
+    if (name.isEmpty())
+        return false;
+    const QString mount = mountOf(deviceType);
+    return !mount.isEmpty() && screenShotToStorage(mount, name);
+}
+
+bool SystemKActionProcessor::screenShotToStorage(const QString &folder, const QString &screenName)
+{
+    const QString file = ScreenGrab::freeFileName(folder, screenName);
+    if (file.isEmpty() || !grabScreen(file))
+        return false;
+    ::sync();
+    return true;
+}
+
+QString SystemKActionProcessor::mountOf(int deviceType) const
+{
+    if (m_mountLookup)
+        return m_mountLookup(deviceType);
+    return KDevice::getInstance()->getMount(DeviceType(deviceType));
+}
+
+void SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                               const QString &)
+{
+    const QString printer = parameters.value("SharedPrinterName").toString();
+    const QString server = parameters.value("LPDServerAddress").toString();
+    const QString title = tr("Print screen with ") + printer;
+    // A private file of a name nobody can guess; it goes when lpr is done.
+    auto *file = new QTemporaryFile(QDir::temp().absoluteFilePath(QStringLiteral("XXXXXX.pnm")), this);
+    const bool grabbed = file->open() && grabScreenWithFormat(file->fileName(), "PPM");
+    if (!grabbed) {
+        delete file;
+        report(title, false);
+        return;
+    }
+    ::sync();
+    KHost::postMessage(this, title, QStringLiteral("......"));
+    runInBackground(this, QStringLiteral("lpr"), {QStringLiteral("-P"), printer + '@' + server, file->fileName()},
+                    PrintTimeoutMs, [this, file, title](const CommandRunner::Result &result) {
+                        delete file;
+                        if (!result.finished || result.exitCode != 0)
+                            report(title, false);
+                    });
+}
+
+void SystemKActionProcessor::report(const QString &title, bool ok)
+{
+    KHost::postMessage(this, title, ok ? tr("Success") : tr("Fail"));
 }

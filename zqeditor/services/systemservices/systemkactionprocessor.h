@@ -4,22 +4,33 @@
 #include "kaction.h"
 #include "kactionprocessor.h"
 #include "kscreenhistory.h"
+#include "panelclock.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+
+class AbstractBuzzerInterface;
+class ClockTimer;
 class CommunicatorInterface;
 class QWidget;
 
-// "System Service": the actions of the panel itself. Today these are the
-// screen actions (change screen by name or number, back and forward through
-// the history of visited screens, closing sub-screens, the about box and
-// closing the application), starting and stopping macros by name
-// ("RunMacro", "StopMacro") and the file manager ("FileSystem_Dialog_Show",
-// whose dialog leaves through addGlobalWidget); the clock, device, language and screenshot
-// actions are listed as supported and do nothing yet.
+// "System Service": the actions of the panel itself: the screen actions
+// (change screen by name or number, back and forward through the history of
+// visited screens, closing sub-screens, the about box and closing the
+// application), starting and stopping macros by name ("RunMacro",
+// "StopMacro"), the file manager ("FileSystem_Dialog_Show", whose dialog
+// leaves through addGlobalWidget), the clock, the backlight and buzzer, link
+// suspension, the ways out of the runtime (reset, shutdown, back to the
+// BIOS), the Wi-Fi set-up, the language, screenshots and printing a screen.
+//
+// Every outside program (date, hwclock, reboot, shutdown, the Wi-Fi script,
+// lpr) goes through the command runner as an argument list; the outcome of a
+// screenshot or print is shown in the message center.
 //
 // The screens belong to the host's screen controller, reached only through
 // meta-calls: invokable "changeScreen(QString)" -> int (below 1: failed),
@@ -58,6 +69,26 @@ public:
 
     const KScreenHistory &screenHistory() const { return m_history; }
 
+    // The buzzer the buzzer actions sound: the registry's, unless set
+    // (not owned; nullptr goes back to the registry's).
+    void setBuzzer(AbstractBuzzerInterface *buzzer) { m_buzzer = buzzer; }
+    bool isBuzzerToggling() const;
+
+    // Finds the mount folder of a storage device (DeviceType: 1 USB stick,
+    // 2 SD card); empty when none is mounted. KDevice unless set.
+    using MountLookup = std::function<QString(int deviceType)>;
+    void setMountLookup(MountLookup lookup) { m_mountLookup = std::move(lookup); }
+
+    // Screenshots: version 1 into the FTP screenshot folder, version 2 to
+    // the storage "GrabScreenStorage" names (0 FTP, 1 USB, 2 SD).
+    bool screenShot1();
+    bool screenShot2(const QMap<QString, QVariant> &parameters);
+    bool screenShotToStorage(const QString &folder, const QString &screenName);
+    bool screenShotToUsb();
+    bool screenShotToSd();
+    // The FTP screenshot folder, below the root folder.
+    static QString ftpScreenshotFolder();
+
 public slots:
     bool processChangeScreen(QString screenName);
     bool processPreviousScreen();
@@ -67,6 +98,26 @@ public slots:
     bool processChangeScreenNum(int screenNum);
     bool processAboutBox();
     bool processCloseApplication();
+
+    bool processSetDateTime(int Y, int M, int D, int h, int m, int s);
+    bool processSetYear(int year);
+    bool processSetMonth(int month);
+    bool processSetDay(int day);
+    bool processSetHour(int hour);
+    bool processSetMinute(int minute);
+    bool processSetSecond(int second);
+
+    bool processToggleCommunicator(int linkId);
+    bool processExternalProcess(QString path);
+    bool processExternalProcessWithLinkSuspend(int linkId, QString path);
+    bool processReboot();
+    bool processBack2BIOS();
+    void processTerminate();
+    bool processShutdownSystem();
+    bool processWiFiSetting();
+    void terminateWiFiSetting();
+
+    bool processChangeLanguage(QVariant para, bool islog, QString desc, QString sender, int version);
     void addGlobalWidgetSlot(QWidget *widget, QPoint position);
 
 signals:
@@ -74,8 +125,18 @@ signals:
 
 private:
     // False when the action could not be carried out.
-    using Handler = bool (SystemKActionProcessor::*)(const QMap<QString, QVariant> &parameters,
-                                                     const QString &version, const QString &sender);
+    using Handler = std::function<bool(SystemKActionProcessor *, const QMap<QString, QVariant> &parameters,
+                                       const QString &version, const QString &sender)>;
+    // The handler of an action that cannot be refused: done once carried out.
+    template<typename Method>
+    static Handler carriedOut(Method method)
+    {
+        return [method](SystemKActionProcessor *processor, const QMap<QString, QVariant> &parameters,
+                        const QString &version, const QString &sender) {
+            (processor->*method)(parameters, version, sender);
+            return true;
+        };
+    }
 
     SystemKActionProcessor() = default;
 
@@ -93,6 +154,25 @@ private:
     // project has macros.
     bool runMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     bool stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void setDateTimeAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    template <PanelClock::Field field>
+    void setClockFieldAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool setClockField(PanelClock::Field field, int value);
+    void backlightAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void buzzerSwitchAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void toggleBuzzerAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void copyCalibrationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    void toggleLinkAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void externalProcessAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    void externalProcessSuspendLinkAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                          const QString &);
+    void rebootAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    void backToBiosAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    void shutdownAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    void wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    void languageAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &sender);
+    void grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
+    void printScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
 
     static const QHash<QString, Handler> &dispatchTable();
 
@@ -100,10 +180,22 @@ private:
     // Records a screen reached by a change, unless it is a sub-window.
     void recordUnlessSubWindow(int screen);
     bool invokeOnParent(const char *method);
+    AbstractBuzzerInterface *buzzer() const;
+    void soundToggleBuzzer();
+    QString mountOf(int deviceType) const;
+    bool screenShotToDevice(int deviceType);
+    // Shows the outcome of a screenshot or print as this processor's entry.
+    void report(const QString &title, bool ok);
 
     QPointer<QObject> m_screenController;
     QMap<int, CommunicatorInterface *> m_links;
     KScreenHistory m_history;
+    // The last "setDateTime" carried out; the same value again is ignored.
+    QDateTime m_lastDateTime;
+    AbstractBuzzerInterface *m_buzzer = nullptr;
+    ClockTimer *m_toggleBuzzer = nullptr;
+    MountLookup m_mountLookup;
+    bool m_wifiRunning = false;
 
     static SystemKActionProcessor *s_instance;
     Outcome m_lastOutcome = Outcome::Done;

@@ -1,0 +1,27 @@
+#ifndef REGISTRYSTANDIN_H
+#define REGISTRYSTANDIN_H
+
+#include "abstractservicefactory.h"
+#include "systemvariable.h"
+
+// A registry that hands out only the system variables; registered while it
+// lives.
+class RegistryStandIn : public AbstractServiceFactory
+{
+public:
+    RegistryStandIn() { registerInstance(this); }
+
+    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
+    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
+    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
+    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
+    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
+    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
+    AbstractSystemVariable *abstractSystemVariable() override { return &variables; }
+    void changeLanguage() override { ++languageChanges; }
+
+    SystemVariable variables;
+    int languageChanges = 0;
+};
+
+#endif // REGISTRYSTANDIN_H

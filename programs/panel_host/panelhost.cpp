@@ -419,6 +419,14 @@ void PanelHost::prepareSession()
         for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
             link->attachObserverAndCommand(alarm);
     }
+    // The control system tags follow their connected tags.
+    for (QObject *item : SystemTagManager::instance()->getControlTags()) {
+        auto *control = static_cast<SystemControlTagItem *>(item);
+        if (control->numberOfCommunicateCommand() < 1)
+            continue;
+        if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(control->tagID())))
+            link->attachObserverAndCommand(control);
+    }
 }
 
 // The alarm service holds the project's alarms with their counts and
@@ -458,16 +466,6 @@ bool PanelHost::watchFromAlarms(const TagWatcher *watcher)
             [this, name](int count) { printValue(name, QString::number(count)); });
     printValue(name, QString::number(alarms->numberOfTriggeredAlarm()));
     return true;
-}
-
-    // The control system tags follow their connected tags.
-    for (QObject *item : SystemTagManager::instance()->getControlTags()) {
-        auto *control = static_cast<SystemControlTagItem *>(item);
-        if (control->numberOfCommunicateCommand() < 1)
-            continue;
-        if (CommunicatorInterface *link = m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(control->tagID())))
-            link->attachObserverAndCommand(control);
-    }
 }
 
 void PanelHost::connectActionProcessors()

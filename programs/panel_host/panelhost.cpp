@@ -365,15 +365,10 @@ void PanelHost::reportLinks()
 // them.
 void PanelHost::attachObservers()
 {
+    QList<TagWatcher *> pushed;
     for (TagWatcher *watcher : qAsConst(m_watchers)) {
-        // Recipe values are pushed by the recipe runtime, not polled.
-        if (TagSystem::isRecipeID(watcher->tagId())) {
-            if (RecipeTagObservers *recipes = RecipeTagObservers::instance())
-                recipes->attachObserver(watcher);
-            continue;
-        }
-        if (TagSystem::isSystemTag(watcher->name())) {
-            SystemTagManager::instance()->attachObserver(watcher);
+        if (TagSystem::isRecipeID(watcher->tagId()) || TagSystem::isSystemTag(watcher->name())) {
+            pushed.append(watcher);
             continue;
         }
         const int linkId = m_tags->getCommunicatorID(watcher->tagId());
@@ -384,6 +379,15 @@ void PanelHost::attachObservers()
             continue;
         }
         m_attachedWatchers.append(watcher);
+    }
+    // Recipe and system tag values are pushed, not polled, and may come at
+    // once: only after the list of polled watchers is whole, so that the
+    // writes still wait for those.
+    for (TagWatcher *watcher : qAsConst(pushed)) {
+        if (!TagSystem::isRecipeID(watcher->tagId()))
+            SystemTagManager::instance()->attachObserver(watcher);
+        else if (RecipeTagObservers *recipes = RecipeTagObservers::instance())
+            recipes->attachObserver(watcher);
     }
     prepareSession();
 }

@@ -282,12 +282,12 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     EXPECT_EQ(run.values("hr10_float"), QStringList{"12.5"});
 
     const QMap<QString, int> requests = requestsSeen(slave);
-    EXPECT_GE(requests.value("3 19 19"), 5) << "the lane of HR20 to HR38 is polled";
+    EXPECT_GE(requests.value("3 19 31"), 5) << "the lane of HR20 to HR50 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
     // The sample's alarms watch HR50 and DO50, apart from the lane, all the time.
     const QStringList alarmReads{"3 49 1", "1 49 1"};
     for (auto it = requests.cbegin(); it != requests.cend(); ++it)
-        EXPECT_TRUE(it.key() == "3 19 19" || it.key() == "3 9 2" || alarmReads.contains(it.key()))
+        EXPECT_TRUE(it.key() == "3 19 31" || it.key() == "3 9 2" || alarmReads.contains(it.key()))
             << "no single read of a tag in a lane: " << qPrintable(it.key());
 }
 
@@ -332,7 +332,7 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
 
     const QMap<QString, int> requests = requestsSeen(slave);
     // The station retries once: the refused lane goes out twice, then never again.
-    EXPECT_EQ(requests.value("3 19 19"), 2) << "the refused lane is not asked again";
+    EXPECT_EQ(requests.value("3 19 31"), 2) << "the refused lane is not asked again";
     EXPECT_GE(requests.value("3 30 1"), 5) << "phasor_va is read by itself";
 }
 

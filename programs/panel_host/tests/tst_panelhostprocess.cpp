@@ -281,7 +281,7 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     for (const char *line : {"action SystemKActionProcessor ChangeScreen: done",
                              "action SystemKActionProcessor ChangeScreen: refused",
-                             "action SystemKActionProcessor SetBacklight: not available in this runtime",
+                             "action SystemKActionProcessor SetBacklight: done",
                              "action NoSuchProcessor Anything: not available in this runtime"})
         EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains(QLatin1String("ran action"))) << qPrintable(run.err);

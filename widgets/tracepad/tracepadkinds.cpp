@@ -1,14 +1,9 @@
 #include "tracepadkinds.h"
 
+#include "kindregistration.h"
 #include "ktracepad.h"
-#include "kwidgetfactory.h"
-#include "widgetclasstable.h"
 
 void TracePadKinds::registerMissingKinds()
 {
-    const QString name = QStringLiteral("KTracePad");
-    if (KWidgetFactory::hasKind(name))
-        return;
-    KWidgetFactory::registerKind(name, [] { return new KTracePad; });
-    WidgetClassTable::registerClass<KTracePad>(name);
+    registerMissingKind<KTracePad>("KTracePad");
 }

@@ -1,13 +1,10 @@
-// The 32-bit integer, bit and code-conversion functions of the catalogue.
-// Values are two's-complement 32-bit words; arithmetic wraps, so it is done
-// on unsigned words where signed overflow would be undefined.
+// The 32-bit integer, bit and code-conversion functions of the catalogue,
+// on words as macrowords.h computes them.
 #include "luafunctionsupport.h"
+#include "macrowords.h"
 #include "mflua.h"
 
 #include <QString>
-
-#include <climits>
-#include <cstdint>
 
 namespace kmacro {
 
@@ -17,23 +14,6 @@ int pushInt(lua_State *L, int value)
 {
     lua_pushinteger(L, value);
     return 1;
-}
-
-int wrapped(uint32_t word)
-{
-    return int(int32_t(word));
-}
-
-// A bit number or shift count: only its low 8 bits count.
-unsigned bitNumber(int n)
-{
-    return unsigned(n) & 0xFFu;
-}
-
-uint32_t bitMask(int n)
-{
-    const unsigned m = bitNumber(n);
-    return m < 32 ? uint32_t(1) << m : 0;
 }
 
 using Unary = int (*)(int);
@@ -63,7 +43,7 @@ int callDivision(lua_State *L, Binary op)
     const int b = intArg(L, 2);
     if (b == 0)
         return 0;
-    if (a == INT_MIN && b == -1) {
+    if (overflowsDivision(a, b)) {
         if (MacroServiceInterface *service = serviceOf(L))
             service->setErrNo(MacroError::InvalidArgument);
         return pushInt(L, 0);
@@ -73,11 +53,11 @@ int callDivision(lua_State *L, Binary op)
 
 int bcd(int a)
 {
-    uint32_t r = 0;
+    quint32 r = 0;
     int v = a;
     for (int i = 0; i < 8; ++i) {
         const int digit = v % 10;
-        r |= uint32_t(digit) << (4 * i);
+        r |= quint32(digit) << (4 * i);
         v /= 10;
     }
     return wrapped(r);
@@ -109,17 +89,17 @@ int hexTextValue(const char *text)
 
 int MFLua::lua_extern_add(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return wrapped(uint32_t(a) + uint32_t(b)); });
+    return callBinary(L, addWords);
 }
 
 int MFLua::lua_extern_sub(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return wrapped(uint32_t(a) - uint32_t(b)); });
+    return callBinary(L, subtractWords);
 }
 
 int MFLua::lua_extern_mul(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return wrapped(uint32_t(a) * uint32_t(b)); });
+    return callBinary(L, multiplyWords);
 }
 
 int MFLua::lua_extern_div(lua_State *L)
@@ -134,12 +114,12 @@ int MFLua::lua_extern_mod(lua_State *L)
 
 int MFLua::lua_extern_neg(lua_State *L)
 {
-    return callUnary(L, [](int a) { return wrapped(0u - uint32_t(a)); });
+    return callUnary(L, negateWord);
 }
 
 int MFLua::lua_extern_abs(lua_State *L)
 {
-    return callUnary(L, [](int a) { return a < 0 ? wrapped(0u - uint32_t(a)) : a; });
+    return callUnary(L, [](int a) { return a < 0 ? negateWord(a) : a; });
 }
 
 int MFLua::lua_extern_large(lua_State *L)
@@ -190,42 +170,42 @@ int MFLua::lua_extern_inv(lua_State *L)
 
 int MFLua::lua_extern_setb(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return wrapped(uint32_t(a) | bitMask(b)); });
+    return callBinary(L, [](int a, int b) { return wrapped(quint32(a) | bitMask(b)); });
 }
 
 int MFLua::lua_extern_rstb(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return wrapped(uint32_t(a) & ~bitMask(b)); });
+    return callBinary(L, [](int a, int b) { return wrapped(quint32(a) & ~bitMask(b)); });
 }
 
 int MFLua::lua_extern_invb(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return wrapped(uint32_t(a) ^ bitMask(b)); });
+    return callBinary(L, [](int a, int b) { return wrapped(quint32(a) ^ bitMask(b)); });
 }
 
 int MFLua::lua_extern_rdb(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return (uint32_t(a) & bitMask(b)) ? 1 : 0; });
+    return callBinary(L, [](int a, int b) { return (quint32(a) & bitMask(b)) ? 1 : 0; });
 }
 
 int MFLua::lua_extern_wrb(lua_State *L)
 {
     if (lua_gettop(L) != 3)
         return 0;
-    const uint32_t a = uint32_t(intArg(L, 1));
-    const uint32_t mask = bitMask(intArg(L, 2));
+    const quint32 a = quint32(intArg(L, 1));
+    const quint32 mask = bitMask(intArg(L, 2));
     return pushInt(L, wrapped(intArg(L, 3) != 0 ? a | mask : a & ~mask));
 }
 
 // Shifts follow the panel: a count of 32 or more (low 8 bits) gives 0.
 int MFLua::lua_extern_shl(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return bitNumber(b) < 32 ? wrapped(uint32_t(a) << bitNumber(b)) : 0; });
+    return callBinary(L, shl);
 }
 
 int MFLua::lua_extern_shr(lua_State *L)
 {
-    return callBinary(L, [](int a, int b) { return bitNumber(b) < 32 ? wrapped(uint32_t(a) >> bitNumber(b)) : 0; });
+    return callBinary(L, lsr);
 }
 
 // The width is the source tag's, given by the macro compiler. Width 16
@@ -234,7 +214,7 @@ int MFLua::lua_extern_swap(lua_State *L)
 {
     if (lua_gettop(L) != 2)
         return 0;
-    const uint32_t a = uint32_t(intArg(L, 1));
+    const quint32 a = quint32(intArg(L, 1));
     switch (intArg(L, 2)) {
     case 0:
         return pushInt(L, wrapped(a));

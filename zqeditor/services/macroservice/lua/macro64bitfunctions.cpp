@@ -90,6 +90,24 @@ bool holds(const char *relation, bool isSigned, quint64 left, quint64 right)
     return false;
 }
 
+// The left operand: the back end, and the type and current value of the
+// tag given at stack index 1. False with the failure in `error`; `readFailure`
+// is its text for a value that cannot be read, with the tag id.
+bool readLeft(lua_State *L, const char *readFailure, MacroServiceInterface *&service, int &type, quint64 &left,
+              ErrorText &error)
+{
+    service = requireService(L, error);
+    if (!service)
+        return false;
+    const int tagId = intArg(L, 1);
+    type = dataTypeOf(tagId);
+    if (!tagValue(service, tagId, type, left)) {
+        error.set(readFailure, tagId);
+        return false;
+    }
+    return true;
+}
+
 void pushValueString(lua_State *L, quint64 value)
 {
     unsigned char raw[sizeof value];
@@ -104,14 +122,11 @@ int MFLua::lua_extern_operate64Bit(lua_State *L, char op)
     if (lua_gettop(L) != 2)
         return luaL_error(L, "OP64Bit: invalid argument");
     ErrorText error;
-    MacroServiceInterface *service = requireService(L, error);
-    if (!service)
-        return raiseIfSet(L, error, 0);
-    const int tagId = intArg(L, 1);
-    const int type = dataTypeOf(tagId);
+    MacroServiceInterface *service = nullptr;
+    int type = -1;
     quint64 left = 0;
-    if (!tagValue(service, tagId, type, left))
-        return luaL_error(L, "OP64Bit: can't read data from tag id:%d", tagId);
+    if (!readLeft(L, "OP64Bit: can't read data from tag id:%d", service, type, left, error))
+        return raiseIfSet(L, error, 0);
     const quint64 right = operandAt(L, 2, "OP64Bit");
     // Another type is no error: the call gives back its operand.
     if (!is64BitType(type))
@@ -152,14 +167,11 @@ int MFLua::lua_extern_compare64Bit(lua_State *L)
     if (lua_gettop(L) != 3)
         return luaL_error(L, "COMPARE64Bit: invalid argument");
     ErrorText error;
-    MacroServiceInterface *service = requireService(L, error);
-    if (!service)
-        return raiseIfSet(L, error, 0);
-    const int tagId = intArg(L, 1);
-    const int type = dataTypeOf(tagId);
+    MacroServiceInterface *service = nullptr;
+    int type = -1;
     quint64 left = 0;
-    if (!tagValue(service, tagId, type, left))
-        return luaL_error(L, "COMPARE64Bit: can't read tag id %d", tagId);
+    if (!readLeft(L, "COMPARE64Bit: can't read tag id %d", service, type, left, error))
+        return raiseIfSet(L, error, 0);
     const quint64 right = operandAt(L, 3, "COMPARE64Bit");
     const char *relation = lua_tostring(L, 2);
     const bool result = is64BitType(type) && relation && holds(relation, type == TagDataType::Int64, left, right);

@@ -41,4 +41,17 @@ inline QVariant evaluateMacroExpression(kmacro::Lua &lua, FakeMacroService &serv
     return value;
 }
 
+// A run-time Lua state with a back end the test plays.
+class MacroFunctionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { lua.setRegistry(kmacro::Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service)); }
+
+    QString run(const QByteArray &source) { return runMacroText(lua, service, source); }
+    QVariant evaluate(const QByteArray &expression) { return evaluateMacroExpression(lua, service, expression); }
+
+    FakeMacroService service;
+    kmacro::Lua lua;
+};
+
 #endif // MACROTESTING_H

@@ -12,8 +12,6 @@
 
 #include <limits>
 
-using kmacro::Lua;
-
 namespace {
 
 constexpr int SignedTag = 1;
@@ -52,23 +50,19 @@ constexpr qint64 Min = std::numeric_limits<qint64>::min();
 constexpr qint64 Max = std::numeric_limits<qint64>::max();
 constexpr quint64 AllOnes = std::numeric_limits<quint64>::max();
 
-class Macro64BitFunctionsTest : public ::testing::Test
+class Macro64BitFunctionsTest : public MacroFunctionTest
 {
 protected:
     void SetUp() override
     {
+        MacroFunctionTest::SetUp();
         ASSERT_TRUE(fixture.isValid()) << qPrintable(fixture.error());
-        lua.setRegistry(Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service));
     }
-
-    QVariant evaluate(const QByteArray &expression) { return evaluateMacroExpression(lua, service, expression); }
 
     void hold(qint64 value) { service.dataValues.insert(SignedTag, value); }
     void holdUnsigned(quint64 value) { service.dataValues.insert(UnsignedTag, value); }
 
     ControllerProject fixture{project()};
-    FakeMacroService service;
-    Lua lua;
 };
 
 } // namespace
@@ -184,7 +178,7 @@ TEST_F(Macro64BitFunctionsTest, FailuresEndTheMacroWithTheirTexts)
         {"x = _COMPARE64Bit(9, '<', 1)", "COMPARE64Bit: can't read tag id 9"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(runMacroText(lua, service, c.source), QStringLiteral("[string \"test\"]:1: ") + c.error)
+        EXPECT_EQ(run(c.source), QStringLiteral("[string \"test\"]:1: ") + c.error)
             << c.source;
     }
 }

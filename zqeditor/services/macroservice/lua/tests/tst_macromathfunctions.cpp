@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 
-using kmacro::Lua;
 using kmacro::MFLua;
 
 namespace {
@@ -23,21 +22,14 @@ struct Case
     QVariant value;
 };
 
-class MacroMathFunctionsTest : public ::testing::Test
+class MacroMathFunctionsTest : public MacroFunctionTest
 {
 protected:
-    void SetUp() override { lua.setRegistry(Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service)); }
-
-    QVariant evaluate(const QByteArray &expression) { return evaluateMacroExpression(lua, service, expression); }
-
     void expectAll(std::initializer_list<Case> cases)
     {
         for (const Case &c : cases)
             EXPECT_EQ(evaluate(c.expression), c.value) << c.expression;
     }
-
-    FakeMacroService service;
-    Lua lua;
 };
 
 } // namespace
@@ -156,7 +148,7 @@ TEST_F(MacroMathFunctionsTest, CodeConversions)
         {"ASC('A\\0B')", QByteArray("A")},
     });
     // A value that is neither number nor text is given back.
-    EXPECT_EQ(runMacroText(lua, service, "result = HEX(true)"), QString());
+    EXPECT_EQ(run("result = HEX(true)"), QString());
     lua_State *L = lua.lua_get_buffer();
     lua_getglobal(L, "result");
     EXPECT_EQ(lua_type(L, -1), LUA_TBOOLEAN);

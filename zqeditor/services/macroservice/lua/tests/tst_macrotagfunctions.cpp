@@ -11,8 +11,6 @@
 
 #include <lua.hpp>
 
-using kmacro::Lua;
-
 namespace {
 
 QJsonObject tag(int id, int type, const QString &address, int scale = 0)
@@ -34,22 +32,16 @@ QJsonObject project()
     return QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}};
 }
 
-class MacroTagFunctionsTest : public ::testing::Test
+class MacroTagFunctionsTest : public MacroFunctionTest
 {
 protected:
     void SetUp() override
     {
+        MacroFunctionTest::SetUp();
         ASSERT_TRUE(fixture.isValid()) << qPrintable(fixture.error());
-        lua.setRegistry(Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service));
     }
 
-    QString run(const QByteArray &source) { return runMacroText(lua, service, source); }
-
-    QVariant evaluate(const QByteArray &expression) { return evaluateMacroExpression(lua, service, expression); }
-
     ControllerProject fixture{project()};
-    FakeMacroService service;
-    Lua lua;
 };
 
 } // namespace

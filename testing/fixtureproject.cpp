@@ -633,6 +633,12 @@ void addDescription(QJsonObject &base, const QJsonObject &addition)
 
 } // namespace
 
+bool FixtureProject::readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
+                              QJsonObject &description, QString *error)
+{
+    return readDescription(descriptionFile, defines, description, error);
+}
+
 bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString &appDir,
                                    const QMap<QString, QString> &defines, QString *error)
 {

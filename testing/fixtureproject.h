@@ -48,6 +48,10 @@ public:
     static bool buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
                                const QMap<QString, QString> &defines = {}, QString *error = nullptr);
 
+    // Reads a description file as buildFromFile does, without building it.
+    static bool readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
+                         QJsonObject &description, QString *error = nullptr);
+
     static QString projectDatabasePath(const QString &appDir);
     static QString dictionaryDatabasePath(const QString &appDir);
     static QString systemSettingsPath(const QString &appDir);

@@ -59,6 +59,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -168,6 +169,7 @@ void PanelHost::shutDown()
                     .arg(PerformMeasureLx::getInstance()->getCpu())
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
+    m_out.flush();
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
@@ -739,10 +741,18 @@ void PanelHost::quietRuntimeMessages()
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
+// A link delivers a whole block of values in one go: they leave in one
+// write once the delivery is done, not a write per line.
 void PanelHost::printValue(const QString &name, const QString &value)
 {
     m_out << m_timeStamp.now() << ' ' << name << ' ' << value << '\n';
-    m_out.flush();
+    if (m_outFlushPending)
+        return;
+    m_outFlushPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_outFlushPending = false;
+        m_out.flush();
+    });
 }
 
 void PanelHost::message(const QString &text)

@@ -168,6 +168,7 @@ private:
     QSet<int> m_linksReportingWrites;
     QTimer m_writeDeadline;
     TimeStamp m_timeStamp;
+    bool m_outFlushPending = false;
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

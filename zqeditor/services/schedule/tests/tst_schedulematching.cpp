@@ -159,16 +159,7 @@ TEST(ScheduleMatching, AnEmptyEndActionIsNotEmittedInOrdinaryUpdates)
 
 namespace {
 
-struct PowerOnCase {
-    const char *what;
-    int dateType;
-    const char *start;
-    const char *end;
-    const char *now;
-    const char *emitted;
-};
-
-const PowerOnCase PowerOnCases[] = {
+const Case PowerOnCases[] = {
     {"inside a day's window", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 12:00:00", "start"},
     {"after a day's window", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 18:00:00", "end"},
     {"before a day's window", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 07:00:00", "end"},
@@ -189,7 +180,7 @@ const PowerOnCase PowerOnCases[] = {
 
 TEST(ScheduleMatching, PowerOnRunsTheStartInsideTheWindowAndTheEndOutsideOnce)
 {
-    for (const PowerOnCase &c : PowerOnCases) {
+    for (const Case &c : PowerOnCases) {
         ScheduleItem item = itemOf(c.dateType, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
         item.setAutoRunPowerOn(true);
         EmittedActions emitted(&item);

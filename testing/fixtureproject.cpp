@@ -6,6 +6,7 @@
 #include "fixturemacros.h"
 #include "fixturescreens.h"
 #include "fixturealarms.h"
+#include "fixtureschedules.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -568,6 +569,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
                                  error))
+        return false;
+    if (description.contains("schedules")
+        && !FixtureSchedules::write(description.value("schedules").toArray(), description.value("tags").toArray(),
+                                    appDir, error))
         return false;
     return true;
 }

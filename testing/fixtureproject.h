@@ -23,6 +23,7 @@
 //   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
 //   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)
 //   compile/datalogger          the data-logger groups, when "dataloggers" is given (fixturedataloggers.h)
+//   compile/schedule            the schedule list, when "schedules" is given (fixtureschedules.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",

@@ -35,6 +35,8 @@
 #include "systemtagmanager.h"
 #include "recipelisting.h"
 #include "reciperuntimeprocessor.h"
+#include "scheduleprojectfile.h"
+#include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
 #include "recipetagaccess.h"
@@ -138,7 +140,7 @@ bool PanelHost::start()
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -170,6 +172,7 @@ void PanelHost::shutDown()
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
     m_out.flush();
+    m_scheduleClock.stop();
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
@@ -425,6 +428,13 @@ void PanelHost::prepareSession()
         for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
             link->attachObserverAndCommand(alarm);
     }
+    // The enable and dynamic time tags of the schedules.
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *observer : schedules->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
+    }
     // The control system tags follow their connected tags.
     for (QObject *item : SystemTagManager::instance()->getControlTags()) {
         auto *control = static_cast<SystemControlTagItem *>(item);
@@ -509,6 +519,29 @@ bool PanelHost::startDataLogger()
                     .arg(logger->groupName(g))
                     .arg(logger->numLogRecords(g))
                     .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
+    return true;
+}
+
+// The schedules of a project that has them: their tag observers, their
+// actions through the router, and the clock update once a second.
+bool PanelHost::startSchedules()
+{
+    if (!ScheduleProjectFile::exists())
+        return true;
+    QList<ScheduleItem> items;
+    QString error;
+    if (!ScheduleProjectFile::read(items, &error))
+        return fail(Failed, QStringLiteral("cannot read the schedules: %1").arg(error));
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    schedules->setScheduleItems(items);
+    schedules->setItemsCommunicatorCommand();
+    schedules->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    connect(&m_scheduleClock, &ScheduleClock::secondStarted, schedules, &ScheduleService::updateTime);
+    m_scheduleClock.start();
+    QStringList names;
+    for (const ScheduleItem &item : items)
+        names << item.name();
+    message(QStringLiteral("schedules: %1").arg(names.join(QStringLiteral(", "))));
     return true;
 }
 

@@ -290,8 +290,12 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
     // The sample's alarms watch HR50 and DO50, apart from the lane, all the time.
     const QStringList alarmReads{"3 49 1", "1 49 1"};
+    // Its schedule watches the block HR1300 to HR1310 and writes its status
+    // into HR1300, read back.
+    const QStringList scheduleRequests{"3 1299 11", "16 1299 1", "3 1299 1"};
     for (auto it = requests.cbegin(); it != requests.cend(); ++it)
-        EXPECT_TRUE(it.key() == "3 19 31" || it.key() == "3 9 2" || alarmReads.contains(it.key()))
+        EXPECT_TRUE(it.key() == "3 19 31" || it.key() == "3 9 2" || alarmReads.contains(it.key())
+                    || scheduleRequests.contains(it.key()))
             << "no single read of a tag in a lane: " << qPrintable(it.key());
 }
 

@@ -16,6 +16,7 @@
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "scheduleservice.h"
 #include "securityservice.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
@@ -91,6 +92,9 @@ void ServiceFactory::deleteAllServices()
     // Its alarms observe the links, which deliver no more.
     delete m_alarmService;
     m_alarmService = nullptr;
+    // Its tag observers go with it.
+    delete m_scheduleService;
+    m_scheduleService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -126,6 +130,13 @@ AlarmService *ServiceFactory::alarmService()
     if (!m_alarmService)
         m_alarmService = new AlarmService;
     return m_alarmService;
+}
+
+ScheduleService *ServiceFactory::scheduleService()
+{
+    if (!m_scheduleService)
+        m_scheduleService = new ScheduleService;
+    return m_scheduleService;
 }
 
 AbstractAlarmService *ServiceFactory::alarmServiceInterface()

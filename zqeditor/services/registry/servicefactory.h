@@ -15,6 +15,7 @@ class DeviceInformationTableSourceModel;
 class FileSysService;
 class IOAccessorKActionProcessor;
 class RecipeService;
+class ScheduleService;
 class SystemKActionProcessor;
 class SecurityService;
 class SyncService;
@@ -78,6 +79,8 @@ public:
     // first call, on the GUI thread; elsewhere null.
     AbstractDataLoggerService *dataloggerService() override;
     DataLoggerService *dataloggerRuntimeService();
+    // The schedules, made empty on the first call.
+    ScheduleService *scheduleService();
     // The animation service is not part of this build: its getter answers
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
@@ -98,6 +101,7 @@ private:
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
+    ScheduleService *m_scheduleService = nullptr;
 
     static ServiceFactory *s_instance;
 };

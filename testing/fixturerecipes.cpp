@@ -94,7 +94,7 @@ public:
             if (group.contains("blocks")) {
                 const RecipeBlockCommands blocks = blockCommands(group.value("blocks").toArray(), fieldTags);
                 if (blocks.commands.isEmpty())
-                    return fail(QStringLiteral("the blocks of recipe group %1 do not fit its fields").arg(id));
+                    return fail(QStringLiteral("the blocks of recipe group %1 start past its fields").arg(id));
                 settings.insert(UseBlockCommandsIndex, 1);
                 settings.insert(HasBlockCommandsIndex, 1);
                 settings.insert(RecipeBlockCommandsIndex, blocks.toBytes());
@@ -138,12 +138,14 @@ private:
     // One command per block, from the tag of the block's first field, as
     // long as the block; the fields are taken to lie at consecutive
     // addresses of one link, as the editor checks before it makes blocks.
+    // A last block may reach past the fields, as in a record that no longer
+    // fits its group.
     static RecipeBlockCommands blockCommands(const QJsonArray &lengths, const QList<Tag> &fieldTags)
     {
         RecipeBlockCommands blocks;
         int field = 0;
         for (const QJsonValue &length : lengths) {
-            if (length.toInt() < 1 || field + length.toInt() > fieldTags.size())
+            if (length.toInt() < 1 || field >= fieldTags.size())
                 return RecipeBlockCommands();
             const Tag &first = fieldTags.at(field);
             CommunicatorCommand command = TagSystem::userTagCommand(first.type, first.address, first.scale, 1);

@@ -288,22 +288,24 @@ TEST_F(RecipeRuntimeProcessorTest, ActionsResolveTheirGroupByVersion)
     ASSERT_EQ(reads.size(), 1);
     EXPECT_EQ(reads.first().first().toInt(), 1);
     ASSERT_EQ(writes.size(), 1);
-    EXPECT_TRUE(m_messages.posted().isEmpty());
+    // Both ran on the worker, for group 1, and failed: this project has no links.
+    ASSERT_TRUE(waitUntil([this] { return m_messages.posted().size() == 2; }, 5000));
+    EXPECT_EQ(texts(), QStringLiteral("Read Fail. The data will recovery!|Write Fail. The PLC did not take the recipe."));
 
     const QString invalid = QStringLiteral("The recipe group is invalid.\n Please check the [Action] setting.");
     m_processor.process("ReadRecipeFromPLC", {}, "2");          // no group
     m_processor.process("WriteRecipeToPLC", {{"Recipe Group", 1}}, "3");  // unknown version
     m_processor.process("ExportRcpData", {{"Recipe Group", "Nothing"}}, "1");  // unknown name
-    EXPECT_EQ(texts(), (QStringList{invalid, invalid, invalid}.join(QLatin1Char('|'))));
+    EXPECT_EQ(texts().section(QLatin1Char('|'), 2), (QStringList{invalid, invalid, invalid}.join(QLatin1Char('|'))));
     EXPECT_EQ(reads.size(), 1);
     EXPECT_EQ(m_messages.posted().first().title, QStringLiteral("Recipe"));
 
     // The tolerant ones go on: a cancelled import says nothing.
     m_dialogs.importPath.clear();
     m_processor.process("ImportRcpData", {}, "3");
-    EXPECT_EQ(m_messages.posted().size(), 3);
+    EXPECT_EQ(m_messages.posted().size(), 5);
     m_processor.process("NoSuchAction", {{"Recipe Group", 1}}, "2");
-    EXPECT_EQ(m_messages.posted().size(), 3);
+    EXPECT_EQ(m_messages.posted().size(), 5);
     EXPECT_EQ(m_processor.supportedKActionList().size(), 11);
 }
 

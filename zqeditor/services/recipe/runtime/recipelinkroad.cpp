@@ -39,14 +39,12 @@ LineSyncClient *RecipeLinkRoad::clientOf(int linkId)
     return it->second.client.get();
 }
 
+// A direct read answers within the call: it does not wait for the poll
+// thread's next turn.
 QByteArray RecipeLinkRoad::read(const CommunicatorCommand &command, int linkId)
 {
     CommunicatorInterface *link = m_links.value(linkId);
-    if (!link)
-        return QByteArray();
-    if (LineSyncClient *client = clientOf(linkId))
-        return client->read(command);
-    return link->read(command, true);
+    return link ? link->read(command, true) : QByteArray();
 }
 
 bool RecipeLinkRoad::write(const CommunicatorCommand &command, int linkId, const QByteArray &bytes)

@@ -11,11 +11,12 @@
 class CommunicatorInterface;
 class LineSyncClient;
 
-// The transfers' road from a thread of their own: each request goes to its
-// link's poll thread by the line protocol and waits for the device's
-// answer, so that a refused or unanswered write is known. A link that
-// lends no socket end (the panel's own memories) is called directly: its
-// reads and writes complete within the call.
+// The transfers' road from a thread of their own. Reads go to the device
+// at once, on the calling thread. Writes go to their link's poll thread by
+// the line protocol and wait for the device's answer, so that a refused or
+// unanswered write is known (and the value read back reaches the screens).
+// A link that lends no socket end (the panel's own memories) is written
+// directly: its writes complete within the call.
 //
 // Socket ends are borrowed on first use and given back when the road goes;
 // one road serves one transfer, in one thread. The links must outlive it.

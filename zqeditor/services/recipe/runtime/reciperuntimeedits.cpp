@@ -100,10 +100,8 @@ bool RecipeRuntimeProcessor::insertRecipeItemInRuntime(QVariantMap *infoMap)
         // that text is not a recipe name.
         if (!infoMap->contains(GroupKey))
             return false;
-        if (!lock.try_lock()) {
-            showMessage(tr("Recipe Database is busy. The action will be cancel."));
+        if (!tryLockOrSayBusy(lock))
             return false;
-        }
     }
     QString name = infoMap->value(NameKey).toString();
     const int row = infoMap->value(RowKey).toInt();
@@ -137,10 +135,8 @@ bool RecipeRuntimeProcessor::processDeleteRcp(int rcpGrpID, bool macro, int _rcp
     if (!m_service)
         return false;
     std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
-    if (!macro && !lock.try_lock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    if (!macro && !tryLockOrSayBusy(lock))
         return false;
-    }
     const int row = macro ? _rcpRowID : currentRow(rcpGrpID);
     const int recipe = m_service->getRecipeIDByRecipeRowID(rcpGrpID, row);
     if (recipe < 0 && row >= 0) {
@@ -165,10 +161,8 @@ bool RecipeRuntimeProcessor::processCopyRecipe2Recipe(int rcpGrpID1, int rcpGrpI
     if (!m_service)
         return false;
     std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
-    if (!macro && !lock.try_lock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    if (!macro && !tryLockOrSayBusy(lock))
         return false;
-    }
     const bool copied = inRecipeTransaction(rcpGrpID2, [&] {
         m_service->deleteAllRecipeValue(rcpGrpID2);
         m_service->deleteAllRecipeItemRuntime(rcpGrpID2);

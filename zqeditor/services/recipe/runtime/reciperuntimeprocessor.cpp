@@ -10,6 +10,8 @@
 
 #include <QMutexLocker>
 
+#include <mutex>
+
 namespace {
 
 // The actions that go on without a group.
@@ -118,25 +120,28 @@ void RecipeRuntimeProcessor::showMessage(const QString &text)
     KHost::postMessage(this, tr("Recipe"), text);
 }
 
+bool RecipeRuntimeProcessor::tryLockOrSayBusy(std::unique_lock<QMutex> &lock)
+{
+    if (lock.try_lock())
+        return true;
+    showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    return false;
+}
+
 void RecipeRuntimeProcessor::ExportRecipeData(const int &group)
 {
-    if (!m_accessMutex.tryLock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
-        return;
-    }
-    if (m_service && m_service->exportData(group, {}, -1))
+    std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
+    if (tryLockOrSayBusy(lock) && m_service && m_service->exportData(group, {}, -1))
         showMessage(tr("Export the recipe data file successfully."));
-    m_accessMutex.unlock();
 }
 
 // All or nothing: a failed import leaves the database and the caches as
 // they were.
 void RecipeRuntimeProcessor::ImportRecipeData(const int &group)
 {
-    if (!m_accessMutex.tryLock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
+    if (!tryLockOrSayBusy(lock))
         return;
-    }
     if (m_service) {
         QString error;
         const bool imported = inRecipeTransaction(group, [&] {
@@ -151,7 +156,6 @@ void RecipeRuntimeProcessor::ImportRecipeData(const int &group)
             showMessage(tr("Import the recipe data file fail."));
         }
     }
-    m_accessMutex.unlock();
 }
 
 // Keeps the group's current row within its recipes: a row past the last

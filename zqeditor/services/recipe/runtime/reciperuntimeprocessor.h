@@ -24,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CommunicatorCommand;
 class CommunicatorInterface;
@@ -171,6 +172,9 @@ private:
     void ExportRecipeData(const int &group);
     void showMessage(const QString &text);
     void showNoRecipeDataMessage(int group, int kind);
+    // The operator's operations never wait for the recipe access mutex:
+    // when another holds it they give up and say so.
+    bool tryLockOrSayBusy(std::unique_lock<QMutex> &lock);
 
     // Transfers
     enum class Transfer { Done, NoData, Busy, DeviceFailed };

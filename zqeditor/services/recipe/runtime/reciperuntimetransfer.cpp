@@ -16,6 +16,8 @@
 #include <QSqlDatabase>
 #include <QThread>
 
+#include <mutex>
+
 namespace {
 
 // Spaces one sender's writes, as a write action does.
@@ -166,15 +168,12 @@ RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::writeRecipe(int group, 
 {
     if (recipe == -1)
         return Transfer::NoData;
-    if (!m_accessMutex.tryLock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
+    if (!tryLockOrSayBusy(lock))
         return Transfer::Busy;
-    }
     RecipeLinkRoad road(links());
-    const Transfer result = transfersByBlocks(group) ? processBlockWriteRcpToPLC(group, recipe, road)
-                                                     : processWriteRcpToPLC(group, recipe, road);
-    m_accessMutex.unlock();
-    return result;
+    return transfersByBlocks(group) ? processBlockWriteRcpToPLC(group, recipe, road)
+                                    : processWriteRcpToPLC(group, recipe, road);
 }
 
 // Stops at the first field the device does not take: a silent device

@@ -1,5 +1,6 @@
 #include "recipeblockcommands.h"
 
+#include "drivertools.h"
 #include "kdatastream.h"
 
 RecipeBlockCommands RecipeBlockCommands::fromBytes(const QByteArray &bytes)
@@ -22,21 +23,13 @@ QByteArray RecipeBlockCommands::toBytes() const
     return bytes;
 }
 
+// As the toolkit sizes a command's data, but a bit block of no length
+// still answers one byte, and a type of no size counts one.
 int RecipeBlockCommands::expectedSize(const CommunicatorCommand &command)
 {
-    switch (command.dataType) {
-    case CommunicatorCommand::BitType:
-        return command.length <= 0 ? 1 : (command.length + 7) / 8;
-    case CommunicatorCommand::ByteType:
-    case CommunicatorCommand::BlockType:
-        return command.length;
-    case CommunicatorCommand::WordType:
-        return 2 * command.length;
-    case CommunicatorCommand::DWordType:
-        return 4 * command.length;
-    case CommunicatorCommand::QWordType:
-        return 8 * command.length;
-    default:
+    if (command.dataType == CommunicatorCommand::BitType && command.length <= 0)
         return 1;
-    }
+    if (command.dataType == CommunicatorCommand::BitRunType)
+        return 1;
+    return qMax(1, GetSafeDataLen(command));
 }

@@ -1,16 +1,11 @@
 // The recipe edits at run time (insert, delete, copy), the block transfers
 // against a recording link, and the recipe access of macros and drivers,
 // on the compiled "recipe.db" of a fixture project.
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
 #include "fakelink.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kinputpanelevent.h"
 #include "recipemacrowrapper.h"
-#include "reciperuntimeprocessor.h"
-#include "recipeservice.h"
-#include "recipeservicetesting.h"
-#include "recipetesting.h"
+#include "reciperuntimetesting.h"
 #include "recordinginputcontext.h"
 #include "testhost.h"
 #include "waituntil.h"
@@ -51,33 +46,6 @@ public:
     QMap<QString, QByteArray> answers;
 };
 
-// A control on row tags; it keeps the last bytes of each tag.
-class RowControl : public ConnectObserverInterface
-{
-public:
-    explicit RowControl(const QStringList &addresses)
-    {
-        for (const QString &address : addresses) {
-            CommunicatorCommand command;
-            command.address = address;
-            m_commands.append(command);
-        }
-    }
-    void update(QObject *, const QString &key, const QByteArray &data) override { shown.insert(key, data); }
-    void bitupdate(QObject *, const QString &, bool) override {}
-    CommunicatorCommand *command() override { return &m_commands.first(); }
-    int numberOfCommunicateCommand() override { return m_commands.size(); }
-    bool testAddressHit(const QString &) override { return true; }
-    bool isReadonce() override { return false; }
-    bool isBitType() override { return false; }
-    CommunicatorCommand *commandAt(int index) override { return &m_commands[index]; }
-
-    QMap<QString, QByteArray> shown;
-
-private:
-    QList<CommunicatorCommand> m_commands;
-};
-
 QJsonObject withBlocks(QJsonObject group, const QJsonArray &blocks)
 {
     group["blocks"] = blocks;
@@ -100,45 +68,28 @@ QJsonArray project()
             withBlocks(recipeGroup(Four, "Four", seven.mid(0, 4), {10}, {QJsonArray{1, 2, 3, 4}}), {4})};
 }
 
-class RecipeEditsTest : public ::testing::Test
+class RecipeEditsTest : public RecipeRuntimeTest
 {
 protected:
+    RecipeEditsTest()
+        : RecipeRuntimeTest(project())
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
-        m_processor.setRecipeService(m_service);
-        m_processor.connectkActions(&m_receiver, KActionReceiverInterface::actionSlot());
+        RecipeRuntimeTest::SetUp();
         m_processor.setCommunicatorInterfaces({{2, &m_link}});
         RecipeMacroWrapper::instance()->setProcessor(&m_processor);
-        KHost::setMessageCenter(&m_messages);
     }
     void TearDown() override
     {
-        KHost::setMessageCenter(nullptr);
+        RecipeRuntimeTest::TearDown();
         RecipeMacroWrapper::drop();
     }
 
-    QString lastMessage() const
-    {
-        return m_messages.posted().isEmpty() ? QString() : m_messages.posted().last().text;
-    }
-    QString stored(int group, int recipe, int field) const
-    {
-        return sqlite3(m_project.recipeFile(), QStringLiteral("select hex(\"%1\") from Value_%2 where rcpID=%3;")
-                                                   .arg(field)
-                                                   .arg(group)
-                                                   .arg(recipe));
-    }
     QList<int> ids(int group) const { return m_service->getRecipeItemIDList(group); }
     QStringList names(int group) const { return m_service->getRecipeItemListDataCache(0, group); }
 
-    RecipeServiceProject m_project{true, project()};
-    RecipeService *m_service = nullptr;
-    RecipeRuntimeProcessor m_processor;
-    TestActionReceiver m_receiver;
-    TestMessageCenter m_messages;
     AnsweringLink m_link;
 };
 
@@ -203,14 +154,16 @@ TEST_F(RecipeEditsTest, InsertsByMacro)
 // of row 2 without a value.
 TEST_F(RecipeEditsTest, DeletesAndTellsTheRowControls)
 {
-    RowControl rows({"R>2_0I0", "R>2_0I1", "R>2_0I2"});
+    QStringList log;
+    RecordingControl rows("rows", {"R>2_0I0", "R>2_0I1", "R>2_0I2"}, &log);
     m_processor.attachObserver(&rows);
     m_processor.updateObserverAndSetCurrentRcpID(Pairs, 40);
+    log.clear();
     m_processor.process("DeleteRecipe", {{"Recipe Group", Pairs}}, "2");
     EXPECT_EQ(ids(Pairs), (QList<int>{10, 20}));
     EXPECT_EQ(sqlite3(m_project.recipeFile(), "select count(*) from Value_3 where rcpID=40;"), QStringLiteral("0"));
-    EXPECT_EQ(rows.shown.value("R>2_0I1").toHex(), "0500");
-    EXPECT_TRUE(rows.shown.value("R>2_0I2").isEmpty());
+    EXPECT_TRUE(log.contains("rows R>2_0I1=0500")) << qPrintable(log.join(' '));
+    EXPECT_TRUE(log.contains("rows R>2_0I2=")) << qPrintable(log.join(' '));
 
     // The current row now points past the last recipe.
     m_processor.updateObserverAndSetCurrentRcpID(Pairs, 20);

@@ -6,10 +6,7 @@
 #include "kactionioaccessparameterhelper.h"
 #include "messageboxrecorder.h"
 #include "recipeglobaltagsobserver.h"
-#include "reciperuntimeprocessor.h"
-#include "recipeservice.h"
-#include "recipeservicetesting.h"
-#include "recipetesting.h"
+#include "reciperuntimetesting.h"
 #include "tagsystem.h"
 #include "testhost.h"
 #include "waituntil.h"
@@ -18,51 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using RecipeTesting::sqlite3;
-
 namespace {
-
-CommunicatorCommand recipeCommand(const QString &address, int auxValue = -1,
-                            CommunicatorCommand::DataType type = CommunicatorCommand::WordType, int length = 1)
-{
-    CommunicatorCommand made;
-    made.address = address;
-    made.auxValue = auxValue;
-    made.dataType = type;
-    made.length = length;
-    return made;
-}
-
-// A screen control bound to recipe tags; every value it is told goes into
-// one log shared by all controls of a test, in order.
-class RecordingControl : public QObject, public ConnectObserverInterface
-{
-public:
-    RecordingControl(const QString &name, const QStringList &addresses, QStringList *log)
-        : m_name(name)
-        , m_log(log)
-    {
-        for (const QString &address : addresses)
-            m_commands.append(recipeCommand(address));
-    }
-
-    void update(QObject *, const QString &key, const QByteArray &data) override
-    {
-        m_log->append(QStringLiteral("%1 %2=%3").arg(m_name, key, QString::fromLatin1(data.toHex())));
-    }
-    void bitupdate(QObject *, const QString &, bool) override {}
-    CommunicatorCommand *command() override { return &m_commands.first(); }
-    int numberOfCommunicateCommand() override { return m_commands.size(); }
-    bool testAddressHit(const QString &) override { return true; }
-    bool isReadonce() override { return false; }
-    bool isBitType() override { return false; }
-    CommunicatorCommand *commandAt(int index) override { return &m_commands[index]; }
-
-private:
-    QString m_name;
-    QStringList *m_log;
-    QList<CommunicatorCommand> m_commands;
-};
 
 QJsonArray project()
 {
@@ -74,24 +27,22 @@ QJsonArray project()
                                {QJsonArray{"abcdefgh", "ijklmnop", "qrstuvwx"}})};
 }
 
-class RecipeRuntimeProcessorTest : public ::testing::Test
+class RecipeRuntimeProcessorTest : public RecipeRuntimeTest
 {
 protected:
+    RecipeRuntimeProcessorTest()
+        : RecipeRuntimeTest(project())
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
-        m_processor.setRecipeService(m_service);
-        m_processor.setSupportedKActionList();
-        m_processor.connectkActions(&m_receiver, KActionReceiverInterface::actionSlot());
-        KHost::setMessageCenter(&m_messages);
+        RecipeRuntimeTest::SetUp();
         m_service->setFileDialogs(&m_dialogs);
         MessageBoxRecorder::clear();
     }
     void TearDown() override
     {
-        KHost::setMessageCenter(nullptr);
+        RecipeRuntimeTest::TearDown();
         if (m_service)
             m_service->setFileDialogs(nullptr);
     }
@@ -103,23 +54,8 @@ protected:
         m_processor.read(&cmd, data);
         return data;
     }
-    QString texts() const
-    {
-        QStringList list;
-        for (const auto &message : m_messages.posted())
-            list.append(message.text);
-        return list.join(QLatin1Char('|'));
-    }
-    QString storedField(int recipe) const
-    {
-        return sqlite3(m_project.recipeFile(), QStringLiteral("select hex(\"1\") from Value_1 where rcpID=%1;").arg(recipe));
-    }
+    QString storedField(int recipe) const { return stored(1, recipe, 1); }
 
-    RecipeServiceProject m_project{true, project()};
-    RecipeService *m_service = nullptr;
-    RecipeRuntimeProcessor m_processor;
-    TestActionReceiver m_receiver;
-    TestMessageCenter m_messages;
     FixedRecipeFileDialogs m_dialogs;
 };
 

@@ -34,6 +34,7 @@
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
 #include "recipelisting.h"
+#include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
 #include "scheduleprojectfile.h"
 #include "scheduleservice.h"
@@ -328,15 +329,18 @@ void PanelHost::startRecipes()
     m_actionRouter.addProcessor(m_recipeRuntime.get());
     RecipeTagAccess::setInstance(m_recipeRuntime.get());
     RecipeTagObservers::setInstance(m_recipeRuntime.get());
+    RecipeMacroWrapper::instance()->setProcessor(m_recipeRuntime.get());
 }
 
 void PanelHost::stopRecipes()
 {
     if (!m_recipeRuntime)
         return;
+    RecipeMacroWrapper::drop();
     RecipeTagAccess::setInstance(nullptr);
     RecipeTagObservers::setInstance(nullptr);
     m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());
+    // Waits for a transfer in progress: the links are still there.
     m_recipeRuntime.reset();
 }
 
@@ -496,6 +500,8 @@ void PanelHost::connectActionProcessors()
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(security);
+    if (m_recipeRuntime)
+        m_recipeRuntime->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
 }
 
 // The data logger of a project that has one: its groups, their FRAM areas

@@ -1,6 +1,7 @@
 #include "ktable.h"
 
 #include "buttonbuzzer.h"
+#include "containerlooks.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kgraphicsrecords.h"
@@ -29,12 +30,7 @@ bool streamHasHeaderLook(int version)
     return version != 69 && version > 61;
 }
 
-KBrush themeBrush(int colour)
-{
-    KBrush brush;
-    brush.setKColor(KColor(colour));
-    return brush;
-}
+using ContainerLooks::themeBrush;
 
 KPen themePen(int colour)
 {
@@ -50,6 +46,16 @@ const char TableCharacters[] =
     "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
     "不是未確認時間警報名稱敘述啟動自動關閉狀態條件停用啟動警報頻觸發次數失效的"
     "連線名稱顯示驅動程式埠通訊鮑率檢查位元資料停止站號解除/:";
+
+// Stores a value that changes and repaints the table.
+template<typename Value>
+void repaintOnChange(QWidget *table, Value &stored, const Value &value)
+{
+    if (stored == value)
+        return;
+    stored = value;
+    table->update();
+}
 
 } // namespace
 
@@ -461,26 +467,17 @@ void KTable::setFont(const QFont &font)
 
 void KTable::setHeaderFont(const QFont &font)
 {
-    if (font == m_headerFont)
-        return;
-    m_headerFont = font;
-    QWidget::update();
+    repaintOnChange(this, m_headerFont, font);
 }
 
 void KTable::setCellTextAlignment(Qt::Alignment alignment)
 {
-    if (alignment == m_cellAlignment)
-        return;
-    m_cellAlignment = alignment;
-    QWidget::update();
+    repaintOnChange(this, m_cellAlignment, alignment);
 }
 
 void KTable::setHeaderTextAlignment(Qt::Alignment alignment)
 {
-    if (alignment == m_headerAlignment)
-        return;
-    m_headerAlignment = alignment;
-    QWidget::update();
+    repaintOnChange(this, m_headerAlignment, alignment);
 }
 
 Qt::Alignment KTable::currentTextAlignment() const
@@ -538,32 +535,26 @@ KPen KTable::fontPen() const
 
 void KTable::setFillBrush(const KBrush &brush)
 {
-    if (m_tablePart == Exterior) {
+    if (m_tablePart == Exterior)
         KControlBaseObject::setFillBrush(brush);
-    } else if (m_tablePart == Head && brush != m_headBrush) {
-        m_headBrush = brush;
-        QWidget::update();
-    }
+    else if (m_tablePart == Head)
+        repaintOnChange(this, m_headBrush, brush);
 }
 
 void KTable::setLinePen(const KPen &pen)
 {
-    if (m_tablePart == Exterior) {
+    if (m_tablePart == Exterior)
         KControlBaseObject::setLinePen(pen);
-    } else if (m_tablePart == Line && pen != m_gridLinePen) {
-        m_gridLinePen = pen;
-        QWidget::update();
-    }
+    else if (m_tablePart == Line)
+        repaintOnChange(this, m_gridLinePen, pen);
 }
 
 void KTable::setFontPen(const KPen &pen)
 {
-    if (m_tablePart == Exterior) {
+    if (m_tablePart == Exterior)
         KControlBaseObject::setFontPen(pen);
-    } else if (m_tablePart == Head && pen != m_headerFontPen) {
-        m_headerFontPen = pen;
-        QWidget::update();
-    }
+    else if (m_tablePart == Head)
+        repaintOnChange(this, m_headerFontPen, pen);
 }
 
 void KTable::setDefaultBackground()

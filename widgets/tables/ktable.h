@@ -280,6 +280,11 @@ protected:
     QBrush backgroundBrush() const;
     QBrush headQBrush() const;
 
+    // While the runtime resources are not cached (in the editor) pens and
+    // brushes follow the colour theme at every paint.
+    QPen themedPen(KPen pen, const QRect &rect) const;
+    QBrush themedBrush(KBrush brush) const;
+
     // The table's own colours after the defaults of construction.
     void setDefaultBackground();
     void setDefaultBorderPen();

@@ -172,52 +172,44 @@ QSize KTable::reLayout()
 
 // ---- Pens and brushes ---------------------------------------------------
 
+QPen KTable::themedPen(KPen pen, const QRect &rect) const
+{
+    return const_cast<KTable *>(this)->defaultColorTheme()->generatePen(pen, rect);
+}
+
+QBrush KTable::themedBrush(KBrush brush) const
+{
+    return const_cast<KTable *>(this)->defaultColorTheme()->generateBrush(brush, drawRect());
+}
+
 QPen KTable::barFramePen(const QRect &rect) const
 {
-    if (m_resourcesReady)
-        return m_framePen;
-    KPen pen = currentLinePen();
-    return const_cast<KTable *>(this)->defaultColorTheme()->generatePen(pen, rect);
+    return m_resourcesReady ? m_framePen : themedPen(currentLinePen(), rect);
 }
 
 QPen KTable::gridLineQPen(const QRect &rect) const
 {
-    if (m_resourcesReady)
-        return m_gridPen;
-    KPen pen = m_gridLinePen;
-    return const_cast<KTable *>(this)->defaultColorTheme()->generatePen(pen, rect);
+    return m_resourcesReady ? m_gridPen : themedPen(m_gridLinePen, rect);
 }
 
 QPen KTable::fontQPen(const QRect &rect) const
 {
-    if (m_resourcesReady)
-        return m_cellTextPen;
-    KPen pen = currentFontPen();
-    return const_cast<KTable *>(this)->defaultColorTheme()->generatePen(pen, rect);
+    return m_resourcesReady ? m_cellTextPen : themedPen(currentFontPen(), rect);
 }
 
 QPen KTable::headerFontQPen(const QRect &rect) const
 {
-    if (m_resourcesReady)
-        return m_headTextPen;
-    KPen pen = m_headerFontPen;
-    return const_cast<KTable *>(this)->defaultColorTheme()->generatePen(pen, rect);
+    return m_resourcesReady ? m_headTextPen : themedPen(m_headerFontPen, rect);
 }
 
 QBrush KTable::backgroundBrush() const
 {
-    if (m_resourcesReady)
-        return m_backgroundBrush;
-    KBrush brush = currentFillBrush();
-    return const_cast<KTable *>(this)->defaultColorTheme()->generateBrush(brush, drawRect());
+    return m_resourcesReady ? m_backgroundBrush : themedBrush(currentFillBrush());
 }
 
 QBrush KTable::headQBrush() const
 {
-    if (m_resourcesReady)
-        return m_headQBrush;
-    KBrush brush = m_headBrush;
-    return const_cast<KTable *>(this)->defaultColorTheme()->generateBrush(brush, drawRect());
+    return m_resourcesReady ? m_headQBrush : themedBrush(m_headBrush);
 }
 
 void KTable::initRunteimGUIResources()

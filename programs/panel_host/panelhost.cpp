@@ -30,6 +30,7 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "deviceinformationtablesourcemodel.h"
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
@@ -138,6 +139,8 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    // The device information table lists the stations of these links.
+    registry->deviceInformationModel()->setCommunicatorsMap(m_controller->getCommunicatorMap());
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
@@ -185,6 +188,8 @@ void PanelHost::shutDown()
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
+    // The model outlives the links it lists.
+    ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,8 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "dataloggertrigger.h"
+#include "dataloggertriggerfile.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -36,15 +38,59 @@ DataLoggerGroup groupFrom(const QJsonObject &description)
     return group;
 }
 
+void addTrigger(DataLoggerTrigger &trigger, int g, const QJsonObject &description)
+{
+    trigger.addDefaultTrigger(g);
+    if (description.contains("tag")) {
+        trigger.setTriggerByTag(g, true);
+        trigger.setTriggerTag(g, description.value("tag").toInt());
+    }
+    if (description.contains("interval")) {
+        trigger.setUseInterval(g, true);
+        trigger.setTriggerInterval(g, description.value("interval").toInt());
+    }
+    if (description.contains("highPrecision")) {
+        trigger.setUseHighPrecisionInterval(g, true);
+        trigger.setHighPrecisionInterval(g, description.value("highPrecision").toInt());
+    }
+    trigger.setTriggerWhenChanged(g, description.value("whenChanged").toBool());
+    if (description.contains("activeTag")) {
+        trigger.setUseActiveBit(g, true);
+        trigger.setActiveTag(g, description.value("activeTag").toInt());
+    }
+    if (description.contains("intervalTag")) {
+        trigger.setUseIntervalTag(g, true);
+        trigger.setIntervalTag(g, description.value("intervalTag").toInt());
+    }
+    if (description.contains("backupTag")) {
+        trigger.setEnableBackupTag(g, true);
+        trigger.setBackupTagID(g, description.value("backupTag").toInt());
+    }
+    if (description.contains("clearTag")) {
+        trigger.setEnableClearTag(g, true);
+        trigger.setClearTagID(g, description.value("clearTag").toInt());
+    }
+}
+
 } // namespace
 
 bool write(const QJsonArray &groups, const QString &appDir, QString *error)
 {
     DataLoggerService service;
-    for (const QJsonValue &group : groups)
-        service.addLogGroug(groupFrom(group.toObject()));
+    DataLoggerTrigger trigger;
+    bool triggered = false;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QJsonObject group = groups.at(g).toObject();
+        service.addLogGroug(groupFrom(group));
+        if (group.contains("trigger")) {
+            addTrigger(trigger, g, group.value("trigger").toObject());
+            triggered = true;
+        }
+    }
+    const QDir compile(QDir(appDir).filePath("compile"));
     QString reason;
-    if (DataLoggerProjectFile::write(service, QDir(appDir).filePath("compile/datalogger"), &reason))
+    if (DataLoggerProjectFile::write(service, compile.filePath("datalogger"), &reason)
+        && (!triggered || DataLoggerTriggerFile::write(trigger, compile.filePath("dataloggertrigger"), &reason)))
         return true;
     if (error)
         *error = QStringLiteral("cannot write the data loggers: %1").arg(reason);

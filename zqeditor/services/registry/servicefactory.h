@@ -9,6 +9,8 @@
 class AlarmService;
 class CommunicatorController;
 class DataLoggerService;
+class DataLoggerTrigger;
+class DataloggerTableModelFactory;
 class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
@@ -78,6 +80,12 @@ public:
     // first call, on the GUI thread; elsewhere null.
     AbstractDataLoggerService *dataloggerService() override;
     DataLoggerService *dataloggerRuntimeService();
+    // What makes the data-logger groups record, made on the first call.
+    DataLoggerTrigger *dataloggerTrigger();
+    // The table models of the data-logger groups, made on the first call
+    // (on the GUI thread, where the models live); null without the
+    // data-logger service.
+    DataloggerTableModelFactory *dataloggerTableModelFactory();
     // The animation service is not part of this build: its getter answers
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
@@ -97,6 +105,8 @@ private:
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
+    DataLoggerTrigger *m_dataloggerTrigger = nullptr;
+    DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;
 
     static ServiceFactory *s_instance;
 };

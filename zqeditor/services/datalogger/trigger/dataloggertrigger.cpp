@@ -27,6 +27,7 @@ DataLoggerTrigger &DataLoggerTrigger::operator=(const DataLoggerTrigger &other)
 DataLoggerTrigger::~DataLoggerTrigger()
 {
     stopTimerThread();
+    qDeleteAll(m_linkObservers);
     if (DataLoggerValueBuffer::instance() == this)
         DataLoggerValueBuffer::setInstance(nullptr);
 }

@@ -16,9 +16,6 @@
 #include <QSet>
 #include <QString>
 
-#include <memory>
-#include <vector>
-
 class CommunicatorInterface;
 class DataLoggerService;
 class DataLoggerTriggerLinkObserver;
@@ -113,6 +110,9 @@ public:
     QList<CommunicatorCommand> commandsAtLink(int link) const;
     // The number of the link that sent a notification; -1 for a stranger.
     int getLinkID(QObject *source) const;
+    // The trigger's observer at a link, whose commands are those the link
+    // polls for it; none for a link that carries none of them.
+    QList<ConnectObserverInterface *> observersAtLink(int link) const;
     bool isLogCommandsHadKey(const QString &key) const { return m_logCommandKeys.contains(key); }
     int tickPeriod() const { return m_timerThread.tickPeriod(); }
     bool isTimerRunning() const { return m_timerThread.isRunning(); }
@@ -189,7 +189,8 @@ private:
     QHash<int, qint64> m_intervalBaseTimes;
     mutable QMutex m_intervalMutex;
     QHash<QObject *, int> m_linkNumbers;
-    std::vector<std::unique_ptr<DataLoggerTriggerLinkObserver>> m_linkObservers;
+    // Link number -> the trigger's observer there, owned.
+    QMap<int, DataLoggerTriggerLinkObserver *> m_linkObservers;
     // Last: it stops first, while the tables it reads still exist.
     DataloggerTriggerTimerThread m_timerThread;
 };

@@ -108,16 +108,26 @@ void DataLoggerTrigger::registerTag(int tag, GroupsByKey &table, int g, QList<Co
 // Each link gets an observer of its own commands, once every table is
 // built, since an observer's commands must not change while it is
 // attached. The settings of groups the service does not have still name
-// commands, but without any group the links are left alone.
+// commands, but without any group the links are left alone. The link
+// delivers to it from now on; polling its commands is the host's, with
+// each session's commands (observersAtLink).
 void DataLoggerTrigger::attachToLinks(const QMap<int, CommunicatorInterface *> &links)
 {
     for (auto it = links.cbegin(); it != links.cend(); ++it) {
         const QList<CommunicatorCommand> commands = commandsAtLink(it.key());
         if (commands.isEmpty() || !it.value())
             continue;
-        m_linkObservers.push_back(std::make_unique<DataLoggerTriggerLinkObserver>(this, commands));
-        it.value()->attachToGlobal(m_linkObservers.back().get());
+        auto *observer = new DataLoggerTriggerLinkObserver(this, commands);
+        it.value()->attachObserverToGlobal(observer);
+        m_linkObservers.insert(it.key(), observer);
     }
+}
+
+QList<ConnectObserverInterface *> DataLoggerTrigger::observersAtLink(int link) const
+{
+    if (DataLoggerTriggerLinkObserver *observer = m_linkObservers.value(link))
+        return {observer};
+    return {};
 }
 
 QList<CommunicatorCommand> DataLoggerTrigger::commandsAtLink(int link) const

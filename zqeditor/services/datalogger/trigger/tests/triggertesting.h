@@ -84,8 +84,8 @@ private:
     QStringList m_calls;
 };
 
-// A link that hands values to the observers attached to it globally, to
-// each only for the commands it names, as a link's update table does.
+// A link that hands values to the observers attached to its update table,
+// to each only for the commands it names, as a link does.
 class NotifyingLink : public QObject, public FakeLink
 {
 public:
@@ -93,7 +93,7 @@ public:
         : FakeLink(name)
     {
     }
-    void attachToGlobal(ConnectObserverInterface *observer) override { observers.append(observer); }
+    void attachObserverToGlobal(ConnectObserverInterface *observer) override { observers.append(observer); }
 
     void word(const QString &key, const QByteArray &value)
     {

@@ -198,6 +198,10 @@ TEST_F(TriggerRuntimeTest, EachLinkPollsOnlyItsOwnTagsAndLoggedValues)
     startWithoutTicks();
     EXPECT_EQ(plc2.keys(), (QStringList{key(Active), key(Level)}));
     EXPECT_EQ(plc3.keys(), (QStringList{key(RemoteTrig), key(Remote)}));
+    // The same observers are those the host polls for, each session.
+    EXPECT_EQ(trigger.observersAtLink(2), plc2.observers);
+    EXPECT_EQ(trigger.observersAtLink(3), plc3.observers);
+    EXPECT_TRUE(trigger.observersAtLink(1).isEmpty());
     EXPECT_TRUE(trigger.isLogCommandsHadKey(key(Remote)));
     EXPECT_FALSE(trigger.isLogCommandsHadKey(key(RemoteTrig)));
     plc2.bit(key(Active), true);

@@ -12,52 +12,32 @@ const QString MissingValue = QStringLiteral("XXXX");
 } // namespace
 
 DataloggerTableModel::DataloggerTableModel(DataLoggerService *service, int group, QObject *parent)
-    : QAbstractTableModel(parent)
+    : KTableModelInterface(parent)
     , m_service(service)
     , m_group(group)
-    , m_rowCount(recordCount())
 {
 }
 
-int DataloggerTableModel::recordCount() const
+int DataloggerTableModel::rowCount()
 {
     return qMax(m_service->numLogRecords(m_group), 0);
 }
 
-int DataloggerTableModel::rowCount(const QModelIndex &parent) const
+int DataloggerTableModel::columnCount()
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return m_service->getElementCount(m_group) + 1;
 }
 
-int DataloggerTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_service->getElementCount(m_group) + 1;
-}
-
-QVariant DataloggerTableModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
-        return QVariant();
-    return dataAt(index.row(), index.column());
-}
-
-QVariant DataloggerTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return headStrings().value(section);
-}
-
-QStringList DataloggerTableModel::headStrings() const
+QList<QString> DataloggerTableModel::headStrings()
 {
     AbstractI18NEngine *languages = AbstractI18NEngine::getInstance();
     const int language = languages ? languages->findLocaleIndex(languages->findCurrentLocaleName()) : 0;
-    return QStringList(QStringLiteral("Time")) + m_service->getLogElementNames(m_group, language);
+    return QList<QString>{QStringLiteral("Time")} + m_service->getLogElementNames(m_group, language);
 }
 
-QString DataloggerTableModel::dataAt(int row, int column) const
+QString DataloggerTableModel::dataAt(int row, int column)
 {
-    const int index = m_rowCount - row - 1;
+    const int index = m_service->numLogRecords(m_group) - row - 1;
     if (index != m_currentRow)
         setRowData(index, m_service->getRecordDataByIndex(m_group, index));
     if (column == 0)
@@ -80,7 +60,7 @@ QString DataloggerTableModel::dataAt(int row, int column) const
     return m_service->floatingOutputString(m_group, value.toInt(), element);
 }
 
-void DataloggerTableModel::setRowData(int index, const QByteArray &record) const
+void DataloggerTableModel::setRowData(int index, const QByteArray &record)
 {
     m_currentRow = index;
     m_record = record;
@@ -91,22 +71,12 @@ void DataloggerTableModel::setRowData(int index, const QByteArray &record) const
 void DataloggerTableModel::triggered(int index, const QByteArray &record)
 {
     setRowData(index, record);
-    const int count = qMax(recordCount(), index + 1);
-    if (count > m_rowCount) {
-        beginInsertRows(QModelIndex(), 0, count - m_rowCount - 1);
-        m_rowCount = count;
-        endInsertRows();
-        return;
-    }
-    beginResetModel();
-    m_rowCount = count;
-    endResetModel();
+    emit rowCountChanged();
+    emit rowChanged(index);
 }
 
 void DataloggerTableModel::clear()
 {
-    beginResetModel();
     m_currentRow = -1;
-    m_rowCount = recordCount();
-    endResetModel();
+    emit rowCountChanged();
 }

@@ -1,26 +1,26 @@
 #ifndef DATALOGGERTABLEMODEL_H
 #define DATALOGGERTABLEMODEL_H
 
-#include <QAbstractTableModel>
+#include "ktablemodelinterface.h"
+
 #include <QByteArray>
-#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
 class DataLoggerService;
 
-// The log of one data-logger group as a table, newest record first:
-// column 0 the record's time ("yyyy/MM/dd hh:mm:ss", local time), then one
-// column per element with its display text ("XXXX" where the record holds
-// no value). The horizontal header is "Time" and the element names in the
-// current language.
+// The row source of a data-log table: the log of one data-logger group,
+// newest record first. Column 0 is the record's time ("yyyy/MM/dd
+// hh:mm:ss", local time), then one column per element with its display
+// text ("XXXX" where the record holds no value); the heads are "Time" and
+// the element names in the current language.
 //
 // Records are read from the service one row at a time and only the last
-// one read is kept, so every cell of a row costs one read at most. The row
-// count is the group's as of the last notice (construction, triggered,
-// clear), so that a view always sees a count that matches the rows it was
-// told of while other threads go on recording. GUI thread only.
-class DataloggerTableModel : public QAbstractTableModel
+// one read is kept, so the cells of one row cost one read at most and a
+// new record (triggered) costs none. rowCountChanged() and rowChanged(the
+// record's index in the log, 0 the oldest) announce a new record;
+// rowCountChanged() alone a cleared log. GUI thread only.
+class DataloggerTableModel : public KTableModelInterface
 {
     Q_OBJECT
 
@@ -30,38 +30,34 @@ public:
 
     int group() const { return m_group; }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    // Qt::DisplayRole: dataAt().
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Horizontal, Qt::DisplayRole: headStrings().
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    QStringList headStrings() const;
+    int rowCount() override;
+    int columnCount() override;
+    QList<QString> headStrings() override;
+    // Rows keep the table's own colours and have no detail.
+    QColor rowBackgroundColorAt(int) override { return QColor(); }
+    QColor rowFontColorAt(int) override { return QColor(); }
+    bool isCustomRowBackground(int) override { return false; }
+    bool isCustomRowFontColor(int) override { return false; }
     // The text of a cell; row 0 is the newest record.
-    QString dataAt(int row, int column) const;
-    // The group's record index (0 = oldest) of the record kept; -1 for none.
-    int currentRow() const { return m_currentRow; }
+    QString dataAt(int row, int column) override;
+    QString detailAt(int) override { return QString(); }
 
-    // Keeps `record` as the record at `index`.
-    void setRowData(int index, const QByteArray &record) const;
-    // A new record, at `index`: kept without reading it back; the view is
-    // told of the new rows at the top (or of a new table when the log was
-    // full and its oldest record went).
+    // The log index (0 = oldest) of the record kept; -1 for none.
+    int currentRow() const { return m_currentRow; }
+    // Keeps `record` as the record at log index `index`.
+    void setRowData(int index, const QByteArray &record);
+    // A new record, at log index `index`: kept without reading it back.
     void triggered(int index, const QByteArray &record);
-    // The log was cleared: nothing kept, the view starts anew.
+    // The log was cleared: nothing is kept.
     void clear();
 
 private:
-    int recordCount() const;
-
     DataLoggerService *m_service;
     int m_group;
-    int m_rowCount = 0;
-    mutable int m_currentRow = -1;
-    mutable QByteArray m_record;
-    mutable QVector<QVariant> m_values;
-    mutable int m_time = 0;
+    int m_currentRow = -1;
+    QByteArray m_record;
+    QVector<QVariant> m_values;
+    int m_time = 0;
 };
 
 #endif // DATALOGGERTABLEMODEL_H

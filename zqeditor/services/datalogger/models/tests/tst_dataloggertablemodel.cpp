@@ -15,7 +15,7 @@ class DataloggerTableModelTest : public DataLoggerServiceTest
 {
 protected:
     // The cells of a row.
-    static QStringList row(const DataloggerTableModel &model, int r)
+    static QStringList row(DataloggerTableModel &model, int r)
     {
         QStringList cells;
         for (int c = 0; c < model.columnCount(); ++c)
@@ -37,16 +37,17 @@ TEST_F(DataloggerTableModelTest, RowsShowTheNewestRecordFirst)
     EXPECT_EQ(model.currentRow(), 2);
     EXPECT_EQ(row(model, 2), (QStringList{"2024/03/05 14:07:09", "0.01", "10", "AB", "0.00"}));
     EXPECT_EQ(model.currentRow(), 0);
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "0.02");
-    EXPECT_FALSE(model.data(model.index(1, 1), Qt::EditRole).isValid());
+    EXPECT_EQ(model.dataAt(1, 1), "0.02");
     EXPECT_EQ(model.dataAt(0, 9), "XXXX");
+    EXPECT_FALSE(model.isCustomRowBackground(0));
+    EXPECT_FALSE(model.rowFontColorAt(0).isValid());
+    EXPECT_TRUE(model.detailAt(0).isEmpty());
 }
 
 TEST_F(DataloggerTableModelTest, TheHeadIsTimeAndTheElementNames)
 {
     DataloggerTableModel model(service.get(), 0);
     EXPECT_EQ(model.headStrings(), (QStringList{"Time", "level", "total\ncount", "name", "temp"}));
-    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), "temp");
     EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -61,25 +62,24 @@ TEST_F(DataloggerTableModelTest, ARecordThatCannotBeReadShowsTheZeroTimeAndMissi
     EXPECT_EQ(cells.at(3), "XXXX");
 }
 
-TEST_F(DataloggerTableModelTest, ClearingForgetsTheKeptRecordAndStartsTheViewAnew)
+TEST_F(DataloggerTableModelTest, ClearingForgetsTheKeptRecordSoThatTheNextCellIsReadAgain)
 {
     ASSERT_TRUE(record(1));
     DataloggerTableModel model(service.get(), 0);
-    model.dataAt(0, 1);
+    EXPECT_EQ(model.dataAt(0, 1), "0.01");
     EXPECT_EQ(model.currentRow(), 0);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    service->clearLog(0);
+    QSignalSpy counts(&model, &KTableModelInterface::rowCountChanged);
     model.clear();
     EXPECT_EQ(model.currentRow(), -1);
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(counts.count(), 1);
+    // Another record in the same place is read, not taken from before.
+    service->clearLog(0);
     ASSERT_TRUE(record(4));
-    model.clear();
     EXPECT_EQ(model.dataAt(0, 1), "0.04");
     EXPECT_EQ(model.currentRow(), 0);
 }
 
-TEST_F(DataloggerTableModelTest, TheFactoryPassesNewRecordsToTheGroupsModelAtTheTop)
+TEST_F(DataloggerTableModelTest, TheFactoryPassesNewRecordsAndClearedLogsToTheGroupsModel)
 {
     DataloggerTableModelFactory factory(service.get());
     ASSERT_TRUE(record(1));  // no model yet: none is made
@@ -87,21 +87,21 @@ TEST_F(DataloggerTableModelTest, TheFactoryPassesNewRecordsToTheGroupsModelAtThe
     DataloggerTableModel *model = factory.getModel(0);
     EXPECT_EQ(factory.getModel(0), model);
     EXPECT_EQ(model->rowCount(), 1);
-    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy counts(model, &KTableModelInterface::rowCountChanged);
+    QSignalSpy rows(model, &KTableModelInterface::rowChanged);
     ASSERT_TRUE(record(2));
     QCoreApplication::processEvents();
-    ASSERT_EQ(inserted.count(), 1);
-    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
-    EXPECT_EQ(inserted.at(0).at(2).toInt(), 0);
+    EXPECT_EQ(counts.count(), 1);
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.at(0).at(0).toInt(), 1);
     EXPECT_EQ(model->rowCount(), 2);
     // Kept from the notice, not read back.
     EXPECT_EQ(model->currentRow(), 1);
     EXPECT_EQ(model->dataAt(0, 1), "0.02");
 
-    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     service->clearLog(0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(counts.count(), 2);
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(model->currentRow(), -1);
 }
@@ -110,10 +110,10 @@ TEST_F(DataloggerTableModelTest, NoticesForAnEmptyLogOrAGroupWithoutModelDoNothi
 {
     DataloggerTableModelFactory factory(service.get());
     DataloggerTableModel *model = factory.getModel(0);
-    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy counts(model, &KTableModelInterface::rowCountChanged);
     factory.triggered(0, QByteArray(24, '\0'));
     factory.triggered(7, QByteArray(24, '\0'));
     factory.cleared(7);
-    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(counts.count(), 0);
     EXPECT_EQ(model->currentRow(), -1);
 }

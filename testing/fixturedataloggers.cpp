@@ -40,36 +40,32 @@ DataLoggerGroup groupFrom(const QJsonObject &description)
 
 void addTrigger(DataLoggerTrigger &trigger, int g, const QJsonObject &description)
 {
+    using Switch = void (DataLoggerTrigger::*)(int, bool);
+    using Value = void (DataLoggerTrigger::*)(int, int);
+    struct Setting
+    {
+        const char *key;
+        Switch use;
+        Value set;
+    };
+    static const Setting settings[] = {
+        {"tag", &DataLoggerTrigger::setTriggerByTag, &DataLoggerTrigger::setTriggerTag},
+        {"interval", &DataLoggerTrigger::setUseInterval, &DataLoggerTrigger::setTriggerInterval},
+        {"highPrecision", &DataLoggerTrigger::setUseHighPrecisionInterval,
+         &DataLoggerTrigger::setHighPrecisionInterval},
+        {"activeTag", &DataLoggerTrigger::setUseActiveBit, &DataLoggerTrigger::setActiveTag},
+        {"intervalTag", &DataLoggerTrigger::setUseIntervalTag, &DataLoggerTrigger::setIntervalTag},
+        {"backupTag", &DataLoggerTrigger::setEnableBackupTag, &DataLoggerTrigger::setBackupTagID},
+        {"clearTag", &DataLoggerTrigger::setEnableClearTag, &DataLoggerTrigger::setClearTagID},
+    };
     trigger.addDefaultTrigger(g);
-    if (description.contains("tag")) {
-        trigger.setTriggerByTag(g, true);
-        trigger.setTriggerTag(g, description.value("tag").toInt());
-    }
-    if (description.contains("interval")) {
-        trigger.setUseInterval(g, true);
-        trigger.setTriggerInterval(g, description.value("interval").toInt());
-    }
-    if (description.contains("highPrecision")) {
-        trigger.setUseHighPrecisionInterval(g, true);
-        trigger.setHighPrecisionInterval(g, description.value("highPrecision").toInt());
+    for (const Setting &setting : settings) {
+        if (!description.contains(setting.key))
+            continue;
+        (trigger.*setting.use)(g, true);
+        (trigger.*setting.set)(g, description.value(setting.key).toInt());
     }
     trigger.setTriggerWhenChanged(g, description.value("whenChanged").toBool());
-    if (description.contains("activeTag")) {
-        trigger.setUseActiveBit(g, true);
-        trigger.setActiveTag(g, description.value("activeTag").toInt());
-    }
-    if (description.contains("intervalTag")) {
-        trigger.setUseIntervalTag(g, true);
-        trigger.setIntervalTag(g, description.value("intervalTag").toInt());
-    }
-    if (description.contains("backupTag")) {
-        trigger.setEnableBackupTag(g, true);
-        trigger.setBackupTagID(g, description.value("backupTag").toInt());
-    }
-    if (description.contains("clearTag")) {
-        trigger.setEnableClearTag(g, true);
-        trigger.setClearTagID(g, description.value("clearTag").toInt());
-    }
 }
 
 } // namespace

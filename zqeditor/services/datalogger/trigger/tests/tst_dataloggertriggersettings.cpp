@@ -37,6 +37,16 @@ QByteArray itemAtVersion(int version, const StoredItem &stored)
            });
 }
 
+QByteArray streamed(const DataLoggerTrigger &trigger)
+{
+    QByteArray bytes;
+    {
+        KDataStream stream(&bytes, KDataStream::Write);
+        stream << trigger;
+    }
+    return bytes;
+}
+
 DataLoggerTriggerItem readItem(const QByteArray &bytes)
 {
     KDataStream stream(bytes);
@@ -154,14 +164,9 @@ TEST(DataLoggerTriggerSettings, TheTableReadsBackFieldForFieldWithoutTheActiveFl
     written.setActiveTag(5, 11);
     written.setEnableClearTag(5, true);
     written.setClearTagID(5, 13);
-    QByteArray bytes;
-    {
-        KDataStream stream(&bytes, KDataStream::Write);
-        stream << written;
-    }
     DataLoggerTrigger read;
     read.setTriggerTag(9, 1);  // replaced by what is read
-    KDataStream stream(bytes);
+    KDataStream stream(streamed(written));
     stream >> read;
     ASSERT_EQ(stream.status(), QDataStream::Ok);
     EXPECT_FALSE(read.isGroupIDexist(9));
@@ -186,11 +191,7 @@ TEST(DataLoggerTriggerSettings, ADamagedStreamLeavesTheTableEmptyAndTheStreamBad
     DataLoggerTrigger written;
     written.setTriggerTag(0, 3);
     written.setTriggerTag(1, 4);
-    QByteArray bytes;
-    {
-        KDataStream stream(&bytes, KDataStream::Write);
-        stream << written;
-    }
+    QByteArray bytes = streamed(written);
     bytes.chop(3);
     DataLoggerTrigger read;
     KDataStream stream(bytes);

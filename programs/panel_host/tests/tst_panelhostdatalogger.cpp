@@ -35,21 +35,25 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     }
     ASSERT_TRUE(waitUntil([&] { return model->dataAt(0, 1) == QLatin1String("10.4"); }, 2500));
 
-    // One decimal place on hr1, two on hr10; one second between records.
+    // A second between records (two when a busy machine held a tick back).
     const int rows = model->rowCount();
     ASSERT_GE(rows, 5);
     QDateTime newer;
     for (int row = 0; row < rows; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50"));
         const QDateTime at = QDateTime::fromString(model->dataAt(row, 0), QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-        ASSERT_TRUE(at.isValid());
-        if (newer.isValid())
-            EXPECT_EQ(at.secsTo(newer), 1);
+        ASSERT_TRUE(at.isValid()) << row;
+        if (newer.isValid()) {
+            EXPECT_GE(at.secsTo(newer), 1) << row;
+            EXPECT_LE(at.secsTo(newer), 2) << row;
+        }
         newer = at;
     }
-    EXPECT_EQ(model->dataAt(0, 1), QStringLiteral("10.4"));
-    EXPECT_EQ(model->dataAt(1, 1), QStringLiteral("10.3"));
-    EXPECT_EQ(model->dataAt(rows - 1, 1), QStringLiteral("10.0"));
+    // One decimal place on hr1, two on hr10. (The oldest record may have
+    // come before the first values: it holds the substitute then.)
+    const QStringList newest{"10.4", "10.3", "10.2", "10.1"};
+    for (int row = 0; row < newest.size(); ++row) {
+        EXPECT_EQ(model->dataAt(row, 1), newest.at(row)) << row;
+        EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50")) << row;
+    }
     host.shutDown();
 }

@@ -24,7 +24,8 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("data-logger trigger: 1 interval(s), a tick every 100 ms")) << qPrintable(host.err());
     DataloggerTableModel *model = ServiceFactory::instance()->dataloggerTableModelFactory()->getModel(0);
-    ASSERT_EQ(model->rowCount(), 0);
+    // The FRAM outlives a run: an earlier run in this process may have left records.
+    const int before = model->rowCount();
     EXPECT_EQ(model->headStrings(), (QStringList{"Time", "hr1", "hr10"}));
 
     // After each record the register counts on; the next record shows it.
@@ -35,25 +36,23 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     }
     ASSERT_TRUE(waitUntil([&] { return model->dataAt(0, 1) == QLatin1String("10.4"); }, 2500));
 
-    // A second between records (two when a busy machine held a tick back).
-    const int rows = model->rowCount();
-    ASSERT_GE(rows, 5);
+    ASSERT_GE(model->rowCount(), before + 5);
+    // One decimal place on hr1, two on hr10; a second between records (two
+    // when a busy machine held a tick back). The first record of the run
+    // may have come before the first values: it holds the substitute then.
+    const QStringList newest{"10.4", "10.3", "10.2", "10.1"};
     QDateTime newer;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < newest.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(model->dataAt(row, 1), newest.at(row));
+        EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50"));
         const QDateTime at = QDateTime::fromString(model->dataAt(row, 0), QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-        ASSERT_TRUE(at.isValid()) << row;
+        ASSERT_TRUE(at.isValid());
         if (newer.isValid()) {
-            EXPECT_GE(at.secsTo(newer), 1) << row;
-            EXPECT_LE(at.secsTo(newer), 2) << row;
+            EXPECT_GE(at.secsTo(newer), 1);
+            EXPECT_LE(at.secsTo(newer), 2);
         }
         newer = at;
-    }
-    // One decimal place on hr1, two on hr10. (The oldest record may have
-    // come before the first values: it holds the substitute then.)
-    const QStringList newest{"10.4", "10.3", "10.2", "10.1"};
-    for (int row = 0; row < newest.size(); ++row) {
-        EXPECT_EQ(model->dataAt(row, 1), newest.at(row)) << row;
-        EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50")) << row;
     }
     host.shutDown();
 }

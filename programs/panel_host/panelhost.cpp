@@ -31,6 +31,8 @@
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
 #include "deviceinformationtablesourcemodel.h"
+#include "dataloggertrigger.h"
+#include "dataloggertriggerfile.h"
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
@@ -432,10 +434,14 @@ void PanelHost::prepareSession()
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
     AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    DataLoggerTrigger *trigger = ServiceFactory::instance()->dataloggerTrigger();
     for (int linkId : m_controller->getAllLinkIDs()) {
         CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
         for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
             link->attachObserverAndCommand(alarm);
+        // The tags and logged values of the data-logger groups.
+        for (ConnectObserverInterface *observer : trigger->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
     }
     // The enable and dynamic time tags of the schedules.
     ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
@@ -510,18 +516,27 @@ void PanelHost::connectActionProcessors()
 }
 
 // The data logger of a project that has one: its groups, their FRAM areas
-// and counters, and the areas a power loss left full. Records are taken
-// when the data-logger trigger calls it.
+// and counters, and the areas a power loss left full; then the trigger,
+// which makes them record, and the table models, which show their logs.
 bool PanelHost::startDataLogger()
 {
     if (!DataLoggerProjectFile::exists())
         return true;
-    DataLoggerService *logger = ServiceFactory::instance()->dataloggerRuntimeService();
+    ServiceFactory *registry = ServiceFactory::instance();
+    DataLoggerService *logger = registry->dataloggerRuntimeService();
     QString error;
     if (!DataLoggerProjectFile::read(*logger, &error))
         return fail(Failed, QStringLiteral("cannot read the data loggers: %1").arg(error));
     logger->initRuntimeData(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(logger);
+    registry->dataloggerTableModelFactory();
+    DataLoggerTrigger *trigger = registry->dataloggerTrigger();
+    if (DataLoggerTriggerFile::exists() && !DataLoggerTriggerFile::read(*trigger, &error))
+        return fail(Failed, QStringLiteral("cannot read the data-logger triggers: %1").arg(error));
+    trigger->initRumtime(logger, m_controller->getCommunicatorMap());
+    message(QStringLiteral("data-logger trigger: %1 interval(s), a tick every %2 ms")
+                .arg(trigger->intervalGroups().size())
+                .arg(trigger->tickPeriod()));
     message(QStringLiteral("data logger: %1 group(s), %2 record(s) each in FRAM")
                 .arg(logger->groupCount())
                 .arg(logger->maxLogCountInFRAM()));

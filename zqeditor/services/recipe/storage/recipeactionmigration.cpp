@@ -67,13 +67,22 @@ void replaceFirstChild(QDomElement &property, const QDomElement &value)
     property = copy;
 }
 
+// The properties of the widget called `name`.
+QList<QDomElement> propertiesNamed(const QDomElement &widget, const QString &name)
+{
+    QList<QDomElement> found;
+    const QDomNodeList properties = widget.elementsByTagName(QStringLiteral("property"));
+    for (int i = 0; i < properties.size(); ++i) {
+        const QDomElement property = properties.at(i).toElement();
+        if (property.attribute(QStringLiteral("name")) == name)
+            found.append(property);
+    }
+    return found;
+}
+
 void rewriteSelector(QDomDocument &document, QDomElement &widget, const QMap<QString, int> &nameMap)
 {
-    QDomNodeList properties = widget.elementsByTagName(QStringLiteral("property"));
-    for (int i = 0; i < properties.size(); ++i) {
-        QDomElement property = properties.at(i).toElement();
-        if (property.attribute(QStringLiteral("name")) != QLatin1String("recipeName"))
-            continue;
+    for (QDomElement property : propertiesNamed(widget, QStringLiteral("recipeName"))) {
         QDomElement number = document.createElement(QStringLiteral("number"));
         number.appendChild(document.createTextNode(QString::number(nameMap.value(property.firstChildElement().text(), 0))));
         replaceFirstChild(property, number);
@@ -84,11 +93,7 @@ void rewriteSelector(QDomDocument &document, QDomElement &widget, const QMap<QSt
 
 void rewriteButton(QDomDocument &document, QDomElement &widget, const QMap<QString, int> &nameMap)
 {
-    QDomNodeList properties = widget.elementsByTagName(QStringLiteral("property"));
-    for (int i = 0; i < properties.size(); ++i) {
-        QDomElement property = properties.at(i).toElement();
-        if (property.attribute(QStringLiteral("name")) != QLatin1String("ClickAction"))
-            continue;
+    for (QDomElement property : propertiesNamed(widget, QStringLiteral("ClickAction"))) {
         KAction action(property.firstChildElement().text());
         if (!rewriteAction(action, ScreenActionNames, nameMap, false))
             continue;

@@ -1,5 +1,7 @@
 #include "ptypair.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 PtyPair::PtyPair()
@@ -17,4 +19,10 @@ bool PtyPair::start()
     while (names.hasNext())
         m_ptys << names.next().captured(1);
     return m_ptys.size() == 2;
+}
+
+bool PtyPair::linkBelow(const QString &rootDir, const QString &name) const
+{
+    const QDir dev(rootDir + QStringLiteral("/dev"));
+    return dev.mkpath(QStringLiteral(".")) && QFile::link(masterSide(), dev.filePath(name));
 }

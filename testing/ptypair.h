@@ -18,6 +18,8 @@ public:
     QString lastError() const { return m_socat.lastError(); }
     QString slaveSide() const { return m_ptys.value(0); }
     QString masterSide() const { return m_ptys.value(1); }
+    // Makes the runtime's end the device "/dev/<name>" below `rootDir`.
+    bool linkBelow(const QString &rootDir, const QString &name) const;
 
 private:
     PeerProcess m_socat;

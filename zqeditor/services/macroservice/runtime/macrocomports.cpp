@@ -38,6 +38,49 @@ QString movedAddress(const QString &address, int offset)
     return address.left(1) + QString::number(address.mid(1).toInt() + offset / 2);
 }
 
+// Reads from the port into `area` from `size` on until the area is full, a
+// read gives nothing or `enough(size)` holds; false after a stop request.
+template<typename Enough>
+bool readInto(MacroServiceInterface &service, ComPort &com, int interruptFd, QByteArray &area, int &size,
+              Enough enough)
+{
+    while (size < area.size()) {
+        bool interrupted = false;
+        const int read = com.read(area.data() + size, area.size() - size, interruptFd, interrupted);
+        if (interrupted) {
+            service.setErrNo(MacroError::Interrupted);
+            return false;
+        }
+        if (read == 0)
+            return true;
+        size += read;
+        if (enough(size))
+            return true;
+    }
+    return true;
+}
+
+// Writes `bytes` in as many writes as it takes, or in one when `once`:
+// the count written, -1 after a stop request. Fewer than all sets error 10.
+int writeOut(MacroServiceInterface &service, ComPort &com, int interruptFd, const QByteArray &bytes, bool once)
+{
+    int written = 0;
+    while (written < bytes.size()) {
+        bool interrupted = false;
+        const int sent = com.write(bytes.constData() + written, bytes.size() - written, interruptFd, interrupted);
+        if (interrupted) {
+            service.setErrNo(MacroError::Interrupted);
+            return -1;
+        }
+        written += sent;
+        if (sent == 0 || once)
+            break;
+    }
+    if (written < bytes.size())
+        service.setErrNo(MacroError::Incomplete);
+    return written;
+}
+
 } // namespace
 
 bool MacroExec::isPortOfALink(int port) const
@@ -62,9 +105,10 @@ bool MacroExec::bufferCommand(int tagId, int offset, int count, CommunicatorComm
         setErrNo(MacroError::InvalidArgument);
         return false;
     }
+    // From the word that holds byte `offset`.
     command.address = movedAddress(command.address, offset);
     command.dataType = CommunicatorCommand::ByteType;
-    command.length = count;
+    command.length = count + offset % 2;
     return true;
 }
 
@@ -130,54 +174,26 @@ int MacroExec::comNumBytesInQue(int port)
 
 int MacroExec::comWrite(int port, int bufferTag, int count)
 {
-    return onPort(*this, port, 0, [&](ComPort &com) {
-        CommunicatorCommand command;
-        if (!bufferCommand(bufferTag, 0, count, command))
-            return 0;
-        const QByteArray bytes = syncRead(internalMemory(), m_internalMemoryLinkId, command);
-        if (bytes.size() < count) {
-            setErrNo(MacroError::NoLinkOrCommand);
-            return 0;
-        }
-        int written = 0;
-        while (written < count) {
-            bool interrupted = false;
-            const int sent = com.write(bytes.constData() + written, count - written, cancelIoHandle(), interrupted);
-            if (interrupted) {
-                setErrNo(MacroError::Interrupted);
-                return 0;
-            }
-            if (sent == 0)
-                break;
-            written += sent;
-        }
-        if (written < count)
-            setErrNo(MacroError::Incomplete);
-        return written;
-    });
+    return comWriteFrom(port, bufferTag, 0, count, false);
 }
 
 int MacroExec::comWrite2(int port, int bufferTag, int offset, int count)
 {
+    return comWriteFrom(port, bufferTag, offset, count, true);
+}
+
+int MacroExec::comWriteFrom(int port, int bufferTag, int offset, int count, bool once)
+{
     return onPort(*this, port, 0, [&](ComPort &com) {
-        const int odd = offset % 2;
         CommunicatorCommand command;
-        if (!bufferCommand(bufferTag, offset - odd, count + odd, command))
+        if (!bufferCommand(bufferTag, offset, count, command))
             return 0;
-        const QByteArray bytes = syncRead(internalMemory(), m_internalMemoryLinkId, command).mid(odd);
+        const QByteArray bytes = syncRead(internalMemory(), m_internalMemoryLinkId, command).mid(offset % 2);
         if (bytes.size() < count) {
             setErrNo(MacroError::NoLinkOrCommand);
             return 0;
         }
-        bool interrupted = false;
-        const int written = com.write(bytes.constData(), count, cancelIoHandle(), interrupted);
-        if (interrupted) {
-            setErrNo(MacroError::Interrupted);
-            return 0;
-        }
-        if (written < count)
-            setErrNo(MacroError::Incomplete);
-        return written;
+        return qMax(writeOut(*this, com, cancelIoHandle(), bytes.left(count), once), 0);
     });
 }
 
@@ -189,17 +205,8 @@ int MacroExec::comRead(int port, int bufferTag, int count)
             return 0;
         QByteArray received(count, '\0');
         int size = 0;
-        while (size < count) {
-            bool interrupted = false;
-            const int read = com.read(received.data() + size, count - size, cancelIoHandle(), interrupted);
-            if (interrupted) {
-                setErrNo(MacroError::Interrupted);
-                return 0;
-            }
-            if (read == 0)
-                break;
-            size += read;
-        }
+        if (!readInto(*this, com, cancelIoHandle(), received, size, [](int) { return false; }))
+            return 0;
         if (size == 0) {
             setErrNo(MacroError::Incomplete);
             return 0;
@@ -216,23 +223,20 @@ int MacroExec::comRead(int port, int bufferTag, int count)
 int MacroExec::comRead2(int port, int bufferTag, int offset, int count)
 {
     return onPort(*this, port, 0, [&](ComPort &com) {
-        const int odd = offset % 2;
         CommunicatorCommand command;
-        if (!bufferCommand(bufferTag, offset - odd, count + odd, command))
+        if (!bufferCommand(bufferTag, offset, count, command))
             return 0;
         QByteArray received(count, '\0');
-        bool interrupted = false;
-        const int size = com.read(received.data(), count, cancelIoHandle(), interrupted);
-        if (interrupted) {
-            setErrNo(MacroError::Interrupted);
+        int size = 0;
+        // One read.
+        if (!readInto(*this, com, cancelIoHandle(), received, size, [](int) { return true; }))
             return 0;
-        }
         if (size == 0) {
             setErrNo(MacroError::Incomplete);
             return 0;
         }
         received.truncate(size);
-        if (odd) {
+        if (offset % 2) {
             // The byte in front of the offset keeps its value.
             CommunicatorCommand word = command;
             word.dataType = CommunicatorCommand::WordType;
@@ -275,19 +279,14 @@ int MacroExec::comRead3(int port, int bufferTag, int bufferSize, int patternTag,
         QByteArray area(bufferSize, '\0');
         int size = 0;
         bool found = false;
-        while (size < bufferSize && !found) {
-            bool interrupted = false;
-            const int read = com.read(area.data() + size, bufferSize - size, cancelIoHandle(), interrupted);
-            if (interrupted) {
-                setErrNo(MacroError::Interrupted);
-                return 0;
-            }
-            if (read == 0)
-                break;
-            size += read;
-            found = size >= pattern.size()
-                    && std::memcmp(area.constData() + size - pattern.size(), pattern.constData(), size_t(pattern.size())) == 0;
-        }
+        const auto endsWithPattern = [&](int received) {
+            found = received >= pattern.size()
+                    && std::memcmp(area.constData() + received - pattern.size(), pattern.constData(),
+                                   size_t(pattern.size())) == 0;
+            return found;
+        };
+        if (!readInto(*this, com, cancelIoHandle(), area, size, endsWithPattern))
+            return 0;
         if (!found) {
             setErrNo(MacroError::Incomplete);
             return 0;

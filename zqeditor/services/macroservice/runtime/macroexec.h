@@ -138,6 +138,8 @@ private:
     // The link and command of a tag, or the error number set and false.
     bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);
     bool isPortOfALink(int port) const;
+    // A write of `count` buffer bytes from `offset` on, in one write call when `once`.
+    int comWriteFrom(int port, int bufferTag, int offset, int count, bool once);
     // The internal-memory command that moves `count` bytes of a buffer tag
     // from byte `offset` on, or the error number set and false.
     bool bufferCommand(int tagId, int offset, int count, CommunicatorCommand &command);

@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir(root.path()).mkpath("dev"));
         RootFolder::setRoot(root.path());
         ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
         device = ::open(QFile::encodeName(pair.slaveSide()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -42,10 +41,7 @@ protected:
     }
 
     // The pty's other end under the root as `name` ("ttyS0").
-    void linkPort(const QString &name)
-    {
-        ASSERT_TRUE(QFile::link(pair.masterSide(), root.filePath("dev/" + name)));
-    }
+    void linkPort(const QString &name) { ASSERT_TRUE(pair.linkBelow(root.path(), name)); }
 
     QByteArray fromDevice(int size, int timeoutMs = 2000)
     {

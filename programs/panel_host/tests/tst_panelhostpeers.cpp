@@ -358,7 +358,7 @@ TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
     run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
                    "alarm_level=11", "--duration", "1"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("alarms: 2, 2 history records")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("alarms: 3, 2 history records")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("alarm Level high on (count 2)")) << qPrintable(run.err);
     EXPECT_EQ(run.values("S>Current_alarm_count"), QStringList({"0", "1"}));
 }

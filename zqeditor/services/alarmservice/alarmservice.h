@@ -67,7 +67,7 @@ public:
     static constexpr int BuzzerBeepMs = 1000;
     // The project's settings (system settings record) the host applies: the
     // access group of the operations on the management screen (none: every
-    // operator may), and whether the notification button blinks ("1", "true").
+    // operator may), and whether the notification button blinks ("true").
     static inline const QString OperationAccessGroupSetting = QStringLiteral("alarm_operation_access_group");
     static inline const QString NotifyBlinkSetting = QStringLiteral("alarm_notify_blink");
     static inline const QPoint NotifyDialogPosition{150, 140};

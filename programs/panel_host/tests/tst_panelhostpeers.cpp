@@ -284,8 +284,8 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     const QMap<QString, int> requests = requestsSeen(slave);
     EXPECT_GE(requests.value("3 19 31"), 5) << "the lane of HR20 to HR50 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
-    // The sample's alarms watch HR50 and DO50, apart from the lane, all the time.
-    const QStringList alarmReads{"3 49 1", "1 49 1"};
+    // The sample's alarms watch HR50, DO50 and DO52, apart from the lane, all the time.
+    const QStringList alarmReads{"3 49 1", "1 49 1", "1 51 1"};
     for (auto it = requests.cbegin(); it != requests.cend(); ++it)
         EXPECT_TRUE(it.key() == "3 19 31" || it.key() == "3 9 2" || alarmReads.contains(it.key()))
             << "no single read of a tag in a lane: " << qPrintable(it.key());

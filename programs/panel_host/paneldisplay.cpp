@@ -136,7 +136,8 @@ void PanelDisplay::placeAlarmWidget(QWidget *widget, QPoint position)
 
 // The service shows the screen itself once it is in place. Its operations
 // ask the security gate like a control does, and are decided again at every
-// login and logout like a sub-screen's controls.
+// login and logout like a sub-screen's controls; a login they ask for comes
+// up over it.
 void PanelDisplay::placeAlarmScreen(QWidget *screen, QPoint position)
 {
     m_alarmWidgets.append(screen);
@@ -146,6 +147,7 @@ void PanelDisplay::placeAlarmScreen(QWidget *screen, QPoint position)
         if (child->metaObject()->indexOfSignal("isSecurityPassSignal(bool&)") >= 0)
             KControlSupport::connectSecurity(child, m_receiver.get());
     }
+    m_screens.setFrontOverlay(screen);
     m_subScreens.append(screen);
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->registerSubScreen(m_subScreens);

@@ -1,11 +1,13 @@
 #include "paneldisplay.h"
 
 #include "abstracti18nengine.h"
+#include "alarmservice.h"
 #include "communicatorcontroller.h"
 #include "hostactionreceiver.h"
 #include "inputpanelcontext.h"
 #include "kactionrouter.h"
 #include "kcontrolinterface.h"
+#include "kcontrolsupport.h"
 #include "messagecenter.h"
 #include "securityservice.h"
 #include "servicefactory.h"
@@ -55,6 +57,7 @@ bool PanelDisplay::start(QString *error)
                                         MessageCenter::Above, QRect(0, panel.height(), panel.width(), 1),
                                         MessageCenterColour, &m_window);
     // A screen opened later stacks above it; the messages stay on top.
+    connect(&m_screens, &ScreenController::currentScreenChanged, this, &PanelDisplay::raiseAlarmWidgets);
     connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
     KHost::setMainWindow(&m_window);
@@ -72,6 +75,7 @@ bool PanelDisplay::start(QString *error)
     m_system->setScreenController(&m_screens);
     m_system->setParent(this);
     connect(m_system, &SystemKActionProcessor::addGlobalWidget, this, &PanelDisplay::placeGlobalWidget);
+    startAlarmNotification();
     if (!m_system->processChangeScreenNum(m_screens.startScreen())) {
         *error = QStringLiteral("cannot show the start screen %1").arg(m_screens.startScreen());
         return false;
@@ -112,6 +116,56 @@ void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
     widget->raise();
     if (m_messageCenter)
         m_messageCenter->raise();
+}
+
+void PanelDisplay::startAlarmNotification()
+{
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    connect(alarms, &AlarmService::addNotifyWdiget, this, &PanelDisplay::placeAlarmWidget);
+    connect(alarms, &AlarmService::addNotifyWdigetAllFillWholeScreen, this, &PanelDisplay::placeAlarmScreen);
+    connect(alarms, &AlarmService::removeNotifyWdiget, this, &PanelDisplay::removeAlarmWidget);
+    // Alarms that went on before there was a window.
+    alarms->updateNotifyButton();
+}
+
+void PanelDisplay::placeAlarmWidget(QWidget *widget, QPoint position)
+{
+    m_alarmWidgets.append(widget);
+    placeGlobalWidget(widget, position);
+}
+
+// The service shows the screen itself once it is in place. Its operations
+// ask the security gate like a control does, and are decided again at every
+// login and logout like a sub-screen's controls; a login they ask for comes
+// up over it.
+void PanelDisplay::placeAlarmScreen(QWidget *screen, QPoint position)
+{
+    m_alarmWidgets.append(screen);
+    screen->setParent(&m_window, screen->windowFlags() & ~Qt::WindowType_Mask);
+    screen->setGeometry(QRect(position, m_window.size()));
+    for (QObject *child : screen->findChildren<QObject *>()) {
+        if (child->metaObject()->indexOfSignal("isSecurityPassSignal(bool&)") >= 0)
+            KControlSupport::connectSecurity(child, m_receiver.get());
+    }
+    m_screens.setFrontOverlay(screen);
+    m_subScreens.append(screen);
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    security->registerSubScreen(m_subScreens);
+    security->setSecurityPropertyForScreen(screen, false, false);
+}
+
+void PanelDisplay::removeAlarmWidget(QWidget *widget)
+{
+    m_alarmWidgets.removeAll(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void PanelDisplay::raiseAlarmWidgets()
+{
+    m_alarmWidgets.removeAll(nullptr);
+    for (const QPointer<QWidget> &widget : qAsConst(m_alarmWidgets))
+        widget->raise();
 }
 
 void PanelDisplay::repaintAll()

@@ -468,6 +468,9 @@ bool PanelHost::startAlarms()
     QString error;
     if (!AlarmDefinitionFile::load(*alarms, &error))
         return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
+    SystemVariable *settings = ServiceFactory::instance()->systemvariable();
+    alarms->setOperationAccessGroup(settings->systemVariableStringData(AlarmService::OperationAccessGroupSetting));
+    alarms->setNotifyBlink(settings->systemVariableBoolData(AlarmService::NotifyBlinkSetting));
     alarms->initRuntime();
     alarms->setSupportedKActionList();
     m_actionRouter.addProcessor(alarms);

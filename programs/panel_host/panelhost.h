@@ -124,6 +124,8 @@ private:
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
     bool startDataLogger();
+    // The FTP service of a project that has FTP settings.
+    bool startFtp();
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.

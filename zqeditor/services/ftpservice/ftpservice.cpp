@@ -188,6 +188,11 @@ QString FtpService::stopScript()
                                          : QStringLiteral("/veltrane/tools/ftpd/stopftp.sh"));
 }
 
+bool FtpService::hasServer()
+{
+    return QFileInfo(startScript()).isFile();
+}
+
 // Actions
 
 void FtpService::setSupportedKActionList()
@@ -229,6 +234,10 @@ QString FtpService::kActionProcessorDescription()
 
 void FtpService::start()
 {
+    if (!hasServer()) {
+        message(tr("This panel has no FTP server"));
+        return;
+    }
     message(tr("Server starting..."));
     initDir();
     writeOutUsers();
@@ -253,6 +262,8 @@ void FtpService::dropStop()
 
 void FtpService::runServerScript(const QString &script)
 {
+    if (!hasServer())
+        return;
     // The start script learns where the accounts are; the stop script
     // ignores the argument.
     CommandRunner::instance()->startDetached(QStringLiteral("sh"), {script, FtpAccounts::serverFilePath()});
@@ -296,6 +307,9 @@ void FtpService::initDir()
         makeFolder(FtpFolders::folder(TypeFolders[type]), GroupReadWrite);
     for (const char *name : {"usb", "sd", "file_mapping_memory"})
         makeFolder(FtpFolders::folder(QLatin1String(name)));
+    m_mounted = true;
+    if (!hasServer())
+        return;
     bindExportFolders();
     FileSysService *files = FileSysService::instance();
     const QPair<QString, QString> devices[] = {{files->getUSBPath(), QStringLiteral("usb")},
@@ -305,7 +319,6 @@ void FtpService::initDir()
         if (!device.first.isEmpty() && !FtpFolders::isMountPoint(target))
             runTool(QStringLiteral("mount"), {device.first, target});
     }
-    m_mounted = true;
 }
 
 void FtpService::bindExportFolders()
@@ -324,6 +337,8 @@ void FtpService::bindExportFolders()
 
 void FtpService::unInitDir()
 {
+    if (!hasServer())
+        return;
     for (int type : {RECIPE, DATALOG, PROJECT, ALARM})
         runTool(QStringLiteral("umount"), {FtpFolders::folder(TypeFolders[type])});
     FileSysService *files = FileSysService::instance();

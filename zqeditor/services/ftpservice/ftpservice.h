@@ -29,6 +29,10 @@ class StartedCommand;
 // which is tied to the host's message center once there is one. A
 // transfer that fails is told there too, and the next one runs.
 //
+// Only a panel with an FTP server (its start script is there) publishes:
+// elsewhere, a PC for one, the tree is laid out but nothing is mounted,
+// bound or started, and transfers work as on a panel.
+//
 // A singleton owned by the service registry, and the action processor
 // "FtpService". GUI thread only.
 class FtpService : public QObject, public KActionProcessor
@@ -68,6 +72,8 @@ public:
     // The server's scripts of this panel kind, below the root folder.
     static QString startScript();
     static QString stopScript();
+    // Whether this panel has an FTP server to publish the tree.
+    static bool hasServer();
 
     void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString argument) override;

@@ -1,10 +1,13 @@
 #include "ftpsetting.h"
 
+#include "apppaths.h"
 #include "clock.h"
 #include "kdatastream.h"
+#include "kglobalpath.h"
 #include "systemtagmanager.h"
 
 #include <QDebug>
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,11 @@ FtpSetting::FtpSetting(QObject *parent)
 }
 
 FtpSetting::~FtpSetting() = default;
+
+QString FtpSetting::projectFilePath()
+{
+    return QDir(AppPaths::filePath(COMPILE_PATH)).filePath(FTP_SETTINGS_FILE);
+}
 
 void FtpSetting::load(const QByteArray &stream)
 {

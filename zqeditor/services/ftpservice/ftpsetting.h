@@ -31,6 +31,9 @@ public:
     explicit FtpSetting(QObject *parent = nullptr);
     ~FtpSetting() override;
 
+    // Where the compiled project keeps the stream.
+    static QString projectFilePath();
+
     // Reads the stream; values missing from a short stream become empty,
     // false or 0. The timer and whether today's upload was sent stay.
     void load(const QByteArray &stream);

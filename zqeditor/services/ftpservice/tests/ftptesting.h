@@ -12,6 +12,8 @@
 #include "tempappdir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -38,6 +40,7 @@ protected:
     {
         ASSERT_TRUE(app.isValid() && storage.isValid());
         ASSERT_TRUE(QDir().mkpath(RootFolder::path(QStringLiteral("/ftp"))));
+        layServerScripts();
         app.mkpath(COMPILE_PATH);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("WXR"));
         db.setDatabaseName(app.filePath("project.db"));
@@ -49,6 +52,16 @@ protected:
         FtpService::drop();
         QSqlDatabase::database(QStringLiteral("WXR")).close();
         QSqlDatabase::removeDatabase(QStringLiteral("WXR"));
+    }
+
+    // The FTP server's scripts of the panel kind, so that the panel has a server.
+    static void layServerScripts()
+    {
+        for (const QString &script : {FtpService::startScript(), FtpService::stopScript()}) {
+            QDir().mkpath(QFileInfo(script).path());
+            QFile file(script);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
     }
 
     FtpService *service()

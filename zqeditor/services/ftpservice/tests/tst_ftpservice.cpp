@@ -69,8 +69,10 @@ TEST_F(FtpServiceTest, TheTreeGivesGroupRightsOnlyBindsTheExportFoldersAndMounts
     const QString alarms = app.mkpath("alarm");
     const QString memory = app.filePath("reserve/InternalMemory");
     for (bool x86 : {false, true}) {
-        if (x86)
+        if (x86) {
             ASSERT_TRUE(QDir().mkpath(RootFolder::path("/opt/quenith/bios")));
+            layServerScripts();
+        }
         QDir(ftp("")).removeRecursively();
         runner.clear();
         service()->initDir();
@@ -134,6 +136,20 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     EXPECT_TRUE(runner.commands().contains({"umount", ftp("/alarm")}));
     // Applying a setting with the server off stopped it at once.
     EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "Server starting...", "Server started",
+                                       "Server stopping...", "Server stopped"}));
+}
+
+TEST_F(FtpServiceTest, WithoutAServerTheTreeIsLaidButNothingIsMountedOrStarted)
+{
+    QFile::remove(FtpService::startScript());
+    storage.plugUsb();
+    applySetting(FtpSettingStream());
+    service()->start();
+    service()->stop();
+    EXPECT_TRUE(runner.commands().isEmpty());
+    EXPECT_TRUE(QFileInfo(ftp("/alarm")).isDir());
+    EXPECT_FALSE(service()->isServerRunning());
+    EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "This panel has no FTP server",
                                        "Server stopping...", "Server stopped"}));
 }
 

@@ -50,6 +50,8 @@ FtpUploadDialog::FtpUploadDialog(QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(QIcon());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Shown inside a screen, it hides the screen's controls behind it.
+    setAutoFillBackground(true);
     ui->pushButton_test->hide();
 
     connect(ui->listWidget_types, &QListWidget::itemClicked, this, &FtpUploadDialog::makeBeep);

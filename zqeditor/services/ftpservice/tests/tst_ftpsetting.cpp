@@ -124,7 +124,7 @@ TEST_F(DailyTimerTest, PollsAMinuteApartThenEverySecondAndFiresOnceAtTheTime)
     runFor(3600);
     EXPECT_EQ(uploads.count(), 1);
     // The next day's approach fires again.
-    runFor(24 * 3600 - 3602);
+    runFor(24 * 3600 - 3600);
     EXPECT_EQ(uploads.count(), 2);
 }
 

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 const QString FtpWorkItem::Program = QStringLiteral("curl");
 
@@ -65,17 +66,9 @@ std::unique_ptr<FtpWorkItem> FtpWorkItem::upload(const QString &host, const QStr
                                                  const QString &remoteName, const QString &userName,
                                                  const QString &password, QString *error)
 {
-    const QUrl url = urlOf(host, remoteName);
-    if (!url.isValid()) {
-        fail(error, QStringLiteral("\"%1\" is no FTP host").arg(host));
-        return nullptr;
-    }
-    if (hasControlCharacter(remoteName)) {
-        fail(error, QStringLiteral("the remote name of %1 holds a control character").arg(localPath));
-        return nullptr;
-    }
-    std::unique_ptr<FtpWorkItem> item(new FtpWorkItem);
-    if (!item->writeLogin(userName, password, error))
+    QUrl url;
+    std::unique_ptr<FtpWorkItem> item = prepare(host, remoteName, userName, password, url, error);
+    if (!item)
         return nullptr;
     item->m_arguments += {QStringLiteral("--upload-file"), localPath, QString::fromLatin1(url.toEncoded())};
     item->m_description = QStringLiteral("upload of %1 to %2").arg(QFileInfo(localPath).fileName(), host);
@@ -86,22 +79,32 @@ std::unique_ptr<FtpWorkItem> FtpWorkItem::download(const QString &host, const QS
                                                    const QString &localPath, const QString &userName,
                                                    const QString &password, QString *error)
 {
-    const QUrl url = urlOf(host, remoteFile);
-    if (!url.isValid()) {
-        fail(error, QStringLiteral("\"%1\" is no FTP host").arg(host));
-        return nullptr;
-    }
-    if (hasControlCharacter(remoteFile)) {
-        fail(error, QStringLiteral("the remote file name holds a control character"));
-        return nullptr;
-    }
-    std::unique_ptr<FtpWorkItem> item(new FtpWorkItem);
-    if (!item->writeLogin(userName, password, error))
+    QUrl url;
+    std::unique_ptr<FtpWorkItem> item = prepare(host, remoteFile, userName, password, url, error);
+    if (!item)
         return nullptr;
     item->m_targetPath = QFileInfo(localPath).absoluteFilePath();
     item->m_partialPath = item->m_targetPath + QStringLiteral(".part");
     item->m_arguments += {QStringLiteral("--output"), item->m_partialPath, QString::fromLatin1(url.toEncoded())};
     item->m_description = QStringLiteral("download of %1 from %2").arg(remoteFile, host);
+    return item;
+}
+
+std::unique_ptr<FtpWorkItem> FtpWorkItem::prepare(const QString &host, const QString &remote, const QString &userName,
+                                                  const QString &password, QUrl &url, QString *error)
+{
+    url = urlOf(host, remote);
+    if (!url.isValid()) {
+        fail(error, QStringLiteral("\"%1\" is no FTP host").arg(host));
+        return nullptr;
+    }
+    if (hasControlCharacter(remote)) {
+        fail(error, QStringLiteral("the remote name holds a control character"));
+        return nullptr;
+    }
+    std::unique_ptr<FtpWorkItem> item(new FtpWorkItem);
+    if (!item->writeLogin(userName, password, error))
+        return nullptr;
     return item;
 }
 

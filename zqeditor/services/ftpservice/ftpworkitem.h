@@ -7,6 +7,7 @@
 #include <memory>
 
 class QTemporaryFile;
+class QUrl;
 
 // One transfer of the FTP service's work queue: an upload or a download as
 // the curl program carries it out. The program and its arguments never
@@ -40,6 +41,10 @@ public:
 
 private:
     FtpWorkItem() = default;
+    // An item with its login written, for a host and remote name that are
+    // safe to hand over; the URL they make.
+    static std::unique_ptr<FtpWorkItem> prepare(const QString &host, const QString &remote, const QString &userName,
+                                                const QString &password, QUrl &url, QString *error);
     bool writeLogin(const QString &userName, const QString &password, QString *error);
 
     QStringList m_arguments;

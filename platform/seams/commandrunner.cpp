@@ -26,12 +26,17 @@ public:
                     result.output = m_process.readAll();
                     emit finished(result);
                 });
-        connect(&m_process, &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart)
-                return;
-            qDebug() << "cannot start" << program << m_process.errorString();
-            emit finished(CommandRunner::Result());
-        });
+        // Queued: a program that cannot start may say so inside start(),
+        // before the caller has connected.
+        connect(
+            &m_process, &QProcess::errorOccurred, this,
+            [this, program](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                qDebug() << "cannot start" << program << m_process.errorString();
+                emit finished(CommandRunner::Result());
+            },
+            Qt::QueuedConnection);
         m_process.start(program, arguments, QIODevice::ReadWrite);
         m_process.closeWriteChannel();
     }

@@ -9,6 +9,9 @@ FtpTestServer::FtpTestServer(const QString &user, const QString &password)
     , m_password(password)
 {
     m_peer.setMaxLifetime(120000);
+    // Said once the server listens: a port another program took first
+    // ends it instead.
+    m_peer.setReadyLine(QRegularExpression(QStringLiteral("starting FTP server")), QProcess::StandardError);
 }
 
 bool FtpTestServer::start()

@@ -41,6 +41,8 @@ QString passwordsFilePath()
 bool read(QSqlDatabase database, const QString &group, QMap<QString, QString> &accounts, QString *error)
 {
     accounts.clear();
+    if (group.isEmpty())
+        return true;
     QJsonObject passwords;
     if (!PrivateJsonFile::read(passwordsFilePath(), passwords, error))
         return false;

@@ -16,7 +16,8 @@ namespace FtpAccounts {
 QString passwordsFilePath();
 
 // User id -> FTP password of every user whose groups (split at "/")
-// include `group` exactly. Users without an FTP password are left out.
+// include `group` exactly; no group, no accounts. Users without an FTP
+// password are left out.
 // False, with the reason, when the table or the passwords cannot be read.
 bool read(QSqlDatabase database, const QString &group, QMap<QString, QString> &accounts, QString *error);
 

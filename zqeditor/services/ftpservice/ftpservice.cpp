@@ -209,8 +209,10 @@ void FtpService::process(QString action, QMap<QString, QVariant>, QString)
     if (action == QLatin1String("FtpDialog")) {
         if (!m_mounted)
             initDir();
-        FtpUploadDialog dialog(nullptr);
-        dialog.exec();
+        // The screen that carries it may go first and take it along.
+        QPointer<FtpUploadDialog> dialog = new FtpUploadDialog(nullptr);
+        dialog->exec();
+        delete dialog;
     } else if (action == QLatin1String("FtpStart")) {
         start();
     } else if (action == QLatin1String("FtpStop")) {

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QFileSystemModel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
@@ -139,8 +140,9 @@ int FtpUploadDialog::exec()
                     roundHalfUp((parent->height() - shown->height()) * 0.5));
     shown->setVisible(true);
     closed = false;
-    SecurityWait::until([this] { return closed; });
-    return closed ? 1 : 0;
+    const QPointer<FtpUploadDialog> self(this);
+    SecurityWait::until([self] { return !self || self->closed; });
+    return self && self->closed ? 1 : 0;
 }
 
 void FtpUploadDialog::keyPressEvent(QKeyEvent *event)

@@ -111,11 +111,21 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     addUser("carl", "Operator");
     addUser("dora", "Op");
     addUser("emil", "Operators");
+    addUser("fritz", "");
     setFtpPasswords({{"anna", "a pass"}, {"bert", "b-pass"}, {"carl", "c"}, {"dora", "d"}});
     FtpSettingStream stream;
     stream.userGroup = "Operators";
     applySetting(stream);
     EXPECT_EQ(service()->accounts(), (QMap<QString, QString>{{"anna", "a pass"}, {"bert", "b-pass"}}));
+
+    // No group, no accounts: not even the users of no group.
+    setFtpPasswords({{"anna", "a pass"}, {"bert", "b-pass"}, {"carl", "c"}, {"dora", "d"}, {"fritz", "f"}});
+    FtpSettingStream noGroup;
+    noGroup.userGroup.clear();
+    applySetting(noGroup);
+    EXPECT_TRUE(service()->accounts().isEmpty());
+    stream.userGroup = "Operators";
+    applySetting(stream);
 
     runner.clear();
     service()->start();
@@ -134,8 +144,9 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     EXPECT_EQ(runner.commands().first(),
               QStringList({"sh", RootFolder::path("/veltrane/tools/ftpd/stopftp.sh"), accounts}));
     EXPECT_TRUE(runner.commands().contains({"umount", ftp("/alarm")}));
-    // Applying a setting with the server off stopped it at once.
-    EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "Server starting...", "Server started",
+    // Each setting applied with the server off stopped it at once.
+    EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "Server stopping...", "Server stopped",
+                                       "Server stopping...", "Server stopped", "Server starting...", "Server started",
                                        "Server stopping...", "Server stopped"}));
 }
 

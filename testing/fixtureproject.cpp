@@ -7,6 +7,7 @@
 #include "fixturescreens.h"
 #include "fixturealarms.h"
 #include "fixtureschedules.h"
+#include "fixtureftp.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -559,6 +560,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         return false;
     if (description.contains("restApi")
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
+        return false;
+    if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
         return false;
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,

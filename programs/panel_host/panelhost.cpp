@@ -14,6 +14,7 @@
 #include "debuglog.h"
 #include "debugservice.h"
 #include "forceupdatertc.h"
+#include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
@@ -146,7 +147,7 @@ bool PanelHost::start()
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -571,6 +572,29 @@ bool PanelHost::startSchedules()
     for (const ScheduleItem &item : items)
         names << item.name();
     message(QStringLiteral("schedules: %1").arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// The settings applied (the accounts, the folder tree, the daily upload and
+// the server) and the actions routed. Transfers and messages go on in the
+// background; the message center shows what becomes of them.
+bool PanelHost::startFtp()
+{
+    QFile file(FtpSetting::projectFilePath());
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Failed, QStringLiteral("cannot read the FTP settings: %1").arg(file.errorString()));
+    FtpService *ftp = ServiceFactory::instance()->ftpService();
+    ftp->loadProjectSetting(file.readAll());
+    ftp->applySetting();
+    ftp->setSupportedKActionList();
+    m_actionRouter.addProcessor(ftp);
+    message(QStringLiteral("FTP: %1 account(s), upload hosts %2, %3")
+                .arg(ftp->accounts().size())
+                .arg(ftp->setting().hosts().join(QStringLiteral(", ")))
+                .arg(FtpService::hasServer() ? QStringLiteral("the panel's server publishes /ftp")
+                                             : QStringLiteral("no FTP server on this machine")));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "deviceinformationtablesourcemodel.h"
 #include "filesysdatabasefiles.h"
 #include "filesysservice.h"
+#include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
@@ -49,6 +50,7 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
+// 0. the FTP service stops its server and ends a transfer still running;
 // 1. the singletons of other subsystems drop (the recipe service, the
 //    action processors and their descriptions, then the i18n engine, the
 //    buzzer, the storage watcher and the settings memory, which writes a
@@ -63,6 +65,7 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    FtpService::drop();
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
@@ -121,6 +124,11 @@ QString ServiceFactory::getProjectPtrString() const
 FileSysService *ServiceFactory::fileSysService()
 {
     return FileSysService::instance();
+}
+
+FtpService *ServiceFactory::ftpService()
+{
+    return FtpService::getInstance();
 }
 
 DatabaseService *ServiceFactory::databaseService()

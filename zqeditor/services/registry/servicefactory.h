@@ -15,6 +15,7 @@ class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
 class FileSysService;
+class FtpService;
 class IOAccessorKActionProcessor;
 class RecipeService;
 class ScheduleService;
@@ -62,6 +63,9 @@ public:
 
     // The folders and file tasks (FileSysService), made on the first call.
     FileSysService *fileSysService();
+
+    // The FTP service, made on the first call.
+    FtpService *ftpService();
 
     // The project's alarms, made on the first call.
     AlarmService *alarmService();

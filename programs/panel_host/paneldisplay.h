@@ -13,6 +13,7 @@ class CommunicatorController;
 class HostActionReceiver;
 class InputPanelContext;
 class KActionRouter;
+class KWidgetTable;
 class MessageCenter;
 class SystemKActionProcessor;
 class UserInputWatcher;
@@ -68,6 +69,9 @@ private:
     void detach(const ScreenController::Screen &screen);
     // Shows the screen's controls as the logged-in user may use them.
     void decideAccess(const ScreenController::Screen &screen);
+    // A widget table's cells lie on several links: each link polls its part.
+    void attachWidgetTable(KWidgetTable *table);
+    void detachWidgetTables(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
     QWidget m_window;

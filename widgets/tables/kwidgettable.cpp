@@ -6,6 +6,7 @@
 #include "abstractsystemvariable.h"
 #include "applicationinputcontext.h"
 #include "buttonbuzzer.h"
+#include "armrecords.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kdatastream.h"
 #include "kinputpanelevent.h"
@@ -130,6 +131,116 @@ QRect KWidgetTable::cellRect(int row, int column) const
     return QRect(left, top, colWidthAt(column), m_cellRowHeight - 2 * verticalMargin());
 }
 
+QVariantList KWidgetTable::cellRows() const
+{
+    QVariantList rows;
+    for (const QVector<KWidgetTableCell> &row : m_model.matrix()) {
+        QVariantList cells;
+        for (const KWidgetTableCell &cell : row) {
+            cells.append(QVariantMap{{"kind", cell.kind},
+                                     {"readTag", cell.readTagId},
+                                     {"writeTag", cell.writeTagId},
+                                     {"text", cell.defaultString(0)},
+                                     {"min", cell.minimum},
+                                     {"max", cell.maximum},
+                                     {"digits", cell.totalDigits},
+                                     {"decimals", cell.decimalPlaces},
+                                     {"effect", cell.specialEffect}});
+        }
+        rows.append(QVariant(cells));
+    }
+    return rows;
+}
+
+void KWidgetTable::setCellRows(const QVariantList &rows)
+{
+    const int columns = rows.isEmpty() ? 0 : rows.first().toList().size();
+    if (!m_model.setRowAndCol(rows.size(), columns))
+        return;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantList cells = rows.at(r).toList();
+        for (int c = 0; c < columns && c < cells.size(); ++c) {
+            const QVariantMap map = cells.at(c).toMap();
+            KWidgetTableCell cell;
+            cell.kind = map.value("kind", KWidgetTableCell::Unknown).toInt();
+            cell.readTagId = map.value("readTag", -1).toInt();
+            cell.writeTagId = map.value("writeTag", -1).toInt();
+            cell.minimum = map.value("min", cell.minimum).toLongLong();
+            cell.maximum = map.value("max", cell.maximum).toLongLong();
+            cell.totalDigits = map.value("digits", cell.totalDigits).toInt();
+            cell.decimalPlaces = map.value("decimals", cell.decimalPlaces).toInt();
+            cell.specialEffect = map.value("effect", cell.specialEffect).toInt();
+            for (const QVariant &text : map.value("texts", QVariantList{map.value("text")}).toList()) {
+                if (text.isNull())
+                    continue;
+                I18nString state;
+                for (int language = 0; language < armI18nString::Languages; ++language)
+                    state.setString(language, text.toString());
+                cell.texts.append(state);
+            }
+            m_model.setCell(r, c, cell);
+        }
+    }
+}
+
+QStringList KWidgetTable::headTexts() const
+{
+    QStringList heads;
+    for (const I18nString &head : m_model.headi18NStrings())
+        heads.append(head.string(0));
+    return heads;
+}
+
+void KWidgetTable::setHeadTexts(const QStringList &texts)
+{
+    QList<I18nString> heads;
+    for (const QString &text : texts) {
+        I18nString head;
+        for (int language = 0; language < armI18nString::Languages; ++language)
+            head.setString(language, text);
+        heads.append(head);
+    }
+    m_model.setHeadi18NStrings(heads);
+}
+
+QVariantMap KWidgetTable::cellColors() const
+{
+    const auto names = [](const QList<KColor> &colours) {
+        QVariantList list;
+        for (const KColor &colour : colours)
+            list.append(colour.getColor().name());
+        return list;
+    };
+    return {{"numeric", names(m_numericDisplayData.backgroundColors() + m_numericDisplayData.foregroundColors())},
+            {"button", names(m_buttonData.backgroundColors() + m_buttonData.foregroundColors())},
+            {"text", names(m_textData.foregroundColors().mid(0, 1))}};
+}
+
+void KWidgetTable::setCellColors(const QVariantMap &colours)
+{
+    const auto colorsOf = [&](const char *kind) {
+        QList<KColor> list;
+        for (const QVariant &name : colours.value(kind).toList())
+            list.append(KColor(QColor(name.toString())));
+        return list;
+    };
+    const QList<KColor> numeric = colorsOf("numeric");  // background, text
+    if (numeric.size() == 2) {
+        for (KWidgetTableNumericData *data : {&m_numericInputData, &m_numericDisplayData}) {
+            data->setBackGroundColors({numeric.at(0)});
+            data->setForegroundColors({numeric.at(1)});
+        }
+    }
+    const QList<KColor> button = colorsOf("button");  // off, on, text
+    if (button.size() == 3) {
+        m_buttonData.setBackGroundColors(button.mid(0, 2));
+        m_buttonData.setForegroundColors(button.mid(2));
+    }
+    const QList<KColor> text = colorsOf("text");
+    if (text.size() == 1)
+        m_textData.setForegroundColors(QVector<KColor>(KWidgetTableLampData::States, text.first()).toList());
+}
+
 // ---- Paging -------------------------------------------------------------
 
 void KWidgetTable::pageDown()
@@ -226,7 +337,7 @@ void KWidgetTable::createMultiConnectInterfaceData()
 
 void KWidgetTable::createMultiConnectLinksAndKeys(int tagId)
 {
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = projectTags();
     if (!tags)
         return;
     const int linkId = tags->getCommunicatorID(tagId);
@@ -248,7 +359,7 @@ void KWidgetTable::createMultiConnectLinksAndKeys(int tagId)
 
 void KWidgetTable::createAddressMappingData()
 {
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = projectTags();
     if (!tags)
         return;
     m_cellsPerKey.clear();
@@ -281,6 +392,44 @@ QList<int> KWidgetTable::MultiConnectInterfaceTags()
     if (m_displayRowLimitTag >= 0)
         tags.insert(m_displayRowLimitTag);
     return tags.values();
+}
+
+QList<KLinkCommands *> KWidgetTable::linkCommands() const
+{
+    QList<KLinkCommands *> commands;
+    for (const auto &link : m_linkCommands)
+        commands.append(link.get());
+    return commands;
+}
+
+void KWidgetTable::collectLinkCommands()
+{
+    m_linkCommands.clear();
+    TagSystem *tags = projectTags();
+    if (!tags)
+        return;
+    const auto add = [&](int tagId) {
+        bool ok = false;
+        const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, ok);
+        if (ok)
+            addLinkCommand(tags->getCommunicatorID(tagId), command);
+    };
+    for (int tag : MultiConnectInterfaceTags())
+        add(tag);
+}
+
+void KWidgetTable::addLinkCommand(int linkId, const CommunicatorCommand &command)
+{
+    if (linkId < 0)
+        return;
+    for (const auto &link : m_linkCommands) {
+        if (link->linkId() == linkId) {
+            link->addCommand(command);
+            return;
+        }
+    }
+    m_linkCommands.push_back(std::make_unique<KLinkCommands>(linkId, this));
+    m_linkCommands.back()->addCommand(command);
 }
 
 // ---- Value updates ------------------------------------------------------
@@ -330,10 +479,15 @@ void KWidgetTable::initRuntime()
 {
     reLayout();
     m_model.initRuntime();
-    if (m_displayRowLimitTag >= 0 && !getProject_ptr().isEmpty()) {
+    // A record compiled without the project's tags gets its link data here.
+    if (m_cellsPerKey.isEmpty()) {
+        createAddressMappingData();
+        createMultiConnectInterfaceData();
+    }
+    collectLinkCommands();
+    if (m_displayRowLimitTag >= 0 && projectTags()) {
         bool ok = false;
-        const CommunicatorCommand command =
-            TagSystem::instance()->getCommunicatorCommandByIndex(m_displayRowLimitTag, ok);
+        const CommunicatorCommand command = projectTags()->getCommunicatorCommandByIndex(m_displayRowLimitTag, ok);
         if (ok)
             m_rowLimitCommand = command;
     }

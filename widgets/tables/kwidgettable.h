@@ -2,6 +2,7 @@
 #define KWIDGETTABLE_H
 
 #include "clock.h"
+#include "klinkcommands.h"
 #include "ktable.h"
 #include "kwidgettabledata.h"
 #include "kwidgettablemodel.h"
@@ -10,6 +11,9 @@
 #include <QMap>
 #include <QPair>
 #include <QSet>
+
+#include <memory>
+#include <vector>
 
 class TagSystem;
 
@@ -24,6 +28,15 @@ class TagSystem;
 class KWidgetTable : public KTable, public MultiConnectInterface
 {
     Q_OBJECT
+    // The project compiler's side of what the editor keeps in the table
+    // data: the cells (rows of maps: kind, readTag, writeTag, text or
+    // texts, min, max, digits, decimals, effect), the heads, the colours of
+    // the kinds and the reading mode.
+    Q_PROPERTY(QVariantList cellRows READ cellRows WRITE setCellRows DESIGNABLE false STORED false)
+    Q_PROPERTY(QStringList headTexts READ headTexts WRITE setHeadTexts DESIGNABLE false STORED false)
+    Q_PROPERTY(QVariantMap cellColors READ cellColors WRITE setCellColors DESIGNABLE false STORED false)
+    Q_PROPERTY(bool readActively READ readsActively WRITE setReadActively DESIGNABLE false STORED false)
+    Q_PROPERTY(int refreshInterval READ refreshInterval WRITE setRefreshInterval DESIGNABLE false STORED false)
 
 public:
     using Cell = QPair<int, int>;  // data row, column
@@ -64,6 +77,14 @@ public:
     QMap<QString, QString> extraData() const { return m_extraData; }
     void appendData(const QString &key, const QString &value) { m_extraData.insert(key, value); }
     bool setColumn(int count, const QList<int> &widths);
+    QVariantList cellRows() const;
+    void setCellRows(const QVariantList &rows);
+    QStringList headTexts() const;
+    void setHeadTexts(const QStringList &texts);
+    // "numeric": background and text, "button": off, on and text, "text":
+    // text; colour names.
+    QVariantMap cellColors() const;
+    void setCellColors(const QVariantMap &colours);
 
     // Geometry: every row, the head included, is the cell row height high.
     void setCellRowHeight(int height) override;
@@ -98,6 +119,9 @@ public:
     bool hadLinkData(int linkId) override { return m_linkIds.contains(linkId); }
     QStringList keys(int linkId) override { return m_keysPerLink.value(linkId); }
     QList<int> MultiConnectInterfaceTags() override;
+    // The commands each link polls for the table, ready once the table ran
+    // its run-time preparation; the values reach the table through them.
+    QList<KLinkCommands *> linkCommands() const;
 
     // Active reading and its cache.
     void initRuntime();
@@ -178,6 +202,8 @@ private:
     // answers true.
     void forEachText(const std::function<bool(I18nString &)> &change);
     int resolveColumn(const QString &text, int &resolved);
+    void collectLinkCommands();
+    void addLinkCommand(int linkId, const CommunicatorCommand &command);
     void writeExtraData();
     void applyExtraData();
 
@@ -223,6 +249,7 @@ private:
     int m_testModeColumn = -1;
     CommunicatorCommand m_rowLimitCommand = CommunicatorCommand::defaultCommand();
     TagSystem *m_tags = nullptr;
+    std::vector<std::unique_ptr<KLinkCommands>> m_linkCommands;
     ClockTimer m_firstReadTimer;
     ClockTimer m_readTimer;
     ClockTimer m_nextRowTimer;

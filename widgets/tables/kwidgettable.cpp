@@ -554,32 +554,13 @@ void KWidgetTable::readRow(int row, TagSystem *tags)
             QByteArray bytes = links->read(cell.readTagId);
             if (bytes.isEmpty()) {
                 qDebug() << "cell row:" << row << "column:" << c << "read empty data";
-                bytes = QByteArray(commandByteCount(cell.readCommand), '\0');
+                bytes = QByteArray(cell.readCommand.getDataSize(), '\0');
             }
             tags->byteArray2Var(cell.readTagId, bytes, value);
         }
         // A cell that gives no value keeps its last one and counts as read,
         // so that the read goes on to the next row.
         setDataToCache(row, c, value.isValid() ? value.toInt() : cachedValue(row, c));
-    }
-}
-
-int KWidgetTable::commandByteCount(const CommunicatorCommand &command)
-{
-    switch (command.dataType) {
-    case CommunicatorCommand::BitType:
-        return command.length == 0 ? 1 : (command.length + 7) / 8;
-    case CommunicatorCommand::ByteType:
-    case CommunicatorCommand::BlockType:
-        return command.length;
-    case CommunicatorCommand::WordType:
-        return 2 * command.length;
-    case CommunicatorCommand::DWordType:
-        return 4 * command.length;
-    case CommunicatorCommand::QWordType:
-        return 8 * command.length;
-    default:
-        return 1;
     }
 }
 

@@ -133,8 +133,6 @@ public:
     void setDataToCache(int row, int column, int value) { m_cache.insert({row, column}, {value, true}); }
     void clearCurrentPageCache();
     void clearAllCache();
-    // The bytes of all-zero data of a read command.
-    static int commandByteCount(const CommunicatorCommand &command);
 
     // Presses and entries.
     Cell editedCell() const { return m_editedCell; }

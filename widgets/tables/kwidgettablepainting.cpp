@@ -179,16 +179,10 @@ void KWidgetTable::paintEvent(QPaintEvent *)
 
 void KWidgetTable::drawGrid(QPainter &painter)
 {
-    const QRect view = viewRect();
-    const QSize content = contentSize();
-    const int right = view.left() + content.width() - 9;
-    int bottom = view.top() + content.height() - 9;
-    painter.setPen(gridLineQPen(corners(view.left(), view.top(), right, bottom)));
-    painter.setClipRect(corners(4, 4, width() - 5 - verticalBarWidthWidthMargin(), height() - 5));
-    if (hadBottomRow())
-        bottom -= rowHeight();
+    const GridExtent grid = beginGrid(painter);
+    const QRect view = grid.view;
     const int x0 = view.left() + modifyColumnWidth();
-    painter.drawLine(x0, view.top(), x0, bottom);
+    painter.drawLine(x0, view.top(), x0, grid.bottom);
     const QList<int> hiddenRowLines = m_globalResource.hideRowLines();
     const QList<int> hiddenColumnLines = m_globalResource.hideColumnLines();
     const int displayRows = contextRowCount() + (hadHead() ? 1 : 0);

@@ -283,28 +283,6 @@ TEST_F(WidgetTableTest, AnotherPageShowsItsCachedRowsAndEmptyReadsCountAsZeros)
     EXPECT_EQ(table.model().cell(4, 0).readingData, 0) << "zero bytes of the command's size";
 }
 
-TEST(WidgetTableRead, AnEmptyReadStandsForZeroBytesOfTheCommandsSize)
-{
-    struct Case
-    {
-        CommunicatorCommand::DataType type;
-        int length;
-        int bytes;
-    };
-    const QList<Case> cases = {
-        {CommunicatorCommand::BitType, 0, 1},   {CommunicatorCommand::BitType, 9, 2},
-        {CommunicatorCommand::ByteType, 5, 5},  {CommunicatorCommand::BlockType, 6, 6},
-        {CommunicatorCommand::WordType, 2, 4},  {CommunicatorCommand::DWordType, 1, 4},
-        {CommunicatorCommand::QWordType, 2, 16}, {CommunicatorCommand::TextType, 4, 1},
-    };
-    for (const Case &c : cases) {
-        CommunicatorCommand command;
-        command.dataType = c.type;
-        command.length = c.length;
-        EXPECT_EQ(KWidgetTable::commandByteCount(command), c.bytes) << c.type << " " << c.length;
-    }
-}
-
 TEST(WidgetTablePaging, TheDisplayRowLimitBoundsPageAndRowDown)
 {
     KWidgetTable table;

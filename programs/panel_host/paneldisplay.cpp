@@ -3,11 +3,13 @@
 #include "abstracti18nengine.h"
 #include "alarmservice.h"
 #include "communicatorcontroller.h"
+#include "communicatorinterface.h"
 #include "hostactionreceiver.h"
 #include "inputpanelcontext.h"
 #include "kactionrouter.h"
 #include "kcontrolinterface.h"
 #include "kcontrolsupport.h"
+#include "kwidgettable.h"
 #include "messagecenter.h"
 #include "securityservice.h"
 #include "servicefactory.h"
@@ -22,6 +24,13 @@
 namespace {
 
 constexpr int MessageCenterWidth = 320;
+
+// A widget table polls its cells' tags on their links through a list of
+// commands per link.
+KWidgetTable *widgetTable(QObject *object)
+{
+    return qobject_cast<KWidgetTable *>(object);
+}
 // Light, so that the text, in the inverse colour, is dark on the entries.
 const QRgb MessageCenterColour = qRgb(0xf0, 0xf0, 0xf0);
 
@@ -193,7 +202,9 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
         if (!object)
             continue;
         // The panel's own tags come from the system tags, not a link.
-        if (TagSystem::isSystemID(object->property("tagID").toInt()))
+        if (KWidgetTable *table = widgetTable(object))
+            attachWidgetTable(table);
+        else if (TagSystem::isSystemID(object->property("tagID").toInt()))
             m_links->attachObserverObject(object);
         else
             observers.append(object);
@@ -213,6 +224,25 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
     decideAccess(screen);
 }
 
+void PanelDisplay::attachWidgetTable(KWidgetTable *table)
+{
+    for (KLinkCommands *commands : table->linkCommands()) {
+        if (CommunicatorInterface *link = m_links->getCommunicatorInterface(commands->linkId()))
+            link->attachObserverAndCommand(commands);
+    }
+}
+
+void PanelDisplay::detachWidgetTables(const ScreenController::Screen &screen)
+{
+    for (QObject *object : screen.objects) {
+        KWidgetTable *table = widgetTable(object);
+        for (KLinkCommands *commands : table ? table->linkCommands() : QList<KLinkCommands *>()) {
+            if (CommunicatorInterface *link = m_links->getCommunicatorInterface(commands->linkId()))
+                link->detachObserverAndCommand(commands);
+        }
+    }
+}
+
 void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
 {
     SecurityService *security = ServiceFactory::instance()->securityService();
@@ -228,6 +258,7 @@ void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
 
 void PanelDisplay::detach(const ScreenController::Screen &screen)
 {
+    detachWidgetTables(screen);
     m_links->detatchAllObserver(screen.widget);
     for (const QPointer<QWidget> &dialog : screen.dialogs)
         m_links->detatchAllObserver(dialog);

@@ -13,6 +13,7 @@ class CommunicatorController;
 class HostActionReceiver;
 class InputPanelContext;
 class KActionRouter;
+class KWidgetTable;
 class MessageCenter;
 class SystemKActionProcessor;
 class UserInputWatcher;
@@ -77,6 +78,9 @@ private:
     void decideAccess(const ScreenController::Screen &screen);
     // Takes the alarm service's widgets from now on.
     void startAlarmNotification();
+    // A widget table's cells lie on several links: each link polls its part.
+    void attachWidgetTable(KWidgetTable *table);
+    void detachWidgetTables(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
     QWidget m_window;

@@ -50,6 +50,7 @@
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
 #include "securityservice.h"
+#include "tablelivesources.h"
 #include "systemtagids.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
@@ -338,6 +339,8 @@ void PanelHost::startRecipes()
     RecipeTagAccess::setInstance(m_recipeRuntime.get());
     RecipeTagObservers::setInstance(m_recipeRuntime.get());
     RecipeMacroWrapper::instance()->setProcessor(m_recipeRuntime.get());
+    RecipeRuntimeProcessor *runtime = m_recipeRuntime.get();
+    TableLiveSources::setRecipeTableModels([runtime](int group) { return runtime->recipeTableModel(group); });
 }
 
 void PanelHost::stopRecipes()
@@ -345,6 +348,7 @@ void PanelHost::stopRecipes()
     if (!m_recipeRuntime)
         return;
     RecipeMacroWrapper::drop();
+    TableLiveSources::setRecipeTableModels(nullptr);
     RecipeTagAccess::setInstance(nullptr);
     RecipeTagObservers::setInstance(nullptr);
     m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());

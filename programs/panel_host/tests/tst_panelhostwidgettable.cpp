@@ -1,11 +1,16 @@
 // The sample project's "Widget table" screen in the host's window: reached
 // from the start screen through "Details", "More" and "Widget table", its
-// cells show HR1100 to HR1109 of the libmodbus test slave, and a value typed
-// on the keypad of a numeric input cell lands in the slave.
+// cells show HR1100 to HR1109 of the libmodbus test slave, a value typed on
+// the keypad of a numeric input cell lands in the slave, and the data-log
+// table below shows the records of the sample's data log as they come,
+// and the recipe table beside lists the recipes of the group "Mixes".
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "inputpanelcontext.h"
 #include "kcommandbutton.h"
+#include "kdatalogtable.h"
+#include "kservicetables.h"
+#include "ktablemodelinterface.h"
 #include "kwidgettable.h"
 #include "modbustestslave.h"
 #include "numinputpanel.h"
@@ -74,5 +79,18 @@ TEST(PanelHostWidgetTable, CellsShowTheSlaveAndTheKeypadWritesIt)
     EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(FirstRegister + 2, 1) == QVector<quint16>{321}; }))
         << qPrintable(host.err());
     EXPECT_TRUE(waitUntil([&] { return table->model().cell(2, 1).readingData == 321; }));
+
+    auto *log = host.shown<KDatalogTable>("datalogTable");
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->source(), nullptr) << "bound to the model of the first group";
+    EXPECT_EQ(log->groupID(), 0);
+    EXPECT_TRUE(waitUntil([&] { return log->source()->rowCount() >= 1; }, 5000)) << qPrintable(host.err());
+    EXPECT_FALSE(log->source()->dataAt(0, 0).isEmpty());
+
+    auto *recipes = host.shown<KRecipeTable>("recipeTable");
+    ASSERT_NE(recipes, nullptr);
+    ASSERT_NE(recipes->source(), nullptr) << "bound to the recipe runtime's model of group 1";
+    ASSERT_EQ(recipes->source()->rowCount(), 3);
+    EXPECT_EQ(recipes->source()->dataAt(2, 1), "Fast");
     host.shutDown();
 }

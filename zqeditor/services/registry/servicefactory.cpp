@@ -20,6 +20,7 @@
 #include "syncservice.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
+#include "systemtagmanager.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
 
@@ -154,6 +155,15 @@ SystemVariable *ServiceFactory::systemvariable()
 AbstractSystemVariable *ServiceFactory::abstractSystemVariable()
 {
     return systemvariable();
+}
+
+bool ServiceFactory::turnOnScreenSaver()
+{
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    if (!systemTags)
+        return false;
+    systemTags->turnOnScreenSaver();
+    return true;
 }
 
 DebugService *ServiceFactory::debugService()

@@ -82,6 +82,7 @@ public:
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
+    bool turnOnScreenSaver() override;
 
     // Deletes the services the registry made itself (see ~ServiceFactory).
     void deleteAllServices();

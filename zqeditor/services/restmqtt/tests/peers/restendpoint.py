@@ -6,7 +6,9 @@ gets: {"method", "path", "contentType", "body"}. It answers by path:
 /good a JSON object of tag values, /error the same with status 500,
 /slow the same after 10 s, /text a body that is no JSON, /outside values
 of tags of which only one belongs to the asking work, /flag a Config_flag
-of false among other values; any other path an empty JSON object.
+of false among other values, /setpoint a value for the sample project's
+setpoint and one for a register its work does not list; any other path an
+empty JSON object.
 
 Usage: restendpoint.py PORT
 """
@@ -23,6 +25,7 @@ ANSWERS = {
     "/text": (200, "Motor: 7, not json"),
     "/outside": (200, json.dumps({"Motor": 5, "Neg": -3})),
     "/flag": (200, json.dumps({"Motor": 5, "Config_flag": False})),
+    "/setpoint": (200, json.dumps({"rest_setpoint": 55, "hr2_u16": 9})),
 }
 
 

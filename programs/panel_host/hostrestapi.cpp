@@ -78,22 +78,15 @@ QString HostRestApi::setRequests(const QStringList &requests, qint64 requestEver
     return QString();
 }
 
-QList<int> HostRestApi::sentTagIds() const
+QList<int> HostRestApi::requestedTagIds() const
 {
     QList<int> ids;
-    if (!m_running)
-        return ids;
-    QList<QList<int>> sent;
-    for (const RestWork &work : m_setting.getRestWorks()) {
-        if (work.kind == QLatin1String("Tags"))
-            sent << work.tagIDs;
-    }
-    for (const MqttWork &work : m_setting.getMqttWorks()) {
-        if (work.role == QLatin1String("Publisher"))
-            sent << work.tagIDs;
-    }
-    for (const QList<int> &tags : qAsConst(sent)) {
-        for (int id : tags) {
+    for (const QString &name : m_requests) {
+        bool found = false;
+        QList<int> sent = worker()->getRestWork(name, found).tagIDs;
+        if (!found)
+            sent = worker()->getMqttWork(name, found).tagIDs;
+        for (int id : qAsConst(sent)) {
             if (!ids.contains(id))
                 ids << id;
         }

@@ -35,8 +35,8 @@ public:
     // service has.
     QString setRequests(const QStringList &requests, qint64 requestEveryMs);
     bool isRunning() const { return m_running; }
-    // The tags the works send, which the links must keep read.
-    QList<int> sentTagIds() const;
+    // The tags the requested works send, which the links must keep read.
+    QList<int> requestedTagIds() const;
     // Starts the subscribers and runs the requests (again every period).
     void run();
     // Ends every work; before the links go.

@@ -561,7 +561,7 @@ bool PanelHost::startRestApi()
     // The links read only what someone observes: the published tags are
     // observed like watched ones, without printing, and the first request
     // waits for their first values like the writes do.
-    for (int tagId : m_restApi.sentTagIds()) {
+    for (int tagId : m_restApi.requestedTagIds()) {
         bool ok = false;
         const CommunicatorCommand command = m_tags->getCommunicatorCommandByIndex(tagId, ok);
         if (!ok)

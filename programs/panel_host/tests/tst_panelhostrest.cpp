@@ -4,7 +4,7 @@
 #include "hostrun.h"
 #include "kaction.h"
 #include "modbustestslave.h"
-#include "peerprocess.h"
+#include "restendpoint.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,26 +37,14 @@ protected:
 
     HostRun runWork(const char *work, const char *path, const QStringList &more = {})
     {
-        const QString url = QStringLiteral("rest_url=http://127.0.0.1:%1%2").arg(endpoint.port()).arg(path);
+        const QString url = QStringLiteral("rest_url=") + endpoint.url(path);
         return runHost(QStringList{"--project", project->path(), "--duration", "3", "--write", url, "--action",
                                    callRestApi(QString::fromLatin1(work))}
                        + more);
     }
 
-    // The requests the endpoint got, in order.
-    QList<QJsonObject> requests()
-    {
-        QList<QJsonObject> seen;
-        for (const QByteArray &line : endpoint.output(QProcess::StandardOutput).split('\n')) {
-            const QJsonObject request = QJsonDocument::fromJson(line).object();
-            if (!request.isEmpty())
-                seen << request;
-        }
-        return seen;
-    }
-
     ModbusTestSlave slave{{"HR:0=10,20"}};
-    PeerProcess endpoint{QStringLiteral("/usr/bin/python3"), {QStringLiteral(HMI_REST_ENDPOINT), QStringLiteral("{port}")}};
+    RestEndpoint endpoint;
     std::unique_ptr<SampleProject> project;
 };
 
@@ -72,7 +60,7 @@ TEST_F(PanelHostRest, CallRestApiReadsTheWorksTagsFromTheReply)
     EXPECT_EQ(run.values("rest_setpoint").last(), QStringLiteral("55")) << qPrintable(run.out.join('\n') + run.err);
     EXPECT_TRUE(run.err.contains(QStringLiteral("REST ReadSetpoint answered 200"))) << qPrintable(run.err);
     EXPECT_EQ(slave.readRegister(1), 20);
-    const QList<QJsonObject> seen = requests();
+    const QList<QJsonObject> seen = endpoint.requests();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first().value("method").toString(), QStringLiteral("GET"));
     EXPECT_EQ(seen.first().value("path").toString(), QStringLiteral("/setpoint"));
@@ -80,10 +68,11 @@ TEST_F(PanelHostRest, CallRestApiReadsTheWorksTagsFromTheReply)
 
 TEST_F(PanelHostRest, CallRestApiPostsTheRegistersAndKeepsThePayload)
 {
-    const HostRun run = runWork("SendRegisters", "/registers");
+    // A "Tags" work sends what the links have read: the registers are watched.
+    const HostRun run = runWork("SendRegisters", "/registers", {"--watch", "hr1_u16,hr2_u16"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    const QList<QJsonObject> seen = requests();
+    const QList<QJsonObject> seen = endpoint.requests();
     ASSERT_EQ(seen.size(), 1) << qPrintable(run.err);
     EXPECT_EQ(seen.first().value("method").toString(), QStringLiteral("POST"));
     const QByteArray payload = seen.first().value("body").toString().toUtf8();

@@ -6,7 +6,7 @@
 #include "commandrunner.h"
 #include "mosquittopeer.h"
 #include "payloadtesting.h"
-#include "peerprocess.h"
+#include "restendpoint.h"
 #include "restapiworker.h"
 #include "restpayloadbackup.h"
 #include "tagsystem.h"
@@ -56,7 +56,6 @@ class RestApiWorkerTest : public ::testing::Test
 protected:
     RestApiWorkerTest()
         : project(projectDescription(workTags()), {})
-        , endpoint(QStringLiteral("/usr/bin/python3"), {QStringLiteral(HMI_REST_ENDPOINT), QStringLiteral("{port}")})
     {
     }
 
@@ -84,12 +83,10 @@ protected:
         worker.applySetting(setting);
     }
 
-    QString urlOf(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(endpoint.port()).arg(path); }
-
     // Runs the work against `path` and waits for its answer.
     int runAgainst(const QString &work, const char *path, int timeoutMs = 5000)
     {
-        setValue(Url, urlOf(path));
+        setValue(Url, endpoint.url(path));
         QSignalSpy replied(&worker, &RestApiWorker::replied);
         worker.request(work);
         if (!waitUntil([&] { return !replied.isEmpty(); }, timeoutMs))
@@ -119,23 +116,11 @@ protected:
         return bytes.toHex();
     }
 
-    // The requests the endpoint got, in order.
-    QList<QJsonObject> requests()
-    {
-        QList<QJsonObject> seen;
-        for (const QByteArray &line : endpoint.output(QProcess::StandardOutput).split('\n')) {
-            const QJsonObject request = QJsonDocument::fromJson(line).object();
-            if (!request.isEmpty())
-                seen << request;
-        }
-        return seen;
-    }
-
     QString backupFolder() const { return QDir(project.app().path()).filePath(QStringLiteral("jsonBackup")); }
 
     ControllerProject project;
     CachedLink link;
-    PeerProcess endpoint;
+    RestEndpoint endpoint;
     RestApiWorker worker;
 };
 
@@ -160,7 +145,7 @@ TEST_F(RestApiWorkerTest, AControlsReplyWritesOnlyItsWorksTagsAndOnlyWhenItSucce
         EXPECT_EQ(runAgainst("Read", c.path), c.status) << c.path;
         EXPECT_EQ(writes(), c.written) << c.path;
     }
-    const QList<QJsonObject> seen = requests();
+    const QList<QJsonObject> seen = endpoint.requests();
     ASSERT_EQ(seen.size(), 4);
     EXPECT_EQ(seen.first().value("method").toString(), QStringLiteral("GET"));
     EXPECT_EQ(seen.first().value("contentType").toString(), QStringLiteral("application/json"));
@@ -187,7 +172,7 @@ TEST_F(RestApiWorkerTest, ARequestStillRunningAfterEightSecondsIsClosed)
 TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)
 {
     apply({restWork("Read", "POST", "Controls", {Motor}), restWork("Send", "GET", "Tags", {Motor})});
-    setValue(Url, urlOf("/good"));
+    setValue(Url, endpoint.url("/good"));
     worker.request("Read");
     worker.request("Send");
     worker.request("Nobody");
@@ -198,7 +183,7 @@ TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)
     worker.applySetting(off);
     worker.request("Short");
     QTest::qWait(300);
-    EXPECT_TRUE(requests().isEmpty());
+    EXPECT_TRUE(endpoint.requests().isEmpty());
 }
 
 TEST_F(RestApiWorkerTest, ATagsPayloadIsKeptInTheDaysBackupThenSent)
@@ -207,7 +192,7 @@ TEST_F(RestApiWorkerTest, ATagsPayloadIsKeptInTheDaysBackupThenSent)
     setValue(Motor, 7);
     apply({restWork("Send", "POST", "Tags", {Motor})}, true);
     EXPECT_EQ(runAgainst("Send", "/posted"), 200);
-    const QList<QJsonObject> seen = requests();
+    const QList<QJsonObject> seen = endpoint.requests();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first().value("method").toString(), QStringLiteral("POST"));
     const QByteArray payload = seen.first().value("body").toString().toUtf8();
@@ -250,7 +235,7 @@ TEST_F(RestApiWorkerTest, AResendSendsTheKeptPayloadsOfTheRangeAsRows)
         setValue(StartTime, QString::fromLatin1(c.from));
         setValue(EndTime, QString::fromLatin1(c.to));
         EXPECT_EQ(runAgainst("Again", "/resend"), 200);
-        const QJsonObject request = requests().last();
+        const QJsonObject request = endpoint.requests().last();
         EXPECT_EQ(request.value("method").toString(), QStringLiteral("PUT"));
         EXPECT_EQ(QJsonDocument::fromJson(request.value("body").toString().toUtf8()),
                   QJsonDocument::fromJson(c.body))
@@ -258,10 +243,10 @@ TEST_F(RestApiWorkerTest, AResendSendsTheKeptPayloadsOfTheRangeAsRows)
     }
     // A range whose end tag does not read sends nothing.
     link.cached.remove(tagCommand(EndTime).stringKey());
-    const int before = requests().size();
+    const int before = endpoint.requests().size();
     worker.request("Again");
     QTest::qWait(300);
-    EXPECT_EQ(requests().size(), before);
+    EXPECT_EQ(endpoint.requests().size(), before);
 }
 
 TEST_F(RestApiWorkerTest, TheRetentionPassDeletesOnlyDatedFilesBeforeTheCutOff)

@@ -149,7 +149,13 @@ TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
                                       macroAction("RunMacro", "CountUp"), "--duration", "1.2"});
     ASSERT_EQ(counting.exitCode, 0) << qPrintable(counting.err);
     EXPECT_LT(clock.elapsed(), 6000);
-    EXPECT_EQ(counting.values("im_w0").mid(0, 3), QStringList({"0", "1", "2"})) << qPrintable(counting.err);
+    // The watch prints the values it polls: it may miss one the macro set
+    // between two reads of the internal memory, never a count going back.
+    const QStringList counted = counting.values("im_w0");
+    ASSERT_GE(counted.size(), 3) << qPrintable(counting.out.join('\n') + '\n' + counting.err);
+    EXPECT_EQ(counted.first(), "0");
+    for (int i = 1; i < counted.size(); ++i)
+        EXPECT_GT(counted.at(i).toInt(), counted.at(i - 1).toInt()) << qPrintable(counted.join(' '));
 
     const HostRun stopped = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
                                      macroAction("RunMacro", "CountUp"), "--action",

@@ -7,6 +7,7 @@
 #include "kdatastream.h"
 #include "kpanelruntime.h"
 #include "kwindowsstyle.h"
+#include "recordlimits.h"
 #include "scalemath.h"
 #include "tagsystem.h"
 #include "themepaint.h"
@@ -635,6 +636,12 @@ void KSlider::initWidget(KDataStream &stream)
     QByteArray bytes(int(sizeof(armKSliderData)), '\0');
     bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
     const armKSliderData record = recordFromBytes<armKSliderData>(bytes);
+    if (!RecordLimits::inRange(stream, record.textType, SliderWidget::NumericValue, SliderWidget::TextValue)
+        || !RecordLimits::inRange(stream, record.tickPosition, KTickWidget::PositionA, KTickWidget::PositionB)
+        || !RecordLimits::inRange(stream, record.tickTextPosition, KTickWidget::In, KTickWidget::Out)
+        || !RecordLimits::inRange(stream, record.direction, KTickWidget::Rightward, KTickWidget::Downward)
+        || !RecordLimits::holdsDecimalShift(stream, record.decimalShift))
+        return;
     KCompiledData *pool = KCompiledData::getInstance();
     armKControlBaseObject common = record.common;
     KControlBaseObject::initWidget(pool, &common);

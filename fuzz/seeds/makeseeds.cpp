@@ -4,6 +4,7 @@
 #include "apppaths.h"
 #include "blockcommandwxndata.h"
 #include "controlkinds.h"
+#include "damagedscreens.h"
 #include "fixtureproject.h"
 #include "imagecompiler.h"
 #include "kbrush.h"
@@ -203,6 +204,24 @@ bool compiledScreenSeeds()
     return written;
 }
 
+// Screens that crashed, hung or ate the memory of the panel before their
+// records were bounded, kept in the corpus's regressions.
+bool compiledScreenRegressions()
+{
+    if (!g_corpora.mkpath("compiled_screen/regressions"))
+        return false;
+    QString error;
+    const QMap<QString, QByteArray> screens = DamagedScreens::all(QStringLiteral(HMI_SAMPLE_PROJECT), &error);
+    for (auto screen = screens.begin(); screen != screens.end(); ++screen) {
+        QFile file(g_corpora.filePath("compiled_screen/regressions/" + screen.key()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(screen.value()) != screen.value().size())
+            return false;
+    }
+    if (screens.isEmpty())
+        std::fprintf(stderr, "damaged screens: %s\n", qPrintable(error));
+    return !screens.isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -214,7 +233,8 @@ int main(int argc, char **argv)
         return 2;
     }
     g_corpora = QDir(QString::fromLocal8Bit(argv[1]));
-    if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed() || !compiledScreenSeeds()) {
+    if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed() || !compiledScreenSeeds()
+        || !compiledScreenRegressions()) {
         std::fprintf(stderr, "hmi_fuzz_seeds: cannot write the seeds\n");
         return 1;
     }

@@ -10,16 +10,12 @@
 #include <QBuffer>
 #include <QWidget>
 
-namespace {
+namespace KControlSupport {
 
 KControl::SecurityDisplayMode securityDisplayMode(int recorded)
 {
     return RecordLimits::enumValue(recorded, KControl::NoSetting, KControl::Symbol, KControl::NoSetting);
 }
-
-} // namespace
-
-namespace KControlSupport {
 
 void registerMetaTypes()
 {

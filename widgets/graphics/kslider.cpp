@@ -30,6 +30,11 @@ bool assignChanged(T &member, const T &value)
     return true;
 }
 
+bool holdsRect(const int geometry[4])
+{
+    return RecordLimits::holdsGeometry(geometry[0], geometry[1], geometry[2], geometry[3]);
+}
+
 QRect rectOf(const int geometry[4])
 {
     return QRect(geometry[0], geometry[1], geometry[2], geometry[3]);
@@ -640,7 +645,8 @@ void KSlider::initWidget(KDataStream &stream)
         || !RecordLimits::inRange(stream, record.tickPosition, KTickWidget::PositionA, KTickWidget::PositionB)
         || !RecordLimits::inRange(stream, record.tickTextPosition, KTickWidget::In, KTickWidget::Out)
         || !RecordLimits::inRange(stream, record.direction, KTickWidget::Rightward, KTickWidget::Downward)
-        || !RecordLimits::holdsDecimalShift(stream, record.decimalShift))
+        || !RecordLimits::holdsDecimalShift(stream, record.decimalShift)
+        || !RecordLimits::check(stream, holdsRect(record.sliderGeometry) && holdsRect(record.tickGeometry)))
         return;
     KCompiledData *pool = KCompiledData::getInstance();
     armKControlBaseObject common = record.common;

@@ -2,6 +2,7 @@
 
 #include "fixtureproject.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -40,6 +41,12 @@ QJsonObject screenOf(const QJsonArray &controls, int width = 200, int height = 1
     return {{"name", "Main"}, {"width", width}, {"height", height}, {"controls", controls}};
 }
 
+QJsonObject subScreen(QJsonObject screen)
+{
+    screen["sub"] = true;
+    return screen;
+}
+
 // The bytes of values as a record holds them (little-endian, as copied).
 template<typename Value>
 QByteArray recordValues(std::initializer_list<Value> values)
@@ -47,6 +54,16 @@ QByteArray recordValues(std::initializer_list<Value> values)
     QByteArray bytes;
     for (Value value : values)
         bytes.append(reinterpret_cast<const char *>(&value), int(sizeof(Value)));
+    return bytes;
+}
+
+// A text as a control head holds it.
+QByteArray streamedText(const QString &text)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << text;
     return bytes;
 }
 
@@ -82,8 +99,13 @@ QMap<QString, QByteArray> DamagedScreens::all(const QString &sampleProject, QStr
         {"dial-start-angle", patched(dialScreen, arc, 8, recordValues<double>({1e300}))},
         {"bar-decimal-shift",
          compiledScreen(screenOf(control("KHorizontalBar", list, {{"decimalShift", 1000000000}})), error)},
-        // Named as its screen, the group box finds itself as its parent.
-        {"container-named-its-own-parent", compiledScreen(screenOf(control("KGroupBox", list, {}, "Main")), error)},
+        // Named as its screen, the tab is the parent its head names.
+        {"container-named-as-its-screen", compiledScreen(screenOf(control("KTab", list, {}, "Main")), error)},
+        // The head names a parent no screen holds: the sub-screen's dialog
+        // stays off it.
+        {"dialog-of-an-unknown-parent",
+         patched(compiledScreen(subScreen(screenOf(control("KDialog", list))), error),
+                 streamedText("Main") + streamedText("control"), 0, streamedText("Mxin"))},
         {"screen-larger-than-any-panel", compiledScreen(screenOf({}, 20000, 20000), error)},
         {"drop-list-larger-than-any-panel", patched(listScreen, listHead, 8, recordValues<qint32>({60000, 60000}))},
         {"control-of-negative-size", patched(listScreen, listHead, 8, recordValues<qint32>({-160, -60}))},

@@ -11,7 +11,9 @@
 //   "numeric-display-digit-count"  a number display "control" of 10^9 digits
 //   "dial-start-angle"             a dial "control" starting at 10^300 degrees
 //   "bar-decimal-shift"            a bar "control" shifting 10^9 places
-//   "container-named-its-own-parent"  a group box named as the screen, "Main"
+//   "container-named-as-its-screen"  a tab named as the screen, "Main"
+//   "dialog-of-an-unknown-parent"  a sub-screen whose dialog "control" names "Mxin"
+//                                  as its parent
 //   "screen-larger-than-any-panel" a screen of 20000 × 20000
 //   "drop-list-larger-than-any-panel"  a list "control" of 60000 × 60000
 //   "control-of-negative-size"     a list "control" of -160 × -60

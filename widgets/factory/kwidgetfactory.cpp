@@ -79,10 +79,8 @@ bool KWidgetFactory::initControl(QWidget *widget, KDataStream &stream, const KCo
     widget->setObjectName(head.objectName);
     objects.insert(head.objectName, widget);
 
-    // A control named as its own parent would own itself, and its deletion
-    // would free it twice.
     QObject *parent = objects.value(head.parentName);
-    if (parent && parent != widget) {
+    if (parent) {
         // A container places the child in one of its pages; any other
         // control refuses children.
         if (auto *container = dynamic_cast<KCompiledControlPersistenceInterface *>(parent))

@@ -113,9 +113,9 @@ TEST_F(DamagedScreensTest, AnglesBoolsAndEnumsTakeValuesOfTheirKind)
     close();
 }
 
-TEST_F(DamagedScreensTest, AContainerNamedItsOwnParentIsLeftWithoutOne)
+TEST_F(DamagedScreensTest, AContainerNamedAsItsScreenTakesNoParentAndGoesWithIt)
 {
-    ASSERT_TRUE(show("container-named-its-own-parent"));
+    ASSERT_TRUE(show("container-named-as-its-screen"));
     QObject *box = objects.value("Main");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parent(), nullptr);
@@ -124,6 +124,16 @@ TEST_F(DamagedScreensTest, AContainerNamedItsOwnParentIsLeftWithoutOne)
     const QPointer<QObject> guard = box;
     close();
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(DamagedScreensTest, ADialogOfAnUnknownParentStaysOffTheScreenAndGoesWithIt)
+{
+    ASSERT_TRUE(show("dialog-of-an-unknown-parent"));
+    const QPointer<QObject> dialog = control();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->parent(), nullptr);
+    close();
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(DamagedScreensTest, TheListsScreenOpensAndClosesWhole)

@@ -99,8 +99,8 @@ QMap<QString, QByteArray> DamagedScreens::all(const QString &sampleProject, QStr
         {"dial-start-angle", patched(dialScreen, arc, 8, recordValues<double>({1e300}))},
         {"bar-decimal-shift",
          compiledScreen(screenOf(control("KHorizontalBar", list, {{"decimalShift", 1000000000}})), error)},
-        // Named as its screen, the tab is the parent its head names.
-        {"container-named-as-its-screen", compiledScreen(screenOf(control("KTab", list, {}, "Main")), error)},
+        // Named as its screen, the panel finds itself as its parent.
+        {"container-named-its-own-parent", compiledScreen(screenOf(control("KPanel", list, {}, "Main")), error)},
         // The head names a parent no screen holds: the sub-screen's dialog
         // stays off it.
         {"dialog-of-an-unknown-parent",

@@ -11,7 +11,7 @@
 //   "numeric-display-digit-count"  a number display "control" of 10^9 digits
 //   "dial-start-angle"             a dial "control" starting at 10^300 degrees
 //   "bar-decimal-shift"            a bar "control" shifting 10^9 places
-//   "container-named-as-its-screen"  a tab named as the screen, "Main"
+//   "container-named-its-own-parent"  a panel named as the screen, "Main", so its own parent
 //   "dialog-of-an-unknown-parent"  a sub-screen whose dialog "control" names "Mxin"
 //                                  as its parent
 //   "screen-larger-than-any-panel" a screen of 20000 × 20000

@@ -79,8 +79,10 @@ bool KWidgetFactory::initControl(QWidget *widget, KDataStream &stream, const KCo
     widget->setObjectName(head.objectName);
     objects.insert(head.objectName, widget);
 
+    // A control named as its own parent would own itself: the widget tree
+    // would loop for ever.
     QObject *parent = objects.value(head.parentName);
-    if (parent) {
+    if (parent && parent != widget) {
         // A container places the child in one of its pages; any other
         // control refuses children.
         if (auto *container = dynamic_cast<KCompiledControlPersistenceInterface *>(parent))

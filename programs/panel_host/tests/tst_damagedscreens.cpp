@@ -113,9 +113,9 @@ TEST_F(DamagedScreensTest, AnglesBoolsAndEnumsTakeValuesOfTheirKind)
     close();
 }
 
-TEST_F(DamagedScreensTest, AContainerNamedAsItsScreenTakesNoParentAndGoesWithIt)
+TEST_F(DamagedScreensTest, AContainerNamedItsOwnParentTakesNoParentAndGoesWithIt)
 {
-    ASSERT_TRUE(show("container-named-as-its-screen"));
+    ASSERT_TRUE(show("container-named-its-own-parent"));
     QObject *box = objects.value("Main");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parent(), nullptr);

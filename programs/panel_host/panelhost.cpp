@@ -32,11 +32,15 @@
 #include "dataloggerservice.h"
 #include "dataloggertrigger.h"
 #include "dataloggertriggerfile.h"
+#include "deviceinformationtablesourcemodel.h"
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
 #include "recipelisting.h"
+#include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
+#include "scheduleprojectfile.h"
+#include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
 #include "recipetagaccess.h"
@@ -61,6 +65,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -136,10 +141,12 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    // The device information table lists the stations of these links.
+    registry->deviceInformationModel()->setCommunicatorsMap(m_controller->getCommunicatorMap());
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -170,6 +177,8 @@ void PanelHost::shutDown()
                     .arg(PerformMeasureLx::getInstance()->getCpu())
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
+    m_out.flush();
+    m_scheduleClock.stop();
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
@@ -181,6 +190,8 @@ void PanelHost::shutDown()
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
+    // The model outlives the links it lists.
+    ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -325,15 +336,18 @@ void PanelHost::startRecipes()
     m_actionRouter.addProcessor(m_recipeRuntime.get());
     RecipeTagAccess::setInstance(m_recipeRuntime.get());
     RecipeTagObservers::setInstance(m_recipeRuntime.get());
+    RecipeMacroWrapper::instance()->setProcessor(m_recipeRuntime.get());
 }
 
 void PanelHost::stopRecipes()
 {
     if (!m_recipeRuntime)
         return;
+    RecipeMacroWrapper::drop();
     RecipeTagAccess::setInstance(nullptr);
     RecipeTagObservers::setInstance(nullptr);
     m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());
+    // Waits for a transfer in progress: the links are still there.
     m_recipeRuntime.reset();
 }
 
@@ -429,6 +443,13 @@ void PanelHost::prepareSession()
         for (ConnectObserverInterface *observer : trigger->observersAtLink(linkId))
             link->attachObserverAndCommand(observer);
     }
+    // The enable and dynamic time tags of the schedules.
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *observer : schedules->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
+    }
     // The control system tags follow their connected tags.
     for (QObject *item : SystemTagManager::instance()->getControlTags()) {
         auto *control = static_cast<SystemControlTagItem *>(item);
@@ -490,6 +511,8 @@ void PanelHost::connectActionProcessors()
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(security);
+    if (m_recipeRuntime)
+        m_recipeRuntime->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
 }
 
 // The data logger of a project that has one: its groups, their FRAM areas
@@ -522,6 +545,29 @@ bool PanelHost::startDataLogger()
                     .arg(logger->groupName(g))
                     .arg(logger->numLogRecords(g))
                     .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
+    return true;
+}
+
+// The schedules of a project that has them: their tag observers, their
+// actions through the router, and the clock update once a second.
+bool PanelHost::startSchedules()
+{
+    if (!ScheduleProjectFile::exists())
+        return true;
+    QList<ScheduleItem> items;
+    QString error;
+    if (!ScheduleProjectFile::read(items, &error))
+        return fail(Failed, QStringLiteral("cannot read the schedules: %1").arg(error));
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    schedules->setScheduleItems(items);
+    schedules->setItemsCommunicatorCommand();
+    schedules->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    connect(&m_scheduleClock, &ScheduleClock::secondStarted, schedules, &ScheduleService::updateTime);
+    m_scheduleClock.start();
+    QStringList names;
+    for (const ScheduleItem &item : items)
+        names << item.name();
+    message(QStringLiteral("schedules: %1").arg(names.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -754,10 +800,18 @@ void PanelHost::quietRuntimeMessages()
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
+// A link delivers a whole block of values in one go: they leave in one
+// write once the delivery is done, not a write per line.
 void PanelHost::printValue(const QString &name, const QString &value)
 {
     m_out << m_timeStamp.now() << ' ' << name << ' ' << value << '\n';
-    m_out.flush();
+    if (m_outFlushPending)
+        return;
+    m_outFlushPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_outFlushPending = false;
+        m_out.flush();
+    });
 }
 
 void PanelHost::message(const QString &text)

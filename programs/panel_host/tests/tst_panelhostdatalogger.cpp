@@ -1,11 +1,14 @@
 // The sample's data logger in the host, in process, against the libmodbus
 // test slave: its group "Line" logs hr1_u16 and hr10_float every second,
-// and its table model shows the records newest first.
+// and its table model, which the sample's "Data log" screen shows, lists
+// the records newest first.
 #include "dataloggertablemodel.h"
 #include "dataloggertablemodelfactory.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
+#include "kdatalogtable.h"
 #include "modbustestslave.h"
+#include "screencontroller.h"
 #include "servicefactory.h"
 #include "waituntil.h"
 
@@ -54,5 +57,12 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
         }
         newer = at;
     }
+
+    // The sample's "Data log" screen (from More) shows that model.
+    int dataLog = 84;
+    ASSERT_TRUE(host.screens()->changeScreenID(dataLog));
+    auto *table = host.shown<KDatalogTable>("dataLogTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->source(), model);
     host.shutDown();
 }

@@ -18,10 +18,12 @@
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "scheduleservice.h"
 #include "securityservice.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
+#include "systemtagmanager.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
 
@@ -98,6 +100,9 @@ void ServiceFactory::deleteAllServices()
     // Its alarms observe the links, which deliver no more.
     delete m_alarmService;
     m_alarmService = nullptr;
+    // Its tag observers go with it.
+    delete m_scheduleService;
+    m_scheduleService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -135,6 +140,13 @@ AlarmService *ServiceFactory::alarmService()
     return m_alarmService;
 }
 
+ScheduleService *ServiceFactory::scheduleService()
+{
+    if (!m_scheduleService)
+        m_scheduleService = new ScheduleService;
+    return m_scheduleService;
+}
+
 AbstractAlarmService *ServiceFactory::alarmServiceInterface()
 {
     return alarmService();
@@ -162,6 +174,15 @@ SystemVariable *ServiceFactory::systemvariable()
 AbstractSystemVariable *ServiceFactory::abstractSystemVariable()
 {
     return systemvariable();
+}
+
+bool ServiceFactory::turnOnScreenSaver()
+{
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    if (!systemTags)
+        return false;
+    systemTags->turnOnScreenSaver();
+    return true;
 }
 
 DebugService *ServiceFactory::debugService()

@@ -17,6 +17,7 @@ class DeviceInformationTableSourceModel;
 class FileSysService;
 class IOAccessorKActionProcessor;
 class RecipeService;
+class ScheduleService;
 class SystemKActionProcessor;
 class SecurityService;
 class SyncService;
@@ -86,10 +87,13 @@ public:
     // (on the GUI thread, where the models live); null without the
     // data-logger service.
     DataloggerTableModelFactory *dataloggerTableModelFactory();
+    // The schedules, made empty on the first call.
+    ScheduleService *scheduleService();
     // The animation service is not part of this build: its getter answers
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
+    bool turnOnScreenSaver() override;
 
     // Deletes the services the registry made itself (see ~ServiceFactory).
     void deleteAllServices();
@@ -107,6 +111,7 @@ private:
     DataLoggerService *m_dataloggerService = nullptr;
     DataLoggerTrigger *m_dataloggerTrigger = nullptr;
     DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;
+    ScheduleService *m_scheduleService = nullptr;
 
     static ServiceFactory *s_instance;
 };

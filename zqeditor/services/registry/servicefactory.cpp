@@ -3,6 +3,7 @@
 #include "abstracti18nengine.h"
 #include "actionmacroservicesmanager.h"
 #include "alarmservice.h"
+#include "changeprojectdialog.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "dataloggerservice.h"
@@ -12,12 +13,14 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "filesysdatabasefiles.h"
+#include "ethernetsettingdialog.h"
 #include "filesysservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "reservedataservice.h"
 #include "scheduleservice.h"
 #include "securityservice.h"
 #include "syncservice.h"
@@ -49,7 +52,7 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
-// 1. the singletons of other subsystems drop (the recipe service, the
+// 1. the singletons of other subsystems drop (the reserve data and recipe services, the
 //    action processors and their descriptions, then the i18n engine, the
 //    buzzer, the storage watcher and the settings memory, which writes a
 //    change still waiting for its save);
@@ -63,6 +66,7 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    ReserveDataService::drop();
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
@@ -183,6 +187,21 @@ bool ServiceFactory::turnOnScreenSaver()
         return false;
     systemTags->turnOnScreenSaver();
     return true;
+}
+
+bool ServiceFactory::runSettingDialog(const QString &action)
+{
+    if (action == QLatin1String("Set IP")) {
+        EthernetSettingDialog dialog;
+        dialog.exec();
+        return true;
+    }
+    if (action == QLatin1String("ChangeProject")) {
+        ChangeProjectDialog dialog;
+        dialog.exec();
+        return true;
+    }
+    return false;
 }
 
 DebugService *ServiceFactory::debugService()

@@ -30,6 +30,7 @@ void ReserveDataService::drop()
     s_instance = nullptr;
 }
 
+ReserveDataService::ReserveDataService() = default;
 ReserveDataService::~ReserveDataService() = default;
 
 void ReserveDataService::registerClient(ReserveDataClient *client)

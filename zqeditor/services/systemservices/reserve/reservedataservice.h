@@ -30,8 +30,11 @@ class ReserveDataService : public QObject
     Q_OBJECT
 
 public:
+    // The process's service; tools that only store the setting make their own.
     static ReserveDataService *instance();
     static void drop();
+    ReserveDataService();
+    ~ReserveDataService() override;
 
     // Enters the client under its name, in place of one of the same name
     // (which is not deleted). Not owned.
@@ -55,9 +58,6 @@ public:
     static void setRuntimePath(QString &parent, QString &runtime);
 
 private:
-    ReserveDataService() = default;
-    ~ReserveDataService() override;
-
     QMap<QString, ReserveDataClient *> m_clients;
     std::vector<std::unique_ptr<ReserveDataClient>> m_ownedClients;
     QSqlDatabase m_db;

@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>

@@ -5,6 +5,8 @@
 #include "memoryfram.h"
 #include "messageboxrecorder.h"
 #include "recipereservedataclient.h"
+#include "recipeservice.h"
+#include "recipeservicetesting.h"
 #include "reservedataservice.h"
 #include "streamtesting.h"
 #include "tempappdir.h"
@@ -218,4 +220,37 @@ TEST(RecipeReserveFingerprint, TheStructureStreamIsTheQt48FormAndItsDigestIsSha1
     RecipeReserveDataClient::Structure changed = structure;
     changed.fields[1][10][3] = 5;
     EXPECT_NE(RecipeReserveDataClient::fingerprint(changed), RecipeReserveDataClient::fingerprint(structure));
+}
+
+namespace {
+
+// The fingerprint the recipe service's caches give for a project of one
+// group with these fields and values, and the file written from it.
+QByteArray serviceFingerprint(const QStringList &fields, const QList<QJsonArray> &values, QByteArray *written = nullptr)
+{
+    RecipeServiceProject project(true, {recipeGroup(1, "Paints", fields, {10, 20}, values)});
+    EXPECT_TRUE(project.isValid()) << qPrintable(project.error());
+    RecipeService::instance();
+    const RecipeReserveDataClient::Structure structure = RecipeReserveDataClient::currentStructure();
+    EXPECT_EQ(structure.groupIds, QList<int>{1});
+    EXPECT_EQ(structure.fields.value(1).size(), fields.size());
+    if (written) {
+        EXPECT_TRUE(RecipeReserveDataClient::outputValidateFile());
+        QFile file(KCompileFile::recipePath(true).absoluteFilePath("RcpValidate.txt"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        *written = file.readAll();
+    }
+    return RecipeReserveDataClient::fingerprint(structure);
+}
+
+} // namespace
+
+TEST(RecipeReserveFingerprint, TheRecipeServicesStructureGivesOneDigestWhateverTheValues)
+{
+    QByteArray written;
+    const QByteArray first = serviceFingerprint({"d100", "d101"}, {QJsonArray{1, 2}, QJsonArray{3, 4}}, &written);
+    EXPECT_EQ(written, first);
+    EXPECT_EQ(first.size(), 40);
+    EXPECT_EQ(serviceFingerprint({"d100", "d101"}, {QJsonArray{9, 9}, QJsonArray{8, 7}}), first);
+    EXPECT_NE(serviceFingerprint({"d100", "d101", "d102"}, {QJsonArray{1, 2, 5}, QJsonArray{3, 4, 6}}), first);
 }

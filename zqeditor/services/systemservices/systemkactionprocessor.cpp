@@ -96,6 +96,14 @@ QString SystemKActionProcessor::kActionProcessorDescription()
     return tr("System Service");
 }
 
+SystemKActionProcessor::Handler SystemKActionProcessor::settingDialog(const QString &action)
+{
+    return [action](SystemKActionProcessor *, const QMap<QString, QVariant> &, const QString &, const QString &) {
+        AbstractServiceFactory *services = AbstractServiceFactory::instance();
+        return services && services->runSettingDialog(action);
+    };
+}
+
 // The actions carried out so far; the others of the supported list join as
 // the services behind them land.
 const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::dispatchTable()
@@ -114,6 +122,8 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"Call Screen Saver", &SystemKActionProcessor::screenSaverAction},
         {"CallRestApi", &SystemKActionProcessor::callRestApiAction},
         {"WebsitePingTest", &SystemKActionProcessor::websitePingAction},
+        {"Set IP", settingDialog(QStringLiteral("Set IP"))},
+        {"ChangeProject", settingDialog(QStringLiteral("ChangeProject"))},
         {"setDateTime", carriedOut(&SystemKActionProcessor::setDateTimeAction)},
         {"setYear", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Year>)},
         {"setMonth", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Month>)},

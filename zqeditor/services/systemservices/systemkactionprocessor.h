@@ -127,6 +127,9 @@ private:
     // False when the action could not be carried out.
     using Handler = std::function<bool(SystemKActionProcessor *, const QMap<QString, QVariant> &parameters,
                                        const QString &version, const QString &sender)>;
+    // The handler of an action whose setting dialog the registry runs (the
+    // dialogs live above this library).
+    static Handler settingDialog(const QString &action);
     // The handler of an action that cannot be refused: done once carried out.
     template<typename Method>
     static Handler carriedOut(Method method)

@@ -7,6 +7,7 @@
 #include "fixturescreens.h"
 #include "fixturealarms.h"
 #include "fixtureschedules.h"
+#include "fixtureftp.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -578,6 +579,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         return false;
     if (description.contains("restApi")
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
+        return false;
+    if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
         return false;
     // A project that arrives as a download brings its reserve data in the
     // compiled project; the panel's reserve data step keeps or takes it.

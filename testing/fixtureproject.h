@@ -19,6 +19,8 @@
 //                               the compiled screens, when "screens" is given (fixturescreens.h)
 //   compile/restapisetting, compile/mqttbrokers
 //                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
+//   compile/ftpsetting, compile/ftpaccounts
+//                               the FTP settings, when "ftp" is given (fixtureftp.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
 //   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
 //   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)

@@ -15,6 +15,7 @@
 #include "kdatastream.h"
 #include "khandcurve.h"
 #include "khandtwopoints.h"
+#include "ktable.h"
 #include "kwidgetfactory.h"
 #include "tagsystem.h"
 #include "widgetclasstable.h"
@@ -172,7 +173,8 @@ private:
         head.className = compiledClassName(widget.get(), className);
         head.containerIndex = control["page"].toInt();
         auto *asControl = qobject_cast<KControlInterface *>(widget.get());
-        head.extraSettings.observesTags = !tags.isEmpty();
+        // A control that names its tags in its own settings (a table) observes them too.
+        head.extraSettings.observesTags = !tags.isEmpty() || qobject_cast<KTable *>(widget.get());
         head.extraSettings.hasActivationTag = asControl && asControl->getActivationTag() >= 0;
         head.extraSettings.emitsActions = qobject_cast<KActionSignalEmitter *>(widget.get()) != nullptr;
         stream << head;

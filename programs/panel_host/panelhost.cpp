@@ -14,6 +14,7 @@
 #include "debuglog.h"
 #include "debugservice.h"
 #include "forceupdatertc.h"
+#include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
@@ -30,6 +31,7 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "deviceinformationtablesourcemodel.h"
 #include "dataloggertrigger.h"
 #include "reservedataservice.h"
 #include "dataloggertriggerfile.h"
@@ -50,6 +52,7 @@
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
 #include "securityservice.h"
+#include "tablelivesources.h"
 #include "systemtagids.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
@@ -158,7 +161,7 @@ bool PanelHost::start()
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -349,6 +352,8 @@ void PanelHost::startRecipes()
     RecipeTagAccess::setInstance(m_recipeRuntime.get());
     RecipeTagObservers::setInstance(m_recipeRuntime.get());
     RecipeMacroWrapper::instance()->setProcessor(m_recipeRuntime.get());
+    RecipeRuntimeProcessor *runtime = m_recipeRuntime.get();
+    TableLiveSources::setRecipeTableModels([runtime](int group) { return runtime->recipeTableModel(group); });
 }
 
 void PanelHost::stopRecipes()
@@ -356,6 +361,7 @@ void PanelHost::stopRecipes()
     if (!m_recipeRuntime)
         return;
     RecipeMacroWrapper::drop();
+    TableLiveSources::setRecipeTableModels(nullptr);
     RecipeTagAccess::setInstance(nullptr);
     RecipeTagObservers::setInstance(nullptr);
     m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());
@@ -480,6 +486,9 @@ bool PanelHost::startAlarms()
     QString error;
     if (!AlarmDefinitionFile::load(*alarms, &error))
         return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
+    SystemVariable *settings = ServiceFactory::instance()->systemvariable();
+    alarms->setOperationAccessGroup(settings->systemVariableStringData(AlarmService::OperationAccessGroupSetting));
+    alarms->setNotifyBlink(settings->systemVariableBoolData(AlarmService::NotifyBlinkSetting));
     alarms->initRuntime();
     alarms->setSupportedKActionList();
     m_actionRouter.addProcessor(alarms);
@@ -580,6 +589,29 @@ bool PanelHost::startSchedules()
     for (const ScheduleItem &item : items)
         names << item.name();
     message(QStringLiteral("schedules: %1").arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// The settings applied (the accounts, the folder tree, the daily upload and
+// the server) and the actions routed. Transfers and messages go on in the
+// background; the message center shows what becomes of them.
+bool PanelHost::startFtp()
+{
+    QFile file(FtpSetting::projectFilePath());
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Failed, QStringLiteral("cannot read the FTP settings: %1").arg(file.errorString()));
+    FtpService *ftp = ServiceFactory::instance()->ftpService();
+    ftp->loadProjectSetting(file.readAll());
+    ftp->applySetting();
+    ftp->setSupportedKActionList();
+    m_actionRouter.addProcessor(ftp);
+    message(QStringLiteral("FTP: %1 account(s), upload hosts %2, %3")
+                .arg(ftp->accounts().size())
+                .arg(ftp->setting().hosts().join(QStringLiteral(", ")))
+                .arg(FtpService::hasServer() ? QStringLiteral("the panel's server publishes /ftp")
+                                             : QStringLiteral("no FTP server on this machine")));
     return true;
 }
 

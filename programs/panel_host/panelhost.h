@@ -127,6 +127,8 @@ private:
     bool startDataLogger();
     // The project's schedules, updated once a second from the wall clock.
     bool startSchedules();
+    // The FTP service of a project that has FTP settings.
+    bool startFtp();
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.

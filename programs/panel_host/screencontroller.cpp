@@ -79,7 +79,10 @@ bool ScreenController::closeSubScreen(QObject *inside)
 QWidget *ScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool)
 {
     const Screen &front = m_subScreens.isEmpty() ? m_mainScreen : m_subScreens.last();
-    QWidget *shown = KHost::showPopupOn(front.widget ? front.widget.data() : m_window, popup, position);
+    QWidget *carrier = front.widget ? front.widget.data() : m_window;
+    if (m_frontOverlay && m_frontOverlay->isVisible())
+        carrier = m_frontOverlay;
+    QWidget *shown = KHost::showPopupOn(carrier, popup, position);
     closeOnRequest(shown);
     return shown;
 }

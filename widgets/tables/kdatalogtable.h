@@ -17,7 +17,10 @@ class TagSystem;
 class KDatalogTable : public KTable, public MultiConnectInterface
 {
     Q_OBJECT
-    Q_PROPERTY(int groupID READ groupID WRITE setGroupID)
+    // The project compiler's side of what the editor keeps in the settings stream.
+    Q_PROPERTY(int groupID READ groupID WRITE setGroupID DESIGNABLE false STORED false)
+    Q_PROPERTY(int groupTagID READ groupTagID WRITE setGroupTagID DESIGNABLE false STORED false)
+    Q_PROPERTY(QStringList itemHeads READ itemHeads WRITE setItemHeads DESIGNABLE false STORED false)
 
 public:
     explicit KDatalogTable(QWidget *parent = nullptr);

@@ -8,11 +8,14 @@
 class KRecipeTable : public KTable
 {
     Q_OBJECT
+    // The project compiler's side of the recipe id.
+    Q_PROPERTY(int recipeID READ recipeID WRITE setRecipeID DESIGNABLE false STORED false)
 
 public:
     explicit KRecipeTable(QWidget *parent = nullptr);
 
     int recipeID() const { return m_recipeId; }
+    void setRecipeID(int id) { m_recipeId = id; }
     QStringList defaultHeadNames() override;
 
     void widgetStreamExport(KDataStream &stream) override;

@@ -260,6 +260,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
     virtual void drawGrid(QPainter &painter);
+    // Sets the painter up for the grid lines: the grid pen for the content,
+    // the clip left of the bar. The lines run from the view's top left to
+    // `right` and `bottom` (above the bottom row).
+    struct GridExtent
+    {
+        QRect view;
+        int right;
+        int bottom;
+    };
+    GridExtent beginGrid(QPainter &painter) const;
     void fillBackground(QPainter &painter);
     void fillCustomBackground(QPainter &painter);
     void drawRowBackground(int row, const QBrush &brush, QPainter &painter);

@@ -287,16 +287,23 @@ void KTable::drawRowBackground(int row, const QBrush &brush, QPainter &painter)
     painter.restore();
 }
 
-void KTable::drawGrid(QPainter &painter)
+KTable::GridExtent KTable::beginGrid(QPainter &painter) const
 {
     const QRect view = viewRect();
     const QSize content = contentSize();
     const int right = view.left() + content.width() - 9;
-    int bottom = view.top() + content.height() - 9;
+    const int bottom = view.top() + content.height() - 9;
     painter.setPen(gridLineQPen(corners(view.left(), view.top(), right, bottom)));
     painter.setClipRect(clipRect());
-    if (m_hadBottomRow)
-        bottom -= rowHeight();
+    return {view, right, m_hadBottomRow ? bottom - rowHeight() : bottom};
+}
+
+void KTable::drawGrid(QPainter &painter)
+{
+    const GridExtent grid = beginGrid(painter);
+    const QRect view = grid.view;
+    const int right = grid.right;
+    const int bottom = grid.bottom;
     int x = view.left() + modifyColumnWidth();
     painter.drawLine(x, view.top(), x, bottom);
     for (int c = 0; c < m_colWidths.size(); ++c) {

@@ -4,6 +4,7 @@
 #include "kdatalogtable.h"
 #include "kindregistration.h"
 #include "kservicetables.h"
+#include "kwidgettable.h"
 
 void TableKinds::registerMissingKinds()
 {
@@ -15,4 +16,5 @@ void TableKinds::registerMissingKinds()
     registerMissingKind<KRecipeTable>("KRecipeTable");
     registerMissingKind<KDeviceInformationTable>("KDeviceInformationTable");
     registerMissingKind<KUserSecurityTable>("KUserSecurityTable");
+    registerMissingKind<KWidgetTable>("KWidgetTable");
 }

@@ -288,9 +288,10 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     const QMap<QString, int> requests = requestsSeen(slave);
     EXPECT_GE(requests.value("3 19 31"), 5) << "the lane of HR20 to HR50 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
-    // The sample's alarms watch HR50 and DO50, and its data log HR1, apart
+    // The sample's alarms watch HR50, DO50 and DO52, and its data log HR1
+    // (in one block with HR2, which its MQTT and REST works send), apart
     // from the lane, all the time.
-    const QStringList alwaysRead{"3 49 1", "1 49 1", "3 0 1"};
+    const QStringList alwaysRead{"3 49 1", "1 49 1", "1 51 1", "3 0 2"};
     // Its schedule watches the block HR1300 to HR1310 and writes its status
     // into HR1300, read back.
     const QStringList scheduleRequests{"3 1299 11", "16 1299 1", "3 1299 1"};
@@ -367,7 +368,7 @@ TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
     run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
                    "alarm_level=11", "--duration", "1"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("alarms: 2, 2 history records")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("alarms: 3, 2 history records")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("alarm Level high on (count 2)")) << qPrintable(run.err);
     EXPECT_EQ(run.values("S>Current_alarm_count"), QStringList({"0", "1"}));
 }

@@ -15,6 +15,7 @@
 #include "filesysdatabasefiles.h"
 #include "ethernetsettingdialog.h"
 #include "filesysservice.h"
+#include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
@@ -52,6 +53,7 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
+// 0. the FTP service stops its server and ends a transfer still running;
 // 1. the singletons of other subsystems drop (the reserve data and recipe services, the
 //    action processors and their descriptions, then the i18n engine, the
 //    buzzer, the storage watcher and the settings memory, which writes a
@@ -66,6 +68,7 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    FtpService::drop();
     ReserveDataService::drop();
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
@@ -125,6 +128,11 @@ QString ServiceFactory::getProjectPtrString() const
 FileSysService *ServiceFactory::fileSysService()
 {
     return FileSysService::instance();
+}
+
+FtpService *ServiceFactory::ftpService()
+{
+    return FtpService::getInstance();
 }
 
 DatabaseService *ServiceFactory::databaseService()

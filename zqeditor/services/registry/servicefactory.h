@@ -15,6 +15,7 @@ class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
 class FileSysService;
+class FtpService;
 class IOAccessorKActionProcessor;
 class RecipeService;
 class ScheduleService;
@@ -63,6 +64,9 @@ public:
     // The folders and file tasks (FileSysService), made on the first call.
     FileSysService *fileSysService();
 
+    // The FTP service, made on the first call.
+    FtpService *ftpService();
+
     // The project's alarms, made on the first call.
     AlarmService *alarmService();
 
@@ -81,14 +85,14 @@ public:
     // first call, on the GUI thread; elsewhere null.
     AbstractDataLoggerService *dataloggerService() override;
     DataLoggerService *dataloggerRuntimeService();
+    // The schedules, made empty on the first call.
+    ScheduleService *scheduleService();
     // What makes the data-logger groups record, made on the first call.
     DataLoggerTrigger *dataloggerTrigger();
     // The table models of the data-logger groups, made on the first call
     // (on the GUI thread, where the models live); null without the
     // data-logger service.
     DataloggerTableModelFactory *dataloggerTableModelFactory();
-    // The schedules, made empty on the first call.
-    ScheduleService *scheduleService();
     // The animation service is not part of this build: its getter answers
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
@@ -110,9 +114,9 @@ private:
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
+    ScheduleService *m_scheduleService = nullptr;
     DataLoggerTrigger *m_dataloggerTrigger = nullptr;
     DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;
-    ScheduleService *m_scheduleService = nullptr;
 
     static ServiceFactory *s_instance;
 };

@@ -153,6 +153,8 @@ private:
     bool previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool screenSaverAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    bool callRestApiAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool websitePingAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     bool acceptAction(const QMap<QString, QVariant> &, const QString &, const QString &) { return true; }
     // "Macro Name" to the macro runners, which the host starts when the
     // project has macros.

@@ -14,15 +14,10 @@
 
 namespace {
 
-// The model of the table's group, from the data logger's model factory,
-// which the table keeps for its group tag; none without a data logger.
-KTableModelInterface *dataLogSourceOf(KDatalogTable *table)
+std::function<KTableModelInterface *(int)> &recipeTableModels()
 {
-    DataloggerTableModelFactory *models = ServiceFactory::instance()->dataloggerTableModelFactory();
-    if (!models || table->groupID() < 0)
-        return nullptr;
-    table->setDataloggerTableModelFactory(models);
-    return models->getModel(table->groupID());
+    static std::function<KTableModelInterface *(int)> models;
+    return models;
 }
 
 KTableModelInterface *liveSourceOf(KTable *table)
@@ -38,15 +33,30 @@ KTableModelInterface *liveSourceOf(KTable *table)
         return registry->deviceInformationModel();
     if (qobject_cast<KUserSecurityTable *>(table))
         return registry->securityService()->getUserSecurityTableSourceModel();
-    if (auto *log = qobject_cast<KDatalogTable *>(table))
-        return dataLogSourceOf(log);
+    if (auto *recipe = qobject_cast<KRecipeTable *>(table))
+        return recipeTableModels() ? recipeTableModels()(recipe->recipeID()) : nullptr;
     return nullptr;
+}
+
+// The data-log table shows its group's model and switches groups through
+// the factory.
+bool bindDatalogTable(KDatalogTable *table)
+{
+    DataloggerTableModelFactory *factory = ServiceFactory::instance()->dataloggerTableModelFactory();
+    DataloggerTableModel *model = factory ? factory->getModel(table->groupID()) : nullptr;
+    if (!model)
+        return false;
+    table->setSource(model);
+    table->setDataloggerTableModelFactory(factory);
+    return true;
 }
 
 } // namespace
 
 bool TableLiveSources::bind(QObject *control)
 {
+    if (auto *log = qobject_cast<KDatalogTable *>(control))
+        return bindDatalogTable(log);
     auto *table = qobject_cast<KTable *>(control);
     KTableModelInterface *source = table ? liveSourceOf(table) : nullptr;
     if (!source)
@@ -59,4 +69,9 @@ void TableLiveSources::bindAll(const QMap<QString, QObject *> &objects)
 {
     for (QObject *object : objects)
         bind(object);
+}
+
+void TableLiveSources::setRecipeTableModels(std::function<KTableModelInterface *(int group)> models)
+{
+    recipeTableModels() = std::move(models);
 }

@@ -1,5 +1,6 @@
 #include "mflua.h"
 #include "luahost.h"
+#include "macrocomfunctions.h"
 #include "macroserviceinterface.h"
 
 #include <QCoreApplication>
@@ -141,29 +142,29 @@ const CatalogueRow Rows[] = {
     {"REPORTERR", QT_TRANSLATE_NOOP("QObject", "REPORTERR(A1)\nReport a crash message of the macro to tag A1"), &MFLua::dummy_pseudo, 1, LuaFuncItem::Pseudo},
     {"_REPORTERR", QT_TRANSLATE_NOOP("QObject", "internal use: run-time form of REPORTERR"), &MFLua::lua_extern_reporterr, 1, LuaFuncItem::Internal},
     {"COMOPEN", QT_TRANSLATE_NOOP("QObject", "COMOPEN(A1)\nOpen COM port A1"), &MFLua::dummy_pseudo, 1, LuaFuncItem::Pseudo},
-    {"_COMOPEN", QT_TRANSLATE_NOOP("QObject", "COMOPEN(A1)\nOpen COM port A1"), nullptr, 1, LuaFuncItem::Internal},
+    {"_COMOPEN", QT_TRANSLATE_NOOP("QObject", "COMOPEN(A1)\nOpen COM port A1"), &lua_extern_comopen, 1, LuaFuncItem::Internal},
     {"COMCLOSE", QT_TRANSLATE_NOOP("QObject", "COMCLOSE(A1)\nClose COM port A1"), &MFLua::dummy_pseudo, 1, LuaFuncItem::Pseudo},
-    {"_COMCLOSE", QT_TRANSLATE_NOOP("QObject", "COMCLOSE(A1)\nClose COM port A1"), nullptr, 1, LuaFuncItem::Internal},
+    {"_COMCLOSE", QT_TRANSLATE_NOOP("QObject", "COMCLOSE(A1)\nClose COM port A1"), &lua_extern_comclose, 1, LuaFuncItem::Internal},
     {"COMERR", QT_TRANSLATE_NOOP("QObject", "A2 = COMERR(A1)\nError code of COM port A1"), &MFLua::dummy_pseudo, 1, LuaFuncItem::Pseudo},
-    {"_COMERR", QT_TRANSLATE_NOOP("QObject", "A2 = COMERR(A1)\nError code of COM port A1"), nullptr, 1, LuaFuncItem::Internal},
+    {"_COMERR", QT_TRANSLATE_NOOP("QObject", "A2 = COMERR(A1)\nError code of COM port A1"), &lua_extern_comerr, 1, LuaFuncItem::Internal},
     {"COMWR", QT_TRANSLATE_NOOP("QObject", "A1 = COMWR(A2, A3, A4)\nWrite A4 bytes of buffer A3 to port A2"), &MFLua::dummy_pseudo, 3, LuaFuncItem::Pseudo},
-    {"_COMWR", QT_TRANSLATE_NOOP("QObject", "A1 = COMWR(A2, A3, A4)\nWrite A4 bytes of buffer A3 to port A2"), nullptr, 3, LuaFuncItem::Internal},
+    {"_COMWR", QT_TRANSLATE_NOOP("QObject", "A1 = COMWR(A2, A3, A4)\nWrite A4 bytes of buffer A3 to port A2"), &lua_extern_comwr, 3, LuaFuncItem::Internal},
     {"COMWR2", QT_TRANSLATE_NOOP("QObject", "A1 = COMWR2(A2 ... A5)\nAs COMWR from buffer offset A4"), &MFLua::dummy_pseudo, 4, LuaFuncItem::Pseudo},
-    {"_COMWR2", QT_TRANSLATE_NOOP("QObject", "A1 = COMWR2(A2 ... A5)\nAs COMWR from buffer offset A4"), nullptr, 4, LuaFuncItem::Internal},
+    {"_COMWR2", QT_TRANSLATE_NOOP("QObject", "A1 = COMWR2(A2 ... A5)\nAs COMWR from buffer offset A4"), &lua_extern_comwr2, 4, LuaFuncItem::Internal},
     {"COMRD", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD(A2, A3, A4)\nRead up to A4 bytes from port A2 into buffer A3"), &MFLua::dummy_pseudo, 3, LuaFuncItem::Pseudo},
-    {"_COMRD", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD(A2, A3, A4)\nRead up to A4 bytes from port A2 into buffer A3"), nullptr, 3, LuaFuncItem::Internal},
+    {"_COMRD", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD(A2, A3, A4)\nRead up to A4 bytes from port A2 into buffer A3"), &lua_extern_comrd, 3, LuaFuncItem::Internal},
     {"COMRD2", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD2(A2 ... A5)\nAs COMRD into buffer offset A4"), &MFLua::dummy_pseudo, 4, LuaFuncItem::Pseudo},
-    {"_COMRD2", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD2(A2 ... A5)\nAs COMRD into buffer offset A4"), nullptr, 4, LuaFuncItem::Internal},
+    {"_COMRD2", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD2(A2 ... A5)\nAs COMRD into buffer offset A4"), &lua_extern_comrd2, 4, LuaFuncItem::Internal},
     {"COMRD3", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD3(A2 ... A6)\nRead until a pattern"), &MFLua::dummy_pseudo, 5, LuaFuncItem::Pseudo},
-    {"_COMRD3", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD3(A2 ... A6)\nRead until a pattern"), nullptr, 5, LuaFuncItem::Internal},
+    {"_COMRD3", QT_TRANSLATE_NOOP("QObject", "A1 = COMRD3(A2 ... A6)\nRead until a pattern"), &lua_extern_comrd3, 5, LuaFuncItem::Internal},
     {"COMCFG", QT_TRANSLATE_NOOP("QObject", "A1 = COMCFG(A2 ... A5)\nConfigure a COM port"), &MFLua::dummy_pseudo, 4, LuaFuncItem::Pseudo},
-    {"_COMCFG", QT_TRANSLATE_NOOP("QObject", "A1 = COMCFG(A2 ... A5)\nConfigure a COM port"), nullptr, 4, LuaFuncItem::Internal},
+    {"_COMCFG", QT_TRANSLATE_NOOP("QObject", "A1 = COMCFG(A2 ... A5)\nConfigure a COM port"), &lua_extern_comcfg, 4, LuaFuncItem::Internal},
     {"COMTO", QT_TRANSLATE_NOOP("QObject", "A1 = COMTO(A2, A3)\nRead/write time-out of a COM port in ms"), &MFLua::dummy_pseudo, 2, LuaFuncItem::Pseudo},
-    {"_COMTO", QT_TRANSLATE_NOOP("QObject", "A1 = COMTO(A2, A3)\nRead/write time-out of a COM port in ms"), nullptr, 2, LuaFuncItem::Internal},
+    {"_COMTO", QT_TRANSLATE_NOOP("QObject", "A1 = COMTO(A2, A3)\nRead/write time-out of a COM port in ms"), &lua_extern_comto, 2, LuaFuncItem::Internal},
     {"COMCLR", QT_TRANSLATE_NOOP("QObject", "A1 = COMCLR(A2)\nDrop the buffered data of a COM port"), &MFLua::dummy_pseudo, 1, LuaFuncItem::Pseudo},
-    {"_COMCLR", QT_TRANSLATE_NOOP("QObject", "A1 = COMCLR(A2)\nDrop the buffered data of a COM port"), nullptr, 1, LuaFuncItem::Internal},
+    {"_COMCLR", QT_TRANSLATE_NOOP("QObject", "A1 = COMCLR(A2)\nDrop the buffered data of a COM port"), &lua_extern_comclr, 1, LuaFuncItem::Internal},
     {"COMCINQUE", QT_TRANSLATE_NOOP("QObject", "A1 = COMCINQUE(A2)\nBytes received and not yet read"), &MFLua::dummy_pseudo, 1, LuaFuncItem::Pseudo},
-    {"_COMCINQUE", QT_TRANSLATE_NOOP("QObject", "A1 = COMCINQUE(A2)\nBytes received and not yet read"), nullptr, 1, LuaFuncItem::Internal},
+    {"_COMCINQUE", QT_TRANSLATE_NOOP("QObject", "A1 = COMCINQUE(A2)\nBytes received and not yet read"), &lua_extern_comcinque, 1, LuaFuncItem::Internal},
 };
 
 QList<LuaFuncItem> &catalogue()

@@ -7,6 +7,7 @@
 #include "recipechangelistener.h"
 #include "recipetagaccess.h"
 #include "recipetagobservers.h"
+#include "reciperuntimetablecache.h"
 
 #include <QByteArray>
 #include <QList>
@@ -128,6 +129,10 @@ public:
     void updateObserver(const int &group, const int &recipe, const int &field, QVariant value) override;
     void refreshGroup(int group) override;
 
+    // The row source of the group's recipe table, made on the first
+    // request; a group without recipes gives a model without rows.
+    KTableModelInterface *recipeTableModel(int group);
+
     // Observers of recipe tags (RecipeTagObservers)
     void attachObserver(ConnectObserverInterface *observer) override;
     void detachObserver(ConnectObserverInterface *observer);
@@ -236,6 +241,7 @@ private:
     // Observers that are QObjects leave the registries when destroyed.
     QSet<ConnectObserverInterface *> m_watched;
     bool m_refreshScheduled = false;
+    RecipeRuntimeCache m_tableModels;
 };
 
 #endif // RECIPERUNTIMEPROCESSOR_H

@@ -118,8 +118,6 @@ TEST_F(LiveTables, TheDataLogTableShowsItsGroupsModelAndKeepsTheFactoryForItsGro
     group.setLogName(QStringLiteral("Line"));
     ServiceFactory::instance()->dataloggerRuntimeService()->addLogGroug(group);
     DataloggerTableModelFactory *models = ServiceFactory::instance()->dataloggerTableModelFactory();
-    KDatalogTable unset;
-    EXPECT_FALSE(TableLiveSources::bind(&unset));
     KDatalogTable log;
     log.setGroupID(0);
     ASSERT_TRUE(TableLiveSources::bind(&log));

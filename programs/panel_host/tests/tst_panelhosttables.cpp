@@ -35,7 +35,7 @@ TEST(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
     auto *devices = host.shown<KDeviceInformationTable>("deviceTable");
     ASSERT_TRUE(alarms && current && devices);
     ASSERT_TRUE(alarms->source() && current->source() && devices->source());
-    EXPECT_EQ(alarms->source()->rowCount(), 2);
+    EXPECT_EQ(alarms->source()->rowCount(), 3);
     EXPECT_EQ(alarms->source()->dataAt(0, 0), "Level high");
     EXPECT_EQ(devices->source()->rowCount(), 1);
     EXPECT_EQ(devices->source()->dataAt(0, 0), "PLC1");

@@ -6,6 +6,7 @@
 #include "fixturemacros.h"
 #include "fixturescreens.h"
 #include "fixturealarms.h"
+#include "fixturepdfviewer.h"
 #include "fixtureschedules.h"
 #include "fixturerestapi.h"
 
@@ -565,6 +566,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
                                   error))
         return false;
     if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
+        return false;
+    if (description.contains("pdfViewer")
+        && !FixturePdfViewer::write(description.value("pdfViewer").toObject(), description.value("tags").toArray(),
+                                    appDir, error))
         return false;
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,

@@ -6,6 +6,7 @@
 #include "fixturemacros.h"
 #include "fixturescreens.h"
 #include "fixturealarms.h"
+#include "fixturepdfviewer.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
 #include "fixturerestapi.h"
@@ -593,6 +594,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("reserveData") && !writeReserveData(description.value("reserveData").toArray(), projectDb, error))
         return false;
     if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
+        return false;
+    if (description.contains("pdfViewer")
+        && !FixturePdfViewer::write(description.value("pdfViewer").toObject(), description.value("tags").toArray(),
+                                    appDir, error))
         return false;
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,

@@ -18,6 +18,7 @@
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
+#include "kcompilefile.h"
 #include "kdevice.h"
 #include "kethsetting.h"
 #include "khomekey.h"
@@ -53,6 +54,7 @@
 #include "securityservice.h"
 #include "tablelivesources.h"
 #include "systemtagids.h"
+#include "pdfviewerservice.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -466,6 +468,13 @@ void PanelHost::prepareSession()
         CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
         for (ConnectObserverInterface *observer : schedules->observersAtLink(linkId))
             link->attachObserverAndCommand(observer);
+    }
+    // The page tag of the PDF viewer, for a project that has one.
+    if (QFile::exists(KCompileFile::compilePath().absoluteFilePath(PdfViewerService::settingsFileName()))) {
+        PdfViewerService *pdf = ServiceFactory::instance()->pdfViewerService();
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(pdf->linkId());
+        if (link && pdf->numberOfCommunicateCommand() > 0)
+            link->attachObserverAndCommand(pdf);
     }
     // The control system tags follow their connected tags.
     for (QObject *item : SystemTagManager::instance()->getControlTags()) {

@@ -113,6 +113,12 @@ void KStaticPicture::setFromData(const QByteArray &data)
     update();
 }
 
+void KStaticPicture::clearPicture()
+{
+    m_pixmap = QPixmap();
+    update();
+}
+
 void KStaticPicture::makeImage()
 {
     const int w = currentLinePen().pen().width();

@@ -61,6 +61,8 @@ public:
     // Shows image data handed in at run time, scaled to the widget; data
     // that is no image leaves the picture as it was.
     void setFromData(const QByteArray &data);
+    // Shows nothing until the next picture.
+    void clearPicture();
 
     QPixmap pixmap() const { return m_pixmap; }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -41,6 +42,8 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
     }
     QByteArray text = file.readAll();
     text.replace("${MODBUS_PORT}", QByteArray::number(modbusPort));
+    // Pictures and page images lie beside the description.
+    text.replace("${FIXTURE_DIR}", QFileInfo(file.fileName()).absolutePath().toUtf8());
     QJsonObject description = QJsonDocument::fromJson(text).object();
     QJsonObject allSettings = description.value(QStringLiteral("settings")).toObject();
     for (auto it = settings.begin(); it != settings.end(); ++it)

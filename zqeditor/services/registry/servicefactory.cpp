@@ -9,6 +9,7 @@
 #include "dataloggerservice.h"
 #include "dataloggertablemodelfactory.h"
 #include "dataloggertrigger.h"
+#include "pdfviewerservice.h"
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
@@ -107,6 +108,8 @@ void ServiceFactory::deleteAllServices()
     // Its alarms observe the links, which deliver no more.
     delete m_alarmService;
     m_alarmService = nullptr;
+    delete m_pdfViewerService;
+    m_pdfViewerService = nullptr;
     // Its tag observers go with it.
     delete m_scheduleService;
     m_scheduleService = nullptr;
@@ -157,6 +160,13 @@ ScheduleService *ServiceFactory::scheduleService()
     if (!m_scheduleService)
         m_scheduleService = new ScheduleService;
     return m_scheduleService;
+}
+
+PdfViewerService *ServiceFactory::pdfViewerService()
+{
+    if (!m_pdfViewerService)
+        m_pdfViewerService = new PdfViewerService;
+    return m_pdfViewerService;
 }
 
 AbstractAlarmService *ServiceFactory::alarmServiceInterface()

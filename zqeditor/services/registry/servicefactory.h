@@ -23,6 +23,7 @@ class SystemKActionProcessor;
 class SecurityService;
 class SyncService;
 class SystemJobService;
+class PdfViewerService;
 class SystemVariable;
 
 // The process-wide registry of the runtime's services. Most services are
@@ -69,6 +70,8 @@ public:
 
     // The project's alarms, made on the first call.
     AlarmService *alarmService();
+    // The PDF page viewer, made on the first call (after the tag database).
+    PdfViewerService *pdfViewerService();
 
     // The panel's buzzer (KBuzzer), made on the first call.
     AbstractBuzzerInterface *buzzerInterface() override;
@@ -113,6 +116,7 @@ private:
     DebugService *m_debugService = nullptr;
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
+    PdfViewerService *m_pdfViewerService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
     ScheduleService *m_scheduleService = nullptr;
     DataLoggerTrigger *m_dataloggerTrigger = nullptr;

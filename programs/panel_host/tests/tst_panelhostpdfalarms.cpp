@@ -1,0 +1,75 @@
+// The sample's "PDF pages" and "Alarms" screens in the host's window.
+#include "alarmmanagescreen.h"
+#include "alarmnotifybutton.h"
+#include "alarmservice.h"
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "kcommandbutton.h"
+#include "kstaticpicture.h"
+#include "modbustestslave.h"
+#include "servicefactory.h"
+#include "waituntil.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void press(InProcessHost &host, const char *button)
+{
+    auto *change = host.shown<KCommandButton>(button);
+    ASSERT_NE(change, nullptr) << button;
+    QTest::mouseClick(change, Qt::LeftButton);
+}
+
+TEST(PanelHostPdfAlarms, NextAndPreviousTurnThePagesOfThePdfCache)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    for (const char *button : {"detailsButton", "moreButton", "pdfPagesButton"})
+        press(host, button);
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 93; }));
+    auto *picture = host.shown<KStaticPicture>("pdfPicture");
+    ASSERT_NE(picture, nullptr);
+    // The page images' headings: red, green, blue.
+    const auto heading = [picture] {
+        return picture->pixmap().isNull() ? QColor() : picture->pixmap().toImage().pixelColor(100, 5);
+    };
+    const QList<QColor> pages{QColor(200, 40, 40), QColor(40, 140, 60), QColor(40, 70, 180)};
+    for (const char *button : {"pdfNext", "pdfNext", "pdfNext", "pdfNext", "pdfPrevious"}) {
+        press(host, button);
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(waitUntil([&] { return heading() == pages.at(1); }, 3000)) << qPrintable(host.err());
+    host.shutDown();
+}
+
+TEST(PanelHostPdfAlarms, AnAlarmOnTheSlaveBringsUpTheButtonThatOpensTheAlarmScreen)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    ASSERT_TRUE(slave.writeRegister(49, 20));
+    ASSERT_TRUE(waitUntil([&] { return alarms->numberOfTriggeredAlarm() == 1; }, 3000)) << qPrintable(host.err());
+    AlarmNotifyButton *button = alarms->notifyButton();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->count(), 1);
+    QTest::mouseClick(button->findChild<QPushButton *>("button"), Qt::LeftButton);
+    AlarmManageScreen *screen = alarms->manageScreen();
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->alarmTable()->item(0, 7)->text(), "Activated");
+    host.shutDown();
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "tagsystem.h"
 #include "triggeritem.h"
 #include "triggerscopetable.h"
+#include "triggerservice.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -281,6 +282,58 @@ TEST_F(TriggerItemTest, TheRecordKeepsTheConfigurationAndTheMacroTextShowsIt)
     EXPECT_EQ(fresh->dump(), "Trigger tagid(-1) Bit Typeset0");
 }
 
+// Receives the actions the service sends.
+class ActionSink : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void executeAction(KACTION_PACKDATA action) { actions << action; }
+
+public:
+    QList<KACTION_PACKDATA> actions;
+};
+
+TEST_F(TriggerItemTest, TheServiceSendsTheActionOfEachFiringOfItsOwnCopies)
+{
+    auto high = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 10);
+    KAction action{QString()};
+    QMap<QString, QVariant> parameters{{"Screen Num", 3}};
+    action.addServiceItem("SystemKActionProcessor", "ChangeScreen", "0", parameters, "0");
+    high->setAction(TriggerItemAction("screen 3", action));
+    auto noTag = makeItem(-1, TriggerCondition::BitType, TriggerCondition::Set, 0);
+    auto bit = makeItem(BitTag, TriggerCondition::BitType, TriggerCondition::Set, 0);
+
+    TriggerService service;
+    service.addTriggerItem(*high);
+    service.addTriggerItem(*noTag);
+    service.addTriggerItem(*bit);
+    service.addTriggerItem(*high);
+    EXPECT_EQ(service.rowCount(), 4);
+    EXPECT_NE(service.itemAt(0), high.get());
+    EXPECT_EQ(service.observersAtLink(2),
+              QList<ConnectObserverInterface *>({service.itemAt(0), service.itemAt(2), service.itemAt(3)}));
+    EXPECT_TRUE(service.observersAtLink(1).isEmpty());
+    EXPECT_TRUE(service.observersAtScreen(0).isEmpty());
+    EXPECT_FALSE(service.extractConnectObserverInterface(WordTag, 2));
+    EXPECT_TRUE(service.extractConnectObserverInterface(99, -1));
+
+    ActionSink sink;
+    service.connectkActions(&sink, SLOT(executeAction(KACTION_PACKDATA)));
+    service.connectkActions(&sink, SLOT(executeAction(KACTION_PACKDATA)));
+    feed(*service.itemAt(0), 11);
+    feed(*service.itemAt(3), 11);
+    EXPECT_EQ(sink.actions, QList<KACTION_PACKDATA>({action.getSetting(), action.getSetting()}));
+    // The original and the other copies saw nothing; falling back sends nothing.
+    EXPECT_FALSE(high->isTriggered());
+    EXPECT_FALSE(service.itemAt(2)->isTriggered());
+    feed(*service.itemAt(0), 1);
+    EXPECT_EQ(sink.actions.size(), 2);
+    feed(*service.itemAt(3), 12);
+    service.cleanTriggerStatus();
+    EXPECT_FALSE(service.itemAt(3)->isTriggered());
+}
+
 TEST(TriggerScopeTable, ATriggerListensOnItsOpenedScreensOrEverywhere)
 {
     TriggerScopeTable table;
@@ -355,3 +408,5 @@ TEST(TriggerScopeTable, WritesScreensInDescendingOrderEmptyEntriesIncluded)
 }
 
 } // namespace
+
+#include "tst_triggers.moc"

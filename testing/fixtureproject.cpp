@@ -7,6 +7,7 @@
 #include "fixturescreens.h"
 #include "fixturealarms.h"
 #include "fixtureftp.h"
+#include "fixturetriggers.h"
 #include "fixtureschedules.h"
 #include "fixturerestapi.h"
 
@@ -562,6 +563,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
         return false;
     if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
+        return false;
+    if (description.contains("triggers")
+        && !FixtureTriggers::write(description.value("triggers").toArray(), description.value("tags").toArray(), appDir,
+                                   error))
         return false;
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,

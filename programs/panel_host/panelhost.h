@@ -127,6 +127,8 @@ private:
     bool startDataLogger();
     // The FTP service of a project that has FTP settings.
     bool startFtp();
+    bool startTriggers();
+    void tieTriggersToScreens();
     // The project's schedules, updated once a second from the wall clock.
     bool startSchedules();
     void stopRecipes();

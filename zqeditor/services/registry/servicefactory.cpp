@@ -27,6 +27,8 @@
 #include "systemtagmanager.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "triggerscopetable.h"
+#include "triggerservice.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -106,6 +108,10 @@ void ServiceFactory::deleteAllServices()
     // Its tag observers go with it.
     delete m_scheduleService;
     m_scheduleService = nullptr;
+    // Its trigger items observe the links too.
+    delete m_triggerService;
+    m_triggerService = nullptr;
+    TriggerScopeTable::drop();
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -129,6 +135,18 @@ FileSysService *ServiceFactory::fileSysService()
 FtpService *ServiceFactory::ftpService()
 {
     return FtpService::getInstance();
+}
+
+TriggerService *ServiceFactory::triggerService()
+{
+    if (!m_triggerService)
+        m_triggerService = new TriggerService;
+    return m_triggerService;
+}
+
+TriggerScopeTable *ServiceFactory::triggerScopeTable()
+{
+    return TriggerScopeTable::instance();
 }
 
 DatabaseService *ServiceFactory::databaseService()

@@ -24,6 +24,8 @@ class SecurityService;
 class SyncService;
 class SystemJobService;
 class SystemVariable;
+class TriggerScopeTable;
+class TriggerService;
 
 // The process-wide registry of the runtime's services. Most services are
 // created on their first request and kept here; the destructor tears the
@@ -66,6 +68,11 @@ public:
 
     // The FTP service, made on the first call.
     FtpService *ftpService();
+
+    // The condition triggers and the screens they listen on, made on the
+    // first call.
+    TriggerService *triggerService();
+    TriggerScopeTable *triggerScopeTable();
 
     // The project's alarms, made on the first call.
     AlarmService *alarmService();
@@ -113,6 +120,7 @@ private:
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
+    TriggerService *m_triggerService = nullptr;
     ScheduleService *m_scheduleService = nullptr;
     DataLoggerTrigger *m_dataloggerTrigger = nullptr;
     DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;

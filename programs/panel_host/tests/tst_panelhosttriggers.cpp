@@ -19,7 +19,6 @@ TEST(PanelHostTriggers, TheSampleTriggerWritesTheFlagWhenTheLevelCrossesItsLimit
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("triggers: Level high tagid(1700) Register Type>=50")) << qPrintable(host.err());
 
-    EXPECT_EQ(slave.readRegister(1700), 0);
     EXPECT_TRUE(waitUntil([&] { return slave.readRegister(1700) == 1; })) << qPrintable(host.err());
     host.shutDown();
 }

@@ -9,6 +9,7 @@
 #include "fixturepdfviewer.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
+#include "fixturetriggers.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -587,6 +588,7 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     // compiled project; the panel's reserve data step keeps or takes it.
     const QString reserve = description.value("download").toBool() ? QStringLiteral("compile/reserve")
                                                                      : QStringLiteral("reserve");
+#include "fixturetriggers.h"
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(),
                                   app.filePath(reserve + QStringLiteral("/Recipe")), error))

@@ -34,6 +34,9 @@ inline const QString MQTT_BROKER_ACCOUNTS_FILE = QStringLiteral("mqttbrokers");
 inline const QString FTP_SETTINGS_FILE = QStringLiteral("ftpsetting");
 inline const QString FTP_ACCOUNTS_FILE = QStringLiteral("ftpaccounts");
 
+// The condition triggers and their scope table (KDataStream) in the compile folder.
+inline const QString TRIGGERS_FILE = QStringLiteral("triggers");
+
 // Identifier in the head of every compiled file (see KFileHead). Writers and
 // readers of compiled files must agree on it, so it never changes.
 inline const QString COMPILED_FILE_IDENTIFY = QStringLiteral("ZQCFILE");

@@ -58,6 +58,10 @@
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "triggeritem.h"
+#include "triggerprojectfile.h"
+#include "triggerscopetable.h"
+#include "triggerservice.h"
 #include "tagvaluetext.h"
 #include "tagwatcher.h"
 
@@ -162,7 +166,8 @@ bool PanelHost::start()
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp()
+        || !startTriggers())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -176,6 +181,7 @@ bool PanelHost::start()
     if (m_options.gui) {
         startKeysAndLoad();
         tieSystemTagsToDisplay();
+        tieTriggersToScreens();
     }
     scheduleWrites();
     return true;
@@ -462,6 +468,13 @@ void PanelHost::prepareSession()
         for (ConnectObserverInterface *observer : trigger->observersAtLink(linkId))
             link->attachObserverAndCommand(observer);
     }
+    // The watched tags of the condition triggers.
+    TriggerService *triggers = ServiceFactory::instance()->triggerService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *observer : triggers->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
+    }
     // The enable and dynamic time tags of the schedules.
     ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
     for (int linkId : m_controller->getAllLinkIDs()) {
@@ -621,6 +634,34 @@ bool PanelHost::startFtp()
                 .arg(FtpService::hasServer() ? QStringLiteral("the panel's server publishes /ftp")
                                              : QStringLiteral("no FTP server on this machine")));
     return true;
+}
+
+// The condition triggers of a project that has them, with the screens they
+// listen on; their actions go through the router.
+bool PanelHost::startTriggers()
+{
+    if (!TriggerProjectFile::exists())
+        return true;
+    ServiceFactory *registry = ServiceFactory::instance();
+    TriggerService *triggers = registry->triggerService();
+    QString error;
+    if (!TriggerProjectFile::read(*triggers, *registry->triggerScopeTable(), &error))
+        return fail(Failed, QStringLiteral("cannot read the triggers: %1").arg(error));
+    triggers->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    QStringList names;
+    for (int index = 0; index < triggers->rowCount(); ++index)
+        names << triggers->itemAt(index)->dump();
+    message(QStringLiteral("triggers: %1").arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// Every screen shown wakes the triggers bound to it.
+void PanelHost::tieTriggersToScreens()
+{
+    TriggerScopeTable *scope = ServiceFactory::instance()->triggerScopeTable();
+    ScreenController *screens = m_display->screenController();
+    connect(screens, &ScreenController::currentScreenChanged, this, [scope](int screen) { scope->addActiveScreen(screen); });
+    scope->addActiveScreen(screens->currentScreenID());
 }
 
 void PanelHost::startSystemTags(const QString &projectKey)

@@ -129,6 +129,8 @@ private:
     bool startSchedules();
     // The FTP service of a project that has FTP settings.
     bool startFtp();
+    bool startTriggers();
+    void tieTriggersToScreens();
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.

@@ -31,6 +31,8 @@
 #include "systemtagmanager.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "triggerscopetable.h"
+#include "triggerservice.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -113,6 +115,10 @@ void ServiceFactory::deleteAllServices()
     // Its tag observers go with it.
     delete m_scheduleService;
     m_scheduleService = nullptr;
+    // Its trigger items observe the links too.
+    delete m_triggerService;
+    m_triggerService = nullptr;
+    TriggerScopeTable::drop();
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -136,6 +142,18 @@ FileSysService *ServiceFactory::fileSysService()
 FtpService *ServiceFactory::ftpService()
 {
     return FtpService::getInstance();
+}
+
+TriggerService *ServiceFactory::triggerService()
+{
+    if (!m_triggerService)
+        m_triggerService = new TriggerService;
+    return m_triggerService;
+}
+
+TriggerScopeTable *ServiceFactory::triggerScopeTable()
+{
+    return TriggerScopeTable::instance();
 }
 
 DatabaseService *ServiceFactory::databaseService()

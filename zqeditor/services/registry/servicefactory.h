@@ -25,6 +25,8 @@ class SyncService;
 class SystemJobService;
 class PdfViewerService;
 class SystemVariable;
+class TriggerScopeTable;
+class TriggerService;
 
 // The process-wide registry of the runtime's services. Most services are
 // created on their first request and kept here; the destructor tears the
@@ -67,6 +69,11 @@ public:
 
     // The FTP service, made on the first call.
     FtpService *ftpService();
+
+    // The condition triggers and the screens they listen on, made on the
+    // first call.
+    TriggerService *triggerService();
+    TriggerScopeTable *triggerScopeTable();
 
     // The project's alarms, made on the first call.
     AlarmService *alarmService();
@@ -118,6 +125,7 @@ private:
     AlarmService *m_alarmService = nullptr;
     PdfViewerService *m_pdfViewerService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
+    TriggerService *m_triggerService = nullptr;
     ScheduleService *m_scheduleService = nullptr;
     DataLoggerTrigger *m_dataloggerTrigger = nullptr;
     DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;

@@ -1,0 +1,69 @@
+#include "triggerservice.h"
+
+#include "tagsystem.h"
+#include "triggeritem.h"
+
+TriggerService::TriggerService() = default;
+
+TriggerService::~TriggerService() = default;
+
+void TriggerService::addTriggerItem(const TriggerItem &item)
+{
+    m_items.push_back(std::make_unique<TriggerItem>(item));
+    TriggerItem *stored = m_items.back().get();
+    // The copy keeps what the runtime gave the original: its number among others.
+    stored->setTriggerNumber(item.triggerNumber());
+    connect(stored, &TriggerItem::beTrigger, this, &TriggerService::itemTriggered);
+    connect(stored, &TriggerItem::unTrigger, this, &TriggerService::itemUnTriggered);
+}
+
+TriggerItem *TriggerService::itemAt(int index) const
+{
+    return index >= 0 && index < int(m_items.size()) ? m_items.at(std::size_t(index)).get() : nullptr;
+}
+
+QList<ConnectObserverInterface *> TriggerService::observersAtLink(int link) const
+{
+    QList<ConnectObserverInterface *> observers;
+    const TagSystem *tags = TagSystem::instance();
+    if (!tags)
+        return observers;
+    for (const std::unique_ptr<TriggerItem> &item : m_items) {
+        if (!item->hasTag())
+            continue;
+        const int itemLink = tags->getCommunicatorID(item->tagID());
+        if (itemLink != -1 && itemLink == link)
+            observers << item.get();
+    }
+    return observers;
+}
+
+bool TriggerService::extractConnectObserverInterface(const int &tagId, const int &link) const
+{
+    const TagSystem *tags = TagSystem::instance();
+    return tags && tags->getCommunicatorID(tagId) == -1 && link == -1;
+}
+
+void TriggerService::setItemsCommunicatorCommand()
+{
+    for (const std::unique_ptr<TriggerItem> &item : m_items)
+        item->setCommunicatorCommand();
+}
+
+void TriggerService::cleanTriggerStatus()
+{
+    for (const std::unique_ptr<TriggerItem> &item : m_items) {
+        const QSignalBlocker quiet(item.get());
+        item->forceUntrigger();
+    }
+}
+
+void TriggerService::connectkActions(QObject *receiver, const char *slot)
+{
+    connect(this, SIGNAL(defauldActions(KACTION_PACKDATA)), receiver, slot, Qt::UniqueConnection);
+}
+
+void TriggerService::itemTriggered(TriggerItem *item)
+{
+    emit defauldActions(item->action().action().getSetting());
+}

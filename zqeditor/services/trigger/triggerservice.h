@@ -1,0 +1,65 @@
+#ifndef TRIGGERSERVICE_H
+#define TRIGGERSERVICE_H
+
+#include "kaction.h"
+#include "kactionprocessor.h"
+#include "kcontrolinterface.h"
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class ConnectObserverInterface;
+class TriggerItem;
+
+// The condition triggers of the running project: the service keeps its own
+// items, hands them to the links as value observers, and sends the action
+// of each item that fires on defauldActions(), which the host routes. The
+// items sit at fixed addresses for the service's life, since the links
+// hold them. The action processor "TriggerService", which offers no
+// actions. GUI thread only.
+class TriggerService : public QObject, public KActionProcessor, public KActionSignalEmitter
+{
+    Q_OBJECT
+    Q_INTERFACES(KActionSignalEmitter)
+
+public:
+    TriggerService();
+    ~TriggerService() override;
+
+    // Keeps a copy of the item and sends its action whenever the copy fires.
+    void addTriggerItem(const TriggerItem &item);
+    int rowCount() const { return int(m_items.size()); }
+    // The stored item at the position, in the order they were added.
+    TriggerItem *itemAt(int index) const;
+
+    // The items whose tag belongs to the link, in the order they were added.
+    QList<ConnectObserverInterface *> observersAtLink(int link) const;
+    // None: screens only filter the items through the scope table.
+    QList<QPair<int, QObject *>> observersAtScreen(int) const { return {}; }
+    // Whether a tag of no link is asked for with no link.
+    bool extractConnectObserverInterface(const int &tagId, const int &link) const;
+    void setItemsCommunicatorCommand();
+    // Every item falls back without sending anything.
+    void cleanTriggerStatus();
+
+    void connectkActions(QObject *receiver, const char *slot) override;
+    void setSupportedKActionList() override {}
+    void process(QString, QMap<QString, QVariant>, QString) override {}
+    QString kActionProcessorName() override { return QStringLiteral("TriggerService"); }
+    QString kActionProcessorDescription() override { return tr("Trigger Service"); }
+
+signals:
+    void defauldActions(KACTION_PACKDATA action);
+
+private slots:
+    void itemTriggered(TriggerItem *item);
+    void itemUnTriggered(TriggerItem *) {}
+
+private:
+    std::vector<std::unique_ptr<TriggerItem>> m_items;
+};
+
+#endif // TRIGGERSERVICE_H

@@ -2,6 +2,7 @@
 #define MACROSERVICEINTERFACE_H
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +52,14 @@ public:
 
     // Waits, unless a stop request ends the wait.
     virtual bool delay(unsigned long milliseconds) = 0;
+
+    // The info list `id` of the running macro (the block descriptions the
+    // macro compiler stored beside it); empty for an id outside its lists.
+    virtual QList<QVariant> infoList(int id) const
+    {
+        Q_UNUSED(id)
+        return {};
+    }
 
     virtual bool exitFlag() = 0;
     // From any thread: stops the running macro and every wait it is in.

@@ -164,6 +164,21 @@ public:
     static int lua_extern_reporterr(lua_State *L);
     static int lua_extern_delay(lua_State *L);
 
+    // The recipe functions that need no PLC block: recipes to and from
+    // their bound tags, group copies, counting, inserting, deleting and
+    // resetting recipes, and recipe names (through MacroRecipeAccess).
+    static int lua_extern_t2r(lua_State *L);
+    static int lua_extern_r2t(lua_State *L);
+    static int lua_extern_rt2rt(lua_State *L);
+    static int lua_extern_r2r(lua_State *L);
+    static int lua_extern_rcnt(lua_State *L);
+    static int lua_extern_insr(lua_State *L);
+    static int lua_extern_delr(lua_State *L);
+    static int lua_extern_rstr(lua_State *L);
+    static int lua_extern_rnid(lua_State *L);
+    static int lua_extern_rn2p(lua_State *L);
+    static int lua_extern_p2rn(lua_State *L);
+
 private:
     static std::atomic<bool> m_force_exit;
 

@@ -90,6 +90,7 @@ public:
     QByteArray readTag(int tagId) override;
     bool writeTag(int tagId, const QByteArray &data) override;
     bool delay(unsigned long milliseconds) override;
+    QList<QVariant> infoList(int id) const override;
     bool exitFlag() override { return m_requests.exitRequested(); }
     void forceExit() override { m_requests.requestExit(); }
     // Keeps a stop of the run (stopRun) until resetStopRun.

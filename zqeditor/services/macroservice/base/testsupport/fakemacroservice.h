@@ -68,6 +68,7 @@ public:
         delays << milliseconds;
         return true;
     }
+    QList<QVariant> infoList(int id) const override { return infoLists.value(id); }
     bool exitFlag() override { return exit.load(); }
     void forceExit() override { exit.store(true); }
     void clearExit() override { exit.store(false); }
@@ -76,6 +77,7 @@ public:
     QHash<int, QVariant> dataValues;
     QHash<QString, double> indirectValues;
     QSet<int> failingWrites;
+    QList<QList<QVariant>> infoLists;
     QStringList log;
     QStringList reported;
     QList<unsigned long> delays;

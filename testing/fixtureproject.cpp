@@ -6,6 +6,7 @@
 #include "fixturemacros.h"
 #include "fixturescreens.h"
 #include "fixturealarms.h"
+#include "fixtureschedules.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -569,6 +570,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
                                  error))
         return false;
+    if (description.contains("schedules")
+        && !FixtureSchedules::write(description.value("schedules").toArray(), description.value("tags").toArray(),
+                                    appDir, error))
+        return false;
     return true;
 }
 
@@ -632,6 +637,12 @@ void addDescription(QJsonObject &base, const QJsonObject &addition)
 }
 
 } // namespace
+
+bool FixtureProject::readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
+                              QJsonObject &description, QString *error)
+{
+    return readDescription(descriptionFile, defines, description, error);
+}
 
 bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString &appDir,
                                    const QMap<QString, QString> &defines, QString *error)

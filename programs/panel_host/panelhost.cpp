@@ -30,12 +30,17 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "deviceinformationtablesourcemodel.h"
+#include "dataloggertrigger.h"
+#include "dataloggertriggerfile.h"
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
 #include "recipelisting.h"
 #include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
+#include "scheduleprojectfile.h"
+#include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
 #include "recipetagaccess.h"
@@ -60,6 +65,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -135,10 +141,12 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    // The device information table lists the stations of these links.
+    registry->deviceInformationModel()->setCommunicatorsMap(m_controller->getCommunicatorMap());
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -169,6 +177,8 @@ void PanelHost::shutDown()
                     .arg(PerformMeasureLx::getInstance()->getCpu())
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
+    m_out.flush();
+    m_scheduleClock.stop();
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
@@ -180,6 +190,8 @@ void PanelHost::shutDown()
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
+    // The model outlives the links it lists.
+    ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -422,10 +434,21 @@ void PanelHost::prepareSession()
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
     AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    DataLoggerTrigger *trigger = ServiceFactory::instance()->dataloggerTrigger();
     for (int linkId : m_controller->getAllLinkIDs()) {
         CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
         for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
             link->attachObserverAndCommand(alarm);
+        // The tags and logged values of the data-logger groups.
+        for (ConnectObserverInterface *observer : trigger->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
+    }
+    // The enable and dynamic time tags of the schedules.
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *observer : schedules->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
     }
     // The control system tags follow their connected tags.
     for (QObject *item : SystemTagManager::instance()->getControlTags()) {
@@ -493,18 +516,27 @@ void PanelHost::connectActionProcessors()
 }
 
 // The data logger of a project that has one: its groups, their FRAM areas
-// and counters, and the areas a power loss left full. Records are taken
-// when the data-logger trigger calls it.
+// and counters, and the areas a power loss left full; then the trigger,
+// which makes them record, and the table models, which show their logs.
 bool PanelHost::startDataLogger()
 {
     if (!DataLoggerProjectFile::exists())
         return true;
-    DataLoggerService *logger = ServiceFactory::instance()->dataloggerRuntimeService();
+    ServiceFactory *registry = ServiceFactory::instance();
+    DataLoggerService *logger = registry->dataloggerRuntimeService();
     QString error;
     if (!DataLoggerProjectFile::read(*logger, &error))
         return fail(Failed, QStringLiteral("cannot read the data loggers: %1").arg(error));
     logger->initRuntimeData(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(logger);
+    registry->dataloggerTableModelFactory();
+    DataLoggerTrigger *trigger = registry->dataloggerTrigger();
+    if (DataLoggerTriggerFile::exists() && !DataLoggerTriggerFile::read(*trigger, &error))
+        return fail(Failed, QStringLiteral("cannot read the data-logger triggers: %1").arg(error));
+    trigger->initRumtime(logger, m_controller->getCommunicatorMap());
+    message(QStringLiteral("data-logger trigger: %1 interval(s), a tick every %2 ms")
+                .arg(trigger->intervalGroups().size())
+                .arg(trigger->tickPeriod()));
     message(QStringLiteral("data logger: %1 group(s), %2 record(s) each in FRAM")
                 .arg(logger->groupCount())
                 .arg(logger->maxLogCountInFRAM()));
@@ -513,6 +545,29 @@ bool PanelHost::startDataLogger()
                     .arg(logger->groupName(g))
                     .arg(logger->numLogRecords(g))
                     .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
+    return true;
+}
+
+// The schedules of a project that has them: their tag observers, their
+// actions through the router, and the clock update once a second.
+bool PanelHost::startSchedules()
+{
+    if (!ScheduleProjectFile::exists())
+        return true;
+    QList<ScheduleItem> items;
+    QString error;
+    if (!ScheduleProjectFile::read(items, &error))
+        return fail(Failed, QStringLiteral("cannot read the schedules: %1").arg(error));
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    schedules->setScheduleItems(items);
+    schedules->setItemsCommunicatorCommand();
+    schedules->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    connect(&m_scheduleClock, &ScheduleClock::secondStarted, schedules, &ScheduleService::updateTime);
+    m_scheduleClock.start();
+    QStringList names;
+    for (const ScheduleItem &item : items)
+        names << item.name();
+    message(QStringLiteral("schedules: %1").arg(names.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -745,10 +800,18 @@ void PanelHost::quietRuntimeMessages()
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
+// A link delivers a whole block of values in one go: they leave in one
+// write once the delivery is done, not a write per line.
 void PanelHost::printValue(const QString &name, const QString &value)
 {
     m_out << m_timeStamp.now() << ' ' << name << ' ' << value << '\n';
-    m_out.flush();
+    if (m_outFlushPending)
+        return;
+    m_outFlushPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_outFlushPending = false;
+        m_out.flush();
+    });
 }
 
 void PanelHost::message(const QString &text)

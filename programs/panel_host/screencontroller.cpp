@@ -4,6 +4,7 @@
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "screenpages.h"
+#include "tablelivesources.h"
 
 #include <QTimer>
 
@@ -197,6 +198,7 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         emit message(loader.errorText());
+    TableLiveSources::bindAll(screen.objects);
     // A screen root, holding the screen's theme, covers its screen.
     for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
         root->setGeometry(widget->rect());

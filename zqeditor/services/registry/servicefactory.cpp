@@ -6,6 +6,8 @@
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "dataloggerservice.h"
+#include "dataloggertablemodelfactory.h"
+#include "dataloggertrigger.h"
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
@@ -16,6 +18,7 @@
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "scheduleservice.h"
 #include "securityservice.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
@@ -79,6 +82,12 @@ void ServiceFactory::deleteAllServices()
 {
     // The macro runners work on the links: they end before the links go.
     ActionMacroServicesManager::drop();
+    // The trigger's ticks and the models use the data-logger service: they
+    // go first. The trigger's link observers leave their links as they go.
+    delete m_dataloggerTrigger;
+    m_dataloggerTrigger = nullptr;
+    delete m_dataloggerTableModels;
+    m_dataloggerTableModels = nullptr;
     // Waits for its moves and backups; it may still write to a link.
     delete m_dataloggerService;
     m_dataloggerService = nullptr;
@@ -91,6 +100,9 @@ void ServiceFactory::deleteAllServices()
     // Its alarms observe the links, which deliver no more.
     delete m_alarmService;
     m_alarmService = nullptr;
+    // Its tag observers go with it.
+    delete m_scheduleService;
+    m_scheduleService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -126,6 +138,13 @@ AlarmService *ServiceFactory::alarmService()
     if (!m_alarmService)
         m_alarmService = new AlarmService;
     return m_alarmService;
+}
+
+ScheduleService *ServiceFactory::scheduleService()
+{
+    if (!m_scheduleService)
+        m_scheduleService = new ScheduleService;
+    return m_scheduleService;
 }
 
 AbstractAlarmService *ServiceFactory::alarmServiceInterface()
@@ -222,6 +241,21 @@ DataLoggerService *ServiceFactory::dataloggerRuntimeService()
     if (!m_dataloggerService && app && app->property("wxr_env").isValid())
         m_dataloggerService = new DataLoggerService;
     return m_dataloggerService;
+}
+
+DataLoggerTrigger *ServiceFactory::dataloggerTrigger()
+{
+    if (!m_dataloggerTrigger)
+        m_dataloggerTrigger = new DataLoggerTrigger;
+    return m_dataloggerTrigger;
+}
+
+DataloggerTableModelFactory *ServiceFactory::dataloggerTableModelFactory()
+{
+    DataLoggerService *service = dataloggerRuntimeService();
+    if (!m_dataloggerTableModels && service)
+        m_dataloggerTableModels = new DataloggerTableModelFactory(service);
+    return m_dataloggerTableModels;
 }
 
 RecipeService *ServiceFactory::recipeService()

@@ -179,6 +179,16 @@ public:
     static int lua_extern_rn2p(lua_State *L);
     static int lua_extern_p2rn(lua_State *L);
 
+    // Bit copies between tags, statistics over the addresses of an info
+    // list and the comparison of two text tags.
+    static int lua_extern_movb(lua_State *L);
+    static int lua_extern_bmovb(lua_State *L);
+    static int lua_extern_max(lua_State *L);
+    static int lua_extern_min(lua_State *L);
+    static int lua_extern_sum(lua_State *L);
+    static int lua_extern_mean(lua_State *L);
+    static int lua_extern_scmp(lua_State *L);
+
 private:
     static std::atomic<bool> m_force_exit;
 

@@ -25,10 +25,19 @@ public:
         log << QStringLiteral("idRead %1 %2").arg(tagId).arg(address);
         return indirectValues.value(address, std::nan(""));
     }
+    // Refused unless the test accepts typed writes; accepted ones become the
+    // tag's value.
     bool writeData(int tagId, const QVariant &value) override
     {
         log << QStringLiteral("writeData %1 %2").arg(tagId).arg(value.toString());
-        return false;
+        if (!acceptDataWrites)
+            return false;
+        if (failingWrites.contains(tagId)) {
+            number = MacroError::WriteFailed;
+            return false;
+        }
+        dataValues.insert(tagId, value);
+        return true;
     }
     QVariant readData(int tagId) override { return dataValues.value(tagId); }
     bool syncBack() override
@@ -78,6 +87,7 @@ public:
     QHash<QString, double> indirectValues;
     QSet<int> failingWrites;
     QList<QList<QVariant>> infoLists;
+    bool acceptDataWrites = false;
     QStringList log;
     QStringList reported;
     QList<unsigned long> delays;

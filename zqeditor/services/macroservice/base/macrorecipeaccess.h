@@ -2,6 +2,7 @@
 #define MACRORECIPEACCESS_H
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The recipes as macros reach them: groups by position, recipes by row,
@@ -19,6 +20,15 @@ public:
     static void setInstance(MacroRecipeAccess *access);
 
     virtual int getRecipeCount(int groupPosition) = 0;
+    // Field values as raw bytes: recipeCount recipes from firstRow, fieldCount
+    // fields each (cut or zero-filled to elementSize when it is positive);
+    // the list is left as passed when a row has no recipe.
+    virtual void getRecipeValue(int groupPosition, int firstRow, int firstField, QList<QByteArray> &values,
+                                int elementSize, int fieldCount, int recipeCount) = 0;
+    virtual void setRecipeValue(int groupPosition, int row, int firstField, const QList<QByteArray> &values,
+                                int count) = 0;
+    virtual int indexOfRecipeItemData(const int &groupPosition, const int &firstField, const QList<QByteArray> &values,
+                                      const int &count) = 0;
     // Between recipe fields and the tags bound to them, and between recipes.
     virtual bool tag2rcp(int groupPosition, int row, int firstField, int count) = 0;
     virtual bool rcp2tag(int groupPosition, int row, int firstField, int count) = 0;

@@ -15,6 +15,7 @@ enum : int {
     ReadFailed = 3,       // a read gave no bytes
     WriteFailed = 4,      // a write failed
     InvalidArgument = 6,  // an argument the operation cannot take: a division by zero or one that overflows
+    RecipeValues = 7,     // a recipe gave another number of values than asked for
     ReportTagNotInternal = 8,
     Interrupted = 9,      // a wait ended by a stop request
 };
@@ -59,6 +60,33 @@ public:
     {
         Q_UNUSED(id)
         return {};
+    }
+
+    // Recipe values to and from blocks of PLC data: `count` elements (element
+    // 0 of the info list) of the tag's type from the tag or from the info
+    // list's segments (address, length pairs), into or out of the recipe
+    // fields from `column` of the recipe at `row` of group position `group`
+    // (several rows: element 1 more recipes). False, with the error number
+    // set, on failure; a back end without recipes refuses with error 1.
+    virtual bool plcToRecipe(int tagId, int group, int row, int column, int infoListId)
+    {
+        Q_UNUSED(tagId) Q_UNUSED(group) Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(infoListId)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
+    }
+    virtual bool recipeToPlc(int tagId, int group, int row, int column, int infoListId, bool severalRows)
+    {
+        Q_UNUSED(tagId) Q_UNUSED(group) Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(infoListId) Q_UNUSED(severalRows)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
+    }
+    // The row of the first recipe whose fields from `column` hold the PLC
+    // data, or -1.
+    virtual bool recipeIndexOfPlc(int tagId, int group, int column, int infoListId, int &index)
+    {
+        Q_UNUSED(tagId) Q_UNUSED(group) Q_UNUSED(column) Q_UNUSED(infoListId) Q_UNUSED(index)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
     }
 
     virtual bool exitFlag() = 0;

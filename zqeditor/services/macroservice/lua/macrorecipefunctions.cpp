@@ -1,5 +1,6 @@
-// The recipe functions of macros that move no PLC block: each forwards to
-// the recipe runtime's access and gives its answer back to the macro.
+// The recipe functions of macros. Those that move no PLC block forward to
+// the recipe runtime's access; the PLC block transfers go through the back
+// end. Each gives its answer back to the macro.
 #include "luafunctionsupport.h"
 #include "macrorecipeaccess.h"
 #include "mflua.h"
@@ -166,7 +167,74 @@ void plcToName(lua_State *L, ErrorText &error)
         error.set("P2RN error(%d)", service->errNo());
 }
 
+// A PLC block transfer of the back end; pushes 1 on success, raises
+// "<name> error(n)" on failure.
+template<typename Transfer>
+int transfer(lua_State *L, const char *name, Transfer call)
+{
+    if (lua_gettop(L) != 5)
+        return 0;
+    ErrorText error;
+    if (MacroServiceInterface *service = requireService(L, error)) {
+        if (!call(*service))
+            error.set("%s error(%d)", name, service->errNo());
+    }
+    if (error.isSet())
+        return raiseIfSet(L, error, 0);
+    lua_pushinteger(L, 1);
+    return 1;
+}
+
+// The index goes into the macro's copy of the destination tag and to the
+// tag itself; a failed search changes nothing.
+void recipeIndex(lua_State *L, ErrorText &error)
+{
+    MacroServiceInterface *service = requireService(L, error);
+    if (!service)
+        return;
+    const int destination = intArg(L, 5);
+    int index = -1;
+    if (!service->recipeIndexOfPlc(intArg(L, 1), intArg(L, 2), intArg(L, 3), intArg(L, 4), index))
+        return;
+    char global[32];
+    std::snprintf(global, sizeof global, "__tag__%d", destination);
+    lua_pushinteger(L, index);
+    lua_setglobal(L, global);
+    if (!service->writeData(destination, index))
+        error.set("RIDX error(%d), can't write tag id %d", service->errNo(), destination);
+}
+
 } // namespace
+
+int MFLua::lua_extern_plc2rcp(lua_State *L)
+{
+    return transfer(L, "P2R", [L](MacroServiceInterface &service) {
+        return service.plcToRecipe(intArg(L, 4), intArg(L, 1), intArg(L, 2), intArg(L, 3), intArg(L, 5));
+    });
+}
+
+int MFLua::lua_extern_rcp2plc(lua_State *L)
+{
+    return transfer(L, "R2P", [L](MacroServiceInterface &service) {
+        return service.recipeToPlc(intArg(L, 1), intArg(L, 2), intArg(L, 3), intArg(L, 4), intArg(L, 5), false);
+    });
+}
+
+int MFLua::lua_extern_rcp2plcs(lua_State *L)
+{
+    return transfer(L, "R2PS", [L](MacroServiceInterface &service) {
+        return service.recipeToPlc(intArg(L, 1), intArg(L, 2), intArg(L, 3), intArg(L, 4), intArg(L, 5), true);
+    });
+}
+
+int MFLua::lua_extern_ridx(lua_State *L)
+{
+    if (lua_gettop(L) != 5)
+        return 0;
+    ErrorText error;
+    recipeIndex(L, error);
+    return raiseIfSet(L, error, 0);
+}
 
 int MFLua::lua_extern_t2r(lua_State *L)
 {

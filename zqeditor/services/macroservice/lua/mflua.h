@@ -178,6 +178,12 @@ public:
     static int lua_extern_rnid(lua_State *L);
     static int lua_extern_rn2p(lua_State *L);
     static int lua_extern_p2rn(lua_State *L);
+    // Recipe values to and from blocks of PLC data, and the recipe that
+    // holds a PLC block.
+    static int lua_extern_plc2rcp(lua_State *L);
+    static int lua_extern_rcp2plc(lua_State *L);
+    static int lua_extern_rcp2plcs(lua_State *L);
+    static int lua_extern_ridx(lua_State *L);
 
     // Bit copies between tags, statistics over the addresses of an info
     // list and the comparison of two text tags.

@@ -91,6 +91,9 @@ public:
     bool writeTag(int tagId, const QByteArray &data) override;
     bool delay(unsigned long milliseconds) override;
     QList<QVariant> infoList(int id) const override;
+    bool plcToRecipe(int tagId, int group, int row, int column, int infoListId) override;
+    bool recipeToPlc(int tagId, int group, int row, int column, int infoListId, bool severalRows) override;
+    bool recipeIndexOfPlc(int tagId, int group, int column, int infoListId, int &index) override;
     bool exitFlag() override { return m_requests.exitRequested(); }
     void forceExit() override { m_requests.requestExit(); }
     // Keeps a stop of the run (stopRun) until resetStopRun.
@@ -114,8 +117,17 @@ public:
                         const QList<QByteArray> &data);
     bool syncInplaceBmov(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &from,
                          const QList<CommunicatorCommand> &to);
+    // One value per command, all in one request on a device link.
+    bool syncMultiRead(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &commands,
+                       QList<QByteArray> &values);
 
 private:
+    // A recipe transfer's tag, its link, the element count (element 0 of the
+    // info list) and the size of one element; false, with the error number
+    // set where the transfers set one.
+    struct RecipeBlock;
+    bool recipeBlock(int tagId, int infoListId, RecipeBlock &block);
+
     bool isInternalMemory(int linkId) const;
     // The link and command of a tag, or the error number set and false.
     bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);

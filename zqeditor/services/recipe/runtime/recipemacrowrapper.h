@@ -40,10 +40,10 @@ public:
     // is positive. The list is left as passed when a row has no recipe,
     // and is empty when the fields do not reach.
     void getRecipeValue(int groupPosition, int firstRow, int firstField, QList<QByteArray> &values, int elementSize,
-                        int fieldCount, int recipeCount);
+                        int fieldCount, int recipeCount) override;
     // The first `count` values into the fields from firstField, under the
     // recipe access mutex.
-    void setRecipeValue(int groupPosition, int row, int firstField, const QList<QByteArray> &values, int count);
+    void setRecipeValue(int groupPosition, int row, int firstField, const QList<QByteArray> &values, int count) override;
     // Zero (zero bytes of the tag's length for text) into `count` fields.
     void restRecipeValue(int groupPosition, int row, int firstField, int count) override;
 
@@ -55,7 +55,7 @@ public:
     // The row of the first recipe whose fields from firstField equal the
     // values, or -1.
     int indexOfRecipeItemData(const int &groupPosition, const int &firstField, const QList<QByteArray> &values,
-                              const int &count);
+                              const int &count) override;
     // The row of the recipe named so in the first language; the name ends
     // at its first zero byte.
     int indexOfRecipeName(const int &groupPosition, const QByteArray &name) override;

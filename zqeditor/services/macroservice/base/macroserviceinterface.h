@@ -89,6 +89,29 @@ public:
         return false;
     }
 
+    // Block moves and fills (tags as ids, info lists in the block form):
+    // the source segments' data into the destination segments, the source
+    // tag's bytes or a constant repeated over them. False, with the error
+    // number set, on failure.
+    virtual bool bmov(int sourceTag, int sourceList, int destinationTag, int destinationList)
+    {
+        Q_UNUSED(sourceTag) Q_UNUSED(sourceList) Q_UNUSED(destinationTag) Q_UNUSED(destinationList)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
+    }
+    virtual bool fill(int sourceTag, int destinationTag, int destinationList)
+    {
+        Q_UNUSED(sourceTag) Q_UNUSED(destinationTag) Q_UNUSED(destinationList)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
+    }
+    virtual bool constFill(double value, int destinationTag, int destinationList)
+    {
+        Q_UNUSED(value) Q_UNUSED(destinationTag) Q_UNUSED(destinationList)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
+    }
+
     virtual bool exitFlag() = 0;
     // From any thread: stops the running macro and every wait it is in.
     virtual void forceExit() = 0;

@@ -194,6 +194,10 @@ public:
     static int lua_extern_sum(lua_State *L);
     static int lua_extern_mean(lua_State *L);
     static int lua_extern_scmp(lua_State *L);
+    // Block moves between tags' info lists and fills of them.
+    static int lua_extern_bmov(lua_State *L);
+    static int lua_extern_fill(lua_State *L);
+    static int lua_extern_cfill(lua_State *L);
 
 private:
     static std::atomic<bool> m_force_exit;

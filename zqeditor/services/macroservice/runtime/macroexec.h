@@ -94,6 +94,9 @@ public:
     bool plcToRecipe(int tagId, int group, int row, int column, int infoListId) override;
     bool recipeToPlc(int tagId, int group, int row, int column, int infoListId, bool severalRows) override;
     bool recipeIndexOfPlc(int tagId, int group, int column, int infoListId, int &index) override;
+    bool bmov(int sourceTag, int sourceList, int destinationTag, int destinationList) override;
+    bool fill(int sourceTag, int destinationTag, int destinationList) override;
+    bool constFill(double value, int destinationTag, int destinationList) override;
     bool exitFlag() override { return m_requests.exitRequested(); }
     void forceExit() override { m_requests.requestExit(); }
     // Keeps a stop of the run (stopRun) until resetStopRun.
@@ -127,6 +130,15 @@ private:
     // set where the transfers set one.
     struct RecipeBlock;
     bool recipeBlock(int tagId, int infoListId, RecipeBlock &block);
+    // The running macro's info list; false, with error number 1, for an id
+    // outside its lists.
+    bool infoListAt(int id, QList<QVariant> &info);
+    // The segments (address, length pairs from element 1) of a tag's info
+    // list as commands of the tag's kind; false with the error number set.
+    bool segmentsOf(int tagId, int infoListId, CommunicatorInterface *&link, int &linkId,
+                    QList<CommunicatorCommand> &segments);
+    // Writes `data` for each segment over a fill's destination.
+    bool fillWith(const QByteArray &value, int destinationTag, int destinationList);
 
     bool isInternalMemory(int linkId) const;
     // The link and command of a tag, or the error number set and false.

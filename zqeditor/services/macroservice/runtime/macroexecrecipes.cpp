@@ -4,24 +4,11 @@
 #include "macroexec.h"
 
 #include "communicatorinterface.h"
+#include "macroinfolists.h"
 #include "macrorecipeaccess.h"
 #include "tagsystem.h"
 
 namespace {
-
-// The segments of an info list from `first` on (address, length pairs) as
-// commands of the tag's kind.
-QList<CommunicatorCommand> segmentCommands(const CommunicatorCommand &tagCommand, const QList<QVariant> &info, int first)
-{
-    QList<CommunicatorCommand> commands;
-    for (int i = first; i + 1 < info.size(); i += 2) {
-        CommunicatorCommand command = tagCommand;
-        command.address = info.at(i).toString();
-        command.length = info.at(i + 1).toInt();
-        commands.append(command);
-    }
-    return commands;
-}
 
 // Cuts the joined bytes into `count` elements of `size` bytes; false when
 // they do not make exactly that many.
@@ -69,11 +56,8 @@ struct MacroExec::RecipeBlock
 
 bool MacroExec::recipeBlock(int tagId, int infoListId, RecipeBlock &block)
 {
-    if (!m_currentMacro || infoListId < 0 || infoListId >= m_currentMacro->infoLists.size()) {
-        m_errNo = MacroError::NoLinkOrCommand;
+    if (!infoListAt(infoListId, block.info))
         return false;
-    }
-    block.info = m_currentMacro->infoLists.at(infoListId);
     block.count = block.info.value(0).toInt();
     if (!resolve(tagId, block.link, block.linkId, block.command))
         return false;
@@ -111,7 +95,7 @@ bool MacroExec::plcToRecipe(int tagId, int group, int row, int column, int infoL
     RecipeBlock block;
     if (!recipeBlock(tagId, infoListId, block))
         return false;
-    QList<CommunicatorCommand> commands = segmentCommands(block.command, block.info, 1);
+    QList<CommunicatorCommand> commands = MacroInfoLists::segmentCommands(block.command, block.info, 1);
     if (commands.isEmpty() && (!TagSystem::instance() || !TagSystem::instance()->creatBlockCommand(tagId, block.count, commands))) {
         m_errNo = MacroError::NoLinkOrCommand;
         return false;
@@ -151,7 +135,7 @@ bool MacroExec::recipeToPlc(int tagId, int group, int row, int column, int infoL
         return false;
     }
     const bool blockMode = block.info.size() == firstSegment;
-    QList<CommunicatorCommand> commands = segmentCommands(block.command, block.info, firstSegment);
+    QList<CommunicatorCommand> commands = MacroInfoLists::segmentCommands(block.command, block.info, firstSegment);
     if (blockMode && (!TagSystem::instance() || !TagSystem::instance()->creatBlockCommand(tagId, block.count * rows, commands))) {
         m_errNo = MacroError::NoLinkOrCommand;
         return false;
@@ -179,7 +163,7 @@ bool MacroExec::recipeIndexOfPlc(int tagId, int group, int column, int infoListI
     if (!recipeBlock(tagId, infoListId, block))
         return false;
     QByteArray joined;
-    for (const CommunicatorCommand &segment : segmentCommands(block.command, block.info, 1)) {
+    for (const CommunicatorCommand &segment : MacroInfoLists::segmentCommands(block.command, block.info, 1)) {
         const QByteArray answer = syncRead(block.link, block.linkId, segment);
         if (answer.isEmpty()) {
             m_errNo = MacroError::ReadFailed;

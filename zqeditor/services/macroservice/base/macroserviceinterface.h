@@ -21,6 +21,14 @@ enum : int {
 };
 }
 
+// One argument of MMOV or FG: a tag (its id) or a constant.
+struct MacroOperand
+{
+    int tagId = -1;
+    double constant = 0;
+    bool isTag() const { return tagId >= 0; }
+};
+
 // What every macro function calls while a macro runs: tag reads and
 // writes, indirect access, delays, error numbers, the error report and
 // the stop request. One object per macro runner; everything but
@@ -110,6 +118,24 @@ public:
         Q_UNUSED(value) Q_UNUSED(destinationTag) Q_UNUSED(destinationList)
         setErrNo(MacroError::NoLinkOrCommand);
         return false;
+    }
+
+    // MMOV: each odd operand (a tag or a constant) into the tag after it,
+    // all sources read before any destination is written, one read and one
+    // write request per link. False, with the error number set, on failure.
+    virtual bool multiMov(const QList<MacroOperand> &operands)
+    {
+        Q_UNUSED(operands)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return false;
+    }
+    // FG: the points x0, y0, x1, y1, ..., then the input x, then an operand
+    // not used; y on the lines between the points. 0 when it cannot be had.
+    virtual double functionGenerator(const QList<MacroOperand> &operands)
+    {
+        Q_UNUSED(operands)
+        setErrNo(MacroError::NoLinkOrCommand);
+        return 0;
     }
 
     virtual bool exitFlag() = 0;

@@ -1,5 +1,6 @@
-// The block moves and fills of macros: they name their tags by reference
-// text and their blocks by info list, and leave the work to the back end.
+// The block moves and fills of macros, which name their tags by reference
+// text and their blocks by info list, and the multi-move and function
+// generator over lists of tags and constants; the back end does the work.
 #include "luafunctionsupport.h"
 #include "mflua.h"
 
@@ -26,7 +27,69 @@ int blockOperation(lua_State *L, int arguments, const char *name, Operation oper
     return raiseIfSet(L, error, 0);
 }
 
+// The arguments of MMOV and FG: an even number, at least two, each a
+// number or a tag reference text.
+bool readOperands(lua_State *L, const char *name, QList<MacroOperand> &operands, ErrorText &error)
+{
+    const int count = lua_gettop(L);
+    if (count < 2 || count % 2 != 0) {
+        error.set("%s(): invalid number of argument", name);
+        return false;
+    }
+    for (int index = 1; index <= count; ++index) {
+        MacroOperand operand;
+        if (lua_type(L, index) == LUA_TNUMBER)
+            operand.constant = double(lua_tonumberx(L, index, nullptr));
+        else if (lua_type(L, index) == LUA_TSTRING)
+            operand.tagId = tagAt(L, index);
+        if (lua_type(L, index) != LUA_TNUMBER && !operand.isTag()) {
+            error.set("%s(): invalid argument#%d", name, index);
+            return false;
+        }
+        operands.append(operand);
+    }
+    return true;
+}
+
+bool multiMove(lua_State *L, ErrorText &error)
+{
+    QList<MacroOperand> operands;
+    MacroServiceInterface *service = requireService(L, error);
+    if (!service || !readOperands(L, "MMOV", operands, error))
+        return false;
+    if (!service->multiMov(operands))
+        error.set("MMOV error(%d)", service->errNo());
+    return !error.isSet();
+}
+
+bool generate(lua_State *L, double &y, ErrorText &error)
+{
+    QList<MacroOperand> operands;
+    MacroServiceInterface *service = requireService(L, error);
+    if (!service || !readOperands(L, "FG", operands, error))
+        return false;
+    y = service->functionGenerator(operands);
+    return true;
+}
+
 } // namespace
+
+int MFLua::lua_extern_mmov(lua_State *L)
+{
+    ErrorText error;
+    multiMove(L, error);
+    return raiseIfSet(L, error, 0);
+}
+
+int MFLua::lua_extern_fg(lua_State *L)
+{
+    ErrorText error;
+    double y = 0;
+    if (!generate(L, y, error))
+        return raiseIfSet(L, error, 0);
+    lua_pushnumber(L, y);
+    return 1;
+}
 
 int MFLua::lua_extern_bmov(lua_State *L)
 {

@@ -198,6 +198,9 @@ public:
     static int lua_extern_bmov(lua_State *L);
     static int lua_extern_fill(lua_State *L);
     static int lua_extern_cfill(lua_State *L);
+    // Many tags moved at once, and the function generator.
+    static int lua_extern_mmov(lua_State *L);
+    static int lua_extern_fg(lua_State *L);
 
 private:
     static std::atomic<bool> m_force_exit;

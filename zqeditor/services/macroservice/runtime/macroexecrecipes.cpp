@@ -44,6 +44,22 @@ bool commandData(const QList<CommunicatorCommand> &commands, const QList<QByteAr
 
 } // namespace
 
+bool MacroExec::rowAccepted(int row)
+{
+    if (row < 0)
+        m_errNo = MacroError::InvalidArgument;
+    return row >= 0;
+}
+
+bool MacroExec::blockCommands(int tagId, int count, QList<CommunicatorCommand> &commands)
+{
+    TagSystem *tags = TagSystem::instance();
+    if (tags && tags->creatBlockCommand(tagId, count, commands))
+        return true;
+    m_errNo = MacroError::NoLinkOrCommand;
+    return false;
+}
+
 struct MacroExec::RecipeBlock
 {
     CommunicatorInterface *link = nullptr;
@@ -88,18 +104,12 @@ bool MacroExec::syncMultiRead(CommunicatorInterface *link, int linkId, const QLi
 
 bool MacroExec::plcToRecipe(int tagId, int group, int row, int column, int infoListId)
 {
-    if (row < 0) {
-        m_errNo = MacroError::InvalidArgument;
-        return false;
-    }
     RecipeBlock block;
-    if (!recipeBlock(tagId, infoListId, block))
+    if (!rowAccepted(row) || !recipeBlock(tagId, infoListId, block))
         return false;
     QList<CommunicatorCommand> commands = MacroInfoLists::segmentCommands(block.command, block.info, 1);
-    if (commands.isEmpty() && (!TagSystem::instance() || !TagSystem::instance()->creatBlockCommand(tagId, block.count, commands))) {
-        m_errNo = MacroError::NoLinkOrCommand;
+    if (commands.isEmpty() && !blockCommands(tagId, block.count, commands))
         return false;
-    }
     QList<QByteArray> answers;
     if (!syncMultiRead(block.link, block.linkId, commands, answers)) {
         m_errNo = MacroError::ReadFailed;
@@ -117,12 +127,8 @@ bool MacroExec::plcToRecipe(int tagId, int group, int row, int column, int infoL
 
 bool MacroExec::recipeToPlc(int tagId, int group, int row, int column, int infoListId, bool severalRows)
 {
-    if (row < 0) {
-        m_errNo = MacroError::InvalidArgument;
-        return false;
-    }
     RecipeBlock block;
-    if (!recipeBlock(tagId, infoListId, block))
+    if (!rowAccepted(row) || !recipeBlock(tagId, infoListId, block))
         return false;
     const int rows = severalRows ? block.info.value(1).toInt() : 1;
     const int firstSegment = severalRows ? 2 : 1;
@@ -136,10 +142,8 @@ bool MacroExec::recipeToPlc(int tagId, int group, int row, int column, int infoL
     }
     const bool blockMode = block.info.size() == firstSegment;
     QList<CommunicatorCommand> commands = MacroInfoLists::segmentCommands(block.command, block.info, firstSegment);
-    if (blockMode && (!TagSystem::instance() || !TagSystem::instance()->creatBlockCommand(tagId, block.count * rows, commands))) {
-        m_errNo = MacroError::NoLinkOrCommand;
+    if (blockMode && !blockCommands(tagId, block.count * rows, commands))
         return false;
-    }
     QList<QByteArray> data;
     int used = 0;
     if (!commandData(commands, values, data, used))

@@ -1,4 +1,5 @@
-// The bit copies, statistics and text comparison of macros against a back
+// The bit copies, statistics and text comparison of macros, and the
+// argument checks of the multi-move and function generator, against a back
 // end the tests play.
 #include "macrotesting.h"
 
@@ -108,5 +109,30 @@ TEST_F(MacroBitStatFunctionsTest, ScmpComparesTextsUpToALength)
     EXPECT_EQ(failure("_SCMP(1, 9, 3)"), QStringLiteral("SCMP error(3)"));
     EXPECT_EQ(failure("_SCMP(1, 2)"), QStringLiteral("SCMP: invalid argument"));
 }
+
+struct ArgumentCase
+{
+    const char *call;
+    const char *error;
+};
+
+class MacroMultiArguments : public MacroBitStatFunctionsTest, public ::testing::WithParamInterface<ArgumentCase>
+{
+};
+
+TEST_P(MacroMultiArguments, AreCheckedBeforeTheBackEndIsAsked)
+{
+    EXPECT_EQ(failure(GetParam().call), QString::fromLatin1(GetParam().error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, MacroMultiArguments,
+    ::testing::Values(ArgumentCase{"_MMOV('tag.__tag__1', 'tag.__tag__2', 3)", "MMOV(): invalid number of argument"},
+                      ArgumentCase{"_MMOV('tag.__tag__1', {})", "MMOV(): invalid argument#2"},
+                      ArgumentCase{"_MMOV('tag.__tag__1', 'nothing')", "MMOV(): invalid argument#2"},
+                      ArgumentCase{"_FG(1)", "FG(): invalid number of argument"},
+                      ArgumentCase{"_FG(0, 0, 'x', 1)", "FG(): invalid argument#3"},
+                      // A back end without the operation refuses with error 1.
+                      ArgumentCase{"_MMOV(5, 'tag.__tag__1')", "MMOV error(1)"}));
 
 } // namespace

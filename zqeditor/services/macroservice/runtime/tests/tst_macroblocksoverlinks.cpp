@@ -1,11 +1,10 @@
-// The block moves and fills of macros, run by a runner's back end over the
-// libmodbus test slave (link 2, through the line protocol) and the internal
-// memory (link 1, directly).
-#include "compiledmacrofiles.h"
-#include "luahost.h"
+// The block moves and fills, the multi-move and the function generator of
+// macros, run by a runner's back end over the libmodbus test slave (link 2,
+// through the line protocol) and the internal memory (link 1, directly).
 #include "macroexec.h"
 #include "macrolinks.h"
 #include "modbustestslave.h"
+#include "runtimemacrotesting.h"
 #include "waituntil.h"
 
 #include <QJsonArray>
@@ -35,11 +34,7 @@ protected:
     // number it left, empty when none.
     QString run(const QByteArray &source, const QList<QList<QVariant>> &infoLists)
     {
-        RuntimeMacro macro;
-        QString error;
-        EXPECT_EQ(kmacro::Lua::compileLua(source, macro.bytecode, error, {}, QStringLiteral("test"), true), 0)
-            << qPrintable(error);
-        macro.infoLists = infoLists;
+        const RuntimeMacro macro = macroFromText(source, infoLists);
         m_exec->setErrNo(0);
         m_exec->processMacro(&macro);
         return m_exec->errNo() == 0 ? QString() : QStringLiteral("error %1").arg(m_exec->errNo());
@@ -90,6 +85,30 @@ TEST_F(MacroBlocksOverLinksTest, AnInfoListOutsideTheMacrosFailsWithError1)
     EXPECT_EQ(run("_BMOV('tag.__tag__1', 0, 'tag.__tag__1', 5)", {{4, "HR501", 4}}), QStringLiteral("error 1"));
     EXPECT_EQ(run("_CFILL(1, 'tag.__tag__1', 2)", {{4, "HR501", 4}}), QStringLiteral("error 1"));
     EXPECT_EQ(run("_FILL('tag.__tag__9', 'tag.__tag__1', 0)", {{4, "HR501", 4}}), QStringLiteral("error 1"));
+}
+
+// A destination that is also a later source gives that pair its old value.
+TEST_F(MacroBlocksOverLinksTest, MmovReadsEverySourceBeforeItWrites)
+{
+    ASSERT_TRUE(m_slave.writeRegister(500, 11));
+    ASSERT_TRUE(m_slave.writeRegister(1, 22));
+    EXPECT_EQ(run("_MMOV('tag.__tag__1', 'tag.__tag__2', 'tag.__tag__2', 'tag.__tag__3')", {}), QString());
+    EXPECT_EQ(m_slave.readRegister(1), 11);
+    EXPECT_EQ(memoryWords(0, 1), QVector<quint16>{22});
+
+    EXPECT_EQ(run("_MMOV(5, 'tag.__tag__1', -2, 'tag.__tag__3')", {}), QString());
+    EXPECT_EQ(m_slave.readRegister(500), 5);
+    EXPECT_EQ(memoryWords(0, 1), QVector<quint16>{0xfffe});
+    EXPECT_EQ(run("_MMOV('tag.__tag__1', 7)", {}), QStringLiteral("error 1"));  // a constant as destination
+}
+
+TEST_F(MacroBlocksOverLinksTest, FgInterpolatesBetweenPointsFromTagsAndConstants)
+{
+    ASSERT_TRUE(m_slave.writeRegister(1, 5));
+    EXPECT_EQ(run("tag.__tag__3 = _FG(0, 0, 10, 100, 'tag.__tag__2', 0)", {}), QString());
+    EXPECT_EQ(memoryWords(0, 1), QVector<quint16>{50});
+    EXPECT_EQ(run("tag.__tag__3 = _FG(3, 0, 3, 100, 1, 0)", {}), QStringLiteral("error 6"));  // no slope to extend
+    EXPECT_EQ(memoryWords(0, 1), QVector<quint16>{0});
 }
 
 } // namespace

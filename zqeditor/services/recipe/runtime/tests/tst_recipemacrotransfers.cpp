@@ -3,15 +3,14 @@
 // runtime of the same compiled project: what reaches the slave and what
 // the recipe file holds afterwards.
 #include "communicatorcontroller.h"
-#include "compiledmacrofiles.h"
 #include "controllertesting.h"
-#include "luahost.h"
 #include "macroexec.h"
 #include "modbustestslave.h"
 #include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
 #include "recipetesting.h"
+#include "runtimemacrotesting.h"
 #include "waituntil.h"
 
 #include <QJsonArray>
@@ -82,11 +81,7 @@ protected:
     // Runs the macro text with these info lists; the error number after it.
     int run(const QByteArray &source, const QList<QList<QVariant>> &infoLists)
     {
-        RuntimeMacro macro;
-        QString error;
-        EXPECT_EQ(kmacro::Lua::compileLua(source, macro.bytecode, error, {}, QStringLiteral("test"), true), 0)
-            << qPrintable(error);
-        macro.infoLists = infoLists;
+        const RuntimeMacro macro = macroFromText(source, infoLists);
         m_exec->setErrNo(0);
         m_exec->processMacro(&macro);
         return m_exec->errNo();

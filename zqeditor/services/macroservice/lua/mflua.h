@@ -164,6 +164,44 @@ public:
     static int lua_extern_reporterr(lua_State *L);
     static int lua_extern_delay(lua_State *L);
 
+    // The recipe functions that need no PLC block: recipes to and from
+    // their bound tags, group copies, counting, inserting, deleting and
+    // resetting recipes, and recipe names (through MacroRecipeAccess).
+    static int lua_extern_t2r(lua_State *L);
+    static int lua_extern_r2t(lua_State *L);
+    static int lua_extern_rt2rt(lua_State *L);
+    static int lua_extern_r2r(lua_State *L);
+    static int lua_extern_rcnt(lua_State *L);
+    static int lua_extern_insr(lua_State *L);
+    static int lua_extern_delr(lua_State *L);
+    static int lua_extern_rstr(lua_State *L);
+    static int lua_extern_rnid(lua_State *L);
+    static int lua_extern_rn2p(lua_State *L);
+    static int lua_extern_p2rn(lua_State *L);
+    // Recipe values to and from blocks of PLC data, and the recipe that
+    // holds a PLC block.
+    static int lua_extern_plc2rcp(lua_State *L);
+    static int lua_extern_rcp2plc(lua_State *L);
+    static int lua_extern_rcp2plcs(lua_State *L);
+    static int lua_extern_ridx(lua_State *L);
+
+    // Bit copies between tags, statistics over the addresses of an info
+    // list and the comparison of two text tags.
+    static int lua_extern_movb(lua_State *L);
+    static int lua_extern_bmovb(lua_State *L);
+    static int lua_extern_max(lua_State *L);
+    static int lua_extern_min(lua_State *L);
+    static int lua_extern_sum(lua_State *L);
+    static int lua_extern_mean(lua_State *L);
+    static int lua_extern_scmp(lua_State *L);
+    // Block moves between tags' info lists and fills of them.
+    static int lua_extern_bmov(lua_State *L);
+    static int lua_extern_fill(lua_State *L);
+    static int lua_extern_cfill(lua_State *L);
+    // Many tags moved at once, and the function generator.
+    static int lua_extern_mmov(lua_State *L);
+    static int lua_extern_fg(lua_State *L);
+
 private:
     static std::atomic<bool> m_force_exit;
 

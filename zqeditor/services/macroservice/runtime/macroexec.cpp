@@ -304,3 +304,8 @@ bool MacroExec::delay(unsigned long milliseconds)
     m_errNo = MacroError::NoLinkOrCommand;
     return false;
 }
+
+QList<QVariant> MacroExec::infoList(int id) const
+{
+    return m_currentMacro ? m_currentMacro->infoLists.value(id) : QList<QVariant>();
+}

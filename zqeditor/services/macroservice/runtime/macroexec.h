@@ -91,6 +91,15 @@ public:
     QByteArray readTag(int tagId) override;
     bool writeTag(int tagId, const QByteArray &data) override;
     bool delay(unsigned long milliseconds) override;
+    QList<QVariant> infoList(int id) const override;
+    bool plcToRecipe(int tagId, int group, int row, int column, int infoListId) override;
+    bool recipeToPlc(int tagId, int group, int row, int column, int infoListId, bool severalRows) override;
+    bool recipeIndexOfPlc(int tagId, int group, int column, int infoListId, int &index) override;
+    bool bmov(int sourceTag, int sourceList, int destinationTag, int destinationList) override;
+    bool fill(int sourceTag, int destinationTag, int destinationList) override;
+    bool constFill(double value, int destinationTag, int destinationList) override;
+    bool multiMov(const QList<MacroOperand> &operands) override;
+    double functionGenerator(const QList<MacroOperand> &operands) override;
     bool exitFlag() override { return m_requests.exitRequested(); }
     void forceExit() override { m_requests.requestExit(); }
     // Keeps a stop of the run (stopRun) until resetStopRun.
@@ -132,8 +141,38 @@ public:
                         const QList<QByteArray> &data);
     bool syncInplaceBmov(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &from,
                          const QList<CommunicatorCommand> &to);
+    // One value per command, all in one request on a device link.
+    bool syncMultiRead(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &commands,
+                       QList<QByteArray> &values);
 
 private:
+    // A recipe transfer's tag, its link, the element count (element 0 of the
+    // info list) and the size of one element; false, with the error number
+    // set where the transfers set one.
+    struct RecipeBlock;
+    bool recipeBlock(int tagId, int infoListId, RecipeBlock &block);
+    // False, with error number 6, for a negative recipe row.
+    bool rowAccepted(int row);
+    // The block commands of `count` elements from the tag (its address
+    // dictionary splits them); false with error number 1.
+    bool blockCommands(int tagId, int count, QList<CommunicatorCommand> &commands);
+    // The running macro's info list; false, with error number 1, for an id
+    // outside its lists.
+    bool infoListAt(int id, QList<QVariant> &info);
+    // The segments (address, length pairs from element 1) of a tag's info
+    // list as commands of the tag's kind; false with the error number set.
+    bool segmentsOf(int tagId, int infoListId, CommunicatorInterface *&link, int &linkId,
+                    QList<CommunicatorCommand> &segments);
+    // The operands of MMOV and FG with their links, commands and values.
+    struct Operand;
+    bool resolveOperands(const QList<MacroOperand> &operands, QList<Operand> &resolved);
+    // Reads the tags among `positions`: the internal memory directly, a
+    // value in an enabled read cache from there, the rest in one request
+    // per link. False with error number 3.
+    bool readOperands(QList<Operand> &resolved, const QList<int> &positions);
+    // Writes `data` for each segment over a fill's destination.
+    bool fillWith(const QByteArray &value, int destinationTag, int destinationList);
+
     bool isInternalMemory(int linkId) const;
     // The link and command of a tag, or the error number set and false.
     bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);

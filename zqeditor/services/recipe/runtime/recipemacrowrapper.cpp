@@ -31,14 +31,17 @@ RecipeMacroWrapper *RecipeMacroWrapper::instance()
     if (RecipeMacroWrapper *existing = s_instance.load())
         return existing;
     QMutexLocker locker(&s_instanceMutex);
-    if (!s_instance.load())
+    if (!s_instance.load()) {
         s_instance = new RecipeMacroWrapper;
+        MacroRecipeAccess::setInstance(s_instance);
+    }
     return s_instance;
 }
 
 void RecipeMacroWrapper::drop()
 {
     QMutexLocker locker(&s_instanceMutex);
+    MacroRecipeAccess::setInstance(nullptr);
     delete s_instance.exchange(nullptr);
 }
 

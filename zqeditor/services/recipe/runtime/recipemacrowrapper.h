@@ -1,6 +1,8 @@
 #ifndef RECIPEMACROWRAPPER_H
 #define RECIPEMACROWRAPPER_H
 
+#include "macrorecipeaccess.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -21,8 +23,9 @@ class RecipeService;
 // its own thread, and waited for; a caller on that thread calls straight
 // in, never waiting for itself.
 //
-// One instance per process; every operation may be called from any thread.
-class RecipeMacroWrapper
+// One instance per process, registered as the macros' recipe access while
+// it lives; every operation may be called from any thread.
+class RecipeMacroWrapper : public MacroRecipeAccess
 {
 public:
     static RecipeMacroWrapper *instance();
@@ -37,14 +40,14 @@ public:
     // is positive. The list is left as passed when a row has no recipe,
     // and is empty when the fields do not reach.
     void getRecipeValue(int groupPosition, int firstRow, int firstField, QList<QByteArray> &values, int elementSize,
-                        int fieldCount, int recipeCount);
+                        int fieldCount, int recipeCount) override;
     // The first `count` values into the fields from firstField, under the
     // recipe access mutex.
-    void setRecipeValue(int groupPosition, int row, int firstField, const QList<QByteArray> &values, int count);
+    void setRecipeValue(int groupPosition, int row, int firstField, const QList<QByteArray> &values, int count) override;
     // Zero (zero bytes of the tag's length for text) into `count` fields.
-    void restRecipeValue(int groupPosition, int row, int firstField, int count);
+    void restRecipeValue(int groupPosition, int row, int firstField, int count) override;
 
-    int getRecipeCount(int groupPosition);
+    int getRecipeCount(int groupPosition) override;
     // The recipe id at the row, or -1.
     int getRcpID(int groupPosition, int row);
     int getRecipeFieldNum(int groupPosition);
@@ -52,23 +55,23 @@ public:
     // The row of the first recipe whose fields from firstField equal the
     // values, or -1.
     int indexOfRecipeItemData(const int &groupPosition, const int &firstField, const QList<QByteArray> &values,
-                              const int &count);
+                              const int &count) override;
     // The row of the recipe named so in the first language; the name ends
     // at its first zero byte.
-    int indexOfRecipeName(const int &groupPosition, const QByteArray &name);
-    QString getRecipeNameByRecipeID(const int &groupPosition, const int &row);
+    int indexOfRecipeName(const int &groupPosition, const QByteArray &name) override;
+    QString getRecipeNameByRecipeID(const int &groupPosition, const int &row) override;
     // Renames in the current language; false when the name is taken.
-    bool setRecipeNameByRecipeID(const int &groupPosition, const int &row, const QString &name);
+    bool setRecipeNameByRecipeID(const int &groupPosition, const int &row, const QString &name) override;
 
-    bool insertRecipe(int groupPosition, int row, QString name);
-    bool tag2rcp(int groupPosition, int row, int firstField, int count);
-    bool rcp2tag(int groupPosition, int row, int firstField, int count);
+    bool insertRecipe(int groupPosition, int row, QString name) override;
+    bool tag2rcp(int groupPosition, int row, int firstField, int count) override;
+    bool rcp2tag(int groupPosition, int row, int firstField, int count) override;
     bool rcptag2rcptag(int sourcePosition, int sourceRow, int sourceField, int count, int targetPosition,
-                       int targetRow, int targetField);
+                       int targetRow, int targetField) override;
     // A negative row deletes every recipe of the group.
-    bool deleteRecipe(int groupPosition, int row);
+    bool deleteRecipe(int groupPosition, int row) override;
     // The groups' fields must be bound to tags of the same types.
-    bool rcp2rcp(int sourcePosition, int targetPosition);
+    bool rcp2rcp(int sourcePosition, int targetPosition) override;
 
 private:
     RecipeMacroWrapper() = default;

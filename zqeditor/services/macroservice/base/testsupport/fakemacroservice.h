@@ -25,10 +25,19 @@ public:
         log << QStringLiteral("idRead %1 %2").arg(tagId).arg(address);
         return indirectValues.value(address, std::nan(""));
     }
+    // Refused unless the test accepts typed writes; accepted ones become the
+    // tag's value.
     bool writeData(int tagId, const QVariant &value) override
     {
         log << QStringLiteral("writeData %1 %2").arg(tagId).arg(value.toString());
-        return false;
+        if (!acceptDataWrites)
+            return false;
+        if (failingWrites.contains(tagId)) {
+            number = MacroError::WriteFailed;
+            return false;
+        }
+        dataValues.insert(tagId, value);
+        return true;
     }
     QVariant readData(int tagId) override { return dataValues.value(tagId); }
     bool syncBack() override
@@ -68,6 +77,7 @@ public:
         delays << milliseconds;
         return true;
     }
+    QList<QVariant> infoList(int id) const override { return infoLists.value(id); }
     bool exitFlag() override { return exit.load(); }
     void forceExit() override { exit.store(true); }
     void clearExit() override { exit.store(false); }
@@ -76,6 +86,8 @@ public:
     QHash<int, QVariant> dataValues;
     QHash<QString, double> indirectValues;
     QSet<int> failingWrites;
+    QList<QList<QVariant>> infoLists;
+    bool acceptDataWrites = false;
     QStringList log;
     QStringList reported;
     QList<unsigned long> delays;

@@ -686,6 +686,11 @@ bool PanelHost::startDisplay()
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
     connect(m_display.get(), &PanelDisplay::sessionEnded, this, &PanelHost::prepareSession);
+    // The recipe selectors of each screen shown choose their group's recipe.
+    if (RecipeRuntimeProcessor *recipes = m_recipeRuntime.get()) {
+        connect(m_display->screenController(), &ScreenController::screenOpened, recipes,
+                [recipes](const ScreenController::Screen &screen) { recipes->setRecipeSelector(screen.widget); });
+    }
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));

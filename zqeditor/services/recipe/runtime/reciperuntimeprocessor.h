@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QWaitCondition>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -29,6 +30,7 @@
 
 class CommunicatorCommand;
 class CommunicatorInterface;
+class KRecipeSelector;
 class ConnectObserverInterface;
 class RecipeDeviceRoad;
 class RecipePLCReaderWriter;
@@ -144,6 +146,11 @@ public:
     void updateObserverAndSetCurrentRcpIDForAllRcpGrp(const QList<int> &groups);
     // An index tag chose row `row`: the group's recipe there becomes current.
     void updateRecipeSelectorsAndObserver(int group, int recipe, int row);
+    // The recipe selectors of a screen (or of a popup, which adds its own
+    // to those of the screen below) are bound to the service, show their
+    // group's current recipe and report the operator's choice; 200 ms later
+    // every control of the screen is filled.
+    void setRecipeSelector(QWidget *root);
     // A row past the last recipe is written back to the index tag as the
     // last row.
     void resetCurrentRcpIDInRcpGroup(int group, int row);
@@ -242,6 +249,7 @@ private:
     QSet<ConnectObserverInterface *> m_watched;
     bool m_refreshScheduled = false;
     RecipeRuntimeCache m_tableModels;
+    QList<QPointer<KRecipeSelector>> m_selectors;
 };
 
 #endif // RECIPERUNTIMEPROCESSOR_H

@@ -690,10 +690,14 @@ bool PanelHost::startDisplay()
     if (RecipeRuntimeProcessor *recipes = m_recipeRuntime.get()) {
         connect(m_display->screenController(), &ScreenController::screenOpened, recipes,
                 [recipes](const ScreenController::Screen &screen) { recipes->setRecipeSelector(screen.widget); });
+        connect(recipes, &RecipeRuntimeProcessor::addGlobalsWidget, ServiceFactory::instance()->systemService(),
+                &SystemKActionProcessor::addGlobalWidgetSlot);
     }
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
+    if (m_recipeRuntime)
+        m_recipeRuntime->setPanelSize(m_display->screenController()->panelSize());
     m_messageCenter.showIn(m_display->messageCenter());
     m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")

@@ -80,6 +80,9 @@ public:
     void connectkActions(QObject *receiver, const char *slot) override;
     QObject *kactionReceiver() const { return m_receiver; }
 
+    // The management window of "RcpManage" takes the panel's size.
+    void setPanelSize(const QSize &size) { m_panelSize = size; }
+
     // The recipe operations that change data take it without waiting.
     QMutex *getRecipeAccessMutex() { return &m_accessMutex; }
 
@@ -168,6 +171,8 @@ signals:
     void updateRcpDataSignal(int rcpGrpID, int rcpID, int rcpFieldRowID);
     void processWriteRcpToPLCSignal(int rcpGrpID);
     void processReadRcpFromPLCSignal(int rcpGrpID);
+    // A window the screen flow places over the panel and shows.
+    void addGlobalsWidget(QWidget *widget, QPoint position);
 
 private:
     struct Resolved
@@ -250,6 +255,7 @@ private:
     bool m_refreshScheduled = false;
     RecipeRuntimeCache m_tableModels;
     QList<QPointer<KRecipeSelector>> m_selectors;
+    QSize m_panelSize{800, 480};
 };
 
 #endif // RECIPERUNTIMEPROCESSOR_H

@@ -22,14 +22,20 @@
 
 namespace {
 
-void openRecipeTransferScreen(InProcessHost &host)
+// Details, More, then the button that opens `screen`.
+void openFromMore(InProcessHost &host, const char *button, int screen)
 {
     ASSERT_TRUE(host.click("detailsButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
     ASSERT_TRUE(host.click("moreButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("recipeTransferButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 80; }));
+    ASSERT_TRUE(host.click(button));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == screen; }));
+}
+
+void openRecipeTransferScreen(InProcessHost &host)
+{
+    openFromMore(host, "recipeTransferButton", 80);
 }
 
 } // namespace
@@ -99,12 +105,7 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("moreButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("recipeTableButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 96; }));
+    openFromMore(host, "recipeTableButton", 96);
 
     // The selector shows the group's recipes; a choice goes to its row tag.
     auto *selector = host.window()->findChild<KRecipeSelector *>(QStringLiteral("recipesSelector"));

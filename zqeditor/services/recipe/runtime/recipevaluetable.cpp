@@ -62,11 +62,8 @@ RecipeValueTable::RecipeValueTable(RecipeService *service, RecipeRuntimeProcesso
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTableWidget::itemPressed, this, &RecipeValueTable::itemPressedSlot);
     connect(this, &QTableWidget::cellClicked, this, &RecipeValueTable::clickedCheckSlot);
-    if (m_processor) {
-        if (QObject *receiver = m_processor->kactionReceiver())
-            connect(this, SIGNAL(KActionSignal(KACTION_PACKDATA)), receiver, SLOT(kActionSlot(KACTION_PACKDATA)));
+    if (m_processor)
         connect(m_processor, &RecipeRuntimeProcessor::updateRcpDataSignal, this, &RecipeValueTable::updateRcpDataSlot);
-    }
     setPageSize();
     constructTableWidget(true);
 }

@@ -1,8 +1,6 @@
 #ifndef RECIPEVALUETABLE_H
 #define RECIPEVALUETABLE_H
 
-#include "kaction.h"
-
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -55,7 +53,6 @@ public:
 
 signals:
     void selectedItem();
-    void KActionSignal(KACTION_PACKDATA package);
     void tableRowChange();
     void insertData();
     void updateData();

@@ -22,24 +22,6 @@ namespace {
 
 enum Group { Mixes = 1, Many = 2 };
 
-// The character keyboard: keeps the requests and confirms a text for the
-// last one as the operator would.
-class NamingKeyboard : public RecordingInputContext
-{
-    Q_OBJECT
-
-public:
-    void confirm(const QString &text)
-    {
-        QVariantMap info = requests().last().info;
-        info.insert(QStringLiteral("inpuText"), text);
-        emit sendCharacterSignal(&info);
-    }
-
-signals:
-    void sendCharacterSignal(QVariantMap *infoMap);
-};
-
 QJsonArray project()
 {
     QList<int> ids;
@@ -235,5 +217,3 @@ TEST_F(RecipeValueTableTest, DeletesTheCheckedOrAllButTheUnchecked)
     EXPECT_EQ(m_service->getRecipeItemIDList(Many), QList<int>({10}));
     EXPECT_EQ(sqlite3(m_project.recipeFile(), "select group_concat(rcpID) from Value_2;"), "10");
 }
-
-#include "tst_recipevaluetable.moc"

@@ -1,5 +1,6 @@
 #include "messageboxhook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMutex>
 #include <QThread>
@@ -38,6 +39,10 @@ QMessageBox::StandardButton MessageBoxHook::showDefault(const Request &request)
         box.setDefaultButton(request.defaultButton);
     if (!request.fontFamily.isEmpty())
         box.setFont(QFont(request.fontFamily));
+    for (auto text = request.buttonTexts.cbegin(); text != request.buttonTexts.cend(); ++text) {
+        if (QAbstractButton *button = box.button(text.key()))
+            button->setText(text.value());
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

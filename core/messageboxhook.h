@@ -1,6 +1,7 @@
 #ifndef MESSAGEBOXHOOK_H
 #define MESSAGEBOXHOOK_H
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -25,6 +26,8 @@ struct Request
     QWidget *parent = nullptr;
     // A font family for the box alone; empty keeps the application's font.
     QString fontFamily;
+    // Texts of its own for some of the buttons.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 
 using Handler = std::function<QMessageBox::StandardButton(const Request &)>;

@@ -14,6 +14,7 @@
 #include "kdatastream.h"
 #include "kglobalpath.h"
 #include "passworddigest.h"
+#include "reservedataservice.h"
 #include "securitytables.h"
 #include "systemvariablesettings.h"
 #include "tagsystem.h"
@@ -520,6 +521,24 @@ QString FixtureProject::systemSettingsPath(const QString &appDir)
     return QDir(appDir).filePath(COMPILE_PATH + QLatin1Char('/') + SYSTEM_SETTINGS_FILE);
 }
 
+namespace {
+
+// The names of the reserve data kept over a download, as the editor's
+// setting page stores them.
+bool writeReserveData(const QJsonArray &names, const QString &projectDb, QString *error)
+{
+    ScopedDatabase scoped(projectDb);
+    ReserveDataService service;
+    service.setDatabase(scoped.database());
+    service.checkDatabase();
+    const bool written = service.saveSetting(QVariant(names.toVariantList()).toStringList());
+    if (!written && error)
+        *error = QStringLiteral("cannot write the reserve data setting into %1").arg(projectDb);
+    return written;
+}
+
+} // namespace
+
 bool FixtureProject::build(const QJsonObject &description, const QString &appDir, QString *error)
 {
     const QDir app(appDir);
@@ -563,9 +582,15 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         return false;
     if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
         return false;
+    // A project that arrives as a download brings its reserve data in the
+    // compiled project; the panel's reserve data step keeps or takes it.
+    const QString reserve = description.value("download").toBool() ? QStringLiteral("compile/reserve")
+                                                                     : QStringLiteral("reserve");
     if (description.contains("recipes")
-        && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,
-                                  error))
+        && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(),
+                                  app.filePath(reserve + QStringLiteral("/Recipe")), error))
+        return false;
+    if (description.contains("reserveData") && !writeReserveData(description.value("reserveData").toArray(), projectDb, error))
         return false;
     if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
         return false;

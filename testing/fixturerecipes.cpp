@@ -213,10 +213,11 @@ private:
 
 } // namespace
 
-bool FixtureRecipes::write(const QJsonArray &groups, const QJsonArray &tags, const QString &appDir, QString *error)
+bool FixtureRecipes::write(const QJsonArray &groups, const QJsonArray &tags, const QString &recipeFolder,
+                           QString *error)
 {
     static QAtomicInt serial;
-    const QDir folder(QDir(appDir).filePath(QStringLiteral("reserve/Recipe")));
+    const QDir folder(recipeFolder);
     const QString path = folder.filePath(RecipeDatabaseFileName);
     if (!folder.mkpath(QStringLiteral(".")) || (QFile::exists(path) && !QFile::remove(path))) {
         if (error)

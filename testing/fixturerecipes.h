@@ -22,7 +22,10 @@
 // own before its fields'.
 namespace FixtureRecipes {
 
-bool write(const QJsonArray &groups, const QJsonArray &tags, const QString &appDir, QString *error);
+// Into the recipe folder `folder` ("reserve/Recipe" of the application
+// folder, or "compile/reserve/Recipe" for a project that arrives as a
+// download).
+bool write(const QJsonArray &groups, const QJsonArray &tags, const QString &folder, QString *error);
 
 // The recipe tags that write() numbers, as tags of a description
 // ({"name": "R>0_1", "id": 30002}), so that screens can name them.

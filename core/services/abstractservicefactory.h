@@ -1,6 +1,8 @@
 #ifndef ABSTRACTSERVICEFACTORY_H
 #define ABSTRACTSERVICEFACTORY_H
 
+#include <QString>
+
 class AbstractAlarmService;
 class AbstractAnimationService;
 class AbstractBuzzerInterface;
@@ -28,6 +30,9 @@ public:
     virtual void changeLanguage() = 0;
     // Starts the panel's screen saver; false where none runs.
     virtual bool turnOnScreenSaver() { return false; }
+    // Runs the panel's setting dialog of a system action ("Set IP",
+    // "ChangeProject") to its end; false where there is none.
+    virtual bool runSettingDialog(const QString &) { return false; }
 
 protected:
     AbstractServiceFactory() = default;

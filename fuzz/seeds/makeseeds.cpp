@@ -3,6 +3,9 @@
 // so that fuzzing starts from files the panel really reads.
 #include "apppaths.h"
 #include "blockcommandwxndata.h"
+#include "controlkinds.h"
+#include "damagedscreens.h"
+#include "fixtureproject.h"
 #include "imagecompiler.h"
 #include "kbrush.h"
 #include "kcolor.h"
@@ -12,6 +15,7 @@
 #include "kfilehead.h"
 #include "kgradient.h"
 #include "kpen.h"
+#include "kwidgetfactory.h"
 #include "paircommandtable.h"
 #include "systemvariablesettings.h"
 #include "tagscaletable.h"
@@ -20,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -28,12 +34,25 @@ namespace {
 
 QDir g_corpora;
 
-bool writeSeed(const QString &target, const QString &name, char kind, const QByteArray &bytes)
+bool writeSeed(const QString &target, const QString &name, const QByteArray &bytes)
 {
     if (!g_corpora.mkpath(target))
         return false;
     QFile file(g_corpora.filePath(target + QStringLiteral("/seed_") + name));
-    return file.open(QIODevice::WriteOnly) && file.putChar(kind) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// An input of a target whose first byte picks what the rest is.
+bool writeSeed(const QString &target, const QString &name, char kind, const QByteArray &bytes)
+{
+    return writeSeed(target, name, QByteArray(1, kind) + bytes);
+}
+
+// A compiled file copied whole.
+bool writeFileSeed(const QString &target, const QString &name, const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && writeSeed(target, name, file.readAll());
 }
 
 // The bytes of a file holding the record, as its writer leaves them.
@@ -144,6 +163,65 @@ bool imagePoolSeed()
     return written && writeSeed("image_pool", "pool", 1, QByteArray("\x02\x03", 2) + bytes);
 }
 
+// The compiled screens a panel reads: each screen of the sample project,
+// and a screen of one control for every control class this build has, as
+// the fixture builder compiles them.
+bool compiledScreenSeeds()
+{
+    QTemporaryDir appDir;
+    QString error;
+    const bool sample = FixtureProject::buildFromFile(QStringLiteral(HMI_SAMPLE_PROJECT), appDir.path(),
+                                                          {{"MODBUS_PORT", "1502"}}, &error);
+    AppPaths::setApplicationDir(appDir.path());
+    const QDir screens = KCompileFile::screensPath(true);
+    bool written = sample;
+    for (const QString &name : screens.entryList(QDir::Files)) {
+        bool number = false;
+        name.toInt(&number);
+        written = written && (!number || writeFileSeed("compiled_screen", "sample_" + name, screens.filePath(name)));
+    }
+
+    ControlKinds::registerAll();
+    QTemporaryDir controlsDir;
+    QJsonArray controlScreens;
+    QStringList kinds;
+    for (const QString &kind : KWidgetFactory::kindKeys()) {
+        // Screen roots come with the sample's themed screens.
+        if (!KWidgetFactory::hasKind(kind) || kind == QLatin1String("HDesignerWidget"))
+            continue;
+        kinds << kind;
+        const QJsonObject control{{"class", kind}, {"name", "control"}, {"geometry", QJsonArray{10, 10, 160, 60}}};
+        controlScreens.append(QJsonObject{{"id", kinds.size()}, {"name", kind}, {"width", 200}, {"height", 100},
+                                          {"controls", QJsonArray{control}}});
+    }
+    written = written && FixtureProject::build(QJsonObject{{"screens", controlScreens}}, controlsDir.path(), &error);
+    AppPaths::setApplicationDir(controlsDir.path());
+    for (int i = 0; written && i < kinds.size(); ++i)
+        written = writeFileSeed("compiled_screen", "control_" + kinds.at(i), KCompileFile::screenFileName(i + 1));
+    AppPaths::setApplicationDir(QString());
+    if (!written)
+        std::fprintf(stderr, "compiled screens: %s\n", qPrintable(error));
+    return written;
+}
+
+// Screens that crashed, hung or ate the memory of the panel before their
+// records were bounded, kept in the corpus's regressions.
+bool compiledScreenRegressions()
+{
+    if (!g_corpora.mkpath("compiled_screen/regressions"))
+        return false;
+    QString error;
+    const QMap<QString, QByteArray> screens = DamagedScreens::all(QStringLiteral(HMI_SAMPLE_PROJECT), &error);
+    for (auto screen = screens.begin(); screen != screens.end(); ++screen) {
+        QFile file(g_corpora.filePath("compiled_screen/regressions/" + screen.key()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(screen.value()) != screen.value().size())
+            return false;
+    }
+    if (screens.isEmpty())
+        std::fprintf(stderr, "damaged screens: %s\n", qPrintable(error));
+    return !screens.isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -155,7 +233,8 @@ int main(int argc, char **argv)
         return 2;
     }
     g_corpora = QDir(QString::fromLocal8Bit(argv[1]));
-    if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed()) {
+    if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed() || !compiledScreenSeeds()
+        || !compiledScreenRegressions()) {
         std::fprintf(stderr, "hmi_fuzz_seeds: cannot write the seeds\n");
         return 1;
     }

@@ -1,14 +1,24 @@
 #include "hostrestapi.h"
 
+#include "actionrestapiservice.h"
 #include "mqttbrokeraccounts.h"
-#include "mqttworks.h"
 #include "restapisetting.h"
 #include "restapisettingfile.h"
+#include "restapiworker.h"
 #include "sharedvaluecache.h"
 
 #include <QCoreApplication>
 
 #include <limits>
+
+namespace {
+
+RestApiWorker *worker()
+{
+    return ActionRestApiService::instance()->worker();
+}
+
+} // namespace
 
 HostRestApi::HostRestApi()
 {
@@ -28,29 +38,38 @@ bool HostRestApi::start(const QHash<int, CommunicatorInterface *> &links, QStrin
         return true;
     m_valueCache = std::make_shared<SharedValueCache>();
     SharedValueCache::publish(QCoreApplication::instance(), m_valueCache);
-    m_works = std::make_unique<MqttWorks>(m_setting, links);
     QHash<QString, MqttBrokerOptions> logins;
     QString loginError;
     if (!MqttBrokerAccounts::load(MqttBrokerAccounts::filePath(), logins, &loginError))
         emit message(QStringLiteral("MQTT works log in anonymously: %1").arg(loginError));
-    m_works->setBrokerOptions(logins);
-    connect(m_works.get(), &MqttWorks::received, this, [this](const QString &work, const QByteArray &payload) {
+    worker()->setComs(links);
+    worker()->setBrokerOptions(logins);
+    connect(worker(), &RestApiWorker::received, this, [this](const QString &work, const QByteArray &payload) {
         emit message(QStringLiteral("MQTT %1 received %2").arg(work, QString::fromUtf8(payload)));
     });
-    emit message(QStringLiteral("REST and MQTT service: %1 MQTT works").arg(m_setting.getMqttWorks().size()));
+    connect(worker(), &RestApiWorker::replied, this, [this](const QString &work, int status) {
+        emit message(QStringLiteral("REST %1 answered %2").arg(work).arg(status));
+    });
+    ActionRestApiService::instance()->startService(m_setting);
+    m_running = true;
+    emit message(QStringLiteral("REST and MQTT service: %1 MQTT works, %2 REST works")
+                     .arg(m_setting.getMqttWorks().size())
+                     .arg(m_setting.getRestWorks().size()));
     return true;
 }
 
 QString HostRestApi::setRequests(const QStringList &requests, qint64 requestEveryMs)
 {
     for (const QString &name : requests) {
-        bool found = false;
-        const MqttWork work = MqttWorks::work(m_setting.getMqttWorks(), name, found);
-        if (!found || work.role != QLatin1String("Publisher"))
-            return QStringLiteral("cannot request \"%1\": the project has no MQTT publisher work of that name "
-                                  "(REST works come with the REST worker)")
+        bool rest = false;
+        worker()->getRestWork(name, rest);
+        bool mqtt = false;
+        const MqttWork work = worker()->getMqttWork(name, mqtt);
+        if (!rest && !(mqtt && work.role == QLatin1String("Publisher")))
+            return QStringLiteral("cannot request \"%1\": the project has no REST work or MQTT publisher work "
+                                  "of that name")
                 .arg(name);
-        if (!m_works)
+        if (!m_running)
             return QStringLiteral("cannot request \"%1\": the project's REST and MQTT service is off").arg(name);
     }
     m_requests = requests;
@@ -64,7 +83,10 @@ QList<int> HostRestApi::requestedTagIds() const
     QList<int> ids;
     for (const QString &name : m_requests) {
         bool found = false;
-        for (int id : MqttWorks::work(m_setting.getMqttWorks(), name, found).tagIDs) {
+        QList<int> sent = worker()->getRestWork(name, found).tagIDs;
+        if (!found)
+            sent = worker()->getMqttWork(name, found).tagIDs;
+        for (int id : qAsConst(sent)) {
             if (!ids.contains(id))
                 ids << id;
         }
@@ -74,9 +96,9 @@ QList<int> HostRestApi::requestedTagIds() const
 
 void HostRestApi::run()
 {
-    if (!m_works)
+    if (!m_running)
         return;
-    m_works->generateSubscribers();
+    QMetaObject::invokeMethod(worker(), "generateSubscribers", Qt::QueuedConnection);
     runRequests();
     if (m_requestTimer.interval() > 0 && !m_requests.isEmpty())
         m_requestTimer.start();
@@ -85,15 +107,21 @@ void HostRestApi::run()
 void HostRestApi::runRequests()
 {
     for (const QString &name : qAsConst(m_requests)) {
-        m_works->request(name);
+        QMetaObject::invokeMethod(worker(), "request", Qt::QueuedConnection, Q_ARG(QString, name));
         emit message(QStringLiteral("requested %1").arg(name));
     }
 }
 
+// The works end before the links they use.
 void HostRestApi::stop()
 {
     m_requestTimer.stop();
-    m_works.reset();
+    if (m_running) {
+        ActionRestApiService::instance()->stopService();
+        worker()->clearWorks();
+        worker()->disconnect(this);
+        m_running = false;
+    }
     if (m_valueCache) {
         SharedValueCache::publish(QCoreApplication::instance(), nullptr);
         m_valueCache.reset();

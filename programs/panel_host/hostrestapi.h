@@ -12,14 +12,13 @@
 #include <memory>
 
 class CommunicatorInterface;
-class MqttWorks;
 class SharedValueCache;
 
 // The REST and MQTT service as the host brings it up, from the project's
 // settings record: the shared value cache on the application object, and
-// the MQTT works (publishers on request, subscribers once the links run).
-// REST works and the worker thread come with the REST worker; until then
-// the host runs the works it is asked for by name. GUI thread only.
+// the worker on the service's thread (subscribers once the links run, the
+// works the command line requests by name, and "CallRestApi" actions).
+// GUI thread only.
 class HostRestApi : public QObject
 {
     Q_OBJECT
@@ -32,10 +31,11 @@ public:
     // a damaged record.
     bool start(const QHash<int, CommunicatorInterface *> &links, QString *error);
     // The works run() requests, by name, and their period (-1: once); an
-    // error text for a name no MQTT publisher work of a running service has.
+    // error text for a name no REST work or MQTT publisher work of a running
+    // service has.
     QString setRequests(const QStringList &requests, qint64 requestEveryMs);
-    bool isRunning() const { return m_works != nullptr; }
-    // The tags the requested works publish, which the links must keep read.
+    bool isRunning() const { return m_running; }
+    // The tags the requested works send, which the links must keep read.
     QList<int> requestedTagIds() const;
     // Starts the subscribers and runs the requests (again every period).
     void run();
@@ -50,7 +50,7 @@ private:
 
     RestApiSetting m_setting;
     std::shared_ptr<SharedValueCache> m_valueCache;
-    std::unique_ptr<MqttWorks> m_works;
+    bool m_running = false;
     QStringList m_requests;
     QTimer m_requestTimer;
 };

@@ -33,6 +33,7 @@
 #include "dataloggerservice.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "dataloggertrigger.h"
+#include "reservedataservice.h"
 #include "dataloggertriggerfile.h"
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
@@ -108,7 +109,10 @@ bool PanelHost::start()
     QCoreApplication *app = QCoreApplication::instance();
     app->setProperty("currentProject", QVariant::fromValue(projectAddress));
     app->setProperty("wxr_env", true);
-    app->setProperty("offline_simulation", m_options.simulate);
+    // Present only while simulating: the reserve data step keeps the
+    // incoming data of a simulated project whatever the value.
+    if (m_options.simulate)
+        app->setProperty("offline_simulation", true);
     KHost::setMessageCenter(&m_messageCenter);
 
     QString error;
@@ -124,6 +128,14 @@ bool PanelHost::start()
         message(QStringLiteral("the project has no system settings (%1 is missing): the links run without their "
                                "IP data (link_ip_data)")
                     .arg(QDir::toNativeSeparators(CompiledProject::systemSettingsPath())));
+
+    // The data a new project brings (recipes, the "$" memory) is kept or
+    // taken before anything reads it.
+    ReserveDataService *reserve = ReserveDataService::instance();
+    reserve->initInRuntime(projectDb);
+    if (!reserve->processRuntime())
+        return fail(Failed, QStringLiteral("the project change was stopped: the kept recipes do not fit the new "
+                                           "project"));
 
     ServiceFactory *registry = ServiceFactory::instance();
     m_tags = TagSystem::instance(projectKey);

@@ -137,7 +137,9 @@ void ScreenController::adoptDialogs(Screen &screen)
 {
     for (QObject *object : screen.objects) {
         auto *dialog = qobject_cast<QWidget *>(object);
-        if (!dialog || dialog == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0)
+        // A dialog whose record named no parent on this screen is left out.
+        if (!dialog || dialog == screen.widget || object->metaObject()->indexOfSignal("hideKDialog()") < 0
+            || !screen.widget->isAncestorOf(dialog))
             continue;
         const QPoint onPanel = dialog->mapTo(m_window, QPoint(0, 0));
         dialog->setParent(m_window);
@@ -202,6 +204,10 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     if (!loader.build(widget, screen.objects, screen.extra))
         emit message(loader.errorText());
     TableLiveSources::bindAll(screen.objects);
+    for (QObject *object : qAsConst(screen.objects)) {
+        if (object != widget && !object->parent())
+            screen.parentless.append(object);
+    }
     // A screen root, holding the screen's theme, covers its screen.
     for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
         root->setGeometry(widget->rect());
@@ -222,11 +228,11 @@ void ScreenController::close(Screen &screen)
     emit screenClosing(screen);
     // The screen may be closed by one of its own controls, whose handler is
     // still running: it leaves the window now and is deleted once control
-    // is back in the event loop. Controls whose parent was no container
-    // were left without one.
-    for (QObject *object : qAsConst(screen.objects)) {
-        if (object != screen.widget && !object->parent())
-            object->deleteLater();
+    // is back in the event loop. A control deleted meanwhile (its
+    // container went first) is skipped.
+    for (const QPointer<QObject> &control : qAsConst(screen.parentless)) {
+        if (control)
+            control->deleteLater();
     }
     for (const QPointer<QWidget> &dialog : qAsConst(screen.dialogs)) {
         if (dialog)

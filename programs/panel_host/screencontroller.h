@@ -31,6 +31,9 @@ public:
         // panel: they maximise to the panel and move about it.
         QList<QPointer<QWidget>> dialogs;
         QMap<QString, QObject *> objects;
+        // The controls no container took: the screen widget does not
+        // delete them, its closing does.
+        QList<QPointer<QObject>> parentless;
         KWidgetExtraSetting extra;
     };
 

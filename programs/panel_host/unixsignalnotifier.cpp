@@ -48,6 +48,9 @@ void UnixSignalNotifier::handle(int signalNumber)
     const char number = char(signalNumber);
     // Nothing to do when the pair is full: a signal is pending anyway.
     [[maybe_unused]] const ssize_t written = ::write(s_sockets[0], &number, 1);
+    // Both are safe in a signal handler.
+    restoreDefaults();
+    ::alarm(StuckSeconds);
 }
 
 void UnixSignalNotifier::readSignal()
@@ -55,7 +58,8 @@ void UnixSignalNotifier::readSignal()
     char number = 0;
     if (::read(s_sockets[1], &number, 1) != 1)
         return;
-    restoreDefaults();
+    // Taken in time: the shut-down runs, and a second signal still ends it.
+    ::alarm(0);
     emit received(int(number));
 }
 

@@ -1,6 +1,7 @@
 #ifndef ARMRECORDS_H
 #define ARMRECORDS_H
 
+#include "armbool.h"
 #include "i18nstring.h"
 #include "kbrush.h"
 #include "kstyleoptionframev3.h"
@@ -47,9 +48,9 @@ struct armKTMData
     int fillBlinkTime = 0;    // ms
     int fontBlinkTime = 0;
     int lineBlinkTime = 0;
-    bool fillPhase = true;
-    bool linePhase = true;
-    bool fontPhase = true;
+    armBool fillPhase = true;
+    armBool linePhase = true;
+    armBool fontPhase = true;
     char padding = 0;
     armStyleOptionFrameV3 frame;
 
@@ -70,8 +71,8 @@ struct armKColorThemeMultiStateObjectBase_P
 {
     int currentState = 0;
     int numberOfStates = 0;
-    bool colorThemeEnabled = true;
-    bool primitiveStyle = false;
+    armBool colorThemeEnabled = true;
+    armBool primitiveStyle = false;
     char padding[2] = {0, 0};
 };
 

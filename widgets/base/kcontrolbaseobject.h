@@ -1,6 +1,7 @@
 #ifndef KCONTROLBASEOBJECT_H
 #define KCONTROLBASEOBJECT_H
 
+#include "armbool.h"
 #include "armrecords.h"
 #include "kaction.h"
 #include "kcolorthemewidget.h"
@@ -23,11 +24,11 @@ struct armKControlBaseObject
     int fontBlinkTime = 0;
     int lineBlinkTime = 0;
     armStyleOptionFrameV3 frame;
-    bool fillPhase = true;
-    bool linePhase = true;
-    bool fontPhase = true;
-    bool colorThemeEnabled = true;
-    bool primitiveStyle = false;
+    armBool fillPhase = true;
+    armBool linePhase = true;
+    armBool fontPhase = true;
+    armBool colorThemeEnabled = true;
+    armBool primitiveStyle = false;
     char padding[3] = {0, 0, 0};
 };
 static_assert(sizeof(armKControlBaseObject) == 104, "single-state record size");

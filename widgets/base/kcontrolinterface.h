@@ -101,6 +101,12 @@ public:
     int nullStateImageId() const { return m_nullStateImageId; }
     void setNullStateImageId(int id) { m_nullStateImageId = id; }
 
+    // Set by a record reader with no stream at hand that found a value
+    // outside the record's limits: the screen loader then leaves the
+    // control out, as for a record its stream marks damaged.
+    void markRecordDamaged() { m_recordDamaged = true; }
+    bool recordDamaged() const { return m_recordDamaged; }
+
 protected:
     int m_delayActionTime = 0;
     int m_confirmActionTime = 0;
@@ -117,6 +123,7 @@ protected:
     bool m_delayElapsed = false;
     bool m_confirmShowing = false;
     bool m_useExternalText = false;
+    bool m_recordDamaged = false;
     QString m_projectKey;
 };
 

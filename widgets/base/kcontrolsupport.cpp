@@ -5,11 +5,17 @@
 #include "kcompileddata.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
+#include "recordlimits.h"
 
 #include <QBuffer>
 #include <QWidget>
 
 namespace KControlSupport {
+
+KControl::SecurityDisplayMode securityDisplayMode(int recorded)
+{
+    return RecordLimits::enumValue(recorded, KControl::NoSetting, KControl::Symbol, KControl::NoSetting);
+}
 
 void registerMetaTypes()
 {
@@ -40,13 +46,16 @@ void exportHead(KCompiledData *pool, QWidget *widget, KControlInterface *control
 void applyHead(const KCompiledData *pool, QWidget *widget, KControlInterface *control,
                const armControlHead &head)
 {
-    widget->setGeometry(head.x, head.y, head.width, head.height);
+    if (RecordLimits::holdsGeometry(head.x, head.y, head.width, head.height))
+        widget->setGeometry(head.x, head.y, head.width, head.height);
+    else
+        control->markRecordDamaged();
     widget->setObjectName(pool->getString(head.objectName));
     widget->setFont(pool->getQFont(head.font));
     control->setControlName(pool->getString(head.controlName));
     control->setActivationTag(head.activationTag);
     control->setActivationTagStatus(head.activationTagStatus);
-    control->setSecurityDisplayMode(KControl::SecurityDisplayMode(head.securityDisplayMode));
+    control->setSecurityDisplayMode(securityDisplayMode(head.securityDisplayMode));
     control->_writeAccessGroupProperty(pool->getString(head.securityAccessGroups));
 }
 
@@ -79,7 +88,7 @@ void importCompiledStream(KDataStream &stream, QWidget *widget, KControlInterfac
     stream >> tag >> status >> mode >> groups;
     control->setActivationTag(tag);
     control->setActivationTagStatus(status);
-    control->setSecurityDisplayMode(KControl::SecurityDisplayMode(mode));
+    control->setSecurityDisplayMode(securityDisplayMode(mode));
     control->_writeAccessGroupProperty(groups);
 }
 

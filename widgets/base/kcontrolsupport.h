@@ -1,6 +1,8 @@
 #ifndef KCONTROLSUPPORT_H
 #define KCONTROLSUPPORT_H
 
+#include "kcontrolenums.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,6 +38,10 @@ static_assert(sizeof(armControlHead) == 44, "control record head size");
 namespace KControlSupport {
 
 void registerMetaTypes();
+
+// The security display mode a record's number names; a number naming none
+// reads as no setting.
+KControl::SecurityDisplayMode securityDisplayMode(int recorded);
 
 void exportHead(KCompiledData *pool, QWidget *widget, KControlInterface *control, armControlHead &head);
 void applyHead(const KCompiledData *pool, QWidget *widget, KControlInterface *control,

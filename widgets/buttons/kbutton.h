@@ -1,6 +1,7 @@
 #ifndef KBUTTON_H
 #define KBUTTON_H
 
+#include "armbool.h"
 #include "buttonpress.h"
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
@@ -19,9 +20,9 @@ struct armKButton
     int buttonType = 0;
     int delayActionTime = 0;
     int confirmActionTime = 0;
-    bool useActionConfirm = false;
-    bool clickDelay = false;
-    bool updateImmediately = false;
+    armBool useActionConfirm = false;
+    armBool clickDelay = false;
+    armBool updateImmediately = false;
     char padding = 0;
     armTwoStateButtonFace face;
     armKColorThemeMultiStateObjectBase_P theme;

@@ -1,6 +1,7 @@
 #ifndef KCOMMANDBUTTON_H
 #define KCOMMANDBUTTON_H
 
+#include "armbool.h"
 #include "buttonpress.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
@@ -12,8 +13,8 @@ struct armKCommandButton
     int unused = -1;
     int delayActionTime = 0;
     int confirmActionTime = 0;
-    bool useActionConfirm = false;
-    bool clickDelay = false;
+    armBool useActionConfirm = false;
+    armBool clickDelay = false;
     char padding[2] = {0, 0};
     armTwoStateButtonFace face;
     armKColorThemeMultiStateObjectBase_P theme;

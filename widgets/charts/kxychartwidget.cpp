@@ -9,6 +9,7 @@
 #include "khost.h"
 #include "kxychart2.h"
 #include "kxycurve.h"
+#include "recordlimits.h"
 #include "tagsystem.h"
 
 #include <QPainter>
@@ -617,6 +618,9 @@ void KXYChartWidget::initWidget(KDataStream &stream)
         delete asChartCurve(old);
     m_engine->setCurves(restored);
 
+    if (!RecordLimits::check(stream, RecordLimits::holdsGeometry(record.plotX, record.plotY, record.plotWidth,
+                                                                 record.plotHeight)))
+        return;
     m_backdrop.picture = record.background >= 0 ? pool->getQPixmap(record.background) : QPixmap();
     m_backdrop.plot = QRect(record.plotX, record.plotY, record.plotWidth, record.plotHeight);
     m_backdrop.transform = record.transform.toTransform();

@@ -13,6 +13,7 @@
 #include "kxycurve.h"
 #include "kxytrend2.h"
 #include "plotpainting.h"
+#include "recordlimits.h"
 #include "systemtagids.h"
 #include "tagsystem.h"
 
@@ -530,6 +531,11 @@ void KXYTrendWidget::initWidget(KDataStream &stream)
     m_engine->setCurves(curves);
     m_engine->setLoggingGroupId(record.loggingGroupId);
     readTrailer(stream);
+    if (!RecordLimits::check(stream, RecordLimits::holdsGeometry(record.plotX, record.plotY, record.plotWidth,
+                                                                 record.plotHeight)
+                                         && RecordLimits::holdsGeometry(record.timeAxisX, record.timeAxisY,
+                                                                        record.timeAxisWidth, record.timeAxisHeight)))
+        return;
     startRunTime(record);
 }
 

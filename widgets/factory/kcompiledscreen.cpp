@@ -5,6 +5,7 @@
 #include "kdatastream.h"
 #include "kfilehead.h"
 #include "kwidgetfactory.h"
+#include "recordlimits.h"
 
 #include <QSaveFile>
 #include <QWidget>
@@ -129,7 +130,9 @@ bool KCompiledScreenLoader::open(int id)
     *m_stream >> head;
     KCompiledScreenData data;
     *m_stream >> data;
-    if (!KFileHead::validationFile(head) || m_stream->status() != QDataStream::Ok) {
+    // A screen larger than any panel would take gigabytes to paint.
+    if (!KFileHead::validationFile(head) || m_stream->status() != QDataStream::Ok
+        || !RecordLimits::holdsGeometry(data.firstRect)) {
         m_error = QStringLiteral("Compiled screen %1 is damaged").arg(id);
         m_stream.reset();
         return false;
@@ -144,9 +147,12 @@ bool KCompiledScreenLoader::build(QWidget *screen, QMap<QString, QObject *> &obj
         return false;
     screen->setObjectName(m_record.name);
     objects.insert(m_record.name, screen);
+    m_seen.clear();
     bool known = true;
-    while (known && !m_stream->atEnd())
+    while (known && !m_stream->atEnd()) {
         known = KWidgetFactory::createControl(*m_stream, objects, extra);
+        forgetDeleted(objects);
+    }
     // A file cut short ends inside a control's record.
     if (m_stream->status() != QDataStream::Ok) {
         m_error = QStringLiteral("Compiled screen %1 is damaged").arg(m_record.id);
@@ -157,4 +163,21 @@ bool KCompiledScreenLoader::build(QWidget *screen, QMap<QString, QObject *> &obj
         return false;
     }
     return true;
+}
+
+void KCompiledScreenLoader::forgetDeleted(QMap<QString, QObject *> &objects)
+{
+    for (auto entry = objects.begin(); entry != objects.end();) {
+        auto seen = m_seen.find(entry.key());
+        if (seen == m_seen.end() || seen->first != entry.value()) {
+            // New, or a later control of the same name: alive as it came.
+            m_seen.insert(entry.key(), {entry.value(), entry.value()});
+            ++entry;
+        } else if (seen->second.isNull()) {
+            m_seen.erase(seen);
+            entry = objects.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
 }

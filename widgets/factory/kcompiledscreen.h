@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -66,16 +67,24 @@ public:
 
     // Creates the controls under `screen`, which the map holds under the
     // screen's name. False when a control stops the screen (an unknown
-    // class); the controls made before it stay.
+    // class, a damaged record); the controls made before it stay. The map
+    // never keeps a control that was deleted while the screen was read.
     bool build(QWidget *screen, QMap<QString, QObject *> &objects, KWidgetExtraSetting &extra);
 
     QString errorText() const { return m_error; }
 
 private:
+    // Drops the map's entries whose control is gone (a container may delete
+    // what it held), so that no later control or caller reaches them.
+    void forgetDeleted(QMap<QString, QObject *> &objects);
+
     QFile m_file;
     std::unique_ptr<KDataStream> m_stream;
     KScreenRecord m_record;
     QString m_error;
+    // Each entry of the map as it was first seen, with a guard that notes
+    // its deletion.
+    QHash<QString, QPair<QObject *, QPointer<QObject>>> m_seen;
 };
 
 #endif // KCOMPILEDSCREEN_H

@@ -5,6 +5,7 @@
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
 #include "kwidgetextrasetting.h"
+#include "recordlimits.h"
 
 #include <QDebug>
 #include <QHash>
@@ -57,8 +58,10 @@ bool KWidgetFactory::createControl(KDataStream &stream, QMap<QString, QObject *>
         qDebug() << Q_FUNC_INFO << "Cant not init class " << head.className;
         return false;
     }
-    if (!initControl(widget, stream, head, objects))
+    if (!initControl(widget, stream, head, objects)) {
+        qDebug() << Q_FUNC_INFO << "Damaged record of" << head.className << head.objectName;
         return false;
+    }
     // The screen root: its colour theme by name, then its theme record.
     if (auto *root = qobject_cast<HDesignerWidget *>(widget)) {
         QString theme;
@@ -76,8 +79,10 @@ bool KWidgetFactory::initControl(QWidget *widget, KDataStream &stream, const KCo
     widget->setObjectName(head.objectName);
     objects.insert(head.objectName, widget);
 
+    // A control named as its own parent would own itself: the widget tree
+    // would loop for ever.
     QObject *parent = objects.value(head.parentName);
-    if (parent) {
+    if (parent && parent != widget) {
         // A container places the child in one of its pages; any other
         // control refuses children.
         if (auto *container = dynamic_cast<KCompiledControlPersistenceInterface *>(parent))
@@ -88,6 +93,17 @@ bool KWidgetFactory::initControl(QWidget *widget, KDataStream &stream, const KCo
 
     if (auto *persistent = dynamic_cast<KCompiledControlPersistenceInterface *>(widget))
         persistent->initWidget(stream);
+    // A record cut short or holding values outside its limits builds no
+    // control: a half-read one could crash or hang the panel.
+    const auto *control = dynamic_cast<KControlInterface *>(widget);
+    if (stream.status() == QDataStream::Ok)
+        RecordLimits::check(stream, RecordLimits::holdsGeometry(widget->geometry())
+                                        && !(control && control->recordDamaged()));
+    if (stream.status() != QDataStream::Ok) {
+        objects.remove(head.objectName);
+        delete widget;
+        return false;
+    }
     return true;
 }
 

@@ -26,11 +26,13 @@ public:
 
     KWidgetFactory() = default;
 
-    // True when a widget was created; false at the end of the stream or for a
+    // True when a widget was created; false at the end of the stream, for a
     // class name that is unknown (the control's data then stays unread, so
-    // the screen cannot be read on).
+    // the screen cannot be read on) or for a damaged record (no widget).
     static bool createControl(KDataStream &stream, QMap<QString, QObject *> &objects, KWidgetExtraSetting &extra);
     // Names, registers and parents a new widget, then lets it read its data.
+    // False when the record is damaged (the stream's status says so): the
+    // widget is then deleted and left out of the map.
     static bool initControl(QWidget *widget, KDataStream &stream, const KCompiledControlHead &head,
                             QMap<QString, QObject *> &objects);
 

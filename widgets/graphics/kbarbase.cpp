@@ -3,6 +3,7 @@
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "khost.h"
+#include "recordlimits.h"
 #include "scalemath.h"
 #include "tagsystem.h"
 #include "themepaint.h"
@@ -630,7 +631,12 @@ void KBarBase::initWidget(KDataStream &stream)
 {
     QByteArray bytes(int(sizeof(armKBarBaseData)), '\0');
     bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
-    initWidget(KCompiledData::getInstance(), recordFromBytes<armKBarBaseData>(bytes));
+    const armKBarBaseData record = recordFromBytes<armKBarBaseData>(bytes);
+    if (!RecordLimits::inRange(stream, record.textType, NumericValue, TextValue)
+        || !RecordLimits::inRange(stream, record.tickTextPosition, In, Out)
+        || !RecordLimits::holdsDecimalShift(stream, record.decimalShift))
+        return;
+    initWidget(KCompiledData::getInstance(), record);
     barInitWidgetExtension(stream);
 }
 

@@ -1,6 +1,7 @@
 #ifndef KBARBASE_H
 #define KBARBASE_H
 
+#include "armbool.h"
 #include "communicatorcommand.h"
 #include "singletagobserver.h"
 #include "kcontrolbaseobject.h"
@@ -22,11 +23,11 @@ struct armKBarBaseData
     int minorTickInterval = 5;
     int tickTextPosition = 1;
     int tickPosition = 0;
-    bool useTick = true;
-    bool useLabel = true;
-    bool useText = true;
-    bool glassEffect = false;
-    bool extraGradient = false;
+    armBool useTick = true;
+    armBool useLabel = true;
+    armBool useText = true;
+    armBool glassEffect = false;
+    armBool extraGradient = false;
     char padding[3] = {0, 0, 0};
     int decimalShift = 0;
     int removedDigits = 0;

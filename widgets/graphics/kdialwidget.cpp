@@ -5,8 +5,9 @@
 #include "kdatastream.h"
 #include "khost.h"
 #include "kdialneedle.h"
-#include "scalemath.h"
 #include "ktextcompiler.h"
+#include "recordlimits.h"
+#include "scalemath.h"
 #include "tagsystem.h"
 #include "themepaint.h"
 
@@ -28,6 +29,25 @@ KBrush themeBrush(int index)
     KBrush brush;
     brush.setKColor(KColor(index));
     return brush;
+}
+
+double turnedDown(double angle)
+{
+    // As taking 360 away until the angle is no more than 360 would, in one
+    // step: a huge angle from a record must not turn the loop for ever.
+    if (!(angle > 360))
+        return angle;
+    const double rest = std::fmod(angle, 360.0);
+    return rest == 0 ? 360.0 : rest;
+}
+
+double turnedUp(double angle)
+{
+    // As adding 360 until the angle is no longer negative would.
+    if (!(angle < 0))
+        return angle;
+    const double rest = std::fmod(angle, 360.0);
+    return rest < 0 ? rest + 360 : 0.0;
 }
 
 } // namespace
@@ -320,11 +340,7 @@ void KDialWidget::removeNeedle()
 
 double KDialWidget::adjustAngle(double angle)
 {
-    while (angle > 360)
-        angle -= 360;
-    while (angle < 0)
-        angle += 360;
-    return angle;
+    return turnedUp(turnedDown(angle));
 }
 
 double KDialWidget::valueToAngle(int value) const
@@ -630,15 +646,22 @@ void KDialWidget::initWidget(KDataStream &stream)
     QByteArray bytes(int(sizeof(armKDialWidgetData)), '\0');
     bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
     const armKDialWidgetData record = recordFromBytes<armKDialWidgetData>(bytes);
+    // The arc and the decimal shift drive the drawing's loops and texts.
+    if (!RecordLimits::isFinite(stream, record.startAngle) || !RecordLimits::isFinite(stream, record.span)
+        || !RecordLimits::inRange(stream, record.shape, FullCircle, QuarterLowerLeft)
+        || !RecordLimits::inRange(stream, record.labelStyle, Value, NoLabel)
+        || !RecordLimits::holdsDecimalShift(stream, record.decimalShift))
+        return;
     KCompiledData *pool = KCompiledData::getInstance();
     armKControlBaseObject common = record.common;
     KControlBaseObject::initWidget(pool, &common);
     setTag(record.tagId);
-    m_start = record.startAngle;
+    m_start = adjustAngle(record.startAngle);
     m_minimum = record.minimum;
     m_dragAndClick = record.dragAndClick;
     m_maximum = record.maximum;
-    m_span = record.span;
+    // More than a full turn either way is a full turn.
+    m_span = qBound(-360.0, record.span, 360.0);
     m_shape = record.shape;
     setCurrentValue(record.currentValue, false);
     m_useText = record.useText;
@@ -732,8 +755,7 @@ void KDialWidget::applyPreset(int shape, int labelX, int labelY, double start, d
 
 bool KDialWidget::acceptsArc(double start, double end, bool startChanges) const
 {
-    while (end > 360)
-        end -= 360;
+    end = turnedDown(end);
     auto inGap = [](double a) { return a > 90 && a < 270; };
     switch (m_shape) {
     case FullCircle:
@@ -770,8 +792,7 @@ void KDialWidget::setRangeMin(double angle)
 void KDialWidget::setMaxRange(double span)
 {
     stopNeedle();
-    while (span > 360)
-        span -= 360;
+    span = turnedDown(span);
     if (!acceptsArc(m_start, m_start + span, false))
         return;
     m_span = span;

@@ -1,6 +1,7 @@
 #ifndef KDIALWIDGET_H
 #define KDIALWIDGET_H
 
+#include "armbool.h"
 #include "communicatorcommand.h"
 #include "singletagobserver.h"
 #include "kcontrolbaseobject.h"
@@ -33,8 +34,8 @@ struct armKDialWidgetData
     int labelY = 75;
     armI18nString text;
     int staticImage = -1;  // pool byte array
-    bool dragAndClick = false;
-    bool useText = true;
+    armBool dragAndClick = false;
+    armBool useText = true;
     char padding[2] = {0, 0};
     double span = 240;
     double startAngle = 240;

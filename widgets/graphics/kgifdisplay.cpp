@@ -6,6 +6,7 @@
 #include "khost.h"
 #include "kpanelruntime.h"
 #include "kthemedbackground.h"
+#include "recordlimits.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -67,6 +68,10 @@ void KGifDisplay::initWidget(KDataStream &stream)
 {
     armKGifDisplay record;
     KGraphicsRecords::readRaw(stream, record);
+    if (!RecordLimits::inRange(stream, record.picType, OriginalSize, ScaleSize)
+        || !RecordLimits::check(stream, RecordLimits::holdsGeometry(record.labelX, record.labelY, record.labelWidth,
+                                                                    record.labelHeight)))
+        return;
     KControlBaseObject::initWidget(KCompiledData::getInstance(), &record.base);
     m_type = PicType(record.picType);
     m_pendingPicture = record.picture;

@@ -9,6 +9,7 @@
 #include "kpanelruntime.h"
 #include "ktextcompiler.h"
 #include "kthemedbackground.h"
+#include "recordlimits.h"
 #include "tagsystem.h"
 
 #include <QFontMetrics>
@@ -38,6 +39,12 @@ void KMarqueeText::initWidget(KDataStream &stream)
 {
     armKMarqueeTextHead head;
     KGraphicsRecords::readRaw(stream, head);
+    if (!RecordLimits::inRange(stream, head.style, Static, Alarm)
+        || !RecordLimits::inRange(stream, head.direction, DirectionA, DirectionB)
+        || !RecordLimits::inRange(stream, head.alignment, AlignCenter, AlignRight)
+        || !RecordLimits::inRange(stream, head.mappingType, KMultiStateControlEnums::Numeric,
+                                  KMultiStateControlEnums::Bitwise))
+        return;
     setTagID(head.tagId);
     m_style = MarqueeStyle(head.style);
     m_direction = MarqueeDirection(head.direction);

@@ -7,6 +7,7 @@
 #include "kdatastream.h"
 #include "kpanelruntime.h"
 #include "kwindowsstyle.h"
+#include "recordlimits.h"
 #include "scalemath.h"
 #include "tagsystem.h"
 #include "themepaint.h"
@@ -27,6 +28,11 @@ bool assignChanged(T &member, const T &value)
         return false;
     member = value;
     return true;
+}
+
+bool holdsRect(const int geometry[4])
+{
+    return RecordLimits::holdsGeometry(geometry[0], geometry[1], geometry[2], geometry[3]);
 }
 
 QRect rectOf(const int geometry[4])
@@ -635,6 +641,13 @@ void KSlider::initWidget(KDataStream &stream)
     QByteArray bytes(int(sizeof(armKSliderData)), '\0');
     bytes.resize(qMax(0, stream.stream()->readRawData(bytes.data(), bytes.size())));
     const armKSliderData record = recordFromBytes<armKSliderData>(bytes);
+    if (!RecordLimits::inRange(stream, record.textType, SliderWidget::NumericValue, SliderWidget::TextValue)
+        || !RecordLimits::inRange(stream, record.tickPosition, KTickWidget::PositionA, KTickWidget::PositionB)
+        || !RecordLimits::inRange(stream, record.tickTextPosition, KTickWidget::In, KTickWidget::Out)
+        || !RecordLimits::inRange(stream, record.direction, KTickWidget::Rightward, KTickWidget::Downward)
+        || !RecordLimits::holdsDecimalShift(stream, record.decimalShift)
+        || !RecordLimits::check(stream, holdsRect(record.sliderGeometry) && holdsRect(record.tickGeometry)))
+        return;
     KCompiledData *pool = KCompiledData::getInstance();
     armKControlBaseObject common = record.common;
     KControlBaseObject::initWidget(pool, &common);

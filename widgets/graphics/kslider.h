@@ -1,6 +1,7 @@
 #ifndef KSLIDER_H
 #define KSLIDER_H
 
+#include "armbool.h"
 #include "communicatorcommand.h"
 #include "singletagobserver.h"
 #include "kcontrolbaseobject.h"
@@ -28,9 +29,9 @@ struct armKSliderData
     int groovePen = -1;
     int handleBrush = -1;
     armI18nString text;
-    bool useTick = true;
-    bool useTickText = true;
-    bool useText = false;
+    armBool useTick = true;
+    armBool useTickText = true;
+    armBool useText = false;
     char padding = 0;
     int decimalShift = 0;
     int removedDigits = 0;

@@ -13,8 +13,8 @@ void insertDot(QString &text, int shift, int removed)
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text.remove(0, 1);
-    while (shift >= text.length())
-        text.prepend(QLatin1Char('0'));
+    if (shift >= text.length())
+        text.prepend(QString(shift - text.length() + 1, QLatin1Char('0')));
     text.insert(text.length() - shift, QLatin1Char('.'));
     if (negative)
         text.prepend(QLatin1Char('-'));

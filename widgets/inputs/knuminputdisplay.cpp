@@ -4,6 +4,7 @@
 #include "abstractsystemvariable.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kdatastream.h"
+#include "recordlimits.h"
 #include "tagsystem.h"
 
 #include <QPainter>
@@ -65,8 +66,15 @@ void KNumInputDisplay::initWidget(KDataStream &stream)
 {
     KTextInputDisplay::initWidget(stream);
     int rangeType = Constant;
-    stream >> m_numType >> m_layout.totalDigits >> m_layout.floatPos >> rangeType >> m_layout.zeroFill
-        >> m_layout.baseSystem;
+    int totalDigits = 0;
+    int floatPos = 0;
+    stream >> m_numType >> totalDigits >> floatPos >> rangeType >> m_layout.zeroFill >> m_layout.baseSystem;
+    // The layout's digits size the texts drawn.
+    if (!RecordLimits::inRange(stream, totalDigits, 0, RecordLimits::MaxDigits)
+        || !RecordLimits::inRange(stream, floatPos, 0, RecordLimits::MaxDigits))
+        return;
+    m_layout.totalDigits = totalDigits;
+    m_layout.floatPos = floatPos;
     setInputRangeType(rangeType == Variable ? Variable : Constant);
     m_useDynamicScale = false;
     if (stream.KVersion() > 88)

@@ -1,6 +1,7 @@
 #ifndef KTEXTINPUTDISPLAY_H
 #define KTEXTINPUTDISPLAY_H
 
+#include "armbool.h"
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
 #include "kcontrolbaseobject.h"
@@ -16,8 +17,8 @@ class TagSystem;
 // The compiled record of the text input display, before its stream fields.
 struct armKTextInputDisplay
 {
-    bool glassEffect = true;
-    bool extraGradient = false;
+    armBool glassEffect = true;
+    armBool extraGradient = false;
     char padding[2] = {0, 0};
     int writeTag = -1;
     int stringLength = 0;
@@ -26,7 +27,7 @@ struct armKTextInputDisplay
     int keyboardColorIndex = 5;
     int delayActionTime = 0;
     int confirmActionTime = 0;
-    bool useActionConfirm = false;
+    armBool useActionConfirm = false;
     char padding2[3] = {0, 0, 0};
     armKControlBaseObject base;
 };

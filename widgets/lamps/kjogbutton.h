@@ -1,6 +1,7 @@
 #ifndef KJOGBUTTON_H
 #define KJOGBUTTON_H
 
+#include "armbool.h"
 #include "buttonpress.h"
 #include "communicatorcommand.h"
 #include "kcontrolmultistatebaseobject.h"
@@ -14,7 +15,7 @@ struct armKJogButtonData
     int tag = -1;
     int delayActionTime = 0;
     int confirmActionTime = 0;
-    bool useActionConfirm = false;
+    armBool useActionConfirm = false;
     char padding[3] = {0, 0, 0};
     double frequency = 0;  // the jog period in seconds
     armTwoStateButtonFace face;

@@ -6,6 +6,7 @@
 #include "lamprecords.h"
 #include "lampstatepaint.h"
 #include "lampstaterecords.h"
+#include "recordlimits.h"
 #include "tagsystem.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,9 @@ void KLamp::initWidget(KDataStream &stream)
     KCompiledData *pool = KCompiledData::getInstance();
     armKLampHead head;
     LampStateRecords::readRaw(stream, head);
+    if (!RecordLimits::inRange(stream, head.mappingType, KMultiStateControlEnums::Numeric,
+                               KMultiStateControlEnums::Bitwise))
+        return;
     setTagID(head.tag);
     m_mappingType = KMultiStateControlEnums::StateMappingType(head.mappingType);
     KControlMultiStateBaseObject::initWidget(pool, &head.base);

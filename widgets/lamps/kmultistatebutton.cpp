@@ -9,6 +9,7 @@
 #include "lamprecords.h"
 #include "lampstaterecords.h"
 #include "lampstatepaint.h"
+#include "recordlimits.h"
 #include "statebody.h"
 #include "tagsystem.h"
 
@@ -62,6 +63,10 @@ void KMultiStateButton::initWidget(KDataStream &stream)
     KCompiledData *pool = KCompiledData::getInstance();
     armKMultiStateButtonHead head;
     LampStateRecords::readRaw(stream, head);
+    if (!RecordLimits::inRange(stream, head.mappingType, KMultiStateControlEnums::Numeric,
+                               KMultiStateControlEnums::Bitwise)
+        || !RecordLimits::inRange(stream, head.changeStateType, Increase, Reverse))
+        return;
     setTagID(head.writeTag);
     m_mappingType = KMultiStateControlEnums::StateMappingType(head.mappingType);
     setDelayActionTime(head.delayActionTime);

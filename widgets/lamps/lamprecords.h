@@ -1,6 +1,7 @@
 #ifndef LAMPRECORDS_H
 #define LAMPRECORDS_H
 
+#include "armbool.h"
 #include "armrecords.h"
 #include "kcontrolmultistatebaseobject.h"
 
@@ -40,7 +41,7 @@ struct armKMultiStateButtonHead
     int unused = 0;
     int delayActionTime = 0;
     int confirmActionTime = 0;
-    bool useActionConfirm = false;
+    armBool useActionConfirm = false;
     char padding[3] = {0, 0, 0};
     int changeStateType = 0;
     armKColorThemeMultiStateObjectBase_P theme;

@@ -23,7 +23,13 @@ DropListButton::DropListButton(QWidget *parent)
     connect(this, &QPushButton::clicked, this, &DropListButton::showList);
 }
 
-DropListButton::~DropListButton() = default;
+DropListButton::~DropListButton()
+{
+    // The list's own destruction sends events; by then it is no list any
+    // more, and this filter must not see them.
+    m_list->viewport()->removeEventFilter(this);
+    m_list->removeEventFilter(this);
+}
 
 void DropListButton::setDropDown(bool down)
 {

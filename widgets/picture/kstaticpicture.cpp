@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "kcolormapping.h"
 #include "kcompileddata.h"
+#include "kcontrolsupport.h"
 #include "kdatastream.h"
 #include "kwidgetfactory.h"
 
@@ -63,7 +64,7 @@ void KStaticPicture::initWidget(KDataStream &stream)
     setObjectName(name);
     setActivationTag(activationTag);
     setActivationTagStatus(activationTagStatus);
-    setSecurityDisplayMode(KControl::SecurityDisplayMode(securityMode));
+    setSecurityDisplayMode(KControlSupport::securityDisplayMode(securityMode));
     _writeAccessGroupProperty(accessGroups);
     m_compiled = true;
 }

@@ -2,6 +2,7 @@
 
 #include "kdatastream.h"
 #include "kpointvector.h"
+#include "recordlimits.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -112,6 +113,9 @@ void KHandPointsWidget::initWidget(KDataStream &stream)
     stream >> version >> area;
     readPointVector(stream);
     stream >> m_boundingBox >> fill >> line;
+    if (!RecordLimits::check(stream, RecordLimits::holdsPoints(m_points) && RecordLimits::holdsGeometry(m_boundingBox)
+                                         && RecordLimits::holdsLineWidth(line.pen().widthF())))
+        return;
     setGeometry(area);
     setFillBrush(fill);
     setLinePen(line);

@@ -1,6 +1,7 @@
 #ifndef KTRACEPAD_H
 #define KTRACEPAD_H
 
+#include "armbool.h"
 #include "kcontrolbaseobject.h"
 
 #include <QList>
@@ -13,8 +14,8 @@ class WorkingArea;
 // The compiled record of a trace pad.
 struct armKTracePadData
 {
-    bool showFillPointMarker = false;
-    bool showRawData = false;
+    armBool showFillPointMarker = false;
+    armBool showRawData = false;
     char padding[2] = {0, 0};
     int indentSize = 5;
     int regionSize = 20;

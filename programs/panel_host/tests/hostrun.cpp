@@ -63,6 +63,7 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
     description.insert(QStringLiteral("screens"), withScreens(description.value(QStringLiteral("screens")).toArray(), screens));
     if (!systemTags.isEmpty())
         description.insert(QStringLiteral("systemTags"), systemTags);
+    m_description = description;
     if (!FixtureProject::build(description, m_app.path(), &m_error)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("the sample project was not written");
@@ -76,6 +77,14 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
             return;
         }
     }
+}
+
+bool SampleProject::arriveAgain(const QJsonObject &extra)
+{
+    QJsonObject description = m_description;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        description.insert(it.key(), it.value());
+    return FixtureProject::build(description, m_app.path(), &m_error);
 }
 
 QJsonArray startScreenWith(const QJsonArray &controls)

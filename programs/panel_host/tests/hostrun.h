@@ -24,6 +24,11 @@ public:
                            const QJsonArray &extraTags = {}, const QJsonArray &screens = {},
                            const QJsonObject &systemTags = {});
 
+    // The sample built again into the same folder, with the keys of `extra`
+    // added: a second project arriving on the panel. False, with error(),
+    // when it cannot be written.
+    bool arriveAgain(const QJsonObject &extra);
+
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }
@@ -31,6 +36,7 @@ public:
 
 private:
     TempAppDir m_app;
+    QJsonObject m_description;
     QString m_error;
 };
 

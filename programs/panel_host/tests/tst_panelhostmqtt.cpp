@@ -1,6 +1,7 @@
 // The host program on the sample project publishing its tags to a real
 // mosquitto broker and handing on what its subscriber receives.
 #include "hostrun.h"
+#include "modbustestslave.h"
 #include "mosquittopeer.h"
 #include "payloadtesting.h"
 #include "restapisetting.h"
@@ -57,7 +58,7 @@ TEST_F(PanelHostMqtt, RequestedPublisherPublishesTheTagsAgainAndAgain)
                                  "mqtt_broker=127.0.0.1", "--request", "PublishTags", "--request-every", "0.5"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("REST and MQTT service: 2 MQTT works")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("REST and MQTT service: 3 MQTT works")) << qPrintable(run.err);
     // What mosquitto_sub printed meanwhile is read now.
     EXPECT_TRUE(waitUntil([&] { return sub.payloads().size() >= 3; }, 2000));
     const QByteArrayList payloads = sub.payloads();
@@ -101,4 +102,41 @@ TEST_F(PanelHostMqtt, ARequestNoPublisherAnswersEndsTheHost)
         EXPECT_EQ(run.exitCode, 2) << name;
         EXPECT_TRUE(run.err.contains(QStringLiteral("cannot request \"%1\"").arg(name))) << qPrintable(run.err);
     }
+}
+
+// Two registers of the Modbus test slave go to the broker every second, and
+// mosquitto_sub sees them change as the slave's registers change.
+TEST(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
+{
+    ModbusTestSlave slave({"HR:0=10,20"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    QString error;
+    ASSERT_TRUE(useBroker(project, broker.port(), &error)) << qPrintable(error);
+    MosquittoSubscription sub(broker.port(), "hmi/sample/registers");
+    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
+
+    QProcess host;
+    host.start(hostProgram(), {"--project", project.path(), "--duration", "6", "--write", "mqtt_broker=127.0.0.1",
+                               "--request", "PublishRegisters", "--request-every", "1"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    // The registers as each payload had them, in order.
+    const auto published = [&] {
+        QList<QPair<QString, QString>> seen;
+        for (const QByteArray &payload : sub.payloads()) {
+            const QJsonArray tags = QJsonDocument::fromJson(payload).object().value("tags").toArray();
+            if (tags.size() == 2)
+                seen.append({tags.at(0).toObject().value("v").toString(), tags.at(1).toObject().value("v").toString()});
+        }
+        return seen;
+    };
+    ASSERT_TRUE(waitUntil([&] { return published().contains({"10", "20"}); }, 5000)) << sub.payloads().join('\n').constData();
+    ASSERT_TRUE(slave.writeRegisters(0, {11, 22}));
+    EXPECT_TRUE(waitUntil([&] { return published().contains({"11", "22"}); }, 4000))
+        << sub.payloads().join('\n').constData();
+    EXPECT_TRUE(host.waitForFinished(15000));
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
 }

@@ -149,7 +149,13 @@ TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
                                       macroAction("RunMacro", "CountUp"), "--duration", "1.2"});
     ASSERT_EQ(counting.exitCode, 0) << qPrintable(counting.err);
     EXPECT_LT(clock.elapsed(), 6000);
-    EXPECT_EQ(counting.values("im_w0").mid(0, 3), QStringList({"0", "1", "2"})) << qPrintable(counting.err);
+    // The watch prints the values it polls: it may miss one the macro set
+    // between two reads of the internal memory, never a count going back.
+    const QStringList counted = counting.values("im_w0");
+    ASSERT_GE(counted.size(), 3) << qPrintable(counting.out.join('\n') + '\n' + counting.err);
+    EXPECT_EQ(counted.first(), "0");
+    for (int i = 1; i < counted.size(); ++i)
+        EXPECT_GT(counted.at(i).toInt(), counted.at(i - 1).toInt()) << qPrintable(counted.join(' '));
 
     const HostRun stopped = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
                                      macroAction("RunMacro", "CountUp"), "--action",
@@ -288,9 +294,10 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     const QMap<QString, int> requests = requestsSeen(slave);
     EXPECT_GE(requests.value("3 19 31"), 5) << "the lane of HR20 to HR50 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
-    // The sample's alarms watch HR50, DO50 and DO52, and its data log HR1,
-    // apart from the lane, all the time.
-    const QStringList alwaysRead{"3 49 1", "1 49 1", "1 51 1", "3 0 1"};
+    // The sample's alarms watch HR50, DO50 and DO52, and its data log HR1
+    // (in one block with HR2, which its MQTT and REST works send), apart
+    // from the lane, all the time.
+    const QStringList alwaysRead{"3 49 1", "1 49 1", "1 51 1", "3 0 2"};
     // Its schedule watches the block HR1300 to HR1310 and writes its status
     // into HR1300, read back.
     const QStringList scheduleRequests{"3 1299 11", "16 1299 1", "3 1299 1"};

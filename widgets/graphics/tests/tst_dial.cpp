@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -54,6 +57,52 @@ TEST(Dial, ValueAndAngleBothWays)
     dial.setValueEnd(0);  // an empty range never divides by zero
     EXPECT_DOUBLE_EQ(dial.valueToAngle(0), 240);
     EXPECT_EQ(dial.angleToValue(300), 0);
+}
+
+TEST(Dial, AnglesComeIntoATurnAsWholeTurnsWouldBringThem)
+{
+    // Above 360 whole turns come off down to (0, 360]; below 0 they are
+    // added up to [0, 360). Huge angles take no longer than small ones.
+    const struct
+    {
+        double angle;
+        double turned;
+    } cases[] = {{370, 10}, {720, 360}, {360, 360}, {0, 0}, {-10, 350}, {-360, 0}, {-730, 350}, {1e9 + 30, 310}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(KDialWidget::adjustAngle(c.angle), c.turned) << c.angle;
+    for (const double huge : {1e300, -1e300, 1.7e308}) {
+        const double turned = KDialWidget::adjustAngle(huge);
+        EXPECT_GE(turned, 0.0) << huge;
+        EXPECT_LE(turned, 360.0) << huge;
+    }
+}
+
+TEST(Dial, ARecordWithAnArcOrDecimalShiftOutOfBoundsIsDamaged)
+{
+    armKDialWidgetData record;
+    record.startAngle = 1e300;
+    KDialWidget turned;
+    KDataStream whole(compiledDial(record));
+    turned.initWidget(whole);
+    EXPECT_EQ(whole.status(), QDataStream::Ok);
+    EXPECT_GE(turned.startAngle(), 0.0);
+    EXPECT_LE(turned.startAngle(), 360.0);
+
+    const std::function<void(armKDialWidgetData &)> damages[] = {
+        [](armKDialWidgetData &r) { r.startAngle = std::numeric_limits<double>::infinity(); },
+        [](armKDialWidgetData &r) { r.span = std::nan(""); },
+        [](armKDialWidgetData &r) { r.decimalShift = 1000000000; },
+        [](armKDialWidgetData &r) { r.shape = 14; },
+        [](armKDialWidgetData &r) { r.labelStyle = -1; },
+    };
+    for (size_t i = 0; i < std::size(damages); ++i) {
+        armKDialWidgetData damaged;
+        damages[i](damaged);
+        KDialWidget dial;
+        KDataStream in(compiledDial(damaged));
+        dial.initWidget(in);
+        EXPECT_EQ(in.status(), QDataStream::ReadCorruptData) << "damage " << i;
+    }
 }
 
 TEST(Dial, PointerAngleAndBoundingSquare)

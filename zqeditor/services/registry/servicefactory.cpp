@@ -3,6 +3,7 @@
 #include "abstracti18nengine.h"
 #include "actionmacroservicesmanager.h"
 #include "alarmservice.h"
+#include "changeprojectdialog.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "dataloggerservice.h"
@@ -12,6 +13,7 @@
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "filesysdatabasefiles.h"
+#include "ethernetsettingdialog.h"
 #include "filesysservice.h"
 #include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
@@ -19,6 +21,7 @@
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "reservedataservice.h"
 #include "scheduleservice.h"
 #include "securityservice.h"
 #include "syncservice.h"
@@ -51,7 +54,7 @@ void ServiceFactory::drop()
 
 // Shut-down, in this order:
 // 0. the FTP service stops its server and ends a transfer still running;
-// 1. the singletons of other subsystems drop (the recipe service, the
+// 1. the singletons of other subsystems drop (the reserve data and recipe services, the
 //    action processors and their descriptions, then the i18n engine, the
 //    buzzer, the storage watcher and the settings memory, which writes a
 //    change still waiting for its save);
@@ -66,6 +69,7 @@ void ServiceFactory::drop()
 ServiceFactory::~ServiceFactory()
 {
     FtpService::drop();
+    ReserveDataService::drop();
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
@@ -191,6 +195,21 @@ bool ServiceFactory::turnOnScreenSaver()
         return false;
     systemTags->turnOnScreenSaver();
     return true;
+}
+
+bool ServiceFactory::runSettingDialog(const QString &action)
+{
+    if (action == QLatin1String("Set IP")) {
+        EthernetSettingDialog dialog;
+        dialog.exec();
+        return true;
+    }
+    if (action == QLatin1String("ChangeProject")) {
+        ChangeProjectDialog dialog;
+        dialog.exec();
+        return true;
+    }
+    return false;
 }
 
 DebugService *ServiceFactory::debugService()

@@ -97,6 +97,7 @@ public:
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
+    bool runSettingDialog(const QString &action) override;
     bool turnOnScreenSaver() override;
 
     // Deletes the services the registry made itself (see ~ServiceFactory).

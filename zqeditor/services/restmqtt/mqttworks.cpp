@@ -1,12 +1,10 @@
 #include "mqttworks.h"
 
-#include "communicatorcommand.h"
-#include "communicatorinterface.h"
 #include "jsonemitter.h"
 #include "jsonwrapper.h"
 #include "publisher.h"
 #include "subscriber.h"
-#include "tagsystem.h"
+#include "worktagaccess.h"
 
 #include <QDebug>
 #include <QThread>
@@ -129,28 +127,7 @@ MqttClient *MqttWorks::client(const QString &workName) const
 QHostAddress MqttWorks::brokerAddress(const MqttWork &work) const
 {
     bool ok = false;
-    const QString text = tagText(work.hostTagId, ok);
+    const QString text = WorkTagAccess(m_links).text(work.hostTagId, ok);
     return QHostAddress(ok ? text : QString());
 }
 
-// A tag's bytes up to the first zero byte, as ASCII text, as the link has
-// them (from its cache, else from the device).
-QString MqttWorks::tagText(int tagId, bool &ok) const
-{
-    ok = false;
-    const TagSystem *tags = TagSystem::instance();
-    const int linkId = tags->getCommunicatorID(tagId);
-    if (linkId < 0)
-        return QString();
-    bool found = false;
-    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, found);
-    CommunicatorInterface *link = m_links.value(linkId);
-    if (!found || !link)
-        return QString();
-    QByteArray bytes = link->read(command, false);
-    ok = !bytes.isEmpty();
-    const int end = bytes.indexOf('\0');
-    if (end >= 0)
-        bytes.truncate(end);
-    return QString::fromLatin1(bytes);
-}

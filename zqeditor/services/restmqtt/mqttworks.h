@@ -60,7 +60,6 @@ private:
     struct PublisherWork;
 
     QHostAddress brokerAddress(const MqttWork &work) const;
-    QString tagText(int tagId, bool &ok) const;
     PublisherWork *publisherWork(const MqttWork &work, const QHostAddress &broker);
 
     RestApiSetting m_setting;

@@ -41,10 +41,19 @@ void ScheduleTagItem::update(QObject *, const QString &, const QByteArray &data)
         return;
     QVariant value;
     tags->byteArray2Var(m_tag, data, value);
-    emit valueChanged(m_type, int(value.toLongLong()));
+    handOn(int(value.toLongLong()));
 }
 
 void ScheduleTagItem::bitupdate(QObject *, const QString &, bool value)
 {
-    emit valueChanged(m_type, value ? 1 : 0);
+    handOn(value ? 1 : 0);
+}
+
+void ScheduleTagItem::handOn(int value)
+{
+    if (m_hasValue && value == m_value)
+        return;
+    m_hasValue = true;
+    m_value = value;
+    emit valueChanged(m_type, value);
 }

@@ -38,9 +38,16 @@ signals:
     void valueChanged(int type, int value);
 
 private:
+    // Links deliver a lane's values again whenever any of them changes and
+    // after every write; only a new value is handed on, or each status
+    // write would bring the next.
+    void handOn(int value);
+
     int m_type;
     int m_tag = -1;
     CommunicatorCommand m_command;
+    bool m_hasValue = false;
+    int m_value = 0;
 };
 
 #endif // SCHEDULETAGITEM_H

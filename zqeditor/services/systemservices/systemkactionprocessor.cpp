@@ -3,6 +3,7 @@
 #include "abstractbuzzerinterface.h"
 #include "abstractservicefactory.h"
 #include "actionmacroservicesmanager.h"
+#include "actionrestapiservice.h"
 #include "actiontriggerregistry.h"
 #include "backgroundcommand.h"
 #include "clock.h"
@@ -19,6 +20,7 @@
 #include "panelreset.h"
 #include "platform.h"
 #include "projectlanguage.h"
+#include "restapiworker.h"
 #include "rootfolder.h"
 #include "screengrab.h"
 
@@ -94,6 +96,14 @@ QString SystemKActionProcessor::kActionProcessorDescription()
     return tr("System Service");
 }
 
+SystemKActionProcessor::Handler SystemKActionProcessor::settingDialog(const QString &action)
+{
+    return [action](SystemKActionProcessor *, const QMap<QString, QVariant> &, const QString &, const QString &) {
+        AbstractServiceFactory *services = AbstractServiceFactory::instance();
+        return services && services->runSettingDialog(action);
+    };
+}
+
 // The actions carried out so far; the others of the supported list join as
 // the services behind them land.
 const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::dispatchTable()
@@ -110,6 +120,10 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"StopMacro", &SystemKActionProcessor::stopMacroAction},
         {"FileSystem_Dialog_Show", &SystemKActionProcessor::fileSystemDialogAction},
         {"Call Screen Saver", &SystemKActionProcessor::screenSaverAction},
+        {"CallRestApi", &SystemKActionProcessor::callRestApiAction},
+        {"WebsitePingTest", &SystemKActionProcessor::websitePingAction},
+        {"Set IP", settingDialog(QStringLiteral("Set IP"))},
+        {"ChangeProject", settingDialog(QStringLiteral("ChangeProject"))},
         {"setDateTime", carriedOut(&SystemKActionProcessor::setDateTimeAction)},
         {"setYear", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Year>)},
         {"setMonth", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Month>)},
@@ -158,6 +172,28 @@ bool SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &param
         return true;
     qDebug() << "RunMacro: macro" << name << "not queued";
     return false;
+}
+
+// The work runs on the REST and MQTT service's thread; false while the
+// service does not run.
+bool SystemKActionProcessor::callRestApiAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                               const QString &)
+{
+    ActionRestApiService *service = ActionRestApiService::runningInstance();
+    return service
+        && QMetaObject::invokeMethod(service->worker(), "request", Qt::QueuedConnection,
+                                     Q_ARG(QString, parameters.value("SetRestApiWork").toString()));
+}
+
+bool SystemKActionProcessor::websitePingAction(const QMap<QString, QVariant> &parameters, const QString &,
+                                               const QString &)
+{
+    ActionRestApiService *service = ActionRestApiService::instance();
+    QList<int> tags;
+    for (const char *name : {"PingGoogle", "PingYahoo", "PingBaidu", "PingCustomURL", "PingCustom"})
+        tags << parameters.value(name, -1).toInt();
+    service->worker()->websitePingAction(tags);
+    return true;
 }
 
 bool SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,

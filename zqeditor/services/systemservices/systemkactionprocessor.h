@@ -127,6 +127,9 @@ private:
     // False when the action could not be carried out.
     using Handler = std::function<bool(SystemKActionProcessor *, const QMap<QString, QVariant> &parameters,
                                        const QString &version, const QString &sender)>;
+    // The handler of an action whose setting dialog the registry runs (the
+    // dialogs live above this library).
+    static Handler settingDialog(const QString &action);
     // The handler of an action that cannot be refused: done once carried out.
     template<typename Method>
     static Handler carriedOut(Method method)
@@ -150,6 +153,8 @@ private:
     bool previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool screenSaverAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    bool callRestApiAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool websitePingAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     bool acceptAction(const QMap<QString, QVariant> &, const QString &, const QString &) { return true; }
     // "Macro Name" to the macro runners, which the host starts when the
     // project has macros.

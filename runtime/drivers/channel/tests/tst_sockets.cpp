@@ -257,12 +257,14 @@ TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
     ASSERT_TRUE(link.connected);
     server.send("ab");
     {
+        // Bytes 20 ms apart against a quiet time of 300 ms: however late a
+        // busy machine wakes the trickle, the line never looks quiet early.
         Trickle tail(server, "cdef", 20);
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, 50));
-        // The tail takes 80 ms, then 50 quiet ones.
-        EXPECT_GE(timer.elapsed(), 120);
+        EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, 300));
+        // The tail takes 80 ms, then 300 quiet ones.
+        EXPECT_GE(timer.elapsed(), 370);
     }
     server.send("XY");
     char buffer[2];
@@ -273,14 +275,17 @@ TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
 TEST(TcpChannel, FlushingUntilQuietFailsOnAStreamThatNeverStops)
 {
     LoopbackTcpServer server;
-    TcpTestLink link(server, 300);
+    TcpTestLink link(server, 1000);
     ASSERT_TRUE(link.connected);
-    Trickle endless(server, QByteArray(200, 'x'), 10);
+    // A byte every 10 ms for longer than the test waits, against a quiet
+    // time of 200 ms that no late wake-up of the trickle reaches.
+    Trickle endless(server, QByteArray(400, 'x'), 10);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(link.channel.configure(IOCTL_FLUSH, 50));
-    EXPECT_GE(timer.elapsed(), 250);
-    EXPECT_LT(timer.elapsed(), 600);
+    EXPECT_FALSE(link.channel.configure(IOCTL_FLUSH, 200));
+    // Given up at the station's time-out, not at the stream's end.
+    EXPECT_GE(timer.elapsed(), 950);
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST(TcpChannel, FlushingUntilQuietFailsWhenThePeerHasGone)

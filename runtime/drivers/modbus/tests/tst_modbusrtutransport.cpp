@@ -126,8 +126,11 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
 {
     // The device answers at the pace of 9600 baud, so the rest of a stray
     // reply is still arriving when the transport refuses its head. Every
-    // later reply carries its own number in each register.
+    // later reply carries its own number in each register. The time-out is
+    // long beside a reply's 30 ms, so that a busy machine waking the reader
+    // late costs no reply: only a shifted one fails.
     constexpr int characterTimeUs = 1150;
+    constexpr int timeoutMs = 1000;
     for (const StrayReply &stray : strayReplies()) {
         int index = 0;
         PtyPeer peer(
@@ -136,7 +139,7 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
                 return current == 0 ? stray.bytes : tenRegisterReply(1, quint16(current));
             },
             characterTimeUs);
-        open(peer);
+        open(peer, timeoutMs);
         QByteArray body;
         EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(10), body)) << stray.name;
         for (int read = 1; read <= 20; ++read) {

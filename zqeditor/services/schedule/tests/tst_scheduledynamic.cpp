@@ -156,6 +156,9 @@ TEST_F(ScheduleDynamic, ObserversHandOnTheirTagsValuesWithTheirRoles)
     hour.update(nullptr, hour.command()->stringKey(), bytes);
     enable.bitupdate(nullptr, enable.command()->stringKey(), true);
     enable.bitupdate(nullptr, enable.command()->stringKey(), false);
+    // The same values delivered again (a lane read after a write) are no news.
+    hour.update(nullptr, hour.command()->stringKey(), bytes);
+    enable.bitupdate(nullptr, enable.command()->stringKey(), false);
     EXPECT_EQ(values, (QList<QPair<int, int>>{{4, -5}, {11, 1}, {11, 0}}));
 }
 

@@ -4,6 +4,10 @@
 #include "alarmservice.h"
 #include "alarmtablemodels.h"
 #include "alarmtesting.h"
+#include "dataloggergroup.h"
+#include "dataloggerservice.h"
+#include "dataloggertablemodel.h"
+#include "dataloggertablemodelfactory.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "graphicstesting.h"
 #include "kalarmtables.h"
@@ -100,6 +104,27 @@ TEST_F(LiveTables, EachTableGetsTheSourceOfItsService)
     EXPECT_FALSE(TableLiveSources::bind(&recipe));
     EXPECT_FALSE(TableLiveSources::bind(&plain));
     EXPECT_EQ(log.source(), nullptr);
+}
+
+TEST_F(LiveTables, TheDataLogTableShowsItsGroupsModelAndKeepsTheFactoryForItsGroupTag)
+{
+    // The panel runtime, where the registry makes the data logger.
+    struct PanelRuntime
+    {
+        PanelRuntime() { qApp->setProperty("wxr_env", true); }
+        ~PanelRuntime() { qApp->setProperty("wxr_env", QVariant()); }
+    } runtime;
+    DataLoggerGroup group;
+    group.setLogName(QStringLiteral("Line"));
+    ServiceFactory::instance()->dataloggerRuntimeService()->addLogGroug(group);
+    DataloggerTableModelFactory *models = ServiceFactory::instance()->dataloggerTableModelFactory();
+    KDatalogTable unset;
+    EXPECT_FALSE(TableLiveSources::bind(&unset));
+    KDatalogTable log;
+    log.setGroupID(0);
+    ASSERT_TRUE(TableLiveSources::bind(&log));
+    EXPECT_EQ(log.source(), models->getModel(0));
+    EXPECT_EQ(log.dataloggerTableModelFactory(), models);
 }
 
 TEST_F(LiveTables, RaisedAlarmsAppearMarkedInTheCurrentAndHistoryTables)

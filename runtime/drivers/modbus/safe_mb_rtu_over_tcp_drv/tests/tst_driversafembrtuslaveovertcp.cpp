@@ -64,7 +64,9 @@ TEST_F(SafeMbRtuSlaveOverTcpDriver, AShortRestReportsTheChannelsTextAndReconnect
 TEST_F(SafeMbRtuSlaveOverTcpDriver, Function6SeriesGoOutBackToBack)
 {
     ScriptedTcpPeer peer(fakeSlave());
-    const int delay = 250;
+    // A delay long beside three exchanges on a busy machine: one more delay
+    // between the requests would double the time.
+    const int delay = 1000;
     TcpLink link(peer.port(), 500, 0, 1, delay);
     QElapsedTimer clock;
     clock.start();

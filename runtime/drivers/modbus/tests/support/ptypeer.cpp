@@ -1,11 +1,11 @@
 #include "ptypeer.h"
 
+#include "linepace.h"
+
 #include <QMutexLocker>
 
 #include <poll.h>
-#include <pthread.h>
 #include <pty.h>
-#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,18 +14,6 @@ namespace {
 // A frame ends when the line stays quiet this long.
 constexpr int quietGapMs = 15;
 constexpr int idlePollMs = 20;
-
-// A line delivers a frame's characters without a pause, while an ordinary
-// thread on a busy machine can be kept waiting longer than the silence that
-// ends a frame: the far end would then see two frames. Paced, the peer runs
-// ahead of ordinary threads, as the line's hardware does.
-void keepPaceLikeALine()
-{
-    sched_param priority = {};
-    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    if (const int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority))
-        qWarning("PtyPeer: no real-time pacing (error %d); a busy machine may break replies up", error);
-}
 
 } // namespace
 

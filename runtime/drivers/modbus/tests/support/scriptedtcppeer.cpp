@@ -1,5 +1,7 @@
 #include "scriptedtcppeer.h"
 
+#include "linepace.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -28,7 +30,11 @@ ScriptedTcpPeer::ScriptedTcpPeer(Script script)
         return;
     }
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { serve(); });
+    // Segments of a reply must not come further apart than scripted.
+    m_thread = std::thread([this] {
+        keepPaceLikeALine();
+        serve();
+    });
 }
 
 ScriptedTcpPeer::~ScriptedTcpPeer()

@@ -29,11 +29,11 @@ template <class Transport>
 class TransportOverPty : public ::testing::Test
 {
 protected:
-    void open(PtyPeer &peer)
+    void open(PtyPeer &peer, int timeoutMs = 100)
     {
         ASSERT_TRUE(peer.isValid());
         device = std::make_unique<DeviceSetting>(DEVICE_RS232, peer.devicePath(), 9600, 8, 0, 0);
-        driver = std::make_unique<DriverSetting>(100, 0, 1, 0);
+        driver = std::make_unique<DriverSetting>(timeoutMs, 0, 1, 0);
         ASSERT_TRUE(channel.init(device.get(), driver.get()));
         ASSERT_TRUE(channel.connect());
     }

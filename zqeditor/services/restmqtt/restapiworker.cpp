@@ -1,0 +1,370 @@
+#include "restapiworker.h"
+
+#include "clock.h"
+#include "commandrunner.h"
+#include "intlist.h"
+#include "jsonemitter.h"
+#include "jsonwrapper.h"
+#include "mqttworks.h"
+#include "qreplytimeout.h"
+#include "tagsystem.h"
+#include "tagvaluecodec.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QThreadPool>
+#include <QUrl>
+
+namespace {
+
+const QString Controls = QStringLiteral("Controls");
+const QString Tags = QStringLiteral("Tags");
+const QString Resend = QStringLiteral("Resend");
+const QString SubscriberRole = QStringLiteral("Subscriber");
+const QString ConfigFlag = QStringLiteral("Config_flag");
+const QString CustomPlace = QStringLiteral("custom URL");
+constexpr int PingTimeoutMs = 20000;
+
+bool isSendMethod(const QString &method)
+{
+    return method == QLatin1String("POST") || method == QLatin1String("PUT");
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+} // namespace
+
+// The payload builder of a "Tags" work on a thread of its own. The thread
+// ends before the builder goes.
+struct RestApiWorker::TagsWork
+{
+    TagsWork(const RestWork &work, const QHash<int, CommunicatorInterface *> &links,
+             const QHash<int, QString> &nicknames)
+        : wrapper(new jsonWrapper(work.method, links, nicknames))
+    {
+        wrapper->moveToThread(&thread);
+        QObject::connect(&emitter, &jsonEmitter::startWrap, wrapper.get(), &jsonWrapper::doWrap);
+        thread.setObjectName(QStringLiteral("rest %1").arg(work.name));
+        thread.start(QThread::currentThread()->priority());
+    }
+
+    ~TagsWork()
+    {
+        thread.quit();
+        thread.wait();
+    }
+
+    jsonEmitter emitter;
+    QThread thread;
+    std::unique_ptr<jsonWrapper> wrapper;
+};
+
+RestApiWorker::RestApiWorker(QObject *parent)
+    : QObject(parent)
+    , m_pingSites{QStringLiteral("www.google.com"), QStringLiteral("www.yahoo.com"), QStringLiteral("www.baidu.com"),
+                  CustomPlace}
+{
+    registerIntList();
+}
+
+RestApiWorker::~RestApiWorker()
+{
+    clearWorks();
+}
+
+void RestApiWorker::setComs(const QHash<int, CommunicatorInterface *> &links)
+{
+    m_tags = WorkTagAccess(links);
+}
+
+void RestApiWorker::applySetting(const RestApiSetting &setting)
+{
+    clearWorks();
+    m_setting = setting;
+    if (setting.getBackUpIsFixed())
+        m_retentionDays = setting.getBackUpDays();
+    m_backup = RestPayloadBackup(setting.getBackUpPath());
+    for (const RestWork &work : setting.getRestWorks()) {
+        if (work.kind != Tags)
+            continue;
+        auto tagsWork = std::make_shared<TagsWork>(work, m_tags.links(), setting.getNicknameList());
+        connect(tagsWork->wrapper.get(), &jsonWrapper::wrapFin, this,
+                [this, work](const QStringList &urls, const QString &, const QByteArray &json) {
+                    sendTags(work, urls, json);
+                });
+        m_tagsWorks.insert(work.name, tagsWork);
+    }
+}
+
+void RestApiWorker::clearWorks()
+{
+    m_tagsWorks.clear();
+    m_mqttWorks.reset();
+}
+
+RestWork RestApiWorker::getRestWork(const QString &name, bool &found) const
+{
+    for (const RestWork &work : m_setting.getRestWorks()) {
+        if (work.name == name) {
+            found = true;
+            return work;
+        }
+    }
+    found = false;
+    return RestWork();
+}
+
+MqttWork RestApiWorker::getMqttWork(const QString &name, bool &found) const
+{
+    return MqttWorks::work(m_setting.getMqttWorks(), name, found);
+}
+
+void RestApiWorker::request(const QString &workName)
+{
+    if (!m_setting.isEnabled())
+        return;
+    bool found = false;
+    const RestWork work = getRestWork(workName, found);
+    if (found)
+        restRequest(work);
+    else
+        mqttWorks()->request(workName);
+}
+
+void RestApiWorker::restRequest(const RestWork &work)
+{
+    QStringList urls;
+    for (int tagId : work.urlTagIDs) {
+        bool ok = false;
+        const QString url = m_tags.text(tagId, ok);
+        if (ok)
+            urls << url;
+    }
+    if (m_setting.getBackUpEnabled() && work.method != QLatin1String("GET"))
+        runRetention();
+    if (urls.isEmpty())
+        return;
+    if (work.kind == Controls) {
+        getControls(work, urls);
+    } else if (work.kind == Tags) {
+        if (const std::shared_ptr<TagsWork> tagsWork = m_tagsWorks.value(work.name))
+            tagsWork->emitter.callWrap(urls, work.tagIDs);
+    } else if (work.kind == Resend) {
+        resend(work, urls);
+    }
+}
+
+// The retention days may come from a tag; the pass runs at most once a day.
+void RestApiWorker::runRetention()
+{
+    if (!m_setting.getBackUpIsFixed()) {
+        bool ok = false;
+        const QByteArray bytes = m_tags.read(m_setting.getBackUpTagId(), ok);
+        QVariant days;
+        if (ok)
+            TagSystem::instance()->byteArray2Var(m_setting.getBackUpTagId(), bytes, days);
+        if (ok && days.toInt() > 0)
+            m_retentionDays = days.toInt();
+    }
+    const QDateTime now = Clock::instance()->currentDateTime();
+    if (m_retention.dueAt(now))
+        m_backup.removeOlderThan(now.date(), m_retentionDays);
+}
+
+QNetworkAccessManager *RestApiWorker::requestManager()
+{
+    if (!m_requestManager)
+        m_requestManager = new QNetworkAccessManager(this);
+    return m_requestManager;
+}
+
+// A request to one URL, with its time-out; null for a URL text that is no
+// valid URL of more than five characters.
+QNetworkReply *RestApiWorker::send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
+                                   const QByteArray &body)
+{
+    const QUrl target(url);
+    if (!target.isValid() || url.size() <= 5)
+        return nullptr;
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
+    connect(reply, &QNetworkReply::errorOccurred, this,
+            [](QNetworkReply::NetworkError error) { qDebug() << "Rest got error :" << error; });
+    connect(reply, &QNetworkReply::sslErrors, this, [](const QList<QSslError> &errors) {
+        qDebug() << "ssl error occurs:===";
+        for (const QSslError &error : errors)
+            qDebug() << error.errorString();
+        qDebug() << "======";
+    });
+    new QReplyTimeout(reply, ReplyTimeoutMs);
+    return reply;
+}
+
+// When the reply is in: a 2xx answer that is a JSON object writes the
+// work's own tags among its members.
+void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool writesTags)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply, work, writesTags] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError)
+            writeValues(RestReply::objectMembers(body), work.tagIDs);
+        reply->deleteLater();
+        emit replied(work.name, status);
+    });
+}
+
+void RestApiWorker::getControls(const RestWork &work, const QStringList &urls)
+{
+    if (work.method != QLatin1String("GET"))
+        return;
+    for (const QString &url : urls) {
+        if (QNetworkReply *reply = send(requestManager(), url, "GET", QByteArray()))
+            watch(reply, work, true);
+    }
+}
+
+void RestApiWorker::sendTags(const RestWork &work, const QStringList &urls, const QByteArray &json)
+{
+    if (json.isEmpty())
+        return;
+    if (m_setting.getBackUpEnabled() && !m_backup.append(json, Clock::instance()->currentDateTime()))
+        qDebug() << "REST work" << work.name << ": the payload could not be kept in the backup";
+    if (!isSendMethod(work.method))
+        return;
+    for (const QString &url : urls) {
+        if (QNetworkReply *reply = send(requestManager(), url, work.method.toLatin1(), json))
+            watch(reply, work, true);
+    }
+}
+
+void RestApiWorker::resend(const RestWork &work, const QStringList &urls)
+{
+    bool startRead = false;
+    bool endRead = false;
+    const QString from = m_tags.text(work.startTimeTagId, startRead);
+    const QString to = startRead ? m_tags.text(work.endTimeTagId, endRead) : QString();
+    if (!endRead || !isSendMethod(work.method))
+        return;
+    const QByteArray body = RestPayloadBackup::resendBody(m_backup.select(from, to));
+    for (const QString &url : urls) {
+        if (QNetworkReply *reply = send(requestManager(), url, work.method.toLatin1(), body))
+            watch(reply, work, false);
+    }
+}
+
+// The tag of a nickname, else of a tag name; -1 for neither.
+int RestApiWorker::tagOfName(const QString &name) const
+{
+    const QHash<int, QString> nicknames = m_setting.getNicknameList();
+    for (auto it = nicknames.constBegin(); it != nicknames.constEnd(); ++it) {
+        if (it.value() == name)
+            return it.key();
+    }
+    return TagSystem::instance()->getIdByTagName(name);
+}
+
+// Writes the values named after tags of `allowedTags`. A bit tag is set by
+// the value true only. A "Config_flag" of false, once written, holds the
+// other values back.
+void RestApiWorker::writeValues(const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags)
+{
+    QList<QPair<int, QString>> writes;
+    for (const RestReply::NamedValue &value : values) {
+        const int tagId = tagOfName(value.first);
+        if (tagId == -1 || !allowedTags.contains(tagId))
+            continue;
+        QString text = value.second;
+        if (TagSystem::instance()->getDataTypeByID(tagId) == TagDataType::Bit)
+            text = text == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
+        if (value.first == ConfigFlag) {
+            if (m_tags.writeValue(tagId, text) && value.second == QLatin1String("false"))
+                return;
+            continue;
+        }
+        writes.append({tagId, text});
+    }
+    for (const auto &write : qAsConst(writes))
+        m_tags.writeValue(write.first, write.second);
+}
+
+MqttWorks *RestApiWorker::mqttWorks()
+{
+    if (!m_mqttWorks) {
+        m_mqttWorks = std::make_unique<MqttWorks>(m_setting, m_tags.links());
+        m_mqttWorks->setBrokerOptions(m_brokerOptions);
+        connect(m_mqttWorks.get(), &MqttWorks::received, this, &RestApiWorker::handleSubReceive);
+    }
+    return m_mqttWorks.get();
+}
+
+void RestApiWorker::generateSubscribers()
+{
+    if (m_setting.isEnabled())
+        mqttWorks()->generateSubscribers();
+}
+
+// A subscriber work's message writes that work's tags only.
+void RestApiWorker::handleSubReceive(const QString &workName, const QByteArray &payload)
+{
+    qDebug() << "handle sub rec" << payload.size();
+    emit received(workName, payload);
+    bool found = false;
+    const MqttWork work = getMqttWork(workName, found);
+    if (found && work.role == SubscriberRole)
+        writeValues(RestReply::publishedTags(payload), work.tagIDs);
+}
+
+void RestApiWorker::resetTriggerTag(int tagId)
+{
+    m_tags.writeValue(tagId, 0);
+}
+
+QStringList RestApiWorker::pingSites() const
+{
+    QMutexLocker lock(&m_pingMutex);
+    return m_pingSites;
+}
+
+void RestApiWorker::websitePingAction(QList<int> tagIDs)
+{
+    if (tagIDs.size() != 5)
+        return;
+    const QStringList sites = pingSites();
+    for (int i = 0; i < 3; ++i) {
+        if (tagIDs.at(i) != -1)
+            ping(sites.at(i), tagIDs.at(i));
+    }
+    bool ok = false;
+    const QString custom = m_tags.text(tagIDs.at(3), ok);
+    if (tagIDs.at(4) == -1 || !ok)
+        return;
+    {
+        QMutexLocker lock(&m_pingMutex);
+        m_pingSites[3] = custom;
+    }
+    ping(custom, tagIDs.at(4));
+}
+
+// Pings away from the caller's thread through the command runner, never a
+// shell; the exit code goes into the result tag when the program ran.
+void RestApiWorker::ping(const QString &host, int resultTag)
+{
+    if (host.isEmpty() || host.startsWith(QLatin1Char('-')))
+        return;
+    const WorkTagAccess tags = m_tags;
+    QThreadPool::globalInstance()->start([host, resultTag, tags] {
+        const CommandRunner::Result result =
+            CommandRunner::instance()->run(QStringLiteral("ping"), {"-c", "3", host}, PingTimeoutMs);
+        if (result.finished && TagSystem::instance()->getTagIDList().contains(resultTag))
+            tags.writeValue(resultTag, result.exitCode);
+    });
+}

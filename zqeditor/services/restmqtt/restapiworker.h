@@ -1,0 +1,120 @@
+#ifndef RESTAPIWORKER_H
+#define RESTAPIWORKER_H
+
+#include "mqttbrokeroptions.h"
+#include "restapisetting.h"
+#include "restpayloadbackup.h"
+#include "restreply.h"
+#include "worktagaccess.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CommunicatorInterface;
+class MqttWorks;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Runs the works of the REST and MQTT settings by name:
+//
+//  - "Controls" REST works GET JSON objects from the URLs their URL tags
+//    hold and write the values into tags;
+//  - "Tags" REST works POST or PUT a JSON image of their tags (built on a
+//    thread of their own), each payload first kept in the day's backup
+//    file when backup is on;
+//  - "Resend" REST works send the kept payloads of the time range their
+//    two tags give again, as {"rows":[...]};
+//  - MQTT "Publisher" works publish their tags; "Subscriber" works write
+//    what arrives into tags.
+//
+// A reply or message only writes tags of its own work (its tag list), and a
+// REST reply only when its status is 2xx. A request still running after
+// ReplyTimeoutMs is closed. Beside the works, a reachability test pings
+// three public sites and a host from a tag and writes each exit code into
+// a tag.
+//
+// applySetting and setComs come before the object's thread runs the works;
+// the slots then run in that thread.
+class RestApiWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ReplyTimeoutMs = 8000;
+
+    explicit RestApiWorker(QObject *parent = nullptr);
+    ~RestApiWorker() override;
+
+    void setComs(const QHash<int, CommunicatorInterface *> &links);
+    void setBrokerOptions(const QHash<QString, MqttBrokerOptions> &options) { m_brokerOptions = options; }
+    // Takes the works and flags over and makes the payload builders of the
+    // "Tags" works.
+    void applySetting(const RestApiSetting &setting);
+    // Ends every builder and MQTT client; once the thread has stopped.
+    void clearWorks();
+
+    // The first REST (or else MQTT) work of that name, and whether there is one.
+    RestWork getRestWork(const QString &name, bool &found) const;
+    MqttWork getMqttWork(const QString &name, bool &found) const;
+
+    // The sites the reachability test pings, the custom host last.
+    QStringList pingSites() const;
+
+public slots:
+    // Runs the named work; nothing while the service is off or for a
+    // name no work has.
+    void request(const QString &workName);
+    // Starts a subscriber for every "Subscriber" work.
+    void generateSubscribers();
+    // Result tags of the three sites, the tag holding the custom host, the
+    // result tag of the custom host; -1 leaves a place out.
+    void websitePingAction(QList<int> tagIDs);
+    // A trigger tag back to 0 once its work was started.
+    void resetTriggerTag(int tagId);
+
+signals:
+    // A REST request answered (status 0: no HTTP answer, a time-out included).
+    void replied(const QString &workName, int status);
+    // An MQTT subscriber work received a payload.
+    void received(const QString &workName, const QByteArray &payload);
+
+private:
+    struct TagsWork;
+
+    void restRequest(const RestWork &work);
+    void runRetention();
+    void getControls(const RestWork &work, const QStringList &urls);
+    void sendTags(const RestWork &work, const QStringList &urls, const QByteArray &json);
+    void resend(const RestWork &work, const QStringList &urls);
+    QNetworkReply *send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
+                        const QByteArray &body);
+    void watch(QNetworkReply *reply, const RestWork &work, bool writesTags);
+    void writeValues(const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags);
+    int tagOfName(const QString &name) const;
+    void handleSubReceive(const QString &workName, const QByteArray &payload);
+    MqttWorks *mqttWorks();
+    void ping(const QString &host, int resultTag);
+    QNetworkAccessManager *requestManager();
+
+    WorkTagAccess m_tags;
+    RestApiSetting m_setting;
+    QHash<QString, MqttBrokerOptions> m_brokerOptions;
+    QHash<QString, std::shared_ptr<TagsWork>> m_tagsWorks;
+    std::unique_ptr<MqttWorks> m_mqttWorks;
+    QNetworkAccessManager *m_requestManager = nullptr;
+    RestPayloadBackup m_backup;
+    DailyRetention m_retention;
+    int m_retentionDays = 30;
+
+    mutable QMutex m_pingMutex;
+    QStringList m_pingSites;
+};
+
+#endif // RESTAPIWORKER_H

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""A REST endpoint for the worker's tests, on 127.0.0.1.
+
+Prints "ready PORT" once it listens, then one JSON line per request it
+gets: {"method", "path", "contentType", "body"}. It answers by path:
+/good a JSON object of tag values, /error the same with status 500,
+/slow the same after 10 s, /text a body that is no JSON, /outside values
+of tags of which only one belongs to the asking work, /flag a Config_flag
+of false among other values, /setpoint a value for the sample project's
+setpoint and one for a register its work does not list; any other path an
+empty JSON object.
+
+Usage: restendpoint.py PORT
+"""
+import json
+import sys
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+VALUES = {"Temp": 21.5, "Motor": 7, "Label": "ok", "Counter": 99}
+ANSWERS = {
+    "/good": (200, json.dumps(VALUES)),
+    "/error": (500, json.dumps(VALUES)),
+    "/slow": (200, json.dumps(VALUES)),
+    "/text": (200, "Motor: 7, not json"),
+    "/outside": (200, json.dumps({"Motor": 5, "Neg": -3})),
+    "/flag": (200, json.dumps({"Motor": 5, "Config_flag": False})),
+    "/setpoint": (200, json.dumps({"rest_setpoint": 55, "hr2_u16": 9})),
+}
+
+
+class Handler(BaseHTTPRequestHandler):
+    def answer(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        print(json.dumps({"method": self.command, "path": self.path,
+                          "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
+        status, text = ANSWERS.get(self.path, (200, "{}"))
+        if self.path == "/slow":
+            time.sleep(10)
+        data = text.encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    do_GET = do_POST = do_PUT = answer
+
+    def log_message(self, *args):
+        pass
+
+
+server = ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
+server.daemon_threads = True
+print("ready %d" % server.server_address[1], flush=True)
+server.serve_forever()

@@ -1,0 +1,336 @@
+// The REST works against an HTTP endpoint from Python's standard library:
+// what a reply may write, time-outs, payloads kept in the day's backup
+// file, the retention pass and the resend of a time range; the trigger
+// reset and the reachability test.
+#include "clock.h"
+#include "commandrunner.h"
+#include "mosquittopeer.h"
+#include "payloadtesting.h"
+#include "restendpoint.h"
+#include "restapiworker.h"
+#include "restpayloadbackup.h"
+#include "tagsystem.h"
+#include "tempappdir.h"
+#include "waituntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace payload;
+
+namespace {
+
+enum WorkTag { Url = 1410, StartTime, EndTime, ConfigFlagTag };
+
+QJsonArray workTags()
+{
+    auto text = [](int id, const char *name, const char *address, int length) {
+        return QJsonObject{{"id", id}, {"name", name}, {"link", 2}, {"type", 8}, {"address", address}, {"scale", length}};
+    };
+    return QJsonArray{text(Url, "Url", "HR100", 60), text(StartTime, "Start", "HR140", 20),
+                      text(EndTime, "End", "HR160", 20),
+                      QJsonObject{{"id", ConfigFlagTag}, {"name", "Config_flag"}, {"link", 2}, {"type", 0},
+                                  {"address", "HR180.0"}}};
+}
+
+RestWork restWork(const QString &name, const QString &method, const QString &kind, const QList<int> &tags)
+{
+    RestWork work;
+    work.name = name;
+    work.method = method;
+    work.kind = kind;
+    work.tagIDs = tags;
+    work.startTimeTagId = StartTime;
+    work.endTimeTagId = EndTime;
+    work.urlTagIDs = {Url};
+    return work;
+}
+
+class RestApiWorkerTest : public ::testing::Test
+{
+protected:
+    RestApiWorkerTest()
+        : project(projectDescription(workTags()), {})
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        ASSERT_TRUE(endpoint.start()) << qPrintable(endpoint.lastError());
+        worker.setComs({{2, &link}});
+    }
+
+    void setValue(int tagId, const QVariant &value)
+    {
+        QByteArray bytes;
+        TagSystem::instance()->var2ByteArray(tagId, value, bytes);
+        link.cached[tagCommand(tagId).stringKey()] = bytes;
+    }
+
+    void apply(const QList<RestWork> &works, bool backUp = false, const QList<MqttWork> &mqttWorks = {})
+    {
+        RestApiSetting setting;
+        setting.setEnabled(true);
+        setting.setBackUpEnabled(backUp);
+        setting.setRestWorks(works);
+        setting.setMqttWorks(mqttWorks);
+        worker.applySetting(setting);
+    }
+
+    // Runs the work against `path` and waits for its answer.
+    int runAgainst(const QString &work, const char *path, int timeoutMs = 5000)
+    {
+        setValue(Url, endpoint.url(path));
+        QSignalSpy replied(&worker, &RestApiWorker::replied);
+        worker.request(work);
+        if (!waitUntil([&] { return !replied.isEmpty(); }, timeoutMs))
+            return -1;
+        return replied.first().at(1).toInt();
+    }
+
+    // The tags written, by id, as hex bytes.
+    QMap<int, QString> writes() const
+    {
+        QMap<int, QString> written;
+        for (const QString &line : link.log) {
+            const QStringList fields = line.split(' ');
+            for (int id : TagSystem::instance()->getTagIDList()) {
+                if (fields.size() == 3 && fields.at(0) == QLatin1String("write")
+                    && tagCommand(id).stringKey() == fields.at(1))
+                    written.insert(id, fields.at(2));
+            }
+        }
+        return written;
+    }
+
+    QByteArray hexOf(int tagId, const QVariant &value) const
+    {
+        QByteArray bytes;
+        TagSystem::instance()->var2ByteArray(tagId, value, bytes);
+        return bytes.toHex();
+    }
+
+    QString backupFolder() const { return QDir(project.app().path()).filePath(QStringLiteral("jsonBackup")); }
+
+    ControllerProject project;
+    CachedLink link;
+    RestEndpoint endpoint;
+    RestApiWorker worker;
+};
+
+} // namespace
+
+TEST_F(RestApiWorkerTest, AControlsReplyWritesOnlyItsWorksTagsAndOnlyWhenItSucceeds)
+{
+    apply({restWork("Read", "GET", "Controls", {Temp, Motor})});
+    const struct
+    {
+        const char *path;
+        int status;
+        QMap<int, QString> written;
+    } cases[] = {
+        {"/good", 200, {{Temp, hexOf(Temp, 21.5)}, {Motor, hexOf(Motor, 7)}}},
+        {"/error", 500, {}},
+        {"/text", 200, {}},
+        {"/outside", 200, {{Motor, hexOf(Motor, 5)}}},
+    };
+    for (const auto &c : cases) {
+        link.log.clear();
+        EXPECT_EQ(runAgainst("Read", c.path), c.status) << c.path;
+        EXPECT_EQ(writes(), c.written) << c.path;
+    }
+    const QList<QJsonObject> seen = endpoint.requests();
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen.first().value("method").toString(), QStringLiteral("GET"));
+    EXPECT_EQ(seen.first().value("contentType").toString(), QStringLiteral("application/json"));
+}
+
+TEST_F(RestApiWorkerTest, AConfigFlagOfFalseHoldsTheOtherValuesBack)
+{
+    apply({restWork("Read", "GET", "Controls", {Motor, ConfigFlagTag})});
+    EXPECT_EQ(runAgainst("Read", "/flag"), 200);
+    EXPECT_EQ(writes(), (QMap<int, QString>{{ConfigFlagTag, hexOf(ConfigFlagTag, 0)}}));
+}
+
+TEST_F(RestApiWorkerTest, ARequestStillRunningAfterEightSecondsIsClosed)
+{
+    apply({restWork("Read", "GET", "Controls", {Temp, Motor})});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(runAgainst("Read", "/slow", 12000), 0);
+    // The time-out's timer is coarse: it may fire up to 5 % early.
+    EXPECT_GE(timer.elapsed(), RestApiWorker::ReplyTimeoutMs * 95 / 100);
+    EXPECT_TRUE(writes().isEmpty());
+}
+
+TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)
+{
+    apply({restWork("Read", "POST", "Controls", {Motor}), restWork("Send", "GET", "Tags", {Motor})});
+    setValue(Url, endpoint.url("/good"));
+    worker.request("Read");
+    worker.request("Send");
+    worker.request("Nobody");
+    setValue(Url, QStringLiteral("http:"));
+    apply({restWork("Short", "GET", "Controls", {Motor})});
+    worker.request("Short");
+    RestApiSetting off;
+    worker.applySetting(off);
+    worker.request("Short");
+    QTest::qWait(300);
+    EXPECT_TRUE(endpoint.requests().isEmpty());
+}
+
+TEST_F(RestApiWorkerTest, ATagsPayloadIsKeptInTheDaysBackupThenSent)
+{
+    SteppedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 30, 5)));
+    setValue(Motor, 7);
+    apply({restWork("Send", "POST", "Tags", {Motor})}, true);
+    EXPECT_EQ(runAgainst("Send", "/posted"), 200);
+    const QList<QJsonObject> seen = endpoint.requests();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().value("method").toString(), QStringLiteral("POST"));
+    const QByteArray payload = seen.first().value("body").toString().toUtf8();
+    EXPECT_TRUE(payload.contains("\"Motor\"")) << payload.constData();
+
+    QFile day(QDir(backupFolder()).filePath(QStringLiteral("2024-05-01")));
+    ASSERT_TRUE(day.open(QIODevice::ReadOnly));
+    EXPECT_EQ(day.readAll(), "08:30:05|" + payload + "\n");
+}
+
+TEST_F(RestApiWorkerTest, AResendSendsTheKeptPayloadsOfTheRangeAsRows)
+{
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    const struct
+    {
+        const char *day;
+        const char *lines;
+    } files[] = {
+        {"2024-05-01", "07:00:00|{\"a\":1}\n09:00:00|{\"a\":2}\n18:00:00|{\"a\":3}\n"},
+        {"2024-05-02", "09:30:00|{\"b\":1}|cut\nno time\n"},
+        {"2024-05-03", "09:00:00|{\"c\":1}\n"},
+    };
+    for (const auto &file : files) {
+        QFile out(QDir(backupFolder()).filePath(file.day));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.lines);
+    }
+    apply({restWork("Again", "PUT", "Resend", {})});
+    const struct
+    {
+        const char *from;
+        const char *to;
+        const char *body;
+    } cases[] = {
+        {"2024/05/01 08:00:00", "2024/05/02 17:00:00", "{\"rows\":[{\"a\":2},{\"b\":1}]}"},
+        {"2024/05/01 22:00:00", "2024/05/03 06:00:00", "{\"rows\":[]}"},
+        {"2024/05/03 08:00:00", "2024/05/01 17:00:00", "{\"rows\":[]}"},
+    };
+    for (const auto &c : cases) {
+        setValue(StartTime, QString::fromLatin1(c.from));
+        setValue(EndTime, QString::fromLatin1(c.to));
+        EXPECT_EQ(runAgainst("Again", "/resend"), 200);
+        const QJsonObject request = endpoint.requests().last();
+        EXPECT_EQ(request.value("method").toString(), QStringLiteral("PUT"));
+        EXPECT_EQ(QJsonDocument::fromJson(request.value("body").toString().toUtf8()),
+                  QJsonDocument::fromJson(c.body))
+            << c.from << " " << c.to << " " << qPrintable(request.value("body").toString());
+    }
+    // A range whose end tag does not read sends nothing.
+    link.cached.remove(tagCommand(EndTime).stringKey());
+    const int before = endpoint.requests().size();
+    worker.request("Again");
+    QTest::qWait(300);
+    EXPECT_EQ(endpoint.requests().size(), before);
+}
+
+TEST_F(RestApiWorkerTest, TheRetentionPassDeletesOnlyDatedFilesBeforeTheCutOff)
+{
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    for (const char *name : {"2024-02-29", "2024-03-01", "2024-03-31", "notes.txt"}) {
+        QFile file(QDir(backupFolder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SteppedClock clock(QDateTime(QDate(2024, 3, 31), QTime(1, 30)));
+    apply({restWork("Send", "POST", "Tags", {Motor})}, true);
+    worker.request("Send");
+    QStringList left = QDir(backupFolder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, QStringList({"2024-03-01", "2024-03-31", "notes.txt"}));
+}
+
+TEST(DailyRetention, RunsAtMostOnceADayFromOneOClock)
+{
+    DailyRetention retention;
+    const QDate day(2024, 5, 1);
+    const struct
+    {
+        QDate date;
+        QTime time;
+        bool due;
+    } requests[] = {
+        {day, QTime(0, 30), false},           {day, QTime(1, 0), true},
+        {day, QTime(13, 0), false},           {day.addDays(1), QTime(2, 0), false},
+        {day.addDays(2), QTime(0, 10), false}, {day.addDays(2), QTime(3, 0), true},
+    };
+    for (const auto &request : requests)
+        EXPECT_EQ(retention.dueAt(QDateTime(request.date, request.time)), request.due)
+            << qPrintable(QDateTime(request.date, request.time).toString());
+}
+
+TEST_F(RestApiWorkerTest, ATriggerTagIsResetToZero)
+{
+    worker.resetTriggerTag(Motor);
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, "0000"}}));
+}
+
+TEST_F(RestApiWorkerTest, ThePingTestWritesEachExitCodeThroughTheCommandRunner)
+{
+    RecordingCommandRunner runner;
+    runner.answer(QStringLiteral("ping"), QByteArray(), 2);
+    setValue(Label, QStringLiteral("plc.example"));
+    worker.websitePingAction({Motor, -1, -1, Label, Counter});
+    ASSERT_TRUE(waitUntil([&] { return writes().size() == 2; }));
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 2)}, {Counter, hexOf(Counter, 2)}}));
+    QList<QStringList> commands = runner.commands();
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(commands, (QList<QStringList>{{"ping", "-c", "3", "plc.example"}, {"ping", "-c", "3", "www.google.com"}}));
+    EXPECT_EQ(worker.pingSites().last(), QStringLiteral("plc.example"));
+
+    // A host that would read as an option is not pinged; a list of another size does nothing.
+    runner.clear();
+    setValue(Label, QStringLiteral("-f"));
+    worker.websitePingAction({-1, -1, -1, Label, Counter});
+    worker.websitePingAction({Motor, -1, -1, Label});
+    QTest::qWait(200);
+    EXPECT_TRUE(runner.commands().isEmpty());
+}
+
+TEST_F(RestApiWorkerTest, ASubscribersMessageWritesOnlyItsWorksTags)
+{
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    MqttWork subscriber;
+    subscriber.name = QStringLiteral("Commands");
+    subscriber.role = QStringLiteral("Subscriber");
+    subscriber.topic = QStringLiteral("hmi/commands");
+    subscriber.port = broker.port();
+    subscriber.tagIDs = {Motor};
+    subscriber.hostTagId = Host;
+    setValue(Host, QStringLiteral("127.0.0.1"));
+    apply({}, false, {subscriber});
+    worker.generateSubscribers();
+    const QByteArray message = R"({"tags":[{"tagName":"Motor","v":"42"},{"tagName":"Temp","v":"1.5"}]})";
+    // The subscriber takes a moment to connect; messages before that are lost.
+    bool written = false;
+    for (int attempt = 0; attempt < 20 && !written; ++attempt) {
+        ASSERT_TRUE(publishWithMosquittoPub(broker.port(), subscriber.topic, message));
+        written = waitUntil([&] { return !writes().isEmpty(); }, 500);
+    }
+    ASSERT_TRUE(written);
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 42)}}));
+}

@@ -748,9 +748,18 @@ bool PanelHost::startDisplay()
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
     connect(m_display.get(), &PanelDisplay::sessionEnded, this, &PanelHost::prepareSession);
+    // The recipe selectors of each screen shown choose their group's recipe.
+    if (RecipeRuntimeProcessor *recipes = m_recipeRuntime.get()) {
+        connect(m_display->screenController(), &ScreenController::screenOpened, recipes,
+                [recipes](const ScreenController::Screen &screen) { recipes->setRecipeSelector(screen.widget); });
+        connect(recipes, &RecipeRuntimeProcessor::addGlobalsWidget, ServiceFactory::instance()->systemService(),
+                &SystemKActionProcessor::addGlobalWidgetSlot);
+    }
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
+    if (m_recipeRuntime)
+        m_recipeRuntime->setPanelSize(m_display->screenController()->panelSize());
     m_messageCenter.showIn(m_display->messageCenter());
     m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")

@@ -296,11 +296,113 @@ void KRecipeSelector::writeValue(WrittenTag &tag, int value)
 
 void KRecipeSelector::writeTag(IndexTag kind, int value)
 {
-    if (m_skipNextWrite) {
+    // The device that made the choice already holds it in that tag.
+    if (m_skipNextWrite)
         m_skipNextWrite = false;
+    else
+        writeValue(kind == GroupIndex ? m_groupIndexTag : m_recipeIndexTag, value);
+    // The group's own index tag follows every recipe choice.
+    if (kind == RecipeIndex && !m_globalIndexTag.command.address.isEmpty())
+        writeValue(m_globalIndexTag, value);
+}
+
+void KRecipeSelector::setGlobalRecipeIndexTag(int id)
+{
+    bindTag(m_globalIndexTag, id);
+}
+
+void KRecipeSelector::setRecipeItemRowID(int row)
+{
+    if (row < m_recipeBox->count() && row != getRcpRowID())
+        setRcpRowID(row);
+}
+
+void KRecipeSelector::setRecipeItemID(int id)
+{
+    const int entry = m_recipeBox->findData(id, RecipeIdRole);
+    if (entry >= 0 && entry != m_recipeBox->currentIndex())
+        m_recipeBox->setCurrentIndex(entry);
+}
+
+void KRecipeSelector::filterString(const QString &text)
+{
+    m_filter = text;
+    createRcpItemCombobox(true, -1);
+}
+
+QList<KRecipeSelector::WrittenTag *> KRecipeSelector::readTags()
+{
+    QList<WrittenTag *> read;
+    for (WrittenTag *tag : {&m_groupIndexTag, &m_recipeIndexTag}) {
+        if (tag->id != -1)
+            read << tag;
+    }
+    return read;
+}
+
+int KRecipeSelector::numberOfCommunicateCommand()
+{
+    return readTags().size();
+}
+
+CommunicatorCommand *KRecipeSelector::commandAt(int index)
+{
+    const QList<WrittenTag *> read = readTags();
+    return index >= 0 && index < read.size() ? &read.at(index)->command : nullptr;
+}
+
+int KRecipeSelector::tagValue(const WrittenTag &tag, const QByteArray &data)
+{
+    QVariant value;
+    tagSystem()->byteArray2Var(tag.id, data, value);
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : -1;
+}
+
+// The key of a value begins with the command's address, up to its first "_".
+void KRecipeSelector::update(QObject *, const QString &key, const QByteArray &data)
+{
+    TagSystem *tags = tagSystem();
+    if (!tags)
+        return;
+    const QString address = key.section(QLatin1Char('_'), 0, 0);
+    if (m_groupIndexTag.id >= 0 && address == tags->getAddressByID(m_groupIndexTag.id))
+        followGroupPosition(tagValue(m_groupIndexTag, data));
+    else if (m_recipeIndexTag.id >= 0 && address == tags->getAddressByID(m_recipeIndexTag.id))
+        followRecipeRow(tagValue(m_recipeIndexTag, data));
+}
+
+void KRecipeSelector::followGroupPosition(int position)
+{
+    if (position < 0)
+        return;
+    if (m_groupReadOnly) {
+        if (position < m_groupIds.size()) {
+            m_groupId = m_groupIds.at(position);
+            createRecipeSelectorWidget(false);
+        }
         return;
     }
-    writeValue(kind == GroupIndex ? m_groupIndexTag : m_recipeIndexTag, value);
+    if (position == m_groupBox->currentIndex() || position >= m_groupBox->count())
+        return;
+    m_skipNextWrite = true;
+    m_groupBox->setCurrentIndex(position);
+    m_groupId = m_groupBox->currentData(GroupIdRole).toInt();
+}
+
+// A row the box does not hold falls back to the first recipe, and the
+// device's tag is corrected to it.
+void KRecipeSelector::followRecipeRow(int row)
+{
+    if (row == getRcpRowID())
+        return;
+    const int before = m_recipeBox->currentIndex();
+    m_skipNextWrite = true;
+    setRcpRowID(row);
+    if (m_recipeBox->currentIndex() == before)
+        m_skipNextWrite = false;
+    writeValue(m_recipeIndexTag, getRcpRowID());
 }
 
 void KRecipeSelector::triggerNotifyTag()

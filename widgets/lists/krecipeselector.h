@@ -2,6 +2,7 @@
 #define KRECIPESELECTOR_H
 
 #include "communicatorcommand.h"
+#include "connectobserverinterface.h"
 #include "kcontrolbaseobject.h"
 
 #include <QList>
@@ -21,8 +22,9 @@ class TagSystem;
 // position of the chosen group and the row of the chosen recipe go to two
 // index tags, a notify tag gets 1, and setRcpGrpID_RcpID_Change tells the
 // recipe runtime which recipe is current. The group shows as a combo box or,
-// read-only, as its name.
-class KRecipeSelector : public KControlBaseObject
+// read-only, as its name. A device that changes the index tags moves the
+// choice; a recipe row the selector does not hold is written back corrected.
+class KRecipeSelector : public KControlBaseObject, public ConnectObserverInterface
 {
     Q_OBJECT
     Q_PROPERTY(QString project_ptr READ projectPtr WRITE setProjectPtr)
@@ -72,6 +74,15 @@ public:
     // The row (in the service's order) of the current recipe; -1 for none.
     int getRcpRowID() const;
     void setRcpRowID(int row);
+    // The recipe runtime's choices: the recipe at `row` (when held and not
+    // current), the entry holding recipe `id` (when not current).
+    void setRecipeItemRowID(int row);
+    void setRecipeItemID(int id);
+    // The group's own index tag, written after the recipe index tag.
+    void setGlobalRecipeIndexTag(int id);
+    int globalRecipeIndexTag() const { return m_globalIndexTag.id; }
+    // Lists only the recipes whose name holds `text`.
+    void filterString(const QString &text);
     // Font data of the recipe texts, also written to the debug log.
     QMap<QString, QString> getTextFontData();
 
@@ -87,6 +98,16 @@ public:
 
     void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
+
+    // The group and recipe index tags as read from their link.
+    void update(QObject *sender, const QString &key, const QByteArray &data) override;
+    void bitupdate(QObject *, const QString &, bool) override {}
+    CommunicatorCommand *command() override { return commandAt(0); }
+    int numberOfCommunicateCommand() override;
+    bool testAddressHit(const QString &) override { return true; }
+    bool isReadonce() override { return false; }
+    bool isBitType() override { return false; }
+    CommunicatorCommand *commandAt(int index) override;
 
 signals:
     void setRcpGrpID_RcpID_Change(int rcpGrpID, int rcpID);
@@ -125,6 +146,11 @@ private:
     TagSystem *tagSystem();
     void bindTag(WrittenTag &tag, int id);
     void writeValue(WrittenTag &tag, int value);
+    // The index tags the selector reads: the group's first, when set.
+    QList<WrittenTag *> readTags();
+    void followGroupPosition(int position);
+    void followRecipeRow(int row);
+    int tagValue(const WrittenTag &tag, const QByteArray &data);
     // Writes an index, unless the skip flag is set (which it clears).
     void writeTag(IndexTag kind, int value);
     void showGroupReadOnly(bool readOnly);
@@ -146,6 +172,7 @@ private:
     WrittenTag m_groupIndexTag;
     WrittenTag m_recipeIndexTag;
     WrittenTag m_notifyTag;
+    WrittenTag m_globalIndexTag;
     bool m_useNotifyTag = false;
     bool m_skipNextWrite = false;
     int m_localIndex = -1;

@@ -7,9 +7,13 @@
 #include "inputpanel.h"
 #include "inputpanelcontext.h"
 #include "modbustestslave.h"
+#include "krecipeselector.h"
 #include "recipetesting.h"
+#include "recipevaluetable.h"
 #include "waituntil.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -18,14 +22,20 @@
 
 namespace {
 
-void openRecipeTransferScreen(InProcessHost &host)
+// Details, More, then the button that opens `screen`.
+void openFromMore(InProcessHost &host, const char *button, int screen)
 {
     ASSERT_TRUE(host.click("detailsButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
     ASSERT_TRUE(host.click("moreButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("recipeTransferButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 80; }));
+    ASSERT_TRUE(host.click(button));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == screen; }));
+}
+
+void openRecipeTransferScreen(InProcessHost &host)
+{
+    openFromMore(host, "recipeTransferButton", 80);
 }
 
 } // namespace
@@ -83,5 +93,46 @@ TEST(PanelHostRecipes, AppendAsksForTheNameOnTheKeyboard)
     const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
     EXPECT_TRUE(waitUntil([&] { return RecipeTesting::sqlite3(file, "select group_concat(rcpID) from Value_1;") == "10,20,30,40"; }))
         << qPrintable(RecipeTesting::sqlite3(file, "select group_concat(rcpID) from Value_1;"));
+    host.shutDown();
+}
+
+
+TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openFromMore(host, "recipeTableButton", 96);
+
+    // The selector shows the group's recipes; a choice goes to its row tag.
+    auto *selector = host.window()->findChild<KRecipeSelector *>(QStringLiteral("recipesSelector"));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->recipeBox()->count(), 3);
+    selector->recipeBox()->setCurrentIndex(2);
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(1799) == 2; }, 5000)) << slave.readRegister(1799);
+
+    ASSERT_TRUE(host.click("recipesManageButton"));
+    RecipeValueTable *table = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (table = host.window()->findChild<RecipeValueTable *>()); }));
+    ASSERT_TRUE(waitUntil([&] { return table->isVisible(); }));
+    EXPECT_EQ(table->item(0, 2)->text(), "20");
+
+    // A value press opens the keypad; typed values reach the database in the
+    // unit tests (the host's recipe tags answer on no link the keypad can use).
+    emit table->itemPressed(table->item(0, 2));
+    auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return context->currentVisibleInputPanel() != nullptr; }));
+    context->currentVisibleInputPanel()->close();
+
+    // The checked recipe written: the slave holds it.
+    ASSERT_TRUE(slave.writeRegister(0, 1));
+    qobject_cast<QCheckBox *>(table->cellWidget(0, 0))->click();
+    table->writeToPLC();
+    EXPECT_EQ(slave.readRegister(0), 20);
+    EXPECT_EQ(slave.readText(19, 5), QByteArray("slow"));
     host.shutDown();
 }

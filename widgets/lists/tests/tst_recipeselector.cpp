@@ -172,6 +172,107 @@ TEST_F(RecipeSelector, AServiceThatGoesLeavesTheSelectorAlone)
     EXPECT_EQ(selector.getTextFontData(), (QMap<QString, QString>()));
 }
 
+namespace {
+
+// The key a link gives a value of the tag.
+QString keyOf(Tag tag)
+{
+    return tagCommand(tag).address + QStringLiteral("_1");
+}
+
+} // namespace
+
+TEST_F(RecipeSelector, ARowFromTheDeviceMovesTheChoiceAndIsWrittenBack)
+{
+    selector.setGlobalRecipeIndexTag(WordTag);
+    selector.setProperty("tagID", -1);
+    selector.setRecipeService(&recipes, false);
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    QSignalSpy changes(&selector, &KRecipeSelector::setRcpGrpID_RcpID_Change);
+    selector.update(nullptr, keyOf(DWordTag), QByteArray::fromHex("02000000"));
+    EXPECT_EQ(selector.getRcpRowID(), 2);
+    const QList<WrittenActions::Write> written = WrittenActions::writes(writes);
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written.at(0).command.address, tagCommand(WordTag).address) << "the group's own index tag, not its own";
+    EXPECT_EQ(written.at(0).bytes.toHex(' '), "02 00");
+    EXPECT_EQ(written.at(1).command.address, tagCommand(BitTag).address);
+    EXPECT_EQ(written.at(2).command.address, tagCommand(DWordTag).address);
+    EXPECT_EQ(written.at(2).bytes.toHex(' '), "02 00 00 00");
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0), QList<QVariant>({7, 702}));
+
+    writes.clear();
+    selector.recipeBox()->setCurrentIndex(1);
+    EXPECT_EQ(WrittenActions::writtenBytes(writes), QStringList({"01 00 00 00", "01 00", "01"}))
+        << "after the device's choice the operator's writes both index tags again";
+}
+
+TEST_F(RecipeSelector, ARowTheBoxDoesNotHoldSelectsTheFirstAndCorrectsTheTag)
+{
+    struct Case
+    {
+        int current;
+        QStringList written;
+    };
+    const QList<Case> cases{{1, {"01", "00 00 00 00"}}, {0, {"00 00 00 00"}}};
+    for (const Case &c : cases) {
+        selector.setRecipeService(&recipes, false);
+        selector.recipeBox()->setCurrentIndex(c.current);
+        QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+        selector.update(nullptr, keyOf(DWordTag), QByteArray::fromHex("09000000"));
+        EXPECT_EQ(selector.getRcpRowID(), 0);
+        EXPECT_EQ(WrittenActions::writtenBytes(writes), c.written) << "from row " << c.current;
+    }
+}
+
+TEST_F(RecipeSelector, AGroupPositionFromTheDeviceChoosesTheGroup)
+{
+    selector.setRecipeService(&recipes, false);
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    selector.update(nullptr, keyOf(WordTag), QByteArray::fromHex("0500"));
+    EXPECT_EQ(selector.getRecipeGroupID(), 7) << "past the last group";
+    EXPECT_EQ(writes.count(), 0);
+    selector.update(nullptr, keyOf(WordTag), QByteArray::fromHex("0200"));
+    EXPECT_EQ(selector.getRecipeGroupID(), 12);
+    EXPECT_EQ(selector.recipeBox()->itemText(0), "Small");
+    EXPECT_FALSE(WrittenActions::writtenBytes(writes).contains("02 00")) << "not written back to the device";
+
+    selector.setShowRcpGrpNameReadOnly(true);
+    selector.update(nullptr, keyOf(WordTag), QByteArray::fromHex("0100"));
+    EXPECT_EQ(selector.getRecipeGroupID(), 9);
+    EXPECT_EQ(selector.groupText()->text(), "Cake");
+}
+
+TEST_F(RecipeSelector, TheLinkReadsTheIndexTagsThatAreSet)
+{
+    EXPECT_EQ(selector.numberOfCommunicateCommand(), 2);
+    EXPECT_EQ(selector.commandAt(1)->address, tagCommand(DWordTag).address);
+    EXPECT_EQ(selector.commandAt(2), nullptr);
+    selector.setProperty("tagID", -1);
+    EXPECT_EQ(selector.numberOfCommunicateCommand(), 1);
+    EXPECT_EQ(selector.command()->address, tagCommand(DWordTag).address);
+}
+
+TEST_F(RecipeSelector, TheRuntimeChoosesByIdAndFilters)
+{
+    recipes.addGroup(20, "Rolls", {"R1", "R2", "R10"});
+    selector.setRecipeGroupID(20);
+    selector.setSortRecipeName(true);
+    selector.setRecipeService(&recipes, false);
+    selector.setRecipeItemID(2002);
+    EXPECT_EQ(selector.recipeBox()->currentText(), "R10");
+    selector.setRecipeItemID(4711);
+    EXPECT_EQ(selector.recipeBox()->currentText(), "R10") << "no entry holds it";
+    selector.setRecipeItemRowID(7);
+    EXPECT_EQ(selector.getRcpRowID(), 2);
+
+    QSignalSpy writes(&selector, &KRecipeSelector::KActionSignal);
+    selector.filterString("2");
+    ASSERT_EQ(selector.recipeBox()->count(), 1);
+    EXPECT_EQ(selector.getRcpRowID(), 1);
+    EXPECT_TRUE(WrittenActions::writtenBytes(writes).contains("01 00 00 00")) << "the filtered row is written";
+}
+
 TEST(RecipeSelectorRecord, TheRecordSetsTheGroupViewAndTheScrollBars)
 {
     KRecipeSelector built;

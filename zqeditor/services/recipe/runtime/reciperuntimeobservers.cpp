@@ -4,6 +4,8 @@
 
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
+#include "kdialog.h"
+#include "krecipeselector.h"
 #include "recipeglobaltagsobserver.h"
 #include "recipeschema.h"
 #include "recipeservice.h"
@@ -11,6 +13,7 @@
 #include "tagsystem.h"
 
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 
@@ -288,8 +291,45 @@ void RecipeRuntimeProcessor::changeReciopeRowOffsetIndex(const int &group, const
 
 void RecipeRuntimeProcessor::updateRecipeSelectorsAndObserver(int group, int recipe, int row)
 {
-    Q_UNUSED(row)
-    updateObserverAndSetCurrentRcpID(group, recipe);
+    bool shown = false;
+    for (KRecipeSelector *selector : qAsConst(m_selectors)) {
+        if (selector && selector->getRecipeGroupID() == group) {
+            shown = true;
+            selector->setRecipeItemRowID(row);
+        }
+    }
+    // A selector's choice reports itself; without one the runtime takes it.
+    if (!shown)
+        updateObserverAndSetCurrentRcpID(group, recipe);
+}
+
+void RecipeRuntimeProcessor::setRecipeSelector(QWidget *root)
+{
+    if (!root || !m_service)
+        return;
+    if (!qobject_cast<KDialog *>(root))
+        m_selectors.clear();
+    m_selectors.removeAll(nullptr);
+    for (KRecipeSelector *selector : root->findChildren<KRecipeSelector *>()) {
+        if (m_selectors.contains(selector))
+            continue;
+        connect(selector, &KRecipeSelector::setRcpGrpID_RcpID_Change, this,
+                &RecipeRuntimeProcessor::updateObserverAndSetCurrentRcpID, Qt::UniqueConnection);
+        selector->setRecipeService(m_service, false);
+        const int group = selector->getRecipeGroupID();
+        {
+            const QSignalBlocker blocker(selector);
+            selector->setRecipeItemID(m_service->getRecipeIDByRecipeRowID(group, qMax(0, currentRow(group))));
+        }
+        m_selectors.append(selector);
+    }
+    const QMap<int, QMap<int, QVariant>> groups = m_service->getRecipeGroupDataMapDataCache();
+    for (KRecipeSelector *selector : qAsConst(m_selectors)) {
+        const int indexTag = groups.value(selector->getRecipeGroupID()).value(RcpIndexTagIDIndex, -1).toInt();
+        if (indexTag >= 0)
+            selector->setGlobalRecipeIndexTag(indexTag);
+    }
+    scheduleRefresh();
 }
 
 void RecipeRuntimeProcessor::refreshGroup(int group)

@@ -6,6 +6,7 @@
 #include "recipeplcreaderwriter.h"
 #include "recipeschema.h"
 #include "recipeservice.h"
+#include "runtimerecipevalueconfigdialog.h"
 #include "tagsystem.h"
 
 #include <QMutexLocker>
@@ -113,6 +114,8 @@ void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> par
         processInsertRcp(group, currentRow(group));
     else if (action == QLatin1String("AppendRecipe") && m_service)
         processInsertRcp(group, m_service->getRecipeItemIDList(group).size());
+    else if (action == QLatin1String("RcpManage") && m_service)
+        emit addGlobalsWidget(new RuntimeRecipeValueConfigDialog(m_service, this, m_panelSize), QPoint(0, 0));
 }
 
 void RecipeRuntimeProcessor::showMessage(const QString &text)

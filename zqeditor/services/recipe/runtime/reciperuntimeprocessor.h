@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QWaitCondition>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -29,6 +30,7 @@
 
 class CommunicatorCommand;
 class CommunicatorInterface;
+class KRecipeSelector;
 class ConnectObserverInterface;
 class RecipeDeviceRoad;
 class RecipePLCReaderWriter;
@@ -77,6 +79,9 @@ public:
     // KActionSignalEmitter
     void connectkActions(QObject *receiver, const char *slot) override;
     QObject *kactionReceiver() const { return m_receiver; }
+
+    // The management window of "RcpManage" takes the panel's size.
+    void setPanelSize(const QSize &size) { m_panelSize = size; }
 
     // The recipe operations that change data take it without waiting.
     QMutex *getRecipeAccessMutex() { return &m_accessMutex; }
@@ -144,6 +149,11 @@ public:
     void updateObserverAndSetCurrentRcpIDForAllRcpGrp(const QList<int> &groups);
     // An index tag chose row `row`: the group's recipe there becomes current.
     void updateRecipeSelectorsAndObserver(int group, int recipe, int row);
+    // The recipe selectors of a screen (or of a popup, which adds its own
+    // to those of the screen below) are bound to the service, show their
+    // group's current recipe and report the operator's choice; 200 ms later
+    // every control of the screen is filled.
+    void setRecipeSelector(QWidget *root);
     // A row past the last recipe is written back to the index tag as the
     // last row.
     void resetCurrentRcpIDInRcpGroup(int group, int row);
@@ -161,6 +171,8 @@ signals:
     void updateRcpDataSignal(int rcpGrpID, int rcpID, int rcpFieldRowID);
     void processWriteRcpToPLCSignal(int rcpGrpID);
     void processReadRcpFromPLCSignal(int rcpGrpID);
+    // A window the screen flow places over the panel and shows.
+    void addGlobalsWidget(QWidget *widget, QPoint position);
 
 private:
     struct Resolved
@@ -242,6 +254,8 @@ private:
     QSet<ConnectObserverInterface *> m_watched;
     bool m_refreshScheduled = false;
     RecipeRuntimeCache m_tableModels;
+    QList<QPointer<KRecipeSelector>> m_selectors;
+    QSize m_panelSize{800, 480};
 };
 
 #endif // RECIPERUNTIMEPROCESSOR_H

@@ -7,6 +7,7 @@
 #include "recipeservice.h"
 #include "recipeservicetesting.h"
 #include "recipetesting.h"
+#include "recordinginputcontext.h"
 #include "testhost.h"
 
 #include <QJsonArray>
@@ -55,6 +56,24 @@ private:
     QString m_name;
     QStringList *m_log;
     QList<CommunicatorCommand> m_commands;
+};
+
+// The character keyboard: keeps the requests, and confirms a text for the
+// last one as the operator would.
+class NamingKeyboard : public RecordingInputContext
+{
+    Q_OBJECT
+
+public:
+    void confirm(const QString &text)
+    {
+        QVariantMap info = requests().last().info;
+        info.insert(QStringLiteral("inpuText"), text);
+        emit sendCharacterSignal(&info);
+    }
+
+signals:
+    void sendCharacterSignal(QVariantMap *infoMap);
 };
 
 // A recipe processor on the service of a compiled project of `groups`

@@ -20,24 +20,6 @@ namespace {
 
 enum Group { Mixes = 1, Labels = 2, Pairs = 3, Seven = 5, Six = 6, Four = 7 };
 
-// The character keyboard: keeps the requests, and confirms a text for the
-// last one as the operator would.
-class NamingKeyboard : public RecordingInputContext
-{
-    Q_OBJECT
-
-public:
-    void confirm(const QString &text)
-    {
-        QVariantMap info = requests().last().info;
-        info.insert(QStringLiteral("inpuText"), text);
-        emit sendCharacterSignal(&info);
-    }
-
-signals:
-    void sendCharacterSignal(QVariantMap *infoMap);
-};
-
 // A link that answers reads from a table and records writes.
 class AnsweringLink : public FakeLink
 {
@@ -330,4 +312,3 @@ TEST_F(RecipeEditsTest, MacroEditsRunInTheProcessorsThread)
 
 } // namespace
 
-#include "tst_recipeedits.moc"

@@ -4,6 +4,7 @@
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
 #include "kactionioaccessparameterhelper.h"
+#include "krecipeselector.h"
 #include "messageboxrecorder.h"
 #include "recipeglobaltagsobserver.h"
 #include "reciperuntimetesting.h"
@@ -11,6 +12,8 @@
 #include "testhost.h"
 #include "waituntil.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -311,3 +314,41 @@ TEST(RecipeRuntimeGroups, GroupsAddedWhileRunningAreReachable)
 }
 
 } // namespace
+
+TEST_F(RecipeRuntimeProcessorTest, TheSelectorsOfAScreenChooseTheCurrentRecipe)
+{
+    qApp->setProperty("wxr_env", 1);
+    QWidget screen;
+    auto *selector = new KRecipeSelector(&screen);
+    selector->setRecipeGroupID(1);
+    QStringList log;
+    RecordingControl display("display", {"R>0_0"}, &log);
+    m_processor.attachObserver(&display);
+    m_processor.changeReciopeRowOffsetIndex(1, 0);
+    m_processor.updateObserverAndSetCurrentRcpID(1, m_service->getRecipeIDByRecipeRowID(1, 1));
+    log.clear();
+
+    m_processor.setRecipeSelector(&screen);
+    EXPECT_EQ(selector->recipeBox()->count(), 3);
+    EXPECT_EQ(selector->getRcpRowID(), 1) << "the group's current recipe";
+    EXPECT_GE(selector->globalRecipeIndexTag(), 0) << "the group's index tag";
+    EXPECT_TRUE(waitUntil([&] { return !log.isEmpty(); }, 1000)) << "the screen is filled after 200 ms";
+
+    log.clear();
+    selector->recipeBox()->setCurrentIndex(2);
+    EXPECT_EQ(m_processor.currentRow(1), 2);
+    EXPECT_EQ(log, QStringList{"display R>0_0=5a00"});
+
+    // The group's index tag moves the selector, whose choice then reports itself.
+    m_processor.updateRecipeSelectorsAndObserver(1, m_service->getRecipeIDByRecipeRowID(1, 0), 0);
+    EXPECT_EQ(selector->getRcpRowID(), 0);
+    EXPECT_EQ(m_processor.currentRow(1), 0);
+
+    // A new screen forgets the selectors of the last one.
+    QWidget next;
+    m_processor.setRecipeSelector(&next);
+    m_processor.updateRecipeSelectorsAndObserver(1, m_service->getRecipeIDByRecipeRowID(1, 1), 1);
+    EXPECT_EQ(selector->getRcpRowID(), 0);
+    EXPECT_EQ(m_processor.currentRow(1), 1);
+    qApp->setProperty("wxr_env", QVariant());
+}

@@ -588,7 +588,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     // compiled project; the panel's reserve data step keeps or takes it.
     const QString reserve = description.value("download").toBool() ? QStringLiteral("compile/reserve")
                                                                      : QStringLiteral("reserve");
-#include "fixturetriggers.h"
+    if (description.contains("triggers")
+        && !FixtureTriggers::write(description.value("triggers").toArray(), description.value("tags").toArray(), appDir,
+                                   error))
+        return false;
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(),
                                   app.filePath(reserve + QStringLiteral("/Recipe")), error))

@@ -3,6 +3,8 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "dataloggertrigger.h"
+#include "dataloggertriggerfile.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -36,15 +38,55 @@ DataLoggerGroup groupFrom(const QJsonObject &description)
     return group;
 }
 
+void addTrigger(DataLoggerTrigger &trigger, int g, const QJsonObject &description)
+{
+    using Switch = void (DataLoggerTrigger::*)(int, bool);
+    using Value = void (DataLoggerTrigger::*)(int, int);
+    struct Setting
+    {
+        const char *key;
+        Switch use;
+        Value set;
+    };
+    static const Setting settings[] = {
+        {"tag", &DataLoggerTrigger::setTriggerByTag, &DataLoggerTrigger::setTriggerTag},
+        {"interval", &DataLoggerTrigger::setUseInterval, &DataLoggerTrigger::setTriggerInterval},
+        {"highPrecision", &DataLoggerTrigger::setUseHighPrecisionInterval,
+         &DataLoggerTrigger::setHighPrecisionInterval},
+        {"activeTag", &DataLoggerTrigger::setUseActiveBit, &DataLoggerTrigger::setActiveTag},
+        {"intervalTag", &DataLoggerTrigger::setUseIntervalTag, &DataLoggerTrigger::setIntervalTag},
+        {"backupTag", &DataLoggerTrigger::setEnableBackupTag, &DataLoggerTrigger::setBackupTagID},
+        {"clearTag", &DataLoggerTrigger::setEnableClearTag, &DataLoggerTrigger::setClearTagID},
+    };
+    trigger.addDefaultTrigger(g);
+    for (const Setting &setting : settings) {
+        if (!description.contains(setting.key))
+            continue;
+        (trigger.*setting.use)(g, true);
+        (trigger.*setting.set)(g, description.value(setting.key).toInt());
+    }
+    trigger.setTriggerWhenChanged(g, description.value("whenChanged").toBool());
+}
+
 } // namespace
 
 bool write(const QJsonArray &groups, const QString &appDir, QString *error)
 {
     DataLoggerService service;
-    for (const QJsonValue &group : groups)
-        service.addLogGroug(groupFrom(group.toObject()));
+    DataLoggerTrigger trigger;
+    bool triggered = false;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QJsonObject group = groups.at(g).toObject();
+        service.addLogGroug(groupFrom(group));
+        if (group.contains("trigger")) {
+            addTrigger(trigger, g, group.value("trigger").toObject());
+            triggered = true;
+        }
+    }
+    const QDir compile(QDir(appDir).filePath("compile"));
     QString reason;
-    if (DataLoggerProjectFile::write(service, QDir(appDir).filePath("compile/datalogger"), &reason))
+    if (DataLoggerProjectFile::write(service, compile.filePath("datalogger"), &reason)
+        && (!triggered || DataLoggerTriggerFile::write(trigger, compile.filePath("dataloggertrigger"), &reason)))
         return true;
     if (error)
         *error = QStringLiteral("cannot write the data loggers: %1").arg(reason);

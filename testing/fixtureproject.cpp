@@ -6,6 +6,8 @@
 #include "fixturemacros.h"
 #include "fixturescreens.h"
 #include "fixturealarms.h"
+#include "fixtureschedules.h"
+#include "fixtureftp.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -559,6 +561,8 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("restApi")
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
         return false;
+    if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
+        return false;
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(), appDir,
                                   error))
@@ -568,6 +572,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
                                  error))
+        return false;
+    if (description.contains("schedules")
+        && !FixtureSchedules::write(description.value("schedules").toArray(), description.value("tags").toArray(),
+                                    appDir, error))
         return false;
     return true;
 }
@@ -632,6 +640,12 @@ void addDescription(QJsonObject &base, const QJsonObject &addition)
 }
 
 } // namespace
+
+bool FixtureProject::readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
+                              QJsonObject &description, QString *error)
+{
+    return readDescription(descriptionFile, defines, description, error);
+}
 
 bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString &appDir,
                                    const QMap<QString, QString> &defines, QString *error)

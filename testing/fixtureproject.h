@@ -19,10 +19,13 @@
 //                               the compiled screens, when "screens" is given (fixturescreens.h)
 //   compile/restapisetting, compile/mqttbrokers
 //                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
+//   compile/ftpsetting, compile/ftpaccounts
+//                               the FTP settings, when "ftp" is given (fixtureftp.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
 //   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
 //   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)
 //   compile/datalogger          the data-logger groups, when "dataloggers" is given (fixturedataloggers.h)
+//   compile/schedule            the schedule list, when "schedules" is given (fixtureschedules.h)
 //   drivers/, reserve/, scripts/ (empty folders the runtime expects)
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",
@@ -47,6 +50,10 @@ public:
     // arrays are appended, the keys of their objects ("settings") added.
     static bool buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
                                const QMap<QString, QString> &defines = {}, QString *error = nullptr);
+
+    // Reads a description file as buildFromFile does, without building it.
+    static bool readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
+                         QJsonObject &description, QString *error = nullptr);
 
     static QString projectDatabasePath(const QString &appDir);
     static QString dictionaryDatabasePath(const QString &appDir);

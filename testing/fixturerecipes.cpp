@@ -1,8 +1,10 @@
 #include "fixturerecipes.h"
 
+#include "recipeblockcommands.h"
 #include "recipedatacache.h"
 #include "recipeschema.h"
 #include "recipestream.h"
+#include "tagsystem.h"
 #include "tagvaluecodec.h"
 
 #include <QAtomicInt>
@@ -23,6 +25,8 @@ struct Tag
     int id = -1;
     int type = TagDataType::UInt16;
     int scale = 1;
+    int link = -1;
+    QString address;
 };
 
 class RecipeFileWriter
@@ -34,7 +38,8 @@ public:
         for (const QJsonValue &value : tags) {
             const QJsonObject tag = value.toObject();
             m_tags.insert(tag.value("name").toString(),
-                          Tag{tag.value("id").toInt(), tag.value("type").toInt(TagDataType::UInt16), tag.value("scale").toInt(1)});
+                          Tag{tag.value("id").toInt(), tag.value("type").toInt(TagDataType::UInt16),
+                              tag.value("scale").toInt(1), tag.value("link").toInt(-1), tag.value("address").toString()});
         }
     }
 
@@ -60,11 +65,12 @@ public:
             groupNames[0].insert(id, group.value("name").toString());
             const int groupTag = nextTag++;
             tagNames.insert(groupTag, QStringLiteral("R>%1").arg(position));
-            groupSettings.insert(id, {{RcpGrpTagIDIndex, groupTag},
-                                      {RcpIndexTagIDIndex, tagOf(group.value("indexTag").toString()).id},
-                                      {RcpRowOffsetTagIDIndex, -1},
-                                      {UseBlockCommandsIndex, 0},
-                                      {HasBlockCommandsIndex, 0}});
+            QMap<int, QVariant> &settings = groupSettings[id];
+            settings = {{RcpGrpTagIDIndex, groupTag},
+                        {RcpIndexTagIDIndex, tagOf(group.value("indexTag").toString()).id},
+                        {RcpRowOffsetTagIDIndex, -1},
+                        {UseBlockCommandsIndex, 0},
+                        {HasBlockCommandsIndex, 0}};
 
             QMap<int, QString> fieldNames;
             QList<int> fieldIds;
@@ -83,6 +89,15 @@ public:
                 fieldSettings.insert(fieldId, {{RcpTagIDIndex, fieldTag}, {TagIDIndex, tag.id}, {DefaultValueIndex, zeroBytes(tag)}});
                 tagNames.insert(fieldTag, QStringLiteral("R>%1_%2").arg(position).arg(fieldIds.size() - 1));
                 tagConnections.insert(fieldTag, tag.id);
+            }
+
+            if (group.contains("blocks")) {
+                const RecipeBlockCommands blocks = blockCommands(group.value("blocks").toArray(), fieldTags);
+                if (blocks.commands.isEmpty())
+                    return fail(QStringLiteral("the blocks of recipe group %1 start past its fields").arg(id));
+                settings.insert(UseBlockCommandsIndex, 1);
+                settings.insert(HasBlockCommandsIndex, 1);
+                settings.insert(RecipeBlockCommandsIndex, blocks.toBytes());
             }
 
             QList<int> recipeIds;
@@ -119,6 +134,28 @@ public:
 
 private:
     Tag tagOf(const QString &name) const { return m_tags.value(name); }
+
+    // One command per block, from the tag of the block's first field, as
+    // long as the block; the fields are taken to lie at consecutive
+    // addresses of one link, as the editor checks before it makes blocks.
+    // A last block may reach past the fields, as in a record that no longer
+    // fits its group.
+    static RecipeBlockCommands blockCommands(const QJsonArray &lengths, const QList<Tag> &fieldTags)
+    {
+        RecipeBlockCommands blocks;
+        int field = 0;
+        for (const QJsonValue &length : lengths) {
+            if (length.toInt() < 1 || field >= fieldTags.size())
+                return RecipeBlockCommands();
+            const Tag &first = fieldTags.at(field);
+            CommunicatorCommand command = TagSystem::userTagCommand(first.type, first.address, first.scale, 1);
+            command.length = length.toInt();
+            blocks.commands.append(command);
+            blocks.linkId = first.link;
+            field += length.toInt();
+        }
+        return blocks;
+    }
 
     static QByteArray zeroBytes(const Tag &tag)
     {

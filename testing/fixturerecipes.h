@@ -14,6 +14,8 @@
 //    "fields": [{"id": 1, "name": "Red", "tag": "hr10"}, ...],
 //    "recipes": [{"id": 10, "name": "Light", "values": [12, 40, ...]}, ...]}
 //
+// A group with "blocks": [2, 3, 2] is sent to the device by block
+// commands covering that many consecutive fields each.
 // Fields name tags of the description's "tags"; a value is stored as the
 // device bytes of its field's tag (a number, or a text for a text tag).
 // Recipe tag ids are numbered from 30000, group by group, each group's

@@ -1,6 +1,7 @@
 #include "fixturescreens.h"
 
 #include "apppaths.h"
+#include "fixtureactions.h"
 #include "controlkinds.h"
 #include "hdesignerwidget.h"
 #include "imagecollection.h"
@@ -14,6 +15,7 @@
 #include "kdatastream.h"
 #include "khandcurve.h"
 #include "khandtwopoints.h"
+#include "ktable.h"
 #include "kwidgetfactory.h"
 #include "tagsystem.h"
 #include "widgetclasstable.h"
@@ -161,7 +163,7 @@ private:
         }
         const QJsonObject actions = control["actions"].toObject();
         for (auto it = actions.begin(); it != actions.end(); ++it) {
-            if (!setProperty(widget.get(), it.key(), QVariant::fromValue(action(it.value().toArray()))))
+            if (!setProperty(widget.get(), it.key(), QVariant::fromValue(FixtureActions::action(it.value().toArray()))))
                 return false;
         }
 
@@ -171,7 +173,8 @@ private:
         head.className = compiledClassName(widget.get(), className);
         head.containerIndex = control["page"].toInt();
         auto *asControl = qobject_cast<KControlInterface *>(widget.get());
-        head.extraSettings.observesTags = !tags.isEmpty();
+        // A control that names its tags in its own settings (a table) observes them too.
+        head.extraSettings.observesTags = !tags.isEmpty() || qobject_cast<KTable *>(widget.get());
         head.extraSettings.hasActivationTag = asControl && asControl->getActivationTag() >= 0;
         head.extraSettings.emitsActions = qobject_cast<KActionSignalEmitter *>(widget.get()) != nullptr;
         stream << head;
@@ -223,30 +226,6 @@ private:
                 return QLatin1String(meta->className());
         }
         return className;
-    }
-
-    // JSON has only doubles; whole numbers become the ints an editor stores.
-    static QMap<QString, QVariant> actionParameters(const QJsonObject &object)
-    {
-        QMap<QString, QVariant> parameters;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QJsonValue value = it.value();
-            const bool whole = value.isDouble() && value.toDouble() == double(qint64(value.toDouble()));
-            parameters.insert(it.key(), whole ? QVariant(value.toInt()) : value.toVariant());
-        }
-        return parameters;
-    }
-
-    static KAction action(const QJsonArray &items)
-    {
-        KAction result;
-        int order = 0;
-        for (const QJsonValue &item : items) {
-            QMap<QString, QVariant> parameters = actionParameters(item["parameters"].toObject());
-            result.addServiceItem(item["processor"].toString(), item["action"].toString(),
-                                  item["argument"].toString(), parameters, QString::number(order++));
-        }
-        return result;
     }
 
     // Theme colour indices for the fill brush, line pen and font pen; the

@@ -29,6 +29,11 @@ inline const QString SYSTEM_SETTINGS_FILE = QStringLiteral("systemsettings");
 inline const QString REST_API_SETTINGS_FILE = QStringLiteral("restapisetting");
 inline const QString MQTT_BROKER_ACCOUNTS_FILE = QStringLiteral("mqttbrokers");
 
+// The FTP settings stream (FtpSetting) and the FTP accounts' passwords
+// (JSON, owner-only: user id -> password) in the compile folder.
+inline const QString FTP_SETTINGS_FILE = QStringLiteral("ftpsetting");
+inline const QString FTP_ACCOUNTS_FILE = QStringLiteral("ftpaccounts");
+
 // Identifier in the head of every compiled file (see KFileHead). Writers and
 // readers of compiled files must agree on it, so it never changes.
 inline const QString COMPILED_FILE_IDENTIFY = QStringLiteral("ZQCFILE");

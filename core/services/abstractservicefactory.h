@@ -26,6 +26,8 @@ public:
     virtual AbstractCommunicatorController *communicatorControllerService() = 0;
     virtual AbstractSystemVariable *abstractSystemVariable() = 0;
     virtual void changeLanguage() = 0;
+    // Starts the panel's screen saver; false where none runs.
+    virtual bool turnOnScreenSaver() { return false; }
 
 protected:
     AbstractServiceFactory() = default;

@@ -3,10 +3,70 @@
 #include <QAtomicPointer>
 #include <QDebug>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
 QAtomicPointer<CommandRunner> installed;
+
+// A real program, run by a QProcess of its own.
+class ProcessCommand : public StartedCommand
+{
+public:
+    ProcessCommand(const QString &program, const QStringList &arguments, QObject *parent)
+        : StartedCommand(parent)
+    {
+        qRegisterMetaType<CommandRunner::Result>();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+                [this](int exitCode, QProcess::ExitStatus status) {
+                    CommandRunner::Result result;
+                    result.finished = status == QProcess::NormalExit;
+                    result.exitCode = result.finished ? exitCode : -1;
+                    result.output = m_process.readAll();
+                    emit finished(result);
+                });
+        // Queued: a program that cannot start may say so inside start(),
+        // before the caller has connected.
+        connect(
+            &m_process, &QProcess::errorOccurred, this,
+            [this, program](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                qDebug() << "cannot start" << program << m_process.errorString();
+                emit finished(CommandRunner::Result());
+            },
+            Qt::QueuedConnection);
+        m_process.start(program, arguments, QIODevice::ReadWrite);
+        m_process.closeWriteChannel();
+    }
+
+    ~ProcessCommand() override
+    {
+        m_process.disconnect(this);
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+
+    qint64 processId() const override { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+// A recorded program: it ends with its answer once the event loop runs.
+class RecordedCommand : public StartedCommand
+{
+public:
+    RecordedCommand(const CommandRunner::Result &result, QObject *parent)
+        : StartedCommand(parent)
+    {
+        qRegisterMetaType<CommandRunner::Result>();
+        QTimer::singleShot(0, this, [this, result] { emit finished(result); });
+    }
+};
 
 CommandRunner *builtIn()
 {
@@ -57,6 +117,11 @@ bool ProcessCommandRunner::startDetached(const QString &program, const QStringLi
     return QProcess::startDetached(program, arguments);
 }
 
+StartedCommand *ProcessCommandRunner::start(const QString &program, const QStringList &arguments, QObject *parent)
+{
+    return new ProcessCommand(program, arguments, parent);
+}
+
 RecordingCommandRunner::RecordingCommandRunner()
     : m_previous(installed.loadAcquire())
 {
@@ -68,21 +133,41 @@ RecordingCommandRunner::~RecordingCommandRunner()
     setInstance(m_previous);
 }
 
-CommandRunner::Result RecordingCommandRunner::run(const QString &program, const QStringList &arguments, int)
+bool RecordingCommandRunner::record(const QString &program, const QStringList &arguments)
 {
     QMutexLocker locker(&m_mutex);
     m_commands.append(QStringList(program) + arguments);
+    return m_passThrough.contains(program);
+}
+
+CommandRunner::Result RecordingCommandRunner::answerFor(const QString &program) const
+{
+    QMutexLocker locker(&m_mutex);
     Result result;
     result.finished = true;
     result.exitCode = 0;
     return m_answers.value(program, result);
 }
 
+CommandRunner::Result RecordingCommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    if (record(program, arguments))
+        return m_processes.run(program, arguments, timeoutMs);
+    return answerFor(program);
+}
+
 bool RecordingCommandRunner::startDetached(const QString &program, const QStringList &arguments)
 {
-    QMutexLocker locker(&m_mutex);
-    m_commands.append(QStringList(program) + arguments);
+    if (record(program, arguments))
+        return m_processes.startDetached(program, arguments);
     return true;
+}
+
+StartedCommand *RecordingCommandRunner::start(const QString &program, const QStringList &arguments, QObject *parent)
+{
+    if (record(program, arguments))
+        return m_processes.start(program, arguments, parent);
+    return new RecordedCommand(answerFor(program), parent);
 }
 
 void RecordingCommandRunner::answer(const QString &program, const QByteArray &output, int exitCode)
@@ -105,4 +190,10 @@ void RecordingCommandRunner::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_commands.clear();
+}
+
+void RecordingCommandRunner::passThrough(const QString &program)
+{
+    QMutexLocker locker(&m_mutex);
+    m_passThrough.insert(program);
 }

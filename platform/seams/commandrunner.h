@@ -5,8 +5,12 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+class StartedCommand;
 
 // Every outside program the runtime starts (mount, date, hwclock, reboot,
 // ifconfig, route, beep, ...) goes through here: a program and its argument
@@ -31,6 +35,10 @@ public:
     virtual Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs) = 0;
     // Starts the program without waiting; whether it started.
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    // Starts the program without waiting, its standard input closed; the
+    // command, owned by `parent`, tells when the program has ended.
+    // Deleting the command ends a program still running.
+    virtual StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent) = 0;
 
     // The runner of this process: one that starts real programs, unless
     // setInstance() installed another (not owned; nullptr restores it).
@@ -44,11 +52,32 @@ class ProcessCommandRunner : public CommandRunner
 public:
     Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs) override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
+    StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent) override;
+};
+
+// A program that CommandRunner::start() set going. Lives in the thread
+// that started it.
+class StartedCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The program's process id while it runs, else 0.
+    virtual qint64 processId() const { return 0; }
+
+signals:
+    // Once, when the program has ended, or could not start (the result is
+    // then not finished). Output holds both of its output channels.
+    void finished(const CommandRunner::Result &result);
 };
 
 // Starts nothing: keeps each argument list, program first, and answers with
 // the output and exit code given for the program (finished, exit code 0 and
-// no output when none was given). Installs itself while it lives.
+// no output when none was given); a started program reports its end from
+// the event loop. The programs named by passThrough() run for real, and
+// are recorded all the same. Installs itself while it lives.
 // Safe from any thread.
 class RecordingCommandRunner : public CommandRunner
 {
@@ -58,17 +87,27 @@ public:
 
     Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs) override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
+    StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent) override;
 
     void answer(const QString &program, const QByteArray &output, int exitCode = 0);
     // Every program started, program first, in order.
     QList<QStringList> commands() const;
     void clear();
+    void passThrough(const QString &program);
 
 private:
+    // Records the command; whether it runs for real.
+    bool record(const QString &program, const QStringList &arguments);
+    Result answerFor(const QString &program) const;
+
     mutable QMutex m_mutex;
     QList<QStringList> m_commands;
     QMap<QString, Result> m_answers;
+    QSet<QString> m_passThrough;
+    ProcessCommandRunner m_processes;
     CommandRunner *m_previous;
 };
+
+Q_DECLARE_METATYPE(CommandRunner::Result)
 
 #endif // COMMANDRUNNER_H

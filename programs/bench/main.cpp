@@ -2,26 +2,30 @@
 //
 // Prints one table of the tag road's figures, each next to the reference
 // measured in the same run: cycle efficiency, cost per delivered value,
-// many links and start-up. ITEM is cycle, cost, links or startup.
+// many links, start-up and the host process end to end. ITEM is cycle,
+// cost, links, startup or host.
 #include "benchtable.h"
 #include "tagroadbench.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Writing a screen of displays builds its widgets: no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Figures of the tag road, with their references."));
     parser.addHelpOption();
     parser.addOptions({
         {"smoke", "Short windows and small projects: checks that every figure can be taken."},
         {"window", "Length of each steady-state measurement.", "ms", "3000"},
-        {"only", "Comma-separated items: cycle, cost, links, startup.", "items"},
+        {"only", "Comma-separated items: cycle, cost, links, startup, host.", "items"},
         {"no-valgrind", "Skip the instruction count under callgrind."},
         {"callgrind-child", "Internal: the cost window under callgrind, dump file.", "file"},
     });
@@ -53,6 +57,8 @@ int main(int argc, char **argv)
         bench.measureManyLinks();
     if (wanted("startup"))
         bench.measureStartUp();
+    if (wanted("host"))
+        bench.measureHostEndToEnd();
 
     QTextStream out(stdout);
     table.print(out);

@@ -14,9 +14,31 @@ QString tagName(int linkId, int number)
     return QStringLiteral("t%1_%2").arg(linkId).arg(number);
 }
 
+constexpr int FirstLinkId = 2;
+
+// A screen of `count` numeric displays in a grid, one per tag of the first link.
+QJsonObject displayScreen(int count)
+{
+    constexpr int Columns = 25;
+    constexpr int Width = 32;
+    constexpr int Height = 24;
+    QJsonArray controls;
+    for (int n = 1; n <= count; ++n) {
+        const int cell = n - 1;
+        controls.append(QJsonObject{
+            {"class", "KNumInputDisplay"},
+            {"name", QStringLiteral("display%1").arg(n)},
+            {"geometry", QJsonArray{cell % Columns * Width, cell / Columns * Height, Width, Height}},
+            {"properties", QJsonObject{{"type", "Display"}, {"totalDigits", 5}}},
+            {"tags", QJsonObject{{"tagID", tagName(FirstLinkId, n)}}}});
+    }
+    return QJsonObject{{"id", 1}, {"name", "Displays"}, {"width", Columns * Width}, {"height", 480},
+                       {"controls", controls}};
+}
+
 } // namespace
 
-StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink)
+StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, int displays)
 {
     QJsonArray links;
     QJsonArray nodes;
@@ -24,7 +46,7 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink)
     QString sockets;
     int tagId = 1;
     for (int i = 0; i < ports.size(); ++i) {
-        const int id = i + 2;
+        const int id = i + FirstLinkId;
         links.append(QJsonObject{{"id", id},
                                  {"name", QStringLiteral("PLC%1").arg(id)},
                                  {"port", 2000},
@@ -39,10 +61,18 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink)
                                     {"address", QStringLiteral("HR%1").arg(n)}});
         }
     }
-    const QJsonObject description{{"links", links},
-                                  {"nodes", nodes},
-                                  {"tags", tags},
-                                  {"settings", QJsonObject{{"link_ip_data", sockets}}}};
+    QJsonObject description{{"links", links},
+                            {"nodes", nodes},
+                            {"tags", tags},
+                            {"settings", QJsonObject{{"link_ip_data", sockets}}}};
+    if (displays > 0)
+        description.insert("screens", QJsonArray{displayScreen(displays)});
+    // The driver's dictionary, as a compiled project has it: the links then
+    // read their tags in blocks.
+    QJsonObject sample;
+    if (!FixtureProject::readFile(QStringLiteral(HMI_SAMPLE_PROJECT), {{"MODBUS_PORT", "0"}}, sample, &m_error))
+        return;
+    description.insert("dictionaries", sample.value("dictionaries"));
     if (!FixtureProject::build(description, m_app.path(), &m_error))
         return;
     const QString driver = QStringLiteral("drivers/libmb_tcp_slave_drv.so");
@@ -53,5 +83,15 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink)
 
 QString StartUpProject::firstTagName()
 {
-    return tagName(2, 1);
+    return tagName(FirstLinkId, 1);
+}
+
+QStringList StartUpProject::tagNames(int links, int tagsPerLink)
+{
+    QStringList names;
+    for (int link = FirstLinkId; link < FirstLinkId + links; ++link) {
+        for (int n = 1; n <= tagsPerLink; ++n)
+            names << tagName(link, n);
+    }
+    return names;
 }

@@ -7,6 +7,7 @@
 #include "processclock.h"
 #include "startupproject.h"
 #include "updatequeue.h"
+#include "watchinghost.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -251,6 +252,59 @@ bool waitForFirstValues(BenchLinks &links, int timeoutMs)
     return waitUntil([&] { return links.deliveries().updates() >= quint64(links.tagCount()); }, timeoutMs);
 }
 
+// The Node modbus-serial poller reading `registers` of the slave in blocks
+// at the bench's pause, for `windowMs` after its first round.
+struct NodePollerFigures
+{
+    double cpuSecondsPerUpdate = 0;
+    double readRate = 0;
+    QString missing;   // why there are no figures
+};
+
+NodePollerFigures runNodePoller(quint16 port, int registers, int windowMs)
+{
+    NodePollerFigures figures;
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString modules = QStringLiteral(HMI_BENCH_NODE_PEER_DIR) + QStringLiteral("/node_modules");
+    if (node.isEmpty()) {
+        figures.missing = QStringLiteral("node not installed");
+        return figures;
+    }
+    if (!QFileInfo::exists(modules + QStringLiteral("/modbus-serial"))) {
+        figures.missing = QStringLiteral("run scripts/bench-peer-setup first");
+        return figures;
+    }
+    QProcess peer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), modules);
+    peer.setProcessEnvironment(environment);
+    peer.setProcessChannelMode(QProcess::SeparateChannels);
+    peer.start(node, {QStringLiteral(HMI_BENCH_NODE_POLLER), QString::number(port), QString::number(registers),
+                      QString::number(TagRoadBench::PauseMs), QString::number(windowMs)});
+    if (!peer.waitForFinished(windowMs + 60000)) {
+        peer.kill();
+        peer.waitForFinished();
+        figures.missing = QStringLiteral("the peer did not end");
+        return figures;
+    }
+    const QRegularExpression line(QStringLiteral("^reads (\\d+) updates (\\d+) cpu_us (\\d+) seconds ([\\d.]+)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(peer.readAllStandardOutput()));
+    if (peer.exitCode() != 0 || !match.hasMatch() || match.captured(2).toULongLong() == 0) {
+        figures.missing = QStringLiteral("the peer failed: ") + QString::fromLocal8Bit(peer.readAllStandardError()).trimmed();
+        return figures;
+    }
+    figures.cpuSecondsPerUpdate = match.captured(3).toDouble() * 1e-6 / match.captured(2).toDouble();
+    figures.readRate = match.captured(1).toDouble() / match.captured(4).toDouble();
+    return figures;
+}
+
+// "met" or "MISSED" after a ratio and its target.
+QString verdict(const QString &ratio, const QString &target, bool met)
+{
+    return QStringLiteral("%1 (target %2) %3").arg(ratio, target, met ? QStringLiteral("met") : QStringLiteral("MISSED"));
+}
+
 } // namespace
 
 TagRoadBench::TagRoadBench(const Settings &settings, BenchTable *table)
@@ -455,43 +509,13 @@ void TagRoadBench::measureCostPerUpdate()
 
 void TagRoadBench::runNodePeer(quint16 port, CostRun *run)
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString modules = QStringLiteral(HMI_BENCH_NODE_PEER_DIR) + QStringLiteral("/node_modules");
-    if (node.isEmpty()) {
-        run->peerMissing = QStringLiteral("node not installed");
-        return;
-    }
-    if (!QFileInfo::exists(modules + QStringLiteral("/modbus-serial"))) {
-        run->peerMissing = QStringLiteral("run scripts/bench-peer-setup first");
-        return;
-    }
-    QProcess peer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NODE_PATH"), modules);
-    peer.setProcessEnvironment(environment);
-    peer.setProcessChannelMode(QProcess::SeparateChannels);
     // A whole number of rounds, as for the links.
     const int roundMs = run->blocks * PauseMs;
     const int windowMs = std::max(roundMs, m_settings.windowMs / roundMs * roundMs);
-    peer.start(node, {QStringLiteral(HMI_BENCH_NODE_POLLER), QString::number(port), QString::number(CostTags),
-                      QString::number(PauseMs), QString::number(windowMs)});
-    if (!peer.waitForFinished(windowMs + 60000)) {
-        peer.kill();
-        peer.waitForFinished();
-        run->peerMissing = QStringLiteral("the peer did not end");
-        return;
-    }
-    const QRegularExpression line(QStringLiteral("^reads (\\d+) updates (\\d+) cpu_us (\\d+) seconds ([\\d.]+)$"),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(QString::fromLatin1(peer.readAllStandardOutput()));
-    if (peer.exitCode() != 0 || !match.hasMatch() || match.captured(2).toULongLong() == 0) {
-        run->peerMissing = QStringLiteral("the peer failed: ")
-                         + QString::fromLocal8Bit(peer.readAllStandardError()).trimmed();
-        return;
-    }
-    const double updates = match.captured(2).toDouble();
-    run->peerPerUpdate = match.captured(3).toDouble() * 1e-6 / updates;
-    run->peerReadRate = match.captured(1).toDouble() / match.captured(4).toDouble();
+    const NodePollerFigures peer = runNodePoller(port, CostTags, windowMs);
+    run->peerMissing = peer.missing;
+    run->peerPerUpdate = peer.cpuSecondsPerUpdate;
+    run->peerReadRate = peer.readRate;
 }
 
 void TagRoadBench::addNodePeerRows(const QVector<CostRun> &runs, const QString &missing, double ourCpuPerUpdate,
@@ -677,33 +701,10 @@ qint64 TagRoadBench::startUpMs(const QList<quint16> &ports, int tagsPerLink, QSt
         *error = project.error();
         return -1;
     }
-    QProcess host;
-    host.setProcessChannelMode(QProcess::SeparateChannels);
-    // The panel's device files in a folder of the run's own, not the machine's.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HMI_ROOT_DIR"), QDir(project.path()).filePath(QStringLiteral("root")));
-    host.setProcessEnvironment(environment);
-    QElapsedTimer clock;
-    clock.start();
-    host.start(QStringLiteral(HMI_PANEL_HOST), {QStringLiteral("--project"), project.path(), QStringLiteral("--watch"),
-                                                StartUpProject::firstTagName(), QStringLiteral("--duration"),
-                                                QStringLiteral("30")});
-    qint64 elapsed = -1;
-    QByteArray out;
-    while (elapsed < 0 && clock.elapsed() < 30000 && host.state() != QProcess::NotRunning) {
-        host.waitForReadyRead(100);
-        out += host.readAllStandardOutput();
-        if (out.contains(' ' + StartUpProject::firstTagName().toLatin1() + ' '))
-            elapsed = clock.elapsed();
-    }
-    if (elapsed < 0)
-        *error = QStringLiteral("the host delivered no value: ") + QString::fromLocal8Bit(host.readAllStandardError()).trimmed();
-    host.terminate();
-    if (!host.waitForFinished(5000)) {
-        host.kill();
-        host.waitForFinished();
-    }
-    return elapsed;
+    WatchingHost host(project.path(), {StartUpProject::firstTagName()});
+    if (!host.start(error))
+        return -1;
+    return host.waitForEveryTag(30000, error);
 }
 
 void TagRoadBench::measureStartUp()
@@ -745,4 +746,81 @@ void TagRoadBench::measureStartUp()
                       largest ? QStringLiteral("%1 (target < 1000 ms)").arg(number(double(large) / small, 2))
                               : number(double(large) / small, 2)});
     }
+}
+
+// The panel host process as a user runs it, on projects the bench writes,
+// against the ramping slave: its CPU per printed value next to a raw
+// libmodbus loop and the Node poller reading the same blocks at the same
+// pause, in the same run.
+void TagRoadBench::measureHostEndToEnd()
+{
+    const QString item = QStringLiteral("5 host end to end");
+    measureHostCost(item, 1, 125);
+    measureHostCost(item, m_settings.smoke ? 2 : 20, m_settings.smoke ? 250 : 500);
+    measureScreenStart(item, 500);
+}
+
+void TagRoadBench::measureHostCost(const QString &item, int linkCount, int registers)
+{
+    const QString figure = QStringLiteral("hmi_panel_host CPU per printed value, %1 link(s) x %2 HR all changing")
+                               .arg(linkCount).arg(registers);
+    QString error;
+    Slave slave(repeatedTcpPorts(linkCount)
+                << QStringLiteral("--ramp") << QStringLiteral("HR:0:%1").arg(registers) << QStringLiteral("--period")
+                << QString::number(RampPeriodMs));
+    if (!slave.start(&error))
+        return m_table->addMissing(item, figure, error);
+    const quint16 port = slave.ports().constFirst();
+    const int block = std::min(registers, int(BenchLinks::BlockRegisters));
+    const RawModbusLoop::Figures raw = RawModbusLoop(port, block).run(m_settings.windowMs, PauseMs);
+    if (raw.reads == 0)
+        return m_table->addMissing(item, figure, QStringLiteral("raw libmodbus loop failed"));
+    const double rawPerValue = raw.cpuSecondsPerRead / block;
+
+    const StartUpProject project(slave.ports(), registers);
+    if (!project.isValid())
+        return m_table->addMissing(item, figure, project.error());
+    WatchingHost host(project.path(), StartUpProject::tagNames(linkCount, registers));
+    if (!host.start(&error) || host.waitForEveryTag(30000, &error) < 0)
+        return m_table->addMissing(item, figure, error);
+    const WatchingHost::Window window = host.measure(m_settings.windowMs);
+    if (window.values == 0)
+        return m_table->addMissing(item, figure, QStringLiteral("the host printed no value in the window"));
+    const double hostPerValue = window.cpuSeconds / double(window.values);
+    const double ratio = hostPerValue / rawPerValue;
+    m_table->add({item, figure,
+                  QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
+                  QStringLiteral("raw libmodbus loop, %1 HR per read, %2 ms pause: %3 per register")
+                      .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
+                  verdict(number(ratio, 2), QStringLiteral("<= 2"), ratio <= 2)});
+
+    const NodePollerFigures peer = runNodePoller(port, registers, m_settings.windowMs);
+    const QString peerFigure = QStringLiteral("Node modbus-serial poller CPU per value, 1 link x %1 HR").arg(registers);
+    if (!peer.missing.isEmpty())
+        return m_table->addMissing(item, peerFigure, peer.missing);
+    const double peerRatio = peer.cpuSecondsPerUpdate / hostPerValue;
+    m_table->add({item, peerFigure, microseconds(peer.cpuSecondsPerUpdate),
+                  QStringLiteral("hmi_panel_host: %1").arg(microseconds(hostPerValue)),
+                  verdict(number(peerRatio, 1) + QStringLiteral(" x host"), QStringLiteral(">= 5"), peerRatio >= 5)});
+}
+
+void TagRoadBench::measureScreenStart(const QString &item, int displays)
+{
+    const QString figure = QStringLiteral("hmi_panel_host --gui, start to a value in every one of %1 displays on 1 link")
+                               .arg(displays);
+    QString error;
+    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0")});
+    if (!slave.start(&error))
+        return m_table->addMissing(item, figure, error);
+    const StartUpProject project(slave.ports(), displays, displays);
+    if (!project.isValid())
+        return m_table->addMissing(item, figure, project.error());
+    WatchingHost host(project.path(), StartUpProject::tagNames(1, displays), true);
+    if (!host.start(&error))
+        return m_table->addMissing(item, figure, error);
+    const qint64 ms = host.waitForEveryTag(30000, &error);
+    if (ms < 0)
+        return m_table->addMissing(item, figure, error);
+    m_table->add({item, figure, QStringLiteral("%1 ms").arg(ms), QStringLiteral("1000 ms"),
+                  verdict(number(ms / 1000.0, 2), QStringLiteral("<= 1"), ms <= 1000)});
 }

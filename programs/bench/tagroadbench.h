@@ -11,7 +11,7 @@ class BenchLinks;
 class BenchTable;
 class PeerProcess;
 
-// The four figures of the tag road, each measured next to its reference
+// The five figures of the tag road, each measured next to its reference
 // in the same run, written into a table.
 class TagRoadBench
 {
@@ -33,6 +33,7 @@ public:
     void measureCostPerUpdate();
     void measureManyLinks();
     void measureStartUp();
+    void measureHostEndToEnd();
 
     // Run under callgrind by measureCostPerUpdate(): prints the line
     // "instructions <count> updates <count>" for whole rounds of the links.
@@ -48,6 +49,8 @@ private:
                          double ourReadShare, double idealReads);
     QString instructionsPerUpdateUnderCallgrind(QString *reference);
     qint64 startUpMs(const QList<quint16> &ports, int tagsPerLink, QString *error);
+    void measureHostCost(const QString &item, int linkCount, int registers);
+    void measureScreenStart(const QString &item, int displays);
 
     Settings m_settings;
     BenchTable *m_table;

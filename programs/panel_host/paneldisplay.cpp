@@ -1,11 +1,15 @@
 #include "paneldisplay.h"
 
 #include "abstracti18nengine.h"
+#include "alarmservice.h"
 #include "communicatorcontroller.h"
+#include "communicatorinterface.h"
 #include "hostactionreceiver.h"
 #include "inputpanelcontext.h"
 #include "kactionrouter.h"
 #include "kcontrolinterface.h"
+#include "kcontrolsupport.h"
+#include "kwidgettable.h"
 #include "messagecenter.h"
 #include "securityservice.h"
 #include "servicefactory.h"
@@ -20,6 +24,13 @@
 namespace {
 
 constexpr int MessageCenterWidth = 320;
+
+// A widget table polls its cells' tags on their links through a list of
+// commands per link.
+KWidgetTable *widgetTable(QObject *object)
+{
+    return qobject_cast<KWidgetTable *>(object);
+}
 // Light, so that the text, in the inverse colour, is dark on the entries.
 const QRgb MessageCenterColour = qRgb(0xf0, 0xf0, 0xf0);
 
@@ -55,6 +66,7 @@ bool PanelDisplay::start(QString *error)
                                         MessageCenter::Above, QRect(0, panel.height(), panel.width(), 1),
                                         MessageCenterColour, &m_window);
     // A screen opened later stacks above it; the messages stay on top.
+    connect(&m_screens, &ScreenController::currentScreenChanged, this, &PanelDisplay::raiseAlarmWidgets);
     connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
     KHost::setMainWindow(&m_window);
@@ -72,6 +84,7 @@ bool PanelDisplay::start(QString *error)
     m_system->setScreenController(&m_screens);
     m_system->setParent(this);
     connect(m_system, &SystemKActionProcessor::addGlobalWidget, this, &PanelDisplay::placeGlobalWidget);
+    startAlarmNotification();
     if (!m_system->processChangeScreenNum(m_screens.startScreen())) {
         *error = QStringLiteral("cannot show the start screen %1").arg(m_screens.startScreen());
         return false;
@@ -114,6 +127,56 @@ void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
         m_messageCenter->raise();
 }
 
+void PanelDisplay::startAlarmNotification()
+{
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    connect(alarms, &AlarmService::addNotifyWdiget, this, &PanelDisplay::placeAlarmWidget);
+    connect(alarms, &AlarmService::addNotifyWdigetAllFillWholeScreen, this, &PanelDisplay::placeAlarmScreen);
+    connect(alarms, &AlarmService::removeNotifyWdiget, this, &PanelDisplay::removeAlarmWidget);
+    // Alarms that went on before there was a window.
+    alarms->updateNotifyButton();
+}
+
+void PanelDisplay::placeAlarmWidget(QWidget *widget, QPoint position)
+{
+    m_alarmWidgets.append(widget);
+    placeGlobalWidget(widget, position);
+}
+
+// The service shows the screen itself once it is in place. Its operations
+// ask the security gate like a control does, and are decided again at every
+// login and logout like a sub-screen's controls; a login they ask for comes
+// up over it.
+void PanelDisplay::placeAlarmScreen(QWidget *screen, QPoint position)
+{
+    m_alarmWidgets.append(screen);
+    screen->setParent(&m_window, screen->windowFlags() & ~Qt::WindowType_Mask);
+    screen->setGeometry(QRect(position, m_window.size()));
+    for (QObject *child : screen->findChildren<QObject *>()) {
+        if (child->metaObject()->indexOfSignal("isSecurityPassSignal(bool&)") >= 0)
+            KControlSupport::connectSecurity(child, m_receiver.get());
+    }
+    m_screens.setFrontOverlay(screen);
+    m_subScreens.append(screen);
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    security->registerSubScreen(m_subScreens);
+    security->setSecurityPropertyForScreen(screen, false, false);
+}
+
+void PanelDisplay::removeAlarmWidget(QWidget *widget)
+{
+    m_alarmWidgets.removeAll(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void PanelDisplay::raiseAlarmWidgets()
+{
+    m_alarmWidgets.removeAll(nullptr);
+    for (const QPointer<QWidget> &widget : qAsConst(m_alarmWidgets))
+        widget->raise();
+}
+
 void PanelDisplay::repaintAll()
 {
     for (QWidget *widget : m_window.findChildren<QWidget *>())
@@ -139,7 +202,9 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
         if (!object)
             continue;
         // The panel's own tags come from the system tags, not a link.
-        if (TagSystem::isSystemID(object->property("tagID").toInt()))
+        if (KWidgetTable *table = widgetTable(object))
+            attachWidgetTable(table);
+        else if (TagSystem::isSystemID(object->property("tagID").toInt()))
             m_links->attachObserverObject(object);
         else
             observers.append(object);
@@ -159,6 +224,25 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
     decideAccess(screen);
 }
 
+void PanelDisplay::attachWidgetTable(KWidgetTable *table)
+{
+    for (KLinkCommands *commands : table->linkCommands()) {
+        if (CommunicatorInterface *link = m_links->getCommunicatorInterface(commands->linkId()))
+            link->attachObserverAndCommand(commands);
+    }
+}
+
+void PanelDisplay::detachWidgetTables(const ScreenController::Screen &screen)
+{
+    for (QObject *object : screen.objects) {
+        KWidgetTable *table = widgetTable(object);
+        for (KLinkCommands *commands : table ? table->linkCommands() : QList<KLinkCommands *>()) {
+            if (CommunicatorInterface *link = m_links->getCommunicatorInterface(commands->linkId()))
+                link->detachObserverAndCommand(commands);
+        }
+    }
+}
+
 void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
 {
     SecurityService *security = ServiceFactory::instance()->securityService();
@@ -174,6 +258,7 @@ void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
 
 void PanelDisplay::detach(const ScreenController::Screen &screen)
 {
+    detachWidgetTables(screen);
     m_links->detatchAllObserver(screen.widget);
     for (const QPointer<QWidget> &dialog : screen.dialogs)
         m_links->detatchAllObserver(dialog);

@@ -13,6 +13,7 @@ class CommunicatorController;
 class HostActionReceiver;
 class InputPanelContext;
 class KActionRouter;
+class KWidgetTable;
 class MessageCenter;
 class SystemKActionProcessor;
 class UserInputWatcher;
@@ -28,7 +29,10 @@ class UserInputWatcher;
 // follow the access of the logged-in user, and the operator's input keeps
 // the login alive. The message center window rests below the panel's
 // bottom edge and slides up into its lower right corner. Windows that
-// actions open (the file manager) are placed in it. GUI thread only.
+// actions open (the file manager) are placed in it, and so are the alarm
+// service's notification button and dialogs and its management screen
+// (over the whole panel, its operations behind the security gate); they
+// stay above the screens. GUI thread only.
 class PanelDisplay : public QObject
 {
     Q_OBJECT
@@ -61,6 +65,10 @@ private slots:
     // Takes a window an action made (the file manager) into the panel's
     // window, above the screens.
     void placeGlobalWidget(QWidget *widget, QPoint position);
+    void placeAlarmWidget(QWidget *widget, QPoint position);
+    void placeAlarmScreen(QWidget *screen, QPoint position);
+    void removeAlarmWidget(QWidget *widget);
+    void raiseAlarmWidgets();
 
 private:
     void repaintAll();
@@ -68,6 +76,11 @@ private:
     void detach(const ScreenController::Screen &screen);
     // Shows the screen's controls as the logged-in user may use them.
     void decideAccess(const ScreenController::Screen &screen);
+    // Takes the alarm service's widgets from now on.
+    void startAlarmNotification();
+    // A widget table's cells lie on several links: each link polls its part.
+    void attachWidgetTable(KWidgetTable *table);
+    void detachWidgetTables(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
     QWidget m_window;
@@ -79,6 +92,7 @@ private:
     QList<QPointer<QWidget>> m_subScreens;
     QPointer<SystemKActionProcessor> m_system;
     MessageCenter *m_messageCenter = nullptr;
+    QList<QPointer<QWidget>> m_alarmWidgets;
 };
 
 #endif // PANELDISPLAY_H

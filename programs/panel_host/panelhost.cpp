@@ -14,6 +14,7 @@
 #include "debuglog.h"
 #include "debugservice.h"
 #include "forceupdatertc.h"
+#include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
@@ -30,11 +31,17 @@
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
 #include "dataloggerservice.h"
+#include "deviceinformationtablesourcemodel.h"
+#include "dataloggertrigger.h"
+#include "dataloggertriggerfile.h"
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
 #include "recipelisting.h"
+#include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
+#include "scheduleprojectfile.h"
+#include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
 #include "recipetagaccess.h"
@@ -43,6 +50,7 @@
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
 #include "securityservice.h"
+#include "tablelivesources.h"
 #include "systemtagids.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
@@ -59,6 +67,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -134,10 +143,12 @@ bool PanelHost::start()
     m_controller->setSystemVariable(registry->systemvariable());
     m_controller->initCommunicationDriver();
     connectActionProcessors();
+    // The device information table lists the stations of these links.
+    registry->deviceInformationModel()->setCommunicatorsMap(m_controller->getCommunicatorMap());
     startSystemTags(projectKey);
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger())
+    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -168,6 +179,8 @@ void PanelHost::shutDown()
                     .arg(PerformMeasureLx::getInstance()->getCpu())
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
+    m_out.flush();
+    m_scheduleClock.stop();
     reportUnsentWrites();
     if (m_display)
         m_display->shutDown();
@@ -179,6 +192,8 @@ void PanelHost::shutDown()
     m_controller = nullptr;
     m_jobs = nullptr;
     m_tags = nullptr;
+    // The model outlives the links it lists.
+    ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -323,15 +338,21 @@ void PanelHost::startRecipes()
     m_actionRouter.addProcessor(m_recipeRuntime.get());
     RecipeTagAccess::setInstance(m_recipeRuntime.get());
     RecipeTagObservers::setInstance(m_recipeRuntime.get());
+    RecipeMacroWrapper::instance()->setProcessor(m_recipeRuntime.get());
+    RecipeRuntimeProcessor *runtime = m_recipeRuntime.get();
+    TableLiveSources::setRecipeTableModels([runtime](int group) { return runtime->recipeTableModel(group); });
 }
 
 void PanelHost::stopRecipes()
 {
     if (!m_recipeRuntime)
         return;
+    RecipeMacroWrapper::drop();
+    TableLiveSources::setRecipeTableModels(nullptr);
     RecipeTagAccess::setInstance(nullptr);
     RecipeTagObservers::setInstance(nullptr);
     m_actionRouter.removeProcessor(m_recipeRuntime->kActionProcessorName());
+    // Waits for a transfer in progress: the links are still there.
     m_recipeRuntime.reset();
 }
 
@@ -418,10 +439,21 @@ void PanelHost::prepareSession()
     for (TagWatcher *watcher : qAsConst(m_attachedWatchers))
         m_controller->getCommunicatorInterface(m_tags->getCommunicatorID(watcher->tagId()))->attachObserverAndCommand(watcher);
     AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    DataLoggerTrigger *trigger = ServiceFactory::instance()->dataloggerTrigger();
     for (int linkId : m_controller->getAllLinkIDs()) {
         CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
         for (ConnectObserverInterface *alarm : alarms->observersAtLink(linkId))
             link->attachObserverAndCommand(alarm);
+        // The tags and logged values of the data-logger groups.
+        for (ConnectObserverInterface *observer : trigger->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
+    }
+    // The enable and dynamic time tags of the schedules.
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    for (int linkId : m_controller->getAllLinkIDs()) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        for (ConnectObserverInterface *observer : schedules->observersAtLink(linkId))
+            link->attachObserverAndCommand(observer);
     }
     // The control system tags follow their connected tags.
     for (QObject *item : SystemTagManager::instance()->getControlTags()) {
@@ -441,6 +473,9 @@ bool PanelHost::startAlarms()
     QString error;
     if (!AlarmDefinitionFile::load(*alarms, &error))
         return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
+    SystemVariable *settings = ServiceFactory::instance()->systemvariable();
+    alarms->setOperationAccessGroup(settings->systemVariableStringData(AlarmService::OperationAccessGroupSetting));
+    alarms->setNotifyBlink(settings->systemVariableBoolData(AlarmService::NotifyBlinkSetting));
     alarms->initRuntime();
     alarms->setSupportedKActionList();
     m_actionRouter.addProcessor(alarms);
@@ -484,21 +519,32 @@ void PanelHost::connectActionProcessors()
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(security);
+    if (m_recipeRuntime)
+        m_recipeRuntime->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
 }
 
 // The data logger of a project that has one: its groups, their FRAM areas
-// and counters, and the areas a power loss left full. Records are taken
-// when the data-logger trigger calls it.
+// and counters, and the areas a power loss left full; then the trigger,
+// which makes them record, and the table models, which show their logs.
 bool PanelHost::startDataLogger()
 {
     if (!DataLoggerProjectFile::exists())
         return true;
-    DataLoggerService *logger = ServiceFactory::instance()->dataloggerRuntimeService();
+    ServiceFactory *registry = ServiceFactory::instance();
+    DataLoggerService *logger = registry->dataloggerRuntimeService();
     QString error;
     if (!DataLoggerProjectFile::read(*logger, &error))
         return fail(Failed, QStringLiteral("cannot read the data loggers: %1").arg(error));
     logger->initRuntimeData(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(logger);
+    registry->dataloggerTableModelFactory();
+    DataLoggerTrigger *trigger = registry->dataloggerTrigger();
+    if (DataLoggerTriggerFile::exists() && !DataLoggerTriggerFile::read(*trigger, &error))
+        return fail(Failed, QStringLiteral("cannot read the data-logger triggers: %1").arg(error));
+    trigger->initRumtime(logger, m_controller->getCommunicatorMap());
+    message(QStringLiteral("data-logger trigger: %1 interval(s), a tick every %2 ms")
+                .arg(trigger->intervalGroups().size())
+                .arg(trigger->tickPeriod()));
     message(QStringLiteral("data logger: %1 group(s), %2 record(s) each in FRAM")
                 .arg(logger->groupCount())
                 .arg(logger->maxLogCountInFRAM()));
@@ -507,6 +553,52 @@ bool PanelHost::startDataLogger()
                     .arg(logger->groupName(g))
                     .arg(logger->numLogRecords(g))
                     .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
+    return true;
+}
+
+// The schedules of a project that has them: their tag observers, their
+// actions through the router, and the clock update once a second.
+bool PanelHost::startSchedules()
+{
+    if (!ScheduleProjectFile::exists())
+        return true;
+    QList<ScheduleItem> items;
+    QString error;
+    if (!ScheduleProjectFile::read(items, &error))
+        return fail(Failed, QStringLiteral("cannot read the schedules: %1").arg(error));
+    ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
+    schedules->setScheduleItems(items);
+    schedules->setItemsCommunicatorCommand();
+    schedules->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
+    connect(&m_scheduleClock, &ScheduleClock::secondStarted, schedules, &ScheduleService::updateTime);
+    m_scheduleClock.start();
+    QStringList names;
+    for (const ScheduleItem &item : items)
+        names << item.name();
+    message(QStringLiteral("schedules: %1").arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// The settings applied (the accounts, the folder tree, the daily upload and
+// the server) and the actions routed. Transfers and messages go on in the
+// background; the message center shows what becomes of them.
+bool PanelHost::startFtp()
+{
+    QFile file(FtpSetting::projectFilePath());
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Failed, QStringLiteral("cannot read the FTP settings: %1").arg(file.errorString()));
+    FtpService *ftp = ServiceFactory::instance()->ftpService();
+    ftp->loadProjectSetting(file.readAll());
+    ftp->applySetting();
+    ftp->setSupportedKActionList();
+    m_actionRouter.addProcessor(ftp);
+    message(QStringLiteral("FTP: %1 account(s), upload hosts %2, %3")
+                .arg(ftp->accounts().size())
+                .arg(ftp->setting().hosts().join(QStringLiteral(", ")))
+                .arg(FtpService::hasServer() ? QStringLiteral("the panel's server publishes /ftp")
+                                             : QStringLiteral("no FTP server on this machine")));
     return true;
 }
 
@@ -739,10 +831,18 @@ void PanelHost::quietRuntimeMessages()
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
+// A link delivers a whole block of values in one go: they leave in one
+// write once the delivery is done, not a write per line.
 void PanelHost::printValue(const QString &name, const QString &value)
 {
     m_out << m_timeStamp.now() << ' ' << name << ' ' << value << '\n';
-    m_out.flush();
+    if (m_outFlushPending)
+        return;
+    m_outFlushPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_outFlushPending = false;
+        m_out.flush();
+    });
 }
 
 void PanelHost::message(const QString &text)

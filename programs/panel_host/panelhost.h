@@ -10,6 +10,7 @@
 #include "timestamp.h"
 #include "kactionrouter.h"
 #include "panelkeyhost.h"
+#include "scheduleclock.h"
 #include "usbexportfolder.h"
 
 #include <QByteArray>
@@ -124,6 +125,10 @@ private:
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
     bool startDataLogger();
+    // The project's schedules, updated once a second from the wall clock.
+    bool startSchedules();
+    // The FTP service of a project that has FTP settings.
+    bool startFtp();
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
@@ -152,6 +157,7 @@ private:
     // The recipe actions, recipe tags and their observers.
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
+    ScheduleClock m_scheduleClock;
     PanelKeyHost m_keyHost;
     std::unique_ptr<PanelMessageBoxes> m_messageBoxes;
     std::unique_ptr<PanelDisplay> m_display;
@@ -168,6 +174,7 @@ private:
     QSet<int> m_linksReportingWrites;
     QTimer m_writeDeadline;
     TimeStamp m_timeStamp;
+    bool m_outFlushPending = false;
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

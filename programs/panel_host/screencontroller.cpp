@@ -4,6 +4,7 @@
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "screenpages.h"
+#include "tablelivesources.h"
 
 #include <QTimer>
 
@@ -78,7 +79,10 @@ bool ScreenController::closeSubScreen(QObject *inside)
 QWidget *ScreenController::addZQDiaolg(QWidget *popup, QPoint position, bool)
 {
     const Screen &front = m_subScreens.isEmpty() ? m_mainScreen : m_subScreens.last();
-    QWidget *shown = KHost::showPopupOn(front.widget ? front.widget.data() : m_window, popup, position);
+    QWidget *carrier = front.widget ? front.widget.data() : m_window;
+    if (m_frontOverlay && m_frontOverlay->isVisible())
+        carrier = m_frontOverlay;
+    QWidget *shown = KHost::showPopupOn(carrier, popup, position);
     closeOnRequest(shown);
     return shown;
 }
@@ -203,6 +207,7 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
         if (object != widget && !object->parent())
             screen.parentless.append(object);
     }
+    TableLiveSources::bindAll(screen.objects);
     // A screen root, holding the screen's theme, covers its screen.
     for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
         root->setGeometry(widget->rect());

@@ -59,6 +59,9 @@ public:
     Q_INVOKABLE bool closeSubScreen(QObject *inside);
     Q_INVOKABLE QString screenName(int id) const { return m_names.value(id); }
     QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) override;
+    // A window over all screens (the alarm management screen): while it
+    // shows, popups (a login asked for by its operations) go onto it.
+    void setFrontOverlay(QWidget *overlay) { m_frontOverlay = overlay; }
     // Searched in the sub-screens from the front, then in the main screen.
     QWidget *getTargetWidget(QString objectName) override;
 
@@ -95,6 +98,7 @@ private:
     QSize m_panelSize;
     Screen m_mainScreen;
     QList<Screen> m_subScreens;
+    QPointer<QWidget> m_frontOverlay;
 };
 
 #endif // SCREENCONTROLLER_H

@@ -1,4 +1,6 @@
 #include "compiledmacrofiles.h"
+#include "dataloggertrigger.h"
+#include "dataloggertriggerfile.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "mqttbrokeraccounts.h"
@@ -292,6 +294,28 @@ TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
         EXPECT_TRUE(macro->bytecode.startsWith("\x1bLuaR")) << id;
     }
     EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
+}
+
+TEST(FixtureProject, DataLoggerTriggersAreWrittenUnderTheGroupsPositions)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(R"J({"dataloggers": [
+        {"name": "Plain"},
+        {"name": "Busy", "trigger": {"tag": 2, "interval": 1500, "whenChanged": true, "activeTag": 3,
+                                     "intervalTag": 4, "backupTag": 5, "clearTag": 6}},
+        {"name": "Fast", "trigger": {"highPrecision": 50}}]})J"), app.path(), &error))
+        << qPrintable(error);
+    DataLoggerTrigger trigger;
+    ASSERT_TRUE(DataLoggerTriggerFile::read(trigger, &error)) << qPrintable(error);
+    EXPECT_FALSE(trigger.isGroupIDexist(0));
+    EXPECT_EQ(trigger.getAllTagIDs(), (QList<int>{2, 6, 5, 3, 4}));
+    EXPECT_TRUE(trigger.isUseInterval(1));
+    EXPECT_EQ(trigger.getTriggerInterval(1), 1500);
+    EXPECT_TRUE(trigger.isTriggerWhenChanged(1));
+    EXPECT_FALSE(trigger.isUseInterval(2));
+    EXPECT_TRUE(trigger.getUseHighPrecisionInterval(2));
+    EXPECT_EQ(trigger.getHighPrecisionInterval(2), 50);
 }
 
 TEST(FixtureProject, ModelNamesCannotReachIntoTheStatement)

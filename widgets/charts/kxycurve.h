@@ -50,7 +50,7 @@ protected:
 // One curve of an XY chart: where its points are read (a data tag, the
 // address step between elements, a visibility tag), how it looks, and the
 // points of the last read.
-class KXYCurve : public KCurveInterface
+class KXYCurve final : public KCurveInterface
 {
 public:
     explicit KXYCurve(int index);

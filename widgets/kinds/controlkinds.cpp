@@ -14,6 +14,7 @@
 #include "symbolkinds.h"
 #include "listkinds.h"
 #include "shapekinds.h"
+#include "tablekinds.h"
 #include "tracepadkinds.h"
 
 void ControlKinds::registerAll()
@@ -38,4 +39,5 @@ void ControlKinds::registerAll()
     ListKinds::registerMissingKinds();
     TracePadKinds::registerMissingKinds();
     ChartKinds::registerMissingKinds();
+    TableKinds::registerMissingKinds();
 }

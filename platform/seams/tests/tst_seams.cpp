@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,62 @@ TEST(CommandRunner, TheRecordingRunnerKeepsTheArgumentListsAndAnswersAsTold)
                   QList<QStringList>({{"mount"}, {"hwclock", "-w"}, {"beep", "-f", "2000"}}));
     }
     EXPECT_EQ(CommandRunner::instance(), before);
+}
+
+// The results a started command reports, in order.
+struct EndedCommands
+{
+    explicit EndedCommands(StartedCommand *command)
+    {
+        QObject::connect(command, &StartedCommand::finished,
+                         [this](const CommandRunner::Result &result) { results.append(result); });
+    }
+    QList<CommandRunner::Result> results;
+};
+
+TEST(CommandRunner, AStartedProgramReportsItsEndOnceAndAProgramThatCannotStartToo)
+{
+    ProcessCommandRunner runner;
+    QObject owner;
+    StartedCommand *echo = runner.start("/bin/sh", {"-c", "echo out; echo err >&2; exit 4"}, &owner);
+    EXPECT_EQ(echo->parent(), &owner);
+    EndedCommands echoEnd(echo);
+    EndedCommands missing(runner.start("/nonexistent/program", {}, &owner));
+    ASSERT_TRUE(waitUntil([&] { return echoEnd.results.size() == 1 && missing.results.size() == 1; }));
+    EXPECT_TRUE(echoEnd.results.first().finished);
+    EXPECT_EQ(echoEnd.results.first().exitCode, 4);
+    EXPECT_EQ(echoEnd.results.first().output, "out\nerr\n");
+    EXPECT_FALSE(missing.results.first().finished);
+    EXPECT_EQ(echo->processId(), 0);
+}
+
+TEST(CommandRunner, DeletingAStartedCommandEndsItsProgram)
+{
+    ProcessCommandRunner runner;
+    auto *sleeper = runner.start("/bin/sleep", {"30"}, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sleeper->processId() > 0; }));
+    const QString proc = QStringLiteral("/proc/%1").arg(sleeper->processId());
+    ASSERT_TRUE(QFileInfo::exists(proc));
+    delete sleeper;
+    EXPECT_FALSE(QFileInfo::exists(proc));
+}
+
+TEST(CommandRunner, TheRecordingRunnerAnswersStartedProgramsFromTheEventLoopAndPassesChosenOnesThrough)
+{
+    RecordingCommandRunner recorder;
+    recorder.answer("curl", "refused\n", 67);
+    recorder.passThrough("/bin/echo");
+    QObject owner;
+    EndedCommands curl(recorder.start("curl", {"-T", "a.csv"}, &owner));
+    EXPECT_TRUE(curl.results.isEmpty());
+    EndedCommands echo(recorder.start("/bin/echo", {"real"}, &owner));
+    EXPECT_EQ(recorder.run("/bin/echo", {"too"}).output, "too\n");
+    ASSERT_TRUE(waitUntil([&] { return curl.results.size() == 1 && echo.results.size() == 1; }));
+    EXPECT_EQ(curl.results.first().exitCode, 67);
+    EXPECT_EQ(curl.results.first().output, "refused\n");
+    EXPECT_EQ(echo.results.first().output, "real\n");
+    EXPECT_EQ(recorder.commands(),
+              QList<QStringList>({{"curl", "-T", "a.csv"}, {"/bin/echo", "real"}, {"/bin/echo", "too"}}));
 }
 
 TEST(Clock, TheSystemClockMovesAndSleeps)

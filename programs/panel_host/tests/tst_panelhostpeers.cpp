@@ -1,10 +1,14 @@
 // The host end to end on the sample project, against the libmodbus test
 // slave and against a pymodbus server.
+#include "fixtureproject.h"
 #include "hostrun.h"
 #include "kaction.h"
 #include "peerprocess.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -284,10 +288,15 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     const QMap<QString, int> requests = requestsSeen(slave);
     EXPECT_GE(requests.value("3 19 31"), 5) << "the lane of HR20 to HR50 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
-    // The sample's alarms watch HR50 and DO50, apart from the lane, all the time.
-    const QStringList alarmReads{"3 49 1", "1 49 1"};
+    // The sample's alarms watch HR50, DO50 and DO52, and its data log HR1,
+    // apart from the lane, all the time.
+    const QStringList alwaysRead{"3 49 1", "1 49 1", "1 51 1", "3 0 1"};
+    // Its schedule watches the block HR1300 to HR1310 and writes its status
+    // into HR1300, read back.
+    const QStringList scheduleRequests{"3 1299 11", "16 1299 1", "3 1299 1"};
     for (auto it = requests.cbegin(); it != requests.cend(); ++it)
-        EXPECT_TRUE(it.key() == "3 19 31" || it.key() == "3 9 2" || alarmReads.contains(it.key()))
+        EXPECT_TRUE(it.key() == "3 19 31" || it.key() == "3 9 2" || alwaysRead.contains(it.key())
+                    || scheduleRequests.contains(it.key()))
             << "no single read of a tag in a lane: " << qPrintable(it.key());
 }
 
@@ -358,7 +367,53 @@ TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
     run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
                    "alarm_level=11", "--duration", "1"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("alarms: 2, 2 history records")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("alarms: 3, 2 history records")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("alarm Level high on (count 2)")) << qPrintable(run.err);
     EXPECT_EQ(run.values("S>Current_alarm_count"), QStringList({"0", "1"}));
+}
+
+// A hundred links, each a connection of its own to the slave, run within
+// the usual limit of 1024 open files: a link opens its descriptors when it
+// needs them, not all up front.
+TEST(PanelHostPeers, AHundredLinksRunWithinTheUsualFileLimit)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=101", "--set", "HR:49=150",
+                                                               "--set", "HR:99=200"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const QString port = slave.readyMatch().captured(1);
+
+    constexpr int LinkCount = 100;
+    QJsonArray links;
+    QJsonArray nodes;
+    QJsonArray tags;
+    QString ipData;
+    for (int id = 1; id <= LinkCount; ++id) {
+        links.append(QJsonObject{{"id", id}, {"name", QStringLiteral("PLC%1").arg(id)}, {"port", 2000 + id},
+                                 {"driver", "mb_tcp_slave_drv"}});
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"timeout", 1000}, {"default", 1}});
+        tags.append(QJsonObject{{"id", id}, {"name", QStringLiteral("t%1").arg(id)}, {"link", id}, {"type", 4},
+                                {"address", QStringLiteral("HR%1").arg(id)}});
+        ipData += QStringLiteral("%1:127.0.0.1&%2$127.0.0.1&%2$%").arg(id).arg(port);
+    }
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags},
+                                                  {"settings", QJsonObject{{"link_ip_data", ipData}}}},
+                                      app.path(), &error))
+        << qPrintable(error);
+    const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers"));
+    ASSERT_TRUE(QFile::copy(built.filePath("libmb_tcp_slave_drv.so"), app.filePath("drivers/libmb_tcp_slave_drv.so")));
+
+    QProcess host;
+    host.start(QStringLiteral("/bin/sh"),
+               {"-c", "ulimit -n 1024 && exec \"$0\" \"$@\"", hostProgram(), "--project", app.path(), "--watch",
+                "t1,t50,t100", "--duration", "4"});
+    ASSERT_TRUE(host.waitForFinished(30000));
+    const HostRun run = collect(host);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+    EXPECT_EQ(run.values("t1"), QStringList{"101"}) << qPrintable(run.out.join('\n') + run.err);
+    EXPECT_EQ(run.values("t50"), QStringList{"150"}) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("t100"), QStringList{"200"}) << qPrintable(run.out.join('\n'));
 }

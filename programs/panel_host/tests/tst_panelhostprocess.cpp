@@ -287,6 +287,21 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
     EXPECT_FALSE(run.err.contains(QLatin1String("ran action"))) << qPrintable(run.err);
 }
 
+// The screen saver's action is carried out by the host's own services.
+TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    KAction saver;
+    QMap<QString, QVariant> noParameters;
+    saver.addServiceItem("SystemKActionProcessor", "Call Screen Saver", "0", noParameters, "000");
+    const HostRun run = runHost({"--project", project.path(), "--gui", "--duration", "0.5", "--action",
+                                 saver.exportStringData()});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("action SystemKActionProcessor Call Screen Saver: done")) << qPrintable(run.err);
+}
+
 // The offline driver's first generator steps "@inc1" by one every 300 ms;
 // station 2 has a node of its own, so the link switches stations.
 TEST(PanelHostProcess, SimulationMovesTheGeneratorsAndServesEveryStation)

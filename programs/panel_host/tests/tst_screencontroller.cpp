@@ -143,6 +143,24 @@ TEST_F(ScreenControllerTest, APopupJoinsTheScreenInFront)
     popup.setParent(nullptr);
 }
 
+// A window over all screens (the alarm management screen) takes the popups
+// while it shows, and only then.
+TEST_F(ScreenControllerTest, APopupJoinsTheFrontOverlayWhileItShows)
+{
+    run("ChangeScreen", {{"Screen Num", 1}});
+    window.show();
+    QWidget overlay(&window);
+    controller.setFrontOverlay(&overlay);
+    QWidget popup;
+    overlay.hide();
+    controller.addZQDiaolg(&popup, QPoint(5, 6), false);
+    EXPECT_EQ(popup.parentWidget(), shownScreen("One"));
+    overlay.show();
+    controller.addZQDiaolg(&popup, QPoint(5, 6), false);
+    EXPECT_EQ(popup.parentWidget(), &overlay);
+    popup.setParent(nullptr);
+}
+
 TEST_F(ScreenControllerTest, TheRegisteredControllerNamesTheScreenShown)
 {
     run("ChangeScreen", {{"Screen Num", 2}});

@@ -38,10 +38,39 @@ int CommunicatorCommand::getDataSize() const
     }
 }
 
+namespace {
+
+void appendNumber(QString &text, qint32 number)
+{
+    qint64 rest = number;
+    if (rest < 0) {
+        text += QLatin1Char('-');
+        rest = -rest;
+    }
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    while (count)
+        text += QLatin1Char(digits[--count]);
+}
+
+} // namespace
+
+// Built by hand: links ask for keys on every delivery, and formatting them
+// with QString::arg cost several times as much.
 QString CommunicatorCommand::stringKey() const
 {
-    // One pass, so that a '%' in the address is never taken for a placeholder.
-    return QStringLiteral("%1_%2_%3").arg(address, QString::number(int(dataType)), QString::number(length));
+    QString key;
+    key.reserve(address.size() + 24);
+    key += address;
+    key += QLatin1Char('_');
+    appendNumber(key, qint32(dataType));
+    key += QLatin1Char('_');
+    appendNumber(key, length);
+    return key;
 }
 
 bool CommunicatorCommand::operator==(const CommunicatorCommand &other) const

@@ -39,6 +39,15 @@ bool isRegisterBaudRate(int rate)
     return rate == 28800 || rate == 187500;
 }
 
+void setRaw(termios &settings)
+{
+    settings.c_iflag = IGNBRK;
+    settings.c_oflag = 0;
+    settings.c_lflag = 0;
+    settings.c_cflag &= ~(CRTSCTS | PARENB | PARODD | CSTOPB | CSIZE);
+    settings.c_cflag |= CLOCAL | CREAD | CS8;
+}
+
 bool setBaudRate(termios &settings, int rate)
 {
     for (const BaudRate &baud : terminalBaudRates) {

@@ -22,6 +22,10 @@ constexpr int paritySpace = 4;   // set only: sent as one more data bit
 // registers make them.
 bool isRegisterBaudRate(int rate);
 
+// A raw line of 8 data bits, no parity, one stop bit and no flow control:
+// bytes pass unchanged both ways.
+void setRaw(termios &settings);
+
 bool setBaudRate(termios &settings, int rate);
 bool setDataBits(termios &settings, int bits);
 bool setStopBits(termios &settings, int code);

@@ -172,11 +172,7 @@ bool LinuxSerial::setRawMode()
     termios settings;
     if (::tcgetattr(m_descriptor, &settings) < 0)
         return false;
-    settings.c_iflag = IGNBRK;
-    settings.c_oflag = 0;
-    settings.c_lflag = 0;
-    settings.c_cflag &= ~(CRTSCTS | PARENB | PARODD | CSTOPB | CSIZE);
-    settings.c_cflag |= CLOCAL | CREAD | CS8;
+    LineSettings::setRaw(settings);
     return ::tcsetattr(m_descriptor, TCSANOW, &settings) == 0;
 }
 

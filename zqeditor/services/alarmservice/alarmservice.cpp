@@ -4,8 +4,12 @@
 #include "abstractservicefactory.h"
 #include "abstractbuzzerinterface.h"
 #include "alarmitem.h"
+#include "alarmmanagescreen.h"
+#include "alarmnotifybutton.h"
+#include "alarmnotifydialog.h"
 #include "alarmtablemodels.h"
 #include "alarmtexts.h"
+#include "buttonbuzzer.h"
 #include "khost.h"
 #include "kmessagecenter.h"
 #include "platform.h"
@@ -14,6 +18,7 @@
 #include "tagsystem.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 #include <algorithm>
 
@@ -55,6 +60,24 @@ AlarmService::AlarmService(QObject *parent)
 AlarmService::~AlarmService()
 {
     qDebug() << "~alarmServie";
+    // What was handed over belongs to the receiver; the rest is ours.
+    if (m_notifyButton) {
+        if (m_notifyButtonAdded)
+            emit removeNotifyWdiget(m_notifyButton);
+        else
+            delete m_notifyButton;
+    }
+    if (m_manageScreen) {
+        if (m_manageScreenAdded)
+            emit removeNotifyWdiget(m_manageScreen);
+        else
+            delete m_manageScreen;
+    }
+    for (const QPointer<AlarmNotifyDialog> &dialog : qAsConst(m_notifyDialogs)) {
+        if (dialog)
+            emit removeNotifyWdiget(dialog);
+    }
+    m_notifyDialogs.clear();
     delete m_historyModel;
     delete m_currentModel;
 }
@@ -184,6 +207,9 @@ void AlarmService::alarmItemTriggered(AlarmItem *item)
     recordHistory(item, ALARM_ACTIVATED);
     if (item->hasDefaultAciton() && item->notifyWidgetType() == 2)
         emit defauldActions(item->actionAt(item->defaultActionIndex()).getSetting());
+    updateNotifyButton();
+    if (item->notifyWidgetType() == 1)
+        createNotifyDialog(item);
     if (item->notifyWidgetType() == 2)
         emit defauldActions(screenChangePack(item->screenId()));
     if (item->useBuzzerNotify())
@@ -204,6 +230,7 @@ void AlarmService::alarmItemUnTriggered(AlarmItem *item)
     recordHistory(item, ALARM_DEACTIVATED);
     if (item->notifyWidgetType() == 2)
         emit defauldActions(item->offAction().action().getSetting());
+    updateNotifyButton();
     if (item->useBuzzerNotify())
         subMakeSoundCounter();
     emit activeAlarmCountChange(count);
@@ -338,6 +365,12 @@ void AlarmService::process(QString action, QMap<QString, QVariant> parameters, Q
     QString trigger;
     unpackLogParameter(parameters, isLog, description, trigger);
     if (action == ALARM_MANAGE_SCREEN_ACT || action == ALARM_CONTROL_PAGE_ACT) {
+        if (hasNotifyHost()) {
+            if (action == ALARM_MANAGE_SCREEN_ACT)
+                manageScreen()->switchToManagePage();
+            else
+                manageScreen()->switchToContolPage();
+        }
         showManageScreen();
     } else if (action == ALARM_ENABLE_ACT) {
         const QVariant name = parameters.value(ALARM_ENABLE_ACT_NAME);
@@ -352,6 +385,8 @@ void AlarmService::process(QString action, QMap<QString, QVariant> parameters, Q
     } else if (action == ALARM_CLEAR_HISTORY_ACT) {
         clearAllTriggeredCount();
         m_history.clear();
+        if (m_manageScreen)
+            m_manageScreen->updateAll();
     } else if (action == ALARM_TO_FTP_ACT || action == ALARM_BACKUP_HISTORY) {
         m_history.exportHistoryData(QString(), m_saveMedia);
     } else if (action == ALARM_ENABLE_DISABLE_BUZZER) {
@@ -397,16 +432,30 @@ void AlarmService::disableAlarmItemAt(int row)
     setEnabledAt(row, false);
 }
 
-// The management screen and the notification dialog are not part of this
-// runtime yet: the operator is told so instead of seeing nothing happen.
+// Without a display nobody could see the screen: the operator is told so
+// instead of seeing nothing happen.
 void AlarmService::showManageScreen()
 {
-    KHost::postMessage(this, tr("Alarm"), tr("The alarm management screen is not available"));
+    if (!hasNotifyHost()) {
+        KHost::postMessage(this, tr("Alarm"), tr("The alarm management screen is not available"));
+        return;
+    }
+    AlarmManageScreen *screen = manageScreen();
+    if (!m_manageScreenAdded) {
+        m_manageScreenAdded = true;
+        emit addNotifyWdigetAllFillWholeScreen(screen, QPoint(0, 0));
+    }
+    if (screen->isHidden()) {
+        screen->updateAll();
+        screen->show();
+    }
+    screen->raise();
 }
 
-void AlarmService::showNotifyDialog(int)
+void AlarmService::showNotifyDialog(int row)
 {
-    KHost::postMessage(this, tr("Alarm"), tr("The alarm notification dialog is not available"));
+    if (AlarmItem *item = pItemAt(row))
+        createNotifyDialog(item);
 }
 
 bool AlarmService::isAutoClose(int row)
@@ -589,4 +638,103 @@ void AlarmService::setI18nString(int id, int localeIndex, const QString &text)
             return;
         }
     }
+}
+
+// Notification
+
+bool AlarmService::hasNotifyHost() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&AlarmService::addNotifyWdiget));
+}
+
+void AlarmService::writeEditorSetting(bool blink, bool notifyEnabled, const QPoint &position)
+{
+    m_notifyEnabled = notifyEnabled;
+    m_notifyPosition = position;
+    setNotifyBlink(blink);
+}
+
+void AlarmService::setNotifyBlink(bool blink)
+{
+    m_notifyBlink = blink;
+    if (m_notifyButton)
+        m_notifyButton->setBlink(blink);
+}
+
+AlarmNotifyButton *AlarmService::notifyButton()
+{
+    if (!m_notifyButton) {
+        m_notifyButton = new AlarmNotifyButton(tr("Alarm"));
+        connect(m_notifyButton, &AlarmNotifyButton::clicked, this, &AlarmService::notifyButtonClicked);
+        m_notifyButton->resize(100, 60);
+        m_notifyButton->setBlink(m_notifyBlink);
+        m_notifyButtonAdded = false;
+    }
+    return m_notifyButton;
+}
+
+void AlarmService::updateNotifyButton()
+{
+    if (!m_notifyEnabled || !hasNotifyHost())
+        return;
+    AlarmNotifyButton *button = notifyButton();
+    if (!m_notifyButtonAdded) {
+        m_notifyButtonAdded = true;
+        emit addNotifyWdiget(button, m_notifyPosition);
+    }
+    const int count = numberOfTriggeredAlarm();
+    button->setCount(count);
+    button->update();
+    button->setVisible(count > 0);
+    if (count > 0)
+        button->raise();
+}
+
+void AlarmService::notifyButtonClicked()
+{
+    ButtonBuzzer::keyBeep();
+    showManageScreen();
+}
+
+AlarmNotifyDialog *AlarmService::notifyDialog(int alarmId) const
+{
+    return m_notifyDialogs.value(alarmId);
+}
+
+AlarmNotifyDialog *AlarmService::createNotifyDialog(AlarmItem *item)
+{
+    if (!hasNotifyHost())
+        return nullptr;
+    AlarmNotifyDialog *dialog = notifyDialog(item->alarmId());
+    if (dialog) {
+        dialog->show();
+        dialog->raise();
+        return dialog;
+    }
+    dialog = new AlarmNotifyDialog(item);
+    connect(dialog, &AlarmNotifyDialog::buttonClick, this, &AlarmService::notifyDialogButtonClicked);
+    m_notifyDialogs.insert(item->alarmId(), dialog);
+    emit addNotifyWdiget(dialog, NotifyDialogPosition);
+    return dialog;
+}
+
+void AlarmService::notifyDialogButtonClicked(int btn_index)
+{
+    ButtonBuzzer::keyBeep();
+    auto *dialog = qobject_cast<AlarmNotifyDialog *>(sender());
+    const AlarmItem *item = dialog ? dialog->alarmItem() : nullptr;
+    if (item && btn_index >= 0 && btn_index < item->numberOfNotifyDialogActions())
+        emit notifyActions(item->notifyDialogActionAt(btn_index).getSetting());
+}
+
+void AlarmService::removeNotifyWidget()
+{
+    if (auto *widget = qobject_cast<QWidget *>(sender()))
+        emit removeNotifyWdiget(widget);
+}
+
+AlarmManageScreen *AlarmService::manageScreen()
+{
+    m_manageScreen = AlarmManageScreen::instance(this);
+    return m_manageScreen;
 }

@@ -14,7 +14,10 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -22,6 +25,9 @@
 class AlarmCurrentTableSourceModel;
 class AlarmHistoryTableSourceModel;
 class AlarmItem;
+class AlarmManageScreen;
+class AlarmNotifyButton;
+class AlarmNotifyDialog;
 class CommunicatorInterface;
 class ConnectObserverInterface;
 
@@ -37,6 +43,13 @@ class ConnectObserverInterface;
 // It is also the row source of the all-alarms table (nine columns), the
 // action processor "AlarmService", the alarm interface of widgets and the
 // folder the FTP service takes the exported history from. GUI thread only.
+//
+// While alarms are active it shows the notification button with their
+// count, a notification dialog for alarms that ask for one, and, when
+// asked, the management screen. It hands these widgets to whoever shows
+// them (addNotifyWdiget, addNotifyWdigetAllFillWholeScreen), which owns
+// them from then on; without a receiver of those signals (a process with
+// no display) it makes none.
 class AlarmService : public KTableModelInterface,
                      public KActionProcessor,
                      public KActionSignalEmitter,
@@ -52,6 +65,12 @@ public:
 
     static constexpr int BuzzerPeriodMs = 2000;
     static constexpr int BuzzerBeepMs = 1000;
+    // The project's settings (system settings record) the host applies: the
+    // access group of the operations on the management screen (none: every
+    // operator may), and whether the notification button blinks ("true").
+    static inline const QString OperationAccessGroupSetting = QStringLiteral("alarm_operation_access_group");
+    static inline const QString NotifyBlinkSetting = QStringLiteral("alarm_notify_blink");
+    static inline const QPoint NotifyDialogPosition{150, 140};
 
     explicit AlarmService(QObject *parent = nullptr);
     ~AlarmService() override;
@@ -64,6 +83,9 @@ public:
     void setGroupNames(const QStringList &names) { m_groupNames = names; }
     QStringList groupNames() const { return m_groupNames; }
     void setGroupColors(const QList<QColor> &colors) { m_groupColors = colors; }
+    QList<QColor> groupColors() const { return m_groupColors; }
+    QString operationAccessGroup() const { return m_operationAccessGroup; }
+    void setOperationAccessGroup(const QString &group) { m_operationAccessGroup = group; }
     int historyBackupLimit() const { return m_backupLimit; }
     void setHistoryBackupLimit(int limit) { m_backupLimit = limit; }
     SaveMedia historySaveMedia() const { return m_saveMedia; }
@@ -150,14 +172,35 @@ public:
     // The pack that shows a screen through the system action processor.
     static KACTION_PACKDATA screenChangePack(int screenId);
 
+    // Notification: the editor's settings, the button (made on first need),
+    // one dialog per alarm, the management screen (made on first use).
+    void writeEditorSetting(bool blink, bool notifyEnabled, const QPoint &position);
+    void setNotifyBlink(bool blink);
+    bool isNotifyBlink() const { return m_notifyBlink; }
+    bool isNotifyEnabled() const { return m_notifyEnabled; }
+    QPoint notifyPosition() const { return m_notifyPosition; }
+    AlarmNotifyButton *notifyButton();
+    // Hands the button over when it was not yet and shows the active count,
+    // hiding the button at 0. The host calls it once it takes the widgets.
+    void updateNotifyButton();
+    AlarmNotifyDialog *createNotifyDialog(AlarmItem *item);
+    AlarmNotifyDialog *notifyDialog(int alarmId) const;
+    AlarmManageScreen *manageScreen();
+
 signals:
     void activeAlarmCountChange(int num);
     void defauldActions(KACTION_PACKDATA pack);
     void notifyActions(KACTION_PACKDATA pack);
+    void addNotifyWdiget(QWidget *widget, QPoint position);
+    void addNotifyWdigetAllFillWholeScreen(QWidget *widget, QPoint position);
+    void removeNotifyWdiget(QWidget *widget);
 
 public slots:
     void alarmItemTriggered(AlarmItem *item);
     void alarmItemUnTriggered(AlarmItem *item);
+    void notifyButtonClicked();
+    void notifyDialogButtonClicked(int btn_index);
+    void removeNotifyWidget();
 
 private:
     void initCustomizedWordsTable();
@@ -170,6 +213,8 @@ private:
     void setEnabledAt(int row, bool enable);
     // The item text with `id`, or null.
     I18nString *itemText(int id);
+    // Whether someone takes the notification widgets.
+    bool hasNotifyHost() const;
 
     QList<AlarmItem *> m_items;
     AlarmHistory m_history;
@@ -189,6 +234,15 @@ private:
     AlarmServiceFileFunctions m_persistFile;
     AlarmSystemVariableWritter m_systemVariables;
     ClockTimer m_buzzerTimer;
+    QPointer<AlarmNotifyButton> m_notifyButton;
+    QPointer<AlarmManageScreen> m_manageScreen;
+    bool m_notifyEnabled = true;
+    bool m_notifyBlink = false;
+    bool m_notifyButtonAdded = false;
+    bool m_manageScreenAdded = false;
+    QPoint m_notifyPosition{350, 10};
+    QHash<int, QPointer<AlarmNotifyDialog>> m_notifyDialogs;
+    QString m_operationAccessGroup;
 };
 
 #endif // ALARMSERVICE_H

@@ -6,20 +6,25 @@
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "dataloggerservice.h"
+#include "dataloggertablemodelfactory.h"
+#include "dataloggertrigger.h"
 #include "debugservice.h"
 #include "dataactiondescription.h"
 #include "deviceinformationtablesourcemodel.h"
 #include "filesysdatabasefiles.h"
 #include "filesysservice.h"
+#include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
 #include "ksetting.h"
 #include "recipeservice.h"
+#include "scheduleservice.h"
 #include "securityservice.h"
 #include "syncservice.h"
 #include "systemjobservice.h"
 #include "systemkactionprocessor.h"
+#include "systemtagmanager.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
 
@@ -45,6 +50,7 @@ void ServiceFactory::drop()
 }
 
 // Shut-down, in this order:
+// 0. the FTP service stops its server and ends a transfer still running;
 // 1. the singletons of other subsystems drop (the recipe service, the
 //    action processors and their descriptions, then the i18n engine, the
 //    buzzer, the storage watcher and the settings memory, which writes a
@@ -59,6 +65,7 @@ void ServiceFactory::drop()
 // their users may outlive the registry.
 ServiceFactory::~ServiceFactory()
 {
+    FtpService::drop();
     RecipeService::drop();
     IOAccessorKActionProcessor::drop();
     SystemKActionProcessor::drop();
@@ -78,6 +85,12 @@ void ServiceFactory::deleteAllServices()
 {
     // The macro runners work on the links: they end before the links go.
     ActionMacroServicesManager::drop();
+    // The trigger's ticks and the models use the data-logger service: they
+    // go first. The trigger's link observers leave their links as they go.
+    delete m_dataloggerTrigger;
+    m_dataloggerTrigger = nullptr;
+    delete m_dataloggerTableModels;
+    m_dataloggerTableModels = nullptr;
     // Waits for its moves and backups; it may still write to a link.
     delete m_dataloggerService;
     m_dataloggerService = nullptr;
@@ -90,6 +103,9 @@ void ServiceFactory::deleteAllServices()
     // Its alarms observe the links, which deliver no more.
     delete m_alarmService;
     m_alarmService = nullptr;
+    // Its tag observers go with it.
+    delete m_scheduleService;
+    m_scheduleService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -110,6 +126,11 @@ FileSysService *ServiceFactory::fileSysService()
     return FileSysService::instance();
 }
 
+FtpService *ServiceFactory::ftpService()
+{
+    return FtpService::getInstance();
+}
+
 DatabaseService *ServiceFactory::databaseService()
 {
     if (!m_databaseService) {
@@ -125,6 +146,13 @@ AlarmService *ServiceFactory::alarmService()
     if (!m_alarmService)
         m_alarmService = new AlarmService;
     return m_alarmService;
+}
+
+ScheduleService *ServiceFactory::scheduleService()
+{
+    if (!m_scheduleService)
+        m_scheduleService = new ScheduleService;
+    return m_scheduleService;
 }
 
 AbstractAlarmService *ServiceFactory::alarmServiceInterface()
@@ -154,6 +182,15 @@ SystemVariable *ServiceFactory::systemvariable()
 AbstractSystemVariable *ServiceFactory::abstractSystemVariable()
 {
     return systemvariable();
+}
+
+bool ServiceFactory::turnOnScreenSaver()
+{
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    if (!systemTags)
+        return false;
+    systemTags->turnOnScreenSaver();
+    return true;
 }
 
 DebugService *ServiceFactory::debugService()
@@ -212,6 +249,21 @@ DataLoggerService *ServiceFactory::dataloggerRuntimeService()
     if (!m_dataloggerService && app && app->property("wxr_env").isValid())
         m_dataloggerService = new DataLoggerService;
     return m_dataloggerService;
+}
+
+DataLoggerTrigger *ServiceFactory::dataloggerTrigger()
+{
+    if (!m_dataloggerTrigger)
+        m_dataloggerTrigger = new DataLoggerTrigger;
+    return m_dataloggerTrigger;
+}
+
+DataloggerTableModelFactory *ServiceFactory::dataloggerTableModelFactory()
+{
+    DataLoggerService *service = dataloggerRuntimeService();
+    if (!m_dataloggerTableModels && service)
+        m_dataloggerTableModels = new DataloggerTableModelFactory(service);
+    return m_dataloggerTableModels;
 }
 
 RecipeService *ServiceFactory::recipeService()

@@ -9,12 +9,16 @@
 class AlarmService;
 class CommunicatorController;
 class DataLoggerService;
+class DataLoggerTrigger;
+class DataloggerTableModelFactory;
 class DatabaseService;
 class DebugService;
 class DeviceInformationTableSourceModel;
 class FileSysService;
+class FtpService;
 class IOAccessorKActionProcessor;
 class RecipeService;
+class ScheduleService;
 class SystemKActionProcessor;
 class SecurityService;
 class SyncService;
@@ -60,6 +64,9 @@ public:
     // The folders and file tasks (FileSysService), made on the first call.
     FileSysService *fileSysService();
 
+    // The FTP service, made on the first call.
+    FtpService *ftpService();
+
     // The project's alarms, made on the first call.
     AlarmService *alarmService();
 
@@ -78,10 +85,19 @@ public:
     // first call, on the GUI thread; elsewhere null.
     AbstractDataLoggerService *dataloggerService() override;
     DataLoggerService *dataloggerRuntimeService();
+    // The schedules, made empty on the first call.
+    ScheduleService *scheduleService();
+    // What makes the data-logger groups record, made on the first call.
+    DataLoggerTrigger *dataloggerTrigger();
+    // The table models of the data-logger groups, made on the first call
+    // (on the GUI thread, where the models live); null without the
+    // data-logger service.
+    DataloggerTableModelFactory *dataloggerTableModelFactory();
     // The animation service is not part of this build: its getter answers
     // null and changing the language has nothing to tell.
     AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     void changeLanguage() override {}
+    bool turnOnScreenSaver() override;
 
     // Deletes the services the registry made itself (see ~ServiceFactory).
     void deleteAllServices();
@@ -97,6 +113,9 @@ private:
     SyncService *m_syncService = nullptr;
     AlarmService *m_alarmService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
+    ScheduleService *m_scheduleService = nullptr;
+    DataLoggerTrigger *m_dataloggerTrigger = nullptr;
+    DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;
 
     static ServiceFactory *s_instance;
 };

@@ -109,6 +109,7 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"RunMacro", &SystemKActionProcessor::runMacroAction},
         {"StopMacro", &SystemKActionProcessor::stopMacroAction},
         {"FileSystem_Dialog_Show", &SystemKActionProcessor::fileSystemDialogAction},
+        {"Call Screen Saver", &SystemKActionProcessor::screenSaverAction},
         {"setDateTime", carriedOut(&SystemKActionProcessor::setDateTimeAction)},
         {"setYear", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Year>)},
         {"setMonth", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Month>)},
@@ -228,6 +229,12 @@ bool SystemKActionProcessor::closeApplicationAction(const QMap<QString, QVariant
                                                     const QString &)
 {
     return processCloseApplication();
+}
+
+bool SystemKActionProcessor::screenSaverAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+{
+    AbstractServiceFactory *services = AbstractServiceFactory::instance();
+    return services && services->turnOnScreenSaver();
 }
 
 bool SystemKActionProcessor::processChangeScreen(QString screenName)

@@ -149,6 +149,7 @@ private:
     bool nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool previousScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool closeApplicationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    bool screenSaverAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     bool acceptAction(const QMap<QString, QVariant> &, const QString &, const QString &) { return true; }
     // "Macro Name" to the macro runners, which the host starts when the
     // project has macros.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace StreamTesting;
 
 namespace {
@@ -120,6 +122,15 @@ TEST(CommunicatorCommand, KeysTakeTheAddressLiterally)
     const CommunicatorCommand command = makeCommand(QStringLiteral("R>%1%2"), CommunicatorCommand::BlockType, 4, 0);
     EXPECT_EQ(command.stringKey(), QStringLiteral("R>%1%2_5_4"));
     EXPECT_EQ(CommunicatorCommandHashSupport(command).stringKey(), QStringLiteral("R>%1%2_5_0_4"));
+}
+
+TEST(CommunicatorCommand, KeysWriteEveryLengthInDecimal)
+{
+    for (const qint32 length : {0, 7, 10, -1, 123456, std::numeric_limits<qint32>::max(),
+                                std::numeric_limits<qint32>::min()}) {
+        const CommunicatorCommand command = makeCommand(QStringLiteral("HR1"), CommunicatorCommand::BlockType, length, 1);
+        EXPECT_EQ(command.stringKey(), QStringLiteral("HR1_5_") + QString::number(length)) << length;
+    }
 }
 
 TEST(CommunicatorCommand, HashedSetsKeepScanSettingsApart)

@@ -24,22 +24,34 @@ bool exists()
 
 bool read(DataLoggerService &service, QString *error)
 {
-    QFile file(filePath());
+    if (readStream(filePath(), [&service](KDataStream &stream) { stream >> service; }, error))
+        return true;
+    service.clear();
+    return false;
+}
+
+bool write(const DataLoggerService &service, const QString &path, QString *error)
+{
+    return writeStream(path, [&service](KDataStream &stream) { stream << service; }, error);
+}
+
+bool readStream(const QString &path, const std::function<void(KDataStream &)> &body, QString *error)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return false;
     }
     KDataStream stream(&file, KDataStream::Read);
-    stream >> service;
+    body(stream);
     if (stream.status() != QDataStream::Ok) {
-        service.clear();
         *error = QStringLiteral("%1 is damaged").arg(QDir::toNativeSeparators(file.fileName()));
         return false;
     }
     return true;
 }
 
-bool write(const DataLoggerService &service, const QString &path, QString *error)
+bool writeStream(const QString &path, const std::function<void(KDataStream &)> &body, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -49,7 +61,7 @@ bool write(const DataLoggerService &service, const QString &path, QString *error
     }
     {
         KDataStream stream(&file, KDataStream::Write);
-        stream << service;
+        body(stream);
     }
     if (!file.commit()) {
         *error = file.errorString();

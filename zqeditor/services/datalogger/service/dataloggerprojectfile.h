@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class DataLoggerService;
+class KDataStream;
 
 // The data-logger groups of the compiled project: the service's stream
 // (group count, then each group) in the file "datalogger" of the compile
@@ -18,6 +21,12 @@ bool exists();
 // the service then keeps no group.
 bool read(DataLoggerService &service, QString *error);
 bool write(const DataLoggerService &service, const QString &path, QString *error);
+
+// A compiled record file of the data logger read or written whole by
+// `body`: false, with the reason, when the file cannot be opened or
+// stored, or when the stream went bad.
+bool readStream(const QString &path, const std::function<void(KDataStream &)> &body, QString *error);
+bool writeStream(const QString &path, const std::function<void(KDataStream &)> &body, QString *error);
 
 } // namespace DataLoggerProjectFile
 

@@ -80,13 +80,14 @@ public:
     QList<int> getAllElementTags();
     void setI18nString(int id, int language, QString &text) override;
 
-    // Runtime.
+    // Runtime. The data-logger trigger records, backs up and clears
+    // through the four virtual operations.
     void initRuntimeData(const QMap<int, CommunicatorInterface *> &links);
-    bool trigger(int group, bool byTag);
+    virtual bool trigger(int group, bool byTag);
     void FRAM2File(int group, int count);
-    void backup(int group);
-    void manualBackup(int group);
-    void clearLog(int group);
+    virtual void backup(int group);
+    virtual void manualBackup(int group);
+    virtual void clearLog(int group);
     QString getExportPath() override;
     // Waits for the moves and backups handed to the worker pool.
     void waitForWork();

@@ -13,6 +13,7 @@ enum : int {
     NoLinkOrCommand = 1,  // the tag has no link or no command; a delay's wait failed
     ReadFailed = 3,       // a read gave no bytes
     WriteFailed = 4,      // a write failed
+    InvalidArgument = 6,  // an argument the operation cannot take: a division by zero or one that overflows
     ReportTagNotInternal = 8,
     Interrupted = 9,      // a wait ended by a stop request
 };

@@ -1,3 +1,4 @@
+#include "luafunctionsupport.h"
 #include "luahost.h"
 #include "macroserviceinterface.h"
 #include "mflua.h"
@@ -13,52 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
-// A Lua error unwinds with longjmp past C++ destructors. Each function here
-// therefore does its work in a helper whose C++ objects are gone when it
-// returns, leaving the text of a failure in an ErrorText, and raises the
-// error only afterwards.
-
 namespace kmacro {
 
 std::atomic<bool> MFLua::m_force_exit{false};
 
 namespace {
-
-constexpr int ErrorSize = 512;
-
-struct ErrorText
-{
-    char text[ErrorSize] = "";
-
-    template<typename... Args>
-    void set(const char *format, Args... args)
-    {
-        std::snprintf(text, sizeof text, format, args...);
-    }
-    bool isSet() const { return text[0] != '\0'; }
-};
-
-int raiseIfSet(lua_State *L, const ErrorText &error, int results)
-{
-    if (error.isSet())
-        return luaL_error(L, "%s", error.text);
-    return results;
-}
-
-MacroServiceInterface *serviceOf(lua_State *L)
-{
-    return static_cast<MacroServiceInterface *>(Lua::getRegistry(L, Lua::ServiceKey));
-}
-
-// Every run-time function needs the back end; a state without one (which
-// no runner makes) gets an error, not a crash.
-MacroServiceInterface *requireService(lua_State *L, ErrorText &error)
-{
-    MacroServiceInterface *service = serviceOf(L);
-    if (!service)
-        error.set("no macro service");
-    return service;
-}
 
 int tagIdOfKey(lua_State *L, int index)
 {
@@ -67,12 +27,6 @@ int tagIdOfKey(lua_State *L, int index)
     if (!key || std::sscanf(key, "__tag__%d", &id) != 1)
         return -1;
     return id;
-}
-
-int dataTypeOf(int tagId)
-{
-    TagSystem *tags = TagSystem::instance();
-    return tags ? tags->getDataTypeByID(tagId) : -1;
 }
 
 bool hasCommand(int tagId, CommunicatorCommand *command = nullptr)
@@ -85,23 +39,6 @@ bool hasCommand(int tagId, CommunicatorCommand *command = nullptr)
             *command = found;
     }
     return ok;
-}
-
-// The first sizeof(T) bytes, little-endian; fewer bytes leave the high part zero.
-template<typename T>
-T valueOf(const QByteArray &bytes)
-{
-    unsigned char raw[sizeof(T)] = {};
-    std::memcpy(raw, bytes.constData(), size_t(qMin<int>(bytes.size(), int(sizeof(T)))));
-    return qFromLittleEndian<T>(raw);
-}
-
-template<typename T>
-QByteArray bytesOf(T value)
-{
-    unsigned char raw[sizeof(T)];
-    qToLittleEndian(value, raw);
-    return QByteArray(reinterpret_cast<const char *>(raw), int(sizeof(T)));
 }
 
 int pushTagValue(lua_State *L, int tagId, ErrorText &error)

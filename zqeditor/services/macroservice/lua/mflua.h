@@ -1,6 +1,8 @@
 #ifndef MFLUA_H
 #define MFLUA_H
 
+#include "macrofunction.h"
+
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -36,7 +38,10 @@ struct LuaFuncItem
 // from the Lua stack and finds the running macro's back end under the
 // registry key "MacroServiceInterface"; a failure raises a Lua error that
 // ends the macro.
-class MFLua
+//
+// An MFLua object is the editor's view of one catalogue entry, by its
+// position; it does not evaluate (run gives an invalid value).
+class MFLua : public MacroFunction
 {
 public:
     static constexpr int AnyCount = 999;
@@ -49,6 +54,8 @@ public:
     static void initFuncList();
     static int luaFuncCount();
     static const LuaFuncItem &item(int index);
+    // A new view of the entry at `position`; the caller owns it.
+    static MFLua *getLuaFunc(int position) { return new MFLua(position); }
     static QString signatures(int index) { return item(index).signatures; }
     static QString name(int index) { return item(index).name; }
     static QString group(int index) { return item(index).group; }
@@ -57,11 +64,77 @@ public:
     static int countParameter(int index) { return item(index).countParameter; }
     static int functionType(int index) { return item(index).functionType; }
 
+    explicit MFLua(int position)
+        : m_position(position)
+    {
+    }
+
+    QVariant run(QList<QVariant> args, QString &error, ContextStruct *context) override;
+    QString signatures() const override { return signatures(m_position); }
+    QString name() const override { return name(m_position); }
+    QString group() const override { return group(m_position); }
+    QString description() const override { return description(m_position); }
+    virtual lua_CFunction function() const { return function(m_position); }
+    virtual int countParameter() const { return countParameter(m_position); }
+    virtual int functionType() const { return functionType(m_position); }
+
     // The placeholder of pseudo names and of edit-time states: yields 0.
     static int dummy_pseudo(lua_State *L);
     // One argument as a 32-bit integer: a number as it is, a tag reference
     // text as the value of its tag; `name` heads the error texts.
     static int argToInt(lua_State *L, int index, const char *name);
+
+    // 32-bit integer arithmetic, bit handling and code conversions. They
+    // read missing or non-numeric arguments as 0 and give no result for a
+    // wrong argument count.
+    static int lua_extern_add(lua_State *L);
+    static int lua_extern_sub(lua_State *L);
+    static int lua_extern_mul(lua_State *L);
+    static int lua_extern_div(lua_State *L);
+    static int lua_extern_mod(lua_State *L);
+    static int lua_extern_neg(lua_State *L);
+    static int lua_extern_abs(lua_State *L);
+    static int lua_extern_large(lua_State *L);
+    static int lua_extern_small(lua_State *L);
+    static int lua_extern_and(lua_State *L);
+    static int lua_extern_or(lua_State *L);
+    static int lua_extern_xor(lua_State *L);
+    static int lua_extern_not(lua_State *L);
+    static int lua_extern_set(lua_State *L);
+    static int lua_extern_rst(lua_State *L);
+    static int lua_extern_inv(lua_State *L);
+    static int lua_extern_setb(lua_State *L);
+    static int lua_extern_rstb(lua_State *L);
+    static int lua_extern_invb(lua_State *L);
+    static int lua_extern_rdb(lua_State *L);
+    static int lua_extern_wrb(lua_State *L);
+    static int lua_extern_shl(lua_State *L);
+    static int lua_extern_shr(lua_State *L);
+    static int lua_extern_swap(lua_State *L);
+    static int lua_extern_bcd(lua_State *L);
+    static int lua_extern_bin(lua_State *L);
+    static int lua_extern_hex(lua_State *L);
+    static int lua_extern_asc(lua_State *L);
+
+    // Trigonometry of whole degrees and logarithms, in float precision.
+    static int lua_extern_sin(lua_State *L);
+    static int lua_extern_cos(lua_State *L);
+    static int lua_extern_tan(lua_State *L);
+    static int lua_extern_csc(lua_State *L);
+    static int lua_extern_sec(lua_State *L);
+    static int lua_extern_cot(lua_State *L);
+    static int lua_extern_log(lua_State *L);
+    static int lua_extern_log10(lua_State *L);
+
+    // 64-bit arithmetic and comparison of a 64-bit tag's value with an
+    // operand; values travel as eight-byte strings, least significant first.
+    static int lua_extern_operate64Bit(lua_State *L, char op);
+    static int lua_extern_add64Bit(lua_State *L);
+    static int lua_extern_sub64Bit(lua_State *L);
+    static int lua_extern_mul64Bit(lua_State *L);
+    static int lua_extern_div64Bit(lua_State *L);
+    static int lua_extern_mod64Bit(lua_State *L);
+    static int lua_extern_compare64Bit(lua_State *L);
 
     // The count hook of every state: raises "macro was interrupted" while
     // the back end's stop request stands (without a back end "hook raise
@@ -93,6 +166,8 @@ public:
 
 private:
     static std::atomic<bool> m_force_exit;
+
+    int m_position;
 };
 
 } // namespace kmacro

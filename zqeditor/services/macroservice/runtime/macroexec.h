@@ -4,6 +4,7 @@
 #include "communicatorcommand.h"
 #include "compiledmacrofiles.h"
 #include "luahost.h"
+#include "macrocomservice.h"
 #include "macrolinkrequests.h"
 #include "macroserviceinterface.h"
 #include "macrotagpools.h"
@@ -30,7 +31,7 @@ class CommunicatorInterface;
 // read back into that cache.
 //
 // Belongs to the runner's thread; only forceExit may come from others.
-class MacroExec : public MacroServiceInterface
+class MacroExec : public MacroServiceInterface, public MacroComService
 {
 public:
     static constexpr int DefaultTimeoutMs = 5000;
@@ -99,6 +100,24 @@ public:
     void stopRun();
     void resetStopRun();
 
+    // MacroComService (macrocomports.cpp). A port that a link of the
+    // project uses is refused to macros.
+    bool comOpen(int port) override;
+    bool comClose(int port) override;
+    bool comErr(int port, int &error) override;
+    bool comConfig(int port, unsigned char serialType, unsigned long baud, unsigned char parity,
+                   unsigned char byteSize, unsigned char stopBits) override;
+    bool comSetTimeout(int port, unsigned long ms) override;
+    bool comClear(int port) override;
+    int comNumBytesInQue(int port) override;
+    int comWrite(int port, int bufferTag, int count) override;
+    int comWrite2(int port, int bufferTag, int offset, int count) override;
+    int comRead(int port, int bufferTag, int count) override;
+    int comRead2(int port, int bufferTag, int offset, int count) override;
+    int comRead3(int port, int bufferTag, int bufferSize, int patternTag, int patternLength) override;
+    // Readable while a stop request stands.
+    int cancelIoHandle() const { return m_requests.interruptDescriptor(); }
+
     // One tag's link and command, from caches filled on first use.
     int getCommID(int tagId);
     CommunicatorCommand getCommunicatorCommand(int tagId, bool &ok);
@@ -118,6 +137,13 @@ private:
     bool isInternalMemory(int linkId) const;
     // The link and command of a tag, or the error number set and false.
     bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);
+    bool isPortOfALink(int port) const;
+    // A write of `count` buffer bytes from `offset` on, in one write call when `once`.
+    int comWriteFrom(int port, int bufferTag, int offset, int count, bool once);
+    // The internal-memory command that moves `count` bytes of a buffer tag
+    // from byte `offset` on, or the error number set and false.
+    bool bufferCommand(int tagId, int offset, int count, CommunicatorCommand &command);
+    CommunicatorInterface *internalMemory() const { return link(m_internalMemoryLinkId); }
     // The same with another address text, setting no error number.
     bool indirectTarget(int tagId, const QString &address, CommunicatorInterface *&link, int &linkId,
                         CommunicatorCommand &command);

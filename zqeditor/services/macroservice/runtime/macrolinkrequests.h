@@ -70,6 +70,9 @@ public:
     // clearExit.
     void requestExit();
     bool exitRequested() const { return m_exitRequested.load(); }
+    // Readable while an exit request stands: other waits of the runner
+    // (its COM ports) watch it too.
+    int interruptDescriptor() const { return m_interrupt[1]; }
     void clearExit();
 
     // Whether a request went out since the last reset.

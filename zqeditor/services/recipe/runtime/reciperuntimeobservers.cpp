@@ -296,6 +296,15 @@ void RecipeRuntimeProcessor::refreshGroup(int group)
 {
     updateObserverAndSetCurrentRcpIDForAllRcpGrp({group});
     updateAllRecipeRowTagObserver(group);
+    m_tableModels.dataChanged({group});
+}
+
+KTableModelInterface *RecipeRuntimeProcessor::recipeTableModel(int group)
+{
+    if (KTableModelInterface *model = m_tableModels.recipeTableModel(group))
+        return model;
+    m_tableModels.initData(group, m_service ? m_service->getRecipeItemListDataCache(-1, group) : QStringList());
+    return m_tableModels.recipeTableModel(group);
 }
 
 void RecipeRuntimeProcessor::notifyUpdateRecipeData(const int &group, const int &recipe, const int &field)

@@ -3,11 +3,14 @@
 #include "abstracti18nengine.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kmessagecenter.h"
+#include "recipeplcreaderwriter.h"
 #include "recipeschema.h"
 #include "recipeservice.h"
 #include "tagsystem.h"
 
 #include <QMutexLocker>
+
+#include <mutex>
 
 namespace {
 
@@ -23,8 +26,16 @@ RecipeRuntimeProcessor::RecipeRuntimeProcessor(QObject *parent)
     setObjectName(QStringLiteral("RecipeRuntimeProcessor"));
 }
 
+// A transfer in progress ends at its next step; the worker is waited for
+// before any member it uses goes.
 RecipeRuntimeProcessor::~RecipeRuntimeProcessor()
 {
+    {
+        QMutexLocker locker(&m_pauseMutex);
+        m_destroying = true;
+        m_pauseEnds.wakeAll();
+    }
+    m_readerWriter.reset();
     if (m_service)
         m_service->setChangeListener(nullptr);
 }
@@ -90,10 +101,18 @@ void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> par
         ImportRecipeData(group);
     else if (action == QLatin1String("ExportRcpData"))
         ExportRecipeData(group);
-    else if (action == QLatin1String("ReadRecipeFromPLC"))
+    else if (action == QLatin1String("ReadRecipeFromPLC")) {
+        getRecipePLCReaderWriter();
         emit processReadRcpFromPLCSignal(group);
-    else if (action == QLatin1String("WriteRecipeToPLC"))
+    } else if (action == QLatin1String("WriteRecipeToPLC")) {
+        getRecipePLCReaderWriter();
         emit processWriteRcpToPLCSignal(group);
+    } else if (action == QLatin1String("DeleteRecipe"))
+        processDeleteRcp(group, false, -1);
+    else if (action == QLatin1String("InsertRecipe"))
+        processInsertRcp(group, currentRow(group));
+    else if (action == QLatin1String("AppendRecipe") && m_service)
+        processInsertRcp(group, m_service->getRecipeItemIDList(group).size());
 }
 
 void RecipeRuntimeProcessor::showMessage(const QString &text)
@@ -101,48 +120,42 @@ void RecipeRuntimeProcessor::showMessage(const QString &text)
     KHost::postMessage(this, tr("Recipe"), text);
 }
 
+bool RecipeRuntimeProcessor::tryLockOrSayBusy(std::unique_lock<QMutex> &lock)
+{
+    if (lock.try_lock())
+        return true;
+    showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    return false;
+}
+
 void RecipeRuntimeProcessor::ExportRecipeData(const int &group)
 {
-    if (!m_accessMutex.tryLock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
-        return;
-    }
-    if (m_service && m_service->exportData(group, {}, -1))
+    std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
+    if (tryLockOrSayBusy(lock) && m_service && m_service->exportData(group, {}, -1))
         showMessage(tr("Export the recipe data file successfully."));
-    m_accessMutex.unlock();
 }
 
 // All or nothing: a failed import leaves the database and the caches as
 // they were.
 void RecipeRuntimeProcessor::ImportRecipeData(const int &group)
 {
-    if (!m_accessMutex.tryLock()) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
+    if (!tryLockOrSayBusy(lock))
         return;
-    }
     if (m_service) {
-        QSqlDatabase db = m_service->getRecipeDatabase();
-        const bool transaction = db.transaction();
-        m_service->backupRecipeItemDataCache();
-        m_service->backupRecipeValueDataCache(group);
         QString error;
-        const bool imported = m_service->importData(AbstractI18NEngine::getInstance()->supportLocaleCount(), group,
-                                                    error, -1, true);
-        if (imported && error.isEmpty() && (!transaction || db.commit())) {
-            m_service->recoveryRecipeItemDataCache(false);
-            m_service->recoveryRecipeValueDataCache(false);
+        const bool imported = inRecipeTransaction(group, [&] {
+            return m_service->importData(AbstractI18NEngine::getInstance()->supportLocaleCount(), group, error, -1,
+                                         true)
+                   && error.isEmpty();
+        });
+        if (imported) {
             resetCurrentRcpIDInRcpGroup(group, -1);
             showMessage(tr("Import the recipe data file successfully."));
-        } else {
-            if (error != QLatin1String("no file"))
-                showMessage(tr("Import the recipe data file fail."));
-            if (transaction)
-                db.rollback();
-            m_service->recoveryRecipeItemDataCache(true);
-            m_service->recoveryRecipeValueDataCache(true);
+        } else if (error != QLatin1String("no file")) {
+            showMessage(tr("Import the recipe data file fail."));
         }
     }
-    m_accessMutex.unlock();
 }
 
 // Keeps the group's current row within its recipes: a row past the last

@@ -7,6 +7,7 @@
 #include "recipechangelistener.h"
 #include "recipetagaccess.h"
 #include "recipetagobservers.h"
+#include "reciperuntimetablecache.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,9 +19,19 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 class CommunicatorCommand;
+class CommunicatorInterface;
 class ConnectObserverInterface;
+class RecipeDeviceRoad;
+class RecipePLCReaderWriter;
 class RecipeService;
 
 // The recipe subsystem at run time. It carries out the recipe actions
@@ -33,6 +44,13 @@ class RecipeService;
 // taken anew for each request, so that groups added while the panel runs
 // are reachable. The tag reads and writes may come from any thread; the
 // controls are always told in the GUI thread, in the order of the changes.
+//
+// Recipes go to and come from the device on the worker's thread
+// (RecipePLCReaderWriter), by the line protocol of the links: a write that
+// the device refuses or leaves unanswered fails the transfer, and a read
+// is stored, in one transaction, only when every field was read. The
+// recipe access mutex keeps transfers and edits apart; the operator's
+// actions only try it and report "busy".
 class RecipeRuntimeProcessor : public QObject,
                                public KActionSignalEmitter,
                                public KActionProcessor,
@@ -63,6 +81,40 @@ public:
     // The recipe operations that change data take it without waiting.
     QMutex *getRecipeAccessMutex() { return &m_accessMutex; }
 
+    // The links the transfers reach (link id -> link; not owned). They
+    // must outlive the processor, or be replaced before they go.
+    void setCommunicatorInterfaces(const QMap<int, CommunicatorInterface *> &links);
+    // Made on first use; runs the transfers on a thread of its own.
+    RecipePLCReaderWriter *getRecipePLCReaderWriter();
+
+    // PLC transfers (worker thread). The group's current recipe, reported
+    // to the operator:
+    void processWriteRcpToPLC(int group);
+    void processReadRcpFromPLC(int group);
+    // Every field of the recipe, by blocks where the group has them.
+    bool writeRecipeValuesToPLC(int group, int recipe);
+    Q_INVOKABLE bool updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
+
+    // Copies between recipes and the tags bound to their fields (group
+    // position, recipe row, first field, field count: negative for all
+    // from the first on). Device access goes through the I/O actions.
+    Q_INVOKABLE bool processWriteRcpToTag(int rcpGrpRowID, int rcpRowID, int rcpFieldRowID, int cellNum, bool macro);
+    Q_INVOKABLE bool processReadRcpFromTag(int rcpGrpRowID, int rcpRowID, int rcpFieldRowID, int cellNum, bool macro);
+    Q_INVOKABLE bool processWriteRcpTagToRcpTag(int src_rcpGrpRowID, int src_rcpRowID, int src_rcpFieldRowID,
+                                                int cellNum, int dst_rcpGrpRowID, int dst_rcpRowID,
+                                                int dst_rcpFieldRowID, bool macro);
+
+    // Run-time edits (GUI thread). The operator's insert asks for the name
+    // on the character keyboard; a macro's (`macro` true) brings it, takes
+    // no lock and shows no message.
+    void processInsertRcp(const int &group, const int &row);
+    Q_INVOKABLE bool processInsertRcp(int rcpGrpID, int rcpRowID, bool macro, QString newRcpName);
+    // The current recipe, or with `macro` the one at `_rcpRowID` (negative:
+    // every recipe of the group).
+    Q_INVOKABLE bool processDeleteRcp(int rcpGrpID, bool macro, int _rcpRowID);
+    // Replaces the recipes of the second group by copies of the first's.
+    Q_INVOKABLE bool processCopyRecipe2Recipe(int rcpGrpID1, int rcpGrpID2, bool macro);
+
     // Recipe tags (RecipeTagAccess)
     bool read(const CommunicatorCommand *cmd, QByteArray &data) override;
     bool write(const CommunicatorCommand *cmd, const QByteArray &data) override;
@@ -76,6 +128,10 @@ public:
     void notifyUpdateRecipeData(const int &group, const int &recipe, const int &field) override;
     void updateObserver(const int &group, const int &recipe, const int &field, QVariant value) override;
     void refreshGroup(int group) override;
+
+    // The row source of the group's recipe table, made on the first
+    // request; a group without recipes gives a model without rows.
+    KTableModelInterface *recipeTableModel(int group);
 
     // Observers of recipe tags (RecipeTagObservers)
     void attachObserver(ConnectObserverInterface *observer) override;
@@ -94,6 +150,10 @@ public:
 
 public slots:
     void updateObserverAndSetCurrentRcpID(const int &rcpGrpID, const int &rcpID);
+
+private slots:
+    // The keyboard's answer to an insert, or a macro's insert request.
+    bool insertRecipeItemInRuntime(QVariantMap *infoMap);
 
 signals:
     void KActionSignal(KACTION_PACKDATA package);
@@ -116,6 +176,33 @@ private:
     void ImportRecipeData(const int &group);
     void ExportRecipeData(const int &group);
     void showMessage(const QString &text);
+    void showNoRecipeDataMessage(int group, int kind);
+    // The operator's operations never wait for the recipe access mutex:
+    // when another holds it they give up and say so.
+    bool tryLockOrSayBusy(std::unique_lock<QMutex> &lock);
+
+    // Transfers
+    enum class Transfer { Done, NoData, Busy, DeviceFailed };
+    class ActionRoad;
+    Transfer writeRecipe(int group, int recipe);
+    bool transfersByBlocks(int group) const;
+    Transfer processWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
+    Transfer processBlockWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
+    QList<QVariant> getReadDataFromPLC(int group, RecipeDeviceRoad &road);
+    QList<QVariant> getReadDataFromPLCByBlockRead(int group, RecipeDeviceRoad &road);
+    // Stores values read from the device, waiting for the access mutex.
+    bool storeRecipeValues(int group, int recipe, const QList<QVariant> &values, const QList<int> &fields,
+                           bool push, bool useTransaction);
+    QMap<int, CommunicatorInterface *> links() const;
+    // The pause after one field's write; false when the processor goes.
+    bool pauseAfterFieldWrite();
+    bool isBeingDestroyed() const { return m_destroying; }
+
+    // Edits
+    void requestRecipeName(int group, int row);
+    // Runs `edit` in one transaction: committed, or rolled back with the
+    // recipe and value caches of `group` restored.
+    bool inRecipeTransaction(int group, const std::function<bool()> &edit);
 
     struct Target;
     Target targetOf(const CommunicatorCommand *command, const QList<int> &groups) const;
@@ -135,11 +222,16 @@ private:
     RecipeService *m_service = nullptr;
     QPointer<QObject> m_receiver;
     QMutex m_accessMutex;
+    std::unique_ptr<RecipePLCReaderWriter> m_readerWriter;
+    std::atomic<bool> m_destroying{false};
+    QMutex m_pauseMutex;
+    QWaitCondition m_pauseEnds;
 
     mutable QMutex m_stateMutex;  // the maps below, read from link threads
     QMap<int, int> m_currentRows;
     QMap<int, int> m_rowOffsets;
     QMap<QString, bool> m_dirty;
+    QMap<int, CommunicatorInterface *> m_links;
 
     // GUI thread only
     QMultiMap<QString, ConnectObserverInterface *> m_addressObservers;
@@ -149,6 +241,7 @@ private:
     // Observers that are QObjects leave the registries when destroyed.
     QSet<ConnectObserverInterface *> m_watched;
     bool m_refreshScheduled = false;
+    RecipeRuntimeCache m_tableModels;
 };
 
 #endif // RECIPERUNTIMEPROCESSOR_H

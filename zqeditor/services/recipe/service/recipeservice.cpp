@@ -287,10 +287,8 @@ void RecipeService::getRecipeValue(int groupPosition, int firstRow, int firstFie
         if (!getRecipeVariantList(group, recipe, row))
             return;
         for (int field = firstField; field < firstField + fieldCount; ++field) {
-            QByteArray bytes = row.value(field).toByteArray();
-            if (elementSize > 0)
-                bytes.resize(elementSize);
-            values.append(bytes);
+            const QByteArray bytes = row.value(field).toByteArray();
+            values.append(elementSize > 0 ? bytes.leftJustified(elementSize, '\0', true) : bytes);
         }
     }
 }

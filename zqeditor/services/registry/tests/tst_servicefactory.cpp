@@ -1,6 +1,7 @@
 // The registry: registration, creation on first use, the project key and
 // the order in which it shuts the services down.
 #include "abstractservicefactory.h"
+#include "alarmservice.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
 #include "dataloggerservice.h"
@@ -10,6 +11,7 @@
 #include "ioaccessorkactionprocessor.h"
 #include "recipeservice.h"
 #include "securityservice.h"
+#include "scheduleservice.h"
 #include "servicefactory.h"
 #include "syncservice.h"
 #include "systemvariable.h"
@@ -153,6 +155,22 @@ TEST(ServiceFactory, ShutsTheServicesDownInItsFixedOrder)
     EXPECT_FALSE(devices.isNull());
     ASSERT_FALSE(database.isNull());
     delete database.data();
+}
+
+TEST(ServiceFactory, MakesOneScheduleServiceAndDeletesItAfterTheLinksAndTheAlarms)
+{
+    DestructionRecorder recorder;
+    ServiceFactory *registry = ServiceFactory::instance();
+    ScheduleService *schedules = registry->scheduleService();
+    ASSERT_NE(schedules, nullptr);
+    EXPECT_EQ(registry->scheduleService(), schedules);
+    EXPECT_EQ(schedules->parent(), nullptr);
+    recorder.watch(registry->communicatorController(), QStringLiteral("link control"));
+    recorder.watch(registry->alarmService(), QStringLiteral("alarm service"));
+    recorder.watch(schedules, QStringLiteral("schedule service"));
+
+    ServiceFactory::drop();
+    EXPECT_EQ(recorder.order, QStringList({"link control", "alarm service", "schedule service"}));
 }
 
 TEST(ServiceFactory, DeleteAllServicesLeavesTheRegistryReadyToCreateThemAgain)

@@ -3,25 +3,6 @@
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QRegularExpression>
-
-PtyPair::PtyPair()
-    : m_socat(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"})
-{
-    m_socat.setReadyLine(QRegularExpression("starting data transfer loop"), QProcess::StandardError);
-}
-
-bool PtyPair::start()
-{
-    if (!m_socat.start())
-        return false;
-    auto names = QRegularExpression("PTY is (\\S+)")
-                     .globalMatch(QString::fromLocal8Bit(m_socat.output(QProcess::StandardError)));
-    while (names.hasNext())
-        m_ptys << names.next().captured(1);
-    return m_ptys.size() == 2;
-}
-
 SerialLink::SerialLink() = default;
 
 SerialLink::~SerialLink() = default;

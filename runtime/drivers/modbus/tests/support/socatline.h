@@ -2,7 +2,7 @@
 #define SOCATLINE_H
 
 #include "interface.h"
-#include "peerprocess.h"
+#include "ptypair.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,23 +12,6 @@
 
 class DeviceSetting;
 class DriverSetting;
-
-// Two ptys joined by socat; the slave opens the first, the driver's
-// channel the second.
-class PtyPair
-{
-public:
-    PtyPair();
-
-    bool start();
-    QString lastError() const { return m_socat.lastError(); }
-    QString slaveSide() const { return m_ptys.value(0); }
-    QString masterSide() const { return m_ptys.value(1); }
-
-private:
-    PeerProcess m_socat;
-    QStringList m_ptys;
-};
 
 // The link's serial channel on a pty, with one driver setting per station
 // (time-out 200 ms, no delay).

@@ -11,8 +11,6 @@
 
 #include <lua.hpp>
 
-using kmacro::Lua;
-
 namespace {
 
 QJsonObject tag(int id, int type, const QString &address, int scale = 0)
@@ -34,39 +32,16 @@ QJsonObject project()
     return QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", tags}};
 }
 
-class MacroTagFunctionsTest : public ::testing::Test
+class MacroTagFunctionsTest : public MacroFunctionTest
 {
 protected:
     void SetUp() override
     {
+        MacroFunctionTest::SetUp();
         ASSERT_TRUE(fixture.isValid()) << qPrintable(fixture.error());
-        lua.setRegistry(Lua::ServiceKey, static_cast<MacroServiceInterface *>(&service));
-    }
-
-    QString run(const QByteArray &source) { return runMacroText(lua, service, source); }
-
-    // The value of `expression` in a macro: a number, or a string as bytes.
-    QVariant evaluate(const QByteArray &expression)
-    {
-        const QString reported = run("result = " + expression);
-        EXPECT_TRUE(reported.isEmpty()) << qPrintable(reported);
-        lua_State *L = lua.lua_get_buffer();
-        lua_getglobal(L, "result");
-        QVariant value;
-        if (lua_type(L, -1) == LUA_TNUMBER) {
-            value = double(lua_tonumberx(L, -1, nullptr));
-        } else if (lua_type(L, -1) == LUA_TSTRING) {
-            size_t length = 0;
-            const char *text = lua_tolstring(L, -1, &length);
-            value = QByteArray(text, int(length));
-        }
-        lua_pop(L, 1);
-        return value;
     }
 
     ControllerProject fixture{project()};
-    FakeMacroService service;
-    Lua lua;
 };
 
 } // namespace

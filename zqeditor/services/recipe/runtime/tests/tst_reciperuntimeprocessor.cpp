@@ -6,10 +6,7 @@
 #include "kactionioaccessparameterhelper.h"
 #include "messageboxrecorder.h"
 #include "recipeglobaltagsobserver.h"
-#include "reciperuntimeprocessor.h"
-#include "recipeservice.h"
-#include "recipeservicetesting.h"
-#include "recipetesting.h"
+#include "reciperuntimetesting.h"
 #include "tagsystem.h"
 #include "testhost.h"
 #include "waituntil.h"
@@ -18,51 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using RecipeTesting::sqlite3;
-
 namespace {
-
-CommunicatorCommand recipeCommand(const QString &address, int auxValue = -1,
-                            CommunicatorCommand::DataType type = CommunicatorCommand::WordType, int length = 1)
-{
-    CommunicatorCommand made;
-    made.address = address;
-    made.auxValue = auxValue;
-    made.dataType = type;
-    made.length = length;
-    return made;
-}
-
-// A screen control bound to recipe tags; every value it is told goes into
-// one log shared by all controls of a test, in order.
-class RecordingControl : public QObject, public ConnectObserverInterface
-{
-public:
-    RecordingControl(const QString &name, const QStringList &addresses, QStringList *log)
-        : m_name(name)
-        , m_log(log)
-    {
-        for (const QString &address : addresses)
-            m_commands.append(recipeCommand(address));
-    }
-
-    void update(QObject *, const QString &key, const QByteArray &data) override
-    {
-        m_log->append(QStringLiteral("%1 %2=%3").arg(m_name, key, QString::fromLatin1(data.toHex())));
-    }
-    void bitupdate(QObject *, const QString &, bool) override {}
-    CommunicatorCommand *command() override { return &m_commands.first(); }
-    int numberOfCommunicateCommand() override { return m_commands.size(); }
-    bool testAddressHit(const QString &) override { return true; }
-    bool isReadonce() override { return false; }
-    bool isBitType() override { return false; }
-    CommunicatorCommand *commandAt(int index) override { return &m_commands[index]; }
-
-private:
-    QString m_name;
-    QStringList *m_log;
-    QList<CommunicatorCommand> m_commands;
-};
 
 QJsonArray project()
 {
@@ -74,24 +27,22 @@ QJsonArray project()
                                {QJsonArray{"abcdefgh", "ijklmnop", "qrstuvwx"}})};
 }
 
-class RecipeRuntimeProcessorTest : public ::testing::Test
+class RecipeRuntimeProcessorTest : public RecipeRuntimeTest
 {
 protected:
+    RecipeRuntimeProcessorTest()
+        : RecipeRuntimeTest(project())
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
-        m_processor.setRecipeService(m_service);
-        m_processor.setSupportedKActionList();
-        m_processor.connectkActions(&m_receiver, KActionReceiverInterface::actionSlot());
-        KHost::setMessageCenter(&m_messages);
+        RecipeRuntimeTest::SetUp();
         m_service->setFileDialogs(&m_dialogs);
         MessageBoxRecorder::clear();
     }
     void TearDown() override
     {
-        KHost::setMessageCenter(nullptr);
+        RecipeRuntimeTest::TearDown();
         if (m_service)
             m_service->setFileDialogs(nullptr);
     }
@@ -103,23 +54,8 @@ protected:
         m_processor.read(&cmd, data);
         return data;
     }
-    QString texts() const
-    {
-        QStringList list;
-        for (const auto &message : m_messages.posted())
-            list.append(message.text);
-        return list.join(QLatin1Char('|'));
-    }
-    QString storedField(int recipe) const
-    {
-        return sqlite3(m_project.recipeFile(), QStringLiteral("select hex(\"1\") from Value_1 where rcpID=%1;").arg(recipe));
-    }
+    QString storedField(int recipe) const { return stored(1, recipe, 1); }
 
-    RecipeServiceProject m_project{true, project()};
-    RecipeService *m_service = nullptr;
-    RecipeRuntimeProcessor m_processor;
-    TestActionReceiver m_receiver;
-    TestMessageCenter m_messages;
     FixedRecipeFileDialogs m_dialogs;
 };
 
@@ -288,22 +224,24 @@ TEST_F(RecipeRuntimeProcessorTest, ActionsResolveTheirGroupByVersion)
     ASSERT_EQ(reads.size(), 1);
     EXPECT_EQ(reads.first().first().toInt(), 1);
     ASSERT_EQ(writes.size(), 1);
-    EXPECT_TRUE(m_messages.posted().isEmpty());
+    // Both ran on the worker, for group 1, and failed: this project has no links.
+    ASSERT_TRUE(waitUntil([this] { return m_messages.posted().size() == 2; }, 5000));
+    EXPECT_EQ(texts(), QStringLiteral("Read Fail. The data will recovery!|Write Fail. The PLC did not take the recipe."));
 
     const QString invalid = QStringLiteral("The recipe group is invalid.\n Please check the [Action] setting.");
     m_processor.process("ReadRecipeFromPLC", {}, "2");          // no group
     m_processor.process("WriteRecipeToPLC", {{"Recipe Group", 1}}, "3");  // unknown version
     m_processor.process("ExportRcpData", {{"Recipe Group", "Nothing"}}, "1");  // unknown name
-    EXPECT_EQ(texts(), (QStringList{invalid, invalid, invalid}.join(QLatin1Char('|'))));
+    EXPECT_EQ(texts().section(QLatin1Char('|'), 2), (QStringList{invalid, invalid, invalid}.join(QLatin1Char('|'))));
     EXPECT_EQ(reads.size(), 1);
     EXPECT_EQ(m_messages.posted().first().title, QStringLiteral("Recipe"));
 
     // The tolerant ones go on: a cancelled import says nothing.
     m_dialogs.importPath.clear();
     m_processor.process("ImportRcpData", {}, "3");
-    EXPECT_EQ(m_messages.posted().size(), 3);
+    EXPECT_EQ(m_messages.posted().size(), 5);
     m_processor.process("NoSuchAction", {{"Recipe Group", 1}}, "2");
-    EXPECT_EQ(m_messages.posted().size(), 3);
+    EXPECT_EQ(m_messages.posted().size(), 5);
     EXPECT_EQ(m_processor.supportedKActionList().size(), 11);
 }
 

@@ -1,0 +1,114 @@
+#include "watchinghost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <unistd.h>
+
+WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, bool gui)
+    : m_projectPath(projectPath)
+    , m_tags(tags)
+    , m_gui(gui)
+{
+}
+
+WatchingHost::~WatchingHost()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool WatchingHost::start(QString *error)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The panel's device files in a folder of the run's own, not the machine's.
+    environment.insert(QStringLiteral("HMI_ROOT_DIR"), QDir(m_projectPath).filePath(QStringLiteral("root")));
+    if (m_gui)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The host's diagnostics would fill the pipe nobody reads.
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    QStringList arguments{QStringLiteral("--project"), m_projectPath, QStringLiteral("--watch"),
+                          m_tags.join(QLatin1Char(','))};
+    if (m_gui)
+        arguments << QStringLiteral("--gui");
+    m_sinceStart.start();
+    m_process.start(QStringLiteral(HMI_PANEL_HOST), arguments);
+    if (!m_process.waitForStarted(10000)) {
+        *error = QStringLiteral("the host did not start: ") + m_process.errorString();
+        return false;
+    }
+    return true;
+}
+
+qint64 WatchingHost::waitForEveryTag(int timeoutMs, QString *error)
+{
+    while (m_seen.size() < m_tags.size()) {
+        if (m_sinceStart.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning) {
+            *error = QStringLiteral("the host showed %1 of %2 tags").arg(m_seen.size()).arg(m_tags.size());
+            return -1;
+        }
+        m_process.waitForReadyRead(20);
+        readOutput();
+    }
+    return m_sinceStart.elapsed();
+}
+
+WatchingHost::Window WatchingHost::measure(int ms)
+{
+    readOutput();
+    const quint64 linesBefore = m_lines;
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        m_process.waitForReadyRead(20);
+        readOutput();
+    }
+    Window window;
+    window.cpuSeconds = cpuSeconds() - cpuBefore;
+    window.seconds = double(clock.nsecsElapsed()) * 1e-9;
+    readOutput();
+    window.values = m_lines - linesBefore;
+    return window;
+}
+
+// Lines are "time name value"; the first value of each name is noted.
+void WatchingHost::readOutput()
+{
+    m_partialLine += m_process.readAllStandardOutput();
+    int start = 0;
+    for (int end = m_partialLine.indexOf('\n'); end >= 0; end = m_partialLine.indexOf('\n', start)) {
+        ++m_lines;
+        if (m_seen.size() < m_tags.size()) {
+            const int nameStart = m_partialLine.indexOf(' ', start) + 1;
+            const int nameEnd = m_partialLine.indexOf(' ', nameStart);
+            if (nameStart > 0 && nameEnd > nameStart && nameEnd < end)
+                m_seen.insert(m_partialLine.mid(nameStart, nameEnd - nameStart));
+        }
+        start = end + 1;
+    }
+    m_partialLine.remove(0, start);
+}
+
+// utime and stime, the 14th and 15th fields of /proc/<pid>/stat.
+double WatchingHost::cpuSeconds() const
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The command name in parentheses may hold spaces: count after it.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}

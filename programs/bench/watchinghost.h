@@ -1,0 +1,49 @@
+#ifndef WATCHINGHOST_H
+#define WATCHINGHOST_H
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QStringList>
+
+// The panel host process watching tags of a bench project: what it prints
+// is counted as it comes, and its CPU time read from the system.
+class WatchingHost
+{
+public:
+    // `gui` shows the project's start screen (on the offscreen platform).
+    WatchingHost(const QString &projectPath, const QStringList &tags, bool gui = false);
+    ~WatchingHost();
+    WatchingHost(const WatchingHost &) = delete;
+    WatchingHost &operator=(const WatchingHost &) = delete;
+
+    bool start(QString *error);
+    // Milliseconds from the start until every watched tag had its first
+    // value; -1, with the reason in `error`, when that took over `timeoutMs`.
+    qint64 waitForEveryTag(int timeoutMs, QString *error);
+
+    struct Window
+    {
+        quint64 values = 0;       // value lines printed in the window
+        double cpuSeconds = 0;    // the host's user and system time
+        double seconds = 0;
+    };
+    // What the host printed and spent during the next `ms`.
+    Window measure(int ms);
+
+private:
+    void readOutput();
+    double cpuSeconds() const;
+
+    QString m_projectPath;
+    QStringList m_tags;
+    bool m_gui;
+    QProcess m_process;
+    QElapsedTimer m_sinceStart;
+    QByteArray m_partialLine;
+    QSet<QByteArray> m_seen;
+    quint64 m_lines = 0;
+};
+
+#endif // WATCHINGHOST_H

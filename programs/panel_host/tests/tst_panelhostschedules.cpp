@@ -1,0 +1,64 @@
+// The sample's schedule in the host: its weekday and times come from
+// registers of the libmodbus test slave, and its actions write the slave's
+// HR1310 at the seconds written there.
+#include "hostrun.h"
+#include "peerprocess.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The seconds ("hh:mm:ss") at which a watched tag took the value.
+QStringList secondsOf(const HostRun &run, const QString &tag, const QString &value)
+{
+    QStringList seconds;
+    for (const QString &line : run.out) {
+        if (line.endsWith(QStringLiteral(" %1 %2").arg(tag, value)))
+            seconds << line.left(8);
+    }
+    return seconds;
+}
+
+QStringList timeWrites(const QString &prefix, const QTime &time)
+{
+    return {"--write", QStringLiteral("%1_hour=%2").arg(prefix).arg(time.hour()),
+            "--write", QStringLiteral("%1_minute=%2").arg(prefix).arg(time.minute()),
+            "--write", QStringLiteral("%1_second=%2").arg(prefix).arg(time.second())};
+}
+
+} // namespace
+
+TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegistersHold)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    // Late enough for the writes, which wait for the first values.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(5);
+    const QDateTime end = start.addSecs(2);
+    if (start.date() != end.date())
+        GTEST_SKIP() << "the window would cross midnight";
+    const QStringList arguments = QStringList{"--project", project.path(), "--watch", "sched_status,sched_output",
+                                              "--write", QStringLiteral("sched_weekday=%1").arg(start.date().dayOfWeek())}
+                                  + timeWrites("sched_start", start.time()) + timeWrites("sched_end", end.time())
+                                  + QStringList{"--duration", "9"};
+    const HostRun run = runHost(arguments);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("schedules: Output HR1310"))) << qPrintable(run.err);
+
+    // Weekday 0 of the fresh registers is refused, the written set taken.
+    const QStringList statuses = run.values("sched_status");
+    ASSERT_FALSE(statuses.isEmpty()) << qPrintable(run.out.join('\n'));
+    EXPECT_TRUE(statuses.contains("3")) << qPrintable(statuses.join(' '));
+    EXPECT_EQ(statuses.last(), "1") << qPrintable(statuses.join(' '));
+
+    EXPECT_EQ(run.values("sched_output"), QStringList({"0", "1", "0"})) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(secondsOf(run, "sched_output", "1"), QStringList{start.toString("hh:mm:ss")});
+    EXPECT_EQ(secondsOf(run, "sched_output", "0").value(1), end.toString("hh:mm:ss"));
+}

@@ -1,0 +1,131 @@
+// The sample's "System" screen in the host: the clock and storage figures
+// and the time stamp come from the panel's own tags, and its screen saver
+// button darkens the panel until the next touch.
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "knuminputdisplay.h"
+#include "ktextinputdisplay.h"
+#include "systemtagmanager.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sample's PLC is not needed here.
+constexpr quint16 UnusedPort = 1;
+
+void openSystemScreen(InProcessHost &host)
+{
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.click("systemButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 60; })) << qPrintable(host.err());
+}
+
+QString displayed(KNumInputDisplay *display)
+{
+    display->grab();
+    return display->displayText();
+}
+
+} // namespace
+
+TEST(PanelHostSystem, TheSystemScreenShowsThePanelsClockStorageAndTimeStamp)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openSystemScreen(host);
+
+    auto *hour = host.shown<KNumInputDisplay>("hourDisplay");
+    auto *flash = host.shown<KNumInputDisplay>("flashDisplay");
+    auto *stamp = host.shown<KTextInputDisplay>("timestampDisplay");
+    ASSERT_TRUE(hour && flash && stamp);
+    const auto hourNow = [] { return QDateTime::currentDateTime().toString(QStringLiteral("HH")); };
+    EXPECT_TRUE(waitUntil([&] { return displayed(hour) == hourNow(); })) << qPrintable(displayed(hour));
+    EXPECT_TRUE(waitUntil([&] { return displayed(flash).trimmed().toLongLong() > 0; })) << qPrintable(displayed(flash));
+    // The sample's date format: today's date and a time of day.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yy/MM/dd"));
+    const QRegularExpression stamped(QStringLiteral("^%1 \\d\\d:\\d\\d:\\d\\d$").arg(today));
+    EXPECT_TRUE(waitUntil([&] { return stamped.match(stamp->text()).hasMatch(); })) << qPrintable(stamp->text());
+    host.shutDown();
+}
+
+TEST(PanelHostSystem, TheScreenSaverButtonDarkensThePanelUntilTheNextTouch)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openSystemScreen(host);
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    ASSERT_NE(systemTags, nullptr);
+
+    ASSERT_TRUE(host.click("screenSaverButton"));
+    ASSERT_TRUE(waitUntil([&] { return systemTags->isScreenSaverOn(); })) << qPrintable(host.err());
+    QWidget *saver = systemTags->screenSaverScreen();
+    ASSERT_NE(saver, nullptr);
+    EXPECT_TRUE(saver->isVisible());
+    EXPECT_EQ(systemTags->readIntData(QStringLiteral("S>Backlight")), 0);
+
+    // The touch that ends it does nothing else: the screen stays.
+    QTest::mouseClick(saver, Qt::LeftButton);
+    EXPECT_FALSE(systemTags->isScreenSaverOn());
+    EXPECT_FALSE(saver->isVisible());
+    EXPECT_EQ(host.currentScreen(), 60);
+    host.shutDown();
+}
+
+// Internal-memory values of eight bytes survive leaving their screen: the
+// displays show them again when the screen comes back.
+TEST(PanelHostSystem, InternalMemoryWideValuesComeBackWithTheirScreen)
+{
+    const QJsonArray wideTags{
+        QJsonObject{{"id", 1010}, {"name", "im_i64"}, {"link", 1}, {"type", 10}, {"address", "@200"}},
+        QJsonObject{{"id", 1011}, {"name", "im_u64"}, {"link", 1}, {"type", 11}, {"address", "@210"}},
+        QJsonObject{{"id", 1012}, {"name", "im_double"}, {"link", 1}, {"type", 9}, {"address", "@220"}}};
+    const auto display = [](const char *name, const char *tag, int y) {
+        return QJsonObject{{"class", "KNumInputDisplay"}, {"name", name}, {"geometry", QJsonArray{40, y, 400, 60}},
+                           {"properties", QJsonObject{{"totalDigits", 20}, {"type", "Display"}}},
+                           {"tags", QJsonObject{{"tagID", tag}}}};
+    };
+    const QJsonObject toDetails{
+        {"class", "KCommandButton"}, {"name", "detailsButton"}, {"geometry", QJsonArray{600, 400, 160, 60}},
+        {"properties", QJsonObject{{"text0", "Details"}, {"text1", "Details"}}},
+        {"actions", QJsonObject{{"ClickAction", QJsonArray{QJsonObject{
+                        {"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
+                        {"parameters", QJsonObject{{"Screen Num", 2}}}}}}}}};
+    SampleProject project(UnusedPort, {}, {}, wideTags,
+                          startScreenWith({display("i64", "im_i64", 40), display("u64", "im_u64", 120),
+                                           display("real", "im_double", 200), toDetails}));
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.writes = {{"im_i64", "-1234567890123"}, {"im_u64", "9876543210987"}, {"im_double", "4"}};
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    const auto shownValues = [&] {
+        QStringList values;
+        for (const char *name : {"i64", "u64", "real"}) {
+            auto *shown = host.window()->findChild<KNumInputDisplay *>(QLatin1String(name));
+            values << (shown ? displayed(shown).trimmed() : QString());
+        }
+        return values.join(' ');
+    };
+    const QString expected = QStringLiteral("-1234567890123 9876543210987 4");
+    ASSERT_TRUE(waitUntil([&] { return shownValues() == expected; })) << qPrintable(shownValues() + '\n' + host.err());
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(host.click("detailsButton"));
+        ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+        ASSERT_TRUE(host.click("overviewButton"));
+        ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return shownValues() == expected; })) << round << ": " << qPrintable(shownValues());
+    }
+    host.shutDown();
+}

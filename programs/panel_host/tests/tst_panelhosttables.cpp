@@ -1,0 +1,56 @@
+// The sample project's "Tables" screen in the host's window: reached from
+// the start screen through "Details", "More" and "Tables", its alarm tables
+// follow the alarm raised and cleared on the slave, and its device table
+// lists the Modbus link's station.
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "kalarmtables.h"
+#include "kcommandbutton.h"
+#include "kservicetables.h"
+#include "ktablemodelinterface.h"
+#include "modbustestslave.h"
+#include "waituntil.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+
+    for (const char *button : {"detailsButton", "moreButton", "tablesButton"}) {
+        auto *change = host.shown<KCommandButton>(button);
+        ASSERT_NE(change, nullptr) << button;
+        QTest::mouseClick(change, Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 82; }));
+    auto *alarms = host.shown<KAlarmTable>("alarmTable");
+    auto *current = host.shown<KCurrentAlarmTable>("currentAlarmTable");
+    auto *devices = host.shown<KDeviceInformationTable>("deviceTable");
+    ASSERT_TRUE(alarms && current && devices);
+    ASSERT_TRUE(alarms->source() && current->source() && devices->source());
+    EXPECT_EQ(alarms->source()->rowCount(), 3);  // the sample's three alarms
+    EXPECT_EQ(alarms->source()->dataAt(0, 0), "Level high");
+    EXPECT_EQ(devices->source()->rowCount(), 1);
+    EXPECT_EQ(devices->source()->dataAt(0, 0), "PLC1");
+    EXPECT_EQ(devices->source()->dataAt(0, 4), "127.0.0.1");
+
+    // HR50 (register 49) above 10 raises "Level high".
+    ASSERT_TRUE(slave.writeRegister(49, 20));
+    EXPECT_TRUE(waitUntil([&] { return current->source()->rowCount() == 1; })) << qPrintable(host.err());
+    EXPECT_EQ(current->source()->dataAt(0, 0), "Level high");
+    EXPECT_EQ(alarms->source()->dataAt(0, 7), "Activated");
+    EXPECT_TRUE(alarms->isModified(0));
+    EXPECT_TRUE(alarms->pageText().startsWith("* "));
+
+    ASSERT_TRUE(slave.writeRegister(49, 3));
+    EXPECT_TRUE(waitUntil([&] { return current->source()->rowCount() == 0; })) << qPrintable(host.err());
+    EXPECT_EQ(alarms->source()->dataAt(0, 7), "Deactivated");
+    host.shutDown();
+}

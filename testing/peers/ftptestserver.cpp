@@ -1,0 +1,35 @@
+#include "ftptestserver.h"
+
+#include <QFile>
+
+FtpTestServer::FtpTestServer(const QString &user, const QString &password)
+    : m_peer(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(HMI_FTP_TEST_SERVER), QStringLiteral("--port"), QStringLiteral("{port}"),
+              QStringLiteral("--root"), m_folder.path(), QStringLiteral("--user"), user})
+    , m_password(password)
+{
+    m_peer.setMaxLifetime(120000);
+    // Said once the server listens: a port another program took first
+    // ends it instead.
+    m_peer.setReadyLine(QRegularExpression(QStringLiteral("starting FTP server")), QProcess::StandardError);
+}
+
+bool FtpTestServer::start()
+{
+    // The server takes the password from the environment it inherits.
+    qputenv("HMI_FTP_TEST_PASSWORD", m_password.toUtf8());
+    const bool started = m_folder.isValid() && m_peer.start();
+    qunsetenv("HMI_FTP_TEST_PASSWORD");
+    return started;
+}
+
+QString FtpTestServer::host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_peer.port());
+}
+
+QByteArray FtpTestServer::fileContents(const QString &name) const
+{
+    QFile file(filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,106 @@
+// Interval recording and daily backups on the timer thread.
+#include "dataloggertrigger.h"
+
+#include "clock.h"
+#include "dataloggerservice.h"
+#include "krtc.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QTime>
+
+#include <limits>
+
+namespace {
+
+// The longest interval an interval tag can set, in seconds.
+constexpr int MaxIntervalSeconds = std::numeric_limits<int>::max() / 1000;
+
+} // namespace
+
+void DataLoggerTrigger::stopTimerThread()
+{
+    m_timerThread.quit();
+    m_timerThread.wait();
+}
+
+// At set-up, before the thread runs: no lock.
+void DataLoggerTrigger::addToInterval(int g, int interval)
+{
+    if (interval <= 0)
+        return;
+    m_intervalGroups[interval].insert(g);
+    setPreTriggerTimeHash(interval);
+}
+
+void DataLoggerTrigger::setPreTriggerTimeHash(int interval)
+{
+    const qint64 now = Clock::instance()->monotonicMs();
+    m_intervalBaseTimes[interval] = now - now % 1000;
+}
+
+void DataLoggerTrigger::changeGroupInterval(int group, int seconds)
+{
+    if (seconds <= 0)
+        return;
+    const int interval = qMin(seconds, MaxIntervalSeconds) * 1000;
+    QMutexLocker locker(&m_intervalMutex);
+    const QList<int> intervals = m_intervalGroups.keys();
+    for (int old : intervals) {
+        QSet<int> &groups = m_intervalGroups[old];
+        if (!groups.remove(group) || !groups.isEmpty())
+            continue;
+        m_intervalGroups.remove(old);
+        m_intervalBaseTimes.remove(old);
+    }
+    m_intervalGroups[interval].insert(group);
+    // An interval other groups already use keeps its grid.
+    if (!m_intervalBaseTimes.contains(interval))
+        setPreTriggerTimeHash(interval);
+}
+
+QHash<int, QSet<int>> DataLoggerTrigger::intervalGroups() const
+{
+    QMutexLocker locker(&m_intervalMutex);
+    return m_intervalGroups;
+}
+
+QHash<int, qint64> DataLoggerTrigger::intervalBaseTimes() const
+{
+    QMutexLocker locker(&m_intervalMutex);
+    return m_intervalBaseTimes;
+}
+
+// The base time moves on by one interval per record, not to the present:
+// periods stay on their grid of whole seconds, and after a stall each tick
+// records once until the grid is caught up. A clock that stepped back
+// restarts the interval from the present, without a record.
+void DataLoggerTrigger::timerTrigger()
+{
+    QMutexLocker locker(&m_intervalMutex);
+    const qint64 now = Clock::instance()->monotonicMs();
+    const QList<int> intervals = m_intervalBaseTimes.keys();
+    for (int interval : intervals) {
+        if (interval <= 0)
+            continue;
+        qint64 &base = m_intervalBaseTimes[interval];
+        const qint64 elapsed = now - base;
+        if (elapsed >= interval) {
+            for (int g : activeGroups(m_intervalGroups.value(interval)))
+                m_service->trigger(g, false);
+            base += interval;
+        } else if (elapsed < 0) {
+            base = now;
+        }
+    }
+    tm rtc{};
+    KRtc::getRtc(&rtc);
+    if (rtc.tm_sec != 0)
+        return;
+    const auto due = m_backupTimeGroups.constFind(QTime(rtc.tm_hour, rtc.tm_min).toString(QStringLiteral("HHmm")));
+    if (due == m_backupTimeGroups.constEnd())
+        return;
+    qDebug() << "backup timer trigger!";
+    for (int g : due.value())
+        m_service->backup(g);
+}

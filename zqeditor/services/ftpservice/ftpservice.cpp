@@ -1,0 +1,454 @@
+#include "ftpservice.h"
+
+#include "abstractalarmservice.h"
+#include "abstractdataloggerservice.h"
+#include "abstractservicefactory.h"
+#include "commandrunner.h"
+#include "filesysservice.h"
+#include "ftpaccounts.h"
+#include "ftpfolders.h"
+#include "ftpsupportinterface.h"
+#include "ftpuploaddialog.h"
+#include "ftpworkitem.h"
+#include "internalmemory.h"
+#include "kdevice.h"
+#include "kmessagecenter.h"
+#include "platform.h"
+#include "recipeserviceinterfaceforwidget.h"
+#include "rootfolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <QTimerEvent>
+
+FtpService *FtpService::m_instance = nullptr;
+
+namespace {
+
+const QString TypeFolders[] = {QString(),
+                               QStringLiteral("recipe"),
+                               QStringLiteral("datalog"),
+                               QStringLiteral("project"),
+                               QStringLiteral("screenshot"),
+                               QStringLiteral("alarm")};
+
+// The server and its group may read and write the published folders; the
+// rest of the machine may not.
+constexpr QFileDevice::Permissions GroupReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
+constexpr QFileDevice::Permissions GroupRead = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ExeGroup;
+
+// Makes the folder when missing, with the rights given; an existing folder
+// keeps its own.
+void makeFolder(const QString &path, QFileDevice::Permissions rights = {})
+{
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkdir(path))
+        qDebug() << "cannot make" << path;
+    else if (rights)
+        QFile::setPermissions(path, rights);
+}
+
+bool isX86Panel()
+{
+    return Platform::getInstance()->isX86HMI();
+}
+
+void runTool(const QString &program, const QStringList &arguments)
+{
+    CommandRunner::instance()->run(program, arguments);
+}
+
+// Where an export folder comes from, what it is bound onto, and what the
+// log calls it.
+struct ExportSource
+{
+    QString folder;
+    QString logLine;
+    QString exportPath;
+};
+
+QList<ExportSource> exportSources()
+{
+    QList<ExportSource> sources;
+    sources.append({QStringLiteral("file_mapping_memory"), QStringLiteral("internal memory at:"),
+                    InternalMemory::instance()->getExportPath()});
+    AbstractServiceFactory *services = AbstractServiceFactory::instance();
+    if (!services)
+        return sources;
+    if (AbstractDataLoggerService *logger = services->dataloggerService())
+        sources.append({QStringLiteral("datalog"), QStringLiteral("datalogger at:"), logger->getExportPath()});
+    if (auto *recipes = dynamic_cast<FtpSupportInterface *>(services->recipeServiceInterfaceForWidget()))
+        sources.append({QStringLiteral("recipe"), QStringLiteral("rcp at:"), recipes->getExportPath()});
+    if (auto *alarms = dynamic_cast<FtpSupportInterface *>(services->alarmServiceInterface()))
+        sources.append({QStringLiteral("alarm"), QStringLiteral("alm at:"), alarms->getExportPath()});
+    return sources;
+}
+
+} // namespace
+
+FtpService *FtpService::getInstance()
+{
+    if (!m_instance)
+        m_instance = new FtpService;
+    return m_instance;
+}
+
+void FtpService::drop()
+{
+    if (!m_instance)
+        return;
+    m_instance->dropStop();
+    delete m_instance;
+    m_instance = nullptr;
+}
+
+FtpService::FtpService()
+    : m_setting(new FtpSetting(this))
+{
+    connect(m_setting, &FtpSetting::timeToUpload, this, &FtpService::doDailyUpload);
+    connect(KDevice::getInstance(), &KDevice::deviceMounted, this, &FtpService::deviceChanged);
+    m_messageHookUpTimer = startTimer(MessageHookUpMs);
+}
+
+FtpService::~FtpService()
+{
+    // A transfer still running ends with its program.
+    delete m_worker;
+}
+
+QString FtpService::getPath(int type)
+{
+    if (type < RECIPE || type > ALARM)
+        return FtpFolders::root();
+    const QString path = FtpFolders::folder(TypeFolders[type]);
+    makeFolder(path);
+    return path;
+}
+
+void FtpService::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_messageHookUpTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (KHost::connectMessageSource(this)) {
+        killTimer(m_messageHookUpTimer);
+        m_messageHookUpTimer = 0;
+    }
+}
+
+void FtpService::message(const QString &text)
+{
+    emit showMessage(tr("FTP"), text, true);
+}
+
+void FtpService::loadProjectSetting(const QByteArray &stream)
+{
+    m_setting->load(stream);
+}
+
+void FtpService::applySetting()
+{
+    refreshUsers();
+    initDir();
+    m_setting->startAlarm();
+    if (m_setting->serverEnabled())
+        QTimer::singleShot(ServerStartDelayMs, this, &FtpService::start);
+    else
+        stop();
+}
+
+int FtpService::queueCount() const
+{
+    return m_workQueue.size() + runningStatus();
+}
+
+int FtpService::runningStatus() const
+{
+    return m_worker ? 1 : 0;
+}
+
+QString FtpService::startScript()
+{
+    return RootFolder::path(isX86Panel() ? QStringLiteral("/opt/quenith/bios/ftpd/startftp.sh")
+                                         : QStringLiteral("/veltrane/tools/ftpd/startftp.sh"));
+}
+
+QString FtpService::stopScript()
+{
+    return RootFolder::path(isX86Panel() ? QStringLiteral("/opt/quenith/bios/ftpd/stopftp.sh")
+                                         : QStringLiteral("/veltrane/tools/ftpd/stopftp.sh"));
+}
+
+bool FtpService::hasServer()
+{
+    return QFileInfo(startScript()).isFile();
+}
+
+// Actions
+
+void FtpService::setSupportedKActionList()
+{
+    for (const QString &action : {QStringLiteral("FtpDialog"), QStringLiteral("FtpStart"), QStringLiteral("FtpStop"),
+                                  QStringLiteral("FtpIU")}) {
+        if (!m_supportedKActionList.contains(action))
+            m_supportedKActionList.append(action);
+    }
+}
+
+void FtpService::process(QString action, QMap<QString, QVariant>, QString)
+{
+    if (action == QLatin1String("FtpDialog")) {
+        if (!m_mounted)
+            initDir();
+        // The screen that carries it may go first and take it along.
+        QPointer<FtpUploadDialog> dialog = new FtpUploadDialog(nullptr);
+        dialog->exec();
+        delete dialog;
+    } else if (action == QLatin1String("FtpStart")) {
+        start();
+    } else if (action == QLatin1String("FtpStop")) {
+        stop();
+    } else if (action == QLatin1String("FtpIU")) {
+        doInstantUpload();
+    }
+}
+
+QString FtpService::kActionProcessorName()
+{
+    return QStringLiteral("FtpService");
+}
+
+QString FtpService::kActionProcessorDescription()
+{
+    return tr("Ftp Service");
+}
+
+// The server
+
+void FtpService::start()
+{
+    if (!hasServer()) {
+        message(tr("This panel has no FTP server"));
+        return;
+    }
+    message(tr("Server starting..."));
+    initDir();
+    writeOutUsers();
+    runServerScript(startScript());
+    m_serverRunning = true;
+    message(tr("Server started"));
+}
+
+void FtpService::stop()
+{
+    message(tr("Server stopping..."));
+    dropStop();
+    message(tr("Server stopped"));
+}
+
+void FtpService::dropStop()
+{
+    m_serverRunning = false;
+    runServerScript(stopScript());
+    unInitDir();
+}
+
+void FtpService::runServerScript(const QString &script)
+{
+    if (!hasServer())
+        return;
+    // The start script learns where the accounts are; the stop script
+    // ignores the argument.
+    CommandRunner::instance()->startDetached(QStringLiteral("sh"), {script, FtpAccounts::serverFilePath()});
+}
+
+void FtpService::deviceChanged(int, int, bool)
+{
+    if (!m_serverRunning)
+        return;
+    initDir();
+    message(tr("Device change detected"));
+}
+
+void FtpService::refreshUsers()
+{
+    m_accounts.clear();
+    QSqlDatabase database = QSqlDatabase::database(QStringLiteral("WXR"));
+    if (!database.isValid()) {
+        qDebug() << "no database found";
+        return;
+    }
+    QString error;
+    if (!FtpAccounts::read(database, m_setting->userGroup(), m_accounts, &error))
+        qDebug() << error;
+}
+
+void FtpService::writeOutUsers()
+{
+    QString error;
+    if (!FtpAccounts::writeServerFile(m_accounts, &error))
+        message(tr("Cannot write the FTP accounts: %1").arg(error));
+}
+
+// The folder tree
+
+void FtpService::initDir()
+{
+    unInitDir();
+    makeFolder(FtpFolders::root(), GroupRead);
+    for (int type : {RECIPE, DATALOG, PROJECT, ALARM, SCREENSHOT})
+        makeFolder(FtpFolders::folder(TypeFolders[type]), GroupReadWrite);
+    for (const char *name : {"usb", "sd", "file_mapping_memory"})
+        makeFolder(FtpFolders::folder(QLatin1String(name)));
+    m_mounted = true;
+    if (!hasServer())
+        return;
+    bindExportFolders();
+    FileSysService *files = FileSysService::instance();
+    const QPair<QString, QString> devices[] = {{files->getUSBPath(), QStringLiteral("usb")},
+                                               {files->getSDPath(), QStringLiteral("sd")}};
+    for (const auto &device : devices) {
+        const QString target = FtpFolders::folder(device.second);
+        if (!device.first.isEmpty() && !FtpFolders::isMountPoint(target))
+            runTool(QStringLiteral("mount"), {device.first, target});
+    }
+}
+
+void FtpService::bindExportFolders()
+{
+    for (const ExportSource &source : exportSources()) {
+        qDebug() << source.logLine << source.exportPath;
+        if (source.exportPath.isEmpty() || !QFileInfo(source.exportPath).isDir())
+            continue;
+        runTool(QStringLiteral("chmod"), {QStringLiteral("770"), source.exportPath});
+        QStringList arguments;
+        if (isX86Panel())
+            arguments << QStringLiteral("--bind");
+        runTool(QStringLiteral("mount"), arguments << source.exportPath << FtpFolders::folder(source.folder));
+    }
+}
+
+void FtpService::unInitDir()
+{
+    if (!hasServer())
+        return;
+    for (int type : {RECIPE, DATALOG, PROJECT, ALARM})
+        runTool(QStringLiteral("umount"), {FtpFolders::folder(TypeFolders[type])});
+    FileSysService *files = FileSysService::instance();
+    if (files->getUSBPath().isEmpty())
+        runTool(QStringLiteral("umount"), {FtpFolders::folder(QStringLiteral("usb"))});
+    if (files->getSDPath().isEmpty())
+        runTool(QStringLiteral("umount"), {FtpFolders::folder(QStringLiteral("sd"))});
+}
+
+// Transfers
+
+void FtpService::pushFile(QString host, QString localPath, QString remoteFile, QString userName, QString password)
+{
+    const QFileInfo local(localPath);
+    if (!local.exists())
+        return;
+    const QString remoteName = remoteFile.isEmpty() ? local.completeBaseName() : m_setting->remoteFolder() + remoteFile;
+    QString error;
+    std::unique_ptr<FtpWorkItem> item = FtpWorkItem::upload(host, localPath, remoteName, userName, password, &error);
+    if (!item) {
+        message(tr("Cannot upload %1: %2").arg(local.fileName(), error));
+        return;
+    }
+    queueWork(std::move(item));
+}
+
+void FtpService::fetchFile(QString host, QString remoteFile, QString localPath, QString userName, QString password)
+{
+    QString error;
+    std::unique_ptr<FtpWorkItem> item = FtpWorkItem::download(host, remoteFile, localPath, userName, password, &error);
+    if (!item) {
+        message(tr("Cannot download %1: %2").arg(remoteFile, error));
+        return;
+    }
+    queueWork(std::move(item));
+}
+
+void FtpService::doDailyUpload()
+{
+    folderUpload(QStringLiteral("perform daily upload!!!"), tr("Daily upload started"));
+}
+
+void FtpService::doInstantUpload()
+{
+    folderUpload(QStringLiteral("perform instant upload!!!"), tr("Instant upload started"));
+}
+
+void FtpService::folderUpload(const QString &logLine, const QString &startText)
+{
+    qDebug() << logLine;
+    message(startText);
+    if (m_setting->uploadTypes() & 1)
+        pushAllFileWithinDir(RECIPE);
+    if (m_setting->uploadTypes() & 2)
+        pushAllFileWithinDir(DATALOG);
+}
+
+void FtpService::pushAllFileWithinDir(int type)
+{
+    const QString user = m_setting->uploadUser();
+    const QString password = m_accounts.value(user);
+    if (m_setting->hosts().isEmpty()) {
+        message(tr("Please set IP address in FTP setting"));
+        return;
+    }
+    const QString host = m_setting->hosts().first();
+    const QFileInfoList files = QDir(getPath(type)).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &file : files)
+        pushFile(host, file.absoluteFilePath(), file.fileName(), user, password);
+}
+
+void FtpService::queueWork(std::unique_ptr<FtpWorkItem> item)
+{
+    qDebug() << "queue work" << item->program() << item->arguments();
+    m_workQueue.append(std::move(item));
+    emit queuCountChanged(m_workQueue.size());
+    issueWork();
+}
+
+void FtpService::issueWork()
+{
+    if (m_worker)
+        return;
+    if (m_workQueue.isEmpty()) {
+        message(tr("Upload work done"));
+        return;
+    }
+    m_current = m_workQueue.takeFirst();
+    m_worker = CommandRunner::instance()->start(m_current->program(), m_current->arguments(), this);
+    connect(m_worker, &StartedCommand::finished, this, [this](const CommandRunner::Result &result) {
+        workerFinished(result.finished && result.exitCode == 0, result.output);
+    });
+    emit runningStatusChanged(1);
+}
+
+void FtpService::workerFinished(bool succeeded, const QByteArray &output)
+{
+    m_worker->deleteLater();
+    m_worker = nullptr;
+    const std::shared_ptr<FtpWorkItem> done = std::move(m_current);
+    const bool completed = done->complete(succeeded);
+    emit runningStatusChanged(0);
+    emit queuCountChanged(m_workQueue.size());
+    if (!succeeded) {
+        qDebug() << "Worker failed:" << output;
+        message(tr("The %1 failed: %2").arg(done->description(), QString::fromUtf8(output).trimmed()));
+    } else if (!completed) {
+        message(tr("The %1 could not be put in place").arg(done->description()));
+    }
+    issueWork();
+}

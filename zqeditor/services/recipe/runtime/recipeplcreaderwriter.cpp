@@ -1,0 +1,43 @@
+#include "recipeplcreaderwriter.h"
+
+#include "reciperuntimeprocessor.h"
+
+RecipePLCReaderWriter::RecipePLCReaderWriter(RecipeRuntimeProcessor *processor)
+    : m_processor(processor)
+{
+    m_thread.setObjectName(QStringLiteral("RecipePLCReaderWriter"));
+    moveToThread(&m_thread);
+    connect(processor, &RecipeRuntimeProcessor::processReadRcpFromPLCSignal, this,
+            &RecipePLCReaderWriter::processReadRcpFromPLC);
+    connect(processor, &RecipeRuntimeProcessor::processWriteRcpToPLCSignal, this,
+            &RecipePLCReaderWriter::processWriteRcpToPLC);
+    m_thread.start(QThread::currentThread()->priority());
+}
+
+RecipePLCReaderWriter::~RecipePLCReaderWriter()
+{
+    quit();
+    m_thread.wait();
+}
+
+void RecipePLCReaderWriter::quit()
+{
+    m_thread.quit();
+}
+
+void RecipePLCReaderWriter::processWriteRcpToPLC(int rcpGrpID)
+{
+    m_processor->processWriteRcpToPLC(rcpGrpID);
+}
+
+void RecipePLCReaderWriter::processReadRcpFromPLC(int rcpGrpID)
+{
+    m_processor->processReadRcpFromPLC(rcpGrpID);
+}
+
+void RecipePLCReaderWriter::updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver,
+                                                      bool useDBTransaction)
+{
+    const bool result = m_processor->updateRecipeValuesFromPLC(rcpGrpID, rcpID, updateObserver, useDBTransaction);
+    emit RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result(rcpGrpID, rcpID, result);
+}

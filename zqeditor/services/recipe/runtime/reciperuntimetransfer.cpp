@@ -1,0 +1,376 @@
+// Recipes to and from the device: the PLC transfers on the worker thread
+// and the copies between recipes and tags.
+#include "reciperuntimeprocessor.h"
+
+#include "communicatorcommand.h"
+#include "kactionioaccessparameterhelper.h"
+#include "recipeblockcommands.h"
+#include "recipelinkroad.h"
+#include "recipeplcreaderwriter.h"
+#include "recipeservice.h"
+#include "tagsystem.h"
+#include "tagvaluecodec.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QSqlDatabase>
+#include <QThread>
+
+#include <mutex>
+
+namespace {
+
+// Spaces one sender's writes, as a write action does.
+constexpr unsigned long FieldWritePauseMs = 100;
+
+struct TagTarget
+{
+    CommunicatorCommand command;
+    int linkId = -1;
+    bool found = false;
+};
+
+TagTarget tagTarget(int tagId)
+{
+    TagTarget target;
+    if (TagSystem *tags = TagSystem::instance()) {
+        target.command = tags->getCommunicatorCommandByIndex(tagId, target.found);
+        target.linkId = tags->getCommunicatorID(tagId);
+    }
+    return target;
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// `count` items from `first`, all from `first` on when `count` is negative.
+template<typename T>
+QList<T> runOf(const QList<T> &list, int first, int count)
+{
+    return list.mid(first, count < 0 ? -1 : count);
+}
+
+} // namespace
+
+// The tag copies reach the device the way every control does: by I/O
+// actions, carried out within the emission. Writes ask for no pause.
+class RecipeRuntimeProcessor::ActionRoad : public RecipeDeviceRoad
+{
+public:
+    explicit ActionRoad(RecipeRuntimeProcessor &processor)
+        : m_processor(processor)
+    {
+    }
+
+    QByteArray read(const CommunicatorCommand &command, int linkId) override
+    {
+        QByteArray buffer;
+        send(KActionIOAccessParameterHelper::packReadDataKActionMap(&command, &buffer, linkId));
+        return buffer;
+    }
+
+    // The action cannot tell how the device took the write.
+    bool write(const CommunicatorCommand &command, int linkId, const QByteArray &bytes) override
+    {
+        KACTION_PACKDATA package = KActionIOAccessParameterHelper::packWriteDataKActionMap(&command, bytes, linkId);
+        package.first().insert(QStringLiteral("noSleep"), true);
+        send(package);
+        return true;
+    }
+
+private:
+    void send(const KACTION_PACKDATA &package)
+    {
+        if (onGuiThread())
+            emit m_processor.KActionSignal(package);
+        else
+            emit m_processor.KActionSignalAsync(package);
+    }
+
+    RecipeRuntimeProcessor &m_processor;
+};
+
+void RecipeRuntimeProcessor::setCommunicatorInterfaces(const QMap<int, CommunicatorInterface *> &links)
+{
+    QMutexLocker locker(&m_stateMutex);
+    m_links = links;
+}
+
+QMap<int, CommunicatorInterface *> RecipeRuntimeProcessor::links() const
+{
+    QMutexLocker locker(&m_stateMutex);
+    return m_links;
+}
+
+RecipePLCReaderWriter *RecipeRuntimeProcessor::getRecipePLCReaderWriter()
+{
+    if (!m_readerWriter)
+        m_readerWriter = std::make_unique<RecipePLCReaderWriter>(this);
+    return m_readerWriter.get();
+}
+
+void RecipeRuntimeProcessor::showNoRecipeDataMessage(int group, int kind)
+{
+    if (kind == 0) {
+        const QString name = m_service ? m_service->getRecipeGroupDisplayNameDataCache(-1, group) : QString();
+        showMessage(tr("Recipe group [%1] has no recipe data").arg(name));
+    } else if (kind == 1) {
+        showMessage(tr("No recipe data, you couldn't update the value."));
+    }
+}
+
+bool RecipeRuntimeProcessor::pauseAfterFieldWrite()
+{
+    QMutexLocker locker(&m_pauseMutex);
+    if (!m_destroying)
+        m_pauseEnds.wait(&m_pauseMutex, FieldWritePauseMs);
+    return !m_destroying;
+}
+
+// A text first field cannot be cut out of a block of words.
+bool RecipeRuntimeProcessor::transfersByBlocks(int group) const
+{
+    if (!m_service->hasBlockCommands(group))
+        return false;
+    const QList<int> tags = m_service->getRecipeConnectTagIDList(group);
+    const TagSystem *tagSystem = TagSystem::instance();
+    return !tags.isEmpty() && tagSystem && tagSystem->getDataTypeByID(tags.first()) != TagDataType::Ascii;
+}
+
+void RecipeRuntimeProcessor::processWriteRcpToPLC(int group)
+{
+    if (!m_service || isBeingDestroyed())
+        return;
+    const int recipe = m_service->getRecipeIDByRecipeRowID(group, currentRow(group));
+    switch (recipe < 0 ? Transfer::NoData : writeRecipe(group, recipe)) {
+    case Transfer::Done:
+        showMessage(tr("Write done"));
+        break;
+    case Transfer::DeviceFailed:
+        showMessage(tr("Write Fail. The PLC did not take the recipe."));
+        break;
+    case Transfer::Busy:
+    case Transfer::NoData:
+        showNoRecipeDataMessage(group, 0);
+        break;
+    }
+}
+
+bool RecipeRuntimeProcessor::writeRecipeValuesToPLC(int group, int recipe)
+{
+    return m_service && writeRecipe(group, recipe) == Transfer::Done;
+}
+
+RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::writeRecipe(int group, int recipe)
+{
+    if (recipe == -1)
+        return Transfer::NoData;
+    std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
+    if (!tryLockOrSayBusy(lock))
+        return Transfer::Busy;
+    RecipeLinkRoad road(links());
+    return transfersByBlocks(group) ? processBlockWriteRcpToPLC(group, recipe, road)
+                                    : processWriteRcpToPLC(group, recipe, road);
+}
+
+// Stops at the first field the device does not take: a silent device
+// costs one time-out, not one per field.
+RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::processWriteRcpToPLC(int group, int recipe,
+                                                                               RecipeDeviceRoad &road)
+{
+    QList<QVariant> values;
+    const QList<int> tags = m_service->getRecipeConnectTagIDList(group);
+    if (!m_service->getRecipeVariantList(group, recipe, values) || values.size() != tags.size() || tags.isEmpty())
+        return Transfer::NoData;
+    for (int field = 0; field < tags.size(); ++field) {
+        const TagTarget target = tagTarget(tags.at(field));
+        if (!target.found || !road.write(target.command, target.linkId, values.at(field).toByteArray())
+            || !pauseAfterFieldWrite())
+            return Transfer::DeviceFailed;
+    }
+    return Transfer::Done;
+}
+
+// One write per block of consecutive fields. A block the fields cannot
+// fill fails the write: the device would not hold the whole recipe.
+RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::processBlockWriteRcpToPLC(int group, int recipe,
+                                                                                    RecipeDeviceRoad &road)
+{
+    QByteArray stored;
+    m_service->getNormalizeCommandsResult(group, stored);
+    const RecipeBlockCommands blocks = RecipeBlockCommands::fromBytes(stored);
+    QList<QVariant> values;
+    const int fieldCount = m_service->getRecipeFieldNum(group);
+    if (m_service->getRecipeItemNum(group) == 0 || fieldCount == 0
+        || !m_service->getRecipeVariantList(group, recipe, values))
+        return Transfer::NoData;
+    int cursor = 0;
+    for (const CommunicatorCommand &block : blocks.commands) {
+        if (isBeingDestroyed() || block.length < 1 || cursor + block.length > fieldCount)
+            return Transfer::DeviceFailed;
+        QByteArray joined;
+        for (int field = cursor; field < cursor + block.length; ++field)
+            joined += values.value(field).toByteArray();
+        if (!road.write(block, blocks.linkId, joined))
+            return Transfer::DeviceFailed;
+        cursor += block.length;
+    }
+    return Transfer::Done;
+}
+
+void RecipeRuntimeProcessor::processReadRcpFromPLC(int group)
+{
+    if (!m_service || isBeingDestroyed())
+        return;
+    const int recipe = m_service->getRecipeIDByRecipeRowID(group, currentRow(group));
+    if (recipe == -1 || m_service->getRecipeItemNum(group) == 0) {
+        showNoRecipeDataMessage(group, 1);
+        return;
+    }
+    const bool read = updateRecipeValuesFromPLC(group, recipe, false, true);
+    if (isBeingDestroyed())
+        return;
+    if (read) {
+        updateObserverAndSetCurrentRcpID(group, recipe);
+        showMessage(tr("Read done."));
+    } else {
+        showMessage(tr("Read Fail. The data will recovery!"));
+    }
+}
+
+// A read that missed any field stores nothing: the recipe keeps its values.
+bool RecipeRuntimeProcessor::updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver,
+                                                       bool useDBTransaction)
+{
+    if (!m_service || rcpID == -1)
+        return false;
+    RecipeLinkRoad road(links());
+    const QList<QVariant> values = transfersByBlocks(rcpGrpID) ? getReadDataFromPLCByBlockRead(rcpGrpID, road)
+                                                               : getReadDataFromPLC(rcpGrpID, road);
+    if (isBeingDestroyed() || values.isEmpty())
+        return false;
+    return storeRecipeValues(rcpGrpID, rcpID, values, m_service->getFieldIDList(rcpGrpID), updateObserver,
+                             useDBTransaction);
+}
+
+bool RecipeRuntimeProcessor::storeRecipeValues(int group, int recipe, const QList<QVariant> &values,
+                                               const QList<int> &fields, bool push, bool useTransaction)
+{
+    if (values.isEmpty() || values.size() != fields.size())
+        return false;
+    QMutexLocker locker(&m_accessMutex);
+    QSqlDatabase db = m_service->getRecipeDatabase();
+    const bool transaction = useTransaction && db.transaction();
+    bool stored = m_service->updateRecipeValueTable(group, recipe, values, fields, push);
+    if (transaction) {
+        stored = stored && db.commit();
+        if (!stored)
+            db.rollback();
+    }
+    return stored;
+}
+
+// Empty when a field's tag is unknown or its device gave nothing.
+QList<QVariant> RecipeRuntimeProcessor::getReadDataFromPLC(int group, RecipeDeviceRoad &road)
+{
+    QList<QVariant> values;
+    for (const int tag : m_service->getRecipeConnectTagIDList(group)) {
+        const TagTarget target = tagTarget(tag);
+        if (isBeingDestroyed() || !target.found)
+            return {};
+        const QByteArray bytes = road.read(target.command, target.linkId);
+        if (bytes.isEmpty())
+            return {};
+        values.append(bytes);
+    }
+    return values;
+}
+
+// Empty when any block comes back with other than its size.
+QList<QVariant> RecipeRuntimeProcessor::getReadDataFromPLCByBlockRead(int group, RecipeDeviceRoad &road)
+{
+    QByteArray stored;
+    m_service->getNormalizeCommandsResult(group, stored);
+    const RecipeBlockCommands blocks = RecipeBlockCommands::fromBytes(stored);
+    QList<QVariant> values;
+    for (const CommunicatorCommand &block : blocks.commands) {
+        if (isBeingDestroyed() || block.length < 1)
+            return {};
+        const int expected = RecipeBlockCommands::expectedSize(block);
+        const int piece = expected / block.length;
+        const QByteArray bytes = road.read(block, blocks.linkId);
+        if (bytes.size() != expected || piece < 1)
+            return {};
+        for (int field = 0; field < block.length; ++field)
+            values.append(bytes.mid(field * piece, piece));
+    }
+    return values;
+}
+
+bool RecipeRuntimeProcessor::processWriteRcpToTag(int rcpGrpRowID, int rcpRowID, int rcpFieldRowID, int cellNum,
+                                                  bool macro)
+{
+    Q_UNUSED(macro)
+    if (!m_service)
+        return false;
+    QMutexLocker locker(&m_accessMutex);
+    const int group = groupIds().value(rcpGrpRowID, -1);
+    const int recipe = m_service->getRecipeIDByRecipeRowID(group, rcpRowID);
+    QList<QVariant> values;
+    const QList<int> tags = m_service->getRecipeConnectTagIDList(group);
+    if (rcpFieldRowID < 0 || !m_service->getRecipeVariantList(group, recipe, values) || values.size() != tags.size()
+        || tags.isEmpty())
+        return false;
+    const int end = cellNum < 0 ? tags.size() : qMin(tags.size(), rcpFieldRowID + cellNum);
+    ActionRoad road(*this);
+    for (int field = rcpFieldRowID; field < end; ++field) {
+        const TagTarget target = tagTarget(tags.at(field));
+        road.write(target.command, target.linkId, values.at(field).toByteArray());
+    }
+    return true;
+}
+
+bool RecipeRuntimeProcessor::processReadRcpFromTag(int rcpGrpRowID, int rcpRowID, int rcpFieldRowID, int cellNum,
+                                                   bool macro)
+{
+    Q_UNUSED(macro)
+    if (!m_service || rcpFieldRowID < 0)
+        return false;
+    const int group = groupIds().value(rcpGrpRowID, -1);
+    const int recipe = m_service->getRecipeIDByRecipeRowID(group, rcpRowID);
+    if (recipe < 0)
+        return false;
+    ActionRoad road(*this);
+    const QList<QVariant> values = runOf(getReadDataFromPLC(group, road), rcpFieldRowID, cellNum);
+    const QList<int> fields = runOf(m_service->getFieldIDList(group), rcpFieldRowID, cellNum);
+    return storeRecipeValues(group, recipe, values, fields, true, true);
+}
+
+bool RecipeRuntimeProcessor::processWriteRcpTagToRcpTag(int src_rcpGrpRowID, int src_rcpRowID,
+                                                        int src_rcpFieldRowID, int cellNum, int dst_rcpGrpRowID,
+                                                        int dst_rcpRowID, int dst_rcpFieldRowID, bool macro)
+{
+    Q_UNUSED(macro)
+    if (!m_service || src_rcpFieldRowID < 0 || dst_rcpFieldRowID < 0)
+        return false;
+    const QList<int> groups = groupIds();
+    const int source = groups.value(src_rcpGrpRowID, -1);
+    const int target = groups.value(dst_rcpGrpRowID, -1);
+    const int sourceRecipe = m_service->getRecipeIDByRecipeRowID(source, src_rcpRowID);
+    const int targetRecipe = m_service->getRecipeIDByRecipeRowID(target, dst_rcpRowID);
+    QList<QVariant> values;
+    if (sourceRecipe < 0 || targetRecipe < 0 || !m_service->getRecipeVariantList(source, sourceRecipe, values))
+        return false;
+    values = runOf(values, src_rcpFieldRowID, cellNum);
+    const int count = values.size();
+    const QList<int> sourceFields = runOf(m_service->getFieldIDList(source), src_rcpFieldRowID, count);
+    const QList<int> targetFields = runOf(m_service->getFieldIDList(target), dst_rcpFieldRowID, count);
+    const QList<int> sourceTypes = runOf(m_service->getRecipeConnectTagDataTypeList(source), src_rcpFieldRowID, count);
+    const QList<int> targetTypes = runOf(m_service->getRecipeConnectTagDataTypeList(target), dst_rcpFieldRowID, count);
+    if (count == 0 || sourceFields.size() != count || targetFields.size() != count || sourceTypes != targetTypes)
+        return false;
+    return storeRecipeValues(target, targetRecipe, values, targetFields, true, true);
+}

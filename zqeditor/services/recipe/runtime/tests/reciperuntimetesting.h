@@ -1,0 +1,112 @@
+#ifndef RECIPERUNTIMETESTING_H
+#define RECIPERUNTIMETESTING_H
+
+#include "communicatorcommand.h"
+#include "connectobserverinterface.h"
+#include "reciperuntimeprocessor.h"
+#include "recipeservice.h"
+#include "recipeservicetesting.h"
+#include "recipetesting.h"
+#include "testhost.h"
+
+#include <QJsonArray>
+#include <QObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+inline CommunicatorCommand recipeCommand(const QString &address, int auxValue = -1,
+                                   CommunicatorCommand::DataType type = CommunicatorCommand::WordType, int length = 1)
+{
+    CommunicatorCommand made;
+    made.address = address;
+    made.auxValue = auxValue;
+    made.dataType = type;
+    made.length = length;
+    return made;
+}
+
+// A screen control bound to recipe tags; every value it is told goes into
+// one log shared by all controls of a test, in order.
+class RecordingControl : public QObject, public ConnectObserverInterface
+{
+public:
+    RecordingControl(const QString &name, const QStringList &addresses, QStringList *log)
+        : m_name(name)
+        , m_log(log)
+    {
+        for (const QString &address : addresses)
+            m_commands.append(recipeCommand(address));
+    }
+
+    void update(QObject *, const QString &key, const QByteArray &data) override
+    {
+        m_log->append(QStringLiteral("%1 %2=%3").arg(m_name, key, QString::fromLatin1(data.toHex())));
+    }
+    void bitupdate(QObject *, const QString &, bool) override {}
+    CommunicatorCommand *command() override { return &m_commands.first(); }
+    int numberOfCommunicateCommand() override { return m_commands.size(); }
+    bool testAddressHit(const QString &) override { return true; }
+    bool isReadonce() override { return false; }
+    bool isBitType() override { return false; }
+    CommunicatorCommand *commandAt(int index) override { return &m_commands[index]; }
+
+private:
+    QString m_name;
+    QStringList *m_log;
+    QList<CommunicatorCommand> m_commands;
+};
+
+// A recipe processor on the service of a compiled project of `groups`
+// (see recipeGroup), its actions kept by a recording receiver and its
+// messages by a recording message center.
+class RecipeRuntimeTest : public ::testing::Test
+{
+protected:
+    explicit RecipeRuntimeTest(const QJsonArray &groups)
+        : m_project(true, groups)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
+        m_service = RecipeService::instance();
+        ASSERT_TRUE(RecipeService::isInit());
+        m_processor.setRecipeService(m_service);
+        m_processor.setSupportedKActionList();
+        m_processor.connectkActions(&m_receiver, KActionReceiverInterface::actionSlot());
+        KHost::setMessageCenter(&m_messages);
+    }
+    void TearDown() override { KHost::setMessageCenter(nullptr); }
+
+    // The texts posted so far, joined by '|'.
+    QString texts() const
+    {
+        QStringList list;
+        for (const auto &message : m_messages.posted())
+            list.append(message.text);
+        return list.join(QLatin1Char('|'));
+    }
+    QString lastMessage() const
+    {
+        return m_messages.posted().isEmpty() ? QString() : m_messages.posted().last().text;
+    }
+    // A field's bytes in the file, as hex digits.
+    QString stored(int group, int recipe, int field) const
+    {
+        return RecipeTesting::sqlite3(m_project.recipeFile(),
+                                      QStringLiteral("select hex(\"%1\") from Value_%2 where rcpID=%3;")
+                                          .arg(field)
+                                          .arg(group)
+                                          .arg(recipe));
+    }
+
+    RecipeServiceProject m_project;
+    RecipeService *m_service = nullptr;
+    RecipeRuntimeProcessor m_processor;
+    TestActionReceiver m_receiver;
+    TestMessageCenter m_messages;
+};
+
+#endif // RECIPERUNTIMETESTING_H

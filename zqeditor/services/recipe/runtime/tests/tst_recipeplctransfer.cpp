@@ -1,0 +1,200 @@
+// Recipes written to and read from the libmodbus test slave through a real
+// Modbus TCP link: field by field and by blocks, and what a refusing or
+// silent slave leaves behind.
+#include "controllertesting.h"
+#include "kmessagecenter.h"
+#include "modbustestslave.h"
+#include "recipeplcreaderwriter.h"
+#include "reciperuntimeprocessor.h"
+#include "recipeservice.h"
+#include "recipetesting.h"
+#include "screenruntime.h"
+#include "testhost.h"
+#include "waituntil.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using RecipeTesting::sqlite3;
+
+namespace {
+
+constexpr int Mixes = 1;   // three words at HR101..HR103, field by field
+constexpr int Blocks = 2;  // seven words at HR201..HR207 in blocks of 2, 3 and 2
+constexpr int Refused = 3; // HR301 and HR10001, which the slave does not have
+
+QJsonObject word(int id, int address)
+{
+    return {{"id", id}, {"name", QStringLiteral("hr%1").arg(address)}, {"link", 2}, {"type", 4},
+            {"address", QStringLiteral("HR%1").arg(address)}};
+}
+
+QJsonObject group(int id, const QString &name, const QList<int> &addresses, const QJsonArray &recipes)
+{
+    QJsonArray fields;
+    for (int address : addresses)
+        fields.append(QJsonObject{{"id", fields.size() + 1}, {"name", QStringLiteral("F%1").arg(address)},
+                                  {"tag", QStringLiteral("hr%1").arg(address)}});
+    return {{"id", id}, {"name", name}, {"fields", fields}, {"recipes", recipes}};
+}
+
+QJsonObject recipe(int id, const QJsonArray &values)
+{
+    return {{"id", id}, {"name", QStringLiteral("R%1").arg(id)}, {"values", values}};
+}
+
+QJsonObject project(quint16 port)
+{
+    QJsonObject description = modbusTcpProject(port);
+    QJsonArray tags;
+    const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001};
+    for (int i = 0; i < addresses.size(); ++i)
+        tags.append(word(i + 1, addresses.at(i)));
+    QJsonObject blocks = group(Blocks, "Blocks", {201, 202, 203, 204, 205, 206, 207},
+                               {recipe(10, {1, 2, 3, 4, 5, 6, 7})});
+    blocks["blocks"] = QJsonArray{2, 3, 2};
+    description["tags"] = tags;
+    description["recipes"] = QJsonArray{
+        group(Mixes, "Mixes", {101, 102, 103}, {recipe(10, {11, 12, 13}), recipe(20, {21, 22, 23})}), blocks,
+        group(Refused, "Refused", {301, 10001}, {recipe(10, {31, 32})})};
+    return description;
+}
+
+class RecipePlcTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_slave.start()) << qPrintable(m_slave.lastError());
+        m_project = std::make_unique<ControllerProject>(project(m_slave.port()), QStringList{"mb_tcp_slave_drv"});
+        ASSERT_TRUE(m_project->isValid()) << qPrintable(m_project->error());
+        m_runtime = std::make_unique<ScreenRuntime>(*m_project);
+        m_runtime->start();
+        RecipeService *service = RecipeService::instance();
+        ASSERT_TRUE(RecipeService::isInit());
+        m_processor = std::make_unique<RecipeRuntimeProcessor>();
+        m_processor->setRecipeService(service);
+        m_processor->setCommunicatorInterfaces(m_runtime->controller.getCommunicatorMap());
+        m_processor->connectkActions(&m_runtime->router, SLOT(processKAction(KACTION_PACKDATA)));
+        KHost::setMessageCenter(&m_messages);
+    }
+    void TearDown() override
+    {
+        KHost::setMessageCenter(nullptr);
+        m_processor.reset();
+        m_runtime.reset();
+        RecipeService::drop();
+    }
+
+    // Runs the action on the worker and waits for its report.
+    QString act(const QString &action, int group)
+    {
+        const int before = m_messages.posted().size();
+        m_processor->process(action, {{"Recipe Group", group}}, "2");
+        if (!waitUntil([&] { return m_messages.posted().size() > before; }, 15000))
+            return QStringLiteral("no report");
+        return m_messages.posted().last().text;
+    }
+    QString stored(int group, int recipe, int field) const
+    {
+        return sqlite3(recipeFile(), QStringLiteral("select hex(\"%1\") from Value_%2 where rcpID=%3;")
+                                         .arg(field)
+                                         .arg(group)
+                                         .arg(recipe));
+    }
+    QString recipeFile() const { return m_project->app().filePath("reserve/Recipe/recipe.db"); }
+
+    ModbusTestSlave m_slave;
+    std::unique_ptr<ControllerProject> m_project;
+    std::unique_ptr<ScreenRuntime> m_runtime;
+    std::unique_ptr<RecipeRuntimeProcessor> m_processor;
+    TestMessageCenter m_messages;
+};
+
+// The pause after each field's write is spent on the worker: the GUI's
+// event loop keeps turning meanwhile.
+TEST_F(RecipePlcTransferTest, FieldByFieldWriteLeavesTheGuiFree)
+{
+    m_processor->updateObserverAndSetCurrentRcpID(Mixes, 20);
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTurn;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        longestGapMs = qMax(longestGapMs, sinceTurn.restart());
+    });
+    sinceTurn.start();
+    watch.start(5);
+    QElapsedTimer transfer;
+    transfer.start();
+    EXPECT_EQ(act("WriteRecipeToPLC", Mixes), QStringLiteral("Write done"));
+    EXPECT_GE(transfer.elapsed(), 300);  // three fields, 100 ms after each
+    EXPECT_LT(longestGapMs, 100);
+    EXPECT_EQ(m_slave.readRegisters(100, 3), (QVector<quint16>{21, 22, 23}));
+}
+
+TEST_F(RecipePlcTransferTest, FieldByFieldReadIsStored)
+{
+    ASSERT_TRUE(m_slave.writeRegisters(100, {0x0701, 0x0702, 0x0703}));
+    EXPECT_EQ(act("ReadRecipeFromPLC", Mixes), QStringLiteral("Read done."));
+    EXPECT_EQ(stored(Mixes, 10, 1), QStringLiteral("0107"));
+    EXPECT_EQ(stored(Mixes, 10, 2), QStringLiteral("0207"));
+    EXPECT_EQ(stored(Mixes, 10, 3), QStringLiteral("0307"));
+    EXPECT_EQ(stored(Mixes, 20, 1), QStringLiteral("1500"));  // another recipe: untouched
+}
+
+TEST_F(RecipePlcTransferTest, BlocksGoBothWays)
+{
+    EXPECT_EQ(act("WriteRecipeToPLC", Blocks), QStringLiteral("Write done"));
+    EXPECT_EQ(m_slave.readRegisters(200, 7), (QVector<quint16>{1, 2, 3, 4, 5, 6, 7}));
+
+    ASSERT_TRUE(m_slave.writeRegisters(200, {70, 60, 50, 40, 30, 20, 10}));
+    EXPECT_EQ(act("ReadRecipeFromPLC", Blocks), QStringLiteral("Read done."));
+    QStringList values;
+    for (int field = 1; field <= 7; ++field)
+        values.append(stored(Blocks, 10, field));
+    EXPECT_EQ(values, (QStringList{"4600", "3C00", "3200", "2800", "1E00", "1400", "0A00"}));
+}
+
+// The slave refuses the second field: the write fails, and the read
+// stores nothing, not even the field it could read.
+TEST_F(RecipePlcTransferTest, ARefusingSlaveFailsAndKeepsTheRecipe)
+{
+    EXPECT_EQ(act("WriteRecipeToPLC", Refused), QStringLiteral("Write Fail. The PLC did not take the recipe."));
+    EXPECT_EQ(m_slave.readRegister(300), 31);  // the first field went out before the refusal
+
+    ASSERT_TRUE(m_slave.writeRegister(300, 99));
+    EXPECT_EQ(act("ReadRecipeFromPLC", Refused), QStringLiteral("Read Fail. The data will recovery!"));
+    EXPECT_EQ(stored(Refused, 10, 1), QStringLiteral("1F00"));
+    EXPECT_EQ(stored(Refused, 10, 2), QStringLiteral("2000"));
+}
+
+TEST_F(RecipePlcTransferTest, ASlaveGoingSilentFailsAndKeepsTheRecipe)
+{
+    m_processor->process("WriteRecipeToPLC", {{"Recipe Group", Mixes}}, "2");
+    ASSERT_TRUE(waitUntil([&] { return m_slave.readRegister(100) == 11; }, 5000));
+    ASSERT_TRUE(m_slave.pause());  // between the first and second field
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.posted().isEmpty(); }, 15000));
+    EXPECT_EQ(m_messages.posted().last().text, QStringLiteral("Write Fail. The PLC did not take the recipe."));
+
+    EXPECT_EQ(act("ReadRecipeFromPLC", Mixes), QStringLiteral("Read Fail. The data will recovery!"));
+    EXPECT_EQ(stored(Mixes, 10, 1), QStringLiteral("0B00"));
+    ASSERT_TRUE(m_slave.resume());
+}
+
+// A processor going away while a transfer runs waits for its worker.
+TEST_F(RecipePlcTransferTest, TheProcessorWaitsForItsWorker)
+{
+    m_processor->process("WriteRecipeToPLC", {{"Recipe Group", Mixes}}, "2");
+    ASSERT_TRUE(waitUntil([&] { return m_slave.readRegister(100) == 11; }, 5000));
+    QElapsedTimer going;
+    going.start();
+    m_processor.reset();
+    EXPECT_LT(going.elapsed(), 1000);  // the pause in progress ends at once
+    EXPECT_NE(m_slave.readRegister(102), 13);  // the last field was never written
+}
+
+} // namespace

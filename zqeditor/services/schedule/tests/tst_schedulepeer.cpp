@@ -1,0 +1,105 @@
+// Dynamic schedule tags on a real Modbus TCP link to the libmodbus test
+// slave: times written to registers change the schedule, the status goes
+// back into a register, and the start action writes the slave.
+#include "communicatorcontroller.h"
+#include "communicatorinterface.h"
+#include "controllertesting.h"
+#include "ioaccessorkactionprocessor.h"
+#include "kactionrouter.h"
+#include "modbustestslave.h"
+#include "scheduleservice.h"
+#include "scheduletesting.h"
+#include "waituntil.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Tags { StatusTag = 1300, WeekdayTag, HourTag, MinuteTag, SecondTag, OutputTag = 1310 };
+
+// Holding register n of a tag address "HRn" is register n - 1 of the slave.
+int registerOf(int tag)
+{
+    return tag - 1;
+}
+
+QJsonObject scheduleProject(quint16 port)
+{
+    QJsonObject project = modbusTcpProject(port);
+    QJsonArray tags;
+    const QList<QPair<int, const char *>> named{{StatusTag, "status"}, {WeekdayTag, "weekday"}, {HourTag, "hour"},
+                                                {MinuteTag, "minute"}, {SecondTag, "second"}, {OutputTag, "output"}};
+    for (const auto &tag : named)
+        tags.append(QJsonObject{{"id", tag.first}, {"name", tag.second}, {"link", 2}, {"type", 4},
+                                {"address", QStringLiteral("HR%1").arg(tag.first)}});
+    project.insert("tags", tags);
+    return project;
+}
+
+ScheduleItem dynamicItem()
+{
+    ScheduleItem item;
+    item.setName(QStringLiteral("From the PLC"));
+    item.setDynamic(true);
+    item.setDateType(ScheduleItem::WeekdaysDateType);
+    ScheduleTags tags;
+    tags.setTags({StatusTag, WeekdayTag, HourTag, MinuteTag, SecondTag});
+    item.setDynamicTags(tags);
+    KAction start;
+    QMap<QString, QVariant> write{{"AccessTag", int(OutputTag)}, {"WriteValue", 1}};
+    start.addServiceItem(QStringLiteral("IOAccessorKActionProcessor"), QStringLiteral("WriteData"),
+                         QStringLiteral("001"), write, QStringLiteral("000"));
+    item.setStartAction(start);
+    return item;
+}
+
+} // namespace
+
+TEST(SchedulePeer, TimesWrittenToRegistersChangeTheScheduleAndTheStatusGoesBack)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ControllerProject project(scheduleProject(slave.port()), {QStringLiteral("mb_tcp_slave_drv")});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.setSystemVariable(project.systemVariable());
+    controller.initCommunicationDriver();
+    KActionRouter router;
+    IOAccessorKActionProcessor::instance()->setCommunicatorInterfaces(controller.getCommunicatorMap());
+    router.addProcessor(IOAccessorKActionProcessor::instance());
+
+    // As the host does it.
+    ScheduleService service;
+    service.addScheduleItem(dynamicItem());
+    service.setItemsCommunicatorCommand();
+    service.connectkActions(&router, SLOT(processKAction(KACTION_PACKDATA)));
+    CommunicatorInterface *link = controller.getCommunicatorInterface(2);
+    ASSERT_NE(link, nullptr);
+    for (ConnectObserverInterface *observer : service.observersAtLink(2))
+        link->attachObserverAndCommand(observer);
+    controller.startGlobalSession();
+    controller.startSession();
+
+    // The registers start at 0: weekday 0 is no weekday.
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(registerOf(StatusTag)) == 3; }));
+
+    // Wednesday 10:20:30.
+    ASSERT_TRUE(slave.writeRegisters(registerOf(WeekdayTag), {3, 10, 20, 30}));
+    EXPECT_TRUE(waitUntil([&] { return service.itemAt(0).startTime() == ScheduleItemTime(1, 8, 10, 20, 30); }));
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(registerOf(StatusTag)) == 1; }));
+
+    service.updateTime(localTime("2024-01-03 10:20:29"));
+    service.updateTime(localTime("2024-01-03 10:20:30"));
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(registerOf(OutputTag)) == 1; }));
+
+    // A bad time: status 3, and the schedule keeps its times.
+    ASSERT_TRUE(slave.writeRegister(registerOf(HourTag), 24));
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(registerOf(StatusTag)) == 3; }));
+    EXPECT_EQ(service.itemAt(0).startTime(), ScheduleItemTime(1, 8, 10, 20, 30));
+
+    controller.stopCommunicatorReadingThreadAndCleanUp();
+    controller.waitCommunicatorReadingThread();
+    IOAccessorKActionProcessor::drop();
+}

@@ -126,8 +126,6 @@ bool ScreenController::show(int id)
         adoptDialogs(screen);
         m_subScreens.append(screen);
     }
-    // Services that act on one screen (the PDF viewer) know its page by it.
-    screen.widget->setProperty("screenID", screen.id);
     emit screenOpened(screen);
     raise(screen);
     publishPages();
@@ -205,11 +203,11 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         emit message(loader.errorText());
-    TableLiveSources::bindAll(screen.objects);
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != widget && !object->parent())
             screen.parentless.append(object);
     }
+    TableLiveSources::bindAll(screen.objects);
     // A screen root, holding the screen's theme, covers its screen.
     for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
         root->setGeometry(widget->rect());

@@ -113,7 +113,8 @@ void KHandPointsWidget::initWidget(KDataStream &stream)
     stream >> version >> area;
     readPointVector(stream);
     stream >> m_boundingBox >> fill >> line;
-    if (!RecordLimits::check(stream, RecordLimits::holdsPoints(m_points) && RecordLimits::holdsGeometry(m_boundingBox)
+    if (!RecordLimits::check(stream, RecordLimits::holdsGeometry(area) && RecordLimits::holdsGeometry(m_boundingBox)
+                                         && RecordLimits::holdsPoints(m_points)
                                          && RecordLimits::holdsLineWidth(line.pen().widthF())))
         return;
     setGeometry(area);

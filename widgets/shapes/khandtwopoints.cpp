@@ -1,6 +1,7 @@
 #include "khandtwopoints.h"
 
 #include "kdatastream.h"
+#include "recordlimits.h"
 #include "themepaint.h"
 
 #include <QMouseEvent>
@@ -148,6 +149,10 @@ void KHandLine::initWidget(KDataStream &stream)
     KBrush fill;
     KPen line;
     stream >> version >> area >> m_first >> m_second >> m_boundingBox >> fill >> line;
+    if (!RecordLimits::check(stream, RecordLimits::holdsGeometry(area) && RecordLimits::holdsGeometry(m_boundingBox)
+                                         && RecordLimits::holdsPoints({m_first, m_second})
+                                         && RecordLimits::holdsLineWidth(line.pen().widthF())))
+        return;
     m_drawn = true;
     setGeometry(area);
     setFillBrush(fill);
@@ -189,6 +194,9 @@ void KHandVector::initWidget(KDataStream &stream)
     KBrush fill;
     KPen line;
     stream >> version >> area >> fill >> line;
+    if (!RecordLimits::check(stream, RecordLimits::holdsGeometry(area)
+                                         && RecordLimits::holdsLineWidth(line.pen().widthF())))
+        return;
     m_drawn = true;
     setGeometry(area);
     setFillBrush(fill);

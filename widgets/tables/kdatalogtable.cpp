@@ -141,6 +141,9 @@ void KDatalogTable::compileDataExport(KDataStream &stream)
 void KDatalogTable::initWidget(KDataStream &stream)
 {
     KTable::initWidget(stream);
+    // A damaged table record leaves nothing to lay out.
+    if (stream.status() != QDataStream::Ok)
+        return;
     stream >> m_groupId >> m_groupTagId;
     initRuntimeProperties_group();
 }

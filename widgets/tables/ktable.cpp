@@ -7,6 +7,7 @@
 #include "kgraphicsrecords.h"
 #include "kstatictext.h"
 #include "ktablemodelinterface.h"
+#include "recordlimits.h"
 #include "samplemodel.h"
 #include "screenpages.h"
 #include "tagsystem.h"
@@ -14,6 +15,8 @@
 #include <QDebug>
 #include <QFontInfo>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -876,6 +879,18 @@ void KTable::initWidget(KDataStream &stream)
     stream >> m_detailOutputObject >> m_gridLinePen >> m_headBrush >> m_hasModifyColumn >> rowPitch;
     stream >> m_headerFont >> m_headerFontPen >> headerAlignment >> cellAlignment;
     stream >> m_hasVerticalScrollBar;
+    // Counts, margins and widths size the table's layout and its lists:
+    // none may be larger than a panel.
+    const auto withinPanel = [](int value) { return value <= RecordLimits::MaxExtent; };
+    if (!RecordLimits::check(stream, withinPanel(m_colCount) && withinPanel(m_contextRowCount)
+                                         && withinPanel(m_verticalMargin) && withinPanel(m_horizontalMargin)
+                                         && withinPanel(rowPitch)
+                                         && std::all_of(m_colWidths.cbegin(), m_colWidths.cend(), [](int width) {
+                                                return width >= 0 && width <= RecordLimits::MaxExtent;
+                                            })
+                                         && m_colWidths.size() <= RecordLimits::MaxExtent
+                                         && m_colVisible.size() <= RecordLimits::MaxExtent))
+        return;
     // Counts from a damaged record are kept within what the lists hold.
     m_colCount = qMax(1, m_colCount);
     m_contextRowCount = qMax(0, m_contextRowCount);

@@ -960,6 +960,9 @@ void KWidgetTable::compileDataExport(KDataStream &stream)
 void KWidgetTable::initWidget(KDataStream &stream)
 {
     KTable::initWidget(stream);
+    // A damaged table record leaves nothing to lay out.
+    if (stream.status() != QDataStream::Ok)
+        return;
     tableDataImport(stream);
     stream >> m_linkIds >> m_keysPerLink >> m_cellsPerKey;
     m_model.setTable(this);

@@ -126,6 +126,8 @@ bool ScreenController::show(int id)
         adoptDialogs(screen);
         m_subScreens.append(screen);
     }
+    // Services that act on one screen (the PDF viewer) know its page by it.
+    screen.widget->setProperty("screenID", screen.id);
     emit screenOpened(screen);
     raise(screen);
     publishPages();

@@ -52,11 +52,13 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     // Newest first: falling times, and the written values, each for one or
     // more records (a record can fall between a write and its poll). One
     // decimal place on hr1, two on hr10.
+    // One record at least after each write; one more may have come before
+    // the first write was polled.
     const int added = model->rowCount() - before;
-    ASSERT_GE(added, 5);
+    ASSERT_GE(added, 4);
     QStringList values;
     QDateTime newer;
-    for (int row = 0; row < added - 1; ++row) {
+    for (int row = 0; row < added; ++row) {
         SCOPED_TRACE(row);
         const QString value = model->dataAt(row, 1);
         if (values.isEmpty() || values.last() != value)

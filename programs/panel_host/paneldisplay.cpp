@@ -121,6 +121,7 @@ void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
 {
     widget->setParent(&m_window, widget->windowFlags() & ~Qt::WindowType_Mask);
     widget->move(position);
+    m_screens.closeOnRequest(widget);
     widget->show();
     widget->raise();
     if (m_messageCenter)

@@ -7,6 +7,7 @@
 #include "recipeschema.h"
 #include "recipeservice.h"
 #include "runtimerecipevalueconfigdialog.h"
+#include "runtimerecipevalueconfigdialoglite.h"
 #include "tagsystem.h"
 
 #include <QMutexLocker>
@@ -16,6 +17,7 @@
 namespace {
 
 // The actions that go on without a group.
+constexpr int WriterDialogHeight = 180;
 const QStringList WithoutGroup{QStringLiteral("RcpManage"), QStringLiteral("ImportRcpData"),
                                QStringLiteral("FilterRCPSelector")};
 
@@ -115,7 +117,38 @@ void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> par
     else if (action == QLatin1String("AppendRecipe") && m_service)
         processInsertRcp(group, m_service->getRecipeItemIDList(group).size());
     else if (action == QLatin1String("RcpManage") && m_service)
-        emit addGlobalsWidget(new RuntimeRecipeValueConfigDialog(m_service, this, m_panelSize), QPoint(0, 0));
+        openDialog(new RuntimeRecipeValueConfigDialog(m_service, this, m_panelSize,
+                                                      parameters.value(QStringLiteral("EditMode"), true).toBool()),
+                   QPoint(1, 1));
+    else if (action == QLatin1String("RcpManageLite") && m_service)
+        openLiteDialog(group, false, m_panelSize.height(), QPoint(1, 1));
+    else if (action == QLatin1String("RcpWriter") && m_service)
+        openLiteDialog(group, true, WriterDialogHeight, QPoint(0, 0));
+}
+
+void RecipeRuntimeProcessor::openLiteDialog(int group, bool writer, int height, QPoint position)
+{
+    auto *dialog = new RuntimeRecipeValueConfigDialogLite(m_service, this, group, writer);
+    dialog->resize(dialog->width(), height);
+    openDialog(dialog, position);
+}
+
+// The host shows the dialog; its OK or Cancel refreshes what showed the
+// recipes it changed.
+void RecipeRuntimeProcessor::openDialog(RecipeEditDialog *dialog, QPoint position)
+{
+    connect(dialog, &RecipeEditDialog::updateRecipeSelectorsAndObserverForAllRcpGrp, this,
+            &RecipeRuntimeProcessor::updateRecipeSelectorsAndObserverForAllRcpGrpSlotTriggerByRuntimeRecipeConfig);
+    emit addGlobalsWidget(dialog, position);
+}
+
+void RecipeRuntimeProcessor::updateRecipeSelectorsAndObserverForAllRcpGrpSlotTriggerByRuntimeRecipeConfig(
+    const QList<int> &groups)
+{
+    for (int group : groups) {
+        resetCurrentRcpIDInRcpGroup(group, -1);
+        refreshGroup(group);
+    }
 }
 
 void RecipeRuntimeProcessor::showMessage(const QString &text)

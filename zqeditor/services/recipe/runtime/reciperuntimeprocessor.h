@@ -33,6 +33,7 @@ class CommunicatorInterface;
 class KRecipeSelector;
 class ConnectObserverInterface;
 class RecipeDeviceRoad;
+class RecipeEditDialog;
 class RecipePLCReaderWriter;
 class RecipeService;
 
@@ -160,6 +161,9 @@ public:
 
 public slots:
     void updateObserverAndSetCurrentRcpID(const int &rcpGrpID, const int &rcpID);
+    // A recipe dialog changed these groups: their current recipes stay
+    // within their recipes, and what shows them is filled anew.
+    void updateRecipeSelectorsAndObserverForAllRcpGrpSlotTriggerByRuntimeRecipeConfig(const QList<int> &groups);
 
 private slots:
     // The keyboard's answer to an insert, or a macro's insert request.
@@ -169,6 +173,9 @@ signals:
     void KActionSignal(KACTION_PACKDATA package);
     void KActionSignalAsync(KACTION_PACKDATA package);
     void updateRcpDataSignal(int rcpGrpID, int rcpID, int rcpFieldRowID);
+    // A recipe dialog's keypad stored a field value (from any thread).
+    void recipeValueEntered(int rcpGrpID, int rcpID, int rcpFieldRowID, const QByteArray &before,
+                            const QByteArray &after);
     void processWriteRcpToPLCSignal(int rcpGrpID);
     void processReadRcpFromPLCSignal(int rcpGrpID);
     // A window the screen flow places over the panel and shows.
@@ -188,6 +195,8 @@ private:
     void ImportRecipeData(const int &group);
     void ExportRecipeData(const int &group);
     void showMessage(const QString &text);
+    void openDialog(RecipeEditDialog *dialog, QPoint position);
+    void openLiteDialog(int group, bool writer, int height, QPoint position);
     void showNoRecipeDataMessage(int group, int kind);
     // The operator's operations never wait for the recipe access mutex:
     // when another holds it they give up and say so.
@@ -222,6 +231,8 @@ private:
     QList<int> groupIds() const;
     bool readTextRun(const Resolved &at, int length, QByteArray &data) const;
     bool writeTextRun(const Resolved &at, int length, const QByteArray &data, bool push);
+    bool storeFieldValue(int group, int recipe, int field, const QByteArray &before, const QByteArray &after,
+                         bool push);
     // The field values of the recipe at a row of the group; empty when
     // there is none.
     QList<QVariant> valuesAtRow(int group, int row) const;

@@ -104,12 +104,26 @@ bool RecipeRuntimeProcessor::write(const CommunicatorCommand *cmd, const QByteAr
     Resolved at;
     if (!resolve(address, cmd->auxValue, at))
         return false;
+    // What is replaced is what was there: no other writer comes between.
+    const RecipeDataCache::Lock lock = m_service->dataCache()->lock();
     if (isTextRun(*cmd))
         return writeTextRun(at, cmd->length, data, push);
     QVariant current;
     if (m_service->getRecipeFieldValue(at.group, at.recipe, at.field, current) && current.toByteArray() == data)
         return true;
-    return m_service->updateRecipeFieldValue(at.group, at.recipe, at.field, data, push);
+    return storeFieldValue(at.group, at.recipe, at.field, current.toByteArray(), data, push);
+}
+
+// A write that leaves the screens alone is a dialog's keypad entry: the
+// dialog is told what it replaced, so that its Cancel can take it back.
+bool RecipeRuntimeProcessor::storeFieldValue(int group, int recipe, int field, const QByteArray &before,
+                                             const QByteArray &after, bool push)
+{
+    if (!m_service->updateRecipeFieldValue(group, recipe, field, after, push))
+        return false;
+    if (!push)
+        emit recipeValueEntered(group, recipe, field, before, after);
+    return true;
 }
 
 // Spreads the bytes over the fields from the addressed one on, each field
@@ -134,7 +148,7 @@ bool RecipeRuntimeProcessor::writeTextRun(const Resolved &at, int length, const 
         QByteArray current = values.at(field).toByteArray().leftJustified(size, '\0', true);
         QByteArray piece = data.mid(length - remaining, size);
         piece.append(current.mid(piece.size()));
-        if (piece != current && !m_service->updateRecipeFieldValue(at.group, at.recipe, field, piece, push))
+        if (piece != current && !storeFieldValue(at.group, at.recipe, field, values.at(field).toByteArray(), piece, push))
             return false;
         remaining -= size;
     }

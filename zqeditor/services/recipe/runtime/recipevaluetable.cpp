@@ -6,7 +6,7 @@
 #include "reciperuntimeprocessor.h"
 #include "recipeschema.h"
 #include "recipeservice.h"
-#include "tagsystem.h"
+#include "recipevalueentry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -278,16 +278,9 @@ void RecipeValueTable::setValueCell(int row, int column)
 {
     const int field = column - FirstFieldColumn;
     const int tag = boundTagOfField(field);
-    QString text;
-    const QVariant stored = recipeValue(row, field);
-    if (stored.isValid() && TagSystem::instance()) {
-        QVariant value;
-        TagSystem::instance()->byteArray2Var(tag, stored.toByteArray(), value);
-        text = value.toString();
-    }
     if (!item(row, column))
         setItem(row, column, new QTableWidgetItem);
-    item(row, column)->setText(text);
+    item(row, column)->setText(RecipeValueEntry::displayText(tag, recipeValue(row, field)));
     item(row, column)->setData(Qt::UserRole, tag);
 }
 
@@ -440,29 +433,9 @@ void RecipeValueTable::requestText(const QVariantMap &info)
     context->filterEvent(&request);
 }
 
-// The keypad writes through the field's recipe tag, with the limits of the
-// tag bound to the field: an entry outside them is refused.
 void RecipeValueTable::requestValue(int row, int field)
 {
-    ApplicationInputContext *context = ApplicationInputContext::application();
-    TagSystem *tags = TagSystem::instance();
-    if (!context || !tags)
-        return;
-    QVariantMap info{{QStringLiteral("tagID"), recipeTagOfField(field)},
-                     {QStringLiteral("rcpID"), recipeIdOfRow(row)},
-                     {QStringLiteral("rcpFunc"), QStringLiteral("rcpValueTableUpdate")},
-                     {QStringLiteral("useStarChar"), false}};
-    QVariant max;
-    QVariant min;
-    tags->getMaxMinValue(boundTagOfField(field), max, min);
-    if (max.isValid() && min.isValid()) {
-        info.insert(QStringLiteral("maxValue"), max);
-        info.insert(QStringLiteral("minValue"), min);
-    }
-    KInputPanelEvent request(KInputPanelEvent::TagRequest);
-    request.setInputInfo(info, nullptr);
-    context->setFocusWidget(nullptr);
-    context->filterEvent(&request);
+    RecipeValueEntry::requestKeypad(recipeTagOfField(field), recipeIdOfRow(row), boundTagOfField(field));
 }
 
 void RecipeValueTable::ModifyRecipeNameInRuntime(QVariantMap *infoMap)
@@ -480,7 +453,11 @@ void RecipeValueTable::ModifyRecipeNameInRuntime(QVariantMap *infoMap)
                        tr("The record already exists! Please rename the record to avoid duplicate records."));
         return;
     }
-    if (!m_service->updateRecipeItemRuntime(m_groupId, recipeIdOfRow(row), m_languageIndex, name))
+    const QList<int> renamed{recipeIdOfRow(row)};
+    emit recipesAboutToChange(m_groupId, renamed);
+    const bool stored = m_service->updateRecipeItemRuntime(m_groupId, renamed.first(), m_languageIndex, name);
+    emit recipesChanged(m_groupId, renamed);
+    if (!stored)
         return;
     emit updateData();
     item(row, NameColumn)->setText(name);
@@ -509,8 +486,10 @@ void RecipeValueTable::appendRecipeItemInRuntime(QVariantMap *infoMap)
     hidePage(m_verticalPage, m_horizontalPage);
     // Ids are taken from the whole group, so that a new id is never in use.
     const int id = newRecipeId();
-    if (!m_service->appendRecipeItemRuntime(m_groupId, id, name)
-        || !m_service->appendRecipeValueTableRow(m_groupId, id, true, false)) {
+    const bool appended = m_service->appendRecipeItemRuntime(m_groupId, id, name)
+                          && m_service->appendRecipeValueTableRow(m_groupId, id, true, false);
+    emit recipesChanged(m_groupId, {id});
+    if (!appended) {
         constructPage(m_verticalPage, m_horizontalPage);
         return;
     }
@@ -553,6 +532,7 @@ void RecipeValueTable::insertRecipeItemInRuntime(QVariantMap *infoMap)
         ids.insert(position, id);
         inserted = m_service->insertRecipeItemRuntime(m_groupId, position, ids, name)
                    && m_service->appendRecipeValueTableRow(m_groupId, id, true, false);
+        emit recipesChanged(m_groupId, {id});
     }
     if (!inserted) {
         emit error();
@@ -603,7 +583,11 @@ int RecipeValueTable::deleteSelectedRecipeItem()
     ids.removeAll(-1);
     if (ids.isEmpty())
         return 0;
-    if (!m_service->deleteRecipeValueTableRows(m_groupId, ids) || !m_service->deleteRecipeItemsRuntime(m_groupId, ids)) {
+    emit recipesAboutToChange(m_groupId, ids);
+    const bool deleted =
+        m_service->deleteRecipeValueTableRows(m_groupId, ids) && m_service->deleteRecipeItemsRuntime(m_groupId, ids);
+    emit recipesChanged(m_groupId, ids);
+    if (!deleted) {
         showMessageBox(tr("Recipe Error"), tr("Delete Recipe Fail!"));
         return 0;
     }
@@ -643,6 +627,7 @@ void RecipeValueTable::readFromPLC()
                 &RecipeValueTable::readFromPLCResult);
         m_readerConnected = true;
     }
+    emit recipesAboutToChange(m_groupId, {recipe});
     emit readFromPLCSignal(m_groupId, recipe, false, false);
 }
 
@@ -655,6 +640,7 @@ void RecipeValueTable::readFromPLCResult(int, int rcpID, bool result)
     }
     m_switchedOff.clear();
     emit selectedItemSignal();
+    emit recipesChanged(m_groupId, {rcpID});
     if (!result) {
         showMessageBox(QString(), tr("Fail"));
         return;
@@ -697,7 +683,14 @@ bool RecipeValueTable::importData(bool &noSelectFile)
     if (!m_service)
         return false;
     QString message;
+    QList<int> recipes = m_service->getRecipeItemIDList(m_groupId);
+    emit recipesAboutToChange(m_groupId, recipes);
     const bool imported = m_service->importData(m_languageCount, m_groupId, message, -1, false);
+    for (int recipe : m_service->getRecipeItemIDList(m_groupId)) {
+        if (!recipes.contains(recipe))
+            recipes << recipe;
+    }
+    emit recipesChanged(m_groupId, recipes);
     if (imported && message.isEmpty()) {
         showMessageBox(tr("Import Data"), tr("Import Data Success!"));
         return true;

@@ -59,6 +59,10 @@ signals:
     void error();
     void readFromPLCSignal(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
     void selectedItemSignal();
+    // Around each change the table makes to the recipes of its group: the
+    // recipes it may change, then those it changed or made.
+    void recipesAboutToChange(int rcpGrpID, const QList<int> &rcpIDs);
+    void recipesChanged(int rcpGrpID, const QList<int> &rcpIDs);
 
 public slots:
     void selectAll(bool select);

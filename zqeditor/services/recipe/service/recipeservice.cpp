@@ -49,6 +49,7 @@ RecipeService *RecipeService::instance()
     auto *service = new RecipeService;
     service->init();
     s_instance = service;
+    s_isDrop = false;  // a service made again after a drop is not dropped
     return s_instance;
 }
 

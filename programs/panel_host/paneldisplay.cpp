@@ -121,11 +121,19 @@ void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
 {
     widget->setParent(&m_window, widget->windowFlags() & ~Qt::WindowType_Mask);
     widget->move(position);
-    m_screens.closeOnRequest(widget);
+    if (widget->metaObject()->indexOfSignal("closeWidget(QObject*)") >= 0)
+        connect(widget, SIGNAL(closeWidget(QObject*)), this, SLOT(closeGlobalWidget(QObject*)), Qt::UniqueConnection);
     widget->show();
     widget->raise();
     if (m_messageCenter)
         m_messageCenter->raise();
+}
+
+// Only the widget itself may ask: it closes no other.
+void PanelDisplay::closeGlobalWidget(QObject *widget)
+{
+    if (widget == sender())
+        static_cast<QWidget *>(widget)->close();
 }
 
 void PanelDisplay::startAlarmNotification()

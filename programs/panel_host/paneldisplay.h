@@ -65,6 +65,8 @@ private slots:
     // Takes a window an action made (the file manager) into the panel's
     // window, above the screens.
     void placeGlobalWidget(QWidget *widget, QPoint position);
+    // A placed widget asked to be closed (its signal closeWidget(QObject*)).
+    void closeGlobalWidget(QObject *widget);
     void placeAlarmWidget(QWidget *widget, QPoint position);
     void placeAlarmScreen(QWidget *screen, QPoint position);
     void removeAlarmWidget(QWidget *widget);

@@ -8,8 +8,14 @@
 #include "inputpanelcontext.h"
 #include "modbustestslave.h"
 #include "krecipeselector.h"
+#include "recipeschema.h"
+#include "recipeservice.h"
+#include "recipetagaccess.h"
 #include "recipetesting.h"
 #include "recipevaluetable.h"
+#include "runtimerecipevalueconfigdialog.h"
+#include "runtimerecipevalueconfigdialoglite.h"
+#include "tagsystem.h"
 #include "waituntil.h"
 
 #include <QCheckBox>
@@ -17,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -134,5 +142,97 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     table->writeToPLC();
     EXPECT_EQ(slave.readRegister(0), 20);
     EXPECT_EQ(slave.readText(19, 5), QByteArray("slow"));
+    host.shutDown();
+}
+
+namespace {
+
+// What the keypad's entry for a field of a recipe does once it reaches the
+// recipe tags (from the internal memory's thread): a write that leaves the
+// screens alone.
+bool storeAsTheKeypadDoes(int group, int field, int recipe, quint16 value)
+{
+    RecipeService *service = RecipeService::existingInstance();
+    RecipeTagAccess *recipes = RecipeTagAccess::instance();
+    if (!service || !recipes)
+        return false;
+    const int tag = service->getRecipeFieldDataMapDataCache(group).values().value(field).value(RcpTagIDIndex).toInt();
+    bool found = false;
+    CommunicatorCommand command = TagSystem::instance()->getCommunicatorCommandByIndex(tag, found);
+    command.auxValue = recipe;
+    command.address += QStringLiteral("#noUpdateObserver");
+    QByteArray bytes;
+    bytes.append(char(value & 0xff)).append(char(value >> 8));
+    bool written = false;
+    std::unique_ptr<QThread> link(QThread::create([&] { written = found && recipes->write(&command, bytes); }));
+    link->start();
+    link->wait();
+    return written;
+}
+
+} // namespace
+
+TEST(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openFromMore(host, "recipeTableButton", 96);
+    const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
+    const auto speedOfSlow = [&] { return RecipeTesting::sqlite3(file, "select hex(\"1\") from Value_1 where rcpID=10;"); };
+    ASSERT_EQ(speedOfSlow(), "1400");
+
+    ASSERT_TRUE(host.click("recipesManageButton"));
+    QPointer<RuntimeRecipeValueConfigDialog> dialog;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = host.window()->findChild<RuntimeRecipeValueConfigDialog *>()); }));
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(dialog->geometry(), QRect(QPoint(1, 1), host.window()->size()));
+    RecipeValueTable *table = dialog->table();
+    ASSERT_EQ(table->item(0, 2)->text(), "20");
+
+    // The value press opens the keypad; the typed value lands in the file.
+    emit table->itemPressed(table->item(0, 2));
+    auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return context->currentVisibleInputPanel() != nullptr; }));
+    context->currentVisibleInputPanel()->close();
+    ASSERT_TRUE(storeAsTheKeypadDoes(1, 0, table->recipeIdOfRow(0), 77));
+    EXPECT_TRUE(waitUntil([&] { return table->item(0, 2)->text() == "77"; }));
+    EXPECT_EQ(speedOfSlow(), "4D00");
+
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "closed and gone";
+    EXPECT_EQ(speedOfSlow(), "1400") << "the value is back";
+    QVariant cached;
+    RecipeService::existingInstance()->getRecipeFieldValue(1, 10, 0, cached);
+    EXPECT_EQ(cached.toByteArray().toHex(), "1400");
+    host.shutDown();
+}
+
+TEST(PanelHostRecipes, TheLightAndWriterDialogsOpenAndClose)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openFromMore(host, "recipeTableButton", 96);
+
+    for (const char *opener : {"recipesLiteButton", "recipesWriterButton"}) {
+        SCOPED_TRACE(opener);
+        ASSERT_TRUE(host.click(opener));
+        QPointer<RuntimeRecipeValueConfigDialogLite> dialog;
+        ASSERT_TRUE(waitUntil([&] {
+            return (dialog = host.window()->findChild<RuntimeRecipeValueConfigDialogLite *>()) && dialog->isVisible();
+        }));
+        EXPECT_TRUE(waitUntil([&] { return dialog->selector()->recipeBox()->count() == 3; }))
+            << dialog->selector()->recipeBox()->count();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); }));
+    }
     host.shutDown();
 }

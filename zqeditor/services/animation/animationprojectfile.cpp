@@ -2,37 +2,26 @@
 
 #include "animationitem.h"
 #include "animationservice.h"
-#include "apppaths.h"
+#include "compiledservicefile.h"
 #include "kdatastream.h"
 #include "kglobalpath.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <memory>
 #include <vector>
 
 namespace AnimationProjectFile {
 
-QString filePath()
-{
-    return QDir(AppPaths::filePath(COMPILE_PATH)).filePath(ANIMATIONS_FILE);
-}
-
 bool exists()
 {
-    return QFile::exists(filePath());
+    return CompiledServiceFile::exists(ANIMATIONS_FILE);
 }
 
 bool read(AnimationService &service, QString *error)
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+    QByteArray bytes;
+    if (!CompiledServiceFile::read(ANIMATIONS_FILE, bytes, error))
         return false;
-    }
-    KDataStream in(file.readAll());
+    KDataStream in(bytes);
     int count = 0;
     in >> count;
     std::vector<std::unique_ptr<AnimationItem>> items;
@@ -44,7 +33,7 @@ bool read(AnimationService &service, QString *error)
     }
     if (!plausible || in.status() != QDataStream::Ok) {
         if (error)
-            *error = QStringLiteral("%1 is damaged").arg(file.fileName());
+            *error = QStringLiteral("%1 is damaged").arg(CompiledServiceFile::path(ANIMATIONS_FILE));
         return false;
     }
     for (std::unique_ptr<AnimationItem> &item : items) {

@@ -9,7 +9,6 @@ class AnimationService;
 // folder, a KDataStream): the number of items, then each item's record.
 namespace AnimationProjectFile {
 
-QString filePath();
 bool exists();
 
 // Adds the items to the service, filed by their names; they are children

@@ -5,8 +5,11 @@
 #include "alarmitem.h"
 #include "alarmservice.h"
 #include "animationitem.h"
+#include "animationprojectfile.h"
 #include "animationservice.h"
 #include "controllertesting.h"
+#include "fixtureanimations.h"
+#include "kglobalpath.h"
 #include "kstatictext.h"
 #include "registrystandin.h"
 #include "screenpages.h"
@@ -16,6 +19,7 @@
 #include "triggerservice.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QPointer>
@@ -281,6 +285,43 @@ TEST(TriggerServiceMoves, AControlOnTheMainPageForAnAnimationItem)
     hmiSetCurrentMainScreenPage(nullptr);
     emit item.valueChanged(0, 300);
     EXPECT_EQ(lamp->geometry(), QRect(50, 10, 3, 4)) << "no page, no move";
+}
+
+TEST(AnimationProjectFile, FilesTheProjectsItemsUnderTheirScreensOrNoneOfADamagedFile)
+{
+    TempAppDir app;
+    app.mkpath(COMPILE_PATH);
+    const QJsonArray tags{QJsonObject{{"name", "x"}, {"id", 11}}, QJsonObject{{"name", "shown"}, {"id", 12}}};
+    const QJsonArray animations{QJsonObject{{"screen", 4}, {"control", "Lamp"}, {"x", "x"}, {"visible", "shown"}},
+                                QJsonObject{{"screen", 12}, {"control", "Ticker"}, {"textSource", 1}, {"interval", 3}}};
+    QString error;
+    ASSERT_TRUE(FixtureAnimations::write(animations, tags, app.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(AnimationProjectFile::exists());
+    AnimationService service;
+    ASSERT_TRUE(AnimationProjectFile::read(service, &error)) << qPrintable(error);
+    const AnimationService::ItemMap items = service.animationItemsMap();
+    ASSERT_EQ(items.keys(), QStringList({"12", "4"}));
+    const AnimationItem *lamp = items.value("4").value(0);
+    EXPECT_EQ(lamp->animationType(), AnimationItem::MoveAnimation | AnimationItem::VisibleAnimation);
+    EXPECT_EQ(lamp->xAxisTagID(), 11);
+    EXPECT_EQ(lamp->yAxisTagID(), -1);
+    EXPECT_EQ(lamp->visibleTagID(), 12);
+    EXPECT_EQ(lamp->parent(), &service);
+    const AnimationItem *ticker = items.value("12").value(0);
+    EXPECT_EQ(ticker->animationType(), AnimationItem::ExternalTextAnimation);
+    EXPECT_EQ(ticker->externalTextSource(), 1);
+    EXPECT_EQ(ticker->textAppearInterval(), 3);
+
+    QFile file(app.filePath(COMPILE_PATH + "/" + ANIMATIONS_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 6));
+    file.close();
+    AnimationService damaged;
+    EXPECT_FALSE(AnimationProjectFile::read(damaged, &error));
+    EXPECT_TRUE(error.contains("is damaged")) << qPrintable(error);
+    EXPECT_TRUE(damaged.animationItemsMap().isEmpty());
+    ASSERT_TRUE(app.writeFile(COMPILE_PATH + "/" + ANIMATIONS_FILE, QByteArray::fromHex("0000005a7fffffff")));
+    EXPECT_FALSE(AnimationProjectFile::read(damaged, &error)) << "a count the file cannot hold";
 }
 
 #include "tst_animationservice.moc"

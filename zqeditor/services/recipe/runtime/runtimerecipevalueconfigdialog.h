@@ -9,10 +9,10 @@
 #include <QSize>
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;

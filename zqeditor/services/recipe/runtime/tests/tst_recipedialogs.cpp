@@ -192,12 +192,14 @@ TEST_F(RecipeDialogTest, OkKeepsTheEdits)
     auto shown = dialog();
     QSignalSpy refreshed(shown.get(), &RecipeEditDialog::updateRecipeSelectorsAndObserverForAllRcpGrp);
     typeOnKeypad(20, 0, word(66));
+    otherWriter(Mixes, 30, 0, word(88));
     RecipeValueTable *table = shown->table();
     emit table->itemPressed(table->item(table->rowCount() - 1, 1));
     m_keyboard.confirm("Extra");
     button(*shown, "pushButtonOK")->click();
     shown.reset();
     EXPECT_EQ(value(Mixes, 20, 0), "4200/4200");
+    EXPECT_EQ(value(Mixes, 30, 0), "5800/5800") << "the other writer's value";
     EXPECT_EQ(idsInFile(Mixes), "10,20,30,40");
     EXPECT_EQ(m_service->getRecipeItemListDataCache(0, Mixes).last(), "Extra");
     EXPECT_EQ(refreshed.count(), 1);

@@ -7,7 +7,6 @@
 #include "modbustestslave.h"
 #include "waituntil.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,20 +23,9 @@ TEST(PanelHostBlockMoves, TheMoveButtonRunsTheBlockFunctionsAgainstTheSlave)
                                       "blocks_hr1",   "blocks_back",  "blocks_curve", "blocks_sum"};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    // The last value the host printed for each watched tag.
-    const auto latest = [&] {
-        QHash<QString, QString> values;
-        for (const QString &line : host.out().split('\n', Qt::SkipEmptyParts))
-            values.insert(line.section(' ', 1, 1), line.section(' ', 2));
-        return values;
-    };
-
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("moreButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("blockMovesButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 98; }));
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.clickTo("moreButton", 79));
+    ASSERT_TRUE(host.clickTo("blockMovesButton", 98));
 
     // The block arrives whole; HR1 goes to @1945 and @1940 (the block's first
     // word) to HR1946 in one multi-move; HR1 on the line (0, 0)-(1000, 100)
@@ -46,7 +34,7 @@ TEST(PanelHostBlockMoves, TheMoveButtonRunsTheBlockFunctionsAgainstTheSlave)
                                         {"blocks_copy3", "8"}, {"blocks_hr1", "1200"}, {"blocks_back", "5"},
                                         {"blocks_curve", "120"}, {"blocks_sum", "26"}};
     ASSERT_TRUE(host.click("blocksRun"));
-    ASSERT_TRUE(waitUntil([&] { return latest() == moved; }, 5000)) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.latestValues() == moved; }, 5000)) << qPrintable(host.out() + host.err());
     EXPECT_EQ(slave.readRegister(1945), 5);
     host.shutDown();
 }

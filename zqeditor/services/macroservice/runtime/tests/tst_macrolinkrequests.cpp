@@ -38,6 +38,16 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Another thread's stop request after 100 ms, as a runner gets one; the
+// caller joins the thread.
+std::thread stopLater(MacroLinkRequests &requests)
+{
+    return std::thread([&requests] {
+        sleepMs(100);
+        requests.requestExit();
+    });
+}
+
 class MacroLinkRequestsTest : public ::testing::Test
 {
 protected:
@@ -171,10 +181,7 @@ TEST_F(MacroLinkRequestsTest, ASilentLinkEndsTheRequestAfterTheTimeOut)
 TEST_F(MacroLinkRequestsTest, AStopRequestEndsTheWaitAtOnce)
 {
     requests.setTimeout(10000);
-    std::thread stopper([&] {
-        sleepMs(100);
-        requests.requestExit();
-    });
+    std::thread stopper = stopLater(requests);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(requests.read(LinkId, word("HR1")).isEmpty());
@@ -234,10 +241,7 @@ TEST_F(MacroLinkRequestsTest, DelayWaitsItsTimeUnlessStopped)
     EXPECT_LT(clock.elapsed(), 600);
     peer.join();
 
-    std::thread stopper([&] {
-        sleepMs(100);
-        requests.requestExit();
-    });
+    std::thread stopper = stopLater(requests);
     clock.restart();
     EXPECT_EQ(requests.delay(5000), Result::Interrupted);
     EXPECT_LT(clock.elapsed(), 1000);
@@ -389,10 +393,7 @@ TEST_F(MacroLinkBatchTest, ALinkWithoutSocketFailsTheBatchBeforeAnythingIsSent)
 TEST_F(MacroLinkBatchTest, AStopRequestEndsTheWaitForEveryLink)
 {
     requests.setTimeout(10000);
-    std::thread stopper([&] {
-        sleepMs(100);
-        requests.requestExit();
-    });
+    std::thread stopper = stopLater(requests);
     QElapsedTimer clock;
     clock.start();
     MacroLinkRequests::LinkValues values;

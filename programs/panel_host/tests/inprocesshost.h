@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+class InputPanel;
 class SampleProject;
 class ScreenController;
 
@@ -46,6 +47,12 @@ public:
     // Clicks a command button of the current screen once the click delay of
     // the last press is over; false when the screen has no such button.
     bool click(const char *buttonName);
+
+    // The keyboard or keypad the host's input context shows; null when none.
+    static InputPanel *shownKeyboard();
+    // Clicks the keys of `keyboard` standing for `values` in turn; false
+    // when one is missing.
+    static bool press(InputPanel *keyboard, const QStringList &values);
 
 private:
     QString m_outText;

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+class InputPanel;
 class SampleProject;
 class ScreenController;
 
@@ -51,6 +52,12 @@ public:
     bool click(const char *buttonName);
     // Clicks the button and waits until the screen `screenId` shows.
     bool clickTo(const char *buttonName, int screenId);
+
+    // The keyboard or keypad the host's input context shows; null when none.
+    static InputPanel *shownKeyboard();
+    // Clicks the keys of `keyboard` standing for `values` in turn; false
+    // when one is missing.
+    static bool press(InputPanel *keyboard, const QStringList &values);
 
 private:
     QString m_outText;

@@ -1,21 +1,21 @@
-// The sample's "Recipe transfer" screen in the host's window: its buttons
-// write the current recipe to the libmodbus test slave and read it back,
-// and append a recipe named on the keyboard.
+// The sample's "Recipe transfer" and "Recipes" screens in the host's
+// window: the transfer buttons write the current recipe to the libmodbus
+// test slave and read it back and append a recipe named on the keyboard;
+// the management window edits the recipes on the keypad.
 #include "applicationinputcontext.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "inputpanel.h"
 #include "inputpanelcontext.h"
-#include "modbustestslave.h"
+#include "knuminputdisplay.h"
 #include "krecipeselector.h"
-#include "recipeschema.h"
+#include "modbustestslave.h"
+#include "numinputpanel.h"
 #include "recipeservice.h"
-#include "recipetagaccess.h"
 #include "recipetesting.h"
 #include "recipevaluetable.h"
 #include "runtimerecipevalueconfigdialog.h"
 #include "runtimerecipevalueconfigdialoglite.h"
-#include "tagsystem.h"
 #include "waituntil.h"
 
 #include <QCheckBox>
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -128,8 +127,7 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     ASSERT_TRUE(waitUntil([&] { return table->isVisible(); }));
     EXPECT_EQ(table->item(0, 2)->text(), "20");
 
-    // A value press opens the keypad; typed values reach the database in the
-    // unit tests (the host's recipe tags answer on no link the keypad can use).
+    // A value press opens the keypad (typing on it: below).
     emit table->itemPressed(table->item(0, 2));
     auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
     ASSERT_NE(context, nullptr);
@@ -145,32 +143,76 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     host.shutDown();
 }
 
-namespace {
-
-// What the keypad's entry for a field of a recipe does once it reaches the
-// recipe tags (from the internal memory's thread): a write that leaves the
-// screens alone.
-bool storeAsTheKeypadDoes(int group, int field, int recipe, quint16 value)
+TEST(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
 {
-    RecipeService *service = RecipeService::existingInstance();
-    RecipeTagAccess *recipes = RecipeTagAccess::instance();
-    if (!service || !recipes)
-        return false;
-    const int tag = service->getRecipeFieldDataMapDataCache(group).values().value(field).value(RcpTagIDIndex).toInt();
-    bool found = false;
-    CommunicatorCommand command = TagSystem::instance()->getCommunicatorCommandByIndex(tag, found);
-    command.auxValue = recipe;
-    command.address += QStringLiteral("#noUpdateObserver");
-    QByteArray bytes;
-    bytes.append(char(value & 0xff)).append(char(value >> 8));
-    bool written = false;
-    std::unique_ptr<QThread> link(QThread::create([&] { written = found && recipes->write(&command, bytes); }));
-    link->start();
-    link->wait();
-    return written;
-}
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openFromMore(host, "recipeTableButton", 96);
+    // The display of the current recipe's (Slow) speed.
+    const auto speedShown = [&] {
+        auto *speed = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("recipesSpeed"));
+        if (!speed)
+            return QString();
+        speed->grab();
+        return speed->displayText();
+    };
+    ASSERT_TRUE(waitUntil([&] { return speedShown() == QLatin1String("20"); })) << qPrintable(speedShown());
 
-} // namespace
+    ASSERT_TRUE(host.click("recipesManageButton"));
+    RecipeValueTable *table = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (table = host.window()->findChild<RecipeValueTable *>()) && table->isVisible(); }));
+
+    // Each value opens with the stored one; the keypad follows the field's
+    // tag type (the float takes its point) and writes through the recipe tag.
+    const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
+    const struct
+    {
+        int column;
+        const char *field;
+        const char *opened;
+        QStringList keys;
+        const char *shown;
+        const char *stored;
+    } entries[] = {{2, "1", "20", {"CLR", "6", "5", "ENT"}, "65", "4100"},
+                   {3, "2", "0.25", {"CLR", "0", ".", "6", "ENT"}, "0.6", "9A99193F"}};
+    for (const auto &entry : entries) {
+        QTest::qWait(250); // past the press delay of the last key
+        const QPoint cell = table->visualItemRect(table->item(0, entry.column)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        NumInputPanel *keypad = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (keypad = qobject_cast<NumInputPanel *>(InProcessHost::shownKeyboard())); }))
+            << entry.field;
+        EXPECT_EQ(keypad->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->text(), entry.opened);
+        ASSERT_TRUE(InProcessHost::press(keypad, entry.keys)) << entry.field;
+        EXPECT_TRUE(waitUntil([&] { return table->item(0, entry.column)->text() == entry.shown; }))
+            << qPrintable(table->item(0, entry.column)->text());
+    }
+
+    // The checked recipe written: the slave holds the typed values.
+    qobject_cast<QCheckBox *>(table->cellWidget(0, 0))->click();
+    host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonWritePLC"))->click();
+    EXPECT_EQ(slave.readRegister(0), 65);
+    EXPECT_EQ(slave.readRegisters(9, 2), QVector<quint16>({0x999A, 0x3F19}));
+
+    // Kept with OK: the database holds them, and the screen shows the new
+    // speed of its current recipe when it is shown again.
+    host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonOK"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !host.window()->findChild<RecipeValueTable *>(); }));
+    for (const auto &entry : entries) {
+        const QString query = QStringLiteral("select hex(\"%1\") from Value_1 where rcpID=10;").arg(entry.field);
+        EXPECT_EQ(RecipeTesting::sqlite3(file, query), entry.stored) << entry.field;
+    }
+    ASSERT_TRUE(host.click("recipesBackButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
+    ASSERT_TRUE(host.click("recipeTableButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 96; }));
+    EXPECT_TRUE(waitUntil([&] { return speedShown() == QLatin1String("65"); })) << qPrintable(speedShown());
+    host.shutDown();
+}
 
 TEST(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
 {
@@ -187,25 +229,26 @@ TEST(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
 
     ASSERT_TRUE(host.click("recipesManageButton"));
     QPointer<RuntimeRecipeValueConfigDialog> dialog;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = host.window()->findChild<RuntimeRecipeValueConfigDialog *>()); }));
-    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return (dialog = host.window()->findChild<RuntimeRecipeValueConfigDialog *>()) && dialog->isVisible();
+    }));
     EXPECT_EQ(dialog->geometry(), QRect(QPoint(1, 1), host.window()->size()));
     RecipeValueTable *table = dialog->table();
     ASSERT_EQ(table->item(0, 2)->text(), "20");
 
-    // The value press opens the keypad; the typed value lands in the file.
-    emit table->itemPressed(table->item(0, 2));
-    auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return context->currentVisibleInputPanel() != nullptr; }));
-    context->currentVisibleInputPanel()->close();
-    ASSERT_TRUE(storeAsTheKeypadDoes(1, 0, table->recipeIdOfRow(0), 77));
-    EXPECT_TRUE(waitUntil([&] { return table->item(0, 2)->text() == "77"; }));
+    // 77 typed on the keypad for the speed of "Slow": stored at once.
+    QTest::qWait(250);  // past the press delay of the last button
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 2)).center());
+    NumInputPanel *keypad = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (keypad = qobject_cast<NumInputPanel *>(InProcessHost::shownKeyboard())); }));
+    ASSERT_TRUE(InProcessHost::press(keypad, {"CLR", "7", "7", "ENT"}));
+    EXPECT_TRUE(waitUntil([&] { return table->item(0, 2)->text() == "77"; })) << qPrintable(table->item(0, 2)->text());
     EXPECT_EQ(speedOfSlow(), "4D00");
 
+    // Cancel: the dialog goes and the value is back in the file and the cache.
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "closed and gone";
-    EXPECT_EQ(speedOfSlow(), "1400") << "the value is back";
+    EXPECT_EQ(speedOfSlow(), "1400");
     QVariant cached;
     RecipeService::existingInstance()->getRecipeFieldValue(1, 10, 0, cached);
     EXPECT_EQ(cached.toByteArray().toHex(), "1400");

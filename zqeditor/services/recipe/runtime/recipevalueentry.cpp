@@ -3,6 +3,7 @@
 #include "applicationinputcontext.h"
 #include "kinputpanelevent.h"
 #include "tagsystem.h"
+#include "tagvaluecodec.h"
 
 #include <QVariantMap>
 
@@ -15,7 +16,7 @@ QString displayText(int boundTag, const QVariant &stored)
         return QString();
     QVariant value;
     tags->byteArray2Var(boundTag, stored.toByteArray(), value);
-    return value.toString();
+    return TagValueCodec::toText(value);
 }
 
 void requestKeypad(int recipeTag, int recipe, int boundTag)

@@ -7,6 +7,7 @@
 #include "fixturescreens.h"
 #include "fixturealarms.h"
 #include "fixturepdfviewer.h"
+#include "fixtureserialinput.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
 #include "fixturetriggers.h"
@@ -603,6 +604,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("pdfViewer")
         && !FixturePdfViewer::write(description.value("pdfViewer").toObject(), description.value("tags").toArray(),
                                     appDir, error))
+        return false;
+    if (description.contains("serialInput")
+        && !FixtureSerialInput::write(description.value("serialInput").toObject(), description.value("tags").toArray(),
+                                      appDir, error))
         return false;
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,

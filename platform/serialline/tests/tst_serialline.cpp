@@ -1,5 +1,6 @@
 #include "pcserialline.h"
 #include "recordingserialline.h"
+#include "rootfolder.h"
 #include "uartbauddivisor.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,17 @@ TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 
     line.clearPortPaths();
     EXPECT_EQ(line.portPath(3), QStringLiteral("/dev/ttyO3"));
+}
+
+TEST(PcSerialLine, ThePanelsPortsLieBelowTheRootFolder)
+{
+    RootFolder::setRoot(QStringLiteral("/tmp/panel-root"));
+    PcSerialLine line;
+    EXPECT_EQ(line.portPath(1), QStringLiteral("/tmp/panel-root/dev/ttyO1"));
+    line.setPortPath(1, QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(line.portPath(1), QStringLiteral("/dev/pts/7"));
+    RootFolder::setRoot(QString());
+    EXPECT_EQ(line.portPath(2), QStringLiteral("/dev/ttyO2"));
 }
 
 TEST(PcSerialLine, KernelRefusesPanelControlsOnALineWithoutThem)

@@ -681,6 +681,11 @@ void addDescription(QJsonObject &base, const QJsonObject &addition)
 
 } // namespace
 
+void FixtureProject::addDescription(QJsonObject &base, const QJsonObject &addition)
+{
+    ::addDescription(base, addition);
+}
+
 bool FixtureProject::readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
                               QJsonObject &description, QString *error)
 {

@@ -76,8 +76,28 @@ TEST(PcSerialLine, RefusesUartRegisterAccess)
     EXPECT_EQ(line.setUartBaudRate(2, 187500), EOPNOTSUPP);
 }
 
+namespace {
+
+// The root folder at `dir` for the life of the object.
+class RootAt
+{
+public:
+    explicit RootAt(const QString &dir)
+        : m_before(RootFolder::root())
+    {
+        RootFolder::setRoot(dir);
+    }
+    ~RootAt() { RootFolder::setRoot(m_before); }
+
+private:
+    QString m_before;
+};
+
+} // namespace
+
 TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 {
+    RootAt machine(QStringLiteral("/"));
     PcSerialLine line;
     EXPECT_EQ(line.portPath(0), QStringLiteral("/dev/ttyO0"));
     EXPECT_EQ(line.portPath(3), QStringLiteral("/dev/ttyO3"));
@@ -92,13 +112,12 @@ TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 
 TEST(PcSerialLine, ThePanelsPortsLieBelowTheRootFolder)
 {
-    RootFolder::setRoot(QStringLiteral("/tmp/panel-root"));
+    RootAt panelRoot(QStringLiteral("/tmp/panel-root"));
     PcSerialLine line;
     EXPECT_EQ(line.portPath(1), QStringLiteral("/tmp/panel-root/dev/ttyO1"));
     line.setPortPath(1, QStringLiteral("/dev/pts/7"));
     EXPECT_EQ(line.portPath(1), QStringLiteral("/dev/pts/7"));
-    RootFolder::setRoot(QString());
-    EXPECT_EQ(line.portPath(2), QStringLiteral("/dev/ttyO2"));
+    EXPECT_EQ(line.portPath(2), QStringLiteral("/tmp/panel-root/dev/ttyO2"));
 }
 
 TEST(PcSerialLine, KernelRefusesPanelControlsOnALineWithoutThem)

@@ -114,7 +114,7 @@ protected:
         controller.reset();
         SystemTagManager::drop();
         hmiSetCurrentMainScreenPage(nullptr);
-        RootFolder::setRoot(QString());
+        RootFolder::setRoot(rootBefore);
     }
 
     // Builds the project and its links; the readers' scanners are ready.
@@ -172,6 +172,7 @@ protected:
     // Several poll periods, for what must not happen.
     static void idle(int ms = 1000) { QTest::qWait(ms); }
 
+    const QString rootBefore = RootFolder::root();
     QTemporaryDir root;
     SerialServiceSink sink;
     std::unique_ptr<ControllerProject> project;

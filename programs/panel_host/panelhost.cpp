@@ -400,6 +400,10 @@ void PanelHost::reportLinks()
     for (int id : m_tags->getAllEnabledLinkID()) {
         if (running.contains(id))
             continue;
+        if (m_serialInput->linkIds().contains(id)) {
+            message(QStringLiteral("link %1 reads a barcode reader (serial input service)").arg(id));
+            continue;
+        }
         const QString driverError = m_controller->driverError(id);
         if (driverError.isEmpty())
             message(QStringLiteral("link %1 did not start (--verbose tells why)").arg(id));

@@ -1,14 +1,15 @@
 // A barcode reader and the file server of the codes it reads, for the
 // panel host's tests and the demo:
 //
-//   hmi_scanner_peer --root DIR --device NAME [--files DIR] [--every MS] [CODE...]
+//   hmi_scanner_peer --root DIR --device NAME [--files DIR [--port N]] [--every MS] [--loop] [CODE...]
 //
 // The reader's line becomes the device "/dev/NAME" below the root folder
 // DIR (the host's HMI_ROOT_DIR). With --files the folder's files are
-// served by the simple file protocol on a free port of 127.0.0.1. Prints
-// "ready PORT" (0 without --files), then scans the codes one after another,
-// one every MS milliseconds (default 1000) and, after the last, the codes
-// read from its standard input line by line, until it is ended.
+// served by the simple file protocol on 127.0.0.1, port N or a free one.
+// Prints "ready PORT" (0 without --files), then scans the codes one after
+// another, one every MS milliseconds (default 1000), over and over with
+// --loop, and the codes read from its standard input line by line, until
+// it is ended.
 #include "fakescanner.h"
 #include "simplefileserver.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     parser.addOptions({{"root", "Root folder below which the device appears.", "dir"},
                        {"device", "Device name below /dev.", "name"},
                        {"files", "Folder whose files are served.", "dir"},
+                       {"port", "Port of the file server (0: a free one).", "port", "0"},
+                       {"loop", "Scans the codes over and over."},
                        {"every", "Milliseconds between two scans.", "ms", "1000"}});
     parser.addPositionalArgument("codes", "Codes to scan.", "[CODE...]");
     parser.process(app);
@@ -42,7 +45,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     SimpleFileServer server(parser.value("files"));
-    if (parser.isSet("files") && !server.listen()) {
+    if (parser.isSet("files") && !server.listen(quint16(parser.value("port").toUInt()))) {
         err << "cannot listen on 127.0.0.1\n";
         return 1;
     }
@@ -60,6 +63,8 @@ int main(int argc, char *argv[])
             return;
         }
         const QString code = codes.takeFirst();
+        if (parser.isSet("loop"))
+            codes << code;
         scanner.scan(code.toLocal8Bit());
         out << "scanned " << code << Qt::endl;
     });

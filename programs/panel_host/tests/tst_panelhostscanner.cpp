@@ -80,6 +80,7 @@ TEST(PanelHostScanner, AScanShowsItsCodeItsWordsAndItsPictureOrGoesIntoTheOpenKe
     options.watchedTags = QStringList{"scan_word1", "scan_word2"};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    EXPECT_TRUE(host.err().contains("link 100 reads a barcode reader")) << qPrintable(host.err());
     for (const char *button : {"detailsButton", "moreButton", "scannerButton"})
         press(host, button);
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 100; }));

@@ -25,11 +25,12 @@ void SerialServiceSink::addSerialDevice(int linkId, DriverInterface *driver, Dev
     SerialService *service = SerialService::getInstance();
     service->setController(m_controller);
     service->addSerialDevice(linkId, driver, device, defaultSetting);
-    m_hasDevices = true;
+    if (!m_linkIds.contains(linkId))
+        m_linkIds.append(linkId);
 }
 
 void SerialServiceSink::start()
 {
-    if (m_hasDevices)
+    if (!m_linkIds.isEmpty())
         SerialService::getInstance()->start(QThread::LowestPriority);
 }

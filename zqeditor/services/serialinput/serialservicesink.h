@@ -3,6 +3,7 @@
 
 #include "serialinputsink.h"
 
+#include <QList>
 #include <QPointer>
 
 class CommunicatorController;
@@ -22,9 +23,12 @@ public:
                          DriverSetting *defaultSetting) override;
     void start() override;
 
+    // The links handed to the service, in the order they came.
+    QList<int> linkIds() const { return m_linkIds; }
+
 private:
     QPointer<CommunicatorController> m_controller;
-    bool m_hasDevices = false;
+    QList<int> m_linkIds;
 };
 
 #endif // SERIALSERVICESINK_H

@@ -34,6 +34,15 @@ stop_sample_scanner() {
 trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner' EXIT
 trap 'exit 130' INT TERM
 
+# Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
+await_ready() { # FILE
+    for _ in $(seq 50); do
+        grep -q '^ready' "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # start_sample_project [hmi_make_fixture options...]
 start_sample_project() {
     # HR10 holds the float 12.5 and HR20 the text "Line 3" (the inputs screen);
@@ -95,11 +104,7 @@ start_sample_scanner() {
     "$app/hmi_scanner_peer" --root "$HMI_ROOT_DIR" --device ttyO1 --files "$root/testing/fixtures/scanner" \
         --port "$scan_port" --every 3000 --loop PART-1 PART-2 PART-3 >"$out" 2>&1 &
     scanner_pid=$!
-    for _ in $(seq 50); do
-        grep -q '^ready' "$out" 2>/dev/null && break
-        sleep 0.1
-    done
-    if ! grep -q '^ready' "$out"; then
+    if ! await_ready "$out"; then
         echo "$(basename "$0"): the test scanner did not start: $(cat "$out")" >&2
         exit 1
     fi
@@ -120,11 +125,7 @@ start_sample_s7() {
     local out="$s7_memory/out"
     "$app/hmi_s7_test_server" --port "$s7_port" --memory "$s7_memory" --db 1 >"$out" 2>&1 &
     s7_pids+=($!)
-    for _ in $(seq 50); do
-        grep -q '^ready' "$out" 2>/dev/null && break
-        sleep 0.1
-    done
-    if ! grep -q '^ready' "$out"; then
+    if ! await_ready "$out"; then
         echo "$(basename "$0"): the S7 test server did not start: $(cat "$out")" >&2
         return 1
     fi

@@ -1,5 +1,6 @@
 #include "fixtureserialinput.h"
 
+#include "fixturetags.h"
 #include "kdatastream.h"
 
 #include <QDir>
@@ -9,26 +10,7 @@
 
 namespace FixtureSerialInput {
 
-namespace {
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-int tagIdOf(const QJsonValue &named, const QJsonArray &tags)
-{
-    for (const QJsonValue &value : tags) {
-        const QJsonObject tag = value.toObject();
-        if (tag.value("name").toString() == named.toString() || (named.isDouble() && tag.value("id") == named))
-            return tag.value("id").toInt();
-    }
-    return -1;
-}
-
-} // namespace
+using FixtureTags::fail;
 
 bool write(const QJsonObject &input, const QJsonArray &tags, const QString &appDir, QString *error)
 {
@@ -36,7 +18,7 @@ bool write(const QJsonObject &input, const QJsonArray &tags, const QString &appD
     QMap<int, Targets> targets;
     for (const QJsonValue &value : input.value("targets").toArray()) {
         const QJsonObject target = value.toObject();
-        const int tagId = tagIdOf(target.value("tag"), tags);
+        const int tagId = FixtureTags::idOf(target.value("tag"), tags);
         if (tagId < 0)
             return fail(error, QStringLiteral("serialInput: no tag %1").arg(target.value("tag").toVariant().toString()));
         QStringList addresses;

@@ -1,6 +1,6 @@
 #include "pcserialline.h"
 #include "recordingserialline.h"
-#include "rootfolder.h"
+#include "scopedrootfolder.h"
 #include "uartbauddivisor.h"
 
 #include <gtest/gtest.h>
@@ -76,28 +76,9 @@ TEST(PcSerialLine, RefusesUartRegisterAccess)
     EXPECT_EQ(line.setUartBaudRate(2, 187500), EOPNOTSUPP);
 }
 
-namespace {
-
-// The root folder at `dir` for the life of the object.
-class RootAt
-{
-public:
-    explicit RootAt(const QString &dir)
-        : m_before(RootFolder::root())
-    {
-        RootFolder::setRoot(dir);
-    }
-    ~RootAt() { RootFolder::setRoot(m_before); }
-
-private:
-    QString m_before;
-};
-
-} // namespace
-
 TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 {
-    RootAt machine(QStringLiteral("/"));
+    ScopedRootFolder machine(QStringLiteral("/"));
     PcSerialLine line;
     EXPECT_EQ(line.portPath(0), QStringLiteral("/dev/ttyO0"));
     EXPECT_EQ(line.portPath(3), QStringLiteral("/dev/ttyO3"));
@@ -112,7 +93,7 @@ TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 
 TEST(PcSerialLine, ThePanelsPortsLieBelowTheRootFolder)
 {
-    RootAt panelRoot(QStringLiteral("/tmp/panel-root"));
+    ScopedRootFolder panelRoot(QStringLiteral("/tmp/panel-root"));
     PcSerialLine line;
     EXPECT_EQ(line.portPath(1), QStringLiteral("/tmp/panel-root/dev/ttyO1"));
     line.setPortPath(1, QStringLiteral("/dev/pts/7"));

@@ -11,7 +11,7 @@
 #include "kstaticpicture.h"
 #include "ktextinputdisplay.h"
 #include "modbustestslave.h"
-#include "rootfolder.h"
+#include "scopedrootfolder.h"
 #include "simplefileserver.h"
 #include "waituntil.h"
 
@@ -24,21 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The host's root folder for the life of the object.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir)
-        : m_before(RootFolder::root())
-    {
-        RootFolder::setRoot(dir);
-    }
-    ~HostRoot() { RootFolder::setRoot(m_before); }
-
-private:
-    QString m_before;
-};
 
 void press(InProcessHost &host, const char *button)
 {
@@ -61,7 +46,7 @@ TEST(PanelHostScanner, AScanShowsItsCodeItsWordsAndItsPictureOrGoesIntoTheOpenKe
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    HostRoot hostRoot(root.path());
+    ScopedRootFolder hostRoot(root.path());
     FakeScanner scanner;
     ASSERT_TRUE(scanner.isOpen()) << qPrintable(scanner.lastError());
     ASSERT_TRUE(scanner.linkBelow(root.path(), "ttyO1"));

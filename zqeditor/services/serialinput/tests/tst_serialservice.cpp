@@ -15,6 +15,7 @@
 #include "kstaticpicture.h"
 #include "rootfolder.h"
 #include "screenpages.h"
+#include "scopedrootfolder.h"
 #include "serialservice.h"
 #include "serialservicesink.h"
 #include "simplefileclient.h"
@@ -114,14 +115,13 @@ protected:
         controller.reset();
         SystemTagManager::drop();
         hmiSetCurrentMainScreenPage(nullptr);
-        RootFolder::setRoot(rootBefore);
     }
 
     // Builds the project and its links; the readers' scanners are ready.
     void start(const QJsonObject &serialInput, int readers = 1)
     {
         ASSERT_TRUE(root.isValid());
-        RootFolder::setRoot(root.path());
+        hostRoot = std::make_unique<ScopedRootFolder>(root.path());
         project = std::make_unique<ControllerProject>(readerProject(serialInput, readers));
         ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
         ASSERT_TRUE(project->installPlugin("test_scanner_drv", "barcode")) << qPrintable(project->error());
@@ -172,8 +172,8 @@ protected:
     // Several poll periods, for what must not happen.
     static void idle(int ms = 1000) { QTest::qWait(ms); }
 
-    const QString rootBefore = RootFolder::root();
     QTemporaryDir root;
+    std::unique_ptr<ScopedRootFolder> hostRoot;
     SerialServiceSink sink;
     std::unique_ptr<ControllerProject> project;
     std::vector<std::unique_ptr<FakeScanner>> scanners;

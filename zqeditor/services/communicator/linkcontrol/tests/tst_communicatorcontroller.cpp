@@ -11,6 +11,7 @@
 #include "messagecapture.h"
 #include "polltesting.h"
 #include "rootfolder.h"
+#include "scopedrootfolder.h"
 #include "serialinputsink.h"
 #include "sublinkinformationview.h"
 #include "waituntil.h"
@@ -115,6 +116,8 @@ public:
 
 TEST(LinkTupleChannel, DeviceTypeAndPortNameFollowThePortColumns)
 {
+    // The panel's own device names.
+    ScopedRootFolder machine(QStringLiteral("/"));
     const struct
     {
         int hmiPort;

@@ -11,6 +11,7 @@
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
 #include "fixturetriggers.h"
+#include "fixtureanimations.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -592,6 +593,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("triggers")
         && !FixtureTriggers::write(description.value("triggers").toArray(), description.value("tags").toArray(), appDir,
                                    error))
+        return false;
+    if (description.contains("animations")
+        && !FixtureAnimations::write(description.value("animations").toArray(), description.value("tags").toArray(),
+                                     appDir, error))
         return false;
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(),

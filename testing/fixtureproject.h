@@ -22,6 +22,7 @@
 //   compile/ftpsetting, compile/ftpaccounts
 //                               the FTP settings, when "ftp" is given (fixtureftp.h)
 //   compile/triggers            the condition triggers, when "triggers" is given (fixturetriggers.h)
+//   compile/animations          the animation items, when "animations" is given (fixtureanimations.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
 //   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
 //   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)

@@ -60,6 +60,9 @@
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "animationitem.h"
+#include "animationprojectfile.h"
+#include "animationservice.h"
 #include "triggeritem.h"
 #include "triggerprojectfile.h"
 #include "triggerscopetable.h"
@@ -171,7 +174,7 @@ bool PanelHost::start()
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
     if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp()
-        || !startTriggers())
+        || !startTriggers() || !startAnimations())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -663,6 +666,27 @@ bool PanelHost::startTriggers()
     for (int index = 0; index < triggers->rowCount(); ++index)
         names << triggers->itemAt(index)->dump();
     message(QStringLiteral("triggers: %1").arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// The animation items of a project that has them, bound to their tags; the
+// display attaches each screen's items as it shows the screen.
+bool PanelHost::startAnimations()
+{
+    if (!AnimationProjectFile::exists())
+        return true;
+    AnimationService *animations = ServiceFactory::instance()->animationService();
+    QString error;
+    if (!AnimationProjectFile::read(*animations, &error))
+        return fail(Failed, QStringLiteral("cannot read the animations: %1").arg(error));
+    animations->setItemsCommunicatorCommand();
+    QStringList names;
+    const AnimationService::ItemMap items = animations->animationItemsMap();
+    for (const QList<AnimationItem *> &screenItems : items) {
+        for (const AnimationItem *item : screenItems)
+            names << item->uniqueName();
+    }
+    message(QStringLiteral("animations: %1").arg(names.join(QStringLiteral(", "))));
     return true;
 }
 

@@ -132,6 +132,7 @@ private:
     bool startFtp();
     bool startTriggers();
     void tieTriggersToScreens();
+    bool startAnimations();
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.

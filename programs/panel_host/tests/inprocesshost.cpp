@@ -58,6 +58,19 @@ QStringList InProcessHost::printedValues()
     return values;
 }
 
+QHash<QString, QString> InProcessHost::latestValues()
+{
+    QHash<QString, QString> values;
+    for (const QString &line : out().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        values.insert(line.section(QLatin1Char(' '), 1, 1), line.section(QLatin1Char(' '), 2));
+    return values;
+}
+
+bool InProcessHost::clickTo(const char *buttonName, int screenId)
+{
+    return click(buttonName) && waitUntil([&] { return currentScreen() == screenId; });
+}
+
 bool InProcessHost::click(const char *buttonName)
 {
     QTest::qWait(250);  // past the click delay of the last press

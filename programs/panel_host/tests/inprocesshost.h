@@ -5,6 +5,7 @@
 #include "panelhost.h"
 #include "waituntil.h"
 
+#include <QHash>
 #include <QString>
 #include <QTextStream>
 #include <QWidget>
@@ -33,6 +34,8 @@ public:
     QString err();
     // The values it printed for its watched tags, in order.
     QStringList printedValues();
+    // The last value it printed for each watched tag.
+    QHash<QString, QString> latestValues();
 
     // The control named `name` once the current screen shows it; null when
     // it does not show.
@@ -46,6 +49,8 @@ public:
     // Clicks a command button of the current screen once the click delay of
     // the last press is over; false when the screen has no such button.
     bool click(const char *buttonName);
+    // Clicks the button and waits until the screen `screenId` shows.
+    bool clickTo(const char *buttonName, int screenId);
 
 private:
     QString m_outText;

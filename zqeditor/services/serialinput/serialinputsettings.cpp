@@ -1,9 +1,7 @@
 #include "serialinputsettings.h"
 
-#include "kcompilefile.h"
+#include "compiledservicefile.h"
 #include "kdatastream.h"
-
-#include <QFile>
 
 QString SerialInputSettings::fileName()
 {
@@ -12,10 +10,10 @@ QString SerialInputSettings::fileName()
 
 SerialInputSettings SerialInputSettings::load()
 {
-    QFile file(KCompileFile::compilePath().absoluteFilePath(fileName()));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!CompiledServiceFile::read(fileName(), bytes, nullptr))
         return SerialInputSettings();
-    return fromBytes(file.readAll());
+    return fromBytes(bytes);
 }
 
 SerialInputSettings SerialInputSettings::fromBytes(const QByteArray &bytes)

@@ -10,6 +10,7 @@
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "fakescanner.h"
+#include "imagetesting.h"
 #include "interface.h"
 #include "kdatastream.h"
 #include "kstaticpicture.h"
@@ -23,9 +24,7 @@
 #include "systemtagmanager.h"
 #include "waituntil.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QJsonArray>
 #include <QPointer>
 #include <QSignalSpy>
@@ -222,17 +221,6 @@ QByteArray settingsBytes(int dataLength, const QMap<int, QList<QPair<int, QStrin
     QByteArray bytes;
     KDataStream out(&bytes, KDataStream::Write);
     out << dataLength << tagMap << mode << fileRequest << QStringLiteral("10.0.0.9") << 60701 << target;
-    return bytes;
-}
-
-QByteArray pngOf(QColor colour)
-{
-    QImage image(16, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     return bytes;
 }
 
@@ -455,7 +443,7 @@ TEST_F(SerialInputTest, DirectInputInTagListModeUsesTheKeyboardReadersTargets)
 
 TEST_F(SerialInputTest, TheFetchedFileIsShownInThePictureOfItsScreenOnly)
 {
-    const QByteArray green = pngOf(Qt::green);
+    const QByteArray green = pngOf(Qt::green, QSize(16, 8));
     QTemporaryDir files;
     QFile file(files.filePath("CODE1"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(green) == green.size());

@@ -7,6 +7,7 @@
 #include "fixturescreens.h"
 #include "fixturealarms.h"
 #include "fixturepdfviewer.h"
+#include "fixtureserialinput.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
 #include "fixturetriggers.h"
@@ -609,6 +610,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !FixturePdfViewer::write(description.value("pdfViewer").toObject(), description.value("tags").toArray(),
                                     appDir, error))
         return false;
+    if (description.contains("serialInput")
+        && !FixtureSerialInput::write(description.value("serialInput").toObject(), description.value("tags").toArray(),
+                                      appDir, error))
+        return false;
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
                                  error))
@@ -680,6 +685,11 @@ void addDescription(QJsonObject &base, const QJsonObject &addition)
 }
 
 } // namespace
+
+void FixtureProject::addDescription(QJsonObject &base, const QJsonObject &addition)
+{
+    ::addDescription(base, addition);
+}
 
 bool FixtureProject::readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
                               QJsonObject &description, QString *error)

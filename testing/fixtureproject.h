@@ -53,6 +53,9 @@ public:
     static bool buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
                                const QMap<QString, QString> &defines = {}, QString *error = nullptr);
 
+    // Adds `addition` to `base` as buildFromFiles adds a file.
+    static void addDescription(QJsonObject &base, const QJsonObject &addition);
+
     // Reads a description file as buildFromFile does, without building it.
     static bool readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
                          QJsonObject &description, QString *error = nullptr);

@@ -55,6 +55,8 @@
 #include "tablelivesources.h"
 #include "systemtagids.h"
 #include "pdfviewerservice.h"
+#include "serialservice.h"
+#include "serialservicesink.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
@@ -162,6 +164,8 @@ bool PanelHost::start()
         SublinkInformationWindow::install();
     m_controller = registry->communicatorController();
     m_controller->setSystemVariable(registry->systemvariable());
+    // Link control hands the barcode links to the serial input service.
+    m_serialInput = std::make_unique<SerialServiceSink>();
     m_controller->initCommunicationDriver();
     connectActionProcessors();
     // The device information table lists the stations of these links.
@@ -217,6 +221,9 @@ void PanelHost::shutDown()
     m_tags = nullptr;
     // The model outlives the links it lists.
     ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
+    // The readers' poll reads through drivers that link control owns.
+    SerialService::dropInstance();
+    m_serialInput.reset();
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -396,6 +403,10 @@ void PanelHost::reportLinks()
     for (int id : m_tags->getAllEnabledLinkID()) {
         if (running.contains(id))
             continue;
+        if (m_serialInput->linkIds().contains(id)) {
+            message(QStringLiteral("link %1 reads a barcode reader (serial input service)").arg(id));
+            continue;
+        }
         const QString driverError = m_controller->driverError(id);
         if (driverError.isEmpty())
             message(QStringLiteral("link %1 did not start (--verbose tells why)").arg(id));

@@ -111,6 +111,7 @@ CommunicatorController::~CommunicatorController()
         m_observer = nullptr;
     }
     m_communicators.clear();
+    m_internalMemory = nullptr;
     m_drivers.clear();
 }
 

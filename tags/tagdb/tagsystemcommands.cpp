@@ -88,7 +88,11 @@ bool TagSystem::cachedCommand(int id, CommunicatorCommand &command) const
 
 bool TagSystem::storedCommand(int id, CommunicatorCommand &command) const
 {
-    QSqlQuery query(database());
+    // Controls ask while a project is being written too, before any is open.
+    const QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT id,data_type,address,scan_time,scale FROM %1 WHERE id = ?").arg(CUSTOM_TAG_TABLE));
     query.addBindValue(id);
     if (!query.exec() || !query.next())

@@ -53,12 +53,6 @@ CommunicatorCommand transferCommand(const char *address)
     return command;
 }
 
-int linkOf(int tagId)
-{
-    TagSystem *tags = TagSystem::instance();
-    return tags && tagId >= 0 ? tags->getCommunicatorID(tagId) : -1;
-}
-
 } // namespace
 
 KCodeEditor::KCodeEditor(QWidget *parent)
@@ -184,6 +178,25 @@ void KCodeEditor::setPlainText(const QString &text)
 
 // --- tags and commands -------------------------------------------------------
 
+TagSystem *KCodeEditor::tagSystem()
+{
+    // Only a screen of an open project has tags; asked elsewhere (the project
+    // editor, the fixture builder) the tag database would complain.
+    if (!m_tagSystem) {
+        const QString project = getProject_ptr();
+        if (!project.isEmpty())
+            m_tagSystem = TagSystem::instance(project);
+    }
+    return m_tagSystem;
+}
+
+int KCodeEditor::linkOf(int tagId)
+{
+    TagSystem *tags = tagSystem();
+    return tags && tagId >= 0 ? tags->getCommunicatorID(tagId) : -1;
+}
+
+
 int KCodeEditor::numberOfCommunicateCommand()
 {
     return int(std::count_if(m_tags.cbegin(), m_tags.cend(), [](int tag) { return tag >= 0; }));
@@ -208,7 +221,7 @@ CommunicatorCommand *KCodeEditor::slotCommand(int slot)
     if (!command) {
         command = std::make_unique<CommunicatorCommand>(CommunicatorCommand::defaultCommand());
         const int tag = m_tags[slot];
-        TagSystem *tags = TagSystem::instance();
+        TagSystem *tags = tagSystem();
         bool found = false;
         if (tags && tag >= 0 && !TagSystem::isRecipeID(tag)) {
             const CommunicatorCommand tagCommand = tags->getCommunicatorCommandByIndex(tag, found);
@@ -246,13 +259,13 @@ QList<int> KCodeEditor::getUsedTagId(int)
 bool KCodeEditor::hadLinkData(int linkId)
 {
     const QList<int> used = getUsedTagId(0);
-    return std::any_of(used.cbegin(), used.cend(), [linkId](int tag) { return linkOf(tag) == linkId; });
+    return std::any_of(used.cbegin(), used.cend(), [this, linkId](int tag) { return linkOf(tag) == linkId; });
 }
 
 QStringList KCodeEditor::keys(int linkId)
 {
     QStringList found;
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = tagSystem();
     for (int tag : getUsedTagId(0)) {
         bool ok = false;
         if (linkOf(tag) != linkId)
@@ -273,7 +286,7 @@ bool KCodeEditor::runCompile(QStringList &errors, QStringList &)
 {
     const bool fits = checkPanelSize(tr("Code Editor"), errors, QSize(480, 272));
     const int sentenceTag = m_tags[CurrentSentenceSlot];
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = tagSystem();
     if (sentenceTag != -1 && tags && tags->getDataTypeByID(sentenceTag) != TagDataType::Ascii) {
         errors << tr("Current Sentence Tag is only support ASCII Tag.");
         return false;
@@ -281,10 +294,10 @@ bool KCodeEditor::runCompile(QStringList &errors, QStringList &)
     return fits;
 }
 
-QVariant KCodeEditor::tagValue(int slot, const QByteArray &data) const
+QVariant KCodeEditor::tagValue(int slot, const QByteArray &data)
 {
     QVariant value;
-    if (TagSystem *tags = TagSystem::instance())
+    if (TagSystem *tags = tagSystem())
         tags->byteArray2Var(m_tags[slot], data, value);
     return value;
 }
@@ -454,7 +467,7 @@ void KCodeEditor::cursorPositionChangedSlot()
     if (line == m_currentLine)
         return;
     m_currentLine = quint16(line);
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = tagSystem();
     if (m_lineIndexEnabled && tags && m_tags[LineIndexSlot] >= 0) {
         QByteArray bytes;
         tags->var2ByteArray(m_tags[LineIndexSlot], QVariant(line), bytes);
@@ -466,7 +479,7 @@ void KCodeEditor::cursorPositionChangedSlot()
 void KCodeEditor::writeText2CurrentStatementTag(int index)
 {
     const int tag = m_tags[CurrentSentenceSlot];
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = tagSystem();
     if (!m_currentSentenceEnabled || tag == -1 || !tags)
         return;
     const QStringList lines = toPlainText().split(QLatin1Char('\n'));
@@ -554,7 +567,7 @@ void KCodeEditor::sendCode2Control()
 
 void KCodeEditor::copyCode2Tag(int tagId)
 {
-    TagSystem *tags = TagSystem::instance();
+    TagSystem *tags = tagSystem();
     if (!tags)
         return;
     // Line breaks in a selection come as paragraph separators.

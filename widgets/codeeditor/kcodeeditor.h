@@ -18,6 +18,7 @@
 
 class KCodeSyntaxChecker;
 class QSyntaxHighlighter;
+class TagSystem;
 class KLineNumberArea;
 
 // The editor of a CNC controller's program on a screen: plain text with a
@@ -170,7 +171,10 @@ private:
     void takeCurrentSentence(const QByteArray &data);
     void setLineIndexEnabled(bool on);
 
-    QVariant tagValue(int slot, const QByteArray &data) const;
+    // Null without an open project.
+    TagSystem *tagSystem();
+    int linkOf(int tagId);
+    QVariant tagValue(int slot, const QByteArray &data);
     void writeTag(int slot, const QByteArray &bytes);
     void moveCursorToBlock(QTextCursor &cursor, int block) const;
     QList<QTextEdit::ExtraSelection> lineSelection(const QTextCursor &at) const;
@@ -186,6 +190,7 @@ private:
     QString m_lastSentenceText;
     QFont m_lineNumberFont;
     KLineNumberArea *m_lineNumberArea = nullptr;
+    TagSystem *m_tagSystem = nullptr;
 };
 
 // The line-number column at the editor's left edge; the editor paints it.

@@ -421,3 +421,27 @@ TEST_F(CodeEditor, TypedTextReportsItsLineAndKeysOfLinksNameTheTags)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CodeEditorWithoutProject, IsConfiguredAndEditedWithoutAskingForTags)
+{
+    // As in the project editor or the fixture builder: no tag database.
+    MessageBoxRecorder::clear();
+    KCodeEditor editor;
+    QSignalSpy actions(&editor, &KCodeEditor::KActionSignal);
+    editor.setTagID(1);
+    editor.setCurrentSentenceTagID(2);
+    editor.setCodeSyntax(KCodeEditor::GCodeSyntax);
+    EXPECT_EQ(editor.document()->blockCount(), 7);
+    QTest::keyClicks(&editor, "X1");
+    QTest::keyClick(&editor, Qt::Key_Down);
+    editor.sendCode2Control();
+    QStringList errors;
+    QStringList warnings;
+    EXPECT_TRUE(editor.runCompile(errors, warnings));
+    EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+    EXPECT_TRUE(actions.isEmpty());
+}
+
+} // namespace

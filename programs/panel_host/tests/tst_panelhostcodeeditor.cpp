@@ -11,6 +11,7 @@
 #include "messageboxrecorder.h"
 #include "modbustestslave.h"
 #include "waituntil.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -19,38 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-
-namespace {
-
-// Runs `answer` on the dialog of type Dialog once it shows.
-template<typename Dialog>
-void whenShown(std::function<void(Dialog *)> answer)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        // On the panel a dialog may sit in a carrier the screen controller made.
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<Dialog *>(window);
-            if (!dialog)
-                dialog = window->findChild<Dialog *>();
-            if (dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                answer(dialog);
-                return;
-            }
-        }
-    });
-    poll->start(20);
-}
-
-} // namespace
 
 TEST(PanelHostCodeEditor, ATypedProgramIsSavedReadBackAndSentToTheController)
 {

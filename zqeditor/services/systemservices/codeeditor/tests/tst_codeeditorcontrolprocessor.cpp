@@ -15,6 +15,7 @@
 #include "recipeservicetesting.h"
 #include "screenpages.h"
 #include "waituntil.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,33 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Runs `answer` on the dialog of type Dialog once it shows.
-template<typename Dialog>
-void whenShown(std::function<void(Dialog *)> answer)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<Dialog *>(window);
-            if (dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                answer(dialog);
-                return;
-            }
-        }
-    });
-    poll->start(20);
-}
 
 enum Group { Axes = 1, Numbers = 2, NoRecipes = 3 };
 

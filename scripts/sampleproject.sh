@@ -24,8 +24,24 @@ stop_sample_s7() {
     done
     rm -rf "$s7_memory"
 }
-trap 'stop_sample_slave; stop_sample_s7' EXIT
+scanner_pid=""
+stop_sample_scanner() {
+    if [ -n "$scanner_pid" ]; then
+        kill "$scanner_pid" 2>/dev/null || true
+        wait "$scanner_pid" 2>/dev/null || true
+    fi
+}
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner' EXIT
 trap 'exit 130' INT TERM
+
+# Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
+await_ready() { # FILE
+    for _ in $(seq 50); do
+        grep -q '^ready' "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # start_sample_project [hmi_make_fixture options...]
 start_sample_project() {
@@ -59,15 +75,40 @@ start_sample_project() {
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
     fi
 
+    scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
+
     rm -rf "$project"
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "$@"
+        "${s7[@]}" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
     mkdir -p "$HMI_ROOT_DIR"
+    start_sample_scanner
+}
+
+# The sample's barcode reader (its "Scanner" screen): the test scanner on a
+# pseudo-terminal as serial port 2 (ttyO1 below the root folder), scanning
+# PART-1, PART-2 and PART-3 in turn every three seconds, with the file server
+# of their pictures on $scan_port. The test scanner's driver stands in for
+# the reader's ("barcode").
+start_sample_scanner() {
+    rm "$project/drivers"
+    mkdir "$project/drivers"
+    ln -s "$app/drivers/"*.so "$project/drivers/"
+    ln -s "$app/drivers/libtest_scanner_drv.so" "$project/drivers/libbarcode.so"
+    local out="$project/scanner.out"
+    "$app/hmi_scanner_peer" --root "$HMI_ROOT_DIR" --device ttyO1 --files "$root/testing/fixtures/scanner" \
+        --port "$scan_port" --every 3000 --loop PART-1 PART-2 PART-3 >"$out" 2>&1 &
+    scanner_pid=$!
+    if ! await_ready "$out"; then
+        echo "$(basename "$0"): the test scanner did not start: $(cat "$out")" >&2
+        exit 1
+    fi
+    echo "== Barcode reader (test scanner) on $HMI_ROOT_DIR/dev/ttyO1, pictures of its codes on 127.0.0.1:$scan_port"
 }
 
 # Writes big-endian bytes (hex digits) into an area file of the S7 server.
@@ -84,11 +125,7 @@ start_sample_s7() {
     local out="$s7_memory/out"
     "$app/hmi_s7_test_server" --port "$s7_port" --memory "$s7_memory" --db 1 >"$out" 2>&1 &
     s7_pids+=($!)
-    for _ in $(seq 50); do
-        grep -q '^ready' "$out" 2>/dev/null && break
-        sleep 0.1
-    done
-    if ! grep -q '^ready' "$out"; then
+    if ! await_ready "$out"; then
         echo "$(basename "$0"): the S7 test server did not start: $(cat "$out")" >&2
         return 1
     fi

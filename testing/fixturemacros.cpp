@@ -20,6 +20,20 @@ QByteArray sourceOf(const QJsonValue &lua)
     return lines.join(QLatin1Char('\n')).toUtf8();
 }
 
+// The block descriptions the compiler keeps beside a macro's bytecode:
+// whole numbers as ints, the rest (address texts) as they are.
+QList<QList<QVariant>> infoListsOf(const QJsonValue &lists)
+{
+    QList<QList<QVariant>> infoLists;
+    for (const QJsonValue &list : lists.toArray()) {
+        QList<QVariant> info;
+        for (const QJsonValue &element : list.toArray())
+            info.append(element.isDouble() ? QVariant(element.toInt()) : element.toVariant());
+        infoLists.append(info);
+    }
+    return infoLists;
+}
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -46,6 +60,7 @@ bool write(const QJsonArray &macros, const QString &appDir, QString *error)
                                        !macro.value("trialRun").toBool(true))
                    != 0)
             return fail(error, QStringLiteral("macro \"%1\" does not compile: %2").arg(name, compileError));
+        compiled.infoLists = infoListsOf(macro.value("infoLists"));
         mapping.insert(name, pool.size());
         pool.append(compiled);
     }

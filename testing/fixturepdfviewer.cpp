@@ -1,5 +1,6 @@
 #include "fixturepdfviewer.h"
 
+#include "fixturetags.h"
 #include "kdatastream.h"
 
 #include <QDir>
@@ -8,30 +9,11 @@
 
 namespace FixturePdfViewer {
 
-namespace {
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-int tagIdOf(const QJsonValue &named, const QJsonArray &tags)
-{
-    for (const QJsonValue &value : tags) {
-        const QJsonObject tag = value.toObject();
-        if (tag.value("name").toString() == named.toString() || (named.isDouble() && tag.value("id") == named))
-            return tag.value("id").toInt();
-    }
-    return -1;
-}
-
-} // namespace
+using FixtureTags::fail;
 
 bool write(const QJsonObject &viewer, const QJsonArray &tags, const QString &appDir, QString *error)
 {
-    const int tagId = tagIdOf(viewer.value("tag"), tags);
+    const int tagId = FixtureTags::idOf(viewer.value("tag"), tags);
     if (tagId < 0)
         return fail(error, QStringLiteral("pdfViewer: no tag %1").arg(viewer.value("tag").toVariant().toString()));
     const QDir app(appDir);

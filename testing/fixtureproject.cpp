@@ -7,9 +7,11 @@
 #include "fixturescreens.h"
 #include "fixturealarms.h"
 #include "fixturepdfviewer.h"
+#include "fixtureserialinput.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
 #include "fixturetriggers.h"
+#include "fixtureanimations.h"
 #include "fixturerestapi.h"
 
 #include "abstracti18nengine.h"
@@ -592,6 +594,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !FixtureTriggers::write(description.value("triggers").toArray(), description.value("tags").toArray(), appDir,
                                    error))
         return false;
+    if (description.contains("animations")
+        && !FixtureAnimations::write(description.value("animations").toArray(), description.value("tags").toArray(),
+                                     appDir, error))
+        return false;
     if (description.contains("recipes")
         && !FixtureRecipes::write(description.value("recipes").toArray(), description.value("tags").toArray(),
                                   app.filePath(reserve + QStringLiteral("/Recipe")), error))
@@ -603,6 +609,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("pdfViewer")
         && !FixturePdfViewer::write(description.value("pdfViewer").toObject(), description.value("tags").toArray(),
                                     appDir, error))
+        return false;
+    if (description.contains("serialInput")
+        && !FixtureSerialInput::write(description.value("serialInput").toObject(), description.value("tags").toArray(),
+                                      appDir, error))
         return false;
     if (description.contains("alarms")
         && !FixtureAlarms::write(description.value("alarms").toArray(), description.value("tags").toArray(), appDir,
@@ -675,6 +685,11 @@ void addDescription(QJsonObject &base, const QJsonObject &addition)
 }
 
 } // namespace
+
+void FixtureProject::addDescription(QJsonObject &base, const QJsonObject &addition)
+{
+    ::addDescription(base, addition);
+}
 
 bool FixtureProject::readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,
                               QJsonObject &description, QString *error)

@@ -22,6 +22,7 @@
 //   compile/ftpsetting, compile/ftpaccounts
 //                               the FTP settings, when "ftp" is given (fixtureftp.h)
 //   compile/triggers            the condition triggers, when "triggers" is given (fixturetriggers.h)
+//   compile/animations          the animation items, when "animations" is given (fixtureanimations.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
 //   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
 //   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)
@@ -51,6 +52,9 @@ public:
     // arrays are appended, the keys of their objects ("settings") added.
     static bool buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
                                const QMap<QString, QString> &defines = {}, QString *error = nullptr);
+
+    // Adds `addition` to `base` as buildFromFiles adds a file.
+    static void addDescription(QJsonObject &base, const QJsonObject &addition);
 
     // Reads a description file as buildFromFile does, without building it.
     static bool readFile(const QString &descriptionFile, const QMap<QString, QString> &defines,

@@ -37,6 +37,9 @@ inline const QString FTP_ACCOUNTS_FILE = QStringLiteral("ftpaccounts");
 // The condition triggers and their scope table (KDataStream) in the compile folder.
 inline const QString TRIGGERS_FILE = QStringLiteral("triggers");
 
+// The animation items of the screens' controls (KDataStream) in the compile folder.
+inline const QString ANIMATIONS_FILE = QStringLiteral("animations");
+
 // Identifier in the head of every compiled file (see KFileHead). Writers and
 // readers of compiled files must agree on it, so it never changes.
 inline const QString COMPILED_FILE_IDENTIFY = QStringLiteral("ZQCFILE");

@@ -10,6 +10,7 @@
 #include "kinputpanelevent.h"
 #include "numinputpanel.h"
 #include "tagsystem.h"
+#include "tagvaluecodec.h"
 #include "tagvaluescaling.h"
 
 #include <QApplication>
@@ -242,7 +243,7 @@ QString InputPanelContext::openNumericKeypad(int tag, int dataType)
                                                   m_inputInfo.value(QLatin1String(TagOffset)).toInt(), numType);
     }
     if (dataType == TagDataType::Float || dataType == TagDataType::Double)
-        return value.toString();
+        return TagValueCodec::toText(value);
     if (kind == HexKind || kind == BcdKind)
         return tags->toBaseSystemStringFromLongLong(tag, value.toLongLong(), 16);
     if (kind == OctKind)

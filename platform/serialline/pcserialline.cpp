@@ -1,5 +1,7 @@
 #include "pcserialline.h"
 
+#include "rootfolder.h"
+
 #include <QDebug>
 
 #include <cerrno>
@@ -8,7 +10,9 @@ QString PcSerialLine::portPath(int portNumber) const
 {
     QReadLocker locker(&m_lock);
     const auto it = m_portPaths.constFind(portNumber);
-    return it != m_portPaths.constEnd() ? it.value() : KernelSerialLine::portPath(portNumber);
+    // On a PC the panel's device names lie below the root folder, where a
+    // test or a PC lays its own devices.
+    return it != m_portPaths.constEnd() ? it.value() : RootFolder::path(KernelSerialLine::portPath(portNumber));
 }
 
 int PcSerialLine::setUartBaudRate(int portIndex, int baud)

@@ -9,7 +9,8 @@
 // The serial line of a Linux PC. RS-485 mode and low latency go to the
 // kernel like on the panel; the panel's UART registers do not exist here,
 // so a special baud rate is refused and logged. A port number can be
-// pointed at another device (a USB adapter, a pty in tests).
+// pointed at another device (a USB adapter, a pty in tests); the others
+// are the panel's names below the root folder (RootFolder).
 class PcSerialLine : public KernelSerialLine
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "abstracti18nengine.h"
 #include "alarmservice.h"
+#include "animationservice.h"
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
 #include "hostactionreceiver.h"
@@ -211,6 +212,8 @@ void PanelDisplay::attach(const ScreenController::Screen &screen)
     }
     if (!observers.isEmpty())
         m_links->attachListOfObserversAndCommand(observers, false);
+    // The tags that move, show and hide the screen's controls.
+    m_links->attachAnimationObservers(ServiceFactory::instance()->animationService()->observersAtScreen(screen.id));
     for (const QString &name : screen.extra.activatedTags()) {
         if (QObject *object = screen.objects.value(name))
             m_links->registeredActivatedTags(object);
@@ -256,9 +259,22 @@ void PanelDisplay::decideAccess(const ScreenController::Screen &screen)
     security->setSecurityPropertyForScreen(screen.widget, false, false);
 }
 
+void PanelDisplay::detachAnimations(const ScreenController::Screen &screen)
+{
+    const QList<QPair<int, QObject *>> observers =
+        ServiceFactory::instance()->animationService()->observersAtScreen(screen.id);
+    for (const auto &observer : observers) {
+        if (CommunicatorInterface *link = m_links->getCommunicatorInterface(observer.first))
+            link->detachObserverAndCommand(dynamic_cast<ConnectObserverInterface *>(observer.second));
+    }
+}
+
 void PanelDisplay::detach(const ScreenController::Screen &screen)
 {
     detachWidgetTables(screen);
+    // A sub-screen's items stop with it; the main screen's go with the session.
+    if (screen.subScreen)
+        detachAnimations(screen);
     m_links->detatchAllObserver(screen.widget);
     for (const QPointer<QWidget> &dialog : screen.dialogs)
         m_links->detatchAllObserver(dialog);

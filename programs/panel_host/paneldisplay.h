@@ -81,6 +81,7 @@ private:
     // A widget table's cells lie on several links: each link polls its part.
     void attachWidgetTable(KWidgetTable *table);
     void detachWidgetTables(const ScreenController::Screen &screen);
+    void detachAnimations(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
     QWidget m_window;

@@ -56,9 +56,14 @@
 #include "tablelivesources.h"
 #include "systemtagids.h"
 #include "pdfviewerservice.h"
+#include "serialservice.h"
+#include "serialservicesink.h"
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "animationitem.h"
+#include "animationprojectfile.h"
+#include "animationservice.h"
 #include "triggeritem.h"
 #include "triggerprojectfile.h"
 #include "triggerscopetable.h"
@@ -160,6 +165,8 @@ bool PanelHost::start()
         SublinkInformationWindow::install();
     m_controller = registry->communicatorController();
     m_controller->setSystemVariable(registry->systemvariable());
+    // Link control hands the barcode links to the serial input service.
+    m_serialInput = std::make_unique<SerialServiceSink>();
     m_controller->initCommunicationDriver();
     connectActionProcessors();
     // The device information table lists the stations of these links.
@@ -168,7 +175,7 @@ bool PanelHost::start()
     m_jobs = registry->systemJobService();
     m_jobs->initData(registry->systemvariable()->settings());
     if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp()
-        || !startTriggers())
+        || !startTriggers() || !startAnimations())
         return false;
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
@@ -215,6 +222,9 @@ void PanelHost::shutDown()
     m_tags = nullptr;
     // The model outlives the links it lists.
     ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
+    // The readers' poll reads through drivers that link control owns.
+    SerialService::dropInstance();
+    m_serialInput.reset();
     // Link control stops and closes every link, then the tag databases drop.
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -394,6 +404,10 @@ void PanelHost::reportLinks()
     for (int id : m_tags->getAllEnabledLinkID()) {
         if (running.contains(id))
             continue;
+        if (m_serialInput->linkIds().contains(id)) {
+            message(QStringLiteral("link %1 reads a barcode reader (serial input service)").arg(id));
+            continue;
+        }
         const QString driverError = m_controller->driverError(id);
         if (driverError.isEmpty())
             message(QStringLiteral("link %1 did not start (--verbose tells why)").arg(id));
@@ -654,6 +668,27 @@ bool PanelHost::startTriggers()
     for (int index = 0; index < triggers->rowCount(); ++index)
         names << triggers->itemAt(index)->dump();
     message(QStringLiteral("triggers: %1").arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// The animation items of a project that has them, bound to their tags; the
+// display attaches each screen's items as it shows the screen.
+bool PanelHost::startAnimations()
+{
+    if (!AnimationProjectFile::exists())
+        return true;
+    AnimationService *animations = ServiceFactory::instance()->animationService();
+    QString error;
+    if (!AnimationProjectFile::read(*animations, &error))
+        return fail(Failed, QStringLiteral("cannot read the animations: %1").arg(error));
+    animations->setItemsCommunicatorCommand();
+    QStringList names;
+    const AnimationService::ItemMap items = animations->animationItemsMap();
+    for (const QList<AnimationItem *> &screenItems : items) {
+        for (const AnimationItem *item : screenItems)
+            names << item->uniqueName();
+    }
+    message(QStringLiteral("animations: %1").arg(names.join(QStringLiteral(", "))));
     return true;
 }
 

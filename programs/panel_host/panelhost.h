@@ -23,6 +23,7 @@
 #include <memory>
 
 class RecipeRuntimeProcessor;
+class SerialServiceSink;
 class Communicator;
 class CommunicatorController;
 class PanelDisplay;
@@ -131,6 +132,7 @@ private:
     bool startFtp();
     bool startTriggers();
     void tieTriggersToScreens();
+    bool startAnimations();
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
@@ -159,6 +161,7 @@ private:
     // The recipe actions, recipe tags and their observers.
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
+    std::unique_ptr<SerialServiceSink> m_serialInput;
     ScheduleClock m_scheduleClock;
     PanelKeyHost m_keyHost;
     std::unique_ptr<PanelMessageBoxes> m_messageBoxes;

@@ -280,6 +280,13 @@ uint TagValueCodec::toUInt(const QByteArray &bytes)
     return uint(readLittleEndian(bytes, qMin(4, bytes.size())));
 }
 
+QString TagValueCodec::toText(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Float)
+        return QString::number(value.toFloat(), 'g', std::numeric_limits<float>::digits10);
+    return value.toString();
+}
+
 int ByteArrayToInt(const QByteArray &bytes)
 {
     return TagValueCodec::toInt(bytes);

@@ -55,6 +55,11 @@ bool isInRange(int type, const QVariant &value);
 int toInt(const QByteArray &bytes);
 uint toUInt(const QByteArray &bytes);
 
+// A decoded value as an operator reads it: a float with the six significant
+// digits it holds (Qt 5's QVariant::toString widens it to a double first,
+// so that 0.6 would read 0.6000000238418579), anything else as toString.
+QString toText(const QVariant &value);
+
 } // namespace TagValueCodec
 
 // The free forms of TagValueCodec::toInt and toUInt, for callers that do not

@@ -4,8 +4,8 @@
 #include "abstractservicefactory.h"
 #include "systemvariable.h"
 
-// A registry that hands out only the system variables; registered while it
-// lives.
+// A registry that hands out only the system variables and the animation
+// service a test gives it; registered while it lives.
 class RegistryStandIn : public AbstractServiceFactory
 {
 public:
@@ -14,13 +14,14 @@ public:
     AbstractDataLoggerService *dataloggerService() override { return nullptr; }
     AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
+    AbstractAnimationService *animationServiceInterface() override { return animation; }
     RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
     AbstractSystemVariable *abstractSystemVariable() override { return &variables; }
     void changeLanguage() override { ++languageChanges; }
 
     SystemVariable variables;
+    AbstractAnimationService *animation = nullptr;
     int languageChanges = 0;
 };
 

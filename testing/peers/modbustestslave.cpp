@@ -30,7 +30,17 @@ Master connectedMaster(quint16 port)
 } // namespace
 
 ModbusTestSlave::ModbusTestSlave(const QStringList &sets)
-    : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments(sets))
+    : ModbusTestSlave(sets, false)
+{
+}
+
+ModbusTestSlave ModbusTestSlave::traced(const QStringList &sets)
+{
+    return ModbusTestSlave(sets, true);
+}
+
+ModbusTestSlave::ModbusTestSlave(const QStringList &sets, bool trace)
+    : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments(sets, trace))
 {
     m_process.setReadyLine(QRegularExpression(QStringLiteral("^ready (\\d+)$")));
 }
@@ -54,9 +64,11 @@ bool ModbusTestSlave::resume()
     return !m_paused;
 }
 
-QStringList ModbusTestSlave::arguments(const QStringList &sets)
+QStringList ModbusTestSlave::arguments(const QStringList &sets, bool trace)
 {
     QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("0")};
+    if (trace)
+        arguments << QStringLiteral("--trace");
     for (const QString &set : sets)
         arguments << QStringLiteral("--set") << set;
     return arguments;
@@ -118,4 +130,15 @@ int ModbusTestSlave::readCoil(int address) const
     uint8_t bit = 0;
     Master master = connectedMaster(m_port);
     return master && modbus_read_bits(master.get(), address, 1, &bit) == 1 ? bit : -1;
+}
+
+QStringList ModbusTestSlave::requests()
+{
+    QStringList served;
+    const QString prefix = QStringLiteral("request ");
+    for (const QString &line : QString::fromLatin1(m_process.output(QProcess::StandardOutput)).split('\n')) {
+        if (line.startsWith(prefix))
+            served << line.mid(prefix.size());
+    }
+    return served;
 }

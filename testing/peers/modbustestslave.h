@@ -15,6 +15,8 @@ class ModbusTestSlave
 public:
     // `sets` are the slave's start values as its "--set" takes them ("HR:0=1").
     explicit ModbusTestSlave(const QStringList &sets = {});
+    // A slave that also keeps a trace of every request it serves (requests()).
+    static ModbusTestSlave traced(const QStringList &sets = {});
     // A paused slave is let go on before it is ended.
     ~ModbusTestSlave();
 
@@ -42,8 +44,14 @@ public:
     // A coil, -1 when it cannot be read.
     int readCoil(int address) const;
 
+    // Of a traced slave: every request served so far, in order, as
+    // "FUNCTION ADDRESS COUNT" (the reads and writes of this object's own
+    // master included).
+    QStringList requests();
+
 private:
-    static QStringList arguments(const QStringList &sets);
+    ModbusTestSlave(const QStringList &sets, bool trace);
+    static QStringList arguments(const QStringList &sets, bool trace);
 
     PeerProcess m_process;
     quint16 m_port = 0;

@@ -1,6 +1,8 @@
 #include "kstatictext.h"
 
+#include "abstractanimationservice.h"
 #include "abstracti18nengine.h"
+#include "abstractservicefactory.h"
 #include "kcompileddata.h"
 #include "kgraphicsrecords.h"
 #include "ktextcompiler.h"
@@ -79,10 +81,12 @@ int KStaticText::currentLanguage() const
 
 QString KStaticText::getText() const
 {
-    // External texts come from the animation service, which this runtime
-    // does not have yet: the text stays empty, as without that service.
-    if (useExternalText())
-        return QString();
+    // The animation service gives a text switched to an external one.
+    if (useExternalText()) {
+        AbstractServiceFactory *factory = AbstractServiceFactory::instance();
+        const AbstractAnimationService *animation = factory ? factory->animationServiceInterface() : nullptr;
+        return animation ? animation->externalText(objectName()) : QString();
+    }
     const int language = currentLanguage();
     return language < 0 ? QString() : KCompiledData::getInstance()->getString(m_text.text[language]);
 }

@@ -118,6 +118,7 @@ TEST_F(InputContext, ATagRequestShowsTheValueScaledWithItsDecimalPlaces)
         {U16, littleEndian<quint16>(255), {{"BaseSystem", "Hex"}}, "ff"},
         {U16, littleEndian<quint16>(8), {{"BaseSystem", "Oct"}}, "10"},
         {F32, floatBytes(12.5f), {{"TagScale", 10.0}, {"TagOffset", 0}, {"FltPos", 2}}, "125"},
+        {F32, floatBytes(0.6f), {}, "0.6"},
         // Nothing read: the offset, formatted as usual.
         {I16, QByteArray(), {{"FltPos", 2}}, "0.00"},
     };

@@ -1,5 +1,6 @@
 #include "pcserialline.h"
 #include "recordingserialline.h"
+#include "scopedrootfolder.h"
 #include "uartbauddivisor.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ TEST(PcSerialLine, RefusesUartRegisterAccess)
 
 TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 {
+    ScopedRootFolder machine(QStringLiteral("/"));
     PcSerialLine line;
     EXPECT_EQ(line.portPath(0), QStringLiteral("/dev/ttyO0"));
     EXPECT_EQ(line.portPath(3), QStringLiteral("/dev/ttyO3"));
@@ -87,6 +89,16 @@ TEST(PcSerialLine, PortPathsFollowThePanelUnlessPointedElsewhere)
 
     line.clearPortPaths();
     EXPECT_EQ(line.portPath(3), QStringLiteral("/dev/ttyO3"));
+}
+
+TEST(PcSerialLine, ThePanelsPortsLieBelowTheRootFolder)
+{
+    ScopedRootFolder panelRoot(QStringLiteral("/tmp/panel-root"));
+    PcSerialLine line;
+    EXPECT_EQ(line.portPath(1), QStringLiteral("/tmp/panel-root/dev/ttyO1"));
+    line.setPortPath(1, QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(line.portPath(1), QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(line.portPath(2), QStringLiteral("/tmp/panel-root/dev/ttyO2"));
 }
 
 TEST(PcSerialLine, KernelRefusesPanelControlsOnALineWithoutThem)

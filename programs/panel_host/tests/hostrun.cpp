@@ -90,6 +90,15 @@ bool SampleProject::arriveAgain(const QJsonObject &extra)
     return FixtureProject::build(description, m_app.path(), &m_error);
 }
 
+bool SampleProject::add(const QString &file, const QMap<QString, QString> &defines)
+{
+    QJsonObject addition;
+    if (!FixtureProject::readFile(file, defines, addition, &m_error))
+        return false;
+    FixtureProject::addDescription(m_description, addition);
+    return FixtureProject::build(m_description, m_app.path(), &m_error);
+}
+
 QJsonArray startScreenWith(const QJsonArray &controls)
 {
     return QJsonArray{QJsonObject{{"id", 1}, {"name", "Overview"}, {"controls", controls}}};

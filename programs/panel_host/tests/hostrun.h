@@ -29,6 +29,12 @@ public:
     // when it cannot be written.
     bool arriveAgain(const QJsonObject &extra);
 
+    // The sample built again into the same folder with the description
+    // file `file` added (its arrays appended, its objects' keys joined),
+    // "${NAME}"s replaced from `defines`. False, with error(), when it
+    // cannot be read or written.
+    bool add(const QString &file, const QMap<QString, QString> &defines = {});
+
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

@@ -1,10 +1,14 @@
 #include "inprocesshost.h"
 
+#include "applicationinputcontext.h"
 #include "hostrun.h"
+#include "inputpanel.h"
+#include "inputpanelcontext.h"
 #include "kcommandbutton.h"
 #include "paneldisplay.h"
 #include "screencontroller.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -58,6 +62,19 @@ QStringList InProcessHost::printedValues()
     return values;
 }
 
+QHash<QString, QString> InProcessHost::latestValues()
+{
+    QHash<QString, QString> values;
+    for (const QString &line : out().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        values.insert(line.section(QLatin1Char(' '), 1, 1), line.section(QLatin1Char(' '), 2));
+    return values;
+}
+
+bool InProcessHost::clickTo(const char *buttonName, int screenId)
+{
+    return click(buttonName) && waitUntil([&] { return currentScreen() == screenId; });
+}
+
 bool InProcessHost::click(const char *buttonName)
 {
     QTest::qWait(250);  // past the click delay of the last press
@@ -65,5 +82,23 @@ bool InProcessHost::click(const char *buttonName)
     if (!button)
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+InputPanel *InProcessHost::shownKeyboard()
+{
+    auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
+    return context ? context->currentVisibleInputPanel() : nullptr;
+}
+
+bool InProcessHost::press(InputPanel *keyboard, const QStringList &values)
+{
+    const QList<QPushButton *> keys = keyboard->findChildren<QPushButton *>();
+    for (const QString &value : values) {
+        auto key = std::find_if(keys.begin(), keys.end(), [&](QPushButton *k) { return InputPanel::keyValue(k) == value; });
+        if (key == keys.end())
+            return false;
+        (*key)->click();
+    }
     return true;
 }

@@ -5,10 +5,12 @@
 #include "panelhost.h"
 #include "waituntil.h"
 
+#include <QHash>
 #include <QString>
 #include <QTextStream>
 #include <QWidget>
 
+class InputPanel;
 class SampleProject;
 class ScreenController;
 
@@ -33,6 +35,8 @@ public:
     QString err();
     // The values it printed for its watched tags, in order.
     QStringList printedValues();
+    // The last value it printed for each watched tag.
+    QHash<QString, QString> latestValues();
 
     // The control named `name` once the current screen shows it; null when
     // it does not show.
@@ -46,6 +50,14 @@ public:
     // Clicks a command button of the current screen once the click delay of
     // the last press is over; false when the screen has no such button.
     bool click(const char *buttonName);
+    // Clicks the button and waits until the screen `screenId` shows.
+    bool clickTo(const char *buttonName, int screenId);
+
+    // The keyboard or keypad the host's input context shows; null when none.
+    static InputPanel *shownKeyboard();
+    // Clicks the keys of `keyboard` standing for `values` in turn; false
+    // when one is missing.
+    static bool press(InputPanel *keyboard, const QStringList &values);
 
 private:
     QString m_outText;

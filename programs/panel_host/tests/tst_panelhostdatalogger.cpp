@@ -56,6 +56,7 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     // the first write was polled.
     const int added = model->rowCount() - before;
     ASSERT_GE(added, 4);
+    const QStringList written{"10.1", "10.2", "10.3", "10.4"};
     QStringList values;
     QDateTime newer;
     for (int row = 0; row < added; ++row) {
@@ -63,9 +64,10 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
         const QString value = model->dataAt(row, 1);
         if (values.isEmpty() || values.last() != value)
             values << value;
-        // Once the first write was polled, so was HR10.
-        if (value != QLatin1String("10.0"))
-            EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50"));
+        // Once the first write was polled, so was HR10. A record made before
+        // the first poll holds the logger's no-value mark instead.
+        if (written.contains(value))
+            EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50")) << qPrintable(value);
         const QDateTime at = QDateTime::fromString(model->dataAt(row, 0), QStringLiteral("yyyy/MM/dd hh:mm:ss"));
         ASSERT_TRUE(at.isValid());
         if (newer.isValid())
@@ -73,6 +75,7 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
         newer = at;
     }
     EXPECT_EQ(values.mid(0, 4), (QStringList{"10.4", "10.3", "10.2", "10.1"}));
+    EXPECT_TRUE(values.size() == 4 || !written.contains(values.last())) << "at most one record before the writes";
 
     // The sample's "Data log" screen (from More) shows that model.
     int dataLog = 84;

@@ -6,7 +6,6 @@
 #include "modbustestslave.h"
 #include "waituntil.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -21,20 +20,9 @@ TEST(PanelHostMacroMath, TheComputeButtonRunsTheMacroFunctions)
     options.watchedTags = QStringList{"math_bcd", "math_shr", "math_sin", "math_errno", "math_total64"};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    // The last value the host printed for each watched tag.
-    const auto latest = [&] {
-        QHash<QString, QString> values;
-        for (const QString &line : host.out().split('\n', Qt::SkipEmptyParts))
-            values.insert(line.section(' ', 1, 1), line.section(' ', 2));
-        return values;
-    };
-
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("moreButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("macroMathButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 88; }));
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.clickTo("moreButton", 79));
+    ASSERT_TRUE(host.clickTo("macroMathButton", 88));
 
     // HR1 = 1200: BCD 0x1200, 1200 >> 4, sin(120 degrees) x 1000, and the
     // overflowing DIV(-2147483648, -1) leaves error number 6.
@@ -44,11 +32,13 @@ TEST(PanelHostMacroMath, TheComputeButtonRunsTheMacroFunctions)
                                        {"math_errno", "6"},
                                        {"math_total64", "1200000000"}};
     ASSERT_TRUE(host.click("macroMathRun"));
-    ASSERT_TRUE(waitUntil([&] { return latest() == once; }, 3000)) << qPrintable(host.out() + host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.latestValues() == once; }, 3000))
+        << qPrintable(host.out() + host.err());
 
     // A second run adds past what 32 bits hold.
     ASSERT_TRUE(host.click("macroMathRun"));
-    ASSERT_TRUE(waitUntil([&] { return latest().value("math_total64") == QStringLiteral("2400000000"); }, 3000))
+    ASSERT_TRUE(waitUntil([&] { return host.latestValues().value("math_total64") == QStringLiteral("2400000000"); },
+                          3000))
         << qPrintable(host.out() + host.err());
     host.shutDown();
 }

@@ -7,6 +7,7 @@
 #include "kmultistatebutton.h"
 #include "messagecenter.h"
 #include "messagecenteritemwidget.h"
+#include "messagecenterlistwidget.h"
 #include "modbustestslave.h"
 #include "waituntil.h"
 
@@ -37,7 +38,19 @@ TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSele
     auto *center = host.window()->findChild<MessageCenter *>();
     ASSERT_TRUE(node && center);
     ASSERT_TRUE(waitUntil([&] { return node->currentControlState() == 0; })) << qPrintable(host.err());
-    EXPECT_EQ(center->entryCount(), 0);
+    // Other services may report too (a data log backing up its full FRAM
+    // left by an earlier run): only the node reports count here.
+    const auto nodeReports = [&] {
+        QList<MessageCenterItemWidget *> reports;
+        MessageCenterListWidget *list = center->listWidget();
+        for (int row = 0; row < list->count(); ++row) {
+            auto *entry = qobject_cast<MessageCenterItemWidget *>(list->itemWidget(list->item(row)));
+            if (entry && entry->message().startsWith(QStringLiteral("Node index\n")))
+                reports << entry;
+        }
+        return reports;
+    };
+    EXPECT_TRUE(nodeReports().isEmpty());
 
     const auto press = [&](int expected) {
         QTest::qWait(250);
@@ -47,10 +60,8 @@ TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSele
     press(1);
     press(2);
     const QString report = QStringLiteral("PLC1 has no node 2 (it has 2): it stays on node 1");
-    ASSERT_TRUE(waitUntil([&] { return center->entryCount() == 1; })) << qPrintable(host.err());
-    auto *entry = center->findChild<MessageCenterItemWidget *>();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->message(), QStringLiteral("Node index\n") + report);
+    ASSERT_TRUE(waitUntil([&] { return nodeReports().size() == 1; })) << qPrintable(host.err());
+    EXPECT_EQ(nodeReports().first()->message(), QStringLiteral("Node index\n") + report);
     EXPECT_TRUE(host.err().contains(QStringLiteral("Node index: ") + report)) << qPrintable(host.err());
     // It slides up into the panel's lower right corner.
     EXPECT_TRUE(waitUntil([&] { return center->isVisible() && center->pos() == center->shownPosition(); }));
@@ -73,6 +84,6 @@ TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSele
     ASSERT_NE(node, nullptr);
 
     press(0);
-    EXPECT_TRUE(waitUntil([&] { return center->entryCount() == 0; })) << "the report goes with the failure";
+    EXPECT_TRUE(waitUntil([&] { return nodeReports().isEmpty(); })) << "the report goes with the failure";
     host.shutDown();
 }

@@ -274,7 +274,7 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
     };
     const HostRun run = runHost({"--project", project.path(), "--gui", "--duration", "0.5",
                                  "--action", action("SystemKActionProcessor", "ChangeScreen", {{"Screen Num", 2}}),
-                                 "--action", action("SystemKActionProcessor", "ChangeScreen", {{"Screen Num", 99}}),
+                                 "--action", action("SystemKActionProcessor", "ChangeScreen", {{"Screen Num", 999}}),
                                  "--action", action("SystemKActionProcessor", "SetBacklight", {}),
                                  "--action", action("NoSuchProcessor", "Anything", {})});
     ASSERT_TRUE(run.finished);

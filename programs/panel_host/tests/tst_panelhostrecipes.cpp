@@ -1,13 +1,16 @@
-// The sample's "Recipe transfer" screen in the host's window: its buttons
-// write the current recipe to the libmodbus test slave and read it back,
-// and append a recipe named on the keyboard.
+// The sample's "Recipe transfer" and "Recipes" screens in the host's
+// window: the transfer buttons write the current recipe to the libmodbus
+// test slave and read it back and append a recipe named on the keyboard;
+// the management window edits the recipes on the keypad.
 #include "applicationinputcontext.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "inputpanel.h"
 #include "inputpanelcontext.h"
-#include "modbustestslave.h"
+#include "knuminputdisplay.h"
 #include "krecipeselector.h"
+#include "modbustestslave.h"
+#include "numinputpanel.h"
 #include "recipetesting.h"
 #include "recipevaluetable.h"
 #include "waituntil.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -120,8 +124,7 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     ASSERT_TRUE(waitUntil([&] { return table->isVisible(); }));
     EXPECT_EQ(table->item(0, 2)->text(), "20");
 
-    // A value press opens the keypad; typed values reach the database in the
-    // unit tests (the host's recipe tags answer on no link the keypad can use).
+    // A value press opens the keypad (typing on it: below).
     emit table->itemPressed(table->item(0, 2));
     auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
     ASSERT_NE(context, nullptr);
@@ -134,5 +137,76 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     table->writeToPLC();
     EXPECT_EQ(slave.readRegister(0), 20);
     EXPECT_EQ(slave.readText(19, 5), QByteArray("slow"));
+    host.shutDown();
+}
+
+TEST(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openFromMore(host, "recipeTableButton", 96);
+    // The display of the current recipe's (Slow) speed.
+    const auto speedShown = [&] {
+        auto *speed = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("recipesSpeed"));
+        if (!speed)
+            return QString();
+        speed->grab();
+        return speed->displayText();
+    };
+    ASSERT_TRUE(waitUntil([&] { return speedShown() == QLatin1String("20"); })) << qPrintable(speedShown());
+
+    ASSERT_TRUE(host.click("recipesManageButton"));
+    RecipeValueTable *table = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (table = host.window()->findChild<RecipeValueTable *>()) && table->isVisible(); }));
+
+    // Each value opens with the stored one; the keypad follows the field's
+    // tag type (the float takes its point) and writes through the recipe tag.
+    const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
+    const struct
+    {
+        int column;
+        const char *field;
+        const char *opened;
+        QStringList keys;
+        const char *shown;
+        const char *stored;
+    } entries[] = {{2, "1", "20", {"CLR", "6", "5", "ENT"}, "65", "4100"},
+                   {3, "2", "0.25", {"CLR", "0", ".", "6", "ENT"}, "0.6", "9A99193F"}};
+    for (const auto &entry : entries) {
+        QTest::qWait(250); // past the press delay of the last key
+        const QPoint cell = table->visualItemRect(table->item(0, entry.column)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        NumInputPanel *keypad = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (keypad = qobject_cast<NumInputPanel *>(InProcessHost::shownKeyboard())); }))
+            << entry.field;
+        EXPECT_EQ(keypad->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->text(), entry.opened);
+        ASSERT_TRUE(InProcessHost::press(keypad, entry.keys)) << entry.field;
+        EXPECT_TRUE(waitUntil([&] { return table->item(0, entry.column)->text() == entry.shown; }))
+            << qPrintable(table->item(0, entry.column)->text());
+    }
+
+    // The checked recipe written: the slave holds the typed values.
+    qobject_cast<QCheckBox *>(table->cellWidget(0, 0))->click();
+    host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonWritePLC"))->click();
+    EXPECT_EQ(slave.readRegister(0), 65);
+    EXPECT_EQ(slave.readRegisters(9, 2), QVector<quint16>({0x999A, 0x3F19}));
+
+    // Kept with OK: the database holds them, and the screen shows the new
+    // speed of its current recipe when it is shown again.
+    host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonOK"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !host.window()->findChild<RecipeValueTable *>(); }));
+    for (const auto &entry : entries) {
+        const QString query = QStringLiteral("select hex(\"%1\") from Value_1 where rcpID=10;").arg(entry.field);
+        EXPECT_EQ(RecipeTesting::sqlite3(file, query), entry.stored) << entry.field;
+    }
+    ASSERT_TRUE(host.click("recipesBackButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
+    ASSERT_TRUE(host.click("recipeTableButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 96; }));
+    EXPECT_TRUE(waitUntil([&] { return speedShown() == QLatin1String("65"); })) << qPrintable(speedShown());
     host.shutDown();
 }

@@ -137,8 +137,8 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
 
 // The Security screen's PLC demo and user list: the PLC leaves a user id and
 // password in its registers, a press checks them and leaves the code in
-// HR920; HR921 picks a user by number into HR900; an administrator opens
-// the user list.
+// HR920; HR921 picks a user by number (in the user table's order) into
+// HR900; an administrator opens the user list.
 TEST(PanelHostSecurity, ThePlcChecksALoginThroughItsRegistersAndAnAdministratorOpensTheUserList)
 {
     constexpr int UserRegisters = 899;
@@ -161,9 +161,11 @@ TEST(PanelHostSecurity, ThePlcChecksALoginThroughItsRegistersAndAnAdministratorO
     ASSERT_TRUE(host.click("plcLoginCheckButton"));
     EXPECT_TRUE(waitUntil([&] { return slave.readRegister(ResultRegister) == 1; })) << qPrintable(host.err());
     EXPECT_EQ(security->getUserID(), "operator");
+    // Numbers follow the user table's order: operator, then admin.
+    ASSERT_TRUE(slave.writeText(UserRegisters, "", 8));
     ASSERT_TRUE(host.click("plcUserByNumberButton"));
-    EXPECT_TRUE(waitUntil([&] { return slave.readText(UserRegisters, 8) == "operator"; }))
-        << "number 1 of admin, operator";
+    EXPECT_TRUE(waitUntil([&] { return slave.readText(UserRegisters, 8) == "admin"; }))
+        << "number 1 of operator, admin";
 
     // An operator is refused the user list: the login dialog comes instead.
     bool askedToLogIn = false;

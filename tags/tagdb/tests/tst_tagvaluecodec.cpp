@@ -255,6 +255,18 @@ TEST(TagValueCodec, IntegersFromUpToFourBytesAreZeroExtended)
     EXPECT_EQ(ByteArrayToUInt(hex("feffffff")), 4294967294u);
 }
 
+TEST(TagValueCodec, FloatsReadWithTheDigitsTheyHold)
+{
+    const std::pair<QVariant, const char *> cases[] = {{QVariant(0.6f), "0.6"},
+                                                       {QVariant(12345.67f), "12345.7"},
+                                                       {QVariant(-1.5e-7f), "-1.5e-07"},
+                                                       {QVariant(0.1 + 0.2), "0.30000000000000004"},
+                                                       {QVariant(qint16(-7)), "-7"},
+                                                       {QVariant(QByteArray("line")), "line"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TagValueCodec::toText(c.first), QString(c.second)) << c.second;
+}
+
 TEST(TagDataType, SizesAndSignedness)
 {
     const int sizes[] = {1, 1, 1, 2, 2, 4, 4, 4, 1, 8, 8, 8};

@@ -1,12 +1,12 @@
 // The enlarged window style and the pre-rendered static image.
 
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kslider.h"
 #include "kstaticwidgetinterface.h"
 #include "kwindowsstyle.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QStyleFactory>
 
@@ -28,17 +28,6 @@ class NoWidget : public KStaticWidgetInterface
 public:
     void startPaint(QPainter *) override {}
 };
-
-QByteArray pngOf(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -76,11 +65,11 @@ TEST(StaticImage, TakesTheImageFromBytesOrFromTheCompiledDataOnce)
     QuarterWidget widget;
     EXPECT_FALSE(widget.setStaticImage(QByteArray("not a png")));
     EXPECT_TRUE(widget.getPixmap().isNull());
-    EXPECT_TRUE(widget.setStaticImage(pngOf(QSize(4, 3), Qt::blue)));
+    EXPECT_TRUE(widget.setStaticImage(pngOf(Qt::blue, QSize(4, 3))));
     EXPECT_EQ(widget.getPixmap().size(), QSize(4, 3));
 
     KCompiledData compiler(KCompiledData::CompileStorage);
-    const int index = compiler.getObjId(pngOf(QSize(7, 5), Qt::green));
+    const int index = compiler.getObjId(pngOf(Qt::green, QSize(7, 5)));
     QByteArray pool;
     {
         KDataStream out(&pool, KDataStream::Write);

@@ -4,29 +4,18 @@
 #include "kstaticpicture.h"
 
 #include "imagecollection.h"
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kwidgetfactory.h"
 #include "tempappdir.h"
 
-#include <QBuffer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngOf(const QColor &colour, const QSize &size = QSize(8, 8))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QColor centre(QWidget &widget)
 {

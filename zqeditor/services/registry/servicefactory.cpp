@@ -3,6 +3,7 @@
 #include "abstracti18nengine.h"
 #include "actionmacroservicesmanager.h"
 #include "alarmservice.h"
+#include "animationservice.h"
 #include "changeprojectdialog.h"
 #include "communicatorcontroller.h"
 #include "databaseservice.h"
@@ -119,6 +120,9 @@ void ServiceFactory::deleteAllServices()
     delete m_triggerService;
     m_triggerService = nullptr;
     TriggerScopeTable::drop();
+    // So do the animation items, which go with their service.
+    delete m_animationService;
+    m_animationService = nullptr;
     if (m_systemVariable) {
         m_systemVariable->deleteLater();
         m_systemVariable = nullptr;
@@ -154,6 +158,20 @@ TriggerService *ServiceFactory::triggerService()
 TriggerScopeTable *ServiceFactory::triggerScopeTable()
 {
     return TriggerScopeTable::instance();
+}
+
+AnimationService *ServiceFactory::animationService()
+{
+    if (!m_animationService) {
+        m_animationService = new AnimationService;
+        m_animationService->setAlarmSource([this] { return m_alarmService; });
+    }
+    return m_animationService;
+}
+
+AbstractAnimationService *ServiceFactory::animationServiceInterface()
+{
+    return animationService();
 }
 
 DatabaseService *ServiceFactory::databaseService()

@@ -7,6 +7,7 @@
 #include <QString>
 
 class AlarmService;
+class AnimationService;
 class CommunicatorController;
 class DataLoggerService;
 class DataLoggerTrigger;
@@ -103,9 +104,11 @@ public:
     // (on the GUI thread, where the models live); null without the
     // data-logger service.
     DataloggerTableModelFactory *dataloggerTableModelFactory();
-    // The animation service is not part of this build: its getter answers
-    // null and changing the language has nothing to tell.
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
+    // The animation items of the screens' controls, made on the first call;
+    // its alarm texts come from the alarm service once that is made.
+    AnimationService *animationService();
+    AbstractAnimationService *animationServiceInterface() override;
+    // Changing the language has nothing to tell.
     void changeLanguage() override {}
     bool runSettingDialog(const QString &action) override;
     bool turnOnScreenSaver() override;
@@ -126,6 +129,7 @@ private:
     PdfViewerService *m_pdfViewerService = nullptr;
     DataLoggerService *m_dataloggerService = nullptr;
     TriggerService *m_triggerService = nullptr;
+    AnimationService *m_animationService = nullptr;
     ScheduleService *m_scheduleService = nullptr;
     DataLoggerTrigger *m_dataloggerTrigger = nullptr;
     DataloggerTableModelFactory *m_dataloggerTableModels = nullptr;

@@ -1,38 +1,27 @@
 #include "triggerprojectfile.h"
 
-#include "apppaths.h"
+#include "compiledservicefile.h"
 #include "kdatastream.h"
 #include "kglobalpath.h"
 #include "triggeritem.h"
 #include "triggerscopetable.h"
 #include "triggerservice.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <list>
 
 namespace TriggerProjectFile {
 
-QString filePath()
-{
-    return QDir(AppPaths::filePath(COMPILE_PATH)).filePath(TRIGGERS_FILE);
-}
-
 bool exists()
 {
-    return QFile::exists(filePath());
+    return CompiledServiceFile::exists(TRIGGERS_FILE);
 }
 
 bool read(TriggerService &service, TriggerScopeTable &scope, QString *error)
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+    QByteArray bytes;
+    if (!CompiledServiceFile::read(TRIGGERS_FILE, bytes, error))
         return false;
-    }
-    KDataStream in(file.readAll());
+    KDataStream in(bytes);
     int count = 0;
     in >> count;
     std::list<TriggerItem> items;
@@ -45,7 +34,7 @@ bool read(TriggerService &service, TriggerScopeTable &scope, QString *error)
     in >> table;
     if (count < 0 || in.status() != QDataStream::Ok) {
         if (error)
-            *error = QStringLiteral("%1 is damaged").arg(file.fileName());
+            *error = QStringLiteral("%1 is damaged").arg(CompiledServiceFile::path(TRIGGERS_FILE));
         return false;
     }
     for (const TriggerItem &item : items)

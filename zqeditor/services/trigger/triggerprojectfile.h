@@ -11,7 +11,6 @@ class TriggerService;
 // then the scope table. Each trigger's number is its place in the list.
 namespace TriggerProjectFile {
 
-QString filePath();
 bool exists();
 
 // Adds the triggers to the service and puts the table into `scope`.

@@ -1,7 +1,12 @@
 #include "triggerservice.h"
 
+#include "animationitem.h"
+#include "controlmove.h"
+#include "screenpages.h"
 #include "tagsystem.h"
 #include "triggeritem.h"
+
+#include <QWidget>
 
 TriggerService::TriggerService() = default;
 
@@ -66,4 +71,17 @@ void TriggerService::connectkActions(QObject *receiver, const char *slot)
 void TriggerService::itemTriggered(TriggerItem *item)
 {
     emit defauldActions(item->action().action().getSetting());
+}
+
+void TriggerService::coordinateChange(int axis, int position)
+{
+    const auto *item = qobject_cast<AnimationItem *>(sender());
+    QWidget *page = item ? hmiGetCurrentMainScreenPage() : nullptr;
+    QWidget *widget = page ? page->findChild<QWidget *>(item->widgetName()) : nullptr;
+    if (!widget)
+        return;
+    if (axis == 0)
+        hmiMoveControlEdge(widget, axis, position - page->x());
+    else if (axis == 1)
+        hmiMoveControlEdge(widget, axis, position - page->y());
 }

@@ -55,6 +55,9 @@ signals:
     void defauldActions(KACTION_PACKDATA action);
 
 private slots:
+    // From an animation item: puts the control it names on the main screen
+    // page at the position, less the page's own offset.
+    void coordinateChange(int axis, int position);
     void itemTriggered(TriggerItem *item);
     void itemUnTriggered(TriggerItem *) {}
 

@@ -111,6 +111,7 @@ CommunicatorController::~CommunicatorController()
         m_observer = nullptr;
     }
     m_communicators.clear();
+    m_internalMemory = nullptr;
     m_drivers.clear();
 }
 
@@ -278,6 +279,7 @@ void CommunicatorController::bindInternalMemory(const LinkTuple &tuple, int inte
     memory->init(driver, device, stations, defaultSetting);
     memory->setLinkName(tuple.displayName);
     m_communicators.insert(tuple.linkId, memory);
+    m_internalMemory = memory;
     memory->setLinkId(tuple.linkId);
     // The memory keeps none of the settings.
     dropSettings(device, stations, defaultSetting);
@@ -345,13 +347,13 @@ QByteArray CommunicatorController::read(int tagID)
 
 QByteArray CommunicatorController::read(int communicatorID, CommunicatorCommand cmd)
 {
-    CommunicatorInterface *link = m_communicators.value(communicatorID);
+    CommunicatorInterface *link = linkOfId(communicatorID);
     return link ? link->read(cmd, false) : QByteArray();
 }
 
 bool CommunicatorController::writeOnly(int communicatorID, const CommunicatorCommand &cmd, QByteArray &ba)
 {
-    CommunicatorInterface *link = m_communicators.value(communicatorID);
+    CommunicatorInterface *link = linkOfId(communicatorID);
     return link && link->writeOnly(cmd, ba);
 }
 
@@ -359,7 +361,10 @@ bool CommunicatorController::writeOnly(int communicatorID, const CommunicatorCom
 
 QMap<int, CommunicatorInterface *> CommunicatorController::getCommunicatorMap()
 {
-    return m_communicators;
+    QMap<int, CommunicatorInterface *> links = m_communicators;
+    if (CommunicatorInterface *link0 = linkOfId(0))
+        links.insert(0, link0);
+    return links;
 }
 
 QList<int> CommunicatorController::getAllLinkIDs()
@@ -369,6 +374,13 @@ QList<int> CommunicatorController::getAllLinkIDs()
 
 CommunicatorInterface *CommunicatorController::getCommunicatorInterface(int id)
 {
+    return linkOfId(id);
+}
+
+CommunicatorInterface *CommunicatorController::linkOfId(int id) const
+{
+    if (id == 0 && !m_communicators.contains(0))
+        return m_internalMemory;
     return m_communicators.value(id);
 }
 

@@ -23,6 +23,7 @@ class ConnectObserverInterface;
 class DeviceSetting;
 class DriverInterface;
 class DriverSetting;
+class InternalMemory;
 class SystemVariable;
 class QWidget;
 struct LinkTuple;
@@ -116,6 +117,8 @@ public slots:
     void waitCommunicatorReadingThread();
     void endSession();
     void endGlobalSession();
+    // The links by id, with link 0 for the system and recipe tags (see
+    // linkOfId); getAllLinkIDs gives the project's links only.
     QMap<int, CommunicatorInterface *> getCommunicatorMap();
     QList<int> getAllLinkIDs();
     CommunicatorInterface *getCommunicatorInterface(int id);
@@ -141,10 +144,15 @@ private:
     // Forces the system tag update and attaches a system or recipe tag observer.
     bool attachSpecialTagObserver(QObject *obj, ConnectObserverInterface *observer, int tagID);
     void attachListOfObjects(const QList<QObject *> &list, bool isGlobal, bool withCommand);
+    // The link a tag of link `id` is read and written through: the tag
+    // database puts system and recipe tags on link 0, which the internal
+    // memory serves, also where the project numbers its link otherwise.
+    CommunicatorInterface *linkOfId(int id) const;
 
     LinkInformation m_linkInformation;
     CommunicatorControllerObserver *m_observer = nullptr;
     QMap<int, CommunicatorInterface *> m_communicators;
+    InternalMemory *m_internalMemory = nullptr;
     QMap<QString, ActivatedTagGroup *> m_activatedTags;
     QList<DriverInterface *> m_drivers;
     QMap<int, QString> m_driverErrors;

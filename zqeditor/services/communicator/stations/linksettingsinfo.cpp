@@ -72,6 +72,7 @@ QString LinkSettingsInfo::HMIPortToDevStr() const
     const QString port = m_device ? m_device->portName : QString();
     if (!port.contains(SerialPortPrefix))
         return port;
-    const int number = QString(port).remove(SerialPortPrefix).toInt();
+    // The panel's name may lie below a root folder (a PC's HMI_ROOT_DIR).
+    const int number = port.mid(port.lastIndexOf(SerialPortPrefix) + SerialPortPrefix.size()).toInt();
     return QStringLiteral("COM%1").arg(number + 1);
 }

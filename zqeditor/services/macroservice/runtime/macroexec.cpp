@@ -182,6 +182,38 @@ bool MacroExec::syncMultiWrite(CommunicatorInterface *link, int linkId, const QL
     return m_requests.multiWrite(linkId, commands, data, m_readCache.isOn(linkId));
 }
 
+bool MacroExec::syncMultiRead(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &commands,
+                              QList<QByteArray> &values)
+{
+    values.clear();
+    if (isInternalMemory(linkId)) {
+        for (const CommunicatorCommand &command : commands) {
+            values.append(link->read(command, false));
+            if (values.last().isEmpty())
+                return false;
+        }
+        return true;
+    }
+    if (link->hasError())
+        return false;
+    // What the poll thread's cache holds is not asked of the device again.
+    QList<CommunicatorCommand> missing;
+    QList<int> missingAt;
+    for (int i = 0; i < commands.size(); ++i) {
+        values.append(m_readCache.isOn(linkId) ? link->readCache(commands.at(i)) : QByteArray());
+        if (values.last().isEmpty()) {
+            missing.append(commands.at(i));
+            missingAt.append(i);
+        }
+    }
+    QList<QByteArray> read;
+    if (!missing.isEmpty() && !m_requests.multiRead(linkId, missing, read))
+        return false;
+    for (int i = 0; i < missingAt.size(); ++i)
+        values[missingAt.at(i)] = read.at(i);
+    return true;
+}
+
 bool MacroExec::syncInplaceBmov(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &from,
                                 const QList<CommunicatorCommand> &to)
 {

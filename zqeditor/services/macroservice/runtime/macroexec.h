@@ -141,7 +141,9 @@ public:
                         const QList<QByteArray> &data);
     bool syncInplaceBmov(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &from,
                          const QList<CommunicatorCommand> &to);
-    // One value per command, all in one request on a device link.
+    // One value per command: the internal memory directly; on a device link
+    // from the read cache where it is on and holds the value, the rest in
+    // one request.
     bool syncMultiRead(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &commands,
                        QList<QByteArray> &values);
 
@@ -168,7 +170,8 @@ private:
     bool resolveOperands(const QList<MacroOperand> &operands, QList<Operand> &resolved);
     // Reads the tags among `positions`: the internal memory directly, a
     // value in an enabled read cache from there, the rest in one request
-    // per link. False with error number 3.
+    // per link, all links' requests outstanding together. False with error
+    // number 3.
     bool readOperands(QList<Operand> &resolved, const QList<int> &positions);
     // Writes `data` for each segment over a fill's destination.
     bool fillWith(const QByteArray &value, int destinationTag, int destinationList);

@@ -1,4 +1,5 @@
-// MMOV and FG: many tags at once, read and written with one request per link.
+// MMOV and FG: many tags at once, read and written with one request per
+// link, the requests of all links outstanding together.
 #include "macroexec.h"
 
 #include "communicatorinterface.h"
@@ -8,6 +9,7 @@
 
 #include <QDebug>
 #include <QMap>
+#include <QSet>
 
 struct MacroExec::Operand
 {
@@ -33,6 +35,7 @@ bool MacroExec::resolveOperands(const QList<MacroOperand> &operands, QList<Opera
 bool MacroExec::readOperands(QList<Operand> &resolved, const QList<int> &positions)
 {
     QMap<int, QList<int>> byLink;
+    MacroLinkRequests::LinkCommands commands;
     for (const int position : positions) {
         Operand &operand = resolved[position];
         if (!operand.given.isTag() || !operand.value.isEmpty())
@@ -45,21 +48,19 @@ bool MacroExec::readOperands(QList<Operand> &resolved, const QList<int> &positio
             m_errNo = MacroError::ReadFailed;
             return false;
         }
-        if (operand.value.isEmpty())
+        if (operand.value.isEmpty()) {
             byLink[operand.linkId].append(position);
+            commands[operand.linkId].append(operand.command);
+        }
+    }
+    MacroLinkRequests::LinkValues values;
+    if (!m_requests.multiRead(commands, values)) {
+        m_errNo = MacroError::ReadFailed;
+        return false;
     }
     for (auto group = byLink.cbegin(); group != byLink.cend(); ++group) {
-        QList<CommunicatorCommand> commands;
-        for (const int position : *group)
-            commands.append(resolved.at(position).command);
-        QList<QByteArray> values;
-        if (!syncMultiRead(resolved.at(group->first()).link, group.key(), commands, values)
-            || values.size() != commands.size()) {
-            m_errNo = MacroError::ReadFailed;
-            return false;
-        }
         for (int i = 0; i < group->size(); ++i)
-            resolved[group->at(i)].value = values.at(i);
+            resolved[group->at(i)].value = values.value(group.key()).at(i);
     }
     return true;
 }
@@ -90,7 +91,9 @@ bool MacroExec::multiMov(const QList<MacroOperand> &operands)
         return false;
 
     // Every source is read before the first destination is written.
-    QMap<int, QList<int>> byLink;
+    MacroLinkRequests::LinkCommands commands;
+    MacroLinkRequests::LinkValues data;
+    QSet<int> readBack;
     for (int position = 1; position < resolved.size(); position += 2) {
         const Operand &destination = resolved.at(position);
         const QByteArray &value = resolved.at(position - 1).value;
@@ -99,21 +102,16 @@ bool MacroExec::multiMov(const QList<MacroOperand> &operands)
                 m_errNo = MacroError::WriteFailed;
                 return false;
             }
-        } else {
-            byLink[destination.linkId].append(position);
+            continue;
         }
+        commands[destination.linkId].append(destination.command);
+        data[destination.linkId].append(value);
+        if (readCacheEnabled(destination.linkId))
+            readBack.insert(destination.linkId);
     }
-    for (auto group = byLink.cbegin(); group != byLink.cend(); ++group) {
-        QList<CommunicatorCommand> commands;
-        QList<QByteArray> data;
-        for (const int position : *group) {
-            commands.append(resolved.at(position).command);
-            data.append(resolved.at(position - 1).value);
-        }
-        if (!syncMultiWrite(resolved.at(group->first()).link, group.key(), commands, data)) {
-            m_errNo = MacroError::WriteFailed;
-            return false;
-        }
+    if (!m_requests.multiWrite(commands, data, readBack)) {
+        m_errNo = MacroError::WriteFailed;
+        return false;
     }
     return true;
 }

@@ -87,21 +87,6 @@ bool MacroExec::recipeBlock(int tagId, int infoListId, RecipeBlock &block)
     return true;
 }
 
-bool MacroExec::syncMultiRead(CommunicatorInterface *link, int linkId, const QList<CommunicatorCommand> &commands,
-                              QList<QByteArray> &values)
-{
-    if (isInternalMemory(linkId)) {
-        values.clear();
-        for (const CommunicatorCommand &command : commands) {
-            values.append(link->read(command, false));
-            if (values.last().isEmpty())
-                return false;
-        }
-        return true;
-    }
-    return !link->hasError() && m_requests.multiRead(linkId, commands, values);
-}
-
 bool MacroExec::plcToRecipe(int tagId, int group, int row, int column, int infoListId)
 {
     RecipeBlock block;

@@ -107,28 +107,62 @@ bool MacroLinkRequests::write(int linkId, const CommunicatorCommand &command, co
 
 bool MacroLinkRequests::multiRead(int linkId, const QList<CommunicatorCommand> &commands, QList<QByteArray> &values)
 {
-    using Pack = int (*)(char *, int, quint16, const QList<CommunicatorCommand> &);
-    QList<QByteArray> received;
-    const bool answered = exchange(linkId, std::bind(Pack(PackSyncMultiReadCmd), _1, _2, _3, commands),
-                                   [&received](const QByteArray &line, quint16 sequence) {
-                                       received.clear();
-                                       return SyncMultiReadRspToByteArrayList(line, sequence, received);
-                                   });
-    if (!answered || received.size() != commands.size())
+    LinkValues received;
+    if (!multiRead(LinkCommands{{linkId, commands}}, received))
         return false;
-    values = received;
+    values = received.value(linkId);
     return true;
 }
 
 bool MacroLinkRequests::multiWrite(int linkId, const QList<CommunicatorCommand> &commands,
                                    const QList<QByteArray> &data, bool readBack)
 {
+    return multiWrite(LinkCommands{{linkId, commands}}, LinkValues{{linkId, data}},
+                      readBack ? QSet<int>{linkId} : QSet<int>());
+}
+
+bool MacroLinkRequests::multiRead(const LinkCommands &commands, LinkValues &values)
+{
+    using Pack = int (*)(char *, int, quint16, const QList<CommunicatorCommand> &);
+    // Every link's answer gets its place before any reference to one is taken.
+    LinkValues received;
+    for (auto link = commands.cbegin(); link != commands.cend(); ++link)
+        received.insert(link.key(), {});
+    QVector<Exchange> exchanges;
+    for (auto link = commands.cbegin(); link != commands.cend(); ++link) {
+        QList<QByteArray> &answer = received[link.key()];
+        exchanges.append({link.key(), std::bind(Pack(PackSyncMultiReadCmd), _1, _2, _3, *link),
+                          [&answer](const QByteArray &line, quint16 sequence) {
+                              answer.clear();
+                              return SyncMultiReadRspToByteArrayList(line, sequence, answer);
+                          }});
+    }
+    if (!exchangeAll(exchanges))
+        return false;
+    for (auto link = commands.cbegin(); link != commands.cend(); ++link) {
+        if (received.value(link.key()).size() != link->size())
+            return false;
+    }
+    values = received;
+    return true;
+}
+
+bool MacroLinkRequests::multiWrite(const LinkCommands &commands, const LinkValues &data, const QSet<int> &readBack)
+{
     using Pack = int (*)(char *, int, quint16, const QList<CommunicatorCommand> &, const QList<QByteArray> &);
-    if (readBack)
-        return exchange(linkId, std::bind(Pack(PackSyncMultiWriteCmd), _1, _2, _3, commands, data),
-                        CheckSyncMultiWriteRsp);
-    return exchange(linkId, std::bind(PackSyncMultiWriteOnlyCmd, _1, _2, _3, commands, data),
-                    CheckSyncMultiWriteOnlyRsp);
+    QVector<Exchange> exchanges;
+    for (auto link = commands.cbegin(); link != commands.cend(); ++link) {
+        const QList<QByteArray> values = data.value(link.key());
+        if (values.size() != link->size())
+            return false;
+        if (readBack.contains(link.key()))
+            exchanges.append({link.key(), std::bind(Pack(PackSyncMultiWriteCmd), _1, _2, _3, *link, values),
+                              CheckSyncMultiWriteRsp});
+        else
+            exchanges.append({link.key(), std::bind(PackSyncMultiWriteOnlyCmd, _1, _2, _3, *link, values),
+                              CheckSyncMultiWriteOnlyRsp});
+    }
+    return exchangeAll(exchanges);
 }
 
 bool MacroLinkRequests::blockMove(int linkId, const QList<CommunicatorCommand> &sources,
@@ -141,50 +175,79 @@ bool MacroLinkRequests::blockMove(int linkId, const QList<CommunicatorCommand> &
                     CheckSyncInplaceBmovDirectRsp);
 }
 
-bool MacroLinkRequests::send(int socket, const Packer &pack)
+quint16 MacroLinkRequests::send(int socket, const Packer &pack)
 {
-    const int length = pack(m_sendBuffer.data(), m_sendBuffer.size(), nextSequence());
-    return length > 0 && length <= m_sendBuffer.size() && KSendAll(socket, m_sendBuffer.constData(), length);
+    const quint16 sequence = nextSequence();
+    const int length = pack(m_sendBuffer.data(), m_sendBuffer.size(), sequence);
+    const bool sent = length > 0 && length <= m_sendBuffer.size()
+                      && KSendAll(socket, m_sendBuffer.constData(), length);
+    return sent ? sequence : 0;
 }
 
 bool MacroLinkRequests::exchange(int linkId, const Packer &pack, const Checker &check)
 {
-    const int socket = m_sockets.value(linkId, -1);
-    if (socket < 0 || !send(socket, pack))
-        return false;
-    m_requestSent = true;
+    return exchangeAll({{linkId, pack, check}});
+}
+
+bool MacroLinkRequests::exchangeAll(const QVector<Exchange> &exchanges)
+{
+    for (const Exchange &exchange : exchanges) {
+        if (!m_sockets.contains(exchange.linkId))
+            return false;
+    }
+    struct Outstanding
+    {
+        int exchange;
+        quint16 sequence;
+    };
+    QHash<int, Outstanding> waiting;  // socket -> its request
+    for (int i = 0; i < exchanges.size(); ++i) {
+        const int socket = m_sockets.value(exchanges.at(i).linkId);
+        const quint16 sequence = send(socket, exchanges.at(i).pack);
+        if (sequence == 0)
+            return false;
+        m_requestSent = true;
+        waiting.insert(socket, {i, sequence});
+    }
     if (exitRequested())
         return false;
 
+    bool failed = false;
     const qint64 deadline = MonotonicClock::now() + m_timeoutMs;
-    for (;;) {
+    while (!waiting.isEmpty()) {
         const qint64 left = deadline - MonotonicClock::now();
         const int ready = left > 0 ? waitReady(int(qMin<qint64>(left, INT_MAX))) : 0;
         if (ready <= 0)
             return false;
-        int outcome = SyncComm::NotFound;
         for (int i = 0; i < ready; ++i) {
             const int fd = m_events.at(i).data.fd;
             if (fd == m_interrupt[1]) {
                 drainInterrupt();
                 return false;
             }
-            if (fd != socket) {
+            const auto request = waiting.constFind(fd);
+            if (request == waiting.cend()) {
                 dropLines(fd);
                 continue;
             }
-            const bool open = receiveLines(socket, [&](const QByteArray &line) {
-                outcome = check(line, m_sequence);
+            const Checker &check = exchanges.at(request->exchange).check;
+            const quint16 sequence = request->sequence;
+            int outcome = SyncComm::NotFound;
+            const bool open = receiveLines(fd, [&](const QByteArray &line) {
+                outcome = check(line, sequence);
                 return outcome == SyncComm::NotFound;
             });
-            if (outcome != SyncComm::NotFound)
-                return outcome == SyncComm::Success && !exitRequested();
-            if (!open)
+            if (outcome != SyncComm::NotFound) {
+                failed = failed || outcome != SyncComm::Success;
+                waiting.remove(fd);
+            } else if (!open) {
                 return false;
+            }
         }
         if (exitRequested())
             return false;
     }
+    return !failed;
 }
 
 int MacroLinkRequests::waitReady(int milliseconds)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QVector>
 
 #include <atomic>
@@ -17,16 +19,21 @@ class CommunicatorInterface;
 
 // A macro runner's way to the device links: one line-protocol socket end
 // borrowed from each link, one readiness set over these ends and an
-// interrupt socket, and one request at a time. A request waits for the
-// answer with its own sequence number; answers to requests given up on
-// earlier are skipped. The wait ends on the answer, on an exit request
-// from another thread, or when the time-out has passed since the send.
+// interrupt socket. A request waits for the answer with its own sequence
+// number; answers to requests given up on earlier are skipped. The wait
+// ends on the answer, on an exit request from another thread, or when the
+// time-out has passed since the send. Requests to several links can be
+// outstanding together: one per link, all sent before the first answer is
+// waited for, so that slow links do not add up.
 //
 // Everything but requestExit belongs to the runner's thread.
 class MacroLinkRequests
 {
 public:
     enum class DelayResult { Elapsed, Failed, Interrupted };
+    // Commands or values by link id.
+    using LinkCommands = QMap<int, QList<CommunicatorCommand>>;
+    using LinkValues = QMap<int, QList<QByteArray>>;
 
     MacroLinkRequests();
     // Closes the interrupt pair and the readiness set. The borrowed ends
@@ -58,6 +65,14 @@ public:
     // Code 05 with readBack, else code 06.
     bool multiWrite(int linkId, const QList<CommunicatorCommand> &commands, const QList<QByteArray> &data,
                     bool readBack);
+    // Code 04 to every link at once; `values` gets one value per command of
+    // each link. False when any link fails or has no socket; nothing is
+    // sent then to a link without one.
+    bool multiRead(const LinkCommands &commands, LinkValues &values);
+    // Code 05 to the links in `readBack`, code 06 to the others, all at once.
+    // An error answer of one link fails the batch once the others have
+    // answered; the links that acknowledged keep their values.
+    bool multiWrite(const LinkCommands &commands, const LinkValues &data, const QSet<int> &readBack);
     // Code 08 through the link's value cache, else code 07 straight on the device.
     bool blockMove(int linkId, const QList<CommunicatorCommand> &sources,
                    const QList<CommunicatorCommand> &destinations, bool throughCache);
@@ -85,8 +100,18 @@ private:
     // the answer (a late one), anything else for the failure answer.
     using Checker = std::function<int(const QByteArray &, quint16)>;
 
+    struct Exchange
+    {
+        int linkId;
+        Packer pack;
+        Checker check;
+    };
+
     bool exchange(int linkId, const Packer &pack, const Checker &check);
-    bool send(int socket, const Packer &pack);
+    // Sends every request, one link each, then waits for all answers.
+    bool exchangeAll(const QVector<Exchange> &exchanges);
+    // The request with the next sequence number; 0 when it could not go out.
+    quint16 send(int socket, const Packer &pack);
     // One wait on the readiness set; interrupted waits are repeated.
     int waitReady(int milliseconds);
     // Receives what waits on `socket` and hands each complete line to

@@ -7,6 +7,7 @@
 #include "recipeschema.h"
 #include "recipeservice.h"
 #include "tagsystem.h"
+#include "tagvaluecodec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -283,7 +284,7 @@ void RecipeValueTable::setValueCell(int row, int column)
     if (stored.isValid() && TagSystem::instance()) {
         QVariant value;
         TagSystem::instance()->byteArray2Var(tag, stored.toByteArray(), value);
-        text = value.toString();
+        text = TagValueCodec::toText(value);
     }
     if (!item(row, column))
         setItem(row, column, new QTableWidgetItem);

@@ -96,7 +96,14 @@ void ForceUpdateRtc::pushSCTI(SystemControlTagItem *item)
 
 bool ForceUpdateRtc::synchronise()
 {
+    const bool set = setClockFromTags();
+    // Counted once done: whoever sees the count sees the clock it set.
     ++m_runs;
+    return set;
+}
+
+bool ForceUpdateRtc::setClockFromTags()
+{
     AbstractServiceFactory *services = AbstractServiceFactory::instance();
     AbstractCommunicatorController *links = services ? services->communicatorControllerService() : nullptr;
     if (!links)

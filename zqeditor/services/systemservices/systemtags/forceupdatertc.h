@@ -45,6 +45,8 @@ private:
     ForceUpdateRtc();
     ~ForceUpdateRtc() override;
 
+    bool setClockFromTags();
+
     QThread m_thread;
     // Lives in m_thread: the delay runs there.
     QTimer *m_timer;

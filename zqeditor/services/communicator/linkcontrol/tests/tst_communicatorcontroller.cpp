@@ -10,6 +10,8 @@
 #include "linktuple.h"
 #include "messagecapture.h"
 #include "polltesting.h"
+#include "rootfolder.h"
+#include "scopedrootfolder.h"
 #include "serialinputsink.h"
 #include "sublinkinformationview.h"
 #include "waituntil.h"
@@ -114,6 +116,8 @@ public:
 
 TEST(LinkTupleChannel, DeviceTypeAndPortNameFollowThePortColumns)
 {
+    // The panel's own device names.
+    ScopedRootFolder machine(QStringLiteral("/"));
     const struct
     {
         int hmiPort;
@@ -359,7 +363,7 @@ TEST(CommunicatorControllerBuild, BarcodeLinksGoToTheSerialInputService)
     const RecordingSerialInput::Device &reader = serialInput.devices.first();
     EXPECT_EQ(reader.linkId, 5);
     EXPECT_EQ(reader.driver, controller.drivers().at(2));
-    EXPECT_EQ(reader.device->portName, QStringLiteral("/dev/ttyO1"));
+    EXPECT_EQ(reader.device->portName, RootFolder::path(QStringLiteral("/dev/ttyO1")));
     EXPECT_EQ(reader.device->linkId, 5);
     EXPECT_EQ(reader.defaultSetting->timeout, 333);
     EXPECT_EQ(serialInput.controllers, QList<CommunicatorController *>({&controller, &controller, &controller}));

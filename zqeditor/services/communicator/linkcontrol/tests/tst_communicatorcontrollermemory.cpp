@@ -7,6 +7,8 @@
 #include "controllertesting.h"
 #include "internalmemory.h"
 #include "polltesting.h"
+#include "recipetagaccess.h"
+#include "systemtagids.h"
 #include "tagsystem.h"
 #include "waituntil.h"
 
@@ -129,6 +131,96 @@ TEST(CommunicatorControllerMemory, StatusAndControlTagsLiveInTheMemory)
     controller.detatchAllObserver(&screen);
     controller.stopCommunicatorReadingThreadAndCleanUp();
     controller.waitCommunicatorReadingThread();
+}
+
+// The tag database puts system and recipe tags on link 0; the internal
+// memory serves them under that id whatever id the project gives its link,
+// unless the project has a link 0 of its own.
+TEST(CommunicatorControllerMemory, LinkZeroIsTheInternalMemoryWhereNoLinkHasThatId)
+{
+    const struct
+    {
+        QList<int> devices;
+        int memoryLink;
+        int linkZero; // -1: the memory, -2: none, else that device link
+    } cases[] = {{{2}, 1, -1}, {{2}, 0, -1}, {{0}, 1, 0}, {{2}, -1, -2}};
+    for (const auto &c : cases) {
+        QJsonArray links;
+        QJsonArray nodes;
+        for (int id : c.devices) {
+            links.append(linkRow(id, QStringLiteral("PLC%1").arg(id)));
+            nodes.append(node(id + 10, id, 1));
+        }
+        if (c.memoryLink >= 0) {
+            links.append(linkRow(c.memoryLink, "InternalMemory"));
+            nodes.append(node(c.memoryLink + 20, c.memoryLink, 0));
+        }
+        ControllerProject project(QJsonObject{{"links", links}, {"nodes", nodes}});
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        CommunicatorController controller;
+        controller.initCommunicationDriver();
+
+        CommunicatorInterface *expected = c.linkZero == -1 ? InternalMemory::instance()
+                                          : c.linkZero == -2 ? nullptr
+                                                             : controller.getCommunicatorMap().value(c.linkZero);
+        EXPECT_EQ(controller.getCommunicatorInterface(0), expected) << c.memoryLink;
+        EXPECT_EQ(controller.getCommunicatorMap().value(0), expected) << c.memoryLink;
+        EXPECT_EQ(controller.getCommunicatorMap().contains(0), expected != nullptr) << c.memoryLink;
+        // The project's links are still the ones built and polled.
+        QList<int> built = c.devices;
+        if (c.memoryLink >= 0)
+            built.append(c.memoryLink);
+        std::sort(built.begin(), built.end());
+        EXPECT_EQ(controller.getAllLinkIDs(), built) << c.memoryLink;
+        EXPECT_EQ(controller.controllerObserver(), nullptr) << c.memoryLink;
+    }
+}
+
+TEST(CommunicatorControllerMemory, SystemAndRecipeTagsReachTheMemoryOfAnotherLinkId)
+{
+    ControllerProject project(QJsonObject{{"links", QJsonArray{linkRow(1, "InternalMemory"), linkRow(2, "PLC1")}},
+                                          {"nodes", QJsonArray{node(1, 1, 0), node(2, 2, 1)}},
+                                          {"tags", QJsonArray{tag(1, 2, "D1")}}});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    CommunicatorController controller;
+    controller.initCommunicationDriver();
+    TagSystem *tags = TagSystem::instance();
+    constexpr int recipeTag = 30001;
+    tags->setRecipeTags({{recipeTag, QStringLiteral("R>0_0")}}, {{recipeTag, 1}});
+
+    class Recipes : public RecipeTagAccess
+    {
+    public:
+        bool read(const CommunicatorCommand *, QByteArray &out) override
+        {
+            out = value;
+            return true;
+        }
+        bool write(const CommunicatorCommand *command, const QByteArray &data) override
+        {
+            written = command->address;
+            value = data;
+            return true;
+        }
+        QString written;
+        QByteArray value = QByteArray("\x07\x00", 2);
+    } recipes;
+    RecipeTagAccess::setInstance(&recipes);
+    FakeSystemTags systemTags;
+
+    // The way a keypad or an action reaches a tag: its link id, then that link.
+    ASSERT_EQ(tags->getCommunicatorID(recipeTag), 0);
+    EXPECT_EQ(tagValue(controller, recipeTag), 7);
+    CommunicatorInterface *link = controller.getCommunicatorInterface(tags->getCommunicatorID(recipeTag));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->write(tagCommand(recipeTag), tagBytes(recipeTag, 65)));
+    EXPECT_EQ(recipes.written, QStringLiteral("R>0_0"));
+    EXPECT_EQ(tagValue(controller, recipeTag), 65);
+
+    QByteArray screen = tagBytes(CURRENT_SCREEN, 3);
+    EXPECT_TRUE(controller.writeOnly(tags->getCommunicatorID(CURRENT_SCREEN), tagCommand(CURRENT_SCREEN), screen));
+    EXPECT_EQ(systemTags.writes, QStringList({QStringLiteral("S>Current_screen=03000000")}));
+    RecipeTagAccess::setInstance(nullptr);
 }
 
 // A link on the internal-memory driver that is not the InternalMemory link

@@ -17,6 +17,7 @@ TEST(LinkSettingsInfo, PortAsTheOperatorKnowsIt)
         {"/dev/ttyO1", "COM2"},
         {"/dev/ttyO3", "COM4"},
         {"/dev/ttyO12", "COM13"},
+        {"/tmp/panel-root/dev/ttyO1", "COM2"},
         {"/dev/ttyOx", "COM1"},  // not a number reads as 0
         {"ETHERNET", "ETHERNET"},
         {"/dev/ttyS1", "/dev/ttyS1"},

@@ -14,13 +14,15 @@ class CommunicatorInterface;
 
 // The links a macro reaches, built by link control on a fixture project:
 // the internal memory as link 1 (as the sample project has it) and a
-// Modbus TCP link 2 to 127.0.0.1:`port`, with the given tags. The poll
+// Modbus TCP link 2 to 127.0.0.1:`port` (or links 2, 3 ... to `ports`),
+// with the given tags. The poll
 // threads run and the tag database is made in this (the GUI) thread, as
 // the host leaves them before macros run.
 class MacroLinks
 {
 public:
     MacroLinks(quint16 port, const QJsonArray &tags, int stationTimeoutMs);
+    MacroLinks(const QList<quint16> &ports, const QJsonArray &tags, int stationTimeoutMs);
     ~MacroLinks();
 
     bool isValid() const { return m_error.isEmpty(); }

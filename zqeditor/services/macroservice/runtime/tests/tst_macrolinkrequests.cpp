@@ -38,6 +38,16 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Another thread's stop request after 100 ms, as a runner gets one; the
+// caller joins the thread.
+std::thread stopLater(MacroLinkRequests &requests)
+{
+    return std::thread([&requests] {
+        sleepMs(100);
+        requests.requestExit();
+    });
+}
+
 class MacroLinkRequestsTest : public ::testing::Test
 {
 protected:
@@ -171,10 +181,7 @@ TEST_F(MacroLinkRequestsTest, ASilentLinkEndsTheRequestAfterTheTimeOut)
 TEST_F(MacroLinkRequestsTest, AStopRequestEndsTheWaitAtOnce)
 {
     requests.setTimeout(10000);
-    std::thread stopper([&] {
-        sleepMs(100);
-        requests.requestExit();
-    });
+    std::thread stopper = stopLater(requests);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(requests.read(LinkId, word("HR1")).isEmpty());
@@ -234,10 +241,7 @@ TEST_F(MacroLinkRequestsTest, DelayWaitsItsTimeUnlessStopped)
     EXPECT_LT(clock.elapsed(), 600);
     peer.join();
 
-    std::thread stopper([&] {
-        sleepMs(100);
-        requests.requestExit();
-    });
+    std::thread stopper = stopLater(requests);
     clock.restart();
     EXPECT_EQ(requests.delay(5000), Result::Interrupted);
     EXPECT_LT(clock.elapsed(), 1000);
@@ -247,4 +251,153 @@ TEST_F(MacroLinkRequestsTest, DelayWaitsItsTimeUnlessStopped)
     requests.clearExit();
     EXPECT_EQ(requests.delay(10), Result::Elapsed);
     EXPECT_FALSE(requests.requestSent());
+}
+
+namespace {
+
+constexpr int OtherLinkId = 4;
+
+// Two links, each played by a peer of its own, for the requests that go to
+// several links at once.
+class MacroLinkBatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        requests.addLink(LinkId, &first);
+        requests.addLink(OtherLinkId, &second);
+        ASSERT_TRUE(requests.hasSocket(LinkId) && requests.hasSocket(OtherLinkId));
+        requests.setTimeout(2000);
+    }
+
+    // One script takes both links' requests before it answers either, the
+    // second link first: requests sent one after another never get there.
+    void answerBothOnceBothAreOut(std::function<QByteArray(int code, quint16)> firstAnswer,
+                                  std::function<QByteArray(int code, quint16)> secondAnswer)
+    {
+        first.run([=](LinkPeer &firstEnd) {
+            firstRequest = firstEnd.nextRequest();
+            secondRequest = second.nextRequest(1000);
+            if (firstRequest.isEmpty() || secondRequest.isEmpty())
+                return;
+            second.send(secondAnswer(LinkPeer::codeOf(secondRequest), LinkPeer::sequenceOf(secondRequest)));
+            sleepMs(30);
+            firstEnd.send(firstAnswer(LinkPeer::codeOf(firstRequest), LinkPeer::sequenceOf(firstRequest)));
+        });
+    }
+
+    LinkPeer first;
+    LinkPeer second;
+    MacroLinkRequests requests;
+    QByteArray firstRequest;
+    QByteArray secondRequest;
+};
+
+QByteArray readAnswer(quint16 sequence, const QList<QByteArray> &values)
+{
+    return packed([&](char *b, int s) { return PackSyncMultiReadRsp(b, s, sequence, values); });
+}
+
+QByteArray writeAnswer(int code, quint16 sequence, bool success)
+{
+    return packed([&](char *b, int s) {
+        return code == SyncComm::MultiWrite ? PackSyncMultiWriteRsp(b, s, sequence, success)
+                                            : PackSyncMultiWriteOnlyRsp(b, s, sequence, success);
+    });
+}
+
+} // namespace
+
+TEST_F(MacroLinkBatchTest, AMultiReadAsksEveryLinkBeforeItWaitsAndSortsTheAnswersByLink)
+{
+    const QList<QByteArray> firstValues{QByteArray("\x01\x00", 2), QByteArray("\x02\x00", 2)};
+    const QList<QByteArray> secondValues{QByteArray("\x03\x00", 2)};
+    answerBothOnceBothAreOut([&](int, quint16 sequence) { return readAnswer(sequence, firstValues); },
+                             [&](int, quint16 sequence) { return readAnswer(sequence, secondValues); });
+    MacroLinkRequests::LinkValues values;
+    EXPECT_TRUE(requests.multiRead({{LinkId, {word("HR1"), word("HR2")}}, {OtherLinkId, {word("HR7")}}}, values));
+    first.join();
+    EXPECT_EQ(LinkPeer::codeOf(firstRequest), SyncComm::MultiRead);
+    EXPECT_EQ(LinkPeer::codeOf(secondRequest), SyncComm::MultiRead);
+    EXPECT_NE(LinkPeer::sequenceOf(firstRequest), LinkPeer::sequenceOf(secondRequest));
+    EXPECT_EQ(values.value(LinkId), firstValues);
+    EXPECT_EQ(values.value(OtherLinkId), secondValues);
+}
+
+TEST_F(MacroLinkBatchTest, AMultiWriteReadsBackOnlyWhereAsked)
+{
+    const QList<QByteArray> one{QByteArray("\x05\x00", 2)};
+    answerBothOnceBothAreOut([](int code, quint16 sequence) { return writeAnswer(code, sequence, true); },
+                             [](int code, quint16 sequence) { return writeAnswer(code, sequence, true); });
+    EXPECT_TRUE(requests.multiWrite({{LinkId, {word("HR1")}}, {OtherLinkId, {word("HR7")}}},
+                                    {{LinkId, one}, {OtherLinkId, one}}, {OtherLinkId}));
+    first.join();
+    EXPECT_EQ(LinkPeer::codeOf(firstRequest), SyncComm::MultiWriteOnly);
+    EXPECT_EQ(LinkPeer::codeOf(secondRequest), SyncComm::MultiWrite);
+}
+
+TEST_F(MacroLinkBatchTest, OneLinksFailureFailsTheBatch)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(MacroLinkRequests &)> call;
+        std::function<QByteArray(int, quint16)> failing;
+    } cases[] = {
+        {"read answered by an error",
+         [](MacroLinkRequests &r) {
+             MacroLinkRequests::LinkValues values;
+             return r.multiRead({{LinkId, {word("HR1")}}, {OtherLinkId, {word("HR7")}}}, values);
+         },
+         [](int, quint16 sequence) { return readAnswer(sequence, {}); }},
+        {"read answered with too few values",
+         [](MacroLinkRequests &r) {
+             MacroLinkRequests::LinkValues values;
+             return r.multiRead({{LinkId, {word("HR1")}}, {OtherLinkId, {word("HR7"), word("HR8")}}}, values);
+         },
+         [](int, quint16 sequence) { return readAnswer(sequence, {QByteArray("\x01\x00", 2)}); }},
+        {"write answered by an error",
+         [](MacroLinkRequests &r) {
+             const QList<QByteArray> one{QByteArray("\x05\x00", 2)};
+             return r.multiWrite({{LinkId, {word("HR1")}}, {OtherLinkId, {word("HR7")}}},
+                                 {{LinkId, one}, {OtherLinkId, one}}, {});
+         },
+         [](int code, quint16 sequence) { return writeAnswer(code, sequence, false); }},
+    };
+    for (const auto &c : cases) {
+        answerBothOnceBothAreOut(
+            [](int code, quint16 sequence) {
+                return code == SyncComm::MultiRead ? readAnswer(sequence, {QByteArray("\x01\x00", 2)})
+                                                   : writeAnswer(code, sequence, true);
+            },
+            c.failing);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(c.call(requests)) << c.name;
+        EXPECT_LT(clock.elapsed(), 1000) << c.name;  // no wait for the time-out
+        first.join();
+    }
+}
+
+TEST_F(MacroLinkBatchTest, ALinkWithoutSocketFailsTheBatchBeforeAnythingIsSent)
+{
+    MacroLinkRequests::LinkValues values;
+    EXPECT_FALSE(requests.multiRead({{LinkId, {word("HR1")}}, {OtherLinkId + 1, {word("HR7")}}}, values));
+    EXPECT_FALSE(requests.requestSent());
+    EXPECT_TRUE(first.nextRequest(100).isEmpty());
+    // Nothing to ask is no failure.
+    EXPECT_TRUE(requests.multiRead({}, values));
+    EXPECT_TRUE(values.isEmpty());
+}
+
+TEST_F(MacroLinkBatchTest, AStopRequestEndsTheWaitForEveryLink)
+{
+    requests.setTimeout(10000);
+    std::thread stopper = stopLater(requests);
+    QElapsedTimer clock;
+    clock.start();
+    MacroLinkRequests::LinkValues values;
+    EXPECT_FALSE(requests.multiRead({{LinkId, {word("HR1")}}, {OtherLinkId, {word("HR7")}}}, values));
+    EXPECT_LT(clock.elapsed(), 1000);
+    stopper.join();
 }

@@ -2,9 +2,11 @@
 // against the libmodbus test slave through link control, with the recipe
 // runtime of the same compiled project: what reaches the slave and what
 // the recipe file holds afterwards.
+#include "communicator.h"
 #include "communicatorcontroller.h"
 #include "controllertesting.h"
 #include "macroexec.h"
+#include "macroinfolists.h"
 #include "modbustestslave.h"
 #include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
@@ -130,6 +132,32 @@ TEST_F(RecipeMacroTransfersTest, PlcToRecipeAndTheRecipeThatHoldsABlock)
     ASSERT_TRUE(m_slave.writeRegisters(300, {1, 2, 3}));
     EXPECT_EQ(run("_RIDX(4, 0, 0, 0, 5)", {{3, "HR301", 3}}), 0);
     EXPECT_EQ(m_slave.readRegister(399), 0xffff);  // none: -1
+}
+
+// What the link's read cache holds for a segment is taken from there; the
+// other segment is read from the slave.
+TEST_F(RecipeMacroTransfersTest, PlcToRecipeTakesWhatTheReadCacheHolds)
+{
+    ASSERT_TRUE(m_slave.writeRegisters(300, {7, 8}));
+    ASSERT_TRUE(m_slave.writeRegister(309, 9));
+    const QList<QVariant> segments{3, "HR301", 2, "HR310", 1};
+    bool known = false;
+    const CommunicatorCommand tagCommand = m_exec->getCommunicatorCommand(Hr201, known);
+    ASSERT_TRUE(known);
+    auto *link = dynamic_cast<Communicator *>(m_exec->link(m_exec->getCommID(Hr201)));
+    ASSERT_TRUE(link);
+    link->writeToBuffer(MacroInfoLists::segmentCommands(tagCommand, segments, 1).first(),
+                        QByteArray("\x0f\x00\x10\x00", 4));  // 15, 16
+
+    EXPECT_EQ(run("_PLC2RCP(0, 0, 0, 4, 0)", {segments}), 0);
+    EXPECT_EQ(stored(10, 1), QStringLiteral("0F00"));
+    EXPECT_EQ(stored(10, 2), QStringLiteral("1000"));
+    EXPECT_EQ(stored(10, 3), QStringLiteral("0900"));
+
+    m_exec->setReadCacheEnabled(false);
+    EXPECT_EQ(run("_PLC2RCP(0, 0, 0, 4, 0)", {segments}), 0);
+    EXPECT_EQ(stored(10, 1), QStringLiteral("0700"));
+    EXPECT_EQ(stored(10, 2), QStringLiteral("0800"));
 }
 
 TEST_F(RecipeMacroTransfersTest, FailuresSetTheErrorNumberAndWriteNothing)

@@ -1,0 +1,22 @@
+#ifndef IMAGETESTING_H
+#define IMAGETESTING_H
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+// The PNG file of an image of one colour.
+inline QByteArray pngOf(const QColor &colour, const QSize &size = QSize(8, 8))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+#endif // IMAGETESTING_H

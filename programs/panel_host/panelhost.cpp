@@ -19,6 +19,7 @@
 #include "kaction.h"
 #include "kbuzzer.h"
 #include "kcompilefile.h"
+#include "codeeditorcontrolkactionprocessor.h"
 #include "kdevice.h"
 #include "kethsetting.h"
 #include "khomekey.h"
@@ -567,6 +568,7 @@ void PanelHost::connectActionProcessors()
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(security);
+    m_actionRouter.addProcessor(CodeEditorControlKActionProcessor::instance());
     if (m_recipeRuntime)
         m_recipeRuntime->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
 }

@@ -85,7 +85,9 @@ TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
     const auto links = project.rows("SELECT LINKID, DISPLAYNAME, HMIPORT, DRIVER, RSXXX, BAUDRATE, DATABIT, STOPBIT,"
                                     " PARITY, HMI_STATION_ID, UPDATE_INTERVAL, ENABLED FROM LINK WHERE DRIVER IS NOT"
                                     " NULL AND DRIVER <> '' AND ENABLED = 1;");
-    ASSERT_EQ(links.size(), 2);
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[2][1].toString(), "CNC");
+    EXPECT_EQ(links[2][3].toString(), "test_cnc_drv");
     EXPECT_EQ(links[1][0].toInt(), 2);
     EXPECT_EQ(links[1][1].toString(), "PLC1");
     EXPECT_EQ(links[1][2].toInt(), 2000);
@@ -395,7 +397,7 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
 
     ReadBack project(FixtureProject::projectDatabasePath(app.path()));
     const auto links = project.rows("SELECT LINKID, DRIVER, PLC_MODEL FROM LINK ORDER BY LINKID");
-    ASSERT_EQ(links.size(), 3);
+    ASSERT_EQ(links.size(), 4);
     EXPECT_EQ(links[2][1].toString(), "s7_iso_tcp_drv");
     EXPECT_EQ(links[2][2].toString(), "ISO on TCP");
     EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table WHERE connector_id = 3").size(), 5);

@@ -2,6 +2,7 @@
 
 #include "buttonkinds.h"
 #include "chartkinds.h"
+#include "codeeditorkinds.h"
 #include "inputkinds.h"
 #include "keyboardkeykinds.h"
 #include "containerkinds.h"
@@ -40,4 +41,5 @@ void ControlKinds::registerAll()
     TracePadKinds::registerMissingKinds();
     ChartKinds::registerMissingKinds();
     TableKinds::registerMissingKinds();
+    CodeEditorKinds::registerMissingKinds();
 }

@@ -73,7 +73,7 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
         return;
     }
     const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
-    for (const char *driver : {"mb_tcp_slave_drv", "internal", "offine"}) {
+    for (const char *driver : {"mb_tcp_slave_drv", "internal", "offine", "test_cnc_drv"}) {
         const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(driver));
         if (!QFile::copy(built.filePath(file), m_app.filePath(QStringLiteral("drivers/") + file))) {
             m_error = QStringLiteral("cannot copy %1").arg(built.filePath(file));

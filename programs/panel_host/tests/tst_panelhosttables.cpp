@@ -37,8 +37,9 @@ TEST(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
     ASSERT_TRUE(alarms->source() && current->source() && devices->source());
     EXPECT_EQ(alarms->source()->rowCount(), 3);  // the sample's three alarms
     EXPECT_EQ(alarms->source()->dataAt(0, 0), "Level high");
-    EXPECT_EQ(devices->source()->rowCount(), 1);
+    EXPECT_EQ(devices->source()->rowCount(), 2);  // PLC1 and the CNC controller
     EXPECT_EQ(devices->source()->dataAt(0, 0), "PLC1");
+    EXPECT_EQ(devices->source()->dataAt(1, 0), "CNC");
     EXPECT_EQ(devices->source()->dataAt(0, 4), "127.0.0.1");
 
     // HR50 (register 49) above 10 raises "Level high".

@@ -69,6 +69,7 @@
 #include "triggerservice.h"
 #include "tagvaluetext.h"
 #include "tagwatcher.h"
+#include "typedcodecollector.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -187,6 +188,7 @@ bool PanelHost::start()
         return false;
     if (m_options.gui) {
         startKeysAndLoad();
+        startTypedReader();
         tieSystemTagsToDisplay();
         tieTriggersToScreens();
     }
@@ -221,6 +223,7 @@ void PanelHost::shutDown()
     m_tags = nullptr;
     // The model outlives the links it lists.
     ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
+    m_typedCodes.reset();
     // The readers' poll reads through drivers that link control owns.
     SerialService::dropInstance();
     m_serialInput.reset();
@@ -333,6 +336,18 @@ void PanelHost::startKeysAndLoad()
         connect(KHomeKey::getInstance(), &KHomeKey::keySignal, &m_actionRouter, &KActionRouter::processKAction);
     }
     PerformMeasureLx::getInstance();
+}
+
+void PanelHost::startTypedReader()
+{
+    // Without a barcode link the service exists but its thread never starts.
+    SerialService *service = SerialService::getInstance();
+    if (!service->hasUsbHidLink())
+        return;
+    service->setController(m_controller);
+    m_typedCodes = std::make_unique<TypedCodeCollector>();
+    connect(m_typedCodes.get(), &TypedCodeCollector::codeTyped, service, &SerialService::setDirectInput);
+    message(QStringLiteral("codes typed at the window with no text field focused go to the serial input service"));
 }
 
 void PanelHost::startDebugLog()

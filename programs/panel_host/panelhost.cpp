@@ -340,7 +340,8 @@ void PanelHost::startKeysAndLoad()
 
 void PanelHost::startTypedReader()
 {
-    // Without a barcode link the service exists but its thread never starts.
+    // Made here when no barcode link made it; its poll thread starts only
+    // with such a link.
     SerialService *service = SerialService::getInstance();
     if (!service->hasUsbHidLink())
         return;

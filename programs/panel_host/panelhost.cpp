@@ -70,6 +70,7 @@
 #include "triggerservice.h"
 #include "tagvaluetext.h"
 #include "tagwatcher.h"
+#include "typedcodecollector.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -188,6 +189,7 @@ bool PanelHost::start()
         return false;
     if (m_options.gui) {
         startKeysAndLoad();
+        startTypedReader();
         tieSystemTagsToDisplay();
         tieTriggersToScreens();
     }
@@ -222,6 +224,7 @@ void PanelHost::shutDown()
     m_tags = nullptr;
     // The model outlives the links it lists.
     ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
+    m_typedCodes.reset();
     // The readers' poll reads through drivers that link control owns.
     SerialService::dropInstance();
     m_serialInput.reset();
@@ -334,6 +337,19 @@ void PanelHost::startKeysAndLoad()
         connect(KHomeKey::getInstance(), &KHomeKey::keySignal, &m_actionRouter, &KActionRouter::processKAction);
     }
     PerformMeasureLx::getInstance();
+}
+
+void PanelHost::startTypedReader()
+{
+    // Made here when no barcode link made it; its poll thread starts only
+    // with such a link.
+    SerialService *service = SerialService::getInstance();
+    if (!service->hasUsbHidLink())
+        return;
+    service->setController(m_controller);
+    m_typedCodes = std::make_unique<TypedCodeCollector>();
+    connect(m_typedCodes.get(), &TypedCodeCollector::codeTyped, service, &SerialService::setDirectInput);
+    message(QStringLiteral("codes typed at the window with no text field focused go to the serial input service"));
 }
 
 void PanelHost::startDebugLog()

@@ -24,6 +24,7 @@
 
 class RecipeRuntimeProcessor;
 class SerialServiceSink;
+class TypedCodeCollector;
 class Communicator;
 class CommunicatorController;
 class PanelDisplay;
@@ -98,6 +99,9 @@ private:
     void startPlatform();
     void reportStorage(int type, bool mounted);
     void startKeysAndLoad();
+    // Hands the codes of a reader that types like a keyboard, when the
+    // project configures one, to the serial input service.
+    void startTypedReader();
     void startDebugLog();
     void startRecipes();
     // The security service of the project; names its users, if it has any.
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
     std::unique_ptr<SerialServiceSink> m_serialInput;
+    std::unique_ptr<TypedCodeCollector> m_typedCodes;
     ScheduleClock m_scheduleClock;
     PanelKeyHost m_keyHost;
     std::unique_ptr<PanelMessageBoxes> m_messageBoxes;

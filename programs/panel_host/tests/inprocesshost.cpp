@@ -75,6 +75,11 @@ bool InProcessHost::clickTo(const char *buttonName, int screenId)
     return click(buttonName) && waitUntil([&] { return currentScreen() == screenId; });
 }
 
+bool InProcessHost::openFromMore(const char *buttonName, int screenId)
+{
+    return clickTo("detailsButton", 2) && clickTo("moreButton", 79) && clickTo(buttonName, screenId);
+}
+
 bool InProcessHost::click(const char *buttonName)
 {
     QTest::qWait(250);  // past the click delay of the last press

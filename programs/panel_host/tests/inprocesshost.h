@@ -52,6 +52,9 @@ public:
     bool click(const char *buttonName);
     // Clicks the button and waits until the screen `screenId` shows.
     bool clickTo(const char *buttonName, int screenId);
+    // From the sample's start screen: Details, More, then the button that
+    // opens `screenId`.
+    bool openFromMore(const char *buttonName, int screenId);
 
     // The keyboard or keypad the host's input context shows; null when none.
     static InputPanel *shownKeyboard();

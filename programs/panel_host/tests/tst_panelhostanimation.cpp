@@ -3,7 +3,6 @@
 // shows the description of the active alarm.
 #include "hostrun.h"
 #include "inprocesshost.h"
-#include "kcommandbutton.h"
 #include "klamp.h"
 #include "kstatictext.h"
 #include "modbustestslave.h"
@@ -34,12 +33,7 @@ TEST(PanelHostAnimation, TheLampFollowsTheSlavesRegistersAndTheTickerTheActiveAl
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("animations: 99/animLamp, 99/animTicker")) << qPrintable(host.err());
 
-    for (const char *button : {"detailsButton", "moreButton", "moreAnimationButton"}) {
-        auto *change = host.shown<KCommandButton>(button);
-        ASSERT_NE(change, nullptr) << button;
-        QTest::mouseClick(change, Qt::LeftButton);
-    }
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 99; }));
+    ASSERT_TRUE(host.openFromMore("moreAnimationButton", 99));
     auto *lamp = host.shown<KLamp>("animLamp");
     ASSERT_NE(lamp, nullptr);
     EXPECT_TRUE(waitUntil([&] { return lamp->pos() == QPoint(300, 150); })) << qPrintable(host.err());

@@ -23,9 +23,7 @@ TEST(PanelHostBlockMoves, TheMoveButtonRunsTheBlockFunctionsAgainstTheSlave)
                                       "blocks_hr1",   "blocks_back",  "blocks_curve", "blocks_sum"};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.clickTo("detailsButton", 2));
-    ASSERT_TRUE(host.clickTo("moreButton", 79));
-    ASSERT_TRUE(host.clickTo("blockMovesButton", 98));
+    ASSERT_TRUE(host.openFromMore("blockMovesButton", 98));
 
     // The block arrives whole; HR1 goes to @1945 and @1940 (the block's first
     // word) to HR1946 in one multi-move; HR1 on the line (0, 0)-(1000, 100)

@@ -37,12 +37,7 @@ TEST(PanelHostCodeEditor, ATypedProgramIsSavedReadBackAndSentToTheController)
 
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.click("detailsButton")) << qPrintable(host.err());
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("moreButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("codeEditorButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 101; }));
+    ASSERT_TRUE(host.openFromMore("codeEditorButton", 101)) << qPrintable(host.err());
     auto *editor = host.shown<KCodeEditor>("codeEditor");
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->toPlainText().isEmpty());

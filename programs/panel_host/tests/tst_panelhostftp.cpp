@@ -80,12 +80,7 @@ TEST(PanelHostFtp, TheSampleUploadDialogSendsTheAlarmHistoryToTheServer)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(history) == history.size());
     file.close();
 
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("moreButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click("moreFtpButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 94; }));
+    ASSERT_TRUE(host.openFromMore("moreFtpButton", 94));
     const auto arrived = [&] { return server.fileContents("panel/history_24_01_01_08_00_00.txt") == history; };
     QDir().mkpath(server.filePath("panel"));
     // The dialog runs while the press is handled: the operator acts once it shows.

@@ -20,9 +20,7 @@ TEST(PanelHostMacroMath, TheComputeButtonRunsTheMacroFunctions)
     options.watchedTags = QStringList{"math_bcd", "math_shr", "math_sin", "math_errno", "math_total64"};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.clickTo("detailsButton", 2));
-    ASSERT_TRUE(host.clickTo("moreButton", 79));
-    ASSERT_TRUE(host.clickTo("macroMathButton", 88));
+    ASSERT_TRUE(host.openFromMore("macroMathButton", 88));
 
     // HR1 = 1200: BCD 0x1200, 1200 >> 4, sin(120 degrees) x 1000, and the
     // overflowing DIV(-2147483648, -1) leaves error number 6.

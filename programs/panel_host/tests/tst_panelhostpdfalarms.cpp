@@ -33,9 +33,7 @@ TEST(PanelHostPdfAlarms, NextAndPreviousTurnThePagesOfThePdfCache)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    for (const char *button : {"detailsButton", "moreButton", "pdfPagesButton"})
-        press(host, button);
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 93; }));
+    ASSERT_TRUE(host.openFromMore("pdfPagesButton", 93));
     auto *picture = host.shown<KStaticPicture>("pdfPicture");
     ASSERT_NE(picture, nullptr);
     // The page images' headings: red, green, blue.

@@ -27,26 +27,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Details, More, then the button that opens `screen`.
-void openFromMore(InProcessHost &host, const char *button, int screen)
-{
-    ASSERT_TRUE(host.click("detailsButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
-    ASSERT_TRUE(host.click("moreButton"));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 79; }));
-    ASSERT_TRUE(host.click(button));
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == screen; }));
-}
-
-void openRecipeTransferScreen(InProcessHost &host)
-{
-    openFromMore(host, "recipeTransferButton", 80);
-}
-
-} // namespace
-
 TEST(PanelHostRecipes, TheTransferButtonsWriteAndReadTheCurrentRecipe)
 {
     ModbusTestSlave slave({"HR:0=1"});
@@ -57,7 +37,7 @@ TEST(PanelHostRecipes, TheTransferButtonsWriteAndReadTheCurrentRecipe)
     options.watchedTags = QStringList{QStringLiteral("R>0_0")};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openRecipeTransferScreen(host);
+    ASSERT_TRUE(host.openFromMore("recipeTransferButton", 80));
 
     // "Slow": 20, 0.25 and "slow" into HR1, HR10 and HR20.
     ASSERT_TRUE(host.click("recipeWriteButton"));
@@ -84,7 +64,7 @@ TEST(PanelHostRecipes, AppendAsksForTheNameOnTheKeyboard)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openRecipeTransferScreen(host);
+    ASSERT_TRUE(host.openFromMore("recipeTransferButton", 80));
 
     ASSERT_TRUE(host.click("recipeAppendButton"));
     auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
@@ -112,7 +92,7 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openFromMore(host, "recipeTableButton", 96);
+    ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
 
     // The selector shows the group's recipes; a choice goes to its row tag.
     auto *selector = host.window()->findChild<KRecipeSelector *>(QStringLiteral("recipesSelector"));
@@ -151,7 +131,7 @@ TEST(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openFromMore(host, "recipeTableButton", 96);
+    ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
     // The display of the current recipe's (Slow) speed.
     const auto speedShown = [&] {
         auto *speed = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("recipesSpeed"));
@@ -222,7 +202,7 @@ TEST(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openFromMore(host, "recipeTableButton", 96);
+    ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
     const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
     const auto speedOfSlow = [&] { return RecipeTesting::sqlite3(file, "select hex(\"1\") from Value_1 where rcpID=10;"); };
     ASSERT_EQ(speedOfSlow(), "1400");
@@ -263,7 +243,7 @@ TEST(PanelHostRecipes, TheLightAndWriterDialogsOpenAndClose)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openFromMore(host, "recipeTableButton", 96);
+    ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
 
     for (const char *opener : {"recipesLiteButton", "recipesWriterButton"}) {
         SCOPED_TRACE(opener);

@@ -7,7 +7,6 @@
 #include "inprocesshost.h"
 #include "inputpanel.h"
 #include "inputpanelcontext.h"
-#include "kcommandbutton.h"
 #include "kstaticpicture.h"
 #include "ktextinputdisplay.h"
 #include "modbustestslave.h"
@@ -24,13 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void press(InProcessHost &host, const char *button)
-{
-    auto *change = host.shown<KCommandButton>(button);
-    ASSERT_NE(change, nullptr) << button;
-    QTest::mouseClick(change, Qt::LeftButton);
-}
 
 QString keyboardEntry()
 {
@@ -66,9 +58,7 @@ TEST(PanelHostScanner, AScanShowsItsCodeItsWordsAndItsPictureOrGoesIntoTheOpenKe
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("link 100 reads a barcode reader")) << qPrintable(host.err());
-    for (const char *button : {"detailsButton", "moreButton", "scannerButton"})
-        press(host, button);
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 100; }));
+    ASSERT_TRUE(host.openFromMore("scannerButton", 100));
     auto *code = host.shown<KTextInputDisplay>("scanText");
     auto *picture = host.shown<KStaticPicture>("scanPicture");
     ASSERT_TRUE(code && picture);

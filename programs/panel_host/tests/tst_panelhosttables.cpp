@@ -5,7 +5,6 @@
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "kalarmtables.h"
-#include "kcommandbutton.h"
 #include "kservicetables.h"
 #include "ktablemodelinterface.h"
 #include "modbustestslave.h"
@@ -24,12 +23,7 @@ TEST(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
 
-    for (const char *button : {"detailsButton", "moreButton", "tablesButton"}) {
-        auto *change = host.shown<KCommandButton>(button);
-        ASSERT_NE(change, nullptr) << button;
-        QTest::mouseClick(change, Qt::LeftButton);
-    }
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 82; }));
+    ASSERT_TRUE(host.openFromMore("tablesButton", 82));
     auto *alarms = host.shown<KAlarmTable>("alarmTable");
     auto *current = host.shown<KCurrentAlarmTable>("currentAlarmTable");
     auto *devices = host.shown<KDeviceInformationTable>("deviceTable");

@@ -34,9 +34,7 @@ TEST(PanelHostTypedReader, CodesTypedAtTheWindowReachTheTagUnlessTheKeyboardIsOp
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("go to the serial input service")) << qPrintable(host.err());
-    for (const char *button : {"detailsButton", "moreButton"})
-        ASSERT_TRUE(host.click(button)) << button;
-    ASSERT_TRUE(host.clickTo("scannerButton", 100));
+    ASSERT_TRUE(host.openFromMore("scannerButton", 100));
     auto *typed = host.shown<KTextInputDisplay>("typedCode");
     ASSERT_NE(typed, nullptr);
 

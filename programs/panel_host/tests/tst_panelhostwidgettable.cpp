@@ -7,7 +7,6 @@
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "inputpanelcontext.h"
-#include "kcommandbutton.h"
 #include "kdatalogtable.h"
 #include "kservicetables.h"
 #include "ktablemodelinterface.h"
@@ -53,12 +52,7 @@ TEST(PanelHostWidgetTable, CellsShowTheSlaveAndTheKeypadWritesIt)
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
 
-    for (const char *button : {"detailsButton", "moreButton", "widgetTableButton"}) {
-        auto *change = host.shown<KCommandButton>(button);
-        ASSERT_NE(change, nullptr) << button;
-        QTest::mouseClick(change, Qt::LeftButton);
-    }
-    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 83; }));
+    ASSERT_TRUE(host.openFromMore("widgetTableButton", 83));
     auto *table = host.shown<KWidgetTable>("registerTable");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model().rowCount(), 10);

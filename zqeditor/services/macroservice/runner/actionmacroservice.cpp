@@ -103,14 +103,15 @@ int ActionMacroService::pauseAfterMacro(bool slowPanel, bool requestSent)
 void ActionMacroService::run()
 {
     while (!d->stopRequested.load()) {
-        const QString name = d->queue.pop();
+        if (!d->queue.waitForName())
+            continue;
+        const QString name = takeNextToRun();
         if (name.isEmpty())
             continue;
-        setRunning(name);
         d->inProcess.store(true);
         runMacro(name);
         d->inProcess.store(false);
-        setRunning(QString());
+        endRun();
         const int pause = pauseAfterMacro(d->slowPanel, !d->exec.needSleep());
         if (pause > 0)
             QThread::msleep(unsigned(pause));
@@ -134,11 +135,19 @@ void ActionMacroService::runMacro(const QString &name)
     d->exec.processMacro(macro.get());
 }
 
-void ActionMacroService::setRunning(const QString &name)
+// Taking the name from the queue and marking it running happen under the
+// lock stopMacro takes: a stop never falls between the two and gets lost.
+QString ActionMacroService::takeNextToRun()
 {
     QMutexLocker locker(&d->runningLock);
-    d->running = name;
+    d->running = d->queue.pop(0);
+    return d->running;
+}
+
+void ActionMacroService::endRun()
+{
+    QMutexLocker locker(&d->runningLock);
+    d->running.clear();
     // A stop of the macro that has just ended is not for the next one.
-    if (name.isEmpty())
-        d->exec.resetStopRun();
+    d->exec.resetStopRun();
 }

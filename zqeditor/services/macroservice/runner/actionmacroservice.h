@@ -52,8 +52,10 @@ protected:
 
 private:
     void runMacro(const QString &name);
-    // The macro taken from the queue, from then until it has ended.
-    void setRunning(const QString &name);
+    // The running macro's name is set from taking it off the queue until
+    // its run has ended.
+    QString takeNextToRun();
+    void endRun();
 
     struct Impl;
     std::unique_ptr<Impl> d;

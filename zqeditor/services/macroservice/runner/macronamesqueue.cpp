@@ -21,15 +21,26 @@ bool MacroNamesQueue::push(const QString &name)
 QString MacroNamesQueue::pop(unsigned long timeoutMs)
 {
     QMutexLocker locker(&m_mutex);
+    return waitLocked(timeoutMs) ? m_names.takeFirst() : QString();
+}
+
+bool MacroNamesQueue::waitForName(unsigned long timeoutMs)
+{
+    QMutexLocker locker(&m_mutex);
+    return waitLocked(timeoutMs);
+}
+
+bool MacroNamesQueue::waitLocked(unsigned long timeoutMs)
+{
     // A wake-up without a name (spurious, or taken by another) waits again
     // for what is left of the time.
     const QDeadlineTimer deadline = timeoutMs == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
                                                            : QDeadlineTimer(qint64(timeoutMs));
     while (m_names.isEmpty()) {
         if (!m_added.wait(&m_mutex, deadline))
-            return QString();
+            return false;
     }
-    return m_names.takeFirst();
+    return true;
 }
 
 int MacroNamesQueue::removeAll(const QString &name)

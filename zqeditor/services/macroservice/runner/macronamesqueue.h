@@ -20,10 +20,15 @@ public:
     // The first name, waiting up to `timeoutMs` for one (ULONG_MAX: no
     // limit); empty when none came.
     QString pop(unsigned long timeoutMs = ULONG_MAX);
+    // Waits, up to `timeoutMs`, until a name waits; leaves it in the queue.
+    bool waitForName(unsigned long timeoutMs = ULONG_MAX);
     // Drops every waiting request of the name; how many there were.
     int removeAll(const QString &name);
 
 private:
+    // With m_mutex held.
+    bool waitLocked(unsigned long timeoutMs);
+
     const int m_capacity;
     QList<QString> m_names;
     QMutex m_mutex;

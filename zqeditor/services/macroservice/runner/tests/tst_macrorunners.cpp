@@ -207,3 +207,18 @@ TEST_F(MacroRunnersTest, AStoppedNameDropsItsWaitingRuns)
     QThread::msleep(50);
     EXPECT_EQ(cell(30), 1);
 }
+
+// A stop sent right after the run, as a button pair does, always lands:
+// whether the runner has the name still queued, just taken, or running.
+TEST_F(MacroRunnersTest, AStopRightAfterTheRunAlwaysEndsIt)
+{
+    writeMacros({{QStringLiteral("Forever"), word(40) + " = " + word(40) + " + 1 while true do end"}});
+    ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+    manager->startAllServices();
+    ActionMacroService *runner = manager->service(ActionMacroServicesManager::runnerIndex("Forever"));
+    for (int round = 1; round <= 300; ++round) {
+        ASSERT_TRUE(manager->processOnce(QStringLiteral("Forever")));
+        ASSERT_TRUE(manager->stopMacro(QStringLiteral("Forever"))) << "round " << round;
+        ASSERT_TRUE(waitUntil([&] { return !runner->inProcess(); }, 500)) << "round " << round;
+    }
+}

@@ -6,6 +6,7 @@
 #include "communicatorstatus.h"
 
 #include <QMap>
+#include <QMutex>
 #include <QPair>
 #include <QStringList>
 
@@ -87,40 +88,40 @@ public:
     void setReplaceStationID(int station, int replacement) override
     {
         replaced[station] = replacement;
-        log << QStringLiteral("setReplaceStationID %1 %2").arg(station).arg(replacement);
+        appendLine(QStringLiteral("setReplaceStationID %1 %2").arg(station).arg(replacement));
     }
     void setStationConnect(int, bool) override {}
-    void toggleStationConnect(int station) override { log << QStringLiteral("toggle %1").arg(station); }
+    void toggleStationConnect(int station) override { appendLine(QStringLiteral("toggle %1").arg(station)); }
     bool setRetryTimes(int station, int times) override
     {
         retries[station] = times;
-        log << QStringLiteral("setRetryTimes %1 %2").arg(station).arg(times);
+        appendLine(QStringLiteral("setRetryTimes %1 %2").arg(station).arg(times));
         return true;
     }
     int getRetryTimes(int station) override { return retries.value(station); }
     bool setTimeOut(int station, int ms) override
     {
         timeouts[station] = ms;
-        log << QStringLiteral("setTimeOut %1 %2").arg(station).arg(ms);
+        appendLine(QStringLiteral("setTimeOut %1 %2").arg(station).arg(ms));
         return true;
     }
     int getTimeOut(int station) override { return timeouts.value(station); }
     bool reconnect(int station) override
     {
-        log << QStringLiteral("reconnect %1").arg(station);
+        appendLine(QStringLiteral("reconnect %1").arg(station));
         return true;
     }
     bool disconnect(int station) override
     {
-        log << QStringLiteral("disconnect %1").arg(station);
+        appendLine(QStringLiteral("disconnect %1").arg(station));
         return true;
     }
     void setAutoDisconnect(int station, bool on) override
     {
-        log << QStringLiteral("setAutoDisconnect %1 %2").arg(station).arg(on);
+        appendLine(QStringLiteral("setAutoDisconnect %1 %2").arg(station).arg(on));
     }
     bool autoDisconnect(int) override { return false; }
-    void setDisconnectRest(bool on) override { log << QStringLiteral("setDisconnectRest %1").arg(on); }
+    void setDisconnectRest(bool on) override { appendLine(QStringLiteral("setDisconnectRest %1").arg(on)); }
     bool socketNodeIndex(int) override { return false; }
 
     QMap<int, int> statuses;
@@ -128,15 +129,30 @@ public:
     QMap<int, int> replaced;
     QMap<int, int> retries;
     QMap<int, int> timeouts;
+    // Appended to by whichever thread writes; a test that reads it while
+    // another thread may still write takes a copy through loggedLines().
     QStringList log;
 
+    QStringList loggedLines() const
+    {
+        QMutexLocker locker(&m_logMutex);
+        return log;
+    }
+
 private:
+    void appendLine(const QString &line)
+    {
+        QMutexLocker locker(&m_logMutex);
+        log << line;
+    }
+
     bool record(const QString &operation, const CommunicatorCommand &command, const QByteArray &data)
     {
-        log << QStringLiteral("%1 %2 %3").arg(operation, command.stringKey(), QString::fromLatin1(data.toHex()));
+        appendLine(QStringLiteral("%1 %2 %3").arg(operation, command.stringKey(), QString::fromLatin1(data.toHex())));
         return true;
     }
 
+    mutable QMutex m_logMutex;
     QString m_name;
 };
 

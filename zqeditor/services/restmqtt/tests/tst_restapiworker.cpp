@@ -98,7 +98,7 @@ protected:
     QMap<int, QString> writes() const
     {
         QMap<int, QString> written;
-        for (const QString &line : link.log) {
+        for (const QString &line : link.loggedLines()) {
             const QStringList fields = line.split(' ');
             for (int id : TagSystem::instance()->getTagIDList()) {
                 if (fields.size() == 3 && fields.at(0) == QLatin1String("write")

@@ -1,22 +1,20 @@
 // The driver of the test scanner (FakeScanner): each read gives the next
 // whole code that arrived on the line, without its line end, or nothing.
 #include "abstractdeviceinterface.h"
-#include "driverinterface.h"
 #include "driverplugin.h"
 #include "driversetting.h"
+#include "nulldriver.h"
 
 #include <QObject>
 
 namespace {
 
-class ScannerDriver : public QObject, public DriverInterface
+class ScannerDriver : public QObject, public NullDriver
 {
     Q_OBJECT
     Q_INTERFACES(DriverInterface)
 
 public:
-    int totalSize() override { return 0; }
-    bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &) override
     {
         char buffer[256];
@@ -25,17 +23,9 @@ public:
             m_received.append(buffer, count);
         return nextCode();
     }
-    bool initialize(AbstractDeviceInterface *) override { return true; }
-    bool validation(const QString &) override { return true; }
-    DeviceSetting *getDefaultSerialDeviceSetting() override { return nullptr; }
     // A short time-out: a poll with nothing scanned waits no longer.
     DriverSetting *getDefaultDriverSetting() override { return new DriverSetting(20, 0, 1, 0); }
     int supportedCommunicationFlags() override { return DEVICE_RS232; }
-    void setDebugMode(bool) override {}
-    int getBlockAccessSize() override { return 0; }
-    int getBitBlockAccessSize() override { return 0; }
-    bool hasError() override { return false; }
-    QString getLastError() override { return QString(); }
     QObject *getThisObject() override { return this; }
 
 private:

@@ -1,6 +1,5 @@
 #include "cnccontroller.h"
 
-#include "devicetypes.h"
 #include "driversetting.h"
 
 #include <QMutexLocker>
@@ -63,11 +62,6 @@ QByteArray CncController::read(AbstractDeviceInterface *, const CommunicatorComm
 DriverSetting *CncController::getDefaultDriverSetting()
 {
     return new DriverSetting(1000, 0, 1, 0);
-}
-
-int CncController::supportedCommunicationFlags()
-{
-    return DEVICE_TCP;
 }
 
 bool CncController::hasError()

@@ -1,7 +1,7 @@
 #ifndef CNCCONTROLLER_H
 #define CNCCONTROLLER_H
 
-#include "driverinterface.h"
+#include "nulldriver.h"
 
 #include <QHash>
 #include <QMutex>
@@ -18,7 +18,7 @@
 //
 // The Q_INVOKABLE operations let tests steer the controller when link
 // control has loaded it as a plug-in. Any thread.
-class CncController : public QObject, public DriverInterface
+class CncController : public QObject, public NullDriver
 {
     Q_OBJECT
     Q_INTERFACES(DriverInterface)
@@ -29,16 +29,10 @@ public:
     static constexpr quint32 ReadFailed = 0x100;
     static constexpr quint32 WriteDone = 0x10000;
 
-    int totalSize() override { return 0; }
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
-    bool initialize(AbstractDeviceInterface *) override { return true; }
-    bool validation(const QString &) override { return true; }
-    DeviceSetting *getDefaultSerialDeviceSetting() override { return nullptr; }
     DriverSetting *getDefaultDriverSetting() override;
-    int supportedCommunicationFlags() override;
-    void setDebugMode(bool) override {}
     int getBlockAccessSize() override { return 125; }
     int getBitBlockAccessSize() override { return 2000; }
     bool hasError() override;

@@ -2,28 +2,27 @@
 // start screen through "Details", a bitwise lamp follows a register of the
 // slave, its multi-state button steps an internal word that a lamp shows,
 // and its jog button jogs the slave's coil while a lamp shows the coil.
-#include "hostrun.h"
-#include "inprocesshost.h"
 #include "kcommandbutton.h"
 #include "kjogbutton.h"
 #include "klamp.h"
 #include "kmultistatebutton.h"
-#include "modbustestslave.h"
+#include "samplehosttest.h"
 #include "waituntil.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-TEST(PanelHostLamps, TheLampsScreenShowsStepsAndJogs)
-{
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+namespace {
 
+class PanelHostLamps : public SampleHostTest
+{
+};
+
+} // namespace
+
+TEST_F(PanelHostLamps, TheLampsScreenShowsStepsAndJogs)
+{
     for (const char *button : {"detailsButton", "lampsButton"}) {
         auto *change = host.shown<KCommandButton>(button);
         ASSERT_NE(change, nullptr) << button;

@@ -2,11 +2,9 @@
 #include "alarmmanagescreen.h"
 #include "alarmnotifybutton.h"
 #include "alarmservice.h"
-#include "hostrun.h"
-#include "inprocesshost.h"
 #include "kcommandbutton.h"
 #include "kstaticpicture.h"
-#include "modbustestslave.h"
+#include "samplehosttest.h"
 #include "servicefactory.h"
 #include "waituntil.h"
 
@@ -25,14 +23,12 @@ void press(InProcessHost &host, const char *button)
     QTest::mouseClick(change, Qt::LeftButton);
 }
 
-TEST(PanelHostPdfAlarms, NextAndPreviousTurnThePagesOfThePdfCache)
+class PanelHostPdfAlarms : public SampleHostTest
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+};
+
+TEST_F(PanelHostPdfAlarms, NextAndPreviousTurnThePagesOfThePdfCache)
+{
     ASSERT_TRUE(host.openFromMore("pdfPagesButton", 93));
     auto *picture = host.shown<KStaticPicture>("pdfPicture");
     ASSERT_NE(picture, nullptr);
@@ -49,14 +45,8 @@ TEST(PanelHostPdfAlarms, NextAndPreviousTurnThePagesOfThePdfCache)
     host.shutDown();
 }
 
-TEST(PanelHostPdfAlarms, AnAlarmOnTheSlaveBringsUpTheButtonThatOpensTheAlarmScreen)
+TEST_F(PanelHostPdfAlarms, AnAlarmOnTheSlaveBringsUpTheButtonThatOpensTheAlarmScreen)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     AlarmService *alarms = ServiceFactory::instance()->alarmService();
     ASSERT_TRUE(slave.writeRegister(49, 20));
     ASSERT_TRUE(waitUntil([&] { return alarms->numberOfTriggeredAlarm() == 1; }, 3000)) << qPrintable(host.err());

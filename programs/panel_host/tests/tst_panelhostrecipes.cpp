@@ -3,19 +3,17 @@
 // test slave and read it back and append a recipe named on the keyboard;
 // the management window edits the recipes on the keypad.
 #include "applicationinputcontext.h"
-#include "hostrun.h"
-#include "inprocesshost.h"
 #include "inputpanel.h"
 #include "inputpanelcontext.h"
 #include "knuminputdisplay.h"
 #include "krecipeselector.h"
-#include "modbustestslave.h"
 #include "numinputpanel.h"
 #include "recipeservice.h"
 #include "recipetesting.h"
 #include "recipevaluetable.h"
 #include "runtimerecipevalueconfigdialog.h"
 #include "runtimerecipevalueconfigdialoglite.h"
+#include "samplehosttest.h"
 #include "waituntil.h"
 
 #include <QCheckBox>
@@ -27,7 +25,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(PanelHostRecipes, TheTransferButtonsWriteAndReadTheCurrentRecipe)
+namespace {
+
+class PanelHostRecipes : public SampleHostTest
+{
+};
+
+} // namespace
+
+TEST(PanelHostRecipeTransfer, TheTransferButtonsWriteAndReadTheCurrentRecipe)
 {
     ModbusTestSlave slave({"HR:0=1"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
@@ -56,14 +62,8 @@ TEST(PanelHostRecipes, TheTransferButtonsWriteAndReadTheCurrentRecipe)
     host.shutDown();
 }
 
-TEST(PanelHostRecipes, AppendAsksForTheNameOnTheKeyboard)
+TEST_F(PanelHostRecipes, AppendAsksForTheNameOnTheKeyboard)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("recipeTransferButton", 80));
 
     ASSERT_TRUE(host.click("recipeAppendButton"));
@@ -83,15 +83,8 @@ TEST(PanelHostRecipes, AppendAsksForTheNameOnTheKeyboard)
     host.shutDown();
 }
 
-
-TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
+TEST_F(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
 
     // The selector shows the group's recipes; a choice goes to its row tag.
@@ -123,14 +116,8 @@ TEST(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     host.shutDown();
 }
 
-TEST(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
+TEST_F(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
     // The display of the current recipe's (Slow) speed.
     const auto speedShown = [&] {
@@ -194,14 +181,8 @@ TEST(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
     host.shutDown();
 }
 
-TEST(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
+TEST_F(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
     const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
     const auto speedOfSlow = [&] { return RecipeTesting::sqlite3(file, "select hex(\"1\") from Value_1 where rcpID=10;"); };
@@ -235,14 +216,8 @@ TEST(PanelHostRecipes, TheManagementDialogTakesBackAValueOnCancel)
     host.shutDown();
 }
 
-TEST(PanelHostRecipes, TheLightAndWriterDialogsOpenAndClose)
+TEST_F(PanelHostRecipes, TheLightAndWriterDialogsOpenAndClose)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
 
     for (const char *opener : {"recipesLiteButton", "recipesWriterButton"}) {

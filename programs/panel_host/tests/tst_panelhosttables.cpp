@@ -2,27 +2,26 @@
 // the start screen through "Details", "More" and "Tables", its alarm tables
 // follow the alarm raised and cleared on the slave, and its device table
 // lists the Modbus link's station.
-#include "hostrun.h"
-#include "inprocesshost.h"
 #include "kalarmtables.h"
 #include "kservicetables.h"
 #include "ktablemodelinterface.h"
-#include "modbustestslave.h"
+#include "samplehosttest.h"
 #include "waituntil.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-TEST(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
-{
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+namespace {
 
+class PanelHostTables : public SampleHostTest
+{
+};
+
+} // namespace
+
+TEST_F(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
+{
     ASSERT_TRUE(host.openFromMore("tablesButton", 82));
     auto *alarms = host.shown<KAlarmTable>("alarmTable");
     auto *current = host.shown<KCurrentAlarmTable>("currentAlarmTable");

@@ -1,6 +1,5 @@
 #include "bytemapdriver.h"
 
-#include "devicetypes.h"
 #include "driversetting.h"
 
 #include <QMutexLocker>
@@ -73,11 +72,6 @@ bool ByteMapDriver::initialize(AbstractDeviceInterface *)
 DriverSetting *ByteMapDriver::getDefaultDriverSetting()
 {
     return new DriverSetting(1000, 0, 1, 0);
-}
-
-int ByteMapDriver::supportedCommunicationFlags()
-{
-    return DEVICE_TCP;
 }
 
 bool ByteMapDriver::hasError()

@@ -1,7 +1,7 @@
 #ifndef BYTEMAPDRIVER_H
 #define BYTEMAPDRIVER_H
 
-#include "driverinterface.h"
+#include "nulldriver.h"
 
 #include <QAtomicInteger>
 #include <QHash>
@@ -14,22 +14,17 @@
 // logs every access, can be told to fail or to report the device as not
 // connected, and notes when two accesses ever overlap. The Q_INVOKABLE
 // operations let tests steer the same driver loaded as a plug-in.
-class ByteMapDriver : public QObject, public DriverInterface
+class ByteMapDriver : public QObject, public NullDriver
 {
     Q_OBJECT
     Q_INTERFACES(DriverInterface)
 
 public:
-    int totalSize() override { return 0; }
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool initialize(AbstractDeviceInterface *channel) override;
-    bool validation(const QString &) override { return true; }
-    DeviceSetting *getDefaultSerialDeviceSetting() override { return nullptr; }
     DriverSetting *getDefaultDriverSetting() override;
-    int supportedCommunicationFlags() override;
-    void setDebugMode(bool) override {}
     int getBlockAccessSize() override { return 125; }
     int getBitBlockAccessSize() override { return 2000; }
     bool hasError() override;

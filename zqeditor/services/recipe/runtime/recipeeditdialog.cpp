@@ -5,7 +5,10 @@
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
 
+#include <QBoxLayout>
 #include <QEvent>
+#include <QPushButton>
+#include <QSpacerItem>
 
 RecipeEditDialog::RecipeEditDialog(RecipeService *service, RecipeRuntimeProcessor *processor, QWidget *parent)
     : QWidget(parent)
@@ -58,4 +61,17 @@ bool RecipeEditDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress)
         ButtonBuzzer::keyBeep();
     return QWidget::eventFilter(watched, event);
+}
+
+QPushButton *RecipeEditDialog::addButton(QBoxLayout *row, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    row->addWidget(button);
+    return button;
+}
+
+QSpacerItem *RecipeEditDialog::rowSpacer()
+{
+    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
+class QPushButton;
+class QSpacerItem;
 class RecipeRuntimeProcessor;
 class RecipeService;
 
@@ -35,6 +38,10 @@ protected:
     // Presses on these widgets sound the key beep.
     void beepOnPress(const QList<QWidget *> &widgets);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A push button named `name` at the end of `row`.
+    QPushButton *addButton(QBoxLayout *row, const char *name, const QString &text);
+    // Takes the room left in a row of buttons.
+    static QSpacerItem *rowSpacer();
 
     QPointer<RecipeService> m_service;
     QPointer<RecipeRuntimeProcessor> m_processor;

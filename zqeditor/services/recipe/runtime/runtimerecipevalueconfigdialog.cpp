@@ -21,11 +21,6 @@
 
 namespace {
 
-QSpacerItem *spacer()
-{
-    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-
 void setPointSize(QWidget *widget, int size)
 {
     QFont font = widget->font();
@@ -56,15 +51,6 @@ RuntimeRecipeValueConfigDialog::RuntimeRecipeValueConfigDialog(RecipeService *se
     setWindowFlags(Qt::FramelessWindowHint);
     beepOnPress({m_insert, m_cancel, m_delete, m_export, m_import, m_ok, m_read, m_write, m_groups, m_filter, m_left,
                  m_right, m_up, m_down, m_horizontalPage, m_verticalPage});
-}
-
-QPushButton *RuntimeRecipeValueConfigDialog::addButton(QBoxLayout *row, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(QLatin1String(name));
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    row->addWidget(button);
-    return button;
 }
 
 QSpinBox *RuntimeRecipeValueConfigDialog::addPageSpinBox(const char *name)
@@ -107,7 +93,7 @@ void RuntimeRecipeValueConfigDialog::setupUi()
     setPointSize(m_groups, 15);
     m_groups->setItemDelegate(new HeightDelegate(m_groups));
     top->addWidget(m_groups);
-    top->addItem(spacer());
+    top->addItem(rowSpacer());
     top->setStretch(2, 1);
     auto *filterLabel = new QLabel(tr("Filter"), this);
     filterLabel->setObjectName(QStringLiteral("labelFilter"));
@@ -123,7 +109,7 @@ void RuntimeRecipeValueConfigDialog::setupUi()
     files->setObjectName(QStringLiteral("horizontalLayout_2"));
     files->setSpacing(0);
     files->setContentsMargins(0, 0, 0, 0);
-    files->addItem(spacer());
+    files->addItem(rowSpacer());
     m_export = addButton(files, "pushButtonExport", tr("Export"));
     m_import = addButton(files, "pushButtonImport", tr("Import"));
     for (QPushButton *button : {m_export, m_import}) {
@@ -167,15 +153,15 @@ void RuntimeRecipeValueConfigDialog::setupUi()
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("horizontalLayout_5"));
     m_delete = addButton(bottom, "pushButtonDelete", tr("Delete"));
-    bottom->addItem(spacer());
+    bottom->addItem(rowSpacer());
     m_write = addButton(bottom, "pushButtonWritePLC", tr("Write to PLC"));
     m_write->setMinimumWidth(110);
-    bottom->addItem(spacer());
+    bottom->addItem(rowSpacer());
     m_insert = addButton(bottom, "pushButtonInsert", tr("Insert"));
-    bottom->addItem(spacer());
+    bottom->addItem(rowSpacer());
     m_read = addButton(bottom, "pushButtonReadPLC", tr("Read from PLC"));
     m_read->setMinimumWidth(120);
-    bottom->addItem(spacer());
+    bottom->addItem(rowSpacer());
     for (QPushButton *button : {m_delete, m_write, m_insert, m_read})
         button->setMaximumHeight(50);
     m_okCancel = new QWidget(this);
@@ -184,12 +170,12 @@ void RuntimeRecipeValueConfigDialog::setupUi()
     closing->setObjectName(QStringLiteral("horizontalLayout_4"));
     closing->setSpacing(1);
     closing->setContentsMargins(1, 1, 1, 1);
-    closing->addItem(spacer());
+    closing->addItem(rowSpacer());
     m_down = addButton(closing, "pushButtonDownPage", QStringLiteral("↓"));
     m_verticalPage = addPageSpinBox("spinBoxVPageIndex");
     closing->addWidget(m_verticalPage);
     m_up = addButton(closing, "pushButtonUpPage", QStringLiteral("↑"));
-    closing->addItem(spacer());
+    closing->addItem(rowSpacer());
     m_cancel = addButton(closing, "pushButtonCancel", tr("Cancel"));
     m_ok = addButton(closing, "pushButtonOK", tr("OK"));
     for (QPushButton *button : {m_down, m_up})
@@ -202,6 +188,9 @@ void RuntimeRecipeValueConfigDialog::setupUi()
     m_rows->addLayout(tableOuter, 8);
     m_rows->addLayout(selection, 0);
     m_rows->addLayout(bottom, 2);
+    // The buttons grow with the panel's rows.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     for (QPushButton *button : {m_export, m_left, m_delete, m_write, m_insert, m_read, m_up})
         button->setEnabled(false);

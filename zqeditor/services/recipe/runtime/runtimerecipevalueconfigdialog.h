@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QWidget>
 
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -45,7 +44,6 @@ public slots:
 
 private:
     void setupUi();
-    QPushButton *addButton(QBoxLayout *row, const char *name, const QString &text);
     QSpinBox *addPageSpinBox(const char *name);
     void setComboBoxRecipeGroupNameSelect();
     void constructTableContent(const QString &filter, int horizontalPage, int verticalPage);

@@ -24,11 +24,6 @@ namespace {
 constexpr int BoundTagRole = Qt::UserRole;
 constexpr int RecipeTagRole = Qt::UserRole + 1;
 
-QSpacerItem *spacer()
-{
-    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-
 } // namespace
 
 RuntimeRecipeValueConfigDialogLite::RuntimeRecipeValueConfigDialogLite(RecipeService *service,
@@ -49,16 +44,6 @@ RuntimeRecipeValueConfigDialogLite::RuntimeRecipeValueConfigDialogLite(RecipeSer
     setRecipeSelector();
     setWindowFlags(Qt::FramelessWindowHint);
     beepOnPress({m_cancel, m_delete, m_ok, m_read, m_write});
-}
-
-QPushButton *RuntimeRecipeValueConfigDialogLite::addButton(QBoxLayout *row, const char *name, const QString &text,
-                                                           QSize minimum)
-{
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(QLatin1String(name));
-    button->setMinimumSize(minimum);
-    row->addWidget(button);
-    return button;
 }
 
 void RuntimeRecipeValueConfigDialogLite::setupUi()
@@ -95,17 +80,21 @@ void RuntimeRecipeValueConfigDialogLite::setupUi()
     tableRow->addWidget(m_tableHolder);
     auto *closing = new QHBoxLayout;
     closing->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_ok = addButton(closing, "pushButtonOK", tr("OK"), QSize(70, 41));
-    m_cancel = addButton(closing, "pushButtonCancel", tr("Cancel"), QSize(70, 41));
-    m_delete = addButton(closing, "pushButtonDelete", tr("Delete"), QSize(70, 41));
+    m_ok = addButton(closing, "pushButtonOK", tr("OK"));
+    m_cancel = addButton(closing, "pushButtonCancel", tr("Cancel"));
+    m_delete = addButton(closing, "pushButtonDelete", tr("Delete"));
     auto *device = new QHBoxLayout;
     device->setObjectName(QStringLiteral("horizontalLayout_3"));
     device->setSpacing(0);
-    device->addItem(spacer());
-    m_write = addButton(device, "pushButtonWritePLC", tr("Write to PLC"), QSize(100, 41));
-    device->addItem(spacer());
-    m_read = addButton(device, "pushButtonReadPLC", tr("Read from PLC"), QSize(100, 41));
-    device->addItem(spacer());
+    device->addItem(rowSpacer());
+    m_write = addButton(device, "pushButtonWritePLC", tr("Write to PLC"));
+    device->addItem(rowSpacer());
+    m_read = addButton(device, "pushButtonReadPLC", tr("Read from PLC"));
+    device->addItem(rowSpacer());
+    for (QPushButton *button : {m_ok, m_cancel, m_delete})
+        button->setMinimumSize(70, 41);
+    for (QPushButton *button : {m_write, m_read})
+        button->setMinimumSize(100, 41);
     valueRows->addLayout(tableRow, 8);
     valueRows->addLayout(closing, 1);
     valueRows->addLayout(device, 1);

@@ -9,7 +9,6 @@
 #include <QTableWidget>
 #include <QVariant>
 
-class QBoxLayout;
 class QGroupBox;
 class QPushButton;
 class QVBoxLayout;
@@ -39,7 +38,6 @@ signals:
 
 private:
     void setupUi();
-    QPushButton *addButton(QBoxLayout *row, const char *name, const QString &text, QSize minimum);
     void setRecipeSelector();
     void createRecipeGroupTable(int rcpGrpID, int rcpID);
     void itemPressedSlot(QTableWidgetItem *item);

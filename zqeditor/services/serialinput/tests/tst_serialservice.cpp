@@ -7,13 +7,13 @@
 #include "communicatorinterface.h"
 #include "controllertesting.h"
 #include "devicesetting.h"
-#include "driverinterface.h"
 #include "driversetting.h"
 #include "fakescanner.h"
 #include "imagetesting.h"
 #include "interface.h"
 #include "kdatastream.h"
 #include "kstaticpicture.h"
+#include "nulldriver.h"
 #include "rootfolder.h"
 #include "screenpages.h"
 #include "scopedrootfolder.h"
@@ -183,31 +183,18 @@ protected:
 };
 
 // A driver whose reads give the scripted results in turn.
-class ScriptedDriver : public DriverInterface
+class ScriptedDriver : public NullDriver
 {
 public:
     explicit ScriptedDriver(QList<QByteArray> reads)
         : m_reads(std::move(reads))
     {
     }
-    int totalSize() override { return 0; }
-    bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
     QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &command) override
     {
         commands << command;
         return m_reads.isEmpty() ? QByteArray() : m_reads.takeFirst();
     }
-    bool initialize(AbstractDeviceInterface *) override { return true; }
-    bool validation(const QString &) override { return true; }
-    DeviceSetting *getDefaultSerialDeviceSetting() override { return nullptr; }
-    DriverSetting *getDefaultDriverSetting() override { return nullptr; }
-    int supportedCommunicationFlags() override { return 0; }
-    void setDebugMode(bool) override {}
-    int getBlockAccessSize() override { return 0; }
-    int getBitBlockAccessSize() override { return 0; }
-    bool hasError() override { return false; }
-    QString getLastError() override { return QString(); }
-    QObject *getThisObject() override { return nullptr; }
 
     QList<CommunicatorCommand> commands;
 

@@ -1,7 +1,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "devicesetting.h"
-#include "driverinterface.h"
+#include "nulldriver.h"
 #include "socketnodeswitch.h"
 #include "stationcontroller.h"
 
@@ -140,26 +140,12 @@ private:
 };
 
 // A driver that records the device settings it is told about.
-class RecordingDriver : public DriverInterface
+class RecordingDriver : public NullDriver
 {
 public:
     QList<const DeviceSetting *> changes;
     QList<int> indexesSeen;
 
-    int totalSize() override { return 0; }
-    bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
-    QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return QByteArray(); }
-    bool initialize(AbstractDeviceInterface *) override { return true; }
-    bool validation(const QString &) override { return true; }
-    DeviceSetting *getDefaultSerialDeviceSetting() override { return nullptr; }
-    DriverSetting *getDefaultDriverSetting() override { return nullptr; }
-    int supportedCommunicationFlags() override { return DEVICE_TCP; }
-    void setDebugMode(bool) override {}
-    int getBlockAccessSize() override { return 0; }
-    int getBitBlockAccessSize() override { return 0; }
-    bool hasError() override { return false; }
-    QString getLastError() override { return QString(); }
-    QObject *getThisObject() override { return nullptr; }
     bool deviceSettingChanged(const DeviceSetting *setting) override
     {
         changes.append(setting);

@@ -27,6 +27,14 @@ inline CommunicatorCommand recipeCommand(const QString &address, int auxValue = 
     return made;
 }
 
+// The group most runtime tests start from: recipes 10, 20 and 30 ("slow",
+// "medium", "fast") of a speed, a name and a ratio.
+inline QJsonObject mixesGroup(int group)
+{
+    return recipeGroup(group, QStringLiteral("Mixes"), {"d100", "text8", "f120"}, {10, 20, 30},
+                       {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "medium", 0.5}, QJsonArray{90, "fast", 0.75}});
+}
+
 // A screen control bound to recipe tags; every value it is told goes into
 // one log shared by all controls of a test, in order.
 class RecordingControl : public QObject, public ConnectObserverInterface

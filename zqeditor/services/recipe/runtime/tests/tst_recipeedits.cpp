@@ -36,9 +36,7 @@ QJsonObject withBlocks(QJsonObject group, const QJsonArray &blocks)
 
 QJsonArray project()
 {
-    QJsonObject mixes = recipeGroup(Mixes, "Mixes", {"d100", "text8", "f120"}, {10, 20, 30},
-                                    {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "medium", 0.5},
-                                     QJsonArray{90, "fast", 0.75}});
+    QJsonObject mixes = mixesGroup(Mixes);
     mixes["indexTag"] = "d101";
     const QStringList seven{"d100", "d101", "d102", "d100", "d101", "d102", "d100"};
     return {mixes,

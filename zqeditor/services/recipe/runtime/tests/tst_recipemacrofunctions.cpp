@@ -15,8 +15,7 @@ constexpr int ResultTag = RecipeTags::D101;
 
 QJsonArray project()
 {
-    return {recipeGroup(Mixes, "Mixes", {"d100", "text8", "f120"}, {10, 20, 30},
-                        {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "medium", 0.5}, QJsonArray{90, "fast", 0.75}}),
+    return {mixesGroup(Mixes),
             recipeGroup(Labels, "Labels", {"text8", "text8", "text8"}, {5}, {QJsonArray{"abcdefgh", "ijklmnop", "qrstuvwx"}}),
             recipeGroup(Pairs, "Pairs", {"d100", "d101"}, {10, 40, 20},
                         {QJsonArray{1, 2}, QJsonArray{3, 4}, QJsonArray{5, 6}})};

@@ -22,9 +22,7 @@ namespace {
 
 QJsonArray project()
 {
-    QJsonObject mixes = recipeGroup(1, QStringLiteral("Mixes"), {"d100", "text8", "f120"}, {10, 20, 30},
-                                    {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "medium", 0.5},
-                                     QJsonArray{90, "fast", 0.75}});
+    QJsonObject mixes = mixesGroup(1);
     mixes["indexTag"] = "d101";
     return {mixes, recipeGroup(2, QStringLiteral("Labels"), {"text8", "text8", "text8"}, {5},
                                {QJsonArray{"abcdefgh", "ijklmnop", "qrstuvwx"}})};

@@ -30,8 +30,7 @@ QJsonArray project()
         ids << i * 10;
         values << QJsonArray{i, i, i, i, i, i};
     }
-    return {recipeGroup(Mixes, "Mixes", {"d100", "text8", "f120"}, {10, 20, 30},
-                        {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "medium", 0.5}, QJsonArray{90, "fast", 0.75}}),
+    return {mixesGroup(Mixes),
             recipeGroup(Many, "Many", {"d100", "d101", "d102", "d100", "d101", "d102"}, ids, values)};
 }
 

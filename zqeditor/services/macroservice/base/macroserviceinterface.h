@@ -69,6 +69,11 @@ public:
         Q_UNUSED(id)
         return {};
     }
+    virtual bool hasInfoList(int id) const
+    {
+        Q_UNUSED(id)
+        return false;
+    }
 
     // Recipe values to and from blocks of PLC data: `count` elements (element
     // 0 of the info list) of the tag's type from the tag or from the info

@@ -74,6 +74,10 @@ bool statisticValue(MacroServiceInterface *service, double read, qint64 &value)
 // or mean of the addresses' values. 0 with the error number set on failure.
 int statistics(MacroServiceInterface *service, int tagId, int infoListId, Statistic mode)
 {
+    if (!service->hasInfoList(infoListId)) {
+        service->setErrNo(MacroError::NoLinkOrCommand);
+        return 0;
+    }
     const QVariant own = service->readData(tagId);
     if (!own.isValid()) {
         service->setErrNo(MacroError::ReadFailed);

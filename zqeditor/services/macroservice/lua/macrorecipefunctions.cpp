@@ -89,8 +89,9 @@ bool resetRecipe(lua_State *L, ErrorText &error)
     const int row = intArg(L, 2);
     if (!rowAccepted(row, "RSTR", service, error))
         return false;
-    const int count = service->infoList(intArg(L, 4)).value(0).toInt();
-    if (count <= 0) {
+    const int infoListId = intArg(L, 4);
+    const int count = service->infoList(infoListId).value(0).toInt();
+    if (!service->hasInfoList(infoListId) || count <= 0) {
         service->setErrNo(MacroError::NoLinkOrCommand);
         error.set("RSTR error(%d)", service->errNo());
         return false;

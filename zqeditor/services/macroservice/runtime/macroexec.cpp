@@ -341,3 +341,8 @@ QList<QVariant> MacroExec::infoList(int id) const
 {
     return m_currentMacro ? m_currentMacro->infoLists.value(id) : QList<QVariant>();
 }
+
+bool MacroExec::hasInfoList(int id) const
+{
+    return m_currentMacro && id >= 0 && id < m_currentMacro->infoLists.size();
+}

@@ -92,6 +92,7 @@ public:
     bool writeTag(int tagId, const QByteArray &data) override;
     bool delay(unsigned long milliseconds) override;
     QList<QVariant> infoList(int id) const override;
+    bool hasInfoList(int id) const override;
     bool plcToRecipe(int tagId, int group, int row, int column, int infoListId) override;
     bool recipeToPlc(int tagId, int group, int row, int column, int infoListId, bool severalRows) override;
     bool recipeIndexOfPlc(int tagId, int group, int column, int infoListId, int &index) override;

@@ -8,7 +8,7 @@
 
 bool MacroExec::infoListAt(int id, QList<QVariant> &info)
 {
-    if (!m_currentMacro || id < 0 || id >= m_currentMacro->infoLists.size()) {
+    if (!hasInfoList(id)) {
         m_errNo = MacroError::NoLinkOrCommand;
         return false;
     }

@@ -78,6 +78,7 @@ public:
         return true;
     }
     QList<QVariant> infoList(int id) const override { return infoLists.value(id); }
+    bool hasInfoList(int id) const override { return id >= 0 && id < infoLists.size(); }
     bool exitFlag() override { return exit.load(); }
     void forceExit() override { exit.store(true); }
     void clearExit() override { exit.store(false); }

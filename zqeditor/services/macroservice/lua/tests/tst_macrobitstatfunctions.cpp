@@ -96,7 +96,11 @@ TEST_F(MacroBitStatFunctionsTest, StatisticsFailWithAnErrorNumber)
     EXPECT_EQ(service.number, MacroError::ReadFailed);
     EXPECT_EQ(evaluate("_SUM(4, 2)"), QVariant(0.0));  // no whole number
     EXPECT_EQ(service.number, MacroError::NoLinkOrCommand);
-    EXPECT_EQ(evaluate("_MAX(4, 7)"), QVariant(7.0));  // an info list outside the macro's: none
+    EXPECT_EQ(evaluate("_MAX(4, 7)"), QVariant(0.0));  // an info list outside the macro's
+    EXPECT_EQ(service.number, MacroError::NoLinkOrCommand);
+    service.number = 0;
+    EXPECT_EQ(evaluate("_MEAN(4, -1)"), QVariant(0.0));
+    EXPECT_EQ(service.number, MacroError::NoLinkOrCommand);
     EXPECT_EQ(evaluate("_SUM(4)"), QVariant());
 }
 

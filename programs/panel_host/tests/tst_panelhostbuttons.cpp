@@ -77,32 +77,55 @@ TEST(PanelHostButtons, AnActionWithConfirmationWaitsForTheOperatorsOk)
     host.shutDown();
 }
 
-TEST(PanelHostButtons, APulseButtonThatChangesTheScreenEndsItsPulseAndOutlivesItsRelease)
+namespace {
+
+// `button` ("leavingButton", writing 1 to im_b while held) alone on the
+// start screen, pressed and released: its release writes 0 and changes to
+// screen 2, and the button outlives its own release handler.
+void pressAndReleaseALeavingButton(const QJsonObject &button)
 {
-    const QJsonObject pulse{{"class", "KPulseButton"}, {"name", "leavingPulse"}, {"geometry", QJsonArray{40, 40, 160, 60}},
-                            {"properties", QJsonObject{{"text0", "Pulse and leave"}, {"text1", "Pulsing"}}},
-                            {"tags", QJsonObject{{"tagID", "im_b"}}},
-                            {"actions", QJsonObject{{"ClickAction", QJsonArray{changeScreenAction(2)}}}}};
-    // The Modbus link stays down; the pulse goes to internal memory.
-    SampleProject leaving(1, {}, {}, {}, startScreenWith({pulse}));
+    // The Modbus link stays down; the bit goes to internal memory.
+    SampleProject leaving(1, {}, {}, {}, startScreenWith({button}));
     ASSERT_TRUE(leaving.isValid()) << qPrintable(leaving.error());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("im_b")};
     InProcessHost host(leaving, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    QPointer<KPulseButton> button = host.shown<KPulseButton>("leavingPulse");
-    ASSERT_FALSE(button.isNull());
+    QPointer<QWidget> shown = host.shown<QWidget>("leavingButton");
+    ASSERT_FALSE(shown.isNull());
     ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList{"0"}; })) << qPrintable(host.out() + host.err());
 
-    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mousePress(shown, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1"}); })) << qPrintable(host.out() + host.err());
-    QTest::mouseRelease(button, Qt::LeftButton);
-    EXPECT_FALSE(button.isNull()) << "the screen went while its button's release was running";
+    QTest::mouseRelease(shown, Qt::LeftButton);
+    EXPECT_FALSE(shown.isNull()) << "the screen went while its button's release was running";
     EXPECT_EQ(host.currentScreen(), 2);
-    EXPECT_TRUE(waitUntil([&] { return button.isNull(); })) << "the old screen is deleted once the release is over";
+    EXPECT_TRUE(waitUntil([&] { return shown.isNull(); })) << "the old screen is deleted once the release is over";
     EXPECT_TRUE(waitUntil([&] { return host.printedValues() == QStringList({"0", "1", "0"}); }))
         << qPrintable(host.out() + host.err());
     host.shutDown();
+}
+
+} // namespace
+
+TEST(PanelHostButtons, APulseButtonThatChangesTheScreenEndsItsPulseAndOutlivesItsRelease)
+{
+    pressAndReleaseALeavingButton(
+        {{"class", "KPulseButton"}, {"name", "leavingButton"}, {"geometry", QJsonArray{40, 40, 160, 60}},
+         {"properties", QJsonObject{{"text0", "Pulse and leave"}, {"text1", "Pulsing"}}},
+         {"tags", QJsonObject{{"tagID", "im_b"}}},
+         {"actions", QJsonObject{{"ClickAction", QJsonArray{changeScreenAction(2)}}}}});
+}
+
+TEST(PanelHostButtons, AMomentaryBitButtonThatChangesTheScreenOnReleaseWritesItsZeroAndOutlivesItsRelease)
+{
+    // Shown pressed at once, so its release, not the value read back, runs the action.
+    pressAndReleaseALeavingButton(
+        {{"class", "KButton"}, {"name", "leavingButton"}, {"geometry", QJsonArray{40, 40, 160, 60}},
+         {"properties", QJsonObject{{"buttonType", "STAY0"}, {"isUpdateImmediately", true}, {"text0", "Hold and leave"},
+                                    {"text1", "Held"}}},
+         {"tags", QJsonObject{{"tagID", "im_b"}, {"tag2ID", "im_b"}}},
+         {"actions", QJsonObject{{"OffAction", QJsonArray{changeScreenAction(2)}}}}});
 }
 
 TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBack)

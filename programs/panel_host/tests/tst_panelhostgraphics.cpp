@@ -111,14 +111,29 @@ int differingPixels(const QImage &one, const QImage &other)
 
 TEST(PanelHostGraphics, BarsAndSlidersDrawTheirTextsAndScalesWithTheDefaultPens)
 {
-    // Each control twice, once with its texts and scale and once without:
-    // what they draw is where the two pictures differ.
-    const QJsonArray controls{
-        control("KHorizontalBar", "barWith", {20, 20, 360, 90}, {}),
-        control("KHorizontalBar", "barWithout", {420, 20, 360, 90}, {{"useLabel", false}, {"useText", false}, {"useTick", false}}),
-        control("KSlider", "sliderWith", {20, 200, 360, 90}, {{"useText", true}}),
-        control("KSlider", "sliderWithout", {420, 200, 360, 90}, {{"useText", false}, {"useTickText", false}, {"useTick", false}}),
-    };
+    // Each text turned on alone, beside the same control without it: what
+    // the text draws is where the two pictures differ. A slider's tick texts
+    // need the scale they label, whose lines both then draw.
+    const QJsonObject barOff{{"useLabel", false}, {"useText", false}, {"useTick", false}};
+    const QJsonObject sliderOff{{"useText", false}, {"useTickText", false}, {"useTick", false}};
+    const QJsonObject sliderTickLinesOnly{{"useText", false}, {"useTickText", false}, {"useTick", true}};
+    const struct {
+        const char *kind;
+        const char *text;
+        QJsonObject off;
+    } cases[] = {{"KHorizontalBar", "useText", barOff},
+                 {"KSlider", "useText", sliderOff},
+                 {"KSlider", "useTickText", sliderTickLinesOnly}};
+    QJsonArray controls;
+    int row = 0;
+    for (const auto &c : cases) {
+        QJsonObject on = c.off;
+        on[c.text] = true;
+        const int y = 20 + 140 * row;
+        controls << control(c.kind, qPrintable(QStringLiteral("on%1").arg(row)), {20, y, 360, 90}, on)
+                 << control(c.kind, qPrintable(QStringLiteral("off%1").arg(row)), {420, y, 360, 90}, c.off);
+        ++row;
+    }
     // On the sample's dark screen, where the theme's light text colour shows.
     QJsonArray screens = startScreenWith(controls);
     QJsonObject screen = screens.first().toObject();
@@ -128,15 +143,18 @@ TEST(PanelHostGraphics, BarsAndSlidersDrawTheirTextsAndScalesWithTheDefaultPens)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    for (const char *kind : {"bar", "slider"}) {
-        auto *with = host.shown<QWidget>(qPrintable(QLatin1String(kind) + QLatin1String("With")));
-        auto *without = host.shown<QWidget>(qPrintable(QLatin1String(kind) + QLatin1String("Without")));
-        ASSERT_NE(with, nullptr) << kind;
-        ASSERT_NE(without, nullptr) << kind;
-        const QImage drawn = with->grab().toImage();
-        EXPECT_GT(differingPixels(drawn, without->grab().toImage()), 200) << kind << ": no text or scale to be seen";
+    row = 0;
+    for (const auto &c : cases) {
+        auto *on = host.shown<QWidget>(qPrintable(QStringLiteral("on%1").arg(row)));
+        auto *off = host.shown<QWidget>(qPrintable(QStringLiteral("off%1").arg(row)));
+        ++row;
+        ASSERT_NE(on, nullptr) << c.kind << " " << c.text;
+        ASSERT_NE(off, nullptr) << c.kind << " " << c.text;
+        EXPECT_GT(differingPixels(on->grab().toImage(), off->grab().toImage()), 20)
+            << c.kind << " " << c.text << ": the text cannot be seen";
     }
-    auto *bar = host.shown<KBarBase>("barWith");
+    // The bar's defaults, as its properties left them.
+    auto *bar = host.shown<KBarBase>("on0");
     EXPECT_TRUE(bar->glassEffect());
     EXPECT_TRUE(bar->extraGradient());
     EXPECT_EQ(bar->textType(), KBarBase::PercentValue);

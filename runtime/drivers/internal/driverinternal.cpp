@@ -37,7 +37,7 @@ DriverInternal::DriverInternal(QObject *parent)
     : QObject(parent)
     , m_patterns{QRegExp(QStringLiteral("@(\\d{1,6})")), QRegExp(QStringLiteral("(@\\d{1,6})\\.([0-9]|[a-f])")),
                  QRegExp(QStringLiteral("\\$(\\d{1,4})")), QRegExp(QStringLiteral("(\\$\\d{1,4})\\.([0-9]|[a-f])"))}
-    , m_segment(QString::fromLatin1(InternalMemory::SegmentKey))
+    , m_segment(InternalMemory::segmentKey())
 {
     // Whoever comes first creates the segment; the words stay as they are.
     m_segment.attach();

@@ -10,8 +10,8 @@
 #include <QVector>
 
 // Serves the panel's internal memory as a link, talking to no device:
-// "@n" words (and "@n.b" bits, b a hexadecimal digit) of the shared
-// segment "modbusSharedMemory", "$n" words and "$n.b" bits of the file
+// "@n" words (and "@n.b" bits, b a hexadecimal digit) of the internal
+// memory's shared segment, "$n" words and "$n.b" bits of the file
 // "fram_internal", word n at bytes 2n and 2n + 1 of either. It shares both
 // with the communication core's internal memory and never clears them.
 //

@@ -85,7 +85,7 @@ protected:
     // The segment as another attacher sees it.
     static QByteArray segmentBytes(int offset, int size)
     {
-        QSharedMemory view(QString::fromLatin1(InternalMemory::SegmentKey));
+        QSharedMemory view(InternalMemory::segmentKey());
         if (!view.attach(QSharedMemory::ReadOnly))
             return QByteArray("<not attached>");
         view.lock();
@@ -96,7 +96,7 @@ protected:
 
     static void setSegmentBytes(int offset, const QByteArray &bytes)
     {
-        QSharedMemory view(QString::fromLatin1(InternalMemory::SegmentKey));
+        QSharedMemory view(InternalMemory::segmentKey());
         ASSERT_TRUE(view.attach(QSharedMemory::ReadWrite));
         view.lock();
         std::memcpy(static_cast<char *>(view.data()) + offset, bytes.constData(), size_t(bytes.size()));

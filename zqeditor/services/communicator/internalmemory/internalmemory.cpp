@@ -1,12 +1,28 @@
 #include "internalmemory.h"
 #include "connectobserverinterface.h"
 #include "recipetagaccess.h"
+#include "rootfolder.h"
 #include "systemtagaccess.h"
 #include "wordfileblock.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QMutexLocker>
 
 using Address = InternalMemoryAddress;
+
+QString InternalMemory::segmentKey()
+{
+    const QString panelKey = QStringLiteral("modbusSharedMemory");
+    const QString root = QDir::cleanPath(RootFolder::root());
+    if (root == QLatin1String("/"))
+        return panelKey;
+    // Qt keeps every letter of a key in the name of the segment's key file,
+    // so the root goes in as a hash: a long root would make the name too
+    // long for the file system.
+    return panelKey + QLatin1Char(':')
+           + QString::fromLatin1(QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 
 InternalMemory *InternalMemory::instance()
 {
@@ -16,7 +32,7 @@ InternalMemory *InternalMemory::instance()
 
 InternalMemory::InternalMemory(PFram *fram, QObject *parent)
     : QObject(parent)
-    , m_segment(QString::fromLatin1(SegmentKey))
+    , m_segment(segmentKey())
     , m_nonVolatile(fram)
 {
 }
@@ -25,6 +41,8 @@ InternalMemory::~InternalMemory() = default;
 
 bool InternalMemory::init(DriverInterface *, DeviceSetting *, const QHash<int, DriverSetting *> &, DriverSetting *)
 {
+    // The root folder may have moved since this object was made.
+    m_segment.setKey(segmentKey());
     m_segment.attachAndClear();
     m_nonVolatile.init();
     m_fileMapping.init();

@@ -19,9 +19,9 @@
 class PFram;
 
 // The link that serves the panel's own word memories instead of a device:
-// "@" volatile words in the shared segment "modbusSharedMemory" (other
-// processes attach it by that key), "$" non-volatile words in the FRAM
-// settings memory and the file "fram_internal", and "FM:" words of the
+// "@" volatile words in a shared segment (other processes attach it by
+// segmentKey()), "$" non-volatile words in the FRAM settings memory and
+// the file "fram_internal", and "FM:" words of the
 // current mapping file. It has no driver and no poll thread: reads and
 // writes run in the caller's thread, and a write that changes words
 // queues their observers, which are called in the thread that owns this
@@ -38,7 +38,11 @@ class InternalMemory : public QObject, public CommunicatorInterface, public FtpS
     Q_INTERFACES(CommunicatorInterface FtpSupportInterface)
 
 public:
-    static constexpr const char *SegmentKey = "modbusSharedMemory";
+    // The key of the volatile words' segment: "modbusSharedMemory" on a
+    // panel (root folder "/"), one of its own for every other root folder,
+    // so that hosts and tests side by side on a PC never clear each other's
+    // words when they start.
+    static QString segmentKey();
 
     // The process-wide object, made on first call; it lives to the end of
     // the process and is owned by the thread of that first call.

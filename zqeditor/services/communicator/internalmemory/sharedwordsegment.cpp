@@ -21,6 +21,13 @@ SharedWordSegment::SharedWordSegment(const QString &key)
     m_segment.setKey(key);
 }
 
+void SharedWordSegment::setKey(const QString &key)
+{
+    QMutexLocker threads(&m_threadLock);
+    if (m_segment.key() != key)
+        m_segment.setKey(key);
+}
+
 bool SharedWordSegment::isAttached() const
 {
     QMutexLocker threads(&m_threadLock);

@@ -22,6 +22,10 @@ public:
 
     explicit SharedWordSegment(const QString &key);
 
+    // Another segment from now on: the handle leaves the one it is
+    // attached to when the key differs.
+    void setKey(const QString &key);
+
     // Creates the segment, or attaches an existing one, leaving its bytes
     // as the other users wrote them. False when neither worked; every
     // access then fails.

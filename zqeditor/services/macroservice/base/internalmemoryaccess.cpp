@@ -23,7 +23,7 @@ constexpr int CellSize = 2;
 
 SharedWordSegment &segment()
 {
-    static SharedWordSegment shared(QString::fromLatin1(InternalMemory::SegmentKey));
+    static SharedWordSegment shared(InternalMemory::segmentKey());
     return shared;
 }
 
@@ -134,6 +134,7 @@ bool InternalMemoryAccess::parseKey(const QByteArray &text, Key &key)
 
 bool InternalMemoryAccess::checkMemory()
 {
+    segment().setKey(InternalMemory::segmentKey());
     return segment().attachExisting();
 }
 

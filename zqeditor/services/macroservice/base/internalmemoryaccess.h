@@ -9,10 +9,11 @@ class MacroServiceInterface;
 namespace kmacro {
 
 // The panel's volatile internal-memory words as a macro's "int" table
-// reaches them: straight in the shared segment "modbusSharedMemory", not
+// reaches them: straight in the internal memory's shared segment, not
 // through the link, so no observer hears of these writes. The segment is
 // made by the internal-memory link; this code only attaches it, on the
-// first access, and keeps it for the life of the process.
+// first access, and keeps it while the root folder (and so the segment's
+// key) stays.
 //
 // A table key "__ID_TYPE_CELL_BIT_SPARE" names the word: its tag id, a type
 // code (0 a bit of the cell, 1 and 2 a byte, 3 and 4 a signed and an

@@ -2,6 +2,8 @@
 // the internal-memory driver would attach it:
 //   internalmemory_peer read <word>           prints the word's two bytes in hex
 //   internalmemory_peer write <word> <hex>    stores the bytes from the word on
+#include "internalmemory.h"
+
 #include <QCoreApplication>
 #include <QSharedMemory>
 
@@ -14,7 +16,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
-    QSharedMemory segment(QStringLiteral("modbusSharedMemory"));
+    QSharedMemory segment(InternalMemory::segmentKey());
     if (!segment.attach(QSharedMemory::ReadWrite)) {
         std::printf("attach failed: %s\n", qPrintable(segment.errorString()));
         return 1;

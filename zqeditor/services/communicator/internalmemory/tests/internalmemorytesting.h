@@ -73,7 +73,7 @@ protected:
     // The segment as another attacher sees it.
     QByteArray segmentBytes(int offset, int size)
     {
-        QSharedMemory view(QString::fromLatin1(InternalMemory::SegmentKey));
+        QSharedMemory view(InternalMemory::segmentKey());
         if (!view.attach(QSharedMemory::ReadOnly))
             return QByteArray("<not attached>");
         view.lock();

@@ -1,10 +1,13 @@
 #include "internalmemorytesting.h"
 #include "recipetagaccess.h"
+#include "rootfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using Type = CommunicatorCommand::DataType;
 
@@ -19,6 +22,21 @@ CommunicatorCommand bitAt(const QString &address, int length = 1)
 {
     return memoryCommand(address, CommunicatorCommand::BitType, length);
 }
+
+// Another root folder for the process while the object lives.
+class RootFolderOverride
+{
+public:
+    explicit RootFolderOverride(const QString &dir)
+        : m_saved(RootFolder::root())
+    {
+        RootFolder::setRoot(dir);
+    }
+    ~RootFolderOverride() { RootFolder::setRoot(m_saved == QLatin1String("/") ? QString() : m_saved); }
+
+private:
+    const QString m_saved;
+};
 
 } // namespace
 
@@ -270,6 +288,45 @@ TEST_F(InternalMemoryTest, AnotherProcessSharesTheVolatileWords)
     ASSERT_TRUE(peer.waitForFinished(10000));
     EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardOutput().constData();
     EXPECT_EQ(memory->read(wordAt("@9")), QByteArray("\x34\x12"));
+}
+
+TEST(InternalMemorySegmentKey, IsThePanelsUnderTheMachinesRootAndEachRootsOwnElsewhere)
+{
+    QTemporaryDir longRoot(QDir::tempPath() + QLatin1Char('/') + QString(200, QLatin1Char('r')) + QStringLiteral("-XXXXXX"));
+    ASSERT_TRUE(longRoot.isValid());
+    const struct {
+        const char *name;
+        QString root;
+    } cases[] = {{"machine", QStringLiteral("/")}, {"test", RootFolder::root()}, {"long", longRoot.path()}};
+    QStringList keys;
+    for (const auto &c : cases) {
+        RootFolderOverride root(c.root);
+        keys << InternalMemory::segmentKey();
+        // The key makes a segment, however long the root.
+        QSharedMemory segment(keys.last());
+        EXPECT_TRUE(segment.create(16) || segment.attach()) << c.name << ": " << qPrintable(segment.errorString());
+    }
+    EXPECT_EQ(keys.first(), QStringLiteral("modbusSharedMemory"));
+    QStringList distinct = keys;
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct, keys);
+}
+
+// A second host (or test) under a root of its own clears only its own words
+// when it starts.
+TEST_F(InternalMemoryTest, AMemoryStartingUnderAnotherRootLeavesTheseWordsAlone)
+{
+    ASSERT_TRUE(memory->write(wordAt("@100"), "\x12\x34"));
+    QTemporaryDir otherRoot;
+    ASSERT_TRUE(otherRoot.isValid());
+    {
+        RootFolderOverride root(otherRoot.path());
+        InternalMemory other(&fram);
+        ASSERT_TRUE(other.init(nullptr, nullptr, {}, nullptr));
+        ASSERT_TRUE(other.write(wordAt("@101"), "\x56\x78"));
+    }
+    EXPECT_EQ(memory->read(wordAt("@100")), QByteArray("\x12\x34"));
+    EXPECT_EQ(memory->read(wordAt("@101")), QByteArray(2, '\0'));
 }
 
 TEST_F(InternalMemoryTest, LinkInterfaceOfAMemory)

@@ -47,7 +47,7 @@ protected:
 
     static constexpr int LastCell = SharedWordSegment::TotalSize / 2 - 1;
 
-    SharedWordSegment owner{QString::fromLatin1(InternalMemory::SegmentKey)};
+    SharedWordSegment owner{InternalMemory::segmentKey()};
 };
 
 } // namespace

@@ -76,7 +76,7 @@ protected:
     }
 
     TempAppDir app;
-    SharedWordSegment segment{QString::fromLatin1(InternalMemory::SegmentKey)};
+    SharedWordSegment segment{InternalMemory::segmentKey()};
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "inputpanelcontext.h"
 #include "knuminputdisplay.h"
 #include "krecipeselector.h"
+#include "messageboxrecorder.h"
 #include "numinputpanel.h"
 #include "recipeservice.h"
 #include "recipetesting.h"
@@ -110,7 +111,12 @@ TEST_F(PanelHostRecipes, TheRecipesScreenChoosesAndTheManagementWindowWrites)
     // The checked recipe written: the slave holds it.
     ASSERT_TRUE(slave.writeRegister(0, 1));
     qobject_cast<QCheckBox *>(table->cellWidget(0, 0))->click();
+    auto *write = host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonWritePLC"));
+    ASSERT_NE(write, nullptr);
     table->writeToPLC();
+    // The write runs on the worker; its button is back when it is over.
+    EXPECT_FALSE(write->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return write->isEnabled(); }, 5000));
     EXPECT_EQ(slave.readRegister(0), 20);
     EXPECT_EQ(slave.readText(19, 5), QByteArray("slow"));
     host.shutDown();
@@ -161,7 +167,9 @@ TEST_F(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
 
     // The checked recipe written: the slave holds the typed values.
     qobject_cast<QCheckBox *>(table->cellWidget(0, 0))->click();
-    host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonWritePLC"))->click();
+    auto *write = host.window()->findChild<QPushButton *>(QStringLiteral("pushButtonWritePLC"));
+    write->click();
+    ASSERT_TRUE(waitUntil([&] { return write->isEnabled(); }, 5000));  // the write on the worker is over
     EXPECT_EQ(slave.readRegister(0), 65);
     EXPECT_EQ(slave.readRegisters(9, 2), QVector<quint16>({0x999A, 0x3F19}));
 
@@ -178,6 +186,31 @@ TEST_F(PanelHostRecipes, AValueTypedOnTheKeypadLandsInTheRecipeAndTheSlave)
     ASSERT_TRUE(host.click("recipeTableButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 96; }));
     EXPECT_TRUE(waitUntil([&] { return speedShown() == QLatin1String("65"); })) << qPrintable(speedShown());
+    host.shutDown();
+}
+
+// 70000 for the u16 speed: the keypad warns and the recipe keeps its 20.
+TEST_F(PanelHostRecipes, AValueBeyondTheFieldsTagLimitsIsRefusedOnTheKeypad)
+{
+    ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
+    const QString file = project.app().filePath(QStringLiteral("reserve/Recipe/recipe.db"));
+    const auto speedOfSlow = [&] { return RecipeTesting::sqlite3(file, "select hex(\"1\") from Value_1 where rcpID=10;"); };
+    ASSERT_EQ(speedOfSlow(), "1400");
+    ASSERT_TRUE(host.click("recipesManageButton"));
+    RecipeValueTable *table = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (table = host.window()->findChild<RecipeValueTable *>()) && table->isVisible(); }));
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 2)).center());
+    NumInputPanel *keypad = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (keypad = qobject_cast<NumInputPanel *>(InProcessHost::shownKeyboard())); }));
+    MessageBoxRecorder::clear();
+    ASSERT_TRUE(InProcessHost::press(keypad, {"CLR", "7", "0", "0", "0", "0", "ENT"}));
+    const auto boxes = MessageBoxRecorder::requests();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().text, QStringLiteral("out of range"));
+    QTest::qWait(300);  // time for a write through the recipe tag, were there one
+    EXPECT_EQ(speedOfSlow(), "1400");
+    EXPECT_EQ(table->item(0, 2)->text(), "20");
     host.shutDown();
 }
 

@@ -1,10 +1,10 @@
 #include "recipeplcreaderwriter.h"
 
-#include "reciperuntimeprocessor.h"
-
 RecipePLCReaderWriter::RecipePLCReaderWriter(RecipeRuntimeProcessor *processor)
     : m_processor(processor)
 {
+    // The outcome crosses to the requester's thread.
+    qRegisterMetaType<RecipeRuntimeProcessor::Transfer>();
     m_thread.setObjectName(QStringLiteral("RecipePLCReaderWriter"));
     moveToThread(&m_thread);
     connect(processor, &RecipeRuntimeProcessor::processReadRcpFromPLCSignal, this,
@@ -40,4 +40,9 @@ void RecipePLCReaderWriter::updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, b
 {
     const bool result = m_processor->updateRecipeValuesFromPLC(rcpGrpID, rcpID, updateObserver, useDBTransaction);
     emit RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result(rcpGrpID, rcpID, result);
+}
+
+void RecipePLCReaderWriter::writeRecipeValuesToPLC(int rcpGrpID, int rcpID)
+{
+    emit recipeValuesWrittenToPLC(rcpGrpID, rcpID, m_processor->writeRecipe(rcpGrpID, rcpID));
 }

@@ -1,10 +1,10 @@
 #ifndef RECIPEPLCREADERWRITER_H
 #define RECIPEPLCREADERWRITER_H
 
+#include "reciperuntimeprocessor.h"
+
 #include <QObject>
 #include <QThread>
-
-class RecipeRuntimeProcessor;
 
 // Runs the processor's PLC transfers on a thread of its own, so that the
 // device round trips and the pause after each field's write never hold
@@ -26,9 +26,11 @@ public slots:
     void processWriteRcpToPLC(int rcpGrpID);
     void processReadRcpFromPLC(int rcpGrpID);
     void updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
+    void writeRecipeValuesToPLC(int rcpGrpID, int rcpID);
 
 signals:
     void RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result(int rcpGrpID, int rcpID, bool retsult);
+    void recipeValuesWrittenToPLC(int rcpGrpID, int rcpID, RecipeRuntimeProcessor::Transfer outcome);
 
 private:
     RecipeRuntimeProcessor *m_processor;

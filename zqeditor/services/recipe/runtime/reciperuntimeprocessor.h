@@ -93,12 +93,19 @@ public:
     // Made on first use; runs the transfers on a thread of its own.
     RecipePLCReaderWriter *getRecipePLCReaderWriter();
 
+    // How a write of one recipe to the device went.
+    enum class Transfer { Done, NoData, Busy, DeviceFailed };
+    Q_ENUM(Transfer)
+
     // PLC transfers (worker thread). The group's current recipe, reported
     // to the operator:
     void processWriteRcpToPLC(int group);
     void processReadRcpFromPLC(int group);
     // Every field of the recipe, by blocks where the group has them.
+    Transfer writeRecipe(int group, int recipe);
     bool writeRecipeValuesToPLC(int group, int recipe);
+    // What the recipe dialogs tell the operator of a write.
+    static QString writeReport(Transfer outcome);
     Q_INVOKABLE bool updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
 
     // Copies between recipes and the tags bound to their fields (group
@@ -203,9 +210,7 @@ private:
     bool tryLockOrSayBusy(std::unique_lock<QMutex> &lock);
 
     // Transfers
-    enum class Transfer { Done, NoData, Busy, DeviceFailed };
     class ActionRoad;
-    Transfer writeRecipe(int group, int recipe);
     bool transfersByBlocks(int group) const;
     Transfer processWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
     Transfer processBlockWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);

@@ -145,28 +145,35 @@ void RecipeRuntimeProcessor::processWriteRcpToPLC(int group)
     if (!m_service || isBeingDestroyed())
         return;
     const int recipe = m_service->getRecipeIDByRecipeRowID(group, currentRow(group));
-    switch (recipe < 0 ? Transfer::NoData : writeRecipe(group, recipe)) {
-    case Transfer::Done:
-        showMessage(tr("Write done"));
-        break;
-    case Transfer::DeviceFailed:
-        showMessage(tr("Write Fail. The PLC did not take the recipe."));
-        break;
-    case Transfer::Busy:
-    case Transfer::NoData:
+    const Transfer outcome = writeRecipe(group, recipe);
+    if (outcome == Transfer::Done || outcome == Transfer::DeviceFailed)
+        showMessage(writeReport(outcome));
+    else
         showNoRecipeDataMessage(group, 0);
-        break;
-    }
 }
 
 bool RecipeRuntimeProcessor::writeRecipeValuesToPLC(int group, int recipe)
 {
-    return m_service && writeRecipe(group, recipe) == Transfer::Done;
+    return writeRecipe(group, recipe) == Transfer::Done;
+}
+
+QString RecipeRuntimeProcessor::writeReport(Transfer outcome)
+{
+    switch (outcome) {
+    case Transfer::Done:
+        return tr("Write done");
+    case Transfer::DeviceFailed:
+        return tr("Write Fail. The PLC did not take the recipe.");
+    case Transfer::Busy:
+    case Transfer::NoData:
+        break;
+    }
+    return tr("There is no recipe in the recipe group.");
 }
 
 RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::writeRecipe(int group, int recipe)
 {
-    if (recipe == -1)
+    if (!m_service || recipe < 0)
         return Transfer::NoData;
     std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
     if (!tryLockOrSayBusy(lock))

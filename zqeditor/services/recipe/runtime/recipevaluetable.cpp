@@ -22,9 +22,9 @@ constexpr int NameColumn = 1;
 constexpr int FirstFieldColumn = 2;
 const char CheckBoxPrefix[] = "chk_rcp_";
 
-// The dialog controls that could change the table or its transaction while
-// a read from the device runs.
-const QStringList ControlsOffDuringRead{
+// The dialog controls that could change the table or its transaction, or
+// start another transfer, while one with the device runs.
+const QStringList ControlsOffDuringTransfer{
     QStringLiteral("pushButtonCancel"),        QStringLiteral("pushButtonOK"),
     QStringLiteral("pushButtonImport"),        QStringLiteral("pushButtonExport"),
     QStringLiteral("lineEditRcpNameFilter"),   QStringLiteral("comboBoxRecipeGroupNameSelect"),
@@ -595,15 +595,28 @@ int RecipeValueTable::deleteSelectedRecipeItem()
     return ids.size();
 }
 
+// On the worker: the device's answers and the pause after each field
+// never hold up the GUI.
 void RecipeValueTable::writeToPLC()
 {
     const int recipe = recipeIdOfRow(checkedRow());
-    if (recipe < 0 || !m_processor)
+    if (recipe < 0 || !m_processor || m_writingRecipe >= 0)
         return;
-    if (m_processor->writeRecipeValuesToPLC(m_groupId, recipe))
-        showMessageBox(tr("Recipe"), tr("Write done"));
-    else
-        showMessageBox(tr("Recipe"), tr("There is no recipe in the recipe group."));
+    connectReaderWriter();
+    switchTransferControlsOff();
+    m_writingRecipe = recipe;
+    emit writeToPLCSignal(m_groupId, recipe);
+}
+
+// Only the answer to this table's own write.
+void RecipeValueTable::writeToPLCResult(int rcpGrpID, int rcpID, const QString &report)
+{
+    if (rcpGrpID != m_groupId || rcpID != m_writingRecipe)
+        return;
+    m_writingRecipe = -1;
+    switchTransferControlsBackOn();
+    emit selectedItemSignal();
+    showMessageBox(tr("Recipe"), report);
 }
 
 void RecipeValueTable::readFromPLC()
@@ -611,34 +624,54 @@ void RecipeValueTable::readFromPLC()
     const int recipe = recipeIdOfRow(checkedRow());
     if (recipe < 0 || !m_processor)
         return;
+    switchTransferControlsOff();
+    connectReaderWriter();
+    emit recipesAboutToChange(m_groupId, {recipe});
+    emit readFromPLCSignal(m_groupId, recipe, false, false);
+}
+
+void RecipeValueTable::connectReaderWriter()
+{
+    if (m_readerConnected)
+        return;
+    RecipePLCReaderWriter *reader = m_processor->getRecipePLCReaderWriter();
+    connect(this, &RecipeValueTable::readFromPLCSignal, reader, &RecipePLCReaderWriter::updateRecipeValuesFromPLC);
+    connect(reader, &RecipePLCReaderWriter::RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result, this,
+            &RecipeValueTable::readFromPLCResult);
+    connect(this, &RecipeValueTable::writeToPLCSignal, reader, &RecipePLCReaderWriter::writeRecipeValuesToPLC);
+    connect(reader, &RecipePLCReaderWriter::recipeValuesWrittenToPLC, this,
+            [this](int group, int recipe, RecipeRuntimeProcessor::Transfer outcome) {
+                writeToPLCResult(group, recipe, RecipeRuntimeProcessor::writeReport(outcome));
+            });
+    m_readerConnected = true;
+}
+
+void RecipeValueTable::switchTransferControlsOff()
+{
     m_switchedOff.clear();
     if (QWidget *owner = parentWidget()) {
         for (QWidget *widget : owner->findChildren<QWidget *>()) {
-            if (ControlsOffDuringRead.contains(widget->objectName()) && widget->isEnabled()) {
+            if (ControlsOffDuringTransfer.contains(widget->objectName()) && widget->isEnabled()) {
                 m_switchedOff << widget;
                 widget->setEnabled(false);
             }
         }
     }
-    if (!m_readerConnected) {
-        RecipePLCReaderWriter *reader = m_processor->getRecipePLCReaderWriter();
-        connect(this, &RecipeValueTable::readFromPLCSignal, reader, &RecipePLCReaderWriter::updateRecipeValuesFromPLC);
-        connect(reader, &RecipePLCReaderWriter::RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result, this,
-                &RecipeValueTable::readFromPLCResult);
-        m_readerConnected = true;
-    }
-    emit recipesAboutToChange(m_groupId, {recipe});
-    emit readFromPLCSignal(m_groupId, recipe, false, false);
 }
 
-void RecipeValueTable::readFromPLCResult(int, int rcpID, bool result)
+// Only the controls that were on before the transfer: a disabled OK stays so.
+void RecipeValueTable::switchTransferControlsBackOn()
 {
-    // Only the controls that were on before the read: a disabled OK stays so.
     for (const QPointer<QWidget> &widget : qAsConst(m_switchedOff)) {
         if (widget)
             widget->setEnabled(true);
     }
     m_switchedOff.clear();
+}
+
+void RecipeValueTable::readFromPLCResult(int, int rcpID, bool result)
+{
+    switchTransferControlsBackOn();
     emit selectedItemSignal();
     emit recipesChanged(m_groupId, {rcpID});
     if (!result) {

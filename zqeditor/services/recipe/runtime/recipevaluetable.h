@@ -58,6 +58,7 @@ signals:
     void updateData();
     void error();
     void readFromPLCSignal(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
+    void writeToPLCSignal(int rcpGrpID, int rcpID);
     void selectedItemSignal();
     // Around each change the table makes to the recipes of its group: the
     // recipes it may change, then those it changed or made.
@@ -109,6 +110,10 @@ private:
     QList<class QCheckBox *> checkBoxes() const;
     int newRecipeId() const;
     void showMessageBox(const QString &title, const QString &text);
+    void connectReaderWriter();
+    void switchTransferControlsOff();
+    void switchTransferControlsBackOn();
+    void writeToPLCResult(int rcpGrpID, int rcpID, const QString &report);
 
     QPointer<RecipeService> m_service;
     RecipeRuntimeProcessor *m_processor;
@@ -130,7 +135,8 @@ private:
     int m_rowsPerPage = 7;
     int m_columnsPerPage = 5;
     bool m_readerConnected = false;
-    // The dialog's controls disabled while a read runs, and which were on.
+    int m_writingRecipe = -1;  // the recipe of the write in flight
+    // The dialog's controls disabled while a transfer runs, and which were on.
     QList<QPointer<QWidget>> m_switchedOff;
 };
 

@@ -209,10 +209,7 @@ void RuntimeRecipeValueConfigDialog::setupUi()
     });
     connect(m_insert, &QPushButton::clicked, this, [this] { m_table->insertRecipeItemInRuntime(); });
     connect(m_delete, &QPushButton::clicked, this, &RuntimeRecipeValueConfigDialog::deleteRecipes);
-    connect(m_write, &QPushButton::clicked, this, [this] {
-        m_table->writeToPLC();
-        selectedItemSlot();
-    });
+    connect(m_write, &QPushButton::clicked, this, [this] { m_table->writeToPLC(); });
     connect(m_read, &QPushButton::clicked, this, [this] { m_table->readFromPLC(); });
     connect(m_export, &QPushButton::clicked, this, [this] { m_table->exportData(); });
     connect(m_import, &QPushButton::clicked, this, &RuntimeRecipeValueConfigDialog::importRecipes);

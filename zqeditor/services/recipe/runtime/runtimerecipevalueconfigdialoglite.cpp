@@ -212,26 +212,33 @@ void RuntimeRecipeValueConfigDialogLite::deleteRecipe()
     setRecipeSelector();
 }
 
+// On the worker: the device's answers and the pause after each field
+// never hold up the GUI.
 void RuntimeRecipeValueConfigDialogLite::writeToPLC()
 {
-    if (m_processor && m_processor->writeRecipeValuesToPLC(m_groupId, m_recipeId))
-        showMessage(tr("Write done"));
-    else
-        showMessage(tr("There is no recipe in the recipe group."));
+    if (!m_processor || m_writing)
+        return;
+    connectReaderWriter();
+    m_writing = true;
+    setControlsEnabled(false);
+    emit on_pushButtonWritePLC_clickedSignal(m_groupId, m_recipeId);
+}
+
+// Only the answer to this dialog's own write.
+void RuntimeRecipeValueConfigDialogLite::writeToPLCResult(int rcpGrpID, int rcpID, const QString &report)
+{
+    if (!m_writing || rcpGrpID != m_groupId || rcpID != m_recipeId)
+        return;
+    m_writing = false;
+    setControlsEnabled(true);
+    showMessage(report);
 }
 
 void RuntimeRecipeValueConfigDialogLite::readFromPLC()
 {
     if (!m_processor || m_reading)
         return;
-    if (!m_readConnected) {
-        RecipePLCReaderWriter *reader = m_processor->getRecipePLCReaderWriter();
-        connect(this, &RuntimeRecipeValueConfigDialogLite::on_pushButtonReadPLC_clickedSignal, reader,
-                &RecipePLCReaderWriter::updateRecipeValuesFromPLC);
-        connect(reader, &RecipePLCReaderWriter::RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result, this,
-                &RuntimeRecipeValueConfigDialogLite::readFromPLCResult);
-        m_readConnected = true;
-    }
+    connectReaderWriter();
     journal().aboutToChange(m_groupId, {m_recipeId});
     m_reading = true;
     setControlsEnabled(false);
@@ -252,6 +259,24 @@ void RuntimeRecipeValueConfigDialogLite::readFromPLCResult(int rcpGrpID, int rcp
     journal().changed(rcpGrpID, {rcpID});
     createRecipeGroupTable(rcpGrpID, rcpID);
     showMessage(tr("Read done"));
+}
+
+void RuntimeRecipeValueConfigDialogLite::connectReaderWriter()
+{
+    if (m_readerWriterConnected)
+        return;
+    RecipePLCReaderWriter *reader = m_processor->getRecipePLCReaderWriter();
+    connect(this, &RuntimeRecipeValueConfigDialogLite::on_pushButtonReadPLC_clickedSignal, reader,
+            &RecipePLCReaderWriter::updateRecipeValuesFromPLC);
+    connect(reader, &RecipePLCReaderWriter::RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result, this,
+            &RuntimeRecipeValueConfigDialogLite::readFromPLCResult);
+    connect(this, &RuntimeRecipeValueConfigDialogLite::on_pushButtonWritePLC_clickedSignal, reader,
+            &RecipePLCReaderWriter::writeRecipeValuesToPLC);
+    connect(reader, &RecipePLCReaderWriter::recipeValuesWrittenToPLC, this,
+            [this](int group, int recipe, RecipeRuntimeProcessor::Transfer outcome) {
+                writeToPLCResult(group, recipe, RecipeRuntimeProcessor::writeReport(outcome));
+            });
+    m_readerWriterConnected = true;
 }
 
 void RuntimeRecipeValueConfigDialogLite::setControlsEnabled(bool enabled)

@@ -35,6 +35,7 @@ public:
 
 signals:
     void on_pushButtonReadPLC_clickedSignal(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
+    void on_pushButtonWritePLC_clickedSignal(int rcpGrpID, int rcpID);
 
 private:
     void setupUi();
@@ -45,8 +46,10 @@ private:
     void setValueText(int row, const QVariant &stored);
     void deleteRecipe();
     void writeToPLC();
+    void writeToPLCResult(int rcpGrpID, int rcpID, const QString &report);
     void readFromPLC();
     void readFromPLCResult(int rcpGrpID, int rcpID, bool result);
+    void connectReaderWriter();
     void setControlsEnabled(bool enabled);
     void showMessage(const QString &text);
 
@@ -54,8 +57,9 @@ private:
     bool m_writerMode;
     int m_recipeId = -1;
     int m_languageIndex = -1;
-    bool m_readConnected = false;
+    bool m_readerWriterConnected = false;
     bool m_reading = false;
+    bool m_writing = false;
     QMap<int, QMap<int, QVariant>> m_fields;
     QPointer<KRecipeSelector> m_selector;
     QPointer<QTableWidget> m_table;

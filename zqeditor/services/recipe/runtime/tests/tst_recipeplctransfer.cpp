@@ -3,19 +3,28 @@
 // silent slave leaves behind.
 #include "controllertesting.h"
 #include "kmessagecenter.h"
+#include "messageboxrecorder.h"
 #include "modbustestslave.h"
 #include "recipeplcreaderwriter.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
 #include "recipetesting.h"
+#include "runtimerecipevalueconfigdialog.h"
+#include "runtimerecipevalueconfigdialoglite.h"
 #include "screenruntime.h"
 #include "testhost.h"
 #include "waituntil.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +55,20 @@ QJsonObject recipe(int id, const QJsonArray &values)
 {
     return {{"id", id}, {"name", QStringLiteral("R%1").arg(id)}, {"values", values}};
 }
+
+// The dialogs whose "Write to PLC" sends the first recipe of a group: the
+// management window (through its value table) and the light dialog of
+// "RcpWriter".
+enum class Writer { ManagementTable, LightDialog };
+
+// What the operator saw of one press of "Write to PLC".
+struct WriteSeen
+{
+    QString report;
+    qint64 longestGapMs = -1;  // the longest the GUI's event loop stood still
+    bool buttonOffMeanwhile = false;
+    bool buttonOnAfter = false;
+};
 
 QJsonObject project(quint16 port)
 {
@@ -108,6 +131,54 @@ protected:
     }
     QString recipeFile() const { return m_project->app().filePath("reserve/Recipe/recipe.db"); }
 
+    WriteSeen writeFrom(Writer writer, int group)
+    {
+        RecipeService *service = RecipeService::instance();
+        std::unique_ptr<QWidget> dialog;
+        const int boxesBefore = MessageBoxRecorder::requests().size();
+        const int postedBefore = m_messages.posted().size();
+        std::function<QString()> report;
+        if (writer == Writer::ManagementTable) {
+            auto management =
+                std::make_unique<RuntimeRecipeValueConfigDialog>(service, m_processor.get(), QSize(800, 480), true);
+            auto *groups = management->findChild<QComboBox *>(QStringLiteral("comboBoxRecipeGroupNameSelect"));
+            groups->setCurrentIndex(groups->findData(group));
+            qobject_cast<QCheckBox *>(management->table()->cellWidget(0, 0))->click();
+            report = [=] {
+                const auto boxes = MessageBoxRecorder::requests();
+                return boxes.size() > boxesBefore ? boxes.last().text : QString();
+            };
+            dialog = std::move(management);
+        } else {
+            dialog = std::make_unique<RuntimeRecipeValueConfigDialogLite>(service, m_processor.get(), group, true);
+            report = [=] {
+                const auto posted = m_messages.posted();
+                return posted.size() > postedBefore ? posted.last().text : QString();
+            };
+        }
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->show();
+        QPushButton *write = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonWritePLC"));
+        WriteSeen seen;
+        if (!write || !write->isEnabled())
+            return seen;
+        QElapsedTimer sinceTurn;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            seen.longestGapMs = qMax(seen.longestGapMs, sinceTurn.restart());
+        });
+        sinceTurn.start();
+        watch.start(5);
+        write->click();
+        seen.buttonOffMeanwhile = !write->isEnabled();
+        waitUntil([&] { return !report().isEmpty(); }, 15000);
+        QCoreApplication::processEvents();  // the watch's turn after a stall, should the press have held the GUI
+        watch.stop();
+        seen.report = report();
+        seen.buttonOnAfter = write->isEnabled();
+        return seen;
+    }
+
     ModbusTestSlave m_slave;
     std::unique_ptr<ControllerProject> m_project;
     std::unique_ptr<ScreenRuntime> m_runtime;
@@ -157,6 +228,38 @@ TEST_F(RecipePlcTransferTest, BlocksGoBothWays)
     for (int field = 1; field <= 7; ++field)
         values.append(stored(Blocks, 10, field));
     EXPECT_EQ(values, (QStringList{"4600", "3C00", "3200", "2800", "1E00", "1400", "0A00"}));
+}
+
+// The dialogs hand the write to the worker: the GUI turns while the fields
+// go out, their buttons rest meanwhile, and the report tells a recipe the
+// device refused from one it took.
+TEST_F(RecipePlcTransferTest, TheDialogsWriteOnTheWorkerAndReportTheDevicesAnswer)
+{
+    MessageBoxRecorder::install();
+    const QString done = QStringLiteral("Write done");
+    const QString refused = QStringLiteral("Write Fail. The PLC did not take the recipe.");
+    const struct
+    {
+        Writer writer;
+        int group;
+        QString report;
+        int firstRegister;
+        QVector<quint16> registers;  // from the first, after the write
+    } cases[] = {{Writer::ManagementTable, Mixes, done, 100, {11, 12, 13}},
+                 {Writer::LightDialog, Mixes, done, 100, {11, 12, 13}},
+                 {Writer::ManagementTable, Refused, refused, 300, {31}},
+                 {Writer::LightDialog, Refused, refused, 300, {31}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("writer %1, group %2").arg(int(c.writer)).arg(c.group).toStdString());
+        ASSERT_TRUE(m_slave.writeRegisters(c.firstRegister, QVector<quint16>(c.registers.size(), 0)));
+        const WriteSeen seen = writeFrom(c.writer, c.group);
+        EXPECT_EQ(seen.report, c.report) << qPrintable(seen.report);
+        EXPECT_GE(seen.longestGapMs, 0) << "the GUI's event loop turned";
+        EXPECT_LT(seen.longestGapMs, 100);
+        EXPECT_TRUE(seen.buttonOffMeanwhile);
+        EXPECT_TRUE(seen.buttonOnAfter);
+        EXPECT_EQ(m_slave.readRegisters(c.firstRegister, c.registers.size()), c.registers);
+    }
 }
 
 // The slave refuses the second field: the write fails, and the read

@@ -34,6 +34,10 @@ bool HostRestApi::start(const QHash<int, CommunicatorInterface *> &links, QStrin
 {
     if (RestApiSettingFile::exists() && !RestApiSettingFile::read(RestApiSettingFile::filePath(), m_setting, error))
         return false;
+    // The ping test writes its results through the links whether or not
+    // the service runs.
+    worker()->setComs(links);
+    m_linksGiven = true;
     if (!m_setting.isEnabled())
         return true;
     m_valueCache = std::make_shared<SharedValueCache>();
@@ -42,7 +46,6 @@ bool HostRestApi::start(const QHash<int, CommunicatorInterface *> &links, QStrin
     QString loginError;
     if (!MqttBrokerAccounts::load(MqttBrokerAccounts::filePath(), logins, &loginError))
         emit message(QStringLiteral("MQTT works log in anonymously: %1").arg(loginError));
-    worker()->setComs(links);
     worker()->setBrokerOptions(logins);
     connect(worker(), &RestApiWorker::received, this, [this](const QString &work, const QByteArray &payload) {
         emit message(QStringLiteral("MQTT %1 received %2").arg(work, QString::fromUtf8(payload)));
@@ -121,6 +124,10 @@ void HostRestApi::stop()
         worker()->clearWorks();
         worker()->disconnect(this);
         m_running = false;
+    }
+    if (m_linksGiven) {
+        worker()->setComs({});
+        m_linksGiven = false;
     }
     if (m_valueCache) {
         SharedValueCache::publish(QCoreApplication::instance(), nullptr);

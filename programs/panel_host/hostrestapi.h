@@ -28,7 +28,8 @@ public:
     ~HostRestApi() override;
 
     // Reads the record and the broker logins; false, with the reason, for
-    // a damaged record.
+    // a damaged record. The worker gets the links even when the record
+    // turns the service off: the ping test writes through them.
     bool start(const QHash<int, CommunicatorInterface *> &links, QString *error);
     // The works run() requests, by name, and their period (-1: once); an
     // error text for a name no REST work or MQTT publisher work of a running
@@ -51,6 +52,7 @@ private:
     RestApiSetting m_setting;
     std::shared_ptr<SharedValueCache> m_valueCache;
     bool m_running = false;
+    bool m_linksGiven = false;
     QStringList m_requests;
     QTimer m_requestTimer;
 };

@@ -28,34 +28,6 @@ FtpService *FtpService::m_instance = nullptr;
 
 namespace {
 
-const QString TypeFolders[] = {QString(),
-                               QStringLiteral("recipe"),
-                               QStringLiteral("datalog"),
-                               QStringLiteral("project"),
-                               QStringLiteral("screenshot"),
-                               QStringLiteral("alarm")};
-
-// The server and its group may read and write the published folders; the
-// rest of the machine may not.
-constexpr QFileDevice::Permissions GroupReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                                    | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
-constexpr QFileDevice::Permissions GroupRead = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                               | QFileDevice::ExeGroup;
-
-// Makes the folder when missing, with the rights given; an existing folder
-// keeps its own.
-void makeFolder(const QString &path, QFileDevice::Permissions rights = {})
-{
-    if (QFileInfo(path).isDir())
-        return;
-    if (!QDir().mkdir(path))
-        qDebug() << "cannot make" << path;
-    else if (rights)
-        QFile::setPermissions(path, rights);
-}
-
 bool isX86Panel()
 {
     return Platform::getInstance()->isX86HMI();
@@ -126,11 +98,7 @@ FtpService::~FtpService()
 
 QString FtpService::getPath(int type)
 {
-    if (type < RECIPE || type > ALARM)
-        return FtpFolders::root();
-    const QString path = FtpFolders::folder(TypeFolders[type]);
-    makeFolder(path);
-    return path;
+    return FtpFolders::published(type);
 }
 
 void FtpService::timerEvent(QTimerEvent *event)
@@ -304,11 +272,10 @@ void FtpService::writeOutUsers()
 void FtpService::initDir()
 {
     unInitDir();
-    makeFolder(FtpFolders::root(), GroupRead);
     for (int type : {RECIPE, DATALOG, PROJECT, ALARM, SCREENSHOT})
-        makeFolder(FtpFolders::folder(TypeFolders[type]), GroupReadWrite);
+        FtpFolders::published(type);
     for (const char *name : {"usb", "sd", "file_mapping_memory"})
-        makeFolder(FtpFolders::folder(QLatin1String(name)));
+        FtpFolders::make(FtpFolders::folder(QLatin1String(name)));
     m_mounted = true;
     if (!hasServer())
         return;
@@ -342,7 +309,7 @@ void FtpService::unInitDir()
     if (!hasServer())
         return;
     for (int type : {RECIPE, DATALOG, PROJECT, ALARM})
-        runTool(QStringLiteral("umount"), {FtpFolders::folder(TypeFolders[type])});
+        runTool(QStringLiteral("umount"), {FtpFolders::ofType(type)});
     FileSysService *files = FileSysService::instance();
     if (files->getUSBPath().isEmpty())
         runTool(QStringLiteral("umount"), {FtpFolders::folder(QStringLiteral("usb"))});

@@ -1,6 +1,7 @@
 #ifndef FTPSERVICE_H
 #define FTPSERVICE_H
 
+#include "ftpfolders.h"
 #include "ftpsetting.h"
 #include "kactionprocessor.h"
 
@@ -41,7 +42,13 @@ class FtpService : public QObject, public KActionProcessor
 
 public:
     // The published folders; any other value stands for "/ftp" itself.
-    enum TYPES { RECIPE = 1, DATALOG = 2, PROJECT = 3, SCREENSHOT = 4, ALARM = 5 };
+    enum TYPES {
+        RECIPE = FtpFolders::Recipe,
+        DATALOG = FtpFolders::DataLog,
+        PROJECT = FtpFolders::Project,
+        SCREENSHOT = FtpFolders::Screenshot,
+        ALARM = FtpFolders::Alarm
+    };
 
     static constexpr int MessageHookUpMs = 1000;
     static constexpr int ServerStartDelayMs = 3000;
@@ -50,8 +57,8 @@ public:
     // Stops the server without messages and deletes the service.
     static void drop();
 
-    // The folder of the type below the root folder, made when missing
-    // (its last component only).
+    // The folder of the type below the root folder, made when missing with
+    // the tree's rights (FtpFolders::published).
     static QString getPath(int type);
 
     // The project's settings stream, then the settings put to work: the

@@ -70,7 +70,9 @@ std::unique_ptr<FtpWorkItem> FtpWorkItem::upload(const QString &host, const QStr
     std::unique_ptr<FtpWorkItem> item = prepare(host, remoteName, userName, password, url, error);
     if (!item)
         return nullptr;
-    item->m_arguments += {QStringLiteral("--upload-file"), localPath, QString::fromLatin1(url.toEncoded())};
+    // The remote folder is made when the server lacks it.
+    item->m_arguments += {QStringLiteral("--ftp-create-dirs"), QStringLiteral("--upload-file"), localPath,
+                          QString::fromLatin1(url.toEncoded())};
     item->m_description = QStringLiteral("upload of %1 to %2").arg(QFileInfo(localPath).fileName(), host);
     return item;
 }

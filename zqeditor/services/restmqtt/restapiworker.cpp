@@ -77,10 +77,12 @@ RestApiWorker::RestApiWorker(QObject *parent)
 RestApiWorker::~RestApiWorker()
 {
     clearWorks();
+    m_pings.waitForDone();
 }
 
 void RestApiWorker::setComs(const QHash<int, CommunicatorInterface *> &links)
 {
+    m_pings.waitForDone();
     m_tags = WorkTagAccess(links);
 }
 
@@ -334,37 +336,40 @@ QStringList RestApiWorker::pingSites() const
     return m_pingSites;
 }
 
-void RestApiWorker::websitePingAction(QList<int> tagIDs)
+bool RestApiWorker::websitePingAction(QList<int> tagIDs)
 {
     if (tagIDs.size() != 5)
-        return;
+        return false;
+    bool started = false;
     const QStringList sites = pingSites();
     for (int i = 0; i < 3; ++i) {
         if (tagIDs.at(i) != -1)
-            ping(sites.at(i), tagIDs.at(i));
+            started = ping(sites.at(i), tagIDs.at(i)) || started;
     }
     bool ok = false;
     const QString custom = m_tags.text(tagIDs.at(3), ok);
     if (tagIDs.at(4) == -1 || !ok)
-        return;
+        return started;
     {
         QMutexLocker lock(&m_pingMutex);
         m_pingSites[3] = custom;
     }
-    ping(custom, tagIDs.at(4));
+    return ping(custom, tagIDs.at(4)) || started;
 }
 
 // Pings away from the caller's thread through the command runner, never a
-// shell; the exit code goes into the result tag when the program ran.
-void RestApiWorker::ping(const QString &host, int resultTag)
+// shell; the exit code goes into the result tag when the program ran. False
+// when there is nothing to ping or nowhere to write the result.
+bool RestApiWorker::ping(const QString &host, int resultTag)
 {
-    if (host.isEmpty() || host.startsWith(QLatin1Char('-')))
-        return;
+    if (host.isEmpty() || host.startsWith(QLatin1Char('-')) || !m_tags.reaches(resultTag))
+        return false;
     const WorkTagAccess tags = m_tags;
-    QThreadPool::globalInstance()->start([host, resultTag, tags] {
+    m_pings.start([host, resultTag, tags] {
         const CommandRunner::Result result =
             CommandRunner::instance()->run(QStringLiteral("ping"), {"-c", "3", host}, PingTimeoutMs);
         if (result.finished && TagSystem::instance()->getTagIDList().contains(resultTag))
             tags.writeValue(resultTag, result.exitCode);
     });
+    return true;
 }

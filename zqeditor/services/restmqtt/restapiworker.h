@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -52,6 +53,7 @@ public:
     explicit RestApiWorker(QObject *parent = nullptr);
     ~RestApiWorker() override;
 
+    // Waits for the pings still running on the links handed over before.
     void setComs(const QHash<int, CommunicatorInterface *> &links);
     void setBrokerOptions(const QHash<QString, MqttBrokerOptions> &options) { m_brokerOptions = options; }
     // Takes the works and flags over and makes the payload builders of the
@@ -74,8 +76,9 @@ public slots:
     // Starts a subscriber for every "Subscriber" work.
     void generateSubscribers();
     // Result tags of the three sites, the tag holding the custom host, the
-    // result tag of the custom host; -1 leaves a place out.
-    void websitePingAction(QList<int> tagIDs);
+    // result tag of the custom host; -1 leaves a place out. False when no
+    // ping could start: no result tag on a link, or no host to ping.
+    bool websitePingAction(QList<int> tagIDs);
     // A trigger tag back to 0 once its work was started.
     void resetTriggerTag(int tagId);
 
@@ -100,7 +103,7 @@ private:
     int tagOfName(const QString &name) const;
     void handleSubReceive(const QString &workName, const QByteArray &payload);
     MqttWorks *mqttWorks();
-    void ping(const QString &host, int resultTag);
+    bool ping(const QString &host, int resultTag);
     QNetworkAccessManager *requestManager();
 
     WorkTagAccess m_tags;
@@ -115,6 +118,9 @@ private:
 
     mutable QMutex m_pingMutex;
     QStringList m_pingSites;
+    // The pings write their results through the links: they end before the
+    // links are handed over or the worker goes.
+    QThreadPool m_pings;
 };
 
 #endif // RESTAPIWORKER_H

@@ -35,6 +35,12 @@ QString WorkTagAccess::text(int tagId, bool &ok) const
     return QString::fromLatin1(bytes);
 }
 
+bool WorkTagAccess::reaches(int tagId) const
+{
+    CommunicatorCommand command;
+    return linkOf(tagId, command) != nullptr;
+}
+
 bool WorkTagAccess::write(int tagId, const QByteArray &bytes) const
 {
     CommunicatorCommand command;

@@ -29,6 +29,8 @@ public:
     QByteArray read(int tagId, bool &ok) const;
     // The bytes up to the first zero byte, as ASCII text.
     QString text(int tagId, bool &ok) const;
+    // Whether the tag has a link and a command to reach it by.
+    bool reaches(int tagId) const;
     // False when the tag has no link or command.
     bool write(int tagId, const QByteArray &bytes) const;
     // The value converted to the tag's bytes first.

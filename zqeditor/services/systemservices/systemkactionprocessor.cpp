@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "commandrunner.h"
 #include "communicatorinterface.h"
+#include "ftpfolders.h"
 #include "iobridge.h"
 #include "kbuzzer.h"
 #include "kdevice.h"
@@ -185,6 +186,8 @@ bool SystemKActionProcessor::callRestApiAction(const QMap<QString, QVariant> &pa
                                      Q_ARG(QString, parameters.value("SetRestApiWork").toString()));
 }
 
+// The pings run whether or not the REST and MQTT service does; false when
+// none could start.
 bool SystemKActionProcessor::websitePingAction(const QMap<QString, QVariant> &parameters, const QString &,
                                                const QString &)
 {
@@ -192,8 +195,7 @@ bool SystemKActionProcessor::websitePingAction(const QMap<QString, QVariant> &pa
     QList<int> tags;
     for (const char *name : {"PingGoogle", "PingYahoo", "PingBaidu", "PingCustomURL", "PingCustom"})
         tags << parameters.value(name, -1).toInt();
-    service->worker()->websitePingAction(tags);
-    return true;
+    return service->worker()->websitePingAction(tags);
 }
 
 bool SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
@@ -684,7 +686,7 @@ void SystemKActionProcessor::grabScreenAction(const QMap<QString, QVariant> &par
 
 QString SystemKActionProcessor::ftpScreenshotFolder()
 {
-    return RootFolder::path(QStringLiteral("/ftp/screenshot"));
+    return FtpFolders::published(FtpFolders::Screenshot);
 }
 
 bool SystemKActionProcessor::screenShot1()
@@ -693,7 +695,7 @@ bool SystemKActionProcessor::screenShot1()
     bool ok = false;
     if (!name.isEmpty()) {
         const QString folder = ftpScreenshotFolder();
-        ok = QDir().mkpath(folder) && grabScreen(QDir(folder).absoluteFilePath(ScreenGrab::fileName(name)));
+        ok = grabScreen(QDir(folder).absoluteFilePath(ScreenGrab::fileName(name)));
     }
     report(tr("Grab Screen"), ok);
     return ok;

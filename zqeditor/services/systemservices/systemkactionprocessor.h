@@ -86,7 +86,8 @@ public:
     bool screenShotToStorage(const QString &folder, const QString &screenName);
     bool screenShotToUsb();
     bool screenShotToSd();
-    // The FTP screenshot folder, below the root folder.
+    // The FTP screenshot folder, below the root folder, made as the FTP
+    // server's tree makes it.
     static QString ftpScreenshotFolder();
 
 public slots:

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -73,6 +74,20 @@ TEST_F(FtpPeerTest, TheInstantUploadSendsTheRecipeFolderToTheServer)
     service()->process("FtpIU", {}, {});
     EXPECT_TRUE(arrived("mix 1.csv", "flour;200\n"));
     EXPECT_TRUE(waitUntil([&] { return messages().contains("Upload work done"); }));
+}
+
+// A fresh server has no folder of the panel's: the upload makes it.
+TEST_F(FtpPeerTest, AnUploadMakesTheRemoteFolderTheServerLacks)
+{
+    FtpSettingStream stream = settingFor(server.host());
+    stream.remoteFolder = "panel";
+    applySetting(stream);
+    ASSERT_FALSE(QFileInfo::exists(server.filePath("panel")));
+    publish(FtpService::RECIPE, "mix 2.csv", "sugar;50\n");
+    service()->process("FtpIU", {}, {});
+    EXPECT_TRUE(arrived("panel/mix 2.csv", "sugar;50\n"));
+    EXPECT_TRUE(waitUntil([&] { return messages().contains("Upload work done"); }));
+    EXPECT_FALSE(messages().join('\n').contains("failed")) << qPrintable(messages().join('\n'));
 }
 
 TEST_F(FtpPeerTest, TheDailyUploadRunsWhenThePanelClockReachesTheTime)

@@ -3,6 +3,7 @@
 #include "alarmservice.h"
 #include "ftpaccounts.h"
 #include "ftptesting.h"
+#include "recipeservice.h"
 #include "rootfolder.h"
 #include "servicefactory.h"
 #include "waituntil.h"
@@ -46,11 +47,11 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST_F(FtpServiceTest, GetPathMakesTheFolderOfATypeAndGivesTheRootForAnyOther)
+TEST_F(FtpServiceTest, GetPathMakesTheFolderOfATypeWithTheTreesRightsAndGivesTheRootForAnyOther)
 {
     EXPECT_EQ(FtpService::getPath(0), ftp(""));
     EXPECT_EQ(FtpService::getPath(9), ftp(""));
-    QDir().mkpath(ftp(""));
+    QDir(ftp("")).removeRecursively();
     const QList<QPair<int, QString>> types = {{FtpService::RECIPE, "/recipe"},
                                               {FtpService::DATALOG, "/datalog"},
                                               {FtpService::PROJECT, "/project"},
@@ -58,8 +59,23 @@ TEST_F(FtpServiceTest, GetPathMakesTheFolderOfATypeAndGivesTheRootForAnyOther)
                                               {FtpService::ALARM, "/alarm"}};
     for (const auto &type : types) {
         EXPECT_EQ(FtpService::getPath(type.first), ftp(type.second));
-        EXPECT_TRUE(QFileInfo(ftp(type.second)).isDir()) << type.second.toStdString();
+        EXPECT_EQ(QFile::permissions(ftp(type.second)), GroupReadWrite) << type.second.toStdString();
     }
+    EXPECT_EQ(QFile::permissions(ftp("")), Owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+}
+
+// The recipe export writes into "KExport_Data" on the stick; "/ftp/recipe"
+// shows that folder.
+TEST_F(FtpServiceTest, TheRecipeExportFolderIsBoundOntoTheRecipeFolder)
+{
+    const QString exports = storage.plugUsb() + "/KExport_Data";
+    ServiceFactory::instance();
+    RecipeService::instance();
+    service()->initDir();
+    EXPECT_TRUE(runner.commands().contains({"chmod", "770", exports})) << qPrintable(exports);
+    EXPECT_TRUE(runner.commands().contains({"mount", exports, ftp("/recipe")}));
+    FtpService::drop();
+    ServiceFactory::drop();
 }
 
 TEST_F(FtpServiceTest, TheTreeGivesGroupRightsOnlyBindsTheExportFoldersAndMountsTheStick)

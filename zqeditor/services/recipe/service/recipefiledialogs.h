@@ -13,6 +13,8 @@ public:
     // The file to write, offered under `defaultName` (without extension).
     virtual QString exportFilePath(const QString &defaultName) = 0;
     virtual QString importFilePath() = 0;
+    // The folder the export writes into; empty when there is none.
+    virtual QString exportFolder() = 0;
 };
 
 // The folder "KExport_Data" on the storage the panel has mounted, a USB
@@ -23,10 +25,8 @@ class StorageRecipeFileDialogs : public RecipeFileDialogs
 public:
     QString exportFilePath(const QString &defaultName) override;
     QString importFilePath() override;
-
-private:
     // Made when missing; empty when no storage is mounted.
-    static QString exportFolder();
+    QString exportFolder() override;
 };
 
 #endif // RECIPEFILEDIALOGS_H

@@ -119,6 +119,11 @@ RecipeFileDialogs &RecipeService::fileDialogs()
     return m_fileDialogs ? *m_fileDialogs : storage;
 }
 
+QString RecipeService::getExportPath()
+{
+    return fileDialogs().exportFolder();
+}
+
 bool RecipeService::exportData(const int &group, const QList<int> &recipes, int language)
 {
     if (group == -1) {

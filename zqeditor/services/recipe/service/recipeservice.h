@@ -1,6 +1,7 @@
 #ifndef RECIPESERVICE_H
 #define RECIPESERVICE_H
 
+#include "ftpsupportinterface.h"
 #include "i18nstringlite.h"
 #include "recipedatacache.h"
 #include "recipeserviceinterfaceforwidget.h"
@@ -41,10 +42,10 @@ class RecipeTagManager;
 // Its operations may then be called from any thread: each runs its
 // statement and the matching cache edit under the cache's lock, on the
 // calling thread's own connection.
-class RecipeService : public QObject, public RecipeServiceInterfaceForWidget
+class RecipeService : public QObject, public RecipeServiceInterfaceForWidget, public FtpSupportInterface
 {
     Q_OBJECT
-    Q_INTERFACES(RecipeServiceInterfaceForWidget)
+    Q_INTERFACES(RecipeServiceInterfaceForWidget FtpSupportInterface)
 
 public:
     // Lifecycle
@@ -200,6 +201,9 @@ public:
     // Where files are asked for; the default offers the storage's export
     // folder. Not owned; null restores the default.
     void setFileDialogs(RecipeFileDialogs *dialogs);
+    // FtpSupportInterface: the folder the export writes into, which the FTP
+    // server publishes as its recipe folder.
+    QString getExportPath() override;
 
     // Recipe texts (editing mode)
     void setAllRecipeI18NStringIDList();

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -293,7 +294,7 @@ TEST_F(RestApiWorkerTest, ThePingTestWritesEachExitCodeThroughTheCommandRunner)
     RecordingCommandRunner runner;
     runner.answer(QStringLiteral("ping"), QByteArray(), 2);
     setValue(Label, QStringLiteral("plc.example"));
-    worker.websitePingAction({Motor, -1, -1, Label, Counter});
+    EXPECT_TRUE(worker.websitePingAction({Motor, -1, -1, Label, Counter}));
     ASSERT_TRUE(waitUntil([&] { return writes().size() == 2; }));
     EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 2)}, {Counter, hexOf(Counter, 2)}}));
     QList<QStringList> commands = runner.commands();
@@ -301,13 +302,42 @@ TEST_F(RestApiWorkerTest, ThePingTestWritesEachExitCodeThroughTheCommandRunner)
     EXPECT_EQ(commands, (QList<QStringList>{{"ping", "-c", "3", "plc.example"}, {"ping", "-c", "3", "www.google.com"}}));
     EXPECT_EQ(worker.pingSites().last(), QStringLiteral("plc.example"));
 
-    // A host that would read as an option is not pinged; a list of another size does nothing.
+    // A host that would read as an option is not pinged, nor a site whose
+    // result has no link to go to; a list of another size does nothing.
+    // None of them counts as run.
     runner.clear();
     setValue(Label, QStringLiteral("-f"));
-    worker.websitePingAction({-1, -1, -1, Label, Counter});
-    worker.websitePingAction({Motor, -1, -1, Label});
+    EXPECT_FALSE(worker.websitePingAction({-1, -1, -1, Label, Counter}));
+    EXPECT_FALSE(worker.websitePingAction({OffLink, -1, -1, -1, -1}));
+    EXPECT_FALSE(worker.websitePingAction({Motor, -1, -1, Label}));
     QTest::qWait(200);
     EXPECT_TRUE(runner.commands().isEmpty());
+}
+
+namespace {
+
+// A ping that takes its time, as a real one over a slow network does.
+class SlowPingRunner : public RecordingCommandRunner
+{
+public:
+    Result run(const QString &program, const QStringList &arguments, int timeoutMs) override
+    {
+        QThread::msleep(300);
+        return RecordingCommandRunner::run(program, arguments, timeoutMs);
+    }
+};
+
+} // namespace
+
+// A ping still running when the links are taken back writes its result
+// before they go, never through a link that may be gone.
+TEST_F(RestApiWorkerTest, LinksAreTakenBackOnlyOnceThePingsOnThemHaveEnded)
+{
+    SlowPingRunner runner;
+    runner.answer(QStringLiteral("ping"), QByteArray(), 4);
+    ASSERT_TRUE(worker.websitePingAction({Motor, -1, -1, -1, -1}));
+    worker.setComs({});
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 4)}}));
 }
 
 TEST_F(RestApiWorkerTest, ASubscribersMessageWritesOnlyItsWorksTags)

@@ -5,6 +5,7 @@
 #include "recipefiledialogs.h"
 #include "tempappdir.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -81,6 +82,7 @@ public:
         return exportPath;
     }
     QString importFilePath() override { return importPath; }
+    QString exportFolder() override { return exportPath.isEmpty() ? QString() : QFileInfo(exportPath).path(); }
 
     QString exportPath;
     QString importPath;

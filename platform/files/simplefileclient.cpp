@@ -101,7 +101,8 @@ void SimpleFileClient::socketReadyRead()
         m_remaining = length;
         m_state = ReceivingPayload;
     }
-    const QByteArray piece = read(m_remaining);
+    // Only what has come: the announced length is the server's word.
+    const QByteArray piece = read(qMin<qint64>(m_remaining, bytesAvailable()));
     m_data.append(piece);
     m_remaining -= piece.size();
     if (bytesAvailable() > 0) {

@@ -570,12 +570,14 @@ void KCodeEditor::copyCode2Tag(int tagId)
     TagSystem *tags = tagSystem();
     if (!tags)
         return;
+    bool found = false;
+    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, found);
+    if (!found)
+        return;
     // Line breaks in a selection come as paragraph separators.
     QString selected = textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     const QByteArray bytes = selected.toLatin1().leftJustified(tags->getScaleByID(tagId), '\0', true);
-    bool found = false;
-    const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, found);
     emit KActionSignal(
         KActionIOAccessParameterHelper::packWriteDataKActionMap(&command, bytes, tags->getCommunicatorID(tagId)));
 }

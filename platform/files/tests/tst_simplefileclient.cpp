@@ -177,6 +177,15 @@ TEST_F(SimpleFileClientTest, ANewRequestDropsTheOneUnderWay)
     EXPECT_EQ(failed.count(), 0);
 }
 
+TEST_F(SimpleFileClientTest, ABigAnnouncementHoldsNoMoreMemoryThanTheBytesThatCame)
+{
+    FileServer server({head(2, SimpleFileClient::MaximumLength) + payload(20)});
+    client.setHost("127.0.0.1", server.port());
+    ASSERT_TRUE(client.requestData("big"));
+    ASSERT_TRUE(waitUntil([&] { return client.getData().size() == 20; }, 3000));
+    EXPECT_LT(client.getData().capacity(), 64 * 1024);
+}
+
 TEST_F(SimpleFileClientTest, ANameTooLongIsRefused)
 {
     EXPECT_FALSE(client.requestData(QString(60, 'n')));

@@ -326,6 +326,15 @@ TEST_F(CodeEditor, CopiesTheSelectionIntoATextTagOfItsLength)
     }
 }
 
+TEST_F(CodeEditor, ACopyToATagTheProjectDoesNotHaveWritesNothing)
+{
+    editor.setPlainText("G01 X10");
+    editor.selectAll();
+    const int unknownTag = NumberTag + 100;
+    editor.copyCode2Tag(unknownTag);
+    EXPECT_TRUE(controller.writes.isEmpty());
+}
+
 TEST_F(CodeEditor, TheSyntaxDecidesTheStartingTextAndTheChecker)
 {
     editor.setPlainText("X1");

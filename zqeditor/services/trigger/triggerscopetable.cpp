@@ -1,6 +1,7 @@
 #include "triggerscopetable.h"
 
 #include "kdatastream.h"
+#include "khost.h"
 
 #include <memory>
 
@@ -48,6 +49,13 @@ void TriggerScopeTable::removeTriggers(int trigger)
         }
         it.value() = renumbered;
     }
+}
+
+void TriggerScopeTable::followScreens(const KScreenControllerInterface *screens, const QObject *context)
+{
+    QObject::connect(screens, &KScreenControllerInterface::currentScreenChanged, context,
+                     [this](int screen) { addActiveScreen(screen); });
+    addActiveScreen(screens->currentScreenID());
 }
 
 bool TriggerScopeTable::needTrigger(int trigger) const

@@ -5,6 +5,8 @@
 #include <QSet>
 
 class KDataStream;
+class KScreenControllerInterface;
+class QObject;
 
 // On which screens the project's condition triggers listen: per screen
 // number the set of trigger numbers bound to it, screen 0 standing for
@@ -28,6 +30,9 @@ public:
     int count(int screen) const { return m_table.value(screen).size(); }
 
     void addActiveScreen(int screen) { m_activeScreens.insert(screen); }
+    // Opens the screen `screens` shows now and every one it shows later,
+    // for as long as `context` lives.
+    void followScreens(const KScreenControllerInterface *screens, const QObject *context);
     bool needTrigger(int trigger) const;
 
     void setVersion(int version) { m_version = version; }

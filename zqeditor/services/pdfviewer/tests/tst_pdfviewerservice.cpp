@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int PageTag = 5;
@@ -29,6 +31,21 @@ QByteArray word(quint16 value)
 {
     return QByteArray(1, char(value & 0xff)) + QByteArray(1, char(value >> 8));
 }
+
+// Lets every permission bit through while it lives, so a new file's mode is
+// the maker's own choice rather than the process's mask.
+class OpenUmask
+{
+public:
+    OpenUmask()
+        : m_saved(::umask(0))
+    {
+    }
+    ~OpenUmask() { ::umask(m_saved); }
+
+private:
+    const mode_t m_saved;
+};
 
 class PdfViewerTest : public ::testing::Test
 {
@@ -162,7 +179,11 @@ TEST_F(PdfViewerTest, APageWithoutItsImageEmptiesThePicture)
 TEST_F(PdfViewerTest, ThePageFolderIsMadeForItsOwnerToWrite)
 {
     writeSettings(PageTag, "3/picture1");
-    PdfViewerService made;
+    ASSERT_FALSE(QFileInfo::exists(PdfViewerService::pageFolder()));
+    {
+        const OpenUmask openUmask;
+        PdfViewerService made;
+    }
     const QFile::Permissions permissions = QFileInfo(PdfViewerService::pageFolder()).permissions();
     EXPECT_TRUE(permissions & QFile::WriteOwner);
     EXPECT_FALSE(permissions & (QFile::WriteGroup | QFile::WriteOther));

@@ -173,5 +173,5 @@ void CodeEditorControlKActionProcessor::processRecipeToCode(KCodeEditor *editor,
         const int field = i % qMax(1, fieldCount);
         texts << valueText(tags, fieldTags.value(field, -1), values.at(i));
     }
-    editor->setPlainText(RecipeCode::lines(names, texts));
+    editor->setPlainText(RecipeCode::lines(fieldCount, names, texts));
 }

@@ -1,19 +1,18 @@
 #include "recipecode.h"
 
-QString RecipeCode::lines(const QStringList &fieldNames, const QList<QString> &values)
+QString RecipeCode::lines(int fieldCount, const QStringList &fieldNames, const QList<QString> &values)
 {
-    const int fields = fieldNames.size();
-    if (fields == 0)
+    if (fieldCount <= 0)
         return QString();
-    const int recipes = values.size() / fields;
-    auto valueAt = [&](int recipe, int field) { return values.at(recipe * fields + field); };
+    const int recipes = values.size() / fieldCount;
+    auto valueAt = [&](int recipe, int field) { return values.at(recipe * fieldCount + field); };
 
     QString code;
     int emptyRecipesInRow = 0;
     for (int recipe = 0; recipe < recipes; ++recipe) {
         QString line;
         int emptyFields = 0;
-        for (int field = 0; field < fields; ++field) {
+        for (int field = 0; field < fieldCount; ++field) {
             QString value = valueAt(recipe, field);
             if (value.isEmpty()) {
                 ++emptyFields;
@@ -21,9 +20,9 @@ QString RecipeCode::lines(const QStringList &fieldNames, const QList<QString> &v
                     value = valueAt(earlier, field);
             }
             if (!value.isEmpty())
-                line += fieldNames.at(field) + value;
+                line += fieldNames.value(field) + value;
         }
-        if (emptyFields == fields) {
+        if (emptyFields == fieldCount) {
             if (++emptyRecipesInRow == 2)
                 break;
             continue;

@@ -12,8 +12,9 @@
 // the code.
 namespace RecipeCode {
 
-// `values` holds fieldNames.size() values for each recipe, recipe after recipe.
-QString lines(const QStringList &fieldNames, const QList<QString> &values);
+// `values` holds fieldCount values for each recipe, recipe after recipe; a
+// field past the end of `fieldNames` is written without a name.
+QString lines(int fieldCount, const QStringList &fieldNames, const QList<QString> &values);
 
 } // namespace RecipeCode
 

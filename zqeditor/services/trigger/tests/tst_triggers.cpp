@@ -5,6 +5,7 @@
 #include "internalmemory.h"
 #include "kdatastream.h"
 #include "tagsystem.h"
+#include "testhost.h"
 #include "triggeritem.h"
 #include "triggerscopetable.h"
 #include "triggerservice.h"
@@ -216,6 +217,34 @@ TEST_F(TriggerItemTest, OutOfScopeValuesAreIgnoredAndTheLastValueKept)
     EXPECT_EQ(fired.count(), 1);
 }
 
+TEST_F(TriggerItemTest, ATriggerOfAScreenStaysQuietUntilTheHostShowsThatScreen)
+{
+    auto onShown = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 10);
+    onShown->setTriggerNumber(5);
+    auto onLater = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 10);
+    onLater->setTriggerNumber(6);
+    TriggerScopeTable::instance()->addTriggerToScreen(5, 1);
+    TriggerScopeTable::instance()->addTriggerToScreen(6, 3);
+    QSignalSpy shownFired(onShown.get(), &TriggerItem::beTrigger);
+    QSignalSpy laterFired(onLater.get(), &TriggerItem::beTrigger);
+
+    TestHost host;
+    ASSERT_EQ(host.controller().currentScreenID(), 1);
+    const QObject tie;
+    TriggerScopeTable::instance()->followScreens(&host.controller(), &tie);
+    feed(*onShown, 11);
+    feed(*onLater, 11);
+    EXPECT_EQ(shownFired.count(), 1) << "the screen shown when the tie is made counts";
+    EXPECT_EQ(laterFired.count(), 0);
+
+    host.controller().setCurrentScreenID(2);
+    feed(*onLater, 12);
+    EXPECT_EQ(laterFired.count(), 0);
+    host.controller().setCurrentScreenID(3);
+    feed(*onLater, 13);
+    EXPECT_EQ(laterFired.count(), 1);
+}
+
 TEST_F(TriggerItemTest, ACopyTakesTheRuntimeStateOnlyInThePanelRuntime)
 {
     auto item = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 1);
@@ -332,6 +361,31 @@ TEST_F(TriggerItemTest, TheServiceSendsTheActionOfEachFiringOfItsOwnCopies)
     feed(*service.itemAt(3), 12);
     service.cleanTriggerStatus();
     EXPECT_FALSE(service.itemAt(3)->isTriggered());
+}
+
+TEST_F(TriggerItemTest, AnItemHandedToALinkStaysAtItsAddressWhileMoreAreAdded)
+{
+    auto high = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 10);
+    KAction action{QString()};
+    QMap<QString, QVariant> parameters{{"Screen Num", 3}};
+    action.addServiceItem("SystemKActionProcessor", "ChangeScreen", "0", parameters, "0");
+    high->setAction(TriggerItemAction("screen 3", action));
+    TriggerService service;
+    ActionSink sink;
+    service.connectkActions(&sink, SLOT(executeAction(KACTION_PACKDATA)));
+    service.addTriggerItem(*high);
+    const QList<ConnectObserverInterface *> held = service.observersAtLink(2);
+    ASSERT_EQ(held.size(), 1);
+
+    constexpr int manyMore = 500;
+    for (int i = 0; i < manyMore; ++i)
+        service.addTriggerItem(*high);
+    ASSERT_EQ(service.rowCount(), 1 + manyMore);
+    ASSERT_EQ(held.first(), service.itemAt(0));
+    QByteArray bytes;
+    TagSystem::instance()->var2ByteArray(WordTag, 11, bytes);
+    held.first()->update(nullptr, held.first()->command()->stringKey(), bytes);
+    EXPECT_EQ(sink.actions, QList<KACTION_PACKDATA>({action.getSetting()}));
 }
 
 TEST(TriggerScopeTable, ATriggerListensOnItsOpenedScreensOrEverywhere)

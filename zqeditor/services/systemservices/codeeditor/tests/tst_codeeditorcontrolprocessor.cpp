@@ -190,7 +190,12 @@ TEST(RecipeCode, LinesFollowTheEmptyFieldRules)
         {{}, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RecipeCode::lines({"X", "Y"}, c.values), c.code);
+        EXPECT_EQ(RecipeCode::lines(2, {"X", "Y"}, c.values), c.code);
+}
+
+TEST(RecipeCode, AFieldWithoutANameKeepsItsPlaceInTheRecipe)
+{
+    EXPECT_EQ(RecipeCode::lines(3, {"X"}, {"1", "2", "3", "4", "5", "6"}), "X123\nX456\n");
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The project-change dialog offscreen: the packages of the FTP project
 // folder, the check of a chosen package, and its hand-over to the host.
 #include "changeprojectdialog.h"
+#include "ksetting.h"
+#include "memoryfram.h"
 #include "messageboxrecorder.h"
 #include "projectpackage.h"
 #include "rootfolder.h"
+#include "tempappdir.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -76,6 +80,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        KSetting::drop();
         RootFolder::setRoot(savedRoot);
         qApp->setProperty("LocalUpdatePath", QVariant());
         qApp->setProperty("isExit", QVariant());
@@ -102,6 +107,8 @@ protected:
 
     const QString savedRoot = qEnvironmentVariable("HMI_ROOT_DIR");
     QTemporaryDir root;
+    TempAppDir app;
+    MemoryFram fram;
     UpdateEvents events;
     std::unique_ptr<ChangeProjectDialog> dialog;
 };
@@ -128,6 +135,12 @@ TEST_F(ChangeProjectTest, ASoundPackageIsHandedToTheHostEachTimeChangeIsPressed)
     EXPECT_EQ(events.count, 2);
     EXPECT_EQ(qApp->property("LocalUpdatePath").toString(), folder() + "/line.wxn");
     EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+}
+
+TEST_F(ChangeProjectTest, ThePressBeepAsksTheStandInFramNotAFileOne)
+{
+    press("pushButton_close");
+    EXPECT_FALSE(QFileInfo::exists(app.filePath("reserve/fram")));
 }
 
 TEST_F(ChangeProjectTest, DamagedAndForeignPackagesAreRefusedWithAMessage)

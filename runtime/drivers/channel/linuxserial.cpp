@@ -1,5 +1,6 @@
 #include "linuxserial.h"
 
+#include "heldserialports.h"
 #include "linesettings.h"
 
 #include <QDebug>
@@ -67,6 +68,7 @@ bool LinuxSerial::device_open(QString path)
     }
     if (m_line->enableLowLatency(m_descriptor) != 0)
         qDebug() << "failed to enable ASYNC_LOW_LATENCY";
+    HeldSerialPorts::hold(m_name);
     return true;
 }
 
@@ -78,6 +80,7 @@ void LinuxSerial::device_close()
     setRs485Mode(false);
     ::close(m_descriptor);
     m_descriptor = -1;
+    HeldSerialPorts::release(m_name);
 }
 
 bool LinuxSerial::device_io_ctl(IoCtlMask mask, IoCtlCode code, QVariant &value)

@@ -9,7 +9,8 @@ struct termios;
 // The transport of serial links (RS-232, RS-422, RS-485): a UART device file
 // in raw mode, whose parameters follow the channel's io-control codes.
 // RS-485 operation and the baud rates the terminal interface lacks go
-// through the machine's SerialLine.
+// through the machine's SerialLine. While open, its device file is listed
+// in HeldSerialPorts.
 class LinuxSerial : public QObject, public DeviceObject
 {
     Q_OBJECT

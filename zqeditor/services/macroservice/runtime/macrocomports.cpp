@@ -5,7 +5,9 @@
 
 #include "comportpool.h"
 #include "communicatorinterface.h"
+#include "heldserialports.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -89,7 +91,9 @@ bool MacroExec::isPortOfALink(int port) const
         if (link && ComPort::namesPort(link->getDeviceString(), port))
             return true;
     }
-    return false;
+    const QStringList held = HeldSerialPorts::paths();
+    return std::any_of(held.cbegin(), held.cend(),
+                       [port](const QString &path) { return ComPort::namesPort(path, port); });
 }
 
 bool MacroExec::bufferCommand(int tagId, int offset, int count, CommunicatorCommand &command)

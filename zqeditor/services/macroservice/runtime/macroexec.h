@@ -180,6 +180,8 @@ private:
     bool isInternalMemory(int linkId) const;
     // The link and command of a tag, or the error number set and false.
     bool resolve(int tagId, CommunicatorInterface *&link, int &linkId, CommunicatorCommand &command);
+    // Whether a link of the macro's or a serial channel of the process (a
+    // link's, a barcode reader's) has the port's device.
     bool isPortOfALink(int port) const;
     // A write of `count` buffer bytes from `offset` on, in one write call when `once`.
     int comWriteFrom(int port, int bufferTag, int offset, int count, bool once);

@@ -3,6 +3,8 @@
 // is COM port 1 below a root folder of the test's own; the buffers are
 // tags of the internal memory.
 #include "comportpool.h"
+#include "devicesetting.h"
+#include "driversetting.h"
 #include "fakelink.h"
 #include "macrocomservice.h"
 #include "macroexec.h"
@@ -10,6 +12,7 @@
 #include "peerprocess.h"
 #include "ptypair.h"
 #include "rootfolder.h"
+#include "serialservice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -115,6 +118,15 @@ protected:
 
     int word(int tag) { return exec->readData(tag).toInt(); }
 
+    // Port 1 is refused as busy, with no Lua error.
+    void expectPortOneRefused()
+    {
+        EXPECT_EQ(run("tag.__tag__13 = _COMOPEN(1) tag.__tag__16 = _COMERR(1)"), QString());
+        EXPECT_EQ(word(Count), 0);
+        EXPECT_EQ(exec->errNo(), MacroError::PortOpenFailed);
+        EXPECT_EQ(word(PortError), EBUSY);
+    }
+
     QTemporaryDir root;
     PtyPair pair;
     std::unique_ptr<PeerProcess> device;
@@ -181,12 +193,24 @@ TEST_F(MacroComPortsTest, APortALinkHoldsIsRefused)
     coms.insert(5, &serialLink);
     exec = std::make_unique<RecordingExec>();
     exec->setComs(coms);
-    EXPECT_EQ(run("tag.__tag__13 = _COMOPEN(1) tag.__tag__16 = _COMERR(1)"), QString());
-    EXPECT_EQ(word(Count), 0);
-    EXPECT_EQ(exec->errNo(), MacroError::PortOpenFailed);
-    EXPECT_EQ(word(PortError), EBUSY);
+    expectPortOneRefused();
     EXPECT_EQ(run("tag.__tag__13 = _COMOPEN(2)"), QString());
     EXPECT_EQ(exec->errNo(), MacroError::PortOpenFailed) << "no device for port 2";
+}
+
+// A barcode reader on the port, which the serial input service reads
+// outside any link's channel, keeps it as a link would; once the service
+// lets the reader go the macro has the port.
+TEST_F(MacroComPortsTest, APortTheSerialInputServiceHoldsIsRefused)
+{
+    SerialService *service = SerialService::getInstance();
+    service->addSerialDevice(5, nullptr, new DeviceSetting(DEVICE_RS232, RootFolder::path("/dev/ttyO0"), 9600, 8, 0, 0),
+                             new DriverSetting(20, 0, 1, 0));
+    expectPortOneRefused();
+    service->removeSerialDevice(5);
+    EXPECT_EQ(run("tag.__tag__13 = _COMOPEN(1)"), QString());
+    EXPECT_EQ(word(Count), 1);
+    SerialService::dropInstance();
 }
 
 TEST_F(MacroComPortsTest, CountsAndSizesStayInsideTheBufferTag)

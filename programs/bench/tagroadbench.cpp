@@ -3,6 +3,7 @@
 #include "benchlinks.h"
 #include "benchtable.h"
 #include "callgrindcounter.h"
+#include "costverdict.h"
 #include "peerprocess.h"
 #include "processclock.h"
 #include "startupproject.h"
@@ -787,21 +788,21 @@ void TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
     if (window.values == 0)
         return m_table->addMissing(item, figure, QStringLiteral("the host printed no value in the window"));
     const double hostPerValue = window.cpuSeconds / double(window.values);
-    const double ratio = hostPerValue / rawPerValue;
+    const CostVerdict againstRaw(hostPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2);
     m_table->add({item, figure,
                   QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
                   QStringLiteral("raw libmodbus loop, %1 HR per read, %2 ms pause: %3 per register")
                       .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
-                  verdict(number(ratio, 2), QStringLiteral("<= 2"), ratio <= 2)});
+                  againstRaw.text()});
 
     const NodePollerFigures peer = runNodePoller(port, registers, m_settings.windowMs);
     const QString peerFigure = QStringLiteral("Node modbus-serial poller CPU per value, 1 link x %1 HR").arg(registers);
     if (!peer.missing.isEmpty())
         return m_table->addMissing(item, peerFigure, peer.missing);
-    const double peerRatio = peer.cpuSecondsPerUpdate / hostPerValue;
+    const CostVerdict againstNode(peer.cpuSecondsPerUpdate, hostPerValue, CostVerdict::Bound::AtLeast, 5, 1,
+                                  QStringLiteral(" x host"));
     m_table->add({item, peerFigure, microseconds(peer.cpuSecondsPerUpdate),
-                  QStringLiteral("hmi_panel_host: %1").arg(microseconds(hostPerValue)),
-                  verdict(number(peerRatio, 1) + QStringLiteral(" x host"), QStringLiteral(">= 5"), peerRatio >= 5)});
+                  QStringLiteral("hmi_panel_host: %1").arg(microseconds(hostPerValue)), againstNode.text()});
 }
 
 void TagRoadBench::measureScreenStart(const QString &item, int displays)

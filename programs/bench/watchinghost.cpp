@@ -1,10 +1,9 @@
 #include "watchinghost.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcessEnvironment>
+#include "processclock.h"
 
-#include <unistd.h>
+#include <QDir>
+#include <QProcessEnvironment>
 
 WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, bool gui)
     : m_projectPath(projectPath)
@@ -65,7 +64,7 @@ WatchingHost::Window WatchingHost::measure(int ms)
 {
     readOutput();
     const quint64 linesBefore = m_lines;
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = processCpuSeconds(pid_t(m_process.processId()));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
@@ -73,7 +72,8 @@ WatchingHost::Window WatchingHost::measure(int ms)
         readOutput();
     }
     Window window;
-    window.cpuSeconds = cpuSeconds() - cpuBefore;
+    const double cpuAfter = processCpuSeconds(pid_t(m_process.processId()));
+    window.cpuSeconds = cpuBefore < 0 || cpuAfter < 0 ? -1 : cpuAfter - cpuBefore;
     window.seconds = double(clock.nsecsElapsed()) * 1e-9;
     readOutput();
     window.values = m_lines - linesBefore;
@@ -98,17 +98,3 @@ void WatchingHost::readOutput()
     m_partialLine.remove(0, start);
 }
 
-// utime and stime, the 14th and 15th fields of /proc/<pid>/stat.
-double WatchingHost::cpuSeconds() const
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // The command name in parentheses may hold spaces: count after it.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}

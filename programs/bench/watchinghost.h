@@ -26,7 +26,7 @@ public:
     struct Window
     {
         quint64 values = 0;       // value lines printed in the window
-        double cpuSeconds = 0;    // the host's user and system time
+        double cpuSeconds = 0;    // the host's CPU time; -1 when it could not be read
         double seconds = 0;
     };
     // What the host printed and spent during the next `ms`.
@@ -34,7 +34,6 @@ public:
 
 private:
     void readOutput();
-    double cpuSeconds() const;
 
     QString m_projectPath;
     QStringList m_tags;

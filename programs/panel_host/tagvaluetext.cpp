@@ -2,6 +2,8 @@
 
 #include "tagsystem.h"
 
+#include <charconv>
+
 namespace {
 
 bool fail(QString *error, const QString &reason)
@@ -20,6 +22,30 @@ bool bitValue(const QString &text, bool &on)
     else
         return false;
     return true;
+}
+
+// Whole numbers in decimal by hand: QVariant::toString takes the locale's
+// road for each, and a watch prints thousands of values a second.
+template <typename Number>
+QString decimal(Number number)
+{
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
+    return QString::fromLatin1(text, int(end.ptr - text));
+}
+
+QString valueText(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return decimal(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return decimal(value.toULongLong());
+    default:
+        return value.toString();
+    }
 }
 
 } // namespace
@@ -97,5 +123,5 @@ QString TagValueText::fromBytes(const TagSystem &tags, int id, const QByteArray 
     }
     QVariant value;
     tags.byteArray2Var(id, bytes, value);
-    return value.toString();
+    return valueText(value);
 }

@@ -16,13 +16,13 @@ TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, co
 // recipe tag's name.
 void TagWatcher::update(QObject *, const QString &key, const QByteArray &data)
 {
-    if (key == m_command.stringKey() || key == m_command.address)
+    if (m_command.hasKey(key) || key == m_command.address)
         report(TagValueText::fromBytes(m_tags, m_tagId, data));
 }
 
 void TagWatcher::bitupdate(QObject *, const QString &key, bool value)
 {
-    if (key == m_command.stringKey())
+    if (m_command.hasKey(key))
         report(value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

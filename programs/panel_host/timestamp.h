@@ -5,9 +5,10 @@
 
 #include <ctime>
 
-// The local time of day as "hh:mm:ss.zzz", for each printed value. The
-// time zone is looked up once a second, not for every line: a busy watch
-// prints thousands of values a second.
+// The local time of day as "hh:mm:ss.zzz", for each printed value. A busy
+// watch prints thousands of values a second, most of them in the same
+// millisecond as the one before: the text is kept and written anew only
+// when the millisecond turns, the time zone looked up only once a second.
 class TimeStamp
 {
 public:
@@ -15,7 +16,8 @@ public:
 
 private:
     time_t m_second = -1;
-    char m_prefix[16] = {};  // "hh:mm:ss." of m_second
+    long m_millisecond = -1;
+    QString m_text;  // of m_second and m_millisecond
 };
 
 #endif // TIMESTAMP_H

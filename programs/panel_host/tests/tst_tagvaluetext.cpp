@@ -93,6 +93,9 @@ TEST(TagValueText, BytesToText)
         const char *text;
     } cases[] = {
         {3, "feff", "-2"}, {4, "0201", "258"}, {7, "00005040", "3.25"}, {8, "68690000", "hi"}, {10, "feffffffffffffff", "-2"},
+        {0, "01", "1"}, {1, "80", "-128"}, {2, "ff", "255"}, {4, "0000", "0"}, {5, "00000080", "-2147483648"},
+        {6, "ffffffff", "4294967295"}, {10, "0000000000000080", "-9223372036854775808"},
+        {11, "ffffffffffffffff", "18446744073709551615"}, {9, "0000000000000440", "2.5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TagValueText::fromBytes(tags, c.type + 1, QByteArray::fromHex(c.hex)), QString::fromLatin1(c.text))

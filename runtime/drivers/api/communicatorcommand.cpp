@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 void registerMetaType()
@@ -40,21 +42,46 @@ int CommunicatorCommand::getDataSize() const
 
 namespace {
 
-void appendNumber(QString &text, qint32 number)
+// The decimal text of `number` into `text` (no terminating zero); its length.
+int decimalText(qint32 number, char (&text)[11])
 {
     qint64 rest = number;
+    int count = 0;
     if (rest < 0) {
-        text += QLatin1Char('-');
+        text[count++] = '-';
         rest = -rest;
     }
-    char digits[12];
-    int count = 0;
+    const int first = count;
     do {
-        digits[count++] = char('0' + rest % 10);
+        text[count++] = char('0' + rest % 10);
         rest /= 10;
     } while (rest);
-    while (count)
-        text += QLatin1Char(digits[--count]);
+    std::reverse(text + first, text + count);
+    return count;
+}
+
+void appendNumber(QString &key, qint32 number)
+{
+    char text[11];
+    key += QLatin1String(text, decimalText(number, text));
+}
+
+// Whether `key` holds "_<number>" at `position`; moves past it when it does.
+bool skipNumberField(const QString &key, int &position, qint32 number)
+{
+    char text[11];
+    const int length = decimalText(number, text);
+    if (position + 1 + length > key.size())
+        return false;
+    const QChar *field = key.constData() + position;
+    if (field[0] != QLatin1Char('_'))
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (field[1 + i] != QLatin1Char(text[i]))
+            return false;
+    }
+    position += 1 + length;
+    return true;
 }
 
 } // namespace
@@ -71,6 +98,15 @@ QString CommunicatorCommand::stringKey() const
     key += QLatin1Char('_');
     appendNumber(key, length);
     return key;
+}
+
+bool CommunicatorCommand::hasKey(const QString &key) const
+{
+    if (!key.startsWith(address))
+        return false;
+    int position = address.size();
+    return skipNumberField(key, position, qint32(dataType)) && skipNumberField(key, position, length)
+           && position == key.size();
 }
 
 bool CommunicatorCommand::operator==(const CommunicatorCommand &other) const

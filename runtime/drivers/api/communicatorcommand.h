@@ -34,6 +34,9 @@ public:
     virtual int getDataSize() const;
     // "address_dataType_length": names the value everywhere in the link.
     virtual QString stringKey() const;
+    // Whether `key` is this command's own stringKey(), told without building
+    // it: observers match every delivered value this way.
+    bool hasKey(const QString &key) const;
 
     bool operator==(const CommunicatorCommand &other) const;
     bool operator!=(const CommunicatorCommand &other) const { return !(*this == other); }

@@ -133,6 +133,20 @@ TEST(CommunicatorCommand, KeysWriteEveryLengthInDecimal)
     }
 }
 
+TEST(CommunicatorCommand, HasKeyTellsItsOwnKeyFromEveryOther)
+{
+    for (const qint32 length : {0, 7, 10, -1, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()}) {
+        const CommunicatorCommand command = makeCommand(QStringLiteral("5-D100"), CommunicatorCommand::WordType, length);
+        EXPECT_TRUE(command.hasKey(command.stringKey())) << length;
+    }
+    const CommunicatorCommand command = makeCommand(QStringLiteral("5-D100"), CommunicatorCommand::WordType, 12);
+    for (const char *other : {"5-D100_2_1", "5-D100_2_120", "5-D100_2_12_", "5-D100_3_12", "5-D100_2", "5-D100_",
+                              "5-D100", "5-D10_2_12", "5-D1000_2_12", "D100_2_12", "5-D100-2_12", "5-D100_2-12",
+                              "5-D100__2_12", "x5-D100_2_12", ""}) {
+        EXPECT_FALSE(command.hasKey(QString::fromLatin1(other))) << other;
+    }
+}
+
 TEST(CommunicatorCommand, HashedSetsKeepScanSettingsApart)
 {
     const CommunicatorCommand continuous = makeCommand(QStringLiteral("HR1"), CommunicatorCommand::WordType, 1, 1);

@@ -1,10 +1,12 @@
 // The K03 keypad's keys, fed through a pipe as key records, reach the
 // on-screen keypad the host shows, or the focused control when none is
-// open, in the pattern of the keyboard that is open.
+// open, in the pattern of the keyboard that is open. While the screen saver
+// shows, a key only ends it.
 #include "hardwarekeyhost.h"
 #include "inputpanelcontext.h"
 #include "khomekey.h"
 #include "panelkeyhost.h"
+#include "systemtagmanager.h"
 #include "testhost.h"
 #include "waituntil.h"
 
@@ -130,5 +132,37 @@ TEST_F(PanelKeys, TheHexadecimalKeypadTakesFunctionKeysAsLettersAndMinusAsF)
     type({KeyF1, KeyMinus, Key1, KeyEnter});
     EXPECT_EQ(hex->text(), QString::number(0xAF1));
 }
+
+// The system tags' screen saver, shown before each key.
+class PanelKeysOnTheScreenSaver : public PanelKeys, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        PanelKeys::SetUp();
+        systemTags = SystemTagManager::instance(QString());
+        PanelKeyHost::wakeOnHomeKey(keys.get(), systemTags);
+        plain->setFocus();
+        systemTags->turnOnScreenSaver();
+    }
+    void TearDown() override
+    {
+        SystemTagManager::drop();
+        PanelKeys::TearDown();
+    }
+
+    SystemTagManager *systemTags = nullptr;
+};
+
+TEST_P(PanelKeysOnTheScreenSaver, AKeyOnlyEndsTheScreenSaver)
+{
+    ASSERT_TRUE(keyHost.isScreenSaverShown());
+    type({GetParam()});
+    EXPECT_FALSE(systemTags->isScreenSaverOn());
+    EXPECT_FALSE(keyHost.isScreenSaverShown());
+    EXPECT_TRUE(notes.pressed.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeypadAndHomeKey, PanelKeysOnTheScreenSaver, ::testing::Values(Key7, KHomeKey::HomeKeyCode));
 
 } // namespace

@@ -15,16 +15,16 @@ struct SystemTagRow
 // The system tags the panel has always had: id, name, kind (1 control), data type.
 const SystemTagRow ExpectedRows[] = {
     {20010, "S>Current_screen_name", 0, 7},
-    {20011, "S>Change_screen", 1, 7},
+    {20011, "S>Change_screen", 1, 3},
     {20012, "S>Current_screen", 0, 3},
     {20020, "S>Full_time", 0, 7},
     {20021, "S>Full_date", 0, 7},
-    {20022, "S>Year", 1, 7},
-    {20023, "S>Month", 1, 7},
-    {20024, "S>Day", 1, 7},
-    {20025, "S>Hour", 1, 7},
-    {20026, "S>Minute", 1, 7},
-    {20027, "S>Second", 1, 7},
+    {20022, "S>Year", 1, 3},
+    {20023, "S>Month", 1, 3},
+    {20024, "S>Day", 1, 3},
+    {20025, "S>Hour", 1, 3},
+    {20026, "S>Minute", 1, 3},
+    {20027, "S>Second", 1, 3},
     {20028, "S>WeekDay", 0, 3},
     {20030, "S>Current_USER", 0, 7},
     {20031, "S>Current_user_security_group_list", 0, 7},
@@ -36,8 +36,8 @@ const SystemTagRow ExpectedRows[] = {
     {20090, "S>SD_card_size", 0, 3},
     {20091, "S>USB_MemoryStick_size", 0, 3},
     {20092, "S>IP_Address", 0, 7},
-    {20093, "S>Current_language_ID", 1, 7},
-    {20095, "S>Backlight", 1, 7},
+    {20093, "S>Current_language_ID", 1, 3},
+    {20095, "S>Backlight", 1, 3},
     {20096, "S>CF_card_accessing_bit", 0, 3},
     {20097, "S>USB_accessing_bit", 0, 3},
     {20098, "S>Flash_free_size", 0, 3},
@@ -114,7 +114,10 @@ TEST_F(SystemTags, UnknownIdsAnswerNeutralValues)
 
 TEST_F(SystemTags, SystemTagsAreReadWriteTextOrIntTagsOfScaleOne)
 {
-    EXPECT_EQ(tags->getDataTypeByID(SET_BACKLIGHT), 8);
+    // Numbers the panel acts on are INT(32) like the numbers it reports.
+    EXPECT_EQ(tags->getDataTypeByID(SET_BACKLIGHT), 5);
+    EXPECT_EQ(tags->getDataTypeByID(CHANGE_SCREEN), 5);
+    EXPECT_EQ(tags->getDataTypeByID(SET_DATETIME), 8);
     EXPECT_EQ(tags->getDataTypeByID(BUZZER_ENABLE_BIT), 5);
     EXPECT_EQ(tags->getDataTypeByID(TIMESTAMP_UNIX), 5);
     EXPECT_EQ(tags->getScaleByID(CURRENT_SCREEN_NAME), 1);

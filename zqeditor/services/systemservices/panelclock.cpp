@@ -60,11 +60,20 @@ bool PanelClock::applyFields(const std::array<int, 6> &values, tm &time)
         field = value;
         taken = true;
     };
-    if (within(values[Year], 1900, 2099))
-        take(time.tm_year, values[Year] - 1900);
-    if (within(values[Month], 1, 12))
-        take(time.tm_mon, values[Month] - 1);
-    if (values[Day] >= 1 && QDate(time.tm_year + 1900, time.tm_mon + 1, values[Day]).isValid())
+    const bool yearGiven = within(values[Year], 1900, 2099);
+    const bool monthGiven = within(values[Month], 1, 12);
+    const int year = yearGiven ? values[Year] : time.tm_year + 1900;
+    const int month = monthGiven ? values[Month] : time.tm_mon + 1;
+    const bool dayFits = values[Day] >= 1 && QDate(year, month, values[Day]).isValid();
+    // A year or month that lacks the day kept (31 into February) is refused
+    // too: the clock never holds a date that does not exist.
+    if (dayFits || QDate(year, month, time.tm_mday).isValid()) {
+        if (yearGiven)
+            take(time.tm_year, year - 1900);
+        if (monthGiven)
+            take(time.tm_mon, month - 1);
+    }
+    if (dayFits)
         take(time.tm_mday, values[Day]);
     if (within(values[Hour], 0, 23))
         take(time.tm_hour, values[Hour]);

@@ -31,7 +31,8 @@ public:
 
     // Replaces the fields of `time` that `values` (year, month 1-12, day,
     // hour, minute, second; -1 for none) give within range: a month of 13,
-    // a second of 60 or a day the month does not have leave their field.
+    // a second of 60, a day the month does not have, or a month or year that
+    // does not have the day kept leave their field.
     // Whether any field was taken.
     static bool applyFields(const std::array<int, 6> &values, tm &time);
 

@@ -23,6 +23,7 @@
 #include "waituntil.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -221,20 +222,59 @@ TEST_F(SystemActionsTest, ThePanelClockTakesTheFieldsAsStructTm)
     EXPECT_TRUE(runner.commands().isEmpty());
 }
 
-TEST(PanelClockFields, OnlyFieldsWithinRangeAreTaken)
+// Fields given to a clock at 10:20:30 on a date: what it holds afterwards.
+struct ClockFieldsCase
 {
-    tm time{};
-    time.tm_year = 124;
-    time.tm_mon = 1;  // February 2024
-    time.tm_mday = 10;
-    EXPECT_FALSE(PanelClock::applyFields({1899, 0, 30, 24, -1, 60}, time));
-    EXPECT_EQ(time.tm_year, 124);
-    EXPECT_EQ(time.tm_mon, 1);
-    EXPECT_EQ(time.tm_mday, 10);
-    EXPECT_TRUE(PanelClock::applyFields({-1, -1, 29, 0, 0, 59}, time));
-    EXPECT_EQ(time.tm_mday, 29);
-    EXPECT_EQ(time.tm_sec, 59);
+    const char *name;
+    QDate before;
+    std::array<int, 6> values;
+    bool taken;
+    QDateTime after;
+};
+
+void PrintTo(const ClockFieldsCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
+
+class PanelClockFields : public ::testing::TestWithParam<ClockFieldsCase>
+{
+};
+
+TEST_P(PanelClockFields, OnlyFieldsThatGiveARealTimeAreTaken)
+{
+    const ClockFieldsCase &c = GetParam();
+    tm time{};
+    time.tm_year = c.before.year() - 1900;
+    time.tm_mon = c.before.month() - 1;
+    time.tm_mday = c.before.day();
+    time.tm_hour = 10;
+    time.tm_min = 20;
+    time.tm_sec = 30;
+    EXPECT_EQ(PanelClock::applyFields(c.values, time), c.taken);
+    EXPECT_EQ(QDateTime(QDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday),
+                        QTime(time.tm_hour, time.tm_min, time.tm_sec)),
+              c.after);
+}
+
+const QDate Feb10{2024, 2, 10};
+const QDate Jan31{2024, 1, 31};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelClockFields,
+    ::testing::Values(
+        ClockFieldsCase{"OutOfRange", Feb10, {1899, 0, 30, 24, -1, 60}, false, {Feb10, {10, 20, 30}}},
+        ClockFieldsCase{"LeapDay", Feb10, {-1, -1, 29, 0, 0, 59}, true, {{2024, 2, 29}, {0, 0, 59}}},
+        ClockFieldsCase{"FebruaryOnTheThirtyFirst", Jan31, {-1, 2, -1, -1, -1, -1}, false, {Jan31, {10, 20, 30}}},
+        ClockFieldsCase{"FebruaryOnTheThirtyFirstKeepsTheTime", Jan31, {2024, 2, -1, 7, 8, 9}, true,
+                        {Jan31, {7, 8, 9}}},
+        ClockFieldsCase{"FebruaryWithADayItHas", Jan31, {-1, 2, 29, -1, -1, -1}, true, {{2024, 2, 29}, {10, 20, 30}}},
+        ClockFieldsCase{"FebruaryWithADayItLacks", Jan31, {-1, 2, 30, -1, -1, -1}, false, {Jan31, {10, 20, 30}}},
+        ClockFieldsCase{"LeapDayIntoACommonYear", {2024, 2, 29}, {2023, -1, -1, -1, -1, -1}, false,
+                        {{2024, 2, 29}, {10, 20, 30}}},
+        ClockFieldsCase{"ACommonYearWithAMonthThatHasTheDay", {2024, 2, 29}, {2023, 3, -1, -1, -1, -1}, true,
+                        {{2023, 3, 29}, {10, 20, 30}}}),
+    [](const ::testing::TestParamInfo<ClockFieldsCase> &info) { return std::string(info.param.name); });
 
 // Backlight and buzzer
 
@@ -516,6 +556,14 @@ TEST_F(ScreenshotTest, GrabScreenStoresTheWindowInTheFtpFolderRedAndBlueExchange
     EXPECT_EQ(QColor(image.pixel(60, 40)), QColor(10, 30, 200));
     EXPECT_EQ(QDir(inRoot("/ftp/screenshot")).entryList(QDir::Files), QStringList{"screen_Main.png"});
     EXPECT_EQ(messageTexts(), (QStringList{"Grab Screen: Success", "Grab Screen: Success"}));
+    // The folders are made as the FTP tree makes them: the server's group
+    // may write the screenshots, the rest of the machine may not see them.
+    constexpr QFileDevice::Permissions Owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFile::permissions(inRoot("/ftp")), Owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    EXPECT_EQ(QFile::permissions(inRoot("/ftp/screenshot")),
+              Owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
 
     // Version 2 without storage goes to the same folder.
     QFile::remove(file);

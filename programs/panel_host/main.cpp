@@ -83,9 +83,11 @@ int main(int argc, char **argv)
     QObject::connect(&unixSignals, &UnixSignalNotifier::received, &app, stop);
 
     PanelHost host(options, out, err);
+    // Precise: a coarse timer may end a run of seconds some 5 % early.
+    if (options.durationMs > 0)
+        QObject::connect(&host, &PanelHost::running, &app,
+                         [&] { QTimer::singleShot(options.durationMs, Qt::PreciseTimer, &app, stop); });
     if (host.start()) {
-        if (options.durationMs > 0)
-            QTimer::singleShot(options.durationMs, &app, stop);
         app.exec();
         if (!options.screenshotFile.isEmpty())
             host.saveScreenshot(options.screenshotFile);

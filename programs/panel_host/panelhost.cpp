@@ -105,6 +105,11 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
         m_usbExport = std::make_unique<MountedUsbExportFolder>(options.usbMountPoint);
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
+    // A zero timer, not a posted call: posting wakes the event loop through
+    // a descriptor, two more system calls for every block read.
+    m_outFlush.setSingleShot(true);
+    m_outFlush.setInterval(0);
+    connect(&m_outFlush, &QTimer::timeout, this, [this] { m_out.flush(); });
     ActivatedTags::registerFactory();
 }
 
@@ -194,7 +199,23 @@ bool PanelHost::start()
         tieTriggersToScreens();
     }
     scheduleWrites();
+    // The project runs once the data logger's groups take records (none
+    // within their least spacing of their set-up), so that a run's first
+    // whole second is recorded.
+    const qint64 unsettled =
+        m_dataLoggerTrigger ? DataLoggerTrigger::LeastRecordSpacingMs - m_dataLoggerSetUp.elapsed() : 0;
+    QTimer::singleShot(int(qMax<qint64>(0, unsettled)), Qt::PreciseTimer, this, &PanelHost::run);
     return true;
+}
+
+void PanelHost::run()
+{
+    if (m_shutDown)
+        return;
+    // The data logger's whole seconds count from now.
+    if (m_dataLoggerTrigger)
+        m_dataLoggerTrigger->startTiming();
+    emit running();
 }
 
 void PanelHost::shutDown()
@@ -203,6 +224,10 @@ void PanelHost::shutDown()
         return;
     m_shutDown = true;
     KHost::setExit(true);
+    // The run ends with the records its last second made due.
+    if (m_dataLoggerTrigger)
+        m_dataLoggerTrigger->finishTiming();
+    m_dataLoggerTrigger = nullptr;
     HardwareKeyHost::setInstance(nullptr);
     if (m_display)
         message(QStringLiteral("load: cpu %1 %, free RAM %2 MiB")
@@ -327,13 +352,15 @@ void PanelHost::reportStorage(int type, bool mounted)
 }
 
 // The hardware keys feed the window: keypad keys go to the open keyboard or
-// the focused control, the home key's action to the router. Their device is
+// the focused control, the home key's action to the router; while the
+// screen saver shows, any key only ends it. Their device is
 // opened only when the environment names it: the default one of a panel is
 // the keyboard or mouse of a PC, which the keys would take for themselves.
 void PanelHost::startKeysAndLoad()
 {
     if (!qEnvironmentVariableIsEmpty("VT_HOMEKEY")) {
         HardwareKeyHost::setInstance(&m_keyHost);
+        PanelKeyHost::wakeOnHomeKey(KHomeKey::getInstance(), SystemTagManager::instance());
         connect(KHomeKey::getInstance(), &KHomeKey::keySignal, &m_actionRouter, &KActionRouter::processKAction);
     }
     PerformMeasureLx::getInstance();
@@ -551,6 +578,8 @@ bool PanelHost::startAlarms()
                 .arg(alarms->numberOfAlarmItems())
                 .arg(alarms->historyLog()->items().size()));
     for (AlarmItem *alarm : alarms->items()) {
+        // An alarm that comes on lights the panel again.
+        connect(alarm, &AlarmItem::alarmTrigger, SystemTagManager::instance(), &SystemTagManager::turnOffScreenSaver);
         connect(alarm, &AlarmItem::alarmTrigger, this, [this](AlarmItem *item) {
             message(QStringLiteral("alarm %1 on (count %2)").arg(item->name()).arg(item->triggerCount()));
         });
@@ -607,7 +636,9 @@ bool PanelHost::startDataLogger()
     DataLoggerTrigger *trigger = registry->dataloggerTrigger();
     if (DataLoggerTriggerFile::exists() && !DataLoggerTriggerFile::read(*trigger, &error))
         return fail(Failed, QStringLiteral("cannot read the data-logger triggers: %1").arg(error));
-    trigger->initRumtime(logger, m_controller->getCommunicatorMap());
+    trigger->prepareRuntime(logger, m_controller->getCommunicatorMap());
+    m_dataLoggerTrigger = trigger;
+    m_dataLoggerSetUp.start();
     message(QStringLiteral("data-logger trigger: %1 interval(s), a tick every %2 ms")
                 .arg(trigger->intervalGroups().size())
                 .arg(trigger->tickPeriod()));
@@ -711,10 +742,7 @@ bool PanelHost::startAnimations()
 // Every screen shown wakes the triggers bound to it.
 void PanelHost::tieTriggersToScreens()
 {
-    TriggerScopeTable *scope = ServiceFactory::instance()->triggerScopeTable();
-    ScreenController *screens = m_display->screenController();
-    connect(screens, &ScreenController::currentScreenChanged, this, [scope](int screen) { scope->addActiveScreen(screen); });
-    scope->addActiveScreen(screens->currentScreenID());
+    ServiceFactory::instance()->triggerScopeTable()->followScreens(m_display->screenController(), this);
 }
 
 void PanelHost::startSystemTags(const QString &projectKey)
@@ -837,17 +865,24 @@ void PanelHost::scheduleWrites()
         return;
     // The links run once the event loop does; with watched tags the writes
     // wait for their first values, so that the change shows.
-    m_writeDeadline.start(m_attachedWatchers.isEmpty() ? 0 : FirstValuesWaitMs);
+    m_writeDeadline.start(everyWatchedTagHasAValue() ? 0 : FirstValuesWaitMs);
+}
+
+bool PanelHost::everyWatchedTagHasAValue() const
+{
+    for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
+        if (!watcher->hasValue())
+            return false;
+    }
+    return true;
 }
 
 void PanelHost::writeWhenEveryWatchedTagHasAValue()
 {
-    if (m_written || !hasWorkAfterStart())
+    // Only once scheduled: watched tags can have their values while the
+    // host is still starting, and a screen change then would find no screens.
+    if (m_written || !m_writeDeadline.isActive() || !everyWatchedTagHasAValue())
         return;
-    for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
-        if (!watcher->hasValue())
-            return;
-    }
     writeTags();
 }
 
@@ -959,14 +994,18 @@ void PanelHost::quietRuntimeMessages()
 // write once the delivery is done, not a write per line.
 void PanelHost::printValue(const QString &name, const QString &value)
 {
-    m_out << m_timeStamp.now() << ' ' << name << ' ' << value << '\n';
-    if (m_outFlushPending)
-        return;
-    m_outFlushPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_outFlushPending = false;
-        m_out.flush();
-    });
+    // One write to the stream a line: each of its operators costs more
+    // than the appends.
+    m_line.resize(0);
+    m_line += m_timeStamp.now();
+    m_line += QLatin1Char(' ');
+    m_line += name;
+    m_line += QLatin1Char(' ');
+    m_line += value;
+    m_line += QLatin1Char('\n');
+    m_out << m_line;
+    if (!m_outFlush.isActive())
+        m_outFlush.start();
 }
 
 void PanelHost::message(const QString &text)

@@ -14,6 +14,7 @@
 #include "usbexportfolder.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -27,6 +28,7 @@ class SerialServiceSink;
 class TypedCodeCollector;
 class Communicator;
 class CommunicatorController;
+class DataLoggerTrigger;
 class PanelDisplay;
 class PanelMessageBoxes;
 class QTextStream;
@@ -85,6 +87,11 @@ public:
     // With --gui: the window side; null otherwise.
     PanelDisplay *display() const { return m_display.get(); }
 
+signals:
+    // The project runs, shortly after a successful start: a run's time
+    // counts from here.
+    void running();
+
 private:
     struct TagWrite
     {
@@ -113,6 +120,7 @@ private:
     // observers: at start and after each screen session ended.
     void prepareSession();
     void scheduleWrites();
+    bool everyWatchedTagHasAValue() const;
     void writeWhenEveryWatchedTagHasAValue();
     void writeTags();
     void awaitWriteResult(Communicator *link, int linkId, const TagWrite &write);
@@ -142,6 +150,7 @@ private:
     // REST and MQTT service.
     bool hasWorkAfterStart() const;
     void startMacroRunners();
+    void run();
     bool startDisplay();
     void runActions();
     static QString outcomeText(KActionProcessor::Outcome outcome);
@@ -161,6 +170,9 @@ private:
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     SystemJobService *m_jobs = nullptr;
+    // Of a project with a data logger: its clock runs while the project does.
+    DataLoggerTrigger *m_dataLoggerTrigger = nullptr;
+    QElapsedTimer m_dataLoggerSetUp;
     KActionRouter m_actionRouter;
     // The recipe actions, recipe tags and their observers.
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
@@ -184,7 +196,8 @@ private:
     QSet<int> m_linksReportingWrites;
     QTimer m_writeDeadline;
     TimeStamp m_timeStamp;
-    bool m_outFlushPending = false;
+    QString m_line;  // the printed line, its capacity kept
+    QTimer m_outFlush;  // flushes the printed values once the delivery is done
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

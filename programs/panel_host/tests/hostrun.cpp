@@ -1,6 +1,7 @@
 #include "hostrun.h"
 
 #include "fixtureproject.h"
+#include "kaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,6 +128,14 @@ bool HostRun::allLinesWellFormed() const
             return false;
     }
     return true;
+}
+
+QString systemActionText(const QString &action, const QMap<QString, QVariant> &parameters)
+{
+    KAction press;
+    QMap<QString, QVariant> given = parameters;
+    press.addServiceItem("SystemKActionProcessor", action, "0", given, "000");
+    return press.exportStringData();
 }
 
 QString hostProgram()

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The sample project in an application folder of its own, with the driver
 // plug-ins it names, and runs of the built hmi_panel_host on it.
@@ -66,6 +67,10 @@ struct HostRun
     // Every stdout line has the form "hh:mm:ss.zzz name value".
     bool allLinesWellFormed() const;
 };
+
+// A system action as "--action" takes it: `action` of the system action
+// processor with `parameters`.
+QString systemActionText(const QString &action, const QMap<QString, QVariant> &parameters = {});
 
 // Runs the host with `arguments` and waits at most `timeoutMs` for it.
 HostRun runHost(const QStringList &arguments, int timeoutMs = 20000);

@@ -2,7 +2,6 @@
 // python3-serial on COM port 1 (one end of a socat pty pair below the
 // host's root folder) and keeps the answer in internal-memory tags.
 #include "hostrun.h"
-#include "kaction.h"
 #include "peerprocess.h"
 #include "ptypair.h"
 
@@ -17,10 +16,7 @@ namespace {
 
 QString runMacroAction(const QString &name)
 {
-    KAction press;
-    QMap<QString, QVariant> parameters{{"Macro Name", name}};
-    press.addServiceItem("SystemKActionProcessor", "RunMacro", "0", parameters, "000");
-    return press.exportStringData();
+    return systemActionText(QStringLiteral("RunMacro"), {{"Macro Name", name}});
 }
 
 // The host's root folder for the life of the object.

@@ -1,7 +1,7 @@
-// The sample's data logger in the host, in process, against the libmodbus
-// test slave: its group "Line" logs hr1_u16 and hr10_float every second,
-// and its table model, which the sample's "Data log" screen shows, lists
-// the records newest first.
+// The sample's data logger in the host, against the libmodbus test slave:
+// its group "Line" logs hr1_u16 and hr10_float every second, and its table
+// model, which the sample's "Data log" screen shows, lists the records
+// newest first.
 #include "dataloggertablemodel.h"
 #include "dataloggertablemodelfactory.h"
 #include "dataloggertrigger.h"
@@ -15,6 +15,7 @@
 #include "waituntil.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -84,4 +85,31 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->source(), model);
     host.shutDown();
+}
+
+namespace {
+
+// The records of the sample's log "Line" as a host started on `project`
+// finds them in its storage; -1 when it does not say.
+int storedLineRecords(const SampleProject &project)
+{
+    const HostRun run = runHost({"--project", project.path(), "--duration", "0.1"});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("data log \"Line\": (\\d+) record\\(s\\)")).match(run.err);
+    return run.exitCode == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+// The host program: a run of five seconds records five whole seconds, however
+// long its start-up took and wherever in a second it began.
+TEST(PanelHostDataLogger, AFiveSecondRunLeavesFiveRecords)
+{
+    ModbusTestSlave slave({"HR:0=100", "HR:9=0,16712"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const HostRun run = runHost({"--project", project.path(), "--duration", "5"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(storedLineRecords(project), 5);
 }

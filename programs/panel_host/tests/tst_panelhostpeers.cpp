@@ -132,10 +132,7 @@ TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const auto macroAction = [](const char *action, const char *name) {
-        KAction press;
-        QMap<QString, QVariant> parameters{{"Macro Name", QString::fromLatin1(name)}};
-        press.addServiceItem("SystemKActionProcessor", action, "0", parameters, "000");
-        return press.exportStringData();
+        return systemActionText(QString::fromLatin1(action), {{"Macro Name", QString::fromLatin1(name)}});
     };
     const HostRun run = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
                                  macroAction("RunMacro", "AddRegisters"), "--duration", "1.5"});

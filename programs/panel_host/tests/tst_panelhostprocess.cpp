@@ -292,11 +292,8 @@ TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
 {
     SampleProject project(UnusedPort);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    KAction saver;
-    QMap<QString, QVariant> noParameters;
-    saver.addServiceItem("SystemKActionProcessor", "Call Screen Saver", "0", noParameters, "000");
     const HostRun run = runHost({"--project", project.path(), "--gui", "--duration", "0.5", "--action",
-                                 saver.exportStringData()});
+                                 systemActionText(QStringLiteral("Call Screen Saver"))});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("action SystemKActionProcessor Call Screen Saver: done")) << qPrintable(run.err);

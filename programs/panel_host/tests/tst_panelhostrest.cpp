@@ -2,7 +2,6 @@
 // against an HTTP endpoint from Python's standard library and the libmodbus
 // test slave.
 #include "hostrun.h"
-#include "kaction.h"
 #include "modbustestslave.h"
 #include "restendpoint.h"
 
@@ -10,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ namespace {
 
 QString callRestApi(const QString &work)
 {
-    KAction action;
-    QMap<QString, QVariant> parameters{{"SetRestApiWork", work}};
-    action.addServiceItem("SystemKActionProcessor", "CallRestApi", "0", parameters, "000");
-    return action.exportStringData();
+    return systemActionText(QStringLiteral("CallRestApi"), {{"SetRestApiWork", work}});
 }
 
 class PanelHostRest : public ::testing::Test
@@ -48,7 +46,77 @@ protected:
     std::unique_ptr<SampleProject> project;
 };
 
+// "WebsitePingTest" writing the exit code of the ping of the first site
+// into `resultTag`, the other places left out.
+QString websitePingTest(int resultTag)
+{
+    return systemActionText(QStringLiteral("WebsitePingTest"), {{"PingGoogle", resultTag}});
+}
+
+// A "ping" of the test's own first on the host's PATH while the object
+// lives; it keeps its arguments in "arguments" beside it and exits with 3.
+class StandInPing
+{
+public:
+    StandInPing()
+        : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_folder.filePath("ping"));
+        m_ready = script.open(QIODevice::WriteOnly)
+                  && script.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit 3\n") > 0
+                  && script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
+    }
+    ~StandInPing() { qputenv("PATH", m_path); }
+
+    bool isReady() const { return m_ready; }
+    QByteArray arguments() const
+    {
+        QFile file(m_folder.filePath("arguments"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
+    bool m_ready = false;
+};
+
 } // namespace
+
+// The ping test is no REST work: it runs while the service is off.
+TEST(PanelHostPing, WebsitePingTestWritesThePingsExitCodeWithTheServiceOff)
+{
+    constexpr quint16 UnusedPort = 1;
+    const QJsonArray resultTag{QJsonObject{{"id", 1450}, {"name", "ping_result"}, {"link", 1}, {"type", 4},
+                                           {"address", "@1450"}}};
+    SampleProject project(UnusedPort, {}, {}, resultTag);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.arriveAgain({{"restApi", QJsonObject{{"enabled", false}}}})) << qPrintable(project.error());
+    StandInPing ping;
+    ASSERT_TRUE(ping.isReady());
+    const HostRun run = runHost({"--project", project.path(), "--duration", "3", "--watch", "ping_result",
+                                 "--action", websitePingTest(1450)});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("action SystemKActionProcessor WebsitePingTest: done")) << qPrintable(run.err);
+    EXPECT_EQ(ping.arguments(), "-c 3 www.google.com");
+    ASSERT_FALSE(run.values("ping_result").isEmpty()) << qPrintable(run.err);
+    EXPECT_EQ(run.values("ping_result").last(), "3") << qPrintable(run.out.join('\n'));
+}
+
+// No result tag on a link: nothing can be pinged, and the host says so.
+TEST(PanelHostPing, AWebsitePingTestWithoutAResultTagIsRefused)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    StandInPing ping;
+    ASSERT_TRUE(ping.isReady());
+    const HostRun run = runHost({"--project", project.path(), "--duration", "1", "--action", websitePingTest(-1)});
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.err.contains("action SystemKActionProcessor WebsitePingTest: refused")) << qPrintable(run.err);
+    EXPECT_TRUE(ping.arguments().isEmpty());
+}
 
 // The reply names the setpoint and a register: only the setpoint, which
 // the work lists, is written.

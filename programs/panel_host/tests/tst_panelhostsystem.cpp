@@ -1,17 +1,23 @@
 // The sample's "System" screen in the host: the clock and storage figures
 // and the time stamp come from the panel's own tags, and its screen saver
-// button darkens the panel until the next touch.
+// button darkens the panel until the next touch or alarm.
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "knuminputdisplay.h"
 #include "ktextinputdisplay.h"
+#include "samplehosttest.h"
 #include "systemtagmanager.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,29 @@ QString displayed(KNumInputDisplay *display)
 {
     display->grab();
     return display->displayText();
+}
+
+// Another host on the same machine, on a project and a root folder of its
+// own, running once its links are.
+bool startAnotherHost(QProcess &other, const SampleProject &project, QByteArray &err)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HMI_ROOT_DIR"), project.app().mkpath("root"));
+    other.setProcessEnvironment(environment);
+    other.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "60"});
+    return other.waitForStarted() && waitForErrorText(other, err, "links running");
+}
+
+// The dialog named `name` the panel shows now, in a frame of the host's
+// window or as a window of its own; null when none shows.
+QDialog *shownDialog(const char *name)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->objectName() == QLatin1String(name) && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -83,8 +112,45 @@ TEST(PanelHostSystem, TheScreenSaverButtonDarkensThePanelUntilTheNextTouch)
     host.shutDown();
 }
 
+// The numbers the panel acts on take the number written, as the command
+// line writes and watches them: the backlight holds 50, a screen number
+// changes the screen.
+TEST(PanelHostSystem, WrittenNumbersReachTheBacklightAndTheScreen)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.watchedTags = QStringList{"S>Backlight"};
+    options.writes = {{"S>Backlight", "50"}, {"S>Change_screen", "60"}};
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    EXPECT_TRUE(waitUntil([&] { return host.currentScreen() == 60; })) << qPrintable(host.err());
+    EXPECT_TRUE(waitUntil([&] { return host.latestValues().value("S>Backlight") == "50"; }))
+        << qPrintable(host.out() + host.err());
+    EXPECT_EQ(SystemTagManager::instance()->readIntData(QStringLiteral("S>Backlight")), 50);
+    host.shutDown();
+}
+
+class PanelHostSystemOnSlave : public SampleHostTest
+{
+};
+
+// An alarm that comes on lights the panel again.
+TEST_F(PanelHostSystemOnSlave, AnAlarmEndsTheScreenSaver)
+{
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    ASSERT_NE(systemTags, nullptr);
+    systemTags->turnOnScreenSaver();
+    ASSERT_TRUE(systemTags->isScreenSaverOn());
+    // "Level high": HR50 above 10.
+    ASSERT_TRUE(slave.writeRegister(49, 20));
+    EXPECT_TRUE(waitUntil([&] { return !systemTags->isScreenSaverOn(); })) << qPrintable(host.err());
+    host.shutDown();
+}
+
 // Internal-memory values of eight bytes survive leaving their screen: the
-// displays show them again when the screen comes back.
+// displays show them again when the screen comes back, also after another
+// host has started on the machine meanwhile.
 TEST(PanelHostSystem, InternalMemoryWideValuesComeBackWithTheirScreen)
 {
     const QJsonArray wideTags{
@@ -102,6 +168,9 @@ TEST(PanelHostSystem, InternalMemoryWideValuesComeBackWithTheirScreen)
         {"actions", QJsonObject{{"ClickAction", QJsonArray{QJsonObject{
                         {"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
                         {"parameters", QJsonObject{{"Screen Num", 2}}}}}}}}};
+    // Made first: the application folder is the last project's while it lives.
+    SampleProject otherProject(UnusedPort);
+    ASSERT_TRUE(otherProject.isValid()) << qPrintable(otherProject.error());
     SampleProject project(UnusedPort, {}, {}, wideTags,
                           startScreenWith({display("i64", "im_i64", 40), display("u64", "im_u64", 120),
                                            display("real", "im_double", 200), toDetails}));
@@ -120,12 +189,64 @@ TEST(PanelHostSystem, InternalMemoryWideValuesComeBackWithTheirScreen)
     };
     const QString expected = QStringLiteral("-1234567890123 9876543210987 4");
     ASSERT_TRUE(waitUntil([&] { return shownValues() == expected; })) << qPrintable(shownValues() + '\n' + host.err());
+    QProcess otherHost;
+    QByteArray otherErr;
+    ASSERT_TRUE(startAnotherHost(otherHost, otherProject, otherErr)) << otherErr.constData();
     for (int round = 0; round < 4; ++round) {
         ASSERT_TRUE(host.click("detailsButton"));
         ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
         ASSERT_TRUE(host.click("overviewButton"));
         ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 1; }));
         EXPECT_TRUE(waitUntil([&] { return shownValues() == expected; })) << round << ": " << qPrintable(shownValues());
+    }
+    otherHost.terminate();
+    EXPECT_TRUE(otherHost.waitForFinished(10000));
+    host.shutDown();
+}
+
+// The System screen's setting buttons each open their dialog; the dialog
+// runs while the press is handled, so the operator's close comes from a
+// watch on the event loop, and the screen stays once it is closed.
+TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
+{
+    struct SettingButton {
+        const char *button;
+        const char *dialog;
+        std::function<QAbstractButton *(QDialog *)> closeButton;
+    };
+    const SettingButton buttons[] = {
+        {"changeProjectButton", "ChangeProjectDialog",
+         [](QDialog *dialog) { return dialog->findChild<QPushButton *>("pushButton_close"); }},
+        {"setIpButton", "EthernetSettingDialog",
+         [](QDialog *dialog) {
+             auto *box = dialog->findChild<QDialogButtonBox *>("buttonBox");
+             return box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+         }},
+    };
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    openSystemScreen(host);
+
+    for (const SettingButton &setting : buttons) {
+        SCOPED_TRACE(setting.button);
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QDialog *dialog = shownDialog(setting.dialog);
+            if (!dialog)
+                return;
+            watch.stop();
+            shown = true;
+            if (QAbstractButton *close = setting.closeButton(dialog))
+                QTest::mouseClick(close, Qt::LeftButton);
+        });
+        watch.start(50);
+        ASSERT_TRUE(host.click(setting.button));
+        EXPECT_TRUE(waitUntil([&] { return shown; })) << qPrintable(host.err());
+        EXPECT_TRUE(waitUntil([&] { return !shownDialog(setting.dialog); }));
+        EXPECT_EQ(host.currentScreen(), 60);
     }
     host.shutDown();
 }

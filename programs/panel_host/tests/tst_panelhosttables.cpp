@@ -1,7 +1,8 @@
 // The sample project's "Tables" screen in the host's window: reached from
 // the start screen through "Details", "More" and "Tables", its alarm tables
-// follow the alarm raised and cleared on the slave, and its device table
-// lists the Modbus link's station.
+// follow the alarm raised and cleared on the slave, its history table keeps
+// the record of it, its device table lists the Modbus link's station and its
+// user table the sample's users.
 #include "kalarmtables.h"
 #include "kservicetables.h"
 #include "ktablemodelinterface.h"
@@ -26,8 +27,10 @@ TEST_F(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
     auto *alarms = host.shown<KAlarmTable>("alarmTable");
     auto *current = host.shown<KCurrentAlarmTable>("currentAlarmTable");
     auto *devices = host.shown<KDeviceInformationTable>("deviceTable");
-    ASSERT_TRUE(alarms && current && devices);
-    ASSERT_TRUE(alarms->source() && current->source() && devices->source());
+    auto *history = host.shown<KAlarmHistoryTable>("historyTable");
+    ASSERT_TRUE(alarms && current && devices && history);
+    ASSERT_TRUE(alarms->source() && current->source() && devices->source() && history->source());
+    EXPECT_EQ(history->source()->rowCount(), 0);
     EXPECT_EQ(alarms->source()->rowCount(), 3);  // the sample's three alarms
     EXPECT_EQ(alarms->source()->dataAt(0, 0), "Level high");
     EXPECT_EQ(devices->source()->rowCount(), 2);  // PLC1 and the CNC controller
@@ -42,9 +45,31 @@ TEST_F(PanelHostTables, AlarmsRaisedOnTheSlaveAppearInTheTables)
     EXPECT_EQ(alarms->source()->dataAt(0, 7), "Activated");
     EXPECT_TRUE(alarms->isModified(0));
     EXPECT_TRUE(alarms->pageText().startsWith("* "));
+    ASSERT_TRUE(waitUntil([&] { return history->source()->rowCount() == 1; })) << qPrintable(host.err());
+    EXPECT_EQ(history->source()->dataAt(0, 0), "Level high");
+    EXPECT_EQ(history->source()->dataAt(0, 2), "Activated");
+    EXPECT_FALSE(history->source()->dataAt(0, 1).isEmpty());  // when it came
 
     ASSERT_TRUE(slave.writeRegister(49, 3));
     EXPECT_TRUE(waitUntil([&] { return current->source()->rowCount() == 0; })) << qPrintable(host.err());
     EXPECT_EQ(alarms->source()->dataAt(0, 7), "Deactivated");
+    host.shutDown();
+}
+
+// The sample's users in the security store's order, no password in clear.
+TEST_F(PanelHostTables, TheUserTableListsTheSampleUsersWithTheirPasswordsMasked)
+{
+    ASSERT_TRUE(host.openFromMore("tablesButton", 82));
+    auto *users = host.shown<KUserSecurityTable>("userTable");
+    ASSERT_TRUE(users && users->source());
+    QStringList rows;
+    for (int row = 0; row < users->source()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 3; ++column)
+            cells << users->source()->dataAt(row, column);
+        rows << cells.join(' ');
+    }
+    EXPECT_EQ(rows, QStringList({"operator ****** Operators", "admin ****** Operators/Administrators"}))
+        << qPrintable(rows.join('\n'));
     host.shutDown();
 }

@@ -46,6 +46,11 @@ class DataLoggerTrigger : public QObject, public ConnectObserverInterface, publi
     Q_OBJECT
 
 public:
+    // The least spacing of two records of a group, with and without a
+    // high-precision interval; a group takes none within it of its set-up.
+    static constexpr int LeastRecordSpacingMs = 300;
+    static constexpr int HighPrecisionRecordSpacingMs = 10;
+
     explicit DataLoggerTrigger(QObject *parent = nullptr);
     // Takes the settings and commands of `other` (see copy); its run time is
     // its own and not started.
@@ -101,9 +106,18 @@ public:
     bool isActive(int g) const;
 
     // Set-up, once: builds the run-time tables, attaches to the links
-    // (link number -> link) and starts the timer thread. Registers the
-    // trigger as the groups' value buffer.
+    // (link number -> link) and starts the timing. Registers the trigger as
+    // the groups' value buffer.
     void initRumtime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links);
+    // initRumtime without starting the timing, for a host whose project
+    // runs only once the rest of its start-up is done.
+    void prepareRuntime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links);
+    // Starts the timer thread, every interval on the grid of whole seconds
+    // from the present one, so that no record falls before the start.
+    void startTiming();
+    // Stops the timer thread and makes the records that fell due since its
+    // last tick: a run ends with the whole seconds it lasted.
+    void finishTiming();
     void setDataLoggerService(DataLoggerService *service) { m_service = service; }
     // The commands the trigger needs from one link: the settings' tags on
     // it, then the groups' logged values on it.

@@ -37,6 +37,12 @@ QList<QPair<bool, int>> settingTags(const DataLoggerTriggerItem &item)
 
 void DataLoggerTrigger::initRumtime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links)
 {
+    prepareRuntime(service, links);
+    startTiming();
+}
+
+void DataLoggerTrigger::prepareRuntime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links)
+{
     m_service = service;
     m_timerThread.setTickPeriod(100);
     QList<CommunicatorCommand> tagCommands;
@@ -63,13 +69,13 @@ void DataLoggerTrigger::initRumtime(DataLoggerService *service, const QMap<int, 
     DataLoggerValueBuffer::setInstance(this);
     connect(&m_timerThread, &DataloggerTriggerTimerThread::timeTrigger, this, &DataLoggerTrigger::timerTrigger,
             Qt::DirectConnection);
-    m_timerThread.start();
 }
 
 void DataLoggerTrigger::buildGroupTables(int g, QList<CommunicatorCommand> &tagCommands)
 {
     DataLoggerTriggerItem &item = m_triggers[g];
-    m_service->setTimerReactiveLimit(g, item.useHighPrecisionInterval ? 10 : 300);
+    m_service->setTimerReactiveLimit(g, item.useHighPrecisionInterval ? HighPrecisionRecordSpacingMs
+                                                                      : LeastRecordSpacingMs);
     if (item.triggerByTag)
         registerTag(item.triggerTagID, m_triggerTagGroups, g, &tagCommands);
     if (item.useHighPrecisionInterval) {

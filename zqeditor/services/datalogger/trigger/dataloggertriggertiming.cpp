@@ -18,10 +18,29 @@ constexpr int MaxIntervalSeconds = std::numeric_limits<int>::max() / 1000;
 
 } // namespace
 
+void DataLoggerTrigger::startTiming()
+{
+    {
+        QMutexLocker locker(&m_intervalMutex);
+        const QList<int> intervals = m_intervalBaseTimes.keys();
+        for (int interval : intervals)
+            setPreTriggerTimeHash(interval);
+    }
+    m_timerThread.start();
+}
+
 void DataLoggerTrigger::stopTimerThread()
 {
     m_timerThread.quit();
     m_timerThread.wait();
+}
+
+void DataLoggerTrigger::finishTiming()
+{
+    if (!m_timerThread.isRunning())
+        return;
+    stopTimerThread();
+    timerTrigger();
 }
 
 // At set-up, before the thread runs: no lock.

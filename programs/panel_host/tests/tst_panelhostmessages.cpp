@@ -22,7 +22,7 @@ TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSele
     SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
-    // The internal memory is machine-wide: start from node 0.
+    // Hosts under one root folder share the internal memory: start from node 0.
     options.writes = {{QStringLiteral("im_node"), QStringLiteral("0")}};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());

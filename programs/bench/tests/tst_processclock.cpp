@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <csignal>
@@ -39,17 +40,22 @@ private:
 
 } // namespace
 
-// A window far shorter than the 10 ms scheduler tick still reads as time spent.
-TEST(ProcessClock, ReadsTheCpuOfABusyChildInAShortWindow)
+// The clock reads CPU time far finer than the 10 ms scheduler tick, so a
+// short window is not read as nothing: a reading is not a whole number of
+// ticks, as one from the tick counters would be.
+TEST(ProcessClock, ReadsTheCpuOfABusyChildFinerThanTheSchedulerTick)
 {
     const BusyChild child;
     ASSERT_GT(child.pid(), 0);
-    const double before = processCpuSeconds(child.pid());
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    const double after = processCpuSeconds(child.pid());
-    ASSERT_GE(before, 0);
-    EXPECT_GT(after - before, 0.0005);
-    EXPECT_LT(after - before, 1.0);
+    // On a loaded machine the child may wait a while for a core.
+    double spent = 0;
+    for (int i = 0; i < 5000 && spent <= 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        spent = processCpuSeconds(child.pid());
+    }
+    ASSERT_GT(spent, 0);
+    const double ticks = spent * 100;
+    EXPECT_GT(std::abs(ticks - std::round(ticks)), 1e-6) << spent;
 }
 
 TEST(ProcessClock, ReadsNothingForAProcessThatIsGone)

@@ -49,6 +49,39 @@ private:
     bool m_gated = false;
 };
 
+// Notes, at each end of the buzzer's work, how many writes the channel had
+// seen: tells which round an end closes, whether or not the thread's first,
+// empty round ended before the log was made.
+class WorkEnds
+{
+public:
+    WorkEnds(KBuzzer *buzzer, const RecordingPwm *pwm)
+    {
+        QObject::connect(
+            buzzer, &KBuzzer::allWorkDone, &m_receiver,
+            [this, pwm] {
+                QMutexLocker locker(&m_mutex);
+                m_writeCounts << pwm->writes().size();
+            },
+            Qt::DirectConnection);
+    }
+    int count() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_writeCounts.size();
+    }
+    bool endedAfter(int writes) const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_writeCounts.contains(writes);
+    }
+
+private:
+    QObject m_receiver;
+    mutable QMutex m_mutex;
+    QList<int> m_writeCounts;
+};
+
 class KBuzzerTest : public DeviceTest
 {
 protected:
@@ -80,15 +113,14 @@ protected:
 TEST_F(KBuzzerTest, PressBeepsSoundOneAfterAnotherWithThePeriodProgrammedOnce)
 {
     KBuzzer *beeper = makeBuzzer();
-    QSignalSpy done(beeper, &KBuzzer::allWorkDone);
-    ASSERT_TRUE(waitUntil([&] { return done.size() == 1; }));  // the thread's first, empty round
+    WorkEnds ends(beeper, pwm);
     for (int i = 0; i < 3; ++i)
         beeper->makeSound(AbstractBuzzerInterface::PressBeep);
     ASSERT_TRUE(waitUntil([&] { return pwm->writes().size() == 9; }));
     EXPECT_EQ(pwm->writes(), QStringList({"0 pwm0/duty_cycle 0", "0 pwm0/period 344826", "0 pwm0/duty_cycle 172413",
                                           "0 pwm0/enable 1", "100 pwm0/enable 0", "100 pwm0/enable 1",
                                           "200 pwm0/enable 0", "200 pwm0/enable 1", "300 pwm0/enable 0"}));
-    EXPECT_TRUE(waitUntil([&] { return done.size() >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return ends.endedAfter(9); }));  // after the third tone
     EXPECT_EQ(fileText(pwmFile("pwm0/period")), "344826\n");
     EXPECT_EQ(fileText(pwmFile("pwm0/duty_cycle")), "172413\n");
     EXPECT_EQ(fileText(pwmFile("pwm0/enable")), "0\n");
@@ -153,8 +185,10 @@ TEST_F(KBuzzerTest, SwitchingOffDropsTheQueueAndIsKept)
 TEST_F(KBuzzerTest, MutedOrUnknownSoundsDoNothing)
 {
     KBuzzer *beeper = makeBuzzer();
-    QSignalSpy done(beeper, &KBuzzer::allWorkDone);
-    ASSERT_TRUE(waitUntil([&] { return done.size() == 1; }));
+    WorkEnds ends(beeper, pwm);
+    beeper->makeSound(30, 0);  // no frequency: two writes, then the thread waits
+    ASSERT_TRUE(waitUntil([&] { return ends.endedAfter(2); }));
+    const int endsBefore = ends.count();
     beeper->makeSound(AbstractBuzzerInterface::SoundType(6));
     beeper->makeSound(AbstractBuzzerInterface::SoundType(-1));
     beeper->setLastSound(true);
@@ -163,8 +197,8 @@ TEST_F(KBuzzerTest, MutedOrUnknownSoundsDoNothing)
     beeper->makeSound(AbstractBuzzerInterface::PressBeep);
     QThread::msleep(50);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(pwm->writes().isEmpty());
-    EXPECT_EQ(done.size(), 1);
+    EXPECT_EQ(pwm->writes().size(), 2);
+    EXPECT_EQ(ends.count(), endsBefore);
 }
 
 TEST_F(KBuzzerTest, NotesAndOctaves)

@@ -281,10 +281,10 @@ bool PanelHost::resolveTags(const TagSystem &tags)
         const CommunicatorCommand command = id < 0 ? CommunicatorCommand() : tags.getCommunicatorCommandByIndex(id, ok);
         if (!ok)
             return fail(BadCommandLine, QStringLiteral("cannot watch \"%1\": the project has no such tag").arg(name));
-        auto *watcher = new TagWatcher(tags, id, name, command);
-        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::printValue);
-        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::writeWhenEveryWatchedTagHasAValue);
-        m_watchers.append(watcher);
+        m_watchers.append(new TagWatcher(tags, id, name, command, [this](const QString &tag, const QString &value) {
+            printValue(tag, value);
+            writeWhenEveryWatchedTagHasAValue();
+        }));
     }
     for (const auto &request : qAsConst(m_options.writes)) {
         TagWrite write;
@@ -801,9 +801,10 @@ bool PanelHost::startRestApi()
         const CommunicatorCommand command = m_tags->getCommunicatorCommandByIndex(tagId, ok);
         if (!ok)
             continue;
-        auto *watcher = new TagWatcher(*m_tags, tagId, m_tags->getTagNameById(tagId), command);
-        connect(watcher, &TagWatcher::valueChanged, this, &PanelHost::writeWhenEveryWatchedTagHasAValue);
-        m_watchers.append(watcher);
+        m_watchers.append(new TagWatcher(*m_tags, tagId, m_tags->getTagNameById(tagId), command,
+                                         [this](const QString &, const QString &) {
+                                             writeWhenEveryWatchedTagHasAValue();
+                                         }));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tagvaluetext.h"
 
 #include "tagsystem.h"
+#include "tagvaluecodec.h"
 
 #include <charconv>
 
@@ -24,27 +25,35 @@ bool bitValue(const QString &text, bool &on)
     return true;
 }
 
-// Whole numbers in decimal by hand: QVariant::toString takes the locale's
-// road for each, and a watch prints thousands of values a second.
+// Whole numbers in decimal by hand, written over the text's own characters:
+// QVariant::toString takes the locale's road for each and a new string, and
+// a watch prints thousands of values a second.
 template <typename Number>
-QString decimal(Number number)
+void writeDecimal(Number number, QString &text)
 {
-    char text[24];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
-    return QString::fromLatin1(text, int(end.ptr - text));
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    const int size = int(end.ptr - digits);
+    text.resize(size);
+    QChar *out = text.data();
+    for (int i = 0; i < size; ++i)
+        out[i] = QLatin1Char(digits[i]);
 }
 
-QString valueText(const QVariant &value)
+void writeValueText(const QVariant &value, QString &text)
 {
+    // Each type read as itself: QVariant converts to another type the long way.
     switch (value.userType()) {
     case QMetaType::Int:
+        return writeDecimal(value.toInt(), text);
     case QMetaType::LongLong:
-        return decimal(value.toLongLong());
+        return writeDecimal(value.toLongLong(), text);
     case QMetaType::UInt:
+        return writeDecimal(value.toUInt(), text);
     case QMetaType::ULongLong:
-        return decimal(value.toULongLong());
+        return writeDecimal(value.toULongLong(), text);
     default:
-        return value.toString();
+        text = value.toString();
     }
 }
 
@@ -116,12 +125,34 @@ bool TagValueText::toBytes(const TagSystem &tags, int id, const QString &text, Q
 
 QString TagValueText::fromBytes(const TagSystem &tags, int id, const QByteArray &bytes)
 {
-    // A system tag's text runs to its zero byte, whatever its scale says.
-    if (TagSystem::isSystemID(id) && tags.getDataTypeByID(id) == TagDataType::Ascii) {
-        const int end = bytes.indexOf('\0');
-        return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    QString text;
+    Reader(tags, id).read(bytes, text);
+    return text;
+}
+
+TagValueText::Reader::Reader(const TagSystem &tags, int id)
+    : m_tags(tags)
+    , m_id(id)
+    , m_fixedType(!TagSystem::isRecipeID(id))
+{
+    if (m_fixedType) {
+        m_type = tags.getDataTypeByID(id);
+        m_asciiLength = m_type == TagDataType::Ascii ? tags.getScaleByID(id) : 0;
     }
-    QVariant value;
-    tags.byteArray2Var(id, bytes, value);
-    return valueText(value);
+}
+
+void TagValueText::Reader::read(const QByteArray &bytes, QString &text) const
+{
+    if (!m_fixedType) {
+        QVariant value;
+        m_tags.byteArray2Var(m_id, bytes, value);
+        return writeValueText(value, text);
+    }
+    // A system tag's text runs to its zero byte, whatever its scale says.
+    if (m_type == TagDataType::Ascii && TagSystem::isSystemID(m_id)) {
+        const int end = bytes.indexOf('\0');
+        text = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+        return;
+    }
+    writeValueText(TagValueCodec::decode(m_type, bytes, m_asciiLength), text);
 }

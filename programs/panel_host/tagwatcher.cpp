@@ -1,14 +1,14 @@
 #include "tagwatcher.h"
 
-#include "tagvaluetext.h"
-
 TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, const CommunicatorCommand &command,
-                       QObject *parent)
+                       Report report, QObject *parent)
     : QObject(parent)
-    , m_tags(tags)
     , m_tagId(tagId)
     , m_name(name)
+    , m_reader(tags, tagId)
     , m_command(command)
+    , m_key(command.stringKey())
+    , m_report(std::move(report))
 {
 }
 
@@ -16,21 +16,28 @@ TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, co
 // recipe tag's name.
 void TagWatcher::update(QObject *, const QString &key, const QByteArray &data)
 {
-    if (m_command.hasKey(key) || key == m_command.address)
-        report(TagValueText::fromBytes(m_tags, m_tagId, data));
+    if (key != m_key && key != m_command.address)
+        return;
+    m_reader.read(data, m_text);
+    reportText();
 }
 
 void TagWatcher::bitupdate(QObject *, const QString &key, bool value)
 {
-    if (m_command.hasKey(key))
-        report(value ? QStringLiteral("1") : QStringLiteral("0"));
+    if (key != m_key)
+        return;
+    m_text = value ? QStringLiteral("1") : QStringLiteral("0");
+    reportText();
 }
 
-void TagWatcher::report(const QString &value)
+void TagWatcher::reportText()
 {
-    if (m_hasValue && value == m_value)
+    if (m_hasValue && m_text == m_value)
         return;
     m_hasValue = true;
-    m_value = value;
-    emit valueChanged(m_name, value);
+    // Swapped, not copied: neither string is shared, so the next value is
+    // written over the old characters.
+    m_value.swap(m_text);
+    if (m_report)
+        m_report(m_name, m_value);
 }

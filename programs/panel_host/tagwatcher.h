@@ -3,22 +3,29 @@
 
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
+#include "tagvaluetext.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class TagSystem;
 
 // Observes one tag at its link and reports each change of its value as
 // text: the first value the link delivers, then every value that differs
 // from the one before. Lives in the GUI thread, where links deliver.
+// Reports go straight to the watcher's owner, not through a signal: a watch
+// reports thousands of values a second.
 class TagWatcher : public QObject, public ConnectObserverInterface
 {
     Q_OBJECT
 
 public:
+    using Report = std::function<void(const QString &name, const QString &value)>;
+
     TagWatcher(const TagSystem &tags, int tagId, const QString &name, const CommunicatorCommand &command,
-               QObject *parent = nullptr);
+               Report report, QObject *parent = nullptr);
 
     int tagId() const { return m_tagId; }
     QString name() const { return m_name; }
@@ -34,18 +41,19 @@ public:
     bool isBitType() override { return m_command.dataType == CommunicatorCommand::BitType; }
     CommunicatorCommand *commandAt(int) override { return &m_command; }
 
-signals:
-    void valueChanged(const QString &name, const QString &value);
-
 private:
-    void report(const QString &value);
+    // Reports m_text unless it is the value reported before.
+    void reportText();
 
-    const TagSystem &m_tags;
     const int m_tagId;
     const QString m_name;
+    const TagValueText::Reader m_reader;
     CommunicatorCommand m_command;
+    const QString m_key;
+    const Report m_report;
     bool m_hasValue = false;
     QString m_value;
+    QString m_text;  // the newest value's text; its characters are reused
 };
 
 #endif // TAGWATCHER_H

@@ -101,3 +101,27 @@ TEST(TagValueText, BytesToText)
         EXPECT_EQ(TagValueText::fromBytes(tags, c.type + 1, QByteArray::fromHex(c.hex)), QString::fromLatin1(c.text))
             << c.type << " " << c.hex;
 }
+
+// A reader writes each value over the text of the value before: a longer
+// one, a shorter one, a copy the caller kept and a text of another type all
+// come out right.
+TEST(TagValueText, AReaderWritesEachValueOverTheTextBefore)
+{
+    ControllerProject project(projectWithEveryType(), {});
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const TagSystem &tags = *TagSystem::instance();
+    const TagValueText::Reader int32(tags, 5 + 1);
+    QString text;
+    int32.read(QByteArray::fromHex("00000080"), text);
+    EXPECT_EQ(text, QStringLiteral("-2147483648"));
+    const QString kept = text;
+    int32.read(QByteArray::fromHex("07000000"), text);
+    EXPECT_EQ(text, QStringLiteral("7"));
+    EXPECT_EQ(kept, QStringLiteral("-2147483648"));
+    int32.read(QByteArray::fromHex("e8030000"), text);
+    EXPECT_EQ(text, QStringLiteral("1000"));
+    TagValueText::Reader(tags, 7 + 1).read(QByteArray::fromHex("00005040"), text);
+    EXPECT_EQ(text, QStringLiteral("3.25"));
+    TagValueText::Reader(tags, 11 + 1).read(QByteArray::fromHex("ffffffffffffffff"), text);
+    EXPECT_EQ(text, QStringLiteral("18446744073709551615"));
+}

@@ -121,6 +121,12 @@ QStringList HostRun::values(const QString &tag) const
     return found;
 }
 
+QString HostRun::lastValue(const QString &tag) const
+{
+    const QStringList found = values(tag);
+    return found.isEmpty() ? QStringLiteral("(none printed)") : found.last();
+}
+
 bool HostRun::allLinesWellFormed() const
 {
     for (const QString &line : out) {

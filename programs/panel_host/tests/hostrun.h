@@ -64,6 +64,8 @@ struct HostRun
 
     // The values printed for a tag, in order.
     QStringList values(const QString &tag) const;
+    // The last of them; "(none printed)" when the run printed none.
+    QString lastValue(const QString &tag) const;
     // Every stdout line has the form "hh:mm:ss.zzz name value".
     bool allLinesWellFormed() const;
 };

@@ -62,7 +62,7 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
     // Each write read back.
     EXPECT_EQ(run.values("hr10_float"), QStringList({"0", "3.25"}));
     ASSERT_FALSE(run.values("im_w0").isEmpty());
-    EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
+    EXPECT_EQ(run.lastValue("im_w0"), QStringLiteral("4321"));
     // The slave holds the float: 3.25 is 0x40500000, low word first.
     EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
@@ -92,11 +92,11 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
     qunsetenv("HMI_ROOT_DIR");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     ASSERT_FALSE(run.values("S>R_Year").isEmpty()) << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(run.values("S>R_Year").last(), "2031") << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(run.values("S>R_Month").last(), QString::number(QDate::currentDate().month()));
-    EXPECT_EQ(run.values("S>R_Day").last(), "6");
-    EXPECT_EQ(run.values("S>R_Hour").last(), "7");
-    EXPECT_EQ(run.values("S>R_Minute").last(), "8");
+    EXPECT_EQ(run.lastValue("S>R_Year"), "2031") << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.lastValue("S>R_Month"), QString::number(QDate::currentDate().month()));
+    EXPECT_EQ(run.lastValue("S>R_Day"), "6");
+    EXPECT_EQ(run.lastValue("S>R_Hour"), "7");
+    EXPECT_EQ(run.lastValue("S>R_Minute"), "8");
 }
 
 // A control's stored action, run as a press: the add-value reaches the

@@ -128,7 +128,7 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_EQ(run.values("hr1_u16"), QStringList({"0", "77"}));
     EXPECT_EQ(run.values("hr10_float"), QStringList({"0", "-1.5"}));
     ASSERT_FALSE(run.values("im_w0").isEmpty());
-    EXPECT_EQ(run.values("im_w0").last(), QStringLiteral("4321"));
+    EXPECT_EQ(run.lastValue("im_w0"), QStringLiteral("4321"));
     EXPECT_TRUE(run.err.contains("links running: 1 InternalMemory, 2 PLC1")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
 }
@@ -144,7 +144,7 @@ TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("S>R_Year"), QStringList{QString::number(QDate::currentDate().year())});
     ASSERT_FALSE(run.values("S>Full_time").isEmpty());
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(run.values("S>Full_time").last()).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(run.lastValue("S>Full_time")).hasMatch())
         << qPrintable(run.values("S>Full_time").join(' '));
     // Once a second.
     EXPECT_GE(run.values("S>R_Second").size(), 2);

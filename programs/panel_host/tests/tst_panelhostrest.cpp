@@ -102,7 +102,7 @@ TEST(PanelHostPing, WebsitePingTestWritesThePingsExitCodeWithTheServiceOff)
     EXPECT_TRUE(run.err.contains("action SystemKActionProcessor WebsitePingTest: done")) << qPrintable(run.err);
     EXPECT_EQ(ping.arguments(), "-c 3 www.google.com");
     ASSERT_FALSE(run.values("ping_result").isEmpty()) << qPrintable(run.err);
-    EXPECT_EQ(run.values("ping_result").last(), "3") << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.lastValue("ping_result"), "3") << qPrintable(run.out.join('\n'));
 }
 
 // No result tag on a link: nothing can be pinged, and the host says so.
@@ -125,7 +125,7 @@ TEST_F(PanelHostRest, CallRestApiReadsTheWorksTagsFromTheReply)
     const HostRun run = runWork("ReadSetpoint", "/setpoint", {"--watch", "rest_setpoint"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_EQ(run.values("rest_setpoint").last(), QStringLiteral("55")) << qPrintable(run.out.join('\n') + run.err);
+    EXPECT_EQ(run.lastValue("rest_setpoint"), QStringLiteral("55")) << qPrintable(run.out.join('\n') + run.err);
     EXPECT_TRUE(run.err.contains(QStringLiteral("REST ReadSetpoint answered 200"))) << qPrintable(run.err);
     EXPECT_EQ(slave.readRegister(1), 20);
     const QList<QJsonObject> seen = endpoint.requests();

@@ -152,7 +152,7 @@ TEST(PanelHostS7, TagsOfTheServerAreWatchedAndEachWriteReachesItsMemory)
         const HostRun run = runHost({"--project", project.path(), "--watch", tag, "--write",
                                      tag + "=" + QLatin1String(w.value), "--duration", "1"});
         ASSERT_EQ(run.exitCode, 0) << w.tag << ": " << qPrintable(run.err);
-        EXPECT_EQ(run.values(tag).last(), QLatin1String(w.value)) << w.tag;
+        EXPECT_EQ(run.lastValue(tag), QLatin1String(w.value)) << w.tag;
         EXPECT_EQ(server.memory(w.area, w.offset, QByteArray::fromHex(w.bytes).size()).toHex(), QByteArray(w.bytes))
             << w.tag;
     }

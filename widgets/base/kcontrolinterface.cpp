@@ -144,7 +144,8 @@ bool KControlInterface::confirmInputProcess(QString from, QString to)
         if (!controller || controller != KHost::screenController() || KHost::isExit()
             || controller->currentScreenID() != startScreen)
             break;
-        if (clock.elapsed() > qint64(seconds) * 1000)
+        // At the whole time itself too: the countdown never shows 0.
+        if (clock.elapsed() >= qint64(seconds) * 1000)
             break;
         const qint64 second = clock.elapsed() / 1000;
         if (second != shownSecond) {

@@ -110,6 +110,8 @@ void PdfViewerService::update(QObject *, const QString &, const QByteArray &data
         // An empty picture rather than the last page under a new number.
         qWarning() << "PdfViewerService: no image of page" << page << "at" << path;
         picture->clearPicture();
+        // Nor may a first painting still to come bring an older page back.
+        m_pendingPagePath.clear();
         return;
     }
     if (m_firstPaintPending) {
@@ -118,13 +120,21 @@ void PdfViewerService::update(QObject *, const QString &, const QByteArray &data
         QTimer::singleShot(0, this, &PdfViewerService::firstPaint);
         return;
     }
+    // Until the first painting has run, a newer page takes the held one's
+    // place: shown now, it would be painted over by the older one.
+    if (!m_pendingPagePath.isNull()) {
+        m_pendingPagePath = path;
+        return;
+    }
     show(picture, path);
 }
 
 void PdfViewerService::firstPaint()
 {
-    if (KStaticPicture *picture = pdfPictureWidget())
-        show(picture, m_pendingPagePath);
+    const QString path = m_pendingPagePath;
+    m_pendingPagePath.clear();
+    if (KStaticPicture *picture = pdfPictureWidget(); picture && !path.isNull())
+        show(picture, path);
 }
 
 void PdfViewerService::show(KStaticPicture *picture, const QString &path)

@@ -64,7 +64,7 @@ private:
     int m_screenId = -1;
     QString m_pictureName;
     bool m_firstPaintPending = true;
-    QString m_pendingPagePath;
+    QString m_pendingPagePath;  // null when no first painting waits
 };
 
 #endif // PDFVIEWERSERVICE_H

@@ -149,6 +149,29 @@ TEST_F(PdfViewerTest, APageValueShowsItsImageTheFirstOneAfterAnEventLoopTurn)
     EXPECT_EQ(shown(), QColor(Qt::green));
 }
 
+// Pages that come before the first painting has run: the newest is shown,
+// and a page without its image is not painted over by an older one.
+TEST_F(PdfViewerTest, TheFirstPaintingShowsTheNewestPage)
+{
+    writeSettings(PageTag, "3/picture1");
+    PdfViewerService service;
+    writePage(1, Qt::red);
+    writePage(2, Qt::blue);
+    showScreen(3);
+    service.update(nullptr, QString(), word(1));
+    service.update(nullptr, QString(), word(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+
+    PdfViewerService later;
+    later.update(nullptr, QString(), word(1));
+    later.update(nullptr, QString(), word(3));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown().isValid());
+    later.update(nullptr, QString(), word(1));
+    EXPECT_EQ(shown(), QColor(Qt::red));
+}
+
 TEST_F(PdfViewerTest, AnotherScreenLoadsNothing)
 {
     writeSettings(PageTag, "3/picture1");

@@ -951,7 +951,7 @@ void PanelHost::reportWriteResult(int linkId, const QString &key, bool written)
 {
     for (int index = 0; index < m_pendingWrites.size(); ++index) {
         const PendingWrite &pending = m_pendingWrites.at(index);
-        if (pending.linkId != linkId || pending.write.command.stringKey() != key)
+        if (pending.linkId != linkId || !pending.write.command.hasKey(key))
             continue;
         if (written)
             message(QStringLiteral("wrote %1 = %2").arg(pending.write.name, pending.write.text));

@@ -78,7 +78,7 @@ void ActivatedTags::apply(const QString &key, bool on, bool bitsOnly)
         const CommunicatorCommand *command = it.value();
         if (bitsOnly && command->dataType != CommunicatorCommand::BitType)
             continue;
-        if (command->stringKey() != key)
+        if (!command->hasKey(key))
             continue;
         auto *widget = qobject_cast<QWidget *>(it.key());
         if (!widget)

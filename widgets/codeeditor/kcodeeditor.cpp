@@ -234,7 +234,7 @@ CommunicatorCommand *KCodeEditor::slotCommand(int slot)
 
 bool KCodeEditor::isSlotKey(int slot, const QString &key) const
 {
-    return m_commands[slot] && m_commands[slot]->stringKey() == key;
+    return m_commands[slot] && m_commands[slot]->hasKey(key);
 }
 
 int KCodeEditor::slotOfKey(const QString &key) const

@@ -60,7 +60,7 @@ void KDatalogTable::initRuntimeProperties_group()
 
 void KDatalogTable::update(QObject *sender, const QString &key, const QByteArray &data)
 {
-    if (m_groupCommand.stringKey() != key) {
+    if (!m_groupCommand.hasKey(key)) {
         KTable::update(sender, key, data);
         return;
     }

@@ -451,9 +451,9 @@ void KWidgetTable::update(QObject *sender, const QString &key, const QByteArray 
         if (m_rowColorStyle == 1 && at.second == rowColorAlternateColumn())
             m_rowBrushesDirty = true;
     }
-    if (key == pageCommand().stringKey()) {
+    if (pageCommand().hasKey(key)) {
         KTable::update(sender, key, data);
-    } else if (key == m_rowLimitCommand.stringKey()) {
+    } else if (m_rowLimitCommand.hasKey(key)) {
         QVariant limit;
         tags->byteArray2Var(m_displayRowLimitTag, data, limit);
         if (limit.isValid())

@@ -104,6 +104,15 @@ TEST(TriggerCondition, ReadsItsRecordByVersionAndItsXml)
     EXPECT_EQ(TriggerCondition::getInstance(QDomElement()).condition(), TriggerCondition::Set);
 }
 
+// An action of one service item: change to screen 3.
+KAction changeToScreen3()
+{
+    KAction action{QString()};
+    QMap<QString, QVariant> parameters{{"Screen Num", 3}};
+    action.addServiceItem("SystemKActionProcessor", "ChangeScreen", "0", parameters, "0");
+    return action;
+}
+
 // A trigger on the project's tags, needed on every screen unless a test
 // says otherwise.
 class TriggerItemTest : public ::testing::Test
@@ -279,9 +288,7 @@ TEST_F(TriggerItemTest, TheRecordKeepsTheConfigurationAndTheMacroTextShowsIt)
 {
     auto item = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::GreaterOrEqual, 10);
     item->setName("Level high");
-    KAction action{QString()};
-    QMap<QString, QVariant> parameters{{"Screen Num", 3}};
-    action.addServiceItem("SystemKActionProcessor", "ChangeScreen", "0", parameters, "0");
+    KAction action = changeToScreen3();
     QMap<QString, QVariant> none;
     action.addServiceItem("SystemKActionProcessor", "Reboot", "0", none, "1");
     item->setAction(TriggerItemAction("go to screen 3", action));
@@ -326,9 +333,7 @@ public:
 TEST_F(TriggerItemTest, TheServiceSendsTheActionOfEachFiringOfItsOwnCopies)
 {
     auto high = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 10);
-    KAction action{QString()};
-    QMap<QString, QVariant> parameters{{"Screen Num", 3}};
-    action.addServiceItem("SystemKActionProcessor", "ChangeScreen", "0", parameters, "0");
+    KAction action = changeToScreen3();
     high->setAction(TriggerItemAction("screen 3", action));
     auto noTag = makeItem(-1, TriggerCondition::BitType, TriggerCondition::Set, 0);
     auto bit = makeItem(BitTag, TriggerCondition::BitType, TriggerCondition::Set, 0);
@@ -366,9 +371,7 @@ TEST_F(TriggerItemTest, TheServiceSendsTheActionOfEachFiringOfItsOwnCopies)
 TEST_F(TriggerItemTest, AnItemHandedToALinkStaysAtItsAddressWhileMoreAreAdded)
 {
     auto high = makeItem(WordTag, TriggerCondition::RegisterType, TriggerCondition::Greater, 10);
-    KAction action{QString()};
-    QMap<QString, QVariant> parameters{{"Screen Num", 3}};
-    action.addServiceItem("SystemKActionProcessor", "ChangeScreen", "0", parameters, "0");
+    KAction action = changeToScreen3();
     high->setAction(TriggerItemAction("screen 3", action));
     TriggerService service;
     ActionSink sink;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const DriverIdentity identity = {
+const DriverIdentity testIdentity = {
     "Test PLC", "Maker", "2.1.0", DEVICE_RS232 | DEVICE_TCP, "RS422,19200,ODD,7,2",
     {DEVICE_RS422, "COM3", 19200, 7, 2, 1},
     {800, 2, 5, 0},
@@ -23,13 +23,14 @@ const DriverIdentity identity = {
 class TestDriver : public DriverBase
 {
 public:
-    TestDriver() : DriverBase(identity) {}
+    TestDriver() : DriverBase(testIdentity) {}
     QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
 
     using DriverBase::ensureConnected;
     using DriverBase::failAndDisconnect;
     using DriverBase::runAttempts;
+    using DriverBase::stopAttempts;
 };
 
 // A TCP channel to 127.0.0.1:port with the given retries and delay.
@@ -124,6 +125,30 @@ TEST(DriverBaseTest, EveryAttemptWaitsTheStationsDelayFirst)
     clock.start();
     driver.runAttempts(&link.channel, [&] { driver.setCommError(QStringLiteral("no")); });
     EXPECT_GE(clock.elapsed(), 3 * 40);
+}
+
+TEST(DriverBaseTest, AStoppedAttemptEndsTheLoopWithItsError)
+{
+    TestDriver driver;
+    Channel link(3, 0);
+    int attempts = 0;
+    const bool result = driver.runAttempts(&link.channel, [&] {
+        ++attempts;
+        driver.setCommError(QStringLiteral("cannot connect"));
+        driver.stopAttempts();
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("cannot connect"));
+
+    // The next loop runs its attempts afresh.
+    attempts = 0;
+    driver.runAttempts(&link.channel, [&] {
+        if (attempts++ == 0)
+            driver.setCommError(QStringLiteral("no reply"));
+    });
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(driver.hasError());
 }
 
 TEST(DriverBaseTest, AClosedChannelIsOpenedAndAFailedOpenIsTheError)

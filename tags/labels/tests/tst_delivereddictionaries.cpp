@@ -326,3 +326,29 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
     EXPECT_EQ(s7->addressValidation("DB0.DBW4", 2), -1);
     EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
 }
+
+// The MELSEC addresses the three MC-protocol drivers take: one dictionary,
+// hexadecimal numbers where the devices count in hexadecimal.
+TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)
+{
+    for (const char *model : {"Mitsubishi QJ71E71 Series", "Mitsubishi QJ71E71 Series(ASCII)",
+                              "Mitsubishi QJ71C24 Series"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *melsec = load(model);
+        ASSERT_NE(melsec, nullptr);
+        EXPECT_EQ(melsec->getBlockCommandMaxSize(), 63);
+        EXPECT_EQ(melsec->getBitCommandMaxSize(), 252);
+        EXPECT_EQ(melsec->countRegisterTypes(), 28);
+        expectAddresses(melsec, {
+            {"D100", 2, "D", 100, 0},        {"ZR1F0", 2, "ZR", 0x1F0, 0}, {"W1A", 2, "W", 0x1A, 0},
+            {"SW7", 2, "SW", 7, 0},          {"SD12", 2, "SD", 12, 0},     {"TN5", 2, "TN", 5, 0},
+            {"CN9", 2, "CN", 9, 0},          {"SN3", 2, "SN", 3, 0},       {"R32767", 2, "R", 32767, 0},
+            {"Z4", 2, "Z", 4, 0},            {"3-D10", 2, "D", 10, 0},     {"D1000000", 2, "", 0, 0},
+            {"X1F", 0, "X", 0x1F, 0},        {"Y7F", 0, "Y", 0x7F, 0},     {"DX10", 0, "DX", 0x10, 0},
+            {"DY2", 0, "DY", 2, 0},          {"B1FF", 0, "B", 0x1FF, 0},   {"SB7FF", 0, "SB", 0x7FF, 0},
+            {"M8191", 0, "M", 8191, 0},      {"L7", 0, "L", 7, 0},         {"SM400", 0, "SM", 400, 0},
+            {"TS5", 0, "TS", 5, 0},          {"CC2", 0, "CC", 2, 0},       {"DA1", 2, "", 0, 0},
+            {"T5", 2, "", 0, 0},             {"D100", 0, "", 0, 0},
+        });
+    }
+}

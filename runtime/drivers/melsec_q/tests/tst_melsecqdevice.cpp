@@ -285,8 +285,9 @@ TEST_P(MelsecQStation, MisbehavioursDeliverNothingAndValuesResume)
         ASSERT_TRUE(station->device().fault(QLatin1String(c.mode), 1, c.parameters));
         EXPECT_TRUE(station->read(words).isEmpty());
         EXPECT_TRUE(station->driver().hasError());
-        if (!c.error.isEmpty())
+        if (!c.error.isEmpty()) {
             EXPECT_EQ(station->driver().getLastError(), c.error);
+        }
         EXPECT_EQ(station->read(words), hex("34127856")) << qPrintable(station->driver().getLastError());
         EXPECT_FALSE(station->driver().hasError());
         if (frame != Frame::Serial) {

@@ -1,21 +1,12 @@
 #include "melsecqascii.h"
 
+#include "drivertools.h"
+
 #include <cstring>
 
 namespace {
 
 const char hexDigits[] = "0123456789ABCDEF";
-
-int hexValueOf(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 const quint32 sixHexDigits = 0xFFFFFF;
 const quint32 sixDecimalDigits = 999999;
@@ -72,7 +63,7 @@ bool readHexField(const char *text, int digits, quint32 &value)
 {
     quint32 result = 0;
     for (int i = 0; i < digits; ++i) {
-        const int digit = hexValueOf(text[i]);
+        const int digit = hexDigitValue(text[i]);
         if (digit < 0)
             return false;
         result = result << 4 | quint32(digit);

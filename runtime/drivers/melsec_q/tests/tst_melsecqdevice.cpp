@@ -10,6 +10,7 @@
 #include "driverqj71e71ascii.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "melsecqtesting.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 
@@ -32,20 +33,6 @@ std::string frameName(const ::testing::TestParamInfo<Frame> &info)
     case Frame::Ascii: return "Ascii3E";
     default: return "Serial3C";
     }
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 // The station, the link's channel to it and the driver of the frame.

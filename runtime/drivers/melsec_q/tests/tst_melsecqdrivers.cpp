@@ -7,6 +7,7 @@
 #include "driverqj71e71.h"
 #include "driverqj71e71ascii.h"
 #include "driversetting.h"
+#include "melsecqtesting.h"
 #include "scriptedchannel.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
@@ -18,20 +19,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 // A 3E binary reply: head, data length, end code and data.
 QByteArray binaryReply(quint16 endCode, const QByteArray &data = QByteArray())

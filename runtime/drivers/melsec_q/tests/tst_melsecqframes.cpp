@@ -1,6 +1,7 @@
 // The MC-protocol frame layer: address texts, device codes, the request
 // frames of the three formats and the checks of their replies.
 #include "melsecqdevice.h"
+#include "melsecqtesting.h"
 #include "qna3cframe.h"
 #include "qna3eframe.h"
 #include "qna3easciiframe.h"
@@ -10,11 +11,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 MelsecQDevice device(const char *address)
 {

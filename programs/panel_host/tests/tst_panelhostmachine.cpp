@@ -238,9 +238,12 @@ TEST(PanelHostTextTags, TheTextTagsThePanelActsOnTakeWholeTexts)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     RecordingCommandRunner runner;
     HostOptions options;
+    options.watchedTags = QStringList{"S>User_Command"};
     options.writes = {{"S>User_Command", "ab"}, {"S>Set_DateTime", "2030-01-02T03:04:05"}};
     InProcessHost host(project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    EXPECT_TRUE(waitUntil([&] { return host.latestValues().value("S>User_Command") == "ab"; }))
+        << qPrintable(host.out());
     EXPECT_TRUE(waitUntil([&] {
         return host.err().contains("wrote S>User_Command = ab\n")
                && host.err().contains("wrote S>Set_DateTime = 2030-01-02T03:04:05\n");

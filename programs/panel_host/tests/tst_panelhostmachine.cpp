@@ -31,16 +31,6 @@ constexpr quint16 UnusedPort = 1;
 
 const QString ActionLine = QStringLiteral("hmi_panel_host: action SystemKActionProcessor %1: %2\n");
 
-QDialog *shownDialog(const char *name)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *dialog = qobject_cast<QDialog *>(widget);
-        if (dialog && dialog->objectName() == QLatin1String(name) && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
 // The messages the message center window shows, as "title\ntext".
 QStringList centerEntries(const InProcessHost &host)
 {
@@ -95,7 +85,7 @@ protected:
         bool pressedOk = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            QDialog *dialog = shownDialog("EthernetSettingDialog");
+            QDialog *dialog = InProcessHost::shownDialog("EthernetSettingDialog");
             auto *box = dialog ? dialog->findChild<QDialogButtonBox *>("buttonBox") : nullptr;
             if (!box)
                 return;
@@ -105,7 +95,7 @@ protected:
         });
         watch.start(50);
         ASSERT_TRUE(host->click("setIpButton"));
-        ASSERT_TRUE(waitUntil([&] { return pressedOk && !shownDialog("EthernetSettingDialog"); }))
+        ASSERT_TRUE(waitUntil([&] { return pressedOk && !InProcessHost::shownDialog("EthernetSettingDialog"); }))
             << qPrintable(host->err());
     }
 

@@ -28,10 +28,11 @@ public:
     ScriptedDevice &device() { return m_device; }
 
     bool send(const QByteArray &bytes);
-    // Reads until `count` bytes came or no byte came for `quietMs`.
-    QByteArray receive(int count, int quietMs = 1000);
+    // Reads until `count` bytes came or no byte came for `quietMs` (long by
+    // default: an awaited reply ends the wait, and a loaded machine is slow).
+    QByteArray receive(int count, int quietMs = 5000);
     // One request and the reply of `count` bytes.
-    QByteArray ask(const QByteArray &request, int count, int quietMs = 1000);
+    QByteArray ask(const QByteArray &request, int count, int quietMs = 5000);
     // Everything that arrives until the line has been quiet for `quietMs`.
     QByteArray drain(int quietMs = 150);
 

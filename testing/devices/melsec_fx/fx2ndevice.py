@@ -22,10 +22,12 @@ Refusals: the controller answers NAK 0x15 to a frame whose sum is wrong,
 whose command is unknown, whose length does not fit its command (E1: the
 data digits must be exactly 2 * nn), whose count is 0, or that touches a
 byte address outside the memory map below (a read or write that runs past
-the end of an area into a gap is refused as a whole, nothing is written),
-to a write into X, TS or CS, and to a force of a bit number outside the
-force table. Bytes before an STX or ENQ are dropped; a frame that an STX
-interrupts before its ETX is dropped. A refused request changes nothing.
+the end of an area into a gap is refused as a whole, nothing is written;
+where two areas' byte addresses meet, as M's last byte 0x017F and Y's first
+0x0180, it runs on into the next), to a write into X, TS or CS, and to a
+force of a bit number outside the force table. Bytes before an STX or ENQ
+are dropped; a frame that an STX interrupts before its ETX, or that runs
+past 523 bytes without one, is dropped. A refused request changes nothing.
 
 Memory (control-port area names, element counts and widths; the element
 index is the device number, for X and Y the value of its octal digits:
@@ -134,11 +136,13 @@ def checksum(text):
     return b"%02X" % (sum(text) & 0xFF)
 
 
+HEX_DIGITS = frozenset(b"0123456789ABCDEFabcdef")
+
+
 def hex_number(digits):
-    try:
-        return int(digits.decode("ascii"), 16)
-    except ValueError:
+    if not digits or not HEX_DIGITS.issuperset(digits):
         raise Refused("not a hex number: %r" % digits)
+    return int(digits, 16)
 
 
 class Fx2nDevice(devicekit.Device):

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QByteArray dleAck("\x10\x06", 2);
@@ -56,15 +58,33 @@ QByteArray reply(quint16 tns, const QByteArray &data = {}, quint8 sts = 0, quint
     return bytes({panel, station, cmd, sts}) + tnsBytes(tns) + data;
 }
 
+// A command on memory set before it: the reply data and the memory after.
+struct MemoryCase
+{
+    const char *name;
+    const char *area;
+    int start;
+    QList<int> before;
+    QByteArray command;
+    QByteArray data;
+    QList<int> after;
+};
+
 struct Df1 : ::testing::Test
 {
     void SetUp() override { ASSERT_TRUE(line.start()) << line.lastError().toStdString(); }
     ScriptedDevice &device() { return line.device(); }
 
-    // The link answer and reply frame to one request frame.
-    QByteArray exchange(quint16 tns, const QByteArray &command, int replyDataBytes = 0)
+    void expectEach(const std::vector<MemoryCase> &cases, quint16 firstTns)
     {
-        return line.ask(frame(request(tns, command)), 2 + frame(reply(tns, QByteArray(replyDataBytes, 0))).size());
+        quint16 tns = firstTns;
+        for (const MemoryCase &c : cases) {
+            ASSERT_TRUE(device().set(c.area, c.start, c.before)) << c.name;
+            const QByteArray expected = dleAck + frame(reply(tns, c.data));
+            EXPECT_EQ(line.ask(frame(request(tns, c.command)), expected.size()), expected) << c.name;
+            EXPECT_EQ(device().get(c.area, c.start, c.after.size()), c.after) << c.name;
+            ++tns;
+        }
     }
 
     SerialDevice line{QStringLiteral("df1/df1device.py")};
@@ -106,13 +126,7 @@ TEST_F(Df1, ACrcByteOf0x10TravelsOnce)
 
 TEST_F(Df1, TypedCommandsReadAndWriteTheDataTable)
 {
-    struct Case {
-        const char *name;
-        const char *area; int start; QList<int> before;
-        QByteArray command; QByteArray data;
-        QList<int> after;
-    };
-    const Case cases[] = {
+    const std::vector<MemoryCase> cases = {
         {"N7:10 3 words", "N7", 10, {0x1234, 0x10, 0xFFFF}, bytes({0xA2, 6, 7, 0x89, 10, 0}), bytes({0x34, 0x12, 0x10, 0, 0xFF, 0xFF}), {0x1234, 0x10, 0xFFFF}},
         {"N7:254", "N7", 254, {0x0A0B}, bytes({0xA2, 2, 7, 0x89, 0xFE, 0}), bytes({0x0B, 0x0A}), {0x0A0B}},
         {"N7:255", "N7", 255, {0x0C0D}, bytes({0xA2, 2, 7, 0x89, 0xFF, 0xFF, 0, 0}), bytes({0x0D, 0x0C}), {0x0C0D}},
@@ -132,25 +146,12 @@ TEST_F(Df1, TypedCommandsReadAndWriteTheDataTable)
         {"set B3:0/5", "B3", 0, {0}, bytes({0xAB, 2, 3, 0x85, 0, 0, 0x20, 0x00, 0x20, 0x00}), {}, {0x0020}},
         {"set T4:1.ACC/3", "T4", 3, {0, 0, 0}, bytes({0xAB, 2, 4, 0x86, 1, 2, 0x08, 0, 0x08, 0}), {}, {0, 0, 8}},
     };
-    quint16 tns = 1;
-    for (const Case &c : cases) {
-        ASSERT_TRUE(device().set(c.area, c.start, c.before)) << c.name;
-        const QByteArray expected = dleAck + frame(reply(tns, c.data));
-        EXPECT_EQ(line.ask(frame(request(tns, c.command)), expected.size()), expected) << c.name;
-        EXPECT_EQ(device().get(c.area, c.start, c.after.size()), c.after) << c.name;
-        ++tns;
-    }
+    expectEach(cases, 1);
 }
 
 TEST_F(Df1, WordRangeAndReadModifyWriteCommandsWork)
 {
-    struct Case {
-        const char *name;
-        const char *area; int start; QList<int> before;
-        QByteArray command; QByteArray data;
-        QList<int> after;
-    };
-    const Case cases[] = {
+    const std::vector<MemoryCase> cases = {
         {"read N7:10 2 words", "N7", 10, {0x1234, 0x5678}, bytes({0x01, 0, 0, 2, 0, 0x06, 7, 10, 4}), bytes({0x34, 0x12, 0x78, 0x56}), {0x1234, 0x5678}},
         {"read N7:300", "N7", 300, {0x0102}, bytes({0x01, 0, 0, 1, 0, 0x06, 7, 0xFF, 0x2C, 0x01, 2}), bytes({2, 1}), {0x0102}},
         {"read N7:10 packet offset 1", "N7", 11, {0x0304}, bytes({0x01, 1, 0, 2, 0, 0x06, 7, 10, 2}), bytes({4, 3}), {0x0304}},
@@ -165,14 +166,7 @@ TEST_F(Df1, WordRangeAndReadModifyWriteCommandsWork)
         {"bits from 14, two items", "N7", 20, {0x0000, 0xFFFF},
          bytes({0x26, 0x06, 7, 20, 0xFF, 0x7F, 0x00, 0x40, 0x06, 7, 21, 0xFE, 0xFF, 0x02, 0x00}), {}, {0x4000, 0xFFFE}},
     };
-    quint16 tns = 0x0200;
-    for (const Case &c : cases) {
-        ASSERT_TRUE(device().set(c.area, c.start, c.before)) << c.name;
-        const QByteArray expected = dleAck + frame(reply(tns, c.data));
-        EXPECT_EQ(line.ask(frame(request(tns, c.command)), expected.size()), expected) << c.name;
-        EXPECT_EQ(device().get(c.area, c.start, c.after.size()), c.after) << c.name;
-        ++tns;
-    }
+    expectEach(cases, 0x0200);
 }
 
 TEST_F(Df1, CommandsTheControllerCannotServeGetAnErrorStatusAndWriteNothing)

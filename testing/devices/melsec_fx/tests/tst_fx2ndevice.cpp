@@ -104,6 +104,7 @@ TEST_F(Fx2n, WritesLandInTheirAreas)
         {"E100280010F", "S", 0, {1, 1, 1, 1, 0}},
         {"E10070001FF", "TR", 0, {1, 1, 1, 1, 1, 1, 1, 1}},
         {"E1006FF0180", "CR", 255, {1}},
+        {"E10017F02FF01", "Y", 0, {1, 0}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(line.ask(frame(c.request), 1), ack) << c.request;
@@ -146,6 +147,7 @@ TEST_F(Fx2n, RequestsTheControllerCannotServeAreRefusedWithNak)
         frame("E7000D"),
         frame("E70012"),
         frame("E7Z00C"),
+        frame("E0+040002"),
     };
     for (const QByteArray &request : refused)
         EXPECT_EQ(line.ask(request, 1), nak) << request.toStdString();

@@ -98,7 +98,8 @@ reply frame is sent again, `repeats` times, as a controller that goes on
 sending (the master's DLE ACKs stand in the request log as "1006", so a
 test counts them there). The kit's generic faults (silence, cut, slow,
 garble, ...) act on the bytes DLE ACK + reply frame of a request frame;
-under them the request is carried out. A reply of the largest block (236 bytes) whose data are all
+under them the request is carried out (the kit's drop would close the
+serial line for good). A reply of the largest block (236 bytes) whose data are all
 0x10 is 484 bytes on the wire: DLE STX, six header bytes (none 0x10),
 472 data bytes, DLE ETX, CRC.
 """

@@ -66,7 +66,9 @@ reply, the request is carried out all the same except under "nak":
   lower_sum            a read reply whose sum digits are lower-case (valid)
 The faults of a read reply leave every other reply (ACK) as it is. The
 kit's generic faults (silence, slow, cut, garble, replace, junk, split)
-work on every request, the ENQ included.
+work on every request, the ENQ included: a NAK padded to the length of
+the read reply is {"mode": "replace", "hex": ...}. The kit's drop would
+close the serial line for good.
 """
 
 import os

@@ -1,0 +1,143 @@
+#include "driverbase.h"
+
+#include "abstractdeviceinterface.h"
+#include "devicesetting.h"
+#include "driversetting.h"
+
+#include <QThread>
+#include <QVariant>
+
+DriverBase::DriverBase(const DriverIdentity &identity, QObject *parent)
+    : QObject(parent)
+    , m_identity(identity)
+{
+}
+
+int DriverBase::totalSize()
+{
+    return m_identity.totalSize;
+}
+
+bool DriverBase::initialize(AbstractDeviceInterface *)
+{
+    return true;
+}
+
+bool DriverBase::validation(const QString &)
+{
+    return false;
+}
+
+QString DriverBase::name()
+{
+    return QString::fromLatin1(m_identity.name);
+}
+
+QString DriverBase::vender()
+{
+    return QString::fromLatin1(m_identity.vender);
+}
+
+QString DriverBase::getVersionNumber()
+{
+    return QString::fromLatin1(m_identity.version);
+}
+
+DeviceSetting *DriverBase::getDefaultSerialDeviceSetting()
+{
+    const DriverIdentity::SerialDefaults &serial = m_identity.serial;
+    return new DeviceSetting(serial.type, QString::fromLatin1(serial.portName), serial.baudRate, serial.dataBits,
+                             serial.stopBits, serial.parity);
+}
+
+DriverSetting *DriverBase::getDefaultDriverSetting()
+{
+    const DriverIdentity::StationDefaults &station = m_identity.station;
+    return new DriverSetting(station.timeout, station.retry, station.stationId, station.delay);
+}
+
+QString DriverBase::getStringBasedDefaultDriverSetting()
+{
+    return QString::fromLatin1(m_identity.defaultSetting);
+}
+
+int DriverBase::supportedCommunicationFlags()
+{
+    return m_identity.communicationFlags;
+}
+
+void DriverBase::setDebugMode(bool on)
+{
+    m_debug = on;
+}
+
+int DriverBase::getBlockAccessSize()
+{
+    return m_identity.blockSize;
+}
+
+int DriverBase::getBitBlockAccessSize()
+{
+    return m_identity.bitBlockSize;
+}
+
+bool DriverBase::hasError()
+{
+    return m_error;
+}
+
+QString DriverBase::getLastError()
+{
+    return m_lastError;
+}
+
+QObject *DriverBase::getThisObject()
+{
+    return this;
+}
+
+void DriverBase::setCommError(const QString &text)
+{
+    m_error = true;
+    m_lastError = text;
+}
+
+void DriverBase::clearError()
+{
+    m_error = false;
+}
+
+bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
+{
+    const int attempts = 1 + qMax(0, channel->getRetryTimes());
+    for (int tried = 0; tried < attempts; ++tried) {
+        const int delay = channel->getDelay();
+        if (delay > 0)
+            QThread::msleep(static_cast<unsigned long>(delay));
+        clearError();
+        attempt();
+        if (!m_error)
+            return true;
+    }
+    return false;
+}
+
+bool DriverBase::ensureConnected(AbstractDeviceInterface *channel)
+{
+    if (channel->isConnected() || channel->connect())
+        return true;
+    setCommError(channel->getLastError());
+    return false;
+}
+
+bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QString &text)
+{
+    setCommError(text);
+    channel->disconnect();
+    return false;
+}
+
+void DriverBase::discardInput(AbstractDeviceInterface *channel)
+{
+    channel->configure(IOCTL_FLUSH, QVariant());
+}

@@ -1,0 +1,110 @@
+#ifndef DRIVERBASE_H
+#define DRIVERBASE_H
+
+#include "devicetypes.h"
+#include "driverinterface.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class AbstractDeviceInterface;
+
+// What a plug-in says about itself. DriverBase answers the descriptive
+// operations of the driver interface from it, so a plug-in's own class
+// states only its reads, writes, validation and what truly differs.
+struct DriverIdentity
+{
+    // The default port of a serial link.
+    struct SerialDefaults
+    {
+        device_type type;
+        const char *portName;
+        int baudRate;
+        int dataBits;
+        int stopBits; // channel code: 0 one, 2 two
+        int parity;   // channel code: 0 none, 1 odd, 2 even
+    };
+    // The default settings of a station.
+    struct StationDefaults
+    {
+        int timeout; // ms
+        int retry;
+        int stationId;
+        int delay;   // ms
+    };
+
+    const char *name;
+    const char *vender;
+    const char *version;
+    int communicationFlags;        // device_type bits
+    const char *defaultSetting;    // "RS422,9600,EVEN,7,1", or the TCP port
+    SerialDefaults serial;
+    StationDefaults station;
+    int blockSize;                 // words one block access carries
+    int bitBlockSize;              // bits one block access carries
+    int totalSize;
+};
+
+// The plug-in glue every driver shares: the interface's descriptive answers
+// from a DriverIdentity, the error flag and last-error text, and the attempt
+// loop and connection handling the device families have in common.
+class DriverBase : public QObject, public DriverInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(DriverInterface)
+
+public:
+    explicit DriverBase(const DriverIdentity &identity, QObject *parent = nullptr);
+
+    int totalSize() override;
+    // Nothing to prepare by default.
+    bool initialize(AbstractDeviceInterface *channel) override;
+    // No address is taken by default.
+    bool validation(const QString &text) override;
+    QString name() override;
+    QString vender() override;
+    QString getVersionNumber() override;
+    DeviceSetting *getDefaultSerialDeviceSetting() override;
+    DriverSetting *getDefaultDriverSetting() override;
+    QString getStringBasedDefaultDriverSetting() override;
+    int supportedCommunicationFlags() override;
+    void setDebugMode(bool on) override;
+    int getBlockAccessSize() override;
+    int getBitBlockAccessSize() override;
+    bool hasError() override;
+    QString getLastError() override;
+    QObject *getThisObject() override;
+
+    bool isDebugMode() const { return m_debug; }
+    const DriverIdentity &identity() const { return m_identity; }
+
+    // Sets the error flag and replaces the last-error text.
+    void setCommError(const QString &text);
+    // Clears the flag; the text stays until the next failure replaces it.
+    void clearError();
+
+protected:
+    // Runs `attempt` at most 1 + the station's retries times, each after the
+    // station's command delay and with the error flag cleared, until one
+    // attempt leaves no error. True when the last attempt succeeded.
+    bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
+
+    // Opens a closed channel (TCP drivers connect it themselves); false with
+    // the channel's reason as the error.
+    bool ensureConnected(AbstractDeviceInterface *channel);
+    // Sets the error and closes the channel, so that the next attempt starts
+    // on a new connection; false, for returning.
+    bool failAndDisconnect(AbstractDeviceInterface *channel, const QString &text);
+    // Discards what the channel received and nobody read (a late reply).
+    static void discardInput(AbstractDeviceInterface *channel);
+
+private:
+    const DriverIdentity m_identity;
+    bool m_debug = false;
+    bool m_error = false;
+    QString m_lastError;
+};
+
+#endif // DRIVERBASE_H

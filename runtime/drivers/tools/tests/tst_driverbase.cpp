@@ -1,0 +1,153 @@
+#include "driverbase.h"
+
+#include "devicesetting.h"
+#include "driversetting.h"
+#include "interface.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const DriverIdentity testIdentity = {
+    "Test PLC", "Maker", "2.1.0", DEVICE_RS232 | DEVICE_TCP, "RS422,19200,ODD,7,2",
+    {DEVICE_RS422, "COM3", 19200, 7, 2, 1},
+    {800, 2, 5, 0},
+    64, 512, 4096,
+};
+
+class TestDriver : public DriverBase
+{
+public:
+    TestDriver() : DriverBase(testIdentity) {}
+    QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
+    bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
+
+    using DriverBase::ensureConnected;
+    using DriverBase::failAndDisconnect;
+    using DriverBase::runAttempts;
+};
+
+// A TCP channel to 127.0.0.1:port with the given retries and delay.
+struct Channel
+{
+    Channel(int retries, int delay, quint16 port = 1)
+        : device(DEVICE_TCP, QStringLiteral("ETHERNET"), 9600, 8, 0, 0)
+        , station(500, retries, 1, delay)
+    {
+        device.setSocketData({{QStringLiteral("127.0.0.1"), QString::number(port)}});
+        channel.init(&device, &station);
+    }
+    DeviceSetting device;
+    DriverSetting station;
+    Interface channel;
+};
+
+TEST(DriverBaseTest, AnswersTheDescriptionFromItsIdentity)
+{
+    TestDriver driver;
+    EXPECT_EQ(driver.name(), QStringLiteral("Test PLC"));
+    EXPECT_EQ(driver.vender(), QStringLiteral("Maker"));
+    EXPECT_EQ(driver.getVersionNumber(), QStringLiteral("2.1.0"));
+    EXPECT_EQ(driver.supportedCommunicationFlags(), DEVICE_RS232 | DEVICE_TCP);
+    EXPECT_EQ(driver.getStringBasedDefaultDriverSetting(), QStringLiteral("RS422,19200,ODD,7,2"));
+    EXPECT_EQ(driver.getBlockAccessSize(), 64);
+    EXPECT_EQ(driver.getBitBlockAccessSize(), 512);
+    EXPECT_EQ(driver.totalSize(), 4096);
+    EXPECT_EQ(driver.getThisObject(), &driver);
+
+    std::unique_ptr<DeviceSetting> serial(driver.getDefaultSerialDeviceSetting());
+    EXPECT_EQ(serial->deviceType, DEVICE_RS422);
+    EXPECT_EQ(serial->portName, QStringLiteral("COM3"));
+    EXPECT_EQ(serial->baudRate, 19200);
+    EXPECT_EQ(serial->dataBits, 7);
+    EXPECT_EQ(serial->stopBits, 2);
+    EXPECT_EQ(serial->parity, 1);
+    std::unique_ptr<DriverSetting> station(driver.getDefaultDriverSetting());
+    EXPECT_EQ(station->timeout, 800);
+    EXPECT_EQ(station->retry, 2);
+    EXPECT_EQ(station->stationId, 5);
+    EXPECT_EQ(station->delay, 0);
+    // Each call makes records of its own for the caller.
+    std::unique_ptr<DriverSetting> again(driver.getDefaultDriverSetting());
+    EXPECT_NE(again.get(), station.get());
+}
+
+TEST(DriverBaseTest, TheFlagTellsTheLastAttemptAndTheTextTheLastFailure)
+{
+    TestDriver driver;
+    EXPECT_FALSE(driver.hasError());
+    driver.setCommError(QStringLiteral("PLC no response"));
+    EXPECT_TRUE(driver.hasError());
+    driver.clearError();
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
+}
+
+TEST(DriverBaseTest, AttemptsEndAtTheFirstSuccessOrAfterEveryRetry)
+{
+    struct Case { int retries; int failures; int expectedAttempts; bool expectedResult; };
+    const Case cases[] = {
+        {3, 0, 1, true},
+        {3, 2, 3, true},
+        {3, 3, 4, true},
+        {3, 9, 4, false},
+        {0, 9, 1, false},
+        {-1, 9, 1, false},
+    };
+    for (const Case &c : cases) {
+        TestDriver driver;
+        Channel link(c.retries, 0);
+        int attempts = 0;
+        bool clearedEachTime = true;
+        const bool result = driver.runAttempts(&link.channel, [&] {
+            clearedEachTime = clearedEachTime && !driver.hasError();
+            if (attempts++ < c.failures)
+                driver.setCommError(QStringLiteral("failure %1").arg(attempts));
+        });
+        EXPECT_EQ(attempts, c.expectedAttempts) << c.retries << " retries, " << c.failures << " failures";
+        EXPECT_EQ(result, c.expectedResult);
+        EXPECT_EQ(driver.hasError(), !c.expectedResult);
+        EXPECT_TRUE(clearedEachTime);
+    }
+}
+
+TEST(DriverBaseTest, EveryAttemptWaitsTheStationsDelayFirst)
+{
+    TestDriver driver;
+    Channel link(2, 40);
+    QElapsedTimer clock;
+    clock.start();
+    driver.runAttempts(&link.channel, [&] { driver.setCommError(QStringLiteral("no")); });
+    EXPECT_GE(clock.elapsed(), 3 * 40);
+}
+
+TEST(DriverBaseTest, AClosedChannelIsOpenedAndAFailedOpenIsTheError)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TestDriver driver;
+    Channel open(0, 0, server.serverPort());
+    EXPECT_TRUE(driver.ensureConnected(&open.channel));
+    EXPECT_TRUE(open.channel.isConnected());
+    EXPECT_FALSE(driver.hasError());
+
+    EXPECT_FALSE(driver.failAndDisconnect(&open.channel, QStringLiteral("invalid response")));
+    EXPECT_FALSE(open.channel.isConnected());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
+
+    const quint16 closedPort = server.serverPort();
+    server.close();
+    driver.clearError();
+    Channel refused(0, 0, closedPort);
+    EXPECT_FALSE(driver.ensureConnected(&refused.channel));
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), refused.channel.getLastError());
+    EXPECT_FALSE(driver.getLastError().isEmpty());
+}
+
+} // namespace

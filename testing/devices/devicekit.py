@@ -1,0 +1,359 @@
+"""Plumbing shared by the scripted devices of the driver tests.
+
+A scripted device plays one controller of a device family from the frames
+its protocol gives: it answers requests on a TCP port or on a serial line
+(one end of a pty pair), keeps the controller's memory, and takes orders
+from the test on a control port: read or set its memory, show the requests
+it received, and misbehave on the next requests.
+
+A family's device derives from Device, names its memory areas, tells where
+a request ends in the received bytes and answers it. The control protocol
+is one JSON object a line each way:
+
+  {"op": "get", "area": "D", "start": 100, "count": 3}  -> {"ok": true, "values": [...]}
+  {"op": "set", "area": "D", "start": 100, "values": [1, 2]}
+  {"op": "fault", "mode": "silence", "count": 1, ...}   the next `count` requests misbehave
+  {"op": "clear_faults"}
+  {"op": "log"}            -> {"ok": true, "requests": [hex, ...], "replies": [hex, ...]}
+  {"op": "clear_log"}
+  {"op": "connections"}    -> {"ok": true, "accepted": n, "open": n}
+  {"op": "drop"}           closes the open data connections
+
+Faults every device knows (any other mode is the family's, see Device.fault):
+  silence              no reply
+  drop                 the connection is closed instead of a reply
+  cut    [keep]        only the first `keep` bytes of the reply (default: half)
+  split  [at, pause_ms] the reply in two writes, `pause_ms` apart
+  slow   [ms]          the reply after `ms`
+  garble [index]       the byte at `index` (default: the last) inverted
+  replace hex          these bytes instead of the reply
+  junk   hex           these bytes before the reply
+
+On start the device prints one line, "READY tcp=<port> control=<port>"
+(tcp= only on TCP), and serves until it is ended.
+"""
+
+import argparse
+import json
+import os
+import selectors
+import socket
+import sys
+import termios
+import time
+import tty
+
+GENERIC_FAULTS = {"silence", "drop", "cut", "split", "slow", "garble", "replace", "junk"}
+
+
+class Area:
+    """A memory area of `size` elements, each `bits` wide (1 for bit devices)."""
+
+    def __init__(self, size, bits=16):
+        self.bits = bits
+        self.values = [0] * size
+
+    def get(self, start, count):
+        self.check(start, count)
+        return self.values[start:start + count]
+
+    def set(self, start, values):
+        self.check(start, len(values))
+        mask = (1 << self.bits) - 1
+        for i, v in enumerate(values):
+            self.values[start + i] = int(v) & mask
+
+    def check(self, start, count):
+        if start < 0 or count < 0 or start + count > len(self.values):
+            raise IndexError("elements %d..%d outside the area of %d" % (start, start + count - 1, len(self.values)))
+
+
+class Device:
+    """The family's controller. Subclasses fill `areas` and implement
+    request_length() and answer()."""
+
+    def __init__(self):
+        self.areas = {}
+        self.faults = []
+
+    # -- what a family implements ------------------------------------------
+
+    def request_length(self, buffer):
+        """Bytes of the complete request at the head of `buffer`, 0 while more
+        must come; a negative count -n drops n bytes of garbage."""
+        raise NotImplementedError
+
+    def answer(self, request, session):
+        """The reply bytes to one request (None: no reply). `session.fault` is
+        the family fault of this request, or None."""
+        raise NotImplementedError
+
+    def connected(self, session):
+        """A new connection (TCP) or the line opened (serial)."""
+
+    def takes_faults(self, request):
+        """Whether the ordered faults wait for this request; a family whose
+        master also sends link acknowledgements lets those pass."""
+        return True
+
+    def add_arguments(self, parser):
+        """Family options of the command line."""
+
+    def configure(self, options):
+        """Takes the family options."""
+
+    # -- shared ------------------------------------------------------------
+
+    def area(self, name):
+        try:
+            return self.areas[name]
+        except KeyError:
+            raise KeyError("no area %r" % name)
+
+    def take_fault(self):
+        if not self.faults:
+            return None
+        fault = self.faults[0]
+        fault["count"] -= 1
+        if fault["count"] <= 0:
+            self.faults.pop(0)
+        return fault
+
+
+class Session:
+    """One data connection (or the serial line) and what it has received."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.buffer = b""
+        self.fault = None
+        self.state = {}
+
+
+class Server:
+    def __init__(self, device, options):
+        self.device = device
+        self.selector = selectors.DefaultSelector()
+        self.sessions = {}
+        self.requests = []
+        self.replies = []
+        self.accepted = 0
+        self.listener = None
+        self.control = self.listen(options.control)
+        self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
+        self.controls = {}
+        ready = "READY"
+        if options.serial:
+            fd = os.open(options.serial, os.O_RDWR | os.O_NOCTTY)
+            tty.setraw(fd, termios.TCSANOW)
+            stream = SerialStream(fd)
+            self.open_session(stream)
+        else:
+            self.listener = self.listen(options.tcp)
+            self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
+            ready += " tcp=%d" % self.listener.getsockname()[1]
+        ready += " control=%d" % self.control.getsockname()[1]
+        print(ready, flush=True)
+
+    @staticmethod
+    def listen(port):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind(("127.0.0.1", port))
+        s.listen(8)
+        return s
+
+    def open_session(self, stream):
+        session = Session(stream)
+        self.sessions[stream.fileno()] = session
+        self.selector.register(stream.fileno(), selectors.EVENT_READ, ("data", session))
+        self.device.connected(session)
+
+    def close_session(self, session):
+        fd = session.stream.fileno()
+        if fd in self.sessions:
+            self.selector.unregister(fd)
+            del self.sessions[fd]
+            session.stream.close()
+
+    def serve(self):
+        while True:
+            for key, _ in self.selector.select():
+                kind, session = key.data
+                if kind == "listener":
+                    conn, _ = self.listener.accept()
+                    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                    self.accepted += 1
+                    self.open_session(SocketStream(conn))
+                elif kind == "control-listener":
+                    conn, _ = self.control.accept()
+                    self.controls[conn.fileno()] = [conn, b""]
+                    self.selector.register(conn.fileno(), selectors.EVENT_READ, ("control", conn))
+                elif kind == "control":
+                    self.read_control(session)
+                else:
+                    self.read_data(session)
+
+    # -- data --------------------------------------------------------------
+
+    def read_data(self, session):
+        chunk = session.stream.read()
+        if not chunk:
+            if isinstance(session.stream, SocketStream):
+                self.close_session(session)
+            else:
+                time.sleep(0.01)  # the far end of the pty is not open yet
+            return
+        session.buffer += chunk
+        while session.buffer and session.stream.fileno() in self.sessions:
+            length = self.device.request_length(session.buffer)
+            if length < 0:
+                session.buffer = session.buffer[-length:]
+                continue
+            if length == 0:
+                break
+            request, session.buffer = session.buffer[:length], session.buffer[length:]
+            self.handle(session, request)
+
+    def handle(self, session, request):
+        self.requests.append(request.hex())
+        fault = self.device.take_fault() if self.device.takes_faults(request) else None
+        session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
+        reply = self.device.answer(request, session)
+        session.fault = None
+        mode = fault["mode"] if fault else None
+        if mode == "silence" or reply is None:
+            return
+        if mode == "drop":
+            self.close_session(session)
+            return
+        if mode == "replace":
+            reply = bytes.fromhex(fault["hex"])
+        elif mode == "junk":
+            reply = bytes.fromhex(fault["hex"]) + reply
+        elif mode == "garble" and reply:
+            index = fault.get("index", len(reply) - 1)
+            reply = reply[:index] + bytes([reply[index] ^ 0xFF]) + reply[index + 1:]
+        elif mode == "cut":
+            reply = reply[:fault.get("keep", len(reply) // 2)]
+        elif mode == "slow":
+            time.sleep(fault.get("ms", 500) / 1000.0)
+        self.replies.append(reply.hex())
+        if mode == "split":
+            at = fault.get("at", len(reply) // 2)
+            session.stream.write(reply[:at])
+            time.sleep(fault.get("pause_ms", 50) / 1000.0)
+            session.stream.write(reply[at:])
+        else:
+            session.stream.write(reply)
+
+    # -- control -----------------------------------------------------------
+
+    def read_control(self, conn):
+        entry = self.controls[conn.fileno()]
+        chunk = conn.recv(65536)
+        if not chunk:
+            self.selector.unregister(conn.fileno())
+            del self.controls[conn.fileno()]
+            conn.close()
+            return
+        entry[1] += chunk
+        while b"\n" in entry[1]:
+            line, entry[1] = entry[1].split(b"\n", 1)
+            try:
+                answer = self.command(json.loads(line))
+                answer["ok"] = True
+            except Exception as error:  # every refusal goes back to the test
+                answer = {"ok": False, "error": "%s: %s" % (type(error).__name__, error)}
+            conn.sendall(json.dumps(answer).encode() + b"\n")
+
+    def command(self, order):
+        op = order["op"]
+        if op == "get":
+            return {"values": self.device.area(order["area"]).get(order["start"], order["count"])}
+        if op == "set":
+            self.device.area(order["area"]).set(order["start"], order["values"])
+            return {}
+        if op == "fault":
+            fault = dict(order)
+            del fault["op"]
+            fault["count"] = int(fault.get("count", 1))
+            self.device.faults.append(fault)
+            return {}
+        if op == "clear_faults":
+            self.device.faults.clear()
+            return {}
+        if op == "log":
+            return {"requests": self.requests, "replies": self.replies}
+        if op == "clear_log":
+            self.requests.clear()
+            self.replies.clear()
+            return {}
+        if op == "connections":
+            return {"accepted": self.accepted, "open": len(self.sessions)}
+        if op == "drop":
+            for session in list(self.sessions.values()):
+                if isinstance(session.stream, SocketStream):
+                    self.close_session(session)
+            return {}
+        raise ValueError("unknown op %r" % op)
+
+
+class SocketStream:
+    def __init__(self, conn):
+        self.conn = conn
+
+    def fileno(self):
+        return self.conn.fileno()
+
+    def read(self):
+        try:
+            return self.conn.recv(65536)
+        except ConnectionError:
+            return b""
+
+    def write(self, data):
+        try:
+            self.conn.sendall(data)
+        except ConnectionError:
+            pass
+
+    def close(self):
+        self.conn.close()
+
+
+class SerialStream:
+    def __init__(self, fd):
+        self.fd = fd
+
+    def fileno(self):
+        return self.fd
+
+    def read(self):
+        try:
+            return os.read(self.fd, 65536)
+        except OSError:
+            return b""
+
+    def write(self, data):
+        os.write(self.fd, data)
+
+    def close(self):
+        os.close(self.fd)
+
+
+def run(device):
+    """Parses the command line and serves until the device is ended."""
+    parser = argparse.ArgumentParser(description=device.__doc__)
+    transport = parser.add_mutually_exclusive_group(required=True)
+    transport.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
+    transport.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
+    parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
+    device.add_arguments(parser)
+    options = parser.parse_args()
+    device.configure(options)
+    try:
+        Server(device, options).serve()
+    except KeyboardInterrupt:
+        pass
+    sys.exit(0)

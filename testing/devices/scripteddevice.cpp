@@ -1,0 +1,175 @@
+#include "scripteddevice.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const int controlTimeoutMs = 5000;
+// Python comes up in well under a second, but not on a machine loaded by builds.
+const int startTimeoutMs = 20000;
+
+QJsonObject refusal(const QString &why)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}};
+}
+
+QStringList texts(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+} // namespace
+
+ScriptedDevice::ScriptedDevice(const QString &script, const QStringList &arguments)
+    : m_script(script)
+    , m_arguments(arguments)
+{
+}
+
+ScriptedDevice::~ScriptedDevice()
+{
+    stop();
+}
+
+QString ScriptedDevice::scriptPath(const QString &script)
+{
+    return QDir(QStringLiteral(HMI_DEVICES_DIR)).filePath(script);
+}
+
+bool ScriptedDevice::startTcp()
+{
+    return start({QStringLiteral("--tcp"), QStringLiteral("0")});
+}
+
+bool ScriptedDevice::startSerial(const QString &serialPath)
+{
+    return start({QStringLiteral("--serial"), serialPath});
+}
+
+bool ScriptedDevice::start(const QStringList &transport)
+{
+    stop();
+    QStringList arguments{QStringLiteral("-u"), scriptPath(m_script)};
+    arguments << transport << m_arguments;
+    m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
+    m_process->setReadyLine(QRegularExpression(QStringLiteral("^READY(?: tcp=(\\d+))? control=(\\d+)")));
+    m_process->setMaxLifetime(10 * 60 * 1000);
+    m_process->setStartTimeout(startTimeoutMs);
+    if (!m_process->start()) {
+        m_lastError = m_process->lastError();
+        return false;
+    }
+    const QRegularExpressionMatch ready = m_process->readyMatch();
+    m_tcpPort = ready.captured(1).toUShort();
+    m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(2).toUShort());
+    if (!m_control.waitForConnected(controlTimeoutMs)) {
+        m_lastError = QStringLiteral("control port: ") + m_control.errorString();
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void ScriptedDevice::stop()
+{
+    m_control.abort();
+    if (m_process)
+        m_process->stop();
+    m_process.reset();
+    m_tcpPort = 0;
+}
+
+bool ScriptedDevice::isRunning() const
+{
+    return m_process && m_process->isRunning();
+}
+
+QJsonObject ScriptedDevice::control(const QJsonObject &order)
+{
+    if (m_control.state() != QAbstractSocket::ConnectedState)
+        return refusal(QStringLiteral("the device is not running"));
+    m_control.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
+    if (!m_control.waitForBytesWritten(controlTimeoutMs))
+        return refusal(QStringLiteral("order not sent: ") + m_control.errorString());
+    while (!m_control.canReadLine()) {
+        if (!m_control.waitForReadyRead(controlTimeoutMs))
+            return refusal(QStringLiteral("no answer: ") + m_control.errorString());
+    }
+    QJsonParseError error;
+    const QJsonDocument answer = QJsonDocument::fromJson(m_control.readLine(), &error);
+    if (!answer.isObject())
+        return refusal(QStringLiteral("unreadable answer: ") + error.errorString());
+    const QJsonObject result = answer.object();
+    if (!result.value(QStringLiteral("ok")).toBool())
+        m_lastError = result.value(QStringLiteral("error")).toString();
+    return result;
+}
+
+QList<int> ScriptedDevice::get(const QString &area, int start, int count)
+{
+    const QJsonObject answer = control({{QStringLiteral("op"), QStringLiteral("get")},
+                                        {QStringLiteral("area"), area},
+                                        {QStringLiteral("start"), start},
+                                        {QStringLiteral("count"), count}});
+    QList<int> values;
+    for (const QJsonValue &value : answer.value(QStringLiteral("values")).toArray())
+        values.append(value.toInt());
+    return values;
+}
+
+bool ScriptedDevice::set(const QString &area, int start, const QList<int> &values)
+{
+    QJsonArray array;
+    for (int value : values)
+        array.append(value);
+    return control({{QStringLiteral("op"), QStringLiteral("set")},
+                    {QStringLiteral("area"), area},
+                    {QStringLiteral("start"), start},
+                    {QStringLiteral("values"), array}})
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+bool ScriptedDevice::fault(const QString &mode, int count, const QJsonObject &parameters)
+{
+    QJsonObject order = parameters;
+    order.insert(QStringLiteral("op"), QStringLiteral("fault"));
+    order.insert(QStringLiteral("mode"), mode);
+    order.insert(QStringLiteral("count"), count);
+    return control(order).value(QStringLiteral("ok")).toBool();
+}
+
+bool ScriptedDevice::clearFaults()
+{
+    return control({{QStringLiteral("op"), QStringLiteral("clear_faults")}}).value(QStringLiteral("ok")).toBool();
+}
+
+QStringList ScriptedDevice::requests()
+{
+    return texts(control({{QStringLiteral("op"), QStringLiteral("log")}}).value(QStringLiteral("requests")));
+}
+
+QStringList ScriptedDevice::replies()
+{
+    return texts(control({{QStringLiteral("op"), QStringLiteral("log")}}).value(QStringLiteral("replies")));
+}
+
+bool ScriptedDevice::clearLog()
+{
+    return control({{QStringLiteral("op"), QStringLiteral("clear_log")}}).value(QStringLiteral("ok")).toBool();
+}
+
+int ScriptedDevice::acceptedConnections()
+{
+    return control({{QStringLiteral("op"), QStringLiteral("connections")}}).value(QStringLiteral("accepted")).toInt(-1);
+}
+
+bool ScriptedDevice::dropConnections()
+{
+    return control({{QStringLiteral("op"), QStringLiteral("drop")}}).value(QStringLiteral("ok")).toBool();
+}

@@ -1,0 +1,64 @@
+#ifndef SCRIPTEDDEVICE_H
+#define SCRIPTEDDEVICE_H
+
+#include "peerprocess.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+
+#include <memory>
+
+// A scripted device of testing/devices run by a test: the device program
+// (on devicekit.py) answering a driver on a TCP port of 127.0.0.1 or on a
+// serial line, and its control port, through which the test reads and sets
+// the device's memory, sees the requests it got and orders faults.
+class ScriptedDevice
+{
+public:
+    // `script` is relative to testing/devices ("omron/finsdevice.py");
+    // `arguments` are the family's own options.
+    explicit ScriptedDevice(const QString &script, const QStringList &arguments = {});
+    ~ScriptedDevice();
+
+    // Full path of a device program.
+    static QString scriptPath(const QString &script);
+
+    bool startTcp();
+    // Answers on `serialPath`, the device's end of a pty pair.
+    bool startSerial(const QString &serialPath);
+    void stop();
+    QString lastError() const { return m_lastError; }
+    bool isRunning() const;
+    quint16 tcpPort() const { return m_tcpPort; }
+
+    // One control order and its answer; {"ok": false, "error": ...} when the
+    // device refused it or did not answer within 5 s.
+    QJsonObject control(const QJsonObject &order);
+
+    QList<int> get(const QString &area, int start, int count);
+    bool set(const QString &area, int start, const QList<int> &values);
+    // The next `count` requests misbehave as `mode` says, with `parameters`.
+    bool fault(const QString &mode, int count = 1, const QJsonObject &parameters = {});
+    bool clearFaults();
+    // The requests the device received so far, as lower-case hex.
+    QStringList requests();
+    QStringList replies();
+    bool clearLog();
+    int acceptedConnections();
+    bool dropConnections();
+
+private:
+    bool start(const QStringList &transport);
+
+    QString m_script;
+    QStringList m_arguments;
+    std::unique_ptr<PeerProcess> m_process;
+    QTcpSocket m_control;
+    quint16 m_tcpPort = 0;
+    QString m_lastError;
+};
+
+#endif // SCRIPTEDDEVICE_H

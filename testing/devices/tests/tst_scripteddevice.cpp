@@ -1,0 +1,134 @@
+#include "ptypair.h"
+#include "scripteddevice.h"
+
+#include <QFile>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+const char lineDevice[] = "tests/linedevice.py";
+
+// Sends one request line and returns the reply line ("" when none came).
+QByteArray ask(QTcpSocket &socket, const QByteArray &request, int timeoutMs = 1000)
+{
+    socket.write(request);
+    socket.waitForBytesWritten(timeoutMs);
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return socket.readAll();
+    }
+    return socket.readLine();
+}
+
+struct TcpDevice
+{
+    TcpDevice()
+    {
+        started = device.startTcp();
+        if (started) {
+            socket.connectToHost(QStringLiteral("127.0.0.1"), device.tcpPort());
+            started = socket.waitForConnected(3000);
+        }
+    }
+    ScriptedDevice device{QString::fromLatin1(lineDevice)};
+    QTcpSocket socket;
+    bool started = false;
+};
+
+TEST(ScriptedDeviceTest, TheMemoryIsSeenAndSetFromBothSides)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started) << tcp.device.lastError().toStdString();
+    ASSERT_TRUE(tcp.device.set(QStringLiteral("D"), 100, {7, 65535, 65536}));
+    EXPECT_EQ(ask(tcp.socket, "R 100 3\n"), QByteArray("7 65535 0\n"));
+    EXPECT_EQ(ask(tcp.socket, "W 5 12 13\n"), QByteArray("OK\n"));
+    EXPECT_EQ(tcp.device.get(QStringLiteral("D"), 4, 3), (QList<int>{0, 12, 13}));
+    EXPECT_EQ(tcp.device.requests(), (QStringList{QByteArray("R 100 3\n").toHex(), QByteArray("W 5 12 13\n").toHex()}));
+    EXPECT_EQ(tcp.device.acceptedConnections(), 1);
+}
+
+TEST(ScriptedDeviceTest, AnOrderTheDeviceCannotFollowIsRefusedWithItsReason)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    EXPECT_FALSE(tcp.device.set(QStringLiteral("D"), 999, {1, 2}));
+    EXPECT_TRUE(tcp.device.lastError().contains(QStringLiteral("outside the area")));
+    EXPECT_TRUE(tcp.device.get(QStringLiteral("Q"), 0, 1).isEmpty());
+    EXPECT_TRUE(tcp.device.lastError().contains(QStringLiteral("no area")));
+}
+
+TEST(ScriptedDeviceTest, FaultsHitTheNextRequestsOnly)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    tcp.device.set(QStringLiteral("D"), 0, {1234});
+    struct Case { const char *mode; QJsonObject parameters; QByteArray reply; };
+    const Case cases[] = {
+        {"silence", {}, ""},
+        {"cut", {{"keep", 2}}, "12"},
+        {"garble", {{"index", 0}}, QByteArray(1, char('1' ^ 0xFF)) + "234\n"},
+        {"replace", {{"hex", "4e4f0a"}}, "NO\n"},
+        {"junk", {{"hex", "2a"}}, "*1234\n"},
+        {"split", {{"at", 2}, {"pause_ms", 30}}, "1234\n"},
+        {"busy", {}, "BUSY\n"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(tcp.device.fault(QString::fromLatin1(c.mode), 1, c.parameters));
+        EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), c.reply) << c.mode;
+        tcp.socket.readAll();
+        EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n")) << "after " << c.mode;
+    }
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("silence"), 2));
+    EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), QByteArray());
+    EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), QByteArray());
+    EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n"));
+}
+
+TEST(ScriptedDeviceTest, ADroppedConnectionIsSeenAndANewOneCounted)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("drop")));
+    tcp.socket.write("R 0 1\n");
+    EXPECT_TRUE(tcp.socket.waitForDisconnected(3000));
+
+    QTcpSocket again;
+    again.connectToHost(QStringLiteral("127.0.0.1"), tcp.device.tcpPort());
+    ASSERT_TRUE(again.waitForConnected(3000));
+    EXPECT_EQ(ask(again, "R 0 1\n"), QByteArray("0\n"));
+    EXPECT_EQ(tcp.device.acceptedConnections(), 2);
+    ASSERT_TRUE(tcp.device.dropConnections());
+    EXPECT_TRUE(again.waitForDisconnected(3000));
+}
+
+TEST(ScriptedDeviceTest, TheDeviceAnswersOnASerialLine)
+{
+    PtyPair line;
+    ASSERT_TRUE(line.start()) << line.lastError().toStdString();
+    ScriptedDevice device{QString::fromLatin1(lineDevice)};
+    ASSERT_TRUE(device.startSerial(line.slaveSide())) << device.lastError().toStdString();
+    ASSERT_TRUE(device.set(QStringLiteral("D"), 3, {42}));
+
+    const int fd = ::open(QFile::encodeName(line.masterSide()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "R 3 1\n", 6), 6);
+    QByteArray reply;
+    pollfd readable{fd, POLLIN, 0};
+    while (!reply.endsWith('\n') && ::poll(&readable, 1, 3000) > 0) {
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        reply.append(buffer, int(n));
+    }
+    ::close(fd);
+    EXPECT_EQ(reply, QByteArray("42\n"));
+}
+
+} // namespace

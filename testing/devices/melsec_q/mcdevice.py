@@ -174,7 +174,7 @@ READ, WRITE = 0x0401, 0x1401
 WORD_UNITS, BIT_UNITS = 0x0000, 0x0001
 MAX_WORDS, MAX_BITS = 960, 7168
 
-ENQ, STX, ETX, ACK, NAK, CR, LF = 0x05, 0x02, 0x03, 0x06, 0x15, 0x0D, 0x0A
+ENQ, STX, ETX, ACK, NAK = 0x05, 0x02, 0x03, 0x06, 0x15
 MAX_3C_FRAME = 4096
 
 
@@ -232,8 +232,8 @@ class Access:
         return DEVICES[self.name][3]
 
 
-class Station:
-    """The station's memory: reads and writes in bit or word units."""
+class Memory:
+    """The station's devices, read and written in bit or word units."""
 
     def __init__(self, areas):
         self.areas = areas
@@ -271,7 +271,7 @@ def reply_length(length, fault):
     return 260
 
 
-def station_default(fault, default):
+def fault_station(fault, default):
     return int(fault.get("station", default)) & 0xFF
 
 
@@ -281,8 +281,8 @@ class Frame:
     default_refusal = 0xC059
     codes = E71_CODES
 
-    def __init__(self, station):
-        self.station = station
+    def __init__(self, memory):
+        self.memory = memory
 
     def request_length(self, buffer):
         raise NotImplementedError
@@ -297,15 +297,20 @@ class Frame:
         if mode in ("end_code", "nak"):
             raise Refusal(fault_code(fault, self.default_refusal))
         if access.command == WRITE:
-            self.station.write(access, values)
+            self.memory.write(access, values)
             return []
         points = access.points
         if mode == "short_data":
             points = max(0, points - int(fault.get("points", 1)))
-        return self.station.read(access, points)
+        return self.memory.read(access, points)
 
     def code_of(self, refusal):
         return refusal.reason if isinstance(refusal.reason, int) else self.codes[refusal.reason]
+
+
+def ascii_upper(text):
+    """Upper case for the ASCII letters only: other bytes stay as they came."""
+    return text.encode("latin-1").upper().decode("latin-1")
 
 
 def hex_value(text, reason="characters"):
@@ -347,7 +352,7 @@ def read_ascii_access(fields):
     command = fields.hex(4)
     access = Access(command, fields.hex(4))
     access.check_command()
-    code = fields.take(2).upper()
+    code = ascii_upper(fields.take(2))
     access.name = code[0] if code[1] == "*" else code
     if access.name not in DEVICES:
         raise Refusal("device")
@@ -465,7 +470,7 @@ class Ascii3E(Frame):
 
     def answer(self, request, fault):
         text = request.decode("latin-1")
-        route = text[4:14].upper()
+        route = ascii_upper(text[4:14])
         body = text[self.HEAD:]
         try:
             fields = AsciiFields(body)
@@ -475,7 +480,7 @@ class Ascii3E(Frame):
             end_code = 0
         except Refusal as refusal:
             end_code = self.code_of(refusal)
-            data = route + body[4:12].upper().ljust(8, "0")
+            data = route + ascii_upper(body[4:12]).ljust(8, "0")
         return self.reply(route, end_code, data, fault)
 
     @staticmethod
@@ -490,8 +495,8 @@ class Serial3C(Frame):
     default_refusal = 0x7140
     codes = C24_CODES
 
-    def __init__(self, station, number):
-        super().__init__(station)
+    def __init__(self, memory, number):
+        super().__init__(memory)
         self.number = number
 
     def request_length(self, buffer):
@@ -531,9 +536,9 @@ class Serial3C(Frame):
         mode = fault["mode"] if fault else None
         station, network, pc, self_station = route
         if mode == "wrong_station":
-            station = station_default(fault, self.number + 1)
+            station = fault_station(fault, self.number + 1)
         elif mode == "wrong_self_station":
-            self_station = station_default(fault, self_station + 1)
+            self_station = fault_station(fault, self_station + 1)
         fields = ("F9%02X%02X%02X%02X" % (station, network, pc, self_station) + data).encode("latin-1")
         if head == STX:
             fields += bytes([ETX])
@@ -561,13 +566,13 @@ class McDevice(devicekit.Device):
                             help="3C: the module's station number (default 0)")
 
     def configure(self, options):
-        station = Station(self.areas)
+        memory = Memory(self.areas)
         if options.frame == "3e-binary":
-            self.frame = Binary3E(station)
+            self.frame = Binary3E(memory)
         elif options.frame == "3e-ascii":
-            self.frame = Ascii3E(station)
+            self.frame = Ascii3E(memory)
         else:
-            self.frame = Serial3C(station, options.station)
+            self.frame = Serial3C(memory, options.station)
 
     def request_length(self, buffer):
         return self.frame.request_length(buffer)

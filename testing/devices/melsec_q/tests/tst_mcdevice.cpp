@@ -17,7 +17,7 @@
 
 namespace {
 
-const char station[] = "melsec_q/mcdevice.py";
+const char stationScript[] = "melsec_q/mcdevice.py";
 const int replyTimeoutMs = 2000;
 const int silenceMs = 300;
 
@@ -49,7 +49,7 @@ public:
 class TcpLine : public Line
 {
 public:
-    explicit TcpLine(const QStringList &arguments) : m_device(QString::fromLatin1(station), arguments) {}
+    explicit TcpLine(const QStringList &arguments) : m_device(QString::fromLatin1(stationScript), arguments) {}
 
     bool open() override
     {
@@ -85,7 +85,7 @@ private:
 class SerialLine : public Line
 {
 public:
-    explicit SerialLine(const QStringList &arguments) : m_device(QString::fromLatin1(station), arguments) {}
+    explicit SerialLine(const QStringList &arguments) : m_device(QString::fromLatin1(stationScript), arguments) {}
     ~SerialLine() override
     {
         if (m_fd >= 0)
@@ -369,23 +369,26 @@ TEST_F(Ascii3E, ARequestInTwoSegmentsIsAnsweredOnce)
 
 // ---- 3C format 4 --------------------------------------------------------
 
+// The 3C sum check of `text`: its 8-bit byte sum in 2 upper-case hex digits.
+QByteArray sumCheck(const QByteArray &text)
+{
+    int sum = 0;
+    for (char c : text)
+        sum += uchar(c);
+    return QByteArray::number(sum & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+
 // A 3C format 4 request: ENQ, the fields, their sum check and CR LF.
 QByteArray enq(const QByteArray &fields)
 {
-    int sum = 0;
-    for (char c : fields)
-        sum += uchar(c);
-    return '\x05' + fields + QByteArray::number(sum & 0xFF, 16).rightJustified(2, '0').toUpper() + "\r\n";
+    return '\x05' + fields + sumCheck(fields) + "\r\n";
 }
 
-// A 3C read reply: STX, the fields, ETX, their sum check and CR LF.
+// A 3C read reply: STX, the fields, ETX, the sum check and CR LF.
 QByteArray stx(const QByteArray &fields)
 {
     const QByteArray body = fields + '\x03';
-    int sum = 0;
-    for (char c : body)
-        sum += uchar(c);
-    return '\x02' + body + QByteArray::number(sum & 0xFF, 16).rightJustified(2, '0').toUpper() + "\r\n";
+    return '\x02' + body + sumCheck(body) + "\r\n";
 }
 
 class Serial3C : public ::testing::Test

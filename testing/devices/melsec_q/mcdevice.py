@@ -87,17 +87,21 @@ Replies
     device code not in the table above                4030   4030
     bit units on a word device                        C05C   7140
     points 0, above 960 words or above 7168 bits      C051   7140
-    head device + points beyond the device's elements 4031   4031
+    head device + points beyond the device's elements
+    (16 points a word for a bit device in word units) 4031   4031
     request data length not fitting the command       C061   7140
     a character that is no digit of its field (ASCII),
     a bit nibble other than 0 and 1 (binary)          C050   7140
     (3C) sum check wrong                              -      7F24
-  A refused request changes no memory.
+  The first failing check gives the code: the sum check (3C), then each
+  field as the frame brings it, with units, points and range once the
+  points are read, then the data. A refused request changes no memory.
 
 Bytes that cannot begin a request are dropped one at a time (3E: until
-"50 00" / "5000"; 3C: until ENQ). A 3C frame for another station, or
-without CR LF within 4096 bytes, is dropped without a reply (as a
-multidrop line does).
+"50 00" / "5000"; 3C: until ENQ; an ENQ before CR LF starts the frame
+anew). A 3C frame for another station, one that does not begin "F9" with
+hexadecimal station, network, PC and self-station fields, or one without CR
+LF within 4096 bytes is dropped without a reply (as a multidrop line does).
 
 Family faults (control {"op": "fault", "mode": ..., "count": n, ...}):
   end_code [code]       the request is refused with `code` (4 hex digits as a
@@ -105,7 +109,7 @@ Family faults (control {"op": "fault", "mode": ..., "count": n, ...}):
                         error information in place of the data (default
                         C059); 3C: a NAK with `code` (default 7140). Nothing
                         is written.
-  nak [code]            the same as end_code (the 3C name; default 7140).
+  nak [code]            the same as end_code, defaults included (the 3C name).
   bad_head [subheader]  the reply's head begins with `subheader` instead:
                         3E binary 2 bytes in hex (default "5000"), 3E ASCII 4
                         characters (default "5000"), 3C the first byte in hex
@@ -127,6 +131,8 @@ Family faults (control {"op": "fault", "mode": ..., "count": n, ...}):
                         (ACK and NAK carry none and are unchanged).
   A fault that alters only the reply (bad_head, data_length, short_data,
   wrong_station, wrong_self_station, bad_sum) still carries out the request.
+  end_code and nak refuse a request the station would serve; a request it
+  refuses anyway keeps its own code.
   Faults of another frame leave the reply as it is. The kit's generic faults
   (silence, drop, cut, split, slow, garble, replace, junk) apply too.
 """

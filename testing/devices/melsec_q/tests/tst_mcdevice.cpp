@@ -162,6 +162,23 @@ void expectFaults(DeviceLine &line, const QByteArray &request, const QByteArray 
     }
 }
 
+// The 28 devices with their binary codes; bit devices take bit units.
+struct DeviceCode
+{
+    const char *name;
+    int code;
+    bool bits;
+};
+const DeviceCode deviceCodes[] = {
+    {"B", 0xA0, true}, {"CC", 0xC3, true}, {"CN", 0xC5, false}, {"CS", 0xC4, true},
+    {"D", 0xA8, false}, {"DX", 0xA2, true}, {"DY", 0xA3, true}, {"F", 0x93, true},
+    {"L", 0x92, true}, {"M", 0x90, true}, {"R", 0xAF, false}, {"S", 0x98, true},
+    {"SB", 0xA1, true}, {"SC", 0xC6, true}, {"SD", 0xA9, false}, {"SM", 0x91, true},
+    {"SN", 0xC8, false}, {"SS", 0xC7, true}, {"SW", 0xB5, false}, {"TC", 0xC0, true},
+    {"TN", 0xC2, false}, {"TS", 0xC1, true}, {"V", 0x94, true}, {"W", 0xB4, false},
+    {"X", 0x9C, true}, {"Y", 0x9D, true}, {"Z", 0xCC, false}, {"ZR", 0xB0, false},
+};
+
 // ---- 3E binary ----------------------------------------------------------
 
 class Binary3E : public ::testing::Test
@@ -236,6 +253,17 @@ TEST_F(Binary3E, WritesLandInTheStationsMemory)
     EXPECT_EQ(device().get(QStringLiteral("Y"), 0x10, 16), (QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(device().get(QStringLiteral("D"), 100, 2), (QList<int>{0, 0})) << "a refused write changes nothing";
     EXPECT_EQ(device().get(QStringLiteral("M"), 20, 1), (QList<int>{0}));
+}
+
+TEST_F(Binary3E, EveryDeviceCodeReachesItsArea)
+{
+    for (const DeviceCode &d : deviceCodes) {
+        // Element 1 of the device: one bit 1 in bit units, or the word 1234.
+        const QByteArray write = d.bits ? bytes("500000ffff03000d00 0400 0114 0100 010000") + char(d.code) + bytes("0100 10")
+                                        : bytes("500000ffff03000e00 0400 0114 0000 010000") + char(d.code) + bytes("0100 3412");
+        EXPECT_EQ(line.exchange(write, 11).toHex(), bytes("d00000ffff030002000000").toHex()) << d.name;
+        EXPECT_EQ(device().get(QString::fromLatin1(d.name), 0, 3), (QList<int>{0, d.bits ? 1 : 0x1234, 0})) << d.name;
+    }
 }
 
 TEST_F(Binary3E, FamilyFaultsMisanswerOneRequest)
@@ -342,6 +370,18 @@ TEST_F(Ascii3E, WritesLandInTheStationsMemory)
     EXPECT_EQ(device().get(QStringLiteral("M"), 9, 5), (QList<int>{0, 1, 0, 1, 0}));
     EXPECT_EQ(device().get(QStringLiteral("M"), 20, 1), (QList<int>{0}));
     EXPECT_EQ(device().get(QStringLiteral("D"), 200, 1), (QList<int>{0}));
+}
+
+TEST_F(Ascii3E, EveryDeviceNameReachesItsArea)
+{
+    for (const DeviceCode &d : deviceCodes) {
+        // Element 1 of the device read back in the request's units.
+        ASSERT_TRUE(device().set(QString::fromLatin1(d.name), 1, {d.bits ? 1 : 0x1234}));
+        const QByteArray code = QByteArray(d.name).leftJustified(2, '*');
+        const QByteArray read = ascii3e("00040401000" + QByteArray(d.bits ? "1" : "0") + code + "0000010001");
+        EXPECT_EQ(line.exchange(read, d.bits ? 23 : 26), d.bits ? "D00000FF03FF0000050000" "1" : "D00000FF03FF0000080000" "1234")
+            << d.name;
+    }
 }
 
 TEST_F(Ascii3E, FamilyFaultsMisanswerOneRequest)

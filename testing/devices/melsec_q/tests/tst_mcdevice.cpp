@@ -2,23 +2,19 @@
 // requests in, the exact replies out, over TCP (3E binary and ASCII) and a
 // pty (3C format 4), with the station's memory checked on the control port.
 
-#include "ptypair.h"
 #include "scripteddevice.h"
+#include "serialdevice.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 namespace {
 
 const char stationScript[] = "melsec_q/mcdevice.py";
-const int replyTimeoutMs = 2000;
+// Long: an awaited reply ends the wait, and a loaded machine is slow.
+const int replyTimeoutMs = 5000;
 const int silenceMs = 300;
 
 QByteArray bytes(const char *hex)
@@ -85,47 +81,16 @@ private:
 class SerialLine : public Line
 {
 public:
-    explicit SerialLine(const QStringList &arguments) : m_device(QString::fromLatin1(stationScript), arguments) {}
-    ~SerialLine() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    explicit SerialLine(const QStringList &arguments) : m_serial(QString::fromLatin1(stationScript), arguments) {}
 
-    bool open() override
-    {
-        if (!m_pty.start() || !m_device.startSerial(m_pty.slaveSide()))
-            return false;
-        m_fd = ::open(QFile::encodeName(m_pty.masterSide()).constData(), O_RDWR | O_NOCTTY);
-        return m_fd >= 0;
-    }
-    QString lastError() const override { return m_pty.lastError() + m_device.lastError(); }
-    void send(const QByteArray &data) override
-    {
-        EXPECT_EQ(::write(m_fd, data.constData(), size_t(data.size())), data.size());
-    }
-    QByteArray receive(int length, int timeoutMs) override
-    {
-        QByteArray reply;
-        QElapsedTimer clock;
-        clock.start();
-        pollfd readable{m_fd, POLLIN, 0};
-        while (reply.size() < length && clock.elapsed() < timeoutMs
-               && ::poll(&readable, 1, int(timeoutMs - clock.elapsed())) > 0) {
-            char buffer[512];
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            reply.append(buffer, int(n));
-        }
-        return reply;
-    }
-    ScriptedDevice &device() { return m_device; }
+    bool open() override { return m_serial.start(); }
+    QString lastError() const override { return m_serial.lastError(); }
+    void send(const QByteArray &data) override { EXPECT_TRUE(m_serial.send(data)); }
+    QByteArray receive(int length, int timeoutMs) override { return m_serial.receive(length, timeoutMs); }
+    ScriptedDevice &device() { return m_serial.device(); }
 
 private:
-    PtyPair m_pty;
-    ScriptedDevice m_device;
-    int m_fd = -1;
+    SerialDevice m_serial;
 };
 
 // A request and the reply the station must give to it.

@@ -54,7 +54,8 @@ A bit device in a word format (.U .S .H: 16 bits, .D .L: 32 bits an item)
 reads the bits from the number on, the first bit the least significant; a
 32-bit format on a 16-bit device takes two words, the low word first; a
 16-bit format on a 32-bit device takes the low 16 bits (a write keeps the
-high ones).
+high ones). The control port holds every value unsigned (32-bit ones up to
+4294967295).
 
 Family faults (besides the kit's silence, drop, cut, split, ...), each for
 the next command:
@@ -63,7 +64,7 @@ the next command:
   malformed [text]           the reply is `text` CR LF (default "??"); the
                              command is served
   short     [keep]           a read reply holds only `keep` items (default one
-                             fewer than asked)
+                             fewer than asked: an empty line for one item)
   chunks    [sizes, pause_ms] the reply in writes of `sizes` bytes (default
                              [1, 1]: "O", "K", CR LF), the rest in the last,
                              `pause_ms` (default 20) apart
@@ -251,7 +252,7 @@ def check(area, start, count):
 
 
 MODELS = {
-    # prefix: (KV-5000 size, KV-8000 size); None: the model has no such device
+    # the sizes that differ between the models; None: the model has no such device
     "kv5000": {"CR": 640, "B": 0x4000, "VB": 0x4000, "ZF": 131072, "W": 0x4000, "CM": 6000, "VM": 9500,
                "CTH": 2, "CTC": 4},
     "kv8000": {"CR": 1280, "B": 0x8000, "VB": 0xFA00, "ZF": 524288, "W": 0x8000, "CM": 7600, "VM": 589824,

@@ -21,7 +21,8 @@ the device answers command 1 with the client's node (bytes 16-19) and its own
 the device cannot take it sends a 16-byte error notification (command 3,
 length 8, the error code) and closes the connection:
   0x01  the header does not start with "FINS"
-  0x02  the length field is below 8 or above 8 + --max-frame
+  0x02  the length field is below 8 or above 8 + --max-frame, or a node
+        address request whose length field is not 12
   0x03  a command other than 0 and 2, or a FINS frame before the node
         address exchange of this connection
   0x23  a node address request naming a node above 254
@@ -61,7 +62,8 @@ Bit access to a word area (codes 0x30-0x33, 0x02, 0x0A, 0x20-0x2F, 0xE0-0xE8)
 addresses word w, bit b (0-15; bit 0 the least significant of the word); the
 count runs on through the bits of the following words. A flag area (0x09,
 0x06) holds one flag per address with the bit field 0. The flag areas are
-read-only (a write answers 0x2101). Word areas need the bit field 0.
+read-only (a write answers 0x2101). Word areas need the bit field 0. The
+control port holds every value unsigned (IR up to 4294967295).
 
 End codes of refused requests: 0x1001 parameters too long, 0x1002 too short,
 0x1003 write data not count x element size, 0x1101 unknown area code,

@@ -26,7 +26,7 @@ function fail(error) {
 
 function startDevice() {
     return new Promise((resolve, reject) => {
-        child = childProcess.spawn('python3', [device, '--tcp', '0', '--server-node', '7', '--client-node', '33'],
+        child = childProcess.spawn('/usr/bin/python3', [device, '--tcp', '0', '--server-node', '7', '--client-node', '33'],
                                    { stdio: ['ignore', 'pipe', 'inherit'] });
         child.on('error', reject);
         child.on('exit', code => reject(new Error('the device ended with ' + code)));

@@ -31,8 +31,9 @@ length 8, the error code) and closes the connection:
 FINS frame. ICF RSV GCT DNA DA1 DA2 SNA SA1 SA2 SID, then MRC SRC and the
 parameters. The reply swaps destination and source, keeps the SID, has ICF
 0xC0, RSV 0, GCT 2, and carries MRC SRC, the end code (2 bytes) and the data.
-A frame with ICF bit 6 set (a reply) or bit 0 set (no reply wanted) gets no
-reply; a frame shorter than 12 bytes is dropped. DA1 must be the server node
+A frame with ICF bit 6 set (a reply) is dropped, one with bit 0 set (no
+reply wanted) is served without a reply; a frame shorter than 12 bytes is
+dropped. DA1 must be the server node
 or 0 and DA2 must be 0 (end codes 0x0201 and 0x0202 otherwise).
 
 Commands: 0101 memory area read (area, address 2 bytes, bit, count 2 bytes)
@@ -322,7 +323,7 @@ class FinsDevice(devicekit.Device):
         if len(frame) < 12:
             return None
         icf, _, _, dna, da1, da2, sna, sa1, sa2, sid = frame[:10]
-        if icf & 0x40 or icf & 0x01:
+        if icf & 0x40:  # a reply, not a command
             return None
         command = frame[10:12]
         mode = fault.get("mode")
@@ -340,6 +341,8 @@ class FinsDevice(devicekit.Device):
             source[field] = fault.get("value", source[field] + 1) & 0xFF
         if mode == "wrong_sid":
             sid = fault.get("sid", sid + 1) & 0xFF
+        if icf & 0x01:  # served, but no reply wanted
+            return None
         header = bytes([0xC0, 0, 2, sna, sa1, sa2, source["SNA"], source["SA1"], source["SA2"], sid])
         return header + command + struct.pack(">H", end) + data
 

@@ -276,7 +276,7 @@ TEST(FinsDeviceTest, ARequestTheControllerCannotServeIsAnsweredWithItsEndCode)
     ASSERT_TRUE(fins.device.set(QStringLiteral("D"), 0, {42}));
     struct Case { const char *what; QByteArray command; QByteArray parameters; int endCode; };
     const Case cases[] = {
-        {"unknown command", hex("0501"), {}, 0x0401},
+        {"undefined command", hex("3f01"), {}, 0x0401},
         {"parameters too short", hex("0101"), hex("82 0000 00"), 0x1002},
         {"read parameters too long", hex("0101"), access(0x82, 0, 0, 1) + hex("00"), 0x1001},
         {"write data short", hex("0102"), access(0x82, 0, 0, 2) + hex("0001"), 0x1003},
@@ -300,7 +300,7 @@ TEST(FinsDeviceTest, ARequestTheControllerCannotServeIsAnsweredWithItsEndCode)
     EXPECT_EQ(fins.ask(readRequest(99, 0x82, 0, 0, 999)).size(), 30 + 1998);
 }
 
-TEST(FinsDeviceTest, TheDestinationMustBeTheControllersCpu)
+TEST(FinsDeviceTest, TheFrameHeaderDecidesWhetherTheCommandIsServedAndAnswered)
 {
     FinsSession fins;
     ASSERT_TRUE(fins.started);
@@ -313,10 +313,14 @@ TEST(FinsDeviceTest, TheDestinationMustBeTheControllersCpu)
     QByteArray toUnit1 = readRequest(2, 0x82, 0, 0, 1);
     toUnit1[21] = 1;
     EXPECT_EQ(fins.ask(toUnit1).mid(28, 2), hex("0202"));
-    QByteArray noReplyWanted = readRequest(3, 0x82, 0, 0, 1);
+    QByteArray noReplyWanted = writeRequest(3, 0x82, 0, 0, 1, hex("0063"));
     noReplyWanted[16] = char(0x81);
     EXPECT_EQ(fins.ask(noReplyWanted, 300), QByteArray());
-    EXPECT_EQ(fins.ask(readRequest(4, 0x82, 0, 0, 1)), finsReply(4, "0101", 0, hex("0000")));
+    EXPECT_EQ(fins.device.get(QStringLiteral("D"), 0, 1), QList<int>{0x63}) << "served all the same";
+    QByteArray aReply = writeRequest(4, 0x82, 0, 0, 1, hex("0064"));
+    aReply[16] = char(0xC0);
+    EXPECT_EQ(fins.ask(aReply, 300), QByteArray());
+    EXPECT_EQ(fins.ask(readRequest(5, 0x82, 0, 0, 1)), finsReply(5, "0101", 0, hex("0063")));
 }
 
 TEST(FinsDeviceTest, FamilyFaultsHitTheNextRequestOnly)

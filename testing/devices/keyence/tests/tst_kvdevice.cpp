@@ -225,7 +225,10 @@ TEST(KvDeviceTest, ALineIsTakenWhateverPiecesItComesIn)
     kv.socket.write("\nRD DM1.H\r\nRD DM1\r\n");
     EXPECT_EQ(kv.replyLine(), QByteArray("00AB\r\n"));
     EXPECT_EQ(kv.replyLine(), QByteArray("00171\r\n"));
-    EXPECT_EQ(kv.device.requests().size(), 3);
+    kv.socket.write(QByteArray("\xff\x00RD\x80\r\n", 7));
+    EXPECT_EQ(kv.replyLine(), QByteArray("E1\r\n")) << "bytes of no command";
+    EXPECT_EQ(kv.ask("RD DM1"), QByteArray("00171\r\n"));
+    EXPECT_EQ(kv.device.requests().size(), 5);
 }
 
 TEST(KvDeviceTest, FamilyFaultsHitTheNextCommandOnly)

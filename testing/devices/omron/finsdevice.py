@@ -73,10 +73,10 @@ run past the end of the area, 0x110B a read reply above 1998 data bytes,
 0x110C a bit or flag value other than 0 or 1, 0x2101 a write to a read-only
 area. A refused request reads and writes nothing.
 
-Family faults (besides the kit's silence, drop, cut, split, ...); each hits
-the next request, the node address request counts as one, and a fault that
-does not fit the request it hits (node_zero on a FINS frame, the others on a
-node address request unless said) is spent without effect:
+Family faults (besides the kit's silence, drop, cut, split, ...). end_code,
+wrong_sid and wrong_source wait for the next FINS frame, node_zero for the
+next node address request (the requests before them are served as usual);
+the others, and the kit's, hit the next request of either kind:
   end_code   [code]         the reply carries end code `code` (default 0x0401)
                             and no data; nothing is read or written
   wrong_sid  [sid]          the reply's SID is `sid` (default request SID + 1
@@ -86,14 +86,13 @@ node address request unless said) is spent without effect:
                             right value + 1 modulo 256); the request is served
   tcp_error  [code]         the reply is a FINS/TCP error notification with
                             error code `code` (default 0x03); the connection
-                            stays open; hits node address requests too
+                            stays open
   long_length [length]      the reply's length field says `length` (default
-                            2021); the rest of the reply is sent unchanged;
-                            hits node address requests too
+                            2021); the rest of the reply is sent unchanged
   node_zero  [node]         the node address reply assigns node 0 to the
                             "client" (default), the "server" or "both"
   split_each [pause_ms]     the reply is written one byte at a time, `pause_ms`
-                            (default 20) apart; hits node address requests too
+                            (default 20) apart
 """
 
 import argparse
@@ -111,6 +110,8 @@ MAGIC = b"FINS"
 NODE_REQUEST, NODE_REPLY, FINS_FRAME, ERROR_NOTICE = 0, 1, 2, 3
 BANKS = 0x19
 READ_REPLY_LIMIT = 1998
+FRAME_FAULTS = {"end_code", "wrong_sid", "wrong_source"}
+NODE_FAULTS = {"node_zero"}
 
 NORMAL = 0x0000
 UNDEFINED_COMMAND = 0x0401
@@ -242,6 +243,18 @@ class FinsDevice(devicekit.Device):
         self.client_node = options.client_node
         self.max_frame = options.max_frame
         self.select_current_bank(options.em_bank)
+
+    def takes_faults(self, request):
+        if not self.faults:
+            return True
+        mode = self.faults[0]["mode"]
+        is_frame = request[8:12] == struct.pack(">I", FINS_FRAME)
+        is_node_request = request[8:12] == struct.pack(">I", NODE_REQUEST)
+        if mode in FRAME_FAULTS:
+            return is_frame
+        if mode in NODE_FAULTS:
+            return is_node_request
+        return True
 
     # -- framing -----------------------------------------------------------
 

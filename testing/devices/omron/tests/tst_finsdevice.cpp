@@ -356,6 +356,22 @@ TEST(FinsDeviceTest, FamilyFaultsHitTheNextRequestOnly)
     EXPECT_EQ(fins.device.get(QStringLiteral("D"), 100, 1), QList<int>{0x0102});
 }
 
+TEST(FinsDeviceTest, AFaultOfTheFramesWaitsForTheFirstFrameAndOneOfTheExchangeForTheExchange)
+{
+    FinsSession fins;
+    ASSERT_TRUE(fins.started);
+    ASSERT_TRUE(fins.device.fault(QStringLiteral("end_code")));
+    EXPECT_EQ(fins.ask(nodeRequest), tcpHeader(1, 0, 8) + be32(2) + be32(1));
+    EXPECT_EQ(fins.ask(readRequest(1, 0x82, 0, 0, 1)), finsReply(1, "0101", 0x0401));
+
+    ASSERT_TRUE(fins.device.fault(QStringLiteral("node_zero")));
+    EXPECT_EQ(fins.ask(readRequest(2, 0x82, 0, 0, 1)), finsReply(2, "0101", 0, hex("0000")));
+    EXPECT_EQ(fins.ask(nodeRequest), tcpHeader(1, 0, 8) + be32(0) + be32(1));
+
+    ASSERT_TRUE(fins.device.fault(QStringLiteral("tcp_error")));
+    EXPECT_EQ(fins.ask(nodeRequest), tcpHeader(3, 0x03, 0)) << "hits the next request of either kind";
+}
+
 TEST(FinsDeviceTest, ALengthFaultAnnouncesMoreThanTheReplyHolds)
 {
     FinsSession fins;

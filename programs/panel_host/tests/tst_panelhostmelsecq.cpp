@@ -94,8 +94,8 @@ public:
             link.insert("hmiStation", panelStation);
         } else {
             link.insert("port", 2000);
-            description.insert("settings",
-                               QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(m_station.tcpPort())}});
+            const QString ipData = QStringLiteral("1:127.0.0.1&%1$%").arg(m_station.tcpPort());
+            description.insert("settings", QJsonObject{{"link_ip_data", ipData}});
         }
         description.insert("links", QJsonArray{link});
         QString error;

@@ -95,9 +95,10 @@ bool MelsecQParseDeviceStr(const QString &address, QByteArray &name, quint32 &nu
         device = isDigit(c1) || c1 == '\0' ? QByteArray(1, c0) : QByteArray(1, c0) + c1;
         break;
     }
-    // The number follows the name; a one-letter name before a digit is one character.
+    // The number follows the name.
     bool converted = false;
-    const quint32 value = text.mid(device.size()).toUInt(&converted, MelsecQDeviceAddrIsHex(device.constData()) ? 16 : 10);
+    const int base = MelsecQDeviceAddrIsHex(device.constData()) ? 16 : 10;
+    const quint32 value = text.mid(device.size()).toUInt(&converted, base);
     name.append(device);
     number = converted ? value : 0;
     return true;

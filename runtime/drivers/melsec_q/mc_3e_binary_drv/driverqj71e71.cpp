@@ -74,7 +74,8 @@ bool DriverQJ71E71::holds(AbstractDeviceInterface *channel, const QByteArray &da
 
 QByteArray DriverQJ71E71::readWords(AbstractDeviceInterface *channel, const MelsecQDevice &device, int points)
 {
-    const QByteArray request = QnA3EFramePackReadWordsCmd(monitoringTimer, device.nameText(), device.number, quint16(points));
+    const QByteArray request =
+        QnA3EFramePackReadWordsCmd(monitoringTimer, device.nameText(), device.number, quint16(points));
     QByteArray data;
     if (!exchange(channel, request, QnA3EFrameGetReadWordsRspLen(points), data) || !holds(channel, data, 2 * points))
         return QByteArray();
@@ -83,7 +84,8 @@ QByteArray DriverQJ71E71::readWords(AbstractDeviceInterface *channel, const Mels
 
 QByteArray DriverQJ71E71::readBits(AbstractDeviceInterface *channel, const MelsecQDevice &device, int points)
 {
-    const QByteArray request = QnA3EFramePackReadBitsCmd(monitoringTimer, device.nameText(), device.number, quint16(points));
+    const QByteArray request =
+        QnA3EFramePackReadBitsCmd(monitoringTimer, device.nameText(), device.number, quint16(points));
     QByteArray data;
     if (!exchange(channel, request, QnA3EFrameGetReadBitsRspLen(points), data)
         || !holds(channel, data, (points + 1) / 2))

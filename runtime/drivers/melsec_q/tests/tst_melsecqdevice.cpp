@@ -88,7 +88,8 @@ private:
         switch (frame) {
         case Frame::Binary: return {QStringLiteral("--frame"), QStringLiteral("3e-binary")};
         case Frame::Ascii: return {QStringLiteral("--frame"), QStringLiteral("3e-ascii")};
-        default: return {QStringLiteral("--frame"), QStringLiteral("3c"), QStringLiteral("--station"), QStringLiteral("3")};
+        default:
+            return {QStringLiteral("--frame"), QStringLiteral("3c"), QStringLiteral("--station"), QStringLiteral("3")};
         }
     }
 

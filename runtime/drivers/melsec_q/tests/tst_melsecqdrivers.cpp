@@ -148,7 +148,8 @@ TEST(QJ71E71, WritesCarryTheirDataAsTheFramesSay)
 TEST(QJ71E71, AnEndCodeFailsTheAttemptAndKeepsTheConnection)
 {
     ScriptedTcpPeer peer([](const QByteArray &, int index) {
-        return ScriptedTcpPeer::answer(index == 0 ? binaryReply(0xC059, hex("00ffff0300 0104 0000")) : binaryReply(0, hex("0100")));
+        return ScriptedTcpPeer::answer(index == 0 ? binaryReply(0xC059, hex("00ffff0300 0104 0000"))
+                                                  : binaryReply(0, hex("0100")));
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverQJ71E71 driver;
@@ -329,7 +330,8 @@ TEST(QJ71E71Ascii, RefusalsAndMalformedReplies)
         bool kept;
     } cases[] = {
         // A refusal's data length matches a read of 4 words or 18 bits only.
-        {"refused read of 4 words", command("D100", CommunicatorCommand::WordType, 4), refusal, "error code: C059", true},
+        {"refused read of 4 words", command("D100", CommunicatorCommand::WordType, 4), refusal, "error code: C059",
+         true},
         {"refused read of 18 bits", command("M0", CommunicatorCommand::BitType, 18), refusal, "error code: C059", true},
         {"refused read of 2 words", command("D100", CommunicatorCommand::WordType, 2), refusal,
          "invalid response from PLC", false},
@@ -388,7 +390,8 @@ TEST(QJ71C24, WordsOfTheExampleAndTheirChecks)
         {"good", good, nullptr},
         {"bad sum", badSum, "checksum error"},
         {"another station", readReply3c("1A2B3C4D", "01"), "invalid response PLC station id"},
-        {"another panel", QByteArray("\x02") + "F90000FF011A2B3C4D" + "\x03" + "03\r\n", "invalid response HMI station id"},
+        {"another panel", QByteArray("\x02") + "F90000FF011A2B3C4D" + "\x03" + "03\r\n",
+         "invalid response HMI station id"},
         {"data not hexadecimal", readReply3c("1A2B3C4G"), "invalid response"},
         {"short", good.left(20), "packet loss"},
         {"first block short", good.left(16), "pakcet loss"},
@@ -435,7 +438,7 @@ TEST(QJ71C24, BitsStationsAndWrites)
     ASSERT_EQ(line.sent.size(), 3);
     EXPECT_EQ(line.sent[0].mid(1, 30), QByteArray("F91F00FF0004010001M*0000070001"));
     EXPECT_EQ(line.sent[1].mid(1, 33), QByteArray("F91F00FF0014010001M*0000100003101"));
-    EXPECT_EQ(line.sent[2].mid(1, 38), QByteArray("F91F00FF0014010000D*000100000212340 0AB").replace(' ', ""));
+    EXPECT_EQ(line.sent[2].mid(1, 38), QByteArray("F91F00FF0014010000D*0001000002" "1234" "00AB"));
 }
 
 TEST(QJ71C24, WriteAnswersOtherThanThisStationsAck)

@@ -200,7 +200,9 @@ TEST(QnA3EAsciiFrame, RequestsInAscii)
          "500000FF03FF000018000404010001X*00001F0003"},
         {[](char *b, int n) { return QnA3EAsciiFramePackReadWordsCmd(b, n, 4, device("TN5"), 1); },
          "500000FF03FF000018000404010000TN0000050001"},
-        {[](char *b, int n) { return QnA3EAsciiFramePackWriteWordsCmd(b, n, 4, device("D100"), "\x34\x12\xcd\xab", 2); },
+        {[](char *b, int n) {
+             return QnA3EAsciiFramePackWriteWordsCmd(b, n, 4, device("D100"), "\x34\x12\xcd\xab", 2);
+         },
          "500000FF03FF000020000414010000D*00010000021234ABCD"},
         {[](char *b, int n) { return QnA3EAsciiFramePackWriteBitsCmd(b, n, 4, device("M10"), "\x05", 3); },
          "500000FF03FF00001B000414010001M*0000100003101"},

@@ -5,6 +5,8 @@
 #include "drivertools.h"
 #include "fx2nframes.h"
 
+#include <QVariant>
+
 namespace {
 
 constexpr int MaxBitsPerRead = 496;
@@ -50,12 +52,11 @@ bool Fx2nProgPortDriver::initialize(AbstractDeviceInterface *channel)
         return true;
     for (int inquiry = 0; inquiry < Inquiries; ++inquiry) {
         sleepDelay(channel);
-        discardInput(channel);
-        char enq = FX2N_ENQ;
-        channel->write(&enq, 1);
+        send(channel, QByteArray(1, FX2N_ENQ));
         char answer = 0;
         const int received = channel->read(&answer, 1);
-        if (fxCheckAck(received, answer) == FxAck::Accepted)
+        m_lateReplyPossible = fxCheckAck(received, answer) != FxAck::Accepted;
+        if (!m_lateReplyPossible)
             return true;
     }
     setCommError(QStringLiteral("failed to initialize FX2N"));
@@ -221,14 +222,13 @@ bool Fx2nProgPortDriver::checkReadResponse(const char *reply, unsigned received,
 
 bool Fx2nProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &request, QByteArray &reply)
 {
-    discardInput(channel);
-    QByteArray frame = request;
-    channel->write(frame.data(), frame.size());
+    send(channel, request);
     const int expected = FX2NGetExpectRxBytes(request);
     // Room for the whole reply and the zero that ends it for the decoders.
     QByteArray buffer(expected + 1, '\0');
     const int received = qMax(0, channel->read(buffer.data(), expected));
-    if (!checkReadResponse(buffer.constData(), unsigned(received), unsigned(expected)))
+    m_lateReplyPossible = !checkReadResponse(buffer.constData(), unsigned(received), unsigned(expected));
+    if (m_lateReplyPossible)
         return false;
     reply = buffer;
     return true;
@@ -236,16 +236,24 @@ bool Fx2nProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QB
 
 bool Fx2nProgPortDriver::exchangeWrite(AbstractDeviceInterface *channel, const QByteArray &request)
 {
-    discardInput(channel);
-    QByteArray frame = request;
-    channel->write(frame.data(), frame.size());
+    send(channel, request);
     char answer = 0;
     const int received = channel->read(&answer, 1);
     const FxAck result = fxCheckAck(received, answer);
-    if (result == FxAck::Accepted)
+    m_lateReplyPossible = result != FxAck::Accepted;
+    if (!m_lateReplyPossible)
         return true;
     setCommError(fxAckError(result));
     return false;
+}
+
+void Fx2nProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray &request)
+{
+    discardInput(channel);
+    if (m_lateReplyPossible)
+        channel->configure(IOCTL_FLUSH, QVariant(channel->getTimeout()));
+    QByteArray frame = request;
+    channel->write(frame.data(), frame.size());
 }
 
 bool Fx2nProgPortDriver::refuse(const QString &text)

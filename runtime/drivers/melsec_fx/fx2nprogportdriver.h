@@ -69,10 +69,15 @@ private:
     bool exchangeRead(AbstractDeviceInterface *channel, const QByteArray &request, QByteArray &reply);
     // Sends a write or force request; true when it was acknowledged.
     bool exchangeWrite(AbstractDeviceInterface *channel, const QByteArray &request);
+    // Sends `request` on a line cleared of what an earlier exchange left;
+    // after one that failed, a late reply may still be coming, so the line
+    // must first be quiet for the station's time-out.
+    void send(AbstractDeviceInterface *channel, const QByteArray &request);
     // Sets the error of a refused command; false, for returning.
     bool refuse(const QString &text);
 
     const Fx2nBehaviour m_behaviour;
+    bool m_lateReplyPossible = false;
 };
 
 #endif // FX2NPROGPORTDRIVER_H

@@ -27,6 +27,22 @@ Fx2nProgPortDriver::Fx2nProgPortDriver(const DriverIdentity &identity, const Fx2
 {
 }
 
+DriverIdentity Fx2nProgPortDriver::lineIdentity(const char *name, const char *vender, int communicationFlags)
+{
+    return {
+        name,
+        vender,
+        "1.0.0",
+        communicationFlags,
+        "RS422,9600,EVEN,7,1",
+        {DEVICE_RS422, "COM2", 9600, 7, 0, 2},
+        {500, 3, 0, 0},
+        FxMaxRequestBytes,
+        MaxBitsPerRead,
+        86998,
+    };
+}
+
 QByteArray Fx2nProgPortDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     if (m_behaviour.inquiryAfterFailure && hasError())

@@ -31,6 +31,10 @@ class Fx2nProgPortDriver : public DriverBase
 public:
     Fx2nProgPortDriver(const DriverIdentity &identity, const Fx2nBehaviour &behaviour);
 
+    // What every plug-in of the FX2N line answers: RS-422 9600 7E1 on COM2,
+    // 500 ms, 3 retries, 62 bytes or 496 bits a request; it names itself.
+    static DriverIdentity lineIdentity(const char *name, const char *vender, int communicationFlags);
+
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     // Up to three inquiries; false with "failed to initialize FX2N" when

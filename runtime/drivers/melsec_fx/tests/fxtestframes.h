@@ -1,10 +1,12 @@
 #ifndef FXTESTFRAMES_H
 #define FXTESTFRAMES_H
 
+#include "communicatorcommand.h"
+
 #include <QByteArray>
 
 // Frames of the FX programming port written out by the tests themselves:
-// STX, the text, ETX and the two-digit sum of text and ETX.
+// STX, the text, ETX and the two-digit sum of text and ETX; and commands.
 inline QByteArray fxTestFrame(const QByteArray &text, bool lowerCaseSum = false)
 {
     unsigned sum = 3;
@@ -18,6 +20,16 @@ inline QByteArray fxTestFrame(const QByteArray &text, bool lowerCaseSum = false)
 inline QByteArray fxTestReply(const QByteArray &data)
 {
     return fxTestFrame(data.toHex().toUpper());
+}
+
+// A command of the drivers' tests.
+inline CommunicatorCommand fxCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
+{
+    CommunicatorCommand c;
+    c.address = QLatin1String(address);
+    c.dataType = type;
+    c.length = length;
+    return c;
 }
 
 #endif // FXTESTFRAMES_H

@@ -13,7 +13,7 @@
 
 namespace {
 
-const DriverIdentity identity = {
+const DriverIdentity testIdentity = {
     "Test PLC", "Maker", "2.1.0", DEVICE_RS232 | DEVICE_TCP, "RS422,19200,ODD,7,2",
     {DEVICE_RS422, "COM3", 19200, 7, 2, 1},
     {800, 2, 5, 0},
@@ -23,7 +23,7 @@ const DriverIdentity identity = {
 class TestDriver : public DriverBase
 {
 public:
-    TestDriver() : DriverBase(identity) {}
+    TestDriver() : DriverBase(testIdentity) {}
     QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
 

@@ -217,6 +217,27 @@ TEST_F(DeliveredDictionariesTest, DeltaDvpAndTecoServoAddressesAreTheirDriversTe
     expectAddresses(servo, {{"HR60000", 2, "HR", 60000, 0}, {"HR60010", 2, "HR", 60010, 0}, {"3-HR1300", 2, "HR", 1300, 0}});
 }
 
+// The FX2N device table, for the FX2N plug-in and the WINMO DPD alike.
+TEST_F(DeliveredDictionariesTest, Fx2nAddressesAreTheDevicesOfItsTable)
+{
+    for (const char *model : {"Mitsubishi FX2N Series", "WINMO DPD"}) {
+        label::LabelInterface *fx = load(model);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->getBlockCommandMaxSize(), 31) << model;
+        EXPECT_EQ(fx->getBitCommandMaxSize(), 496) << model;
+        expectAddresses(fx, {
+            {"X17", 0, "X", 15, 0},       {"X377", 0, "X", 255, 0},     {"X400", 0, "", 0, 0},
+            {"X8", 0, "", 0, 0},          {"Y10", 0, "Y", 8, 0},        {"M3071", 0, "M", 3071, 0},
+            {"M3072", 0, "", 0, 0},       {"M8000", 0, "M", 8000, 0},   {"M8256", 0, "", 0, 0},
+            {"S999", 0, "S", 999, 0},     {"TS5", 0, "TS", 5, 0},       {"TR255", 0, "TR", 255, 0},
+            {"CS7", 0, "CS", 7, 0},       {"CR7", 0, "CR", 7, 0},       {"T5", 2, "T", 5, 0},
+            {"C199", 2, "C", 199, 0},     {"C200", 3, "C", 200, 0},     {"C256", 3, "", 0, 0},
+            {"D7999", 2, "D", 7999, 0},   {"D8000", 2, "D", 8000, 0},   {"D8256", 2, "", 0, 0},
+            {"2-D100", 3, "D", 100, 0},   {"D100", 0, "", 0, 0},        {"R0", 2, "", 0, 0},
+        });
+    }
+}
+
 TEST_F(DeliveredDictionariesTest, InternalMemoryAddressesAreItsThreeAreas)
 {
     label::LabelInterface *memory = load("Internal Memory");

@@ -11,7 +11,8 @@
 class KPackageHeader
 {
 public:
-    enum PackageType {
+    // Stored as a 32-bit signed integer; readers may meet values of no name.
+    enum PackageType : qint32 {
         ProjectPackage = 0,
         FirmwarePackage = 1,
         // The files of the panel setup program's own folder.

@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -121,6 +122,14 @@ bool parsePackageVersion(const QString &text, int *version)
 
 bool packageHeaderFromOptions(const QCommandLineParser &parser, FixturePackage::Header *header)
 {
+    const QStringList headerOptions{QStringLiteral("package-type"), QStringLiteral("package-version"),
+                                    QStringLiteral("package-model")};
+    const bool anyHeaderOption = std::any_of(headerOptions.begin(), headerOptions.end(),
+                                             [&](const QString &option) { return parser.isSet(option); });
+    if (anyHeaderOption && !parser.isSet(QStringLiteral("package"))) {
+        QTextStream(stderr) << "hmi_make_fixture: the --package-... options go with --package\n";
+        return false;
+    }
     if (parser.isSet(QStringLiteral("package-type"))
         && !parsePackageType(parser.value(QStringLiteral("package-type")), &header->type)) {
         QTextStream(stderr) << "hmi_make_fixture: --package-type takes project, firmware, bios or a number\n";

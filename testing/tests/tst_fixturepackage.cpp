@@ -165,7 +165,7 @@ TEST_F(FixturePackageTest, WritesTheHeaderTheOptionsAskFor)
     }
 }
 
-TEST_F(FixturePackageTest, RefusesAnUnknownTypeOrAVersionBeyondThirtyTwoBits)
+TEST_F(FixturePackageTest, RefusesAnUnknownTypeAVersionBeyondThirtyTwoBitsOrHeaderOptionsAlone)
 {
     const QStringList cases[] = {
         {"--package-type", "gadget"},
@@ -179,4 +179,8 @@ TEST_F(FixturePackageTest, RefusesAnUnknownTypeOrAVersionBeyondThirtyTwoBits)
         EXPECT_EQ(made->exitCode, 2) << qPrintable(options.join(' '));
         EXPECT_FALSE(QFile::exists(path("project.wxn"))) << qPrintable(options.join(' '));
     }
+    const auto withoutPackage = run(makeFixture, {path("project.json"), path("app"), "--package-model", "X10"},
+                                    m_dir.path());
+    ASSERT_TRUE(withoutPackage);
+    EXPECT_EQ(withoutPackage->exitCode, 2);
 }

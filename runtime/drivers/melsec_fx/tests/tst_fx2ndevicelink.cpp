@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<DeviceSetting> line;
     DriverSetting station{timeoutMs, 0, 0, 0};
     Interface channel;
-    std::unique_ptr<Fx2nProgPortDriver> driver;
+    std::unique_ptr<FxProgPortDriver> driver;
 };
 
 } // namespace

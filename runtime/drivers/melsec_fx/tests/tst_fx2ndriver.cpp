@@ -40,7 +40,7 @@ struct Line
     ScriptedChannel channel;
 };
 
-std::unique_ptr<Fx2nProgPortDriver> makeDriver(bool dpd)
+std::unique_ptr<FxProgPortDriver> makeDriver(bool dpd)
 {
     if (dpd)
         return std::make_unique<DriverDpd>();
@@ -50,7 +50,7 @@ std::unique_ptr<Fx2nProgPortDriver> makeDriver(bool dpd)
 class BothDrivers : public ::testing::TestWithParam<bool>
 {
 protected:
-    std::unique_ptr<Fx2nProgPortDriver> driver = makeDriver(GetParam());
+    std::unique_ptr<FxProgPortDriver> driver = makeDriver(GetParam());
 };
 
 } // namespace

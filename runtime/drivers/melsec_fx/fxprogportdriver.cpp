@@ -1,9 +1,8 @@
-#include "fx2nprogportdriver.h"
+#include "fxprogportdriver.h"
 
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
-#include "fx2nframes.h"
 
 #include <QVariant>
 
@@ -21,29 +20,30 @@ void sleepDelay(AbstractDeviceInterface *channel)
 
 } // namespace
 
-Fx2nProgPortDriver::Fx2nProgPortDriver(const DriverIdentity &identity, const Fx2nBehaviour &behaviour)
-    : DriverBase(identity)
-    , m_behaviour(behaviour)
+FxProgPortDriver::FxProgPortDriver(const FxLine &line, const FxModel &model)
+    : DriverBase(lineIdentity(line, model))
+    , m_line(line)
+    , m_behaviour(model.behaviour)
 {
 }
 
-DriverIdentity Fx2nProgPortDriver::lineIdentity(const char *name, const char *vender, int communicationFlags)
+DriverIdentity FxProgPortDriver::lineIdentity(const FxLine &line, const FxModel &model)
 {
     return {
-        name,
-        vender,
-        "1.0.0",
-        communicationFlags,
+        model.name,
+        model.vender,
+        line.version,
+        model.communicationFlags,
         "RS422,9600,EVEN,7,1",
-        {DEVICE_RS422, "COM2", 9600, 7, 0, 2},
+        {DEVICE_RS422, line.proposesPort ? "COM2" : nullptr, 9600, 7, 0, 2},
         {500, 3, 0, 0},
         FxMaxRequestBytes,
         MaxBitsPerRead,
-        86998,
+        line.totalSize,
     };
 }
 
-QByteArray Fx2nProgPortDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+QByteArray FxProgPortDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     if (m_behaviour.inquiryAfterFailure && hasError())
         initialize(channel);
@@ -52,8 +52,8 @@ QByteArray Fx2nProgPortDriver::read(AbstractDeviceInterface *channel, const Comm
     return data;
 }
 
-bool Fx2nProgPortDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                               const QByteArray &data)
+bool FxProgPortDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                             const QByteArray &data)
 {
     if (m_behaviour.inquiryAfterFailure && hasError())
         initialize(channel);
@@ -62,24 +62,24 @@ bool Fx2nProgPortDriver::write(AbstractDeviceInterface *channel, const Communica
     return written;
 }
 
-bool Fx2nProgPortDriver::initialize(AbstractDeviceInterface *channel)
+bool FxProgPortDriver::initialize(AbstractDeviceInterface *channel)
 {
-    if (!channel)
+    if (!channel || !m_line.inquiryFailure)
         return true;
     for (int inquiry = 0; inquiry < Inquiries; ++inquiry) {
         sleepDelay(channel);
-        send(channel, QByteArray(1, FX2N_ENQ));
+        send(channel, QByteArray(1, FxControl::ENQ));
         char answer = 0;
         const int received = channel->read(&answer, 1);
         m_lateReplyPossible = fxCheckAck(received, answer) != FxAck::Accepted;
         if (!m_lateReplyPossible)
             return true;
     }
-    setCommError(QStringLiteral("failed to initialize FX2N"));
+    setCommError(QLatin1String(m_line.inquiryFailure));
     return false;
 }
 
-QByteArray Fx2nProgPortDriver::readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+QByteArray FxProgPortDriver::readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     switch (command.dataType) {
     case CommunicatorCommand::BitType:
@@ -97,8 +97,8 @@ QByteArray Fx2nProgPortDriver::readOnce(AbstractDeviceInterface *channel, const 
     }
 }
 
-bool Fx2nProgPortDriver::writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                   const QByteArray &data)
+bool FxProgPortDriver::writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                 const QByteArray &data)
 {
     switch (command.dataType) {
     case CommunicatorCommand::BitType:
@@ -115,47 +115,49 @@ bool Fx2nProgPortDriver::writeOnce(AbstractDeviceInterface *channel, const Commu
     }
 }
 
-QByteArray Fx2nProgPortDriver::readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+QByteArray FxProgPortDriver::readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const int count = command.length;
-    const FxAddress bits = fx2nDevices().bitAddress(fx2nDevices().parse(command.address));
+    const FxAddress bits = m_line.devices.bitAddress(m_line.devices.parse(command.address));
     // A run whose reply would not fit one block (496 bits from M1 need 63
     // bytes) is refused like one past its device.
     if (!bits.isValid() || count < 0 || count > MaxBitsPerRead || bits.number + qint64(count) - 1 > bits.device->last
-        || FX2NBitReadBytes(bits.number - bits.device->first, unsigned(count)) > unsigned(FxMaxRequestBytes)) {
+        || fxBitReadBytes(bits.number - bits.device->first, unsigned(count)) > unsigned(FxMaxRequestBytes)) {
         refuse(QStringLiteral("can not read %1 bits from ").arg(count) + command.address);
         return QByteArray();
     }
     const unsigned start = bits.number - bits.device->first;
     QByteArray reply;
-    if (!exchangeRead(channel, FX2NBuildReadBitsCmd(bits.device->byteBase, start, unsigned(count)), reply))
+    const QByteArray request = fxReadRequest(m_line.commands, bits.device->byteBase + start / 8,
+                                             fxBitReadBytes(start, unsigned(count)));
+    if (!exchangeRead(channel, request, reply))
         return QByteArray();
-    const QByteArray bytes = FX2NConvertRxDataToBytes(reply.constData());
+    const QByteArray bytes = fxReplyData(reply.constData(), 2);
     QByteArray values(count, '\0');
     for (int i = 0; i < count; ++i)
         values[i] = getBit(bytes, int(start % 8) + i) ? 1 : 0;
     return values;
 }
 
-QByteArray Fx2nProgPortDriver::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+QByteArray FxProgPortDriver::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     return readBlock(channel, command, 1, "bytes", 2);
 }
 
-QByteArray Fx2nProgPortDriver::readWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+QByteArray FxProgPortDriver::readWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     return readBlock(channel, command, 2, "words", 4);
 }
 
-QByteArray Fx2nProgPortDriver::readDWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+QByteArray FxProgPortDriver::readDWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     return readBlock(channel, command, 4, "double words", 8);
 }
 
-QByteArray Fx2nProgPortDriver::readBlock(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                         int unitBytes, const char *unitName, int digits)
+QByteArray FxProgPortDriver::readBlock(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                       int unitBytes, const char *unitName, int digits)
 {
-    const FxAddress address = fx2nDevices().parse(command.address);
+    const FxAddress address = m_line.devices.parse(command.address);
     const qint64 bytes = qint64(unitBytes) * command.length;
     // The request never carries fewer bytes than asked for: what one request
     // or the device cannot hold is refused, not read in part.
@@ -166,15 +168,15 @@ QByteArray Fx2nProgPortDriver::readBlock(AbstractDeviceInterface *channel, const
         return QByteArray();
     }
     QByteArray reply;
-    if (!exchangeRead(channel, FX2NBuildReadBytesCmd(address.byteAddress(), 0, unsigned(bytes)), reply))
+    if (!exchangeRead(channel, fxReadRequest(m_line.commands, address.byteAddress(), unsigned(bytes)), reply))
         return QByteArray();
     return fxReplyData(reply.constData(), digits);
 }
 
-bool Fx2nProgPortDriver::writeBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                   const QByteArray &data)
+bool FxProgPortDriver::writeBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                 const QByteArray &data)
 {
-    const FxAddress address = fx2nDevices().parse(command.address);
+    const FxAddress address = m_line.devices.parse(command.address);
     const int count = qMax(1, command.length);
     if (!address.isValid() || address.device->forceBase < 0 || address.number + qint64(count) - 1 > address.device->last)
         return refuse(QStringLiteral("can not write any bit to ") + command.address);
@@ -187,33 +189,33 @@ bool Fx2nProgPortDriver::writeBits(AbstractDeviceInterface *channel, const Commu
     return true;
 }
 
-bool Fx2nProgPortDriver::writeBit(AbstractDeviceInterface *channel, unsigned short bitNumber, bool on)
+bool FxProgPortDriver::writeBit(AbstractDeviceInterface *channel, unsigned short bitNumber, bool on)
 {
-    return exchangeWrite(channel, FX2NBuildWriteBitCmd(bitNumber, on));
+    return exchangeWrite(channel, fxForceRequest(m_line.commands, bitNumber, on));
 }
 
-bool Fx2nProgPortDriver::writeBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                    const QByteArray &data)
+bool FxProgPortDriver::writeBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                  const QByteArray &data)
 {
     return writeBlock(channel, command, data, 1, "byte");
 }
 
-bool Fx2nProgPortDriver::writeWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                    const QByteArray &data)
+bool FxProgPortDriver::writeWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                  const QByteArray &data)
 {
     return writeBlock(channel, command, data, 2, "word");
 }
 
-bool Fx2nProgPortDriver::writeDWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                     const QByteArray &data)
+bool FxProgPortDriver::writeDWords(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                   const QByteArray &data)
 {
     return writeBlock(channel, command, data, 4, "double word");
 }
 
-bool Fx2nProgPortDriver::writeBlock(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                                    const QByteArray &data, int unitBytes, const char *unitName)
+bool FxProgPortDriver::writeBlock(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                  const QByteArray &data, int unitBytes, const char *unitName)
 {
-    const FxAddress address = fx2nDevices().parse(command.address);
+    const FxAddress address = m_line.devices.parse(command.address);
     // Bytes carry what they are handed; words and double words the
     // command's length of values.
     const qint64 bytes = unitBytes == 1 ? data.size() : qint64(unitBytes) * command.length;
@@ -223,23 +225,24 @@ bool Fx2nProgPortDriver::writeBlock(AbstractDeviceInterface *channel, const Comm
         || FxDeviceTable::safeBytes(address, unsigned(qMin<qint64>(bytes, 0xFFFF))) != bytes)
         return refuse(QStringLiteral("can not write any %1 to ").arg(QLatin1String(unitName)) + command.address);
     const QByteArray values = data.leftJustified(int(bytes), '\0', true);
-    return exchangeWrite(channel,
-                         FX2NBuildWriteBytesCmd(address.byteAddress(), 0, unsigned(bytes), fxHexText(values)));
+    return exchangeWrite(channel, fxWriteRequest(m_line.commands, address.byteAddress(), unsigned(bytes),
+                                                 fxHexText(values)));
 }
 
-bool Fx2nProgPortDriver::checkReadResponse(const char *reply, unsigned received, unsigned expected)
+bool FxProgPortDriver::checkReadResponse(const char *reply, unsigned received, unsigned expected)
 {
     const FxReadReply result = fxCheckReadReply(reply, received, expected);
     if (result == FxReadReply::Good)
         return true;
-    setCommError(fxReadReplyError(result));
+    setCommError(result == FxReadReply::WrongLength ? QLatin1String(m_line.wrongLengthError)
+                                                    : fxReadReplyError(result));
     return false;
 }
 
-bool Fx2nProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &request, QByteArray &reply)
+bool FxProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &request, QByteArray &reply)
 {
     send(channel, request);
-    const int expected = FX2NGetExpectRxBytes(request);
+    const int expected = fxExpectedReplyBytes(request);
     // Room for the whole reply and the zero that ends it for the decoders.
     QByteArray buffer(expected + 1, '\0');
     const int received = qMax(0, channel->read(buffer.data(), expected));
@@ -250,7 +253,7 @@ bool Fx2nProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QB
     return true;
 }
 
-bool Fx2nProgPortDriver::exchangeWrite(AbstractDeviceInterface *channel, const QByteArray &request)
+bool FxProgPortDriver::exchangeWrite(AbstractDeviceInterface *channel, const QByteArray &request)
 {
     send(channel, request);
     char answer = 0;
@@ -263,7 +266,7 @@ bool Fx2nProgPortDriver::exchangeWrite(AbstractDeviceInterface *channel, const Q
     return false;
 }
 
-void Fx2nProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray &request)
+void FxProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray &request)
 {
     discardInput(channel);
     if (m_lateReplyPossible)
@@ -272,7 +275,7 @@ void Fx2nProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray
     channel->write(frame.data(), frame.size());
 }
 
-bool Fx2nProgPortDriver::refuse(const QString &text)
+bool FxProgPortDriver::refuse(const QString &text)
 {
     setCommError(text);
     return false;

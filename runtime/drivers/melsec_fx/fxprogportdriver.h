@@ -1,15 +1,15 @@
-#ifndef FX2NPROGPORTDRIVER_H
-#define FX2NPROGPORTDRIVER_H
+#ifndef FXPROGPORTDRIVER_H
+#define FXPROGPORTDRIVER_H
 
 #include "driverbase.h"
-#include "fxdevicetable.h"
+#include "fxlines.h"
 
 #include <QByteArray>
 
 class CommunicatorCommand;
 
-// What the plug-ins that speak the FX2N command set differ in.
-struct Fx2nBehaviour
+// What the plug-ins of one line differ in.
+struct FxBehaviour
 {
     // The first call after a failed one begins with the inquiry handshake.
     bool inquiryAfterFailure;
@@ -18,27 +18,38 @@ struct Fx2nBehaviour
     bool fitsByteWrites;
 };
 
-// The FX2N programming-port driver: address texts of the FX2N device table,
-// one request per read or write (one force per bit of a bit write), at most
-// 62 bytes or 496 bits each, and the ENQ handshake. A bit read returns one
-// byte (1 or 0) per bit; bytes, words and double words travel in device
-// memory order, low byte first. A command that does not fit its device or
-// one request is refused whole before anything is sent.
-class Fx2nProgPortDriver : public DriverBase
+// One plug-in of a line: how it names itself, its line types, its ways.
+struct FxModel
+{
+    const char *name;
+    const char *vender;
+    int communicationFlags;
+    FxBehaviour behaviour;
+};
+
+// The FX programming-port driver of one line of controllers: address texts
+// of the line's device table, one request per read or write (one force per
+// bit of a bit write), at most 62 bytes or 496 bits each, and the line's
+// ENQ handshake. A bit read returns one byte (1 or 0) per bit; bytes, words
+// and double words travel in device memory order, low byte first. A command
+// that does not fit its device or one request is refused whole before
+// anything is sent.
+class FxProgPortDriver : public DriverBase
 {
     Q_OBJECT
 
 public:
-    Fx2nProgPortDriver(const DriverIdentity &identity, const Fx2nBehaviour &behaviour);
+    FxProgPortDriver(const FxLine &line, const FxModel &model);
 
-    // What every plug-in of the FX2N line answers: RS-422 9600 7E1 on COM2,
-    // 500 ms, 3 retries, 62 bytes or 496 bits a request; it names itself.
-    static DriverIdentity lineIdentity(const char *name, const char *vender, int communicationFlags);
+    // What a plug-in of `line` answers: RS-422 9600 7E1 (on COM2 where the
+    // line proposes a port), 500 ms, 3 retries, 62 bytes or 496 bits a
+    // request; it names itself.
+    static DriverIdentity lineIdentity(const FxLine &line, const FxModel &model);
 
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
-    // Up to three inquiries; false with "failed to initialize FX2N" when
-    // none was acknowledged.
+    // Up to three inquiries; false with the line's inquiry failure when none
+    // was acknowledged. True at once for a line without the handshake.
     bool initialize(AbstractDeviceInterface *channel) override;
 
     // One request each, no retry.
@@ -80,8 +91,9 @@ private:
     // Sets the error of a refused command; false, for returning.
     bool refuse(const QString &text);
 
-    const Fx2nBehaviour m_behaviour;
+    const FxLine &m_line;
+    const FxBehaviour m_behaviour;
     bool m_lateReplyPossible = false;
 };
 
-#endif // FX2NPROGPORTDRIVER_H
+#endif // FXPROGPORTDRIVER_H

@@ -13,7 +13,7 @@
 
 namespace {
 
-const DriverIdentity identity = {
+const DriverIdentity testIdentity = {
     "Test PLC", "Maker", "2.1.0", DEVICE_RS232 | DEVICE_TCP, "RS422,19200,ODD,7,2",
     {DEVICE_RS422, "COM3", 19200, 7, 2, 1},
     {800, 2, 5, 0},
@@ -23,10 +23,11 @@ const DriverIdentity identity = {
 class TestDriver : public DriverBase
 {
 public:
-    TestDriver() : DriverBase(identity) {}
+    TestDriver() : DriverBase(testIdentity) {}
     QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
 
+    using DriverBase::endAttempts;
     using DriverBase::ensureConnected;
     using DriverBase::failAndDisconnect;
     using DriverBase::runAttempts;
@@ -114,6 +115,29 @@ TEST(DriverBaseTest, AttemptsEndAtTheFirstSuccessOrAfterEveryRetry)
         EXPECT_EQ(driver.hasError(), !c.expectedResult);
         EXPECT_TRUE(clearedEachTime);
     }
+}
+
+TEST(DriverBaseTest, AnAttemptThatEndsTheLoopIsTheLastWithItsError)
+{
+    TestDriver driver;
+    Channel link(3, 0);
+    int attempts = 0;
+    EXPECT_FALSE(driver.runAttempts(&link.channel, [&] {
+        ++attempts;
+        driver.setCommError(QStringLiteral("connect PLC>refused"));
+        driver.endAttempts();
+    }));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("connect PLC>refused"));
+
+    // The next loop runs its attempts in full again.
+    attempts = 0;
+    EXPECT_FALSE(driver.runAttempts(&link.channel, [&] {
+        ++attempts;
+        driver.setCommError(QStringLiteral("no"));
+    }));
+    EXPECT_EQ(attempts, 4);
 }
 
 TEST(DriverBaseTest, EveryAttemptWaitsTheStationsDelayFirst)

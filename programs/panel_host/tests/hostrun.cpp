@@ -183,3 +183,45 @@ HostRun runHost(const QStringList &arguments, int timeoutMs)
     }
     return collect(process);
 }
+
+RunningHost::RunningHost(const QStringList &arguments)
+{
+    m_process.start(hostProgram(), arguments);
+    m_process.waitForStarted();
+}
+
+RunningHost::~RunningHost()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool RunningHost::waitForValue(const QString &tag, const QString &value, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!values(tag).contains(value)) {
+        if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(50);
+        m_out += m_process.readAllStandardOutput();
+    }
+    return true;
+}
+
+QStringList RunningHost::values(const QString &tag) const
+{
+    HostRun run;
+    run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run.values(tag);
+}
+
+HostRun RunningHost::finish()
+{
+    m_process.waitForFinished(15000);
+    HostRun run = collect(m_process);
+    run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
+    return run;
+}

@@ -87,4 +87,22 @@ HostRun collect(QProcess &process);
 // when the host ends or the time runs out first.
 bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs = 10000);
 
+// A host that runs while a test changes its peer, its lines read as they come.
+class RunningHost
+{
+public:
+    explicit RunningHost(const QStringList &arguments);
+    ~RunningHost();
+
+    // Waits until the host printed `value` for `tag`.
+    bool waitForValue(const QString &tag, const QString &value, int timeoutMs = 8000);
+    QStringList values(const QString &tag) const;
+    // Waits for the host's end and takes all it printed.
+    HostRun finish();
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
 #endif // HOSTRUN_H

@@ -61,57 +61,6 @@ S7TestServer::Options dataBlock1()
     return options;
 }
 
-// A host that runs while the test changes the server, its lines read as they come.
-class RunningHost
-{
-public:
-    explicit RunningHost(const QStringList &arguments)
-    {
-        m_process.start(hostProgram(), arguments);
-        m_process.waitForStarted();
-    }
-    ~RunningHost()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    // Waits until the host printed `value` for `tag`.
-    bool waitForValue(const QString &tag, const QString &value, int timeoutMs = 8000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!values(tag).contains(value)) {
-            if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
-                return false;
-            m_process.waitForReadyRead(50);
-            m_out += m_process.readAllStandardOutput();
-        }
-        return true;
-    }
-
-    QStringList values(const QString &tag) const
-    {
-        HostRun run;
-        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return run.values(tag);
-    }
-
-    HostRun finish()
-    {
-        m_process.waitForFinished(15000);
-        HostRun run = collect(m_process);
-        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
-        return run;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-};
-
 } // namespace
 
 TEST(PanelHostS7, TagsOfTheServerAreWatchedAndEachWriteReachesItsMemory)

@@ -3,7 +3,9 @@
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
 # second), and writes the sample project for them into $project, whose
 # driver plug-ins are those of $app; without the S7 server the project has
-# no S7 link. Both are stopped when the calling script exits.
+# no S7 link. Both are stopped when the calling script exits. Likewise the
+# scripted Omron controller on FINS/TCP (D100 counts up twice a second) and
+# the project's Omron link when the controller's program is there.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -24,6 +26,15 @@ stop_sample_s7() {
     done
     rm -rf "$s7_memory"
 }
+fins_pids=()
+fins_out="$(mktemp)"
+stop_sample_fins() {
+    for pid in "${fins_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -f "$fins_out"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -31,7 +42,7 @@ stop_sample_scanner() {
         wait "$scanner_pid" 2>/dev/null || true
     fi
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_fins; stop_sample_scanner' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -75,6 +86,13 @@ start_sample_project() {
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
     fi
 
+    fins=()
+    if start_sample_fins; then
+        # The Omron description names every Ethernet link's socket.
+        fins=(--add "$root/testing/fixtures/sample_omron.json" -D FINS_PORT="$fins_port")
+        [ ${#s7[@]} -gt 0 ] || fins+=(-D S7_PORT=0)
+    fi
+
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
 
@@ -82,7 +100,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${scanner[@]}" "$@"
+        "${s7[@]}" "${fins[@]}" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -109,6 +127,62 @@ start_sample_scanner() {
         exit 1
     fi
     echo "== Barcode reader (test scanner) on $HMI_ROOT_DIR/dev/ttyO1, pictures of its codes on 127.0.0.1:$scan_port"
+}
+
+# Sends JSON orders (one a line) to the Omron controller's control port and
+# prints its answers.
+fins_control() { # ORDER...
+    python3 - "$fins_control_port" "$@" <<'PYTHON'
+import json, socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as connection:
+    stream = connection.makefile("rw")
+    for order in sys.argv[2:]:
+        stream.write(order + "\n")
+        stream.flush()
+        print(stream.readline().strip())
+PYTHON
+}
+
+# Starts the scripted Omron controller on a free port ($fins_port) with
+# D100 = 100, CIO10 = 10, W3 = -42, T5 = 7 and C5 = 9, and D100 counting up;
+# false when its program is not there.
+start_sample_fins() {
+    local device="$root/testing/devices/omron/finsdevice.py"
+    [ -f "$device" ] || return 1
+    python3 -u "$device" --tcp 0 >"$fins_out" 2>&1 &
+    fins_pids+=($!)
+    local ready=""
+    for _ in $(seq 50); do
+        ready="$(grep -m1 '^READY' "$fins_out" 2>/dev/null || true)"
+        [ -n "$ready" ] && break
+        sleep 0.1
+    done
+    if [ -z "$ready" ]; then
+        echo "$(basename "$0"): the Omron controller did not start: $(cat "$fins_out")" >&2
+        return 1
+    fi
+    fins_port="$(echo "$ready" | sed -n 's/.*tcp=\([0-9]*\).*/\1/p')"
+    fins_control_port="$(echo "$ready" | sed -n 's/.*control=\([0-9]*\).*/\1/p')"
+    fins_control '{"op": "set", "area": "D", "start": 100, "values": [100]}' \
+        '{"op": "set", "area": "CIO", "start": 10, "values": [10]}' \
+        '{"op": "set", "area": "W", "start": 3, "values": [65494]}' \
+        '{"op": "set", "area": "T", "start": 5, "values": [7]}' \
+        '{"op": "set", "area": "C", "start": 5, "values": [9]}' >/dev/null
+    python3 - "$fins_control_port" <<'PYTHON' &
+import json, socket, sys, time
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as connection:
+    stream = connection.makefile("rw")
+    n = 100
+    while True:
+        time.sleep(0.5)
+        n = (n + 1) % 1000
+        stream.write(json.dumps({"op": "set", "area": "D", "start": 100, "values": [n]}) + "\n")
+        stream.flush()
+        if not stream.readline():
+            break
+PYTHON
+    fins_pids+=($!)
+    echo "== Scripted Omron controller (FINS/TCP) on 127.0.0.1:$fins_port"
 }
 
 # Writes big-endian bytes (hex digits) into an area file of the S7 server.

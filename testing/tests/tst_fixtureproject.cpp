@@ -420,3 +420,30 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
                                                 &error));
     EXPECT_TRUE(error.contains("\"S7_PORT\" is not defined")) << qPrintable(error);
 }
+
+TEST(FixtureProject, TheOmronDescriptionAddsItsLinkAndNamesEveryEthernetSocket)
+{
+    TempAppDir app;
+    QString error;
+    const QString omron = QFileInfo(QStringLiteral(HMI_SAMPLE_PROJECT)).dir().filePath("sample_omron.json");
+    ASSERT_TRUE(FixtureProject::buildFromFiles({HMI_SAMPLE_PROJECT, omron}, app.path(),
+                                               {{"MODBUS_PORT", "15020"}, {"S7_PORT", "0"}, {"FINS_PORT", "19600"}},
+                                               &error))
+        << qPrintable(error);
+
+    ReadBack project(FixtureProject::projectDatabasePath(app.path()));
+    const auto links = project.rows("SELECT DRIVER, PLC_MODEL FROM LINK WHERE LINKID = 4");
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0][0].toString(), "omron_fins_eth_drv");
+    EXPECT_EQ(links[0][1].toString(), "Omron FINS TCP");
+    EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table WHERE connector_id = 4").size(), 6);
+
+    QFile file(FixtureProject::systemSettingsPath(app.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    KDataStream stream(&file, KDataStream::Read);
+    SystemVariableSettings settings;
+    stream >> settings;
+    const auto sockets = settings.linkIPSetting();
+    EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
+    EXPECT_EQ(sockets.value(4), (QList<QPair<QString, QString>>{{"127.0.0.1", "19600"}}));
+}

@@ -64,6 +64,18 @@ QJsonObject parse(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
+// The sockets of the Ethernet links in a built project's system settings.
+SystemVariableSettings::LinkIPSetting linkSockets(const QString &appDir)
+{
+    QFile file(FixtureProject::systemSettingsPath(appDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    KDataStream stream(&file, KDataStream::Read);
+    SystemVariableSettings settings;
+    stream >> settings;
+    return settings.linkIPSetting();
+}
+
 } // namespace
 
 TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
@@ -406,12 +418,7 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
     EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/40")));
     EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/1")));
 
-    QFile file(FixtureProject::systemSettingsPath(app.path()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    KDataStream stream(&file, KDataStream::Read);
-    SystemVariableSettings settings;
-    stream >> settings;
-    const auto sockets = settings.linkIPSetting();
+    const auto sockets = linkSockets(app.path());
     EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
     EXPECT_EQ(sockets.value(3), (QList<QPair<QString, QString>>{{"127.0.0.1", "10102"}}));
 
@@ -438,12 +445,7 @@ TEST(FixtureProject, TheOmronDescriptionAddsItsLinkAndNamesEveryEthernetSocket)
     EXPECT_EQ(links[0][1].toString(), "Omron FINS TCP");
     EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table WHERE connector_id = 4").size(), 6);
 
-    QFile file(FixtureProject::systemSettingsPath(app.path()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    KDataStream stream(&file, KDataStream::Read);
-    SystemVariableSettings settings;
-    stream >> settings;
-    const auto sockets = settings.linkIPSetting();
+    const auto sockets = linkSockets(app.path());
     EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
     EXPECT_EQ(sockets.value(4), (QList<QPair<QString, QString>>{{"127.0.0.1", "19600"}}));
 }

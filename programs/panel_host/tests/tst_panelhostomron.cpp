@@ -2,14 +2,9 @@
 // scripted Omron controller: tags of D, CIO, W, T and C watched and written
 // (the controller's memory read after each write), and the controller
 // misbehaving while the host runs.
-#include "fixtureproject.h"
 #include "hostrun.h"
 #include "scripteddevice.h"
-#include "tempappdir.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -18,12 +13,18 @@
 namespace {
 
 // A project with one FINS link to the controller and its tags.
-class FinsProject
+class FinsProject : public EthernetLinkProject
 {
 public:
     explicit FinsProject(quint16 port)
+        : EthernetLinkProject(QStringLiteral("omron_fins_eth_drv"), QStringLiteral("Omron FINS TCP"), port, 0, tags())
     {
-        const QJsonArray tags{
+    }
+
+private:
+    static QJsonArray tags()
+    {
+        return {
             QJsonObject{{"id", 1}, {"name", "d100"}, {"link", 1}, {"type", 4}, {"address", "D100"}},
             QJsonObject{{"id", 2}, {"name", "cio10"}, {"link", 1}, {"type", 4}, {"address", "CIO10"}},
             QJsonObject{{"id", 3}, {"name", "w3"}, {"link", 1}, {"type", 3}, {"address", "W3"}},
@@ -31,27 +32,7 @@ public:
             QJsonObject{{"id", 5}, {"name", "c5"}, {"link", 1}, {"type", 4}, {"address", "C5"}},
             QJsonObject{{"id", 6}, {"name", "cio1200"}, {"link", 1}, {"type", 0}, {"address", "CIO1200"}},
         };
-        const QJsonObject description{
-            {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "Omron"}, {"port", 2000},
-                                             {"driver", "omron_fins_eth_drv"}, {"model", "Omron FINS TCP"}}}},
-            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 300}, {"retry", 1},
-                                             {"default", 1}, {"name", "Omron CPU"}}}},
-            {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
-            {"tags", tags},
-        };
-        if (!FixtureProject::build(description, m_app.path(), &m_error))
-            return;
-        const QString plugin = QStringLiteral("drivers/libomron_fins_eth_drv.so");
-        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), m_app.filePath(plugin)))
-            m_error = QStringLiteral("cannot copy the driver plug-in");
     }
-
-    QString error() const { return m_error; }
-    QString path() const { return m_app.path(); }
-
-private:
-    TempAppDir m_app;
-    QString m_error = QString();
 };
 
 struct Controller

@@ -77,6 +77,16 @@ int wordOf(int number)
     return number / 100;
 }
 
+// The panel's bytes as values, low byte first.
+template<typename Value>
+std::vector<Value> valuesOf(const QByteArray &bytes)
+{
+    std::vector<Value> values(size_t(bytes.size()) / sizeof(Value));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = qFromLittleEndian<Value>(bytes.constData() + i * sizeof(Value));
+    return values;
+}
+
 quint32 bigEndian32At(const unsigned char *bytes)
 {
     return qFromBigEndian<quint32>(bytes);
@@ -347,13 +357,8 @@ QByteArray DriverOmronFinsEth::readWordBits(AbstractDeviceInterface *channel, co
 {
     const int bit = bitOf(address.number());
     const int words = int(NumOfBitsToNumOfWords(bit, count));
-    QByteArray bits = readWords(channel, address, wordOf(address.number()), words);
-    if (bits.isEmpty())
-        return bits;
-    RightShiftNBits(bits, bit);
-    FitBitArray(bits, count);
-    clearUnnecessaryBits(bits, count);
-    return bits;
+    const QByteArray values = readWords(channel, address, wordOf(address.number()), words);
+    return values.isEmpty() ? values : BitRunFrom(values, bit, count);
 }
 
 bool DriverOmronFinsEth::writeOnce(AbstractDeviceInterface *channel, const FinsAddress &address,
@@ -362,32 +367,25 @@ bool DriverOmronFinsEth::writeOnce(AbstractDeviceInterface *channel, const FinsA
     const QByteArray value = ToSafeData(command, data);
     if (isBits(command))
         return writeBits(channel, address, value, command.length);
-    if (address.kind() == FinsAddress::IndexRegister)
-        return writeIndexRegisters(channel, address, To32bitsData(value));
-    return writeWords(channel, address, To16bitsData(value));
+    return writeWords(channel, address, value);
 }
 
 bool DriverOmronFinsEth::writeWords(AbstractDeviceInterface *channel, const FinsAddress &address,
-                                    const QByteArray &data)
+                                    const QByteArray &value)
 {
-    std::vector<unsigned short> words(size_t(data.size() / 2));
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = qFromLittleEndian<quint16>(data.constData() + 2 * i);
-    const int size = FinsEthPackMemAreaWriteWordsCmd(m_send, m_serverNode, m_clientNode, nextSid(),
-                                                     address.wordArea(), address.wordAddress(address.number()),
-                                                     words.data(), int(words.size()));
-    return transact(channel, size) && replyHolds(channel, 0);
-}
-
-bool DriverOmronFinsEth::writeIndexRegisters(AbstractDeviceInterface *channel, const FinsAddress &address,
-                                             const QByteArray &data)
-{
-    std::vector<unsigned int> registers(size_t(data.size() / 4));
-    for (size_t i = 0; i < registers.size(); ++i)
-        registers[i] = qFromLittleEndian<quint32>(data.constData() + 4 * i);
-    const int size = FinsEthPackMemAreaWriteDWordsCmd(m_send, m_serverNode, m_clientNode, nextSid(),
-                                                      address.wordArea(), address.wordAddress(address.number()),
-                                                      registers.data(), int(registers.size()));
+    const int area = address.wordArea();
+    const int first = address.wordAddress(address.number());
+    const int sid = nextSid();
+    int size = 0;
+    if (address.kind() == FinsAddress::IndexRegister) {
+        const std::vector<quint32> registers = valuesOf<quint32>(To32bitsData(value));
+        size = FinsEthPackMemAreaWriteDWordsCmd(m_send, m_serverNode, m_clientNode, sid, area, first,
+                                                registers.data(), int(registers.size()));
+    } else {
+        const std::vector<quint16> words = valuesOf<quint16>(To16bitsData(value));
+        size = FinsEthPackMemAreaWriteWordsCmd(m_send, m_serverNode, m_clientNode, sid, area, first, words.data(),
+                                               int(words.size()));
+    }
     return transact(channel, size) && replyHolds(channel, 0);
 }
 

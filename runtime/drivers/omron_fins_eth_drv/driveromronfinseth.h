@@ -67,8 +67,8 @@ private:
 
     bool writeOnce(AbstractDeviceInterface *channel, const FinsAddress &address, const CommunicatorCommand &command,
                    const QByteArray &data);
-    bool writeWords(AbstractDeviceInterface *channel, const FinsAddress &address, const QByteArray &data);
-    bool writeIndexRegisters(AbstractDeviceInterface *channel, const FinsAddress &address, const QByteArray &data);
+    // Words, or 32-bit values for index registers, from the panel's bytes.
+    bool writeWords(AbstractDeviceInterface *channel, const FinsAddress &address, const QByteArray &value);
     bool writeBits(AbstractDeviceInterface *channel, const FinsAddress &address, const QByteArray &data, int count);
 
     int m_receivedLength = 0;

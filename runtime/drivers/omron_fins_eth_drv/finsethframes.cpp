@@ -2,6 +2,8 @@
 
 #include "datapack.h"
 
+#include <QtEndian>
+
 namespace {
 
 enum : unsigned char {
@@ -33,6 +35,20 @@ int packMemAreaCommand(unsigned char *buffer, int serverNode, int clientNode, in
     return FinsEthReadRequestSize + dataBytes;
 }
 
+// A memory area write of `count` values, each high byte first.
+template<typename Value>
+int packMemAreaWrite(unsigned char *buffer, int serverNode, int clientNode, int sid, int area, int address,
+                     const Value *values, int count)
+{
+    const int width = int(sizeof(Value));
+    const int size = packMemAreaCommand(buffer, serverNode, clientNode, sid, memoryAreaWrite, area, address, 0,
+                                        count, width * count);
+    unsigned char *data = buffer + FinsEthReadRequestSize;
+    for (int i = 0; i < count; ++i)
+        qToBigEndian(values[i], data + i * width);
+    return size;
+}
+
 char upperAt(const QByteArray &text, int i)
 {
     return i < text.size() ? QChar::fromLatin1(text.at(i)).toUpper().toLatin1() : '\0';
@@ -61,23 +77,13 @@ int FinsEthPackMemAreaReadCmd(unsigned char *buffer, int serverNode, int clientN
 int FinsEthPackMemAreaWriteWordsCmd(unsigned char *buffer, int serverNode, int clientNode, int sid, int area,
                                     int address, const unsigned short *values, int count)
 {
-    const int size = packMemAreaCommand(buffer, serverNode, clientNode, sid, memoryAreaWrite, area, address, 0,
-                                        count, 2 * count);
-    unsigned char *data = buffer + FinsEthReadRequestSize;
-    for (int i = 0; i < count; ++i)
-        data += DataPack(data, "n", values[i]);
-    return size;
+    return packMemAreaWrite(buffer, serverNode, clientNode, sid, area, address, values, count);
 }
 
 int FinsEthPackMemAreaWriteDWordsCmd(unsigned char *buffer, int serverNode, int clientNode, int sid, int area,
                                      int address, const unsigned int *values, int count)
 {
-    const int size = packMemAreaCommand(buffer, serverNode, clientNode, sid, memoryAreaWrite, area, address, 0,
-                                        count, 4 * count);
-    unsigned char *data = buffer + FinsEthReadRequestSize;
-    for (int i = 0; i < count; ++i)
-        data += DataPack(data, "N", values[i]);
-    return size;
+    return packMemAreaWrite(buffer, serverNode, clientNode, sid, area, address, values, count);
 }
 
 int FinsEthPackMemAreaWriteBitsCmd(unsigned char *buffer, int serverNode, int clientNode, int sid, int area,

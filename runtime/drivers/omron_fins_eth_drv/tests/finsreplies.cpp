@@ -4,6 +4,20 @@
 
 #include <QtEndian>
 
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length)
+{
+    CommunicatorCommand c;
+    c.address = QLatin1String(address);
+    c.dataType = type;
+    c.length = length;
+    return c;
+}
+
 QByteArray finsPacket(quint32 command, quint32 errorCode, const QByteArray &body)
 {
     return QByteArray("FINS") + ByteArrayPack("NNN", 8 + body.size(), command, errorCode) + body;

@@ -1,6 +1,7 @@
 #ifndef FINSREPLIES_H
 #define FINSREPLIES_H
 
+#include "communicatorcommand.h"
 #include "scriptedchannel.h"
 
 #include <QByteArray>
@@ -8,6 +9,10 @@
 // FINS/TCP replies as a controller sends them, built from the request
 // they answer, and a scripted line that opens and closes like a TCP
 // channel, for the driver's tests and the fuzz seeds.
+
+QByteArray hex(const char *text);
+// A command as link control hands it to the driver.
+CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1);
 
 // A FINS/TCP packet: "FINS", the length of what follows it, the command,
 // the error code and `body`.

@@ -16,20 +16,6 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
 // A PLC at the end of a scripted line: it assigns node 5 and is node 1,
 // answers every read with `readData` and every write with end code 0;
 // `change` may alter or replace a reply.

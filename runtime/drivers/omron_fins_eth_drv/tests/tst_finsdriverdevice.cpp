@@ -3,6 +3,7 @@
 // controller's memory, and its misbehaviour: each failure reported with its
 // text and nothing wrong delivered, the values back on the next read.
 #include "driveromronfinseth.h"
+#include "finsreplies.h"
 #include "scripteddevice.h"
 #include "tcplink.h"
 
@@ -15,20 +16,6 @@
 namespace {
 
 const char finsDevice[] = "omron/finsdevice.py";
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 // The controller and the channel of a link to it.
 class FinsController : public ::testing::Test

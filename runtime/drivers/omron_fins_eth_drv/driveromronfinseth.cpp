@@ -87,6 +87,46 @@ std::vector<Value> valuesOf(const QByteArray &bytes)
     return values;
 }
 
+// Where a request goes and the data bytes it or its reply carries.
+struct RequestShape
+{
+    int area = FinsEthNoArea;
+    int firstAddress = 0;
+    int dataBytes = 0;
+};
+
+RequestShape bitRequestOf(const FinsAddress &address, const CommunicatorCommand &command, bool writing)
+{
+    RequestShape shape;
+    const int number = address.number();
+    if (address.kind() == FinsAddress::Flag) {
+        shape.area = writing ? FinsEthNoArea : address.flagArea();
+        shape.firstAddress = address.flagAddress();
+        shape.dataBytes = command.length;
+    } else if (address.kind() != FinsAddress::IndexRegister) {
+        shape.area = writing ? address.bitWriteArea() : address.wordArea();
+        shape.firstAddress = address.wordAddress(wordOf(number));
+        shape.dataBytes = writing ? command.length
+                                  : 2 * int(NumOfBitsToNumOfWords(bitOf(number), command.length));
+    }
+    return shape;
+}
+
+RequestShape wordRequestOf(const FinsAddress &address, const CommunicatorCommand &command, bool writing)
+{
+    RequestShape shape;
+    shape.area = address.wordArea();
+    shape.firstAddress = address.wordAddress(address.number());
+    const bool registers = address.kind() == FinsAddress::IndexRegister;
+    if (writing) {
+        const int bytes = GetSafeDataLen(command);
+        shape.dataBytes = registers ? (bytes + 3) / 4 * 4 : (bytes + 1) / 2 * 2;
+    } else {
+        shape.dataBytes = registers ? 4 * registersToRead(command) : 2 * wordsToRead(command);
+    }
+    return shape;
+}
+
 quint32 bigEndian32At(const unsigned char *bytes)
 {
     return qFromBigEndian<quint32>(bytes);
@@ -107,12 +147,8 @@ QByteArray DriverOmronFinsEth::read(AbstractDeviceInterface *channel, const Comm
         return QByteArray();
     }
     const FinsAddress address(command.address, m_emBank);
-    const QString refusal = refusalOf(address, command, false);
-    if (!refusal.isEmpty()) {
-        setCommError(refusal);
-        prependErrorContext("read", command.address);
+    if (!accepts(address, command, false))
         return QByteArray();
-    }
     QByteArray values;
     const bool done = runAttempts(channel, [&] {
         values = prepare(channel) ? readOnce(channel, address, command) : QByteArray();
@@ -131,12 +167,8 @@ bool DriverOmronFinsEth::write(AbstractDeviceInterface *channel, const Communica
         return false;
     }
     const FinsAddress address(command.address, m_emBank);
-    const QString refusal = refusalOf(address, command, true);
-    if (!refusal.isEmpty()) {
-        setCommError(refusal);
-        prependErrorContext("write", command.address);
+    if (!accepts(address, command, true))
         return false;
-    }
     const bool done = runAttempts(channel, [&] {
         if (prepare(channel))
             writeOnce(channel, address, command, data);
@@ -146,40 +178,26 @@ bool DriverOmronFinsEth::write(AbstractDeviceInterface *channel, const Communica
     return done;
 }
 
+bool DriverOmronFinsEth::accepts(const FinsAddress &address, const CommunicatorCommand &command, bool writing)
+{
+    const QString refusal = refusalOf(address, command, writing);
+    if (refusal.isEmpty())
+        return true;
+    setCommError(refusal);
+    prependErrorContext(writing ? "write" : "read", command.address);
+    return false;
+}
+
 QString DriverOmronFinsEth::refusalOf(const FinsAddress &address, const CommunicatorCommand &command,
                                       bool writing) const
 {
     if (command.length < 1)
         return QLatin1String(invalidLength);
-    const int maxData = writing ? maxWriteData : maxReadData;
-    int area = FinsEthNoArea;
-    int firstAddress = 0;
-    int dataBytes = 0;
-    if (isBits(command)) {
-        const int number = address.number();
-        if (address.kind() == FinsAddress::Flag) {
-            area = writing ? FinsEthNoArea : address.flagArea();
-            firstAddress = address.flagAddress();
-            dataBytes = command.length;
-        } else if (address.kind() != FinsAddress::IndexRegister) {
-            area = writing ? address.bitWriteArea() : address.wordArea();
-            firstAddress = address.wordAddress(wordOf(number));
-            dataBytes = writing ? command.length : 2 * int(NumOfBitsToNumOfWords(bitOf(number), command.length));
-        }
-    } else {
-        area = address.wordArea();
-        firstAddress = address.wordAddress(address.number());
-        const bool registers = address.kind() == FinsAddress::IndexRegister;
-        if (writing) {
-            const int bytes = GetSafeDataLen(command);
-            dataBytes = registers ? (bytes + 3) / 4 * 4 : (bytes + 1) / 2 * 2;
-        } else {
-            dataBytes = registers ? 4 * registersToRead(command) : 2 * wordsToRead(command);
-        }
-    }
-    if (area == FinsEthNoArea || firstAddress < 0 || firstAddress > highestAddress)
+    const RequestShape shape = isBits(command) ? bitRequestOf(address, command, writing)
+                                               : wordRequestOf(address, command, writing);
+    if (shape.area == FinsEthNoArea || shape.firstAddress < 0 || shape.firstAddress > highestAddress)
         return QLatin1String(invalidAddress);
-    if (dataBytes > maxData)
+    if (shape.dataBytes > (writing ? maxWriteData : maxReadData))
         return QLatin1String(invalidLength);
     return QString();
 }

@@ -34,6 +34,8 @@ public:
 private:
     enum SendFailureText { SendCommandText, ChannelTextAlone };
 
+    // Whether the command can be sent at all; sets the error when not.
+    bool accepts(const FinsAddress &address, const CommunicatorCommand &command, bool writing);
     // Why the command cannot be sent at all; empty when it can.
     QString refusalOf(const FinsAddress &address, const CommunicatorCommand &command, bool writing) const;
     // The error text of a failed call: what was asked, then why it failed.

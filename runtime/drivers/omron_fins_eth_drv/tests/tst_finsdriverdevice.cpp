@@ -1,7 +1,9 @@
 // The FINS Ethernet driver through a TCP channel against the scripted
 // Omron controller: every area read and written, checked in the
-// controller's memory, and its misbehaviour: each failure reported with its
-// text and nothing wrong delivered, the values back on the next read.
+// controller's memory, the driver's frames read back by tshark's FINS
+// dissector, and the controller's misbehaviour: each failure reported with
+// its text and nothing wrong delivered, the values back on the next read.
+#include "dissectedframes.h"
 #include "driveromronfinseth.h"
 #include "finsreplies.h"
 #include "scripteddevice.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -237,6 +240,64 @@ TEST_F(FinsController, AConnectionTheControllerDroppedIsOpenedAgain)
     for (const QString &request : device.requests())
         exchanges += request.startsWith(QLatin1String("46494e530000000c00000000")) ? 1 : 0;
     EXPECT_EQ(exchanges, device.acceptedConnections());
+}
+
+QList<QByteArray> fromHex(const QStringList &frames)
+{
+    QList<QByteArray> bytes;
+    for (const QString &frame : frames)
+        bytes << QByteArray::fromHex(frame.toLatin1());
+    return bytes;
+}
+
+TEST_F(FinsController, TsharksDissectorReadsEveryFrameOfTheDriver)
+{
+    const struct
+    {
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+        const char *value;
+    } cases[] = {
+        {"D100", CommunicatorCommand::WordType, 3, "010002000300"},
+        {"CIO10", CommunicatorCommand::WordType, 1, "3b2a"},
+        {"CIO1004", CommunicatorCommand::BitRunType, 2, "01"},
+        {"D10015", CommunicatorCommand::BitRunType, 3, "05"},
+        {"W5", CommunicatorCommand::WordType, 1, "3412"},
+        {"H5", CommunicatorCommand::WordType, 1, "3412"},
+        {"A500", CommunicatorCommand::WordType, 1, "3412"},
+        {"T5", CommunicatorCommand::WordType, 1, "0500"},
+        {"C5", CommunicatorCommand::WordType, 1, "0600"},
+        {"DR3", CommunicatorCommand::WordType, 1, "0700"},
+        {"IR2", CommunicatorCommand::DWordType, 1, "04030201"},
+        {"EM7", CommunicatorCommand::WordType, 1, "0800"},
+        {"E2_100", CommunicatorCommand::WordType, 1, "0900"},
+        {"E10_5", CommunicatorCommand::WordType, 1, "0a00"},
+        {"E10_503", CommunicatorCommand::BitType, 1, "01"},
+    };
+    for (const auto &c : cases) {
+        const CommunicatorCommand asked = command(c.address, c.type, c.length);
+        ASSERT_TRUE(driver.write(&link->channel, asked, hex(c.value))) << c.address;
+        ASSERT_EQ(driver.read(&link->channel, asked).toHex(), QByteArray(c.value)) << c.address;
+    }
+    for (const char *flags : {"TS5", "CS5", "TK2"})
+        ASSERT_FALSE(read(flags, CommunicatorCommand::BitRunType, 10).isEmpty()) << flags;
+    EXPECT_TRUE(read("D32767", CommunicatorCommand::WordType, 2).isEmpty());
+
+    const QList<QByteArray> requests = fromHex(device.requests());
+    const DissectedFrames frames =
+        dissectFrames(requests, fromHex(device.replies()), 9600, {"-d", "tcp.port==9600,omron"});
+    ASSERT_TRUE(frames.ok) << qPrintable(frames.text);
+    EXPECT_TRUE(frames.isClean()) << qPrintable(frames.text);
+    // Every frame is FINS, the node address exchange's too.
+    EXPECT_EQ(frames.text.count(QLatin1String("OMRON FINS")), 2 * requests.size()) << qPrintable(frames.text.left(4000));
+    // Requests and their replies, each naming the command.
+    const int reads = int(std::size(cases)) + 3 + 1;
+    const int writes = int(std::size(cases));
+    EXPECT_EQ(frames.text.count(QLatin1String("Command CODE: Memory Area Read (0x0101)")), 2 * reads);
+    EXPECT_EQ(frames.text.count(QLatin1String("Command CODE: Memory Area Write (0x0102)")), 2 * writes);
+    EXPECT_EQ(frames.text.count(QLatin1String("Response code: Normal completion (0x0000)")), reads + writes - 1);
+    EXPECT_TRUE(frames.text.contains(QLatin1String("Memory Area Code: CS1 mode: Timer/Counter : PV (0x89)")));
 }
 
 } // namespace

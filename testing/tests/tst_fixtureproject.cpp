@@ -302,10 +302,12 @@ TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
     QHash<QString, int> mapping;
     ASSERT_TRUE(CompiledMacroFiles::readMapping(app.filePath("compile/macros/mapping"), mapping));
     EXPECT_EQ(mapping, (QHash<QString, int>{{"First", 0}, {"Second", 1}}));
+    // The pool keeps each macro's checked Lua text.
+    const QByteArray texts[] = {"x = 1", "undefined()\ny = 2"};
     for (int id : {0, 1}) {
         const auto macro = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), id);
         ASSERT_TRUE(macro) << id;
-        EXPECT_TRUE(macro->bytecode.startsWith("\x1bLuaR")) << id;
+        EXPECT_EQ(macro->code, texts[id]) << id;
     }
     EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
 }
@@ -428,13 +430,14 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
     EXPECT_TRUE(error.contains("\"S7_PORT\" is not defined")) << qPrintable(error);
 }
 
-TEST(FixtureProject, TheOmronDescriptionAddsItsLinkAndNamesEveryEthernetSocket)
+TEST(FixtureProject, TheOmronDescriptionAddsItsLinkWithTheLinksSockets)
 {
     TempAppDir app;
     QString error;
     const QString omron = QFileInfo(QStringLiteral(HMI_SAMPLE_PROJECT)).dir().filePath("sample_omron.json");
     ASSERT_TRUE(FixtureProject::buildFromFiles({HMI_SAMPLE_PROJECT, omron}, app.path(),
-                                               {{"MODBUS_PORT", "15020"}, {"S7_PORT", "0"}, {"FINS_PORT", "19600"}},
+                                               {{"MODBUS_PORT", "15020"},
+                                                {"LINK_IP_DATA", "2:127.0.0.1&15020$%4:127.0.0.1&19600$%"}},
                                                &error))
         << qPrintable(error);
 

@@ -211,7 +211,7 @@ bool DriverOmronFinsEth::prepare(AbstractDeviceInterface *channel)
 {
     if (!ensureConnected(channel)) {
         setCommError(QStringLiteral("connect PLC>") + getLastError());
-        endAttempts();
+        stopAttempts();
         return false;
     }
     return nodeAddrOk() || requestNodeAddress(channel);
@@ -226,12 +226,12 @@ bool DriverOmronFinsEth::requestNodeAddress(AbstractDeviceInterface *channel)
 {
     const int size = FinsEthPackNodeAddrCmd(m_send, 0);
     if (!sendRequest(channel, size, SendCommandText) || !receivePacket(channel)) {
-        endAttempts();
+        stopAttempts();
         return false;
     }
     const quint32 errorCode = bigEndian32At(m_receive + 12);
     if (errorCode != 0) {
-        endAttempts();
+        stopAttempts();
         return failTransport(channel, QString::asprintf("error code %02XH", errorCode));
     }
     const quint32 client = bigEndian32At(m_receive + 16);

@@ -348,6 +348,33 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
     EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
 }
 
+// The Omron addresses the FINS Ethernet driver reads: bits of words as
+// word x 100 + bit, flags by their own number, EM banks by prefix.
+TEST_F(DeliveredDictionariesTest, OmronFinsAddressesAreTheAreasTheDriverReads)
+{
+    label::LabelInterface *omron = load("Omron FINS TCP");
+    ASSERT_NE(omron, nullptr);
+    EXPECT_EQ(omron->getBlockCommandMaxSize(), 999);
+    EXPECT_EQ(omron->getBitCommandMaxSize(), 1998);
+    expectAddresses(omron, {
+        {"D100", 2, "D", 100, 0},       {"D32767", 2, "D", 32767, 0}, {"D32768", 2, "", 0, 0},
+        {"D10015", 0, "D", 100, 15},    {"D10016", 0, "", 0, 0},      {"D015", 0, "D", 0, 15},
+        {"CIO1200", 0, "CIO", 12, 0},   {"CIO10", 2, "CIO", 10, 0},   {"W3", 2, "W", 3, 0},
+        {"H1535", 2, "H", 1535, 0},     {"A959", 2, "A", 959, 0},     {"DR15", 2, "DR", 15, 0},
+        {"DR16", 2, "", 0, 0},          {"T5", 2, "T", 5, 0},         {"C4095", 2, "C", 4095, 0},
+        {"C4096", 2, "", 0, 0},         {"TS5", 0, "TS", 5, 0},       {"CS5", 0, "CS", 5, 0},
+        {"TK2", 0, "TK", 2, 0},         {"EM7", 2, "EM", 7, 0},       {"E2_100", 2, "E2_", 100, 0},
+        {"E10_5", 2, "E10_", 5, 0},     {"E18_5", 2, "E18_", 5, 0},   {"E19_5", 2, "", 0, 0},
+        {"E2_10015", 0, "E2_", 100, 15}, {"IR2", 3, "IR", 2, 0},      {"2-D100", 2, "D", 100, 0},
+        {"X100", 2, "", 0, 0},          {"TS5", 2, "", 0, 0},
+    });
+    const int bits = omron->addressValidation("D10015", 0);
+    EXPECT_EQ(addressesOf(omron->makeContinueCommand(bits, command("D10015", 0), 3)),
+              QStringList({"D10015", "D10100", "D10101"}));
+    const int words = omron->addressValidation("D0", 2);
+    EXPECT_EQ(lengthsOf(omron->makeBlockCommand(1, words, 0, 2000)), (QList<int>{999, 999, 2}));
+}
+
 // The MELSEC addresses the three MC-protocol drivers take: one dictionary,
 // hexadecimal numbers where the devices count in hexadecimal.
 TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)

@@ -13,7 +13,7 @@
 
 namespace {
 
-const DriverIdentity identity = {
+const DriverIdentity testIdentity = {
     "Test PLC", "Maker", "2.1.0", DEVICE_RS232 | DEVICE_TCP, "RS422,19200,ODD,7,2",
     {DEVICE_RS422, "COM3", 19200, 7, 2, 1},
     {800, 2, 5, 0},
@@ -23,10 +23,11 @@ const DriverIdentity identity = {
 class TestDriver : public DriverBase
 {
 public:
-    TestDriver() : DriverBase(identity) {}
+    TestDriver() : DriverBase(testIdentity) {}
     QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
 
+    using DriverBase::endAttempts;
     using DriverBase::ensureConnected;
     using DriverBase::failAndDisconnect;
     using DriverBase::runAttempts;
@@ -113,6 +114,29 @@ TEST(DriverBaseTest, AttemptsEndAtTheFirstSuccessOrAfterEveryRetry)
         EXPECT_EQ(result, c.expectedResult);
         EXPECT_EQ(driver.hasError(), !c.expectedResult);
         EXPECT_TRUE(clearedEachTime);
+    }
+}
+
+TEST(DriverBaseTest, AnAttemptThatEndsTheAttemptsIsTheLast)
+{
+    struct Case { int endingAttempt; int expectedAttempts; };
+    const Case cases[] = {{1, 1}, {2, 2}, {9, 4}};
+    for (const Case &c : cases) {
+        TestDriver driver;
+        Channel link(3, 0);
+        int attempts = 0;
+        const bool result = driver.runAttempts(&link.channel, [&] {
+            if (++attempts == c.endingAttempt)
+                driver.endAttempts();
+            driver.setCommError(QStringLiteral("refused"));
+        });
+        EXPECT_EQ(attempts, c.expectedAttempts) << "ended in attempt " << c.endingAttempt;
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(driver.hasError());
+        // The next loop starts with all its attempts again.
+        attempts = 0;
+        driver.runAttempts(&link.channel, [&] { ++attempts; driver.setCommError(QStringLiteral("no")); });
+        EXPECT_EQ(attempts, 4);
     }
 }
 

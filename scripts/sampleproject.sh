@@ -1,9 +1,11 @@
 # Sourced by the demo and the screenshot script: starts the libmodbus test
 # slave on 127.0.0.1 (its first holding registers count up twice a second)
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
-# second), and writes the sample project for them into $project, whose
+# second), and the scripted KV-5000 and KV-8000 controllers when they are in
+# the tree, and writes the sample project for them into $project, whose
 # driver plug-ins are those of $app; without the S7 server the project has
-# no S7 link. Both are stopped when the calling script exits.
+# no S7 link, without the controllers no KV links. All are stopped when the
+# calling script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -24,6 +26,15 @@ stop_sample_s7() {
     done
     rm -rf "$s7_memory"
 }
+kv_pids=()
+kv_out="$(mktemp -d)"
+stop_sample_kv() {
+    for pid in "${kv_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$kv_out"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -31,7 +42,7 @@ stop_sample_scanner() {
         wait "$scanner_pid" 2>/dev/null || true
     fi
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_kv; stop_sample_scanner' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -75,6 +86,14 @@ start_sample_project() {
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
     fi
 
+    kv=()
+    if start_sample_kv; then
+        local ip_data="2:127.0.0.1&$port\$%"
+        [ ${#s7[@]} -gt 0 ] && ip_data+="3:127.0.0.1&$s7_port\$%"
+        kv=(--add "$root/testing/fixtures/sample_keyence.json" -D KV5000_PORT="$kv5000_port"
+            -D KV8000_PORT="$kv8000_port" -D LINK_IP_DATA="$ip_data")
+    fi
+
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
 
@@ -82,7 +101,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${scanner[@]}" "$@"
+        "${s7[@]}" "${kv[@]}" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -143,4 +162,52 @@ start_sample_s7() {
     ) &
     s7_pids+=($!)
     echo "== snap7 S7 test server on 127.0.0.1:$s7_port"
+}
+
+# One order to a scripted KV controller's control port; prints its answer.
+kv_control() { # CONTROL_PORT JSON
+    python3 - "$1" "$2" <<'PY'
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as s:
+    s.sendall(sys.argv[2].encode() + b"\n")
+    print(s.makefile().readline().strip())
+PY
+}
+
+# Starts a scripted KV controller of MODEL; sets ${NAME}_port and
+# ${NAME}_control to its data and control ports.
+start_kv_controller() { # NAME MODEL
+    local out="$kv_out/$1"
+    python3 -u "$root/testing/devices/keyence/kvdevice.py" --tcp 0 --model "$2" >"$out" 2>&1 &
+    kv_pids+=($!)
+    for _ in $(seq 50); do
+        grep -q '^READY' "$out" 2>/dev/null && break
+        sleep 0.1
+    done
+    local ready
+    ready="$(grep '^READY' "$out" || true)"
+    if [ -z "$ready" ]; then
+        echo "$(basename "$0"): the scripted $2 controller did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    printf -v "$1_port" '%s' "$(echo "$ready" | sed 's/.*tcp=\([0-9]*\).*/\1/')"
+    printf -v "$1_control" '%s' "$(echo "$ready" | sed 's/.*control=\([0-9]*\).*/\1/')"
+}
+
+# Starts the scripted KV-5000 and KV-8000 controllers with DM100 = 1234,
+# R00115 on, T5 on, CTH0 = 500 and TC5 = 70000; false when they are not in
+# the tree.
+start_sample_kv() {
+    [ -f "$root/testing/devices/keyence/kvdevice.py" ] || return 1
+    start_kv_controller kv5000 kv5000 || return 1
+    start_kv_controller kv8000 kv8000 || return 1
+    local control
+    for control in "$kv5000_control" "$kv8000_control"; do
+        kv_control "$control" '{"op": "set", "area": "DM", "start": 100, "values": [1234]}' >/dev/null
+        kv_control "$control" '{"op": "set", "area": "R", "start": 31, "values": [1]}' >/dev/null
+        kv_control "$control" '{"op": "set", "area": "T", "start": 5, "values": [1]}' >/dev/null
+    done
+    kv_control "$kv5000_control" '{"op": "set", "area": "CTH", "start": 0, "values": [500]}' >/dev/null
+    kv_control "$kv8000_control" '{"op": "set", "area": "TC", "start": 5, "values": [70000]}' >/dev/null
+    echo "== Scripted KV-5000 on 127.0.0.1:$kv5000_port, KV-8000 on 127.0.0.1:$kv8000_port"
 }

@@ -20,8 +20,14 @@ KvCommandWriter::KvCommandWriter(const KVDeviceNoDataFormatMapFactory &factory)
 {
 }
 
-KvCommandWriter::Outcome KvCommandWriter::send(AbstractDeviceInterface *channel, int length)
+template<typename Build>
+KvCommandWriter::Outcome KvCommandWriter::buildAndSend(AbstractDeviceInterface *channel, const KvFormatMap &table,
+                                                       const QByteArray &prefix, Build build)
 {
+    const QByteArray format = table.format(prefix);
+    if (format.isEmpty())
+        return UnknownDevice;
+    const int length = build(format.constData());
     if (length < 1)
         return TooLong;
     return channel->write(m_cmdBuf, length) == length ? Sent : NotSent;
@@ -30,69 +36,60 @@ KvCommandWriter::Outcome KvCommandWriter::send(AbstractDeviceInterface *channel,
 KvCommandWriter::Outcome KvCommandWriter::sendReadCmd(AbstractDeviceInterface *channel, const QByteArray &prefix,
                                                       quint32 no, int count)
 {
-    const QByteArray format = m_tables.deviceNoDataFmtMap.format(prefix);
-    if (format.isEmpty())
-        return UnknownDevice;
-    return send(channel, kvBuildReadCmd(m_cmdBuf, BufferSize, deviceName(prefix).constData(), no,
-                                        format.constData(), count));
+    return buildAndSend(channel, m_tables.deviceNoDataFmtMap, prefix, [&](const char *format) {
+        return kvBuildReadCmd(m_cmdBuf, BufferSize, deviceName(prefix).constData(), no, format, count);
+    });
 }
 
 KvCommandWriter::Outcome KvCommandWriter::sendReadBitsCmd(AbstractDeviceInterface *channel, const QByteArray &prefix,
                                                           quint32 no, int count)
 {
-    const QByteArray format = m_tables.deviceNoFmtMap.format(prefix);
-    if (format.isEmpty())
-        return UnknownDevice;
-    return send(channel, kvBuildReadCmd(m_cmdBuf, BufferSize, prefix.constData(), no, format.constData(), count));
+    return buildAndSend(channel, m_tables.deviceNoFmtMap, prefix, [&](const char *format) {
+        return kvBuildReadCmd(m_cmdBuf, BufferSize, prefix.constData(), no, format, count);
+    });
 }
 
 KvCommandWriter::Outcome KvCommandWriter::sendWriteWordsCmd(AbstractDeviceInterface *channel,
                                                             const QByteArray &prefix, quint32 no,
                                                             const QByteArray &words)
 {
-    const QByteArray format = m_tables.deviceNoDataFmtMap.format(prefix);
-    if (format.isEmpty())
-        return UnknownDevice;
-    return send(channel, kvBuildWriteWordsCmd(m_cmdBuf, BufferSize, deviceName(prefix).constData(), no,
-                                              format.constData(),
-                                              reinterpret_cast<const unsigned char *>(words.constData()),
-                                              words.size() / 2));
+    return buildAndSend(channel, m_tables.deviceNoDataFmtMap, prefix, [&](const char *format) {
+        return kvBuildWriteWordsCmd(m_cmdBuf, BufferSize, deviceName(prefix).constData(), no, format,
+                                    reinterpret_cast<const unsigned char *>(words.constData()), words.size() / 2);
+    });
 }
 
 KvCommandWriter::Outcome KvCommandWriter::sendWriteDWordsCmd(AbstractDeviceInterface *channel,
                                                              const QByteArray &prefix, quint32 no,
                                                              const QByteArray &dwords)
 {
-    const QByteArray format = m_tables.deviceNoDataFmtMap.format(prefix);
-    if (format.isEmpty())
-        return UnknownDevice;
     QVector<quint32> values(dwords.size() / 4);
     const auto *bytes = reinterpret_cast<const unsigned char *>(dwords.constData());
     for (int i = 0; i < values.size(); ++i)
         values[i] = quint32(bytes[4 * i]) | quint32(bytes[4 * i + 1]) << 8 | quint32(bytes[4 * i + 2]) << 16
                   | quint32(bytes[4 * i + 3]) << 24;
-    return send(channel, kvBuildWriteDWordsCmd(m_cmdBuf, BufferSize, deviceName(prefix).constData(), no,
-                                               format.constData(), values.constData(), values.size()));
+    return buildAndSend(channel, m_tables.deviceNoDataFmtMap, prefix, [&](const char *format) {
+        return kvBuildWriteDWordsCmd(m_cmdBuf, BufferSize, deviceName(prefix).constData(), no, format,
+                                     values.constData(), values.size());
+    });
 }
 
 KvCommandWriter::Outcome KvCommandWriter::sendWriteBitsCmd(AbstractDeviceInterface *channel,
                                                            const QByteArray &prefix, quint32 no,
                                                            const QByteArray &bits, int bit_len)
 {
-    const QByteArray format = m_tables.deviceNoFmtMap.format(prefix);
-    if (format.isEmpty())
-        return UnknownDevice;
-    if (bits.size() * 8 < bit_len)
-        return TooLong;
-    return send(channel, kvBuildWriteBitsCmd(m_cmdBuf, BufferSize, prefix.constData(), no, format.constData(),
-                                             reinterpret_cast<const unsigned char *>(bits.constData()), bit_len));
+    // Never more bits than the data holds.
+    const int count = bits.size() * 8 < bit_len ? 0 : bit_len;
+    return buildAndSend(channel, m_tables.deviceNoFmtMap, prefix, [&](const char *format) {
+        return kvBuildWriteBitsCmd(m_cmdBuf, BufferSize, prefix.constData(), no, format,
+                                   reinterpret_cast<const unsigned char *>(bits.constData()), count);
+    });
 }
 
 KvCommandWriter::Outcome KvCommandWriter::sendSetResetCmd(AbstractDeviceInterface *channel, const QByteArray &prefix,
                                                           quint32 no, bool set)
 {
-    const QByteArray format = m_tables.deviceNoFmtMap.format(prefix);
-    if (format.isEmpty())
-        return UnknownDevice;
-    return send(channel, kvBuildSetResetCmd(m_cmdBuf, BufferSize, prefix.constData(), no, format.constData(), set));
+    return buildAndSend(channel, m_tables.deviceNoFmtMap, prefix, [&](const char *format) {
+        return kvBuildSetResetCmd(m_cmdBuf, BufferSize, prefix.constData(), no, format, set);
+    });
 }

@@ -47,8 +47,11 @@ public:
     Outcome sendSetResetCmd(AbstractDeviceInterface *channel, const QByteArray &prefix, quint32 no, bool set);
 
 private:
-    // The command's `length` bytes to the channel; TooLong when it was not built.
-    Outcome send(AbstractDeviceInterface *channel, int length);
+    // Builds the command with the prefix's format in `table` (`build` takes
+    // the format and returns the length printed) and sends it.
+    template<typename Build>
+    Outcome buildAndSend(AbstractDeviceInterface *channel, const KvFormatMap &table, const QByteArray &prefix,
+                         Build build);
 
     KvFormatTables m_tables;
     char m_cmdBuf[BufferSize] = {};

@@ -44,6 +44,8 @@ public:
     }
 
     void refuse() { m_failed = true; }
+    // False once a piece did not fit: the rest need not be printed.
+    bool fits() const { return !m_failed; }
 
     int finish()
     {
@@ -58,30 +60,32 @@ private:
     bool m_failed;
 };
 
+// "<command> <dev><no> <count>", refused for a count below 1.
+BoundedLine countedLine(const char *command, char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no,
+                        const char *format, int count)
+{
+    BoundedLine line(cmd_buf, cmd_buf_size);
+    if (count < 1)
+        line.refuse();
+    line.append(command);
+    line.printDevice(dev, no, format);
+    line.print(" %u", unsigned(count));
+    return line;
+}
+
 } // namespace
 
 int kvBuildReadCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_data_fmt,
                    int count)
 {
-    BoundedLine line(cmd_buf, cmd_buf_size);
-    if (count < 1)
-        line.refuse();
-    line.append("RDS ");
-    line.printDevice(dev, no, device_no_data_fmt);
-    line.print(" %u", unsigned(count));
-    return line.finish();
+    return countedLine("RDS ", cmd_buf, cmd_buf_size, dev, no, device_no_data_fmt, count).finish();
 }
 
 int kvBuildWriteBitsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                         const unsigned char *bits, int bit_len)
 {
-    BoundedLine line(cmd_buf, cmd_buf_size);
-    if (!bits || bit_len < 1)
-        return -1;
-    line.append("WRS ");
-    line.printDevice(dev, no, device_no_fmt);
-    line.print(" %u", unsigned(bit_len));
-    for (int i = 0; i < bit_len; ++i)
+    BoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, bits ? bit_len : 0);
+    for (int i = 0; i < bit_len && line.fits(); ++i)
         line.append((bits[i / 8] >> (i % 8)) & 1 ? " 1" : " 0");
     return line.finish();
 }
@@ -89,13 +93,8 @@ int kvBuildWriteBitsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint3
 int kvBuildWriteWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                          const unsigned char *words, int count)
 {
-    BoundedLine line(cmd_buf, cmd_buf_size);
-    if (!words || count < 1)
-        return -1;
-    line.append("WRS ");
-    line.printDevice(dev, no, device_no_fmt);
-    line.print(" %u", unsigned(count));
-    for (int i = 0; i < count; ++i)
+    BoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, words ? count : 0);
+    for (int i = 0; i < count && line.fits(); ++i)
         line.print(" %02X%02X", unsigned(words[2 * i + 1]), unsigned(words[2 * i]));
     return line.finish();
 }
@@ -103,13 +102,8 @@ int kvBuildWriteWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint
 int kvBuildWriteDWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                           const quint32 *dwords, int count)
 {
-    BoundedLine line(cmd_buf, cmd_buf_size);
-    if (!dwords || count < 1)
-        return -1;
-    line.append("WRS ");
-    line.printDevice(dev, no, device_no_fmt);
-    line.print(" %u", unsigned(count));
-    for (int i = 0; i < count; ++i)
+    BoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, dwords ? count : 0);
+    for (int i = 0; i < count && line.fits(); ++i)
         line.print(" %010u", unsigned(dwords[i]));
     return line.finish();
 }

@@ -90,17 +90,17 @@ QByteArray DriverKV5kEth::read(AbstractDeviceInterface *channel, const Communica
 QByteArray DriverKV5kEth::readBits(AbstractDeviceInterface *channel, const QString &address, int count)
 {
     if (count < 1)
-        return refuse(readOf(address), invalidLength), QByteArray();
+        return refusedRead(address, invalidLength);
     KvReplyForm form;
     if (kvIsBitDevice(address))
         form = KvReplyForm::Bits;
     else if (kvIsContactDevice(address))
         form = KvReplyForm::TimerCounter;
     else
-        return refuse(readOf(address), invalidAddress), QByteArray();
+        return refusedRead(address, invalidAddress);
     Device device;
     if (!device.parse(address))
-        return refuse(readOf(address), invalidAddress), QByteArray();
+        return refusedRead(address, invalidAddress);
     if (!exchangeRead(channel, device, count, form))
         return QByteArray();
 
@@ -108,14 +108,14 @@ QByteArray DriverKV5kEth::readBits(AbstractDeviceInterface *channel, const QStri
     const int taken = form == KvReplyForm::Bits ? m_reader->parseBits(bits, count)
                                                 : m_reader->parseContactBits(bits, count);
     if (taken < count)
-        return failAndDisconnect(channel, readOf(address) + QStringLiteral(": invalid response ")), QByteArray();
+        return invalidRead(channel, address);
     return bits;
 }
 
 QByteArray DriverKV5kEth::readValues(AbstractDeviceInterface *channel, const QString &address, int size)
 {
     if (size < 1)
-        return refuse(readOf(address), invalidLength), QByteArray();
+        return refusedRead(address, invalidLength);
     int valueSize = 4;
     KvReplyForm form = KvReplyForm::Decimals;
     int (KvReplyReader::*parse)(QByteArray &) const = &KvReplyReader::parseDecimalDWords;
@@ -130,18 +130,18 @@ QByteArray DriverKV5kEth::readValues(AbstractDeviceInterface *channel, const QSt
         parse = address.startsWith(QLatin1String("PCTC"), Qt::CaseInsensitive) ? &KvReplyReader::parseSetValues
                                                                                 : &KvReplyReader::parseCurrentValues;
     } else {
-        return refuse(readOf(address), invalidAddress), QByteArray();
+        return refusedRead(address, invalidAddress);
     }
     Device device;
     if (!device.parse(address))
-        return refuse(readOf(address), invalidAddress), QByteArray();
+        return refusedRead(address, invalidAddress);
     const int count = (size + valueSize - 1) / valueSize;
     if (!exchangeRead(channel, device, count, form))
         return QByteArray();
 
     QByteArray values(count * valueSize, '\0');
     if ((m_reader.get()->*parse)(values) < count)
-        return failAndDisconnect(channel, readOf(address) + QStringLiteral(": invalid response ")), QByteArray();
+        return invalidRead(channel, address);
     values.truncate(size);
     return values;
 }
@@ -169,7 +169,20 @@ bool DriverKV5kEth::exchangeRead(AbstractDeviceInterface *channel, const Device 
         setCommError(request + QStringLiteral(": error = ") + m_reader->replyText());
         return false;
     }
-    return failAndDisconnect(channel, request + QStringLiteral(": invalid response "));
+    invalidRead(channel, device.address);
+    return false;
+}
+
+QByteArray DriverKV5kEth::invalidRead(AbstractDeviceInterface *channel, const QString &address)
+{
+    failAndDisconnect(channel, readOf(address) + QStringLiteral(": invalid response "));
+    return QByteArray();
+}
+
+QByteArray DriverKV5kEth::refusedRead(const QString &address, const QString &reason)
+{
+    refuse(readOf(address), reason);
+    return QByteArray();
 }
 
 bool DriverKV5kEth::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,

@@ -40,6 +40,10 @@ private:
     // One RDS and its reply in `form`; false with the error set. The bit
     // exchange prints the bit format of the prefix, the others its data format.
     bool exchangeRead(AbstractDeviceInterface *channel, const Device &device, int count, KvReplyForm form);
+    // A reply the read cannot use: the error set, the connection closed.
+    QByteArray invalidRead(AbstractDeviceInterface *channel, const QString &address);
+    // A read not served: see refuse().
+    QByteArray refusedRead(const QString &address, const QString &reason);
     bool writeBits(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data, int count);
     bool writeContacts(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data, int count);
     bool writeValues(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data);

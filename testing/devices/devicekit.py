@@ -91,6 +91,11 @@ class Device:
     def connected(self, session):
         """A new connection (TCP) or the line opened (serial)."""
 
+    def takes_faults(self, request):
+        """Whether the ordered faults wait for this request; a family whose
+        master also sends link acknowledgements lets those pass."""
+        return True
+
     def add_arguments(self, parser):
         """Family options of the command line."""
 
@@ -212,7 +217,7 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
-        fault = self.device.take_fault()
+        fault = self.device.take_fault() if self.device.takes_faults(request) else None
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
         reply = self.device.answer(request, session)
         session.fault = None

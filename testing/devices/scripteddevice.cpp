@@ -7,6 +7,8 @@
 namespace {
 
 const int controlTimeoutMs = 5000;
+// Python comes up in well under a second, but not on a machine loaded by builds.
+const int startTimeoutMs = 20000;
 
 QJsonObject refusal(const QString &why)
 {
@@ -57,6 +59,7 @@ bool ScriptedDevice::start(const QStringList &transport)
     m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
     m_process->setReadyLine(QRegularExpression(QStringLiteral("^READY(?: tcp=(\\d+))? control=(\\d+)")));
     m_process->setMaxLifetime(10 * 60 * 1000);
+    m_process->setStartTimeout(startTimeoutMs);
     if (!m_process->start()) {
         m_lastError = m_process->lastError();
         return false;

@@ -174,6 +174,12 @@ with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as s:
 PY
 }
 
+# The value of one element of a scripted KV controller's memory.
+kv_value() { # CONTROL_PORT AREA ELEMENT
+    kv_control "$1" "{\"op\": \"get\", \"area\": \"$2\", \"start\": $3, \"count\": 1}" |
+        python3 -c 'import json, sys; print(json.load(sys.stdin)["values"][0])'
+}
+
 # Starts a scripted KV controller of MODEL; sets ${NAME}_port and
 # ${NAME}_control to its data and control ports.
 start_kv_controller() { # NAME MODEL

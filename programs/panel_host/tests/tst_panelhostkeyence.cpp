@@ -3,7 +3,7 @@
 // written, every write checked in the controller's memory.
 #include "fixtureproject.h"
 #include "hostrun.h"
-#include "scripteddevice.h"
+#include "kvcontroller.h"
 #include "tempappdir.h"
 
 #include <QDir>
@@ -65,23 +65,12 @@ private:
     QString m_error = QString();
 };
 
-struct Controller
-{
-    explicit Controller(const char *model)
-        : device(QStringLiteral("keyence/kvdevice.py"), {QStringLiteral("--model"), QLatin1String(model)})
-    {
-        started = device.startTcp();
-    }
-    ScriptedDevice device;
-    bool started = false;
-};
-
 } // namespace
 
 TEST(PanelHostKeyence, TagsOfBothModelsAreWatchedAndEachWriteReachesTheController)
 {
-    Controller kv5000("kv5000");
-    Controller kv8000("kv8000");
+    KvController kv5000("kv5000");
+    KvController kv8000("kv8000");
     ASSERT_TRUE(kv5000.started) << qPrintable(kv5000.device.lastError());
     ASSERT_TRUE(kv8000.started) << qPrintable(kv8000.device.lastError());
     // R00115 is element 1 × 16 + 15 of the relays.
@@ -151,8 +140,8 @@ TEST(PanelHostKeyence, TagsOfBothModelsAreWatchedAndEachWriteReachesTheControlle
 
 TEST(PanelHostKeyence, AfterBadRepliesAndADroppedConnectionTheValueComesAndNoOtherBefore)
 {
-    Controller kv5000("kv5000");
-    Controller kv8000("kv8000");
+    KvController kv5000("kv5000");
+    KvController kv8000("kv8000");
     ASSERT_TRUE(kv5000.started) << qPrintable(kv5000.device.lastError());
     ASSERT_TRUE(kv8000.started) << qPrintable(kv8000.device.lastError());
     ASSERT_TRUE(kv5000.device.set(QStringLiteral("DM"), 100, {4660}));

@@ -7,7 +7,7 @@
 #include "communicatorcommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
-#include "scripteddevice.h"
+#include "kvcontroller.h"
 #include "tcplink.h"
 
 #include <QElapsedTimer>
@@ -31,22 +31,10 @@ CommunicatorCommand command(const QString &address, T type, int length = 1)
     return c;
 }
 
-// The scripted controller of one model, answering on a loopback port.
-struct Controller
-{
-    explicit Controller(const char *model)
-        : device(QStringLiteral("keyence/kvdevice.py"), {QStringLiteral("--model"), QLatin1String(model)})
-    {
-        started = device.startTcp();
-    }
-    ScriptedDevice device;
-    bool started = false;
-};
-
 // A driver of the model and the channel of a link to the controller.
 struct Session
 {
-    Session(Controller &controller, bool kv8000, int timeoutMs = 1000, int retries = 0)
+    Session(KvController &controller, bool kv8000, int timeoutMs = 1000, int retries = 0)
         : link(controller.device.tcpPort(), timeoutMs, retries)
         , driver(kv8000 ? new DriverKV8kEth : new DriverKV5kEth)
     {
@@ -84,7 +72,7 @@ protected:
 
 TEST_P(KvEthernetOnDevice, BitsOfEveryBitDeviceAreReadAndWritten)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     Session session(plc, kv8000());
     struct Case { const char *prefix; int number; const char *text; };
@@ -111,7 +99,7 @@ TEST_P(KvEthernetOnDevice, BitsOfEveryBitDeviceAreReadAndWritten)
 
 TEST_P(KvEthernetOnDevice, TimerAndCounterContactsAreReadFromTheirEntriesAndSetOneByOne)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     Session session(plc, kv8000());
     QList<const char *> prefixes{"T", "C"};
@@ -132,7 +120,7 @@ TEST_P(KvEthernetOnDevice, TimerAndCounterContactsAreReadFromTheirEntriesAndSetO
 
 TEST_P(KvEthernetOnDevice, WordDevicesAndTheChannelsOfBitDevicesAreReadAndWrittenAsWords)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     Session session(plc, kv8000());
     struct Case { const char *prefix; int number; const char *text; };
@@ -181,7 +169,7 @@ TEST_P(KvEthernetOnDevice, WordDevicesAndTheChannelsOfBitDevicesAreReadAndWritte
 
 TEST_P(KvEthernetOnDevice, ThirtyTwoBitDevicesAreReadAndWrittenAsDoubleWords)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     Session session(plc, kv8000());
     for (const char *name : {"TC", "TS", "CC", "CS"}) {
@@ -203,7 +191,7 @@ TEST_P(KvEthernetOnDevice, ThirtyTwoBitDevicesAreReadAndWrittenAsDoubleWords)
 
 TEST_P(KvEthernetOnDevice, HighSpeedCountersAreTheKv5000s)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     Session session(plc, kv8000());
     if (kv8000()) {
@@ -261,7 +249,7 @@ TEST_P(KvEthernetOnDevice, AMisbehavingControllerGivesNoWrongValueAndValuesResum
         {"slow", {{"ms", 100}}, 0, nullptr, false},
     };
     for (const Case &c : cases) {
-        Controller plc(GetParam());
+        KvController plc(GetParam());
         ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
         ASSERT_TRUE(plc.device.set(QStringLiteral("DM"), 100, {0x1234, 0xABCD}));
         Session session(plc, kv8000(), 300, c.retries);
@@ -285,7 +273,7 @@ TEST_P(KvEthernetOnDevice, AMisbehavingControllerGivesNoWrongValueAndValuesResum
 
 TEST_P(KvEthernetOnDevice, AWriteIsMadeOnceAndARefusalChangesNothing)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     Session session(plc, kv8000(), 300, 3);
     ASSERT_TRUE(plc.device.set(QStringLiteral("DM"), 10, {7}));
@@ -316,7 +304,7 @@ TEST_P(KvEthernetOnDevice, AWriteIsMadeOnceAndARefusalChangesNothing)
 
 TEST_P(KvEthernetOnDevice, ARefusedConnectIsNotRetriedAndTheControllerIsReachedOnceItAnswers)
 {
-    Controller plc(GetParam());
+    KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     ASSERT_TRUE(plc.device.set(QStringLiteral("DM"), 0, {42}));
     QTcpServer closed;

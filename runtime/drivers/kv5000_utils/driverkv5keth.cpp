@@ -24,9 +24,10 @@ QString writeOf(const QString &address)
     return QStringLiteral("write ") + address;
 }
 
-const QString invalidAddress = QStringLiteral("invalid address");
-const QString invalidLength = QStringLiteral("invalid length");
-const QString tooLong = QStringLiteral("request too long");
+// Why a request is not served.
+const char invalidAddress[] = "invalid address";
+const char invalidLength[] = "invalid length";
+const char tooLong[] = "request too long";
 
 } // namespace
 
@@ -179,7 +180,7 @@ QByteArray DriverKV5kEth::invalidRead(AbstractDeviceInterface *channel, const QS
     return QByteArray();
 }
 
-QByteArray DriverKV5kEth::refusedRead(const QString &address, const QString &reason)
+QByteArray DriverKV5kEth::refusedRead(const QString &address, const char *reason)
 {
     refuse(readOf(address), reason);
     return QByteArray();
@@ -282,9 +283,9 @@ bool DriverKV5kEth::checkWriteReply(AbstractDeviceInterface *channel, const QStr
     return failAndDisconnect(channel, writeOf(address) + QStringLiteral(": invalid response "));
 }
 
-bool DriverKV5kEth::refuse(const QString &request, const QString &reason)
+bool DriverKV5kEth::refuse(const QString &request, const char *reason)
 {
     endAttempts();
-    setCommError(request + QStringLiteral(": ") + reason);
+    setCommError(request + QStringLiteral(": ") + QLatin1String(reason));
     return false;
 }

@@ -43,7 +43,7 @@ private:
     // A reply the read cannot use: the error set, the connection closed.
     QByteArray invalidRead(AbstractDeviceInterface *channel, const QString &address);
     // A read not served: see refuse().
-    QByteArray refusedRead(const QString &address, const QString &reason);
+    QByteArray refusedRead(const QString &address, const char *reason);
     bool writeBits(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data, int count);
     bool writeContacts(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data, int count);
     bool writeValues(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data);
@@ -52,7 +52,7 @@ private:
     bool checkWriteReply(AbstractDeviceInterface *channel, const QString &address);
     // A request this driver does not serve: the error set, nothing sent,
     // no further attempt. False, for returning.
-    bool refuse(const QString &request, const QString &reason);
+    bool refuse(const QString &request, const char *reason);
 
     std::unique_ptr<KvCommandWriter> m_writer;
     std::unique_ptr<KvReplyReader> m_reader;

@@ -8,13 +8,13 @@
 -- (timer current and set values), CC, CS, AT and, on the KV-5000, the
 -- high-speed counters CTH, CTC (current value) and PCTC (set value of a CTC)
 -- are 32-bit values. Block sizes keep a command and its reply within the
--- driver's 4096 bytes: 800 words, 1024 bits, 370 values, 170 timer and
--- counter entries. The driver sends every command as one request, so no
--- type joins addresses into blocks.
+-- driver's 4096 bytes and what one RDS reads (1000 items): 800 words, 1000
+-- bits, 370 values, 170 timer and counter entries. The driver sends every
+-- command as one request, so no type joins addresses into blocks.
 BEGIN;
 
 CREATE TABLE kv5000_general(driver_name TEXT, block_size NUMBER, bit_block_size NUMBER, support_actions TEXT);
-INSERT INTO kv5000_general VALUES ('KEYENCE KV-5000', 800, 1024, '');
+INSERT INTO kv5000_general VALUES ('KEYENCE KV-5000', 800, 1000, '');
 
 CREATE TABLE kv5000_types(pattern TEXT, type NUMBER, start NUMBER, end NUMBER, address_group_index NUMBER,
                           description TEXT, prefix_symbol TEXT, data_size NUMBER, catch_table TEXT,
@@ -25,12 +25,12 @@ INSERT INTO kv5000_types
      multiple_rule, base, blocksize, label_index, continue)
 VALUES
     -- Bits: the last two digits of R, MR, LR and CR are the bit 00 to 15.
-    ('R(\d*(?:0\d|1[0-5])|\d)',  0, 0, 99915, 1, 'Rchannel.bit',  'R',  1, '', 'union-dec:', 10, 1024, 0,  'N'),
-    ('MR(\d*(?:0\d|1[0-5])|\d)', 0, 0, 99915, 1, 'MRchannel.bit', 'MR', 1, '', 'union-dec:', 10, 1024, 1,  'N'),
-    ('LR(\d*(?:0\d|1[0-5])|\d)', 0, 0, 99915, 1, 'LRchannel.bit', 'LR', 1, '', 'union-dec:', 10, 1024, 2,  'N'),
-    ('CR(\d*(?:0\d|1[0-5])|\d)', 0, 0, 3915,  1, 'CRchannel.bit', 'CR', 1, '', 'union-dec:', 10, 1024, 3,  'N'),
-    ('B([0-9A-F]+)',             0, 0, '3FFF', 1, 'Bn',           'B',  1, '', 'union-hex:', 16, 1024, 4,  'N'),
-    ('VB([0-9A-F]+)',            0, 0, '3FFF', 1, 'VBn',          'VB', 1, '', 'union-hex:', 16, 1024, 5,  'N'),
+    ('R(\d*(?:0\d|1[0-5])|\d)',  0, 0, 99915, 1, 'Rchannel.bit',  'R',  1, '', 'union-dec:', 10, 1000, 0,  'N'),
+    ('MR(\d*(?:0\d|1[0-5])|\d)', 0, 0, 99915, 1, 'MRchannel.bit', 'MR', 1, '', 'union-dec:', 10, 1000, 1,  'N'),
+    ('LR(\d*(?:0\d|1[0-5])|\d)', 0, 0, 99915, 1, 'LRchannel.bit', 'LR', 1, '', 'union-dec:', 10, 1000, 2,  'N'),
+    ('CR(\d*(?:0\d|1[0-5])|\d)', 0, 0, 3915,  1, 'CRchannel.bit', 'CR', 1, '', 'union-dec:', 10, 1000, 3,  'N'),
+    ('B([0-9A-F]+)',             0, 0, '3FFF', 1, 'Bn',           'B',  1, '', 'union-hex:', 16, 1000, 4,  'N'),
+    ('VB([0-9A-F]+)',            0, 0, '3FFF', 1, 'VBn',          'VB', 1, '', 'union-hex:', 16, 1000, 5,  'N'),
     -- Timer and counter contacts.
     ('T(\d+)',                   0, 0, 3999,  1, 'Tn',            'T',  1, '', 'union-dec:', 10, 170,  6,  'N'),
     ('C(\d+)',                   0, 0, 3999,  1, 'Cn',            'C',  1, '', 'union-dec:', 10, 170,  7,  'N'),

@@ -333,7 +333,7 @@ TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
     label::LabelInterface *kv5000 = load("KEYENCE KV-5000");
     ASSERT_NE(kv5000, nullptr);
     EXPECT_EQ(kv5000->getBlockCommandMaxSize(), 800);
-    EXPECT_EQ(kv5000->getBitCommandMaxSize(), 1024);
+    EXPECT_EQ(kv5000->getBitCommandMaxSize(), 1000);
     EXPECT_EQ(kv5000->countRegisterTypes(), 32);
     expectAddresses(kv5000, {
         {"R00115", 0, "R", 115, 0},  {"R5", 0, "R", 5, 0},       {"R116", 0, "", 0, 0},      {"R99915", 0, "R", 99915, 0},

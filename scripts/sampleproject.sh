@@ -1,11 +1,12 @@
 # Sourced by the demo and the screenshot script: starts the libmodbus test
 # slave on 127.0.0.1 (its first holding registers count up twice a second)
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
-# second), and the scripted KV-5000 and KV-8000 controllers when they are in
-# the tree, and writes the sample project for them into $project, whose
-# driver plug-ins are those of $app; without the S7 server the project has
-# no S7 link, without the controllers no KV links. All are stopped when the
-# calling script exits.
+# second), the scripted MELSEC station on 3E binary frames and the scripted
+# KV-5000 and KV-8000 controllers, and writes the sample project for them
+# into $project, whose driver plug-ins are those of $app; without the S7
+# server the project has no S7 link, without the station no MELSEC link,
+# without the controllers no KV links. All are stopped when the calling
+# script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -26,6 +27,22 @@ stop_sample_s7() {
     done
     rm -rf "$s7_memory"
 }
+scanner_pid=""
+stop_sample_scanner() {
+    if [ -n "$scanner_pid" ]; then
+        kill "$scanner_pid" 2>/dev/null || true
+        wait "$scanner_pid" 2>/dev/null || true
+    fi
+}
+mc_pid=""
+mc_out="$(mktemp)"
+stop_sample_mc() {
+    if [ -n "$mc_pid" ]; then
+        kill "$mc_pid" 2>/dev/null || true
+        wait "$mc_pid" 2>/dev/null || true
+    fi
+    rm -f "$mc_out"
+}
 kv_pids=()
 kv_out="$(mktemp -d)"
 stop_sample_kv() {
@@ -35,14 +52,7 @@ stop_sample_kv() {
     done
     rm -rf "$kv_out"
 }
-scanner_pid=""
-stop_sample_scanner() {
-    if [ -n "$scanner_pid" ]; then
-        kill "$scanner_pid" 2>/dev/null || true
-        wait "$scanner_pid" 2>/dev/null || true
-    fi
-}
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_kv; stop_sample_scanner' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner; stop_sample_mc; stop_sample_kv' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -82,16 +92,22 @@ start_sample_project() {
     echo "== Modbus test slave on 127.0.0.1:$port"
 
     s7=()
+    ip_data="2:127.0.0.1&$port"'$%'
     if start_sample_s7; then
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
+        ip_data+="3:127.0.0.1&$s7_port"'$%'
     fi
-
+    mc=()
+    if start_sample_mc; then
+        # The IP data names every TCP link's peer; it replaces the S7 sample's.
+        ip_data+="6:127.0.0.1&$mc_port"'$%'
+        mc=(--add "$root/testing/fixtures/sample_melsecq.json" -D LINK_IP_DATA="$ip_data")
+    fi
     kv=()
     if start_sample_kv; then
-        local ip_data="2:127.0.0.1&$port\$%"
-        [ ${#s7[@]} -gt 0 ] && ip_data+="3:127.0.0.1&$s7_port\$%"
-        kv=(--add "$root/testing/fixtures/sample_keyence.json" -D KV5000_PORT="$kv5000_port"
-            -D KV8000_PORT="$kv8000_port" -D LINK_IP_DATA="$ip_data")
+        # The last LINK_IP_DATA given is the one every description sees.
+        ip_data+="8:127.0.0.1&$kv5000_port"'$%'"9:127.0.0.1&$kv8000_port"'$%'
+        kv=(--add "$root/testing/fixtures/sample_keyence.json" -D LINK_IP_DATA="$ip_data")
     fi
 
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
@@ -101,7 +117,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${kv[@]}" "${scanner[@]}" "$@"
+        "${s7[@]}" "${mc[@]}" "${kv[@]}" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -164,6 +180,39 @@ start_sample_s7() {
     echo "== snap7 S7 test server on 127.0.0.1:$s7_port"
 }
 
+# One order to the MELSEC station's control port; prints its answer line.
+mc_control() { # JSON
+    python3 -c '
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as s:
+    s.sendall(sys.argv[2].encode() + b"\n")
+    print(s.makefile().readline().strip())
+' "$mc_control_port" "$1"
+}
+
+# Starts the scripted MELSEC station (3E binary frames) on a free port
+# ($mc_port, its control port $mc_control_port) with D100 = 4660, D102 as
+# the double word 65554 and M5 on; false when it does not start.
+start_sample_mc() {
+    python3 -u "$root/testing/devices/melsec_q/mcdevice.py" --frame 3e-binary --tcp 0 >"$mc_out" 2>&1 &
+    mc_pid=$!
+    local ready=""
+    for _ in $(seq 50); do
+        ready="$(grep -m1 '^READY' "$mc_out" 2>/dev/null || true)"
+        [ -n "$ready" ] && break
+        sleep 0.1
+    done
+    if [ -z "$ready" ]; then
+        echo "$(basename "$0"): the MELSEC station did not start: $(cat "$mc_out")" >&2
+        return 1
+    fi
+    mc_port="$(echo "$ready" | sed -n 's/.*tcp=\([0-9]*\).*/\1/p')"
+    mc_control_port="$(echo "$ready" | sed -n 's/.*control=\([0-9]*\).*/\1/p')"
+    mc_control '{"op": "set", "area": "D", "start": 100, "values": [4660, 0, 18, 1]}' >/dev/null
+    mc_control '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
+    echo "== MELSEC station (scripted, 3E binary) on 127.0.0.1:$mc_port"
+}
+
 # One order to a scripted KV controller's control port; prints its answer.
 kv_control() { # CONTROL_PORT JSON
     python3 - "$1" "$2" <<'PY'
@@ -201,10 +250,8 @@ start_kv_controller() { # NAME MODEL
 }
 
 # Starts the scripted KV-5000 and KV-8000 controllers with DM100 = 1234,
-# R00115 on, T5 on, CTH0 = 500 and TC5 = 70000; false when they are not in
-# the tree.
+# R00115 on, T5 on, CTH0 = 500 and TC5 = 70000; false when one does not start.
 start_sample_kv() {
-    [ -f "$root/testing/devices/keyence/kvdevice.py" ] || return 1
     start_kv_controller kv5000 kv5000 || return 1
     start_kv_controller kv8000 kv8000 || return 1
     local control

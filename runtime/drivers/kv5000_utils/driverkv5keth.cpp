@@ -67,7 +67,7 @@ QByteArray DriverKV5kEth::read(AbstractDeviceInterface *channel, const Communica
     runAttempts(channel, [&] {
         result.clear();
         if (!ensureConnected(channel)) {
-            endAttempts();
+            stopAttempts();
             return;
         }
         switch (command.dataType) {
@@ -191,7 +191,7 @@ bool DriverKV5kEth::write(AbstractDeviceInterface *channel, const CommunicatorCo
 {
     bool written = false;
     runAttempts(channel, [&] {
-        endAttempts();  // a write is made once
+        stopAttempts();  // a write is made once
         if (!ensureConnected(channel))
             return;
         switch (command.dataType) {
@@ -285,7 +285,7 @@ bool DriverKV5kEth::checkWriteReply(AbstractDeviceInterface *channel, const QStr
 
 bool DriverKV5kEth::refuse(const QString &request, const char *reason)
 {
-    endAttempts();
+    stopAttempts();
     setCommError(request + QStringLiteral(": ") + QLatin1String(reason));
     return false;
 }

@@ -2,11 +2,12 @@
 # slave on 127.0.0.1 (its first holding registers count up twice a second)
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
 # second), the scripted MELSEC station on 3E binary frames and the scripted
-# Omron controller on FINS/TCP (D100 counts up twice a second), and writes
-# the sample project for them into $project, whose driver plug-ins are
-# those of $app; without the S7 server the project has no S7 link, without
-# the station no MELSEC link, without the controller no Omron link. All are
-# stopped when the calling script exits.
+# Omron controller on FINS/TCP (D100 counts up twice a second) and the
+# scripted KV-5000 and KV-8000 controllers, and writes the sample project for
+# them into $project, whose driver plug-ins are those of $app; without the S7
+# server the project has no S7 link, without the station no MELSEC link,
+# without a controller no Omron or KV links. All are stopped when the calling
+# script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -52,7 +53,16 @@ stop_sample_mc() {
     fi
     rm -f "$mc_out"
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner; stop_sample_mc; stop_sample_fins' EXIT
+kv_pids=()
+kv_out="$(mktemp -d)"
+stop_sample_kv() {
+    for pid in "${kv_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$kv_out"
+}
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -124,6 +134,11 @@ start_sample_project() {
         ip_data+="4:127.0.0.1&$fins_port"'$%'
         fins=(--add "$root/testing/fixtures/sample_omron.json")
     fi
+    kv=()
+    if start_sample_kv; then
+        ip_data+="8:127.0.0.1&$kv5000_port"'$%'"9:127.0.0.1&$kv8000_port"'$%'
+        kv=(--add "$root/testing/fixtures/sample_keyence.json")
+    fi
 
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
@@ -132,7 +147,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${mc[@]}" "${fins[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
+        "${s7[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -272,4 +287,41 @@ start_sample_mc() {
     mc_control '{"op": "set", "area": "D", "start": 100, "values": [4660, 0, 18, 1]}' >/dev/null
     mc_control '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
     echo "== MELSEC station (scripted, 3E binary) on 127.0.0.1:$mc_port"
+}
+
+# The value of one element of a scripted KV controller's memory.
+kv_value() { # CONTROL_PORT AREA ELEMENT
+    device_control "$1" "{\"op\": \"get\", \"area\": \"$2\", \"start\": $3, \"count\": 1}" |
+        python3 -c 'import json, sys; print(json.load(sys.stdin)["values"][0])'
+}
+
+# Starts a scripted KV controller of MODEL; sets ${NAME}_port and
+# ${NAME}_control to its data and control ports.
+start_kv_controller() { # NAME MODEL
+    local out="$kv_out/$1"
+    python3 -u "$root/testing/devices/keyence/kvdevice.py" --tcp 0 --model "$2" >"$out" 2>&1 &
+    kv_pids+=($!)
+    local ready
+    if ! ready="$(await_device "$out")"; then
+        echo "$(basename "$0"): the scripted $2 controller did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    printf -v "$1_port" '%s' "$(ready_port "$ready" tcp)"
+    printf -v "$1_control" '%s' "$(ready_port "$ready" control)"
+}
+
+# Starts the scripted KV-5000 and KV-8000 controllers with DM100 = 1234,
+# R00115 on, T5 on, CTH0 = 500 and TC5 = 70000; false when one does not start.
+start_sample_kv() {
+    start_kv_controller kv5000 kv5000 || return 1
+    start_kv_controller kv8000 kv8000 || return 1
+    local control
+    for control in "$kv5000_control" "$kv8000_control"; do
+        device_control "$control" '{"op": "set", "area": "DM", "start": 100, "values": [1234]}' >/dev/null
+        device_control "$control" '{"op": "set", "area": "R", "start": 31, "values": [1]}' >/dev/null
+        device_control "$control" '{"op": "set", "area": "T", "start": 5, "values": [1]}' >/dev/null
+    done
+    device_control "$kv5000_control" '{"op": "set", "area": "CTH", "start": 0, "values": [500]}' >/dev/null
+    device_control "$kv8000_control" '{"op": "set", "area": "TC", "start": 5, "values": [70000]}' >/dev/null
+    echo "== Scripted KV-5000 on 127.0.0.1:$kv5000_port, KV-8000 on 127.0.0.1:$kv8000_port"
 }

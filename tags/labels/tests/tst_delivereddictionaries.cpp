@@ -400,3 +400,35 @@ TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)
         });
     }
 }
+
+// The KV devices the Ethernet drivers serve, in the areas of each model.
+TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
+{
+    label::LabelInterface *kv5000 = load("KEYENCE KV-5000");
+    ASSERT_NE(kv5000, nullptr);
+    EXPECT_EQ(kv5000->getBlockCommandMaxSize(), 800);
+    EXPECT_EQ(kv5000->getBitCommandMaxSize(), 1000);
+    EXPECT_EQ(kv5000->countRegisterTypes(), 32);
+    expectAddresses(kv5000, {
+        {"R00115", 0, "R", 115, 0},  {"R5", 0, "R", 5, 0},       {"R116", 0, "", 0, 0},      {"R99915", 0, "R", 99915, 0},
+        {"R100000", 0, "", 0, 0},    {"MR1000", 0, "MR", 1000, 0}, {"CR3915", 0, "CR", 3915, 0}, {"B1F", 0, "B", 31, 0},
+        {"B4000", 0, "", 0, 0},      {"VB3FFF", 0, "VB", 0x3FFF, 0}, {"T5", 0, "T", 5, 0},     {"C3999", 0, "C", 3999, 0},
+        {"CTC3", 0, "CTC", 3, 0},    {"DM100", 2, "DM", 100, 0},  {"DM65535", 2, "", 0, 0},  {"DM100", 0, "", 0, 0},
+        {"ZF131071", 2, "ZF", 131071, 0}, {"W3FF", 2, "W", 0x3FF, 0}, {"Z0", 2, "", 0, 0}, {"Z12", 2, "Z", 12, 0},
+        {"R2", 2, "R", 2, 0},        {"B12", 2, "B", 0x12, 0},    {"TC3", 3, "TC", 3, 0},    {"TS3", 3, "TS", 3, 0},
+        {"CS5", 3, "CS", 5, 0},      {"AT7", 3, "AT", 7, 0},      {"CTC1", 3, "CTC", 1, 0},  {"PCTC2", 3, "PCTC", 2, 0},
+        {"CTH1", 3, "CTH", 1, 0},    {"T5", 2, "", 0, 0},         {"2-DM10", 3, "DM", 10, 0},
+    });
+    EXPECT_FALSE(kv5000->needOptimize(kv5000->addressValidation("DM100", 2)));
+    EXPECT_FALSE(kv5000->needOptimize(kv5000->addressValidation("R100", 0)));
+
+    label::LabelInterface *kv8000 = load("KEYENCE KV-8000/7500/7300");
+    ASSERT_NE(kv8000, nullptr);
+    EXPECT_EQ(kv8000->countRegisterTypes(), 28);
+    expectAddresses(kv8000, {
+        {"R199915", 0, "R", 199915, 0}, {"B7FFF", 0, "B", 0x7FFF, 0}, {"VBF9FF", 0, "VB", 0xF9FF, 0},
+        {"ZF524287", 2, "ZF", 524287, 0}, {"VM589823", 2, "VM", 589823, 0}, {"DM100", 2, "DM", 100, 0},
+        {"CTC1", 3, "", 0, 0},          {"CTC1", 0, "", 0, 0},          {"PCTC1", 3, "", 0, 0},
+        {"CTH0", 3, "", 0, 0},          {"TC3", 3, "TC", 3, 0},          {"T5", 0, "T", 5, 0},
+    });
+}

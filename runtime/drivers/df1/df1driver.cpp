@@ -112,71 +112,62 @@ unsigned short Df1Driver::getNextTNS()
 
 bool Df1Driver::readDleAck(AbstractDeviceInterface *channel, unsigned char *buf, const QString &address)
 {
-    const int got = readInto(channel, buf, 2);
-    if (got == 0) {
-        setCommError(QStringLiteral("PLC no response"));
+    if (!readSymbol(channel, buf))
         return false;
-    }
-    if (got == 1) {
-        setCommError(QStringLiteral("packet loss"));
-        return false;
-    }
     const QString requestCrcError = QStringLiteral("read ") + address + QStringLiteral(":request CRC error");
-    if (isSymbol(buf, DF1_ACK))
+    unsigned char answer = isSymbol(buf, DF1_ACK) || isSymbol(buf, DF1_NAK) ? buf[1] : 0;
+    if (isSymbol(buf, DF1_ENQ)) {
+        answer = answerEnquiry(channel, buf, {DF1_ACK, DF1_NAK});
+        if (answer == 0) {
+            setCommError(QStringLiteral("PLC no ack"));
+            return false;
+        }
+    }
+    if (answer == DF1_ACK)
         return true;
-    if (isSymbol(buf, DF1_NAK)) {
+    if (answer == DF1_NAK) {
         setCommError(requestCrcError);
         return false;
     }
-    if (!isSymbol(buf, DF1_ENQ))
-        return failAndStop(channel, QStringLiteral("invalid PLC response"));
-
-    // The controller asks for our answer again; the first two reads that
-    // follow may bring its own.
-    sendAck(channel);
-    for (int tries = 0; tries < 3; ++tries) {
-        std::memset(buf, 0, 2);
-        readInto(channel, buf, 2);
-        const bool decisive = isSymbol(buf, DF1_ACK) || isSymbol(buf, DF1_NAK);
-        if (tries == 2 || !decisive)
-            continue;
-        if (isSymbol(buf, DF1_ACK))
-            return true;
-        setCommError(requestCrcError);
-        return false;
-    }
-    setCommError(QStringLiteral("PLC no ack"));
-    return false;
+    return failAndStop(channel, QStringLiteral("invalid PLC response"));
 }
 
 bool Df1Driver::readDleStx(AbstractDeviceInterface *channel, unsigned char *buf)
 {
-    const int got = readInto(channel, buf, 2);
-    if (got == 0) {
-        setCommError(QStringLiteral("PLC no response"));
+    if (!readSymbol(channel, buf))
         return false;
-    }
-    if (got == 1) {
-        setCommError(QStringLiteral("packet loss"));
-        return false;
-    }
     if (isSymbol(buf, DF1_STX))
         return true;
     if (!isSymbol(buf, DF1_ENQ))
         return failAndStop(channel, QStringLiteral("invalid response from PLC3"));
+    if (answerEnquiry(channel, buf, {DF1_STX}) == DF1_STX)
+        return true;
+    setCommError(QStringLiteral("PLC no ack"));
+    return false;
+}
 
+bool Df1Driver::readSymbol(AbstractDeviceInterface *channel, unsigned char *buf)
+{
+    const int got = readInto(channel, buf, 2);
+    if (got == 2)
+        return true;
+    setCommError(got == 0 ? QStringLiteral("PLC no response") : QStringLiteral("packet loss"));
+    return false;
+}
+
+unsigned char Df1Driver::answerEnquiry(AbstractDeviceInterface *channel, unsigned char *buf,
+                                       std::initializer_list<unsigned char> awaited)
+{
     sendAck(channel);
     for (int tries = 0; tries < 3; ++tries) {
         std::memset(buf, 0, 2);
         readInto(channel, buf, 2);
-        if (isSymbol(buf, DF1_STX)) {
-            if (tries < 2)
-                return true;
-            break;
+        for (unsigned char control : awaited) {
+            if (isSymbol(buf, control))
+                return tries < 2 ? control : 0; // the third read is not taken
         }
     }
-    setCommError(QStringLiteral("PLC no ack"));
-    return false;
+    return 0;
 }
 
 int Df1Driver::readMinReadRsp(AbstractDeviceInterface *channel, unsigned char *buf, int space, int need)

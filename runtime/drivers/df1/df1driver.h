@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
+
 class AbstractDeviceInterface;
 
 // What every DF1 full-duplex driver carries: the transaction number and the
@@ -63,6 +65,14 @@ private:
     bool exchange(AbstractDeviceInterface *channel, const QByteArray &frame, const QString &address,
                   int dataLength);
     unsigned char *at(int offset);
+    // Reads a two-byte link symbol; false with "PLC no response" or
+    // "packet loss" when fewer came.
+    bool readSymbol(AbstractDeviceInterface *channel, unsigned char *buf);
+    // After the controller's DLE ENQ: answers DLE ACK and reads up to three
+    // times for one of the `awaited` symbols; its control byte when the
+    // first or second read brought it, else 0.
+    unsigned char answerEnquiry(AbstractDeviceInterface *channel, unsigned char *buf,
+                                std::initializer_list<unsigned char> awaited);
     // Fails with `text` and silences a controller that goes on sending.
     bool failAndStop(AbstractDeviceInterface *channel, const QString &text);
     // Takes out the byte at `offset`, keeping the buffer's size.

@@ -24,6 +24,15 @@ stop_sample_s7() {
     done
     rm -rf "$s7_memory"
 }
+df1_pids=()
+df1_dir="$(mktemp -d)"
+stop_sample_df1() {
+    for pid in "${df1_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$df1_dir"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -31,7 +40,7 @@ stop_sample_scanner() {
         wait "$scanner_pid" 2>/dev/null || true
     fi
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -75,6 +84,11 @@ start_sample_project() {
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
     fi
 
+    df1=()
+    if start_sample_df1; then
+        df1=(--add "$root/testing/fixtures/sample_df1.json")
+    fi
+
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
 
@@ -82,11 +96,15 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
     mkdir -p "$HMI_ROOT_DIR"
+    if [ ${#df1[@]} -gt 0 ]; then
+        mkdir -p "$HMI_ROOT_DIR/dev"
+        ln -sf "$df1_dir/panel" "$HMI_ROOT_DIR/dev/ttyO2"
+    fi
     start_sample_scanner
 }
 
@@ -143,4 +161,43 @@ start_sample_s7() {
     ) &
     s7_pids+=($!)
     echo "== snap7 S7 test server on 127.0.0.1:$s7_port"
+}
+
+# One order to the scripted DF1 controller's control port; prints its answer.
+df1_control() { # JSON
+    python3 -c 'import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
+s.sendall(sys.argv[2].encode() + b"\n")
+print(s.makefile().readline().strip())' "$df1_control_port" "$1"
+}
+
+# Starts the scripted DF1 controller (a MicroLogix, station 1) on one end of
+# a socat pty pair whose other end becomes serial port 3 (ttyO2 below the
+# root folder), with N7:10 = 1234, T4:0 done with PRE 1000, B3:0/5 set and
+# F8:0 = 2.5; false when socat is missing or the controller does not start.
+start_sample_df1() {
+    command -v socat >/dev/null || return 1
+    socat pty,raw,echo=0,link="$df1_dir/device" pty,raw,echo=0,link="$df1_dir/panel" 2>/dev/null &
+    df1_pids+=($!)
+    for _ in $(seq 50); do
+        [ -e "$df1_dir/device" ] && [ -e "$df1_dir/panel" ] && break
+        sleep 0.1
+    done
+    local out="$df1_dir/out"
+    python3 "$root/testing/devices/df1/df1device.py" --serial "$df1_dir/device" >"$out" 2>&1 &
+    df1_pids+=($!)
+    for _ in $(seq 100); do
+        df1_control_port="$(sed -n 's/^READY.*control=\([0-9]*\).*/\1/p' "$out")"
+        [ -n "$df1_control_port" ] && break
+        sleep 0.1
+    done
+    if [ -z "$df1_control_port" ]; then
+        echo "$(basename "$0"): the scripted DF1 controller did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    df1_control '{"op": "set", "area": "N7", "start": 10, "values": [1234]}' >/dev/null
+    df1_control '{"op": "set", "area": "T4", "start": 0, "values": [8192, 1000, 0]}' >/dev/null
+    df1_control '{"op": "set", "area": "B3", "start": 0, "values": [32]}' >/dev/null
+    df1_control '{"op": "set", "area": "F8", "start": 0, "values": [1075838976]}' >/dev/null
+    echo "== Scripted DF1 controller (MicroLogix) on serial port 3 ($df1_dir/panel)"
 }

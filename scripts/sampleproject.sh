@@ -1,9 +1,11 @@
 # Sourced by the demo and the screenshot script: starts the libmodbus test
 # slave on 127.0.0.1 (its first holding registers count up twice a second)
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
-# second), and writes the sample project for them into $project, whose
-# driver plug-ins are those of $app; without the S7 server the project has
-# no S7 link. Both are stopped when the calling script exits.
+# second), the scripted MELSEC station on 3E binary frames and the scripted
+# DF1 controller on a socat pty pair, and writes the sample project for them
+# into $project, whose driver plug-ins are those of $app; without the S7
+# server the project has no S7 link, without the station no MELSEC link,
+# without socat no DF1 link. All are stopped when the calling script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -40,7 +42,16 @@ stop_sample_scanner() {
         wait "$scanner_pid" 2>/dev/null || true
     fi
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner' EXIT
+mc_pid=""
+mc_out="$(mktemp)"
+stop_sample_mc() {
+    if [ -n "$mc_pid" ]; then
+        kill "$mc_pid" 2>/dev/null || true
+        wait "$mc_pid" 2>/dev/null || true
+    fi
+    rm -f "$mc_out"
+}
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner; stop_sample_mc' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -80,8 +91,16 @@ start_sample_project() {
     echo "== Modbus test slave on 127.0.0.1:$port"
 
     s7=()
+    ip_data="2:127.0.0.1&$port"'$%'
     if start_sample_s7; then
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
+        ip_data+="3:127.0.0.1&$s7_port"'$%'
+    fi
+    mc=()
+    if start_sample_mc; then
+        # The IP data names every TCP link's peer; it replaces the S7 sample's.
+        ip_data+="6:127.0.0.1&$mc_port"'$%'
+        mc=(--add "$root/testing/fixtures/sample_melsecq.json" -D LINK_IP_DATA="$ip_data")
     fi
 
     df1=()
@@ -96,7 +115,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${df1[@]}" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${mc[@]}" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -200,4 +219,37 @@ start_sample_df1() {
     df1_control '{"op": "set", "area": "B3", "start": 0, "values": [32]}' >/dev/null
     df1_control '{"op": "set", "area": "F8", "start": 0, "values": [1075838976]}' >/dev/null
     echo "== Scripted DF1 controller (MicroLogix) on serial port 3 ($df1_dir/panel)"
+}
+
+# One order to the MELSEC station's control port; prints its answer line.
+mc_control() { # JSON
+    python3 -c '
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as s:
+    s.sendall(sys.argv[2].encode() + b"\n")
+    print(s.makefile().readline().strip())
+' "$mc_control_port" "$1"
+}
+
+# Starts the scripted MELSEC station (3E binary frames) on a free port
+# ($mc_port, its control port $mc_control_port) with D100 = 4660, D102 as
+# the double word 65554 and M5 on; false when it does not start.
+start_sample_mc() {
+    python3 -u "$root/testing/devices/melsec_q/mcdevice.py" --frame 3e-binary --tcp 0 >"$mc_out" 2>&1 &
+    mc_pid=$!
+    local ready=""
+    for _ in $(seq 50); do
+        ready="$(grep -m1 '^READY' "$mc_out" 2>/dev/null || true)"
+        [ -n "$ready" ] && break
+        sleep 0.1
+    done
+    if [ -z "$ready" ]; then
+        echo "$(basename "$0"): the MELSEC station did not start: $(cat "$mc_out")" >&2
+        return 1
+    fi
+    mc_port="$(echo "$ready" | sed -n 's/.*tcp=\([0-9]*\).*/\1/p')"
+    mc_control_port="$(echo "$ready" | sed -n 's/.*control=\([0-9]*\).*/\1/p')"
+    mc_control '{"op": "set", "area": "D", "start": 100, "values": [4660, 0, 18, 1]}' >/dev/null
+    mc_control '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
+    echo "== MELSEC station (scripted, 3E binary) on 127.0.0.1:$mc_port"
 }

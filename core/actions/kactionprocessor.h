@@ -16,6 +16,7 @@ public:
     enum class Outcome {
         NotAvailable,  // no such action in this runtime, or not built yet
         Refused,       // the action could not be carried out (no such screen, ...)
+        Failed,        // it was carried out and did not work (a device did not take it)
         Done
     };
 

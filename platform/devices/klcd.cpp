@@ -22,7 +22,7 @@ KLcd::KLcd(QObject *parent)
 int KLcd::getLocalSetting() const
 {
     const int stored = KSetting::getInstance()->getSettingValue(KSetting::BacklightLevel);
-    return stored >= 0 && stored <= MaxLevel ? stored : DefaultLevel;
+    return isLevel(stored) ? stored : DefaultLevel;
 }
 
 void KLcd::setLocalSetting(int level)
@@ -30,17 +30,18 @@ void KLcd::setLocalSetting(int level)
     KSetting::getInstance()->setSettingValue(KSetting::BacklightLevel, level);
 }
 
-void KLcd::setLcdBrightness(int level, bool store)
+bool KLcd::setLcdBrightness(int level, bool store)
 {
-    if (level < 0 || level > MaxLevel) {
+    if (!isLevel(level)) {
         qDebug() << "brightness level range error" << level;
-        return;
+        return false;
     }
-    SysfsFile::write(QString::fromLatin1(BrightnessFile), level);
+    const bool written = SysfsFile::write(QString::fromLatin1(BrightnessFile), level);
     m_level = level;
     if (store)
         setLocalSetting(level);
     emit brightnessChanged(level);
+    return written;
 }
 
 int KLcd::getLcdBrightness() const

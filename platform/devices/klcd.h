@@ -33,8 +33,11 @@ public:
 public slots:
     // Sets the backlight to a level from 0 to 20 and keeps it in the
     // settings memory when `store` is true; other levels change nothing.
-    void setLcdBrightness(int level, bool store);
-    void setLcdBrightness(int level) { setLcdBrightness(level, false); }
+    // The level is kept (and stored when asked) also when the backlight
+    // file does not take it. Whether the backlight file took the level.
+    bool setLcdBrightness(int level, bool store);
+    bool setLcdBrightness(int level) { return setLcdBrightness(level, false); }
+    static bool isLevel(int level) { return level >= 0 && level <= MaxLevel; }
     // The stored level as stored (a level set without storing does not show).
     int getLcdBrightness() const;
 

@@ -2,7 +2,9 @@
 
 #include "clock.h"
 #include "iobridge.h"
+#include "machinechanges.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -62,6 +64,10 @@ int LinuxRtcDevice::read(tm *time)
 
 int LinuxRtcDevice::set(const tm &time)
 {
+    if (!MachineChanges::allowed()) {
+        MachineChanges::simulate(QStringLiteral("hardware clock %1").arg(StandInRtc::text(time)));
+        return -1;
+    }
     const int descriptor = IoBridge::getRtcFileDescriptor();
     if (descriptor <= 0)
         return -1;
@@ -86,9 +92,20 @@ int StandInRtc::set(const tm &time)
     const time_t seconds = mktime(&copy);
     if (seconds == time_t(-1))
         return -1;
-    QMutexLocker locker(&m_mutex);
-    m_offsetMs = qint64(seconds) * 1000 - Clock::instance()->wallMs();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_offsetMs = qint64(seconds) * 1000 - Clock::instance()->wallMs();
+    }
+    // The panel clock moved; the machine's clocks did not.
+    MachineChanges::simulate(QStringLiteral("hardware clock %1").arg(text(time)));
     return 0;
+}
+
+QString StandInRtc::text(const tm &time)
+{
+    return QDateTime(QDate(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday),
+                     QTime(time.tm_hour, time.tm_min, time.tm_sec))
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 KRtc::KRtc(RtcDevice *device)
@@ -104,10 +121,11 @@ KRtc *KRtc::getInstance()
 {
     static KRtc *const rtc = [] {
         std::unique_ptr<RtcDevice> device;
-        if (IoBridge::getRtcFileDescriptor() > 0) {
+        // A runtime that may not change the machine leaves its RTC alone.
+        if (MachineChanges::allowed() && IoBridge::getRtcFileDescriptor() > 0) {
             device = std::make_unique<LinuxRtcDevice>();
         } else {
-            qDebug() << "no RTC device: the clock follows the system time";
+            qDebug() << "no RTC device of the panel: the clock follows the system time";
             device = std::make_unique<StandInRtc>();
         }
         auto *made = new KRtc(device.get());

@@ -2,6 +2,7 @@
 #define KRTC_H
 
 #include <QMutex>
+#include <QString>
 
 #include <ctime>
 #include <memory>
@@ -21,7 +22,8 @@ public:
     virtual int set(const tm &time) = 0;
 };
 
-// "/dev/rtc" through IoBridge::getRtcFileDescriptor().
+// "/dev/rtc" through IoBridge::getRtcFileDescriptor(). While MachineChanges
+// are not allowed, set() leaves the device alone, tells so and fails.
 class LinuxRtcDevice : public RtcDevice
 {
 public:
@@ -29,14 +31,18 @@ public:
     int set(const tm &time) override;
 };
 
-// A machine without an RTC device: the installed clock's wall time (local
-// time), moved by the difference that set() makes, so that a time set reads
-// back as a panel's clock would, without touching the machine's clock.
+// A machine without an RTC device of the panel's: the installed clock's
+// wall time (local time), moved by the difference that set() makes, so that
+// a time set reads back as a panel's clock would, without touching the
+// machine's clock; each set is told to MachineChanges as simulated.
 class StandInRtc : public RtcDevice
 {
 public:
     int read(tm *time) override;
     int set(const tm &time) override;
+
+    // "yyyy-MM-dd hh:mm:ss".
+    static QString text(const tm &time);
 
 private:
     QMutex m_mutex;
@@ -54,8 +60,9 @@ public:
     explicit KRtc(RtcDevice *device);
     ~KRtc();
 
-    // The process-wide clock, made on first use: the RTC device when
-    // "/dev/rtc" (below the root folder) opens, else the stand-in.
+    // The process-wide clock, made on first use: the RTC device when the
+    // machine may be changed (MachineChanges) and "/dev/rtc" (below the
+    // root folder) opens, else the stand-in.
     static KRtc *getInstance();
 
     // The current reading, whole; always 1.

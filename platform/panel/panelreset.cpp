@@ -1,5 +1,9 @@
 #include "panelreset.h"
 
+#include "machinechanges.h"
+
+#include <QString>
+
 #if defined(__arm__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,8 +14,10 @@
 
 namespace PanelReset {
 
+namespace {
+
 #if defined(__arm__)
-bool markRestart()
+bool writeRestartFlag()
 {
     const int fd = ::open("/dev/mem", O_RDWR | O_SYNC);
     if (fd <= 0)
@@ -26,11 +32,20 @@ bool markRestart()
     ::close(fd);
     return true;
 }
-#else
+#endif
+
+} // namespace
+
 bool markRestart()
 {
+#if defined(__arm__)
+    if (MachineChanges::allowed())
+        return writeRestartFlag();
+    MachineChanges::simulate(QStringLiteral("restart flag %1 at 0x%2")
+                                 .arg(RestartFlag)
+                                 .arg(ModuleBase + FlagOffset, 0, 16));
+#endif
     return true;
 }
-#endif
 
 } // namespace PanelReset

@@ -13,7 +13,8 @@ constexpr unsigned long FlagOffset = 0xF00;
 constexpr unsigned int RestartFlag = 2;
 
 // Whether the flag is in place (always true where there is no such module);
-// false when "/dev/mem" cannot be opened or mapped.
+// false when "/dev/mem" cannot be opened or mapped. Unless MachineChanges
+// are allowed, the flag is only told as simulated (true).
 bool markRestart();
 
 } // namespace PanelReset

@@ -59,6 +59,11 @@ QString connectedOutput()
 
 } // namespace
 
+bool Platform::runsAsPanelFirmware() const
+{
+    return platformSettings().value(QStringLiteral("app/panel_firmware")).toString() == QLatin1String("1");
+}
+
 bool Platform::BuzzerOn() const
 {
     return platformSettings().value(QStringLiteral("app/buzzer")).toString() == QLatin1String("1");
@@ -86,17 +91,19 @@ int Platform::BacklightLevel() const
     return qRound(platformSettings().value(QStringLiteral("bios/brightness"), 1.0).toDouble() * 100);
 }
 
-void Platform::setBacklightLevel(int level)
+bool Platform::setBacklightLevel(int level)
 {
     if (level == BacklightLevel())
-        return;
+        return true;
     level = qBound(0, level, 100);
     QSettings settings = platformSettings();
     settings.setValue(QStringLiteral("bios/brightness"), level / 100.0);
     settings.sync();
     const QString output = connectedOutput();
-    if (!output.isEmpty())
-        CommandRunner::instance()->run(QStringLiteral("xrandr"), {QStringLiteral("--output"), output,
-                                                                  QStringLiteral("--brightness"),
-                                                                  QString::number(level / 100.0)});
+    if (output.isEmpty())
+        return false;
+    const CommandRunner::Result result = CommandRunner::instance()->run(
+        QStringLiteral("xrandr"),
+        {QStringLiteral("--output"), output, QStringLiteral("--brightness"), QString::number(level / 100.0)});
+    return result.finished && result.exitCode == 0;
 }

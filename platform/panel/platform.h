@@ -32,6 +32,13 @@ public:
     // panel or panel kind 4) rather than the ARM panel's devices.
     bool drivesBuzzerAndBacklight() const { return isX86HMI() || m_panelKind == 4; }
 
+    // Whether this runtime is the panel's own firmware, so that it may
+    // restart and power off the machine and set its clocks and network
+    // (MachineChanges): the setting app/panel_firmware of the platform's
+    // settings file is 1. Off unless an integrator turns it on: on a PC
+    // those changes are simulated.
+    bool runsAsPanelFirmware() const;
+
     // The buzzer switch of an x86 panel, kept in the platform's settings
     // file ("platform.ini" in the application folder, key app/buzzer).
     bool BuzzerOn() const;
@@ -42,8 +49,9 @@ public:
     // The display brightness 0 to 100 (key bios/brightness, level / 100).
     int BacklightLevel() const;
     // Bounds the level to 0 to 100, keeps it and hands it to xrandr for
-    // the first connected output.
-    void setBacklightLevel(int level);
+    // the first connected output. Whether the display took it (true for
+    // the level it has already).
+    bool setBacklightLevel(int level);
 
     void setModel(const QString &model) { m_model = model; }
     void setOrientation(int orientation) { m_orientation = orientation; }

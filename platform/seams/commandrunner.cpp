@@ -1,5 +1,7 @@
 #include "commandrunner.h"
 
+#include "machinechanges.h"
+
 #include <QAtomicPointer>
 #include <QDebug>
 #include <QProcess>
@@ -56,7 +58,8 @@ private:
     QProcess m_process;
 };
 
-// A recorded program: it ends with its answer once the event loop runs.
+// A recorded or simulated program: it ends with its answer once the event
+// loop runs.
 class RecordedCommand : public StartedCommand
 {
 public:
@@ -74,9 +77,45 @@ CommandRunner *builtIn()
     return &runner;
 }
 
+// A program that would change the machine, answered as if it had run.
+CommandRunner::Result simulated(const QString &program, const QStringList &arguments)
+{
+    MachineChanges::simulate(MachineChanges::commandText(program, arguments));
+    CommandRunner::Result result;
+    result.finished = true;
+    result.exitCode = 0;
+    return result;
+}
+
+bool mayRun(const QString &program)
+{
+    return MachineChanges::allowed() || !MachineChanges::changesMachine(program);
+}
+
 } // namespace
 
 CommandRunner::~CommandRunner() = default;
+
+CommandRunner::Result CommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    if (!mayRun(program))
+        return simulated(program, arguments);
+    return runProgram(program, arguments, timeoutMs);
+}
+
+bool CommandRunner::startDetached(const QString &program, const QStringList &arguments)
+{
+    if (!mayRun(program))
+        return simulated(program, arguments).finished;
+    return startProgramDetached(program, arguments);
+}
+
+StartedCommand *CommandRunner::start(const QString &program, const QStringList &arguments, QObject *parent)
+{
+    if (!mayRun(program))
+        return new RecordedCommand(simulated(program, arguments), parent);
+    return startProgram(program, arguments, parent);
+}
 
 CommandRunner *CommandRunner::instance()
 {
@@ -89,7 +128,8 @@ void CommandRunner::setInstance(CommandRunner *runner)
     installed.storeRelease(runner);
 }
 
-CommandRunner::Result ProcessCommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs)
+CommandRunner::Result ProcessCommandRunner::runProgram(const QString &program, const QStringList &arguments,
+                                                       int timeoutMs)
 {
     Result result;
     QProcess process;
@@ -112,12 +152,13 @@ CommandRunner::Result ProcessCommandRunner::run(const QString &program, const QS
     return result;
 }
 
-bool ProcessCommandRunner::startDetached(const QString &program, const QStringList &arguments)
+bool ProcessCommandRunner::startProgramDetached(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
 
-StartedCommand *ProcessCommandRunner::start(const QString &program, const QStringList &arguments, QObject *parent)
+StartedCommand *ProcessCommandRunner::startProgram(const QString &program, const QStringList &arguments,
+                                                   QObject *parent)
 {
     return new ProcessCommand(program, arguments, parent);
 }
@@ -149,21 +190,23 @@ CommandRunner::Result RecordingCommandRunner::answerFor(const QString &program) 
     return m_answers.value(program, result);
 }
 
-CommandRunner::Result RecordingCommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs)
+CommandRunner::Result RecordingCommandRunner::runProgram(const QString &program, const QStringList &arguments,
+                                                         int timeoutMs)
 {
     if (record(program, arguments))
         return m_processes.run(program, arguments, timeoutMs);
     return answerFor(program);
 }
 
-bool RecordingCommandRunner::startDetached(const QString &program, const QStringList &arguments)
+bool RecordingCommandRunner::startProgramDetached(const QString &program, const QStringList &arguments)
 {
     if (record(program, arguments))
         return m_processes.startDetached(program, arguments);
     return true;
 }
 
-StartedCommand *RecordingCommandRunner::start(const QString &program, const QStringList &arguments, QObject *parent)
+StartedCommand *RecordingCommandRunner::startProgram(const QString &program, const QStringList &arguments,
+                                                     QObject *parent)
 {
     if (record(program, arguments))
         return m_processes.start(program, arguments, parent);

@@ -15,6 +15,10 @@ class StartedCommand;
 // Every outside program the runtime starts (mount, date, hwclock, reboot,
 // ifconfig, route, beep, ...) goes through here: a program and its argument
 // list, never a shell, so no text from outside can change what runs.
+// Unless MachineChanges are allowed, a program that changes the machine
+// (reboot, date, ifconfig, ...) does not run, whichever runner is installed:
+// it is told to MachineChanges' listener and answered as if it had run
+// (finished, exit code 0, no output).
 class CommandRunner
 {
 public:
@@ -32,27 +36,33 @@ public:
 
     // Runs the program and waits for it, at most `timeoutMs` to start and
     // as long again to finish (a program that overruns is killed).
-    virtual Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs) = 0;
+    Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs);
     // Starts the program without waiting; whether it started.
-    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    bool startDetached(const QString &program, const QStringList &arguments);
     // Starts the program without waiting, its standard input closed; the
     // command, owned by `parent`, tells when the program has ended.
     // Deleting the command ends a program still running.
-    virtual StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent) = 0;
+    StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent);
 
     // The runner of this process: one that starts real programs, unless
     // setInstance() installed another (not owned; nullptr restores it).
     static CommandRunner *instance();
     static void setInstance(CommandRunner *runner);
+
+protected:
+    // The same, for a program that may run.
+    virtual Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) = 0;
+    virtual bool startProgramDetached(const QString &program, const QStringList &arguments) = 0;
+    virtual StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) = 0;
 };
 
 // Starts real programs with QProcess.
 class ProcessCommandRunner : public CommandRunner
 {
-public:
-    Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs) override;
-    bool startDetached(const QString &program, const QStringList &arguments) override;
-    StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent) override;
+protected:
+    Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    bool startProgramDetached(const QString &program, const QStringList &arguments) override;
+    StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) override;
 };
 
 // A program that CommandRunner::start() set going. Lives in the thread
@@ -73,7 +83,8 @@ signals:
     void finished(const CommandRunner::Result &result);
 };
 
-// Starts nothing: keeps each argument list, program first, and answers with
+// Starts nothing: keeps each argument list that reaches it (a program that
+// changes the machine only while such changes are allowed), program first, and answers with
 // the output and exit code given for the program (finished, exit code 0 and
 // no output when none was given); a started program reports its end from
 // the event loop. The programs named by passThrough() run for real, and
@@ -85,15 +96,16 @@ public:
     RecordingCommandRunner();
     ~RecordingCommandRunner() override;
 
-    Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs) override;
-    bool startDetached(const QString &program, const QStringList &arguments) override;
-    StartedCommand *start(const QString &program, const QStringList &arguments, QObject *parent) override;
-
     void answer(const QString &program, const QByteArray &output, int exitCode = 0);
     // Every program started, program first, in order.
     QList<QStringList> commands() const;
     void clear();
     void passThrough(const QString &program);
+
+protected:
+    Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    bool startProgramDetached(const QString &program, const QStringList &arguments) override;
+    StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) override;
 
 private:
     // Records the command; whether it runs for real.

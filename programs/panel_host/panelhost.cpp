@@ -27,6 +27,7 @@
 #include "krtc.h"
 #include "khost.h"
 #include "ksetting.h"
+#include "machinechanges.h"
 #include "paneldisplay.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
@@ -121,6 +122,7 @@ PanelHost::~PanelHost()
 bool PanelHost::start()
 {
     quietRuntimeMessages();
+    guardTheMachine();
     m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
     const quint64 projectAddress = quint64(quintptr(&m_projectObject));
     const QString projectKey = QString::number(projectAddress);
@@ -271,6 +273,38 @@ void PanelHost::shutDown()
         QCoreApplication::instance()->setProperty(property, QVariant());
     KHost::setMessageCenter(nullptr);
     KHost::setExit(false);
+    if (m_guardsTheMachine) {
+        MachineChanges::setListener({});
+        MachineChanges::setAllowed(m_machineChangesBefore);
+    }
+}
+
+// Only a panel's own firmware restarts the machine or sets its clocks and
+// network; anywhere else each such change is told as simulated.
+void PanelHost::guardTheMachine()
+{
+    m_guardsTheMachine = true;
+    m_machineChangesBefore = MachineChanges::allowed();
+    const bool firmware = Platform::getInstance()->runsAsPanelFirmware();
+    MachineChanges::setAllowed(firmware);
+    if (firmware)
+        message(QStringLiteral("running as the panel's firmware: restarts, power, clocks and network change this "
+                               "machine"));
+    // From any thread; reported in the host's.
+    MachineChanges::setListener([this](const QString &change) {
+        QMetaObject::invokeMethod(this, [this, change] { reportSimulated(change); });
+    });
+}
+
+// One entry in the message center for each kind of change (reboot, date,
+// hwclock, ...), the latest of its kind.
+void PanelHost::reportSimulated(const QString &change)
+{
+    ++m_simulatedChanges;
+    std::unique_ptr<QObject> &owner = m_simulationOwners[change.section(QLatin1Char(' '), 0, 0)];
+    if (!owner)
+        owner = std::make_unique<QObject>();
+    m_messageCenter.postMessage(owner.get(), QStringLiteral("simulated"), change);
 }
 
 bool PanelHost::resolveTags(const TagSystem &tags)
@@ -915,25 +949,30 @@ void PanelHost::runActions()
     for (const QString &text : qAsConst(m_options.actions)) {
         const KAction action(text);
         const QList<QStringList> items = action.containServiceItems();
+        const int simulatedBefore = m_simulatedChanges;
         const QVector<KActionProcessor::Outcome> outcomes = m_actionRouter.run(action.getSetting());
+        const bool simulated = m_simulatedChanges > simulatedBefore;
         for (int index = 0; index < items.size() && index < outcomes.size(); ++index)
             message(QStringLiteral("action %1 %2: %3")
-                        .arg(items.at(index).at(0), items.at(index).at(1), outcomeText(outcomes.at(index))));
+                        .arg(items.at(index).at(0), items.at(index).at(1),
+                             outcomeText(outcomes.at(index), simulated)));
     }
     m_restApi.run();
 }
 
-QString PanelHost::outcomeText(KActionProcessor::Outcome outcome)
+QString PanelHost::outcomeText(KActionProcessor::Outcome outcome, bool simulated)
 {
     switch (outcome) {
     case KActionProcessor::Outcome::NotAvailable:
         return QStringLiteral("not available in this runtime");
     case KActionProcessor::Outcome::Refused:
         return QStringLiteral("refused");
+    case KActionProcessor::Outcome::Failed:
+        return QStringLiteral("failed");
     case KActionProcessor::Outcome::Done:
         break;
     }
-    return QStringLiteral("done");
+    return simulated ? QStringLiteral("simulated") : QStringLiteral("done");
 }
 
 // A device link only queues the write; its poll thread tells how it went.

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 class RecipeRuntimeProcessor;
@@ -39,7 +40,10 @@ class TagWatcher;
 // Brings a compiled project up the way the panel host does, runs its links
 // and takes it down again:
 //
-//  start-up:  the application properties and the message center; the
+//  start-up:  whether the machine may be changed (only as a panel's
+//             firmware: restarts, power, clocks and network; anywhere else
+//             they are simulated and shown so in the message center); the
+//             application properties and the message center; the
 //             SQL connections; the registry; the tag database; the recipe service; the
 //             settings record to the system variables; the panel's devices
 //             (settings memory, storage watcher, backlight, buzzer,
@@ -153,7 +157,11 @@ private:
     void run();
     bool startDisplay();
     void runActions();
-    static QString outcomeText(KActionProcessor::Outcome outcome);
+    // "simulated" for an action done whose changes of the machine were
+    // simulated.
+    static QString outcomeText(KActionProcessor::Outcome outcome, bool simulated);
+    void guardTheMachine();
+    void reportSimulated(const QString &change);
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);
@@ -198,6 +206,11 @@ private:
     TimeStamp m_timeStamp;
     QString m_line;  // the printed line, its capacity kept
     QTimer m_outFlush;  // flushes the printed values once the delivery is done
+    bool m_guardsTheMachine = false;
+    // Whether the machine could be changed before the host started.
+    bool m_machineChangesBefore = false;
+    int m_simulatedChanges = 0;
+    std::map<QString, std::unique_ptr<QObject>> m_simulationOwners;
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

@@ -98,6 +98,8 @@ public:
     int getSystemTagType(int id) const;
     int getSystemTagDataType(int id) const;
     bool isControlSystemTag(int id) const;
+    // The scale of a system tag: the length of a text tag, else 1.
+    static int systemTagScale(int id);
     int numControlSystemTag() const { return m_controlSystemTagCount; }
     int numInforSystemTag() const { return m_informationSystemTagCount; }
 

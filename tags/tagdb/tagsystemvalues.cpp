@@ -48,7 +48,7 @@ bool TagSystem::isAsciiType(int id) const
 int TagSystem::getScaleByID(int id) const
 {
     if (isSystemID(id))
-        return 1;
+        return systemTagScale(id);
     if (isRecipeID(id))
         return getScaleByID(followRecipeLinks(id).valueTagId);
     if (hasCache())

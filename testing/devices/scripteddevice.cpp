@@ -117,8 +117,9 @@ QList<int> ScriptedDevice::get(const QString &area, int start, int count)
                                         {QStringLiteral("start"), start},
                                         {QStringLiteral("count"), count}});
     QList<int> values;
+    // JSON numbers are doubles; a 32-bit element comes back as its bit pattern.
     for (const QJsonValue &value : answer.value(QStringLiteral("values")).toArray())
-        values.append(value.toInt());
+        values.append(int(quint32(qint64(value.toDouble()))));
     return values;
 }
 

@@ -38,6 +38,7 @@ public:
     // device refused it or did not answer within 5 s.
     QJsonObject control(const QJsonObject &order);
 
+    // Elements of 32 bits come back as their bit pattern (0xFFFFFFFF as -1).
     QList<int> get(const QString &area, int start, int count);
     bool set(const QString &area, int start, const QList<int> &values);
     // The next `count` requests misbehave as `mode` says, with `parameters`.

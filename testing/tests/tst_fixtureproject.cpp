@@ -290,10 +290,12 @@ TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
     QHash<QString, int> mapping;
     ASSERT_TRUE(CompiledMacroFiles::readMapping(app.filePath("compile/macros/mapping"), mapping));
     EXPECT_EQ(mapping, (QHash<QString, int>{{"First", 0}, {"Second", 1}}));
+    // The pool keeps each macro's checked Lua text.
+    const QByteArray texts[] = {"x = 1", "undefined()\ny = 2"};
     for (int id : {0, 1}) {
         const auto macro = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), id);
         ASSERT_TRUE(macro) << id;
-        EXPECT_TRUE(macro->bytecode.startsWith("\x1bLuaR")) << id;
+        EXPECT_EQ(macro->code, texts[id]) << id;
     }
     EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
 }

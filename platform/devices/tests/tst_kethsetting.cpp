@@ -2,6 +2,7 @@
 #include "commandrunner.h"
 #include "devicetesting.h"
 #include "kethsetting.h"
+#include "machinechanges.h"
 
 namespace {
 
@@ -9,6 +10,8 @@ class KEthSettingTest : public DeviceTest
 {
 protected:
     KEthSetting *eth = KEthSetting::getInstance();
+    // As a panel's own firmware: the address reaches ifconfig and route.
+    MachineChanges::Scope panelFirmware{true};
     RecordingCommandRunner runner;
 };
 

@@ -42,7 +42,7 @@ TEST_F(KLcdTest, LevelsOutside0To20ChangeNothing)
     KSetting *settings = savedSettings();
     QSignalSpy changed(&lcd, &KLcd::brightnessChanged);
     for (int level : {21, -1}) {
-        lcd.setLcdBrightness(level, true);
+        EXPECT_FALSE(lcd.setLcdBrightness(level, true));
         EXPECT_EQ(lcd.level(), 8);
         EXPECT_EQ(fileText(Brightness), "8\n");
         EXPECT_FALSE(settings->isSavePending());
@@ -54,7 +54,7 @@ TEST_F(KLcdTest, ALevelSetWithoutStoringIsNotKept)
 {
     KLcd lcd;
     QSignalSpy changed(&lcd, &KLcd::brightnessChanged);
-    lcd.setLcdBrightness(0);
+    EXPECT_TRUE(lcd.setLcdBrightness(0));
     EXPECT_EQ(fileText(Brightness), "0\n");
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first().first().toInt(), 0);
@@ -83,7 +83,7 @@ TEST_F(KLcdTest, AMissingBacklightFileStillRecordsTheLevel)
     QDir(inRoot("/sys")).removeRecursively();
     KLcd lcd;
     QSignalSpy changed(&lcd, &KLcd::brightnessChanged);
-    lcd.setLcdBrightness(15, true);
+    EXPECT_FALSE(lcd.setLcdBrightness(15, true)) << "the file did not take it";
     EXPECT_EQ(lcd.level(), 15);
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(KSetting::getInstance()->getSettingValue(KSetting::BacklightLevel), 15);

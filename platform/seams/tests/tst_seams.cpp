@@ -1,6 +1,7 @@
 // The root folder, the command runner and the clock.
 #include "clock.h"
 #include "commandrunner.h"
+#include "machinechanges.h"
 #include "rootfolder.h"
 #include "waituntil.h"
 
@@ -77,6 +78,7 @@ TEST(CommandRunner, TheRecordingRunnerKeepsTheArgumentListsAndAnswersAsTold)
 {
     CommandRunner *before = CommandRunner::instance();
     {
+        MachineChanges::Scope panelFirmware(true);
         RecordingCommandRunner recorder;
         ASSERT_EQ(CommandRunner::instance(), &recorder);
         recorder.answer("mount", "/dev/sda1 on /run/media/sda1 type vfat\n");
@@ -99,6 +101,65 @@ struct EndedCommands
     }
     QList<CommandRunner::Result> results;
 };
+
+// Keeps what MachineChanges tells while it lives.
+class SimulatedChanges
+{
+public:
+    SimulatedChanges()
+    {
+        MachineChanges::setListener([this](const QString &change) { changes.append(change); });
+    }
+    ~SimulatedChanges() { MachineChanges::setListener({}); }
+
+    QStringList changes;
+};
+
+// Whatever runner is installed, the built-in one or a recording one: a
+// program that changes the machine runs only while that is allowed, and is
+// otherwise answered as done and told.
+TEST(MachineChanges, CommandsThatChangeTheMachineRunOnlyWhileAllowed)
+{
+    const QStringList changing{"reboot", "/sbin/reboot", "poweroff", "halt", "shutdown", "date",
+                               "hwclock", "ifconfig", "route"};
+    for (const QString &program : changing)
+        EXPECT_TRUE(MachineChanges::changesMachine(program)) << qPrintable(program);
+    for (const char *program : {"mount", "beep", "xrandr", "lpr", "sh", "rebooted", ""})
+        EXPECT_FALSE(MachineChanges::changesMachine(program)) << program;
+
+    ASSERT_FALSE(MachineChanges::allowed()) << "forbidden unless allowed";
+    RecordingCommandRunner recorder;
+    SimulatedChanges told;
+    QObject owner;
+    const CommandRunner::Result date = CommandRunner::instance()->run("date", {"093015422026.00"});
+    EXPECT_TRUE(date.finished);
+    EXPECT_EQ(date.exitCode, 0);
+    EXPECT_TRUE(CommandRunner::instance()->startDetached("shutdown", {"-h", "now"}));
+    EndedCommands reboot(CommandRunner::instance()->start("/sbin/reboot", {}, &owner));
+    EXPECT_EQ(CommandRunner::instance()->run("mount", {}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return reboot.results.size() == 1; }));
+    EXPECT_TRUE(reboot.results.first().finished);
+    EXPECT_EQ(recorder.commands(), QList<QStringList>{{"mount"}});
+    EXPECT_EQ(told.changes, (QStringList{"date 093015422026.00", "shutdown -h now", "/sbin/reboot"}));
+
+    // The process runner too: a program that is not there would not start.
+    {
+        ProcessCommandRunner processes;
+        EXPECT_TRUE(processes.run("/nonexistent/hwclock", {"-w"}).finished);
+        EXPECT_EQ(told.changes.last(), "/nonexistent/hwclock -w");
+    }
+
+    told.changes.clear();
+    {
+        MachineChanges::Scope panelFirmware(true);
+        EXPECT_TRUE(MachineChanges::allowed());
+        CommandRunner::instance()->run("hwclock", {"-w"});
+        EXPECT_TRUE(CommandRunner::instance()->startDetached("reboot", {}));
+    }
+    EXPECT_FALSE(MachineChanges::allowed());
+    EXPECT_EQ(recorder.commands(), (QList<QStringList>{{"mount"}, {"hwclock", "-w"}, {"reboot"}}));
+    EXPECT_TRUE(told.changes.isEmpty());
+}
 
 TEST(CommandRunner, AStartedProgramReportsItsEndOnceAndAProgramThatCannotStartToo)
 {

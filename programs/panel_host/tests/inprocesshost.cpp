@@ -8,6 +8,8 @@
 #include "paneldisplay.h"
 #include "screencontroller.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +90,16 @@ bool InProcessHost::click(const char *buttonName)
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
+}
+
+QDialog *InProcessHost::shownDialog(const char *name)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->objectName() == QLatin1String(name) && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
 
 InputPanel *InProcessHost::shownKeyboard()

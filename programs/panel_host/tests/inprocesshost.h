@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class InputPanel;
+class QDialog;
 class SampleProject;
 class ScreenController;
 
@@ -56,6 +57,9 @@ public:
     // opens `screenId`.
     bool openFromMore(const char *buttonName, int screenId);
 
+    // The dialog named `name` the panel shows now, in a frame of the host's
+    // window or as a window of its own; null when none shows.
+    static QDialog *shownDialog(const char *name);
     // The keyboard or keypad the host's input context shows; null when none.
     static InputPanel *shownKeyboard();
     // Clicks the keys of `keyboard` standing for `values` in turn; false

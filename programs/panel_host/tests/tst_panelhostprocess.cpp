@@ -261,8 +261,9 @@ TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)
 }
 
 // Each item of an action is reported as it went: a screen that exists is
-// shown, one that does not is refused, and an action the runtime has not
-// built, or no processor for it, is not available.
+// shown, one that does not is refused, a backlight level that the machine
+// has no backlight for failed, and an action the runtime has not built, or
+// no processor for it, is not available.
 TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
 {
     SampleProject project(UnusedPort);
@@ -281,7 +282,7 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     for (const char *line : {"action SystemKActionProcessor ChangeScreen: done",
                              "action SystemKActionProcessor ChangeScreen: refused",
-                             "action SystemKActionProcessor SetBacklight: done",
+                             "action SystemKActionProcessor SetBacklight: failed",
                              "action NoSuchProcessor Anything: not available in this runtime"})
         EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains(QLatin1String("ran action"))) << qPrintable(run.err);

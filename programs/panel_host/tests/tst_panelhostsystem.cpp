@@ -51,17 +51,6 @@ bool startAnotherHost(QProcess &other, const SampleProject &project, QByteArray 
     return other.waitForStarted() && waitForErrorText(other, err, "links running");
 }
 
-// The dialog named `name` the panel shows now, in a frame of the host's
-// window or as a window of its own; null when none shows.
-QDialog *shownDialog(const char *name)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *dialog = qobject_cast<QDialog *>(widget);
-        if (dialog && dialog->objectName() == QLatin1String(name) && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -234,7 +223,7 @@ TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
         bool shown = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            QDialog *dialog = shownDialog(setting.dialog);
+            QDialog *dialog = InProcessHost::shownDialog(setting.dialog);
             if (!dialog)
                 return;
             watch.stop();
@@ -245,7 +234,7 @@ TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
         watch.start(50);
         ASSERT_TRUE(host.click(setting.button));
         EXPECT_TRUE(waitUntil([&] { return shown; })) << qPrintable(host.err());
-        EXPECT_TRUE(waitUntil([&] { return !shownDialog(setting.dialog); }));
+        EXPECT_TRUE(waitUntil([&] { return !InProcessHost::shownDialog(setting.dialog); }));
         EXPECT_EQ(host.currentScreen(), 60);
     }
     host.shutDown();

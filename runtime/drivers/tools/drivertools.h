@@ -97,6 +97,8 @@ int ExtractPLCDeviceAddress(const QByteArray &address, int base);
 // At most `len` characters of hexadecimal text, "0x" allowed; 0 on any
 // other character.
 unsigned int HexToUInt(const char *text, int len);
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int hexDigitValue(char c);
 // "ETHERNET..." gives 2000, a name ending in a number n gives n + 1001;
 // -1 for any other name.
 int DevStrToHmiPort(const QString &device);

@@ -217,6 +217,27 @@ TEST_F(DeliveredDictionariesTest, DeltaDvpAndTecoServoAddressesAreTheirDriversTe
     expectAddresses(servo, {{"HR60000", 2, "HR", 60000, 0}, {"HR60010", 2, "HR", 60010, 0}, {"3-HR1300", 2, "HR", 1300, 0}});
 }
 
+// The FX2N device table, for the FX2N plug-in and the WINMO DPD alike.
+TEST_F(DeliveredDictionariesTest, Fx2nAddressesAreTheDevicesOfItsTable)
+{
+    for (const char *model : {"Mitsubishi FX2N Series", "WINMO DPD"}) {
+        label::LabelInterface *fx = load(model);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->getBlockCommandMaxSize(), 31) << model;
+        EXPECT_EQ(fx->getBitCommandMaxSize(), 496) << model;
+        expectAddresses(fx, {
+            {"X17", 0, "X", 15, 0},       {"X377", 0, "X", 255, 0},     {"X400", 0, "", 0, 0},
+            {"X8", 0, "", 0, 0},          {"Y10", 0, "Y", 8, 0},        {"M3071", 0, "M", 3071, 0},
+            {"M3072", 0, "", 0, 0},       {"M8000", 0, "M", 8000, 0},   {"M8256", 0, "", 0, 0},
+            {"S999", 0, "S", 999, 0},     {"TS5", 0, "TS", 5, 0},       {"TR255", 0, "TR", 255, 0},
+            {"CS7", 0, "CS", 7, 0},       {"CR7", 0, "CR", 7, 0},       {"T5", 2, "T", 5, 0},
+            {"C199", 2, "C", 199, 0},     {"C200", 3, "C", 200, 0},     {"C256", 3, "", 0, 0},
+            {"D7999", 2, "D", 7999, 0},   {"D8000", 2, "D", 8000, 0},   {"D8256", 2, "", 0, 0},
+            {"2-D100", 3, "D", 100, 0},   {"D100", 0, "", 0, 0},        {"R0", 2, "", 0, 0},
+        });
+    }
+}
+
 TEST_F(DeliveredDictionariesTest, InternalMemoryAddressesAreItsThreeAreas)
 {
     label::LabelInterface *memory = load("Internal Memory");
@@ -325,4 +346,30 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
     EXPECT_EQ(s7->getPrefixSymbolByTypeID(bit), "DB5.DBX");
     EXPECT_EQ(s7->addressValidation("DB0.DBW4", 2), -1);
     EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
+}
+
+// The MELSEC addresses the three MC-protocol drivers take: one dictionary,
+// hexadecimal numbers where the devices count in hexadecimal.
+TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)
+{
+    for (const char *model : {"Mitsubishi QJ71E71 Series", "Mitsubishi QJ71E71 Series(ASCII)",
+                              "Mitsubishi QJ71C24 Series"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *melsec = load(model);
+        ASSERT_NE(melsec, nullptr);
+        EXPECT_EQ(melsec->getBlockCommandMaxSize(), 63);
+        EXPECT_EQ(melsec->getBitCommandMaxSize(), 252);
+        EXPECT_EQ(melsec->countRegisterTypes(), 28);
+        expectAddresses(melsec, {
+            {"D100", 2, "D", 100, 0},        {"ZR1F0", 2, "ZR", 0x1F0, 0}, {"W1A", 2, "W", 0x1A, 0},
+            {"SW7", 2, "SW", 7, 0},          {"SD12", 2, "SD", 12, 0},     {"TN5", 2, "TN", 5, 0},
+            {"CN9", 2, "CN", 9, 0},          {"SN3", 2, "SN", 3, 0},       {"R32767", 2, "R", 32767, 0},
+            {"Z4", 2, "Z", 4, 0},            {"3-D10", 2, "D", 10, 0},     {"D1000000", 2, "", 0, 0},
+            {"X1F", 0, "X", 0x1F, 0},        {"Y7F", 0, "Y", 0x7F, 0},     {"DX10", 0, "DX", 0x10, 0},
+            {"DY2", 0, "DY", 2, 0},          {"B1FF", 0, "B", 0x1FF, 0},   {"SB7FF", 0, "SB", 0x7FF, 0},
+            {"M8191", 0, "M", 8191, 0},      {"L7", 0, "L", 7, 0},         {"SM400", 0, "SM", 400, 0},
+            {"TS5", 0, "TS", 5, 0},          {"CC2", 0, "CC", 2, 0},       {"DA1", 2, "", 0, 0},
+            {"T5", 2, "", 0, 0},             {"D100", 0, "", 0, 0},
+        });
+    }
 }

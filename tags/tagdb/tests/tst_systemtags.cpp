@@ -112,7 +112,7 @@ TEST_F(SystemTags, UnknownIdsAnswerNeutralValues)
     EXPECT_FALSE(tags->isControlSystemTag(20999));
 }
 
-TEST_F(SystemTags, SystemTagsAreReadWriteTextOrIntTagsOfScaleOne)
+TEST_F(SystemTags, SystemTagsAreReadWriteTextTagsOfTheirLengthOrIntTagsOfScaleOne)
 {
     // Numbers the panel acts on are INT(32) like the numbers it reports.
     EXPECT_EQ(tags->getDataTypeByID(SET_BACKLIGHT), 5);
@@ -120,17 +120,28 @@ TEST_F(SystemTags, SystemTagsAreReadWriteTextOrIntTagsOfScaleOne)
     EXPECT_EQ(tags->getDataTypeByID(SET_DATETIME), 8);
     EXPECT_EQ(tags->getDataTypeByID(BUZZER_ENABLE_BIT), 5);
     EXPECT_EQ(tags->getDataTypeByID(TIMESTAMP_UNIX), 5);
-    EXPECT_EQ(tags->getScaleByID(CURRENT_SCREEN_NAME), 1);
+    const struct
+    {
+        int id;
+        int scale;
+    } scales[] = {{CURRENT_SCREEN_NAME, 64}, {FULL_TIME, 32}, {FULL_DATE, 32}, {CURRENT_USER, 64},
+                  {CURRENT_USER_SECURITY_GROUP_LIST, 255}, {USER_COMMAND, 64}, {TIMESTAMP, 64},
+                  {SET_DATETIME, 32}, {IP_ADDRESS, 15}, {MAC_ADDRESS, 17}, {CURRENT_SCREEN, 1},
+                  {SET_BACKLIGHT, 1}, {TIMESTAMP_UNIX, 1}, {SYSTEMTAG_NULL_ID, 1}, {20500, 1}};
+    for (const auto &c : scales)
+        EXPECT_EQ(tags->getScaleByID(c.id), c.scale) << c.id;
     EXPECT_EQ(tags->getAccessModeByID(CURRENT_SCREEN), 1);
     EXPECT_EQ(tags->getScanTimeByID(CURRENT_SCREEN), 1);
     EXPECT_EQ(tags->getAdditionByID(CURRENT_SCREEN), 1);
     EXPECT_EQ(tags->getDefaultValueByID(CURRENT_SCREEN), 0);
     EXPECT_TRUE(tags->isValidTagID(20500));
 
-    // A text system tag carries one byte; a number one is an INT(32).
+    // A text system tag carries up to its length; a number one is an INT(32).
     QVariant value;
     tags->byteArray2Var(CURRENT_SCREEN_NAME, "AB", value);
-    EXPECT_EQ(value, QVariant(QByteArray("A")));
+    EXPECT_EQ(value, QVariant(QByteArray("AB")));
+    tags->byteArray2Var(IP_ADDRESS, "192.168.001.010 and more", value);
+    EXPECT_EQ(value, QVariant(QByteArray("192.168.001.010")));
     tags->byteArray2Var(CURRENT_SCREEN, QByteArray::fromHex("feffffff"), value);
     EXPECT_EQ(value, QVariant(-2));
 }

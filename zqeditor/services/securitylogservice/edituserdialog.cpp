@@ -129,10 +129,19 @@ void EditUserDialog::updateUserData()
         }
         security->insertUserData(name, password, groupText(), hidden);
     } else {
+        if (security->leavesNoUserAdministrator(name, groupText())) {
+            labelMessage->setText(lastAdministratorText(name, security->userAdministrationGroup()));
+            return;
+        }
         security->updateUserData(name, password, groupText(), hidden);
     }
     closeItself();
     security->setDirty(true);
+}
+
+QString EditUserDialog::lastAdministratorText(const QString &userid, const QString &group)
+{
+    return tr("%1 is the last member of %2: without one nobody could administer the users.").arg(userid, group);
 }
 
 void EditUserDialog::setUserGroups(QString groups)

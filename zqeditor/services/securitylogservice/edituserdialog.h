@@ -20,6 +20,9 @@ public:
     EditUserDialog(QString project, bool isNew, QString userid);
     ~EditUserDialog() override;
 
+    // Why `userid` keeps the user administrators' group `group`.
+    static QString lastAdministratorText(const QString &userid, const QString &group);
+
 public slots:
     void setUserGroups(QString groups);
     void editUserGroup();

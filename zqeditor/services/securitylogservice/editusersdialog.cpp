@@ -3,6 +3,7 @@
 #include "commonsettingdialog.h"
 #include "edituserdialog.h"
 #include "khost.h"
+#include "messageboxhook.h"
 #include "securitytables.h"
 #include "securityservice.h"
 #include "securitywait.h"
@@ -129,6 +130,12 @@ void EditUsersDialog::removeUser()
     const QString userid = selectedUser();
     if (userid.isEmpty())
         return;
+    if (service()->isLastUserAdministrator(userid)) {
+        MessageBoxHook::information(nullptr, tr("Remove User"),
+                                    EditUserDialog::lastAdministratorText(userid,
+                                                                          service()->userAdministrationGroup()));
+        return;
+    }
     service()->removeUserData(userid);
     setListWidgetUsers();
     service()->setDirty(true);

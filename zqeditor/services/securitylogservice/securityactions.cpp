@@ -191,12 +191,37 @@ void SecurityService::processModifyPassword(const QMap<QString, QVariant> &param
 
 // Users
 
-bool SecurityService::isUserAdministratorLoggedIn()
+QString SecurityService::userAdministrationGroup()
 {
     const QVariant setting = getSecurityLogConfigVar(SecurityTables::UserAdministrationGroup);
-    const QString group =
-        setting.isValid() ? setting.toString() : SecurityTables::DefaultUserAdministrationGroup;
+    return setting.isValid() ? setting.toString() : SecurityTables::DefaultUserAdministrationGroup;
+}
+
+bool SecurityService::isUserAdministratorLoggedIn()
+{
+    const QString group = userAdministrationGroup();
     return !m_userID.isEmpty() && !group.isEmpty() && getUserGroupNameList().contains(group);
+}
+
+bool SecurityService::isLastUserAdministrator(const QString &userid)
+{
+    const QString group = userAdministrationGroup();
+    if (group.isEmpty() || !getGroupList(userid).contains(group))
+        return false;
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT userid, groupname FROM %1").arg(SecurityTables::UsersTable));
+    if (!query.exec())
+        return false;
+    while (query.next()) {
+        if (query.value(0).toString() != userid && splitGroups(query.value(1).toString()).contains(group))
+            return false;
+    }
+    return true;
+}
+
+bool SecurityService::leavesNoUserAdministrator(const QString &userid, const QString &groupNames)
+{
+    return isLastUserAdministrator(userid) && !splitGroups(groupNames).contains(userAdministrationGroup());
 }
 
 int SecurityService::modifyAuthorityAndPassword(const QString &userid, const QString &groupName,

@@ -242,8 +242,11 @@ void SecurityService::updateUserData(QString userid, QString password, QString g
     if (!password.isEmpty())
         columns.insert(QStringLiteral("password"), PasswordDigest::make(password));
     QSqlDatabase db = database();
-    userOperationDone(m_databaseService.update(db, UsersTable, columns, {{QStringLiteral("userid"), userid}}),
-                      "updateUserData");
+    const bool updated = userOperationDone(
+        m_databaseService.update(db, UsersTable, columns, {{QStringLiteral("userid"), userid}}), "updateUserData");
+    // The user logged in has the rights of the new groups at once.
+    if (updated && userid == m_userID)
+        setUserID(m_userID);
 }
 
 void SecurityService::removeUserData(QString userid)

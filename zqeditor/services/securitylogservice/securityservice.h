@@ -91,6 +91,15 @@ public:
     // group the setting "UserAdministrationGroup" names ("Administrators"
     // when the project has no such setting).
     bool isUserAdministratorLoggedIn();
+    // The group whose members administer users; empty when the setting
+    // names none.
+    QString userAdministrationGroup();
+    // Whether `userid` is the one member of that group: then it must keep
+    // the group and may not be removed, or nobody could administer users.
+    bool isLastUserAdministrator(const QString &userid);
+    // Whether giving `userid` the groups `groupNames` ("/"-joined) would
+    // leave that group without a member.
+    bool leavesNoUserAdministrator(const QString &userid, const QString &groupNames);
 
     // The action processor.
     void setSupportedKActionList() override;
@@ -159,7 +168,8 @@ public slots:
     QStringList getLoginUserNames();
 
     // The password is stored as a digest; updateUserData keeps the stored
-    // one when given an empty password.
+    // one when given an empty password, and the user logged in has the
+    // groups given at once.
     void insertUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
     void updateUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
     void removeUserData(QString userid);

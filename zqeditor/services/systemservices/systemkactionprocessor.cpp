@@ -79,7 +79,7 @@ void SystemKActionProcessor::setSupportedKActionList()
     m_supportedKActionList << "ChangeScreen" << "CloseApplication" << "SetBacklight" << "SetLanguage"
                            << "setDateTime" << "setYear" << "setMonth" << "setDay" << "setHour" << "setMinute"
                            << "setSecond" << "setBuzz" << "BacktoBIOS" << "Reboot" << "ReturnPreviousScreen"
-                           << "RunMacro" << "ReturnNextScreen" << "CloseCurrentSubScreen" << "CloseSubScreen"
+                           << "RunMacro" << "StopMacro" << "ReturnNextScreen" << "CloseCurrentSubScreen" << "CloseSubScreen"
                            << "setFullScreen" << "GrabScreen" << "PrintScreenViaLpdServer" << "ChangeProject"
                            << "CopyCalibration2USB" << "ToggleLink" << "ExternalProcess"
                            << "ExternalProcessSuspendLink" << "ShutdownSystem" << "Set IP" << "Call Screen Saver"
@@ -132,7 +132,7 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"setHour", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Hour>)},
         {"setMinute", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Minute>)},
         {"setSecond", carriedOut(&SystemKActionProcessor::setClockFieldAction<PanelClock::Second>)},
-        {"SetBacklight", carriedOut(&SystemKActionProcessor::backlightAction)},
+        {"SetBacklight", &SystemKActionProcessor::backlightAction},
         {"setBuzz", carriedOut(&SystemKActionProcessor::buzzerSwitchAction)},
         {"ToggleBuzzer", carriedOut(&SystemKActionProcessor::toggleBuzzerAction)},
         {"CopyCalibration2USB", carriedOut(&SystemKActionProcessor::copyCalibrationAction)},
@@ -158,10 +158,13 @@ void SystemKActionProcessor::process(QString action, QMap<QString, QVariant> par
     unpackLogParameter(parameters, isLog, description, sender);
 
     const Handler handler = dispatchTable().value(action);
+    m_failed = false;
     if (!handler)
         m_lastOutcome = Outcome::NotAvailable;
+    else if (handler(this, parameters, version, sender))
+        m_lastOutcome = Outcome::Done;
     else
-        m_lastOutcome = handler(this, parameters, version, sender) ? Outcome::Done : Outcome::Refused;
+        m_lastOutcome = m_failed ? Outcome::Failed : Outcome::Refused;
 }
 
 bool SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
@@ -201,11 +204,9 @@ bool SystemKActionProcessor::websitePingAction(const QMap<QString, QVariant> &pa
 bool SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
                                              const QString &)
 {
+    // Refused when the macro neither ran nor waited to run.
     ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance();
-    if (!macros)
-        return false;
-    macros->stopMacro(parameters.value("Macro Name").toString());
-    return true;
+    return macros && macros->stopMacro(parameters.value("Macro Name").toString());
 }
 
 bool SystemKActionProcessor::changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,
@@ -452,14 +453,23 @@ bool SystemKActionProcessor::processSetSecond(int second)
 
 // Backlight and buzzer
 
-void SystemKActionProcessor::backlightAction(const QMap<QString, QVariant> &parameters, const QString &,
+bool SystemKActionProcessor::backlightAction(const QMap<QString, QVariant> &parameters, const QString &,
                                              const QString &)
 {
     const int level = parameters.value("brightness").toInt();
-    if (Platform::getInstance()->drivesBuzzerAndBacklight())
-        Platform::getInstance()->setBacklightLevel(level * 5);
-    else
-        KLcd::getInstance()->setLcdBrightness(level, false);
+    Platform *platform = Platform::getInstance();
+    if (platform->drivesBuzzerAndBacklight()) {
+        if (platform->setBacklightLevel(level * 5))
+            return true;
+    } else {
+        if (!KLcd::isLevel(level)) {
+            qDebug() << "SetBacklight: no such level" << level;
+            return false;
+        }
+        if (KLcd::getInstance()->setLcdBrightness(level, false))
+            return true;
+    }
+    return fail(tr("Backlight"), tr("The backlight did not take level %1.").arg(level));
 }
 
 void SystemKActionProcessor::buzzerSwitchAction(const QMap<QString, QVariant> &parameters, const QString &,
@@ -778,6 +788,13 @@ void SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &pa
                         if (!result.finished || result.exitCode != 0)
                             report(title, false);
                     });
+}
+
+bool SystemKActionProcessor::fail(const QString &title, const QString &text)
+{
+    KHost::postMessage(this, title, text);
+    m_failed = true;
+    return false;
 }
 
 void SystemKActionProcessor::report(const QString &title, bool ok)

@@ -54,7 +54,8 @@ public:
     void process(QString action, QMap<QString, QVariant> parameters, QString version) override;
     QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
-    // Listed actions without a handler are not built yet: not available.
+    // Listed actions without a handler are not built yet: not available;
+    // an action that did not work (a device that did not take it) failed.
     Outcome lastOutcome() const override { return m_lastOutcome; }
 
     void setScreenController(QObject *controller) { m_screenController = controller; }
@@ -165,7 +166,9 @@ private:
     template <PanelClock::Field field>
     void setClockFieldAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     bool setClockField(PanelClock::Field field, int value);
-    void backlightAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    // Refused for a level the backlight does not have; failed, and told in
+    // the message center, when the backlight did not take it.
+    bool backlightAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     void buzzerSwitchAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     void toggleBuzzerAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
     void copyCalibrationAction(const QMap<QString, QVariant> &, const QString &, const QString &);
@@ -193,6 +196,9 @@ private:
     bool screenShotToDevice(int deviceType);
     // Shows the outcome of a screenshot or print as this processor's entry.
     void report(const QString &title, bool ok);
+    // An action carried out that did not work: shown as this processor's
+    // entry, and the action's outcome is Failed. False.
+    bool fail(const QString &title, const QString &text);
 
     QPointer<QObject> m_screenController;
     QMap<int, CommunicatorInterface *> m_links;
@@ -206,6 +212,8 @@ private:
 
     static SystemKActionProcessor *s_instance;
     Outcome m_lastOutcome = Outcome::Done;
+    // The action being processed was carried out and did not work.
+    bool m_failed = false;
 };
 
 #endif // SYSTEMKACTIONPROCESSOR_H

@@ -207,6 +207,18 @@ TEST(DriverToolsText, HexToUInt)
         EXPECT_EQ(HexToUInt(c.text, c.len), c.value) << c.text << " len " << c.len;
 }
 
+TEST(DriverToolsText, HexDigitValue)
+{
+    const struct
+    {
+        char digit;
+        int value;
+    } cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'f', 15}, {'F', 15}, {'G', -1}, {'g', -1}, {' ', -1}, {'\0', -1},
+                 {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(hexDigitValue(c.digit), c.value) << int(c.digit);
+}
+
 TEST(DriverToolsText, DeviceNameToPort)
 {
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("ETHERNET")), 2000);

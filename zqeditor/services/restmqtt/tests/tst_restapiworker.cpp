@@ -319,11 +319,11 @@ namespace {
 // A ping that takes its time, as a real one over a slow network does.
 class SlowPingRunner : public RecordingCommandRunner
 {
-public:
-    Result run(const QString &program, const QStringList &arguments, int timeoutMs) override
+protected:
+    Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override
     {
         QThread::msleep(300);
-        return RecordingCommandRunner::run(program, arguments, timeoutMs);
+        return RecordingCommandRunner::runProgram(program, arguments, timeoutMs);
     }
 };
 

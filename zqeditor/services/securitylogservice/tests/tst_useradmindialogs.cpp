@@ -275,6 +275,58 @@ TEST_F(UserAdminTest, TheGroupsChosenReplaceTheStoredOnesOnlyOnOk)
     EXPECT_EQ(usersRow("admin"), "admin|Admins|0");
 }
 
+// The last member of the user administrators' group keeps it: the editor
+// says why and stores nothing, Remove says why and removes nothing. Once
+// another user is a member the change goes through, and the user logged in
+// has the new groups at once.
+TEST_F(UserAdminTest, TheLastUserAdministratorCannotLeaveTheGroupNorBeRemoved)
+{
+    SecurityService *security = service();
+    security->insertGroupData("Administrators", "");
+    security->updateUserData("admin", QString(), "Operators/Administrators", false);
+    int login = 0;
+    security->checkLogin("admin", "admin", login);
+    ASSERT_EQ(security->getUserID(), "admin");
+    ASSERT_TRUE(security->isUserAdministratorLoggedIn());
+    const QString why = "admin is the last member of Administrators: without one nobody could administer the users.";
+
+    QPointer<EditUserDialog> editor = new EditUserDialog(db.key(), false, "admin");
+    security->addZQDiaolg(editor);
+    QTest::mouseClick(button(editor, "pushButtonGroup"), Qt::LeftButton);
+    auto *groups = qobject_cast<EditUserGroupsDialog *>(host.controller().lastPopup());
+    ASSERT_NE(groups, nullptr);
+    auto *list = groups->findChild<QListWidget *>("listWidgetUserGroups");
+    EXPECT_EQ(tickedTexts(list), QStringList({"Operators", "Administrators"}));
+    clickEntry(list, listTexts(list).indexOf("Administrators"));
+    QTest::mouseClick(button(groups, "pushButtonOK"), Qt::LeftButton);
+    QTest::mouseClick(button(editor, "pushButtonOK"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor) << "the editor stays open";
+    EXPECT_EQ(editor->findChild<QLabel *>("labelMessage")->text(), why);
+    EXPECT_EQ(usersRow("admin"), "admin|Operators/Administrators|0");
+    EXPECT_TRUE(security->isUserAdministratorLoggedIn());
+
+    useEditor();
+    auto *users = new EditUsersDialog(db.key());
+    auto *userList = users->findChild<QListWidget *>("listWidgetUsers");
+    userList->setCurrentRow(listTexts(userList).indexOf("admin"));
+    QTest::mouseClick(button(users, "pushButtonRemove"), Qt::LeftButton);
+    ASSERT_EQ(MessageBoxRecorder::requests().size(), 1);
+    EXPECT_EQ(MessageBoxRecorder::requests().first().text, why);
+    EXPECT_EQ(listTexts(userList), QStringList({"admin", "op", "service"}));
+    EXPECT_EQ(db.sqlite("SELECT userid FROM security_users;"), "admin\nop\nservice");
+    delete users;
+
+    // With a second member the administrator may leave; the groups shown
+    // for the user logged in follow at once.
+    security->updateUserData("op", QString(), "Operators/Administrators", false);
+    tags.writes.clear();
+    QTest::mouseClick(button(editor, "pushButtonOK"), Qt::LeftButton);
+    EXPECT_EQ(usersRow("admin"), "admin|Operators|0");
+    EXPECT_FALSE(security->isUserAdministratorLoggedIn());
+    EXPECT_TRUE(tags.writes.contains("S>Current_user_security_group_list=Operators")) << qPrintable(tags.writes.join(", "));
+}
+
 // The group dialogs
 
 TEST_F(UserAdminTest, EachClickOnAnEntryTogglesItOnceAndRemoveFollowsTheTicks)

@@ -371,7 +371,7 @@ bool SystemTagManager::write(const CommunicatorCommand *command, const QByteArra
 {
     QMutexLocker locker(&m_writeLock);
     const bool text = command->dataType == CommunicatorCommand::BlockType
-                      || command->dataType == CommunicatorCommand::TextType;
+                      || command->dataType == CommunicatorCommand::TextType || isTextTag(command->address);
     for (SystemTagInterface *item : qAsConst(m_items)) {
         if (item->address() != command->address)
             continue;
@@ -391,6 +391,14 @@ bool SystemTagManager::write(const CommunicatorCommand *command, const QByteArra
         }
     }
     return true;
+}
+
+// The tag database gives every system tag's command the double-word type:
+// a text tag is told by its own record.
+bool SystemTagManager::isTextTag(const QString &address) const
+{
+    const TagSystem *tags = TagSystem::instance(m_projectKey);
+    return tags && tags->getSystemTagDataType(tags->getIdByTagName(address)) == CommunicatorCommand::TextType;
 }
 
 void SystemTagManager::receiveUserCommand(const QString &name)

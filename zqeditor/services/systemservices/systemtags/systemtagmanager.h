@@ -130,6 +130,8 @@ private:
     void initAllTags();
     void initSystemTagInterfaces();
     void receiveUserCommand(const QString &name);
+    // Whether the system tag at `address` holds text.
+    bool isTextTag(const QString &address) const;
     void publishClock();
     void publishStorage();
     void warnOfLowStorage(int flashMb);

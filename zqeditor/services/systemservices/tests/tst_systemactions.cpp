@@ -4,6 +4,7 @@
 #include "abstracti18nengine.h"
 #include "clock.h"
 #include "commandrunner.h"
+#include "machinechanges.h"
 #include "fakelink.h"
 #include "kaction.h"
 #include "khost.h"
@@ -93,16 +94,18 @@ public:
 class PrintingRunner : public RecordingCommandRunner
 {
 public:
-    Result run(const QString &program, const QStringList &arguments, int timeoutMs) override
+    QByteArray printed;
+
+protected:
+    Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override
     {
         if (program == "lpr" && !arguments.isEmpty()) {
             QFile file(arguments.last());
             if (file.open(QIODevice::ReadOnly))
                 printed = file.readAll();
         }
-        return RecordingCommandRunner::run(program, arguments, timeoutMs);
+        return RecordingCommandRunner::runProgram(program, arguments, timeoutMs);
     }
-    QByteArray printed;
 };
 
 class SystemActionsTest : public ::testing::Test
@@ -136,6 +139,9 @@ protected:
     // The platform's settings file (backlight, buzzer) lives there.
     TempAppDir appDir;
     SteppedClock clock{QDateTime(QDate(2024, 4, 20), QTime(10, 15, 42))};
+    // The processor runs as a panel's own firmware: the commands recorded
+    // are the ones a panel runs.
+    MachineChanges::Scope panelFirmware{true};
     RecordingCommandRunner runner;
     RecordingBuzzer buzzer;
     QMap<int, QString> mounts;
@@ -284,22 +290,50 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
     runner.answer("xrandr", "Screen 0: minimum 8 x 8\nHDMI-1 connected primary 800x480+0+0\n");
     act("SetBacklight", {{"brightness", 10}});
     EXPECT_TRUE(runner.commands().contains({"xrandr", "--output", "HDMI-1", "--brightness", "0.5"}));
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
+
+    // No display to dim, or one that does not take it.
+    runner.answer("xrandr", "Screen 0: minimum 8 x 8\nHDMI-1 disconnected\n");
+    act("SetBacklight", {{"brightness", 4}});
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
+    runner.answer("xrandr", "HDMI-1 connected primary 800x480+0+0\n", 1);
+    act("SetBacklight", {{"brightness", 6}});
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
 }
 
-TEST_F(SystemActionsTest, BacklightOfAnArmPanelTakesLevelsUpToTwenty)
+TEST_F(SystemActionsTest, BacklightOfAnArmPanelTakesLevelsUpToTwentyAndTellsWhatBecameOfThem)
 {
+    using Outcome = KActionProcessor::Outcome;
     const QString file = inRoot("/sys/class/backlight/backlight/brightness");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
     const auto level = [&file] {
         QFile brightness(file);
         return brightness.open(QIODevice::ReadOnly) ? brightness.readAll().trimmed() : QByteArray();
     };
-    act("SetBacklight", {{"brightness", 10}});
-    EXPECT_EQ(level(), "10");
-    act("SetBacklight", {{"brightness", 21}});
-    EXPECT_EQ(level(), "10");
-    act("SetBacklight", {{"brightness", 20}});
-    EXPECT_EQ(level(), "20");
+    TestMessageCenter messages;
+    KHost::setMessageCenter(&messages);
+    const struct
+    {
+        int level;
+        Outcome outcome;
+        QByteArray shown;
+    } cases[] = {{10, Outcome::Done, "10"}, {21, Outcome::Refused, "10"}, {25, Outcome::Refused, "10"},
+                 {-1, Outcome::Refused, "10"}, {20, Outcome::Done, "20"}, {0, Outcome::Done, "0"}};
+    for (const auto &c : cases) {
+        act("SetBacklight", {{"brightness", c.level}});
+        EXPECT_EQ(processor()->lastOutcome(), c.outcome) << c.level;
+        EXPECT_EQ(level(), c.shown) << c.level;
+    }
+    EXPECT_TRUE(messages.posted().isEmpty());
+
+    // Without the backlight's file the level is not taken: the operator is told.
+    ASSERT_TRUE(QDir(inRoot("/sys")).removeRecursively());
+    act("SetBacklight", {{"brightness", 5}});
+    EXPECT_EQ(processor()->lastOutcome(), Outcome::Failed);
+    ASSERT_EQ(messages.posted().size(), 1);
+    EXPECT_EQ(messages.posted().first().title + ": " + messages.posted().first().text,
+              "Backlight: The backlight did not take level 5.");
+    KHost::setMessageCenter(nullptr);
     EXPECT_TRUE(runner.commands().isEmpty());
 }
 

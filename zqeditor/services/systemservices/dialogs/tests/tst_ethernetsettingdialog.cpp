@@ -4,6 +4,7 @@
 #include "ethernetsettingdialog.h"
 #include "kethsetting.h"
 #include "ksetting.h"
+#include "machinechanges.h"
 #include "memoryfram.h"
 #include "messageboxrecorder.h"
 #include "tempappdir.h"
@@ -65,6 +66,8 @@ protected:
 
     TempAppDir app;
     MemoryFram fram;
+    // As a panel's own firmware: OK reboots.
+    MachineChanges::Scope panelFirmware{true};
     RecordingCommandRunner runner;
     std::unique_ptr<EthernetSettingDialog> dialog;
 };

@@ -1,0 +1,248 @@
+// What the panel's own actions do to the machine the host runs on: on a PC
+// nothing (a restart, the clock and the network are simulated and shown so
+// in the message center), as a panel's own firmware the panel's commands;
+// and every action's printed outcome is what became of it.
+#include "commandrunner.h"
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "machinechanges.h"
+#include "messagecenter.h"
+#include "messagecenterlistwidget.h"
+#include "messagecenteritemwidget.h"
+#include "scopedrootfolder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sample's PLC is not needed here.
+constexpr quint16 UnusedPort = 1;
+
+const QString ActionLine = QStringLiteral("hmi_panel_host: action SystemKActionProcessor %1: %2\n");
+
+// The messages the message center window shows, as "title\ntext".
+QStringList centerEntries(const InProcessHost &host)
+{
+    QStringList entries;
+    auto *center = host.window()->findChild<MessageCenter *>();
+    if (!center)
+        return entries;
+    MessageCenterListWidget *list = center->listWidget();
+    for (int row = 0; row < list->count(); ++row) {
+        if (auto *entry = qobject_cast<MessageCenterItemWidget *>(list->itemWidget(list->item(row))))
+            entries << entry->message();
+    }
+    return entries;
+}
+
+// Everything that restarts the machine or sets its clocks or network: a
+// Reboot press, a press of the language the panel takes for its own menus
+// (it restarts for it), a write of S>Minute on an x86 panel (which sets the
+// clock with date and hwclock), and Set IP with OK on the System screen;
+// with a recording runner, so that nothing runs whatever the host does.
+class PanelHostMachine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir().mkpath(RootFolder::path("/opt/quenith/bios")));
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    }
+
+    void runAsPanelFirmware()
+    {
+        QSettings platform(project.app().filePath("platform.ini"), QSettings::IniFormat);
+        platform.setValue("app/panel_firmware", 1);
+        platform.sync();
+    }
+
+    void pressEverythingThatChangesTheMachine()
+    {
+        HostOptions options;
+        options.writes = {{"S>Minute", "30"}};
+        options.actions = QStringList{systemActionText("Reboot"),
+                                      systemActionText("SetLanguage", {{"Language Name", 1}})};
+        host = std::make_unique<InProcessHost>(project, options);
+        ASSERT_TRUE(host->start()) << qPrintable(host->err());
+        ASSERT_TRUE(waitUntil([&] {
+            return host->err().contains("wrote S>Minute = 30") && host->err().contains("SetLanguage: ");
+        })) << qPrintable(host->err());
+
+        ASSERT_TRUE(host->clickTo("detailsButton", 2));
+        ASSERT_TRUE(host->clickTo("systemButton", 60)) << qPrintable(host->err());
+        bool pressedOk = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QDialog *dialog = InProcessHost::shownDialog("EthernetSettingDialog");
+            auto *box = dialog ? dialog->findChild<QDialogButtonBox *>("buttonBox") : nullptr;
+            if (!box)
+                return;
+            watch.stop();
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            pressedOk = true;
+        });
+        watch.start(50);
+        ASSERT_TRUE(host->click("setIpButton"));
+        ASSERT_TRUE(waitUntil([&] { return pressedOk && !InProcessHost::shownDialog("EthernetSettingDialog"); }))
+            << qPrintable(host->err());
+    }
+
+    // The commands the host asked for that change the machine.
+    QList<QStringList> machineCommands() const
+    {
+        QList<QStringList> commands;
+        for (const QStringList &command : runner.commands()) {
+            if (MachineChanges::changesMachine(command.first()))
+                commands << command;
+        }
+        return commands;
+    }
+
+    QTemporaryDir root;
+    ScopedRootFolder rootFolder{root.path()};
+    SampleProject project{UnusedPort, {{"sync_sys_language_tag", "true"}}};
+    RecordingCommandRunner runner;
+    std::unique_ptr<InProcessHost> host;
+};
+
+TEST_F(PanelHostMachine, OnAPcNothingRestartsOrSetsTheMachineAndTheOperatorSeesItSimulated)
+{
+    pressEverythingThatChangesTheMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(machineCommands().isEmpty()) << qPrintable(host->err());
+
+    const QString err = host->err();
+    EXPECT_EQ(err.count("hmi_panel_host: simulated: reboot\n"), 3) << qPrintable(err);
+    EXPECT_TRUE(err.contains(QRegularExpression("hmi_panel_host: simulated: date \\d{6}30\\d{4}\n"))) << qPrintable(err);
+    EXPECT_EQ(err.count("hmi_panel_host: simulated: hwclock -w\n"), 1) << qPrintable(err);
+    EXPECT_TRUE(err.contains(ActionLine.arg("Reboot", "simulated"))) << qPrintable(err);
+    EXPECT_TRUE(err.contains(ActionLine.arg("SetLanguage", "simulated"))) << qPrintable(err);
+    EXPECT_FALSE(err.contains("running as the panel's firmware"));
+
+    // One entry of each kind, the latest.
+    const QStringList entries = centerEntries(*host);
+    EXPECT_EQ(entries.count("simulated\nreboot"), 1) << qPrintable(entries.join(" | "));
+    EXPECT_EQ(entries.count("simulated\nhwclock -w"), 1) << qPrintable(entries.join(" | "));
+    EXPECT_EQ(entries.filter(QRegularExpression("^simulated\ndate \\d{12}$")).size(), 1)
+        << qPrintable(entries.join(" | "));
+    host->shutDown();
+    EXPECT_FALSE(MachineChanges::allowed());
+}
+
+TEST_F(PanelHostMachine, AsAPanelsOwnFirmwareTheHostRunsThePanelsCommands)
+{
+    runAsPanelFirmware();
+    pressEverythingThatChangesTheMachine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return machineCommands().count({"reboot"}) == 3; }))
+        << qPrintable(host->err());
+
+    const QList<QStringList> commands = machineCommands();
+    ASSERT_EQ(commands.size(), 5) << qPrintable(host->err());
+    const int hwclock = commands.indexOf({"hwclock", "-w"});
+    ASSERT_GE(hwclock, 1) << qPrintable(host->err());
+    const QStringList date = commands.at(hwclock - 1);
+    // Month, day, hour, the minute written and the year: "date" sets no seconds.
+    ASSERT_EQ(date.size(), 2) << qPrintable(date.join(' '));
+    EXPECT_EQ(date.first(), "date");
+    EXPECT_TRUE(QRegularExpression("^\\d{6}30\\d{4}$").match(date.last()).hasMatch()) << qPrintable(date.last());
+    EXPECT_EQ(commands.count({"hwclock", "-w"}), 1);
+
+    const QString err = host->err();
+    EXPECT_TRUE(err.contains("running as the panel's firmware")) << qPrintable(err);
+    EXPECT_FALSE(err.contains("simulated")) << qPrintable(err);
+    EXPECT_TRUE(err.contains(ActionLine.arg("Reboot", "done"))) << qPrintable(err);
+    EXPECT_TRUE(MachineChanges::allowed());
+    host->shutDown();
+    EXPECT_FALSE(MachineChanges::allowed()) << "as before the host started";
+}
+
+// A level the backlight does not have is refused; one its device does not
+// take failed, and the message center says so; one it takes is done.
+TEST(PanelHostBacklight, EachLevelIsReportedAsWhatBecameOfIt)
+{
+    const struct
+    {
+        bool backlightFile;
+        QList<int> levels;
+        QStringList printed;
+    } cases[] = {
+        {false,
+         {25, 5},
+         {ActionLine.arg("SetBacklight", "refused"), ActionLine.arg("SetBacklight", "failed"),
+          "hmi_panel_host: Backlight: The backlight did not take level 5.\n"}},
+        {true, {5}, {ActionLine.arg("SetBacklight", "done")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.backlightFile ? "with the backlight's file" : "without it");
+        QTemporaryDir root;
+        ScopedRootFolder rootFolder(root.path());
+        const QString brightness = RootFolder::path("/sys/class/backlight/backlight/brightness");
+        if (c.backlightFile) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(brightness).path()));
+        }
+        SampleProject project(UnusedPort);
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        HostOptions options;
+        for (int level : c.levels)
+            options.actions << systemActionText("SetBacklight", {{"brightness", level}});
+        InProcessHost host(project, options);
+        ASSERT_TRUE(host.start()) << qPrintable(host.err());
+        ASSERT_TRUE(waitUntil([&] { return host.err().count("action SystemKActionProcessor") == c.levels.size(); }))
+            << qPrintable(host.err());
+        for (const QString &line : c.printed)
+            EXPECT_TRUE(host.err().contains(line)) << qPrintable(line) << "\nin\n" << qPrintable(host.err());
+        if (c.backlightFile) {
+            QFile file(brightness);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "5\n");
+        } else {
+            EXPECT_TRUE(centerEntries(host).contains("Backlight\nThe backlight did not take level 5."))
+                << qPrintable(centerEntries(host).join(" | "));
+        }
+        host.shutDown();
+    }
+}
+
+// The text tags the panel acts on take whole texts: the name of a user
+// command, an ISO 8601 date-time, which sets the clock of an x86 panel
+// (on a PC simulated).
+TEST(PanelHostTextTags, TheTextTagsThePanelActsOnTakeWholeTexts)
+{
+    QTemporaryDir root;
+    ScopedRootFolder rootFolder(root.path());
+    ASSERT_TRUE(QDir().mkpath(RootFolder::path("/opt/quenith/bios")));
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    RecordingCommandRunner runner;
+    HostOptions options;
+    options.watchedTags = QStringList{"S>User_Command"};
+    options.writes = {{"S>User_Command", "ab"}, {"S>Set_DateTime", "2030-01-02T03:04:05"}};
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    EXPECT_TRUE(waitUntil([&] { return host.latestValues().value("S>User_Command") == "ab"; }))
+        << qPrintable(host.out());
+    EXPECT_TRUE(waitUntil([&] {
+        return host.err().contains("wrote S>User_Command = ab\n")
+               && host.err().contains("wrote S>Set_DateTime = 2030-01-02T03:04:05\n");
+    })) << qPrintable(host.err());
+    EXPECT_TRUE(waitUntil([&] { return host.err().contains("simulated: date 010203042030.05\n"); }))
+        << qPrintable(host.err());
+    for (const QStringList &command : runner.commands())
+        EXPECT_FALSE(MachineChanges::changesMachine(command.first())) << qPrintable(command.join(' '));
+    host.shutDown();
+}
+
+} // namespace

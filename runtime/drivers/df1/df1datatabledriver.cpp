@@ -111,7 +111,7 @@ bool Df1DataTableDriver::writeCommand(AbstractDeviceInterface *channel, const Co
     if (command.dataType == CommunicatorCommand::BitType)
         return writeBit(channel, command, data);
     if (isFloatAddress(command.address))
-        return writeBytes(channel, command.address, swapFloats(To32bitsData(data)));
+        return writeBytes(channel, command.address, floatsToController(data));
     return writeBytes(channel, command.address, data);
 }
 
@@ -144,7 +144,7 @@ QByteArray Df1DataTableDriver::readFloats(AbstractDeviceInterface *channel, cons
         failWith(QStringLiteral("invalid address: ") + text);
         return QByteArray();
     }
-    return swapFloats(readRegion(channel, text, address, floatBytes * floats));
+    return floatsFromController(readRegion(channel, text, address, floatBytes * floats));
 }
 
 QByteArray Df1DataTableDriver::readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

@@ -42,9 +42,10 @@ protected:
     virtual bool writeBytes(AbstractDeviceInterface *channel, const QString &text, const QByteArray &data) = 0;
     virtual bool writeBit(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                           const QByteArray &data) = 0;
-    // Float bytes from the controller's order to the panel's; the same
-    // change turns them back.
-    virtual QByteArray swapFloats(const QByteArray &floats) const { return floats; }
+    // Float bytes read, in the panel's order; float bytes to write, in the
+    // controller's. Both as they stand by default.
+    virtual QByteArray floatsFromController(const QByteArray &floats) const { return floats; }
+    virtual QByteArray floatsToController(const QByteArray &floats) const { return floats; }
 
     QByteArray readWords(AbstractDeviceInterface *channel, const QString &text, int words);
     QByteArray readFloats(AbstractDeviceInterface *channel, const QString &text, int floats);

@@ -77,7 +77,7 @@ bool DriverPlc5Df1Crc::writeBit(AbstractDeviceInterface *channel, const Communic
     return exchangeWrite(channel, frame, command.address);
 }
 
-QByteArray DriverPlc5Df1Crc::swapFloats(const QByteArray &floats) const
+QByteArray DriverPlc5Df1Crc::floatsFromController(const QByteArray &floats) const
 {
     QByteArray swapped = floats;
     char *bytes = swapped.data();
@@ -86,6 +86,11 @@ QByteArray DriverPlc5Df1Crc::swapFloats(const QByteArray &floats) const
         std::swap(bytes[i + 1], bytes[i + 3]);
     }
     return swapped;
+}
+
+QByteArray DriverPlc5Df1Crc::floatsToController(const QByteArray &floats) const
+{
+    return floatsFromController(To32bitsData(floats));
 }
 
 bool DriverPlc5Df1Crc::writeSubElements(AbstractDeviceInterface *channel, const QString &text,

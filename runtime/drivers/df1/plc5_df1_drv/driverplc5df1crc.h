@@ -22,7 +22,10 @@ protected:
     // counter and control files).
     bool writeBit(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                   const QByteArray &data) override;
-    QByteArray swapFloats(const QByteArray &floats) const override;
+    // The two 16-bit halves of every float exchanged, both ways; written
+    // floats padded to whole floats first.
+    QByteArray floatsFromController(const QByteArray &floats) const override;
+    QByteArray floatsToController(const QByteArray &floats) const override;
 
 private:
     bool writeSubElements(AbstractDeviceInterface *channel, const QString &text, const Df1Address &address,

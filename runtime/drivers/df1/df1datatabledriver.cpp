@@ -40,6 +40,21 @@ int wordsOfRun(int bit, int count)
 
 } // namespace
 
+DriverIdentity Df1DataTableDriver::serialIdentity(const char *name)
+{
+    const int elementsOfOneRequest = DF1_LARGEST_BLOCK / DF1_ELEMENT_BYTES;
+    return DriverIdentity{name,
+                          "Allen Bradley",
+                          "1.0.0",
+                          DEVICE_RS232,
+                          "RS232,19200,NONE,8,1",
+                          {DEVICE_RS232, "COM2", 19200, 8, 0, 0},
+                          {500, 3, 1, 0},
+                          elementsOfOneRequest,
+                          elementsOfOneRequest,
+                          1024};
+}
+
 Df1DataTableDriver::Df1DataTableDriver(const DriverIdentity &identity, int plainElementWord, QObject *parent)
     : Df1Driver(identity, parent)
     , m_plainElementWord(plainElementWord)

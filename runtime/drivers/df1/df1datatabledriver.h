@@ -30,6 +30,11 @@ public:
                const QByteArray &data) override;
 
 protected:
+    // What both drivers answer about themselves but their name: RS-232 on
+    // "COM2" at 19200 8N1, 500 ms, 3 retries, station 1, no delay, and the
+    // timer words or mnemonic bits one request carries as block sizes.
+    static DriverIdentity serialIdentity(const char *name);
+
     // `plainElementWord`: the word of a timer, counter or control element
     // that a plain word address (T4:2) reads: 0 the control word, 2 ACC/POS.
     Df1DataTableDriver(const DriverIdentity &identity, int plainElementWord, QObject *parent = nullptr);

@@ -6,23 +6,12 @@
 
 namespace {
 
-const DriverIdentity micrologixIdentity = {
-    "MicroLogix DF1 RS232",
-    "Allen Bradley",
-    "1.0.0",
-    DEVICE_RS232,
-    "RS232,19200,NONE,8,1",
-    {DEVICE_RS232, "COM2", 19200, 8, 0, 0},
-    {500, 3, 1, 0},
-    DF1_LARGEST_BLOCK / DF1_ELEMENT_BYTES, // the timer words of one request
-    DF1_LARGEST_BLOCK / DF1_ELEMENT_BYTES, // the mnemonic bits of one request
-    1024,
-};
+const int controlWord = 0;
 
 } // namespace
 
 DriverMicroLogixDf1::DriverMicroLogixDf1(QObject *parent)
-    : Df1DataTableDriver(micrologixIdentity, 0, parent)
+    : Df1DataTableDriver(serialIdentity("MicroLogix DF1 RS232"), controlWord, parent)
 {
 }
 

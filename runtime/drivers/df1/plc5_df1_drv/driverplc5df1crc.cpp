@@ -8,19 +8,6 @@
 
 namespace {
 
-const DriverIdentity plc5Identity = {
-    "PLC5 DF1 CRC",
-    "Allen Bradley",
-    "1.0.0",
-    DEVICE_RS232,
-    "RS232,19200,NONE,8,1",
-    {DEVICE_RS232, "COM2", 19200, 8, 0, 0},
-    {500, 3, 1, 0},
-    DF1_LARGEST_BLOCK / DF1_ELEMENT_BYTES, // the timer words of one request
-    DF1_LARGEST_BLOCK / DF1_ELEMENT_BYTES, // the mnemonic bits of one request
-    1024,
-};
-
 const unsigned char accumulator = 2;
 
 const unsigned char *bytesOf(const QByteArray &data)
@@ -31,7 +18,7 @@ const unsigned char *bytesOf(const QByteArray &data)
 } // namespace
 
 DriverPlc5Df1Crc::DriverPlc5Df1Crc(QObject *parent)
-    : Df1DataTableDriver(plc5Identity, accumulator, parent)
+    : Df1DataTableDriver(serialIdentity("PLC5 DF1 CRC"), accumulator, parent)
 {
 }
 

@@ -432,3 +432,25 @@ TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
         {"CTH0", 3, "", 0, 0},          {"TC3", 3, "TC", 3, 0},          {"T5", 0, "T", 5, 0},
     });
 }
+
+// The data-table addresses of the MicroLogix and PLC-5 DF1 drivers: one
+// dictionary; one request carries 39 timer elements.
+TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead)
+{
+    for (const char *model : {"MicroLogix DF1 RS232", "PLC5 DF1 CRC"}) {
+        label::LabelInterface *df1 = load(model);
+        ASSERT_NE(df1, nullptr);
+        EXPECT_EQ(df1->getBlockCommandMaxSize(), 39) << model;
+        EXPECT_EQ(df1->getBitCommandMaxSize(), 39) << model;
+        expectAddresses(df1, {
+            {"N7:10", 2, "N7:", 10, 0},     {"N7:999", 2, "N7:", 999, 0}, {"N7:1000", 2, "", 0, 0},
+            {"B3:1/14", 0, "B3:", 1, 14},   {"B3:1/16", 0, "", 0, 0},     {"O0:1", 2, "O0:", 1, 0},
+            {"I1:2/3", 0, "I1:", 2, 3},     {"S2:3", 2, "S2:", 3, 0},     {"F8:0", 3, "F8:", 0, 0},
+            {"T4:2", 2, "T4:", 2, 0},       {"T4:0.PRE", 2, "T4:", 0, 0}, {"C5:1.ACC", 2, "C5:", 1, 0},
+            {"R6:2.LEN", 2, "R6:", 2, 0},   {"T4:0/13", 0, "T4:", 0, 13}, {"X7:0", 2, "", 0, 0},
+        });
+        for (const char *mnemonic : {"T4:0/DN", "C5:1/CU", "R6:0/ER", "T4:3/EN"})
+            EXPECT_NE(df1->addressValidation(QLatin1String(mnemonic), 0), -1) << model << " " << mnemonic;
+        EXPECT_EQ(df1->addressValidation(QStringLiteral("T4:0/XY"), 0), -1) << model;
+    }
+}

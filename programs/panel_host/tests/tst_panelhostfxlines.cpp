@@ -86,14 +86,6 @@ private:
     QString m_error;
 };
 
-// The host's root folder for the life of the object, for the host processes.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
-};
-
 class PanelHostFxLines : public ::testing::TestWithParam<PluginPair>
 {
 protected:
@@ -132,7 +124,7 @@ TEST_P(PanelHostFxLines, TagsOfBothControllersAreWatchedAndEachWriteReachesItsMe
     ASSERT_TRUE(fx3u.set("R", 32767, {32767}));
     FxLinesProject project(GetParam());
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
 
     const QString watched = QStringLiteral("a_d100,a_m1535,a_x17,a_y5,a_t5,a_c200,a_d8255,"
                                            "b_d100,b_m7679,b_x17,b_y5,b_t511,b_c200,b_r32767,b_s4095");

@@ -3,16 +3,11 @@
 // pair: every address kind read, written and forced, checked in the
 // controller's memory, and the controller's misbehaviour: values resume
 // and nothing wrong comes between.
-#include "devicesetting.h"
 #include "driverdpc.h"
 #include "driverdpe.h"
-#include "driversetting.h"
+#include "fxseriallink.h"
 #include "fxtestframes.h"
-#include "interface.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -21,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int timeoutMs = 300;
 
 using Type = CommunicatorCommand::DataType;
 
@@ -162,10 +155,7 @@ class FxLineLink : public ::testing::TestWithParam<Plugin>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
-        line = std::make_unique<DeviceSetting>(DEVICE_RS232, pair.masterSide(), 9600, 8, 0, 0);
-        ASSERT_TRUE(channel.init(line.get(), &station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_NO_FATAL_FAILURE(link.start());
         driver = GetParam().make();
     }
 
@@ -175,37 +165,11 @@ protected:
     {
         return QLatin1String(isFx3u() ? "invalid response length" : "invalid response");
     }
+    bool readsResume(const QByteArray &value) { return link.readsResume(*driver, value); }
 
-    void useRetries(int retries)
-    {
-        station.retry = retries;
-        channel.applyConfig(&station);
-    }
-
-    // Reads D0 until it gives `value`, within `waitMs`; every value that
-    // comes before must be that value too (a failed read gives none).
-    bool readsResume(const QByteArray &value, int waitMs = 5000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(waitMs)) {
-            const QByteArray read = driver->read(&channel, fxCommand("D0", Type::WordType));
-            if (!read.isEmpty() && read != value) {
-                ADD_FAILURE() << "a wrong value in between: " << read.toHex().constData();
-                return false;
-            }
-            if (read == value && !driver->hasError())
-                return true;
-        }
-        return false;
-    }
-
-    PtyPair pair;
-    ScriptedDevice device{QStringLiteral("melsec_fx/fx2ndevice.py"),
-                          {QStringLiteral("--line"), QLatin1String(GetParam().fx3u ? "fx3u" : "fx")}};
-    std::unique_ptr<DeviceSetting> line;
-    DriverSetting station{timeoutMs, 0, 0, 0};
-    Interface channel;
+    FxSerialLink link{{QStringLiteral("--line"), QLatin1String(GetParam().fx3u ? "fx3u" : "fx")}};
+    ScriptedDevice &device = link.device;
+    Interface &channel = link.channel;
     std::unique_ptr<FxProgPortDriver> driver;
 };
 
@@ -243,7 +207,7 @@ TEST_P(FxLineLink, WritesAndForcesReachTheMemory)
 TEST_P(FxLineLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx3uAsksAgain)
 {
     ASSERT_TRUE(device.set("D", 0, {0x0102}));
-    useRetries(3);
+    link.useRetries(3);
     ASSERT_TRUE(device.fault("silence", 4));
     EXPECT_TRUE(driver->read(&channel, fxCommand("D0", Type::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));

@@ -217,16 +217,10 @@ TEST(FxLinePlugins, EachLibraryGivesItsLinesDriverWithItsIdentity)
     };
     for (const auto &p : plugins) {
         SCOPED_TRACE(p.library);
-        QLibrary library(builtDriverPath(QLatin1String(p.library)));
-        QString error;
-        const auto create = loadCreateDriver(library, &error);
-        ASSERT_TRUE(create) << qPrintable(error);
-        ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-        ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
-        EXPECT_EQ(QString::fromLatin1(pluginRoot(library)->metaObject()->className()), QLatin1String(p.className));
-        std::unique_ptr<DriverInterface> driver(create());
-        ASSERT_TRUE(driver);
-        EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), p.className);
+        QLibrary library;
+        std::unique_ptr<DriverInterface> driver;
+        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(p.library), p.className, driver));
+        EXPECT_STREQ(pluginRoot(library)->metaObject()->className(), p.className);
         EXPECT_EQ(driver->name(), QLatin1String(p.name));
         EXPECT_EQ(driver->vender(), QLatin1String(p.vender));
         EXPECT_EQ(driver->supportedCommunicationFlags(), p.flags);

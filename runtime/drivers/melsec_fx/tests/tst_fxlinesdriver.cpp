@@ -4,12 +4,9 @@
 // back, what is refused before sending, the attempts, the handshake).
 #include "driverdpc.h"
 #include "driverdpe.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
+#include "fxpluginidentity.h"
 #include "fxtestframes.h"
 #include "scriptedchannel.h"
-
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -197,17 +194,7 @@ void expectUnservedTypesAnsweredAtOnce(FxProgPortDriver &driver)
 // line's class under its own name.
 TEST(FxLinePlugins, EachLibraryGivesItsLinesDriverWithItsIdentity)
 {
-    const struct
-    {
-        const char *library;
-        const char *className;
-        const char *name;
-        const char *vender;
-        int flags;
-        const char *version;
-        int totalSize;
-        bool proposesPort;
-    } plugins[] = {
+    const FxPluginIdentity plugins[] = {
         {"winmo_plc_c_drv", "DriverDpc", "WINMO DPC", "WINMO", 48, "1.0.1", 3117, false},
         {"winmo_plc_b_drv", "DriverDpc", "WINMO DPB", "WINMO", 48, "1.0.1", 3117, false},
         {"fx_progport_drv", "DriverDpc", "Mitsubishi FX Series", "Mitsubishi", 112, "1.0.1", 3117, false},
@@ -215,37 +202,8 @@ TEST(FxLinePlugins, EachLibraryGivesItsLinesDriverWithItsIdentity)
         {"winmo_plc_f_drv", "DriverDpe", "WINMO DPF", "WINMO", 48, "1.0.0", 86998, true},
         {"fx3u_progport_drv", "DriverDpe", "Mitsubishi FX3U Series", "Mitsubishi", 112, "1.0.0", 86998, true},
     };
-    for (const auto &p : plugins) {
-        SCOPED_TRACE(p.library);
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(p.library), p.className, driver));
-        EXPECT_STREQ(pluginRoot(library)->metaObject()->className(), p.className);
-        EXPECT_EQ(driver->name(), QLatin1String(p.name));
-        EXPECT_EQ(driver->vender(), QLatin1String(p.vender));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), p.flags);
-        EXPECT_EQ(driver->getVersionNumber(), QLatin1String(p.version));
-        EXPECT_EQ(driver->totalSize(), p.totalSize);
-        EXPECT_EQ(driver->getBlockAccessSize(), 62);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 496);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS422,9600,EVEN,7,1"));
-        EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-        const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-        ASSERT_EQ(port != nullptr, p.proposesPort);
-        if (port) {
-            EXPECT_EQ(port->deviceType, DEVICE_RS422);
-            EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-            EXPECT_EQ(port->baudRate, 9600);
-            EXPECT_EQ(port->dataBits, 7);
-            EXPECT_EQ(port->stopBits, 0);
-            EXPECT_EQ(port->parity, 2);
-        }
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-    }
+    for (const FxPluginIdentity &p : plugins)
+        ASSERT_NO_FATAL_FAILURE(expectFxPlugin(p));
 }
 
 // What the models of a line do differently: the FX3U asks again after a

@@ -8,7 +8,6 @@
 #include "fxtestframes.h"
 #include "scriptedchannel.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>

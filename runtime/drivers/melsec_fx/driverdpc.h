@@ -17,6 +17,7 @@ public:
 
     explicit DriverDpc(Model model = Dpc);
 
+private:
     static const FxModel &model(Model model);
 };
 

@@ -18,6 +18,7 @@ public:
 
     explicit DriverDpe(Model model = Dpe);
 
+private:
     static const FxModel &model(Model model);
 };
 

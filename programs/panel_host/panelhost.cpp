@@ -599,9 +599,7 @@ bool PanelHost::startAlarms()
     QString error;
     if (!AlarmDefinitionFile::load(*alarms, &error))
         return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
-    SystemVariable *settings = ServiceFactory::instance()->systemvariable();
-    alarms->setOperationAccessGroup(settings->systemVariableStringData(AlarmService::OperationAccessGroupSetting));
-    alarms->setNotifyBlink(settings->systemVariableBoolData(AlarmService::NotifyBlinkSetting));
+    alarms->applyProjectSettings(*ServiceFactory::instance()->systemvariable());
     alarms->initRuntime();
     alarms->setSupportedKActionList();
     m_actionRouter.addProcessor(alarms);

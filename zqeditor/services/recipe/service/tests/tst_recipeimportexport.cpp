@@ -280,6 +280,47 @@ TEST_F(RecipeImportExportTest, RefusedFilesChangeNothing)
     EXPECT_TRUE(import()) << qPrintable(m_message);
 }
 
+// Each value is checked against its field's tag (F1 a 16-bit unsigned
+// number, F2 a text of 8 bytes, F3 a float) before anything is written: a
+// value the tag cannot hold refuses the file, naming its row.
+TEST_F(RecipeImportExportTest, ValuesTheirFieldsCannotHoldRefuseTheFile)
+{
+    const QString before = stored();
+    const struct
+    {
+        QStringList values;
+        QString refused;  // empty: imported
+    } cases[] = {
+        {{"70000", "rye", "1.5"}, "[F1] cannot hold \"70000\""},
+        {{"-5", "rye", "1.5"}, "[F1] cannot hold \"-5\""},
+        {{"abc", "rye", "1.5"}, "[F1] cannot hold \"abc\""},
+        {{"1.5", "rye", "1.5"}, "[F1] cannot hold \"1.5\""},
+        {{"7", "ninechars", "1.5"}, "[F2] cannot hold \"ninechars\""},
+        {{"7", "rye", "1e50"}, "[F3] cannot hold \"1e50\""},
+        {{"7", "rye", "nan"}, "[F3] cannot hold \"nan\""},
+        {{"7", "rye", "x"}, "[F3] cannot hold \"x\""},
+        {{"65535", "eightchr", "-2.5"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.values.join(' ').toStdString());
+        writeImport({header(), row("Oat", {"8", "oat", "2.5"}), row("Rye", c.values)});
+        m_message.clear();
+        MessageBoxRecorder::clear();
+        if (!c.refused.isEmpty()) {
+            EXPECT_FALSE(import());
+            EXPECT_EQ(m_message.toStdString(),
+                      ("Nothing was imported: these values do not fit their fields.\nrow 3: " + c.refused).toStdString());
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(m_service->getRecipeItemIDList(1), (QList<int>{10, 20, 30}));
+            continue;
+        }
+        ASSERT_TRUE(import()) << qPrintable(m_message);
+        EXPECT_TRUE(m_message.isEmpty());
+        EXPECT_EQ(valueTexts(50).join(' ').toStdString(), "ffff 6569676874636872 000020c0");
+        expectCacheMatchesFile(m_service);
+    }
+}
+
 TEST_F(RecipeImportExportTest, AFailureHalfwayUndoesTheWholeImport)
 {
     ASSERT_EQ(sqlite3(m_project.recipeFile(), "create trigger refuse60 before insert on Value_1 when new.rcpID = 60 "

@@ -2,16 +2,28 @@
 // written by Python's codecs and csv modules as an outside party, the
 // operator's answers through the message-box hook, damaged files refused
 // with nothing changed.
+#include "driveselectexportdialog.h"
+#include "driveselectimportdialog.h"
+#include "fakestorage.h"
+#include "filesysservice.h"
 #include "messageboxrecorder.h"
 #include "recipeservice.h"
 #include "recipeservicetesting.h"
 #include "recipetesting.h"
+#include "waituntil.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +44,17 @@ else:
         text = ''.join('\t'.join(row) + '\n' for row in json.loads(sys.argv[3]))
         f.write(text.encode('utf-16-le'))
 )";
+
+// The dialog of that class on screen, if there is one.
+template<class Dialog>
+Dialog *shown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<Dialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 
 QString python(const QStringList &arguments)
 {
@@ -319,6 +342,54 @@ TEST_F(RecipeImportExportTest, ValuesTheirFieldsCannotHoldRefuseTheFile)
         EXPECT_EQ(valueTexts(50).join(' ').toStdString(), "ffff 6569676874636872 000020c0");
         expectCacheMatchesFile(m_service);
     }
+}
+
+// Without dialogs of a test's own, export and import ask through the
+// panel's drive selection dialogs: the export offers its name for the
+// storage chosen, the import takes the file picked there.
+TEST_F(RecipeImportExportTest, ExportAndImportGoThroughTheDriveDialogs)
+{
+    FakeStorage storage;
+    ASSERT_TRUE(storage.isValid());
+    const QString usb = storage.plugUsb();
+    m_service->setFileDialogs(nullptr);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        waitUntil([] { return shown<DriveSelectExportDialog>(); }, 3000);
+        auto *dialog = shown<DriveSelectExportDialog>();
+        if (!dialog)
+            return;
+        offered = dialog->getInputFileName();
+        dialog->setInputFileName(QStringLiteral("mixes"));
+        dialog->myaccept();
+    });
+    ASSERT_TRUE(m_service->exportData(1, {}, -1));
+    EXPECT_TRUE(offered.startsWith(QStringLiteral("RCP_Mixes_"))) << qPrintable(offered);
+    m_dialogs.exportPath = usb + QStringLiteral("/KExport_Data/mixes.txt");
+    EXPECT_EQ(readExport().size(), 4);
+
+    m_dialogs.importPath = usb + QStringLiteral("/new.txt");
+    writeImport({header(), row("Rye", {"7", "rye", "1.5"})});
+    QTimer::singleShot(0, [&] {
+        waitUntil([] { return shown<DriveSelectImportDialog>(); }, 3000);
+        auto *dialog = shown<DriveSelectImportDialog>();
+        if (!dialog)
+            return;
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeWidget"));
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        const QString file = m_dialogs.importPath;
+        waitUntil([&] { return model->index(file).isValid(); }, 3000);
+        tree->setCurrentIndex(model->index(file));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(model->index(file)).center());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        // A file that could not be picked fails the test instead of leaving it waiting.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    ASSERT_TRUE(import()) << qPrintable(m_message);
+    EXPECT_EQ(m_service->getRecipeItemListDataCache(0, 1), (QStringList{"R10", "R20", "R30", "Rye"}));
+    FileSysService::drop();
 }
 
 TEST_F(RecipeImportExportTest, AFailureHalfwayUndoesTheWholeImport)

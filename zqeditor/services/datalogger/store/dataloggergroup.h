@@ -78,6 +78,8 @@ class DataLoggerGroup : public QObject
 
 public:
     static constexpr int RingHeadSize = 100;
+    // The finest tick of the trigger's timer (high-precision intervals).
+    static constexpr int TimerTickMs = 10;
 
     // The next constructed group takes max_serial + 1 as its id.
     static int max_serial;

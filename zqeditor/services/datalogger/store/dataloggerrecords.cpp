@@ -195,7 +195,10 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
         return false;
     const qint64 now = Clock::instance()->wallMs();
     const qint64 sinceLast = now - m_lastTriggerTime;
-    if (sinceLast < m_timerReactiveLimit) {
+    // A tick that comes less than one timer tick early (it, or the one
+    // before it, ran late) is taken: the trigger's grid has made it due,
+    // and a record refused here is never made up.
+    if (sinceLast < 0 || sinceLast <= m_timerReactiveLimit - TimerTickMs) {
         if (sinceLast < 0)
             m_lastTriggerTime = now;
         return false;

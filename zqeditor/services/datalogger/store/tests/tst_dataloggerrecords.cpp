@@ -349,6 +349,45 @@ TEST_F(DataLoggerRecordsTest, TriggerTakesTheBufferedValuesIntoItsSlot)
     DataLoggerGroup::default_value = 0;
 }
 
+// Ticks of the 10 ms grid come late and early by a few milliseconds: each
+// one is taken. So is one that comes less than a tick before its spacing,
+// for the 300 ms spacing too; a second record in the same millisecond is not.
+TEST_F(DataLoggerRecordsTest, TicksOfTheGridAreTakenEvenWhenTheyComeEarly)
+{
+    FakeValueBuffer buffer;
+    const struct
+    {
+        int spacing;
+        QList<int> ticks;  // ms after the first record
+        int taken;         // of the ticks after the first
+    } cases[] = {
+        {10, {12, 19, 31, 40, 49, 61, 70, 79, 90, 100}, 10},
+        {10, {10, 10, 20, 21}, 3},
+        {300, {100, 291, 300}, 1},
+        {300, {290, 300, 591}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spacing);
+        SteppedClock clock(QDateTime::fromSecsSinceEpoch(1700000000));
+        DataLoggerGroup group;
+        prepare(group, {2}, Ring);
+        group.setFramArea(AreaStart, Slots * group.recordSize());
+        group.setTimerReactiveLimit(c.spacing);
+        clock.advance(1000);
+        QByteArray record;
+        ASSERT_TRUE(group.trigger(0, record));
+        int taken = 0;
+        int at = 0;
+        for (int tick : c.ticks) {
+            clock.advance(tick - at);
+            at = tick;
+            record.clear();
+            taken += group.trigger(0, record) ? 1 : 0;
+        }
+        EXPECT_EQ(taken, c.taken);
+    }
+}
+
 TEST_F(DataLoggerRecordsTest, NothingIsWrittenWhenNoRecordCanBeTaken)
 {
     group.setTimerReactiveLimit(0);

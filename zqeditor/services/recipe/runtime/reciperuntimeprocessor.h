@@ -96,6 +96,7 @@ public:
     // refused as busy (the worker would run both, one after the other).
     bool queueTransfer();
     void transferDone() { m_transferQueued = false; }
+    bool isTransferQueued() const { return m_transferQueued; }
 
     // How a write of one recipe to the device went.
     enum class Transfer { Done, NoData, Busy, DeviceFailed };

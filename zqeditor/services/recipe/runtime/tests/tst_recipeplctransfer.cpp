@@ -297,6 +297,7 @@ TEST_F(RecipePlcTransferTest, ASecondTransferWhileOneRunsIsRefusedAsBusy)
         SCOPED_TRACE(second);
         const int before = m_messages.posted().size();
         ASSERT_TRUE(m_slave.writeRegisters(100, {0, 0, 0}));
+        ASSERT_TRUE(waitUntil([&] { return !m_processor->isTransferQueued(); }, 5000));
         m_processor->process("WriteRecipeToPLC", {{"Recipe Group", Mixes}}, "2");
         m_processor->process(second, {{"Recipe Group", Mixes}}, "2");
         ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() >= before + 2; }, 15000));
@@ -308,6 +309,7 @@ TEST_F(RecipePlcTransferTest, ASecondTransferWhileOneRunsIsRefusedAsBusy)
         EXPECT_EQ(m_slave.readRegisters(100, 3), (QVector<quint16>{11, 12, 13}));
     }
     // Once it is done, the next one runs.
+    ASSERT_TRUE(waitUntil([&] { return !m_processor->isTransferQueued(); }, 5000));
     EXPECT_EQ(act("WriteRecipeToPLC", Mixes), QStringLiteral("Write done"));
 }
 

@@ -2,7 +2,6 @@
 
 #include "buttonbuzzer.h"
 #include "khost.h"
-#include "securitypopup.h"
 #include "securityservice.h"
 
 #include <QDialogButtonBox>
@@ -93,7 +92,7 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     connect(buttonBoxOKCancel, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::accept);
     connect(buttonBoxOKCancel, &QDialogButtonBox::rejected, this, &ChangePasswordDialog::reject);
     setAttribute(Qt::WA_DeleteOnClose);
-    SecurityPopup::giveOwnBackground(this);
+    KHost::giveOwnBackground(this);
     setFont(QFont(QStringLiteral("unifont")));
 }
 

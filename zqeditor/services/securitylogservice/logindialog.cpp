@@ -7,7 +7,6 @@
 #include "khost.h"
 #include "kinputpanelevent.h"
 #include "messageboxhook.h"
-#include "securitypopup.h"
 #include "securityservice.h"
 #include "selectuseriddialog.h"
 
@@ -114,7 +113,7 @@ LoginDialog::LoginDialog(int loginTimeout, const QSize &panelSize, QWidget *pare
         connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, this, &LoginDialog::userInput);
     }
     setAttribute(Qt::WA_DeleteOnClose);
-    SecurityPopup::giveOwnBackground(this);
+    KHost::giveOwnBackground(this);
     setFont(QFont(QStringLiteral("unifont")));
 }
 

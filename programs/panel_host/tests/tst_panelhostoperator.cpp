@@ -1,0 +1,148 @@
+// The sample's screens used as an operator uses them, in the host's window
+// against the libmodbus test slave: what shows is checked at chosen pixels
+// of the window, touches go through the window as the platform delivers
+// them, to whatever lies on top at that point.
+#include "editusergroupsdialog.h"
+#include "edituserdialog.h"
+#include "editusersdialog.h"
+#include "khost.h"
+#include "messagecenter.h"
+#include "samplehosttest.h"
+#include "screencontroller.h"
+#include "securityservice.h"
+#include "servicefactory.h"
+#include "waituntil.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class PanelHostOperator : public SampleHostTest
+{
+protected:
+    // A touch at `at` of the panel window, delivered to the widget on top there.
+    void touch(QPoint at)
+    {
+        QTest::qWait(250); // past the press delay of the last touch
+        QTest::mouseClick(host.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // The colour the window shows at `at`, as "#rrggbb".
+    std::string shownAt(QPoint at) const { return host.window()->grab().toImage().pixelColor(at).name().toStdString(); }
+};
+
+// A point of `popup` where none of its controls lies, only the plain
+// widgets that carry them, and that `accept` takes; null when none.
+QPoint bareSpot(QWidget *popup, const std::function<bool(QPoint)> &accept = [](QPoint) { return true; })
+{
+    for (int y = 8; y < popup->height() - 8; y += 6) {
+        for (int x = 8; x < popup->width() - 8; x += 6) {
+            QWidget *under = popup->childAt(x, y);
+            const bool bare = !under || (under->metaObject() == &QWidget::staticMetaObject && !under->autoFillBackground());
+            if (bare && accept(QPoint(x, y)))
+                return QPoint(x, y);
+        }
+    }
+    return QPoint();
+}
+
+template<typename Dialog>
+Dialog *shownPopup(QWidget *window)
+{
+    Dialog *dialog = nullptr;
+    waitUntil([&] { return (dialog = window->findChild<Dialog *>()) && dialog->isVisible(); });
+    return dialog;
+}
+
+} // namespace
+
+// The user list, and the group dialog over the user editor: each shows the
+// application's window colour where it has no control, not the screen or
+// the editor's buttons below.
+TEST_F(PanelHostOperator, SecurityPopupsPaintTheirOwnBackgroundOverTheScreenAndEachOther)
+{
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.clickTo("securityButton", 45));
+    ServiceFactory::instance()->securityService()->setUserID("admin");
+    ASSERT_TRUE(host.click("usersButton"));
+    EditUsersDialog *users = shownPopup<EditUsersDialog>(host.window());
+    ASSERT_NE(users, nullptr);
+    const std::string window = QApplication::palette().color(QPalette::Window).name().toStdString();
+    const std::string screen = shownAt(QPoint(2, 2));
+    ASSERT_NE(screen, window);
+    const QPoint onUsers = bareSpot(users);
+    ASSERT_FALSE(onUsers.isNull());
+    EXPECT_EQ(shownAt(users->mapTo(host.window(), onUsers)), window) << "not the screen's " << screen;
+
+    // The editor comes up from "New" and waits there; the checks run meanwhile.
+    bool checked = false;
+    QTimer operatorActs;
+    QObject::connect(&operatorActs, &QTimer::timeout, [&] {
+        auto *editor = host.window()->findChild<EditUserDialog *>();
+        auto *groups = host.window()->findChild<EditUserGroupsDialog *>();
+        if (!editor || !editor->isVisible())
+            return;
+        if (!groups) {
+            editor->findChild<QPushButton *>("pushButtonGroup")->click();
+            return;
+        }
+        if (!groups->isVisible())
+            return;
+        operatorActs.stop();
+        auto editorButtonBelow = [&](QPoint at) {
+            const QPoint onEditor = editor->mapFrom(host.window(), groups->mapTo(host.window(), at));
+            return qobject_cast<QPushButton *>(editor->childAt(onEditor)) != nullptr;
+        };
+        const QPoint overButton = bareSpot(groups, editorButtonBelow);
+        EXPECT_FALSE(overButton.isNull()) << "the group dialog lies over an editor's button";
+        if (!overButton.isNull())
+            EXPECT_EQ(shownAt(groups->mapTo(host.window(), overButton)), window);
+        checked = true;
+        groups->findChild<QPushButton *>("pushButtonCancel")->click();
+        editor->findChild<QPushButton *>("pushButtonCancel")->click();
+    });
+    operatorActs.start(50);
+    users->findChild<QPushButton *>("pushButtonNew")->click();
+    EXPECT_TRUE(waitUntil([&] { return checked; }));
+    EXPECT_TRUE(waitUntil([&] { return !host.window()->findChild<EditUserDialog *>(); }));
+    host.shutDown();
+}
+
+// The sample's "Data log" screen has its "More" button in the lower right,
+// where the message center slides in: a touch there dismisses the message
+// center and does not press the button; the next touch does.
+TEST_F(PanelHostOperator, ATouchOnTheMessageCenterHidesItAndReachesNoControl)
+{
+    int dataLog = 84;
+    constexpr int More = 79;
+    ASSERT_TRUE(host.screens()->changeScreenID(dataLog));
+    auto *more = host.shown<QWidget>("dataLogBackButton");
+    auto *center = host.window()->findChild<MessageCenter *>();
+    ASSERT_TRUE(more && center);
+    const QPoint onMore = more->mapTo(host.window(), more->rect().center());
+
+    QObject owner;
+    KHost::postMessage(&owner, QStringLiteral("Line"), QStringLiteral("backup done"));
+    ASSERT_TRUE(waitUntil([&] { return center->isVisible() && center->pos() == center->shownPosition(); }));
+    ASSERT_TRUE(center->geometry().contains(onMore)) << "the message center covers the button";
+    touch(onMore);
+    EXPECT_TRUE(waitUntil([&] { return !center->isVisible(); }, 1000)) << "hidden at once";
+    QTest::qWait(300);
+    EXPECT_EQ(host.currentScreen(), 84) << "the button was not pressed";
+
+    touch(onMore);
+    EXPECT_TRUE(waitUntil([&] { return host.currentScreen() == More; })) << "the button is free again";
+    host.shutDown();
+}

@@ -6,15 +6,20 @@
 #include "edituserdialog.h"
 #include "editusersdialog.h"
 #include "khost.h"
+#include "krecipeselector.h"
 #include "messagecenter.h"
+#include "runtimerecipevalueconfigdialoglite.h"
 #include "samplehosttest.h"
 #include "screencontroller.h"
 #include "securityservice.h"
 #include "servicefactory.h"
 #include "waituntil.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -144,5 +149,58 @@ TEST_F(PanelHostOperator, ATouchOnTheMessageCenterHidesItAndReachesNoControl)
 
     touch(onMore);
     EXPECT_TRUE(waitUntil([&] { return host.currentScreen() == More; })) << "the button is free again";
+    host.shutDown();
+}
+
+// The light recipe dialogs open on the group's current recipe; a touch on
+// their recipe name opens the list (the host answers the control's security
+// question), and the recipe picked there is the one written to the slave.
+TEST_F(PanelHostOperator, TheLightRecipeDialogsOpenOnTheCurrentRecipeAndWriteTheOneTouched)
+{
+    constexpr int Speed = 0;       // HR1, the first field
+    constexpr int RecipeIndex = 24; // HR25, the group's current row
+    ASSERT_TRUE(host.openFromMore("recipeTableButton", 96));
+    auto *screenSelector = host.shown<KRecipeSelector>("recipesSelector");
+    ASSERT_NE(screenSelector, nullptr);
+    screenSelector->recipeBox()->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return slave.readRegister(RecipeIndex) == 1; }, 5000)) << "Medium is the group's recipe";
+
+    for (const char *opener : {"recipesLiteButton", "recipesWriterButton"}) {
+        SCOPED_TRACE(opener);
+        ASSERT_TRUE(slave.writeRegister(Speed, 0));
+        ASSERT_TRUE(host.click(opener));
+        auto *dialog = shownPopup<RuntimeRecipeValueConfigDialogLite>(host.window());
+        ASSERT_NE(dialog, nullptr);
+        QComboBox *name = dialog->selector()->recipeBox();
+        ASSERT_TRUE(waitUntil([&] { return name->count() == 3; }));
+        EXPECT_EQ(name->currentText().toStdString(), "Medium");
+        // Both boxes in full, one below the other.
+        const QWidget *group = dialog->selector()->groupText();
+        const QRect groupOnDialog(group->mapTo(dialog, QPoint()), group->size());
+        const QRect nameOnDialog(name->mapTo(dialog, QPoint()), name->size());
+        EXPECT_FALSE(groupOnDialog.intersects(nameOnDialog));
+        EXPECT_TRUE(dialog->rect().contains(nameOnDialog));
+
+        touch(name->mapTo(host.window(), name->rect().center()));
+        QAbstractItemView *list = name->view();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 2000)) << "the touch opens the recipe list";
+        // The list takes a release only once the pointer has moved onto an
+        // entry, after the press that opened it.
+        const QPoint fast = list->visualRect(list->model()->index(2, 0)).center();
+        QTest::mouseMove(list->viewport(), fast);
+        QTest::qWait(400);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, fast);
+        ASSERT_EQ(name->currentText().toStdString(), "Fast");
+
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonWritePLC"), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return slave.readRegister(Speed) == 90; }, 5000)) << slave.readRegister(Speed);
+        const QPointer<RuntimeRecipeValueConfigDialogLite> guard = dialog;
+        auto *cancel = dialog->findChild<QPushButton *>("pushButtonCancel");
+        ASSERT_TRUE(waitUntil([&] { return cancel->isEnabled(); }, 5000)) << "the write is over";
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }));
+        QTest::qWait(300);
+        EXPECT_EQ(slave.readRegister(RecipeIndex), 1) << "the dialog's choice leaves the group's recipe";
+    }
     host.shutDown();
 }

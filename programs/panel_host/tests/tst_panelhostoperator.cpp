@@ -2,9 +2,15 @@
 // against the libmodbus test slave: what shows is checked at chosen pixels
 // of the window, touches go through the window as the platform delivers
 // them, to whatever lies on top at that point.
+#include "alarmnotifydialog.h"
+#include "alarmservice.h"
 #include "editusergroupsdialog.h"
 #include "edituserdialog.h"
 #include "editusersdialog.h"
+#include "inputpanel.h"
+#include "knuminputdisplay.h"
+#include "messageboxhook.h"
+#include "messageboxrecorder.h"
 #include "khost.h"
 #include "krecipeselector.h"
 #include "messagecenter.h"
@@ -20,9 +26,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -202,5 +210,80 @@ TEST_F(PanelHostOperator, TheLightRecipeDialogsOpenOnTheCurrentRecipeAndWriteThe
         QTest::qWait(300);
         EXPECT_EQ(slave.readRegister(RecipeIndex), 1) << "the dialog's choice leaves the group's recipe";
     }
+    host.shutDown();
+}
+
+// The keypad refuses a value beyond the display's maximum with a box over
+// the panel; the operator closes it with a touch on its button, which lies
+// on top there, and is back on the keypad.
+TEST_F(PanelHostOperator, TheKeypadsOutOfRangeBoxClosesByTouch)
+{
+    // The boxes as the host shows them, not as the tests' recorder takes them.
+    MessageBoxHook::setHandler({});
+    struct RecorderBack
+    {
+        ~RecorderBack() { MessageBoxRecorder::install(); }
+    } recorderBack;
+    ASSERT_TRUE(host.click("detailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
+    ASSERT_TRUE(host.clickTo("inputsButton", 4));
+    auto *number = host.shown<KNumInputDisplay>("floatInput");
+    ASSERT_NE(number, nullptr);
+    touch(number->mapTo(host.window(), number->rect().center()));
+    InputPanel *keypad = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (keypad = InProcessHost::shownKeyboard()); }));
+
+    bool boxShown = false;
+    bool touchedItsButton = false;
+    bool leftOpen = false;
+    QTimer operatorActs;
+    QObject::connect(&operatorActs, &QTimer::timeout, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        operatorActs.stop();
+        boxShown = true;
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        const QPoint global = ok->mapToGlobal(ok->rect().center());
+        QWidget *underTouch = QApplication::widgetAt(global);
+        touchedItsButton = underTouch == ok;
+        if (underTouch) {
+            QWindow *window = underTouch->window()->windowHandle();
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(global));
+        }
+        // Never left waiting when the touch went elsewhere.
+        QTimer::singleShot(2000, [box, &leftOpen] {
+            if (box && box->isVisible()) {
+                leftOpen = true;
+                box->reject();
+            }
+        });
+    });
+    operatorActs.start(50);
+    ASSERT_TRUE(InProcessHost::press(keypad, {"CLR", "1", "5", "0", "0", "ENT"}));
+    ASSERT_TRUE(boxShown) << "the keypad refused";
+    EXPECT_TRUE(touchedItsButton) << "the box's button lies on top";
+    QTest::qWait(2100);
+    EXPECT_FALSE(leftOpen) << "the touch closed it";
+    EXPECT_TRUE(keypad->isVisible()) << "back on the keypad";
+    host.shutDown();
+}
+
+// The sample's "Level very high" alarm (HR50 above 40) brings up its dialog
+// with the alarm's description: a touch on that text opens no keyboard.
+TEST_F(PanelHostOperator, ATouchOnAReadOnlyTextOpensNoKeyboard)
+{
+    ASSERT_TRUE(slave.writeRegister(49, 41));
+    AlarmNotifyDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownPopup<AlarmNotifyDialog>(host.window())); }, 5000))
+        << qPrintable(host.err());
+    auto *description = dialog->findChild<QTextEdit *>("description");
+    ASSERT_NE(description, nullptr);
+    ASSERT_TRUE(description->isReadOnly());
+    ASSERT_FALSE(description->toPlainText().isEmpty());
+
+    touch(description->mapTo(host.window(), description->rect().center()));
+    QTest::qWait(500);
+    EXPECT_EQ(InProcessHost::shownKeyboard(), nullptr);
     host.shutDown();
 }

@@ -1,6 +1,7 @@
 #include "changepassworddialog.h"
 
 #include "buttonbuzzer.h"
+#include "dialogmessage.h"
 #include "khost.h"
 #include "securityservice.h"
 
@@ -41,6 +42,7 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     : QWidget(nullptr, Qt::Tool)
     , m_userId(userid)
     , project(KHost::currentProject())
+    , m_panelHeight(panelSize.height())
 {
     auto *form = new QWidget(this);
     form->setObjectName(QStringLiteral("changePasswordDialog"));
@@ -55,13 +57,16 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     lineEditRetypeNewPassword = passwordField("lineEditRetypeNewPassword", form);
     labelMessage = label("labelMessage", form);
     labelMessage->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    labelMessage->setWordWrap(true);
     buttonBoxOKCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, form);
     buttonBoxOKCancel->setObjectName(QStringLiteral("buttonBoxOKCancel"));
     buttonBoxOKCancel->setMinimumHeight(41);
 
     const int width = qMin(FormSize.width() + 10, panelSize.width());
-    form->resize(width, FormSize.height());
     setFixedSize(width, FormSize.height() + 30);
+    // Shown inside the screen the dialog has no title bar: the form, and
+    // with it a message of two lines, takes its whole height.
+    form->resize(size());
     setWindowIcon(form->windowIcon());
     setWindowTitle(word(QStringLiteral("Change Password Dialog")));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
@@ -120,7 +125,7 @@ void ChangePasswordDialog::accept()
 {
     const QString problem = entryProblem();
     if (!problem.isEmpty()) {
-        labelMessage->setText(problem);
+        DialogMessage::show(labelMessage, problem, m_panelHeight);
         return;
     }
     SecurityService *service = SecurityService::instance(project);
@@ -128,11 +133,11 @@ void ChangePasswordDialog::accept()
     case SecurityService::PasswordMatches:
         break;
     case SecurityService::TooManyAttempts:
-        labelMessage->setText(service->loginWaitText());
+        DialogMessage::show(labelMessage, service->loginWaitText(), m_panelHeight);
         return;
     case SecurityService::NoSuchUser:
     case SecurityService::WrongPassword:
-        labelMessage->setText(word(SECURITY_MESSAGE_7));
+        DialogMessage::show(labelMessage, word(SECURITY_MESSAGE_7), m_panelHeight);
         return;
     }
     if (service->modifyPSW(m_userId, lineEditNewPassword->text()))

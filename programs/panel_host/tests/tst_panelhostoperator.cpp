@@ -2,6 +2,7 @@
 // against the libmodbus test slave: what shows is checked at chosen pixels
 // of the window, touches go through the window as the platform delivers
 // them, to whatever lies on top at that point.
+#include "abstracti18nengine.h"
 #include "alarmnotifydialog.h"
 #include "alarmservice.h"
 #include "editusergroupsdialog.h"
@@ -18,6 +19,7 @@
 #include "samplehosttest.h"
 #include "screencontroller.h"
 #include "securityservice.h"
+#include "securitywords.h"
 #include "servicefactory.h"
 #include "waituntil.h"
 
@@ -285,5 +287,31 @@ TEST_F(PanelHostOperator, ATouchOnAReadOnlyTextOpensNoKeyboard)
     touch(description->mapTo(host.window(), description->rect().center()));
     QTest::qWait(500);
     EXPECT_EQ(InProcessHost::shownKeyboard(), nullptr);
+    host.shutDown();
+}
+
+// The sample's language 1 is "Deutsch": its security words are German, not
+// the built-in words of language 1, which are Chinese.
+TEST_F(PanelHostOperator, TheSamplesSecurityWordsSpeakItsLanguages)
+{
+    AbstractI18NEngine *languages = AbstractI18NEngine::getInstance();
+    struct EnglishBack
+    {
+        AbstractI18NEngine *languages;
+        ~EnglishBack() { languages->setCurrentLocaleName(QStringLiteral("English")); }
+    } englishBack{languages};
+    SecurityService *security = ServiceFactory::instance()->securityService();
+    const auto isHan = [](QChar c) { return c.script() == QChar::Script_Han; };
+    languages->setCurrentLocaleName(QStringLiteral("Deutsch"));
+    ASSERT_EQ(languages->findCurrentLocaleName(), "Deu");
+    EXPECT_EQ(security->customizedWord(SECURITY_USER_NAME), "Benutzername");
+    for (const QString &key : SecurityWords::keys()) {
+        const QString german = security->customizedWord(key);
+        EXPECT_TRUE(std::none_of(german.begin(), german.end(), isHan)) << qPrintable(german);
+        if (key != SECURITY_OK)
+            EXPECT_NE(german, key) << "translated";
+    }
+    languages->setCurrentLocaleName(QStringLiteral("English"));
+    EXPECT_EQ(security->customizedWord(SECURITY_USER_NAME), "User Name");
     host.shutDown();
 }

@@ -20,7 +20,7 @@ QByteArray sourceOf(const QJsonValue &lua)
     return lines.join(QLatin1Char('\n')).toUtf8();
 }
 
-// The block descriptions the compiler keeps beside a macro's bytecode:
+// The block descriptions the compiler keeps beside a macro's code:
 // whole numbers as ints, the rest (address texts) as they are.
 QList<QList<QVariant>> infoListsOf(const QJsonValue &lists)
 {
@@ -56,7 +56,7 @@ bool write(const QJsonArray &macros, const QString &appDir, QString *error)
         RuntimeMacro compiled;
         QString compileError;
         if (name.isEmpty()
-            || kmacro::Lua::compileLua(sourceOf(macro.value("lua")), compiled.bytecode, compileError, {}, name,
+            || kmacro::Lua::compileLua(sourceOf(macro.value("lua")), compiled.code, compileError, {}, name,
                                        !macro.value("trialRun").toBool(true))
                    != 0)
             return fail(error, QStringLiteral("macro \"%1\" does not compile: %2").arg(name, compileError));

@@ -1,8 +1,11 @@
 // hmi_make_fixture DESCRIPTION.json OUTDIR [-D NAME=VALUE]... [--add MORE.json]... [--print]
+//                  [--package FILE.wxn [--package-type TYPE] [--package-version N] [--package-model NAME]]
 //
 // Writes the compiled project of a fixture description into OUTDIR (an
-// application folder), with what further descriptions add to it, and, with
-// --print, lists its links, nodes and tags as the runtime will read them back.
+// application folder), with what further descriptions add to it; with
+// --print, lists its links, nodes and tags as the runtime will read them back;
+// with --package, also packs the compiled project into one package file.
+#include "fixturepackage.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "systemvariablesettings.h"
@@ -16,6 +19,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -84,6 +90,60 @@ bool printProject(const QString &appDir)
     return true;
 }
 
+// "project", "firmware", "bios" or the type's number.
+bool parsePackageType(const QString &text, KPackageHeader::PackageType *type)
+{
+    static const QMap<QString, KPackageHeader::PackageType> names = {
+        {QStringLiteral("project"), KPackageHeader::ProjectPackage},
+        {QStringLiteral("firmware"), KPackageHeader::FirmwarePackage},
+        {QStringLiteral("bios"), KPackageHeader::BiosPackage},
+    };
+    if (names.contains(text)) {
+        *type = names.value(text);
+        return true;
+    }
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    *type = KPackageHeader::PackageType(number);
+    return ok;
+}
+
+// A decimal number that fits 32 bits, signed or not, since readers differ in
+// how they take the version.
+bool parsePackageVersion(const QString &text, int *version)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<quint32>::max())
+        return false;
+    *version = int(quint32(number));
+    return true;
+}
+
+bool packageHeaderFromOptions(const QCommandLineParser &parser, FixturePackage::Header *header)
+{
+    const QStringList headerOptions{QStringLiteral("package-type"), QStringLiteral("package-version"),
+                                    QStringLiteral("package-model")};
+    const bool anyHeaderOption = std::any_of(headerOptions.begin(), headerOptions.end(),
+                                             [&](const QString &option) { return parser.isSet(option); });
+    if (anyHeaderOption && !parser.isSet(QStringLiteral("package"))) {
+        QTextStream(stderr) << "hmi_make_fixture: the --package-... options go with --package\n";
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("package-type"))
+        && !parsePackageType(parser.value(QStringLiteral("package-type")), &header->type)) {
+        QTextStream(stderr) << "hmi_make_fixture: --package-type takes project, firmware, bios or a number\n";
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("package-version"))
+        && !parsePackageVersion(parser.value(QStringLiteral("package-version")), &header->version)) {
+        QTextStream(stderr) << "hmi_make_fixture: --package-version takes a 32-bit number\n";
+        return false;
+    }
+    header->model = parser.value(QStringLiteral("package-model"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,11 +165,27 @@ int main(int argc, char **argv)
                       QStringLiteral("Adds the links, nodes, tags, screens and settings of a further description."),
                       QStringLiteral("MORE.json")});
     parser.addOption({QStringLiteral("print"), QStringLiteral("Lists the links, nodes and tags written.")});
+    parser.addOption({QStringLiteral("package"),
+                      QStringLiteral("Also packs the compiled project into a package file (header, gzip of a tar"
+                                     " of compile/)."),
+                      QStringLiteral("FILE.wxn")});
+    parser.addOption({QStringLiteral("package-type"),
+                      QStringLiteral("The package's type: project (default), firmware, bios or a number."),
+                      QStringLiteral("TYPE")});
+    parser.addOption({QStringLiteral("package-version"),
+                      QStringLiteral("The firmware version the package is built for (default 2001)."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("package-model"),
+                      QStringLiteral("The panel model the package is built for (up to 16 Latin-1 characters)."),
+                      QStringLiteral("NAME")});
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
         parser.showHelp(2);
+    FixturePackage::Header packageHeader;
+    if (!packageHeaderFromOptions(parser, &packageHeader))
+        return 2;
 
     QMap<QString, QString> defines;
     for (const QString &define : parser.values(QStringLiteral("define"))) {
@@ -124,6 +200,11 @@ int main(int argc, char **argv)
     QString error;
     const QStringList descriptions = QStringList{positional.at(0)} + parser.values(QStringLiteral("add"));
     if (!FixtureProject::buildFromFiles(descriptions, positional.at(1), defines, &error)) {
+        QTextStream(stderr) << "hmi_make_fixture: " << error << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("package"))
+        && !FixturePackage::write(positional.at(1), parser.value(QStringLiteral("package")), packageHeader, &error)) {
         QTextStream(stderr) << "hmi_make_fixture: " << error << '\n';
         return 1;
     }

@@ -6,6 +6,9 @@
 #include "modbustestslave.h"
 #include "waituntil.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTest>
 
@@ -47,4 +50,44 @@ TEST(PanelHostMacros, TheMacroButtonsRunAndStopMacros)
     QTest::qWait(1200);
     EXPECT_EQ(values().size(), stoppedAt) << qPrintable(values().join(' '));
     host.shutDown();
+}
+
+// A macro that spends its life inside pattern matches that would backtrack
+// for ages (each ends at its step budget, and the macro catches that and
+// starts the next): the StopMacro action ends it and reports so, and the
+// host's shut-down is not held by it.
+TEST(PanelHostMacros, AMacroStuckInPatternMatchesIsStoppedAndHoldsNoShutDown)
+{
+    // The Modbus link goes to a closed port: only the macro matters here.
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QJsonObject stuck{
+        {"name", "Stuck"},
+        {"trialRun", false},
+        {"lua", "while true do pcall(string.find, string.rep('a', 40), string.rep('a*', 40) .. 'b') end"}};
+    ASSERT_TRUE(project.arriveAgain({{"macros", QJsonArray{stuck}}})) << qPrintable(project.error());
+    const auto macroAction = [](const char *action, const char *name) {
+        return systemActionText(QString::fromLatin1(action), {{"Macro Name", QString::fromLatin1(name)}});
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    const HostRun stopped = runHost({"--project", project.path(), "--action", macroAction("RunMacro", "Stuck"),
+                                     "--action", macroAction("StopMacro", "Stuck"), "--action",
+                                     macroAction("StopMacro", "NotRunning"), "--duration", "1"});
+    ASSERT_TRUE(stopped.finished);
+    EXPECT_EQ(stopped.exitCode, 0) << qPrintable(stopped.err);
+    for (const char *line : {"action SystemKActionProcessor RunMacro: done",
+                             "action SystemKActionProcessor StopMacro: done",
+                             "action SystemKActionProcessor StopMacro: refused"})
+        EXPECT_TRUE(stopped.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(stopped.err);
+    EXPECT_LT(clock.elapsed(), 8000);
+
+    clock.restart();
+    const HostRun running = runHost({"--project", project.path(), "--action", macroAction("RunMacro", "Stuck"),
+                                     "--duration", "1"});
+    ASSERT_TRUE(running.finished);
+    EXPECT_EQ(running.exitCode, 0) << qPrintable(running.err);
+    EXPECT_FALSE(running.err.contains(QLatin1String("did not stop"))) << qPrintable(running.err);
+    EXPECT_LT(clock.elapsed(), 8000);
 }

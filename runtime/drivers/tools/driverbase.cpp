@@ -110,6 +110,7 @@ void DriverBase::clearError()
 bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
     const int attempts = 1 + qMax(0, channel->getRetryTimes());
+    m_stopAttempts = false;
     for (int tried = 0; tried < attempts; ++tried) {
         const int delay = channel->getDelay();
         if (delay > 0)
@@ -118,6 +119,8 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         attempt();
         if (!m_error)
             return true;
+        if (m_stopAttempts)
+            return false;
     }
     return false;
 }

@@ -90,6 +90,9 @@ protected:
     // station's command delay and with the error flag cleared, until one
     // attempt leaves no error. True when the last attempt succeeded.
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
+    // Makes runAttempts end after the running attempt, its error standing:
+    // for a failure that no retry mends (a connection that cannot be opened).
+    void stopAttempts() { m_stopAttempts = true; }
 
     // Opens a closed channel (TCP drivers connect it themselves); false with
     // the channel's reason as the error.
@@ -104,6 +107,7 @@ private:
     const DriverIdentity m_identity;
     bool m_debug = false;
     bool m_error = false;
+    bool m_stopAttempts = false;
     QString m_lastError;
 };
 

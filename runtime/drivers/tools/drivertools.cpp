@@ -69,6 +69,8 @@ bool isDecimalDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+} // namespace
+
 int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -79,8 +81,6 @@ int hexDigitValue(char c)
         return c - 'a' + 10;
     return -1;
 }
-
-} // namespace
 
 unsigned char setBit(unsigned char value, unsigned short n) { return setBitIn(value, n); }
 unsigned short setBit(unsigned short value, unsigned short n) { return setBitIn(value, n); }
@@ -157,6 +157,14 @@ void clearUnnecessaryBits(QByteArray &bits, int count)
         return;
     }
     bits[index] = char(uchar(bits.at(index)) & ((1u << used) - 1));
+}
+
+QByteArray BitRunFrom(QByteArray bits, int first, int count)
+{
+    RightShiftNBits(bits, first);
+    FitBitArray(bits, count);
+    clearUnnecessaryBits(bits, count);
+    return bits;
 }
 
 void RightShiftNBits(QByteArray &bits, int n)

@@ -40,6 +40,10 @@ void FitBitArray(QByteArray &bits, int count);
 // Clears the bits at and above `count` in the byte that holds bit `count`.
 void clearUnnecessaryBits(QByteArray &bits, int count);
 void RightShiftNBits(QByteArray &bits, int n);
+// The `count` bits from bit `first` on, moved down to bit 0, in the bytes
+// that hold them, the bits beyond them cleared: a bit run out of the words
+// or bytes that hold it.
+QByteArray BitRunFrom(QByteArray bits, int first, int count);
 
 // Rotates the n + rest elements left by n: the first n move behind the rest.
 template<typename T>
@@ -97,6 +101,8 @@ int ExtractPLCDeviceAddress(const QByteArray &address, int base);
 // At most `len` characters of hexadecimal text, "0x" allowed; 0 on any
 // other character.
 unsigned int HexToUInt(const char *text, int len);
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int hexDigitValue(char c);
 // "ETHERNET..." gives 2000, a name ending in a number n gives n + 1001;
 // -1 for any other name.
 int DevStrToHmiPort(const QString &device);

@@ -79,7 +79,7 @@ void SystemKActionProcessor::setSupportedKActionList()
     m_supportedKActionList << "ChangeScreen" << "CloseApplication" << "SetBacklight" << "SetLanguage"
                            << "setDateTime" << "setYear" << "setMonth" << "setDay" << "setHour" << "setMinute"
                            << "setSecond" << "setBuzz" << "BacktoBIOS" << "Reboot" << "ReturnPreviousScreen"
-                           << "RunMacro" << "ReturnNextScreen" << "CloseCurrentSubScreen" << "CloseSubScreen"
+                           << "RunMacro" << "StopMacro" << "ReturnNextScreen" << "CloseCurrentSubScreen" << "CloseSubScreen"
                            << "setFullScreen" << "GrabScreen" << "PrintScreenViaLpdServer" << "ChangeProject"
                            << "CopyCalibration2USB" << "ToggleLink" << "ExternalProcess"
                            << "ExternalProcessSuspendLink" << "ShutdownSystem" << "Set IP" << "Call Screen Saver"
@@ -204,11 +204,9 @@ bool SystemKActionProcessor::websitePingAction(const QMap<QString, QVariant> &pa
 bool SystemKActionProcessor::stopMacroAction(const QMap<QString, QVariant> &parameters, const QString &,
                                              const QString &)
 {
+    // Refused when the macro neither ran nor waited to run.
     ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance();
-    if (!macros)
-        return false;
-    macros->stopMacro(parameters.value("Macro Name").toString());
-    return true;
+    return macros && macros->stopMacro(parameters.value("Macro Name").toString());
 }
 
 bool SystemKActionProcessor::changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,

@@ -30,6 +30,7 @@ public:
     using DriverBase::ensureConnected;
     using DriverBase::failAndDisconnect;
     using DriverBase::runAttempts;
+    using DriverBase::stopAttempts;
 };
 
 // A TCP channel to 127.0.0.1:port with the given retries and delay.
@@ -124,6 +125,30 @@ TEST(DriverBaseTest, EveryAttemptWaitsTheStationsDelayFirst)
     clock.start();
     driver.runAttempts(&link.channel, [&] { driver.setCommError(QStringLiteral("no")); });
     EXPECT_GE(clock.elapsed(), 3 * 40);
+}
+
+TEST(DriverBaseTest, AStoppedAttemptEndsTheLoopWithItsError)
+{
+    TestDriver driver;
+    Channel link(3, 0);
+    int attempts = 0;
+    const bool result = driver.runAttempts(&link.channel, [&] {
+        ++attempts;
+        driver.setCommError(QStringLiteral("cannot connect"));
+        driver.stopAttempts();
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("cannot connect"));
+
+    // The next loop runs its attempts afresh.
+    attempts = 0;
+    driver.runAttempts(&link.channel, [&] {
+        if (attempts++ == 0)
+            driver.setCommError(QStringLiteral("no reply"));
+    });
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(driver.hasError());
 }
 
 TEST(DriverBaseTest, AClosedChannelIsOpenedAndAFailedOpenIsTheError)

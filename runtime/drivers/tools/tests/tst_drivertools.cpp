@@ -106,6 +106,21 @@ TEST(DriverToolsBits, RightShiftAndRotate)
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(data), 5).toHex(), QByteArray("0304050102"));
 }
 
+TEST(DriverToolsBits, BitRunsComeOutOfTheBytesThatHoldThem)
+{
+    struct Case { const char *in; int first; int count; const char *out; };
+    const Case cases[] = {
+        // Bit 15 of a word and bits 0 and 1 of the next, low byte first.
+        {"00800200", 15, 3, "05"},
+        {"ffff", 4, 6, "3f"},
+        {"ff00ff", 0, 9, "ff00"},
+        {"a5", 0, 8, "a5"},
+        {"0000000001", 32, 1, "01"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BitRunFrom(hex(c.in), c.first, c.count).toHex(), QByteArray(c.out)) << c.in << " " << c.first;
+}
+
 TEST(DriverToolsCounting, UnitsTouched)
 {
     EXPECT_EQ(NumOfBitsToNumOfWords(15, 2), 2u);
@@ -205,6 +220,18 @@ TEST(DriverToolsText, HexToUInt)
     };
     for (const Case &c : cases)
         EXPECT_EQ(HexToUInt(c.text, c.len), c.value) << c.text << " len " << c.len;
+}
+
+TEST(DriverToolsText, HexDigitValue)
+{
+    const struct
+    {
+        char digit;
+        int value;
+    } cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'f', 15}, {'F', 15}, {'G', -1}, {'g', -1}, {' ', -1}, {'\0', -1},
+                 {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(hexDigitValue(c.digit), c.value) << int(c.digit);
 }
 
 TEST(DriverToolsText, DeviceNameToPort)

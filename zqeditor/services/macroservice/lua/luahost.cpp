@@ -1,4 +1,5 @@
 #include "luahost.h"
+#include "boundedpatterns.h"
 #include "internalmemorymetamethods.h"
 #include "macroserviceinterface.h"
 #include "mflua.h"
@@ -8,6 +9,7 @@
 #include <lua.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +67,20 @@ void armStopHook(lua_State *L)
     lua_sethook(L, MFLua::lua_hook, LUA_MASKCOUNT, MFLua::HookInstructionCount);
 }
 
+// A trial run at compile time ends at its deadline: a macro that loops
+// without end must not hold the compiler. Past it every hook call raises,
+// so a macro that catches the error meets it again.
+thread_local std::chrono::steady_clock::time_point trialDeadline;
+
+void trialRunHook(lua_State *L, lua_Debug *debug)
+{
+    if (std::chrono::steady_clock::now() > trialDeadline) {
+        lua_sethook(L, trialRunHook, LUA_MASKCOUNT, 1);
+        luaL_error(L, "the trial run took longer than %d ms", Lua::TrialRunLimitMs);
+    }
+    MFLua::lua_hook(L, debug);
+}
+
 // load() of a macro takes source text only: a binary chunk could be
 // crafted to break the interpreter, which does not check bytecode.
 int textOnlyLoad(lua_State *L)
@@ -86,6 +102,20 @@ int textOnlyLoad(lua_State *L)
     return lua_gettop(L) - given;
 }
 
+// Of the collector's options only "collect" (the default) and "count": the
+// others ("stop", "setpause" ...) would change it for every later macro.
+int collectOrCount(lua_State *L)
+{
+    const char *option = luaL_optstring(L, 1, "collect");
+    if (std::strcmp(option, "collect") != 0 && std::strcmp(option, "count") != 0)
+        return luaL_error(L, "collectgarbage: option '%s' is not available to macros", option);
+    const int given = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, given, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 void openSandbox(lua_State *L)
 {
     luaL_requiref(L, "_G", luaopen_base, 1);
@@ -97,8 +127,12 @@ void openSandbox(lua_State *L)
     lua_getglobal(L, "load");
     lua_pushcclosure(L, textOnlyLoad, 1);
     lua_setglobal(L, "load");
+    lua_getglobal(L, "collectgarbage");
+    lua_pushcclosure(L, collectOrCount, 1);
+    lua_setglobal(L, "collectgarbage");
 
     luaL_requiref(L, "string", luaopen_string, 1);
+    BoundedPatterns::install(L);
     luaL_requiref(L, "math", luaopen_math, 1);
     lua_pop(L, 2);
 
@@ -136,8 +170,120 @@ void installTable(lua_State *L, const char *name, lua_CFunction read, lua_CFunct
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, write);
     lua_setfield(L, -2, "__newindex");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
     lua_setmetatable(L, -2);
     lua_setglobal(L, name);
+}
+
+// A write to a name the runtime provides is an error the macro sees.
+int refuseProvidedName(lua_State *L)
+{
+    // (table, key, value); the provided names are upvalue 1.
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (!lua_isnil(L, -1)) {
+        lua_pushvalue(L, 2);
+        return luaL_error(L, "'%s' belongs to the runtime and cannot be replaced", luaL_tolstring(L, -1, nullptr));
+    }
+    lua_pop(L, 1);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+// rawset on the globals goes past __newindex: the same check for it.
+int guardedRawset(lua_State *L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    luaL_checkany(L, 3);
+    lua_settop(L, 3);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    const bool globals = lua_rawequal(L, 1, -1);
+    lua_pop(L, 1);
+    if (globals) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushcclosure(L, refuseProvidedName, 1);
+        for (int argument = 1; argument <= 3; ++argument)
+            lua_pushvalue(L, argument);
+        lua_call(L, 3, 0);
+    } else {
+        lua_rawset(L, 1);
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
+// A library table a macro reads but cannot change.
+void replaceWithReadOnlyView(lua_State *L, int provided, const char *name)
+{
+    lua_getfield(L, provided, name);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_createtable(L, 0, 0);
+    lua_createtable(L, 0, 3);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, refuseProvidedName, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, provided, name);
+    lua_pop(L, 1);
+}
+
+// Globals persist from one macro to the next on a runner, but what the
+// runtime provides (the libraries, the macro functions, "tag" and "int")
+// moves behind the globals table: a macro reads it as before, and can
+// neither replace it nor change the libraries for the macros after it.
+void protectProvidedNames(lua_State *L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    const int globals = lua_gettop(L);
+    lua_createtable(L, 0, 256);
+    const int provided = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, globals)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, provided);
+    }
+    lua_pushnil(L);
+    while (lua_next(L, provided)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, globals);
+    }
+    // The string methods of every string value go through the same view.
+    for (const char *name : {"string", "math", "os"})
+        replaceWithReadOnlyView(L, provided, name);
+    lua_pushliteral(L, "");
+    if (lua_getmetatable(L, -1)) {
+        lua_getfield(L, provided, "string");
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+
+    lua_pushvalue(L, provided);
+    lua_pushcclosure(L, guardedRawset, 1);
+    lua_setfield(L, provided, "rawset");
+
+    lua_createtable(L, 0, 3);
+    lua_pushvalue(L, provided);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, provided);
+    lua_pushcclosure(L, refuseProvidedName, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, globals);
+    lua_settop(L, globals - 1);
 }
 
 lua_State *newState(StateKind kind)
@@ -155,6 +301,7 @@ lua_State *newState(StateKind kind)
                      InternalMemoryMetamethods::compiletime_write);
         installTable(L, "tag", MFLua::lua_local_comm_read, MFLua::lua_local_comm_write);
     }
+    protectProvidedNames(L);
     return L;
 }
 
@@ -162,12 +309,6 @@ struct StateCloser
 {
     void operator()(lua_State *L) const { closeState(L); }
 };
-
-int appendToByteArray(lua_State *, const void *data, size_t size, void *bytes)
-{
-    static_cast<QByteArray *>(bytes)->append(static_cast<const char *>(data), int(size));
-    return 0;
-}
 
 QString messageOnTop(lua_State *L)
 {
@@ -236,7 +377,7 @@ void *Lua::getRegistry(lua_State *L, const char *key)
     return pointer;
 }
 
-int Lua::compileLua(const QByteArray &source, QByteArray &bytecode, QString &error, const QList<QVariant> &tagIds,
+int Lua::compileLua(const QByteArray &source, QByteArray &chunk, QString &error, const QList<QVariant> &tagIds,
                     const QString &chunkName, bool skipTrialRun)
 {
     std::unique_ptr<lua_State, StateCloser> state(newState(StateKind::EditTime));
@@ -246,41 +387,45 @@ int Lua::compileLua(const QByteArray &source, QByteArray &bytecode, QString &err
         return -1;
     }
     MFLua::clearMap();
-    // Source text only: what is compiled here runs on the panel unchecked.
     const QByteArray name = chunkName.toLatin1();
     if (luaL_loadbufferx(L, source.constData(), size_t(source.size()), name.constData(), "t") != LUA_OK) {
         error = messageOnTop(L);
         return -1;
     }
-    QByteArray dumped;
-    const int dumpStatus = lua_dump(L, appendToByteArray, &dumped);
-    if (dumpStatus != 0)
-        qDebug() << "lua dump error" << dumpStatus;
-
     for (const QVariant &tagId : tagIds) {
         lua_pushinteger(L, 0);
         lua_setglobal(L, QByteArray("__tag__" + QByteArray::number(tagId.toInt())).constData());
     }
     MFLua::lua_clear_exit();
-    armStopHook(L);
-    if (!skipTrialRun && lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
-        error = messageOnTop(L);
-        return -1;
+    if (!skipTrialRun) {
+        trialDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TrialRunLimitMs);
+        lua_sethook(L, trialRunHook, LUA_MASKCOUNT, MFLua::HookInstructionCount);
+        if (lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+            error = messageOnTop(L);
+            return -1;
+        }
     }
-    bytecode = dumped;
+    chunk = source;
     return 0;
 }
 
-int Lua::runLuaBytecode(const QByteArray &bytecode)
+int Lua::runLuaBytecode(const QByteArray &chunk, const QByteArray &chunkName)
 {
     lua_State *L = m_state;
     if (!L)
         return 0;
     MFLua::clearMap();
     const int top = lua_gettop(L);
-    if (luaL_loadbufferx(L, bytecode.constData(), size_t(bytecode.size()), nullptr, nullptr) != LUA_OK) {
-        qDebug() << "Couldn't load file: " << messageOnTop(L);
-    } else if (auto *service = static_cast<MacroServiceInterface *>(getRegistry(L, ServiceKey))) {
+    auto *service = static_cast<MacroServiceInterface *>(getRegistry(L, ServiceKey));
+    const char *name = chunkName.isEmpty() ? nullptr : chunkName.constData();
+    if (luaL_loadbufferx(L, chunk.constData(), size_t(chunk.size()), name, "t") != LUA_OK) {
+        // Lua does not verify bytecode: a chunk that is not text (a damaged
+        // pool, or code from elsewhere) could break the interpreter.
+        const QString message = QStringLiteral("macro code refused: ") + messageOnTop(L);
+        qWarning().noquote() << message;
+        if (service)
+            service->reportErr(message);
+    } else if (service) {
         service->clearExit();
         armStopHook(L);
         if (lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {

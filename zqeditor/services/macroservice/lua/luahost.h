@@ -23,6 +23,11 @@ namespace kmacro {
 // compileLua live for one compilation, with placeholder functions and
 // tables that only remember values.
 //
+// What the runtime provides cannot be replaced by a macro (a write to it is
+// an error), nor changed for the macros after it: the libraries are read-only
+// views, the collector answers only "collect" and "count", and the string
+// library's pattern functions run on a step budget the stop reaches.
+//
 // A state's memory is bounded by MemoryLimit. One thread at a time per
 // object.
 class Lua
@@ -31,6 +36,7 @@ public:
     static constexpr const char *ServiceKey = "MacroServiceInterface";
     // The memory one state may take; past it a macro fails with "not enough memory".
     static constexpr size_t MemoryLimit = 32 * 1024 * 1024;
+    static constexpr int TrialRunLimitMs = 2000;
 
     Lua();
     ~Lua();
@@ -48,16 +54,20 @@ public:
     void *getRegistry(const char *key) const { return getRegistry(m_state, key); }
     static void *getRegistry(lua_State *L, const char *key);
 
-    // Compiles macro source text into bytecode after a trial run of it in
-    // an edit-time state (unless skipped), with every tag global of
-    // `tagIds` set to 0. 0 on success; -1 with the Lua message in `error`,
-    // `bytecode` untouched.
-    static int compileLua(const QByteArray &source, QByteArray &bytecode, QString &error,
+    // Checks macro source text for the pool: it must load as Lua text and,
+    // unless skipped, its trial run in an edit-time state (every tag global
+    // of `tagIds` set to 0, at most TrialRunLimitMs) must end without an
+    // error. The pool keeps the text itself: the run-time state takes text
+    // only, since Lua does not verify bytecode. 0 on success with `chunk`
+    // set; -1 with the Lua message in `error`, `chunk` untouched.
+    static int compileLua(const QByteArray &source, QByteArray &chunk, QString &error,
                           const QList<QVariant> &tagIds, const QString &chunkName, bool skipTrialRun);
 
-    // Runs one compiled macro to its end. A Lua error ends it; its message
-    // goes to the back end's reportErr. Always 0.
-    int runLuaBytecode(const QByteArray &bytecode);
+    // Runs one macro's chunk to its end; its error messages name the chunk
+    // `chunkName` (the macro's name). A Lua error ends it; its message goes
+    // to the back end's reportErr, as does the refusal of a chunk that is
+    // not Lua text. Always 0.
+    int runLuaBytecode(const QByteArray &chunk, const QByteArray &chunkName = QByteArray());
 
 private:
     lua_State *m_state = nullptr;

@@ -167,17 +167,13 @@ const CatalogueRow Rows[] = {
     {"_COMCINQUE", QT_TRANSLATE_NOOP("QObject", "A1 = COMCINQUE(A2)\nBytes received and not yet read"), &lua_extern_comcinque, 1, LuaFuncItem::Internal},
 };
 
-QList<LuaFuncItem> &catalogue()
-{
-    static QList<LuaFuncItem> items;
-    return items;
-}
-
 } // namespace
+
+QList<LuaFuncItem> MFLua::LuaFuncTable;
 
 void MFLua::initFuncList()
 {
-    QList<LuaFuncItem> &items = catalogue();
+    QList<LuaFuncItem> &items = LuaFuncTable;
     if (!items.isEmpty())
         return;
     for (const CatalogueRow &row : Rows) {
@@ -195,12 +191,12 @@ void MFLua::initFuncList()
 
 int MFLua::luaFuncCount()
 {
-    return catalogue().size();
+    return LuaFuncTable.size();
 }
 
 const LuaFuncItem &MFLua::item(int index)
 {
-    return catalogue().at(index);
+    return LuaFuncTable.at(index);
 }
 
 QVariant MFLua::run(QList<QVariant>, QString &, ContextStruct *)

@@ -3,6 +3,7 @@
 
 #include "macrofunction.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -201,6 +202,10 @@ public:
     // Many tags moved at once, and the function generator.
     static int lua_extern_mmov(lua_State *L);
     static int lua_extern_fg(lua_State *L);
+
+    // The catalogue: one entry per function, in its fixed order; built once
+    // (initFuncList) before any state reads it, never changed after.
+    static QList<LuaFuncItem> LuaFuncTable;
 
 private:
     static std::atomic<bool> m_force_exit;

@@ -6,6 +6,7 @@
 #include "platform.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -73,12 +74,17 @@ void ActionMacroService::stopService()
         d->exec.forceExit();
 }
 
-void ActionMacroService::waitUnitlServiceEnd()
+bool ActionMacroService::waitUnitlServiceEnd(int timeoutMs)
 {
+    QElapsedTimer waited;
+    waited.start();
     while (!wait(10)) {
+        if (waited.hasExpired(timeoutMs))
+            return false;
         if (d->inProcess.load())
             d->exec.forceExit();
     }
+    return true;
 }
 
 bool ActionMacroService::stopMacro(const QString &name)
@@ -129,6 +135,7 @@ void ActionMacroService::runMacro(const QString &name)
         macro = d->exec.getMacroById(id);
         if (!macro)
             return;
+        macro->name = name;
         d->loaded.insert(name, macro);
     }
     d->exec.setReadCacheEnabled(true);

@@ -25,6 +25,9 @@ public:
     static constexpr int LinkTimeoutMs = 7000;
 
     // Reads the mapping file; the thread starts with start().
+    // How long a shut-down waits for a runner whose macro does not stop.
+    static constexpr int ShutdownWaitMs = 3000;
+
     explicit ActionMacroService(QObject *parent = nullptr);
     // The thread must have ended (stopService, waitUnitlServiceEnd).
     ~ActionMacroService() override;
@@ -38,8 +41,9 @@ public:
     // Stops the running macro and ends the thread before its next name.
     // Any thread.
     void stopService();
-    // Waits for the thread's end, stopping the running macro again every 10 ms.
-    void waitUnitlServiceEnd();
+    // Waits for the thread's end, stopping the running macro again every
+    // 10 ms, for at most `timeoutMs`; false when the thread still runs.
+    bool waitUnitlServiceEnd(int timeoutMs = ShutdownWaitMs);
     // Stops the named macro if it runs and drops its waiting requests;
     // false when there was neither. Any thread.
     bool stopMacro(const QString &name);

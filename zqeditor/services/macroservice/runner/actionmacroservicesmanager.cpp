@@ -1,6 +1,7 @@
 #include "actionmacroservicesmanager.h"
 #include "actionmacroservice.h"
 
+#include <QDebug>
 #include <QHash>
 
 ActionMacroServicesManager *ActionMacroServicesManager::s_instance = nullptr;
@@ -74,8 +75,15 @@ void ActionMacroServicesManager::stopAllServices()
         service->stopService();
     for (ActionMacroService *service : qAsConst(m_services))
         service->processOnce(QString());
-    for (ActionMacroService *service : qAsConst(m_services))
-        service->waitUnitlServiceEnd();
-    qDeleteAll(m_services);
+    for (ActionMacroService *service : qAsConst(m_services)) {
+        if (service->waitUnitlServiceEnd()) {
+            delete service;
+            continue;
+        }
+        // Deleting a thread that runs would end the process; this one is
+        // left to the process's exit rather than holding the shut-down.
+        qWarning() << "a macro runner did not stop within" << ActionMacroService::ShutdownWaitMs
+                   << "ms; it is left running";
+    }
     m_services.clear();
 }

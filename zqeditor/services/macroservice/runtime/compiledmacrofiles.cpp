@@ -67,7 +67,7 @@ std::unique_ptr<RuntimeMacro> loadMacro(const QString &poolFile, int id)
     };
     auto macro = std::make_unique<RuntimeMacro>();
     QByteArray infoBlock;
-    if (!readSpan(file, field(0), field(1), macro->bytecode) || !readSpan(file, field(2), field(3), infoBlock))
+    if (!readSpan(file, field(0), field(1), macro->code) || !readSpan(file, field(2), field(3), infoBlock))
         return nullptr;
     macro->infoLists = readInfoLists(infoBlock);
     return macro;
@@ -125,12 +125,12 @@ bool writePool(const QString &poolFile, const QList<RuntimeMacro> &macros)
             stream << macro.infoLists;
         }
         const qint64 codeOffset = bodyStart + body.size();
-        body += macro.bytecode;
+        body += macro.code;
         const qint64 infoOffset = bodyStart + body.size();
         body += info;
         if (infoOffset + info.size() > std::numeric_limits<quint32>::max())
             return false;
-        index += le32(quint32(codeOffset)) + le32(quint32(macro.bytecode.size())) + le32(quint32(infoOffset))
+        index += le32(quint32(codeOffset)) + le32(quint32(macro.code.size())) + le32(quint32(infoOffset))
                  + le32(quint32(info.size()));
     }
     return saveWhole(poolFile, index + body);

@@ -10,11 +10,13 @@
 
 #include <memory>
 
-// One compiled macro: its Lua bytecode and the block descriptions (info
+// One compiled macro: its checked Lua text and the block descriptions (info
 // lists) its block functions refer to by index.
 struct RuntimeMacro
 {
-    QByteArray bytecode;
+    QByteArray code;
+    // The name it runs under, from the mapping (the pool does not keep it).
+    QString name;
     QList<QList<QVariant> > infoLists;
 };
 
@@ -26,7 +28,7 @@ using ScreenMacroMap = QMap<int, QMap<int, QList<int> > >;
 // KDataStream stream of a QHash<QString, int>. The pool file "pool" holds
 // every macro: after a 4-byte
 // head, one 16-byte index record per macro id (code offset, code length,
-// info offset, info length, 32-bit little-endian), then the bytecode and
+// info offset, info length, 32-bit little-endian), then the code and
 // the info-list blocks (a KDataStream stream each) where the records say.
 // The screen file "screen" holds a ScreenMacroMap as a KDataStream stream.
 namespace CompiledMacroFiles {

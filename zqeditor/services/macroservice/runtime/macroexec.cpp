@@ -78,7 +78,7 @@ bool MacroExec::getMacroIdInterval(QList<int> &ids, int screenId, int key) const
 int MacroExec::processMacro(const RuntimeMacro *macro)
 {
     m_currentMacro = macro;
-    return macro ? m_lua.runLuaBytecode(macro->bytecode) : 0;
+    return macro ? m_lua.runLuaBytecode(macro->code, macro->name.toUtf8()) : 0;
 }
 
 void MacroExec::clearExit()

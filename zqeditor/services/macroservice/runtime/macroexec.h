@@ -56,7 +56,7 @@ public:
 
     void setTimeout(int milliseconds) { m_requests.setTimeout(milliseconds); }
     int timeout() const { return m_requests.timeout(); }
-    // Runs the macro's bytecode to its end on this runner's Lua state; the
+    // Runs the macro's code to its end on this runner's Lua state; the
     // macro becomes the current one. Always 0.
     int processMacro(const RuntimeMacro *macro);
     void *getRegistry(const char *key) const { return m_lua.getRegistry(key); }

@@ -249,10 +249,10 @@ TEST(SystemKActionProcessor, ListsItsActionsOnEveryCall)
     SystemKActionProcessor *processor = SystemKActionProcessor::instance();
     EXPECT_EQ(processor->kActionProcessorName(), "SystemKActionProcessor");
     processor->setSupportedKActionList();
-    EXPECT_EQ(processor->supportedKActionList().size(), 35);
+    EXPECT_EQ(processor->supportedKActionList().size(), 36);
     processor->setSupportedKActionList();
-    EXPECT_EQ(processor->supportedKActionList().size(), 70);
-    EXPECT_EQ(processor->supportedKActionList().at(35), "ChangeScreen");
+    EXPECT_EQ(processor->supportedKActionList().size(), 72);
+    EXPECT_EQ(processor->supportedKActionList().at(36), "ChangeScreen");
     SystemKActionProcessor::drop();
 }
 

@@ -12,7 +12,8 @@ inline RuntimeMacro macroFromText(const QByteArray &source, const QList<QList<QV
 {
     RuntimeMacro macro;
     QString error;
-    EXPECT_EQ(kmacro::Lua::compileLua(source, macro.bytecode, error, {}, QStringLiteral("test"), true), 0)
+    macro.name = QStringLiteral("test");
+    EXPECT_EQ(kmacro::Lua::compileLua(source, macro.code, error, {}, macro.name, true), 0)
         << qPrintable(error);
     macro.infoLists = infoLists;
     return macro;

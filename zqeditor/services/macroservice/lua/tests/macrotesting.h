@@ -12,12 +12,12 @@
 // `lua`; the error texts the back end was given, joined by "|".
 inline QString runMacroText(kmacro::Lua &lua, FakeMacroService &service, const QByteArray &source)
 {
-    QByteArray bytecode;
+    QByteArray chunk;
     QString error;
-    if (kmacro::Lua::compileLua(source, bytecode, error, {}, QStringLiteral("test"), true) != 0)
+    if (kmacro::Lua::compileLua(source, chunk, error, {}, QStringLiteral("test"), true) != 0)
         return QStringLiteral("compile error: ") + error;
     service.reported.clear();
-    lua.runLuaBytecode(bytecode);
+    lua.runLuaBytecode(chunk, "test");
     return service.reported.join(QLatin1Char('|'));
 }
 

@@ -45,7 +45,7 @@ protected:
         for (const auto &macro : macros) {
             RuntimeMacro compiled;
             QString error;
-            ASSERT_EQ(kmacro::Lua::compileLua(macro.second, compiled.bytecode, error, {}, macro.first, true), 0)
+            ASSERT_EQ(kmacro::Lua::compileLua(macro.second, compiled.code, error, {}, macro.first, true), 0)
                 << qPrintable(error);
             mapping.insert(macro.first, pool.size());
             pool.append(compiled);

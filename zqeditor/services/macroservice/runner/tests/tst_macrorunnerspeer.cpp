@@ -6,6 +6,7 @@
 #include "internalmemory.h"
 #include "luahost.h"
 #include "macrolinks.h"
+#include "messagecapture.h"
 #include "modbustestslave.h"
 #include "waituntil.h"
 
@@ -31,10 +32,10 @@ const char AddRegisters[] = "tag.__tag__3 = tag.__tag__1 + tag.__tag__2\n";
 
 QByteArray compiledByHost(const QString &name, const QByteArray &source)
 {
-    QByteArray bytecode;
+    QByteArray code;
     QString error;
-    EXPECT_EQ(kmacro::Lua::compileLua(source, bytecode, error, {}, name, true), 0) << qPrintable(error);
-    return bytecode;
+    EXPECT_EQ(kmacro::Lua::compileLua(source, code, error, {}, name, true), 0) << qPrintable(error);
+    return code;
 }
 
 QByteArray compiledByLuac(const QByteArray &source)
@@ -70,7 +71,7 @@ protected:
         QList<RuntimeMacro> pool;
         QHash<QString, int> mapping;
         for (const auto &macro : macros) {
-            ASSERT_TRUE(macro.second.startsWith("\x1bLua")) << qPrintable(macro.first);
+            ASSERT_FALSE(macro.second.isEmpty()) << qPrintable(macro.first);
             mapping.insert(macro.first, pool.size());
             pool.append(RuntimeMacro{macro.second, {}});
         }
@@ -94,15 +95,23 @@ protected:
 
 TEST_F(MacroRunnersPeerTest, AMacroAddsTwoRegistersIntoAThird)
 {
-    install({{QStringLiteral("AddRegisters"), compiledByHost(QStringLiteral("AddRegisters"), AddRegisters)},
-             {QStringLiteral("AddRegistersLuac"), compiledByLuac(AddRegisters)}});
+    install({{QStringLiteral("AddRegisters"), compiledByHost(QStringLiteral("AddRegisters"), AddRegisters)}});
     ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
     ASSERT_TRUE(manager->processOnce(QStringLiteral("AddRegisters")));
     EXPECT_TRUE(waitUntil([&] { return slave.readRegister(2) == 1234; }, 5000)) << slave.readRegister(2);
+}
 
-    ASSERT_TRUE(slave.writeRegisters(0, {5, 6}));
-    ASSERT_TRUE(manager->processOnce(QStringLiteral("AddRegistersLuac")));
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(2) == 11; }, 5000)) << slave.readRegister(2);
+// Lua does not verify bytecode, so a pool carrying some (here from Lua's own
+// compiler) is refused and said so, and nothing of it runs.
+TEST_F(MacroRunnersPeerTest, BytecodeInThePoolIsRefusedNotRun)
+{
+    const QByteArray bytecode = compiledByLuac(AddRegisters);
+    ASSERT_TRUE(bytecode.startsWith("\x1bLua"));
+    MessageCapture messages;
+    install({{QStringLiteral("AddRegistersLuac"), bytecode}});
+    ASSERT_TRUE(ActionMacroServicesManager::instance()->processOnce(QStringLiteral("AddRegistersLuac")));
+    EXPECT_TRUE(waitUntil([&] { return messages.contains(QStringLiteral("macro code refused: ")); }, 5000));
+    EXPECT_EQ(slave.readRegister(2), 0);
 }
 
 TEST_F(MacroRunnersPeerTest, MacrosCannotReachBeyondTheirSandbox)

@@ -109,7 +109,7 @@ protected:
     {
         RuntimeMacro macro;
         QString error;
-        if (kmacro::Lua::compileLua(source, macro.bytecode, error, {}, QStringLiteral("test"), true) != 0)
+        if (kmacro::Lua::compileLua(source, macro.code, error, {}, QStringLiteral("test"), true) != 0)
             return QStringLiteral("compile error: ") + error;
         exec->reported.clear();
         exec->processMacro(&macro);

@@ -76,7 +76,7 @@ TEST(MacroExec, AStoppedRunEndsAtOnceAndTheNextRunsFree)
     MacroExec exec;
     RuntimeMacro endless;
     QString error;
-    ASSERT_EQ(kmacro::Lua::compileLua("while true do end", endless.bytecode, error, {}, QStringLiteral("Endless"),
+    ASSERT_EQ(kmacro::Lua::compileLua("while true do end", endless.code, error, {}, QStringLiteral("Endless"),
                                       true),
               0);
     // Stopped before it began: the run's own clearing keeps the stop.

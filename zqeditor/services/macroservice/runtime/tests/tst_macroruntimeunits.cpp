@@ -180,11 +180,11 @@ TEST_F(CompiledMacroFilesTest, MacrosAreFoundByTheirIndexRecord)
 
     const auto first = CompiledMacroFiles::loadMacro(path, 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->bytecode, QByteArray("\x1bLuaR-first"));
+    EXPECT_EQ(first->code, QByteArray("\x1bLuaR-first"));
     EXPECT_TRUE(first->infoLists.isEmpty());
     const auto second = CompiledMacroFiles::loadMacro(path, 1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->bytecode, QByteArray("\x1bLuaR-second"));
+    EXPECT_EQ(second->code, QByteArray("\x1bLuaR-second"));
     EXPECT_EQ(second->infoLists, infos);
 
     // Past the index the records are code bytes, whose spans lie past the end.

@@ -1,0 +1,144 @@
+// The host end to end on a project with an FX programming-port link, one
+// per plug-in (FX2N and WINMO DPD): the link's COM port is one end of a
+// socat pty pair below the host's root folder, the scripted FX2N
+// controller the other. D, M, X/Y, T and C tags are watched and written,
+// each write checked in the controller's memory.
+#include "fixtureproject.h"
+#include "hostrun.h"
+#include "ptypair.h"
+#include "scripteddevice.h"
+#include "tempappdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Plugin
+{
+    const char *driver;
+    const char *model;
+};
+
+QJsonObject tag(int id, const char *name, int type, const char *address)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"link", 1}, {"type", type}, {"address", address}};
+}
+
+// A project whose one link drives the controller on COM1 with `plugin`.
+// A pty takes no parity and no 7-bit characters, so the link runs 8N1.
+class FxProject
+{
+public:
+    explicit FxProject(const Plugin &plugin)
+    {
+        const QJsonArray tags{
+            tag(1, "d100", 4, "D100"), tag(2, "m5", 0, "M5"),   tag(3, "x17", 0, "X17"),   tag(4, "y5", 0, "Y5"),
+            tag(5, "t5", 4, "T5"),     tag(6, "c5", 4, "C5"),   tag(7, "c200", 6, "C200"), tag(8, "d8000", 4, "D8000"),
+        };
+        const QJsonObject description{
+            {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "FX"}, {"port", 1001}, {"rs", 2}, {"baud", 9600},
+                                             {"dataBits", 8}, {"stopBits", 0}, {"parity", 0},
+                                             {"driver", plugin.driver}, {"model", plugin.model}}}},
+            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 300}, {"retry", 1},
+                                             {"default", 1}, {"name", "FX CPU"}}}},
+            {"tags", tags},
+        };
+        if (!FixtureProject::build(description, m_app.path(), &m_error))
+            return;
+        const QString library = QStringLiteral("drivers/lib%1.so").arg(QLatin1String(plugin.driver));
+        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library), m_app.filePath(library)))
+            m_error = QStringLiteral("cannot copy the driver plug-in");
+    }
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
+// The host's root folder for the life of the object, for the host processes.
+class HostRoot
+{
+public:
+    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
+    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
+};
+
+class PanelHostMelsecFx : public ::testing::TestWithParam<Plugin>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
+        ASSERT_TRUE(pair.linkBelow(root.path(), "ttyO0"));
+        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
+    }
+
+    QTemporaryDir root;
+    PtyPair pair;
+    ScriptedDevice device{QStringLiteral("melsec_fx/fx2ndevice.py")};
+};
+
+} // namespace
+
+TEST_P(PanelHostMelsecFx, TagsOfTheControllerAreWatchedAndEachWriteReachesItsMemory)
+{
+    ASSERT_TRUE(device.set("D", 100, {1234}));
+    ASSERT_TRUE(device.set("D", 8000, {65535}));
+    ASSERT_TRUE(device.set("M", 5, {1}));
+    ASSERT_TRUE(device.set("X", 15, {1}));
+    ASSERT_TRUE(device.set("T", 5, {250}));
+    ASSERT_TRUE(device.set("C", 5, {7}));
+    ASSERT_TRUE(device.set("C", 200, {100000}));
+    FxProject project(GetParam());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    HostRoot hostRoot(root.path());
+
+    const QString watched = QStringLiteral("d100,m5,x17,y5,t5,c5,c200,d8000");
+    const HostRun first = runHost({"--project", project.path(), "--watch", watched, "--duration", "1.5"});
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
+    const struct
+    {
+        const char *tag;
+        const char *value;
+    } shown[] = {{"d100", "1234"}, {"m5", "1"}, {"x17", "1"}, {"y5", "0"}, {"t5", "250"},
+                 {"c5", "7"},      {"c200", "100000"}, {"d8000", "65535"}};
+    for (const auto &s : shown)
+        EXPECT_EQ(first.values(s.tag), QStringList{QLatin1String(s.value)}) << s.tag << "\n" << qPrintable(first.out.join('\n'));
+
+    const HostRun second = runHost({"--project", project.path(), "--watch", watched, "--write", "d100=777",
+                                    "--write", "m5=0", "--write", "y5=1", "--write", "t5=300", "--write", "c5=9",
+                                    "--write", "c200=123456", "--write", "d8000=42", "--duration", "1.5"});
+    ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
+    EXPECT_EQ(device.get("D", 100, 1), QList<int>{777});
+    EXPECT_EQ(device.get("D", 8000, 1), QList<int>{42});
+    EXPECT_EQ(device.get("M", 4, 3), QList<int>({0, 0, 0}));
+    EXPECT_EQ(device.get("Y", 4, 3), QList<int>({0, 1, 0}));
+    EXPECT_EQ(device.get("T", 5, 1), QList<int>{300});
+    EXPECT_EQ(device.get("C", 5, 1), QList<int>{9});
+    EXPECT_EQ(device.get("C", 200, 1), QList<int>{123456});
+    const struct
+    {
+        const char *tag;
+        const char *value;
+    } written[] = {{"d100", "777"}, {"m5", "0"}, {"y5", "1"}, {"t5", "300"}, {"c5", "9"}, {"c200", "123456"},
+                   {"d8000", "42"}, {"x17", "1"}};
+    for (const auto &w : written)
+        EXPECT_EQ(second.lastValue(w.tag), QLatin1String(w.value)) << w.tag << "\n" << qPrintable(second.out.join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostMelsecFx,
+                         ::testing::Values(Plugin{"fx2n_progport_drv", "Mitsubishi FX2N Series"},
+                                           Plugin{"winmo_plc_d_drv", "WINMO DPD"}),
+                         [](const ::testing::TestParamInfo<Plugin> &info) {
+                             return std::string(info.param.driver).substr(0, 4) == "fx2n" ? "Fx2n" : "Dpd";
+                         });

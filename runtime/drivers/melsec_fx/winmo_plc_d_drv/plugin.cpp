@@ -1,0 +1,4 @@
+#include "driverdpd.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverDpd)

@@ -1,0 +1,177 @@
+#include "driverqj71c24.h"
+
+#include "abstractdeviceinterface.h"
+#include "melsecqascii.h"
+#include "qna3cframe.h"
+
+#include <cstring>
+
+namespace {
+
+const DriverIdentity qj71c24Identity = {
+    "Mitsubishi QJ71C24 Series", "Mitsubishi", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485,
+    "RS232,19200,ODD,8,1",
+    {DEVICE_RS422, "COM2", 19200, 8, 1, 0},
+    {500, 3, 0, 0},
+    1024, 1024, 1024,
+};
+
+const MelsecQDriver::Limits qj71c24Limits = {64, 256, 60, 243};
+
+// A read reply's first block: a one-point bit read's whole reply, and a refusal.
+const int firstReadBlock = QnA3CFrameNakLength;
+
+} // namespace
+
+DriverQJ71C24::DriverQJ71C24()
+    : MelsecQDriver(qj71c24Identity, qj71c24Limits)
+{
+}
+
+bool DriverQJ71C24::carries(const MelsecQDevice &device) const
+{
+    return asciiDeviceFieldHolds(device);
+}
+
+DriverQJ71C24::Route DriverQJ71C24::routeOf(AbstractDeviceInterface *channel)
+{
+    return {quint8(channel->getStationId() & 0xFF), quint8(channel->getHmiStationId() & 0xFF)};
+}
+
+void DriverQJ71C24::send(AbstractDeviceInterface *channel, int length)
+{
+    // A late reply to an earlier request must not pass for this one's.
+    discardInput(channel);
+    channel->write(m_request, length);
+}
+
+void DriverQJ71C24::receive(AbstractDeviceInterface *channel, int total)
+{
+    if (total <= m_received)
+        return;
+    const int count = channel->read(m_reply + m_received, qMin(total, int(ReplySize)) - m_received);
+    m_received += qMax(0, count);
+}
+
+bool DriverQJ71C24::failShortFirstBlock()
+{
+    setCommError(m_received > 0 ? QStringLiteral("pakcet loss") : QStringLiteral("PLC no response"));
+    return false;
+}
+
+bool DriverQJ71C24::checkStations(const Route &route)
+{
+    if (!QnA3CFrameRspStationIs(m_reply, route.station)) {
+        setCommError(QStringLiteral("invalid response PLC station id"));
+        return false;
+    }
+    if (!QnA3CFrameRspSelfStationIs(m_reply, route.selfStation)) {
+        setCommError(QStringLiteral("invalid response HMI station id"));
+        return false;
+    }
+    return true;
+}
+
+bool DriverQJ71C24::checkFirstBytes(const Route &route)
+{
+    if (m_reply[0] == QnA3CFrameSTX)
+        return true;
+    if (m_reply[0] == QnA3CFrameNAK && m_reply[1] == 'F' && m_reply[2] == '9') {
+        if (checkStations(route))
+            setCommError(QStringLiteral("error code: ")
+                         + QString::fromLatin1(m_reply + QnA3CFrameRspDataOffset,
+                                               m_received - QnA3CFrameRspDataOffset));
+        return false;
+    }
+    setCommError(QStringLiteral("invalid response"));
+    return false;
+}
+
+bool DriverQJ71C24::receiveReadReply(AbstractDeviceInterface *channel, const Route &route, int total)
+{
+    std::memset(m_reply, 0, sizeof m_reply);
+    m_received = 0;
+    receive(channel, firstReadBlock);
+    if (m_received < firstReadBlock)
+        return failShortFirstBlock();
+    if (!checkFirstBytes(route))
+        return false;
+    receive(channel, total);
+    if (m_received != total) {
+        setCommError(QStringLiteral("packet loss"));
+        return false;
+    }
+    if (!checkStations(route))
+        return false;
+    if (!QnA3CFrameRspSumIsValid(m_reply, m_received)) {
+        setCommError(QStringLiteral("checksum error"));
+        return false;
+    }
+    return true;
+}
+
+bool DriverQJ71C24::receiveWriteAck(AbstractDeviceInterface *channel, const Route &route)
+{
+    std::memset(m_reply, 0, sizeof m_reply);
+    m_received = 0;
+    receive(channel, QnA3CFrameWriteAckLength);
+    if (m_received < QnA3CFrameWriteAckLength)
+        return failShortFirstBlock();
+    if (m_reply[0] == QnA3CFrameACK && QnA3CFrameRspStationIs(m_reply, route.station)
+        && QnA3CFrameRspSelfStationIs(m_reply, route.selfStation))
+        return true;
+    // Not this station's acknowledgement: a refusal is four bytes longer.
+    receive(channel, QnA3CFrameNakLength);
+    if (m_received < QnA3CFrameNakLength) {
+        setCommError(QStringLiteral("packet loss"));
+        return false;
+    }
+    // Whatever came, the write is not acknowledged.
+    if (m_reply[0] == QnA3CFrameNAK)
+        checkFirstBytes(route);
+    else
+        setCommError(QStringLiteral("invalid response"));
+    return false;
+}
+
+QByteArray DriverQJ71C24::valuesOrFail(const QByteArray &values)
+{
+    if (values.isEmpty())
+        setCommError(QStringLiteral("invalid response"));
+    return values;
+}
+
+QByteArray DriverQJ71C24::readWords(AbstractDeviceInterface *channel, const MelsecQDevice &device, int points)
+{
+    const Route route = routeOf(channel);
+    send(channel, QnA3CFramePackReadWordsCmd(m_request, RequestSize, route.station, route.selfStation, device, points));
+    if (!receiveReadReply(channel, route, QnA3CFrameGetReadWordsRspLen(points)))
+        return QByteArray();
+    return valuesOrFail(QnA3CFrameRspToWords(m_reply, points));
+}
+
+QByteArray DriverQJ71C24::readBits(AbstractDeviceInterface *channel, const MelsecQDevice &device, int points)
+{
+    const Route route = routeOf(channel);
+    send(channel, QnA3CFramePackReadBitsCmd(m_request, RequestSize, route.station, route.selfStation, device, points));
+    if (!receiveReadReply(channel, route, QnA3CFrameGetReadBitsRspLen(points)))
+        return QByteArray();
+    return valuesOrFail(QnA3CFrameRspToBits(m_reply, points));
+}
+
+bool DriverQJ71C24::writeWords(AbstractDeviceInterface *channel, const MelsecQDevice &device, const QByteArray &data)
+{
+    const Route route = routeOf(channel);
+    send(channel, QnA3CFramePackWriteWordsCmd(m_request, RequestSize, route.station, route.selfStation, device,
+                                              data.constData(), data.size() / 2));
+    return receiveWriteAck(channel, route);
+}
+
+bool DriverQJ71C24::writeBits(AbstractDeviceInterface *channel, const MelsecQDevice &device, const QByteArray &data,
+                              int count)
+{
+    const Route route = routeOf(channel);
+    send(channel, QnA3CFramePackWriteBitsCmd(m_request, RequestSize, route.station, route.selfStation, device,
+                                             data.constData(), count));
+    return receiveWriteAck(channel, route);
+}

@@ -152,9 +152,9 @@ TEST(KHost, APopupPaintsItsOwnBackgroundAndFrameOverTheScreenAndOtherPopups)
     TestHost host;
     QWidget *screen = host.controller().screen();
     screen->resize(400, 300);
-    QPalette red = screen->palette();
-    red.setColor(QPalette::Window, Qt::red);
-    screen->setPalette(red);
+    QPalette redScreen = screen->palette();
+    redScreen.setColor(QPalette::Window, Qt::red);
+    screen->setPalette(redScreen);
     screen->setAutoFillBackground(true);
     auto *first = new QWidget;
     first->resize(200, 150);

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "mcpoints.h"
 
 // How a command travels: the points of one request in word or bit units.
 struct MelsecQDriver::Access
@@ -110,8 +111,9 @@ bool MelsecQDriver::deviceOf(const CommunicatorCommand &command, MelsecQDevice &
 
 bool MelsecQDriver::withinLimits(int points, int limit)
 {
-    if (points >= 1 && points <= limit)
+    const QString refusal = McPointsRefusal(points, limit);
+    if (refusal.isEmpty())
         return true;
-    setCommError(QStringLiteral("%1 points: one request carries 1 to %2").arg(points).arg(limit));
+    setCommError(refusal);
     return false;
 }

@@ -1,10 +1,13 @@
 # Sourced by the demo and the screenshot script: starts the libmodbus test
 # slave on 127.0.0.1 (its first holding registers count up twice a second)
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
-# second), and the scripted MELSEC station on 3E binary frames, and writes
-# the sample project for them into $project, whose driver plug-ins are
-# those of $app; without the S7 server the project has no S7 link, without
-# the station no MELSEC link. All are stopped when the calling script exits.
+# second), the scripted MELSEC station on 3E binary frames and the scripted
+# Omron controller on FINS/TCP (D100 counts up twice a second), the scripted
+# KV-5000 and KV-8000 controllers and the scripted DF1 controller on a socat
+# pty pair, and writes the sample project for them into $project, whose
+# driver plug-ins are those of $app; without the S7 server the project has no
+# S7 link, without the station no MELSEC link, without a controller no Omron,
+# KV or DF1 links. All are stopped when the calling script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -25,6 +28,24 @@ stop_sample_s7() {
     done
     rm -rf "$s7_memory"
 }
+fins_pids=()
+fins_out="$(mktemp)"
+stop_sample_fins() {
+    for pid in "${fins_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -f "$fins_out"
+}
+df1_pids=()
+df1_dir="$(mktemp -d)"
+stop_sample_df1() {
+    for pid in "${df1_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$df1_dir"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -41,7 +62,16 @@ stop_sample_mc() {
     fi
     rm -f "$mc_out"
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_scanner; stop_sample_mc' EXIT
+kv_pids=()
+kv_out="$(mktemp -d)"
+stop_sample_kv() {
+    for pid in "${kv_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$kv_out"
+}
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -51,6 +81,21 @@ await_ready() { # FILE
         sleep 0.1
     done
     return 1
+}
+
+# Waits up to 5 s for a scripted device's "READY tcp=... control=..." line
+# in FILE and prints it; false when none comes.
+await_device() { # FILE
+    for _ in $(seq 50); do
+        grep -m1 '^READY' "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The port a READY line names as NAME=.
+ready_port() { # LINE NAME
+    echo "$1" | sed -n "s/.*$2=\([0-9]*\).*/\1/p"
 }
 
 # start_sample_project [hmi_make_fixture options...]
@@ -86,11 +131,27 @@ start_sample_project() {
         s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
         ip_data+="3:127.0.0.1&$s7_port"'$%'
     fi
+    # The IP data (LINK_IP_DATA) names every TCP link's peer; the MELSEC and
+    # Omron descriptions replace the S7 sample's with it.
     mc=()
     if start_sample_mc; then
-        # The IP data names every TCP link's peer; it replaces the S7 sample's.
         ip_data+="6:127.0.0.1&$mc_port"'$%'
-        mc=(--add "$root/testing/fixtures/sample_melsecq.json" -D LINK_IP_DATA="$ip_data")
+        mc=(--add "$root/testing/fixtures/sample_melsecq.json")
+    fi
+    fins=()
+    if start_sample_fins; then
+        ip_data+="4:127.0.0.1&$fins_port"'$%'
+        fins=(--add "$root/testing/fixtures/sample_omron.json")
+    fi
+    kv=()
+    if start_sample_kv; then
+        ip_data+="8:127.0.0.1&$kv5000_port"'$%'"9:127.0.0.1&$kv8000_port"'$%'
+        kv=(--add "$root/testing/fixtures/sample_keyence.json")
+    fi
+
+    df1=()
+    if start_sample_df1; then
+        df1=(--add "$root/testing/fixtures/sample_df1.json")
     fi
 
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
@@ -100,11 +161,15 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${mc[@]}" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
     mkdir -p "$HMI_ROOT_DIR"
+    if [ ${#df1[@]} -gt 0 ]; then
+        mkdir -p "$HMI_ROOT_DIR/dev"
+        ln -sf "$df1_dir/panel" "$HMI_ROOT_DIR/dev/ttyO2"
+    fi
     start_sample_scanner
 }
 
@@ -127,6 +192,48 @@ start_sample_scanner() {
         exit 1
     fi
     echo "== Barcode reader (test scanner) on $HMI_ROOT_DIR/dev/ttyO1, pictures of its codes on 127.0.0.1:$scan_port"
+}
+
+# Orders to the Omron controller's control port.
+fins_control() { # ORDER...
+    device_control "$fins_control_port" "$@"
+}
+
+# Starts the scripted Omron controller on a free port ($fins_port) with
+# D100 = 100, CIO10 = 10, W3 = -42, T5 = 7 and C5 = 9, and D100 counting up;
+# false when its program is not there.
+start_sample_fins() {
+    local device="$root/testing/devices/omron/finsdevice.py"
+    [ -f "$device" ] || return 1
+    python3 -u "$device" --tcp 0 >"$fins_out" 2>&1 &
+    fins_pids+=($!)
+    local ready
+    if ! ready="$(await_device "$fins_out")"; then
+        echo "$(basename "$0"): the Omron controller did not start: $(cat "$fins_out")" >&2
+        return 1
+    fi
+    fins_port="$(ready_port "$ready" tcp)"
+    fins_control_port="$(ready_port "$ready" control)"
+    fins_control '{"op": "set", "area": "D", "start": 100, "values": [100]}' \
+        '{"op": "set", "area": "CIO", "start": 10, "values": [10]}' \
+        '{"op": "set", "area": "W", "start": 3, "values": [65494]}' \
+        '{"op": "set", "area": "T", "start": 5, "values": [7]}' \
+        '{"op": "set", "area": "C", "start": 5, "values": [9]}' >/dev/null
+    python3 - "$fins_control_port" <<'PYTHON' &
+import json, socket, sys, time
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as connection:
+    stream = connection.makefile("rw")
+    n = 100
+    while True:
+        time.sleep(0.5)
+        n = (n + 1) % 1000
+        stream.write(json.dumps({"op": "set", "area": "D", "start": 100, "values": [n]}) + "\n")
+        stream.flush()
+        if not stream.readline():
+            break
+PYTHON
+    fins_pids+=($!)
+    echo "== Scripted Omron controller (FINS/TCP) on 127.0.0.1:$fins_port"
 }
 
 # Writes big-endian bytes (hex digits) into an area file of the S7 server.
@@ -163,14 +270,50 @@ start_sample_s7() {
     echo "== snap7 S7 test server on 127.0.0.1:$s7_port"
 }
 
-# One order to the MELSEC station's control port; prints its answer line.
-mc_control() { # JSON
+# Starts the scripted DF1 controller (a MicroLogix, station 1) on one end of
+# a socat pty pair whose other end becomes serial port 3 (ttyO2 below the
+# root folder), with N7:10 = 1234, T4:0 done with PRE 1000, B3:0/5 set and
+# F8:0 = 2.5; false when socat is missing or the controller does not start.
+start_sample_df1() {
+    command -v socat >/dev/null || return 1
+    socat pty,raw,echo=0,link="$df1_dir/device" pty,raw,echo=0,link="$df1_dir/panel" 2>/dev/null &
+    df1_pids+=($!)
+    for _ in $(seq 50); do
+        [ -e "$df1_dir/device" ] && [ -e "$df1_dir/panel" ] && break
+        sleep 0.1
+    done
+    local out="$df1_dir/out" ready
+    python3 -u "$root/testing/devices/df1/df1device.py" --serial "$df1_dir/device" >"$out" 2>&1 &
+    df1_pids+=($!)
+    if ! ready="$(await_device "$out")"; then
+        echo "$(basename "$0"): the scripted DF1 controller did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    df1_control_port="$(ready_port "$ready" control)"
+    device_control "$df1_control_port" '{"op": "set", "area": "N7", "start": 10, "values": [1234]}' >/dev/null
+    device_control "$df1_control_port" '{"op": "set", "area": "T4", "start": 0, "values": [8192, 1000, 0]}' >/dev/null
+    device_control "$df1_control_port" '{"op": "set", "area": "B3", "start": 0, "values": [32]}' >/dev/null
+    device_control "$df1_control_port" '{"op": "set", "area": "F8", "start": 0, "values": [1075838976]}' >/dev/null
+    echo "== Scripted DF1 controller (MicroLogix) on serial port 3 ($df1_dir/panel)"
+}
+
+# Orders (JSON, one an argument) to a scripted device's control port;
+# prints the answer lines.
+device_control() { # PORT ORDER...
     python3 -c '
 import socket, sys
 with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as s:
-    s.sendall(sys.argv[2].encode() + b"\n")
-    print(s.makefile().readline().strip())
-' "$mc_control_port" "$1"
+    stream = s.makefile("rw")
+    for order in sys.argv[2:]:
+        stream.write(order + "\n")
+        stream.flush()
+        print(stream.readline().strip())
+' "$@"
+}
+
+# Orders to the MELSEC station's control port.
+mc_control() { # ORDER...
+    device_control "$mc_control_port" "$@"
 }
 
 # Starts the scripted MELSEC station (3E binary frames) on a free port
@@ -179,19 +322,51 @@ with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as s:
 start_sample_mc() {
     python3 -u "$root/testing/devices/melsec_q/mcdevice.py" --frame 3e-binary --tcp 0 >"$mc_out" 2>&1 &
     mc_pid=$!
-    local ready=""
-    for _ in $(seq 50); do
-        ready="$(grep -m1 '^READY' "$mc_out" 2>/dev/null || true)"
-        [ -n "$ready" ] && break
-        sleep 0.1
-    done
-    if [ -z "$ready" ]; then
+    local ready
+    if ! ready="$(await_device "$mc_out")"; then
         echo "$(basename "$0"): the MELSEC station did not start: $(cat "$mc_out")" >&2
         return 1
     fi
-    mc_port="$(echo "$ready" | sed -n 's/.*tcp=\([0-9]*\).*/\1/p')"
-    mc_control_port="$(echo "$ready" | sed -n 's/.*control=\([0-9]*\).*/\1/p')"
+    mc_port="$(ready_port "$ready" tcp)"
+    mc_control_port="$(ready_port "$ready" control)"
     mc_control '{"op": "set", "area": "D", "start": 100, "values": [4660, 0, 18, 1]}' >/dev/null
     mc_control '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
     echo "== MELSEC station (scripted, 3E binary) on 127.0.0.1:$mc_port"
+}
+
+# The value of one element of a scripted KV controller's memory.
+kv_value() { # CONTROL_PORT AREA ELEMENT
+    device_control "$1" "{\"op\": \"get\", \"area\": \"$2\", \"start\": $3, \"count\": 1}" |
+        python3 -c 'import json, sys; print(json.load(sys.stdin)["values"][0])'
+}
+
+# Starts a scripted KV controller of MODEL; sets ${NAME}_port and
+# ${NAME}_control to its data and control ports.
+start_kv_controller() { # NAME MODEL
+    local out="$kv_out/$1"
+    python3 -u "$root/testing/devices/keyence/kvdevice.py" --tcp 0 --model "$2" >"$out" 2>&1 &
+    kv_pids+=($!)
+    local ready
+    if ! ready="$(await_device "$out")"; then
+        echo "$(basename "$0"): the scripted $2 controller did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    printf -v "$1_port" '%s' "$(ready_port "$ready" tcp)"
+    printf -v "$1_control" '%s' "$(ready_port "$ready" control)"
+}
+
+# Starts the scripted KV-5000 and KV-8000 controllers with DM100 = 1234,
+# R00115 on, T5 on, CTH0 = 500 and TC5 = 70000; false when one does not start.
+start_sample_kv() {
+    start_kv_controller kv5000 kv5000 || return 1
+    start_kv_controller kv8000 kv8000 || return 1
+    local control
+    for control in "$kv5000_control" "$kv8000_control"; do
+        device_control "$control" '{"op": "set", "area": "DM", "start": 100, "values": [1234]}' >/dev/null
+        device_control "$control" '{"op": "set", "area": "R", "start": 31, "values": [1]}' >/dev/null
+        device_control "$control" '{"op": "set", "area": "T", "start": 5, "values": [1]}' >/dev/null
+    done
+    device_control "$kv5000_control" '{"op": "set", "area": "CTH", "start": 0, "values": [500]}' >/dev/null
+    device_control "$kv8000_control" '{"op": "set", "area": "TC", "start": 5, "values": [70000]}' >/dev/null
+    echo "== Scripted KV-5000 on 127.0.0.1:$kv5000_port, KV-8000 on 127.0.0.1:$kv8000_port"
 }

@@ -64,6 +64,18 @@ QJsonObject parse(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
+// The sockets of the Ethernet links in a built project's system settings.
+SystemVariableSettings::LinkIPSetting linkSockets(const QString &appDir)
+{
+    QFile file(FixtureProject::systemSettingsPath(appDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    KDataStream stream(&file, KDataStream::Read);
+    SystemVariableSettings settings;
+    stream >> settings;
+    return settings.linkIPSetting();
+}
+
 } // namespace
 
 TEST(FixtureProject, SampleProjectReadsBackAsTheRuntimeReadsIt)
@@ -408,12 +420,7 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
     EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/40")));
     EXPECT_TRUE(QFile::exists(app.filePath("compile/screens/1")));
 
-    QFile file(FixtureProject::systemSettingsPath(app.path()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    KDataStream stream(&file, KDataStream::Read);
-    SystemVariableSettings settings;
-    stream >> settings;
-    const auto sockets = settings.linkIPSetting();
+    const auto sockets = linkSockets(app.path());
     EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
     EXPECT_EQ(sockets.value(3), (QList<QPair<QString, QString>>{{"127.0.0.1", "10102"}}));
 
@@ -421,4 +428,27 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
     EXPECT_FALSE(FixtureProject::buildFromFiles({HMI_SAMPLE_PROJECT, s7}, app.path(), {{"MODBUS_PORT", "15020"}},
                                                 &error));
     EXPECT_TRUE(error.contains("\"S7_PORT\" is not defined")) << qPrintable(error);
+}
+
+TEST(FixtureProject, TheOmronDescriptionAddsItsLinkWithTheLinksSockets)
+{
+    TempAppDir app;
+    QString error;
+    const QString omron = QFileInfo(QStringLiteral(HMI_SAMPLE_PROJECT)).dir().filePath("sample_omron.json");
+    ASSERT_TRUE(FixtureProject::buildFromFiles({HMI_SAMPLE_PROJECT, omron}, app.path(),
+                                               {{"MODBUS_PORT", "15020"},
+                                                {"LINK_IP_DATA", "2:127.0.0.1&15020$%4:127.0.0.1&19600$%"}},
+                                               &error))
+        << qPrintable(error);
+
+    ReadBack project(FixtureProject::projectDatabasePath(app.path()));
+    const auto links = project.rows("SELECT DRIVER, PLC_MODEL FROM LINK WHERE LINKID = 4");
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0][0].toString(), "omron_fins_eth_drv");
+    EXPECT_EQ(links[0][1].toString(), "Omron FINS TCP");
+    EXPECT_EQ(project.rows("SELECT id FROM custom_tag_table WHERE connector_id = 4").size(), 6);
+
+    const auto sockets = linkSockets(app.path());
+    EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
+    EXPECT_EQ(sockets.value(4), (QList<QPair<QString, QString>>{{"127.0.0.1", "19600"}}));
 }

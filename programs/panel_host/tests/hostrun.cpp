@@ -183,3 +183,63 @@ HostRun runHost(const QStringList &arguments, int timeoutMs)
     }
     return collect(process);
 }
+
+RunningHost::RunningHost(const QStringList &arguments)
+{
+    m_process.start(hostProgram(), arguments);
+    m_process.waitForStarted();
+}
+
+RunningHost::~RunningHost()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool RunningHost::waitForValue(const QString &tag, const QString &value, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!values(tag).contains(value)) {
+        if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(50);
+        m_out += m_process.readAllStandardOutput();
+    }
+    return true;
+}
+
+QStringList RunningHost::values(const QString &tag) const
+{
+    HostRun run;
+    run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run.values(tag);
+}
+
+HostRun RunningHost::finish()
+{
+    m_process.waitForFinished(15000);
+    HostRun run = collect(m_process);
+    run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
+    return run;
+}
+
+EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
+                                         const QJsonArray &tags)
+{
+    const QJsonObject description{
+        {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 2000}, {"driver", driver},
+                                         {"model", model}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", 300},
+                                         {"retry", 1}, {"default", 1}, {"name", "CPU"}}}},
+        {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
+        {"tags", tags},
+    };
+    if (!FixtureProject::build(description, m_app.path(), &m_error))
+        return;
+    const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
+    if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), m_app.filePath(plugin)))
+        m_error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+}

@@ -87,4 +87,39 @@ HostRun collect(QProcess &process);
 // when the host ends or the time runs out first.
 bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs = 10000);
 
+// A project of its own with one Ethernet link (1) of `driver` and `model`
+// to 127.0.0.1:`port`, its node (`station`, 300 ms, one retry) and `tags`
+// on it, and the built plug-in in the project's drivers folder.
+class EthernetLinkProject
+{
+public:
+    EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
+                        const QJsonArray &tags);
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
+// A host that runs while a test changes its peer, its lines read as they come.
+class RunningHost
+{
+public:
+    explicit RunningHost(const QStringList &arguments);
+    ~RunningHost();
+
+    // Waits until the host printed `value` for `tag`.
+    bool waitForValue(const QString &tag, const QString &value, int timeoutMs = 8000);
+    QStringList values(const QString &tag) const;
+    // Waits for the host's end and takes all it printed.
+    HostRun finish();
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
 #endif // HOSTRUN_H

@@ -2,56 +2,37 @@
 // server: tags of data blocks and flags watched and written (the server's
 // memory read back after each write), and the server stopped and started
 // again while the host runs.
-#include "fixtureproject.h"
 #include "hostrun.h"
 #include "s7testserver.h"
-#include "tempappdir.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A project with one S7 link to the server, station 2, and its tags.
-class S7Project
+class S7Project : public EthernetLinkProject
 {
 public:
     explicit S7Project(quint16 port)
+        : EthernetLinkProject(QStringLiteral("s7_iso_tcp_drv"), QStringLiteral("ISO on TCP"), port, 2, tags())
     {
-        const QJsonArray tags{
+    }
+
+private:
+    static QJsonArray tags()
+    {
+        return {
             QJsonObject{{"id", 1}, {"name", "db1_w0"}, {"link", 1}, {"type", 4}, {"address", "DB1.DBW0"}},
             QJsonObject{{"id", 2}, {"name", "db1_real"}, {"link", 1}, {"type", 7}, {"address", "DB1.DBD4"}},
             QJsonObject{{"id", 3}, {"name", "mw10"}, {"link", 1}, {"type", 3}, {"address", "MW10"}},
             QJsonObject{{"id", 4}, {"name", "m0_3"}, {"link", 1}, {"type", 0}, {"address", "M0.3"}},
             QJsonObject{{"id", 5}, {"name", "db1_b9"}, {"link", 1}, {"type", 2}, {"address", "DB1.DBB9"}},
         };
-        const QJsonObject description{
-            {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "S7"}, {"port", 2000}, {"driver", "s7_iso_tcp_drv"},
-                                             {"model", "ISO on TCP"}}}},
-            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 2}, {"timeout", 300}, {"retry", 1},
-                                             {"default", 1}, {"name", "S7 CPU"}}}},
-            {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
-            {"tags", tags},
-        };
-        if (!FixtureProject::build(description, m_app.path(), &m_error))
-            return;
-        const QString plugin = QStringLiteral("drivers/libs7_iso_tcp_drv.so");
-        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), m_app.filePath(plugin)))
-            m_error = QStringLiteral("cannot copy the driver plug-in");
     }
-
-    QString error() const { return m_error; }
-    QString path() const { return m_app.path(); }
-
-private:
-    TempAppDir m_app;
-    QString m_error = QString();
 };
 
 S7TestServer::Options dataBlock1()
@@ -60,57 +41,6 @@ S7TestServer::Options dataBlock1()
     options.dataBlocks = {1};
     return options;
 }
-
-// A host that runs while the test changes the server, its lines read as they come.
-class RunningHost
-{
-public:
-    explicit RunningHost(const QStringList &arguments)
-    {
-        m_process.start(hostProgram(), arguments);
-        m_process.waitForStarted();
-    }
-    ~RunningHost()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    // Waits until the host printed `value` for `tag`.
-    bool waitForValue(const QString &tag, const QString &value, int timeoutMs = 8000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!values(tag).contains(value)) {
-            if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
-                return false;
-            m_process.waitForReadyRead(50);
-            m_out += m_process.readAllStandardOutput();
-        }
-        return true;
-    }
-
-    QStringList values(const QString &tag) const
-    {
-        HostRun run;
-        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return run.values(tag);
-    }
-
-    HostRun finish()
-    {
-        m_process.waitForFinished(15000);
-        HostRun run = collect(m_process);
-        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
-        return run;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-};
 
 } // namespace
 

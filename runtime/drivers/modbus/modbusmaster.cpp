@@ -76,13 +76,8 @@ QByteArray ModbusMaster::readBytes(const QByteArray &area, unsigned short offset
 
 QByteArray ModbusMaster::readIRHRbits(const QByteArray &area, unsigned short offset, unsigned char bit, int count)
 {
-    QByteArray bits = readWords(area, offset, int(NumOfBitsToNumOfWords(bit, uint(count))));
-    if (bits.isEmpty())
-        return bits;
-    RightShiftNBits(bits, bit);
-    FitBitArray(bits, count);
-    clearUnnecessaryBits(bits, count);
-    return bits;
+    const QByteArray words = readWords(area, offset, int(NumOfBitsToNumOfWords(bit, uint(count))));
+    return words.isEmpty() ? words : BitRunFrom(words, bit, count);
 }
 
 bool ModbusMaster::writeCoils(unsigned short offset, const QByteArray &bits, int count)

@@ -159,6 +159,14 @@ void clearUnnecessaryBits(QByteArray &bits, int count)
     bits[index] = char(uchar(bits.at(index)) & ((1u << used) - 1));
 }
 
+QByteArray BitRunFrom(QByteArray bits, int first, int count)
+{
+    RightShiftNBits(bits, first);
+    FitBitArray(bits, count);
+    clearUnnecessaryBits(bits, count);
+    return bits;
+}
+
 void RightShiftNBits(QByteArray &bits, int n)
 {
     int covered = bits.size();

@@ -40,6 +40,10 @@ void FitBitArray(QByteArray &bits, int count);
 // Clears the bits at and above `count` in the byte that holds bit `count`.
 void clearUnnecessaryBits(QByteArray &bits, int count);
 void RightShiftNBits(QByteArray &bits, int n);
+// The `count` bits from bit `first` on, moved down to bit 0, in the bytes
+// that hold them, the bits beyond them cleared: a bit run out of the words
+// or bytes that hold it.
+QByteArray BitRunFrom(QByteArray bits, int first, int count);
 
 // Rotates the n + rest elements left by n: the first n move behind the rest.
 template<typename T>

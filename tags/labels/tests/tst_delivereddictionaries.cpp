@@ -348,6 +348,33 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
     EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
 }
 
+// The Omron addresses the FINS Ethernet driver reads: bits of words as
+// word x 100 + bit, flags by their own number, EM banks by prefix.
+TEST_F(DeliveredDictionariesTest, OmronFinsAddressesAreTheAreasTheDriverReads)
+{
+    label::LabelInterface *omron = load("Omron FINS TCP");
+    ASSERT_NE(omron, nullptr);
+    EXPECT_EQ(omron->getBlockCommandMaxSize(), 999);
+    EXPECT_EQ(omron->getBitCommandMaxSize(), 1998);
+    expectAddresses(omron, {
+        {"D100", 2, "D", 100, 0},       {"D32767", 2, "D", 32767, 0}, {"D32768", 2, "", 0, 0},
+        {"D10015", 0, "D", 100, 15},    {"D10016", 0, "", 0, 0},      {"D015", 0, "D", 0, 15},
+        {"CIO1200", 0, "CIO", 12, 0},   {"CIO10", 2, "CIO", 10, 0},   {"W3", 2, "W", 3, 0},
+        {"H1535", 2, "H", 1535, 0},     {"A959", 2, "A", 959, 0},     {"DR15", 2, "DR", 15, 0},
+        {"DR16", 2, "", 0, 0},          {"T5", 2, "T", 5, 0},         {"C4095", 2, "C", 4095, 0},
+        {"C4096", 2, "", 0, 0},         {"TS5", 0, "TS", 5, 0},       {"CS5", 0, "CS", 5, 0},
+        {"TK2", 0, "TK", 2, 0},         {"EM7", 2, "EM", 7, 0},       {"E2_100", 2, "E2_", 100, 0},
+        {"E10_5", 2, "E10_", 5, 0},     {"E18_5", 2, "E18_", 5, 0},   {"E19_5", 2, "", 0, 0},
+        {"E2_10015", 0, "E2_", 100, 15}, {"IR2", 3, "IR", 2, 0},      {"2-D100", 2, "D", 100, 0},
+        {"X100", 2, "", 0, 0},          {"TS5", 2, "", 0, 0},
+    });
+    const int bits = omron->addressValidation("D10015", 0);
+    EXPECT_EQ(addressesOf(omron->makeContinueCommand(bits, command("D10015", 0), 3)),
+              QStringList({"D10015", "D10100", "D10101"}));
+    const int words = omron->addressValidation("D0", 2);
+    EXPECT_EQ(lengthsOf(omron->makeBlockCommand(1, words, 0, 2000)), (QList<int>{999, 999, 2}));
+}
+
 // The MELSEC addresses the three MC-protocol drivers take: one dictionary,
 // hexadecimal numbers where the devices count in hexadecimal.
 TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)
@@ -371,5 +398,59 @@ TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)
             {"TS5", 0, "TS", 5, 0},          {"CC2", 0, "CC", 2, 0},       {"DA1", 2, "", 0, 0},
             {"T5", 2, "", 0, 0},             {"D100", 0, "", 0, 0},
         });
+    }
+}
+
+// The KV devices the Ethernet drivers serve, in the areas of each model.
+TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
+{
+    label::LabelInterface *kv5000 = load("KEYENCE KV-5000");
+    ASSERT_NE(kv5000, nullptr);
+    EXPECT_EQ(kv5000->getBlockCommandMaxSize(), 800);
+    EXPECT_EQ(kv5000->getBitCommandMaxSize(), 1000);
+    EXPECT_EQ(kv5000->countRegisterTypes(), 32);
+    expectAddresses(kv5000, {
+        {"R00115", 0, "R", 115, 0},  {"R5", 0, "R", 5, 0},       {"R116", 0, "", 0, 0},      {"R99915", 0, "R", 99915, 0},
+        {"R100000", 0, "", 0, 0},    {"MR1000", 0, "MR", 1000, 0}, {"CR3915", 0, "CR", 3915, 0}, {"B1F", 0, "B", 31, 0},
+        {"B4000", 0, "", 0, 0},      {"VB3FFF", 0, "VB", 0x3FFF, 0}, {"T5", 0, "T", 5, 0},     {"C3999", 0, "C", 3999, 0},
+        {"CTC3", 0, "CTC", 3, 0},    {"DM100", 2, "DM", 100, 0},  {"DM65535", 2, "", 0, 0},  {"DM100", 0, "", 0, 0},
+        {"ZF131071", 2, "ZF", 131071, 0}, {"W3FF", 2, "W", 0x3FF, 0}, {"Z0", 2, "", 0, 0}, {"Z12", 2, "Z", 12, 0},
+        {"R2", 2, "R", 2, 0},        {"B12", 2, "B", 0x12, 0},    {"TC3", 3, "TC", 3, 0},    {"TS3", 3, "TS", 3, 0},
+        {"CS5", 3, "CS", 5, 0},      {"AT7", 3, "AT", 7, 0},      {"CTC1", 3, "CTC", 1, 0},  {"PCTC2", 3, "PCTC", 2, 0},
+        {"CTH1", 3, "CTH", 1, 0},    {"T5", 2, "", 0, 0},         {"2-DM10", 3, "DM", 10, 0},
+    });
+    EXPECT_FALSE(kv5000->needOptimize(kv5000->addressValidation("DM100", 2)));
+    EXPECT_FALSE(kv5000->needOptimize(kv5000->addressValidation("R100", 0)));
+
+    label::LabelInterface *kv8000 = load("KEYENCE KV-8000/7500/7300");
+    ASSERT_NE(kv8000, nullptr);
+    EXPECT_EQ(kv8000->countRegisterTypes(), 28);
+    expectAddresses(kv8000, {
+        {"R199915", 0, "R", 199915, 0}, {"B7FFF", 0, "B", 0x7FFF, 0}, {"VBF9FF", 0, "VB", 0xF9FF, 0},
+        {"ZF524287", 2, "ZF", 524287, 0}, {"VM589823", 2, "VM", 589823, 0}, {"DM100", 2, "DM", 100, 0},
+        {"CTC1", 3, "", 0, 0},          {"CTC1", 0, "", 0, 0},          {"PCTC1", 3, "", 0, 0},
+        {"CTH0", 3, "", 0, 0},          {"TC3", 3, "TC", 3, 0},          {"T5", 0, "T", 5, 0},
+    });
+}
+
+// The data-table addresses of the MicroLogix and PLC-5 DF1 drivers: one
+// dictionary; one request carries 39 timer elements.
+TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead)
+{
+    for (const char *model : {"MicroLogix DF1 RS232", "PLC5 DF1 CRC"}) {
+        label::LabelInterface *df1 = load(model);
+        ASSERT_NE(df1, nullptr);
+        EXPECT_EQ(df1->getBlockCommandMaxSize(), 39) << model;
+        EXPECT_EQ(df1->getBitCommandMaxSize(), 39) << model;
+        expectAddresses(df1, {
+            {"N7:10", 2, "N7:", 10, 0},     {"N7:999", 2, "N7:", 999, 0}, {"N7:1000", 2, "", 0, 0},
+            {"B3:1/14", 0, "B3:", 1, 14},   {"B3:1/16", 0, "", 0, 0},     {"O0:1", 2, "O0:", 1, 0},
+            {"I1:2/3", 0, "I1:", 2, 3},     {"S2:3", 2, "S2:", 3, 0},     {"F8:0", 3, "F8:", 0, 0},
+            {"T4:2", 2, "T4:", 2, 0},       {"T4:0.PRE", 2, "T4:", 0, 0}, {"C5:1.ACC", 2, "C5:", 1, 0},
+            {"R6:2.LEN", 2, "R6:", 2, 0},   {"T4:0/13", 0, "T4:", 0, 13}, {"X7:0", 2, "", 0, 0},
+        });
+        for (const char *mnemonic : {"T4:0/DN", "C5:1/CU", "R6:0/ER", "T4:3/EN"})
+            EXPECT_NE(df1->addressValidation(QLatin1String(mnemonic), 0), -1) << model << " " << mnemonic;
+        EXPECT_EQ(df1->addressValidation(QStringLiteral("T4:0/XY"), 0), -1) << model;
     }
 }

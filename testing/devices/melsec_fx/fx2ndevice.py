@@ -1,63 +1,89 @@
-"""A Mitsubishi FX2N controller on its programming port.
+"""A Mitsubishi FX controller on its programming port, in one of three lines.
 
 Command line:
-  python3 fx2ndevice.py --serial PTY [--control PORT]     (or --tcp PORT)
+  python3 fx2ndevice.py --serial PTY [--line fx2n|fx|fx3u] [--control PORT]
+                                                          (or --tcp PORT)
+  --line fx2n   the FX2N (default): "E0"/"E1"/"E7"/"E8", five-digit addresses
+  --line fx     the older FX series: "0"/"1"/"7"/"8", four-digit addresses
+  --line fx3u   the FX3U: "E0"/"E1"/"E7"/"E8", five-digit addresses, R registers
 The controller answers every frame as soon as it is complete; it never
 speaks first. The line settings of a pty do not matter (a real port runs
 9600 baud, 7E1).
 
 Frames (every field after STX is ASCII, hex digits upper-case; the sum is
 the low byte of the sum of every byte after STX up to and including ETX,
-two hex digits, taken in either case):
+two hex digits, taken in either case). fx2n and fx3u:
   ENQ 0x05                                        -> ACK 0x06
   STX "E0" aaaaa nn ETX ss    read nn bytes at byte address aaaaa
                               -> STX <2*nn hex digits, memory order> ETX ss
   STX "E1" aaaaa nn <2*nn hex digits> ETX ss   write nn bytes -> ACK
   STX "E7" bbbb ETX ss        set bit number bbbb       -> ACK
   STX "E8" bbbb ETX ss        reset bit number bbbb     -> ACK
-The bit number of E7/E8 is sent with its two bytes exchanged: bit 0x0C05
-(Y5) travels as "050C". The older one-character commands are not served.
+fx: the same with the commands "0", "1", "7", "8" and four address digits:
+  STX "0" aaaa nn ETX ss, STX "1" aaaa nn <data> ETX ss, STX "7" bbbb ETX ss,
+  STX "8" bbbb ETX ss (and ENQ -> ACK)
+The bit number of a force is sent with its two bytes exchanged: bit 0x0C05
+(FX2N Y5) travels as "050C". A line serves only its own command set: the
+other line's commands are unknown commands (NAK).
 
 Refusals: the controller answers NAK 0x15 to a frame whose sum is wrong,
-whose command is unknown, whose length does not fit its command (E1: the
+whose command is unknown, whose length does not fit its command (a write's
 data digits must be exactly 2 * nn), whose count is 0, or that touches a
-byte address outside the memory map below (a read or write that runs past
-the end of an area into a gap is refused as a whole, nothing is written;
-where two areas' byte addresses meet, as M's last byte 0x017F and Y's first
-0x0180, it runs on into the next), to a write into X, TS or CS, and to a
-force of a bit number outside the force table. Bytes before an STX or ENQ
-are dropped; a frame that an STX interrupts before its ETX, or that runs
-past 523 bytes without one, is dropped. A refused request changes nothing.
+byte address outside the line's memory map below (a read or write that runs
+past the end of an area into a gap is refused as a whole, nothing is
+written; where two areas' byte addresses meet, as FX2N M's last byte 0x017F
+and Y's first 0x0180, it runs on into the next), to a write into X, TS or
+CS, and to a force of a bit number outside the line's force table. Bytes
+before an STX or ENQ are dropped; a frame that an STX interrupts before its
+ETX, or that runs past 523 bytes without one, is dropped. A refused request
+changes nothing.
 
 Memory (control-port area names, element counts and widths; the element
 index is the device number, for X and Y the value of its octal digits:
-X17 is element 15, Y377 element 255):
+X17 is element 15, Y377 element 255). Byte address of element n / force bit
+number of n, per line ("-": none, read only):
 
-  area  elements        width  byte address of element n   force bit of n
-  X     0-255 (octal)   bit    0x0240 + n/8 (read only)     -
-  Y     0-255 (octal)   bit    0x0180 + n/8                 0x0C00 + n
-  M     0-3071          bit    0x0000 + n/8                 n
-  M     8000-8255       bit    0x01C0 + (n-8000)/8          0x0E00 + (n-8000)
-  S     0-999           bit    0x0280 + n/8                 0x1400 + n
-  TS    0-255           bit    0x0200 + n/8 (read only)     -
-  TR    0-255           bit    0x0700 + n/8                 0x1000 + n
-  CS    0-255           bit    0x01E0 + n/8 (read only)     -
-  CR    0-255           bit    0x06E0 + n/8                 0x0F00 + n
-  T     0-255           16     0x1000 + 2n                  -
-  C     0-199           16     0x0A00 + 2n                  -
-  C     200-255         32     0x0C00 + 4(n-200)            -
-  D     0-7999          16     0x4000 + 2n                  -
-  D     8000-8255       16     0x0E00 + 2(n-8000)           -
+  area  elements  width  fx2n              fx                fx3u
+  X     0-255     bit    0x0240+n/8 / -    0x0080+n/8 / -    0x08CA0+n/8 / -
+  Y     0-255     bit    0x0180+n/8        0x00A0+n/8        0x08BC0+n/8
+                          / 0x0C00+n        / 0x0500+n        / 0x5E00+n
+  M     0-m       bit    0x0000+n/8 / n    0x0100+n/8        0x08800+n/8
+                                            / 0x0800+n        / 0x4000+n
+  M     8000-u    bit    0x01C0+k/8        0x01E0+k/8        0x08C00+k/8
+          (k = n-8000)    / 0x0E00+k        / 0x0F00+k        / 0x6000+k
+  S     0-s       bit    0x0280+n/8        0x0000+n/8        0x08CE0+n/8
+                          / 0x1400+n        / 0x0000+n        / 0x6700+n
+  TS    0-t       bit    0x0200+n/8 / -    0x00C0+n/8 / -    0x08C60+n/8 / -
+  TR    0-t       bit    0x0700+n/8        0x04C0+n/8        0x09300+n/8
+                          / 0x1000+n        / 0x0600+n        / 0x9800+n
+  CS    0-255     bit    0x01E0+n/8 / -    0x01C0+n/8 / -    0x08C40+n/8 / -
+  CR    0-255     bit    0x06E0+n/8        0x05C0+n/8        0x092E0+n/8
+                          / 0x0F00+n        / 0x0E00+n        / 0x9700+n
+  T     0-t       16     0x1000+2n         0x0800+2n         0x01000+2n
+  C     0-199     16     0x0A00+2n         0x0A00+2n         0x00A00+2n
+  C     200-255   32     0x0C00+4(n-200)   0x0C00+4(n-200)   0x00C00+4(n-200)
+  D     0-7999    16     0x4000+2n         0x1000+2n         0x04000+2n
+  D     8000-u    16     0x0E00+2k         0x0E00+2k         0x08000+2k
+  R     0-32767   16     -                 -                 0x60000+2n
 
-Area M has 8256 elements and D 8256, of which 3072-7999 (M) are in no byte
-address; C has 256 elements, C0-C199 keep 16 bits and C200-C255 32 bits.
-Bit devices hold eight numbers a byte, number n in bit n mod 8 of its
-byte; words and the 32-bit counters are kept low byte first, so D0 = 0x2A5C
-reads as "5C2A" and C200 = 0x1F2E3D4C as "4C3D2E1F". A force changes one
-element of the area its number lies in (TR5 is bit 0x1005, CR5 0x0F05).
+  line   m     u     s     t     area sizes (elements)
+  fx2n   3071  8255  999   255   M 8256, D 8256, S 1000, T/TS/TR 256
+  fx     1535  8255  999   255   M 8256, D 8256, S 1000, T/TS/TR 256
+  fx3u   7679  8511  4095  511   M 8512, D 8512, S 4096, T/TS/TR 512, R 32768
 
-Family faults ({"op": "fault", "mode": ..., "count": n}); they act on the
-reply, the request is carried out all the same except under "nak":
+M numbers between m and 8000 are in no byte address; X, Y, CS, CR have 256
+elements and C 256 on every line: C0-C199 keep 16 bits and C200-C255 32
+bits. Area R exists on the fx3u line only. Bit devices hold eight numbers a
+byte, number n in bit n mod 8 of its byte; words and the 32-bit counters
+are kept low byte first, so D0 = 0x2A5C reads as "5C2A" and C200 =
+0x1F2E3D4C as "4C3D2E1F". A force changes one element of the area its
+number lies in (FX2N: TR5 is bit 0x1005, CR5 0x0F05; fx: TR5 0x0605, M8000
+0x0F00 sent as "000F"; fx3u: CR5 0x9705 sent as "0597", M8000 0x6000 sent as
+"0060").
+
+Family faults ({"op": "fault", "mode": ..., "count": n}), on every line;
+they act on the reply, the request is carried out all the same except
+under "nak":
   nak                  NAK instead of the reply (a read, a write, a force or
                        the ENQ); nothing is written or forced
   bad_sum              a read reply whose sum digits are one more than the sum
@@ -115,22 +141,77 @@ class Segment:
         return self.force is not None and self.force <= bit < self.force + self.count
 
 
-SEGMENTS = [
-    Segment("X", 0, 256, 0x0240, 1, writable=False),
-    Segment("Y", 0, 256, 0x0180, 1, force=0x0C00),
-    Segment("M", 0, 3072, 0x0000, 1, force=0x0000),
-    Segment("M", 8000, 256, 0x01C0, 1, force=0x0E00),
-    Segment("S", 0, 1000, 0x0280, 1, force=0x1400),
-    Segment("TS", 0, 256, 0x0200, 1, writable=False),
-    Segment("TR", 0, 256, 0x0700, 1, force=0x1000),
-    Segment("CS", 0, 256, 0x01E0, 1, writable=False),
-    Segment("CR", 0, 256, 0x06E0, 1, force=0x0F00),
-    Segment("T", 0, 256, 0x1000, 2),
-    Segment("C", 0, 200, 0x0A00, 2),
-    Segment("C", 200, 56, 0x0C00, 4),
-    Segment("D", 0, 8000, 0x4000, 2),
-    Segment("D", 8000, 256, 0x0E00, 2),
-]
+class Line:
+    """One FX line: its command texts, address width and memory map."""
+
+    def __init__(self, commands, address_digits, sizes, segments):
+        self.read, self.write, self.force_on, self.force_off = commands
+        self.address_digits = address_digits
+        self.sizes = sizes  # element counts of the areas that differ by line
+        self.segments = segments
+
+    def command(self, text):
+        """The command that begins `text`, and the fields after it."""
+        for command in (self.read, self.write, self.force_on, self.force_off):
+            if text.startswith(command):
+                return command, text[len(command):]
+        raise Refused("command %r" % text[:2])
+
+
+LINES = {
+    "fx2n": Line((b"E0", b"E1", b"E7", b"E8"), 5,
+                 {"M": 8256, "S": 1000, "T": 256, "D": 8256}, [
+        Segment("X", 0, 256, 0x0240, 1, writable=False),
+        Segment("Y", 0, 256, 0x0180, 1, force=0x0C00),
+        Segment("M", 0, 3072, 0x0000, 1, force=0x0000),
+        Segment("M", 8000, 256, 0x01C0, 1, force=0x0E00),
+        Segment("S", 0, 1000, 0x0280, 1, force=0x1400),
+        Segment("TS", 0, 256, 0x0200, 1, writable=False),
+        Segment("TR", 0, 256, 0x0700, 1, force=0x1000),
+        Segment("CS", 0, 256, 0x01E0, 1, writable=False),
+        Segment("CR", 0, 256, 0x06E0, 1, force=0x0F00),
+        Segment("T", 0, 256, 0x1000, 2),
+        Segment("C", 0, 200, 0x0A00, 2),
+        Segment("C", 200, 56, 0x0C00, 4),
+        Segment("D", 0, 8000, 0x4000, 2),
+        Segment("D", 8000, 256, 0x0E00, 2),
+    ]),
+    "fx": Line((b"0", b"1", b"7", b"8"), 4,
+               {"M": 8256, "S": 1000, "T": 256, "D": 8256}, [
+        Segment("X", 0, 256, 0x0080, 1, writable=False),
+        Segment("Y", 0, 256, 0x00A0, 1, force=0x0500),
+        Segment("M", 0, 1536, 0x0100, 1, force=0x0800),
+        Segment("M", 8000, 256, 0x01E0, 1, force=0x0F00),
+        Segment("S", 0, 1000, 0x0000, 1, force=0x0000),
+        Segment("TS", 0, 256, 0x00C0, 1, writable=False),
+        Segment("TR", 0, 256, 0x04C0, 1, force=0x0600),
+        Segment("CS", 0, 256, 0x01C0, 1, writable=False),
+        Segment("CR", 0, 256, 0x05C0, 1, force=0x0E00),
+        Segment("T", 0, 256, 0x0800, 2),
+        Segment("C", 0, 200, 0x0A00, 2),
+        Segment("C", 200, 56, 0x0C00, 4),
+        Segment("D", 0, 8000, 0x1000, 2),
+        Segment("D", 8000, 256, 0x0E00, 2),
+    ]),
+    "fx3u": Line((b"E0", b"E1", b"E7", b"E8"), 5,
+                 {"M": 8512, "S": 4096, "T": 512, "D": 8512, "R": 32768}, [
+        Segment("X", 0, 256, 0x08CA0, 1, writable=False),
+        Segment("Y", 0, 256, 0x08BC0, 1, force=0x5E00),
+        Segment("M", 0, 7680, 0x08800, 1, force=0x4000),
+        Segment("M", 8000, 512, 0x08C00, 1, force=0x6000),
+        Segment("S", 0, 4096, 0x08CE0, 1, force=0x6700),
+        Segment("TS", 0, 512, 0x08C60, 1, writable=False),
+        Segment("TR", 0, 512, 0x09300, 1, force=0x9800),
+        Segment("CS", 0, 256, 0x08C40, 1, writable=False),
+        Segment("CR", 0, 256, 0x092E0, 1, force=0x9700),
+        Segment("T", 0, 512, 0x01000, 2),
+        Segment("C", 0, 200, 0x00A00, 2),
+        Segment("C", 200, 56, 0x00C00, 4),
+        Segment("D", 0, 8000, 0x04000, 2),
+        Segment("D", 8000, 512, 0x08000, 2),
+        Segment("R", 0, 32768, 0x60000, 2),
+    ]),
+}
 
 
 def checksum(text):
@@ -148,18 +229,30 @@ def hex_number(digits):
 
 
 class Fx2nDevice(devicekit.Device):
-    """Mitsubishi FX2N controller on its programming port."""
+    """Mitsubishi FX controller on its programming port."""
 
     def __init__(self):
         super().__init__()
-        self.areas = {name: devicekit.Area(256, 1) for name in ("X", "Y", "TS", "TR", "CS", "CR")}
+        self.line = None
+
+    def add_arguments(self, parser):
+        parser.add_argument("--line", choices=sorted(LINES), default="fx2n",
+                            help="the controller line served (default fx2n)")
+
+    def configure(self, options):
+        self.line = LINES[options.line]
+        sizes = self.line.sizes
+        self.areas = {name: devicekit.Area(256, 1) for name in ("X", "Y", "CS", "CR")}
+        self.areas.update({name: devicekit.Area(sizes["T"], 1) for name in ("TS", "TR")})
         self.areas.update({
-            "M": devicekit.Area(8256, 1),
-            "S": devicekit.Area(1000, 1),
-            "T": devicekit.Area(256, 16),
+            "M": devicekit.Area(sizes["M"], 1),
+            "S": devicekit.Area(sizes["S"], 1),
+            "T": devicekit.Area(sizes["T"], 16),
             "C": CounterValues(),
-            "D": devicekit.Area(8256, 16),
+            "D": devicekit.Area(sizes["D"], 16),
         })
+        if "R" in sizes:
+            self.areas["R"] = devicekit.Area(sizes["R"], 16)
 
     # -- framing -------------------------------------------------------------
 
@@ -189,31 +282,34 @@ class Fx2nDevice(devicekit.Device):
             text = request[1:-2]
             if checksum(text) != request[-2:].upper():
                 raise Refused("sum")
-            command, fields = text[:2], text[2:-1]
-            if command == b"E0":
+            command, fields = self.line.command(text[:-1])
+            if command == self.line.read:
                 return self.read_reply(self.read(fields), session.fault)
-            if command == b"E1":
+            if command == self.line.write:
                 self.write(fields)
-            elif command in (b"E7", b"E8"):
-                self.force(fields, command == b"E7")
             else:
-                raise Refused("command %r" % command)
+                self.force(fields, command == self.line.force_on)
             return bytes([ACK])
         except Refused:
             return bytes([NAK])
 
+    def address_and_count(self, fields):
+        digits = self.line.address_digits
+        return hex_number(fields[:digits]), hex_number(fields[digits:digits + 2])
+
     def read(self, fields):
-        if len(fields) != 7:
+        if len(fields) != self.line.address_digits + 2:
             raise Refused("read length")
-        address, count = hex_number(fields[:5]), hex_number(fields[5:7])
+        address, count = self.address_and_count(fields)
         if count == 0:
             raise Refused("count 0")
         return bytes(self.byte(address + i) for i in range(count))
 
     def write(self, fields):
-        if len(fields) < 7:
+        header = self.line.address_digits + 2
+        if len(fields) < header:
             raise Refused("write length")
-        address, count, digits = hex_number(fields[:5]), hex_number(fields[5:7]), fields[7:]
+        (address, count), digits = self.address_and_count(fields), fields[header:]
         if count == 0 or len(digits) != 2 * count:
             raise Refused("count does not fit the data")
         data = [hex_number(digits[2 * i:2 * i + 2]) for i in range(count)]
@@ -228,7 +324,7 @@ class Fx2nDevice(devicekit.Device):
             raise Refused("force length")
         swapped = hex_number(fields)
         bit = ((swapped & 0xFF) << 8) | (swapped >> 8)
-        for segment in SEGMENTS:
+        for segment in self.line.segments:
             if segment.forces(bit):
                 self.area(segment.area).set(segment.first + bit - segment.force, [1 if on else 0])
                 return
@@ -250,9 +346,8 @@ class Fx2nDevice(devicekit.Device):
 
     # -- the memory as bytes ---------------------------------------------------
 
-    @staticmethod
-    def segment(address):
-        for segment in SEGMENTS:
+    def segment(self, address):
+        for segment in self.line.segments:
             if segment.holds(address):
                 return segment
         raise Refused("byte address %05X" % address)

@@ -384,10 +384,7 @@ QByteArray DriverS7_300_Ethernet::readBits(const QString &address, int count)
     QByteArray data(int(NumOfBitsToNumOfBytes(unsigned(bit), unsigned(count))), '\0');
     if (!readPlc(GetAreaCode(area), dbNumber, byte, data))
         return QByteArray();
-    RightShiftNBits(data, bit);
-    FitBitArray(data, count);
-    clearUnnecessaryBits(data, count);
-    return data;
+    return BitRunFrom(data, bit, count);
 }
 
 bool DriverS7_300_Ethernet::toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd)

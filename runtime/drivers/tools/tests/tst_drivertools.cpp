@@ -106,6 +106,21 @@ TEST(DriverToolsBits, RightShiftAndRotate)
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(data), 5).toHex(), QByteArray("0304050102"));
 }
 
+TEST(DriverToolsBits, BitRunsComeOutOfTheBytesThatHoldThem)
+{
+    struct Case { const char *in; int first; int count; const char *out; };
+    const Case cases[] = {
+        // Bit 15 of a word and bits 0 and 1 of the next, low byte first.
+        {"00800200", 15, 3, "05"},
+        {"ffff", 4, 6, "3f"},
+        {"ff00ff", 0, 9, "ff00"},
+        {"a5", 0, 8, "a5"},
+        {"0000000001", 32, 1, "01"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BitRunFrom(hex(c.in), c.first, c.count).toHex(), QByteArray(c.out)) << c.in << " " << c.first;
+}
+
 TEST(DriverToolsCounting, UnitsTouched)
 {
     EXPECT_EQ(NumOfBitsToNumOfWords(15, 2), 2u);

@@ -208,4 +208,217 @@ TEST_F(Fx2n, TheKitsSilenceAndSlowWorkOnTheInquiryToo)
     EXPECT_EQ(line.receive(1), ack);
 }
 
+// The older FX line and the FX3U line, on the same device with --line.
+struct FxLine : ::testing::Test
+{
+    explicit FxLine(const char *name) : line(QStringLiteral("melsec_fx/fx2ndevice.py"), {"--line", name}) {}
+    void SetUp() override { ASSERT_TRUE(line.start()) << line.lastError().toStdString(); }
+    ScriptedDevice &device() { return line.device(); }
+    SerialDevice line;
+};
+
+struct OlderFx : FxLine
+{
+    OlderFx() : FxLine("fx") {}
+};
+
+struct Fx3u : FxLine
+{
+    Fx3u() : FxLine("fx3u") {}
+};
+
+struct ReadCase { const char *area; int start; QList<int> values; const char *request; const char *data; };
+
+void expectReads(SerialDevice &line, const QList<ReadCase> &cases)
+{
+    for (const ReadCase &c : cases) {
+        ASSERT_TRUE(line.device().set(c.area, c.start, c.values)) << c.area << c.start;
+        const QByteArray data(c.data);
+        EXPECT_EQ(line.ask(frame(c.request), data.size() + 4), frame(data)) << c.request;
+    }
+}
+
+struct WriteCase { const char *request; const char *area; int start; QList<int> values; };
+
+void expectWrites(SerialDevice &line, const QList<WriteCase> &cases)
+{
+    for (const WriteCase &c : cases) {
+        EXPECT_EQ(line.ask(frame(c.request), 1), ack) << c.request;
+        EXPECT_EQ(line.device().get(c.area, c.start, c.values.size()), c.values) << c.request;
+    }
+}
+
+struct ForceCase { const char *on; const char *off; const char *area; int element; };
+
+void expectForces(SerialDevice &line, const QList<ForceCase> &cases)
+{
+    for (const ForceCase &c : cases) {
+        EXPECT_EQ(line.ask(frame(c.on), 1), ack) << c.on;
+        EXPECT_EQ(line.device().get(c.area, c.element, 1), QList<int>{1}) << c.on;
+        EXPECT_EQ(line.ask(frame(c.off), 1), ack) << c.off;
+        EXPECT_EQ(line.device().get(c.area, c.element, 1), QList<int>{0}) << c.off;
+    }
+}
+
+void expectRefused(SerialDevice &line, const QList<QByteArray> &requests)
+{
+    for (const QByteArray &request : requests)
+        EXPECT_EQ(line.ask(request, 1), nak) << request.toStdString();
+}
+
+TEST_F(OlderFx, OneCharacterCommandsWithFourDigitAddresses)
+{
+    ASSERT_TRUE(device().set("D", 100, {0x2A5C}));
+    EXPECT_EQ(line.ask(QByteArray("\x02" "010C802\x03" "71"), 8), frame("5C2A"));
+    EXPECT_EQ(line.ask(frame("110C8021234"), 1), ack);
+    EXPECT_EQ(device().get("D", 100, 1), QList<int>{0x3412});
+    EXPECT_EQ(line.ask(QByteArray("\x02" "7000F\x03" "10"), 1), ack);
+    EXPECT_EQ(device().get("M", 8000, 1), QList<int>{1});
+    EXPECT_EQ(line.ask(enq, 1), ack);
+}
+
+TEST_F(OlderFx, EveryAreaIsReadAtItsByteAddresses)
+{
+    expectReads(line, {
+        {"X", 8, {1}, "0008101", "01"},
+        {"M", 5, {1, 0, 1}, "0010001", "A0"},
+        {"M", 1520, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, "001BE02", "0102"},
+        {"M", 8000, {1}, "001E004", "01000000"},
+        {"Y", 7, {1, 1}, "000A002", "8001"},
+        {"S", 999, {1}, "0007C01", "80"},
+        {"TS", 9, {1}, "000C101", "02"},
+        {"TR", 5, {1}, "004C001", "20"},
+        {"CS", 255, {1}, "001DF01", "80"},
+        {"CR", 8, {1}, "005C101", "01"},
+        {"T", 255, {0xBEEF}, "009FE02", "EFBE"},
+        {"D", 7998, {0x1111, 0x2222}, "04E7C04", "11112222"},
+        {"C", 198, {0x0102}, "00B8C02", "0201"},
+        {"C", 200, {0x12345678, 0x0A0B0C0D}, "00C0008", "785634120D0C0B0A"},
+        {"D", 8000, {0x0102}, "00E0002", "0201"},
+    });
+}
+
+TEST_F(OlderFx, WritesAndForcesLandInTheirAreas)
+{
+    expectWrites(line, {
+        {"1100004CDAB3412", "D", 0, {0xABCD, 0x1234}},
+        {"10C000478563412", "C", 200, {0x12345678}},
+        {"10800020A00", "T", 0, {10}},
+        {"100A001A5", "Y", 0, {1, 0, 1, 0, 0, 1, 0, 1}},
+        {"10000010F", "S", 0, {1, 1, 1, 1, 0}},
+        {"104C001FF", "TR", 0, {1, 1, 1, 1, 1, 1, 1, 1}},
+    });
+    expectForces(line, {
+        {"70705", "80705", "Y", 7}, {"70805", "80805", "Y", 8}, {"70506", "80506", "TR", 5},
+        {"7000F", "8000F", "M", 8000}, {"7050E", "8050E", "CR", 5}, {"7FF0D", "8FF0D", "M", 1535},
+        {"7E703", "8E703", "S", 999},
+    });
+}
+
+TEST_F(OlderFx, RequestsOutsideTheOlderLineAreRefused)
+{
+    expectRefused(line, {
+        frame("E00400002"), frame("E7050C"), frame("010C8"), frame("010C80"), frame("0020001"),
+        frame("0007D01"), frame("04E7E04"), frame("1008001FF"), frame("100C001FF"), frame("70010"),
+        frame("7E803"), frame("70007"), QByteArray("\x02" "010C802\x03" "72"),
+    });
+    EXPECT_EQ(device().get("X", 0, 1), QList<int>{0});
+}
+
+TEST_F(Fx3u, TheExtendedCommandsReachTheFx3uMap)
+{
+    ASSERT_TRUE(device().set("D", 100, {0x2A5C}));
+    EXPECT_EQ(line.ask(QByteArray("\x02" "E0040C802\x03" "E9"), 8), frame("5C2A"));
+    EXPECT_EQ(line.ask(QByteArray("\x02" "E70060\x03" "45"), 1), ack);
+    EXPECT_EQ(device().get("M", 8000, 1), QList<int>{1});
+    EXPECT_EQ(line.ask(enq, 1), ack);
+}
+
+TEST_F(Fx3u, EveryAreaIsReadAtItsByteAddresses)
+{
+    expectReads(line, {
+        {"R", 100, {0x1234, 0x5678}, "E0600C804", "34127856"},
+        {"R", 32766, {0xAAAA, 0xBBBB}, "E06FFFC04", "AAAABBBB"},
+        {"X", 8, {1}, "E008CA101", "01"},
+        {"M", 5, {1, 1, 1}, "E00880001", "E0"},
+        {"M", 7664, {1, 0, 0, 0, 0, 0, 0, 0, 1}, "E008BBE02", "0101"},
+        {"M", 8000, {1}, "E008C0004", "01000000"},
+        {"M", 8511, {1}, "E008C3F01", "80"},
+        {"D", 7998, {0x0102, 0x0304}, "E007E7C04", "02010403"},
+        {"D", 8511, {0x7FFF}, "E0083FE02", "FF7F"},
+        {"Y", 255, {1}, "E008BDF01", "80"},
+        {"S", 4095, {1}, "E008EDF01", "80"},
+        {"TS", 511, {1}, "E008C9F01", "80"},
+        {"TR", 5, {1}, "E00930001", "20"},
+        {"CS", 0, {1}, "E008C4001", "01"},
+        {"CR", 255, {1}, "E0092FF01", "80"},
+        {"T", 511, {0xBEEF}, "E0013FE02", "EFBE"},
+        {"C", 199, {0x0102}, "E000B8E02", "0201"},
+        {"C", 255, {0x1F2E3D4C}, "E000CDC04", "4C3D2E1F"},
+    });
+}
+
+TEST_F(Fx3u, WritesAndForcesLandInTheirAreas)
+{
+    expectWrites(line, {
+        {"E1600C8043412CDAB", "R", 100, {0x1234, 0xABCD}},
+        {"E16FFFE02FFFF", "R", 32767, {0xFFFF}},
+        {"E1080000478563412", "D", 8000, {0x5678, 0x1234}},
+        {"E108CE001FF", "S", 0, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"E1013FE020100", "T", 511, {1}},
+    });
+    expectForces(line, {
+        {"E7075E", "E8075E", "Y", 7}, {"E7085E", "E8085E", "Y", 8}, {"E7095E", "E8095E", "Y", 9},
+        {"E70060", "E80060", "M", 8000}, {"E70597", "E80597", "CR", 5}, {"E70598", "E80598", "TR", 5},
+        {"E7FF5D", "E8FF5D", "M", 7679}, {"E7FF76", "E8FF76", "S", 4095}, {"E7FF99", "E8FF99", "TR", 511},
+    });
+}
+
+TEST_F(Fx3u, RequestsOutsideTheFx3uMapAreRefused)
+{
+    expectRefused(line, {
+        frame("0400002"), frame("70705"), frame("E06FFFE04"), frame("E0700000"), frame("E008CA1"),
+        frame("E008BC0FF"), frame("E108CA001FF"), frame("E108C6001FF"), frame("E70062"), frame("E7005F"),
+        frame("E70077"), frame("E7009A"),
+    });
+    EXPECT_EQ(device().get("X", 0, 8), (QList<int>{0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// The family faults behave alike on every line.
+struct EveryLine : ::testing::TestWithParam<const char *>
+{
+    void SetUp() override { ASSERT_TRUE(line.start()) << line.lastError().toStdString(); }
+    SerialDevice line{QStringLiteral("melsec_fx/fx2ndevice.py"), {"--line", GetParam()}};
+};
+
+TEST_P(EveryLine, FamilyFaultsHitTheNextRepliesOnly)
+{
+    const bool older = QByteArray(GetParam()) == "fx";
+    const QByteArray read = frame(older ? "010C802" : "E0040C802");
+    const QByteArray force = frame(older ? "70705" : "E7075E");
+    ASSERT_TRUE(line.device().set("D", 100, {0x2A5C}));
+    struct Case { const char *mode; QJsonObject parameters; QByteArray request; QByteArray reply; };
+    const Case cases[] = {
+        {"nak", {}, read, nak},
+        {"nak", {}, force, nak},
+        {"nak", {}, enq, nak},
+        {"bad_sum", {}, read, QByteArray("\x02" "5C2A\x03" "EF")},
+        {"lower_sum", {}, read, QByteArray("\x02" "5C2A\x03" "ee")},
+        {"wrong_length", {}, read, frame("5C")},
+        {"wrong_length", {{"delta", 1}}, read, frame("5C2A00")},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(line.device().fault(c.mode, 1, c.parameters));
+        EXPECT_EQ(line.ask(c.request, c.reply.size()), c.reply) << c.mode;
+        EXPECT_EQ(line.drain(), QByteArray()) << c.mode;
+        EXPECT_EQ(line.ask(read, 8), frame("5C2A")) << "after " << c.mode;
+    }
+    EXPECT_EQ(line.device().get("Y", 7, 1), QList<int>{0}) << "a naked force changes nothing";
+    ASSERT_TRUE(line.device().fault("silence"));
+    EXPECT_EQ(line.ask(read, 8, 300), QByteArray());
+    EXPECT_EQ(line.ask(read, 8), frame("5C2A"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, EveryLine, ::testing::Values("fx2n", "fx", "fx3u"));
+
 } // namespace

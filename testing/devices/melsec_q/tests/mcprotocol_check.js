@@ -1,6 +1,8 @@
 // The MC station served to an independent client: npm mcprotocol reads and
-// writes D100.. over a 3E frame (binary or ASCII, the first argument), and
-// the values are checked in the station's memory through its control port.
+// writes D100.. over the station's frame (the first argument: 3e-binary,
+// 3e-ascii, slmp, which the client speaks as its 3E binary frame, or 1e),
+// and the values are checked in the station's memory through its control
+// port.
 // Exits 0 when every check holds; bounded in time.
 'use strict';
 
@@ -66,7 +68,7 @@ function same(actual, expected, what) {
 
 function connect(client, port) {
     return new Promise((resolve) => client.initiateConnection(
-        {port: port, host: '127.0.0.1', ascii: frame === '3e-ascii', frame: '3E'},
+        {port: port, host: '127.0.0.1', ascii: frame === '3e-ascii', frame: frame === '1e' ? '1E' : '3E'},
         (error) => error === undefined ? resolve() : fail('connect: ' + error)));
 }
 
@@ -75,10 +77,20 @@ function readAll(client) {
 }
 
 // The client judges a 3E write reply by the 1E frame's head (0x82/0x83), so
-// it calls every 3E write bad: the write is judged by the station's memory
-// and its reply instead.
+// it calls every 3E write bad; on 1E it looks for the end code at the 3E
+// frame's offset 9 and throws on the two-byte reply. The write is judged by
+// the station's memory and its reply instead, and a 1E client that threw
+// is replaced by a new one for the read-back.
 function write(client, item, values) {
-    return new Promise((resolve) => client.writeItems(item, values, () => resolve()));
+    return new Promise((resolve) => {
+        if (frame === '1e') {
+            process.once('uncaughtException', (error) => {
+                if (!/processMBWriteItem/.test(error.stack)) fail('write: ' + error.stack);
+                resolve(false);
+            });
+        }
+        client.writeItems(item, values, () => resolve(true));
+    });
 }
 
 async function main() {
@@ -92,10 +104,17 @@ async function main() {
     client.addItems('D100,3');
     same((await readAll(client))['D100,3'], [4660, 12345, 7], 'D100..D102 read');
 
-    await write(client, 'D100,2', [2222, 3333]);
+    let reader = client;
+    if (!await write(client, 'D100,2', [2222, 3333])) {
+        client.dropConnection();
+        reader = new MC();
+        reader.setTranslationCB((tag) => tag);
+        await connect(reader, ports.tcp);
+        reader.addItems('D100,3');
+    }
     same((await control({op: 'get', area: 'D', start: 99, count: 4})).values, [0, 2222, 3333, 7],
          'D100, D101 written, their neighbours kept');
-    same((await readAll(client))['D100,3'], [2222, 3333, 7], 'the written values read back');
+    same((await readAll(reader))['D100,3'], [2222, 3333, 7], 'the written values read back');
 
     const log = await control({op: 'log'});
     if (frame === '3e-ascii') {
@@ -104,11 +123,12 @@ async function main() {
         same(texts.some((text) => /[a-f]/.test(text.slice(0, 18))), true, 'lower-case requests served');
     }
     same(log.replies.length, log.requests.length, 'every request answered');
-    const writeReply = {'3e-binary': Buffer.from([0xD0, 0, 0, 0xFF, 0xFF, 0x03, 0, 0x02, 0, 0, 0]),
-                        '3e-ascii': Buffer.from('D00000FF03FF0000040000')};
+    const binaryWriteReply = Buffer.from([0xD0, 0, 0, 0xFF, 0xFF, 0x03, 0, 0x02, 0, 0, 0]);
+    const writeReply = {'3e-binary': binaryWriteReply, 'slmp': binaryWriteReply,
+                        '3e-ascii': Buffer.from('D00000FF03FF0000040000'), '1e': Buffer.from([0x83, 0])};
     same(log.replies[1], writeReply[frame].toString('hex'), 'the write answered with end code 0');
 
-    client.dropConnection();
+    reader.dropConnection();
     station.removeAllListeners('exit');
     station.kill();
     process.exit(0);

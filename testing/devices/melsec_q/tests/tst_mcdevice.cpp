@@ -488,4 +488,197 @@ TEST(Serial3CStation, OnlyRequestsForItsOwnStationAreAnswered)
         << "a new ENQ starts the frame anew";
 }
 
+// ---- 1E (FX3U Ethernet adapter) -----------------------------------------
+
+class Frame1E : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(line.open()) << line.lastError().toStdString(); }
+    ScriptedDevice &device() { return line.device(); }
+    TcpLine line{{QStringLiteral("--frame"), QStringLiteral("1e")}};
+};
+
+const char readD100Of1E[] = "01ff0a00 64000000 2044 0200";
+
+TEST_F(Frame1E, ReadsAnswerInTheRequestsUnits)
+{
+    ASSERT_TRUE(device().set(QStringLiteral("D"), 100, {0x1A2B, 0x3C4D}));
+    ASSERT_TRUE(device().set(QStringLiteral("X"), 15, {1, 0, 1}));
+    ASSERT_TRUE(device().set(QStringLiteral("CN"), 199, {0x0102, 0x12345678}));
+    ASSERT_TRUE(device().set(QStringLiteral("CN"), 5, {7}));
+    ASSERT_TRUE(device().set(QStringLiteral("CS"), 5, {1}));
+    ASSERT_TRUE(device().set(QStringLiteral("M"), 0, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_TRUE(device().set(QStringLiteral("R"), 32767, {0xBEEF}));
+    expectVectors(line, {
+        {"D100, 2 words", bytes(readD100Of1E), bytes("8100 2b1a4d3c")},
+        {"X17, 3 bits", bytes("00ff0a00 0f000000 2058 0300"), bytes("8000 1010")},
+        {"C200 whole, 2 points", bytes("01ff0a00 c8000000 4e43 0200"), bytes("8100 78563412")},
+        {"C199 and C200, 3 points", bytes("01ff0a00 c7000000 4e43 0300"), bytes("8100 0201 7856 3412")},
+        {"C5 contact", bytes("00ff0a00 05000000 5343 0100"), bytes("8000 10")},
+        {"C5 value", bytes("01ff0a00 05000000 4e43 0100"), bytes("8100 0700")},
+        {"M0, a word of 16 points", bytes("01ff0a00 00000000 204d 0100"), bytes("8100 0102")},
+        {"R32767", bytes("01ff0a00 ff7f0000 2052 0100"), bytes("8100 efbe")},
+    });
+    const QByteArray all = line.exchange(bytes("01ff0a00 00000000 2044 0000"), 514);
+    EXPECT_EQ(all.size(), 514) << "points 00 are 256";
+    EXPECT_EQ(all.left(2).toHex(), QByteArray("8100"));
+}
+
+TEST_F(Frame1E, WritesLandInTheAdaptersMemory)
+{
+    expectVectors(line, {
+        {"D100, 2 words", bytes("03ff0a00 64000000 2044 0200 1122 3344"), bytes("8300")},
+        {"Y0, bits 1 1 0", bytes("02ff0a00 00000000 2059 0300 1100"), bytes("8200")},
+        {"C200 whole", bytes("03ff0a00 c8000000 4e43 0200 7856 3412"), bytes("8300")},
+        {"TN511", bytes("03ff0a00 ff010000 4e54 0100 0a00"), bytes("8300")},
+        {"S4095, one bit", bytes("02ff0a00 ff0f0000 2053 0100 10"), bytes("8200")},
+    });
+    EXPECT_EQ(device().get(QStringLiteral("D"), 100, 2), (QList<int>{0x2211, 0x4433}));
+    EXPECT_EQ(device().get(QStringLiteral("Y"), 0, 4), (QList<int>{1, 1, 0, 0}));
+    EXPECT_EQ(device().get(QStringLiteral("CN"), 200, 1), (QList<int>{0x12345678}));
+    EXPECT_EQ(device().get(QStringLiteral("TN"), 511, 1), (QList<int>{10}));
+    EXPECT_EQ(device().get(QStringLiteral("S"), 4095, 1), (QList<int>{1}));
+}
+
+TEST_F(Frame1E, BadRequestsAreRefusedWithTheirEndCodes)
+{
+    expectVectors(line, {
+        {"subheader 04", bytes("04ff0a00 64000000 2044 0200"), bytes("8450")},
+        {"PC number FE", bytes("01fe0a00 64000000 2044 0200"), bytes("815b 1000")},
+        {"device W", bytes("01ff0a00 64000000 2057 0100"), bytes("8156")},
+        {"bit units on D", bytes("00ff0a00 64000000 2044 0100"), bytes("8056")},
+        {"beyond D8511", bytes("01ff0a00 3f210000 2044 0200"), bytes("8158")},
+        {"beyond C255", bytes("01ff0a00 ff000000 4e43 0300"), bytes("8158")},
+        {"a nibble of 2", bytes("02ff0a00 00000000 2059 0100 20"), bytes("8254")},
+        {"after them all", bytes(readD100Of1E), bytes("8100 00000000")},
+    });
+    EXPECT_EQ(device().get(QStringLiteral("Y"), 0, 1), (QList<int>{0}));
+}
+
+TEST_F(Frame1E, FamilyFaultsMisanswerOneRequest)
+{
+    ASSERT_TRUE(device().set(QStringLiteral("D"), 100, {0x1A2B, 0x3C4D}));
+    const QByteArray normal = bytes("8100 2b1a4d3c");
+    expectFaults(line, bytes(readD100Of1E), normal, {
+        {"end_code", {}, bytes("815b 1000")},
+        {"end_code", {{"code", "5B"}, {"abnormal", "11"}}, bytes("815b 1100")},
+        {"end_code", {{"code", 0x51}}, bytes("8151")},
+        {"nak", {}, bytes("815b 1000")},
+        {"bad_head", {}, bytes("0100 2b1a4d3c")},
+        {"bad_head", {{"subheader", "80"}}, bytes("8000 2b1a4d3c")},
+        {"short_data", {}, bytes("8100 2b1a")},
+    });
+    ASSERT_TRUE(device().set(QStringLiteral("X"), 15, {1, 1, 1}));
+    expectFaults(line, bytes("00ff0a00 0f000000 2058 0300"), bytes("8000 1110"), {
+        {"short_data", {}, bytes("8000 11")},
+    });
+    ASSERT_TRUE(device().fault(QStringLiteral("end_code"), 1, {}));
+    EXPECT_EQ(line.exchange(bytes("03ff0a00 64000000 2044 0100 3412"), 4).toHex(), QByteArray("835b1000"));
+    EXPECT_EQ(device().get(QStringLiteral("D"), 100, 1), (QList<int>{0x1A2B})) << "a refused write changes nothing";
+}
+
+// ---- SLMP (FX5U built-in port) --------------------------------------------
+
+class Slmp : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(line.open()) << line.lastError().toStdString(); }
+    ScriptedDevice &device() { return line.device(); }
+    TcpLine line{{QStringLiteral("--frame"), QStringLiteral("slmp")}};
+};
+
+const char slmpReadD100[] = "500000ffff03000c00 0000 0104 0000 640000a8 0200";
+const QString u1g = QStringLiteral("U1\\G");
+
+TEST_F(Slmp, BatchRandomAndModuleReads)
+{
+    ASSERT_TRUE(device().set(QStringLiteral("D"), 0, {1, 2, 3}));
+    ASSERT_TRUE(device().set(QStringLiteral("D"), 100, {0x1A2B, 0x3C4D}));
+    ASSERT_TRUE(device().set(QStringLiteral("LCN"), 10, {0x12345678, 0x0A0B0C0D}));
+    ASSERT_TRUE(device().set(QStringLiteral("M"), 0, {1, 1, 0, 1}));
+    ASSERT_TRUE(device().set(u1g, 100, {0xBEEF, 0x1234}));
+    ASSERT_TRUE(device().set(QStringLiteral("X"), 15, {1}));
+    expectVectors(line, {
+        {"D100, 2 words", bytes(slmpReadD100), bytes("d00000ffff0300 0600 0000 2b1a4d3c")},
+        {"M0, 3 bits", bytes("500000ffff03000c00 0000 0104 0100 00000090 0300"), bytes("d00000ffff0300 0400 0000 1100")},
+        {"random D0, D1 double words", bytes("500000ffff03001000 0000 0304 0000 0002 000000a8 010000a8"),
+         bytes("d00000ffff0300 0a00 0000 01000200 02000300")},
+        {"random LCN10, LCN11", bytes("500000ffff03001000 0000 0304 0000 0002 0a000056 0b000056"),
+         bytes("d00000ffff0300 0a00 0000 78563412 0d0c0b0a")},
+        {"random word M0 and double word LCN10", bytes("500000ffff03001000 0000 0304 0000 0101 00000090 0a000056"),
+         bytes("d00000ffff0300 0800 0000 0b00 78563412")},
+        {"random word X17 (16 points)", bytes("500000ffff03000c00 0000 0304 0000 0100 0f00009c"),
+         bytes("d00000ffff0300 0400 0000 0100")},
+        {"U1\\G100, 1 word", bytes("500000ffff03001300 0000 0104 8000 0000 010000 ab 0000 6400 f9 0100"),
+         bytes("d00000ffff0300 0400 0000 efbe")},
+        {"U1\\G100, 2 words", bytes("500000ffff03001300 0000 0104 8000 0000 010000 ab 0000 6400 f9 0200"),
+         bytes("d00000ffff0300 0600 0000 efbe 3412")},
+    });
+}
+
+TEST_F(Slmp, BatchRandomAndModuleWrites)
+{
+    const QByteArray done = bytes("d00000ffff0300 0200 0000");
+    expectVectors(line, {
+        {"M0, bits 1 1 0", bytes("500000ffff03000e00 0000 0114 0100 00000090 0300 1100"), done},
+        {"D100, 2 words", bytes("500000ffff03001000 0000 0114 0000 640000a8 0200 1122 3344"), done},
+        {"LZ0, LZ1", bytes("500000ffff03001800 0000 0214 0000 0002 00000062 01000000 01000062 02000000"), done},
+        {"word D5 and double word D6", bytes("500000ffff03001600 0000 0214 0000 0101 050000a8 3412 060000a8 78563412"), done},
+        {"U1\\G100, 2 words", bytes("500000ffff03001700 0000 0114 8000 0000 010000 ab 0000 6400 f9 0200 1122 3344"), done},
+    });
+    EXPECT_EQ(device().get(QStringLiteral("M"), 0, 3), (QList<int>{1, 1, 0}));
+    EXPECT_EQ(device().get(QStringLiteral("D"), 100, 2), (QList<int>{0x2211, 0x4433}));
+    EXPECT_EQ(device().get(QStringLiteral("LZ"), 0, 3), (QList<int>{1, 2, 0}));
+    EXPECT_EQ(device().get(QStringLiteral("D"), 5, 3), (QList<int>{0x1234, 0x5678, 0x1234}));
+    EXPECT_EQ(device().get(u1g, 100, 2), (QList<int>{0x2211, 0x4433}));
+}
+
+TEST_F(Slmp, BadRequestsAreRefusedWithEndCodeAndErrorInformation)
+{
+    expectVectors(line, {
+        {"LCN in a batch read", bytes("500000ffff03000c00 0000 0104 0000 0a000056 0200"),
+         bytes("d00000ffff03000b00 3040 00ffff0300 0104 0000")},
+        {"code AB in a batch read", bytes("500000ffff03000c00 0000 0104 0000 000000ab 0100"),
+         bytes("d00000ffff03000b00 3040 00ffff0300 0104 0000")},
+        {"module form with code A8", bytes("500000ffff03001300 0000 0104 8000 0000 010000 a8 0000 6400 f9 0100"),
+         bytes("d00000ffff03000b00 3040 00ffff0300 0104 8000")},
+        {"module 16", bytes("500000ffff03001300 0000 0104 8000 0000 100000 ab 0000 6400 f9 0100"),
+         bytes("d00000ffff03000b00 3140 00ffff0300 0104 8000")},
+        {"module bits", bytes("500000ffff03001300 0000 0104 8100 0000 010000 ab 0000 6400 f9 0100"),
+         bytes("d00000ffff03000b00 59c0 00ffff0300 0104 8100")},
+        {"no random items", bytes("500000ffff03000800 0000 0304 0000 0000"),
+         bytes("d00000ffff03000b00 51c0 00ffff0300 0304 0000")},
+        {"random items short", bytes("500000ffff03000c00 0000 0304 0000 0002 000000a8"),
+         bytes("d00000ffff03000b00 61c0 00ffff0300 0304 0000")},
+        {"random read in bits", bytes("500000ffff03000c00 0000 0304 0100 0100 000000a8"),
+         bytes("d00000ffff03000b00 59c0 00ffff0300 0304 0100")},
+        {"random beyond LZ19", bytes("500000ffff03000c00 0000 0304 0000 0001 14000062"),
+         bytes("d00000ffff03000b00 3140 00ffff0300 0304 0000")},
+        {"random write of D7999 as a double word", bytes("500000ffff03001000 0000 0214 0000 0001 3f1f00a8 01000100"),
+         bytes("d00000ffff03000b00 3140 00ffff0300 0214 0000")},
+    });
+    EXPECT_EQ(device().get(QStringLiteral("D"), 7999, 1), (QList<int>{0}));
+}
+
+TEST_F(Slmp, FamilyFaultsMisanswerOneRequest)
+{
+    ASSERT_TRUE(device().set(QStringLiteral("D"), 100, {0x1A2B, 0x3C4D}));
+    expectFaults(line, bytes(slmpReadD100), bytes("d00000ffff0300 0600 0000 2b1a4d3c"), {
+        {"end_code", {{"code", "C051"}}, bytes("d00000ffff03000b00 51c0 00ffff0300 0104 0000")},
+        {"bad_head", {}, bytes("500000ffff0300 0600 0000 2b1a4d3c")},
+        {"short_data", {}, bytes("d00000ffff0300 0400 0000 2b1a")},
+    });
+    expectFaults(line, bytes("500000ffff03000c00 0000 0104 0100 00000090 0300"), bytes("d00000ffff0300 0400 0000 0000"), {
+        {"short_data", {}, bytes("d00000ffff0300 0300 0000 00")},
+    });
+    expectFaults(line, bytes("500000ffff03001000 0000 0304 0000 0002 640000a8 660000a8"),
+                 bytes("d00000ffff0300 0a00 0000 2b1a4d3c 00000000"), {
+        {"short_data", {}, bytes("d00000ffff0300 0600 0000 2b1a4d3c")},
+    });
+    ASSERT_TRUE(device().fault(QStringLiteral("end_code"), 1, {{"code", "C051"}}));
+    const QByteArray write = bytes("500000ffff03001800 0000 0214 0000 0002 00000062 01000000 01000062 02000000");
+    EXPECT_EQ(line.exchange(write, 20).toHex(), bytes("d00000ffff03000b0051c000ffff030002140000").toHex());
+    EXPECT_EQ(device().get(QStringLiteral("LZ"), 0, 2), (QList<int>{0, 0})) << "a refused write changes nothing";
+}
+
 } // namespace

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "drivermicrologixdf1.h"
+
+HMI_EXPORT_DRIVER(DriverMicroLogixDf1)

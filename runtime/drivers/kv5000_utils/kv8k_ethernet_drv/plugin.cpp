@@ -1,0 +1,4 @@
+#include "driverkv8keth.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverKV8kEth)

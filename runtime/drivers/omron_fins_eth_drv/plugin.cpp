@@ -1,0 +1,4 @@
+#include "driveromronfinseth.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverOmronFinsEth)

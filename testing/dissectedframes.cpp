@@ -1,0 +1,59 @@
+#include "dissectedframes.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// The exchange as text2pcap reads it: requests inbound, replies outbound.
+QByteArray hexDump(const QList<QByteArray> &requests, const QList<QByteArray> &replies)
+{
+    QByteArray dump;
+    for (int i = 0; i < requests.size(); ++i) {
+        dump += "I 000000 " + requests.at(i).toHex(' ') + "\n\n";
+        if (i < replies.size() && !replies.at(i).isEmpty())
+            dump += "O 000000 " + replies.at(i).toHex(' ') + "\n\n";
+    }
+    return dump;
+}
+
+QString run(const QString &program, const QStringList &arguments, bool *ok)
+{
+    QProcess process;
+    process.start(program, arguments);
+    *ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+bool DissectedFrames::isClean() const
+{
+    return ok && !text.contains(QLatin1String("Malformed")) && !text.contains(QLatin1String("Expert Info (Warning"))
+        && !text.contains(QLatin1String("Expert Info (Error"));
+}
+
+DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                              quint16 serverPort, const QStringList &tsharkArguments)
+{
+    DissectedFrames frames;
+    QTemporaryDir folder;
+    QFile text(folder.filePath(QStringLiteral("frames.txt")));
+    if (!folder.isValid() || !text.open(QIODevice::WriteOnly)) {
+        frames.text = QStringLiteral("no room for the capture");
+        return frames;
+    }
+    text.write(hexDump(requests, replies));
+    text.close();
+    const QString capture = folder.filePath(QStringLiteral("frames.pcapng"));
+    frames.text = run(QStringLiteral("text2pcap"),
+                      {"-q", "-D", "-T", QStringLiteral("40000,%1").arg(serverPort), text.fileName(), capture},
+                      &frames.ok);
+    if (!frames.ok)
+        return frames;
+    frames.text = run(QStringLiteral("tshark"),
+                      QStringList{"-r", capture, "-V", "-o", "tcp.analyze_sequence_numbers:FALSE"} + tsharkArguments,
+                      &frames.ok);
+    return frames;
+}

@@ -1,0 +1,26 @@
+#ifndef DISSECTEDFRAMES_H
+#define DISSECTEDFRAMES_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Frames of a TCP exchange read back by tshark's dissectors, for a second
+// opinion on every field a driver or a device sends: the requests (inbound
+// to `serverPort`) and their replies go through text2pcap into a capture,
+// and tshark prints it in full (-V), with `tsharkArguments` added (a
+// "decode as" for a port the dissector does not claim by itself).
+struct DissectedFrames
+{
+    bool ok = false;   // both programs ran and ended cleanly
+    QString text;      // tshark's output, or what went wrong
+
+    // Nothing malformed, no expert warning or error.
+    bool isClean() const;
+};
+
+DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                              quint16 serverPort, const QStringList &tsharkArguments = {});
+
+#endif // DISSECTEDFRAMES_H

@@ -48,10 +48,8 @@ QByteArray DriverFX3U_ETH_ADAPTER::read(AbstractDeviceInterface *channel, const 
     if (!isServed(command))
         return QByteArray();
     Fx3uEthAdpDevice device;
-    if (!Fx3uEthAdpParseDevice(command, device)) {
-        setCommError(QStringLiteral("no support"));
+    if (!deviceOf(command, device))
         return QByteArray();
-    }
     QByteArray values;
     if (isBitAccess(command)) {
         if (admits(command.length, maxReadBits))
@@ -77,10 +75,8 @@ bool DriverFX3U_ETH_ADAPTER::write(AbstractDeviceInterface *channel, const Commu
     if (!isServed(command))
         return false;
     Fx3uEthAdpDevice device;
-    if (!Fx3uEthAdpParseDevice(command, device)) {
-        setCommError(QStringLiteral("no support"));
+    if (!deviceOf(command, device))
         return false;
-    }
     if (isBitAccess(command)) {
         return admits(command.length, maxWrittenPoints)
                && attempt(channel, [&] { writeBits(channel, device, data, command.length); });
@@ -89,6 +85,19 @@ bool DriverFX3U_ETH_ADAPTER::write(AbstractDeviceInterface *channel, const Commu
     const QByteArray words = device.is32bitsCounter ? To32bitsData(data) : To16bitsData(data);
     return admits(words.size() / 2, maxWrittenPoints)
            && attempt(channel, [&] { writeWords(channel, device, words); });
+}
+
+bool DriverFX3U_ETH_ADAPTER::deviceOf(const CommunicatorCommand &command, Fx3uEthAdpDevice &device)
+{
+    if (!Fx3uEthAdpParseDevice(command, device)) {
+        setCommError(QStringLiteral("no support"));
+        return false;
+    }
+    // A number that does not convert would address device 0.
+    if (Fx3uEthAdpHasDeviceNumber(command.address))
+        return true;
+    setCommError(QStringLiteral("invalid address"));
+    return false;
 }
 
 bool DriverFX3U_ETH_ADAPTER::admits(int points, int limit)

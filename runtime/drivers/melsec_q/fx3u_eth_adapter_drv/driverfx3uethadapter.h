@@ -47,6 +47,9 @@ private:
     // Receives and checks the subheader and end code answering `subheader`.
     bool recvMiniRsp(AbstractDeviceInterface *channel, Fx3uEthAdpSubheader subheader);
 
+    // The device of the command; false with the error set for a device the
+    // table lacks or a number that does not convert.
+    bool deviceOf(const CommunicatorCommand &command, Fx3uEthAdpDevice &device);
     // Whether one request carries the points; false with the error set.
     bool admits(int points, int limit);
     // Runs the transaction in attempts, each on an open connection.

@@ -22,6 +22,12 @@ char upper(QChar c)
     return c.toUpper().toLatin1();
 }
 
+int numberBase(const QString &address)
+{
+    const char first = address.isEmpty() ? '\0' : upper(address.at(0));
+    return first == 'X' || first == 'Y' ? 8 : 10;
+}
+
 } // namespace
 
 bool Fx3uEthAdpGetDeviceCode(const CommunicatorCommand &command, char code[2])
@@ -61,9 +67,21 @@ bool Fx3uEthAdpGetDeviceCode(const CommunicatorCommand &command, char code[2])
 
 quint32 Fx3uEthAdpGetHeadDeviceNum(const QString &address)
 {
-    const char first = address.isEmpty() ? '\0' : upper(address.at(0));
-    const int base = first == 'X' || first == 'Y' ? 8 : 10;
-    return quint32(qMax(0, ExtractPLCDeviceAddress(address, base)));
+    return quint32(qMax(0, ExtractPLCDeviceAddress(address, numberBase(address))));
+}
+
+bool Fx3uEthAdpHasDeviceNumber(const QString &address)
+{
+    const int base = numberBase(address);
+    for (int i = 0; i < address.size(); ++i) {
+        const int digit = address.at(i).digitValue();
+        if (digit >= 0 && digit < base) {
+            bool ok = false;
+            address.mid(i).toUInt(&ok, base);
+            return ok;
+        }
+    }
+    return false;
 }
 
 bool Fx3uEthAdpParseDevice(const CommunicatorCommand &command, Fx3uEthAdpDevice &device)
@@ -85,5 +103,6 @@ QByteArray Fx3uEthAdpPackRequest(Fx3uEthAdpSubheader subheader, const Fx3uEthAdp
 
 bool Fx3uEthAdpRspAnswers(unsigned char replySubheader, Fx3uEthAdpSubheader subheader)
 {
-    return (replySubheader | 0x80) == (subheader | 0x80);
+    // Without bit 7 it is a request's subheader (an echo), not a reply.
+    return replySubheader == (subheader | 0x80);
 }

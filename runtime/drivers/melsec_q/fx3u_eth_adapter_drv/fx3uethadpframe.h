@@ -40,6 +40,9 @@ bool Fx3uEthAdpGetDeviceCode(const CommunicatorCommand &command, char code[2]);
 // The number behind the device letters: octal for X and Y, else decimal;
 // 0 when the text is not a number.
 quint32 Fx3uEthAdpGetHeadDeviceNum(const QString &address);
+// Whether the text from that number's first digit on is a number in its
+// base ("X18" and "D" are not).
+bool Fx3uEthAdpHasDeviceNumber(const QString &address);
 // Both of the above, and the counter's width; false for a refused device.
 bool Fx3uEthAdpParseDevice(const CommunicatorCommand &command, Fx3uEthAdpDevice &device);
 
@@ -47,7 +50,8 @@ bool Fx3uEthAdpParseDevice(const CommunicatorCommand &command, Fx3uEthAdpDevice 
 // one-byte points field, so callers keep it within 1..255.
 QByteArray Fx3uEthAdpPackRequest(Fx3uEthAdpSubheader subheader, const Fx3uEthAdpDevice &device, int points,
                                  const QByteArray &data = QByteArray());
-// Whether the reply's first byte answers the request's subheader.
+// Whether the reply's first byte answers the request's subheader: the
+// subheader with bit 7 set.
 bool Fx3uEthAdpRspAnswers(unsigned char replySubheader, Fx3uEthAdpSubheader subheader);
 
 #endif // FX3UETHADPFRAME_H

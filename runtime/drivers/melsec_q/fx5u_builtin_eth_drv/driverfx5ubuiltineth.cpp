@@ -161,7 +161,8 @@ bool DriverFx5uBuiltinEth::targetOf(const CommunicatorCommand &command, bool wri
         ParseAddress(command.address, target.name, target.number);
         target.code = GetDeviceCode(target.name);
         target.isDoubleWord = isDoubleWordName(target.name, writing);
-        carried = target.number <= MaxDeviceNumber;
+        // A rest that does not convert would address device 0 of the name.
+        carried = AddressNumberConverts(command.address, target.name) && target.number <= MaxDeviceNumber;
     }
     if (carried)
         return true;

@@ -114,6 +114,17 @@ bool ParseAddress(const QString &address, QByteArray &name, quint32 &number)
     return true;
 }
 
+bool AddressNumberConverts(const QString &address, const QByteArray &name)
+{
+    const QByteArray upper = name.toUpper();
+    const int base = upper == "X" || upper == "Y"                                       ? 8
+                     : upper == "B" || upper == "W" || upper == "SB" || upper == "SW" ? 16
+                                                                                      : 10;
+    bool ok = false;
+    address.mid(name.size()).toUInt(&ok, base);
+    return ok;
+}
+
 QByteArray PackCmdHeader(int bodyLength)
 {
     return QnA3EFramePackHeader(monitoringTimer, bodyLength);

@@ -42,6 +42,10 @@ unsigned char GetDeviceCode(const QString &name);
 // does not convert is 0. Always true.
 bool ParseAddress(const QString &address, QByteArray &name, quint32 &number);
 
+// Whether the text behind the parsed device name is a number in the name's
+// base ("SS10" parses to S with the rest "S10", which is not).
+bool AddressNumberConverts(const QString &address, const QByteArray &name);
+
 // The 11-byte head of a request whose body (from the command on) has
 // `bodyLength` bytes.
 QByteArray PackCmdHeader(int bodyLength);

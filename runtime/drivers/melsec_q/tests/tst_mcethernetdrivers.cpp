@@ -179,6 +179,8 @@ TEST(FX3UEthAdapter, MalformedAndShortRepliesCloseTheConnectionAndDeliverNothing
     } cases[] = {
         {"another subheader", command("D100", CommunicatorCommand::WordType), hex("80000100"), "invalid response"},
         {"a write's subheader", command("D100", CommunicatorCommand::WordType), hex("83000100"), "invalid response"},
+        {"the request's own subheader", command("D100", CommunicatorCommand::WordType), hex("01000100"),
+         "invalid response"},
         {"words cut short", command("D100", CommunicatorCommand::WordType, 2), hex("81000100"), "invalid data length"},
         // Three points need two bytes of pairs.
         {"bits cut short", command("M0", CommunicatorCommand::BitRunType, 3), hex("800010"), "invalid data length"},
@@ -248,6 +250,9 @@ TEST(FX3UEthAdapter, CommandsNoRequestCarriesSendNothing)
         {command("C200", CommunicatorCommand::WordType, 65), "33 points: one request carries 1 to 32"},
         {command("M0", CommunicatorCommand::BitRunType, 256), "256 points: one request carries 1 to 255"},
         {command("M0", CommunicatorCommand::BitRunType, 0), "0 points: one request carries 1 to 255"},
+        {command("X18", CommunicatorCommand::BitType), "invalid address"},
+        {command("D", CommunicatorCommand::WordType), "invalid address"},
+        {command("TN", CommunicatorCommand::WordType), "invalid address"},
         {command("D0", CommunicatorCommand::TextType), nullptr},
     };
     ScriptedTcpPeer peer([](const QByteArray &request, int) { return ScriptedTcpPeer::answer(mc1eReply(request)); });
@@ -294,23 +299,19 @@ TEST(Fx5uBuiltinEth, ReadsOfTheExamples)
     EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
     EXPECT_EQ(driver.read(&link.channel, command("LCN10", CommunicatorCommand::DWordType, 2)), hex("3333333333333333"));
     EXPECT_EQ(driver.read(&link.channel, command("U1\\G100", CommunicatorCommand::WordType)), hex("cdab"));
-    EXPECT_EQ(driver.read(&link.channel, command("u1\\g100", CommunicatorCommand::WordType)), hex("4444"));
     EXPECT_EQ(driver.read(&link.channel, command("M0", CommunicatorCommand::BitRunType, 3)), hex("05"));
     EXPECT_EQ(driver.read(&link.channel, command("lz2", CommunicatorCommand::WordType)), hex("3333"));
     EXPECT_EQ(driver.read(&link.channel, command("U2\\G65636", CommunicatorCommand::ByteType, 3)), hex("cdabcd"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
     const QList<QByteArray> sent = peer.requests();
-    ASSERT_EQ(sent.size(), 7);
+    ASSERT_EQ(sent.size(), 6);
     EXPECT_EQ(sent[1].mid(11), hex("0304 0000 00 02 0a000056 0b000056"));
     EXPECT_EQ(sent[1].mid(7, 2), hex("1000"));
     EXPECT_EQ(sent[2].mid(11), hex("0104 8000 0000 010000 ab 0000 6400 f9 0100"));
-    // Lower case does not name module memory: device "u" (code 0), and
-    // "1\g100" is no number.
-    EXPECT_EQ(sent[3].mid(11), hex("0104 0000 000000 00 0100"));
-    EXPECT_EQ(sent[4].mid(11), hex("0104 0100 000000 90 0300"));
-    EXPECT_EQ(sent[5].mid(11), hex("0304 0000 00 01 02000062"));
+    EXPECT_EQ(sent[3].mid(11), hex("0104 0100 000000 90 0300"));
+    EXPECT_EQ(sent[4].mid(11), hex("0304 0000 00 01 02000062"));
     // The buffer-memory address is taken modulo 65536; 3 bytes are 2 words.
-    EXPECT_EQ(sent[6].mid(11), hex("0104 8000 0000 020000 ab 0000 6400 f9 0200"));
+    EXPECT_EQ(sent[5].mid(11), hex("0104 8000 0000 020000 ab 0000 6400 f9 0200"));
     EXPECT_EQ(peer.connections(), 1);
 }
 
@@ -435,6 +436,14 @@ TEST(Fx5uBuiltinEth, CommandsNoRequestCarriesSendNothing)
         {command("D16777216", CommunicatorCommand::WordType), "invalid address"},
         {command("LCN16777215", CommunicatorCommand::DWordType, 2), "invalid address"},
         {command("U16777216\\G0", CommunicatorCommand::WordType), "invalid address"},
+        // Lower case is no module form; SS, SC and SN parse to S with a
+        // rest that is no number: none may reach device 0.
+        {command("u1\\g100", CommunicatorCommand::WordType), "invalid address"},
+        {command("SS10", CommunicatorCommand::BitType), "invalid address"},
+        {command("SN10", CommunicatorCommand::WordType), "invalid address"},
+        {command("X18", CommunicatorCommand::BitType), "invalid address"},
+        {command("D", CommunicatorCommand::WordType), "invalid address"},
+        {command("D1A", CommunicatorCommand::WordType), "invalid address"},
         {command("D0", CommunicatorCommand::QWordType), nullptr},
         {command("D0", CommunicatorCommand::TextType), nullptr},
     };

@@ -61,6 +61,10 @@ TEST(Fx3uEthAdpFrame, DevicesByFirstLetterAndDataType)
     EXPECT_EQ(Fx3uEthAdpGetHeadDeviceNum(QStringLiteral("X177")), 127u);
     EXPECT_EQ(Fx3uEthAdpGetHeadDeviceNum(QStringLiteral("D18")), 18u);
     EXPECT_EQ(Fx3uEthAdpGetHeadDeviceNum(QStringLiteral("D")), 0u);
+    for (const char *address : {"D100", "TN10", "X17", "CN200", "d0"})
+        EXPECT_TRUE(Fx3uEthAdpHasDeviceNumber(QLatin1String(address))) << address;
+    for (const char *address : {"X18", "D", "TN", "D1A", "M1-"})
+        EXPECT_FALSE(Fx3uEthAdpHasDeviceNumber(QLatin1String(address))) << address;
 }
 
 TEST(Fx3uEthAdpFrame, RequestsOfTheExamples)
@@ -77,6 +81,8 @@ TEST(Fx3uEthAdpFrame, RequestsOfTheExamples)
     EXPECT_TRUE(Fx3uEthAdpRspAnswers(0x81, Fx3uEthAdpReadWords));
     EXPECT_FALSE(Fx3uEthAdpRspAnswers(0x80, Fx3uEthAdpReadWords));
     EXPECT_FALSE(Fx3uEthAdpRspAnswers(0x83, Fx3uEthAdpWriteBits));
+    // A request's own subheader is no reply.
+    EXPECT_FALSE(Fx3uEthAdpRspAnswers(0x01, Fx3uEthAdpReadWords));
 }
 
 // -------------------------------------------------------------- SLMP frames
@@ -102,6 +108,26 @@ TEST(Fx5uBuiltinEthFrame, AddressesParseByTheirLeadingLetters)
         EXPECT_TRUE(ParseAddress(QLatin1String(c.address), name, number));
         EXPECT_EQ(name, QByteArray(c.name));
         EXPECT_EQ(number, c.number);
+    }
+}
+
+TEST(Fx5uBuiltinEthFrame, ARestThatIsNoNumberIsTold)
+{
+    const struct
+    {
+        const char *address;
+        bool converts;
+    } cases[] = {
+        {"D100", true}, {"SW1F", true}, {"X17", true}, {"lcn3", true}, {"SM400", true}, {"B1f", true},
+        {"SS10", false}, {"SC1", false}, {"SN5", false}, {"X18", false}, {"D", false}, {"u1\\g100", false},
+        {"D1A", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        QByteArray name;
+        quint32 number = 0;
+        ParseAddress(QLatin1String(c.address), name, number);
+        EXPECT_EQ(AddressNumberConverts(QLatin1String(c.address), name), c.converts);
     }
 }
 

@@ -430,6 +430,29 @@ TEST(FixtureProject, FurtherDescriptionsAddTheirRowsScreensAndSettings)
     EXPECT_TRUE(error.contains("\"S7_PORT\" is not defined")) << qPrintable(error);
 }
 
+// The demo adds every device family's description to the sample at once:
+// their links, nodes and tags must not take each other's numbers.
+TEST(FixtureProject, EveryFamilysDescriptionAddsToTheSampleTogether)
+{
+    TempAppDir app;
+    QString error;
+    const QDir fixtures = QFileInfo(QStringLiteral(HMI_SAMPLE_PROJECT)).dir();
+    QStringList files{QStringLiteral(HMI_SAMPLE_PROJECT)};
+    for (const char *family : {"sample_s7.json", "sample_df1.json", "sample_melsecq.json", "sample_omron.json",
+                               "sample_keyence.json"})
+        files << fixtures.filePath(QLatin1String(family));
+    ASSERT_TRUE(FixtureProject::buildFromFiles(files, app.path(),
+                                               {{"MODBUS_PORT", "15020"}, {"S7_PORT", "10102"},
+                                                {"LINK_IP_DATA", "2:127.0.0.1&15020$%"}},
+                                               &error))
+        << qPrintable(error);
+    ReadBack project(FixtureProject::projectDatabasePath(app.path()));
+    for (int link : {3, 4, 5, 6, 8, 9})
+        EXPECT_FALSE(project.rows(QStringLiteral("SELECT id FROM custom_tag_table WHERE connector_id = %1").arg(link))
+                         .isEmpty())
+            << link;
+}
+
 TEST(FixtureProject, TheOmronDescriptionAddsItsLinkWithTheLinksSockets)
 {
     TempAppDir app;

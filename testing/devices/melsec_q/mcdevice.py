@@ -399,6 +399,11 @@ class Memory:
         area.set(access.head, [(word >> j) & 1 for word in values for j in range(16)])
 
 
+def device_of_code(devices, code):
+    """The name of the device table's row with this code, or None."""
+    return next((name for name, row in devices.items() if row[0] == code), None)
+
+
 def fault_code(fault, default, key="code"):
     code = fault.get(key, default)
     return int(code, 16) if isinstance(code, str) else int(code)
@@ -589,7 +594,7 @@ class Binary3E(Frame):
 
     @classmethod
     def name_of_code(cls, code):
-        return next((name for name, row in cls.devices.items() if row[0] == code), None)
+        return device_of_code(cls.devices, code)
 
     @staticmethod
     def encode(access, values):
@@ -687,7 +692,7 @@ class Frame1E(Frame):
                           FX_1E_DEVICES)
         access.head = int.from_bytes(request[4:8], "little")
         code = int.from_bytes(request[8:10], "little")
-        access.name = next((name for name, row in FX_1E_DEVICES.items() if row[0] == code), None)
+        access.name = device_of_code(FX_1E_DEVICES, code)
         access.points = request[10] or 256
         access.check_device()
         values = []

@@ -69,15 +69,9 @@ TEST(Fx2nDriver, PluginsGiveTheDriversWithTheirFixedAnswers)
         {"winmo_plc_d_drv", "DriverDpd", "WINMO DPD", "WINMO", 48},
     };
     for (const auto &p : plugins) {
-        QLibrary library(builtDriverPath(QLatin1String(p.library)));
-        QString error;
-        const auto create = loadCreateDriver(library, &error);
-        ASSERT_TRUE(create) << qPrintable(error);
-        ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-        ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
-        std::unique_ptr<DriverInterface> driver(create());
-        ASSERT_TRUE(driver);
-        EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), p.className);
+        QLibrary library;
+        std::unique_ptr<DriverInterface> driver;
+        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(p.library), p.className, driver));
         EXPECT_EQ(driver->name(), QLatin1String(p.name));
         EXPECT_EQ(driver->vender(), QLatin1String(p.vender));
         EXPECT_EQ(driver->supportedCommunicationFlags(), p.flags);

@@ -56,15 +56,9 @@ struct Plc
 
 TEST(DriverOmronFinsEth, PluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library(builtDriverPath(QStringLiteral("omron_fins_eth_drv")));
-    QString error;
-    const auto create = loadCreateDriver(library, &error);
-    ASSERT_TRUE(create) << qPrintable(error);
-    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
-    std::unique_ptr<DriverInterface> driver(create());
-    ASSERT_TRUE(driver);
-    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverOmronFinsEth");
+    QLibrary library;
+    std::unique_ptr<DriverInterface> driver;
+    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("omron_fins_eth_drv"), "DriverOmronFinsEth", driver));
     EXPECT_EQ(driver->name(), QStringLiteral("Omron FINS TCP"));
     EXPECT_EQ(driver->vender(), QStringLiteral("Omron"));
     EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));

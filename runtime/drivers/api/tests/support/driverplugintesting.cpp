@@ -64,3 +64,17 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
     expected.sort();
     EXPECT_EQ(exported, expected) << qPrintable(libraryPath);
 }
+
+void loadBuiltDriver(QLibrary &library, const QString &name, const char *className,
+                     std::unique_ptr<DriverInterface> &driver)
+{
+    library.setFileName(builtDriverPath(name));
+    QString error;
+    const CreateDriverFunction create = loadCreateDriver(library, &error);
+    ASSERT_TRUE(create) << qPrintable(error);
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
+    driver.reset(create());
+    ASSERT_TRUE(driver);
+    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), className);
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Loading a built driver plug-in the way link control does, and the checks
 // every plug-in's entry points must pass.
 
@@ -28,5 +30,11 @@ void checkPluginRootAndVerificationData(QLibrary &library);
 // qt_plugin_query_verification_data and the driver's own extra entry points,
 // nothing else. Wrap in ASSERT_NO_FATAL_FAILURE.
 void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList &extraEntryPoints = {});
+
+// Loads the built plug-in lib<name>.so into `library` as link control does,
+// checks its entry points (the two checks above) and makes `driver`, which
+// must be of class `className`. Wrap in ASSERT_NO_FATAL_FAILURE.
+void loadBuiltDriver(QLibrary &library, const QString &name, const char *className,
+                     std::unique_ptr<DriverInterface> &driver);
 
 #endif // DRIVERPLUGINTESTING_H

@@ -51,15 +51,9 @@ TEST(MelsecEthernetPlugins, EachLibraryGivesItsDriverWithItsFixedAnswers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.library);
-        QLibrary library(builtDriverPath(QLatin1String(c.library)));
-        QString error;
-        const auto create = loadCreateDriver(library, &error);
-        ASSERT_TRUE(create) << qPrintable(error);
-        ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-        ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
-        std::unique_ptr<DriverInterface> driver(create());
-        ASSERT_TRUE(driver);
-        EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), c.className);
+        QLibrary library;
+        std::unique_ptr<DriverInterface> driver;
+        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
         EXPECT_EQ(driver->name(), QLatin1String(c.name));
         EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
         EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));

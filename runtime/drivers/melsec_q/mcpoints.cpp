@@ -1,5 +1,7 @@
 #include "mcpoints.h"
 
+#include "driverbase.h"
+
 namespace {
 
 unsigned char pairMask(int point)
@@ -30,9 +32,10 @@ QByteArray McUnpackBitPairs(const char *pairs, int points)
     return bits;
 }
 
-QString McPointsRefusal(int points, int limit)
+bool McAdmitsPoints(DriverBase &driver, int points, int limit)
 {
     if (points >= 1 && points <= limit)
-        return QString();
-    return QStringLiteral("%1 points: one request carries 1 to %2").arg(points).arg(limit);
+        return true;
+    driver.setCommError(QStringLiteral("%1 points: one request carries 1 to %2").arg(points).arg(limit));
+    return false;
 }

@@ -15,7 +15,10 @@ QByteArray McPackBitPairs(const QByteArray &bits, int count);
 // bits; a point is on when its nibble is not zero.
 QByteArray McUnpackBitPairs(const char *pairs, int points);
 
-// Empty when one request carries `points`; otherwise the refusal's text.
-QString McPointsRefusal(int points, int limit);
+class DriverBase;
+
+// Whether one request carries `points`; false, with the refusal as the
+// driver's error, otherwise.
+bool McAdmitsPoints(DriverBase &driver, int points, int limit);
 
 #endif // MCPOINTS_H

@@ -111,9 +111,5 @@ bool MelsecQDriver::deviceOf(const CommunicatorCommand &command, MelsecQDevice &
 
 bool MelsecQDriver::withinLimits(int points, int limit)
 {
-    const QString refusal = McPointsRefusal(points, limit);
-    if (refusal.isEmpty())
-        return true;
-    setCommError(refusal);
-    return false;
+    return McAdmitsPoints(*this, points, limit);
 }

@@ -25,11 +25,6 @@ int wordsOf(int bytes)
     return (bytes + 1) / 2;
 }
 
-bool isBitAccess(const CommunicatorCommand &command)
-{
-    return command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType;
-}
-
 bool isServed(const CommunicatorCommand &command)
 {
     return command.dataType >= CommunicatorCommand::BitType && command.dataType <= CommunicatorCommand::BitRunType;
@@ -51,17 +46,17 @@ QByteArray DriverFX3U_ETH_ADAPTER::read(AbstractDeviceInterface *channel, const 
     if (!deviceOf(command, device))
         return QByteArray();
     QByteArray values;
-    if (isBitAccess(command)) {
-        if (admits(command.length, maxReadBits))
-            attempt(channel, [&] { values = readBits(channel, device, command.length); });
+    if (isBitUnitCommand(command)) {
+        if (McAdmitsPoints(*this, command.length, maxReadBits))
+            runConnectedAttempts(channel, [&] { values = readBits(channel, device, command.length); });
     } else if (device.is32bitsCounter) {
         const int counters = (command.getDataSize() + 3) / 4;
-        if (admits(counters, maxReadCounters))
-            attempt(channel, [&] { values = read32bitsCounter(channel, device, counters); });
+        if (McAdmitsPoints(*this, counters, maxReadCounters))
+            runConnectedAttempts(channel, [&] { values = read32bitsCounter(channel, device, counters); });
     } else {
         const int words = wordsOf(command.getDataSize());
-        if (admits(words, maxReadWords))
-            attempt(channel, [&] { values = readWords(channel, device, words); });
+        if (McAdmitsPoints(*this, words, maxReadWords))
+            runConnectedAttempts(channel, [&] { values = readWords(channel, device, words); });
     }
     if (hasError() || values.isEmpty())
         return QByteArray();
@@ -77,14 +72,14 @@ bool DriverFX3U_ETH_ADAPTER::write(AbstractDeviceInterface *channel, const Commu
     Fx3uEthAdpDevice device;
     if (!deviceOf(command, device))
         return false;
-    if (isBitAccess(command)) {
-        return admits(command.length, maxWrittenPoints)
-               && attempt(channel, [&] { writeBits(channel, device, data, command.length); });
+    if (isBitUnitCommand(command)) {
+        return McAdmitsPoints(*this, command.length, maxWrittenPoints)
+               && runConnectedAttempts(channel, [&] { writeBits(channel, device, data, command.length); });
     }
     // A 32-bit counter takes whole double words.
     const QByteArray words = device.is32bitsCounter ? To32bitsData(data) : To16bitsData(data);
-    return admits(words.size() / 2, maxWrittenPoints)
-           && attempt(channel, [&] { writeWords(channel, device, words); });
+    return McAdmitsPoints(*this, words.size() / 2, maxWrittenPoints)
+           && runConnectedAttempts(channel, [&] { writeWords(channel, device, words); });
 }
 
 bool DriverFX3U_ETH_ADAPTER::deviceOf(const CommunicatorCommand &command, Fx3uEthAdpDevice &device)
@@ -98,27 +93,6 @@ bool DriverFX3U_ETH_ADAPTER::deviceOf(const CommunicatorCommand &command, Fx3uEt
         return true;
     setCommError(QStringLiteral("invalid address"));
     return false;
-}
-
-bool DriverFX3U_ETH_ADAPTER::admits(int points, int limit)
-{
-    // The points field keeps one byte: a larger count would be sent cut.
-    const QString refusal = McPointsRefusal(points, limit);
-    if (refusal.isEmpty())
-        return true;
-    setCommError(refusal);
-    return false;
-}
-
-bool DriverFX3U_ETH_ADAPTER::attempt(AbstractDeviceInterface *channel, const std::function<void()> &transaction)
-{
-    return runAttempts(channel, [&] {
-        if (!ensureConnected(channel)) {
-            stopAttempts();
-            return;
-        }
-        transaction();
-    });
 }
 
 QByteArray DriverFX3U_ETH_ADAPTER::readBits(AbstractDeviceInterface *channel, const Fx3uEthAdpDevice &device,

@@ -19,8 +19,9 @@ class AbstractDeviceInterface;
 // The driver opens a closed connection before each attempt and closes it
 // after a failed send, a short reply or a reply to another request; an end
 // code other than 00 keeps it. A command beyond what one request carries
-// (64 words, 32 counters or 255 bits read; 255 points written) is refused
-// before anything is sent.
+// (64 words, 32 counters or 255 bits read; 255 points written), and an
+// address whose number does not convert ("X18"), are refused before
+// anything is sent.
 class DriverFX3U_ETH_ADAPTER : public DriverBase
 {
     Q_OBJECT
@@ -50,10 +51,6 @@ private:
     // The device of the command; false with the error set for a device the
     // table lacks or a number that does not convert.
     bool deviceOf(const CommunicatorCommand &command, Fx3uEthAdpDevice &device);
-    // Whether one request carries the points; false with the error set.
-    bool admits(int points, int limit);
-    // Runs the transaction in attempts, each on an open connection.
-    bool attempt(AbstractDeviceInterface *channel, const std::function<void()> &transaction);
 };
 
 #endif // DRIVERFX3UETHADAPTER_H

@@ -26,24 +26,6 @@ const int maxWrittenModuleWords = 1010;
 const int maxWrittenBits = 4054;
 const int maxWrittenDWords = 253;
 
-bool isBitAccess(const CommunicatorCommand &command)
-{
-    return command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType;
-}
-
-bool isByteAccess(const CommunicatorCommand &command)
-{
-    switch (command.dataType) {
-    case CommunicatorCommand::ByteType:
-    case CommunicatorCommand::WordType:
-    case CommunicatorCommand::DWordType:
-    case CommunicatorCommand::BlockType:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isDoubleWordName(const QByteArray &name, bool whole)
 {
     const QByteArray upper = name.toUpper();
@@ -78,26 +60,26 @@ QByteArray DriverFx5uBuiltinEth::read(AbstractDeviceInterface *channel, const Co
 {
     clearError();
     Target target;
-    const bool served = isBitAccess(command) || isByteAccess(command);
+    const bool served = isBitUnitCommand(command) || isWordUnitCommand(command);
     if (!served || !targetOf(command, false, target))
         return QByteArray();
 
     QByteArray values;
-    if (isBitAccess(command)) {
-        if (admits(command.length, maxReadBits))
-            attempt(channel, [&] { values = readBits(channel, target, command.length); });
+    if (isBitUnitCommand(command)) {
+        if (McAdmitsPoints(*this, command.length, maxReadBits))
+            runConnectedAttempts(channel, [&] { values = readBits(channel, target, command.length); });
         return hasError() ? QByteArray() : values;
     }
     const int words = (command.getDataSize() + 1) / 2;
     if (target.isModule) {
-        if (admits(words, maxReadWords))
-            attempt(channel, [&] { values = readModAccessDev(channel, target, words); });
+        if (McAdmitsPoints(*this, words, maxReadWords))
+            runConnectedAttempts(channel, [&] { values = readModAccessDev(channel, target, words); });
     } else if (target.isDoubleWord) {
         const int count = (command.getDataSize() + 3) / 4;
-        if (admits(count, maxReadDWords) && reaches(target, count))
-            attempt(channel, [&] { values = readDWords(channel, target, count); });
-    } else if (admits(words, maxReadWords)) {
-        attempt(channel, [&] { values = readWords(channel, target, words); });
+        if (McAdmitsPoints(*this, count, maxReadDWords) && reaches(target, count))
+            runConnectedAttempts(channel, [&] { values = readDWords(channel, target, count); });
+    } else if (McAdmitsPoints(*this, words, maxReadWords)) {
+        runConnectedAttempts(channel, [&] { values = readWords(channel, target, words); });
     }
     if (hasError() || values.isEmpty())
         return QByteArray();
@@ -108,7 +90,7 @@ bool DriverFx5uBuiltinEth::write(AbstractDeviceInterface *channel, const Communi
                                  const QByteArray &data)
 {
     clearError();
-    if (!isBitAccess(command) && !isByteAccess(command)) {
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command)) {
         setCommError(QStringLiteral("write %1> invalid data type(%2)").arg(command.address).arg(command.dataType));
         return false;
     }
@@ -117,19 +99,19 @@ bool DriverFx5uBuiltinEth::write(AbstractDeviceInterface *channel, const Communi
         return false;
 
     QByteArray request;
-    if (isBitAccess(command)) {
-        if (!admits(command.length, maxWrittenBits))
+    if (isBitUnitCommand(command)) {
+        if (!McAdmitsPoints(*this, command.length, maxWrittenBits))
             return false;
         request = PackWriteBitsCmd(target.number, target.code, quint16(command.length), data);
     } else if (target.isModule) {
         const QByteArray words = To16bitsData(data);
-        if (!admits(words.size() / 2, maxWrittenModuleWords))
+        if (!McAdmitsPoints(*this, words.size() / 2, maxWrittenModuleWords))
             return false;
         request = PackWriteModAccessDevCmd(target.module, quint16(target.number), quint16(words.size() / 2), words);
     } else if (target.isDoubleWord) {
         const QByteArray dwords = To32bitsData(data);
         const int count = dwords.size() / 4;
-        if (!admits(count, maxWrittenDWords) || !reaches(target, count))
+        if (!McAdmitsPoints(*this, count, maxWrittenDWords) || !reaches(target, count))
             return false;
         QList<RandomWriteParam> items;
         for (int i = 0; i < count; ++i) {
@@ -141,11 +123,11 @@ bool DriverFx5uBuiltinEth::write(AbstractDeviceInterface *channel, const Communi
         request = PackRandomWriteCmd({}, items);
     } else {
         const QByteArray words = To16bitsData(data);
-        if (!admits(words.size() / 2, maxWrittenWords))
+        if (!McAdmitsPoints(*this, words.size() / 2, maxWrittenWords))
             return false;
         request = PackWriteWordsCmd(target.number, target.code, quint16(words.size() / 2), words);
     }
-    return attempt(channel, [&] { writeData(channel, request); });
+    return runConnectedAttempts(channel, [&] { writeData(channel, request); });
 }
 
 bool DriverFx5uBuiltinEth::targetOf(const CommunicatorCommand &command, bool writing, Target &target)
@@ -177,26 +159,6 @@ bool DriverFx5uBuiltinEth::reaches(const Target &target, int count)
         return true;
     setCommError(QStringLiteral("invalid address"));
     return false;
-}
-
-bool DriverFx5uBuiltinEth::admits(int points, int limit)
-{
-    const QString refusal = McPointsRefusal(points, limit);
-    if (refusal.isEmpty())
-        return true;
-    setCommError(refusal);
-    return false;
-}
-
-bool DriverFx5uBuiltinEth::attempt(AbstractDeviceInterface *channel, const std::function<void()> &transaction)
-{
-    return runAttempts(channel, [&] {
-        if (!ensureConnected(channel)) {
-            stopAttempts();
-            return;
-        }
-        transaction();
-    });
 }
 
 QByteArray DriverFx5uBuiltinEth::readBits(AbstractDeviceInterface *channel, const Target &target, int points)

@@ -22,7 +22,8 @@ class AbstractDeviceInterface;
 // The driver opens a closed connection before each attempt and closes it
 // after a failed send, a short reply, a wrong head or an impossible length;
 // an end code other than 0 and data of the wrong size keep it. A command
-// beyond what one request or reply carries, or a device number beyond the
+// beyond what one request or reply carries, an address whose number does
+// not convert ("SS10" parses to S and "S10"), or a device number beyond the
 // three bytes of the frame, is refused before anything is sent.
 class DriverFx5uBuiltinEth : public DriverBase
 {
@@ -54,9 +55,6 @@ private:
     // Whether the numbers of `count` double-word items from the target's
     // fit the frame; false with the error set.
     bool reaches(const Target &target, int count);
-    // Whether one request carries the points; false with the error set.
-    bool admits(int points, int limit);
-    bool attempt(AbstractDeviceInterface *channel, const std::function<void()> &transaction);
 
     // One transaction each; empty or false with the error set.
     QByteArray readBits(AbstractDeviceInterface *channel, const Target &target, int points);

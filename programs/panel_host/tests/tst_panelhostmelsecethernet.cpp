@@ -157,7 +157,8 @@ TEST_P(PanelHostMelsecEthernet, TagsOfTheStationAreWatchedAndEachWriteReachesIts
         const HostRun written =
             run({"--watch", name, "--write", name + "=" + QLatin1String(tag.written), "--duration", "1"});
         ASSERT_EQ(written.exitCode, 0) << tag.name << ": " << qPrintable(written.err);
-        EXPECT_EQ(written.lastValue(name), QLatin1String(tag.written)) << tag.name << qPrintable(written.out.join('\n'));
+        EXPECT_EQ(written.lastValue(name), QLatin1String(tag.written))
+            << tag.name << qPrintable(written.out.join('\n'));
         EXPECT_EQ(station.get(QLatin1String(tag.area), tag.number, tag.memory.size()), tag.memory) << tag.name;
     }
     // The neighbours of the written words and bits kept their values.

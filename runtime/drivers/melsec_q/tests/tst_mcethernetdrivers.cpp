@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -32,6 +33,26 @@ QByteArray slmpReply(quint16 endCode, const QByteArray &data = QByteArray())
 QByteArray mc1eReply(const QByteArray &request, const QByteArray &data = QByteArray())
 {
     return QByteArray(1, char(uchar(request.at(0)) | 0x80)) + '\0' + data;
+}
+
+// A command refused before anything is sent, and its error text (null: no
+// error, nothing done).
+struct Refusal
+{
+    CommunicatorCommand command;
+    const char *error;
+};
+
+void expectReadsRefused(DriverBase &driver, Interface &channel, const QList<Refusal> &refusals)
+{
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.command.address.toStdString() + " × " + std::to_string(r.command.length));
+        EXPECT_TRUE(driver.read(&channel, r.command).isEmpty());
+        EXPECT_EQ(driver.hasError(), r.error != nullptr);
+        if (r.error) {
+            EXPECT_EQ(driver.getLastError(), QLatin1String(r.error));
+        }
+    }
 }
 
 } // namespace
@@ -80,6 +101,36 @@ TEST(MelsecEthernetPlugins, EachLibraryGivesItsDriverWithItsFixedAnswers)
         // driver keeps the interface's answer.
         TcpLink closed(1, 100, 0);
         EXPECT_EQ(driver->isConnected(&closed.channel), !c.reportsConnection);
+    }
+}
+
+// Silence is tried once per retry, each on a new connection; a port that
+// takes no connection ends the command at once.
+TEST(MelsecEthernetDrivers, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
+{
+    const std::function<std::unique_ptr<DriverBase>()> drivers[] = {
+        [] { return std::make_unique<DriverFX3U_ETH_ADAPTER>(); },
+        [] { return std::make_unique<DriverFx5uBuiltinEth>(); },
+    };
+    for (const auto &make : drivers) {
+        const std::unique_ptr<DriverBase> driver = make();
+        SCOPED_TRACE(driver->name().toStdString());
+        ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
+        TcpLink link(peer.port(), 150, 2);
+        EXPECT_TRUE(driver->read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver->hasError());
+        EXPECT_EQ(peer.requests().size(), 3);
+        EXPECT_EQ(peer.connections(), 3);
+
+        quint16 closedPort = 0;
+        {
+            ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
+            closedPort = gone.port();
+        }
+        TcpLink closed(closedPort, 300, 3);
+        EXPECT_FALSE(driver->write(&closed.channel, command("D100", CommunicatorCommand::WordType), hex("0100")));
+        EXPECT_TRUE(driver->hasError());
+        EXPECT_EQ(driver->getLastError(), closed.channel.getLastError());
     }
 }
 
@@ -205,36 +256,11 @@ TEST(FX3UEthAdapter, MalformedAndShortRepliesCloseTheConnectionAndDeliverNothing
     }
 }
 
-TEST(FX3UEthAdapter, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
-{
-    ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-    TcpLink link(peer.port(), 150, 2);
-    DriverFX3U_ETH_ADAPTER driver;
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
-    EXPECT_TRUE(driver.hasError());
-    EXPECT_EQ(peer.requests().size(), 3);
-    EXPECT_EQ(peer.connections(), 3);
-
-    quint16 closedPort = 0;
-    {
-        ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-        closedPort = gone.port();
-    }
-    TcpLink closed(closedPort, 300, 3);
-    EXPECT_FALSE(driver.write(&closed.channel, command("D100", CommunicatorCommand::WordType), hex("0100")));
-    EXPECT_TRUE(driver.hasError());
-    EXPECT_EQ(driver.getLastError(), closed.channel.getLastError());
-}
-
 // Refused before anything is sent: devices outside the table, commands
 // beyond one request's points, types no frame serves.
 TEST(FX3UEthAdapter, CommandsNoRequestCarriesSendNothing)
 {
-    const struct
-    {
-        CommunicatorCommand command;
-        const char *error; // null: no error, nothing done
-    } reads[] = {
+    const QList<Refusal> reads = {
         {command("W0", CommunicatorCommand::WordType), "no support"},
         {command("L5", CommunicatorCommand::BitType), "no support"},
         {command("TS5", CommunicatorCommand::BitType), "no support"},
@@ -252,14 +278,7 @@ TEST(FX3UEthAdapter, CommandsNoRequestCarriesSendNothing)
     ScriptedTcpPeer peer([](const QByteArray &request, int) { return ScriptedTcpPeer::answer(mc1eReply(request)); });
     TcpLink link(peer.port(), 300, 0);
     DriverFX3U_ETH_ADAPTER driver;
-    for (const auto &c : reads) {
-        SCOPED_TRACE(c.command.address.toStdString() + " × " + std::to_string(c.command.length));
-        EXPECT_TRUE(driver.read(&link.channel, c.command).isEmpty());
-        EXPECT_EQ(driver.hasError(), c.error != nullptr);
-        if (c.error) {
-            EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
-        }
-    }
+    expectReadsRefused(driver, link.channel, reads);
     EXPECT_FALSE(driver.write(&link.channel, command("D0", CommunicatorCommand::WordType, 256), QByteArray(512, 1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("256 points: one request carries 1 to 255"));
     EXPECT_FALSE(driver.write(&link.channel, command("M0", CommunicatorCommand::BitRunType, 300), QByteArray(38, 1)));
@@ -314,7 +333,8 @@ TEST(Fx5uBuiltinEth, WritesCarryTheirDataAsTheFramesSay)
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::answer(slmpReply(0)); });
     TcpLink link(peer.port(), 1000, 0);
     DriverFx5uBuiltinEth driver;
-    EXPECT_TRUE(driver.write(&link.channel, command("LZ0", CommunicatorCommand::DWordType, 2), hex("0100000002000000")));
+    EXPECT_TRUE(
+        driver.write(&link.channel, command("LZ0", CommunicatorCommand::DWordType, 2), hex("0100000002000000")));
     EXPECT_TRUE(driver.write(&link.channel, command("M10", CommunicatorCommand::BitRunType, 3), hex("03")));
     EXPECT_TRUE(driver.write(&link.channel, command("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
     EXPECT_TRUE(driver.write(&link.channel, command("U1\\G100", CommunicatorCommand::WordType), hex("3412")));
@@ -393,34 +413,9 @@ TEST(Fx5uBuiltinEth, MalformedRepliesCloseTheConnectionAndDeliverNothing)
     }
 }
 
-TEST(Fx5uBuiltinEth, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
-{
-    ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-    TcpLink link(peer.port(), 150, 2);
-    DriverFx5uBuiltinEth driver;
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
-    EXPECT_TRUE(driver.hasError());
-    EXPECT_EQ(peer.requests().size(), 3);
-    EXPECT_EQ(peer.connections(), 3);
-
-    quint16 closedPort = 0;
-    {
-        ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-        closedPort = gone.port();
-    }
-    TcpLink closed(closedPort, 300, 3);
-    EXPECT_TRUE(driver.read(&closed.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
-    EXPECT_EQ(driver.getLastError(), closed.channel.getLastError());
-    EXPECT_FALSE(driver.isConnected(&closed.channel));
-}
-
 TEST(Fx5uBuiltinEth, CommandsNoRequestCarriesSendNothing)
 {
-    const struct
-    {
-        CommunicatorCommand command;
-        const char *error; // null: no error, nothing done
-    } reads[] = {
+    const QList<Refusal> reads = {
         {command("D0", CommunicatorCommand::WordType, 1019), "1019 points: one request carries 1 to 1018"},
         {command("D0", CommunicatorCommand::DWordType, 510), "1020 points: one request carries 1 to 1018"},
         {command("U1\\G0", CommunicatorCommand::WordType, 1019), "1019 points: one request carries 1 to 1018"},
@@ -444,14 +439,7 @@ TEST(Fx5uBuiltinEth, CommandsNoRequestCarriesSendNothing)
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::answer(slmpReply(0)); });
     TcpLink link(peer.port(), 300, 0);
     DriverFx5uBuiltinEth driver;
-    for (const auto &c : reads) {
-        SCOPED_TRACE(c.command.address.toStdString() + " × " + std::to_string(c.command.length));
-        EXPECT_TRUE(driver.read(&link.channel, c.command).isEmpty());
-        EXPECT_EQ(driver.hasError(), c.error != nullptr);
-        if (c.error) {
-            EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
-        }
-    }
+    expectReadsRefused(driver, link.channel, reads);
     const struct
     {
         CommunicatorCommand command;

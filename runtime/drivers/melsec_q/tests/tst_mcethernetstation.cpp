@@ -114,7 +114,8 @@ void checkBitKinds(Station &station, const QList<Kind> &kinds)
         SCOPED_TRACE(kind.prefix);
         const QByteArray address = addressOf(kind, 10);
         ASSERT_TRUE(station.device().set(kind.area, 10, {0, 0, 0, 0, 0}));
-        ASSERT_TRUE(station.write(address, CommunicatorCommand::BitRunType, 3, hex("05"))) << qPrintable(station.error());
+        ASSERT_TRUE(station.write(address, CommunicatorCommand::BitRunType, 3, hex("05")))
+            << qPrintable(station.error());
         EXPECT_EQ(station.device().get(kind.area, 10, 5), QList<int>({1, 0, 1, 0, 0}));
         ASSERT_TRUE(station.device().set(kind.area, 10, {0, 1, 1, 0, 1}));
         EXPECT_EQ(station.read(address, CommunicatorCommand::BitRunType, 5), hex("16")) << qPrintable(station.error());

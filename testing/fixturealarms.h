@@ -14,7 +14,14 @@
 // "tag" is a tag name of "tags" (or a tag id); "condition" one of "=", "!=",
 // ">", ">=", "<", "<=", "set", "clear" (default "set"); a bit tag makes a
 // bit alarm, any other a register alarm. Fields left out keep the alarm's
-// defaults.
+// defaults. The alarm service's own settings are project settings, in the
+// description's "settings":
+//
+//   "settings": {"alarm_save_media": "2", "alarm_backup_limit": "500",
+//                "alarm_notify_position": "350,10", "alarm_notify_blink": "true",
+//                "alarm_operation_access_group": "Operators"}
+//
+// (save media 0 USB, 1 SD card, 2 the local backup folder, 3 none).
 namespace FixtureAlarms {
 
 bool write(const QJsonArray &alarms, const QJsonArray &tags, const QString &appDir, QString *error);

@@ -276,13 +276,20 @@ QString FileSysService::getFlashPath()
 void FileSysService::getExportDataInEmbeddedLinux(QString serviceName, QString &dest_path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh"));
+    const QString chosen = chooseExportFile(QStringLiteral("RCP_%1_%2").arg(serviceName, stamp));
+    if (!chosen.isEmpty())
+        dest_path = chosen;
+}
+
+QString FileSysService::chooseExportFile(const QString &defaultName)
+{
     DriveSelectExportDialog dialog;
     dialog.setPathName(ExportFolder);
-    dialog.setInputFileName(QStringLiteral("RCP_%1_%2").arg(serviceName, stamp));
+    dialog.setInputFileName(defaultName);
     if (dialog.zqexec() != 1)
-        return;
+        return QString();
     const QString folder = enterOrMake(dialog.getSelectedStoragePath(), ExportFolder);
-    dest_path = folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName()) + QStringLiteral(".txt");
+    return folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName()) + QStringLiteral(".txt");
 }
 
 void FileSysService::exportDataInEmbeddedLinux(QString serviceName, QString srcfile, bool &isExecuting,

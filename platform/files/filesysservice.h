@@ -72,6 +72,9 @@ public slots:
 
     // The drive dialogs; each blocks until the operator closes it.
     void getExportDataInEmbeddedLinux(QString serviceName, QString &dest_path);
+    // The export drive dialog offering `defaultName`: "<name>.txt" in the
+    // export folder of the storage chosen; empty when cancelled.
+    QString chooseExportFile(const QString &defaultName);
     void exportDataInEmbeddedLinux(QString serviceName, QString srcfile, bool &isExecuting, QString &strTaskID);
     void importDataDialogInEmbeddedLinux(QString serviceName, QString &selectedFile);
 

@@ -48,6 +48,17 @@ quint16 KSetting::defaultValue(int index)
     }
 }
 
+quint16 KSetting::maximumValue(int index)
+{
+    if (index == BacklightLevel)
+        return 20;
+    if (index == SystemLanguage)
+        return 3;
+    if ((index >= MacAddress && index < MacAddress + 6) || (index >= IpAddress && index < Netmask + 4))
+        return 255;
+    return 65535;
+}
+
 int KSetting::getSettingValue(int index) const
 {
     if (index < 0 || index >= ValueCount)
@@ -76,31 +87,35 @@ void KSetting::autoSave()
     writeFram();
 }
 
-quint16 KSetting::calCheckSum() const
+namespace {
+
+quint16 sumOf(const std::array<quint16, KSetting::ValueCount> &values)
 {
     quint16 sum = 0;
-    for (quint16 value : m_settingbuffer)
+    for (quint16 value : values)
         sum = quint16(sum + value);
     return sum;
+}
+
+} // namespace
+
+quint16 KSetting::calCheckSum() const
+{
+    return sumOf(m_settingbuffer);
 }
 
 bool KSetting::writeFram()
 {
     m_checkSum = calCheckSum();
-    bool written = true;
-    for (int i = 0; i < ValueCount; ++i) {
-        const quint16 value = m_settingbuffer[size_t(i)];
-        if (!m_rewriteAll && value == m_shadowBuffer[size_t(i)])
-            continue;
-        if (writeBuffer2FRAM(ValuesAddress + 2 * quint32(i), 2, &value))
-            m_shadowBuffer[size_t(i)] = value;
-        else
-            written = false;
-    }
-    if (written)
-        m_rewriteAll = false;
-    if (!writeBuffer2FRAM(ChecksumAddress, 2, &m_checkSum))
-        written = false;
+    // The record as one run of words: the spare's mark, the checksum, the values.
+    std::array<quint16, ValueCount + 2> record{};
+    record[0] = SpareMark;
+    record[1] = m_checkSum;
+    std::copy(m_settingbuffer.begin(), m_settingbuffer.end(), record.begin() + 2);
+    const quint32 recordBytes = 2 * (ValueCount + 1);
+    // The spare first: a cut while the record is written leaves the spare whole.
+    const bool written = writeBuffer2FRAM(SpareAddress, recordBytes + 2, record.data())
+                         && writeBuffer2FRAM(ChecksumAddress, recordBytes, record.data() + 1);
     if (!written)
         qWarning() << "settings memory: the FRAM did not take the settings; they are written again at the next save";
     return written;
@@ -115,7 +130,6 @@ void KSetting::loadSetting()
         useDefaults();
         return;
     }
-    m_shadowBuffer = m_settingbuffer;
     m_checkSum = storedSum;
     const bool blank = storedSum == 0 && std::all_of(m_settingbuffer.begin(), m_settingbuffer.end(),
                                                      [](quint16 value) { return value == 0; });
@@ -123,10 +137,44 @@ void KSetting::loadSetting()
         // A new panel (or a PC's first start): nothing is wrong.
         qDebug() << "settings memory: the FRAM holds no settings yet; the default settings are used";
         useDefaults();
-    } else if (storedSum != calCheckSum()) {
-        qWarning() << "settings memory: the checksum" << storedSum << "does not match the stored values ("
-                   << calCheckSum() << "); the default settings are used";
-        useDefaults();
+        return;
+    }
+    if (storedSum == calCheckSum())
+        return;
+    // A save cut short, or a damaged word. The record is saved again either way.
+    m_saveTimer.start(SaveDelayMs);
+    if (loadSpare()) {
+        qWarning() << "settings memory: the checksum" << storedSum
+                   << "does not match the stored values; the spare copy of the last save is used";
+        return;
+    }
+    qWarning() << "settings memory: the checksum" << storedSum << "does not match the stored values ("
+               << calCheckSum() << "); the stored values in range are kept";
+    keepValuesInRange();
+}
+
+// The spare copy, when it is whole; the values stay as they are otherwise.
+bool KSetting::loadSpare()
+{
+    std::array<quint16, ValueCount + 2> spare{};
+    if (!readFRAM2Buffer(SpareAddress, 2 * quint32(spare.size()), spare.data()) || spare[0] != SpareMark)
+        return false;
+    Values values{};
+    std::copy(spare.begin() + 2, spare.end(), values.begin());
+    if (sumOf(values) != spare[1])
+        return false;
+    m_settingbuffer = values;
+    return true;
+}
+
+void KSetting::keepValuesInRange()
+{
+    for (int i = 0; i < ValueCount; ++i) {
+        if (m_settingbuffer[size_t(i)] > maximumValue(i)) {
+            qWarning() << "settings memory: value" << i << "(" << m_settingbuffer[size_t(i)]
+                       << ") is out of range; its default is used";
+            m_settingbuffer[size_t(i)] = defaultValue(i);
+        }
     }
 }
 
@@ -136,7 +184,6 @@ void KSetting::useDefaults()
 {
     for (int i = 0; i < ValueCount; ++i)
         m_settingbuffer[size_t(i)] = defaultValue(i);
-    m_rewriteAll = true;
     m_saveTimer.start(SaveDelayMs);
 }
 

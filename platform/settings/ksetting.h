@@ -13,15 +13,19 @@ class PFram;
 // FRAM, which the backlight, buzzer, screen saver, language and Ethernet
 // settings own one index each (see Index). Values are held in RAM and
 // written back 1000 ms after the last change, so a burst of changes costs
-// one save, and a save writes only the words that changed.
+// one save.
 //
 // FRAM bytes 0-203 (words little-endian):
 //   0-1    the record's length word, never read nor written
 //   2-3    checksum: the 16-bit sum of the 100 values
 //   4-203  value i at byte 4 + 2i
 //
-// A record whose checksum does not match its values (or a blank chip) is
-// replaced by the default values, which are then saved.
+// A save writes the whole record twice, first as a spare copy in a free
+// span of the chip, then in its place, each in one transfer: a power cut
+// leaves either record whole. A record whose checksum does not match is
+// taken from a sound spare copy; without one, its values are kept where
+// they are in range and the checksum is made anew. A blank chip gets the
+// default values.
 // GUI thread only.
 class KSetting : public QObject
 {
@@ -44,6 +48,9 @@ public:
     static constexpr int ValueCount = 100;
     static constexpr quint32 ChecksumAddress = 2;
     static constexpr quint32 ValuesAddress = 4;
+    // The spare copy: a mark word, then checksum and values as in the record.
+    static constexpr quint32 SpareAddress = 8192;
+    static constexpr quint16 SpareMark = 0x534B;
     static constexpr int SaveDelayMs = 1000;
 
     // The settings memory, loaded from the FRAM on the first call.
@@ -57,15 +64,17 @@ public:
     // Keeps the low 16 bits of the value and (re)starts the delayed save;
     // false, changing nothing, outside 0 to 99.
     bool setSettingValue(int index, int value);
-    // Saves at once and cancels the delayed save; false when a word could
-    // not be written (it is tried again at the next save).
+    // Saves at once and cancels the delayed save; false when the record
+    // could not be written (it is written again at the next save).
     bool manualSave();
     // Whether a change waits for its save.
     bool isSavePending() const { return m_saveTimer.isActive(); }
 
-    // The value a blank or damaged record gets: backlight 8, buzzer on,
-    // everything else 0.
+    // The value a blank record, or an out-of-range value of a damaged one,
+    // gets: backlight 8, buzzer on, everything else 0.
     static quint16 defaultValue(int index);
+    // The largest value the runtime accepts at the index.
+    static quint16 maximumValue(int index);
 
 private slots:
     bool writeFram();
@@ -79,6 +88,8 @@ private:
     ~KSetting() override;
 
     void loadSetting();
+    bool loadSpare();
+    void keepValuesInRange();
     void useDefaults();
     bool readFRAM2Buffer(quint32 address, quint32 length, void *data);
     bool writeBuffer2FRAM(quint32 address, quint32 length, const void *data);
@@ -86,10 +97,6 @@ private:
     PFram *m_fram;
     ClockTimer m_saveTimer;
     Values m_settingbuffer{};
-    // The values as the FRAM holds them, to find the words that changed.
-    Values m_shadowBuffer{};
-    // After a damaged record every word is written at the next save.
-    bool m_rewriteAll = false;
     quint16 m_checkSum = 0;
 
     static KSetting *m_instance;

@@ -41,6 +41,7 @@
 #include "projectlanguage.h"
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
+#include "recipeeditjournal.h"
 #include "recipelisting.h"
 #include "recipemacrowrapper.h"
 #include "reciperuntimeprocessor.h"
@@ -439,6 +440,9 @@ void PanelHost::startRecipes()
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
     if (m_options.listRecipes)
         RecipeListing::print(*recipes, *m_tags, m_out);
+    // Edits of a recipe dialog that a power cut left neither confirmed nor cancelled.
+    if (!RecipeEditJournal::rollBackUnconfirmed(recipes))
+        message(QStringLiteral("recipes: some unconfirmed edits could not be taken back"));
     m_recipeRuntime = std::make_unique<RecipeRuntimeProcessor>();
     m_recipeRuntime->setRecipeService(recipes);
     m_recipeRuntime->setSupportedKActionList();
@@ -599,9 +603,7 @@ bool PanelHost::startAlarms()
     QString error;
     if (!AlarmDefinitionFile::load(*alarms, &error))
         return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
-    SystemVariable *settings = ServiceFactory::instance()->systemvariable();
-    alarms->setOperationAccessGroup(settings->systemVariableStringData(AlarmService::OperationAccessGroupSetting));
-    alarms->setNotifyBlink(settings->systemVariableBoolData(AlarmService::NotifyBlinkSetting));
+    alarms->applyProjectSettings(*ServiceFactory::instance()->systemvariable());
     alarms->initRuntime();
     alarms->setSupportedKActionList();
     m_actionRouter.addProcessor(alarms);

@@ -12,6 +12,9 @@ namespace {
 
 using Writes = QList<QPair<quint32, quint32>>;
 
+// A save: the spare copy with its mark, then the record after its length word.
+const Writes aSave = {{KSetting::SpareAddress, 204}, {2, 202}};
+
 // A sound record: value i holds i + 1 and the checksum matches.
 void storeSoundRecord(MemoryFram &fram)
 {
@@ -75,7 +78,7 @@ TEST_F(KSettingTest, IndexesAndValuesAreBounded)
     }
 }
 
-TEST_F(KSettingTest, ASaveWritesTheChangedWordsLittleEndianAndTheChecksum)
+TEST_F(KSettingTest, ASaveWritesTheWholeRecordLittleEndianWithItsSpareCopy)
 {
     KSetting *settings = loadSound();
     settings->setSettingValue(KSetting::BacklightLevel, 0x0214);
@@ -84,7 +87,7 @@ TEST_F(KSettingTest, ASaveWritesTheChangedWordsLittleEndianAndTheChecksum)
     settings->setSettingValue(KSetting::BuzzerSwitch, KSetting::BuzzerSwitch + 1);  // unchanged
     ASSERT_TRUE(settings->manualSave());
 
-    EXPECT_EQ(fram.writes, Writes({{4 + 2 * 8, 2}, {4 + 2 * 74, 2}, {4 + 2 * 77, 2}, {2, 2}}));
+    EXPECT_EQ(fram.writes, aSave);
     EXPECT_EQ(fram.bytes.mid(20, 2), QByteArray("\x14\x02", 2));
     EXPECT_EQ(fram.word(4 + 2 * 74), 192);
     EXPECT_EQ(fram.word(4 + 2 * 77), 7);
@@ -93,7 +96,11 @@ TEST_F(KSettingTest, ASaveWritesTheChangedWordsLittleEndianAndTheChecksum)
         sum = quint16(sum + fram.word(4 + 2 * i));
     EXPECT_EQ(fram.word(2), sum);
     EXPECT_EQ(fram.word(0), 0xCDAB);
-    EXPECT_EQ(fram.bytes.mid(204), QByteArray(int(PFram::Size) - 204, '\0'));
+    EXPECT_EQ(fram.word(KSetting::SpareAddress), KSetting::SpareMark);
+    EXPECT_EQ(fram.bytes.mid(KSetting::SpareAddress + 2, 202), fram.bytes.mid(2, 202));
+    // Nothing else of the chip is touched.
+    EXPECT_EQ(fram.bytes.mid(204, int(KSetting::SpareAddress) - 204), QByteArray(int(KSetting::SpareAddress) - 204, '\0'));
+    EXPECT_EQ(fram.bytes.mid(KSetting::SpareAddress + 204), QByteArray(int(PFram::Size - KSetting::SpareAddress) - 204, '\0'));
 }
 
 TEST_F(KSettingTest, ABurstOfChangesIsSavedOnceASecondAfterTheLast)
@@ -107,19 +114,19 @@ TEST_F(KSettingTest, ABurstOfChangesIsSavedOnceASecondAfterTheLast)
     clock.advance(900);
     EXPECT_TRUE(fram.writes.isEmpty());
     clock.advance(1);
-    EXPECT_EQ(fram.writes, Writes({{152, 2}, {154, 2}, {156, 2}, {158, 2}, {2, 2}}));
+    EXPECT_EQ(fram.writes, aSave);
     EXPECT_EQ(fram.word(4 + 2 * 74), 108);
     fram.writes.clear();
     clock.advance(10000);
     EXPECT_TRUE(fram.writes.isEmpty());
 }
 
-TEST_F(KSettingTest, SettingAValueItAlreadyHoldsSavesOnlyTheChecksum)
+TEST_F(KSettingTest, SettingAValueItAlreadyHoldsStillSavesTheRecord)
 {
     KSetting *settings = loadSound();
     settings->setSettingValue(3, 4);
     clock.advance(1000);
-    EXPECT_EQ(fram.writes, Writes({{2, 2}}));
+    EXPECT_EQ(fram.writes, aSave);
 }
 
 TEST_F(KSettingTest, AManualSaveStopsTheDelayedOne)
@@ -128,7 +135,7 @@ TEST_F(KSettingTest, AManualSaveStopsTheDelayedOne)
     settings->setSettingValue(1, 77);
     clock.advance(500);
     ASSERT_TRUE(settings->manualSave());
-    EXPECT_EQ(fram.writes, Writes({{6, 2}, {2, 2}}));
+    EXPECT_EQ(fram.writes, aSave);
     clock.advance(5000);
     EXPECT_EQ(fram.writes.size(), 2);
 }
@@ -143,34 +150,98 @@ TEST_F(KSettingTest, AChangeWaitingForItsSaveIsWrittenWhenTheMemoryIsDropped)
     EXPECT_EQ(KSetting::getInstance()->getSettingValue(KSetting::BuzzerSwitch), 0);
 }
 
-TEST_F(KSettingTest, ADamagedOrBlankRecordFallsBackToTheDefaultsAndIsRepaired)
+TEST_F(KSettingTest, ABlankChipGetsTheDefaultsAndIsWritten)
 {
-    for (bool blank : {false, true}) {
+    MessageCapture log;
+    KSetting *settings = KSetting::getInstance();
+    EXPECT_EQ(log.linesContaining("the default settings are used").size(), 1);
+    for (int i = 0; i < KSetting::ValueCount; ++i)
+        EXPECT_EQ(settings->getSettingValue(i), KSetting::defaultValue(i)) << i;
+    EXPECT_EQ(settings->getSettingValue(KSetting::BacklightLevel), 8);
+    EXPECT_EQ(settings->getSettingValue(KSetting::BuzzerSwitch), 1);
+
+    clock.advance(1000);
+    EXPECT_EQ(fram.writes, aSave);
+    EXPECT_EQ(fram.word(2), 9);
+    KSetting::drop();
+    MessageCapture reload;
+    KSetting::getInstance();
+    EXPECT_FALSE(reload.contains("default settings"));
+    EXPECT_FALSE(reload.contains("checksum"));
+}
+
+// A record whose checksum does not match, with no sound spare copy: the
+// values in range stay (the MAC address among them), the others get their
+// defaults, and the next save makes the record sound again.
+TEST_F(KSettingTest, AMismatchedRecordKeepsItsValuesInRange)
+{
+    const struct
+    {
+        int index;
+        quint16 stored;
+        int kept;
+    } cases[] = {{30, 0x9999, 0x9999},
+                 {KSetting::MacAddress + 2, 0xAB, 0xAB},
+                 {KSetting::MacAddress + 5, 0x1AB, 0},
+                 {KSetting::BacklightLevel, 20, 20},
+                 {KSetting::BacklightLevel, 21, 8},
+                 {KSetting::SystemLanguage, 3, 3},
+                 {KSetting::SystemLanguage, 4, 0},
+                 {KSetting::Netmask + 3, 255, 255},
+                 {KSetting::Netmask + 3, 256, 0},
+                 {KSetting::IpAddress, 300, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
         KSetting::drop();
         fram.bytes.fill('\0');
-        if (!blank) {
-            storeSoundRecord(fram);
-            fram.setWord(4 + 2 * 30, 0x9999);  // one word damaged
-        }
+        storeSoundRecord(fram);
+        fram.setWord(4 + 2 * quint32(c.index), c.stored);  // the checksum no longer matches
         MessageCapture log;
         KSetting *settings = KSetting::getInstance();
-        EXPECT_EQ(log.linesContaining("the default settings are used").size(), 1) << blank;
-        for (int i = 0; i < KSetting::ValueCount; ++i)
-            EXPECT_EQ(settings->getSettingValue(i), KSetting::defaultValue(i)) << i;
-        EXPECT_EQ(settings->getSettingValue(KSetting::BacklightLevel), 8);
-        EXPECT_EQ(settings->getSettingValue(KSetting::BuzzerSwitch), 1);
+        EXPECT_TRUE(log.contains("does not match"));
+        for (int i = 0; i < KSetting::ValueCount; ++i) {
+            // The language of the record (11) is out of range as well.
+            const int expected = i == c.index ? c.kept : i == KSetting::SystemLanguage ? 0 : i + 1;
+            EXPECT_EQ(settings->getSettingValue(i), expected) << i;
+        }
 
         fram.writes.clear();
         clock.advance(1000);
-        // Every word, then the checksum: the next start finds a sound record.
-        EXPECT_EQ(fram.writes.size(), KSetting::ValueCount + 1) << blank;
-        EXPECT_EQ(fram.word(2), 9);
-        EXPECT_EQ(fram.word(4 + 2 * 30), 0);
+        EXPECT_EQ(fram.writes, aSave);
         KSetting::drop();
         MessageCapture reload;
-        KSetting::getInstance();
-        EXPECT_FALSE(reload.contains("default settings")) << blank;
+        EXPECT_EQ(KSetting::getInstance()->getSettingValue(c.index), c.kept);
+        EXPECT_FALSE(reload.contains("does not match"));
     }
+}
+
+// A save cut while the record is written (the record is half new, half
+// old) leaves the spare copy whole: the next start takes the new values.
+TEST_F(KSettingTest, ARecordCutWhileWrittenIsTakenFromTheSpareCopy)
+{
+    KSetting *settings = loadSound();
+    for (int i = 0; i < KSetting::ValueCount; ++i)
+        settings->setSettingValue(i, 1000 + i);
+    ASSERT_TRUE(settings->manualSave());
+    KSetting::drop();
+    // The record as a cut after its first 50 words would leave it.
+    storeSoundRecord(fram);
+    for (quint32 i = 0; i < 50; ++i)
+        fram.setWord(4 + 2 * i, quint16(1000 + i));
+    MessageCapture log;
+    settings = KSetting::getInstance();
+    EXPECT_TRUE(log.contains("the spare copy"));
+    for (int i = 0; i < KSetting::ValueCount; ++i)
+        EXPECT_EQ(settings->getSettingValue(i), 1000 + i) << i;
+
+    // A torn spare (its own sum wrong) is not taken.
+    KSetting::drop();
+    fram.setWord(KSetting::SpareAddress + 4 + 2 * 60, 0);
+    fram.setWord(2, 0);
+    MessageCapture second;
+    settings = KSetting::getInstance();
+    EXPECT_TRUE(second.contains("the stored values in range are kept"));
+    EXPECT_EQ(settings->getSettingValue(60), 1060);
 }
 
 TEST_F(KSettingTest, AnUnreadableChipGivesTheDefaults)
@@ -192,7 +263,7 @@ TEST_F(KSettingTest, AFailedWriteIsReportedAndTriedAgain)
     fram.failWrites = false;
     fram.writes.clear();
     EXPECT_TRUE(settings->manualSave());
-    EXPECT_EQ(fram.writes, Writes({{8, 2}, {2, 2}}));
+    EXPECT_EQ(fram.writes, aSave);
     EXPECT_EQ(fram.word(8), 500);
 }
 

@@ -8,6 +8,8 @@
 #include "servicefactory.h"
 #include "waituntil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -57,6 +59,30 @@ TEST_F(PanelHostPdfAlarms, AnAlarmOnTheSlaveBringsUpTheButtonThatOpensTheAlarmSc
     AlarmManageScreen *screen = alarms->manageScreen();
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->alarmTable()->item(0, 7)->text(), "Activated");
+    host.shutDown();
+}
+
+// The sample backs its alarm history up into the local backup folder:
+// once the backup count reaches the limit, the next event writes the
+// history into "alarm" of the application folder.
+TEST_F(PanelHostPdfAlarms, TheHistoryIsBackedUpIntoTheSamplesLocalFolder)
+{
+    AlarmService *alarms = ServiceFactory::instance()->alarmService();
+    EXPECT_EQ(alarms->historySaveMedia(), AlarmService::Local);
+    EXPECT_EQ(alarms->historyBackupLimit(), 4000);
+    alarms->historyLog()->setBackupLimit(1);
+    ASSERT_TRUE(slave.writeRegister(49, 20));
+    ASSERT_TRUE(waitUntil([&] { return alarms->numberOfTriggeredAlarm() == 1; }, 3000)) << qPrintable(host.err());
+    ASSERT_TRUE(slave.writeRegister(49, 0));
+    const QDir folder(project.path() + "/alarm");
+    ASSERT_TRUE(waitUntil([&] { return !folder.entryList({"history_*.txt"}).isEmpty(); }, 3000))
+        << qPrintable(host.err());
+    QFile backup(folder.filePath(folder.entryList({"history_*.txt"}).first()));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = backup.readAll().split('\n');
+    EXPECT_EQ(lines.value(0).trimmed(), "Name , Time , Description , Information");
+    EXPECT_TRUE(lines.value(1).startsWith("Level high , ")) << lines.value(1).constData();
+    EXPECT_FALSE(host.err().contains("export path not exist")) << qPrintable(host.err());
     host.shutDown();
 }
 

@@ -81,6 +81,9 @@ void AlarmHistory::initRuntime()
     m_info = Info();
     m_items.clear();
 
+    // Without a whole info record the count of records is not known: the
+    // records are counted anew from the record file.
+    bool counted = false;
     if (QFile::exists(m_infoPath)) {
         QFile info(m_infoPath);
         if (!info.open(QIODevice::ReadOnly)) {
@@ -92,6 +95,7 @@ void AlarmHistory::initRuntime()
         m_info.version = got >= 4 ? qFromLittleEndian<qint32>(bytes) : 0;
         m_info.recordCount = got >= 8 ? qFromLittleEndian<qint32>(bytes + 4) : 0;
         m_info.backupCount = got >= 12 ? qFromLittleEndian<qint32>(bytes + 8) : 0;
+        counted = got == InfoSize && m_info.recordCount >= 0;
         qDebug() << "history inof ver" << m_info.version << " num " << m_info.recordCount << "backup count"
                  << m_info.backupCount;
     } else {
@@ -103,18 +107,26 @@ void AlarmHistory::initRuntime()
     }
     setBackupCount(m_info.backupCount);
 
-    if (QFile::exists(m_historyPath))
-        loadRecords();
-    else if (!createEmpty(m_historyPath))
-        qDebug() << "AlarmHistory::initRuntime create history file error";
+    if (!QFile::exists(m_historyPath)) {
+        if (!createEmpty(m_historyPath))
+            qDebug() << "AlarmHistory::initRuntime create history file error";
+        return;
+    }
+    loadRecords(counted);
+    if (!counted && !m_items.isEmpty()) {
+        qWarning().noquote() << "AlarmHistory: the history info file" << m_infoPath << "is incomplete; it is rebuilt from"
+                             << m_items.size() << "records";
+        if (!writeInfo())
+            report(tr("Cannot write the alarm history %1").arg(QDir::toNativeSeparators(m_infoPath)));
+    }
 }
 
-// Reads as many records as the info counts, stopping early at the end of
-// the file: after a power cut during a rewrite the info may count records
-// that the new file no longer holds. Bytes after the last counted record,
-// an append the info never counted, are cut off so that later appends
-// follow a whole record.
-void AlarmHistory::loadRecords()
+// Reads as many records as the info counts (every whole record when it is
+// not `counted`), stopping early at the end of the file: after a power cut
+// during a rewrite the info may count records that the new file no longer
+// holds. Bytes after the last counted record, an append the info never
+// counted, are cut off so that later appends follow a whole record.
+void AlarmHistory::loadRecords(bool counted)
 {
     QFile file(m_historyPath);
     if (!file.open(QIODevice::ReadWrite)) {
@@ -124,7 +136,7 @@ void AlarmHistory::loadRecords()
     QDataStream in(&file);
     prepare(in);
     qint64 end = 0;
-    for (int i = 0; i < m_info.recordCount; ++i) {
+    for (int i = 0; (!counted || i < m_info.recordCount) && !in.atEnd(); ++i) {
         AlarmHistoryItem record;
         in >> record;
         if (in.status() != QDataStream::Ok)

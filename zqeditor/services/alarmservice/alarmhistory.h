@@ -125,7 +125,7 @@ private:
         qint32 backupCount = 0;
     };
 
-    void loadRecords();
+    void loadRecords(bool counted);
     bool writeInfo();
     // Writes every record into a new record file, then the info.
     void rewriteFiles();

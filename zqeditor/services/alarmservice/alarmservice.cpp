@@ -2,6 +2,7 @@
 
 #include "abstracti18nengine.h"
 #include "abstractservicefactory.h"
+#include "abstractsystemvariable.h"
 #include "abstractbuzzerinterface.h"
 #include "alarmitem.h"
 #include "alarmmanagescreen.h"
@@ -102,6 +103,26 @@ void AlarmService::settingHistorySaveOptions(bool save, SaveMedia media)
 {
     m_historySaveFlag = save;
     m_saveMedia = media;
+}
+
+void AlarmService::applyProjectSettings(AbstractSystemVariable &settings)
+{
+    setOperationAccessGroup(settings.systemVariableStringData(OperationAccessGroupSetting));
+    setNotifyBlink(settings.systemVariableBoolData(NotifyBlinkSetting));
+    bool ok = false;
+    const int media = settings.systemVariableStringData(SaveMediaSetting).toInt(&ok);
+    if (ok && media >= USB && media <= NoMedia)
+        m_saveMedia = SaveMedia(media);
+    const int limit = settings.systemVariableStringData(BackupLimitSetting).toInt(&ok);
+    if (ok && limit > 0)
+        m_backupLimit = limit;
+    const QStringList position = settings.systemVariableStringData(NotifyPositionSetting).split(QLatin1Char(','));
+    bool xOk = false;
+    bool yOk = false;
+    const int x = position.value(0).trimmed().toInt(&xOk);
+    const int y = position.value(1).trimmed().toInt(&yOk);
+    if (position.size() == 2 && xOk && yOk)
+        m_notifyPosition = QPoint(x, y);
 }
 
 void AlarmService::setItemsCommunicatorCommand()

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVector>
 
+class AbstractSystemVariable;
 class AlarmCurrentTableSourceModel;
 class AlarmHistoryTableSourceModel;
 class AlarmItem;
@@ -67,9 +68,16 @@ public:
     static constexpr int BuzzerBeepMs = 1000;
     // The project's settings (system settings record) the host applies: the
     // access group of the operations on the management screen (none: every
-    // operator may), and whether the notification button blinks ("true").
+    // operator may), whether the notification button blinks ("true"), the
+    // medium of history exports and backups (a SaveMedia number), the
+    // number of events after which the history is backed up, and where the
+    // notification button stands ("x,y"). A setting left out, or out of
+    // range, keeps the service's default.
     static inline const QString OperationAccessGroupSetting = QStringLiteral("alarm_operation_access_group");
     static inline const QString NotifyBlinkSetting = QStringLiteral("alarm_notify_blink");
+    static inline const QString SaveMediaSetting = QStringLiteral("alarm_save_media");
+    static inline const QString BackupLimitSetting = QStringLiteral("alarm_backup_limit");
+    static inline const QString NotifyPositionSetting = QStringLiteral("alarm_notify_position");
     static inline const QPoint NotifyDialogPosition{150, 140};
 
     explicit AlarmService(QObject *parent = nullptr);
@@ -79,6 +87,8 @@ public:
     // Keeps a copy of `item` as the alarm with the next id (its row).
     void addAlarmItem(const AlarmItem &item);
     void settingHistorySaveOptions(bool save, SaveMedia media);
+    // The settings above, from the project's system settings.
+    void applyProjectSettings(AbstractSystemVariable &settings);
     void setBuzzer(bool on) { m_buzzerSetting = on; }
     void setGroupNames(const QStringList &names) { m_groupNames = names; }
     QStringList groupNames() const { return m_groupNames; }

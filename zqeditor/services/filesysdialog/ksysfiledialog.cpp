@@ -387,13 +387,22 @@ void KSysFileDialog::pasteFile()
                         y() + height() / 2 - m_pasteNotice->height() / 2);
     m_pasteNotice->show();
     QCoreApplication::processEvents();
-    for (const QString &source : qAsConst(m_clipboard))
-        pasteEntry(source);
+    QStringList errors;
+    for (const QString &source : qAsConst(m_clipboard)) {
+        for (const QString &error : pasteEntry(source))
+            errors << QFileInfo(source).fileName() + QStringLiteral(": ") + error;
+    }
     setDir(m_currentDir.absolutePath(), true);
     QTimer::singleShot(500, m_pasteNotice, &QWidget::hide);
+    // A full or read-only stick: the operator must not take the copy for done.
+    if (!errors.isEmpty()) {
+        errors.removeDuplicates();
+        MessageBoxHook::warning(this, tr("paste"), tr("Not everything could be pasted:") + QLatin1Char('\n')
+                                                       + errors.join(QLatin1Char('\n')));
+    }
 }
 
-void KSysFileDialog::pasteEntry(const QString &source)
+QStringList KSysFileDialog::pasteEntry(const QString &source)
 {
     const QFileInfo info(source);
     const QString here = m_currentDir.absolutePath();
@@ -402,7 +411,7 @@ void KSysFileDialog::pasteEntry(const QString &source)
     if (isFolder && inside(here, info.absoluteFilePath())) {
         MessageBoxHook::information(this, tr("paste"),
                                     tr("A folder cannot be pasted into itself: ") + info.fileName());
-        return;
+        return {};
     }
     FileOperation files;
     QStringList errors;
@@ -410,15 +419,16 @@ void KSysFileDialog::pasteEntry(const QString &source)
     if (exists && m_pasteReplaces) {
         // Replacing an entry by itself would only lose it.
         if (QFileInfo(target).absoluteFilePath() == info.absoluteFilePath())
-            return;
+            return {};
         if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink()) {
             files.deleteFile(target, errors);
             QDir().rmdir(target);
         } else {
             QFile::remove(target);
         }
+        // What could not be removed stays; the entry is skipped.
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            return; // what could not be removed stays; the entry is skipped
+            return {tr("cannot be replaced: ") + target};
     } else if (exists) {
         const QString stem = isFolder || !info.fileName().contains(QLatin1Char('.'))
                                  ? target
@@ -438,6 +448,7 @@ void KSysFileDialog::pasteEntry(const QString &source)
     }
     if (!errors.isEmpty())
         qDebug() << "KSysFileDialog: paste" << source << errors;
+    return errors;
 }
 
 void KSysFileDialog::deleteFile()

@@ -85,7 +85,8 @@ private:
     void showButtons();
     void moveList(int rows);
     // Pastes one entry into the current folder.
-    void pasteEntry(const QString &source);
+    // Pastes one clipboard entry; the errors of what could not be pasted.
+    QStringList pasteEntry(const QString &source);
     QPushButton *makeButton(const QString &text);
     QPushButton *makeScrollButton(const QString &icon, QStyle::StandardPixmap fallback);
 

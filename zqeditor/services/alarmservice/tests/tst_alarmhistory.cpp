@@ -96,6 +96,64 @@ TEST(AlarmHistory, ARestartLoadsTheRecordsNewestFirst)
     EXPECT_EQ(history.backupCount(), 2);
 }
 
+// An info file cut short (or lost, or counting less than nothing) does not
+// say how many records there are: they are counted anew from the record
+// file, which keeps every whole record, and the info file is made whole.
+TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray info;  // null: no info file
+        int backupCount;
+    } cases[] = {
+        {"empty", QByteArray(""), 0},
+        {"version only", QByteArray(4, '\0'), 0},
+        {"no backup count", QByteArray("\0\0\0\0\x02\0\0\0", 8), 0},
+        {"missing", QByteArray(), 0},
+        {"negative count", QByteArray("\0\0\0\0\xff\xff\xff\xff\x03\0\0\0", 12), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmFixture fixture;
+        QString historyPath;
+        {
+            AlarmHistory history;
+            history.initRuntime();
+            for (int id = 0; id < 5; ++id) {
+                const AlarmItem item = alarmWithId(id);
+                history.addItem(&item, "Activated");
+            }
+            historyPath = history.historyFilePath();
+            QFile::remove(history.infoFilePath());
+            if (!c.info.isNull()) {
+                QFile info(history.infoFilePath());
+                ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+                info.write(c.info);
+            }
+        }
+        const QByteArray records = fileBytes(historyPath);
+        {
+            // Half a record more: an append the power cut stopped.
+            QFile file(historyPath);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(records.left(records.size() / 5 / 2));
+        }
+
+        AlarmHistory history;
+        history.initRuntime();
+        QList<int> ids;
+        for (const AlarmHistoryItem &record : history.items())
+            ids << record.alarmID();
+        EXPECT_EQ(ids, QList<int>({4, 3, 2, 1, 0}));
+        EXPECT_EQ(fileBytes(historyPath), records);
+        EXPECT_EQ(history.backupCount(), c.backupCount);
+        const QStringList read = readByPython(history);
+        ASSERT_EQ(read.size(), 6);
+        EXPECT_EQ(read.first(), QStringLiteral("info 0 5 %1").arg(c.backupCount));
+    }
+}
+
 TEST(AlarmHistory, RemovalsRewriteBothFiles)
 {
     AlarmFixture fixture;

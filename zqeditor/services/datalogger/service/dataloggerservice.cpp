@@ -275,6 +275,8 @@ void DataLoggerService::initRuntimeData(const QMap<int, CommunicatorInterface *>
     KHost::connectMessageSource(&m_region);
     QMutexLocker locker(&m_headLock);
     m_region.initRuntimeData(m_groups);
+    for (DataLoggerGroup *group : qAsConst(m_groups))
+        group->fitRingToMaxRecords();
     AbstractServiceFactory *services = AbstractServiceFactory::instance();
     AbstractSystemVariable *variables = services ? services->abstractSystemVariable() : nullptr;
     if (variables)

@@ -90,10 +90,12 @@ void DataLoggerGroup::backupLocalPath(QString &out) const
     out = folder.exists() && folder.isReadable() ? folder.absolutePath() : QString();
 }
 
+// The project's file name prefix is held to the folder as a tag's name is.
 QString DataLoggerGroup::backupFileIn(const QString &name) const
 {
     const QString folder = backupPath();
-    return folder.isEmpty() ? QString() : QDir(folder).absoluteFilePath(name);
+    const QString file = plainFileName(name);
+    return folder.isEmpty() || file.isEmpty() ? QString() : QDir(folder).absoluteFilePath(file);
 }
 
 QString DataLoggerGroup::backupFileFullName()

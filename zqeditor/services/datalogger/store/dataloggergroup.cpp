@@ -249,20 +249,13 @@ void DataLoggerGroup::initRuntimeData(const QMap<int, CommunicatorInterface *> &
     m_logFullNotifyLinkID = -1;
     m_logFullNotifyCommand = CommunicatorCommand::defaultCommand();
 
-    {
-        QMutexLocker locker(&m_fileLock);
-        m_ringHead = DataLoggerRingHead();
-        QFile file(fileName());
-        if (file.open(QIODevice::ReadOnly))
-            m_ringHead = DataLoggerRingHead::fromBytes(file.read(DataLoggerRingHead::Size));
-    }
-
     m_lastTriggerTime = Clock::instance()->wallMs();
     m_lastBackupTime = Clock::instance()->currentDateTime();
     m_recordSize = 8;
     for (const CommunicatorCommand &command : commands)
         m_recordSize += command.getDataSize();
     m_timerReactiveLimit = 300;
+    loadRingHead();
 }
 
 // Decoding ---------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 class CommunicatorInterface;
 class KDataStream;
+class QFile;
 class QIODevice;
 class QTextStream;
 
@@ -77,6 +78,8 @@ class DataLoggerGroup : public QObject
 
 public:
     static constexpr int RingHeadSize = 100;
+    // The finest tick of the trigger's timer (high-precision intervals).
+    static constexpr int TimerTickMs = 10;
 
     // The next constructed group takes max_serial + 1 as its id.
     static int max_serial;
@@ -186,6 +189,11 @@ public:
     void logFileRecordsCountAdd(int k);
     int tailFileOffset() const;
     int recordFileOffset(int i) const;
+    // Once `maxRecords` is final (the service raises it to what the FRAM
+    // area holds): a ring file made for another size is laid out anew,
+    // its newest records kept in order from slot 0, so that moves go on
+    // after its newest record.
+    void fitRingToMaxRecords();
     // Moves `count` records from the FRAM area into the ring file. True only
     // when the batch and the new head are stored; on failure the ring head
     // stays and the caller keeps the records in FRAM.
@@ -235,6 +243,8 @@ private:
     bool writeRecord(int slot, const QByteArray &record);
     bool writeBatch(const QByteArray &batch, int count);
     bool writeRingHead(const DataLoggerRingHead &head);
+    void loadRingHead();
+    bool relayRing(QFile &file, const DataLoggerRingHead &head, int fileSlots);
     void report(const char *text);
     QString backupFileIn(const QString &name) const;
     QString titleLine() const;

@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QtEndian>
+
+#include <limits>
 
 #include <unistd.h>
 
@@ -192,7 +195,10 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
         return false;
     const qint64 now = Clock::instance()->wallMs();
     const qint64 sinceLast = now - m_lastTriggerTime;
-    if (sinceLast < m_timerReactiveLimit) {
+    // A tick that comes less than one timer tick early (it, or the one
+    // before it, ran late) is taken: the trigger's grid has made it due,
+    // and a record refused here is never made up.
+    if (sinceLast < 0 || sinceLast <= m_timerReactiveLimit - TimerTickMs) {
         if (sinceLast < 0)
             m_lastTriggerTime = now;
         return false;
@@ -412,6 +418,90 @@ bool DataLoggerGroup::writeRingHead(const DataLoggerRingHead &head)
         report("Datalog buffer file head write fail 3");
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// The record slots a ring file of `fileSize` bytes has room for.
+int slotsIn(qint64 fileSize, int recordSize)
+{
+    const qint64 area = fileSize - DataLoggerGroup::RingHeadSize;
+    return recordSize > 0 && area > 0 ? int(qMin<qint64>(area / recordSize, std::numeric_limits<int>::max())) : 0;
+}
+
+} // namespace
+
+// The head of the ring file, bounded by the file: a damaged head counts no
+// more records than the file has slots, and its tail lies in the ring.
+void DataLoggerGroup::loadRingHead()
+{
+    QMutexLocker locker(&m_fileLock);
+    m_ringHead = DataLoggerRingHead();
+    QFile file(fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const DataLoggerRingHead stored = DataLoggerRingHead::fromBytes(file.read(DataLoggerRingHead::Size));
+    const int fileSlots = slotsIn(file.size(), recordsTotalSize());
+    m_ringHead = stored;
+    m_ringHead.recordsInFile = qBound(0, stored.recordsInFile, fileSlots);
+    // Until a ring has wrapped, its next slot follows its newest record.
+    if (m_ringHead.recordsInFile < fileSlots || stored.tailSlot < 0 || stored.tailSlot >= fileSlots)
+        m_ringHead.tailSlot = m_ringHead.recordsInFile < fileSlots ? m_ringHead.recordsInFile : 0;
+    if (m_ringHead.recordsInFile != stored.recordsInFile || m_ringHead.tailSlot != stored.tailSlot)
+        qWarning() << "DataLoggerGroup: the head of" << file.fileName() << "counts" << stored.recordsInFile
+                   << "records from slot" << stored.tailSlot << "in" << fileSlots << "slots; it is taken as"
+                   << m_ringHead.recordsInFile << "from slot" << m_ringHead.tailSlot;
+}
+
+void DataLoggerGroup::fitRingToMaxRecords()
+{
+    QMutexLocker locker(&m_fileLock);
+    QFile file(fileName());
+    if (m_maxRecords <= 0 || !file.open(QIODevice::ReadOnly)) {
+        m_ringHead = DataLoggerRingHead();
+        return;
+    }
+    const int fileSlots = slotsIn(file.size(), recordsTotalSize());
+    if (fileSlots == m_maxRecords || m_ringHead.recordsInFile == 0) {
+        m_ringHead.recordsInFile = qMin(m_ringHead.recordsInFile, m_maxRecords);
+        m_ringHead.tailSlot = m_ringHead.tailSlot < m_maxRecords ? m_ringHead.tailSlot : 0;
+        return;
+    }
+    if (!relayRing(file, m_ringHead, fileSlots)) {
+        report("Resize datalog buffer file fail ");
+        m_ringHead.recordsInFile = qMin(m_ringHead.recordsInFile, m_maxRecords);
+        m_ringHead.tailSlot = m_ringHead.recordsInFile % m_maxRecords;
+    }
+}
+
+// Writes the newest records of a ring of `fileSlots` slots (as `head` counts
+// them) into a ring of `maxRecords` slots, from slot 0; the file is
+// replaced whole, so a power cut leaves the old ring or the new one.
+bool DataLoggerGroup::relayRing(QFile &file, const DataLoggerRingHead &head, int fileSlots)
+{
+    const int size = recordsTotalSize();
+    const int kept = qMin(head.recordsInFile, m_maxRecords);
+    const bool wrapped = head.recordsInFile == fileSlots;
+    QByteArray ring(logFileSize(), '\0');
+    for (int i = 0; i < kept; ++i) {
+        const int logical = head.recordsInFile - kept + i;
+        const int slot = wrapped ? (head.tailSlot + logical) % fileSlots : logical;
+        const QByteArray record = file.seek(RingHeadSize + qint64(slot) * size) ? file.read(size) : QByteArray();
+        if (record.size() != size)
+            return false;
+        ring.replace(RingHeadSize + i * size, size, record);
+    }
+    DataLoggerRingHead relaid;
+    relaid.recordsInFile = kept;
+    relaid.tailSlot = kept % m_maxRecords;
+    ring.replace(0, DataLoggerRingHead::Size, relaid.toBytes());
+    QSaveFile out(fileName());
+    if (!out.open(QIODevice::WriteOnly) || out.write(ring) != ring.size() || !out.commit())
+        return false;
+    qDebug() << "DataLoggerGroup: the ring of" << fileSlots << "fileSlots is laid out anew in" << m_maxRecords << "fileSlots,"
+             << kept << "records kept";
+    m_ringHead = relaid;
     return true;
 }
 

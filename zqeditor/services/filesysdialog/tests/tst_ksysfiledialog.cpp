@@ -226,6 +226,47 @@ TEST_F(FileManagerTest, PastingWithReplaceTakesTheOldEntrysPlace)
     EXPECT_EQ(entries(usb + "/logs"), QStringList{"new.log"});
 }
 
+// The stick with the copied entries is gone by the time of the paste: the
+// paste fails and says so, once, naming what is missing.
+TEST_F(FileManagerTest, AFailedPasteShowsItsErrors)
+{
+    for (const char *gone : {"report.csv", "logs"}) {
+        SCOPED_TRACE(gone);
+        write(usb + "/src/report.csv", "new");
+        write(usb + "/src/logs/day/1.log", "log");
+        open({"$RD$"});
+        select({"src"});
+        click("Open");
+        select({gone});
+        click("copy");
+        QDir(usb + "/src").removeRecursively();
+        MessageBoxRecorder::clear();
+        dialog->findChild<QComboBox *>()->activated(0);
+        click("paste");
+        ASSERT_EQ(MessageBoxRecorder::requests().size(), 1);
+        const MessageBoxHook::Request box = MessageBoxRecorder::requests().first();
+        EXPECT_EQ(box.title, "paste");
+        EXPECT_TRUE(box.text.contains("Not everything could be pasted")) << qPrintable(box.text);
+        EXPECT_TRUE(box.text.contains(gone)) << qPrintable(box.text);
+        EXPECT_FALSE(QFileInfo::exists(usb + "/" + gone));
+        delete dialog;
+        dialog = nullptr;
+    }
+
+    // A paste that works shows nothing.
+    write(usb + "/src/report.csv", "new");
+    open({"$RD$"});
+    select({"src"});
+    click("Open");
+    select({"report.csv"});
+    click("copy");
+    MessageBoxRecorder::clear();
+    dialog->findChild<QComboBox *>()->activated(0);
+    click("paste");
+    EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(usb + "/report.csv"));
+}
+
 TEST_F(FileManagerTest, AFolderIsNeverPastedIntoItself)
 {
     write(usb + "/tree/a.txt");

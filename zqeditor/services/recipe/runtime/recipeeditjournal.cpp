@@ -3,7 +3,26 @@
 #include "recipedatacache.h"
 #include "recipeservice.h"
 
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <algorithm>
+
+QDataStream &operator<<(QDataStream &out, const RecipeEditJournal::RecipeState &state)
+{
+    return out << state.exists << qint32(state.position) << state.names << state.values;
+}
+
+QDataStream &operator>>(QDataStream &in, RecipeEditJournal::RecipeState &state)
+{
+    qint32 position = -1;
+    in >> state.exists >> position >> state.names >> state.values;
+    state.position = position;
+    return in;
+}
 
 RecipeEditJournal::RecipeEditJournal(RecipeService *service)
     : m_service(service)
@@ -41,6 +60,7 @@ void RecipeEditJournal::aboutToChange(int group, const QList<int> &recipes)
 {
     for (int recipe : recipes)
         entryFor(group, recipe);
+    save();
 }
 
 // A recipe not announced before is one the edit made.
@@ -54,6 +74,7 @@ void RecipeEditJournal::changed(int group, const QList<int> &recipes)
             m_groups << group;
         m_entries[key].after = stateOf(group, recipe);
     }
+    save();
 }
 
 // The value is stored already: the state before is today's with the bytes
@@ -68,6 +89,7 @@ void RecipeEditJournal::valueEntered(int group, int recipe, int field, const QBy
     if (!known && field < entry.before.values.size())
         entry.before.values[field] = before;
     entry.after.values[field] = after;
+    save();
 }
 
 bool RecipeEditJournal::isEmpty() const
@@ -87,6 +109,65 @@ void RecipeEditJournal::keep()
 {
     m_entries.clear();
     m_groups.clear();
+    if (m_service)
+        QFile::remove(filePath(m_service));
+}
+
+QString RecipeEditJournal::filePath(RecipeService *service)
+{
+    return QFileInfo(service->getRecipeDatabase().databaseName()).absolutePath()
+           + QStringLiteral("/recipeeditjournal");
+}
+
+// The whole journal in one file, replaced at each change: a cut leaves the
+// journal before or after the change, never half of it.
+void RecipeEditJournal::save() const
+{
+    if (!m_service)
+        return;
+    QSaveFile file(filePath(m_service));
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        QDataStream out(&file);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << m_groups << qint32(m_entries.size());
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+            out << qint32(it.key().first) << qint32(it.key().second) << it.value().before << it.value().after;
+        saved = out.status() == QDataStream::Ok && file.commit();
+    }
+    if (!saved)
+        qWarning() << "RecipeEditJournal: cannot write" << file.fileName() << file.errorString();
+}
+
+bool RecipeEditJournal::load()
+{
+    QFile file(filePath(m_service));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_5_15);
+    qint32 count = 0;
+    in >> m_groups >> count;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        qint32 group = 0;
+        qint32 recipe = 0;
+        Entry entry;
+        in >> group >> recipe >> entry.before >> entry.after;
+        if (in.status() == QDataStream::Ok)
+            m_entries.insert(Key(group, recipe), entry);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+bool RecipeEditJournal::rollBackUnconfirmed(RecipeService *service)
+{
+    if (!service || !QFileInfo::exists(filePath(service)))
+        return true;
+    RecipeEditJournal journal(service);
+    if (!journal.load())
+        qWarning() << "RecipeEditJournal: the journal" << filePath(service) << "is damaged; what it holds is undone";
+    qDebug() << "RecipeEditJournal: the unconfirmed changes of a recipe dialog are taken back";
+    return journal.undo();
 }
 
 bool RecipeEditJournal::undo()

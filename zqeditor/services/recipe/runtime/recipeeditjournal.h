@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QDataStream;
 class RecipeService;
 
 // What a recipe dialog changed, so that its Cancel can take back exactly
@@ -22,6 +23,10 @@ class RecipeService;
 // recipe tag) changed meanwhile keeps that writer's change. Nothing holds
 // a transaction or a lock while the dialog is open, so the other writers
 // never wait for the operator.
+//
+// The journal is kept in a file beside the recipe database from the first
+// change until OK or Cancel: edits a power cut left unconfirmed are taken
+// back at the next start (rollBackUnconfirmed).
 class RecipeEditJournal
 {
 public:
@@ -45,6 +50,12 @@ public:
     // false when a statement failed (what could be undone is undone).
     bool undo();
 
+    // At start: undoes the journal a dialog left in its file, if any, and
+    // removes the file; false when a statement failed.
+    static bool rollBackUnconfirmed(RecipeService *service);
+    // The journal's file beside the service's recipe database.
+    static QString filePath(RecipeService *service);
+
 private:
     struct RecipeState
     {
@@ -60,7 +71,12 @@ private:
     };
     using Key = QPair<int, int>;  // group, recipe
 
+    friend QDataStream &operator<<(QDataStream &out, const RecipeState &state);
+    friend QDataStream &operator>>(QDataStream &in, RecipeState &state);
+
     RecipeState stateOf(int group, int recipe) const;
+    void save() const;
+    bool load();
     Entry &entryFor(int group, int recipe);
     bool undoGroup(int group);
     bool restoreRecipe(int group, int recipe, const Entry &entry);

@@ -28,11 +28,13 @@ void RecipePLCReaderWriter::quit()
 void RecipePLCReaderWriter::processWriteRcpToPLC(int rcpGrpID)
 {
     m_processor->processWriteRcpToPLC(rcpGrpID);
+    m_processor->transferDone();
 }
 
 void RecipePLCReaderWriter::processReadRcpFromPLC(int rcpGrpID)
 {
     m_processor->processReadRcpFromPLC(rcpGrpID);
+    m_processor->transferDone();
 }
 
 void RecipePLCReaderWriter::updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver,

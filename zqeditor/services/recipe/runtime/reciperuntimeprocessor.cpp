@@ -105,11 +105,11 @@ void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> par
     else if (action == QLatin1String("ExportRcpData"))
         ExportRecipeData(group);
     else if (action == QLatin1String("ReadRecipeFromPLC")) {
-        getRecipePLCReaderWriter();
-        emit processReadRcpFromPLCSignal(group);
+        if (queueTransfer())
+            emit processReadRcpFromPLCSignal(group);
     } else if (action == QLatin1String("WriteRecipeToPLC")) {
-        getRecipePLCReaderWriter();
-        emit processWriteRcpToPLCSignal(group);
+        if (queueTransfer())
+            emit processWriteRcpToPLCSignal(group);
     } else if (action == QLatin1String("DeleteRecipe"))
         processDeleteRcp(group, false, -1);
     else if (action == QLatin1String("InsertRecipe"))
@@ -154,6 +154,16 @@ void RecipeRuntimeProcessor::updateRecipeSelectorsAndObserverForAllRcpGrpSlotTri
 void RecipeRuntimeProcessor::showMessage(const QString &text)
 {
     KHost::postMessage(this, tr("Recipe"), text);
+}
+
+bool RecipeRuntimeProcessor::queueTransfer()
+{
+    if (m_transferQueued.exchange(true)) {
+        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+        return false;
+    }
+    getRecipePLCReaderWriter();
+    return true;
 }
 
 bool RecipeRuntimeProcessor::tryLockOrSayBusy(std::unique_lock<QMutex> &lock)

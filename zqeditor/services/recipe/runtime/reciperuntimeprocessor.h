@@ -92,6 +92,11 @@ public:
     void setCommunicatorInterfaces(const QMap<int, CommunicatorInterface *> &links);
     // Made on first use; runs the transfers on a thread of its own.
     RecipePLCReaderWriter *getRecipePLCReaderWriter();
+    // A transfer action handed to the worker: until it has run, another is
+    // refused as busy (the worker would run both, one after the other).
+    bool queueTransfer();
+    void transferDone() { m_transferQueued = false; }
+    bool isTransferQueued() const { return m_transferQueued; }
 
     // How a write of one recipe to the device went.
     enum class Transfer { Done, NoData, Busy, DeviceFailed };
@@ -252,6 +257,7 @@ private:
     QMutex m_accessMutex;
     std::unique_ptr<RecipePLCReaderWriter> m_readerWriter;
     std::atomic<bool> m_destroying{false};
+    std::atomic<bool> m_transferQueued{false};
     QMutex m_pauseMutex;
     QWaitCondition m_pauseEnds;
 

@@ -1,10 +1,10 @@
 #include "recipefiledialogs.h"
 
+#include "filesysservice.h"
 #include "kdevice.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QThread>
 
 namespace {
@@ -27,18 +27,26 @@ QString StorageRecipeFileDialogs::exportFolder()
     return QString();
 }
 
+namespace {
+
+// A dialog can only be shown by the GUI thread of a widget application.
+bool canShowDialogs()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
 QString StorageRecipeFileDialogs::exportFilePath(const QString &defaultName)
 {
-    const QString folder = exportFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + defaultName + QStringLiteral(".txt");
+    return canShowDialogs() ? FileSysService::instance()->chooseExportFile(defaultName) : QString();
 }
 
 QString StorageRecipeFileDialogs::importFilePath()
 {
-    const QString folder = exportFolder();
-    if (folder.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance())
-        || QThread::currentThread() != QCoreApplication::instance()->thread())
-        return QString();
-    return QFileDialog::getOpenFileName(nullptr, QObject::tr("Import File"), folder,
-                                        QObject::tr("Text File (*.txt)"));
+    QString path;
+    if (canShowDialogs())
+        FileSysService::instance()->importDataDialogInEmbeddedLinux(QString(), path);
+    return path;
 }

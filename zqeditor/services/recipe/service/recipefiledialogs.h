@@ -17,9 +17,10 @@ public:
     virtual QString exportFolder() = 0;
 };
 
-// The folder "KExport_Data" on the storage the panel has mounted, a USB
-// stick before an SD card: the export writes there under the offered
-// name, the import lets the operator pick a file there.
+// The panel's drive selection dialogs: the export writes "<name>.txt" into
+// "KExport_Data" of the storage the operator chooses, the import takes the
+// file the operator picks on a storage. exportFolder() is that folder on the
+// storage the panel has mounted, a USB stick before an SD card.
 class StorageRecipeFileDialogs : public RecipeFileDialogs
 {
 public:

@@ -9,6 +9,7 @@
 #include "recipestatements.h"
 #include "recipetextfile.h"
 #include "tagsystem.h"
+#include "tagvaluecodec.h"
 
 #include <QDateTime>
 #include <QPair>
@@ -51,6 +52,25 @@ QList<int> boundTags(RecipeService &service, int group)
     for (const QMap<int, QVariant> &field : service.getRecipeFieldDataMapDataCache(group))
         tags.append(field.value(TagIDIndex, 0).toInt());
     return tags;
+}
+
+// Whether a cell of an import file is a value of the field's bound tag: a
+// number of the tag's type within its range, or a text that fits the tag.
+bool fitsField(const TagSystem &tags, int tag, const QString &cell)
+{
+    bool ok = false;
+    switch (tags.getDataTypeByID(tag)) {
+    case TagDataType::Ascii:
+        return cell.toUtf8().size() <= tags.getScaleByID(tag);
+    case TagDataType::Int64:
+        cell.trimmed().toLongLong(&ok);
+        return ok;
+    case TagDataType::UInt64:
+        cell.trimmed().toULongLong(&ok);
+        return ok;
+    default:
+        return tags.isInTheRange(tag, QVariant(cell.trimmed()));
+    }
 }
 
 // One data row of an import file.
@@ -232,6 +252,7 @@ bool RecipeService::importData(int languageCount, int group, QString &message, i
     const QList<int> tags = boundTags(*this, group);
     QList<ImportRow> added;
     QList<ImportRow> replaced;
+    QStringList refused;
     bool replaceAll = false;
     for (int r = 1; r < content.size(); ++r) {
         const QStringList &cells = content.at(r);
@@ -243,6 +264,17 @@ bool RecipeService::importData(int languageCount, int group, QString &message, i
             continue;
         const QStringList valueCells = cells.mid(languageCount);
         if (!valueCells.isEmpty() && valueCells.first().isEmpty())
+            continue;
+        // A value its field cannot hold would be stored cut or as 0: the
+        // file is refused, with every such row named.
+        bool fits = true;
+        for (int i = 0; i < valueCells.size(); ++i) {
+            if (!fitsField(*tagSystem, tags.value(i), valueCells.at(i))) {
+                refused << tr("row %1: [%2] cannot hold \"%3\"").arg(r + 1).arg(fieldNames.value(i), valueCells.at(i));
+                fits = false;
+            }
+        }
+        if (!fits)
             continue;
         const bool taken = std::any_of(added.cbegin(), added.cend(),
                                        [&row](const ImportRow &other) { return other.names == row.names; });
@@ -258,6 +290,9 @@ bool RecipeService::importData(int languageCount, int group, QString &message, i
         }
         int position = -1;
         if (m_runtime && m_cache->isRecipeItemListExist(group, row.names, position)) {
+            // Once the file is refused there is nothing left to ask.
+            if (!refused.isEmpty())
+                continue;
             if (!replaceAll) {
                 MessageBoxHook::Request question;
                 question.icon = QMessageBox::Question;
@@ -277,6 +312,10 @@ bool RecipeService::importData(int languageCount, int group, QString &message, i
         } else {
             added.append(row);
         }
+    }
+    if (!refused.isEmpty()) {
+        message = tr("Nothing was imported: these values do not fit their fields.\n") + refused.join(QLatin1Char('\n'));
+        return false;
     }
 
     const RecipeDataCache::Lock lock = m_cache->lock();

@@ -6,13 +6,16 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlQuery>
 
 namespace {
 
 const QString ValidateFileName = QStringLiteral("RcpValidate.txt");
+const QString DatabaseFileName = QStringLiteral("recipe.db");
 
 QByteArray readWhole(const QString &path, bool *opened)
 {
@@ -98,7 +101,7 @@ bool RecipeReserveDataClient::outputValidateFile()
 
 bool RecipeReserveDataClient::processCompile(QSqlDatabase &db)
 {
-    const QString target = KCompileFile::recipePath(true).absoluteFilePath(QStringLiteral("recipe.db"));
+    const QString target = KCompileFile::recipePath(true).absoluteFilePath(DatabaseFileName);
     if (QFile::exists(target) && !QFile::remove(target))
         return false;
     if (!QFile::copy(db.databaseName(), target))
@@ -149,4 +152,38 @@ int RecipeReserveDataClient::processRuntimeValidate()
     default:
         return Stop;
     }
+}
+
+void RecipeReserveDataClient::processRuntime(bool keep)
+{
+    const bool replacing = !(keep && QFileInfo::exists(keptFolder()));
+    const QString incoming = incomingFolder() + '/' + DatabaseFileName;
+    if (replacing && QFileInfo::exists(incoming) && !isSoundDatabase(incoming)) {
+        qWarning() << "reserve data: the recipe database" << incoming << "is damaged; the kept recipes stay";
+        MessageBoxHook::warning(nullptr, QObject::tr("Invalid recipe data."),
+                                QObject::tr("The recipe database of the new project is damaged.\n"
+                                            "The recipes on the panel are kept."));
+        return;
+    }
+    ReserveDataClient::processRuntime(keep);
+}
+
+bool RecipeReserveDataClient::isSoundDatabase(const QString &path)
+{
+    const QString connection = QStringLiteral("reserve-integrity-check");
+    bool sound = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            sound = query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next()
+                    && query.value(0).toString() == QLatin1String("ok")
+                    && query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
+                    && query.next() && query.value(0).toInt() > 0;
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return sound;
 }

@@ -14,7 +14,8 @@
 // group settings, fields, row tags; not the values) as 40 lowercase hex
 // digits. When a new project arrives and recipes are kept, the kept and the
 // new fingerprints are compared; when they differ the operator chooses to
-// ignore that, to overwrite the kept data, or to stop.
+// ignore that, to overwrite the kept data, or to stop. A new recipe
+// database that SQLite finds damaged replaces nothing.
 class RecipeReserveDataClient : public ReserveDataClient
 {
 public:
@@ -34,6 +35,13 @@ public:
     QString settingWidgetDescription() const override;
     int processRuntimeValidate() override;
     bool processCompile(QSqlDatabase &db) override;
+    // As every client does, unless the new project's "recipe.db" is to
+    // take the place of the kept one and is damaged: then the kept folder
+    // stays and the operator is told.
+    void processRuntime(bool keep) override;
+
+    // Whether SQLite finds the database at `path` whole, with tables in it.
+    static bool isSoundDatabase(const QString &path);
 
     // The structure of the recipe service's recipes.
     static Structure currentStructure();

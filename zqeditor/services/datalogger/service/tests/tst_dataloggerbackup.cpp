@@ -171,6 +171,34 @@ TEST_F(DataLoggerBackupTest, FileNameFromATagStaysInTheFolder)
     EXPECT_FALSE(QFile::exists(QDir(media.sd.path()).filePath("../x")));
 }
 
+TEST_F(DataLoggerBackupTest, FileNamePrefixFromTheProjectStaysInTheFolder)
+{
+    struct Case
+    {
+        QString prefix;
+        QString file;
+        QString manual;
+    };
+    const Case cases[] = {
+        {"Oven", "Oven_20240305_140708.txt", "Oven_m20240305_140708.txt"},
+        {"../../x", "x_20240305_140708.txt", "x_m20240305_140708.txt"},
+        {"/tmp/y", "y_20240305_140708.txt", "y_m20240305_140708.txt"},
+        {"a/../", "_20240305_140708.txt", "_m20240305_140708.txt"},
+    };
+    for (const Case &c : cases) {
+        change([&](DataLoggerBackupInfo &info) { info.backupFileName = c.prefix; });
+        EXPECT_EQ(oven()->backupFileFullName().toStdString(), sdFile(c.file).toStdString());
+        EXPECT_EQ(oven()->manualBackupFileFullName().toStdString(), sdFile(c.manual).toStdString());
+    }
+
+    change([](DataLoggerBackupInfo &info) { info.backupFileName = QStringLiteral("../../x"); });
+    ASSERT_TRUE(record(1));
+    ASSERT_TRUE(oven()->runBackup(1, false));
+    EXPECT_EQ(linesOf(sdFile("x_20240305_140709.txt")).value(1), line(9, "0.01", 10));
+    EXPECT_TRUE(QDir(QDir(media.sd.path()).filePath("..")).entryList({"x_*"}).isEmpty());
+    EXPECT_TRUE(QDir(project.app().path()).entryList({"x_*"}).isEmpty());
+}
+
 TEST_F(DataLoggerBackupTest, LocalFolderStaysBelowTheApplicationFolder)
 {
     const QString app = project.app().path();

@@ -4,6 +4,7 @@
 #include "servicetesting.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace DataLoggerTesting;
 
@@ -26,10 +27,9 @@ protected:
 
     // Restarts the service on a ring file holding `fileTimes` (ring of
     // `ring` slots, oldest at `tail` when full) and FRAM holding `framTimes`.
-    void startOn(const QList<int> &fileTimes, const QList<int> &framTimes, int tail = 0)
+    void startOn(const QList<int> &fileTimes, const QList<int> &framTimes, int tail = 0, int ring = 3300 / RecordSize)
     {
         service.reset();
-        const int ring = 3300 / RecordSize;
         QByteArray file = DataLoggerRingHead{0, fileTimes.size() < ring ? int(fileTimes.size()) : tail,
                                              qMin(int(fileTimes.size()), ring)}
                               .toBytes();
@@ -118,6 +118,30 @@ TEST_F(DataLoggerQueriesTest, WrappedRingIsReadOldestFirst)
     EXPECT_EQ(service->getFirstLogTime(0), at(1000));
     EXPECT_EQ(service->getLastLogTime(0), at(1000 + ring - 1));
     EXPECT_EQ(service->getNextIndexAfterTime(0, at(1000 + 40)), 40);
+}
+
+// The FRAM area holds 137 records, so the service makes the ring of 100
+// that long at start: the wrapped ring is laid out anew, oldest first, and
+// the next move goes on after its newest record.
+TEST_F(DataLoggerQueriesTest, ARingGrownAtStartKeepsItsOrder)
+{
+    QList<int> fileTimes;
+    for (int i = 0; i < 100; ++i)
+        fileTimes << 1000 + i;
+    startOn(fileTimes, {}, 37, 100);
+    ASSERT_EQ(oven()->maxRecords(), 3300 / RecordSize);
+    EXPECT_EQ(QFileInfo(oven()->fileName()).size(), 100 + 3300 / RecordSize * RecordSize);
+    EXPECT_EQ(service->numLogRecords(0), 100);
+    QList<QByteArray> log;
+    ASSERT_TRUE(service->getAllLog(0, log));
+    EXPECT_EQ(times(log), fileTimes);
+
+    for (int k = 0; k < 5; ++k)
+        oven()->wrtieToFRAM(oven()->framAreaStart() + k * RecordSize, timed(2000 + k));
+    ASSERT_TRUE(oven()->FRAM2File(5));
+    log.clear();
+    ASSERT_TRUE(service->getAllLog(0, log));
+    EXPECT_EQ(times(log), fileTimes + QList<int>({2000, 2001, 2002, 2003, 2004}));
 }
 
 TEST_F(DataLoggerQueriesTest, RecordsFromATimeOn)

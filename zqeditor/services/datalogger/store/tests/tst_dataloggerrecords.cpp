@@ -57,10 +57,18 @@ protected:
     void SetUp() override
     {
         qApp->setProperty("wxr_env", true);
-        group.setId(3);
-        group.setLogName(QStringLiteral("Tank/1"));
-        prepare(group, {2, 4, 2}, Ring);
-        group.setFramArea(AreaStart, Slots * group.recordSize());
+        prepareTank(group, Ring);
+    }
+
+    // The group of these tests, with a ring of `maxRecords`, as the
+    // service's start leaves it.
+    static void prepareTank(DataLoggerGroup &tank, int maxRecords)
+    {
+        tank.setId(3);
+        tank.setLogName(QStringLiteral("Tank/1"));
+        prepare(tank, {2, 4, 2}, maxRecords);
+        tank.setFramArea(AreaStart, Slots * tank.recordSize());
+        tank.fitRingToMaxRecords();
     }
     void TearDown() override { qApp->setProperty("wxr_env", QVariant()); }
 
@@ -68,11 +76,12 @@ protected:
     static QByteArray numbered(int seq) { return record(seq, seq % 1000, QByteArray(8, char(seq))); }
 
     // Fills FRAM slots 0..count-1 with records first, first+1, ... and moves them.
-    bool moveBatch(int first, int count)
+    bool moveBatch(int first, int count) { return moveBatchOf(group, first, count); }
+    static bool moveBatchOf(DataLoggerGroup &tank, int first, int count)
     {
         for (int k = 0; k < count; ++k)
-            group.wrtieToFRAM(AreaStart + k * group.recordSize(), numbered(first + k));
-        return group.FRAM2File(count);
+            tank.wrtieToFRAM(AreaStart + k * tank.recordSize(), numbered(first + k));
+        return tank.FRAM2File(count);
     }
 
     TempAppDir app;
@@ -227,6 +236,88 @@ TEST_F(DataLoggerRecordsTest, ClearKeepsTheBytesButCountsNothing)
     EXPECT_EQ(group.getLogFileEndTime_t(), 0);
 }
 
+// A head damaged in the file: its counts are bounded by the file's slots and
+// the ring's size before anything reads or moves records.
+TEST_F(DataLoggerRecordsTest, ADamagedHeadIsBoundedByTheFile)
+{
+    struct Case
+    {
+        qint32 tail;
+        qint32 held;
+        int boundedTail;
+        int boundedHeld;
+    };
+    const Case cases[] = {{4, 2000000000, 4, 10}, {3, -5, 0, 0},     {999, 4, 4, 4},
+                          {-1, 10, 0, 10},        {2, 7, 7, 7},      {-2147483647 - 1, 2147483647, 0, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.held);
+        QFile::remove(group.fileName());
+        DataLoggerGroup writer;
+        prepareTank(writer, Ring);
+        ASSERT_TRUE(moveBatchOf(writer, 1, 4));
+        QFile file(group.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4);
+        file.write(int32(c.tail) + int32(c.held));
+        file.close();
+
+        DataLoggerGroup again;
+        prepareTank(again, Ring);
+        EXPECT_EQ(again.ringHead().tailSlot, c.boundedTail);
+        EXPECT_EQ(again.ringHead().recordsInFile, c.boundedHeld);
+        // The next move goes on at the bounded tail and leaves a sound head.
+        ASSERT_TRUE(moveBatchOf(again, 50, Slots));
+        const QJsonObject ring = readByPython(again.fileName(), 16, Ring);
+        EXPECT_EQ(ring.value("size").toInt(), 260);
+        EXPECT_EQ(ring.value("held").toInt(), qMin(c.boundedHeld + Slots, Ring));
+        EXPECT_EQ(secondsOf(ring).mid(ring.value("held").toInt() - Slots), (QList<int>{50, 51, 52, 53}));
+    }
+}
+
+// A ring whose `maxRecords` changed is laid out anew: its newest records
+// in order from slot 0, and the next move goes on after them.
+TEST_F(DataLoggerRecordsTest, AResizedRingKeepsItsRecordsInOrder)
+{
+    struct Case
+    {
+        int batches;  // of 4 records each, into the ring of 10
+        int newSize;
+        QList<int> kept;
+    };
+    const Case cases[] = {
+        {4, 25, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},  // wrapped, grown
+        {2, 25, {1, 2, 3, 4, 5, 6, 7, 8}},               // not wrapped, grown
+        {4, 6, {11, 12, 13, 14, 15, 16}},                // wrapped, shrunk
+        {2, 5, {4, 5, 6, 7, 8}},                         // not wrapped, shrunk below its count
+        {1, 4, {1, 2, 3, 4}},                            // shrunk to its count
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.newSize);
+        QFile::remove(group.fileName());
+        DataLoggerGroup writer;
+        prepareTank(writer, Ring);
+        for (int b = 0; b < c.batches; ++b)
+            ASSERT_TRUE(moveBatchOf(writer, 1 + 4 * b, 4));
+
+        DataLoggerGroup resized;
+        prepareTank(resized, c.newSize);
+        QJsonObject ring = readByPython(resized.fileName(), 16, c.newSize);
+        EXPECT_EQ(ring.value("size").toInt(), 100 + 16 * c.newSize);
+        EXPECT_EQ(secondsOf(ring), c.kept);
+        EXPECT_EQ(resized.ringHead().recordsInFile, c.kept.size());
+        EXPECT_EQ(resized.getLogFileStartTime_t(), c.kept.first());
+        EXPECT_EQ(resized.getLogFileEndTime_t(), c.kept.last());
+
+        ASSERT_TRUE(moveBatchOf(resized, 100, Slots));
+        ring = readByPython(resized.fileName(), 16, c.newSize);
+        QList<int> expected = c.kept + QList<int>{100, 101, 102, 103};
+        expected = expected.mid(qMax(0, expected.size() - c.newSize));
+        EXPECT_EQ(secondsOf(ring), expected);
+        for (const QJsonValue &record : ring.value("records").toArray())
+            EXPECT_NE(record.toObject().value("seconds").toInt(), 0) << "no empty slot in the log";
+    }
+}
+
 TEST_F(DataLoggerRecordsTest, TriggerTakesTheBufferedValuesIntoItsSlot)
 {
     SteppedClock clock(QDateTime::fromSecsSinceEpoch(1700000000));
@@ -256,6 +347,45 @@ TEST_F(DataLoggerRecordsTest, TriggerTakesTheBufferedValuesIntoItsSlot)
     EXPECT_EQ(group.getRecordInFRAM(slot), expected);
     EXPECT_EQ(group.getFRAMDataTime_t(2), 1699999999);
     DataLoggerGroup::default_value = 0;
+}
+
+// Ticks of the 10 ms grid come late and early by a few milliseconds: each
+// one is taken. So is one that comes less than a tick before its spacing,
+// for the 300 ms spacing too; a second record in the same millisecond is not.
+TEST_F(DataLoggerRecordsTest, TicksOfTheGridAreTakenEvenWhenTheyComeEarly)
+{
+    FakeValueBuffer buffer;
+    const struct
+    {
+        int spacing;
+        QList<int> ticks;  // ms after the first record
+        int taken;         // of the ticks after the first
+    } cases[] = {
+        {10, {12, 19, 31, 40, 49, 61, 70, 79, 90, 100}, 10},
+        {10, {10, 10, 20, 21}, 3},
+        {300, {100, 291, 300}, 1},
+        {300, {290, 300, 591}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spacing);
+        SteppedClock clock(QDateTime::fromSecsSinceEpoch(1700000000));
+        DataLoggerGroup group;
+        prepare(group, {2}, Ring);
+        group.setFramArea(AreaStart, Slots * group.recordSize());
+        group.setTimerReactiveLimit(c.spacing);
+        clock.advance(1000);
+        QByteArray record;
+        ASSERT_TRUE(group.trigger(0, record));
+        int taken = 0;
+        int at = 0;
+        for (int tick : c.ticks) {
+            clock.advance(tick - at);
+            at = tick;
+            record.clear();
+            taken += group.trigger(0, record) ? 1 : 0;
+        }
+        EXPECT_EQ(taken, c.taken);
+    }
 }
 
 TEST_F(DataLoggerRecordsTest, NothingIsWrittenWhenNoRecordCanBeTaken)

@@ -3,6 +3,7 @@
 // the file and the caches while the writes of others made meanwhile stay,
 // view mode, the light and writer dialogs, and the layouts per panel.
 #include "messageboxrecorder.h"
+#include "recipeeditjournal.h"
 #include "recipeschema.h"
 #include "reciperuntimetesting.h"
 #include "recipevaluetable.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -147,6 +150,44 @@ TEST_F(RecipeDialogTest, CancelTakesBackTheDialogsValuesAndKeepsTheOtherWriters)
     EXPECT_EQ(closing.first().first().value<QObject *>(), shown.get());
     ASSERT_EQ(refreshed.count(), 1);
     EXPECT_EQ(refreshed.first().first().value<QList<int>>(), QList<int>({Mixes}));
+}
+
+// The journal is on disk while the dialog is open: a power cut before OK
+// or Cancel leaves it, and the next start takes the dialog's edits back
+// (here the journal is put back after OK, as the cut would have left it).
+TEST_F(RecipeDialogTest, EditsLeftUnconfirmedByAPowerCutAreTakenBackAtTheNextStart)
+{
+    const QString journal = RecipeEditJournal::filePath(m_service);
+    EXPECT_EQ(QFileInfo(journal).absolutePath(), QFileInfo(m_project.recipeFile()).absolutePath());
+    auto shown = dialog();
+    typeOnKeypad(10, 0, word(123));
+    otherWriter(Mixes, 20, 0, word(99));
+    typeOnKeypad(30, 0, word(111));
+    otherWriter(Mixes, 30, 0, word(77));
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    const QString cut = journal + ".cut";
+    ASSERT_TRUE(QFile::copy(journal, cut));
+    button(*shown, "pushButtonOK")->click();
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "OK confirms the edits";
+    EXPECT_EQ(value(Mixes, 10, 0), "7B00/7B00");
+    EXPECT_TRUE(RecipeEditJournal::rollBackUnconfirmed(m_service)) << "no journal: nothing to do";
+    EXPECT_EQ(value(Mixes, 10, 0), "7B00/7B00");
+
+    ASSERT_TRUE(QFile::rename(cut, journal));
+    EXPECT_TRUE(RecipeEditJournal::rollBackUnconfirmed(m_service));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(value(Mixes, 10, 0), "1400/1400") << "the unconfirmed value is back";
+    EXPECT_EQ(value(Mixes, 20, 0), "6300/6300") << "a write of another recipe stays";
+    EXPECT_EQ(value(Mixes, 30, 0), "4D00/4D00") << "a later write of the same value stays";
+
+    // A damaged journal is removed; what could be read of it is undone.
+    QFile damaged(journal);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\x01\x02");
+    damaged.close();
+    RecipeEditJournal::rollBackUnconfirmed(m_service);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(value(Mixes, 10, 0), "1400/1400");
 }
 
 TEST_F(RecipeDialogTest, CancelAndClosingBringBackDeletedInsertedAndRenamedRecipes)

@@ -288,6 +288,31 @@ TEST_F(RecipePlcTransferTest, ASlaveGoingSilentFailsAndKeepsTheRecipe)
     ASSERT_TRUE(m_slave.resume());
 }
 
+// A second transfer action while the first is under way is refused as
+// busy: the device gets the recipe once.
+TEST_F(RecipePlcTransferTest, ASecondTransferWhileOneRunsIsRefusedAsBusy)
+{
+    const QString busy = QStringLiteral("Recipe Database is busy. The action will be cancel.");
+    for (const char *second : {"WriteRecipeToPLC", "ReadRecipeFromPLC"}) {
+        SCOPED_TRACE(second);
+        const int before = m_messages.posted().size();
+        ASSERT_TRUE(m_slave.writeRegisters(100, {0, 0, 0}));
+        ASSERT_TRUE(waitUntil([&] { return !m_processor->isTransferQueued(); }, 5000));
+        m_processor->process("WriteRecipeToPLC", {{"Recipe Group", Mixes}}, "2");
+        m_processor->process(second, {{"Recipe Group", Mixes}}, "2");
+        ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() >= before + 2; }, 15000));
+        const auto posted = m_messages.posted();
+        EXPECT_EQ(posted.at(before).text, busy);
+        EXPECT_EQ(posted.at(before + 1).text, QStringLiteral("Write done"));
+        // A second transfer would report too: three fields take 300 ms.
+        EXPECT_FALSE(waitUntil([&] { return m_messages.posted().size() > before + 2; }, 600));
+        EXPECT_EQ(m_slave.readRegisters(100, 3), (QVector<quint16>{11, 12, 13}));
+    }
+    // Once it is done, the next one runs.
+    ASSERT_TRUE(waitUntil([&] { return !m_processor->isTransferQueued(); }, 5000));
+    EXPECT_EQ(act("WriteRecipeToPLC", Mixes), QStringLiteral("Write done"));
+}
+
 // A processor going away while a transfer runs waits for its worker.
 TEST_F(RecipePlcTransferTest, TheProcessorWaitsForItsWorker)
 {

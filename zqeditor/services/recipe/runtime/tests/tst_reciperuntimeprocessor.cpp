@@ -221,9 +221,11 @@ TEST_F(RecipeRuntimeProcessorTest, ActionsResolveTheirGroupByVersion)
     QSignalSpy reads(&m_processor, &RecipeRuntimeProcessor::processReadRcpFromPLCSignal);
     QSignalSpy writes(&m_processor, &RecipeRuntimeProcessor::processWriteRcpToPLCSignal);
     m_processor.process("ReadRecipeFromPLC", {{"Recipe Group", 1}}, "2");
-    m_processor.process("WriteRecipeToPLC", {{"Recipe Group", "1"}}, "2");
     ASSERT_EQ(reads.size(), 1);
     EXPECT_EQ(reads.first().first().toInt(), 1);
+    // One transfer at a time: the write follows once the read has ended.
+    ASSERT_TRUE(waitUntil([this] { return m_messages.posted().size() == 1 && !m_processor.isTransferQueued(); }, 5000));
+    m_processor.process("WriteRecipeToPLC", {{"Recipe Group", "1"}}, "2");
     ASSERT_EQ(writes.size(), 1);
     // Both ran on the worker, for group 1, and failed: this project has no links.
     ASSERT_TRUE(waitUntil([this] { return m_messages.posted().size() == 2; }, 5000));

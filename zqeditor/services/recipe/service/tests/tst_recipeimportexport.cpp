@@ -2,16 +2,28 @@
 // written by Python's codecs and csv modules as an outside party, the
 // operator's answers through the message-box hook, damaged files refused
 // with nothing changed.
+#include "driveselectexportdialog.h"
+#include "driveselectimportdialog.h"
+#include "fakestorage.h"
+#include "filesysservice.h"
 #include "messageboxrecorder.h"
 #include "recipeservice.h"
 #include "recipeservicetesting.h"
 #include "recipetesting.h"
+#include "waituntil.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +44,17 @@ else:
         text = ''.join('\t'.join(row) + '\n' for row in json.loads(sys.argv[3]))
         f.write(text.encode('utf-16-le'))
 )";
+
+// The dialog of that class on screen, if there is one.
+template<class Dialog>
+Dialog *shown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<Dialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 
 QString python(const QStringList &arguments)
 {
@@ -278,6 +301,95 @@ TEST_F(RecipeImportExportTest, RefusedFilesChangeNothing)
     // The name columns of the header may say anything.
     writeImport({QStringList{"whatever"} + repeat("x") + QStringList{"F1", "F2", "F3"}, row("Rye", {"7", "rye", "1.5"})});
     EXPECT_TRUE(import()) << qPrintable(m_message);
+}
+
+// Each value is checked against its field's tag (F1 a 16-bit unsigned
+// number, F2 a text of 8 bytes, F3 a float) before anything is written: a
+// value the tag cannot hold refuses the file, naming its row.
+TEST_F(RecipeImportExportTest, ValuesTheirFieldsCannotHoldRefuseTheFile)
+{
+    const QString before = stored();
+    const struct
+    {
+        QStringList values;
+        QString refused;  // empty: imported
+    } cases[] = {
+        {{"70000", "rye", "1.5"}, "[F1] cannot hold \"70000\""},
+        {{"-5", "rye", "1.5"}, "[F1] cannot hold \"-5\""},
+        {{"abc", "rye", "1.5"}, "[F1] cannot hold \"abc\""},
+        {{"1.5", "rye", "1.5"}, "[F1] cannot hold \"1.5\""},
+        {{"7", "ninechars", "1.5"}, "[F2] cannot hold \"ninechars\""},
+        {{"7", "rye", "1e50"}, "[F3] cannot hold \"1e50\""},
+        {{"7", "rye", "nan"}, "[F3] cannot hold \"nan\""},
+        {{"7", "rye", "x"}, "[F3] cannot hold \"x\""},
+        {{"65535", "eightchr", "-2.5"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.values.join(' ').toStdString());
+        writeImport({header(), row("Oat", {"8", "oat", "2.5"}), row("Rye", c.values)});
+        m_message.clear();
+        MessageBoxRecorder::clear();
+        if (!c.refused.isEmpty()) {
+            EXPECT_FALSE(import());
+            EXPECT_EQ(m_message.toStdString(),
+                      ("Nothing was imported: these values do not fit their fields.\nrow 3: " + c.refused).toStdString());
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(m_service->getRecipeItemIDList(1), (QList<int>{10, 20, 30}));
+            continue;
+        }
+        ASSERT_TRUE(import()) << qPrintable(m_message);
+        EXPECT_TRUE(m_message.isEmpty());
+        EXPECT_EQ(valueTexts(50).join(' ').toStdString(), "ffff 6569676874636872 000020c0");
+        expectCacheMatchesFile(m_service);
+    }
+}
+
+// Without dialogs of a test's own, export and import ask through the
+// panel's drive selection dialogs: the export offers its name for the
+// storage chosen, the import takes the file picked there.
+TEST_F(RecipeImportExportTest, ExportAndImportGoThroughTheDriveDialogs)
+{
+    FakeStorage storage;
+    ASSERT_TRUE(storage.isValid());
+    const QString usb = storage.plugUsb();
+    m_service->setFileDialogs(nullptr);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        waitUntil([] { return shown<DriveSelectExportDialog>(); }, 3000);
+        auto *dialog = shown<DriveSelectExportDialog>();
+        if (!dialog)
+            return;
+        offered = dialog->getInputFileName();
+        dialog->setInputFileName(QStringLiteral("mixes"));
+        dialog->myaccept();
+    });
+    ASSERT_TRUE(m_service->exportData(1, {}, -1));
+    EXPECT_TRUE(offered.startsWith(QStringLiteral("RCP_Mixes_"))) << qPrintable(offered);
+    m_dialogs.exportPath = usb + QStringLiteral("/KExport_Data/mixes.txt");
+    EXPECT_EQ(readExport().size(), 4);
+
+    m_dialogs.importPath = usb + QStringLiteral("/new.txt");
+    writeImport({header(), row("Rye", {"7", "rye", "1.5"})});
+    QTimer::singleShot(0, [&] {
+        waitUntil([] { return shown<DriveSelectImportDialog>(); }, 3000);
+        auto *dialog = shown<DriveSelectImportDialog>();
+        if (!dialog)
+            return;
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeWidget"));
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        const QString file = m_dialogs.importPath;
+        waitUntil([&] { return model->index(file).isValid(); }, 3000);
+        tree->setCurrentIndex(model->index(file));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(model->index(file)).center());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        // A file that could not be picked fails the test instead of leaving it waiting.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    ASSERT_TRUE(import()) << qPrintable(m_message);
+    EXPECT_EQ(m_service->getRecipeItemListDataCache(0, 1), (QStringList{"R10", "R20", "R30", "Rye"}));
+    FileSysService::drop();
 }
 
 TEST_F(RecipeImportExportTest, AFailureHalfwayUndoesTheWholeImport)

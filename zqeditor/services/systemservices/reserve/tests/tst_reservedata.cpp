@@ -14,10 +14,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace StreamTesting;
 
@@ -141,6 +144,83 @@ TEST_F(ReserveDataTest, RecipesAreKeptReplacedOrTheRunStopsAsTheSettingAndTheOpe
         }
         // The incoming data goes once the run is through; a stop leaves it.
         EXPECT_EQ(QFileInfo::exists(app.filePath("compile/reserve")), !c.result);
+    }
+}
+
+// What `sqlite3` itself says of a database file: its integrity check and
+// its number of tables, "ok\n1" for a sound recipe database here.
+QString checkBySqlite3(const QString &path)
+{
+    QProcess sqlite3;
+    sqlite3.start(QStringLiteral("sqlite3"),
+                  {QStringLiteral("-readonly"), path,
+                   QStringLiteral("pragma integrity_check; select count(*) from sqlite_master where type = 'table';")});
+    sqlite3.waitForFinished(10000);
+    return QString::fromUtf8(sqlite3.readAllStandardOutput() + sqlite3.readAllStandardError()).trimmed();
+}
+
+// A new project whose recipe database is damaged replaces nothing, whatever
+// the setting says; the operator is told.
+TEST_F(ReserveDataTest, ADamagedIncomingRecipeDatabaseReplacesNothing)
+{
+    const QByteArray same(40, 'a');
+    const struct
+    {
+        const char *name;
+        std::function<void(QFile &)> damage;
+    } damages[] = {
+        {"a page overwritten", [](QFile &db) { db.seek(4096 + 8); db.write(QByteArray(600, '\x5A')); }},
+        {"cut to its first page", [](QFile &db) { db.resize(4096); }},
+        {"cut to nothing", [](QFile &db) { db.resize(0); }},
+        {"not a database", [](QFile &db) { db.resize(0); db.write("recipe values\n"); }},
+    };
+    const struct
+    {
+        const char *name;
+        QStringList keep;
+        bool keptFolder;
+        int boxes;
+    } settings[] = {
+        {"nothing kept", {}, true, 1},
+        {"kept, same structure", {"Recipe"}, true, 0},
+        {"kept, no kept folder yet", {"Recipe"}, false, 1},
+    };
+    for (const auto &d : damages) {
+        for (const auto &s : settings) {
+            SCOPED_TRACE(std::string(d.name) + ", " + s.name);
+            KCompileFile::removeDir(app.filePath("reserve"));
+            KCompileFile::removeDir(app.filePath("compile/reserve"));
+            MessageBoxRecorder::clear();
+            if (s.keptFolder)
+                writeRecipeFolder(kept("Recipe"), 1, same);
+            writeRecipeFolder(incoming("Recipe"), 2, same);
+            {
+                // Enough rows for a second page.
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "recipe-filler");
+                db.setDatabaseName(incoming("Recipe/recipe.db"));
+                ASSERT_TRUE(db.open());
+                QSqlQuery query(db);
+                ASSERT_TRUE(db.transaction());
+                for (int i = 0; i < 300; ++i)
+                    ASSERT_TRUE(query.exec(QString("INSERT INTO Value_1 VALUES (%1, 2)").arg(100 + i)));
+                ASSERT_TRUE(db.commit());
+            }
+            QSqlDatabase::removeDatabase("recipe-filler");
+            QFile db(incoming("Recipe/recipe.db"));
+            ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+            d.damage(db);
+            db.close();
+            ASSERT_NE(checkBySqlite3(incoming("Recipe/recipe.db")), "ok\n1");
+            ASSERT_TRUE(service()->saveSetting(s.keep));
+
+            EXPECT_TRUE(service()->processRuntime());
+            EXPECT_EQ(recipeValue(kept("Recipe")), s.keptFolder ? 1 : -1);
+            if (s.keptFolder)
+                EXPECT_EQ(checkBySqlite3(kept("Recipe/recipe.db")), "ok\n1");
+            ASSERT_EQ(MessageBoxRecorder::requests().size(), s.boxes);
+            if (s.boxes)
+                EXPECT_TRUE(MessageBoxRecorder::requests().first().text.contains("is damaged"));
+        }
     }
 }
 

@@ -6,8 +6,6 @@
 
 #include <QByteArray>
 
-#include <functional>
-
 class AbstractDeviceInterface;
 
 // FX3U PLCs through the FX3U-ENET-ADP Ethernet adapter: A-compatible 1E

@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QRegularExpression>
 
-#include <functional>
-
 class AbstractDeviceInterface;
 
 // FX5U CPUs through their built-in Ethernet port: SLMP 3E frames in binary

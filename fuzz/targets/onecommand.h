@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "driverinterface.h"
+#include "drivertools.h"
 #include "fuzzinput.h"
 #include "scriptedchannel.h"
 
@@ -35,11 +36,12 @@ int runOneCommand(DriverInterface &driver, const uint8_t *data, size_t size, con
     QByteArray reply = input.rest();
     channel.setResponder([&reply](const QByteArray &) { return std::exchange(reply, QByteArray()); });
     if (choice & 1) {
-        driver.write(&channel, command, QByteArray(command.getDataSize(), '\x5A'));
+        driver.write(&channel, command, QByteArray(GetSafeDataLen(command), '\x5A'));
         return 0;
     }
     const QByteArray values = driver.read(&channel, command);
-    if (!values.isEmpty() && (values.size() != command.getDataSize() || driver.hasError()))
+    // A bit run's size is its bits' bytes, which getDataSize() does not say.
+    if (!values.isEmpty() && (values.size() != GetSafeDataLen(command) || driver.hasError()))
         __builtin_trap();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "passworddigest.h"
 #include "reservedataservice.h"
 #include "securitytables.h"
+#include "securitywords.h"
 #include "systemvariablesettings.h"
 #include "tagsystem.h"
 
@@ -311,9 +312,30 @@ public:
         return query.exec() || fail(query.lastError().text());
     }
 
+    // A project's own security words: by language index, the text of each
+    // key. Every other text is empty, so that the English key shows.
+    bool ownSecurityWords(const QJsonObject &languages, QByteArray &saved)
+    {
+        SecurityWords words;
+        for (auto language = languages.constBegin(); language != languages.constEnd(); ++language) {
+            bool isIndex = false;
+            const int index = language.key().toInt(&isIndex);
+            if (!isIndex)
+                return fail(QStringLiteral("security words of \"%1\": not a language index").arg(language.key()));
+            const QJsonObject texts = language.value().toObject();
+            for (auto text = texts.constBegin(); text != texts.constEnd(); ++text) {
+                if (!SecurityWords::keys().contains(text.key()))
+                    return fail(QStringLiteral("no security word \"%1\"").arg(text.key()));
+                words.modify(text.key(), text.value().toString(), index);
+            }
+        }
+        saved = words.saved();
+        return true;
+    }
+
     // The security tables as the security service creates them, with the
-    // description's groups, users (passwords stored as digests) and
-    // settings (text values by key).
+    // description's groups, users (passwords stored as digests), settings
+    // (text values by key) and own words.
     bool writeSecurity(const QJsonObject &security, const QString &path)
     {
         ScopedDatabase scoped(path);
@@ -351,6 +373,16 @@ public:
             query.addBindValue(it.key());
             ok = (query.exec() && query.numRowsAffected() == 1)
                  || fail(QStringLiteral("no security setting \"%1\"").arg(it.key()));
+        }
+        const QJsonObject words = security.value("words").toObject();
+        if (ok && !words.isEmpty()) {
+            QByteArray saved;
+            ok = ownSecurityWords(words, saved);
+            query.prepare(QStringLiteral("UPDATE %1 SET value = ? WHERE security_field = ?")
+                              .arg(SecurityTables::ConfigTable));
+            query.addBindValue(saved);
+            query.addBindValue(SecurityTables::SystemWords);
+            ok = ok && (query.exec() || fail(query.lastError().text()));
         }
         query.finish();
         if (!ok) {

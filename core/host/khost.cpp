@@ -1,6 +1,9 @@
 #include "khost.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -24,6 +27,30 @@ QPointer<KScreenControllerInterface> &registeredController()
     static QPointer<KScreenControllerInterface> controller;
     return controller;
 }
+
+// Draws a popup's frame before its children paint: two popups of the same
+// colours, one over the other, keep their edges apart.
+class PopupFrame : public QObject
+{
+public:
+    static PopupFrame *instance()
+    {
+        static PopupFrame *frame = new PopupFrame;
+        return frame;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *popup = static_cast<QWidget *>(watched);
+            QPainter painter(popup);
+            painter.setPen(popup->palette().color(QPalette::Dark));
+            painter.drawRect(popup->rect().adjusted(0, 0, -1, -1));
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -121,11 +148,23 @@ void reportUserInput()
 QWidget *showPopupOn(QWidget *screen, QWidget *popup, QPoint position)
 {
     popup->setParent(screen, popup->windowFlags() & ~Qt::WindowType_Mask);
+    giveOwnBackground(popup);
     popup->move(position);
     // A child added to a shown screen stays hidden until it is shown itself.
     popup->show();
     popup->raise();
     return popup;
+}
+
+void giveOwnBackground(QWidget *popup)
+{
+    const QPalette application = QApplication::palette();
+    QPalette palette = popup->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Dark})
+        palette.setColor(role, application.color(role));
+    popup->setPalette(palette);
+    popup->setAutoFillBackground(true);
+    popup->installEventFilter(PopupFrame::instance());
 }
 
 } // namespace KHost

@@ -108,9 +108,14 @@ KUserInputNotifier *userInputNotifier();
 void reportUserInput();
 
 // What every screen controller's addZQDiaolg does with a popup: makes it a
-// child of `screen` at `position`, shown in front of the screen's controls.
-// Returns the popup.
+// child of `screen` at `position`, shown in front of the screen's controls,
+// with a background of its own. Returns the popup.
 QWidget *showPopupOn(QWidget *screen, QWidget *popup, QPoint position);
+
+// A popup shown inside a screen is no window: it fills its background in
+// the application's colours and draws a frame along its edge, so that
+// neither the screen nor a popup below shows through it.
+void giveOwnBackground(QWidget *popup);
 
 } // namespace KHost
 

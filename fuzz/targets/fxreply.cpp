@@ -1,17 +1,22 @@
-// Controller replies to one FX2N programming-port request, through the
-// driver on a scripted channel: read replies of each data type and length,
-// and the acknowledgement of a write or a force. Input: the kind of
-// request, the address, the length, then the bytes the controller sends.
+// Controller replies to one FX programming-port request, through the
+// driver of the FX2N, the older FX series or the FX3U on a scripted
+// channel: read replies of each data type and length, and the
+// acknowledgement of a write or a force. Input: the kind of request (with
+// the line in bits 5 and 6), the address, the length, then the bytes the
+// controller sends.
+#include "driverdpc.h"
+#include "driverdpe.h"
 #include "driverfx2n.h"
 #include "fuzzinput.h"
 #include "scriptedchannel.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
 
 const char *const addresses[] = {"D100", "D7990", "D8250", "M0", "M5", "M8000", "X17", "Y0", "S8", "TS0",
-                                 "T5", "TR5", "CS8", "CR5", "C198", "C200", "C255"};
+                                 "T5", "TR5", "CS8", "CR5", "C198", "C200", "C255", "M1520", "M7664", "R100", "R32766"};
 const CommunicatorCommand::DataType types[] = {CommunicatorCommand::BitType, CommunicatorCommand::BitRunType,
                                                CommunicatorCommand::ByteType, CommunicatorCommand::BlockType,
                                                CommunicatorCommand::WordType, CommunicatorCommand::DWordType};
@@ -26,6 +31,20 @@ int resultBytes(const CommunicatorCommand &command)
         return 4 * command.length;
     default:
         return command.length;
+    }
+}
+
+std::unique_ptr<FxProgPortDriver> lineDriver(uint8_t kind)
+{
+    switch ((kind >> 5) & 3) {
+    case 1:
+        return std::make_unique<DriverDpc>(DriverDpc::FX);
+    case 2:
+        return std::make_unique<DriverDpe>(DriverDpe::FX3U);
+    case 3:
+        return std::make_unique<DriverDpe>(DriverDpe::Dpe);
+    default:
+        return std::make_unique<DriverFX2N>();
     }
 }
 
@@ -44,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ScriptedChannel channel;
     QByteArray reply = input.rest();
     channel.setResponder([&reply](const QByteArray &) { return std::exchange(reply, QByteArray()); });
-    DriverFX2N driver;
+    const std::unique_ptr<FxProgPortDriver> driver = lineDriver(kind);
     if (isWrite) {
-        const bool written = driver.write(&channel, command, QByteArray(4 * command.length, '\x5A'));
+        const bool written = driver->write(&channel, command, QByteArray(4 * command.length, '\x5A'));
         // A write is true exactly when no error was left; bit runs are not written.
-        if (written == driver.hasError() && !(command.dataType == CommunicatorCommand::BitRunType && !written))
+        if (written == driver->hasError() && !(command.dataType == CommunicatorCommand::BitRunType && !written))
             __builtin_trap();
         return 0;
     }
-    const QByteArray values = driver.read(&channel, command);
-    if (driver.hasError() != values.isEmpty() || (!values.isEmpty() && values.size() != resultBytes(command)))
+    const QByteArray values = driver->read(&channel, command);
+    if (driver->hasError() != values.isEmpty() || (!values.isEmpty() && values.size() != resultBytes(command)))
         __builtin_trap(); // a read delivers all it was asked for, or nothing and an error
     return 0;
 }

@@ -88,6 +88,9 @@ NumericKeypad::BaseSystem keypadBaseOf(int kind)
     }
 }
 
+// What QLineEdit allows unless told otherwise: no limit of the widget's own.
+constexpr int LineEditDefaultMaxLength = 32767;
+
 bool isKeypadKind(int kind)
 {
     return kind >= InputPanelContext::DigitStringKind && kind <= InputPanelContext::BcdKind;
@@ -138,10 +141,14 @@ bool InputPanelContext::eventFilter(QObject *watched, QEvent *event)
     if ((type != QEvent::MouseButtonRelease && type != QEvent::RequestSoftwareInputPanel) || !watched->isWidgetType())
         return false;
     // Only the widget with the focus asks, as a Qt 4 input context was
-    // handed the events of the focus widget alone.
+    // handed the events of the focus widget alone, and a touch asks only
+    // where text can be entered: a read-only text or a button (the OK of a
+    // box over the keyboard) keeps its release.
     QWidget *focus = QApplication::focusWidget();
     auto *widget = static_cast<QWidget *>(watched);
     if (!focus || (widget != focus && !focus->isAncestorOf(widget)))
+        return false;
+    if (type == QEvent::MouseButtonRelease && !focus->testAttribute(Qt::WA_InputMethodEnabled))
         return false;
     setFocusWidget(askingWidget(focus));
     return filterEvent(event);
@@ -309,12 +316,20 @@ bool InputPanelContext::openForFocusWidget(int eventType)
     QString text;
     bool password = false;
     bool integerValidator = false;
+    // A line edit's own limit; none for every other widget.
+    int lengthLimit = -1;
     InputPanel *panel = nullptr;
     if (auto *lineEdit = qobject_cast<QLineEdit *>(widget)) {
+        if (lineEdit->isReadOnly())
+            return false;
         qDebug() << "InputPanelContext: keyboard for" << lineEdit->objectName();
         password = lineEdit->echoMode() == QLineEdit::Password;
         integerValidator = qobject_cast<const QIntValidator *>(lineEdit->validator());
+        if (lineEdit->maxLength() < LineEditDefaultMaxLength)
+            lengthLimit = lineEdit->maxLength();
     } else if (auto *textEdit = qobject_cast<QTextEdit *>(widget)) {
+        if (textEdit->isReadOnly())
+            return false;
         text = textEdit->toPlainText();
     } else if (auto *comboBox = qobject_cast<QComboBox *>(widget)) {
         if (!comboBox->isEditable())
@@ -348,6 +363,11 @@ bool InputPanelContext::openForFocusWidget(int eventType)
             panel = generateInputPanel(DigitStringKind);
         } else {
             panel = generateInputPanel(CharacterKind);
+            // A kept keyboard still shows the limit of its last use.
+            if (lengthLimit >= 0)
+                panel->setCharNum(lengthLimit);
+            else
+                panel->clearCharNum();
         }
     }
 
@@ -500,6 +520,7 @@ void InputPanelContext::updatePosition(QWidget *panel)
 
 void InputPanelContext::finishOpening(InputPanel *panel)
 {
+    panel->showFirstLayout();
     updatePosition(panel);
     qDebug() << "set is top paint true";
     KHost::setDisablePaint(true);

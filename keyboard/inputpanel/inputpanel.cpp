@@ -88,6 +88,8 @@ InputPanel::InputPanel(QSize panelSize)
     setWindowIcon(QIcon(QStringLiteral(":/inputpanel/keyboard_icon")));
     setWindowTitle(tr("Character keyboard"));
     setWindowFlags(Qt::FramelessWindowHint);
+    // The form's placeholder caption is no limit; until one is set none shows.
+    clearCharNum();
     m_idleSeconds = 0;
     m_idleTicker->start();
 }
@@ -142,6 +144,17 @@ void InputPanel::setCharNum(int n)
     } else {
         m_charForm->label_stringLength->setText(limit);
     }
+}
+
+void InputPanel::clearCharNum()
+{
+    m_charNum = std::numeric_limits<int>::max();
+    setWindowTitle(tr("Character keyboard"));
+    if (!m_charForm)
+        return;
+    m_charForm->label_stringLength->clear();
+    if (m_charKeyboardType == CharForms::Char_272_480)
+        m_charForm->lineEdit_keyBoard->setPlaceholderText(QString());
 }
 
 void InputPanel::appendKey(const QString &text)
@@ -216,6 +229,7 @@ void InputPanel::transformKeyboard()
         key->setText(changed);
         setKeyValue(key, changed);
     }
+    m_caseSwapped = !m_caseSwapped;
 }
 
 void InputPanel::changePage()
@@ -231,6 +245,14 @@ void InputPanel::changePage()
         if (m_stackedWidget->widget(index)->isEnabled())
             return;
     }
+}
+
+void InputPanel::showFirstLayout()
+{
+    if (m_caseSwapped)
+        transformKeyboard();
+    if (m_stackedWidget)
+        m_stackedWidget->setCurrentIndex(0);
 }
 
 void InputPanel::setIdleTicker(IdleTicker *ticker)

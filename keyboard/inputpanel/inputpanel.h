@@ -55,6 +55,8 @@ public:
     void setDefaultText(const QString &text);
     // The longest entry "ENT" accepts, shown in the title and length label.
     void setCharNum(int n);
+    // No limit: "ENT" takes any length, and no length shows.
+    void clearCharNum();
     int charNum() const { return m_charNum; }
     void appendKey(const QString &text);
 
@@ -71,6 +73,9 @@ public:
     void transformKeyboard();
     // "ALT": the next enabled page, or page 0 after the last.
     void changePage();
+    // Back to what the form shows first: page 0, the letters in the form's
+    // own case. A keyboard is kept for reuse; each use starts there.
+    void showFirstLayout();
 
     // Replaces the idle tick (taken over); for tests.
     void setIdleTicker(IdleTicker *ticker);
@@ -121,6 +126,8 @@ protected:
     bool m_defaultTextPending = false;
     KeyBoardHandler *m_keyBoardHandler = nullptr;
     int m_charNum;
+    // "CAP" was pressed an odd number of times.
+    bool m_caseSwapped = false;
     int m_idleSeconds = 0;
     int m_charKeyboardType = -1;
 

@@ -122,6 +122,7 @@ void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
 {
     widget->setParent(&m_window, widget->windowFlags() & ~Qt::WindowType_Mask);
     widget->move(position);
+    answerSecurityOf(widget);
     if (widget->metaObject()->indexOfSignal("closeWidget(QObject*)") >= 0)
         connect(widget, SIGNAL(closeWidget(QObject*)), this, SLOT(closeGlobalWidget(QObject*)), Qt::UniqueConnection);
     widget->show();
@@ -162,15 +163,20 @@ void PanelDisplay::placeAlarmScreen(QWidget *screen, QPoint position)
     m_alarmWidgets.append(screen);
     screen->setParent(&m_window, screen->windowFlags() & ~Qt::WindowType_Mask);
     screen->setGeometry(QRect(position, m_window.size()));
-    for (QObject *child : screen->findChildren<QObject *>()) {
-        if (child->metaObject()->indexOfSignal("isSecurityPassSignal(bool&)") >= 0)
-            KControlSupport::connectSecurity(child, m_receiver.get());
-    }
+    answerSecurityOf(screen);
     m_screens.setFrontOverlay(screen);
     m_subScreens.append(screen);
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->registerSubScreen(m_subScreens);
     security->setSecurityPropertyForScreen(screen, false, false);
+}
+
+void PanelDisplay::answerSecurityOf(QWidget *widget)
+{
+    for (QObject *child : widget->findChildren<QObject *>()) {
+        if (child->metaObject()->indexOfSignal("isSecurityPassSignal(bool&)") >= 0)
+            KControlSupport::connectSecurity(child, m_receiver.get());
+    }
 }
 
 void PanelDisplay::removeAlarmWidget(QWidget *widget)

@@ -62,8 +62,9 @@ signals:
     void sessionEnded();
 
 private slots:
-    // Takes a window an action made (the file manager) into the panel's
-    // window, above the screens.
+    // Takes a window an action made (the file manager, a recipe dialog) into
+    // the panel's window, above the screens; its controls ask the security
+    // gate as a screen's controls do.
     void placeGlobalWidget(QWidget *widget, QPoint position);
     // A placed widget asked to be closed (its signal closeWidget(QObject*)).
     void closeGlobalWidget(QObject *widget);
@@ -76,6 +77,9 @@ private:
     void repaintAll();
     void attach(const ScreenController::Screen &screen);
     void detach(const ScreenController::Screen &screen);
+    // The controls of a widget placed outside any screen get their security
+    // questions answered by the host's receiver.
+    void answerSecurityOf(QWidget *widget);
     // Shows the screen's controls as the logged-in user may use them.
     void decideAccess(const ScreenController::Screen &screen);
     // Takes the alarm service's widgets from now on.

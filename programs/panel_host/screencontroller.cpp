@@ -3,6 +3,7 @@
 #include "hdesignerwidget.h"
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
+#include "messageboxhook.h"
 #include "screenpages.h"
 #include "tablelivesources.h"
 
@@ -188,7 +189,7 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
 {
     KCompiledScreenLoader loader;
     if (!loader.open(id)) {
-        emit message(loader.errorText());
+        report(loader.errorText());
         return false;
     }
     const KScreenRecord record = loader.record();
@@ -204,7 +205,7 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     screen.widget = widget;
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
-        emit message(loader.errorText());
+        report(loader.errorText());
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != widget && !object->parent())
             screen.parentless.append(object);
@@ -214,6 +215,12 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     for (auto *root : widget->findChildren<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly))
         root->setGeometry(widget->rect());
     return true;
+}
+
+void ScreenController::report(const QString &error)
+{
+    emit message(error);
+    MessageBoxHook::critical(m_window, tr("Error"), error);
 }
 
 void ScreenController::leave(QWidget *widget)

@@ -86,6 +86,8 @@ private:
     // The sub-screen's widget and its dialogs shown in front.
     void raise(const Screen &screen);
     bool build(int id, Screen &screen, bool &subScreen);
+    // A screen refused or damaged: logged, and the operator is told in a box.
+    void report(const QString &error);
     void close(Screen &screen);
     // Takes a screen's widget out of the window now and deletes it later.
     static void leave(QWidget *widget);

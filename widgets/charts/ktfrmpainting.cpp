@@ -98,7 +98,7 @@ void KTfrm::drawBackground(QPainter *painter)
     for (int degrees = 0; degrees < 360; degrees += 30) {
         spokePen.setStyle(degrees % 90 == 0 ? Qt::SolidLine : Qt::DashLine);
         painter->setPen(spokePen);
-        painter->drawLine(centre, centre + PhasorGeometry::polarToRectangular(spoke, -degrees));
+        painter->drawLine(centre, centre + PhasorGeometry::PolarToRectangular(spoke, -degrees));
     }
 
     painter->setPen(KThemedPainting::penFor(currentFontPen(), widgetRect));

@@ -41,7 +41,7 @@ QVector<Phasor> phasors(const Values &values, double radius)
     return result;
 }
 
-QPointF polarToRectangular(double r, double degrees)
+QPointF PolarToRectangular(double r, double degrees)
 {
     const double a = degrees * DegreesToRadians;
     return QPointF(float(r * qCos(a)), float(r * qSin(a)));
@@ -62,7 +62,7 @@ QPainterPath vectorPath(double length)
 
 QPointF labelCentre(const QPointF &centre, const Phasor &phasor, double textWidth)
 {
-    return centre + polarToRectangular(phasor.length + 8 + textWidth / 2, -phasor.angle);
+    return centre + PolarToRectangular(phasor.length + 8 + textWidth / 2, -phasor.angle);
 }
 
 } // namespace PhasorGeometry

@@ -41,7 +41,7 @@ QVector<Phasor> phasors(const Values &values, double radius);
 
 // (r cos a, r sin a) in screen coordinates; pass -θ for the offset of the
 // point at angle θ.
-QPointF polarToRectangular(double r, double degrees);
+QPointF PolarToRectangular(double r, double degrees);
 
 // The arrow along the positive y axis: a shaft of `length` and a closed
 // head whose tip is at the shaft's end.

@@ -2,10 +2,15 @@
 #include "testhost.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(KHost, MissingPropertiesReadAsEmptyOrFalse)
 {
@@ -138,6 +143,41 @@ TEST(KHost, APopupThatAsksToBeClosedIsClosedAndDestroyed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
     EXPECT_TRUE(other);
+}
+
+// Two popups over a red screen, the second over the first's button: each
+// shows the application's window colour inside its frame, wherever placed.
+TEST(KHost, APopupPaintsItsOwnBackgroundAndFrameOverTheScreenAndOtherPopups)
+{
+    TestHost host;
+    QWidget *screen = host.controller().screen();
+    screen->resize(400, 300);
+    QPalette redScreen = screen->palette();
+    redScreen.setColor(QPalette::Window, Qt::red);
+    screen->setPalette(redScreen);
+    screen->setAutoFillBackground(true);
+    auto *first = new QWidget;
+    first->resize(200, 150);
+    auto *button = new QPushButton(QStringLiteral("OK"), first);
+    button->setGeometry(100, 100, 80, 30);
+    auto *second = new QWidget;
+    second->resize(200, 150);
+    host.controller().addZQDiaolg(first, QPoint(20, 20), false);
+    host.controller().addZQDiaolg(second, QPoint(100, 100), false);
+
+    const QImage shown = screen->grab().toImage();
+    auto at = [&](int x, int y) { return shown.pixelColor(x, y).name().toStdString(); };
+    const std::string red = QColor(Qt::red).name().toStdString();
+    const std::string window = QApplication::palette().color(QPalette::Window).name().toStdString();
+    const std::string frame = QApplication::palette().color(QPalette::Dark).name().toStdString();
+    ASSERT_NE(window, red);
+    ASSERT_NE(frame, window);
+    EXPECT_EQ(at(10, 10), red) << "the screen outside the popups";
+    EXPECT_EQ(at(60, 60), window) << "the first popup";
+    EXPECT_EQ(at(20, 60), frame) << "the first popup's left edge";
+    EXPECT_EQ(at(140, 140), window) << "the second popup over the first's button";
+    EXPECT_EQ(at(299, 200), frame) << "the second popup's right edge";
+    EXPECT_EQ(at(250, 200), window);
 }
 
 TEST(KHost, TheTargetWidgetIsFoundByNameOnTheShownScreen)

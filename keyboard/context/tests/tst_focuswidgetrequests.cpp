@@ -10,13 +10,17 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -166,6 +170,53 @@ TEST_F(FocusRequests, SomeTouchesOpenNothing)
     context.currentVisibleInputPanel()->close();
     context.setFocusWidget(nullptr);
     EXPECT_FALSE(context.filterEvent(&request));
+}
+
+// Only a touch where text can be entered asks: read-only texts open
+// nothing, and a button over an open keyboard (the OK of its warning box)
+// keeps its release, so that it is clicked.
+TEST_F(FocusRequests, ReadOnlyTextsAndButtonsKeepTheirTouches)
+{
+    lineEdit->setReadOnly(true);
+    textEdit->setReadOnly(true);
+    for (QWidget *text : std::initializer_list<QWidget *>{lineEdit, textEdit}) {
+        SCOPED_TRACE(text->metaObject()->className());
+        EXPECT_EQ(touch(text), nullptr);
+        QEvent request(QEvent::RequestSoftwareInputPanel);
+        context.setFocusWidget(text);
+        EXPECT_FALSE(context.filterEvent(&request));
+        EXPECT_EQ(context.currentVisibleInputPanel(), nullptr);
+    }
+
+    lineEdit->setReadOnly(false);
+    ASSERT_NE(touch(lineEdit), nullptr);
+    auto *button = new QPushButton("OK", &window);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    button->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A kept keyboard shows the limit of the widget that asks now, or none.
+TEST_F(FocusRequests, TheKeyboardTakesTheLineEditsLimitOrNone)
+{
+    const struct
+    {
+        int maxLength;
+        int charNum;
+        QString shown;
+    } cases[] = {{8, 8, "Max:8"}, {32767, std::numeric_limits<int>::max(), ""}, {12, 12, "Max:12"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.maxLength);
+        lineEdit->setMaxLength(c.maxLength);
+        InputPanel *keyboard = touch(lineEdit);
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->charNum(), c.charNum);
+        EXPECT_EQ(keyboard->findChild<QLabel *>("label_stringLength")->text(), c.shown);
+        keyboard->close();
+    }
 }
 
 TEST_F(FocusRequests, ATouchOutsideTheFocusWidgetOpensNothing)

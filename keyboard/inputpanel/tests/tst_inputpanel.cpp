@@ -448,4 +448,52 @@ TEST_F(KeyboardTest, ThePortraitSmallFormShowsTheLimitInItsEntryLine)
     }
 }
 
+// The form's placeholder caption is no limit: a keyboard without one shows
+// no length, and one whose limit is lifted takes any length again.
+TEST_F(KeyboardTest, WithoutALimitNoLengthShowsAndEnterTakesAnyLength)
+{
+    for (QSize panel : {QSize(800, 480), QSize(272, 480), QSize(480, 272), QSize(1280, 800), QSize(480, 800)}) {
+        SCOPED_TRACE(panel.width());
+        auto keyboard = makeKeyboard(panel);
+        auto *length = keyboard->findChild<QLabel *>(QStringLiteral("label_stringLength"));
+        EXPECT_EQ(length->text(), QString());
+        keyboard->setCharNum(3);
+        keyboard->clearCharNum();
+        EXPECT_EQ(length->text(), QString());
+        EXPECT_TRUE(keyboard->findChild<QLineEdit *>()->placeholderText().isEmpty());
+        EXPECT_EQ(keyboard->windowTitle(), QStringLiteral("Character keyboard"));
+    }
+    auto keyboard = makeKeyboard();
+    keyboard->setCharNum(3);
+    keyboard->clearCharNum();
+    QSignalSpy generated(keyboard.get(), &InputPanel::characterGenerated);
+    keyboard->show();
+    press(*keyboard, characters(QStringLiteral("ABCDEFGHIJ")) << QStringLiteral("ENT"));
+    EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+    ASSERT_EQ(generated.size(), 1);
+    EXPECT_EQ(generated.first().first().toString(), QStringLiteral("ABCDEFGHIJ"));
+}
+
+TEST_F(KeyboardTest, EachUseStartsOnTheFirstPageInTheFormsCase)
+{
+    auto keyboard = makeKeyboard();
+    auto *pages = keyboard->findChild<QStackedWidget *>(QStringLiteral("stacked_widget"));
+    const auto shows = [&](const QString &text) {
+        const QList<QPushButton *> keys = keyboard->findChildren<QPushButton *>();
+        return std::any_of(keys.begin(), keys.end(), [&](QPushButton *k) {
+            return k->text() == text && KeyTable::keyValue(k) == text;
+        });
+    };
+    keyboard->show();
+    press(*keyboard, {QStringLiteral("CAP"), QStringLiteral("ALT")});
+    ASSERT_EQ(pages->currentIndex(), 1);
+    ASSERT_TRUE(shows(QStringLiteral("q")));
+    keyboard->showFirstLayout();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(shows(QStringLiteral("Q")));
+    EXPECT_FALSE(shows(QStringLiteral("q")));
+    keyboard->showFirstLayout();
+    EXPECT_TRUE(shows(QStringLiteral("Q"))) << "a second start changes nothing";
+}
+
 } // namespace

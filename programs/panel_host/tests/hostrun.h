@@ -3,6 +3,7 @@
 
 #include "tempappdir.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -120,6 +121,17 @@ public:
 private:
     QProcess m_process;
     QByteArray m_out;
+};
+
+// The host's root folder (HMI_ROOT_DIR) of the host processes started
+// while the object lives: a COM port's device is below it.
+class HostRootFolder
+{
+public:
+    explicit HostRootFolder(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
+    ~HostRootFolder() { qunsetenv("HMI_ROOT_DIR"); }
+    HostRootFolder(const HostRootFolder &) = delete;
+    HostRootFolder &operator=(const HostRootFolder &) = delete;
 };
 
 #endif // HOSTRUN_H

@@ -2,6 +2,7 @@
 #include "damagedscreens.h"
 #include "fixtureproject.h"
 #include "kcontrolinterface.h"
+#include "messageboxrecorder.h"
 #include "screencontroller.h"
 #include "tempappdir.h"
 
@@ -33,6 +34,7 @@ protected:
         QString error;
         ASSERT_TRUE(FixtureProject::build(project, app.path(), &error)) << qPrintable(error);
         ASSERT_TRUE(controller.open(&error)) << qPrintable(error);
+        MessageBoxRecorder::clear();
         QObject::connect(&controller, &ScreenController::message, [this](const QString &text) { messages << text; });
         QObject::connect(&controller, &ScreenController::screenOpened,
                          [this](const ScreenController::Screen &screen) { objects = screen.objects; });
@@ -87,6 +89,24 @@ TEST_F(DamagedScreensTest, AScreenLargerThanAnyPanelIsNotShown)
     EXPECT_FALSE(show("screen-larger-than-any-panel"));
     EXPECT_EQ(messages, QStringList{"Compiled screen 1 is damaged"});
     EXPECT_EQ(controller.currentScreenID(), 0);
+}
+
+// The operator is told, not only the log: a box over the panel says why
+// the screen did not come, or came without some of its controls.
+TEST_F(DamagedScreensTest, ARefusedOrDamagedScreenIsShownInAnErrorBox)
+{
+    for (const char *name : {"screen-larger-than-any-panel", "control-of-negative-size"}) {
+        SCOPED_TRACE(name);
+        MessageBoxRecorder::clear();
+        show(name);
+        const QList<MessageBoxHook::Request> boxes = MessageBoxRecorder::requests();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.first().title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.first().text, QStringLiteral("Compiled screen 1 is damaged"));
+        EXPECT_EQ(boxes.first().parent, &window);
+        close();
+    }
 }
 
 TEST_F(DamagedScreensTest, AnglesBoolsAndEnumsTakeValuesOfTheirKind)

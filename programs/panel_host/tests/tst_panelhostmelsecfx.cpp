@@ -64,14 +64,6 @@ private:
     QString m_error;
 };
 
-// The host's root folder for the life of the object, for the host processes.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
-};
-
 class PanelHostMelsecFx : public ::testing::TestWithParam<Plugin>
 {
 protected:
@@ -101,7 +93,7 @@ TEST_P(PanelHostMelsecFx, TagsOfTheControllerAreWatchedAndEachWriteReachesItsMem
     ASSERT_TRUE(device.set("C", 200, {100000}));
     FxProject project(GetParam());
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
 
     const QString watched = QStringLiteral("d100,m5,x17,y5,t5,c5,c200,d8000");
     const HostRun first = runHost({"--project", project.path(), "--watch", watched, "--duration", "1.5"});

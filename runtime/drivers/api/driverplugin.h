@@ -14,6 +14,10 @@
 // source files:
 //
 //     HMI_EXPORT_DRIVER(MyDriver)
+//
+// or, for a class that serves several plug-ins and is told which one it is,
+//
+//     HMI_EXPORT_DRIVER_AS(MyDriver, MyDriver::SecondModel)
 
 #if defined(Q_PROCESSOR_X86_64)
 #  define HMI_DRIVER_BUILD_ARCH "x86_64"
@@ -43,16 +47,18 @@
     "debug=" HMI_DRIVER_BUILD_DEBUG "\n"             \
     "buildkey=" HMI_DRIVER_BUILD_KEY
 
-#define HMI_EXPORT_DRIVER(DriverClass)                                         \
+#define HMI_EXPORT_DRIVER(DriverClass) HMI_EXPORT_DRIVER_AS(DriverClass, )
+
+#define HMI_EXPORT_DRIVER_AS(DriverClass, Model)                               \
     extern "C" Q_DECL_EXPORT DriverInterface *CreateDriver()                   \
     {                                                                          \
-        return new DriverClass;                                                \
+        return new DriverClass(Model);                                         \
     }                                                                          \
     extern "C" Q_DECL_EXPORT QObject *qt_plugin_instance()                     \
     {                                                                          \
         static QPointer<QObject> instance;                                     \
         if (!instance)                                                         \
-            instance = new DriverClass;                                        \
+            instance = new DriverClass(Model);                                 \
         return instance;                                                       \
     }                                                                          \
     extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()   \

@@ -14,7 +14,7 @@ QByteArray FX2NBuildReadBytesCmd(unsigned base, unsigned offset, unsigned count)
 
 unsigned FX2NBitReadBytes(unsigned startBit, unsigned bitCount)
 {
-    return (startBit % 8 + bitCount + 7) / 8;
+    return fxBitReadBytes(startBit, bitCount);
 }
 
 QByteArray FX2NBuildReadBitsCmd(unsigned base, unsigned startBit, unsigned bitCount)

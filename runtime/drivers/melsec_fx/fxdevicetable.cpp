@@ -144,3 +144,46 @@ const FxDeviceTable &fx2nDevices()
     });
     return table;
 }
+
+const FxDeviceTable &fxDevices()
+{
+    static const FxDeviceTable table({
+        {"X", 0, 255, FxDevice::Bits, 8, 0x0080, -1, false, nullptr},
+        {"Y", 0, 255, FxDevice::Bits, 8, 0x00A0, 0x0500, true, nullptr},
+        {"M", 0, 1535, FxDevice::Bits, 10, 0x0100, 0x0800, true, nullptr},
+        {"M", 8000, 8255, FxDevice::Bits, 10, 0x01E0, 0x0F00, true, nullptr},
+        {"S", 0, 999, FxDevice::Bits, 10, 0x0000, 0x0000, true, nullptr},
+        {"TS", 0, 255, FxDevice::Bits, 10, 0x00C0, -1, false, nullptr},
+        {"TR", 0, 255, FxDevice::Bits, 10, 0x04C0, 0x0600, true, nullptr},
+        {"T", 0, 255, FxDevice::Words, 10, 0x0800, -1, true, "TR"},
+        {"CS", 0, 255, FxDevice::Bits, 10, 0x01C0, -1, false, nullptr},
+        {"CR", 0, 255, FxDevice::Bits, 10, 0x05C0, 0x0E00, true, nullptr},
+        {"C", 0, 199, FxDevice::Words, 10, 0x0A00, -1, true, "CR"},
+        {"C", 200, 255, FxDevice::Counters32, 10, 0x0C00, -1, true, "CR"},
+        {"D", 0, 7999, FxDevice::Words, 10, 0x1000, -1, true, nullptr},
+        {"D", 8000, 8255, FxDevice::Words, 10, 0x0E00, -1, true, nullptr},
+    });
+    return table;
+}
+
+const FxDeviceTable &fx3uDevices()
+{
+    static const FxDeviceTable table({
+        {"X", 0, 255, FxDevice::Bits, 8, 0x08CA0, -1, false, nullptr},
+        {"Y", 0, 255, FxDevice::Bits, 8, 0x08BC0, 0x5E00, true, nullptr},
+        {"M", 0, 7679, FxDevice::Bits, 10, 0x08800, 0x4000, true, nullptr},
+        {"M", 8000, 8511, FxDevice::Bits, 10, 0x08C00, 0x6000, true, nullptr},
+        {"S", 0, 4095, FxDevice::Bits, 10, 0x08CE0, 0x6700, true, nullptr},
+        {"TS", 0, 511, FxDevice::Bits, 10, 0x08C60, -1, false, nullptr},
+        {"TR", 0, 511, FxDevice::Bits, 10, 0x09300, 0x9800, true, nullptr},
+        {"T", 0, 511, FxDevice::Words, 10, 0x01000, -1, true, "TR"},
+        {"CS", 0, 255, FxDevice::Bits, 10, 0x08C40, -1, false, nullptr},
+        {"CR", 0, 255, FxDevice::Bits, 10, 0x092E0, 0x9700, true, nullptr},
+        {"C", 0, 199, FxDevice::Words, 10, 0x00A00, -1, true, "CR"},
+        {"C", 200, 255, FxDevice::Counters32, 10, 0x00C00, -1, true, "CR"},
+        {"D", 0, 7999, FxDevice::Words, 10, 0x04000, -1, true, nullptr},
+        {"D", 8000, 8511, FxDevice::Words, 10, 0x08000, -1, true, nullptr},
+        {"R", 0, 32767, FxDevice::Words, 10, 0x60000, -1, true, nullptr},
+    });
+    return table;
+}

@@ -69,5 +69,12 @@ private:
 // The device memory of the FX2N: X, Y, M, M8000 up, S, TS, TR, T, CS, CR,
 // C, C200 up and D, D8000 up.
 const FxDeviceTable &fx2nDevices();
+// The device memory of the older FX series: the FX2N's devices with M up
+// to M1535, at the addresses of its own memory map.
+const FxDeviceTable &fxDevices();
+// The device memory of the FX3U: the FX2N's devices, larger (M up to
+// M7679, M8000-M8511, S up to S4095, timers up to 511, D8000-D8511), and
+// the R registers R0-R32767 from 0x60000 up.
+const FxDeviceTable &fx3uDevices();
 
 #endif // FXDEVICETABLE_H

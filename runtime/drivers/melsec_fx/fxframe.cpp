@@ -65,6 +65,11 @@ QByteArray fxForceRequest(const FxCommandSet &commands, unsigned short bitNumber
     return fxFrame((on ? commands.forceOn : commands.forceOff) + hexNumber(exchanged, 4));
 }
 
+unsigned fxBitReadBytes(unsigned startBit, unsigned bitCount)
+{
+    return (startBit % 8 + bitCount + 7) / 8;
+}
+
 QByteArray fxHexText(const QByteArray &data)
 {
     return data.toHex().toUpper();

@@ -47,6 +47,10 @@ QByteArray fxWriteRequest(const FxCommandSet &commands, unsigned address, unsign
 // The bit number travels low byte first: 0x0C05 as "050C".
 QByteArray fxForceRequest(const FxCommandSet &commands, unsigned short bitNumber, bool on);
 
+// Bytes that hold `bitCount` bits from bit `startBit` of a byte: the count
+// of a bit read.
+unsigned fxBitReadBytes(unsigned startBit, unsigned bitCount);
+
 // Each byte as two upper-case hex digits, in order.
 QByteArray fxHexText(const QByteArray &data);
 

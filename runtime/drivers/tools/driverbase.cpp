@@ -46,6 +46,8 @@ QString DriverBase::getVersionNumber()
 DeviceSetting *DriverBase::getDefaultSerialDeviceSetting()
 {
     const DriverIdentity::SerialDefaults &serial = m_identity.serial;
+    if (!serial.portName)
+        return nullptr;
     return new DeviceSetting(serial.type, QString::fromLatin1(serial.portName), serial.baudRate, serial.dataBits,
                              serial.stopBits, serial.parity);
 }

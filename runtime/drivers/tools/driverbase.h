@@ -16,7 +16,8 @@ class AbstractDeviceInterface;
 // states only its reads, writes, validation and what truly differs.
 struct DriverIdentity
 {
-    // The default port of a serial link.
+    // The default port of a serial link; a null port name: the plug-in
+    // proposes none (getDefaultSerialDeviceSetting() gives null).
     struct SerialDefaults
     {
         device_type type;

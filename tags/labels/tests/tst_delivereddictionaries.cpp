@@ -238,6 +238,38 @@ TEST_F(DeliveredDictionariesTest, Fx2nAddressesAreTheDevicesOfItsTable)
     }
 }
 
+// The older FX series and the FX3U: the FX2N's devices in their own ranges,
+// and the FX3U's R registers.
+TEST_F(DeliveredDictionariesTest, OlderFxAndFx3uAddressesAreTheDevicesOfTheirTables)
+{
+    for (const char *model : {"Mitsubishi FX Series", "WINMO DPC", "WINMO DPB"}) {
+        label::LabelInterface *fx = load(model);
+        ASSERT_NE(fx, nullptr) << model;
+        EXPECT_EQ(fx->getBlockCommandMaxSize(), 31) << model;
+        EXPECT_EQ(fx->getBitCommandMaxSize(), 496) << model;
+        expectAddresses(fx, {
+            {"X377", 0, "X", 255, 0},     {"M1535", 0, "M", 1535, 0},   {"M1536", 0, "", 0, 0},
+            {"M8255", 0, "M", 8255, 0},   {"S999", 0, "S", 999, 0},     {"TR255", 0, "TR", 255, 0},
+            {"T255", 2, "T", 255, 0},     {"T256", 2, "", 0, 0},        {"C200", 3, "C", 200, 0},
+            {"D8255", 2, "D", 8255, 0},   {"D8256", 2, "", 0, 0},       {"R0", 2, "", 0, 0},
+        });
+    }
+    for (const char *model : {"Mitsubishi FX3U Series", "WINMO DPE", "WINMO DPF"}) {
+        label::LabelInterface *fx3u = load(model);
+        ASSERT_NE(fx3u, nullptr) << model;
+        EXPECT_EQ(fx3u->getBlockCommandMaxSize(), 31) << model;
+        EXPECT_EQ(fx3u->getBitCommandMaxSize(), 496) << model;
+        expectAddresses(fx3u, {
+            {"X377", 0, "X", 255, 0},     {"M7679", 0, "M", 7679, 0},   {"M7680", 0, "", 0, 0},
+            {"M8511", 0, "M", 8511, 0},   {"M8512", 0, "", 0, 0},       {"S4095", 0, "S", 4095, 0},
+            {"TS511", 0, "TS", 511, 0},   {"TR511", 0, "TR", 511, 0},   {"CR255", 0, "CR", 255, 0},
+            {"T511", 2, "T", 511, 0},     {"C199", 2, "C", 199, 0},     {"C255", 3, "C", 255, 0},
+            {"D8511", 2, "D", 8511, 0},   {"D8512", 2, "", 0, 0},       {"R0", 2, "R", 0, 0},
+            {"R32767", 2, "R", 32767, 0}, {"R32768", 2, "", 0, 0},      {"2-R100", 3, "R", 100, 0},
+        });
+    }
+}
+
 TEST_F(DeliveredDictionariesTest, InternalMemoryAddressesAreItsThreeAreas)
 {
     label::LabelInterface *memory = load("Internal Memory");

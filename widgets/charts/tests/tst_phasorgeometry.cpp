@@ -63,7 +63,7 @@ TEST(PhasorGeometry, PolarPointsInScreenCoordinates)
         {0, {10, 0}}, {-90, {0, -10}}, {90, {0, 10}}, {-180, {-10, 0}}, {-30, {8.660254, -5}},
     };
     for (const auto &c : cases) {
-        const QPointF p = polarToRectangular(10, c.degrees);
+        const QPointF p = PolarToRectangular(10, c.degrees);
         EXPECT_NEAR(p.x(), c.point.x(), 1e-5) << c.degrees;
         EXPECT_NEAR(p.y(), c.point.y(), 1e-5) << c.degrees;
     }

@@ -1,8 +1,8 @@
 #include "changepassworddialog.h"
 
 #include "buttonbuzzer.h"
+#include "dialogmessage.h"
 #include "khost.h"
-#include "securitypopup.h"
 #include "securityservice.h"
 
 #include <QDialogButtonBox>
@@ -42,6 +42,7 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     : QWidget(nullptr, Qt::Tool)
     , m_userId(userid)
     , project(KHost::currentProject())
+    , m_panelHeight(panelSize.height())
 {
     auto *form = new QWidget(this);
     form->setObjectName(QStringLiteral("changePasswordDialog"));
@@ -56,13 +57,16 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     lineEditRetypeNewPassword = passwordField("lineEditRetypeNewPassword", form);
     labelMessage = label("labelMessage", form);
     labelMessage->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    labelMessage->setWordWrap(true);
     buttonBoxOKCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, form);
     buttonBoxOKCancel->setObjectName(QStringLiteral("buttonBoxOKCancel"));
     buttonBoxOKCancel->setMinimumHeight(41);
 
     const int width = qMin(FormSize.width() + 10, panelSize.width());
-    form->resize(width, FormSize.height());
     setFixedSize(width, FormSize.height() + 30);
+    // Shown inside the screen the dialog has no title bar: the form, and
+    // with it a message of two lines, takes its whole height.
+    form->resize(size());
     setWindowIcon(form->windowIcon());
     setWindowTitle(word(QStringLiteral("Change Password Dialog")));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
@@ -93,7 +97,7 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     connect(buttonBoxOKCancel, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::accept);
     connect(buttonBoxOKCancel, &QDialogButtonBox::rejected, this, &ChangePasswordDialog::reject);
     setAttribute(Qt::WA_DeleteOnClose);
-    SecurityPopup::giveOwnBackground(this);
+    KHost::giveOwnBackground(this);
     setFont(QFont(QStringLiteral("unifont")));
 }
 
@@ -121,7 +125,7 @@ void ChangePasswordDialog::accept()
 {
     const QString problem = entryProblem();
     if (!problem.isEmpty()) {
-        labelMessage->setText(problem);
+        DialogMessage::show(labelMessage, problem, m_panelHeight);
         return;
     }
     SecurityService *service = SecurityService::instance(project);
@@ -129,11 +133,11 @@ void ChangePasswordDialog::accept()
     case SecurityService::PasswordMatches:
         break;
     case SecurityService::TooManyAttempts:
-        labelMessage->setText(service->loginWaitText());
+        DialogMessage::show(labelMessage, service->loginWaitText(), m_panelHeight);
         return;
     case SecurityService::NoSuchUser:
     case SecurityService::WrongPassword:
-        labelMessage->setText(word(SECURITY_MESSAGE_7));
+        DialogMessage::show(labelMessage, word(SECURITY_MESSAGE_7), m_panelHeight);
         return;
     }
     if (service->modifyPSW(m_userId, lineEditNewPassword->text()))

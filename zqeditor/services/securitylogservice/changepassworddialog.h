@@ -39,6 +39,8 @@ private:
 
     QString m_userId;
     QString project;
+    // The dialog grows no taller for a long message.
+    int m_panelHeight;
     QLabel *labelOldPassword = nullptr;
     QLineEdit *lineEditOldPassword = nullptr;
     QLabel *labelNewPassword = nullptr;

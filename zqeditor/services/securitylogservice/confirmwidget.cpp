@@ -1,7 +1,6 @@
 #include "confirmwidget.h"
 
 #include "khost.h"
-#include "securitypopup.h"
 #include "securityservice.h"
 
 #include <QCoreApplication>
@@ -31,7 +30,7 @@ QWidget *getConfirmWidget()
     window->setWindowTitle(QCoreApplication::translate("SecurityService", "Confirm Action"));
     window->setMinimumSize(320, 150);
     window->setMaximumSize(320, 150);
-    SecurityPopup::giveOwnBackground(window);
+    KHost::giveOwnBackground(window);
 
     auto *label = new QLabel(words->customizedWord(SECURITY_MESSAGE_8));
     label->setFont(QFont(QStringLiteral("unifont")));

@@ -4,10 +4,10 @@
 #include "buttonbuzzer.h"
 #include "changepassworddialog.h"
 #include "heightdelegate.h"
+#include "dialogmessage.h"
 #include "khost.h"
 #include "kinputpanelevent.h"
 #include "messageboxhook.h"
-#include "securitypopup.h"
 #include "securityservice.h"
 #include "selectuseriddialog.h"
 
@@ -74,6 +74,9 @@ LoginDialog::LoginDialog(int loginTimeout, const QSize &panelSize, QWidget *pare
         lineEditPassword = nullptr;
     } else {
         setFixedSize(width, FormSize.height() + 30);
+        // Shown inside the screen the dialog has no title bar: the form,
+        // and with it a message of two lines, takes its whole height.
+        form->resize(size());
         setWindowIcon(form->windowIcon());
         setWindowTitle(word(SECURITY_LOGIN));
         comboBoxUserName->setStyleSheet(QStringLiteral("QComboBox{font-size: 30px;}QScrollBar:vertical{width: 35px; }"));
@@ -114,7 +117,7 @@ LoginDialog::LoginDialog(int loginTimeout, const QSize &panelSize, QWidget *pare
         connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, this, &LoginDialog::userInput);
     }
     setAttribute(Qt::WA_DeleteOnClose);
-    SecurityPopup::giveOwnBackground(this);
+    KHost::giveOwnBackground(this);
     setFont(QFont(QStringLiteral("unifont")));
 }
 
@@ -156,6 +159,8 @@ void LoginDialog::buildForm()
     labelMessage = new QLabel(form);
     labelMessage->setObjectName(QStringLiteral("labelMessage"));
     labelMessage->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    // The messages are longer than the dialog is wide.
+    labelMessage->setWordWrap(true);
     buttonBoxOKCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, form);
     buttonBoxOKCancel->setObjectName(QStringLiteral("buttonBoxOKCancel"));
     buttonBoxOKCancel->setMinimumHeight(41);
@@ -236,12 +241,12 @@ void LoginDialog::accept()
         m_loginResult = 1;
         return;
     case SecurityService::TooManyAttempts:
-        labelMessage->setText(service->loginWaitText());
+        DialogMessage::show(labelMessage, service->loginWaitText(), panelSize.height());
         break;
     case SecurityService::NoSuchUser:
     case SecurityService::WrongPassword:
         // Also in the dialog: a host may log message boxes instead of showing them.
-        labelMessage->setText(word(SECURITY_MESSAGE_2));
+        DialogMessage::show(labelMessage, word(SECURITY_MESSAGE_2), panelSize.height());
         MessageBoxHook::information(nullptr, QString(), word(SECURITY_MESSAGE_2));
         break;
     }
@@ -332,7 +337,7 @@ void LoginDialog::changePassowrd()
 {
     const QString userid = comboBoxUserName ? comboBoxUserName->itemText(comboBoxUserName->currentIndex()) : QString();
     if (userid.isEmpty()) {
-        labelMessage->setText(word(SECURITY_MESSAGE_1));
+        DialogMessage::show(labelMessage, word(SECURITY_MESSAGE_1), panelSize.height());
         return;
     }
     changePasswordDialog = new ChangePasswordDialog(userid, panelSize);

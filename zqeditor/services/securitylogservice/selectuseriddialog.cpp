@@ -2,7 +2,6 @@
 
 #include "heightdelegate.h"
 #include "khost.h"
-#include "securitypopup.h"
 #include "securityservice.h"
 
 #include <QCoreApplication>
@@ -34,7 +33,7 @@ selectUserIDDialog::selectUserIDDialog(QWidget *parent)
     label->setText(service->customizedWord(SECURITY_MESSAGE_9));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    SecurityPopup::giveOwnBackground(this);
+    KHost::giveOwnBackground(this);
     listWidgetUserID->setItemDelegate(new HeightDelegate(listWidgetUserID));
     listWidgetUserID->setFocus();
 }

@@ -1,12 +1,12 @@
 #ifndef DRIVERFX2N_H
 #define DRIVERFX2N_H
 
-#include "fx2nprogportdriver.h"
+#include "fxprogportdriver.h"
 
 // Mitsubishi FX2N controllers on their programming port (RS-232, RS-422 or
 // RS-485). A call that follows a failed one starts with the inquiry
 // handshake; byte data is fitted to the command's length.
-class DriverFX2N : public Fx2nProgPortDriver
+class DriverFX2N : public FxProgPortDriver
 {
     Q_OBJECT
 

@@ -2,16 +2,11 @@
 // scripted FX2N controller on a socat pty pair: every address kind read,
 // written and forced, checked in the controller's memory, and the
 // controller's misbehaviour: values resume and nothing wrong comes between.
-#include "devicesetting.h"
 #include "driverdpd.h"
 #include "driverfx2n.h"
-#include "driversetting.h"
+#include "fxseriallink.h"
 #include "fxtestframes.h"
-#include "interface.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -19,8 +14,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int timeoutMs = 300;
 
 QString requestHex(const char *text)
 {
@@ -34,10 +27,7 @@ class Fx2nLink : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
-        line = std::make_unique<DeviceSetting>(DEVICE_RS232, pair.masterSide(), 9600, 8, 0, 0);
-        ASSERT_TRUE(channel.init(line.get(), &station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_NO_FATAL_FAILURE(link.start());
         if (isDpd())
             driver = std::make_unique<DriverDpd>();
         else
@@ -45,37 +35,12 @@ protected:
     }
 
     bool isDpd() const { return GetParam(); }
+    bool readsResume(const QByteArray &value) { return link.readsResume(*driver, value); }
 
-    void useRetries(int retries)
-    {
-        station.retry = retries;
-        channel.applyConfig(&station);
-    }
-
-    // Reads D0 until it gives `value`, within `timeoutMs`; every value that
-    // comes before must be that value too (a failed read gives none).
-    bool readsResume(const QByteArray &value, int waitMs = 5000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(waitMs)) {
-            const QByteArray read = driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType));
-            if (!read.isEmpty() && read != value) {
-                ADD_FAILURE() << "a wrong value in between: " << read.toHex().constData();
-                return false;
-            }
-            if (read == value && !driver->hasError())
-                return true;
-        }
-        return false;
-    }
-
-    PtyPair pair;
-    ScriptedDevice device{QStringLiteral("melsec_fx/fx2ndevice.py")};
-    std::unique_ptr<DeviceSetting> line;
-    DriverSetting station{timeoutMs, 0, 0, 0};
-    Interface channel;
-    std::unique_ptr<Fx2nProgPortDriver> driver;
+    FxSerialLink link;
+    ScriptedDevice &device = link.device;
+    Interface &channel = link.channel;
+    std::unique_ptr<FxProgPortDriver> driver;
 };
 
 } // namespace
@@ -170,7 +135,7 @@ TEST_P(Fx2nLink, WritesAndForcesReachTheMemory)
 TEST_P(Fx2nLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx2nAsksAgain)
 {
     ASSERT_TRUE(device.set("D", 0, {0x0102}));
-    useRetries(3);
+    link.useRetries(3);
     ASSERT_TRUE(device.fault("silence", 4));
     EXPECT_TRUE(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
@@ -229,11 +194,11 @@ TEST_P(Fx2nLink, SlowRepliesWithinTheTimeOutAreValuesAndLateOnesNeverAWrongOne)
 {
     ASSERT_TRUE(device.set("D", 0, {0x0007}));
     const QByteArray value = QByteArray::fromHex("0700");
-    ASSERT_TRUE(device.fault("slow", 1, {{"ms", timeoutMs / 3}}));
+    ASSERT_TRUE(device.fault("slow", 1, {{"ms", FxSerialLink::TimeoutMs / 3}}));
     EXPECT_EQ(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)), value)
         << qPrintable(driver->getLastError());
 
-    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 2 * timeoutMs}}));
+    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 2 * FxSerialLink::TimeoutMs}}));
     EXPECT_TRUE(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
     ASSERT_TRUE(device.set("D", 0, {0x0008}));

@@ -4,12 +4,9 @@
 // where the two plug-ins differ.
 #include "driverdpd.h"
 #include "driverfx2n.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
+#include "fxpluginidentity.h"
 #include "fxtestframes.h"
 #include "scriptedchannel.h"
-
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +37,7 @@ struct Line
     ScriptedChannel channel;
 };
 
-std::unique_ptr<Fx2nProgPortDriver> makeDriver(bool dpd)
+std::unique_ptr<FxProgPortDriver> makeDriver(bool dpd)
 {
     if (dpd)
         return std::make_unique<DriverDpd>();
@@ -50,50 +47,19 @@ std::unique_ptr<Fx2nProgPortDriver> makeDriver(bool dpd)
 class BothDrivers : public ::testing::TestWithParam<bool>
 {
 protected:
-    std::unique_ptr<Fx2nProgPortDriver> driver = makeDriver(GetParam());
+    std::unique_ptr<FxProgPortDriver> driver = makeDriver(GetParam());
 };
 
 } // namespace
 
 TEST(Fx2nDriver, PluginsGiveTheDriversWithTheirFixedAnswers)
 {
-    const struct
-    {
-        const char *library;
-        const char *className;
-        const char *name;
-        const char *vender;
-        int flags;
-    } plugins[] = {
-        {"fx2n_progport_drv", "DriverFX2N", "Mitsubishi FX2N Series", "Mitsubishi", 112},
-        {"winmo_plc_d_drv", "DriverDpd", "WINMO DPD", "WINMO", 48},
+    const FxPluginIdentity plugins[] = {
+        {"fx2n_progport_drv", "DriverFX2N", "Mitsubishi FX2N Series", "Mitsubishi", 112, "1.0.0", 86998, true},
+        {"winmo_plc_d_drv", "DriverDpd", "WINMO DPD", "WINMO", 48, "1.0.0", 86998, true},
     };
-    for (const auto &p : plugins) {
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(p.library), p.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(p.name));
-        EXPECT_EQ(driver->vender(), QLatin1String(p.vender));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), p.flags);
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->totalSize(), 86998);
-        EXPECT_EQ(driver->getBlockAccessSize(), 62);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 496);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS422,9600,EVEN,7,1"));
-        EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-        const std::unique_ptr<DeviceSetting> line(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(line->deviceType, DEVICE_RS422);
-        EXPECT_EQ(line->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(line->baudRate, 9600);
-        EXPECT_EQ(line->dataBits, 7);
-        EXPECT_EQ(line->stopBits, 0);
-        EXPECT_EQ(line->parity, 2);
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-    }
+    for (const FxPluginIdentity &p : plugins)
+        ASSERT_NO_FATAL_FAILURE(expectFxPlugin(p));
 }
 
 TEST_P(BothDrivers, ReadsSendOneRequestAndHandBackTheReply)

@@ -23,7 +23,7 @@ const DriverIdentity testIdentity = {
 class TestDriver : public DriverBase
 {
 public:
-    TestDriver() : DriverBase(testIdentity) {}
+    explicit TestDriver(const DriverIdentity &identity = testIdentity) : DriverBase(identity) {}
     QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
 
@@ -77,6 +77,15 @@ TEST(DriverBaseTest, AnswersTheDescriptionFromItsIdentity)
     // Each call makes records of its own for the caller.
     std::unique_ptr<DriverSetting> again(driver.getDefaultDriverSetting());
     EXPECT_NE(again.get(), station.get());
+}
+
+TEST(DriverBase, APluginWithoutADefaultPortProposesNone)
+{
+    DriverIdentity identity = testIdentity;
+    identity.serial.portName = nullptr;
+    TestDriver driver(identity);
+    EXPECT_EQ(driver.getDefaultSerialDeviceSetting(), nullptr);
+    EXPECT_EQ(driver.getStringBasedDefaultDriverSetting(), QStringLiteral("RS422,19200,ODD,7,2"));
 }
 
 TEST(DriverBaseTest, TheFlagTellsTheLastAttemptAndTheTextTheLastFailure)

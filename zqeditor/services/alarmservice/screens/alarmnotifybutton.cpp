@@ -38,11 +38,17 @@ void AlarmNotifyButton::initButton(const QString &text)
     m_button->show();
 }
 
+// The button keeps its size: the widget grows or shrinks with the badge,
+// which stays whole on the button's corner.
 void AlarmNotifyButton::setCount(int count)
 {
     m_count = count;
+    const QSize before = m_badge->size();
     m_badge->setText(QString::number(count));
     m_badge->adjustSize();
+    const QSize growth = m_badge->size() - before;
+    resize(width() + growth.width(), height() + growth.height() / 2);
+    adjustChildSize(m_sizeHint);
 }
 
 void AlarmNotifyButton::setBlink(bool on)

@@ -54,6 +54,29 @@ TEST(AlarmNotifyButtonTest, TheBadgeSitsOnTheTopRightCornerAndGrowsWithTheCount)
     EXPECT_EQ(button.minimumSizeHint(), QSize(100 - oneDigit + badge->width() / 2, 60 - overlap + overlap));
 }
 
+// From ten alarms on the badge is wider: the widget grows with it, so the
+// badge keeps its whole border and the button its size.
+TEST(AlarmNotifyButtonTest, AWiderBadgeGrowsTheWidgetAndKeepsTheButtonsSize)
+{
+    QWidget window;
+    window.resize(300, 200);
+    AlarmNotifyButton button("Alarm", &window);
+    button.setCount(1);
+    button.resize(100, 60);
+    button.show();
+    window.show();
+    QLabel *badge = badgeOf(button);
+    QPushButton *pressable = pressableOf(button);
+    const QSize buttonSize = pressable->size();
+    for (const int count : {9, 10, 100, 1000, 9}) {
+        SCOPED_TRACE(count);
+        button.setCount(count);
+        EXPECT_TRUE(button.rect().contains(badge->geometry()));
+        EXPECT_EQ(badge->geometry().right(), button.rect().right()) << "on the corner";
+        EXPECT_EQ(pressable->size(), buttonSize);
+    }
+}
+
 TEST(AlarmNotifyButtonTest, OnlyAPressOnTheButtonPartClicks)
 {
     QWidget window;
@@ -168,13 +191,15 @@ TEST_F(AlarmScreenTest, TheButtonIsHandedOverOnceAndCountsTheActiveAlarms)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(handed.at(0).at(1).toPoint(), QPoint(350, 10));
     EXPECT_EQ(button->parentWidget(), &host.window);
-    EXPECT_EQ(button->size(), QSize(100, 60));
     EXPECT_EQ(button->count(), 12);
+    EXPECT_GT(button->width(), 100) << "wider by the two-digit badge";
+    EXPECT_EQ(button->height(), 60);
     EXPECT_TRUE(button->isVisible());
 
     for (int row = 0; row < 11; ++row)
         raise(service, row, false);
     EXPECT_EQ(button->count(), 1);
+    EXPECT_EQ(button->size(), QSize(100, 60)) << "the size it was given, with one digit";
     EXPECT_TRUE(button->isVisible());
     raise(service, 11, false);
     EXPECT_EQ(button->count(), 0);

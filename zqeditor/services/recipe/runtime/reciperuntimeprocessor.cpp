@@ -129,7 +129,9 @@ void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> par
 void RecipeRuntimeProcessor::openLiteDialog(int group, bool writer, int height, QPoint position)
 {
     auto *dialog = new RuntimeRecipeValueConfigDialogLite(m_service, this, group, writer);
-    dialog->resize(dialog->width(), height);
+    // Never lower than its rows need: inside the panel's window no layout
+    // keeps a child from being squeezed.
+    dialog->resize(dialog->width(), qMax(height, dialog->minimumSizeHint().height()));
     openDialog(dialog, position);
 }
 

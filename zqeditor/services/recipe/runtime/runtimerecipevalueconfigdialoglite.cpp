@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -120,19 +121,32 @@ void RuntimeRecipeValueConfigDialogLite::setupUi()
     connect(m_read, &QPushButton::clicked, this, &RuntimeRecipeValueConfigDialogLite::readFromPLC);
 }
 
-// A new selector shows the group's recipes as they are now and announces
-// its choice, which builds the table.
+// The selector shows the group's recipes as they are now, on the group's
+// current recipe, and announces its choice, which builds the table. It is
+// made once: the host answers the security questions of the controls it
+// found when it placed the dialog.
 void RuntimeRecipeValueConfigDialogLite::setRecipeSelector()
 {
-    delete m_selector;
-    m_selector = new KRecipeSelector(m_selectorBox);
-    m_selector->setObjectName(QStringLiteral("recipeSelector"));
-    m_selector->setRecipeGroupID(m_groupId);
-    m_selector->setShowRcpGrpNameReadOnly(true);
-    m_selector->setRecipeService(m_service, true);
-    m_selectorBox->layout()->addWidget(m_selector);
-    connect(m_selector, &KRecipeSelector::setRcpGrpID_RcpID_Change, this,
-            &RuntimeRecipeValueConfigDialogLite::createRecipeGroupTable, Qt::UniqueConnection);
+    if (!m_selector) {
+        m_selector = new KRecipeSelector(m_selectorBox);
+        m_selector->setObjectName(QStringLiteral("recipeSelector"));
+        m_selector->setRecipeGroupID(m_groupId);
+        m_selector->setShowRcpGrpNameReadOnly(true);
+        m_selector->setRecipeService(m_service, true);
+        // A screen control takes the size its record gives; here the
+        // dialog's rows must leave room for both of its boxes.
+        m_selector->setMinimumSize(m_selector->layout()->minimumSize());
+        m_selectorBox->layout()->addWidget(m_selector);
+        connect(m_selector, &KRecipeSelector::setRcpGrpID_RcpID_Change, this,
+                &RuntimeRecipeValueConfigDialogLite::createRecipeGroupTable, Qt::UniqueConnection);
+    } else {
+        m_selector->createRecipeSelectorWidget(false);
+    }
+    if (m_service && m_processor) {
+        const QSignalBlocker blocker(m_selector);
+        const int current = qMax(0, m_processor->currentRow(m_groupId));
+        m_selector->setRecipeItemID(m_service->getRecipeIDByRecipeRowID(m_groupId, current));
+    }
     m_selector->emitSetRcpGrpID_RcpID_Change();
 }
 

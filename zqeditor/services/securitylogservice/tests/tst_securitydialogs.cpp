@@ -58,6 +58,25 @@ signals:
     void sendCharacterSignal(QVariantMap *infoMap);
 };
 
+// The dialog shown and laid out: its message label holds the whole text,
+// wrapped to the label's width, and lies within the dialog.
+::testing::AssertionResult showsWholeMessage(QWidget *dialog)
+{
+    dialog->show();
+    QCoreApplication::processEvents();
+    const auto *label = dialog->findChild<QLabel *>("labelMessage");
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                           label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+    if (needed.width() > room.width() || needed.height() > room.height())
+        return ::testing::AssertionFailure() << "\"" << label->text().toStdString() << "\" needs " << needed.width()
+                                             << " x " << needed.height() << ", has " << room.width() << " x "
+                                             << room.height();
+    if (!dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())))
+        return ::testing::AssertionFailure() << "the message lies outside its dialog";
+    return ::testing::AssertionSuccess();
+}
+
 QPushButton *button(QWidget *dialog, QDialogButtonBox::StandardButton which)
 {
     return dialog->findChild<QDialogButtonBox *>()->button(which);
@@ -123,6 +142,7 @@ TEST_F(LoginDialogTest, AWrongPasswordLeavesTheDialogOpenAndTheRightOneIsAccepte
     ASSERT_EQ(MessageBoxRecorder::requests().size(), 1);
     EXPECT_EQ(MessageBoxRecorder::requests().first().text, "The User Name or Password is incorrect!");
     EXPECT_EQ(login->findChild<QLabel *>("labelMessage")->text(), "The User Name or Password is incorrect!");
+    EXPECT_TRUE(showsWholeMessage(login.get()));
     EXPECT_EQ(accepted.count(), 0);
 
     login->findChild<QLineEdit *>("lineEditPassword")->setText("1111");
@@ -168,6 +188,7 @@ TEST_F(LoginDialogTest, ThreeFailuresMakeTheNextAttemptWait)
     button(login.get(), QDialogButtonBox::Ok)->click();
     EXPECT_EQ(login->loginResult(), 0);
     EXPECT_EQ(login->findChild<QLabel *>("labelMessage")->text(), "Too many failed attempts: try again in 1 s.");
+    EXPECT_TRUE(showsWholeMessage(login.get()));
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 3);
     clock.advance(1000);
     button(login.get(), QDialogButtonBox::Ok)->click();
@@ -372,6 +393,7 @@ TEST_F(LoginTest, TheChangePasswordDialogChecksInItsOrder)
         change.findChild<QLineEdit *>("lineEditRetypeNewPassword")->setText(c.retyped);
         button(&change, QDialogButtonBox::Ok)->click();
         EXPECT_EQ(change.findChild<QLabel *>("labelMessage")->text(), c.message);
+        EXPECT_TRUE(showsWholeMessage(&change));
         EXPECT_EQ(closing.count(), 0);
     }
     EXPECT_EQ(SecurityService::instance(db.key())->checkPassword("op", "1111"), SecurityService::PasswordMatches)

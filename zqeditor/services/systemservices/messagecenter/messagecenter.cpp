@@ -61,7 +61,9 @@ MessageCenter::MessageCenter(QSize maximumSize, QSize size, int edge, QRect anch
     m_autoHideTimer = clock->createTimer(AutoHideMs, true, this);
     connect(m_animationTimer, &MessageCenterTimer::timeout, this, &MessageCenter::timerOut);
     connect(m_autoHideTimer, &MessageCenterTimer::timeout, this, &MessageCenter::instantHide);
-    connect(m_list, &QListWidget::clicked, m_autoHideTimer, &MessageCenterTimer::start);
+    // A touch on an entry's text dismisses the window; its remove button and
+    // the scroll buttons take their own presses.
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &MessageCenterListWidget::scrollClicked, this, &MessageCenter::restartAutoHideWhileRunning);
 
     QPalette colours = palette();
@@ -296,13 +298,22 @@ void MessageCenter::restartAutoHideWhileRunning()
         m_autoHideTimer->start();
 }
 
+bool MessageCenter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        instantHide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MessageCenter::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->pos();
     if (at.x() >= 0 && at.x() <= width() && at.y() >= 0 && at.y() <= layout()->contentsMargins().top())
         toggleShowHide();
     else
-        event->ignore();
+        instantHide();
 }
 
 void MessageCenter::paintEvent(QPaintEvent *event)

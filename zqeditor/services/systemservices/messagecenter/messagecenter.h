@@ -17,8 +17,10 @@ class QListWidgetItem;
 // rests just outside an anchor rectangle and comes into view at one edge of
 // it when a message arrives, newest entry on top, at most 100 entries, one
 // per owner. A message slides in from the hidden position in 5 steps of
-// 100 ms; the window hides 6 s after it was shown unless the operator keeps
-// using it. A press on its top strip shows or hides it.
+// 100 ms; the window hides 6 s after it was shown unless the operator
+// scrolls or removes entries. It lies over the screen's controls, so any
+// other touch on it dismisses it at once (a press on its top strip shows or
+// hides it) and never reaches a control below.
 //
 // The host makes one and reaches it through its message center
 // (KMessageCenterInterface); owners are keys only, never dereferenced.
@@ -70,6 +72,7 @@ public slots:
     void toggleShowHide();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

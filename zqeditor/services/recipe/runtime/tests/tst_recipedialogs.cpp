@@ -394,7 +394,9 @@ TEST_F(RecipeDialogTest, TheProcessorOpensEachDialogAsItsActionSays)
     EXPECT_TRUE(edit->editMode());
     EXPECT_EQ(view->size(), QSize(800, 600));
     EXPECT_EQ(dialogs[2]->size(), QSize(272, 600)) << "as tall as the panel";
-    EXPECT_EQ(dialogs[3]->size(), QSize(272, 180));
+    // 180 tall, unless its rows need more (the selector's two boxes).
+    EXPECT_EQ(dialogs[3]->width(), 272);
+    EXPECT_EQ(dialogs[3]->height(), qMax(180, dialogs[3]->minimumSizeHint().height()));
     EXPECT_EQ(dialogs[3]->windowTitle(), "Recipe Selector");
     EXPECT_FALSE(dialogs[3]->findChild<QWidget *>("groupBoxValueTable")->isVisibleTo(dialogs[3].get()));
     EXPECT_TRUE(button(*dialogs[3], "pushButtonWritePLC")->isVisibleTo(dialogs[3].get()));

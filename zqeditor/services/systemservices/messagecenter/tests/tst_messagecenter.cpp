@@ -245,7 +245,7 @@ TEST_F(MessageCenterTest, AMessageToTheShownWindowRestartsTheCountdownWithoutMov
     EXPECT_FALSE(center->isVisible());
 }
 
-TEST_F(MessageCenterTest, ReadingTheEntriesKeepsTheWindowUp)
+TEST_F(MessageCenterTest, ScrollingKeepsTheWindowUp)
 {
     auto center = makeCenter();
     for (int i = 0; i < 9; ++i)
@@ -253,16 +253,46 @@ TEST_F(MessageCenterTest, ReadingTheEntriesKeepsTheWindowUp)
     MessageCenterListWidget *list = center->listWidget();
 
     clock.advance(4000);
-    const QRect entry = list->visualItemRect(list->item(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center() - QPoint(entry.width() / 4, 0));
-    clock.advance(4000);
-    EXPECT_TRUE(center->isVisible()) << "a click on an entry restarts the countdown";
-
     QTest::mouseClick(list->downButton(), Qt::LeftButton);
     clock.advance(5999);
     EXPECT_TRUE(center->isVisible()) << "a scroll restarts the countdown";
     clock.advance(1);
     EXPECT_FALSE(center->isVisible());
+}
+
+// The window lies over the screen's controls: a touch on an entry's text,
+// on the list or on the window below the strip dismisses it at once.
+TEST_F(MessageCenterTest, ATouchOnTheWindowOrAnEntryDismissesItAtOnce)
+{
+    enum Place { EntryText, EntryWidget, ListFrame, BelowTheStrip };
+    for (const Place place : {EntryText, EntryWidget, ListFrame, BelowTheStrip}) {
+        SCOPED_TRACE(place);
+        auto center = makeCenter();
+        postShown(*center, 0, QStringLiteral("zero"));
+        postShown(*center, 1, QStringLiteral("one"));
+        MessageCenterListWidget *list = center->listWidget();
+        MessageCenterItemWidget *entry = entryWidget(*center, 0);
+        switch (place) {
+        case EntryText:
+            QTest::mouseClick(entry->findChild<QLabel *>(QStringLiteral("label_msg")), Qt::LeftButton);
+            break;
+        case EntryWidget:
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(list->item(0)).center());
+            break;
+        case ListFrame:
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(0, list->height() / 2));
+            break;
+        case BelowTheStrip:
+            QTest::mouseClick(center.get(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(center->width() / 2, center->height() - 2));
+            break;
+        }
+        EXPECT_FALSE(center->isVisible());
+        EXPECT_EQ(center->pos(), center->hiddenPosition());
+        EXPECT_FALSE(center->isAutoHideRunning());
+        EXPECT_EQ(center->entryCount(), 2) << "dismissed, not removed";
+    }
 }
 
 TEST_F(MessageCenterTest, TheRemoveButtonBeepsAndRemovesItsEntry)
@@ -304,8 +334,6 @@ TEST_F(MessageCenterTest, ThePressedTopStripShowsOrHidesTheWindow)
     EXPECT_EQ(center->pos(), center->hiddenPosition());
 
     postShown(*center, 0, QStringLiteral("x"));
-    QTest::mouseClick(center.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 30));
-    EXPECT_EQ(center->pos(), center->shownPosition()) << "a press below the strip does nothing";
     QTest::mouseClick(center.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
     EXPECT_EQ(center->pos(), center->hiddenPosition());
     EXPECT_FALSE(center->isVisible());

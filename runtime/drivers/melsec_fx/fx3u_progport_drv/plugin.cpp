@@ -1,0 +1,4 @@
+#include "driverdpe.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER_AS(DriverDpe, DriverDpe::FX3U)

@@ -1,0 +1,4 @@
+#include "driverdpc.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER_AS(DriverDpc, DriverDpc::Dpc)

@@ -71,7 +71,16 @@ stop_sample_kv() {
     done
     rm -rf "$kv_out"
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv' EXIT
+fxe_pids=()
+fxe_out="$(mktemp -d)"
+stop_sample_fx_ethernet() {
+    for pid in "${fxe_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$fxe_out"
+}
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -149,6 +158,12 @@ start_sample_project() {
         kv=(--add "$root/testing/fixtures/sample_keyence.json")
     fi
 
+    fxe=()
+    if start_sample_fx_ethernet; then
+        ip_data+="10:127.0.0.1&$fx3u_port"'$%'"11:127.0.0.1&$fx5u_port"'$%'
+        fxe=(--add "$root/testing/fixtures/sample_melsec_ethernet.json")
+    fi
+
     df1=()
     if start_sample_df1; then
         df1=(--add "$root/testing/fixtures/sample_df1.json")
@@ -161,7 +176,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${df1[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -332,6 +347,35 @@ start_sample_mc() {
     mc_control '{"op": "set", "area": "D", "start": 100, "values": [4660, 0, 18, 1]}' >/dev/null
     mc_control '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
     echo "== MELSEC station (scripted, 3E binary) on 127.0.0.1:$mc_port"
+}
+
+# Starts a scripted MELSEC station in FRAME; sets ${NAME}_port and
+# ${NAME}_control to its data and control ports.
+start_fx_station() { # NAME FRAME
+    local out="$fxe_out/$1"
+    python3 -u "$root/testing/devices/melsec_q/mcdevice.py" --frame "$2" --tcp 0 >"$out" 2>&1 &
+    fxe_pids+=($!)
+    local ready
+    if ! ready="$(await_device "$out")"; then
+        echo "$(basename "$0"): the MELSEC station ($2) did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    printf -v "$1_port" '%s' "$(ready_port "$ready" tcp)"
+    printf -v "$1_control" '%s' "$(ready_port "$ready" control)"
+}
+
+# Starts the scripted FX3U Ethernet adapter (1E) with D100 = 4660, the
+# 32-bit counter C200 = 70000 and M5 on, and the scripted FX5U (SLMP) with
+# D100 = 4660 and LCN10 = 70000; false when one does not start.
+start_sample_fx_ethernet() {
+    start_fx_station fx3u 1e || return 1
+    start_fx_station fx5u slmp || return 1
+    device_control "$fx3u_control" '{"op": "set", "area": "D", "start": 100, "values": [4660]}' \
+        '{"op": "set", "area": "CN", "start": 200, "values": [70000]}' \
+        '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
+    device_control "$fx5u_control" '{"op": "set", "area": "D", "start": 100, "values": [4660]}' \
+        '{"op": "set", "area": "LCN", "start": 10, "values": [70000]}' >/dev/null
+    echo "== FX3U Ethernet adapter (scripted, 1E) on 127.0.0.1:$fx3u_port, FX5U (scripted, SLMP) on 127.0.0.1:$fx5u_port"
 }
 
 # The value of one element of a scripted KV controller's memory.

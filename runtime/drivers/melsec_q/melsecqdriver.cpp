@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "mcpoints.h"
 
 // How a command travels: the points of one request in word or bit units.
 struct MelsecQDriver::Access
@@ -110,8 +111,5 @@ bool MelsecQDriver::deviceOf(const CommunicatorCommand &command, MelsecQDevice &
 
 bool MelsecQDriver::withinLimits(int points, int limit)
 {
-    if (points >= 1 && points <= limit)
-        return true;
-    setCommError(QStringLiteral("%1 points: one request carries 1 to %2").arg(points).arg(limit));
-    return false;
+    return McAdmitsPoints(*this, points, limit);
 }

@@ -1,6 +1,7 @@
 #include "qna3eframe.h"
 
 #include "datapack.h"
+#include "mcpoints.h"
 #include "melsecqdevice.h"
 
 namespace {
@@ -16,50 +17,51 @@ const char replyHead[] = "\xD0\x00\x00\xFF\xFF\x03\x00";
 const int replyHeadFixedLength = 7;
 const int endCodeLength = 2;
 
-// The request from the monitoring timer on, without its data.
-QByteArray requestBody(quint16 timer, quint16 command, quint16 subcommand, const char *name, quint32 head,
-                       quint16 points)
+// A batch command of the named device, without its data.
+QByteArray batchBody(quint16 command, quint16 subcommand, const char *name, quint32 head, quint16 points)
 {
-    return ByteArrayPack("vvvCCCCv", timer, command, subcommand, head & 0xFF, (head >> 8) & 0xFF,
-                         (head >> 16) & 0xFF, QnA3xFrameGetBinaryCode(name), points);
+    return QnA3EFramePackBatchBody(command, subcommand, QnA3xFrameGetBinaryCode(name), head, points);
 }
 
-// The head in front of the request: subheader, route, and the length of
-// what follows it.
-QByteArray framed(const QByteArray &body)
+QByteArray framed(quint16 timer, const QByteArray &command)
 {
-    return ByteArrayPack("CCCCvCv", 0x50, 0x00, 0x00, 0xFF, 0x03FF, 0x00, body.size()) + body;
+    return QnA3EFramePackHeader(timer, command.size()) + command;
 }
 
 } // namespace
 
+QByteArray QnA3EFramePackHeader(quint16 timer, int commandLength)
+{
+    return ByteArrayPack("CCCCvCvv", 0x50, 0x00, 0x00, 0xFF, 0x03FF, 0x00, commandLength + 2, timer);
+}
+
+QByteArray QnA3EFramePackBatchBody(quint16 command, quint16 subcommand, unsigned char code, quint32 head,
+                                   quint16 points)
+{
+    return ByteArrayPack("vvCCCCv", command, subcommand, head & 0xFF, (head >> 8) & 0xFF, (head >> 16) & 0xFF, code,
+                         points);
+}
+
 QByteArray QnA3EFramePackReadWordsCmd(quint16 timer, const char *name, quint32 head, quint16 points)
 {
-    return framed(requestBody(timer, BatchRead, WordUnits, name, head, points));
+    return framed(timer, batchBody(BatchRead, WordUnits, name, head, points));
 }
 
 QByteArray QnA3EFramePackReadBitsCmd(quint16 timer, const char *name, quint32 head, quint16 points)
 {
-    return framed(requestBody(timer, BatchRead, BitUnits, name, head, points));
+    return framed(timer, batchBody(BatchRead, BitUnits, name, head, points));
 }
 
 QByteArray QnA3EFramePackWriteWordsCmd(quint16 timer, const char *name, quint32 head, const QByteArray &data)
 {
     const int points = data.size() / 2;
-    return framed(requestBody(timer, BatchWrite, WordUnits, name, head, quint16(points)) + data.left(2 * points));
+    return framed(timer, batchBody(BatchWrite, WordUnits, name, head, quint16(points)) + data.left(2 * points));
 }
 
 QByteArray QnA3EFramePackWriteBitsCmd(quint16 timer, const char *name, quint32 head, const QByteArray &data,
                                       quint16 count)
 {
-    // Two points a byte: the first of a pair in the high nibble.
-    QByteArray pairs((count + 1) / 2, '\0');
-    for (int i = 0; i < count; ++i) {
-        const bool on = i / 8 < data.size() && (uchar(data.at(i / 8)) >> (i % 8)) & 1;
-        if (on)
-            pairs[i / 2] = char(uchar(pairs.at(i / 2)) | (i % 2 ? 0x01 : 0x10));
-    }
-    return framed(requestBody(timer, BatchWrite, BitUnits, name, head, count) + pairs);
+    return framed(timer, batchBody(BatchWrite, BitUnits, name, head, count) + McPackBitPairs(data, count));
 }
 
 int QnA3EFrameGetReadBitsRspLen(int points)
@@ -72,12 +74,24 @@ int QnA3EFrameGetReadWordsRspLen(int points)
     return 2 * points + QnA3EFrameRspDataOffset;
 }
 
-bool QnA3EFrameParseRspHeader(const char *head, int capacity, int &dataLength)
+bool QnA3EFrameRspHeadMatches(const char *head)
 {
-    if (QByteArray::fromRawData(head, replyHeadFixedLength) != QByteArray::fromRawData(replyHead, replyHeadFixedLength))
-        return false;
+    return QByteArray::fromRawData(head, replyHeadFixedLength)
+           == QByteArray::fromRawData(replyHead, replyHeadFixedLength);
+}
+
+int QnA3EFrameRspDataLength(const char *head)
+{
     unsigned short length = 0;
     DataUnpack(reinterpret_cast<const unsigned char *>(head) + replyHeadFixedLength, "v", &length);
+    return length;
+}
+
+bool QnA3EFrameParseRspHeader(const char *head, int capacity, int &dataLength)
+{
+    if (!QnA3EFrameRspHeadMatches(head))
+        return false;
+    const int length = QnA3EFrameRspDataLength(head);
     if (length < endCodeLength || QnA3EFrameRspHeadLength + length > capacity)
         return false;
     dataLength = length;
@@ -93,12 +107,5 @@ quint16 QnA3EFrameRspEndCode(const char *reply)
 
 QByteArray QnA3EFrameRspToBits(const char *data, int points)
 {
-    QByteArray bits((points + 7) / 8, '\0');
-    for (int i = 0; i < points; ++i) {
-        const auto pair = uchar(data[i / 2]);
-        const bool on = (i % 2 ? pair & 0x0F : pair & 0xF0) != 0;
-        if (on)
-            bits[i / 8] = char(uchar(bits.at(i / 8)) | 1u << (i % 8));
-    }
-    return bits;
+    return McUnpackBitPairs(data, points);
 }

@@ -15,6 +15,15 @@ const int QnA3EFrameRspDataOffset = 11;
 // The head device field holds three bytes.
 const quint32 QnA3EFrameMaxHeadDevice = 0xFFFFFF;
 
+// The 11-byte head of a request to the local station: subheader, route, the
+// request data length (the timer and the `commandLength` bytes from the
+// command code on) and the monitoring timer.
+QByteArray QnA3EFramePackHeader(quint16 timer, int commandLength);
+// Command, subcommand, head device number (three bytes), device code and
+// points of a batch read or write.
+QByteArray QnA3EFramePackBatchBody(quint16 command, quint16 subcommand, unsigned char code, quint32 head,
+                                   quint16 points);
+
 QByteArray QnA3EFramePackReadWordsCmd(quint16 timer, const char *name, quint32 head, quint16 points);
 QByteArray QnA3EFramePackReadBitsCmd(quint16 timer, const char *name, quint32 head, quint16 points);
 // The points are the words `data` holds, two bytes each, low byte first.
@@ -27,6 +36,10 @@ QByteArray QnA3EFramePackWriteBitsCmd(quint16 timer, const char *name, quint32 h
 int QnA3EFrameGetReadBitsRspLen(int points);
 int QnA3EFrameGetReadWordsRspLen(int points);
 
+// Whether the 7 fixed bytes of a reply's head are those of the local station.
+bool QnA3EFrameRspHeadMatches(const char *head);
+// The data length at bytes 7 and 8 of a reply's head.
+int QnA3EFrameRspDataLength(const char *head);
 // Checks the 9 head bytes of a reply and gives its data length (end code and
 // data). False for another head, or a data length that cannot hold the end
 // code or does not fit a reply of `capacity` bytes.

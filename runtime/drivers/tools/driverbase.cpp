@@ -127,6 +127,17 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     return false;
 }
 
+bool DriverBase::runConnectedAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
+{
+    return runAttempts(channel, [&] {
+        if (!ensureConnected(channel)) {
+            stopAttempts();
+            return;
+        }
+        attempt();
+    });
+}
+
 bool DriverBase::ensureConnected(AbstractDeviceInterface *channel)
 {
     if (channel->isConnected() || channel->connect())

@@ -95,6 +95,10 @@ protected:
     // for a failure that no retry mends (a connection that cannot be opened).
     void stopAttempts() { m_stopAttempts = true; }
 
+    // runAttempts for the TCP drivers: each attempt first opens a closed
+    // channel; one that does not open ends the loop with its reason.
+    bool runConnectedAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
+
     // Opens a closed channel (TCP drivers connect it themselves); false with
     // the channel's reason as the error.
     bool ensureConnected(AbstractDeviceInterface *channel);

@@ -297,6 +297,16 @@ bool isWordCommand(const CommunicatorCommand &command) { return command.dataType
 bool isDoubleWordCommand(const CommunicatorCommand &command) { return command.dataType == CommunicatorCommand::DWordType; }
 bool isBlockCommand(const CommunicatorCommand &command) { return command.dataType == CommunicatorCommand::BlockType; }
 
+bool isBitUnitCommand(const CommunicatorCommand &command)
+{
+    return isBitCommand(command) || command.dataType == CommunicatorCommand::BitRunType;
+}
+
+bool isWordUnitCommand(const CommunicatorCommand &command)
+{
+    return isByteCommand(command) || isWordCommand(command) || isDoubleWordCommand(command) || isBlockCommand(command);
+}
+
 int GetSafeDataLen(const CommunicatorCommand &command)
 {
     switch (command.dataType) {

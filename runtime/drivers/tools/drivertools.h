@@ -86,6 +86,10 @@ bool isByteCommand(const CommunicatorCommand &command);
 bool isWordCommand(const CommunicatorCommand &command);
 bool isDoubleWordCommand(const CommunicatorCommand &command);
 bool isBlockCommand(const CommunicatorCommand &command);
+// Bits or a bit run: the commands served in bit units.
+bool isBitUnitCommand(const CommunicatorCommand &command);
+// Bytes, words, double words or a byte block: the commands served in words.
+bool isWordUnitCommand(const CommunicatorCommand &command);
 // Bytes the command's data must have (0 for a type without a size).
 int GetSafeDataLen(const CommunicatorCommand &command);
 // `data` cut or zero-padded to GetSafeDataLen.

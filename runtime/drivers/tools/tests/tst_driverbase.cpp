@@ -30,6 +30,7 @@ public:
     using DriverBase::ensureConnected;
     using DriverBase::failAndDisconnect;
     using DriverBase::runAttempts;
+    using DriverBase::runConnectedAttempts;
     using DriverBase::stopAttempts;
 };
 
@@ -182,6 +183,30 @@ TEST(DriverBaseTest, AClosedChannelIsOpenedAndAFailedOpenIsTheError)
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), refused.channel.getLastError());
     EXPECT_FALSE(driver.getLastError().isEmpty());
+}
+
+TEST(DriverBaseTest, ConnectedAttemptsOpenTheChannelFirstAndEndWhenItDoesNotOpen)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TestDriver driver;
+    Channel link(2, 0, server.serverPort());
+    int attempts = 0;
+    EXPECT_FALSE(driver.runConnectedAttempts(&link.channel, [&] {
+        ++attempts;
+        EXPECT_TRUE(link.channel.isConnected());
+        driver.failAndDisconnect(&link.channel, QStringLiteral("no reply"));
+    }));
+    // Each retry on a new connection.
+    EXPECT_EQ(attempts, 3);
+
+    const quint16 closedPort = server.serverPort();
+    server.close();
+    Channel refused(3, 0, closedPort);
+    attempts = 0;
+    EXPECT_FALSE(driver.runConnectedAttempts(&refused.channel, [&] { ++attempts; }));
+    EXPECT_EQ(attempts, 0);
+    EXPECT_EQ(driver.getLastError(), refused.channel.getLastError());
 }
 
 } // namespace

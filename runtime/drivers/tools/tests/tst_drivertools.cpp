@@ -182,6 +182,10 @@ TEST(DriverToolsCommands, KindsAndSafeLengths)
     EXPECT_TRUE(isDoubleWordCommand(command(3, 1)));
     EXPECT_TRUE(isBlockCommand(command(5, 1)));
     EXPECT_FALSE(isWordCommand(command(3, 1)));
+    for (int type = 0; type <= 9; ++type) {
+        EXPECT_EQ(isBitUnitCommand(command(type, 1)), type == 0 || type == 6) << type;
+        EXPECT_EQ(isWordUnitCommand(command(type, 1)), type >= 1 && type <= 5 && type != 4) << type;
+    }
 
     struct Case { int type; int length; int bytes; };
     const Case cases[] = {{0, 0, 0}, {0, 9, 2}, {6, 16, 2}, {1, 3, 3}, {5, 7, 7},

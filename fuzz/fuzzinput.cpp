@@ -1,5 +1,7 @@
 #include "fuzzinput.h"
 
+#include "messageboxhook.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -59,4 +61,6 @@ void ensureFuzzApplication()
     // Never destroyed: Qt's own statics (the SQL drivers among them) go
     // first at exit, and an application torn down after them crashes.
     new QApplication(argc, argv);
+    // Nobody answers a box here: each one takes its unattended answer.
+    MessageBoxHook::setHandler(&MessageBoxHook::unattendedAnswer);
 }

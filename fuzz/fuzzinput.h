@@ -28,7 +28,8 @@ private:
 };
 
 // Makes the process's Qt application object once (offscreen), for readers
-// that need one (images, fonts, widgets), and silences Qt's log.
+// that need one (images, fonts, widgets), silences Qt's log and answers
+// every message box unattended.
 void ensureFuzzApplication();
 
 #endif // FUZZINPUT_H

@@ -64,12 +64,8 @@ DriverKV5kEth::~DriverKV5kEth() = default;
 QByteArray DriverKV5kEth::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     QByteArray result;
-    runAttempts(channel, [&] {
+    runConnectedAttempts(channel, [&] {
         result.clear();
-        if (!ensureConnected(channel)) {
-            stopAttempts();
-            return;
-        }
         switch (command.dataType) {
         case CommunicatorCommand::BitType:
         case CommunicatorCommand::BitRunType:
@@ -85,7 +81,7 @@ QByteArray DriverKV5kEth::read(AbstractDeviceInterface *channel, const Communica
             break;  // not served, and no failure
         }
     });
-    return result;
+    return hasError() ? QByteArray() : result;
 }
 
 QByteArray DriverKV5kEth::readBits(AbstractDeviceInterface *channel, const QString &address, int count)

@@ -29,24 +29,6 @@ const int highestAddress = 0xFFFF;
 const char invalidAddress[] = "invalid address";
 const char invalidLength[] = "invalid length";
 
-bool isBits(const CommunicatorCommand &command)
-{
-    return command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType;
-}
-
-bool isWordData(const CommunicatorCommand &command)
-{
-    switch (command.dataType) {
-    case CommunicatorCommand::ByteType:
-    case CommunicatorCommand::WordType:
-    case CommunicatorCommand::DWordType:
-    case CommunicatorCommand::BlockType:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Index registers (32 bits) a word, double word or byte read covers.
 int registersToRead(const CommunicatorCommand &command)
 {
@@ -142,7 +124,7 @@ DriverOmronFinsEth::DriverOmronFinsEth()
 
 QByteArray DriverOmronFinsEth::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
-    if (!isBits(command) && !isWordData(command)) {
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command)) {
         clearError();
         return QByteArray();
     }
@@ -162,7 +144,7 @@ QByteArray DriverOmronFinsEth::read(AbstractDeviceInterface *channel, const Comm
 bool DriverOmronFinsEth::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                                const QByteArray &data)
 {
-    if (!isBits(command) && !isWordData(command)) {
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command)) {
         clearError();
         return false;
     }
@@ -193,7 +175,7 @@ QString DriverOmronFinsEth::refusalOf(const FinsAddress &address, const Communic
 {
     if (command.length < 1)
         return QLatin1String(invalidLength);
-    const RequestShape shape = isBits(command) ? bitRequestOf(address, command, writing)
+    const RequestShape shape = isBitUnitCommand(command) ? bitRequestOf(address, command, writing)
                                                : wordRequestOf(address, command, writing);
     if (shape.area == FinsEthNoArea || shape.firstAddress < 0 || shape.firstAddress > highestAddress)
         return QLatin1String(invalidAddress);
@@ -326,7 +308,7 @@ bool DriverOmronFinsEth::failTransport(AbstractDeviceInterface *channel, const Q
 QByteArray DriverOmronFinsEth::readOnce(AbstractDeviceInterface *channel, const FinsAddress &address,
                                         const CommunicatorCommand &command)
 {
-    if (isBits(command)) {
+    if (isBitUnitCommand(command)) {
         return address.kind() == FinsAddress::Flag ? readFlags(channel, address, command.length)
                                                    : readWordBits(channel, address, command.length);
     }
@@ -383,7 +365,7 @@ bool DriverOmronFinsEth::writeOnce(AbstractDeviceInterface *channel, const FinsA
                                    const CommunicatorCommand &command, const QByteArray &data)
 {
     const QByteArray value = ToSafeData(command, data);
-    if (isBits(command))
+    if (isBitUnitCommand(command))
         return writeBits(channel, address, value, command.length);
     return writeWords(channel, address, value);
 }

@@ -140,8 +140,8 @@ TEST_F(SystemTags, SystemTagsAreReadWriteTextTagsOfTheirLengthOrIntTagsOfScaleOn
     QVariant value;
     tags->byteArray2Var(CURRENT_SCREEN_NAME, "AB", value);
     EXPECT_EQ(value, QVariant(QByteArray("AB")));
-    tags->byteArray2Var(IP_ADDRESS, "192.168.001.010 and more", value);
-    EXPECT_EQ(value, QVariant(QByteArray("192.168.001.010")));
+    tags->byteArray2Var(IP_ADDRESS, "127.000.000.010 and more", value);
+    EXPECT_EQ(value, QVariant(QByteArray("127.000.000.010")));
     tags->byteArray2Var(CURRENT_SCREEN, QByteArray::fromHex("feffffff"), value);
     EXPECT_EQ(value, QVariant(-2));
 }

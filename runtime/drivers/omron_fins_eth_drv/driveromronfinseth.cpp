@@ -72,7 +72,7 @@ std::vector<Value> valuesOf(const QByteArray &bytes)
 // Where a request goes and the data bytes it or its reply carries.
 struct RequestShape
 {
-    int area = FinsEthNoArea;
+    int area = FinsNoArea;
     int firstAddress = 0;
     int dataBytes = 0;
 };
@@ -82,7 +82,7 @@ RequestShape bitRequestOf(const FinsAddress &address, const CommunicatorCommand 
     RequestShape shape;
     const int number = address.number();
     if (address.kind() == FinsAddress::Flag) {
-        shape.area = writing ? FinsEthNoArea : address.flagArea();
+        shape.area = writing ? FinsNoArea : address.flagArea();
         shape.firstAddress = address.flagAddress();
         shape.dataBytes = command.length;
     } else if (address.kind() != FinsAddress::IndexRegister) {
@@ -177,7 +177,7 @@ QString DriverOmronFinsEth::refusalOf(const FinsAddress &address, const Communic
         return QLatin1String(invalidLength);
     const RequestShape shape = isBitUnitCommand(command) ? bitRequestOf(address, command, writing)
                                                : wordRequestOf(address, command, writing);
-    if (shape.area == FinsEthNoArea || shape.firstAddress < 0 || shape.firstAddress > highestAddress)
+    if (shape.area == FinsNoArea || shape.firstAddress < 0 || shape.firstAddress > highestAddress)
         return QLatin1String(invalidAddress);
     if (shape.dataBytes > (writing ? maxWriteData : maxReadData))
         return QLatin1String(invalidLength);

@@ -66,7 +66,7 @@ DriverOmronHostLinkC::DriverOmronHostLinkC()
 }
 
 DriverOmronHostLinkC::DriverOmronHostLinkC(const DriverIdentity &identity)
-    : DriverBase(identity)
+    : HostLinkDriver(identity)
 {
 }
 
@@ -107,15 +107,6 @@ bool DriverOmronHostLinkC::write(AbstractDeviceInterface *channel, const Communi
     return writeWords(channel, address, ToSafeData(command, data));
 }
 
-bool DriverOmronHostLinkC::takeUnit(AbstractDeviceInterface *channel)
-{
-    m_unit = channel->getStationId();
-    if (m_unit >= 0 && m_unit <= 255)
-        return true;
-    setCommError(QStringLiteral("Station number error (setting no is %1)").arg(m_unit));
-    return false;
-}
-
 bool DriverOmronHostLinkC::ensureMonitorMode(AbstractDeviceInterface *channel)
 {
     if (m_modeReady)
@@ -136,7 +127,7 @@ bool DriverOmronHostLinkC::ensureMonitorMode(AbstractDeviceInterface *channel)
 
 bool DriverOmronHostLinkC::transact(AbstractDeviceInterface *channel, const QByteArray &text, int answerLength)
 {
-    if (!m_exchange.format(m_unit, text)) {
+    if (!exchange().format(unit(), text)) {
         setCommError(QStringLiteral("frame too long"));
         return false;
     }
@@ -147,29 +138,29 @@ bool DriverOmronHostLinkC::transact(AbstractDeviceInterface *channel, const QByt
 void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByteArray &headerCode,
                                    int answerLength)
 {
-    if (!m_exchange.send(channel)) {
+    if (!exchange().send(channel)) {
         setCommError(QStringLiteral("SerialIOError: (interface->write error.)"));
         return;
     }
-    const int received = m_exchange.receive(channel, HostLinkExchange::shortestAnswer, answerLength);
-    const bool refusal = received == HostLinkExchange::shortestAnswer && m_exchange.answerIsTerminated();
+    const int received = exchange().receive(channel, HostLinkExchange::shortestAnswer, answerLength);
+    const bool refusal = received == HostLinkExchange::shortestAnswer && exchange().answerIsTerminated();
     if (received < answerLength && !refusal)
         setCommError(QStringLiteral("SerialIOError: (interface->read error.)"));
-    else if (!m_exchange.answerIsTerminated())
+    else if (!exchange().answerIsTerminated())
         setCommError(QStringLiteral("invalid response"));
-    else if (!m_exchange.answerFcsMatches())
+    else if (!exchange().answerFcsMatches())
         setCommError(QStringLiteral("checksum error"));
-    else if (!m_exchange.answerMatchesUnitAndHeader(headerCode.constData()))
+    else if (!exchange().answerMatchesUnitAndHeader(headerCode.constData()))
         setCommError(QStringLiteral("invalid response"));
-    else if (m_exchange.answerEndCode() != "00")
-        setCommError(QStringLiteral("end code: %1").arg(QLatin1String(m_exchange.answerEndCode())));
+    else if (exchange().answerEndCode() != "00")
+        setCommError(QStringLiteral("end code: %1").arg(QLatin1String(exchange().answerEndCode())));
     else if (received != answerLength || !isHexText(answerText(answerLength - HostLinkExchange::shortestAnswer)))
         setCommError(QStringLiteral("invalid response"));
 }
 
 QByteArray DriverOmronHostLinkC::answerText(int size) const
 {
-    return m_exchange.answer().mid(HostLinkExchange::answerTextOffset, size);
+    return exchange().answer().mid(HostLinkExchange::answerTextOffset, size);
 }
 
 QByteArray DriverOmronHostLinkC::readOnce(AbstractDeviceInterface *channel, const HostLinkCAddress &address,

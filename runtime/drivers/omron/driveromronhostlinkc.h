@@ -1,8 +1,7 @@
 #ifndef DRIVEROMRONHOSTLINKC_H
 #define DRIVEROMRONHOSTLINKC_H
 
-#include "driverbase.h"
-#include "hostlinkexchange.h"
+#include "hostlinkdriver.h"
 
 #include <QByteArray>
 
@@ -23,7 +22,7 @@ class HostLinkCAddress;
 //
 // A forced set or reset is released at once by KC, which releases every
 // forced bit of the PLC, also those forced by someone else.
-class DriverOmronHostLinkC : public DriverBase
+class DriverOmronHostLinkC : public HostLinkDriver
 {
     Q_OBJECT
 
@@ -34,16 +33,13 @@ public:
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
 
     // Words one frame carries, and completion flags one frame reads.
-    static const int maxWordsPerFrame = 255;
-    static const int maxFlagsPerFrame = 255;
+    static constexpr int maxWordsPerFrame = 255;
+    static constexpr int maxFlagsPerFrame = 255;
 
 protected:
     explicit DriverOmronHostLinkC(const DriverIdentity &identity);
 
 private:
-    // The channel's station as the frame's unit; false, with the error
-    // set, when it is none of 0 to 255.
-    bool takeUnit(AbstractDeviceInterface *channel);
     bool ensureMonitorMode(AbstractDeviceInterface *channel);
     // Sends `text` (header code and operands) until an answer of
     // `answerLength` characters passes its checks; false with the error set.
@@ -61,8 +57,6 @@ private:
     bool writeBit(AbstractDeviceInterface *channel, const HostLinkCAddress &address, bool on);
     bool refuseAddress(const QString &address);
 
-    HostLinkExchange m_exchange;
-    int m_unit = 0;
     bool m_modeReady = false;
 };
 

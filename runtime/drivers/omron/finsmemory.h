@@ -60,7 +60,7 @@ int FinsWordAddress(const QByteArray &prefix, int number);
 int FinsFlagAddress(const QString &address, int number);
 
 // The highest EM bank a FINS area code names.
-const int FinsLastEmBank = 0x18;
+constexpr int FinsLastEmBank = 0x18;
 // The word and bit areas of EM bank `bank` (0 to FinsLastEmBank), or
 // FinsNoArea.
 int FinsEmBankWordArea(int bank);

@@ -17,7 +17,7 @@ class HostLinkCAddress
 public:
     enum Area { Invalid, IR, HR, AR, LR, TimerCounter, DM, CompletionFlag };
 
-    static const int lastWord = 9999;
+    static constexpr int lastWord = 9999;
 
     // `bit`: the address of a bit command.
     HostLinkCAddress(const QString &text, bool bit);

@@ -14,14 +14,14 @@ class AbstractDeviceInterface;
 class HostLinkExchange
 {
 public:
-    static const int frameCapacity = 1113;
-    static const int answerCapacity = 1115;
+    static constexpr int frameCapacity = 1113;
+    static constexpr int answerCapacity = 1115;
     // "@", unit, header code and end code: where an answer's text begins.
-    static const int answerTextOffset = 7;
+    static constexpr int answerTextOffset = 7;
     // "@", unit, header code and end code, FCS and terminator.
-    static const int shortestAnswer = 11;
+    static constexpr int shortestAnswer = 11;
     // FCS and terminator.
-    static const int trailerSize = 4;
+    static constexpr int trailerSize = 4;
 
     // Characters a frame of `textSize` characters behind its unit takes.
     static int frameSize(int textSize) { return 3 + textSize + trailerSize; }

@@ -4,14 +4,10 @@
 // scripted Omron controller (in run mode) the other. DM, HR, IR bit and
 // timer tags are watched and written, and on the FINS link a BCD tag and a
 // completion flag too, each write checked in the controller's memory.
-#include "fixtureproject.h"
 #include "hostrun.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
-#include "tempappdir.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -64,39 +60,6 @@ QJsonObject tagOf(int id, const Tag &tag)
     return QJsonObject{{"id", id}, {"name", tag.name}, {"link", 1}, {"type", tag.type}, {"address", tag.address}};
 }
 
-// A project whose one link drives the controller on COM1 with `plugin`.
-// A pty takes no parity and no 7-bit characters, so the link runs 8N1.
-class HostLinkProject
-{
-public:
-    explicit HostLinkProject(const Plugin &plugin)
-    {
-        QJsonArray tags;
-        for (const Tag &tag : plugin.tags)
-            tags.append(tagOf(tags.size() + 1, tag));
-        const QJsonObject description{
-            {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "Omron"}, {"port", 1001}, {"rs", 2}, {"baud", 9600},
-                                             {"dataBits", 8}, {"stopBits", 0}, {"parity", 0},
-                                             {"driver", plugin.driver}, {"model", plugin.model}}}},
-            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 300}, {"retry", 1},
-                                             {"default", 1}, {"name", "Omron CPU"}}}},
-            {"tags", tags},
-        };
-        if (!FixtureProject::build(description, m_app.path(), &m_error))
-            return;
-        const QString library = QStringLiteral("drivers/lib%1.so").arg(QLatin1String(plugin.driver));
-        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library), m_app.filePath(library)))
-            m_error = QStringLiteral("cannot copy the driver plug-in");
-    }
-
-    QString error() const { return m_error; }
-    QString path() const { return m_app.path(); }
-
-private:
-    TempAppDir m_app;
-    QString m_error;
-};
-
 class PanelHostOmronHostLink : public ::testing::TestWithParam<Plugin>
 {
 protected:
@@ -125,7 +88,10 @@ TEST_P(PanelHostOmronHostLink, TagsOfTheControllerAreWatchedAndEachWriteReachesI
         names << QLatin1String(tag.name);
         writes << QStringLiteral("--write") << QStringLiteral("%1=%2").arg(QLatin1String(tag.name), QLatin1String(tag.written));
     }
-    HostLinkProject project(GetParam());
+    QJsonArray tagTable;
+    for (const Tag &tag : tags)
+        tagTable.append(tagOf(tagTable.size() + 1, tag));
+    SerialLinkProject project(QLatin1String(GetParam().driver), QLatin1String(GetParam().model), tagTable);
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
     HostRootFolder hostRoot(root.path());
 

@@ -7,9 +7,6 @@
 #include "finsmemory.h"
 #include "omronbcd.h"
 
-#include <QtEndian>
-
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,25 +51,18 @@ QByteArray memAreaRead(int area, int address, int count)
     return body;
 }
 
-// The panel's bytes as values, low byte first.
-template<typename Value>
-std::vector<Value> valuesOf(const QByteArray &bytes)
+// Hexadecimal digits of big-endian words or 32-bit values, as the panel's
+// values, low byte first.
+QByteArray wordsFromDigits(const QByteArray &digits)
 {
-    std::vector<Value> values(size_t(bytes.size()) / sizeof(Value));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = qFromLittleEndian<Value>(bytes.constData() + i * sizeof(Value));
-    return values;
+    const QByteArray bytes = QByteArray::fromHex(digits);
+    return fromBigEndianUShortArray(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size() / 2);
 }
 
-// `digits` characters of hexadecimal digits per value, most significant
-// first, as values of `digits / 2` bytes, low byte first.
-QByteArray valuesFromDigits(const QByteArray &text, int digits)
+QByteArray registersFromDigits(const QByteArray &digits)
 {
-    QByteArray values = QByteArray::fromHex(text);
-    const int width = digits / 2;
-    for (int at = 0; at + width <= values.size(); at += width)
-        std::reverse(values.begin() + at, values.begin() + at + width);
-    return values;
+    const QByteArray bytes = QByteArray::fromHex(digits);
+    return fromBigEndianULongArray(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size() / 4);
 }
 
 // The bit of a word address counted from bit 0 of word 0.
@@ -282,7 +272,7 @@ QByteArray DriverOmronFinsHostLink::readWordsFrom(AbstractDeviceInterface *chann
                           4 * words)) {
             return QByteArray();
         }
-        values += valuesFromDigits(answerData(4 * words), 4);
+        values += wordsFromDigits(answerData(4 * words));
     }
     return values;
 }
@@ -298,7 +288,7 @@ QByteArray DriverOmronFinsHostLink::readRegisters(AbstractDeviceInterface *chann
                           8 * registers)) {
             return QByteArray();
         }
-        values += valuesFromDigits(answerData(8 * registers), 8);
+        values += registersFromDigits(answerData(8 * registers));
     }
     return values;
 }
@@ -398,7 +388,7 @@ bool DriverOmronFinsHostLink::forceFlagsOnce(AbstractDeviceInterface *channel, c
 bool DriverOmronFinsHostLink::writeWords(AbstractDeviceInterface *channel, const FinsHostLinkAddress &address,
                                          const QByteArray &bytes)
 {
-    const std::vector<quint16> words = valuesOf<quint16>(bytes);
+    const std::vector<quint16> words = littleEndianValues<quint16>(bytes);
     const int count = int(words.size());
     for (int done = 0; done < count; done += maxWordsWritten) {
         const int some = qMin(maxWordsWritten, count - done);
@@ -414,7 +404,7 @@ bool DriverOmronFinsHostLink::writeWords(AbstractDeviceInterface *channel, const
 bool DriverOmronFinsHostLink::writeRegisters(AbstractDeviceInterface *channel, const FinsHostLinkAddress &address,
                                              const QByteArray &bytes)
 {
-    const std::vector<quint32> registers = valuesOf<quint32>(bytes);
+    const std::vector<quint32> registers = littleEndianValues<quint32>(bytes);
     const int count = int(registers.size());
     for (int done = 0; done < count; done += maxRegistersWritten) {
         const int some = qMin(maxRegistersWritten, count - done);

@@ -59,16 +59,6 @@ int wordOf(int number)
     return number / 100;
 }
 
-// The panel's bytes as values, low byte first.
-template<typename Value>
-std::vector<Value> valuesOf(const QByteArray &bytes)
-{
-    std::vector<Value> values(size_t(bytes.size()) / sizeof(Value));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = qFromLittleEndian<Value>(bytes.constData() + i * sizeof(Value));
-    return values;
-}
-
 // Where a request goes and the data bytes it or its reply carries.
 struct RequestShape
 {
@@ -378,11 +368,11 @@ bool DriverOmronFinsEth::writeWords(AbstractDeviceInterface *channel, const Fins
     const int sid = nextSid();
     int size = 0;
     if (address.kind() == FinsAddress::IndexRegister) {
-        const std::vector<quint32> registers = valuesOf<quint32>(To32bitsData(value));
+        const std::vector<quint32> registers = littleEndianValues<quint32>(To32bitsData(value));
         size = FinsEthPackMemAreaWriteDWordsCmd(m_send, m_serverNode, m_clientNode, sid, area, first,
                                                 registers.data(), int(registers.size()));
     } else {
-        const std::vector<quint16> words = valuesOf<quint16>(To16bitsData(value));
+        const std::vector<quint16> words = littleEndianValues<quint16>(To16bitsData(value));
         size = FinsEthPackMemAreaWriteWordsCmd(m_send, m_serverNode, m_clientNode, sid, area, first, words.data(),
                                                int(words.size()));
     }

@@ -4,18 +4,15 @@
 // texts, the requests split into frames, and the commands refused before
 // sending.
 #include "driveromronfinshostlink.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
 #include "hostlinkanswers.h"
+#include "hostlinkpluginidentity.h"
 #include "scriptedchannel.h"
 
-#include <QLibrary>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -118,29 +115,8 @@ struct Plc
 
 TEST(DriverOmronFinsHostLink, PluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("omron_fins_hostlink_drv"),
-                                            "DriverOmronFinsHostLink", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Omron CS/CJ"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Omron"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,7,2"));
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    const std::unique_ptr<DeviceSetting> device(driver->getDefaultSerialDeviceSetting());
-    EXPECT_EQ(int(device->deviceType), 32);
-    EXPECT_EQ(device->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(device->baudRate, 9600);
-    EXPECT_EQ(device->dataBits, 7);
-    EXPECT_EQ(device->stopBits, 2);
-    EXPECT_EQ(device->parity, 2);
+    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin({"omron_fins_hostlink_drv", "DriverOmronFinsHostLink", "Omron CS/CJ",
+                                                  "Omron", 1024, 1024, 1024, DEVICE_RS422, 2}));
 }
 
 TEST(DriverOmronFinsHostLink, TheFramesOfReadsWritesForcingAndTheRunCommand)

@@ -3,18 +3,15 @@
 // answer lengths, the data layout, the answer checks, the requests split
 // into frames, and the commands refused before sending.
 #include "driveromronhostlinkc.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
 #include "hostlinkanswers.h"
+#include "hostlinkpluginidentity.h"
 #include "scriptedchannel.h"
 
-#include <QLibrary>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -88,37 +85,11 @@ struct Plc
 
 TEST(DriverOmronHostLinkC, BothPluginsGiveTheDriverWithItsFixedAnswers)
 {
-    const struct { const char *plugin; const char *className; const char *name; const char *vender; } cases[] = {
-        {"omron_hostlink_c_drv", "DriverOmronHostLinkC", "Omron C", "Omron"},
-        {"winmo_plc_a_drv", "DriverDpa", "WINMO DPA", "WINMO"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.plugin);
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.plugin), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QLatin1String(c.vender));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,7,2"));
-        EXPECT_EQ(driver->totalSize(), 15744);
-        EXPECT_EQ(driver->getBlockAccessSize(), 128);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 256);
-        EXPECT_FALSE(driver->validation(QStringLiteral("DM0100")));
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-        const std::unique_ptr<DeviceSetting> device(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(int(device->deviceType), 16);
-        EXPECT_EQ(device->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(device->baudRate, 9600);
-        EXPECT_EQ(device->dataBits, 7);
-        EXPECT_EQ(device->stopBits, 0);
-        EXPECT_EQ(device->parity, 2);
-    }
+    // The line defaults differ in the stop bits: one in the port, two in the text.
+    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin(
+        {"omron_hostlink_c_drv", "DriverOmronHostLinkC", "Omron C", "Omron", 128, 256, 15744, DEVICE_RS232, 0}));
+    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin(
+        {"winmo_plc_a_drv", "DriverDpa", "WINMO DPA", "WINMO", 128, 256, 15744, DEVICE_RS232, 0}));
 }
 
 TEST(DriverOmronHostLinkC, TheFirstCallReadsTheModeAndSwitchesToMonitorModeOnce)

@@ -1,10 +1,10 @@
 #ifndef HOSTLINKSERIALLINK_H
 #define HOSTLINKSERIALLINK_H
 
-#include "communicatorcommand.h"
 #include "devicesetting.h"
 #include "driverinterface.h"
 #include "driversetting.h"
+#include "hostlinkanswers.h"
 #include "interface.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
@@ -67,14 +67,5 @@ private:
     std::unique_ptr<DeviceSetting> m_line;
     DriverSetting m_station{TimeoutMs, 3, 0, 0};
 };
-
-inline CommunicatorCommand hostLinkCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 #endif // HOSTLINKSERIALLINK_H

@@ -16,15 +16,6 @@
 
 namespace {
 
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
 int hexAt(const QByteArray &text, int at, int digits)
 {
     return text.mid(at, digits).toInt(nullptr, 16);
@@ -124,10 +115,10 @@ TEST(DriverOmronFinsHostLink, TheFramesOfReadsWritesForcingAndTheRunCommand)
     Plc plc;
     plc.refuseForcing = 1;
     DriverOmronFinsHostLink driver;
-    EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType, 2)).size(), 4);
-    EXPECT_TRUE(driver.write(&plc.line, command("D100", CommunicatorCommand::WordType), QByteArray("\x02\x01", 2)));
-    EXPECT_TRUE(driver.write(&plc.line, command("CIO0105", CommunicatorCommand::BitType), QByteArray(1, '\1')));
-    EXPECT_TRUE(driver.write(&plc.line, command("TS0005", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType, 2)).size(), 4);
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType), QByteArray("\x02\x01", 2)));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("CIO0105", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("TS0005", CommunicatorCommand::BitType), QByteArray(1, '\1')));
     EXPECT_EQ(plc.line.sent, (QList<QByteArray>{
                                  "@00FA00000000001018200640000027D*\r",
                                  "@00FA00000000001028200640000010102" "7E*\r",
@@ -146,7 +137,7 @@ TEST(DriverOmronFinsHostLink, TwoWordsOfD100AreReadLowByteFirstFromAn35Character
     plc.words[0x82][100] = 0x0102;
     plc.words[0x82][101] = 0xABCD;
     DriverOmronFinsHostLink driver;
-    EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType, 2)).toHex(),
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType, 2)).toHex(),
               QByteArray("0201cdab"));
     EXPECT_EQ(plc.answerTo(plc.line.sent.first()).size(), 35);
 }
@@ -181,7 +172,7 @@ TEST(DriverOmronFinsHostLink, AreasAndAddressesOfEachAddressForm)
     for (const auto &c : cases) {
         Plc plc;
         DriverOmronFinsHostLink driver;
-        driver.read(&plc.line, command(c.address, c.type));
+        driver.read(&plc.line, hostLinkCommand(c.address, c.type));
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(plc.reads(), (QList<QByteArray>{c.read})) << c.address;
     }
@@ -194,8 +185,8 @@ TEST(DriverOmronFinsHostLink, BitsAreTakenFromTheirWordsAndPacked)
     plc.words[0x82][0] = 0xC000;
     plc.words[0x82][1] = 0x0001;
     DriverOmronFinsHostLink driver;
-    EXPECT_EQ(driver.read(&plc.line, command("CIO0105", CommunicatorCommand::BitRunType, 3)).toHex(), QByteArray("07"));
-    EXPECT_EQ(driver.read(&plc.line, command("D0014", CommunicatorCommand::BitRunType, 4)).toHex(), QByteArray("07"));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("CIO0105", CommunicatorCommand::BitRunType, 3)).toHex(), QByteArray("07"));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("D0014", CommunicatorCommand::BitRunType, 4)).toHex(), QByteArray("07"));
     EXPECT_EQ(plc.reads(), (QList<QByteArray>{"B00001000001", "820000000002"}));
 }
 
@@ -205,7 +196,7 @@ TEST(DriverOmronFinsHostLink, FlagsArePackedWithTheBitsAboveTheCountZero)
     for (int i = 5; i < 16; ++i)
         plc.flags[i] = true;
     DriverOmronFinsHostLink driver;
-    EXPECT_EQ(driver.read(&plc.line, command("TS0005", CommunicatorCommand::BitRunType, 10)).toHex(),
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("TS0005", CommunicatorCommand::BitRunType, 10)).toHex(),
               QByteArray("ff03"));
 }
 
@@ -213,14 +204,14 @@ TEST(DriverOmronFinsHostLink, DoubleWordsAndIndexRegistersBothWays)
 {
     Plc plc;
     DriverOmronFinsHostLink driver;
-    EXPECT_TRUE(driver.write(&plc.line, command("D100", CommunicatorCommand::DWordType), QByteArray::fromHex("44332211")));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("D100", CommunicatorCommand::DWordType), QByteArray::fromHex("44332211")));
     EXPECT_EQ(plc.line.sent.last().mid(18, 20), QByteArray("82006400" "0002" "3344" "1122"));
-    EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::DWordType)).toHex(), QByteArray("44332211"));
-    EXPECT_TRUE(driver.write(&plc.line, command("IR3", CommunicatorCommand::DWordType), QByteArray::fromHex("44332211")));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::DWordType)).toHex(), QByteArray("44332211"));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("IR3", CommunicatorCommand::DWordType), QByteArray::fromHex("44332211")));
     EXPECT_EQ(plc.line.sent.last().mid(18, 20), QByteArray("DC010300" "0001" "11223344"));
     EXPECT_EQ(plc.registers.value(0x103), 0x11223344u);
-    EXPECT_EQ(driver.read(&plc.line, command("IR3", CommunicatorCommand::WordType)).toHex(), QByteArray("4433"));
-    EXPECT_EQ(driver.read(&plc.line, command("IR3", CommunicatorCommand::ByteType, 3)).toHex(), QByteArray("443322"));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("IR3", CommunicatorCommand::WordType)).toHex(), QByteArray("4433"));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("IR3", CommunicatorCommand::ByteType, 3)).toHex(), QByteArray("443322"));
 }
 
 TEST(DriverOmronFinsHostLink, BcdValuesBothWaysAndWhatBcdCannotHold)
@@ -228,22 +219,22 @@ TEST(DriverOmronFinsHostLink, BcdValuesBothWaysAndWhatBcdCannotHold)
     Plc plc;
     plc.words[0x82][100] = 0x0250;
     DriverOmronFinsHostLink driver;
-    EXPECT_EQ(driver.read(&plc.line, command("BCD_D100", CommunicatorCommand::WordType)).toHex(), QByteArray("fa00"));
-    EXPECT_TRUE(driver.write(&plc.line, command("BCD_D101", CommunicatorCommand::WordType), QByteArray::fromHex("2e16")));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("BCD_D100", CommunicatorCommand::WordType)).toHex(), QByteArray("fa00"));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("BCD_D101", CommunicatorCommand::WordType), QByteArray::fromHex("2e16")));
     EXPECT_EQ(plc.words[0x82][101], 0x5678);
-    EXPECT_TRUE(driver.write(&plc.line, command("BCD_C5", CommunicatorCommand::DWordType), QByteArray::fromHex("4e61bc00")));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("BCD_C5", CommunicatorCommand::DWordType), QByteArray::fromHex("4e61bc00")));
     EXPECT_EQ(plc.words[0x89][0x8005], 0x5678);
     EXPECT_EQ(plc.words[0x89][0x8006], 0x1234);
 
     const int sent = plc.line.sent.size();
-    EXPECT_FALSE(driver.write(&plc.line, command("BCD_D100", CommunicatorCommand::WordType), QByteArray::fromHex("98ff")));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("BCD_D100", CommunicatorCommand::WordType), QByteArray::fromHex("98ff")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("BCD_D100: value out of BCD range"));
-    EXPECT_FALSE(driver.write(&plc.line, command("BCD_D100", CommunicatorCommand::ByteType, 2), QByteArray(2, '\1')));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("BCD_D100", CommunicatorCommand::ByteType, 2), QByteArray(2, '\1')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("BCD_D100: no support BCD format"));
     EXPECT_EQ(plc.line.sent.size(), sent);
 
     plc.words[0x82][100] = 0x0A50;
-    EXPECT_TRUE(driver.read(&plc.line, command("BCD_D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("BCD_D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("BCD_D100: no BCD value"));
 }
@@ -276,12 +267,12 @@ TEST(DriverOmronFinsHostLink, ReadAnswersThatFailTheirChecksAreRetriedWithTheirR
         int badCount = 4;
         plc.change = [&](const QByteArray &, const QByteArray &answer) { return bad++ < badCount ? c.bad(answer) : answer; };
         DriverOmronFinsHostLink driver;
-        EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_EQ(plc.line.sent.size(), 4);
         badCount = 5;
-        EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
+        EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
         EXPECT_FALSE(driver.hasError());
     }
 }
@@ -301,7 +292,7 @@ TEST(DriverOmronFinsHostLink, WriteAnswersThatFailTheirChecks)
         plc.line.setRetryTimes(2);
         plc.change = [&](const QByteArray &, const QByteArray &answer) { return c.bad(answer); };
         DriverOmronFinsHostLink driver;
-        EXPECT_FALSE(driver.write(&plc.line, command("D100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+        EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_EQ(plc.line.sent.size(), 3);
     }
@@ -312,7 +303,7 @@ TEST(DriverOmronFinsHostLink, AForcedWriteThatStaysRefusedFailsAfterOneSwitchToM
     Plc plc;
     plc.refuseForcing = 10;
     DriverOmronFinsHostLink driver;
-    EXPECT_FALSE(driver.write(&plc.line, command("CS7", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("CS7", CommunicatorCommand::BitType), QByteArray(1, '\0')));
     EXPECT_EQ(plc.codes(), (QList<QByteArray>{"2301", "0401", "2301"}));
     EXPECT_EQ(plc.line.sent.first().mid(18, 16), QByteArray("0001" "8000" "09" "8007" "00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: 2202"));
@@ -324,12 +315,12 @@ TEST(DriverOmronFinsHostLink, LongRequestsAreSplitIntoFramesThatFitTheBuffers)
     for (int i = 0; i < 600; ++i)
         plc.words[0x82][i] = quint16(i);
     DriverOmronFinsHostLink driver;
-    const QByteArray values = driver.read(&plc.line, command("D0", CommunicatorCommand::WordType, 600));
+    const QByteArray values = driver.read(&plc.line, hostLinkCommand("D0", CommunicatorCommand::WordType, 600));
     ASSERT_EQ(values.size(), 1200);
     EXPECT_EQ(quint8(values.at(2 * 599)), 599 & 0xFF);
     EXPECT_EQ(plc.reads(), (QList<QByteArray>{"820000000110", "820110000110", "820220000038"}));
 
-    EXPECT_TRUE(driver.write(&plc.line, command("D1000", CommunicatorCommand::WordType, 600), QByteArray(1200, '\2')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("D1000", CommunicatorCommand::WordType, 600), QByteArray(1200, '\2')));
     const QList<QByteArray> frames = plc.line.sent.mid(3);
     ASSERT_EQ(frames.size(), 3);
     EXPECT_EQ(frames.at(0).mid(18, 12), QByteArray("8203E800010D"));
@@ -337,17 +328,17 @@ TEST(DriverOmronFinsHostLink, LongRequestsAreSplitIntoFramesThatFitTheBuffers)
     EXPECT_EQ(plc.words[0x82][1599], 0x0202);
 
     plc.line.sent.clear();
-    EXPECT_EQ(driver.read(&plc.line, command("TS0", CommunicatorCommand::BitRunType, 1000)).size(), 125);
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("TS0", CommunicatorCommand::BitRunType, 1000)).size(), 125);
     EXPECT_EQ(plc.reads(), (QList<QByteArray>{"090000000220", "090220000" "1C8"}));
     plc.line.sent.clear();
-    EXPECT_EQ(driver.read(&plc.line, command("IR0", CommunicatorCommand::DWordType, 200)).size(), 800);
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("IR0", CommunicatorCommand::DWordType, 200)).size(), 800);
     EXPECT_EQ(plc.reads(), (QList<QByteArray>{"DC0100000088", "DC0188000040"}));
     plc.line.sent.clear();
-    EXPECT_TRUE(driver.write(&plc.line, command("CS0", CommunicatorCommand::BitRunType, 100), QByteArray(13, '\xFF')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("CS0", CommunicatorCommand::BitRunType, 100), QByteArray(13, '\xFF')));
     EXPECT_EQ(plc.line.sent.size(), 2);
     EXPECT_EQ(plc.line.sent.at(1).mid(18, 4), QByteArray("000A"));
     plc.line.sent.clear();
-    EXPECT_TRUE(driver.write(&plc.line, command("W0", CommunicatorCommand::BitRunType, 600), QByteArray(75, '\1')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("W0", CommunicatorCommand::BitRunType, 600), QByteArray(75, '\1')));
     EXPECT_EQ(plc.line.sent.size(), 2);
     EXPECT_EQ(plc.line.sent.at(1).mid(18, 12), QByteArray("3100210B003D"));
 }
@@ -358,11 +349,11 @@ TEST(DriverOmronFinsHostLink, TheUnitGoesOutInHexadecimalAndOneOutsideAByteIsRef
     plc.line.setStation(10);
     plc.change = [](const QByteArray &request, const QByteArray &answer) { return request.left(3) + answer.mid(3); };
     DriverOmronFinsHostLink driver;
-    driver.write(&plc.line, command("D1", CommunicatorCommand::WordType), QByteArray(2, '\0'));
+    driver.write(&plc.line, hostLinkCommand("D1", CommunicatorCommand::WordType), QByteArray(2, '\0'));
     EXPECT_EQ(plc.line.sent.first().left(5), QByteArray("@0AFA"));
     plc.line.setStation(300);
     plc.line.sent.clear();
-    EXPECT_TRUE(driver.read(&plc.line, command("D1", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D1", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Station number error (setting no is 300)"));
     EXPECT_TRUE(plc.line.sent.isEmpty());
 }
@@ -381,8 +372,8 @@ TEST(DriverOmronFinsHostLink, CommandsRefusedBeforeSending)
     for (const auto &c : cases) {
         Plc plc;
         DriverOmronFinsHostLink driver;
-        const bool done = c.writing ? driver.write(&plc.line, command(c.address, c.type), QByteArray(2, '\1'))
-                                    : !driver.read(&plc.line, command(c.address, c.type)).isEmpty();
+        const bool done = c.writing ? driver.write(&plc.line, hostLinkCommand(c.address, c.type), QByteArray(2, '\1'))
+                                    : !driver.read(&plc.line, hostLinkCommand(c.address, c.type)).isEmpty();
         EXPECT_FALSE(done) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_TRUE(plc.line.sent.isEmpty()) << c.address;
@@ -394,8 +385,8 @@ TEST(DriverOmronFinsHostLink, EightByteCommandsSendNothingAfterTheDelay)
     Plc plc;
     plc.line.setRetryTimes(3);
     DriverOmronFinsHostLink driver;
-    EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::QWordType)).isEmpty());
-    EXPECT_FALSE(driver.write(&plc.line, command("D100", CommunicatorCommand::QWordType), QByteArray(8, '\0')));
+    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("D100", CommunicatorCommand::QWordType), QByteArray(8, '\0')));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(plc.line.sent.isEmpty());
 }
@@ -405,7 +396,7 @@ TEST(DriverOmronFinsHostLink, AFailedByteReadAnswersNothing)
     Plc plc;
     plc.change = [](const QByteArray &, const QByteArray &) { return QByteArray(); };
     DriverOmronFinsHostLink driver;
-    EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::ByteType, 3)).isEmpty());
+    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::ByteType, 3)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }
 

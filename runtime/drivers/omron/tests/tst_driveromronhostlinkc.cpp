@@ -15,15 +15,6 @@
 
 namespace {
 
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
 // A C-series PLC at the end of a scripted line, in monitor mode unless told
 // otherwise: it answers MS and SC, reads words of its areas (by area letter)
 // and completion flags, and takes word writes and forced bits. `change` may
@@ -98,8 +89,8 @@ TEST(DriverOmronHostLinkC, TheFirstCallReadsTheModeAndSwitchesToMonitorModeOnce)
     plc.mode = "03";
     plc.words['D'][100] = 0x0102;
     DriverOmronHostLinkC driver;
-    ASSERT_EQ(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType)).toHex(), QByteArray("0201"));
-    ASSERT_EQ(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType)).toHex(), QByteArray("0201"));
+    ASSERT_EQ(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).toHex(), QByteArray("0201"));
+    ASSERT_EQ(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).toHex(), QByteArray("0201"));
     ASSERT_EQ(plc.line.sent.size(), 4);
     EXPECT_EQ(plc.line.sent.at(0), QByteArray("@00MS5E*\r"));
     EXPECT_EQ(plc.line.sent.at(1), QByteArray("@00SC0252*\r"));
@@ -113,13 +104,13 @@ TEST(DriverOmronHostLinkC, AProgramModePlcGetsNothingButMsAndFailsUntilItLeavesI
     Plc plc;
     plc.mode = "00";
     DriverOmronHostLinkC driver;
-    EXPECT_TRUE(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC is in program mode"));
-    EXPECT_FALSE(driver.write(&plc.line, command("DM0100", CommunicatorCommand::WordType), "\x01\x00"));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType), "\x01\x00"));
     EXPECT_EQ(plc.headers(), (QList<QByteArray>{"MS", "MS"}));
     plc.mode = "02";
-    EXPECT_EQ(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType)).size(), 2);
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).size(), 2);
     EXPECT_EQ(plc.headers().mid(2), (QList<QByteArray>{"MS", "SC", "RD"}));
 }
 
@@ -130,7 +121,7 @@ TEST(DriverOmronHostLinkC, TwoWordsOfDm0100AreReadLowByteFirst)
         return request.mid(3, 2) == "RD" ? hostLinkFrame("@00RD000102ABCD") : answer;
     };
     DriverOmronHostLinkC driver;
-    EXPECT_EQ(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType, 2)).toHex(),
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType, 2)).toHex(),
               QByteArray("0201cdab"));
     EXPECT_EQ(plc.line.sent.last(), QByteArray("@00RD0100000255*\r"));
     EXPECT_EQ(hostLinkFrame("@00RD000102ABCD").size(), 19);
@@ -151,7 +142,7 @@ TEST(DriverOmronHostLinkC, WordCommandsReadTheirAreasWithTheirCounts)
     for (const auto &c : cases) {
         Plc plc;
         DriverOmronHostLinkC driver;
-        const QByteArray values = driver.read(&plc.line, command(c.address, c.type, c.length));
+        const QByteArray values = driver.read(&plc.line, hostLinkCommand(c.address, c.type, c.length));
         EXPECT_FALSE(driver.hasError()) << c.address << driver.getLastError().toStdString();
         EXPECT_EQ(plc.line.sent.last().mid(3, 10), QByteArray(c.text)) << c.address;
         EXPECT_EQ(values.size(), 2 * QByteArray(c.text).right(4).toInt()) << c.address;
@@ -170,7 +161,7 @@ TEST(DriverOmronHostLinkC, WordWritesSendEachWordMostSignificantDigitFirst)
     for (const auto &c : cases) {
         Plc plc;
         DriverOmronHostLinkC driver;
-        EXPECT_TRUE(driver.write(&plc.line, command("DM0100", c.type, c.length), c.data));
+        EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("DM0100", c.type, c.length), c.data));
         const QByteArray frame = plc.line.sent.last();
         EXPECT_EQ(frame.mid(3, 6), QByteArray("WD0100"));
         EXPECT_EQ(frame.mid(9, frame.size() - 13), QByteArray(c.digits));
@@ -185,9 +176,9 @@ TEST(DriverOmronHostLinkC, BitReadsTakeTheirWordsAndAnswerOneBytePerBit)
     plc.words['H'][0] = 0x8000;
     plc.words['H'][1] = 0x0002;
     DriverOmronHostLinkC driver;
-    EXPECT_EQ(driver.read(&plc.line, command("IR00105", CommunicatorCommand::BitType)).toHex(), QByteArray("01"));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("IR00105", CommunicatorCommand::BitType)).toHex(), QByteArray("01"));
     EXPECT_EQ(plc.line.sent.last().mid(3, 10), QByteArray("RR00010001"));
-    EXPECT_EQ(driver.read(&plc.line, command("HR0014", CommunicatorCommand::BitRunType, 4)).toHex(),
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("HR0014", CommunicatorCommand::BitRunType, 4)).toHex(),
               QByteArray("00010001"));
     EXPECT_EQ(plc.line.sent.last().mid(3, 10), QByteArray("RH00000002"));
     EXPECT_FALSE(driver.hasError());
@@ -199,13 +190,13 @@ TEST(DriverOmronHostLinkC, CompletionFlagsAreReadAndWrittenByRgAndWg)
     plc.flags[5] = true;
     plc.flags[7] = true;
     DriverOmronHostLinkC driver;
-    EXPECT_EQ(driver.read(&plc.line, command("TC005", CommunicatorCommand::BitType)).toHex(), QByteArray("01"));
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("TC005", CommunicatorCommand::BitType)).toHex(), QByteArray("01"));
     EXPECT_EQ(plc.line.sent.last(), hostLinkFrame("@00RG00050001"));
-    EXPECT_EQ(driver.read(&plc.line, command("TC005", CommunicatorCommand::BitRunType, 3)).toHex(),
+    EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("TC005", CommunicatorCommand::BitRunType, 3)).toHex(),
               QByteArray("010001"));
-    EXPECT_TRUE(driver.write(&plc.line, command("tc012", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("tc012", CommunicatorCommand::BitType), QByteArray(1, '\1')));
     EXPECT_EQ(plc.line.sent.last(), hostLinkFrame("@00WG00121"));
-    EXPECT_TRUE(driver.write(&plc.line, command("TC012", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("TC012", CommunicatorCommand::BitType), QByteArray(1, '\0')));
     EXPECT_EQ(plc.line.sent.last(), hostLinkFrame("@00WG00120"));
 }
 
@@ -220,7 +211,7 @@ TEST(DriverOmronHostLinkC, ABitWriteForcesTheBitAndThenReleasesEveryForcedBit)
     for (const auto &c : cases) {
         Plc plc;
         DriverOmronHostLinkC driver;
-        EXPECT_TRUE(driver.write(&plc.line, command(c.address, CommunicatorCommand::BitType), QByteArray(1, c.value)));
+        EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand(c.address, CommunicatorCommand::BitType), QByteArray(1, c.value)));
         ASSERT_EQ(plc.line.sent.size(), 4) << c.address;
         EXPECT_EQ(plc.line.sent.at(2), hostLinkFrame(c.force)) << c.address;
         EXPECT_EQ(plc.line.sent.at(3), QByteArray("@00KC48*\r"));
@@ -236,7 +227,7 @@ TEST(DriverOmronHostLinkC, AForcedSetWithoutAGoodKcAnswerFails)
         return request.mid(3, 2) == "KC" ? QByteArray() : answer;
     };
     DriverOmronHostLinkC driver;
-    EXPECT_FALSE(driver.write(&plc.line, command("HR1015", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("HR1015", CommunicatorCommand::BitType), QByteArray(1, '\1')));
     EXPECT_EQ(plc.headers().mid(2), (QList<QByteArray>{"KS", "KC", "KC"}));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("SerialIOError: (interface->read error.)"));
 }
@@ -249,13 +240,13 @@ TEST(DriverOmronHostLinkC, TheUnitGoesOutInHexadecimalAndOneOutsideAByteIsRefuse
     plc.change = [](const QByteArray &request, const QByteArray &) {
         return hostLinkFrame(request.left(5) + "00" + (request.mid(3, 2) == "MS" ? "0200" : ""));
     };
-    EXPECT_TRUE(driver.write(&plc.line, command("DM0001", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("DM0001", CommunicatorCommand::WordType), QByteArray(2, '\0')));
     EXPECT_EQ(plc.line.sent.first().left(5), QByteArray("@0AMS"));
     for (const int station : {256, -1}) {
         Plc other;
         other.line.setStation(station);
         DriverOmronHostLinkC refusing;
-        EXPECT_TRUE(refusing.read(&other.line, command("DM0001", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(refusing.read(&other.line, hostLinkCommand("DM0001", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(refusing.hasError());
         EXPECT_EQ(refusing.getLastError(), QStringLiteral("Station number error (setting no is %1)").arg(station));
         EXPECT_TRUE(other.line.sent.isEmpty());
@@ -289,13 +280,13 @@ TEST(DriverOmronHostLinkC, AnswersThatFailTheirChecksAreRetriedWithTheirReasons)
             return request.mid(3, 2) == "RD" && bad++ < badCount ? c.bad(answer) : answer;
         };
         DriverOmronHostLinkC driver;
-        EXPECT_TRUE(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_EQ(plc.headers().count("RD"), 4);
         // One more bad answer, then the value.
         badCount = 5;
-        EXPECT_EQ(driver.read(&plc.line, command("DM0100", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
+        EXPECT_EQ(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
         EXPECT_FALSE(driver.hasError());
         EXPECT_EQ(plc.headers().count("RD"), 6);
     }
@@ -309,7 +300,7 @@ TEST(DriverOmronHostLinkC, AWriteWithAnErrorEndCodeFails)
     };
     plc.line.setRetryTimes(3);
     DriverOmronHostLinkC driver;
-    EXPECT_FALSE(driver.write(&plc.line, command("DM0100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("end code: 01"));
     EXPECT_EQ(plc.headers().count("WD"), 4);
 }
@@ -320,19 +311,19 @@ TEST(DriverOmronHostLinkC, LongRequestsAreSplitIntoFramesOf255Words)
     for (int i = 0; i < 300; ++i)
         plc.words['D'][i] = quint16(i);
     DriverOmronHostLinkC driver;
-    const QByteArray values = driver.read(&plc.line, command("DM0000", CommunicatorCommand::WordType, 300));
+    const QByteArray values = driver.read(&plc.line, hostLinkCommand("DM0000", CommunicatorCommand::WordType, 300));
     ASSERT_EQ(values.size(), 600);
     EXPECT_EQ(quint8(values.at(2 * 299)), 299 & 0xFF);
     EXPECT_EQ(quint8(values.at(2 * 299 + 1)), 299 >> 8);
     EXPECT_EQ(plc.line.sent.at(2).mid(3, 10), QByteArray("RD00000255"));
     EXPECT_EQ(plc.line.sent.at(3).mid(3, 10), QByteArray("RD02550045"));
 
-    EXPECT_TRUE(driver.write(&plc.line, command("DM1000", CommunicatorCommand::WordType, 300), QByteArray(600, '\1')));
+    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("DM1000", CommunicatorCommand::WordType, 300), QByteArray(600, '\1')));
     EXPECT_EQ(plc.line.sent.at(4).size(), 3 + 2 + 4 + 4 * 255 + 4);
     EXPECT_EQ(plc.line.sent.at(5).mid(3, 6), QByteArray("WD1255"));
     EXPECT_EQ(plc.words['D'][1299], 0x0101);
 
-    const QByteArray flags = driver.read(&plc.line, command("TC0000", CommunicatorCommand::BitRunType, 256));
+    const QByteArray flags = driver.read(&plc.line, hostLinkCommand("TC0000", CommunicatorCommand::BitRunType, 256));
     EXPECT_EQ(flags.size(), 256);
     EXPECT_EQ(plc.line.sent.at(7).mid(3, 10), QByteArray("RG02550001"));
 }
@@ -353,7 +344,7 @@ TEST(DriverOmronHostLinkC, AddressesTheDriverCannotServeAreRefusedBeforeSending)
     for (const auto &c : cases) {
         Plc plc;
         DriverOmronHostLinkC driver;
-        EXPECT_TRUE(driver.read(&plc.line, command(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("Get address (%1) error.").arg(QLatin1String(c.address)));
         EXPECT_EQ(plc.headers(), (QList<QByteArray>{"MS", "SC"})) << c.address;
     }
@@ -363,9 +354,9 @@ TEST(DriverOmronHostLinkC, EightByteCommandsAndBitRunWritesSendNothing)
 {
     Plc plc;
     DriverOmronHostLinkC driver;
-    EXPECT_TRUE(driver.read(&plc.line, command("DM0100", CommunicatorCommand::QWordType)).isEmpty());
-    EXPECT_FALSE(driver.write(&plc.line, command("DM0100", CommunicatorCommand::QWordType), QByteArray(8, '\0')));
-    EXPECT_FALSE(driver.write(&plc.line, command("HR0100", CommunicatorCommand::BitRunType, 4), QByteArray(1, '\0')));
+    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::QWordType), QByteArray(8, '\0')));
+    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("HR0100", CommunicatorCommand::BitRunType, 4), QByteArray(1, '\0')));
     EXPECT_TRUE(plc.line.sent.isEmpty());
 }
 

@@ -113,7 +113,7 @@ bool DriverOmronHostLinkC::ensureMonitorMode(AbstractDeviceInterface *channel)
         return true;
     if (!transact(channel, "MS", statusAnswerLength))
         return false;
-    // The second status digit is the mode: 0 program, 2 monitor, 3 run.
+    // The second status digit is the mode: 0 program, 2 run, 3 monitor.
     if (answerText(4).at(1) == '0') {
         setCommError(QStringLiteral("PLC is in program mode"));
         return false;

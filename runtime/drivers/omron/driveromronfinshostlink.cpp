@@ -85,18 +85,8 @@ QByteArray DriverOmronFinsHostLink::read(AbstractDeviceInterface *channel, const
         return QByteArray();
     }
     const FinsHostLinkAddress address(command.address);
-    const bool bits = isBitUnitCommand(command);
-    if (!takeUnit(channel))
+    if (refuses(address, command, false) || !takeUnit(channel))
         return QByteArray();
-    if (command.length < 1) {
-        refuse(address, ": invalid length");
-        return QByteArray();
-    }
-    if (!address.isValid() || (bits && address.kind() == FinsHostLinkAddress::IndexRegister)
-        || (bits && address.kind() != FinsHostLinkAddress::Flag && address.bit() > 15)) {
-        refuse(address, ": invalid address");
-        return QByteArray();
-    }
     QByteArray values;
     const bool done = runAttempts(channel, [&] { values = readOnce(channel, address, command); });
     return done ? values : QByteArray();
@@ -110,29 +100,41 @@ bool DriverOmronFinsHostLink::write(AbstractDeviceInterface *channel, const Comm
         return false;
     }
     const FinsHostLinkAddress address(command.address);
-    if (address.isReadOnly())
-        return refuse(address, " is read-only");
-    if (!takeUnit(channel))
+    if (refuses(address, command, true) || !takeUnit(channel))
         return false;
-    if (command.length < 1)
-        return refuse(address, ": invalid length");
-    if (!address.isValid())
-        return refuse(address, ": invalid address");
-    if (isBitUnitCommand(command) && !address.isForcedFlag()
-        && (address.bitWriteArea() == FinsNoArea || address.bit() > 15)) {
-        return refuse(address, ": invalid address");
-    }
-    const bool wordsOrDoubleWords = command.dataType == CommunicatorCommand::WordType
-                                 || command.dataType == CommunicatorCommand::DWordType;
-    if (address.isBcd() && !isBitUnitCommand(command) && !wordsOrDoubleWords)
-        return refuse(address, ": no support BCD format");
     return runAttempts(channel, [&] { writeOnce(channel, address, command, data); });
 }
 
-bool DriverOmronFinsHostLink::refuse(const FinsHostLinkAddress &address, const char *reason)
+bool DriverOmronFinsHostLink::refuses(const FinsHostLinkAddress &address, const CommunicatorCommand &command,
+                                      bool writing)
 {
-    setCommError(address.text() + QLatin1String(reason));
-    return false;
+    const char *reason = refusalOf(address, command, writing);
+    if (reason)
+        setCommError(address.text() + QLatin1String(reason));
+    return reason;
+}
+
+const char *DriverOmronFinsHostLink::refusalOf(const FinsHostLinkAddress &address,
+                                               const CommunicatorCommand &command, bool writing)
+{
+    const char *invalidAddress = ": invalid address";
+    const bool bits = isBitUnitCommand(command);
+    const bool flag = address.kind() == FinsHostLinkAddress::Flag;
+    if (writing && address.isReadOnly())
+        return " is read-only";
+    if (command.length < 1)
+        return ": invalid length";
+    if (!address.isValid() || (bits && address.kind() == FinsHostLinkAddress::IndexRegister)
+        || (bits && !flag && address.bit() > 15)) {
+        return invalidAddress;
+    }
+    if (writing && bits && !address.isForcedFlag() && address.bitWriteArea() == FinsNoArea)
+        return invalidAddress;
+    const bool wordsOrDoubleWords = command.dataType == CommunicatorCommand::WordType
+                                 || command.dataType == CommunicatorCommand::DWordType;
+    if (writing && address.isBcd() && !bits && !wordsOrDoubleWords)
+        return ": no support BCD format";
+    return nullptr;
 }
 
 bool DriverOmronFinsHostLink::send(AbstractDeviceInterface *channel, const QByteArray &body)

@@ -40,7 +40,11 @@ public:
     static constexpr int maxCommandBytes = (HostLinkExchange::frameCapacity - 18) / 2;
 
 private:
-    bool refuse(const FinsHostLinkAddress &address, const char *reason);
+    // Whether the command cannot go out at all; sets the error when so.
+    bool refuses(const FinsHostLinkAddress &address, const CommunicatorCommand &command, bool writing);
+    // Why not; null when it can.
+    static const char *refusalOf(const FinsHostLinkAddress &address, const CommunicatorCommand &command,
+                                 bool writing);
     // Sends the FINS command `body`; false with the error set when the
     // frame cannot be made.
     bool send(AbstractDeviceInterface *channel, const QByteArray &body);

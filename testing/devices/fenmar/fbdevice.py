@@ -264,13 +264,7 @@ class FbDevice(devicekit.Device):
         if buffer[0] != STX:
             start = buffer.find(bytes([STX]))
             return -(start if start > 0 else len(buffer))
-        end = buffer.find(bytes([ETX]))
-        restart = buffer.find(bytes([STX]), 1)
-        if restart > 0 and (end < 0 or restart < end):
-            return -restart
-        if end < 0:
-            return -len(buffer) if len(buffer) > LONGEST_FRAME else 0
-        return end + 1
+        return devicekit.delimited_length(buffer, STX, ETX, LONGEST_FRAME)
 
     def takes_faults(self, request):
         return request[1:3] in self.stations

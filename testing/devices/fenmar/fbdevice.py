@@ -17,7 +17,7 @@ the end of the body or data, as two hex digits):
   reply    STX ss cc e data sum ETX     ss, cc echoed; e the error
                                         character, '0' for success
 A reply without data is 9 bytes. Commands (n = the count, two hex digits,
-1 to its limit; aaa = the address field):
+01 to FF, 00 is refused; aaa = the address field):
   "42"  single discrete   body: '3' (set) or '4' (reset), aaa
   "44"  read discretes    body: nn aaa           data: n of '1'/'0'
   "45"  write discretes   body: nn aaa, n of '1'/'0'
@@ -44,20 +44,19 @@ Devices of a station (control-port area names are "<station>:<name>",
     n + 1 of R, D, F, RT or RC, n the low half (DR0 = 0x00332211 is
     R0 = 0x2211, R1 = 0x0033); a count of k covers 2k registers; DWX,
     DWY, DWM, DWS n = the 32 discretes from n
-Limits: "44"/"45" 255 discretes; "46"/"47" 64 registers (16- or 32-bit).
 Every device can be read and written.
 
 Error characters the PLC answers by itself (the request then changes
 nothing); the sum is checked first, the rest as the body is read:
   '5'  the request's sum is wrong (lower-case sum digits included)
   '4'  an unknown command; a body of another length than the command and
-       count ask; a count that is no hex number, 00 or above the limit
+       count ask; a count that is no hex number, or 00
   'a'  the address: an unknown or lower-case device name, a number that
        is not decimal or not of its field's width, a run past the end
   '2'  a value: an action other than '3'/'4', a discrete other than
        '1'/'0', register data that is not upper-case hex
 Bytes before an STX are dropped; a frame that a new STX interrupts before
-its ETX, or that runs past 600 bytes, is dropped.
+its ETX, or that runs past 2100 bytes, is dropped.
 
 Family faults ({"op": "fault", "mode": ..., "count": n}); they hit the
 next requests to a station on the line; the request is carried out under
@@ -83,8 +82,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import devicekit  # noqa: E402
 
 STX, ETX = 0x02, 0x03
-LONGEST_FRAME = 600
-DISCRETE_LIMIT, REGISTER_LIMIT = 255, 64
+LONGEST_FRAME = 2100
 
 INVALID_VALUE, INVALID_FORMAT, CHECKSUM_ERROR, INVALID_ADDRESS = b"2", b"4", b"5", b"a"
 
@@ -164,6 +162,8 @@ class Station:
         if not HEX_DIGITS.issuperset(count_text) or len(count_text) != 2:
             raise Refused(INVALID_FORMAT, "count %r" % count_text)
         count = int(count_text, 16)
+        if count == 0:
+            raise Refused(INVALID_FORMAT, "count 00")
         address = Address(body[2:])
         data = body[2 + address.length:]
         if command in (b"44", b"45"):
@@ -188,13 +188,7 @@ class Station:
             raise Refused(INVALID_ADDRESS, "past the end of %s" % address.name)
         return area
 
-    @staticmethod
-    def check_count(count, limit):
-        if not 1 <= count <= limit:
-            raise Refused(INVALID_FORMAT, "count %d" % count)
-
     def discretes(self, writes, count, address, data):
-        self.check_count(count, DISCRETE_LIMIT)
         if len(data) != (count if writes else 0):
             raise Refused(INVALID_FORMAT, "%d data characters" % len(data))
         area = self.discrete_area(address, count)
@@ -206,7 +200,6 @@ class Station:
         return b""
 
     def registers(self, writes, count, address, data):
-        self.check_count(count, REGISTER_LIMIT)
         target = operand(address.name)
         if target is None:
             raise Refused(INVALID_ADDRESS, "no registers %s" % address.name)

@@ -45,25 +45,6 @@ AJ71Driver::AJ71Driver(const Variant &variant)
 {
 }
 
-QByteArray AJ71Driver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
-{
-    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
-        return QByteArray();
-    QByteArray values;
-    runAttempts(channel, [&] { values = readOnce(channel, command); });
-    return hasError() ? QByteArray() : values;
-}
-
-bool AJ71Driver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data)
-{
-    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
-        return false;
-    const QByteArray safeData = ToSafeData(command, data);
-    bool written = false;
-    runAttempts(channel, [&] { written = writeOnce(channel, command, safeData); });
-    return written && !hasError();
-}
-
 QByteArray AJ71Driver::readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const QString &address = command.address;

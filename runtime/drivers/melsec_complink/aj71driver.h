@@ -19,10 +19,6 @@ class AJ71Driver : public ComplinkDriver
 {
     Q_OBJECT
 
-public:
-    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
-    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
-
 protected:
     struct Variant
     {
@@ -32,10 +28,11 @@ protected:
     };
     explicit AJ71Driver(const Variant &variant);
 
-private:
-    QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command);
-    bool writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data);
+    QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                   const QByteArray &data) override;
 
+private:
     QByteArray readBits(AbstractDeviceInterface *channel, const QString &address, int points);
     QByteArray readWords(AbstractDeviceInterface *channel, const QString &address, int words);
     bool writeBits(AbstractDeviceInterface *channel, const QString &address, const QByteArray &data, int points);

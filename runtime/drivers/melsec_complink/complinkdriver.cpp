@@ -1,6 +1,7 @@
 #include "complinkdriver.h"
 
 #include "abstractdeviceinterface.h"
+#include "drivertools.h"
 #include "mcpoints.h"
 
 ComplinkDriver::ComplinkDriver(const DriverIdentity &identity, ComplinkFormat format, const Room &room,
@@ -11,6 +12,31 @@ ComplinkDriver::ComplinkDriver(const DriverIdentity &identity, ComplinkFormat fo
     , m_texts(texts)
     , m_reply(room.reply, '\0')
 {
+}
+
+QByteArray ComplinkDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
+        return QByteArray();
+    QByteArray values;
+    runAttempts(channel, [&] { values = readOnce(channel, command); });
+    return hasError() ? QByteArray() : values;
+}
+
+bool ComplinkDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                           const QByteArray &data)
+{
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
+        return false;
+    // Zeros the caller never gave are not written in place of its data.
+    if (data.isEmpty()) {
+        setCommError(QStringLiteral("no data to write"));
+        return false;
+    }
+    const QByteArray safeData = ToSafeData(command, data);
+    bool written = false;
+    runAttempts(channel, [&] { written = writeOnce(channel, command, safeData); });
+    return written && !hasError();
 }
 
 int ComplinkDriver::unitLimit(int headWidth, int requestChars, int replyChars) const

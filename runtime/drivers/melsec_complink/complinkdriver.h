@@ -6,11 +6,11 @@
 
 #include <QByteArray>
 
-// What the computer-link drivers share: the node's station, the room their
-// buffers give a request and its reply, one exchange of a request and its
-// reply on the channel, and the check of a data reply. The PLC series
-// differ in their commands and head devices and in how they word a
-// failure; their drivers derive from this class.
+// What the computer-link drivers share: the attempt loop, the node's
+// station, the room their buffers give a request and its reply, one
+// exchange of a request and its reply on the channel, and the check of a
+// data reply. The PLC series differ in their commands and head devices and
+// in how they word a failure; their drivers derive from this class.
 class ComplinkDriver : public DriverBase
 {
     Q_OBJECT
@@ -32,8 +32,19 @@ public:
         int countLimit; // points or units the two count digits stand for
     };
 
+    // Bits, bytes, words, double words and byte blocks, one exchange (or a
+    // word read and its write-back) an attempt; other types are answered at
+    // once, without an error.
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+
 protected:
     ComplinkDriver(const DriverIdentity &identity, ComplinkFormat format, const Room &room, const Texts &texts);
+
+    // One attempt of a served command; `data` is fitted to its length.
+    virtual QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command) = 0;
+    virtual bool writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                           const QByteArray &data) = 0;
 
     ComplinkFormat format() const { return m_format; }
 

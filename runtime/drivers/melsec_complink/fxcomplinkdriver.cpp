@@ -37,26 +37,6 @@ FxComplinkDriver::FxComplinkDriver(const Variant &variant)
 {
 }
 
-QByteArray FxComplinkDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
-{
-    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
-        return QByteArray();
-    QByteArray values;
-    runAttempts(channel, [&] { values = readOnce(channel, command); });
-    return hasError() ? QByteArray() : values;
-}
-
-bool FxComplinkDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                             const QByteArray &data)
-{
-    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
-        return false;
-    const QByteArray safeData = ToSafeData(command, data);
-    bool written = false;
-    runAttempts(channel, [&] { written = writeOnce(channel, command, safeData); });
-    return written && !hasError();
-}
-
 QByteArray FxComplinkDriver::readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const FxComplinkAddress address = FxComplinkAddress::parse(command.address);

@@ -16,10 +16,6 @@ class FxComplinkDriver : public ComplinkDriver
 {
     Q_OBJECT
 
-public:
-    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
-    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
-
 protected:
     struct Variant
     {
@@ -27,6 +23,10 @@ protected:
         bool longWordHeads; // QR, QW with 7 characters instead of WR, WW with 5
     };
     explicit FxComplinkDriver(const Variant &variant);
+
+    QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                   const QByteArray &data) override;
 
 private:
     // The word commands' head devices and units of an address.
@@ -36,9 +36,6 @@ private:
         int unitChars; // 4 a word, 8 a 32-bit counter
         int unitBytes;
     };
-
-    QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command);
-    bool writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data);
 
     QByteArray readBits(AbstractDeviceInterface *channel, const FxComplinkAddress &address, int points);
     QByteArray readBytes(AbstractDeviceInterface *channel, const FxComplinkAddress &address, int bytes);

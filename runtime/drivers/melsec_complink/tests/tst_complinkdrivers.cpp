@@ -28,24 +28,24 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-// A PLC that answers each request from a table of request → reply, and
-// nothing to the confirmations.
-ScriptedChannel::Responder answers(const QList<QPair<QByteArray, QByteArray>> &table)
-{
-    return [table](const QByteArray &frame) {
-        for (const auto &entry : table) {
-            if (entry.first == frame)
-                return entry.second;
-        }
-        return QByteArray();
-    };
-}
-
 struct Exchange
 {
     QByteArray request;
     QByteArray reply;
 };
+
+// A PLC that answers each request of a table with its reply, and nothing
+// to the confirmations.
+ScriptedChannel::Responder answers(const QList<Exchange> &table)
+{
+    return [table](const QByteArray &frame) {
+        for (const Exchange &entry : table) {
+            if (entry.request == frame)
+                return entry.reply;
+        }
+        return QByteArray();
+    };
+}
 
 std::unique_ptr<DriverInterface> makeDriver(const char *kind)
 {
@@ -193,10 +193,7 @@ TEST_F(ComplinkLine, ReadsSendTheirHeadDevicesAndHandOverTheValues)
         SCOPED_TRACE(std::string(c.driver) + " " + c.address);
         ScriptedChannel line;
         line.setStation(0);
-        QList<QPair<QByteArray, QByteArray>> table;
-        for (const Exchange &e : c.exchanges)
-            table.append({e.request, e.reply});
-        line.setResponder(answers(table));
+        line.setResponder(answers(c.exchanges));
         auto driver = makeDriver(c.driver);
         EXPECT_EQ(driver->read(&line, complinkCommand(QLatin1String(c.address), c.type, c.length)), c.values);
         EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
@@ -251,10 +248,7 @@ TEST_F(ComplinkLine, WritesSendTheirDataAndTakeTheAcknowledgement)
         SCOPED_TRACE(std::string(c.driver) + " " + c.address);
         ScriptedChannel line;
         line.setStation(0);
-        QList<QPair<QByteArray, QByteArray>> table;
-        for (const Exchange &e : c.exchanges)
-            table.append({e.request, e.reply});
-        line.setResponder(answers(table));
+        line.setResponder(answers(c.exchanges));
         auto driver = makeDriver(c.driver);
         EXPECT_TRUE(driver->write(&line, complinkCommand(QLatin1String(c.address), c.type, c.length), c.data))
             << qPrintable(driver->getLastError());
@@ -528,6 +522,20 @@ TEST_F(ComplinkLine, CommandsBeyondOneRequestAreRefusedBeforeSending)
             EXPECT_EQ(line.sent.size(), 3);
         }
     }
+}
+
+TEST_F(ComplinkLine, AWriteWithoutDataIsRefused)
+{
+    for (const char *kind : {"AJ71", "AnA", "Format4", "FX3U", "FX"}) {
+        SCOPED_TRACE(kind);
+        auto driver = makeDriver(kind);
+        for (Type type : {Type::WordType, Type::BitType, Type::DWordType}) {
+            EXPECT_FALSE(driver->write(&channel, complinkCommand("D100", type), QByteArray()));
+            EXPECT_TRUE(driver->hasError());
+            EXPECT_EQ(driver->getLastError(), QStringLiteral("no data to write"));
+        }
+    }
+    EXPECT_TRUE(channel.sent.isEmpty());
 }
 
 TEST_F(ComplinkLine, AStationAboveTheFramesTwoDigitsIsRefused)

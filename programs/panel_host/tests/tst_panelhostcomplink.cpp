@@ -65,8 +65,9 @@ public:
     explicit ComplinkProject(const PluginPair &plugins)
     {
         const QJsonArray tags{
-            tag(1, "a_d100", 1, 4, "D100"),   tag(2, "a_w1f", 1, 4, "W1F"),     tag(3, "a_m100", 1, 0, "M100"),
-            tag(4, "a_x1f", 1, 0, "X1F"),     tag(5, "a_d200a", 1, 0, "D200.A"), tag(6, "a_timer", 1, 4, plugins.aTimer),
+            tag(1, "a_d100", 1, 4, "D100"),   tag(2, "a_w1f", 1, 4, "W1F"),       tag(3, "a_m100", 1, 0, "M100"),
+            tag(4, "a_x1f", 1, 0, "X1F"),     tag(5, "a_d200a", 1, 0, "D200.A"),
+            tag(6, "a_timer", 1, 4, plugins.aTimer),
             tag(11, "b_d100", 2, 4, "D100"),  tag(12, "b_m5", 2, 0, "M5"),      tag(13, "b_x17", 2, 0, "X17"),
             tag(14, "b_y5", 2, 0, "Y5"),      tag(15, "b_t5", 2, 4, "T5"),      tag(16, "b_c200", 2, 6, "C200"),
             tag(17, "b_ts5", 2, 0, "TS5"),
@@ -81,7 +82,8 @@ public:
             return;
         for (const char *driver : {plugins.aDriver, plugins.fxDriver}) {
             const QString library = QStringLiteral("drivers/lib%1.so").arg(QLatin1String(driver));
-            if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library), m_app.filePath(library)))
+            const QString built = QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library);
+            if (!QFile::copy(built, m_app.filePath(library)))
                 m_error = QStringLiteral("cannot copy the driver plug-in ") + library;
         }
     }

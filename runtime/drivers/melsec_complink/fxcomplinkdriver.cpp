@@ -127,7 +127,8 @@ bool FxComplinkDriver::writeUnits(AbstractDeviceInterface *channel, const FxComp
     const int units = padded.size() / words.unitBytes;
     if (!admits(units, unitLimit(headWidth(m_wordForm), words.unitChars, 0)))
         return false;
-    const QByteArray text = address.isCounter32() ? ComplinkCounterData(padded, units) : ComplinkWordData(padded, units);
+    const QByteArray text = address.isCounter32() ? ComplinkCounterData(padded, units)
+                                                  : ComplinkWordData(padded, units);
     send(channel, ComplinkRequest(station, m_wordWrite, words.head, units, text, format()));
     return receiveAck(channel, station);
 }

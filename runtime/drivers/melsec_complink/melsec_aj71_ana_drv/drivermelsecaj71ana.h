@@ -3,7 +3,8 @@
 
 #include "aj71driver.h"
 
-// AnA and AnU CPUs through an AJ71C24: JR, JW, QR, QW, 7-character head devices, format 1.
+// AnA and AnU CPUs through an AJ71C24: JR, JW, QR, QW, 7-character head
+// devices, format 1.
 class DriverMelsecAJ71AnA : public AJ71Driver
 {
     Q_OBJECT

@@ -3,7 +3,8 @@
 
 #include "aj71driver.h"
 
-// A-series CPUs through an AJ71C24: BR, BW, WR, WW, 5-character head devices, format 1.
+// A-series CPUs through an AJ71C24: BR, BW, WR, WW, 5-character head
+// devices, format 1.
 class DriverMelsecAJ71 : public AJ71Driver
 {
     Q_OBJECT

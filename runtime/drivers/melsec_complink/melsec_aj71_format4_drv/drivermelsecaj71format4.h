@@ -3,7 +3,8 @@
 
 #include "aj71driver.h"
 
-// AnA and AnU CPUs through an AJ71C24 in format 4: JR, JW, QR, QW, 7-character head devices, every frame ending with CR LF.
+// AnA and AnU CPUs through an AJ71C24 in format 4: JR, JW, QR, QW,
+// 7-character head devices, every frame ending with CR LF.
 class DriverMelsecAJ71Format4 : public AJ71Driver
 {
     Q_OBJECT

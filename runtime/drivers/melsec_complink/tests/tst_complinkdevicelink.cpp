@@ -314,7 +314,8 @@ TEST_P(ComplinkDeviceLink, RefusedShortForeignAndDamagedRepliesAreNoValueAndValu
         {"silence", {}, "PLC no response"},
     };
     for (const auto &f : faults) {
-        SCOPED_TRACE(std::string(f.mode) + " " + QJsonDocument(f.parameters).toJson(QJsonDocument::Compact).toStdString());
+        SCOPED_TRACE(std::string(f.mode) + " "
+                     + QJsonDocument(f.parameters).toJson(QJsonDocument::Compact).toStdString());
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters));
         const QByteArray read = readD0();
         if (f.text) {

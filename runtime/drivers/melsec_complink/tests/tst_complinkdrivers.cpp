@@ -47,6 +47,13 @@ ScriptedChannel::Responder answers(const QList<Exchange> &table)
     };
 }
 
+// A PLC that answers every request with `reply`, and nothing to the
+// confirmations.
+ScriptedChannel::Responder answersEveryRequest(const QByteArray &reply)
+{
+    return [reply](const QByteArray &frame) { return frame.startsWith('\x05') ? reply : QByteArray(); };
+}
+
 std::unique_ptr<DriverInterface> makeDriver(const char *kind)
 {
     const QByteArray name(kind);
@@ -336,8 +343,7 @@ TEST_F(ComplinkLine, FaultyRepliesAreErrorsAndNeverValues)
         SCOPED_TRACE(std::string(c.driver) + (c.write ? " write " : " read ") + c.reply.toHex().constData());
         ScriptedChannel line;
         line.setStation(0);
-        const QByteArray reply = c.reply;
-        line.setResponder([reply](const QByteArray &frame) { return frame.startsWith('\x05') ? reply : QByteArray(); });
+        line.setResponder(answersEveryRequest(c.reply));
         auto driver = makeDriver(c.driver);
         const CommunicatorCommand word = complinkCommand("D100", Type::WordType);
         if (c.write)
@@ -356,7 +362,7 @@ TEST_F(ComplinkLine, DataNotOfItsFormIsNoValue)
     for (const QByteArray &data : {QByteArray("12G4"), QByteArray("-123")}) {
         SCOPED_TRACE(data.constData());
         const QByteArray reply = dataReply(data);
-        channel.setResponder([reply](const QByteArray &frame) { return frame.startsWith('\x05') ? reply : QByteArray(); });
+        channel.setResponder(answersEveryRequest(reply));
         for (const char *kind : {"AJ71", "FX3U"}) {
             auto driver = makeDriver(kind);
             EXPECT_TRUE(driver->read(&channel, complinkCommand("D100", Type::WordType)).isEmpty());
@@ -364,7 +370,7 @@ TEST_F(ComplinkLine, DataNotOfItsFormIsNoValue)
             EXPECT_EQ(driver->getLastError(), QStringLiteral("invalid response"));
         }
     }
-    channel.setResponder([](const QByteArray &frame) { return frame.startsWith('\x05') ? dataReply("1x") : QByteArray(); });
+    channel.setResponder(answersEveryRequest(dataReply("1x")));
     DriverMelsecAJ71 driver;
     EXPECT_TRUE(driver.read(&channel, complinkCommand("M0", Type::BitRunType, 2)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
@@ -375,7 +381,7 @@ TEST_F(ComplinkLine, LowerCaseSumsPass)
     QByteArray reply = dataReply("2A5C");
     reply.replace(reply.size() - 2, 2, reply.right(2).toLower());
     ASSERT_NE(reply.right(2), reply.right(2).toUpper()) << "the vector needs a letter in its sum";
-    channel.setResponder([reply](const QByteArray &frame) { return frame.startsWith('\x05') ? reply : QByteArray(); });
+    channel.setResponder(answersEveryRequest(reply));
     for (const char *kind : {"AJ71", "FX"}) {
         SCOPED_TRACE(kind);
         auto driver = makeDriver(kind);

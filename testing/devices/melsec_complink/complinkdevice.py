@@ -26,7 +26,7 @@ Frames (all text is ASCII; the hex digits of a request are upper-case):
   NAK reply   NAK ss "FF" ee [CR LF]             ee the error code
   confirmation from the panel after a data reply: ACK ss "FF" [CR LF];
   the PLC takes it without an answer (it shows in the request log).
-Every reply carries the station and PC number of the request.
+Every reply carries this station's number and the PC number "FF".
 
 Commands (both lines serve all eight):
   BR  5-char head  read n points        -> one "1"/"0" per point

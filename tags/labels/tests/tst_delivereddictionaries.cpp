@@ -517,6 +517,8 @@ TEST_F(DeliveredDictionariesTest, OmronHostLinkAddressesAreTheAreasTheDriversRea
     });
     const int words = fins->addressValidation("D0", 2);
     EXPECT_EQ(lengthsOf(fins->makeBlockCommand(1, words, 0, 600)), (QList<int>{272, 272, 56}));
+}
+
 // The computer-link models: the A series in 5-character head devices, the
 // AnA/AnU in 7 (formats 1 and 4), and the two FX boards.
 TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachModel)

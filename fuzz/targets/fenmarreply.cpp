@@ -3,10 +3,10 @@
 // register bits. Input: the request, its length (a word), the chunk size,
 // the retries, then the reply bytes; each request is answered up to the
 // next ETX of what is left (a register-bit write takes two).
+#include "chunkedreplies.h"
 #include "communicatorcommand.h"
 #include "driverfenmar.h"
 #include "fuzzinput.h"
-#include "scriptedchannel.h"
 
 namespace {
 
@@ -26,17 +26,6 @@ const Request requests[] = {
     {"DR0", CommunicatorCommand::BlockType, false},   {"M10", CommunicatorCommand::BitType, true},
     {"X0", CommunicatorCommand::BitRunType, true},    {"R100.3", CommunicatorCommand::BitType, true},
     {"R0", CommunicatorCommand::WordType, true},      {"DR2", CommunicatorCommand::DWordType, true},
-};
-
-// Hands out what is pending at most `chunk` bytes per receive attempt.
-class ChunkingChannel : public ScriptedChannel
-{
-public:
-    explicit ChunkingChannel(int chunk) : m_chunk(chunk) {}
-    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
-
-private:
-    int m_chunk;
 };
 
 // The bytes a read of the command gives when it succeeds: a byte block
@@ -64,26 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     command.address = QLatin1String(request.address);
     command.dataType = request.type;
     command.length = input.takeWord() % 300;
-    ChunkingChannel channel(1 + input.takeByte());
-    channel.setRetryTimes(input.takeByte() % 3);
+    const int chunk = 1 + input.takeByte();
+    const int retries = input.takeByte() % 3;
 
-    QByteArray replies = input.rest();
-    channel.setResponder([&replies](const QByteArray &) {
-        const int end = replies.indexOf('\x03');
-        const QByteArray reply = end < 0 ? replies : replies.left(end + 1);
-        replies.remove(0, reply.size());
-        return reply;
-    });
+    ChunkingChannel channel(chunk, input.rest(), '\x03');
+    channel.setRetryTimes(retries);
     DriverFenmar driver;
-    if (request.write) {
-        if (driver.write(&channel, command, QByteArray(4 * qMax(1, command.length), '\x5A')) == driver.hasError())
-            __builtin_trap();  // a write succeeds exactly when no error is left
-        return 0;
-    }
-    const QByteArray result = driver.read(&channel, command);
-    if (result.isEmpty() != driver.hasError())
-        __builtin_trap();  // a failed read gives nothing, a good one its values
-    if (!result.isEmpty() && result.size() != expectedSize(command))
-        __builtin_trap();  // never more or fewer bytes than asked
+    runCheckedCall(driver, channel, command, request.write, expectedSize(command));
     return 0;
 }

@@ -6,6 +6,25 @@
 #include "scriptedchannel.h"
 
 #include <QByteArray>
+#include <QLatin1String>
+
+// One kind of request a target drives: the address, the data type, and
+// whether it is a write.
+struct LineRequest
+{
+    const char *address;
+    CommunicatorCommand::DataType type;
+    bool write;
+};
+
+inline CommunicatorCommand commandOf(const LineRequest &request, int length)
+{
+    CommunicatorCommand command;
+    command.address = QLatin1String(request.address);
+    command.dataType = request.type;
+    command.length = length;
+    return command;
+}
 
 // A scripted channel for line protocols whose replies end in one byte: each
 // request is answered with what is left of `replies` up to and with the

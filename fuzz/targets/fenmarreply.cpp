@@ -10,14 +10,7 @@
 
 namespace {
 
-struct Request
-{
-    const char *address;
-    CommunicatorCommand::DataType type;
-    bool write;
-};
-
-const Request requests[] = {
+const LineRequest requests[] = {
     {"M10", CommunicatorCommand::BitType, false},     {"X0", CommunicatorCommand::BitRunType, false},
     {"R100.A", CommunicatorCommand::BitType, false},  {"R0", CommunicatorCommand::ByteType, false},
     {"DR0", CommunicatorCommand::ByteType, false},    {"R100", CommunicatorCommand::WordType, false},
@@ -48,11 +41,8 @@ int expectedSize(const CommunicatorCommand &command)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const Request &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
-    CommunicatorCommand command;
-    command.address = QLatin1String(request.address);
-    command.dataType = request.type;
-    command.length = input.takeWord() % 300;
+    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
+    const CommunicatorCommand command = commandOf(request, input.takeWord() % 300);
     const int chunk = 1 + input.takeByte();
     const int retries = input.takeByte() % 3;
 

@@ -13,14 +13,7 @@
 
 namespace {
 
-struct Request
-{
-    const char *address;
-    CommunicatorCommand::DataType type;
-    bool write;
-};
-
-const Request requests[] = {
+const LineRequest requests[] = {
     {"R100", CommunicatorCommand::BitType, false},     {"B1F", CommunicatorCommand::BitRunType, false},
     {"T5", CommunicatorCommand::BitType, false},       {"CTC1", CommunicatorCommand::BitType, false},
     {"DM100", CommunicatorCommand::WordType, false},   {"DM0", CommunicatorCommand::ByteType, false},
@@ -44,11 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     const uint8_t choice = input.takeByte();
-    const Request &request = requests[(choice & 0x7F) % (sizeof requests / sizeof requests[0])];
-    CommunicatorCommand command;
-    command.address = QLatin1String(request.address);
-    command.dataType = request.type;
-    command.length = input.takeWord() % 260;
+    const LineRequest &request = requests[(choice & 0x7F) % (sizeof requests / sizeof requests[0])];
+    const CommunicatorCommand command = commandOf(request, input.takeWord() % 260);
     const int chunk = 1 + input.takeByte();
 
     // Each request is answered up to the next LF of what is left.

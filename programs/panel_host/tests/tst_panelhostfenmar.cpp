@@ -1,5 +1,5 @@
 // The host end to end on the sample's FB link (testing/fixtures/
-// sample_fenmar.json): its COM port is one end of a socat pty pair below
+// sample_fenmar.json): its COM4 is one end of a socat pty pair below
 // the host's root folder, the scripted FB PLC with stations 1 and 2 the
 // other. Register, 32-bit register, discrete and register-bit tags of both
 // stations are watched and written, each write checked in the station's
@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(pair.linkBelow(root.path(), "ttyO0"));
+        ASSERT_TRUE(pair.linkBelow(root.path(), "ttyO3"));
         ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
         QString error;
         ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_FENMAR_SAMPLE), app.path(), {}, &error))

@@ -8,8 +8,8 @@
 -- are 16 discretes from the number on as one word. The 32-bit registers
 -- are DR, DD, DF (five digits), DRT and DRC, and DWX, DWY, DWM and DWS (32
 -- discretes as one double word). Ranges are what the address field holds.
--- One request names at most 255 discretes or registers: 128 words, 64
--- double words, 255 bits a block.
+-- One request names at most 255 discretes; register blocks are kept to 64
+-- registers (16- or 32-bit), what the PLCs' register commands take.
 BEGIN;
 
 CREATE TABLE fenmar_fb_general(driver_name TEXT, block_size NUMBER, bit_block_size NUMBER, support_actions TEXT);
@@ -31,21 +31,21 @@ VALUES
     ('T(\d{1,4})',  0, 0, 9999, 1, 'Tn', 'T', 1, '', 'union-dec:', 10, 255, 4,  'N'),
     ('C(\d{1,4})',  0, 0, 9999, 1, 'Cn', 'C', 1, '', 'union-dec:', 10, 255, 5,  'N'),
     -- Bits of the 16-bit registers, read as the register that holds them.
-    ('R(\d{1,5}\.[0-9A-Fa-f])',  0, 0, 99999, 1, 'Rn.b',  'R',  2, '', 'dot-hex:r', 10, 128, 6,  'N'),
-    ('D(\d{1,5}\.[0-9A-Fa-f])',  0, 0, 99999, 1, 'Dn.b',  'D',  2, '', 'dot-hex:r', 10, 128, 7,  'N'),
-    ('F(\d{1,5}\.[0-9A-Fa-f])',  0, 0, 99999, 1, 'Fn.b',  'F',  2, '', 'dot-hex:r', 10, 128, 8,  'N'),
-    ('RT(\d{1,4}\.[0-9A-Fa-f])', 0, 0, 9999,  1, 'RTn.b', 'RT', 2, '', 'dot-hex:r', 10, 128, 9,  'N'),
-    ('RC(\d{1,4}\.[0-9A-Fa-f])', 0, 0, 9999,  1, 'RCn.b', 'RC', 2, '', 'dot-hex:r', 10, 128, 10, 'N'),
+    ('R(\d{1,5}\.[0-9A-Fa-f])',  0, 0, 99999, 1, 'Rn.b',  'R',  2, '', 'dot-hex:r', 10, 64, 6,  'N'),
+    ('D(\d{1,5}\.[0-9A-Fa-f])',  0, 0, 99999, 1, 'Dn.b',  'D',  2, '', 'dot-hex:r', 10, 64, 7,  'N'),
+    ('F(\d{1,5}\.[0-9A-Fa-f])',  0, 0, 99999, 1, 'Fn.b',  'F',  2, '', 'dot-hex:r', 10, 64, 8,  'N'),
+    ('RT(\d{1,4}\.[0-9A-Fa-f])', 0, 0, 9999,  1, 'RTn.b', 'RT', 2, '', 'dot-hex:r', 10, 64, 9,  'N'),
+    ('RC(\d{1,4}\.[0-9A-Fa-f])', 0, 0, 9999,  1, 'RCn.b', 'RC', 2, '', 'dot-hex:r', 10, 64, 10, 'N'),
     -- 16-bit registers, and 16 discretes as a word.
-    ('R(\d{1,5})',  2, 0, 99999, 1, 'Rn',  'R',  2, '', '', 10, 128, 11, 'N'),
-    ('D(\d{1,5})',  2, 0, 99999, 1, 'Dn',  'D',  2, '', '', 10, 128, 12, 'N'),
-    ('F(\d{1,5})',  2, 0, 99999, 1, 'Fn',  'F',  2, '', '', 10, 128, 13, 'N'),
-    ('RT(\d{1,4})', 2, 0, 9999,  1, 'RTn', 'RT', 2, '', '', 10, 128, 14, 'N'),
-    ('RC(\d{1,4})', 2, 0, 9999,  1, 'RCn', 'RC', 2, '', '', 10, 128, 15, 'N'),
-    ('WX(\d{1,4})', 2, 0, 9999,  1, 'WXn', 'WX', 2, '', '', 10, 128, 16, 'N'),
-    ('WY(\d{1,4})', 2, 0, 9999,  1, 'WYn', 'WY', 2, '', '', 10, 128, 17, 'N'),
-    ('WM(\d{1,4})', 2, 0, 9999,  1, 'WMn', 'WM', 2, '', '', 10, 128, 18, 'N'),
-    ('WS(\d{1,4})', 2, 0, 9999,  1, 'WSn', 'WS', 2, '', '', 10, 128, 19, 'N'),
+    ('R(\d{1,5})',  2, 0, 99999, 1, 'Rn',  'R',  2, '', '', 10, 64, 11, 'N'),
+    ('D(\d{1,5})',  2, 0, 99999, 1, 'Dn',  'D',  2, '', '', 10, 64, 12, 'N'),
+    ('F(\d{1,5})',  2, 0, 99999, 1, 'Fn',  'F',  2, '', '', 10, 64, 13, 'N'),
+    ('RT(\d{1,4})', 2, 0, 9999,  1, 'RTn', 'RT', 2, '', '', 10, 64, 14, 'N'),
+    ('RC(\d{1,4})', 2, 0, 9999,  1, 'RCn', 'RC', 2, '', '', 10, 64, 15, 'N'),
+    ('WX(\d{1,4})', 2, 0, 9999,  1, 'WXn', 'WX', 2, '', '', 10, 64, 16, 'N'),
+    ('WY(\d{1,4})', 2, 0, 9999,  1, 'WYn', 'WY', 2, '', '', 10, 64, 17, 'N'),
+    ('WM(\d{1,4})', 2, 0, 9999,  1, 'WMn', 'WM', 2, '', '', 10, 64, 18, 'N'),
+    ('WS(\d{1,4})', 2, 0, 9999,  1, 'WSn', 'WS', 2, '', '', 10, 64, 19, 'N'),
     -- 32-bit registers, and 32 discretes as a double word.
     ('DR(\d{1,5})',  3, 0, 99999, 1, 'DRn',  'DR',  4, '', '', 10, 64, 20, 'N'),
     ('DD(\d{1,5})',  3, 0, 99999, 1, 'DDn',  'DD',  4, '', '', 10, 64, 21, 'N'),

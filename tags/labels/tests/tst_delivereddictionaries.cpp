@@ -515,5 +515,5 @@ TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
     const int bits = fb->addressValidation("M0", 0);
     EXPECT_EQ(addressesOf(fb->makeContinueCommand(bits, command("M9", 0), 3)), QStringList({"M9", "M10", "M11"}));
     const int words = fb->addressValidation("R0", 2);
-    EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 300)), (QList<int>{128, 128, 44}));
+    EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
 }

@@ -12,9 +12,10 @@ class CommunicatorCommand;
 // per command with the frames of fenmarframe.h. Discretes (X0, M10) travel
 // one character each and come back packed eight to a byte; registers as
 // four hexadecimal characters (R, D, F, RT, RC) or eight for the 32-bit
-// ones (DR, DD, DF, DW...), on the panel's side low byte first. A bit of a
-// 16-bit register (R100.A) is read through its register and written by
-// reading, changing and writing the register back.
+// ones (DR, DD, DF, DW...), on the panel's side low byte first; a byte
+// block of n bytes reads n registers and hands over all of their bytes. A
+// bit of a 16-bit register (R100.A) is read through its register and
+// written by reading, changing and writing the register back.
 //
 // The station is the node's (0 to 255). A reply counts only when it is
 // framed, its sum is right, it names the node's station and the request's

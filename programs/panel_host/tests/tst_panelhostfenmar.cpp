@@ -4,6 +4,7 @@
 // other. Register, 32-bit register, discrete and register-bit tags of both
 // stations are watched and written, each write checked in the station's
 // memory, and a line that misbehaves for a while gives no wrong value.
+#include "devicewrites.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "ptypair.h"
@@ -68,28 +69,15 @@ TEST_F(PanelHostFenmar, TagsOfBothStationsAreWatchedAndEachWriteReachesItsMemory
         EXPECT_EQ(first.values(s.tag), QStringList{QLatin1String(s.value)}) << s.tag << "\n"
                                                                              << qPrintable(first.out.join('\n'));
 
-    const struct
-    {
-        const char *tag;
-        const char *value;
-        const char *area;
-        int number;
-        QList<int> memory;
-    } writes[] = {
+    const auto runOnProject = [this](const QStringList &arguments) { return run(arguments); };
+    ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(device, runOnProject, {
         {"fb_r100", "777", "1:R", 100, {777}},
         {"fb_r100_a", "1", "1:R", 100, {777 | 0x400}},
         {"fb_dr10", "-2", "1:R", 10, {0xFFFE, 0xFFFF}},
         {"fb_m10", "0", "1:M", 10, {0}},
         {"fb_x0", "1", "1:X", 0, {1}},
         {"fb2_d5", "-300", "2:D", 5, {0xFED4}},
-    };
-    for (const auto &w : writes) {
-        const QString tag = QLatin1String(w.tag);
-        const HostRun written = run({"--watch", tag, "--write", tag + "=" + QLatin1String(w.value), "--duration", "1"});
-        ASSERT_EQ(written.exitCode, 0) << w.tag << ": " << qPrintable(written.err);
-        EXPECT_EQ(written.lastValue(tag), QLatin1String(w.value)) << w.tag << qPrintable(written.out.join('\n'));
-        EXPECT_EQ(device.get(QLatin1String(w.area), w.number, w.memory.size()), w.memory) << w.tag;
-    }
+    }));
     // The other station and the neighbours kept their memory.
     EXPECT_EQ(device.get("1:D", 5, 1), QList<int>({0}));
     EXPECT_EQ(device.get("2:R", 100, 1), QList<int>({0}));

@@ -532,3 +532,34 @@ TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachMo
         {"R32767", 2, "R", 32767, 0},  {"D8511", 2, "D", 8511, 0},
     });
 }
+
+// The FB devices of the Fenmar driver: discretes, 16-bit registers and
+// their bits, 32-bit registers, each in what its address field holds.
+TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
+{
+    label::LabelInterface *fb = load("Fenmar FB");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->getBlockCommandMaxSize(), 128);
+    EXPECT_EQ(fb->getBitCommandMaxSize(), 255);
+    EXPECT_EQ(fb->countRegisterTypes(), 29);
+    expectAddresses(fb, {
+        {"X0", 0, "X", 0, 0},          {"Y9999", 0, "Y", 9999, 0},   {"M10", 0, "M", 10, 0},
+        {"M10000", 0, "", 0, 0},       {"S5", 0, "S", 5, 0},         {"T3", 0, "T", 3, 0},
+        {"C255", 0, "C", 255, 0},      {"R100.A", 0, "R", 100, 10},  {"R100.a", 0, "R", 100, 10},
+        {"D5.0", 0, "D", 5, 0},        {"F20.F", 0, "F", 20, 15},    {"RT3.1", 0, "RT", 3, 1},
+        {"RC12.f", 0, "RC", 12, 15},   {"R100.G", 0, "", 0, 0},      {"R100.10", 0, "", 0, 0},
+        {"R100", 2, "R", 100, 0},      {"R99999", 2, "R", 99999, 0}, {"R100000", 2, "", 0, 0},
+        {"D5", 2, "D", 5, 0},          {"F20", 3, "F", 20, 0},       {"RT3", 2, "RT", 3, 0},
+        {"RC12", 2, "RC", 12, 0},      {"WM16", 2, "WM", 16, 0},     {"WX0", 2, "WX", 0, 0},
+        {"DR10", 3, "DR", 10, 0},      {"DD7", 3, "DD", 7, 0},       {"DF4", 3, "DF", 4, 0},
+        {"DRT3", 3, "DRT", 3, 0},      {"DRC1", 3, "DRC", 1, 0},     {"DWM32", 3, "DWM", 32, 0},
+        {"2-R100", 2, "R", 100, 0},    {"R100", 0, "", 0, 0},        {"DR10.3", 0, "", 0, 0},
+        {"Z5", 2, "", 0, 0},
+    });
+    int registerType = -1;
+    EXPECT_EQ(fb->convertBitCommandToRegisterCommand(command("R100.A", 0), registerType).address, "R100");
+    const int bits = fb->addressValidation("M0", 0);
+    EXPECT_EQ(addressesOf(fb->makeContinueCommand(bits, command("M9", 0), 3)), QStringList({"M9", "M10", "M11"}));
+    const int words = fb->addressValidation("R0", 2);
+    EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
+}

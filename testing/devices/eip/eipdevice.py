@@ -56,8 +56,8 @@ command and the sender context. Commands:
                             item (0x00B1: sequence count (2), CIP request);
                             the reply carries the T->O connection ID and the
                             request's sequence count. A request for a
-                            connection the device does not hold gets no
-                            reply; a request repeating the last sequence
+                            connection this TCP connection did not open gets
+                            no reply; a request repeating the last sequence
                             count gets the last reply again, not carried out
 A list request takes no data part. Requests with options other than 0 are
 dropped unanswered. Refusals carry no data part and these statuses:
@@ -84,8 +84,10 @@ after a pad byte), port segments in routes. Objects:
          request, a pad byte when its length is odd, route size in words,
          reserved, route. The reply is the embedded request's reply; a bad
          route answers 0xD2 with 0x01 and 0x0311 (port not 1) or 0x0312
-         (another slot), plus the remaining path size (1 byte) and a
-         reserved byte
+         (another slot, more than one port segment, a segment behind the
+         port), or with 0x04 (a route that does not parse), each followed
+         by the route size in words and a reserved byte; a cut request
+         answers 0xD2 with 0x13
     0x54 Forward_Open: the 36-byte fixed part (priority/tick, ticks, O->T ID,
          T->O ID, connection serial, vendor ID, originator serial, multiplier,
          3 reserved, O->T RPI, O->T parameters, T->O RPI, T->O parameters,
@@ -123,7 +125,8 @@ after a pad byte), port segments in routes. Objects:
 Tag replies' general statuses: 0x04 no tag of that name (or a malformed
 path), 0x05 a class or instance the device does not have, 0x06 a read that
 does not fit the reply (as many whole elements as fit, the reply limited to
-the connection size, unconnected 504 bytes), 0x08 a service the object does
+the connection size less the 2-byte sequence count, unconnected to 504
+bytes), 0x08 a service the object does
 not have, 0x13 too few data bytes, 0x15 too many (or a STRING longer than
 --string-capacity), 0xFF with 0x2105 elements past the end of the tag (or an
 element count of 0) and 0xFF with 0x2107 a written type that is not the
@@ -133,7 +136,9 @@ Tag values on the control port (area = the tag's name as declared): one
 element each, held as unsigned bit patterns of the type's width (REAL and
 LREAL as IEEE-754 bits, 1.0 = 0x3F800000); BOOL 0 or 1 (a written byte
 other than 0 stores 1, a read gives 0x01); a STRING area holds the length at
-index 0 and the characters' codes at 1 ... capacity.
+index 0 and the characters' codes at 1 ... capacity; a length set there
+above the capacity is read out as it stands, with the capacity's characters
+(a reply whose length byte claims more than it carries).
 
 PCCC. Execute PCCC data: requestor ID (its length byte L >= 7, vendor (2),
 serial (4), L-7 more bytes), then CMD, STS, TNS (2), FNC and the parameters.
@@ -141,7 +146,8 @@ The reply data: the requestor ID as received, then CMD | 0x40, STS, TNS,
 EXT STS when STS is 0xF0, and the data. CMD must be 0x0F (else STS 0x10).
 Functions: 0x68 typed read (packet offset, total transaction, logical binary
 address, size = element count) -> type/size descriptor and data; 0x67 typed
-write (packet offset, total transaction, address, descriptor, data); 0xA2,
+write (packet offset, total transaction, address, descriptor (an
+array's or one element's), data); 0xA2,
 0xAA, 0xAB, 0x01, 0x00 and 0x26 as the DF1 device (df1/df1device.py) serves
 them, on the same files. A logical binary address is a level mask (0x06:
 file, element; 0x0E: file, element, sub-element) and a value each (one byte
@@ -155,6 +161,10 @@ descriptor's size (else STS 0x10). Files, as the DF1 device has them (area
 names O0, I1, S2, B3, T4, C5, R6, N7, F8; N7 1000 words, F8 256 floats as
 IEEE-754 bits); other errors: STS 0xF0 with EXT STS 0x06 (no such file) or
 0x0A (past the file's end).
+
+The kit's generic faults (silence, drop, cut, split, slow, garble, replace,
+junk) act on the whole encapsulation reply; under them the request is
+served.
 
 Family faults ({"op": "fault", "mode": ..., "count": n, "on": kind}). A fault
 with "on" waits for a request of that kind; every request takes the first
@@ -191,6 +201,7 @@ and the embedded service match). The kit's faults take "on" too.
 """
 
 import argparse
+import math
 import os
 import re
 import socket
@@ -231,6 +242,8 @@ INVALID_CONNECTION_TYPE, INVALID_CONNECTION_SIZE, OUT_OF_CONNECTIONS = 0x0108, 0
 INVALID_PORT, INVALID_LINK, INVALID_CONNECTION_PATH = 0x0311, 0x0312, 0x0315
 BEYOND_END, WRONG_TYPE = 0x2105, 0x2107
 UNCONNECTED_REPLY_LIMIT = 504
+LOGICAL_KINDS = {0x20: "class", 0x24: "instance", 0x30: "attribute", 0x2C: "point", 0x28: "element"}
+CONNECTION_MANAGER_PATH = [("class", CONNECTION_MANAGER), ("instance", 1)]
 
 FIRST_SESSION_HANDLE, FIRST_CONNECTION_ID = 0x00010001, 0x40000001
 IDENTITY_NAME = b"1756-L61/B LOGIX5561"
@@ -322,12 +335,6 @@ def parse_path(path):
     return segments
 
 
-LOGICAL_KINDS = {0x20: "class", 0x24: "instance", 0x30: "attribute", 0x2C: "point", 0x28: "element"}
-
-
-CONNECTION_MANAGER_PATH = [("class", CONNECTION_MANAGER), ("instance", 1)]
-
-
 def forward_open_failure(data):
     """The data of a refused Forward_Open: serial, vendor, originator serial,
     remaining path size, reserved."""
@@ -370,7 +377,7 @@ class Tag(devicekit.Area):
         self.type_code, self.element_bytes = LOGIX_TYPES[type_name]
         self.dims = dims
         self.is_string = self.type_code == STRING_TYPE
-        count = capacity + 1 if self.is_string else product(dims)
+        count = capacity + 1 if self.is_string else math.prod(dims)
         super().__init__(count, 1 if type_name == "BOOL" else 8 * self.element_bytes)
 
     @property
@@ -395,7 +402,7 @@ class Tag(devicekit.Area):
         type_code = struct.pack("<H", self.type_code)
         if self.is_string:
             length = self.values[0]
-            return 0, type_code + bytes([length]) + bytes(self.values[1:1 + length])
+            return 0, type_code + bytes([length]) + bytes(self.values[1:1 + length])  # as set, see the manual
         if count < 1 or first + count > self.elements:
             raise CipError(GENERAL_ERROR, [BEYOND_END])
         fitting = min(count, max(0, limit - 2) // self.element_bytes)
@@ -423,14 +430,11 @@ class Tag(devicekit.Area):
             self.values[first + i] = (1 if value else 0) if self.bits == 1 else value
 
 
-def product(numbers):
-    result = 1
-    for n in numbers:
-        result *= n
-    return result
-
-
 class Connection:
+    """A class 3 connection: the session that opened it, its IDs, the
+    serial/vendor/originator triplet, its size and the last exchange (a
+    repeated sequence count is answered with the last reply)."""
+
     def __init__(self, owner, o_t_id, t_o_id, triplet, size):
         self.owner, self.o_t_id, self.t_o_id, self.triplet, self.size = owner, o_t_id, t_o_id, triplet, size
         self.last_sequence, self.last_reply = None, None
@@ -500,6 +504,8 @@ class EipDevice(devicekit.Device):
         session.state["handle"] = 0
 
     def takes_faults(self, request):
+        # The kit asks this just before take_fault(): remember what the
+        # request is, so that a fault with "on" can wait for its kind.
         self.request_kinds = self.kinds_of(request)
         return True
 
@@ -675,10 +681,9 @@ class EipDevice(devicekit.Device):
     def dispatch(self, service, segments, data, session, limit):
         if segments and segments[0][0] == "symbol":
             return self.tag_service(service, segments, data, limit)
-        logical = dict(segments)
-        if set(logical) != {"class", "instance"} or len(segments) != 2:
+        if [s[0] for s in segments] != ["class", "instance"]:
             raise CipError(PATH_SEGMENT_ERROR if any(s[0] == "symbol" for s in segments) else PATH_UNKNOWN)
-        target = (logical["class"], logical["instance"])
+        target = (segments[0][1], segments[1][1])
         if target == (CONNECTION_MANAGER, 1):
             if service == FORWARD_OPEN:
                 return 0, self.forward_open(data, session)

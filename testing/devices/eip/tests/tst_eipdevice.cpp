@@ -356,6 +356,34 @@ TEST(EipDeviceTest, TheKitsTimingFaultsDelayOrSplitTheReply)
     EXPECT_EQ(eip.ask(encapsulation(0x0064)).left(2), le16(0x0064));
 }
 
+TEST(EipDeviceTest, GarbledRequestsAreRefusedAndTheDeviceGoesOn)
+{
+    EipSession eip;
+    ASSERT_TRUE(eip.started);
+    ASSERT_NE(eip.registerSession(), 0u);
+    struct Case { const char *what; QByteArray message; QByteArray reply; };
+    const Case cases[] = {
+        {"an empty CIP request", {}, hex("80 00 04 00")},
+        {"a symbol longer than the path", hex("4c 02 91 09 41 42"), hex("cc 00 04 00")},
+        {"a cut Forward_Open", request(0x54, connectionManager, hex("05 f7 0200")), hex("d4 00 13 00")},
+        {"a cut Forward_Close", request(0x4E, connectionManager, hex("07 9a")), hex("ce 00 13 00")},
+        {"an embedded request longer than the data", request(0x52, connectionManager, hex("0a 09 ff00 4c")),
+         hex("d2 00 13 00")},
+        {"a route of an extended port", unconnectedSend(readTag(symbol("DintTag"), 1), hex("0f 00")),
+         hex("d2 00 04 00 01 00")},
+        {"a PCCC command without TNS", request(0x4B, hex("20 67 24 01"), hex("07 4d00 1f3bbe38 0f")), hex("cb 00 13 00")},
+        {"a PCCC descriptor of 3 type bytes", pccc(7, hex("67 0000 0100 06 07 00 b1 09 42 0000")),
+         pcccReply(7, 0x10)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(eip.cip(c.message), c.reply) << c.what;
+        EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 1)), hex("cc 00 00 00 c400 00000000")) << c.what;
+    }
+    eip.socket.write(encapsulation(0x1234, QByteArray(300, 'x'), eip.handle));
+    EXPECT_EQ(eip.receive(), replyHeader(0x1234, 0, eip.handle, 0x0001));
+    EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 1)), hex("cc 00 00 00 c400 00000000"));
+}
+
 // ---- CIP: tags ----------------------------------------------------------------
 
 TEST(EipDeviceTest, ReadTagAnswersTheTypeAndTheElements)

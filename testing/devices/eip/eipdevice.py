@@ -114,6 +114,10 @@ after a pad byte), port segments in routes. Objects:
     vendor 1, device type 0x0E, product code 0x0036, revision 20.11, status
     0x0030, serial 0x00C0FFEE, "1756-L61/B LOGIX5561" (a length byte, then
     the characters)
+  message router (20 02 24 01): 0x0A Multiple_Service_Packet: count (2),
+    offsets (2 each, from the count), the requests -> 0x8A: count, offsets,
+    the replies, general status 0x1E when one of them failed, 0x11 when
+    they do not fit the reply's limit (below)
   PCCC object (20 67 24 01): 0x4B Execute PCCC (below)
   a symbolic path (0x91 ...): tags
     0x4C Read Tag: element count (2) -> type code (2) and the elements;
@@ -172,8 +176,9 @@ ordered fault that applies to it. Kinds: the encapsulation commands "nop",
 "list_services", "list_identity", "list_interfaces", "register",
 "unregister", "rr" (SendRRData), "unit" (SendUnitData), and the CIP services
 "unconnected_send", "forward_open", "forward_close", "get_attribute_all",
-"read_tag", "write_tag", "pccc" (inside an Unconnected_Send both the wrapper
-and the embedded service match). The kit's faults take "on" too.
+"multiple_service", "read_tag", "write_tag", "pccc" (inside an
+Unconnected_Send both the wrapper and the embedded service match; the
+requests of a Multiple_Service_Packet are not kinds of their own). The kit's faults take "on" too.
   status [status]          the reply's encapsulation status is `status`
                            (default 0x0064) with no data part (a
                            RegisterSession reply then carries handle 0); the
@@ -195,6 +200,9 @@ and the embedded service match). The kit's faults take "on" too.
                            (default the right one + 1); the request is served
   wrong_sequence [sequence]  a connected reply's sequence count is `sequence`
                            (default the request's + 1); the request is served
+  expire                   every open connection ends, as when its time-out
+                           runs out, before the request is served (a
+                           connected request on one then gets no reply)
   pccc_sts [sts, ext]      the PCCC reply carries STS `sts` (default 0x10)
                            and, for 0xF0, EXT STS `ext` (default 0x06), no
                            data; the command is not carried out
@@ -229,14 +237,15 @@ INVALID_SESSION, INVALID_LENGTH, UNSUPPORTED_REVISION = 0x0064, 0x0065, 0x0069
 NULL_ADDRESS, CONNECTED_ADDRESS, CONNECTED_DATA, UNCONNECTED_DATA = 0x0000, 0x00A1, 0x00B1, 0x00B2
 
 UNCONNECTED_SEND, FORWARD_OPEN, FORWARD_CLOSE = 0x52, 0x54, 0x4E
-GET_ATTRIBUTE_ALL, EXECUTE_PCCC, READ_TAG, WRITE_TAG = 0x01, 0x4B, 0x4C, 0x4D
-SERVICE_KINDS = {UNCONNECTED_SEND: "unconnected_send", FORWARD_OPEN: "forward_open",
+GET_ATTRIBUTE_ALL, MULTIPLE_SERVICE, EXECUTE_PCCC, READ_TAG, WRITE_TAG = 0x01, 0x0A, 0x4B, 0x4C, 0x4D
+SERVICE_KINDS = {MULTIPLE_SERVICE: "multiple_service", UNCONNECTED_SEND: "unconnected_send", FORWARD_OPEN: "forward_open",
                  FORWARD_CLOSE: "forward_close", GET_ATTRIBUTE_ALL: "get_attribute_all",
                  EXECUTE_PCCC: "pccc", READ_TAG: "read_tag", WRITE_TAG: "write_tag"}
 CONNECTION_MANAGER, IDENTITY, MESSAGE_ROUTER, PCCC_OBJECT = 0x06, 0x01, 0x02, 0x67
 
 CONNECTION_FAILURE, PATH_SEGMENT_ERROR, PATH_UNKNOWN, PARTIAL_TRANSFER = 0x01, 0x04, 0x05, 0x06
-SERVICE_NOT_SUPPORTED, NOT_ENOUGH_DATA, TOO_MUCH_DATA, GENERAL_ERROR = 0x08, 0x13, 0x15, 0xFF
+SERVICE_NOT_SUPPORTED, REPLY_TOO_LARGE, NOT_ENOUGH_DATA, TOO_MUCH_DATA = 0x08, 0x11, 0x13, 0x15
+EMBEDDED_SERVICE_ERROR, GENERAL_ERROR = 0x1E, 0xFF
 DUPLICATE_FORWARD_OPEN, TRANSPORT_NOT_SUPPORTED, CONNECTION_NOT_FOUND = 0x0100, 0x0103, 0x0107
 INVALID_CONNECTION_TYPE, INVALID_CONNECTION_SIZE, OUT_OF_CONNECTIONS = 0x0108, 0x0109, 0x0113
 INVALID_PORT, INVALID_LINK, INVALID_CONNECTION_PATH = 0x0311, 0x0312, 0x0315
@@ -551,6 +560,8 @@ class EipDevice(devicekit.Device):
                 session.state["handle"] = 0
                 self.close(session)
             return None
+        if mode == "expire":
+            self.connections.clear()
         if mode == "status":
             status = int(fault.get("status", INVALID_SESSION))
             return header(command, 0, 0 if command == REGISTER else handle, status, context)
@@ -698,7 +709,31 @@ class EipDevice(devicekit.Device):
             if service == EXECUTE_PCCC:
                 return 0, self.execute_pccc(data, session)
             raise CipError(SERVICE_NOT_SUPPORTED)
+        if target == (MESSAGE_ROUTER, 1):
+            if service == MULTIPLE_SERVICE:
+                return self.multiple_service(data, session, limit)
+            raise CipError(SERVICE_NOT_SUPPORTED)
         raise CipError(PATH_UNKNOWN)
+
+    def multiple_service(self, data, session, limit):
+        """Serves the requests of a Multiple_Service_Packet in order; the
+        family's faults hit the packet, not the requests it carries."""
+        reader = Reader(data)
+        count = reader.word()
+        offsets = list(reader.unpack("%dH" % count)) + [len(data)]
+        if any(not 2 + 2 * count <= a <= b for a, b in zip(offsets, offsets[1:])):
+            raise CipError(NOT_ENOUGH_DATA)
+        fault, session.fault = session.fault, None
+        replies = [self.execute(data[a:b], session, limit) for a, b in zip(offsets, offsets[1:])]
+        session.fault = fault
+        table, position = b"", 2 + 2 * count
+        for reply in replies:
+            table += struct.pack("<H", position)
+            position += len(reply)
+        if 4 + position > limit:
+            raise CipError(REPLY_TOO_LARGE)
+        general = EMBEDDED_SERVICE_ERROR if any(reply[2] for reply in replies) else 0
+        return general, struct.pack("<H", count) + table + b"".join(replies)
 
     def check_route(self, segments):
         """The segments behind a route that leads to this controller."""

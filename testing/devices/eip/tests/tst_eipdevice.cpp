@@ -618,6 +618,39 @@ TEST(EipDeviceTest, AWrongSequenceFaultAnswersAnotherCount)
     EXPECT_EQ(eip.ask(sendUnitData(eip.handle, connection, 7, readTag(symbol("DintTag"), 1))).mid(44, 2), le16(7));
 }
 
+TEST(EipDeviceTest, AMultipleServicePacketAnswersEveryRequestInOrder)
+{
+    EipSession eip;
+    ASSERT_TRUE(eip.started);
+    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.device.set(QStringLiteral("IntTag"), 0, {0x1234}));
+    const QByteArray first = readTag(symbol("IntTag"), 1);
+    const QByteArray second = writeTag(symbol("DintTag"), 0xC4, 1, le32(9));
+    const QByteArray packet = le16(2) + le16(6) + le16(6 + first.size()) + first + second;
+    EXPECT_EQ(eip.cip(request(0x0A, hex("20 02 24 01"), packet)),
+              hex("8a 00 00 00 0200 0600 0e00 cc000000 c300 3412 cd000000"));
+    EXPECT_EQ(eip.device.get(QStringLiteral("DintTag"), 0, 1), QList<int>{9});
+
+    const QByteArray missing = readTag(symbol("Nope"), 1);
+    const QByteArray failing = le16(2) + le16(6) + le16(6 + first.size()) + first + missing;
+    EXPECT_EQ(eip.cip(request(0x0A, hex("20 02 24 01"), failing)),
+              hex("8a 00 1e 00 0200 0600 0e00 cc000000 c300 3412 cc000400"));
+    EXPECT_EQ(eip.cip(request(0x0A, hex("20 02 24 01"), le16(1) + le16(40) + first)), hex("8a 00 13 00"))
+        << "an offset past the packet";
+}
+
+TEST(EipDeviceTest, AnExpireFaultEndsTheOpenConnections)
+{
+    EipSession eip;
+    ASSERT_TRUE(eip.started);
+    ASSERT_NE(eip.registerSession(), 0u);
+    const quint32 connection = eip.open(2);
+    ASSERT_NE(connection, 0u);
+    ASSERT_TRUE(eip.device.fault(QStringLiteral("expire"), 1, {{"on", "unit"}}));
+    EXPECT_TRUE(eip.ask(sendUnitData(eip.handle, connection, 1, readTag(symbol("DintTag"), 1)), 500).isEmpty());
+    EXPECT_EQ(eip.open(2), 0x40000002u) << "the triplet is free again";
+}
+
 // ---- PCCC ---------------------------------------------------------------------
 
 TEST(EipDeviceTest, ExecutePcccServesTheN7AndF8Files)

@@ -121,7 +121,8 @@ after a pad byte), port segments in routes. Objects:
   PCCC object (20 67 24 01): 0x4B Execute PCCC (below)
   a symbolic path (0x91 ...): tags
     0x4C Read Tag: element count (2) -> type code (2) and the elements;
-         STRING: 0xDA, the length byte and the characters
+         STRING: 0xDA, the length byte and the characters (whatever the
+         count)
     0x4D Write Tag: type code (2), element count (2), the elements; STRING:
          0xDA, count 1, length byte, characters -> no data
   The element index segments select the first element of an array tag
@@ -130,11 +131,10 @@ Tag replies' general statuses: 0x04 no tag of that name (or a malformed
 path), 0x05 a class or instance the device does not have, 0x06 a read that
 does not fit the reply (as many whole elements as fit, the reply limited to
 the connection size less the 2-byte sequence count, unconnected to 504
-bytes), 0x08 a service the object does
-not have, 0x13 too few data bytes, 0x15 too many (or a STRING longer than
---string-capacity), 0xFF with 0x2105 elements past the end of the tag (or an
-element count of 0) and 0xFF with 0x2107 a written type that is not the
-tag's.
+bytes), 0x08 a service the object does not have, 0x13 too few data bytes,
+0x15 too many (or a STRING longer than --string-capacity), 0xFF with
+0x2105 elements past the end of the tag (or an element count of 0) and 0xFF
+with 0x2107 a written type that is not the tag's.
 
 Tag values on the control port (area = the tag's name as declared): one
 element each, held as unsigned bit patterns of the type's width (REAL and
@@ -150,16 +150,17 @@ The reply data: the requestor ID as received, then CMD | 0x40, STS, TNS,
 EXT STS when STS is 0xF0, and the data. CMD must be 0x0F (else STS 0x10).
 Functions: 0x68 typed read (packet offset, total transaction, logical binary
 address, size = element count) -> type/size descriptor and data; 0x67 typed
-write (packet offset, total transaction, address, descriptor (an
-array's or one element's), data); 0xA2,
-0xAA, 0xAB, 0x01, 0x00 and 0x26 as the DF1 device (df1/df1device.py) serves
-them, on the same files. A logical binary address is a level mask (0x06:
-file, element; 0x0E: file, element, sub-element) and a value each (one byte
-up to 254, else 0xFF and 2 bytes). The packet offset counts elements. The
-descriptor of a reply is 0x99 0x09, the size (data bytes + 1) and the
-element's descriptor: 0x42 integer (N, B, S, O, I and every sub-element),
-0x94 0x08 float (F; the size then counts data + 2), 0x56 timer, 0x66 counter,
-0x76 control; sizes above 255 take two bytes (0x9A). A typed write's element
+write (packet offset, total transaction, address, descriptor (an array's
+or one element's), data); 0xA2, 0xAA, 0xAB, 0x01, 0x00 and 0x26 as the DF1
+device (df1/df1device.py) serves them, on the same files. A command shorter
+than CMD, STS and TNS is refused with CIP status 0x13. A logical binary
+address is a level mask (0x06: file, element; 0x0E: file, element,
+sub-element) and a value each (one byte up to 254, else 0xFF and 2 bytes).
+The packet offset counts elements. The descriptor of a reply is 0x99 0x09,
+the size (data bytes + 1) and the element's descriptor: 0x42 integer (N, B,
+S, O, I and every sub-element), 0x94 0x08 float (F; the size then counts
+data + 2), 0x56 timer, 0x66 counter, 0x76 control; sizes above 255 take two
+bytes (0x9A). A typed write's element
 type must be the file's (else STS 0xF0, EXT STS 0x11) and its data the
 descriptor's size (else STS 0x10). Files, as the DF1 device has them (area
 names O0, I1, S2, B3, T4, C5, R6, N7, F8; N7 1000 words, F8 256 floats as
@@ -178,7 +179,8 @@ ordered fault that applies to it. Kinds: the encapsulation commands "nop",
 "unconnected_send", "forward_open", "forward_close", "get_attribute_all",
 "multiple_service", "read_tag", "write_tag", "pccc" (inside an
 Unconnected_Send both the wrapper and the embedded service match; the
-requests of a Multiple_Service_Packet are not kinds of their own). The kit's faults take "on" too.
+requests of a Multiple_Service_Packet are not kinds of their own). The
+kit's faults take "on" too.
   status [status]          the reply's encapsulation status is `status`
                            (default 0x0064) with no data part (a
                            RegisterSession reply then carries handle 0); the

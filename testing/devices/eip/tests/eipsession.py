@@ -110,6 +110,9 @@ def unconnected_messages():
         unconnected_send(pccc(3, bytes([0xA2, 4, 8, 0x8A, 1, 0]))),
         pccc(4, bytes([0xAA, 2, 7, 0x89, 0xFF, 0x2C, 0x01, 0]) + b"\x01\x00"),
         pccc(5, bytes([0xA2, 2, 9, 0x89, 0, 0])),
+        pccc(6, bytes([0x68]) + struct.pack("<HH", 0, 2) + bytes([0x06, 8, 0]) + struct.pack("<H", 2)),
+        pccc(7, bytes([0x68]) + struct.pack("<HH", 0, 1) + bytes([0x0E, 4, 2, 2]) + struct.pack("<H", 1)),
+        pccc(8, bytes([0xAB, 2, 7, 0x89, 5, 0]) + b"\x00\x02\x00\x02"),
     ]
 
 
@@ -118,6 +121,7 @@ def connected_messages():
         request(0x4C, symbol("DintTag"), struct.pack("<H", 1)),
         request(0x4D, symbol("BoolTag"), struct.pack("<HHB", 0xC1, 1, 1)),
         request(0x4C, symbol("Grid", 1, 2), struct.pack("<H", 1)),
+        pccc(9, bytes([0xA2, 4, 7, 0x89, 10, 0])),
     ]
 
 

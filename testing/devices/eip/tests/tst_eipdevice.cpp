@@ -175,6 +175,9 @@ struct EipSession
         }
     }
 
+    // Whether the device runs and gave this connection a session.
+    bool registered() { return started && registerSession() != 0; }
+
     // Registers a session; its handle, 0 on failure.
     quint32 registerSession()
     {
@@ -289,8 +292,7 @@ TEST(EipDeviceTest, NopAndRequestsWithOptionsGetNoReply)
 TEST(EipDeviceTest, UnRegisterSessionEndsTheSessionAndTheConnection)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     eip.socket.write(encapsulation(0x0066, {}, eip.handle + 1));
     EXPECT_EQ(eip.ask(encapsulation(0x0064)).left(2), le16(0x0064)) << "a wrong handle is ignored";
     eip.socket.write(encapsulation(0x0066, {}, eip.handle));
@@ -359,8 +361,7 @@ TEST(EipDeviceTest, TheKitsTimingFaultsDelayOrSplitTheReply)
 TEST(EipDeviceTest, GarbledRequestsAreRefusedAndTheDeviceGoesOn)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     struct Case { const char *what; QByteArray message; QByteArray reply; };
     const Case cases[] = {
         {"an empty CIP request", {}, hex("80 00 04 00")},
@@ -389,8 +390,7 @@ TEST(EipDeviceTest, GarbledRequestsAreRefusedAndTheDeviceGoesOn)
 TEST(EipDeviceTest, ReadTagAnswersTheTypeAndTheElements)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.set(QStringLiteral("DintArray"), 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("RealTag"), 0, {0x3FC00000}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("StringTag"), 0, {5, 'H', 'e', 'l', 'l', 'o'}));
@@ -427,8 +427,7 @@ TEST(EipDeviceTest, ReadTagAnswersTheTypeAndTheElements)
 TEST(EipDeviceTest, AnEmptyStringReadsAsItsLengthByteAlone)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(readTag(symbol("StringTag"), 1)), hex("cc 00 00 00 da00 00"));
 }
 
@@ -453,8 +452,7 @@ TEST(EipDeviceTest, WriteTagStoresTheElementsOfTheTagsType)
     };
     for (const Case &c : cases) {
         EipSession eip({QStringLiteral("--string-capacity"), QStringLiteral("4")});
-        ASSERT_TRUE(eip.started);
-        ASSERT_NE(eip.registerSession(), 0u);
+        ASSERT_TRUE(eip.registered());
         EXPECT_EQ(eip.cip(c.request), c.reply) << c.what;
         EXPECT_EQ(eip.device.get(QString::fromLatin1(c.area), c.start, c.values.size()), c.values) << c.what;
     }
@@ -464,8 +462,7 @@ TEST(EipDeviceTest, TagsOfTheCommandLineJoinTheTable)
 {
     EipSession eip({QStringLiteral("--tag"), QStringLiteral("Tank[3].Level:LREAL"), QStringLiteral("--tag"),
                     QStringLiteral("DintTag:SINT:4")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(readTag(symbol("Tank") + hex("28 03") + symbol("Level"), 1)),
               hex("cc 00 00 00 cb00 0000000000000000")) << "an index before a later name is part of the name";
     EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 4)), hex("cc 00 00 00 c200 00000000")) << "retyped";
@@ -476,8 +473,7 @@ TEST(EipDeviceTest, TagsOfTheCommandLineJoinTheTable)
 TEST(EipDeviceTest, UnconnectedSendAnswersWithTheEmbeddedReplyOrTheRoutingError)
 {
     EipSession eip({QStringLiteral("--slot"), QStringLiteral("2")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const QByteArray read = readTag(symbol("DintTag"), 1);
     EXPECT_EQ(eip.cip(unconnectedSend(read, hex("01 02"))), hex("cc 00 00 00 c400 00000000"));
     EXPECT_EQ(eip.cip(unconnectedSend(request(0x01, hex("20 01 24 01")), hex("01 02"))).left(6),
@@ -490,8 +486,7 @@ TEST(EipDeviceTest, UnconnectedSendAnswersWithTheEmbeddedReplyOrTheRoutingError)
 TEST(EipDeviceTest, GetAttributeAllOfTheIdentityObjectIsOneFixedReply)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(unconnectedSend(request(0x01, hex("20 01 24 01")), hex("01 00"))),
               hex("81 00 00 00 0100 0e00 3600 14 0b 3000 eeffc000 14") + "1756-L61/B LOGIX5561");
 }
@@ -499,8 +494,7 @@ TEST(EipDeviceTest, GetAttributeAllOfTheIdentityObjectIsOneFixedReply)
 TEST(EipDeviceTest, ForwardOpenGivesAConnectionAndRefusesWhatItCannotOpen)
 {
     EipSession eip({QStringLiteral("--max-connections"), QStringLiteral("2")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(forwardOpen(2)),
               hex("d4 00 00 00 01000040 0100fe80 0200 1b50 78563412 80841e00 80841e00 00 00"));
     const QByteArray refused = hex("1b50 78563412 00 00");
@@ -538,8 +532,7 @@ TEST(EipDeviceTest, ARefusalOnDemandHitsTheForwardOpen)
 TEST(EipDeviceTest, ConnectedRequestsCarryTheirSequenceCount)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 connection = eip.open(2);
     ASSERT_NE(connection, 0u);
     const QByteArray reply = eip.ask(sendUnitData(eip.handle, connection, 1, readTag(symbol("DintTag"), 1)));
@@ -562,8 +555,7 @@ TEST(EipDeviceTest, ConnectedRequestsCarryTheirSequenceCount)
 TEST(EipDeviceTest, AReadLargerThanTheConnectionAnswersTheElementsThatFit)
 {
     EipSession eip({QStringLiteral("--tag"), QStringLiteral("Big:DINT:200")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 small = eip.open(2, 0x4302);
     ASSERT_NE(small, 0u);
     // 258 bytes: sequence count 2, reply header 4, type 2, then 62 elements.
@@ -577,8 +569,7 @@ TEST(EipDeviceTest, AReadLargerThanTheConnectionAnswersTheElementsThatFit)
 TEST(EipDeviceTest, ConnectionsEndWithTheirTcpConnection)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_NE(eip.open(2), 0u);
     ASSERT_TRUE(eip.connect());
     ASSERT_NE(eip.registerSession(), 0u);
@@ -597,8 +588,7 @@ TEST(EipDeviceTest, CipFaultsChangeTheCipReply)
     };
     for (const Case &c : cases) {
         EipSession eip;
-        ASSERT_TRUE(eip.started);
-        ASSERT_NE(eip.registerSession(), 0u);
+        ASSERT_TRUE(eip.registered());
         ASSERT_TRUE(eip.device.fault(QString::fromLatin1(c.mode), 1, c.parameters));
         EXPECT_EQ(eip.cip(unconnectedSend(readTag(symbol("DintTag"), 1), hex("01 00"))), c.reply) << c.mode;
         EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 1)), hex("cc 00 00 00 c400 00000000")) << c.mode << ": once";
@@ -608,8 +598,7 @@ TEST(EipDeviceTest, CipFaultsChangeTheCipReply)
 TEST(EipDeviceTest, AWrongSequenceFaultAnswersAnotherCount)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 connection = eip.open(2);
     ASSERT_TRUE(eip.device.fault(QStringLiteral("wrong_sequence")));
     EXPECT_EQ(eip.ask(sendUnitData(eip.handle, connection, 5, readTag(symbol("DintTag"), 1))).mid(44, 2), le16(6));
@@ -621,8 +610,7 @@ TEST(EipDeviceTest, AWrongSequenceFaultAnswersAnotherCount)
 TEST(EipDeviceTest, AMultipleServicePacketAnswersEveryRequestInOrder)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.set(QStringLiteral("IntTag"), 0, {0x1234}));
     const QByteArray first = readTag(symbol("IntTag"), 1);
     const QByteArray second = writeTag(symbol("DintTag"), 0xC4, 1, le32(9));
@@ -642,8 +630,7 @@ TEST(EipDeviceTest, AMultipleServicePacketAnswersEveryRequestInOrder)
 TEST(EipDeviceTest, AnExpireFaultEndsTheOpenConnections)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 connection = eip.open(2);
     ASSERT_NE(connection, 0u);
     ASSERT_TRUE(eip.device.fault(QStringLiteral("expire"), 1, {{"on", "unit"}}));
@@ -656,8 +643,7 @@ TEST(EipDeviceTest, AnExpireFaultEndsTheOpenConnections)
 TEST(EipDeviceTest, ExecutePcccServesTheN7AndF8Files)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.set(QStringLiteral("N7"), 10, {0x1234, 0x5678}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("F8"), 1, {0x3F800000}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("T4"), 6, {0x2000, 100, 42}));
@@ -696,8 +682,7 @@ TEST(EipDeviceTest, ExecutePcccWritesTheFiles)
     };
     for (const Case &c : cases) {
         EipSession eip;
-        ASSERT_TRUE(eip.started);
-        ASSERT_NE(eip.registerSession(), 0u);
+        ASSERT_TRUE(eip.registered());
         EXPECT_EQ(eip.cip(pccc(9, c.command)), pcccReply(9, c.sts, c.data)) << c.what;
         EXPECT_EQ(eip.device.get(QString::fromLatin1(c.area), c.start, c.values.size()), c.values) << c.what;
     }
@@ -706,8 +691,7 @@ TEST(EipDeviceTest, ExecutePcccWritesTheFiles)
 TEST(EipDeviceTest, APcccStatusFaultRefusesTheCommand)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.fault(QStringLiteral("pccc_sts"), 1, {{"sts", 0xF0}, {"ext", 0x0A}}));
     EXPECT_EQ(eip.cip(pccc(3, hex("aa 02 07 89 05 00 0100"))), pcccReply(3, 0xF0, hex("0a")));
     EXPECT_EQ(eip.device.get(QStringLiteral("N7"), 5, 1), QList<int>{0});

@@ -95,7 +95,8 @@ after a pad byte), port segments in routes. Objects:
          then 20 02 24 01. The reply 0xD4 carries O->T ID (0x40000001, then
          0x40000002, ...), the T->O ID asked for, serial, vendor, originator
          serial, both RPIs as asked, 0, 0. The connection size is parameters
-         AND 0x1FF (0x43F8: 504 bytes, 0x4302: 258). Refusals (general
+         AND 0x1FF (0x43F8: 504 bytes, 0x4302: 258), the smaller of the two
+         directions'. Refusals (general
          status 0x01, data: serial, vendor, originator serial, 0, 0):
            0x0100  the serial/vendor/originator triplet of an open connection
            0x0103  a transport class other than 3
@@ -596,8 +597,8 @@ class EipDevice(devicekit.Device):
             if handle == 0 or handle != session.state["handle"]:
                 return INVALID_SESSION, handle, None
             items = parse_cpf(data[6:]) if len(data) >= 6 and data[:4] == b"\0\0\0\0" else None
-            serve = self.send_rr if command == SEND_RR else self.send_unit
-            reply = serve(items, session) if items is not None and len(items) == 2 else INCORRECT_DATA
+            handler = self.send_rr if command == SEND_RR else self.send_unit
+            reply = handler(items, session) if items is not None and len(items) == 2 else INCORRECT_DATA
             if isinstance(reply, int):
                 return reply, handle, None
             return 0, handle, reply

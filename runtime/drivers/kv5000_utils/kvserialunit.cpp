@@ -1,0 +1,135 @@
+#include "kvserialunit.h"
+
+#include "abstractdeviceinterface.h"
+#include "communicatorcommand.h"
+
+const char KvSerialUnitDriver::invalidAddress[] = "invalid address";
+const char KvSerialUnitDriver::invalidLength[] = "invalid length";
+const char KvSerialUnitDriver::tooLong[] = "request too long";
+
+namespace {
+
+QRegularExpression wholeReply(const char *pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+}
+
+} // namespace
+
+KvSerialUnitDriver::KvSerialUnitDriver(const DriverIdentity &identity)
+    : DriverBase(identity)
+    , m_bitsRx(wholeReply("[01](?: [01])*\\x0D\\x0A"))
+    , m_dwordsRx(wholeReply("\\d{10}(?: \\d{10})*\\x0D\\x0A"))
+    , m_timerCounterRx(wholeReply("[01],\\d{10},\\d{10}(?: [01],\\d{10},\\d{10})*\\x0D\\x0A"))
+    , m_errorRx(wholeReply("E\\d\\x0D\\x0A"))
+{
+}
+
+QByteArray KvSerialUnitDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    QByteArray result;
+    runAttempts(channel, [&] {
+        result.clear();
+        switch (command.dataType) {
+        case CommunicatorCommand::BitType:
+        case CommunicatorCommand::BitRunType:
+            result = readBits(channel, command);
+            break;
+        case CommunicatorCommand::ByteType:
+        case CommunicatorCommand::WordType:
+        case CommunicatorCommand::DWordType:
+        case CommunicatorCommand::BlockType:
+            result = readValues(channel, command);
+            break;
+        default:
+            break; // not served, and no failure
+        }
+    });
+    return hasError() ? QByteArray() : result;
+}
+
+bool KvSerialUnitDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                               const QByteArray &data)
+{
+    bool written = false;
+    runAttempts(channel, [&] {
+        switch (command.dataType) {
+        case CommunicatorCommand::BitType:
+        case CommunicatorCommand::BitRunType:
+            written = writeBits(channel, command, data);
+            break;
+        case CommunicatorCommand::ByteType:
+        case CommunicatorCommand::WordType:
+        case CommunicatorCommand::DWordType:
+        case CommunicatorCommand::BlockType:
+            written = writeValues(channel, command, data);
+            break;
+        default:
+            written = false; // not served, and no failure
+            break;
+        }
+    });
+    return written && !hasError();
+}
+
+void KvSerialUnitDriver::sendLine(AbstractDeviceInterface *channel, const char *line, int length, bool flush)
+{
+    if (flush)
+        discardInput(channel);
+    channel->write(const_cast<char *>(line), length);
+}
+
+bool KvSerialUnitDriver::refusedByUnit(AbstractDeviceInterface *channel)
+{
+    const QString reply = m_reply.replyText();
+    closeConnection(channel);
+    setCommError(QStringLiteral("Response During an Error:") + reply);
+    return false;
+}
+
+bool KvSerialUnitDriver::refuse(const QString &request, const char *reason)
+{
+    stopAttempts();
+    setCommError(request + QStringLiteral(": ") + QLatin1String(reason));
+    return false;
+}
+
+QByteArray KvSerialUnitDriver::released(AbstractDeviceInterface *channel, const QByteArray &values)
+{
+    return closeConnection(channel) ? values : QByteArray();
+}
+
+bool KvSerialUnitDriver::acknowledged(AbstractDeviceInterface *channel, bool quoted)
+{
+    if (m_reply.matches(m_errorRx))
+        return refusedByUnit(channel);
+    if (m_reply.isOkReply())
+        return closeConnection(channel);
+    setCommError(quoted ? QStringLiteral("invalid response ") + m_reply.replyText() : QStringLiteral("invalid response"));
+    return false;
+}
+
+bool KvSerialUnitDriver::isPlainAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return false;
+    for (const QChar c : address)
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+bool KvSerialUnitDriver::replyFits(int width, int count)
+{
+    return count >= 1 && count <= (ReceiveBufferSize - 1) / width;
+}
+
+bool KvSerialUnitDriver::isContact(const QString &address)
+{
+    const QChar first = address.isEmpty() ? QChar() : address.at(0).toUpper();
+    const QString rest = address.mid(1);
+    const bool digitFollows = !rest.isEmpty() && rest.at(0).isDigit();
+    if (first == QLatin1Char('T'))
+        return digitFollows;
+    return first == QLatin1Char('C') && (digitFollows || rest.startsWith(QLatin1String("TC")));
+}

@@ -151,7 +151,8 @@ QByteArray DriverKv1k::readValues(AbstractDeviceInterface *channel, const Commun
     const int valueSize = words ? 2 : 4;
     const int count = (size + valueSize - 1) / valueSize;
     const int width = words ? wordWidth : trimmers ? dwordWidth : tripleWidth;
-    if (!sendRead(channel, address, device, count, width * count + 1))
+    const int length = width * count + 1;
+    if (!sendRead(channel, address, device, count, length) || !receiveReply(channel, length))
         return QByteArray();
 
     QByteArray values(count * valueSize, '\0');

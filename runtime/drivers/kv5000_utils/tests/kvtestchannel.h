@@ -48,6 +48,20 @@ public:
         return count;
     }
 
+    // As a serial read: receive attempts until `len` bytes came or one
+    // brings nothing.
+    int read(char *buf, int len) override
+    {
+        int received = 0;
+        while (received < len) {
+            const int count = readSome(buf + received, len - received);
+            if (count < 1)
+                break;
+            received += count;
+        }
+        return received;
+    }
+
     bool connect() override
     {
         ++connects;

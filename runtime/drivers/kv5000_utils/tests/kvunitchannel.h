@@ -1,0 +1,49 @@
+#ifndef KVUNITCHANNEL_H
+#define KVUNITCHANNEL_H
+
+#include "kvtestchannel.h"
+
+#include <QMap>
+
+// A KV serial unit on a scripted line, for the serial drivers' tests: each
+// line is answered from a table (the answers given to one line in turn,
+// the last one again and again; "" or a line the table lacks: silence).
+// What the driver flushes is dropped, and the lengths it reads with read()
+// are recorded.
+class KvUnitChannel : public KvTestChannel
+{
+public:
+    KvUnitChannel()
+    {
+        connect();
+        setChunkResponder([this](const QByteArray &request) {
+            QList<QByteArray> &answers = m_answers[request];
+            if (answers.isEmpty())
+                return QList<QByteArray>();
+            const QByteArray reply = answers.size() > 1 ? answers.takeFirst() : answers.first();
+            return reply.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{reply};
+        });
+    }
+
+    void answer(const QByteArray &request, const QList<QByteArray> &answers) { m_answers[request] = answers; }
+
+    int read(char *buf, int len) override
+    {
+        reads << len;
+        return KvTestChannel::read(buf, len);
+    }
+
+    bool configure(IoCtlCode code, QVariant value) override
+    {
+        if (code == IOCTL_FLUSH)
+            setChunks({});
+        return KvTestChannel::configure(code, value);
+    }
+
+    QList<int> reads;
+
+private:
+    QMap<QByteArray, QList<QByteArray>> m_answers;
+};
+
+#endif // KVUNITCHANNEL_H

@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
+#include "kvaddress.h"
 
 const char KvSerialUnitDriver::invalidAddress[] = "invalid address";
 const char KvSerialUnitDriver::invalidLength[] = "invalid length";
@@ -16,8 +17,13 @@ QRegularExpression wholeReply(const char *pattern)
 
 } // namespace
 
-KvSerialUnitDriver::KvSerialUnitDriver(const DriverIdentity &identity)
-    : DriverBase(identity)
+KvSerialUnitDriver::KvSerialUnitDriver(const char *name)
+    : DriverBase(DriverIdentity{
+        name, "KEYENCE", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485, "RS232,9600,EVEN,8,1",
+        {DEVICE_RS422, "COM2", 9600, 8, 0, 2},
+        {500, 3, 0, 0},
+        1024, 1024, 1024,
+    })
     , m_bitsRx(wholeReply("[01](?: [01])*\\x0D\\x0A"))
     , m_dwordsRx(wholeReply("\\d{10}(?: \\d{10})*\\x0D\\x0A"))
     , m_timerCounterRx(wholeReply("[01],\\d{10},\\d{10}(?: [01],\\d{10},\\d{10})*\\x0D\\x0A"))
@@ -94,6 +100,26 @@ bool KvSerialUnitDriver::refuse(const QString &request, const char *reason)
     return false;
 }
 
+QByteArray KvSerialUnitDriver::refuseRead(const QString &address, const char *reason)
+{
+    refuse(QStringLiteral("read ") + address, reason);
+    return QByteArray();
+}
+
+bool KvSerialUnitDriver::refuseWrite(const QString &address, const char *reason)
+{
+    return refuse(QStringLiteral("write ") + address, reason);
+}
+
+bool KvSerialUnitDriver::refusesValueWrite(const QString &address)
+{
+    if (!kvStartsWith(address, "CTC"))
+        return false;
+    stopAttempts();
+    setCommError(QStringLiteral("can't write word to ") + address);
+    return true;
+}
+
 QByteArray KvSerialUnitDriver::released(AbstractDeviceInterface *channel, const QByteArray &values)
 {
     return closeConnection(channel) ? values : QByteArray();
@@ -105,7 +131,21 @@ bool KvSerialUnitDriver::acknowledged(AbstractDeviceInterface *channel, bool quo
         return refusedByUnit(channel);
     if (m_reply.isOkReply())
         return closeConnection(channel);
-    setCommError(quoted ? QStringLiteral("invalid response ") + m_reply.replyText() : QStringLiteral("invalid response"));
+    const QString text = QStringLiteral("invalid response");
+    setCommError(quoted ? text + QLatin1Char(' ') + m_reply.replyText() : text);
+    return false;
+}
+
+bool KvSerialUnitDriver::takeBits(QByteArray &bits, int count, bool contacts)
+{
+    int taken = 0;
+    if (contacts && m_reply.matches(m_timerCounterRx))
+        taken = m_reply.parseContactBits(bits, count);
+    else if (!contacts && m_reply.matches(m_bitsRx))
+        taken = m_reply.parseBits(bits, count);
+    if (taken == count)
+        return true;
+    setCommError(QLatin1String(contacts ? "invalid response3" : "invalid response2"));
     return false;
 }
 

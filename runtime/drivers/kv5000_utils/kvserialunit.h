@@ -34,7 +34,9 @@ public:
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
 
 protected:
-    explicit KvSerialUnitDriver(const DriverIdentity &identity);
+    // The units' identity: `name`, and the defaults both share (RS-232,
+    // 422 or 485; 9600 8E1 on COM2; 500 ms, 3 retries, station 0).
+    explicit KvSerialUnitDriver(const char *name);
 
     // Bytes, words, double words and byte blocks; bits and bit runs.
     virtual QByteArray readValues(AbstractDeviceInterface *channel, const CommunicatorCommand &command) = 0;
@@ -57,8 +59,13 @@ protected:
     bool refusedByUnit(AbstractDeviceInterface *channel);
     // A request the unit cannot be asked (an address it does not know, a
     // command or reply too long for its buffers): the error set, nothing
-    // sent, no further attempt. False, for returning.
+    // sent, no further attempt. False, or nothing, for returning.
     bool refuse(const QString &request, const char *reason);
+    QByteArray refuseRead(const QString &address, const char *reason);
+    bool refuseWrite(const QString &address, const char *reason);
+    // Whether a value write goes to a CTC, which takes none: then the error
+    // is "can't write word to " and the address, and nothing is sent.
+    bool refusesValueWrite(const QString &address);
     // The values of a reply that was accepted, once the unit released the
     // connection; nothing when the release failed.
     QByteArray released(AbstractDeviceInterface *channel, const QByteArray &values);
@@ -66,6 +73,11 @@ protected:
     // "OK"; for any other answer but an error reply the error set to
     // "invalid response" and the answer (as `quoted`).
     bool acknowledged(AbstractDeviceInterface *channel, bool quoted);
+
+    // The bits of a bits reply (or the contacts of a timer/counter reply)
+    // in `m_reply` into `bits`, packed; false with "invalid response2" (or
+    // "invalid response3") unless the reply is of its form with `count` items.
+    bool takeBits(QByteArray &bits, int count, bool contacts);
 
     // Whether an address text can go out as it stands: letters and digits
     // only, so no text can add a field or a line to a command.

@@ -7,29 +7,6 @@
 
 namespace {
 
-const DriverIdentity l20vIdentity = {
-    "KEYENCE KV-L20V Host Link", "KEYENCE", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485,
-    "RS232,9600,EVEN,8,1",
-    {DEVICE_RS422, "COM2", 9600, 8, 0, 2},
-    {500, 3, 0, 0},
-    1024, 1024, 1024,
-};
-
-QString readOf(const QString &address)
-{
-    return QStringLiteral("read ") + address;
-}
-
-QString writeOf(const QString &address)
-{
-    return QStringLiteral("write ") + address;
-}
-
-bool startsWith(const QString &address, const char *head)
-{
-    return address.startsWith(QLatin1String(head), Qt::CaseInsensitive);
-}
-
 // 32-bit values in decimal: AT, and TC, TS, CC, CS.
 bool isDWordAddress(const QString &address)
 {
@@ -59,7 +36,7 @@ struct DriverKV_L20V_HostLink::WordDevice
 };
 
 DriverKV_L20V_HostLink::DriverKV_L20V_HostLink()
-    : KvSerialUnitDriver(l20vIdentity)
+    : KvSerialUnitDriver("KEYENCE KV-L20V Host Link")
     , m_map(KvFormatTables().deviceNoDataFmtMap)
 {
 }
@@ -76,47 +53,35 @@ QByteArray DriverKV_L20V_HostLink::readValues(AbstractDeviceInterface *channel, 
 {
     const QString &address = command.address;
     const int size = command.getDataSize();
-    if (size < 1) {
-        refuse(readOf(address), invalidLength);
-        return QByteArray();
-    }
+    if (size < 1)
+        return refuseRead(address, invalidLength);
     int length = -1;
     int count;
     const char *invalid = "invalid response";
     const bool words = kvIsWordDevice(address);
     if (words) {
         WordDevice device;
-        if (!wordDevice(address, device)) {
-            refuse(readOf(address), invalidAddress);
-            return QByteArray();
-        }
+        if (!wordDevice(address, device))
+            return refuseRead(address, invalidAddress);
         count = (size + 1) / 2;
         if (replyFits(KvReplyReader::entryWidth(KvReplyForm::HexWords), count))
             length = kvBuildReadCmd(m_sendBuf, SendBufferSize, device.prefix.constData(), device.no,
                                     device.format.constData(), count);
         invalid = "invalid response:";
     } else {
-        if (!isPlainAddress(address)) {
-            refuse(readOf(address), invalidAddress);
-            return QByteArray();
-        }
+        if (!isPlainAddress(address))
+            return refuseRead(address, invalidAddress);
         count = (size + 3) / 4;
         const KvReplyForm form = isDWordAddress(address) ? KvReplyForm::Decimals : KvReplyForm::TimerCounter;
         // PCTC is the set value of the CTC of the same number.
-        const QString device = startsWith(address, "PCTC") ? address.mid(1) : address;
+        const QString device = kvStartsWith(address, "PCTC") ? address.mid(1) : address;
         if (replyFits(KvReplyReader::entryWidth(form), count))
             length = kvBuildReadLine(m_sendBuf, ReadLineSize, device.toLatin1().constData(), count);
     }
-    if (length < 0) {
-        refuse(readOf(address), tooLong);
+    if (length < 0)
+        return refuseRead(address, tooLong);
+    if (!exchangeRead(channel, m_sendBuf, length))
         return QByteArray();
-    }
-    if (!exchange(channel, m_sendBuf, length, true))
-        return QByteArray();
-    if (m_reply.matches(m_errorRx)) {
-        refusedByUnit(channel);
-        return QByteArray();
-    }
 
     const int valueSize = words ? 2 : 4;
     QByteArray values(count * valueSize, '\0');
@@ -128,7 +93,7 @@ QByteArray DriverKV_L20V_HostLink::readValues(AbstractDeviceInterface *channel, 
         if (m_reply.matches(m_dwordsRx))
             taken = m_reply.parseDecimalDWords(values);
     } else if (m_reply.matches(m_timerCounterRx)) {
-        taken = startsWith(address, "PCTC") ? m_reply.parseSetValues(values) : m_reply.parseCurrentValues(values);
+        taken = kvStartsWith(address, "PCTC") ? m_reply.parseSetValues(values) : m_reply.parseCurrentValues(values);
     }
     // A reply with fewer values than asked gives none of them.
     if (taken < count) {
@@ -144,40 +109,23 @@ QByteArray DriverKV_L20V_HostLink::readBits(AbstractDeviceInterface *channel, co
     const QString &address = command.address;
     const int count = command.length;
     const bool contacts = isContact(address);
-    if (count < 1) {
-        refuse(readOf(address), invalidLength);
-        return QByteArray();
-    }
-    if (!isPlainAddress(address)) {
-        refuse(readOf(address), invalidAddress);
-        return QByteArray();
-    }
+    if (count < 1)
+        return refuseRead(address, invalidLength);
+    if (!isPlainAddress(address))
+        return refuseRead(address, invalidAddress);
     char line[ReadLineSize];
     const KvReplyForm form = contacts ? KvReplyForm::TimerCounter : KvReplyForm::Bits;
     const int length = replyFits(KvReplyReader::entryWidth(form), count)
         ? kvBuildReadLine(line, ReadLineSize, address.toLatin1().constData(), count)
         : -1;
-    if (length < 0) {
-        refuse(readOf(address), tooLong);
+    if (length < 0)
+        return refuseRead(address, tooLong);
+    if (!exchangeRead(channel, line, length))
         return QByteArray();
-    }
-    if (!exchange(channel, line, length, true))
-        return QByteArray();
-    if (m_reply.matches(m_errorRx)) {
-        refusedByUnit(channel);
-        return QByteArray();
-    }
 
     QByteArray bits(int(NumOfBitsToNumOfBytes(0, unsigned(count))), '\0');
-    int taken = 0;
-    if (contacts && m_reply.matches(m_timerCounterRx))
-        taken = m_reply.parseContactBits(bits, count);
-    else if (!contacts && m_reply.matches(m_bitsRx))
-        taken = m_reply.parseBits(bits, count);
-    if (taken < count) {
-        setCommError(QLatin1String(contacts ? "invalid response3" : "invalid response2"));
+    if (!takeBits(bits, count, contacts))
         return QByteArray();
-    }
     return released(channel, bits);
 }
 
@@ -185,31 +133,28 @@ bool DriverKV_L20V_HostLink::writeValues(AbstractDeviceInterface *channel, const
                                          const QByteArray &data)
 {
     const QString &address = command.address;
-    if (startsWith(address, "CTC")) {
-        stopAttempts();
-        setCommError(QStringLiteral("can't write word to ") + address);
+    if (refusesValueWrite(address))
         return false;
-    }
     if (data.isEmpty())
-        return refuse(writeOf(address), invalidLength);
+        return refuseWrite(address, invalidLength);
     int length;
     if (kvIsWordDevice(address)) {
         WordDevice device;
         if (!wordDevice(address, device))
-            return refuse(writeOf(address), invalidAddress);
+            return refuseWrite(address, invalidAddress);
         const QByteArray words = To16bitsData(data);
         length = kvBuildWriteWordsCmd(m_sendBuf, SendBufferSize, device.prefix.constData(), device.no,
                                       device.format.constData(),
                                       reinterpret_cast<const unsigned char *>(words.constData()), words.size() / 2);
     } else {
         if (!isPlainAddress(address))
-            return refuse(writeOf(address), invalidAddress);
-        const QString device = startsWith(address, "PCTC") ? address.mid(1) : address;
+            return refuseWrite(address, invalidAddress);
+        const QString device = kvStartsWith(address, "PCTC") ? address.mid(1) : address;
         length = kvBuildWriteLine(m_sendBuf, SendBufferSize, "WRS", device.toLatin1().constData(),
                                   To32bitsData(data), KvItems::DecimalDWords);
     }
     if (length < 0)
-        return refuse(writeOf(address), tooLong);
+        return refuseWrite(address, tooLong);
     return exchange(channel, m_sendBuf, length, false) && acknowledged(channel, true);
 }
 
@@ -218,14 +163,14 @@ bool DriverKV_L20V_HostLink::writeBits(AbstractDeviceInterface *channel, const C
 {
     const QString &address = command.address;
     if (data.isEmpty())
-        return refuse(writeOf(address), invalidLength);
+        return refuseWrite(address, invalidLength);
     if (!isPlainAddress(address))
-        return refuse(writeOf(address), invalidAddress);
+        return refuseWrite(address, invalidAddress);
     if (isRelayAddress(address)) {
         const int length = kvBuildWriteLine(m_sendBuf, SendBufferSize, "WRS", address.toLatin1().constData(), data,
                                             KvItems::BitBytes);
         if (length < 0)
-            return refuse(writeOf(address), tooLong);
+            return refuseWrite(address, tooLong);
         return exchange(channel, m_sendBuf, length, false) && acknowledged(channel, false);
     }
     // Timer and counter contacts, one after the other from the address on.
@@ -240,7 +185,7 @@ bool DriverKV_L20V_HostLink::writeBits(AbstractDeviceInterface *channel, const C
     } else if (prefix.startsWith('C')) {
         dev = "C";
     } else {
-        return refuse(writeOf(address), invalidAddress);
+        return refuseWrite(address, invalidAddress);
     }
     const quint32 number = quint32(qMax(0, ExtractPLCDeviceAddress(address, 10)));
     for (int i = 0; i < data.size(); ++i)
@@ -265,6 +210,13 @@ bool DriverKV_L20V_HostLink::exchange(AbstractDeviceInterface *channel, const ch
     sendLine(channel, line, length, flush);
     m_reply.clearReply();
     return receiveLine(channel, m_reply);
+}
+
+bool DriverKV_L20V_HostLink::exchangeRead(AbstractDeviceInterface *channel, const char *line, int length)
+{
+    if (!exchange(channel, line, length, true))
+        return false;
+    return !m_reply.matches(m_errorRx) || refusedByUnit(channel);
 }
 
 bool DriverKV_L20V_HostLink::receiveLine(AbstractDeviceInterface *channel, KvReplyReader &reader)

@@ -40,6 +40,9 @@ private:
     // line into `m_reply`; false with the error set when the connection
     // fails or not one byte of a reply comes.
     bool exchange(AbstractDeviceInterface *channel, const char *line, int length, bool flush);
+    // The same for a read: false too after an error reply, the connection
+    // released.
+    bool exchangeRead(AbstractDeviceInterface *channel, const char *line, int length);
     // One reply line into `reader`; false with "PLC no response" when not
     // one byte came. A line cut short stays to fail its pattern.
     bool receiveLine(AbstractDeviceInterface *channel, KvReplyReader &reader);

@@ -3,16 +3,9 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "kvaddress.h"
 
 namespace {
-
-const DriverIdentity kv1000Identity = {
-    "KEYENCE KV-1000", "KEYENCE", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485,
-    "RS232,9600,EVEN,8,1",
-    {DEVICE_RS422, "COM2", 9600, 8, 0, 2},
-    {500, 3, 0, 0},
-    1024, 1024, 1024,
-};
 
 // The characters of one reply entry, separator included.
 const int wordWidth = 6;    // "01000 "
@@ -20,21 +13,6 @@ const int dwordWidth = 11;  // "0000001000 "
 const int tripleWidth = 24; // "1,0000000005,0000000010 "
 const int bitWidth = 2;     // "1 "
 const int longestDevice = 7;
-
-QString readOf(const QString &address)
-{
-    return QStringLiteral("read ") + address;
-}
-
-QString writeOf(const QString &address)
-{
-    return QStringLiteral("write ") + address;
-}
-
-bool startsWith(const QString &address, const char *head)
-{
-    return address.startsWith(QLatin1String(head), Qt::CaseInsensitive);
-}
 
 QChar upperAt(const QString &text, int index)
 {
@@ -44,8 +22,8 @@ QChar upperAt(const QString &text, int index)
 // 16-bit devices: DM, EM, FM, Z, CM, TM, VM.
 bool isWordDevice(const QString &address)
 {
-    return QStringLiteral("DEFZ").contains(upperAt(address, 0)) || startsWith(address, "CM")
-        || startsWith(address, "TM") || startsWith(address, "VM");
+    return QStringLiteral("DEFZ").contains(upperAt(address, 0)) || kvStartsWith(address, "CM")
+        || kvStartsWith(address, "TM") || kvStartsWith(address, "VM");
 }
 
 // Set values, written with WSS: TS, CS, CTC and PCTC.
@@ -53,14 +31,14 @@ bool isSetValueWrite(const QString &address)
 {
     const QChar first = upperAt(address, 0);
     if (first == QLatin1Char('P'))
-        return startsWith(address.mid(1), "CTC");
+        return kvStartsWith(address.mid(1), "CTC");
     return (first == QLatin1Char('C') || first == QLatin1Char('T'))
-        && (upperAt(address, 1) == QLatin1Char('S') || startsWith(address.mid(1), "TC"));
+        && (upperAt(address, 1) == QLatin1Char('S') || kvStartsWith(address.mid(1), "TC"));
 }
 
 bool readsSetValue(const QString &address)
 {
-    return startsWith(address, "PCTC") || startsWith(address, "TS") || startsWith(address, "CS");
+    return kvStartsWith(address, "PCTC") || kvStartsWith(address, "TS") || kvStartsWith(address, "CS");
 }
 
 // The digits a device's number is filled to; 0: as written.
@@ -75,7 +53,7 @@ int numberWidth(const QString &address)
             return 4;
         if (second == QLatin1Char('M'))
             return 5;
-        return startsWith(address, "CTC") ? 1 : 0;
+        return kvStartsWith(address, "CTC") ? 1 : 0;
     case 'D':
     case 'E':
     case 'F':
@@ -106,13 +84,14 @@ bool kv1kNormalizeAddress(const QString &address, QByteArray &device)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     QString text;
-    if (startsWith(address, "PCTC")) {
+    if (kvStartsWith(address, "PCTC")) {
         text = address.mid(1);
     } else {
-        text = address.left(letters) + QString(qMax(0, numberWidth(address) - digits.size()), QLatin1Char('0')) + digits;
-        if (startsWith(text, "TS") || startsWith(text, "CS"))
+        const QString zeros(qMax(0, numberWidth(address) - digits.size()), QLatin1Char('0'));
+        text = address.left(letters) + zeros + digits;
+        if (kvStartsWith(text, "TS") || kvStartsWith(text, "CS"))
             text.remove(1, 1);
-        if (startsWith(text, "R")) {
+        if (kvStartsWith(text, "R")) {
             // A relay goes out as its five digits; more would name another one.
             if (text.size() != 6)
                 return false;
@@ -126,7 +105,7 @@ bool kv1kNormalizeAddress(const QString &address, QByteArray &device)
 }
 
 DriverKv1k::DriverKv1k()
-    : KvSerialUnitDriver(kv1000Identity)
+    : KvSerialUnitDriver("KEYENCE KV-1000")
     , m_wordsRx(QRegularExpression::anchoredPattern(QLatin1String("\\d{5}(?: \\d{5})*\\x0D\\x0A")))
     , m_errorHeadRx(QRegularExpression::anchoredPattern(QLatin1String("E\\d\\x0D")))
 {
@@ -136,15 +115,11 @@ QByteArray DriverKv1k::readValues(AbstractDeviceInterface *channel, const Commun
 {
     const QString &address = command.address;
     const int size = command.getDataSize();
-    if (size < 1) {
-        refuse(readOf(address), invalidLength);
-        return QByteArray();
-    }
+    if (size < 1)
+        return refuseRead(address, invalidLength);
     QByteArray device;
-    if (!kv1kNormalizeAddress(address, device)) {
-        refuse(readOf(address), invalidAddress);
-        return QByteArray();
-    }
+    if (!kv1kNormalizeAddress(address, device))
+        return refuseRead(address, invalidAddress);
     const bool doubleWords = command.dataType == CommunicatorCommand::DWordType;
     const bool words = isWordDevice(address);
     const bool trimmers = !words && upperAt(address, 0) == QLatin1Char('A');
@@ -188,15 +163,11 @@ QByteArray DriverKv1k::readBits(AbstractDeviceInterface *channel, const Communic
 {
     const QString &address = command.address;
     const int count = command.length;
-    if (count < 1) {
-        refuse(readOf(address), invalidLength);
-        return QByteArray();
-    }
+    if (count < 1)
+        return refuseRead(address, invalidLength);
     QByteArray device;
-    if (!kv1kNormalizeAddress(address, device)) {
-        refuse(readOf(address), invalidAddress);
-        return QByteArray();
-    }
+    if (!kv1kNormalizeAddress(address, device))
+        return refuseRead(address, invalidAddress);
     const bool contacts = isContact(address);
     const int length = (contacts ? tripleWidth : bitWidth) * count + 1;
     if (!sendRead(channel, address, device, count, length))
@@ -219,26 +190,21 @@ QByteArray DriverKv1k::readBits(AbstractDeviceInterface *channel, const Communic
     }
 
     QByteArray bits(int(NumOfBitsToNumOfBytes(0, unsigned(count))), '\0');
-    int taken = 0;
-    if (contacts && m_reply.matches(m_timerCounterRx))
-        taken = m_reply.parseContactBits(bits, count);
-    else if (!contacts && m_reply.matches(m_bitsRx))
-        taken = m_reply.parseBits(bits, count);
-    if (taken < count) {
-        setCommError(QLatin1String(contacts ? "invalid response3" : "invalid response2"));
+    if (!takeBits(bits, count, contacts))
         return QByteArray();
-    }
     return released(channel, ExpandBitsToBytes(bits, 0, count));
 }
 
 bool DriverKv1k::sendRead(AbstractDeviceInterface *channel, const QString &address, const QByteArray &device,
                           int count, int replyLength)
 {
-    if (replyLength > ReceiveBufferSize)
-        return refuse(readOf(address), tooLong);
-    const int length = kvBuildReadLine(m_sendBuf, ReadLineSize, device.constData(), count);
-    if (length < 0)
-        return refuse(readOf(address), tooLong);
+    const int length = replyLength > ReceiveBufferSize
+        ? -1
+        : kvBuildReadLine(m_sendBuf, ReadLineSize, device.constData(), count);
+    if (length < 0) {
+        refuseRead(address, tooLong);
+        return false;
+    }
     if (!openConnection(channel))
         return false;
     sendLine(channel, m_sendBuf, length, true);
@@ -273,16 +239,13 @@ bool DriverKv1k::writeValues(AbstractDeviceInterface *channel, const Communicato
                              const QByteArray &data)
 {
     const QString &address = command.address;
-    if (startsWith(address, "CTC")) {
-        stopAttempts();
-        setCommError(QStringLiteral("can't write word to ") + address);
+    if (refusesValueWrite(address))
         return false;
-    }
     if (data.isEmpty())
-        return refuse(writeOf(address), invalidLength);
+        return refuseWrite(address, invalidLength);
     QByteArray device;
     if (!kv1kNormalizeAddress(address, device))
-        return refuse(writeOf(address), invalidAddress);
+        return refuseWrite(address, invalidAddress);
     const bool words = isWordDevice(address);
     const char *head = isSetValueWrite(address) ? "WSS" : "WRS";
     const int length = words
@@ -291,7 +254,7 @@ bool DriverKv1k::writeValues(AbstractDeviceInterface *channel, const Communicato
         : kvBuildWriteLine(m_sendBuf, SendBufferSize, head, device.constData(), To32bitsData(data),
                            KvItems::DecimalDWords);
     if (length < 0)
-        return refuse(writeOf(address), tooLong);
+        return refuseWrite(address, tooLong);
     return sendWrite(channel, length, true);
 }
 
@@ -300,7 +263,7 @@ bool DriverKv1k::writeBits(AbstractDeviceInterface *channel, const CommunicatorC
 {
     const QString &address = command.address;
     if (data.isEmpty())
-        return refuse(writeOf(address), invalidLength);
+        return refuseWrite(address, invalidLength);
     const QByteArray prefix = ExtractPrefixSymbol(address).toUpper();
     const char *dev;
     const char *format = "%04u";
@@ -323,10 +286,10 @@ bool DriverKv1k::writeBits(AbstractDeviceInterface *channel, const CommunicatorC
     } else if (prefix.startsWith('T')) {
         dev = "T";
     } else {
-        return refuse(writeOf(address), invalidAddress);
+        return refuseWrite(address, invalidAddress);
     }
     if (!isPlainAddress(address))
-        return refuse(writeOf(address), invalidAddress);
+        return refuseWrite(address, invalidAddress);
     // Contacts step one by one, relays through the bits 00 to 15 of a channel.
     const bool contacts = prefix == "T" || prefix == "C" || prefix == "CTC";
     quint32 number = quint32(qMax(0, ExtractPLCDeviceAddress(address, 10)));
@@ -343,7 +306,7 @@ bool DriverKv1k::forceBit(AbstractDeviceInterface *channel, const char *dev, con
 {
     const int length = kvBuildSetResetCmd(m_sendBuf, SendBufferSize, dev, number, format, on);
     if (length < 0)
-        return refuse(writeOf(QLatin1String(dev) + QString::number(number)), tooLong);
+        return refuseWrite(QLatin1String(dev) + QString::number(number), tooLong);
     return sendWrite(channel, length, false);
 }
 

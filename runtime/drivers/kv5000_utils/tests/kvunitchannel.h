@@ -46,4 +46,14 @@ private:
     QMap<QByteArray, QList<QByteArray>> m_answers;
 };
 
+// What goes out for each of `commands`, each in a connection of its own
+// opened with `request` ("CR 01" CR LF, or "CR" CR LF).
+inline QList<QByteArray> kvConnections(const char *request, std::initializer_list<const char *> commands)
+{
+    QList<QByteArray> list;
+    for (const char *c : commands)
+        list << QByteArray(request) << QByteArray(c) << "CQ\r\n";
+    return list;
+}
+
 #endif // KVUNITCHANNEL_H

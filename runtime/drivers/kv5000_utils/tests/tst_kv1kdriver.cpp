@@ -12,31 +12,7 @@ namespace {
 
 using T = CommunicatorCommand::DataType;
 
-CommunicatorCommand command(const char *address, T type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
-QList<QByteArray> lines(std::initializer_list<const char *> texts)
-{
-    QList<QByteArray> list;
-    for (const char *text : texts)
-        list << QByteArray(text);
-    return list;
-}
-
-// What goes out for each of `commands`, each in a connection of its own.
-QList<QByteArray> connections(std::initializer_list<const char *> commands)
-{
-    QList<QByteArray> list;
-    for (const char *c : commands)
-        list << "CR\r\n" << QByteArray(c) << "CQ\r\n";
-    return list;
-}
+const char openPort[] = "CR\r\n";
 
 // A port that opens and releases connections.
 struct Port
@@ -103,10 +79,10 @@ TEST(Kv1kDriver, ReadsTakeTheirRepliesAsTheLengthTheyMustHave)
     for (const Case &c : cases) {
         Port port;
         port.channel.answer(c.request, {c.reply});
-        const QByteArray result = port.driver.read(&port.channel, command(c.address, c.type, c.length));
+        const QByteArray result = port.driver.read(&port.channel, kvCommand(c.address, c.type, c.length));
         EXPECT_FALSE(port.driver.hasError()) << c.address << ": " << qPrintable(port.driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.bytes)) << c.address;
-        EXPECT_EQ(port.channel.sent, connections({c.request})) << c.address;
+        EXPECT_EQ(port.channel.sent, kvConnections(openPort, {c.request})) << c.address;
         EXPECT_EQ(port.channel.reads, c.reads) << c.address;
     }
 }
@@ -115,27 +91,27 @@ TEST(Kv1kDriver, WritesSendTheirLinesAndEveryBitGetsAConnectionOfItsOwn)
 {
     struct Case { const char *address; T type; QByteArray data; QList<QByteArray> sent; };
     const Case cases[] = {
-        {"DM100", T::WordType, QByteArray("\xE8\x03\x02\x00", 4), connections({"WRS DM00100 2 01000 00002\r\n"})},
-        {"DM100", T::ByteType, QByteArray("\x34", 1), connections({"WRS DM00100 1 00052\r\n"})},
-        {"TS5", T::DWordType, QByteArray("\xE8\x03\x00\x00", 4), connections({"WSS T0005 1 0000001000\r\n"})},
-        {"PCTC2", T::DWordType, QByteArray("\xF4\x01\x00\x00", 4), connections({"WSS CTC2 1 0000000500\r\n"})},
-        {"TC5", T::DWordType, QByteArray("\xE8\x03\x00\x00", 4), connections({"WRS TC5 1 0000001000\r\n"})},
+        {"DM100", T::WordType, QByteArray("\xE8\x03\x02\x00", 4), kvConnections(openPort, {"WRS DM00100 2 01000 00002\r\n"})},
+        {"DM100", T::ByteType, QByteArray("\x34", 1), kvConnections(openPort, {"WRS DM00100 1 00052\r\n"})},
+        {"TS5", T::DWordType, QByteArray("\xE8\x03\x00\x00", 4), kvConnections(openPort, {"WSS T0005 1 0000001000\r\n"})},
+        {"PCTC2", T::DWordType, QByteArray("\xF4\x01\x00\x00", 4), kvConnections(openPort, {"WSS CTC2 1 0000000500\r\n"})},
+        {"TC5", T::DWordType, QByteArray("\xE8\x03\x00\x00", 4), kvConnections(openPort, {"WRS TC5 1 0000001000\r\n"})},
         {"R00114", T::BitRunType, QByteArray("\x01\x01\x01", 3),
-         connections({"ST 00114\r\n", "ST 00115\r\n", "ST 00200\r\n"})},
+         kvConnections(openPort, {"ST 00114\r\n", "ST 00115\r\n", "ST 00200\r\n"})},
         {"MR1514", T::BitRunType, QByteArray("\x00\x01\x00", 3),
-         connections({"RS MR01514\r\n", "ST MR01515\r\n", "RS MR01600\r\n"})},
-        {"T5", T::BitType, QByteArray("\x01", 1), connections({"ST T0005\r\n"})},
-        {"C12", T::BitRunType, QByteArray("\x01\x00", 2), connections({"ST C0012\r\n", "RS C0013\r\n"})},
-        {"CTC1", T::BitType, QByteArray("\x01", 1), connections({"ST CTC1\r\n"})},
-        {"CR105", T::BitType, QByteArray("\x01", 1), connections({"ST CR0105\r\n"})},
-        {"LR105", T::BitType, QByteArray("\x00", 1), connections({"RS LR00105\r\n"})},
+         kvConnections(openPort, {"RS MR01514\r\n", "ST MR01515\r\n", "RS MR01600\r\n"})},
+        {"T5", T::BitType, QByteArray("\x01", 1), kvConnections(openPort, {"ST T0005\r\n"})},
+        {"C12", T::BitRunType, QByteArray("\x01\x00", 2), kvConnections(openPort, {"ST C0012\r\n", "RS C0013\r\n"})},
+        {"CTC1", T::BitType, QByteArray("\x01", 1), kvConnections(openPort, {"ST CTC1\r\n"})},
+        {"CR105", T::BitType, QByteArray("\x01", 1), kvConnections(openPort, {"ST CR0105\r\n"})},
+        {"LR105", T::BitType, QByteArray("\x00", 1), kvConnections(openPort, {"RS LR00105\r\n"})},
     };
     for (const Case &c : cases) {
         Port port;
         for (const QByteArray &line : c.sent)
             if (!line.startsWith("C"))
                 port.channel.answer(line, {"OK\r\n"});
-        EXPECT_TRUE(port.driver.write(&port.channel, command(c.address, c.type, c.data.size()), c.data))
+        EXPECT_TRUE(port.driver.write(&port.channel, kvCommand(c.address, c.type, c.data.size()), c.data))
             << c.address << ": " << qPrintable(port.driver.getLastError());
         EXPECT_EQ(port.channel.sent, c.sent) << c.address;
     }
@@ -154,33 +130,33 @@ TEST(Kv1kDriver, FailuresGiveThePartsTextsAndReleaseOnlyAfterAnErrorReply)
     };
     const Case cases[] = {
         // The LF after the three bytes is read before the release.
-        {"error to a one-bit read", command("R100", T::BitType), false, {"RDS 00100 1\r\n", "E1\r\n"},
-         "Response During an Error:E1\r", connections({"RDS 00100 1\r\n"})},
-        {"error to a read", command("DM0", T::WordType), false, {"RDS DM00000 1\r\n", "E1\r\n"},
-         "Response During an Error:E1\r\n", connections({"RDS DM00000 1\r\n"})},
-        {"one byte short", command("DM0", T::WordType, 2), false, {"RDS DM00000 2\r\n", "01000 0000\r\n"},
-         "packet loss", lines({"CR\r\n", "RDS DM00000 2\r\n"})},
-        {"silent read", command("DM0", T::WordType), false, {}, "packet loss", lines({"CR\r\n", "RDS DM00000 1\r\n"})},
-        {"bytes not in their form", command("DM0", T::ByteType), false, {"RDS DM00000 1\r\n", "0100A\r\n"},
-         "invalid response:", lines({"CR\r\n", "RDS DM00000 1\r\n"})},
-        {"words not in their form", command("DM0", T::WordType), false, {"RDS DM00000 1\r\n", "0100A\r\n"},
-         "invalid response", lines({"CR\r\n", "RDS DM00000 1\r\n"})},
-        {"double words not in their form", command("DM0", T::DWordType), false, {"RDS DM00000 2\r\n", "01000,00002\r\n"},
-         "invalid response1", lines({"CR\r\n", "RDS DM00000 2\r\n"})},
-        {"trimmer not in its form", command("AT1", T::DWordType), false, {"RDS AT1 1\r\n", "000000004A\r\n"},
-         "invalid response2", lines({"CR\r\n", "RDS AT1 1\r\n"})},
-        {"timer not in its form", command("T1", T::DWordType), false, {"RDS T0001 1\r\n", "1,0000000005;0000000010\r\n"},
-         "invalid response3", lines({"CR\r\n", "RDS T0001 1\r\n"})},
-        {"bits not in their form", command("R100", T::BitRunType, 2), false, {"RDS 00100 2\r\n", "1,0\r\n"},
-         "invalid response2", lines({"CR\r\n", "RDS 00100 2\r\n"})},
-        {"write refused", command("DM0", T::WordType), true, {"WRS DM00000 1 00001\r\n", "E4\r\n"},
-         "Response During an Error:E4\r\n", connections({"WRS DM00000 1 00001\r\n"})},
+        {"error to a one-bit read", kvCommand("R100", T::BitType), false, {"RDS 00100 1\r\n", "E1\r\n"},
+         "Response During an Error:E1\r", kvConnections(openPort, {"RDS 00100 1\r\n"})},
+        {"error to a read", kvCommand("DM0", T::WordType), false, {"RDS DM00000 1\r\n", "E1\r\n"},
+         "Response During an Error:E1\r\n", kvConnections(openPort, {"RDS DM00000 1\r\n"})},
+        {"one byte short", kvCommand("DM0", T::WordType, 2), false, {"RDS DM00000 2\r\n", "01000 0000\r\n"},
+         "packet loss", kvLines({"CR\r\n", "RDS DM00000 2\r\n"})},
+        {"silent read", kvCommand("DM0", T::WordType), false, {}, "packet loss", kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
+        {"bytes not in their form", kvCommand("DM0", T::ByteType), false, {"RDS DM00000 1\r\n", "0100A\r\n"},
+         "invalid response:", kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
+        {"words not in their form", kvCommand("DM0", T::WordType), false, {"RDS DM00000 1\r\n", "0100A\r\n"},
+         "invalid response", kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
+        {"double words not in their form", kvCommand("DM0", T::DWordType), false, {"RDS DM00000 2\r\n", "01000,00002\r\n"},
+         "invalid response1", kvLines({"CR\r\n", "RDS DM00000 2\r\n"})},
+        {"trimmer not in its form", kvCommand("AT1", T::DWordType), false, {"RDS AT1 1\r\n", "000000004A\r\n"},
+         "invalid response2", kvLines({"CR\r\n", "RDS AT1 1\r\n"})},
+        {"timer not in its form", kvCommand("T1", T::DWordType), false, {"RDS T0001 1\r\n", "1,0000000005;0000000010\r\n"},
+         "invalid response3", kvLines({"CR\r\n", "RDS T0001 1\r\n"})},
+        {"bits not in their form", kvCommand("R100", T::BitRunType, 2), false, {"RDS 00100 2\r\n", "1,0\r\n"},
+         "invalid response2", kvLines({"CR\r\n", "RDS 00100 2\r\n"})},
+        {"write refused", kvCommand("DM0", T::WordType), true, {"WRS DM00000 1 00001\r\n", "E4\r\n"},
+         "Response During an Error:E4\r\n", kvConnections(openPort, {"WRS DM00000 1 00001\r\n"})},
         // A write counts on "OK" only: of "E12" the first four bytes are no acknowledge.
-        {"write answered E12", command("DM0", T::WordType), true, {"WRS DM00000 1 00001\r\n", "E12\r\n"},
-         "invalid response E12\r", lines({"CR\r\n", "WRS DM00000 1 00001\r\n"})},
-        {"bit not acknowledged", command("T0", T::BitType), true, {"ST T0000\r\n", "NG\r\n"},
-         "invalid response", lines({"CR\r\n", "ST T0000\r\n"})},
-        {"silent bit write", command("T0", T::BitType), true, {}, "packet loss", lines({"CR\r\n", "ST T0000\r\n"})},
+        {"write answered E12", kvCommand("DM0", T::WordType), true, {"WRS DM00000 1 00001\r\n", "E12\r\n"},
+         "invalid response E12\r", kvLines({"CR\r\n", "WRS DM00000 1 00001\r\n"})},
+        {"bit not acknowledged", kvCommand("T0", T::BitType), true, {"ST T0000\r\n", "NG\r\n"},
+         "invalid response", kvLines({"CR\r\n", "ST T0000\r\n"})},
+        {"silent bit write", kvCommand("T0", T::BitType), true, {}, "packet loss", kvLines({"CR\r\n", "ST T0000\r\n"})},
     };
     for (const Case &c : cases) {
         Port port;
@@ -214,7 +190,7 @@ TEST(Kv1kDriver, TheConnectionAndItsReleaseMustBeAnsweredAsAsked)
         port.channel.answer("CR\r\n", c.cc);
         port.channel.answer("CQ\r\n", c.cf);
         port.channel.answer("RDS DM00100 1\r\n", {"01234\r\n"});
-        EXPECT_TRUE(port.driver.read(&port.channel, command("DM100", T::WordType)).isEmpty()) << c.name;
+        EXPECT_TRUE(port.driver.read(&port.channel, kvCommand("DM100", T::WordType)).isEmpty()) << c.name;
         EXPECT_EQ(port.driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(port.channel.sent.size(), c.sent) << c.name;
     }
@@ -225,15 +201,15 @@ TEST(Kv1kDriver, ASilentPortIsAskedOncePerAttemptAndValuesResumeAfterwards)
     KvUnitChannel channel;
     channel.setRetryTimes(3);
     DriverKv1k driver;
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("packet loss"));
-    EXPECT_EQ(channel.sent, lines({"CR\r\n", "CR\r\n", "CR\r\n", "CR\r\n"}));
+    EXPECT_EQ(channel.sent, kvLines({"CR\r\n", "CR\r\n", "CR\r\n", "CR\r\n"}));
 
     // The first attempt's reply comes cut, the second whole.
     channel.answer("CR\r\n", {"CC\r\n"});
     channel.answer("CQ\r\n", {"CF\r\n"});
     channel.answer("RDS DM00100 1\r\n", {"0123", "01234\r\n"});
-    EXPECT_EQ(driver.read(&channel, command("DM100", T::WordType)).toHex(), QByteArray("d204"));
+    EXPECT_EQ(driver.read(&channel, kvCommand("DM100", T::WordType)).toHex(), QByteArray("d204"));
     EXPECT_FALSE(driver.hasError());
 }
 
@@ -241,17 +217,17 @@ TEST(Kv1kDriver, RequestsThePortCannotBeAskedFailWithNothingSent)
 {
     struct Case { const char *name; CommunicatorCommand command; bool write; QByteArray data; const char *error; };
     const Case cases[] = {
-        {"value write to CTC", command("CTC1", T::DWordType), true, QByteArray(4, '\1'), "can't write word to CTC1"},
-        {"not letters then digits", command("DM1A", T::WordType), false, {}, "read DM1A: invalid address"},
-        {"relay of six digits", command("R100000", T::BitType), false, {}, "read R100000: invalid address"},
+        {"value write to CTC", kvCommand("CTC1", T::DWordType), true, QByteArray(4, '\1'), "can't write word to CTC1"},
+        {"not letters then digits", kvCommand("DM1A", T::WordType), false, {}, "read DM1A: invalid address"},
+        {"relay of six digits", kvCommand("R100000", T::BitType), false, {}, "read R100000: invalid address"},
         // 256 words take 6 × 256 + 1 bytes: within the receive buffer; 257 do not.
-        {"reply too long", command("DM0", T::WordType, 257), false, {}, "read DM0: request too long"},
-        {"bits too many", command("R0", T::BitRunType, 769), false, {}, "read R0: request too long"},
-        {"write too long", command("DM0", T::WordType, 300), true, QByteArray(600, '\1'), "write DM0: request too long"},
-        {"no data", command("DM0", T::WordType), true, {}, "write DM0: invalid length"},
-        {"bit of no device the port sets", command("X5", T::BitType), true, QByteArray(1, '\1'),
+        {"reply too long", kvCommand("DM0", T::WordType, 257), false, {}, "read DM0: request too long"},
+        {"bits too many", kvCommand("R0", T::BitRunType, 769), false, {}, "read R0: request too long"},
+        {"write too long", kvCommand("DM0", T::WordType, 300), true, QByteArray(600, '\1'), "write DM0: request too long"},
+        {"no data", kvCommand("DM0", T::WordType), true, {}, "write DM0: invalid length"},
+        {"bit of no device the port sets", kvCommand("X5", T::BitType), true, QByteArray(1, '\1'),
          "write X5: invalid address"},
-        {"a line in a bit address", command("T5\r\nST", T::BitType), true, QByteArray(1, '\1'),
+        {"a line in a bit address", kvCommand("T5\r\nST", T::BitType), true, QByteArray(1, '\1'),
          "write T5\r\nST: invalid address"},
     };
     for (const Case &c : cases) {
@@ -270,6 +246,6 @@ TEST(Kv1kDriver, RequestsThePortCannotBeAskedFailWithNothingSent)
     // 256 words are asked for.
     Port port;
     port.channel.answer("RDS DM00000 256\r\n", {QByteArray("00001 ").repeated(255) + "00001\r\n"});
-    EXPECT_EQ(port.driver.read(&port.channel, command("DM0", T::WordType, 256)).size(), 512)
+    EXPECT_EQ(port.driver.read(&port.channel, kvCommand("DM0", T::WordType, 256)).size(), 512)
         << qPrintable(port.driver.getLastError());
 }

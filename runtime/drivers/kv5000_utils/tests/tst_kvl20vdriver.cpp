@@ -18,31 +18,7 @@ namespace {
 
 using T = CommunicatorCommand::DataType;
 
-CommunicatorCommand command(const char *address, T type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
-QList<QByteArray> lines(std::initializer_list<const char *> texts)
-{
-    QList<QByteArray> list;
-    for (const char *text : texts)
-        list << QByteArray(text);
-    return list;
-}
-
-// What goes out for each of `commands`, each in a connection of its own to station 1.
-QList<QByteArray> connections(std::initializer_list<const char *> commands)
-{
-    QList<QByteArray> list;
-    for (const char *c : commands)
-        list << "CR 01\r\n" << QByteArray(c) << "CQ\r\n";
-    return list;
-}
+const char openStation1[] = "CR 01\r\n";
 
 // A unit of station 1 that opens and releases connections.
 struct Unit
@@ -123,10 +99,10 @@ TEST(KvL20vDriver, ReadsSendOneCommandInAConnectionAndGiveTheReplysBytes)
     for (const Case &c : cases) {
         Unit unit;
         unit.channel.answer(c.request, {c.reply});
-        const QByteArray result = unit.driver.read(&unit.channel, command(c.address, c.type, c.length));
+        const QByteArray result = unit.driver.read(&unit.channel, kvCommand(c.address, c.type, c.length));
         EXPECT_FALSE(unit.driver.hasError()) << c.address << ": " << qPrintable(unit.driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.bytes)) << c.address;
-        EXPECT_EQ(unit.channel.sent, connections({c.request})) << c.address;
+        EXPECT_EQ(unit.channel.sent, kvConnections(openStation1, {c.request})) << c.address;
         // Late bytes are dropped before each connection request, command and release.
         EXPECT_EQ(unit.channel.flushes, 3) << c.address;
     }
@@ -136,23 +112,23 @@ TEST(KvL20vDriver, WritesSendTheirLinesAndEachContactGetsAConnectionOfItsOwn)
 {
     struct Case { const char *address; T type; QByteArray data; QList<QByteArray> sent; };
     const Case cases[] = {
-        {"DM100", T::ByteType, QByteArray("\x34", 1), connections({"WRS DM00100.H 1 0034\r\n"})},
-        {"DM100", T::WordType, QByteArray("\x21\x43\xCD\xAB", 4), connections({"WRS DM00100.H 2 4321 ABCD\r\n"})},
-        {"TC3", T::DWordType, QByteArray("\xE8\x03\x00\x00", 4), connections({"WRS TC3 1 0000001000\r\n"})},
-        {"PCTC1", T::DWordType, QByteArray("\xF4\x01\x00\x00", 4), connections({"WRS CTC1 1 0000000500\r\n"})},
-        {"R100", T::BitRunType, QByteArray("\x01\x00\x01", 3), connections({"WRS R100 3 1 0 1\r\n"})},
-        {"T5", T::BitType, QByteArray("\x01", 1), connections({"ST T0005\r\n"})},
-        {"T5", T::BitType, QByteArray("\x00", 1), connections({"RS T0005\r\n"})},
-        {"T5", T::BitRunType, QByteArray("\x01\x00", 2), connections({"ST T0005\r\n", "RS T0006\r\n"})},
-        {"C12", T::BitType, QByteArray("\x01", 1), connections({"ST C0012\r\n"})},
-        {"CTC1", T::BitType, QByteArray("\x00", 1), connections({"RS CTC1\r\n"})},
+        {"DM100", T::ByteType, QByteArray("\x34", 1), kvConnections(openStation1, {"WRS DM00100.H 1 0034\r\n"})},
+        {"DM100", T::WordType, QByteArray("\x21\x43\xCD\xAB", 4), kvConnections(openStation1, {"WRS DM00100.H 2 4321 ABCD\r\n"})},
+        {"TC3", T::DWordType, QByteArray("\xE8\x03\x00\x00", 4), kvConnections(openStation1, {"WRS TC3 1 0000001000\r\n"})},
+        {"PCTC1", T::DWordType, QByteArray("\xF4\x01\x00\x00", 4), kvConnections(openStation1, {"WRS CTC1 1 0000000500\r\n"})},
+        {"R100", T::BitRunType, QByteArray("\x01\x00\x01", 3), kvConnections(openStation1, {"WRS R100 3 1 0 1\r\n"})},
+        {"T5", T::BitType, QByteArray("\x01", 1), kvConnections(openStation1, {"ST T0005\r\n"})},
+        {"T5", T::BitType, QByteArray("\x00", 1), kvConnections(openStation1, {"RS T0005\r\n"})},
+        {"T5", T::BitRunType, QByteArray("\x01\x00", 2), kvConnections(openStation1, {"ST T0005\r\n", "RS T0006\r\n"})},
+        {"C12", T::BitType, QByteArray("\x01", 1), kvConnections(openStation1, {"ST C0012\r\n"})},
+        {"CTC1", T::BitType, QByteArray("\x00", 1), kvConnections(openStation1, {"RS CTC1\r\n"})},
     };
     for (const Case &c : cases) {
         Unit unit;
         for (const QByteArray &line : c.sent)
             if (!line.startsWith("C"))
                 unit.channel.answer(line, {"OK\r\n"});
-        EXPECT_TRUE(unit.driver.write(&unit.channel, command(c.address, c.type, c.data.size()), c.data))
+        EXPECT_TRUE(unit.driver.write(&unit.channel, kvCommand(c.address, c.type, c.data.size()), c.data))
             << c.address << ": " << qPrintable(unit.driver.getLastError());
         EXPECT_FALSE(unit.driver.hasError()) << c.address;
         EXPECT_EQ(unit.channel.sent, c.sent) << c.address;
@@ -172,36 +148,36 @@ TEST(KvL20vDriver, FailuresGiveThePartsTextsAndReleaseOnlyAfterAnErrorReply)
     };
     const QByteArray rdsR100("RDS R100 3\r\n");
     const Case cases[] = {
-        {"error to the read", command("R100", T::BitType, 3), false, {{rdsR100, "E1\r\n"}},
-         "Response During an Error:E1\r\n", connections({"RDS R100 3\r\n"})},
-        {"two-digit error to the read", command("R100", T::BitType, 3), false, {{rdsR100, "E12\r\n"}},
-         "invalid response2", lines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"contacts not in their form", command("T5", T::BitType), false, {{"RDS T5 1\r\n", "1,5,10\r\n"}},
-         "invalid response3", lines({"CR 01\r\n", "RDS T5 1\r\n"})},
-        {"words not in their form", command("DM0", T::WordType), false, {{"RDS DM00000.H 1\r\n", "12345\r\n"}},
-         "invalid response:", lines({"CR 01\r\n", "RDS DM00000.H 1\r\n"})},
-        {"values not in their form", command("TC3", T::DWordType), false, {{"RDS TC3 1\r\n", "1000\r\n"}},
-         "invalid response", lines({"CR 01\r\n", "RDS TC3 1\r\n"})},
+        {"error to the read", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "E1\r\n"}},
+         "Response During an Error:E1\r\n", kvConnections(openStation1, {"RDS R100 3\r\n"})},
+        {"two-digit error to the read", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "E12\r\n"}},
+         "invalid response2", kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
+        {"contacts not in their form", kvCommand("T5", T::BitType), false, {{"RDS T5 1\r\n", "1,5,10\r\n"}},
+         "invalid response3", kvLines({"CR 01\r\n", "RDS T5 1\r\n"})},
+        {"words not in their form", kvCommand("DM0", T::WordType), false, {{"RDS DM00000.H 1\r\n", "12345\r\n"}},
+         "invalid response:", kvLines({"CR 01\r\n", "RDS DM00000.H 1\r\n"})},
+        {"values not in their form", kvCommand("TC3", T::DWordType), false, {{"RDS TC3 1\r\n", "1000\r\n"}},
+         "invalid response", kvLines({"CR 01\r\n", "RDS TC3 1\r\n"})},
         // Fewer items than asked give none of them.
-        {"short words", command("DM0", T::WordType, 2), false, {{"RDS DM00000.H 2\r\n", "4321\r\n"}},
-         "invalid response:", lines({"CR 01\r\n", "RDS DM00000.H 2\r\n"})},
-        {"short bits", command("R100", T::BitType, 3), false, {{rdsR100, "1 0\r\n"}},
-         "invalid response2", lines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"cut line", command("R100", T::BitType, 3), false, {{rdsR100, "1 0 1"}},
-         "invalid response2", lines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"silent read", command("R100", T::BitType, 3), false, {}, "PLC no response",
-         lines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"write refused", command("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E4\r\n"}},
-         "Response During an Error:E4\r\n", connections({"WRS DM00000.H 2 0001 0000\r\n"})},
+        {"short words", kvCommand("DM0", T::WordType, 2), false, {{"RDS DM00000.H 2\r\n", "4321\r\n"}},
+         "invalid response:", kvLines({"CR 01\r\n", "RDS DM00000.H 2\r\n"})},
+        {"short bits", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "1 0\r\n"}},
+         "invalid response2", kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
+        {"cut line", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "1 0 1"}},
+         "invalid response2", kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
+        {"silent read", kvCommand("R100", T::BitType, 3), false, {}, "PLC no response",
+         kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
+        {"write refused", kvCommand("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E4\r\n"}},
+         "Response During an Error:E4\r\n", kvConnections(openStation1, {"WRS DM00000.H 2 0001 0000\r\n"})},
         // A write counts on "OK" only: a two-digit error is no acknowledge.
-        {"write answered E12", command("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E12\r\n"}},
-         "invalid response E12\r\n", lines({"CR 01\r\n", "WRS DM00000.H 2 0001 0000\r\n"})},
-        {"relays not acknowledged", command("R0", T::BitType), true, {{"WRS R0 4 1 0 0 0\r\n", "??\r\n"}},
-         "invalid response", lines({"CR 01\r\n", "WRS R0 4 1 0 0 0\r\n"})},
-        {"contact refused", command("T5", T::BitType), true, {{"ST T0005\r\n", "E0\r\n"}},
-         "Response During an Error:E0\r\n", connections({"ST T0005\r\n"})},
-        {"silent write", command("TC3", T::DWordType), true, {}, "PLC no response",
-         lines({"CR 01\r\n", "WRS TC3 1 0000000001\r\n"})},
+        {"write answered E12", kvCommand("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E12\r\n"}},
+         "invalid response E12\r\n", kvLines({"CR 01\r\n", "WRS DM00000.H 2 0001 0000\r\n"})},
+        {"relays not acknowledged", kvCommand("R0", T::BitType), true, {{"WRS R0 4 1 0 0 0\r\n", "??\r\n"}},
+         "invalid response", kvLines({"CR 01\r\n", "WRS R0 4 1 0 0 0\r\n"})},
+        {"contact refused", kvCommand("T5", T::BitType), true, {{"ST T0005\r\n", "E0\r\n"}},
+         "Response During an Error:E0\r\n", kvConnections(openStation1, {"ST T0005\r\n"})},
+        {"silent write", kvCommand("TC3", T::DWordType), true, {}, "PLC no response",
+         kvLines({"CR 01\r\n", "WRS TC3 1 0000000001\r\n"})},
     };
     for (const Case &c : cases) {
         Unit unit;
@@ -235,7 +211,7 @@ TEST(KvL20vDriver, TheConnectionAndItsReleaseMustBeAnsweredAsAsked)
         unit.channel.answer("CR 01\r\n", c.cc);
         unit.channel.answer("CQ\r\n", c.cf);
         unit.channel.answer("RDS DM00100.H 1\r\n", {"1234\r\n"});
-        EXPECT_TRUE(unit.driver.read(&unit.channel, command("DM100", T::WordType)).isEmpty()) << c.name;
+        EXPECT_TRUE(unit.driver.read(&unit.channel, kvCommand("DM100", T::WordType)).isEmpty()) << c.name;
         EXPECT_EQ(unit.driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(unit.channel.sent.size(), c.sent) << c.name;
     }
@@ -248,9 +224,9 @@ TEST(KvL20vDriver, ASilentUnitIsAskedOncePerAttemptAfterTheDelay)
     channel.setRetryTimes(3);
     channel.setDelay(20);
     DriverKV_L20V_HostLink driver;
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
-    EXPECT_EQ(channel.sent, lines({"CR 01\r\n", "CR 01\r\n", "CR 01\r\n", "CR 01\r\n"}));
+    EXPECT_EQ(channel.sent, kvLines({"CR 01\r\n", "CR 01\r\n", "CR 01\r\n", "CR 01\r\n"}));
     for (int i = 1; i < channel.sentAtMs.size(); ++i)
         EXPECT_GE(channel.sentAtMs[i] - channel.sentAtMs[i - 1], 20);
 
@@ -258,7 +234,7 @@ TEST(KvL20vDriver, ASilentUnitIsAskedOncePerAttemptAfterTheDelay)
     channel.answer("CR 01\r\n", {"CC 01\r\n"});
     channel.answer("CQ\r\n", {"CF\r\n"});
     channel.answer("RDS DM00100.H 1\r\n", {"0102\r\n"});
-    EXPECT_EQ(driver.read(&channel, command("DM100", T::WordType)).toHex(), QByteArray("0201"));
+    EXPECT_EQ(driver.read(&channel, kvCommand("DM100", T::WordType)).toHex(), QByteArray("0201"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }
@@ -267,21 +243,21 @@ TEST(KvL20vDriver, RequestsTheUnitCannotBeAskedFailWithNothingSent)
 {
     struct Case { const char *name; int station; CommunicatorCommand command; bool write; QByteArray data; const char *error; };
     const Case cases[] = {
-        {"value write to CTC", 1, command("CTC1", T::DWordType), true, QByteArray(4, '\1'), "can't write word to CTC1"},
-        {"station above 99", 100, command("DM0", T::WordType), false, {}, "connect: invalid station number"},
-        {"no station", -1, command("DM0", T::WordType), false, {}, "connect: invalid station number"},
-        {"word prefix without a format", 1, command("ZX1", T::WordType), false, {}, "read ZX1: invalid address"},
-        {"hexadecimal number that is none", 1, command("B1G", T::WordType), false, {}, "read B1G: invalid address"},
-        {"a space in the address", 1, command("T5 1", T::BitType), false, {}, "read T5 1: invalid address"},
-        {"a line in the address", 1, command("TC3\r\nST", T::DWordType), true, QByteArray(4, '\1'),
+        {"value write to CTC", 1, kvCommand("CTC1", T::DWordType), true, QByteArray(4, '\1'), "can't write word to CTC1"},
+        {"station above 99", 100, kvCommand("DM0", T::WordType), false, {}, "connect: invalid station number"},
+        {"no station", -1, kvCommand("DM0", T::WordType), false, {}, "connect: invalid station number"},
+        {"word prefix without a format", 1, kvCommand("ZX1", T::WordType), false, {}, "read ZX1: invalid address"},
+        {"hexadecimal number that is none", 1, kvCommand("B1G", T::WordType), false, {}, "read B1G: invalid address"},
+        {"a space in the address", 1, kvCommand("T5 1", T::BitType), false, {}, "read T5 1: invalid address"},
+        {"a line in the address", 1, kvCommand("TC3\r\nST", T::DWordType), true, QByteArray(4, '\1'),
          "write TC3\r\nST: invalid address"},
-        {"address too long for its line", 1, command("TC1234567890", T::DWordType), false, {},
+        {"address too long for its line", 1, kvCommand("TC1234567890", T::DWordType), false, {},
          "read TC1234567890: request too long"},
         // 308 words take 5 × 308 + 1 bytes: more than the receive buffer.
-        {"reply too long", 1, command("DM0", T::WordType, 308), false, {}, "read DM0: request too long"},
-        {"write too long", 1, command("DM0", T::WordType, 400), true, QByteArray(800, '\1'), "write DM0: request too long"},
-        {"no data", 1, command("R0", T::BitType), true, {}, "write R0: invalid length"},
-        {"contact of no timer or counter", 1, command("X5", T::BitType), true, QByteArray(1, '\1'),
+        {"reply too long", 1, kvCommand("DM0", T::WordType, 308), false, {}, "read DM0: request too long"},
+        {"write too long", 1, kvCommand("DM0", T::WordType, 400), true, QByteArray(800, '\1'), "write DM0: request too long"},
+        {"no data", 1, kvCommand("R0", T::BitType), true, {}, "write R0: invalid length"},
+        {"contact of no timer or counter", 1, kvCommand("X5", T::BitType), true, QByteArray(1, '\1'),
          "write X5: invalid address"},
     };
     for (const Case &c : cases) {
@@ -303,9 +279,9 @@ TEST(KvL20vDriver, RequestsTheUnitCannotBeAskedFailWithNothingSent)
 TEST(KvL20vDriver, TypesTheUnitDoesNotServeGiveNothingWithoutError)
 {
     Unit unit;
-    EXPECT_TRUE(unit.driver.read(&unit.channel, command("DM0", T::QWordType)).isEmpty());
-    EXPECT_FALSE(unit.driver.write(&unit.channel, command("DM0", T::QWordType), QByteArray(8, '\0')));
-    EXPECT_FALSE(unit.driver.write(&unit.channel, command("DM0", T::TextType), QByteArray(8, '\0')));
+    EXPECT_TRUE(unit.driver.read(&unit.channel, kvCommand("DM0", T::QWordType)).isEmpty());
+    EXPECT_FALSE(unit.driver.write(&unit.channel, kvCommand("DM0", T::QWordType), QByteArray(8, '\0')));
+    EXPECT_FALSE(unit.driver.write(&unit.channel, kvCommand("DM0", T::TextType), QByteArray(8, '\0')));
     EXPECT_FALSE(unit.driver.hasError());
     EXPECT_TRUE(unit.channel.sent.isEmpty());
 }

@@ -7,7 +7,7 @@
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
 #include "fuzzinput.h"
-#include "scriptedchannel.h"
+#include "linereplychannel.h"
 
 #include <cstring>
 #include <memory>
@@ -31,17 +31,6 @@ const Request requests[] = {
     {"DM100", CommunicatorCommand::WordType, true},    {"CS5", CommunicatorCommand::DWordType, true},
 };
 
-// Hands out what is pending at most `chunk` bytes per receive attempt.
-class ChunkingChannel : public ScriptedChannel
-{
-public:
-    explicit ChunkingChannel(int chunk) : m_chunk(chunk) {}
-    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
-
-private:
-    int m_chunk;
-};
-
 // The bytes a read of the command must give when it succeeds.
 int expectedSize(const CommunicatorCommand &command)
 {
@@ -63,16 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     command.length = input.takeWord() % 260;
     const int chunk = 1 + input.takeByte();
 
-    ChunkingChannel channel(chunk);
+    LineReplyChannel channel(chunk, input.rest());
     channel.setRetryTimes(1);
-    QByteArray replies = input.rest();
-    channel.setResponder([&replies](const QByteArray &) {
-        // Each request is answered up to the next LF of what is left.
-        const int end = replies.indexOf('\n');
-        const QByteArray reply = end < 0 ? replies : replies.left(end + 1);
-        replies.remove(0, reply.size());
-        return reply;
-    });
     const std::unique_ptr<DriverKV5kEth> driver(choice & 0x80 ? new DriverKV8kEth : new DriverKV5kEth);
     if (request.write) {
         const QByteArray values(4 * qMax(1, command.length), '\x5A');

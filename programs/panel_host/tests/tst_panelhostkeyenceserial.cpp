@@ -19,14 +19,6 @@
 
 namespace {
 
-// The host's root folder for the life of the object.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
-};
-
 struct KvLink
 {
     const char *driver;
@@ -138,7 +130,7 @@ TEST(PanelHostKeyenceSerial, EachAddressKindIsWatchedAndWrittenOnBothLinks)
     }
     KvSerialProject project;
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
 
     QStringList watched;
     for (const KvLink &link : links)

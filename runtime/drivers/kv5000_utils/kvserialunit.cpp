@@ -125,6 +125,17 @@ QByteArray KvSerialUnitDriver::released(AbstractDeviceInterface *channel, const 
     return closeConnection(channel) ? values : QByteArray();
 }
 
+QByteArray KvSerialUnitDriver::valuesTaken(AbstractDeviceInterface *channel, QByteArray values, bool whole,
+                                           int size, const char *invalid)
+{
+    if (!whole) {
+        setCommError(QLatin1String(invalid));
+        return QByteArray();
+    }
+    values.truncate(size);
+    return released(channel, values);
+}
+
 bool KvSerialUnitDriver::acknowledged(AbstractDeviceInterface *channel, bool quoted)
 {
     if (m_reply.matches(m_errorRx))

@@ -69,6 +69,11 @@ protected:
     // The values of a reply that was accepted, once the unit released the
     // connection; nothing when the release failed.
     QByteArray released(AbstractDeviceInterface *channel, const QByteArray &values);
+    // The values parsed from a reply: when `whole` (every value asked came)
+    // cut to `size` bytes and given once the unit released the connection;
+    // otherwise none of them, with `invalid` as the error.
+    QByteArray valuesTaken(AbstractDeviceInterface *channel, QByteArray values, bool whole, int size,
+                           const char *invalid);
     // After the reply to a write, held in `m_reply`: the release's result for
     // "OK"; for any other answer but an error reply the error set to
     // "invalid response" and the answer (as `quoted`).

@@ -95,13 +95,7 @@ QByteArray DriverKV_L20V_HostLink::readValues(AbstractDeviceInterface *channel, 
     } else if (m_reply.matches(m_timerCounterRx)) {
         taken = kvStartsWith(address, "PCTC") ? m_reply.parseSetValues(values) : m_reply.parseCurrentValues(values);
     }
-    // A reply with fewer values than asked gives none of them.
-    if (taken < count) {
-        setCommError(QLatin1String(invalid));
-        return QByteArray();
-    }
-    values.truncate(size);
-    return released(channel, values);
+    return valuesTaken(channel, values, taken == count, size, invalid);
 }
 
 QByteArray DriverKV_L20V_HostLink::readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

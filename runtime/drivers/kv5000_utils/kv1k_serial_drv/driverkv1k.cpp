@@ -151,12 +151,7 @@ QByteArray DriverKv1k::readValues(AbstractDeviceInterface *channel, const Commun
         if (doubleWords)
             invalid = "invalid response3";
     }
-    if (taken < count) {
-        setCommError(QLatin1String(invalid));
-        return QByteArray();
-    }
-    values.truncate(size);
-    return released(channel, values);
+    return valuesTaken(channel, values, taken == count, size, invalid);
 }
 
 QByteArray DriverKv1k::readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

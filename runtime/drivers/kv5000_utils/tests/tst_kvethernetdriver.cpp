@@ -5,15 +5,10 @@
 #include "communicatorcommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
+#include "kvplugintesting.h"
 #include "kvtestchannel.h"
 
-#include <QLibrary>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -44,33 +39,13 @@ TEST(KvEthernetDriver, ThePluginsGiveTheirDriversWithTheirFixedAnswers)
         {"kv8k_ethernet_drv", "DriverKV8kEth", "KEYENCE KV-8000/7500/7300"},
     };
     for (const Case &c : cases) {
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("KEYENCE"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("8501"));
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_FALSE(driver->validation(QStringLiteral("DM100")));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        EXPECT_FALSE(driver->hasError());
-        EXPECT_TRUE(driver->getLastError().isEmpty());
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 1);
-        EXPECT_EQ(station->delay, 0);
-        const std::unique_ptr<DeviceSetting> device(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(device->deviceType, DEVICE_TCP);
-        EXPECT_EQ(device->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(device->baudRate, 9600);
-        EXPECT_EQ(device->dataBits, 8);
-        EXPECT_EQ(device->stopBits, 0);
-        EXPECT_EQ(device->parity, 0);
+        const DriverIdentity expected = {
+            c.name, "KEYENCE", "1.0.0", 256, "8501",
+            {DEVICE_TCP, "COM2", 9600, 8, 0, 0},
+            {500, 3, 1, 0},
+            1024, 1024, 1024,
+        };
+        ASSERT_NO_FATAL_FAILURE(expectFixedAnswers(c.library, c.className, expected)) << c.library;
     }
 }
 

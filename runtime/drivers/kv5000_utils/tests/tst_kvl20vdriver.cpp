@@ -4,15 +4,13 @@
 // anything is sent. Also the fixed answers of both serial plug-ins.
 #include "communicatorcommand.h"
 #include "driverkvl20vhostlink.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
+#include "kvplugintesting.h"
 #include "kvunitchannel.h"
-
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -37,39 +35,16 @@ struct Unit
 
 TEST(KvSerialPlugins, ThePluginsGiveTheirDriversWithTheirFixedAnswers)
 {
-    struct Case { const char *library; const char *className; const char *name; };
-    const Case cases[] = {
-        {"keyence_l20v_drv", "DriverKV_L20V_HostLink", "KEYENCE KV-L20V Host Link"},
-        {"kv1k_serial_drv", "DriverKv1k", "KEYENCE KV-1000"},
-    };
-    for (const Case &c : cases) {
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("KEYENCE"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,8,1"));
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_FALSE(driver->validation(QStringLiteral("DM100")));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        EXPECT_FALSE(driver->hasError());
-        EXPECT_TRUE(driver->getLastError().isEmpty());
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-        const std::unique_ptr<DeviceSetting> device(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(device->deviceType, DEVICE_RS422);
-        EXPECT_EQ(device->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(device->baudRate, 9600);
-        EXPECT_EQ(device->dataBits, 8);
-        EXPECT_EQ(device->stopBits, 0);
-        EXPECT_EQ(device->parity, 2);
+    for (const auto &plugin : {std::make_pair("keyence_l20v_drv", "DriverKV_L20V_HostLink"),
+                               std::make_pair("kv1k_serial_drv", "DriverKv1k")}) {
+        const bool l20v = plugin.first == std::string("keyence_l20v_drv");
+        const DriverIdentity expected = {
+            l20v ? "KEYENCE KV-L20V Host Link" : "KEYENCE KV-1000", "KEYENCE", "1.0.0", 112, "RS232,9600,EVEN,8,1",
+            {DEVICE_RS422, "COM2", 9600, 8, 0, 2},
+            {500, 3, 0, 0},
+            1024, 1024, 1024,
+        };
+        ASSERT_NO_FATAL_FAILURE(expectFixedAnswers(plugin.first, plugin.second, expected)) << plugin.first;
     }
 }
 

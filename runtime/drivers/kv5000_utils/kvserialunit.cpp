@@ -78,6 +78,19 @@ bool KvSerialUnitDriver::write(AbstractDeviceInterface *channel, const Communica
     return written && !hasError();
 }
 
+bool KvSerialUnitDriver::handshakeAnswered(const QByteArray &expected)
+{
+    if (m_handshake.matches(m_errorRx)) {
+        setCommError(QStringLiteral("Response During an Error:") + m_handshake.replyText());
+        return false;
+    }
+    if (!m_handshake.replyText().startsWith(QLatin1String(expected))) {
+        setCommError(QStringLiteral("invalid response"));
+        return false;
+    }
+    return true;
+}
+
 void KvSerialUnitDriver::sendLine(AbstractDeviceInterface *channel, const char *line, int length, bool flush)
 {
     if (flush)

@@ -49,6 +49,10 @@ protected:
     virtual bool openConnection(AbstractDeviceInterface *channel) = 0;
     virtual bool closeConnection(AbstractDeviceInterface *channel) = 0;
 
+    // Whether the answer to "CR" or "CQ", held in `m_handshake`, begins
+    // with `expected`; otherwise the error is "invalid response", or
+    // "Response During an Error:" and the answer for an error reply.
+    bool handshakeAnswered(const QByteArray &expected);
     // Writes `length` bytes of `line` in one call, after discarding what
     // came late when `flush`. A failed write shows as a reply that never
     // comes.

@@ -193,7 +193,7 @@ bool DriverKV_L20V_HostLink::forceContact(AbstractDeviceInterface *channel, cons
 {
     const int length = kvBuildSetResetCmd(m_sendBuf, SendBufferSize, dev, number, format, on);
     if (length < 0)
-        return refuse(QStringLiteral("write %1%2").arg(QLatin1String(dev)).arg(number), tooLong);
+        return refuseWrite(QLatin1String(dev) + QString::number(number), tooLong);
     return exchange(channel, m_sendBuf, length, false) && acknowledged(channel, false);
 }
 
@@ -240,15 +240,5 @@ bool DriverKV_L20V_HostLink::handshake(AbstractDeviceInterface *channel, const Q
 {
     sendLine(channel, request.constData(), request.size(), true);
     m_handshake.clearReply();
-    if (!receiveLine(channel, m_handshake))
-        return false;
-    if (m_handshake.matches(m_errorRx)) {
-        setCommError(QStringLiteral("Response During an Error:") + m_handshake.replyText());
-        return false;
-    }
-    if (!m_handshake.replyText().startsWith(QLatin1String(expected))) {
-        setCommError(QStringLiteral("invalid response"));
-        return false;
-    }
-    return true;
+    return receiveLine(channel, m_handshake) && handshakeAnswered(expected);
 }

@@ -336,13 +336,5 @@ bool DriverKv1k::handshake(AbstractDeviceInterface *channel, const char *request
         setCommError(QStringLiteral("packet loss"));
         return false;
     }
-    if (m_handshake.matches(m_errorRx)) {
-        setCommError(QStringLiteral("Response During an Error:") + m_handshake.replyText());
-        return false;
-    }
-    if (m_handshake.replyText() != QLatin1String(expected)) {
-        setCommError(QStringLiteral("invalid response"));
-        return false;
-    }
-    return true;
+    return handshakeAnswered(expected);
 }

@@ -62,13 +62,18 @@ bool KvSerialUnitDriver::write(AbstractDeviceInterface *channel, const Communica
         switch (command.dataType) {
         case CommunicatorCommand::BitType:
         case CommunicatorCommand::BitRunType:
-            written = writeBits(channel, command, data);
+            written = data.isEmpty() ? refuseWrite(command.address, invalidLength) : writeBits(channel, command, data);
             break;
         case CommunicatorCommand::ByteType:
         case CommunicatorCommand::WordType:
         case CommunicatorCommand::DWordType:
         case CommunicatorCommand::BlockType:
-            written = writeValues(channel, command, data);
+            if (kvStartsWith(command.address, "CTC"))
+                written = refuseCtcValueWrite(command.address);
+            else if (data.isEmpty())
+                written = refuseWrite(command.address, invalidLength);
+            else
+                written = writeValues(channel, command, data);
             break;
         default:
             written = false; // not served, and no failure
@@ -124,13 +129,11 @@ bool KvSerialUnitDriver::refuseWrite(const QString &address, const char *reason)
     return refuse(QStringLiteral("write ") + address, reason);
 }
 
-bool KvSerialUnitDriver::refusesValueWrite(const QString &address)
+bool KvSerialUnitDriver::refuseCtcValueWrite(const QString &address)
 {
-    if (!kvStartsWith(address, "CTC"))
-        return false;
     stopAttempts();
     setCommError(QStringLiteral("can't write word to ") + address);
-    return true;
+    return false;
 }
 
 QByteArray KvSerialUnitDriver::released(AbstractDeviceInterface *channel, const QByteArray &values)

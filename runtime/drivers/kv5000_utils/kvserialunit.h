@@ -38,7 +38,8 @@ protected:
     // 422 or 485; 9600 8E1 on COM2; 500 ms, 3 retries, station 0).
     explicit KvSerialUnitDriver(const char *name);
 
-    // Bytes, words, double words and byte blocks; bits and bit runs.
+    // Bytes, words, double words and byte blocks; bits and bit runs. The
+    // writes are given data, and no value write goes to a CTC.
     virtual QByteArray readValues(AbstractDeviceInterface *channel, const CommunicatorCommand &command) = 0;
     virtual QByteArray readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command) = 0;
     virtual bool writeValues(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
@@ -67,9 +68,9 @@ protected:
     bool refuse(const QString &request, const char *reason);
     QByteArray refuseRead(const QString &address, const char *reason);
     bool refuseWrite(const QString &address, const char *reason);
-    // Whether a value write goes to a CTC, which takes none: then the error
-    // is "can't write word to " and the address, and nothing is sent.
-    bool refusesValueWrite(const QString &address);
+    // A CTC takes no value write: the error "can't write word to " and the
+    // address, nothing sent, no further attempt.
+    bool refuseCtcValueWrite(const QString &address);
     // The values of a reply that was accepted, once the unit released the
     // connection; nothing when the release failed.
     QByteArray released(AbstractDeviceInterface *channel, const QByteArray &values);

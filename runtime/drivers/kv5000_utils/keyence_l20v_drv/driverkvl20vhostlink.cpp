@@ -127,10 +127,6 @@ bool DriverKV_L20V_HostLink::writeValues(AbstractDeviceInterface *channel, const
                                          const QByteArray &data)
 {
     const QString &address = command.address;
-    if (refusesValueWrite(address))
-        return false;
-    if (data.isEmpty())
-        return refuseWrite(address, invalidLength);
     int length;
     if (kvIsWordDevice(address)) {
         WordDevice device;
@@ -156,8 +152,6 @@ bool DriverKV_L20V_HostLink::writeBits(AbstractDeviceInterface *channel, const C
                                        const QByteArray &data)
 {
     const QString &address = command.address;
-    if (data.isEmpty())
-        return refuseWrite(address, invalidLength);
     if (!isPlainAddress(address))
         return refuseWrite(address, invalidAddress);
     if (isRelayAddress(address)) {

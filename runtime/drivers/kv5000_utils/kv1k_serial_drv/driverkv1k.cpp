@@ -234,10 +234,6 @@ bool DriverKv1k::writeValues(AbstractDeviceInterface *channel, const Communicato
                              const QByteArray &data)
 {
     const QString &address = command.address;
-    if (refusesValueWrite(address))
-        return false;
-    if (data.isEmpty())
-        return refuseWrite(address, invalidLength);
     QByteArray device;
     if (!kv1kNormalizeAddress(address, device))
         return refuseWrite(address, invalidAddress);
@@ -257,8 +253,6 @@ bool DriverKv1k::writeBits(AbstractDeviceInterface *channel, const CommunicatorC
                            const QByteArray &data)
 {
     const QString &address = command.address;
-    if (data.isEmpty())
-        return refuseWrite(address, invalidLength);
     const QByteArray prefix = ExtractPrefixSymbol(address).toUpper();
     const char *dev;
     const char *format = "%04u";

@@ -169,10 +169,8 @@ QByteArray DriverKv1k::readBits(AbstractDeviceInterface *channel, const Communic
         return QByteArray();
     if (!contacts && count == 1) {
         // "1" CR LF: an error reply ("E1" CR LF) is told by its first three bytes.
-        if (!m_reply.receiveExactly(channel, length)) {
-            setCommError(QStringLiteral("packet loss"));
+        if (!receiveBytes(channel, m_reply, length))
             return QByteArray();
-        }
         if (m_reply.matches(m_errorHeadRx)) {
             const QString reply = m_reply.replyText();
             m_reply.receiveExactly(channel, 1);
@@ -214,20 +212,22 @@ bool DriverKv1k::receiveReply(AbstractDeviceInterface *channel, int length)
 
 bool DriverKv1k::receiveHead(AbstractDeviceInterface *channel)
 {
-    if (!m_reply.receiveExactly(channel, 4)) {
-        setCommError(QStringLiteral("packet loss"));
+    if (!receiveBytes(channel, m_reply, 4))
         return false;
-    }
     return !m_reply.matches(m_errorRx) || refusedByUnit(channel);
 }
 
 bool DriverKv1k::receiveRest(AbstractDeviceInterface *channel, int length)
 {
-    if (length > 0 && !m_reply.receiveExactly(channel, length)) {
-        setCommError(QStringLiteral("packet loss"));
-        return false;
-    }
-    return true;
+    return length < 1 || receiveBytes(channel, m_reply, length);
+}
+
+bool DriverKv1k::receiveBytes(AbstractDeviceInterface *channel, KvReplyReader &reader, int length)
+{
+    if (reader.receiveExactly(channel, length))
+        return true;
+    setCommError(QStringLiteral("packet loss"));
+    return false;
 }
 
 bool DriverKv1k::writeValues(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
@@ -305,10 +305,8 @@ bool DriverKv1k::sendWrite(AbstractDeviceInterface *channel, int length, bool qu
         return false;
     sendLine(channel, m_sendBuf, length, false);
     m_reply.clearReply();
-    if (!m_reply.receiveExactly(channel, 4)) {
-        setCommError(QStringLiteral("packet loss"));
+    if (!receiveBytes(channel, m_reply, 4))
         return false;
-    }
     return acknowledged(channel, quoteAnswer);
 }
 
@@ -326,9 +324,7 @@ bool DriverKv1k::handshake(AbstractDeviceInterface *channel, const char *request
 {
     sendLine(channel, request, 4, true);
     m_handshake.clearReply();
-    if (!m_handshake.receiveExactly(channel, 4)) {
-        setCommError(QStringLiteral("packet loss"));
+    if (!receiveBytes(channel, m_handshake, 4))
         return false;
-    }
     return handshakeAnswered(expected);
 }

@@ -48,6 +48,8 @@ private:
     bool receiveReply(AbstractDeviceInterface *channel, int length);
     bool receiveHead(AbstractDeviceInterface *channel);
     bool receiveRest(AbstractDeviceInterface *channel, int length);
+    // `length` bytes more into `reader`; false with "packet loss" when fewer came.
+    bool receiveBytes(AbstractDeviceInterface *channel, KvReplyReader &reader, int length);
     // The write in `m_sendBuf` in a new connection, and its acknowledge
     // (see acknowledged()).
     bool sendWrite(AbstractDeviceInterface *channel, int length, bool quoteAnswer);

@@ -1,6 +1,7 @@
 #ifndef KVUNITCHANNEL_H
 #define KVUNITCHANNEL_H
 
+#include "driverinterface.h"
 #include "kvtestchannel.h"
 
 #include <QMap>
@@ -54,6 +55,16 @@ inline QList<QByteArray> kvConnections(const char *request, std::initializer_lis
     for (const char *c : commands)
         list << QByteArray(request) << QByteArray(c) << "CQ\r\n";
     return list;
+}
+
+// The error text of a request that failed as a failure must (a read that
+// gives nothing, a write that answers false, the error flag set); "" when
+// it did not. A write writes `data`.
+inline QString failureOf(DriverInterface &driver, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                         bool write, const QByteArray &data = QByteArray())
+{
+    const bool failed = write ? !driver.write(channel, command, data) : driver.read(channel, command).isEmpty();
+    return failed && driver.hasError() ? driver.getLastError() : QString();
 }
 
 #endif // KVUNITCHANNEL_H

@@ -162,14 +162,8 @@ TEST(Kv1kDriver, FailuresGiveThePartsTextsAndReleaseOnlyAfterAnErrorReply)
         Port port;
         if (!c.answer.first.isEmpty())
             port.channel.answer(c.answer.first, {c.answer.second});
-        if (c.write)
-            EXPECT_FALSE(port.driver.write(&port.channel, c.command, QByteArray("\x01\x00", 2).left(
-                                                                      c.command.dataType == T::BitType ? 1 : 2)))
-                << c.name;
-        else
-            EXPECT_TRUE(port.driver.read(&port.channel, c.command).isEmpty()) << c.name;
-        EXPECT_TRUE(port.driver.hasError()) << c.name;
-        EXPECT_EQ(port.driver.getLastError(), QLatin1String(c.error)) << c.name;
+        const QByteArray data = QByteArray("\x01\x00", 2).left(c.command.dataType == T::BitType ? 1 : 2);
+        EXPECT_EQ(failureOf(port.driver, &port.channel, c.command, c.write, data), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(port.channel.sent, c.sent) << c.name;
     }
 }
@@ -235,12 +229,7 @@ TEST(Kv1kDriver, RequestsThePortCannotBeAskedFailWithNothingSent)
         channel.setRetryTimes(3);
         channel.answer("CR\r\n", {"CC\r\n"});
         DriverKv1k driver;
-        if (c.write)
-            EXPECT_FALSE(driver.write(&channel, c.command, c.data)) << c.name;
-        else
-            EXPECT_TRUE(driver.read(&channel, c.command).isEmpty()) << c.name;
-        EXPECT_TRUE(driver.hasError()) << c.name;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
+        EXPECT_EQ(failureOf(driver, &channel, c.command, c.write, c.data), QLatin1String(c.error)) << c.name;
         EXPECT_TRUE(channel.sent.isEmpty()) << c.name << ": " << channel.sent.value(0).constData();
     }
     // 256 words are asked for.

@@ -158,12 +158,8 @@ TEST(KvL20vDriver, FailuresGiveThePartsTextsAndReleaseOnlyAfterAnErrorReply)
         Unit unit;
         for (const auto &answer : c.answers)
             unit.channel.answer(answer.first, {answer.second});
-        if (c.write)
-            EXPECT_FALSE(unit.driver.write(&unit.channel, c.command, QByteArray("\x01\x00\x00\x00", 4))) << c.name;
-        else
-            EXPECT_TRUE(unit.driver.read(&unit.channel, c.command).isEmpty()) << c.name;
-        EXPECT_TRUE(unit.driver.hasError()) << c.name;
-        EXPECT_EQ(unit.driver.getLastError(), QLatin1String(c.error)) << c.name;
+        const QByteArray data("\x01\x00\x00\x00", 4);
+        EXPECT_EQ(failureOf(unit.driver, &unit.channel, c.command, c.write, data), QLatin1String(c.error)) << c.name;
         // No retries here: the unit's station has none.
         EXPECT_EQ(unit.channel.sent, c.sent) << c.name;
     }
@@ -241,12 +237,7 @@ TEST(KvL20vDriver, RequestsTheUnitCannotBeAskedFailWithNothingSent)
         channel.setRetryTimes(3);
         channel.answer("CR 01\r\n", {"CC 01\r\n"});
         DriverKV_L20V_HostLink driver;
-        if (c.write)
-            EXPECT_FALSE(driver.write(&channel, c.command, c.data)) << c.name;
-        else
-            EXPECT_TRUE(driver.read(&channel, c.command).isEmpty()) << c.name;
-        EXPECT_TRUE(driver.hasError()) << c.name;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
+        EXPECT_EQ(failureOf(driver, &channel, c.command, c.write, c.data), QLatin1String(c.error)) << c.name;
         EXPECT_TRUE(channel.sent.isEmpty()) << c.name << ": " << channel.sent.value(0).constData();
     }
 }

@@ -1,0 +1,186 @@
+// The four read functions of the Modbus slave.
+#include "communicatorinterface.h"
+#include "modbuslinkerrorcounters.h"
+#include "modbusstatecontext.h"
+#include "modbussynccomminterface.h"
+#include "modbussynccommrecord.h"
+#include "modbustransactioncounter.h"
+#include "modbusvalues.h"
+#include "sharedvaluecache.h"
+#include "synccommtools.h"
+
+namespace {
+
+// A link in error for more checks in a row than this fails a cached read.
+constexpr int MostFailedChecks = 10;
+
+} // namespace
+
+struct ModbusStateContext::ReadKind
+{
+    int (ModbusSyncCommInterface::*tagOf)(unsigned short);
+    int mostQuantity;
+    bool bits;
+
+    bool fits(const CommunicatorCommand &command) const
+    {
+        return bits == (command.dataType == CommunicatorCommand::BitType);
+    }
+    int dataSize(int quantity) const { return bits ? (quantity + 7) / 8 : quantity * 2; }
+    int position(int index) const { return bits ? index : index * 2; }
+};
+
+int ModbusStateContext::readCoils(quint16 address)
+{
+    return read({&ModbusSyncCommInterface::coilTagId, 2000, true}, address);
+}
+
+int ModbusStateContext::readDiscreteInputs(quint16 address)
+{
+    return read({&ModbusSyncCommInterface::discreteId, 2000, true}, address);
+}
+
+int ModbusStateContext::readHoldingRegisters(quint16 address)
+{
+    return read({&ModbusSyncCommInterface::hrTagId, 125, false}, address);
+}
+
+int ModbusStateContext::readInputRegisters(quint16 address)
+{
+    return read({&ModbusSyncCommInterface::irTagId, 125, false}, address);
+}
+
+int ModbusStateContext::read(const ReadKind &kind, quint16 address)
+{
+    // A read request is exactly function, address and quantity.
+    if (m_request.pdu.size() != 5)
+        return refuse(3);
+    const int quantity = requestWord(3);
+    if (quantity < 1 || quantity > kind.mostQuantity || address + quantity > 0x10000)
+        return refuse(2);
+    m_record->clearRequest();
+    m_response = QByteArray(2 + kind.dataSize(quantity), '\0');
+    m_response[0] = m_request.pdu.at(0);
+    m_response[1] = char(kind.dataSize(quantity));
+    return forceUsingReadCache() ? readFromCaches(kind, address, quantity)
+                                 : readSynchronously(kind, address, quantity);
+}
+
+int ModbusStateContext::readSynchronously(const ReadKind &kind, quint16 address, int quantity)
+{
+    QByteArray data = m_response.mid(2);
+    SocketCommands asked;
+    reserve(asked);
+    for (int index = 0; index < quantity; ++index) {
+        const int tagId = (m_driver->*kind.tagOf)(quint16(address + index));
+        if (tagId < 0)
+            continue;
+        const int linkId = m_driver->linkId(tagId);
+        CommunicatorInterface *link = m_driver->comsValue(linkId);
+        if (!link)
+            return refuse(2);
+        if (link->hasError())
+            return refuse(16);
+        bool ok = false;
+        const CommunicatorCommand command = m_driver->commCmd(tagId, ok);
+        if (!ok || !kind.fits(command))
+            return refuse(2);
+        const QByteArray value = link->readCache(command);
+        if (!value.isEmpty()) {
+            ++m_record->servedCount;
+            if (kind.bits)
+                ModbusValues::placeBit(data, kind.position(index), value);
+            else if (!ModbusValues::placeRegisters(data, kind.position(index), command.dataType, value))
+                return refuse(2);
+            continue;
+        }
+        const int socket = socketForLink(linkId);
+        if (socket < 0)
+            return refuse(13, SendFailed);
+        m_record->expected[socket].append({int(command.dataType), kind.position(index)});
+        asked[socket].append(command);
+    }
+    m_response.replace(2, data.size(), data);
+    if (!asked.isEmpty())
+        return sendReads(asked, false);
+    if (m_record->servedCount != 0)
+        return ReplyReady;
+    return refuse(2);
+}
+
+int ModbusStateContext::readFromCaches(const ReadKind &kind, quint16 address, int quantity)
+{
+    QByteArray data = m_response.mid(2);
+    SocketCommands asked;
+    reserve(asked);
+    int found = 0;
+    for (int index = 0; index < quantity; ++index) {
+        const int tagId = (m_driver->*kind.tagOf)(quint16(address + index));
+        if (tagId < 0)
+            continue;
+        const int linkId = m_driver->linkId(tagId);
+        CommunicatorInterface *link = m_driver->comsValue(linkId);
+        if (!link)
+            return refuse(2);
+        if (m_linkErrors->check(linkId, link->hasError()) > MostFailedChecks) {
+            m_linkErrors->reset(linkId);
+            return refuse(16);
+        }
+        bool ok = false;
+        const CommunicatorCommand command = m_driver->commCmd(tagId, ok);
+        if (!ok || !kind.fits(command))
+            return refuse(2);
+        QByteArray value = link->readCache(command);
+        if (!value.isEmpty()) {
+            m_readCache->update(tagId, value, QByteArray());
+            ++m_record->servedCount;
+        } else {
+            bool kept = false;
+            value = m_readCache->value(tagId, &kept);
+            if (!kept) {
+                const int socket = socketForLink(linkId);
+                if (socket < 0)
+                    return refuse(13, SendFailed);
+                m_record->expected[socket].append({int(command.dataType), kind.position(index)});
+                asked[socket].append(command);
+                continue;
+            }
+        }
+        ++found;
+        if (kind.bits)
+            ModbusValues::placeBit(data, kind.position(index), value);
+        else if (!ModbusValues::placeRegisters(data, kind.position(index), command.dataType, value))
+            return refuse(2);
+    }
+    m_response.replace(2, data.size(), data);
+    if (found == quantity)
+        return ReplyReady;
+    if (!asked.isEmpty())
+        return sendReads(asked, true);
+    return refuse(2);
+}
+
+void ModbusStateContext::reserve(SocketCommands &commands) const
+{
+    commands.reserve(m_mostLinks);
+}
+
+int ModbusStateContext::sendReads(const SocketCommands &commands, bool fromPollCache)
+{
+    int most = 0;
+    for (const auto &list : commands)
+        most = qMax(most, list.size());
+    noteRequestSize(commands.size(), most);
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
+        const quint16 transaction = ModbusTransactionCounter::processWide().next();
+        const int length = fromPollCache
+            ? PackSyncMultiReadCacheCmd(m_sendBuffer.data(), m_sendBuffer.size(), transaction, it.value())
+            : PackSyncMultiReadCmd(m_sendBuffer.data(), m_sendBuffer.size(), transaction, it.value());
+        if (length <= 0 || !sendLine(it.key(), length)) {
+            m_record->pending.clear();
+            return refuse(length <= 0 ? 12 : 13, SendFailed);
+        }
+        m_record->pending.insert(it.key(), transaction);
+    }
+    return AnswersAsked;
+}

@@ -109,13 +109,19 @@ void FakeSlaveDriver::addTag(int tagId, int link, CommunicatorCommand::DataType 
 }
 
 SlaveConnection::SlaveConnection(FakeSlaveDriver &driver, bool serial)
-    : m_driver(driver)
+    : SlaveConnection(driver, driver.links, serial)
+{
+}
+
+SlaveConnection::SlaveConnection(ModbusSyncCommInterface &driver, const QHash<int, CommunicatorInterface *> &links,
+                                 bool serial)
+    : m_links(links)
     , m_serial(serial)
 {
     int ends[2] = {-1, -1};
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends);
     m_masterEnd = ends[1];
-    pool.allocateSockets(driver.links);
+    pool.allocateSockets(links);
     if (serial) {
         context = QSharedPointer<ModbusStateContext>::create(std::make_unique<ModbusRtuChannel>(ends[0], 1),
                                                              &driver);
@@ -133,7 +139,7 @@ SlaveConnection::~SlaveConnection()
 {
     pool.release(context->syncRecord());
     context.reset();
-    pool.releaseSockets(m_driver.links);
+    pool.releaseSockets(m_links);
     ::close(m_masterEnd);
 }
 
@@ -193,6 +199,14 @@ QByteArray SlaveConnection::response(int ms)
 int SlaveConnection::answered(SlaveTestLink &link)
 {
     return context->onSyncCommReadable(link.clientEnd());
+}
+
+int SlaveConnection::answerArrived(int linkId, int ms)
+{
+    const int socket = context->syncRecord()->linkSockets.value(linkId, -1);
+    if (socket < 0 || !readable(socket, ms))
+        return -1;
+    return context->onSyncCommReadable(socket);
 }
 
 QByteArray readRequest(int function, quint16 address, quint16 quantity)

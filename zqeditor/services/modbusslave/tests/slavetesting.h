@@ -100,6 +100,8 @@ class SlaveConnection
 {
 public:
     explicit SlaveConnection(FakeSlaveDriver &driver, bool serial = false);
+    SlaveConnection(ModbusSyncCommInterface &driver, const QHash<int, CommunicatorInterface *> &links,
+                    bool serial = false);
     ~SlaveConnection();
 
     // Sends a request data unit for `unitId` and has the context handle it.
@@ -112,13 +114,16 @@ public:
     bool responseWaiting();
     // Lets the context read the answer on the link's socket.
     int answered(SlaveTestLink &link);
+    // Waits up to `ms` for the answer on the record's socket to `linkId`
+    // and lets the context read it.
+    int answerArrived(int linkId, int ms = 10000);
 
     SteppedClock clock;
     ModbusSyncCommRecordPool pool{1};
     QSharedPointer<ModbusStateContext> context;
 
 private:
-    FakeSlaveDriver &m_driver;
+    QHash<int, CommunicatorInterface *> m_links;
     int m_masterEnd = -1;
     bool m_serial;
     quint16 m_transaction = 0;

@@ -75,25 +75,22 @@ int ModbusStateContext::collectReadAnswer(int socket)
 
 int ModbusStateContext::collectWriteAnswer(int socket)
 {
-    QByteArray line;
-    int transaction = 0;
-    const int received = receiveAnswerLine(socket, line, transaction);
-    if (received != AllIn)
-        return received;
-    const int checked = CheckSyncWriteRsp(line, quint16(transaction));
-    if (checked != SyncComm::Success)
-        return answerFailed(socket, checked, SyncComm::WriteFailed);
-    return answerTaken(socket);
+    return collectWriteCheck(socket, &CheckSyncWriteRsp);
 }
 
 int ModbusStateContext::collectMultiWriteAnswer(int socket)
+{
+    return collectWriteCheck(socket, &CheckSyncMultiWriteRsp);
+}
+
+int ModbusStateContext::collectWriteCheck(int socket, int (*check)(const QByteArray &, quint16))
 {
     QByteArray line;
     int transaction = 0;
     const int received = receiveAnswerLine(socket, line, transaction);
     if (received != AllIn)
         return received;
-    const int checked = CheckSyncMultiWriteRsp(line, quint16(transaction));
+    const int checked = check(line, quint16(transaction));
     if (checked != SyncComm::Success)
         return answerFailed(socket, checked, SyncComm::WriteFailed);
     return answerTaken(socket);

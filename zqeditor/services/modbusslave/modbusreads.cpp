@@ -22,10 +22,6 @@ struct ModbusStateContext::ReadKind
     int mostQuantity;
     bool bits;
 
-    bool fits(const CommunicatorCommand &command) const
-    {
-        return bits == (command.dataType == CommunicatorCommand::BitType);
-    }
     int dataSize(int quantity) const { return bits ? (quantity + 7) / 8 : quantity * 2; }
     int position(int index) const { return bits ? index : index * 2; }
 };
@@ -75,15 +71,14 @@ int ModbusStateContext::readSynchronously(const ReadKind &kind, quint16 address,
         const int tagId = (m_driver->*kind.tagOf)(quint16(address + index));
         if (tagId < 0)
             continue;
-        const int linkId = m_driver->linkId(tagId);
-        CommunicatorInterface *link = m_driver->comsValue(linkId);
+        int linkId = -1;
+        CommunicatorInterface *link = linkOfTag(tagId, linkId);
         if (!link)
             return refuse(2);
         if (link->hasError())
             return refuse(16);
-        bool ok = false;
-        const CommunicatorCommand command = m_driver->commCmd(tagId, ok);
-        if (!ok || !kind.fits(command))
+        CommunicatorCommand command;
+        if (!commandOfTag(tagId, kind.bits, command))
             return refuse(2);
         const QByteArray value = link->readCache(command);
         if (!value.isEmpty()) {
@@ -118,17 +113,16 @@ int ModbusStateContext::readFromCaches(const ReadKind &kind, quint16 address, in
         const int tagId = (m_driver->*kind.tagOf)(quint16(address + index));
         if (tagId < 0)
             continue;
-        const int linkId = m_driver->linkId(tagId);
-        CommunicatorInterface *link = m_driver->comsValue(linkId);
+        int linkId = -1;
+        CommunicatorInterface *link = linkOfTag(tagId, linkId);
         if (!link)
             return refuse(2);
         if (m_linkErrors->check(linkId, link->hasError()) > MostFailedChecks) {
             m_linkErrors->reset(linkId);
             return refuse(16);
         }
-        bool ok = false;
-        const CommunicatorCommand command = m_driver->commCmd(tagId, ok);
-        if (!ok || !kind.fits(command))
+        CommunicatorCommand command;
+        if (!commandOfTag(tagId, kind.bits, command))
             return refuse(2);
         QByteArray value = link->readCache(command);
         if (!value.isEmpty()) {
@@ -158,6 +152,19 @@ int ModbusStateContext::readFromCaches(const ReadKind &kind, quint16 address, in
     if (!asked.isEmpty())
         return sendReads(asked, true);
     return refuse(2);
+}
+
+CommunicatorInterface *ModbusStateContext::linkOfTag(int tagId, int &linkId) const
+{
+    linkId = m_driver->linkId(tagId);
+    return m_driver->comsValue(linkId);
+}
+
+bool ModbusStateContext::commandOfTag(int tagId, bool bit, CommunicatorCommand &command) const
+{
+    bool ok = false;
+    command = m_driver->commCmd(tagId, ok);
+    return ok && bit == (command.dataType == CommunicatorCommand::BitType);
 }
 
 void ModbusStateContext::reserve(SocketCommands &commands) const

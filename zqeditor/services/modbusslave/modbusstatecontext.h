@@ -117,6 +117,7 @@ private:
     int refuse(int code, int result = Refused);
     bool sendLine(int socket, int length);
     int receiveAnswerLine(int socket, QByteArray &line, int &transaction);
+    int collectWriteCheck(int socket, int (*check)(const QByteArray &, quint16));
     int answerTaken(int socket);
     int answerFailed(int socket, int result, int failedAccess);
     void buildReadReply(bool bits);
@@ -125,6 +126,10 @@ private:
     void reserve(SocketCommands &commands) const;
     void noteRequestSize(int links, int commands);
     int socketForLink(int linkId) const;
+    CommunicatorInterface *linkOfTag(int tagId, int &linkId) const;
+    // False when the tag database has no command for the tag, or it is not
+    // of the kind asked (a bit or a register value).
+    bool commandOfTag(int tagId, bool bit, CommunicatorCommand &command) const;
     quint16 requestWord(int at) const;
     bool forceUsingReadCache() const;
 

@@ -35,12 +35,11 @@ int ModbusStateContext::writeSingle(bool coil, quint16 address)
     const int tagId = coil ? m_driver->coilTagId(address) : m_driver->hrTagId(address);
     if (tagId < 0)
         return refuse(2);
-    bool ok = false;
-    const CommunicatorCommand command = m_driver->commCmd(tagId, ok);
-    if (!ok || coil != (command.dataType == CommunicatorCommand::BitType))
+    CommunicatorCommand command;
+    if (!commandOfTag(tagId, coil, command))
         return refuse(2);
-    const int linkId = m_driver->linkId(tagId);
-    CommunicatorInterface *link = m_driver->comsValue(linkId);
+    int linkId = -1;
+    CommunicatorInterface *link = linkOfTag(tagId, linkId);
     if (!link)
         return refuse(2);
     const quint16 word = requestWord(3);
@@ -84,13 +83,12 @@ int ModbusStateContext::writeMultiple(bool coils, quint16 address)
         const int tagId = coils ? m_driver->coilTagId(at) : m_driver->hrTagId(at);
         if (tagId < 0)
             continue;
-        const int linkId = m_driver->linkId(tagId);
-        CommunicatorInterface *link = m_driver->comsValue(linkId);
+        int linkId = -1;
+        CommunicatorInterface *link = linkOfTag(tagId, linkId);
         if (!link)
             return refuse(2);
-        bool ok = false;
-        const CommunicatorCommand command = m_driver->commCmd(tagId, ok);
-        if (!ok || coils != (command.dataType == CommunicatorCommand::BitType))
+        CommunicatorCommand command;
+        if (!commandOfTag(tagId, coils, command))
             return refuse(2);
         const QByteArray value = coils ? ModbusValues::fromCoils(data, quantity, index, command.length)
                                        : ModbusValues::fromRegisters(data, quantity, index, command.getDataSize());

@@ -200,10 +200,8 @@ bool DriverFR_A700::writePr(AbstractDeviceInterface *channel, const QString &add
 QByteArray DriverFR_A700::readSetting(AbstractDeviceInterface *channel, const QString &name)
 {
     SettingItem item;
-    if (!findSettingItem(name, item)) {
-        refuse(QStringLiteral("invalid address: ") + name);
+    if (!findKnownItem(name, item))
         return QByteArray();
-    }
     // A command item has no value to read back.
     if (item.readCode == 0)
         return QByteArray(item.width, '\0');
@@ -218,10 +216,8 @@ QByteArray DriverFR_A700::readSetting(AbstractDeviceInterface *channel, const QS
 bool DriverFR_A700::writeSetting(AbstractDeviceInterface *channel, const QString &name, const QByteArray &value)
 {
     SettingItem item;
-    if (!findSettingItem(name, item)) {
-        refuse(QStringLiteral("invalid address: ") + name);
+    if (!findKnownItem(name, item))
         return false;
-    }
     if (item.writeCode == 0) {
         refuse(name + QStringLiteral(" : no support writing command"));
         return false;
@@ -235,10 +231,8 @@ bool DriverFR_A700::writeSetting(AbstractDeviceInterface *channel, const QString
 QByteArray DriverFR_A700::readALARM_DEF(AbstractDeviceInterface *channel, const QString &name)
 {
     SettingItem item;
-    if (!findSettingItem(name, item)) {
-        refuse(QStringLiteral("invalid address: ") + name);
+    if (!findKnownItem(name, item))
         return QByteArray();
-    }
     // ALARM_DEF_CLR0 shares the prefix; like every command item it reads
     // as zero bytes without asking the inverter.
     if (item.readCode == 0)
@@ -264,6 +258,14 @@ bool DriverFR_A700::write2ND_PARAM(AbstractDeviceInterface *channel, const QByte
 {
     return writeByte(channel, FrA700::ExtensionCode, secondParameterPage)
         && writeByte(channel, secondParameterWrite, static_cast<unsigned char>(value.at(0)));
+}
+
+bool DriverFR_A700::findKnownItem(const QString &name, SettingItem &item)
+{
+    if (findSettingItem(name, item))
+        return true;
+    refuse(QStringLiteral("invalid address: ") + name);
+    return false;
 }
 
 int DriverFR_A700::findParameter(const QString &address)

@@ -59,6 +59,8 @@ private:
     QByteArray read2ND_PARAM(AbstractDeviceInterface *channel);
     bool write2ND_PARAM(AbstractDeviceInterface *channel, const QByteArray &value);
 
+    // The named item `name`; false, with the access refused, when there is none.
+    bool findKnownItem(const QString &name, SettingItem &item);
     // The table index of the parameter a "Pr." address names; -1, with the
     // access refused, when the inverter has no such parameter.
     int findParameter(const QString &address);

@@ -5,46 +5,20 @@
 // watched and written, each write checked in the station's memory, and a
 // line that misbehaves for a while gives no wrong value.
 #include "devicewrites.h"
-#include "fixtureproject.h"
-#include "hostrun.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
-#include "tempappdir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "serialsamplehost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PanelHostFrA700 : public ::testing::Test
+class PanelHostFrA700 : public SerialSampleHost
 {
 protected:
-    void SetUp() override
+    PanelHostFrA700()
+        : SerialSampleHost(HMI_FR_A700_SAMPLE, "ttyO4", "fr_a700_inverter_drv", QStringLiteral("fr_a700/fra700device.py"),
+                           {QStringLiteral("--stations"), QStringLiteral("0,1")})
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(pair.linkBelow(root.path(), "ttyO4"));
-        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
-        QString error;
-        ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_FR_A700_SAMPLE), app.path(), {}, &error))
-            << qPrintable(error);
-        const QString plugin = QStringLiteral("drivers/libfr_a700_inverter_drv.so");
-        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin)));
     }
-
-    HostRun run(const QStringList &arguments)
-    {
-        HostRootFolder hostRoot(root.path());
-        return runHost(QStringList{"--project", app.path()} + arguments);
-    }
-
-    QTemporaryDir root;
-    PtyPair pair;
-    ScriptedDevice device{QStringLiteral("fr_a700/fra700device.py"), {QStringLiteral("--stations"), QStringLiteral("0,1")}};
-    TempAppDir app;
 };
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "drivertools.h"
 #include "fra700parameters.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const DriverIdentity fra700Identity = {
@@ -125,7 +128,7 @@ bool DriverFR_A700::write(AbstractDeviceInterface *channel, const CommunicatorCo
     }
     // The items take one 16-bit value, low byte first.
     value = value.leftJustified(2, '\0', true);
-    return runAttempts(channel, [&] { writeOnce(channel, command, value); });
+    return runAttempts(channel, [&] { writeData(channel, command.address, value); });
 }
 
 bool DriverFR_A700::findSettingItem(const QString &name, SettingItem &item) const
@@ -150,12 +153,6 @@ QByteArray DriverFR_A700::readOnce(AbstractDeviceInterface *channel, const Commu
     default:
         return value.leftJustified(command.length, '\0', true);
     }
-}
-
-bool DriverFR_A700::writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                              const QByteArray &data)
-{
-    return writeData(channel, command.address, data);
 }
 
 QByteArray DriverFR_A700::readData(AbstractDeviceInterface *channel, const QString &address)

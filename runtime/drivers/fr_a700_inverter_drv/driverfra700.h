@@ -47,7 +47,6 @@ public:
 
 private:
     QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command);
-    bool writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data);
 
     QByteArray readData(AbstractDeviceInterface *channel, const QString &address);
     bool writeData(AbstractDeviceInterface *channel, const QString &address, const QByteArray &value);

@@ -227,22 +227,13 @@ bool DriverFR_A700::writeSetting(AbstractDeviceInterface *channel, const QString
 
 QByteArray DriverFR_A700::readALARM_DEF(AbstractDeviceInterface *channel, const QString &name)
 {
-    SettingItem item;
-    if (!findKnownItem(name, item))
-        return QByteArray();
     // ALARM_DEF_CLR0 shares the prefix; like every command item it reads
     // as zero bytes without asking the inverter.
-    if (item.readCode == 0)
-        return QByteArray(item.width, '\0');
-    const int value = readValue(channel, item.readCode, 4);
-    if (value < 0)
-        return QByteArray();
+    const QByteArray word = readSetting(channel, name);
     // Two definitions share each code: the odd one is the whole word, the
     // even one its high byte.
-    const int number = name.right(1).toInt();
-    if (number % 2 == 1)
-        return wordBytes(value);
-    return ByteArrayPack("C", unsigned(value) >> 8);
+    const bool odd = name.right(1).toInt() % 2 == 1;
+    return word.isEmpty() || odd ? word : word.mid(1, 1);
 }
 
 QByteArray DriverFR_A700::read2ND_PARAM(AbstractDeviceInterface *channel)

@@ -55,7 +55,7 @@ int PackWriteWordToPrCmd(char *buf, int size, unsigned char station, unsigned ch
 QByteArray stationDigits(int station);
 // Whether a reply's station digits (after its first byte) are `station`'s.
 bool replyIsFromStation(const QByteArray &reply, int station);
-// Whether a read reply of `length` bytes (STX ... ETX, sum, CR) carries
+// Whether a read reply (STX, station, data digits, ETX, sum, CR) carries
 // the sum of its station and data digits; its sum digits may be either case.
 bool readReplySumIsValid(const QByteArray &reply);
 // Whether a read reply has ETX after its data and only hexadecimal data digits.

@@ -76,6 +76,12 @@ bool fitsWord(const QByteArray &doubleWord)
     return high == QByteArray(2, '\0') || (negativeLow && high == QByteArray(2, '\xFF'));
 }
 
+// A one-byte item's value: the bytes above the first are zero.
+bool fitsByte(const QByteArray &value)
+{
+    return value.mid(1) == QByteArray(qMax(0, value.size() - 1), '\0');
+}
+
 } // namespace
 
 DriverFR_A700::DriverFR_A700()
@@ -94,8 +100,8 @@ QByteArray DriverFR_A700::read(AbstractDeviceInterface *channel, const Communica
     case CommunicatorCommand::DWordType:
         break;
     default:
-        // Bits and wider values are not served; nothing is read.
-        clearError();
+        // Bits and wider values are not served: an empty read must say so.
+        setCommError(QStringLiteral("%1 : no support reading this data type").arg(command.address));
         return QByteArray();
     }
     QByteArray values;
@@ -118,12 +124,17 @@ bool DriverFR_A700::write(AbstractDeviceInterface *channel, const CommunicatorCo
         setCommError(QStringLiteral("%1 : no support writing bits").arg(command.address));
         return false;
     default:
-        clearError();
+        setCommError(QStringLiteral("%1 : no support writing this data type").arg(command.address));
         return false;
     }
     QByteArray value = ToSafeData(command, data);
     if (command.dataType == CommunicatorCommand::DWordType && !fitsWord(value)) {
         setCommError(QStringLiteral("%1 : value does not fit 16 bits").arg(command.address));
+        return false;
+    }
+    // Each item takes one value: a block would lose all but its first.
+    if (command.dataType != CommunicatorCommand::DWordType && value.size() > 2) {
+        setCommError(QStringLiteral("%1 : one value a write").arg(command.address));
         return false;
     }
     // The items take one 16-bit value, low byte first.
@@ -220,8 +231,13 @@ bool DriverFR_A700::writeSetting(AbstractDeviceInterface *channel, const QString
         return false;
     }
     const QByteArray bytes = value.leftJustified(item.width, '\0');
-    if (item.width == 1)
+    if (item.width == 1) {
+        if (!fitsByte(bytes)) {
+            refuse(name + QStringLiteral(" : value does not fit 8 bits"));
+            return false;
+        }
         return writeByte(channel, item.writeCode, static_cast<unsigned char>(bytes.at(0)));
+    }
     return writeWord(channel, item.writeCode, bytes);
 }
 
@@ -244,6 +260,10 @@ QByteArray DriverFR_A700::read2ND_PARAM(AbstractDeviceInterface *channel)
 
 bool DriverFR_A700::write2ND_PARAM(AbstractDeviceInterface *channel, const QByteArray &value)
 {
+    if (!fitsByte(value)) {
+        refuse(QStringLiteral("2ND_PARAM : value does not fit 8 bits"));
+        return false;
+    }
     return writeByte(channel, FrA700::ExtensionCode, secondParameterPage)
         && writeByte(channel, secondParameterWrite, static_cast<unsigned char>(value.at(0)));
 }

@@ -251,28 +251,58 @@ TEST(DriverFR_A700, WhatTheInverterCannotTakeIsRefusedWithoutTrafficOrRetry)
     }
 }
 
+// What no item holds fails with its text, so that the caller never takes
+// an empty read or a write that did nothing for a done one.
 TEST(DriverFR_A700, BitReadsAndWiderValuesAreNotServed)
 {
     const struct
     {
         CommunicatorCommand::DataType type;
         bool write;
-    } cases[] = {{CommunicatorCommand::BitType, false}, {CommunicatorCommand::BitRunType, false},
-                 {CommunicatorCommand::QWordType, false}, {CommunicatorCommand::QWordType, true},
-                 {CommunicatorCommand::TextType, true}};
+        const char *text;
+    } cases[] = {{CommunicatorCommand::BitType, false, "OUT_FREQ0 : no support reading this data type"},
+                 {CommunicatorCommand::BitRunType, false, "OUT_FREQ0 : no support reading this data type"},
+                 {CommunicatorCommand::QWordType, false, "OUT_FREQ0 : no support reading this data type"},
+                 {CommunicatorCommand::QWordType, true, "OUT_FREQ0 : no support writing this data type"},
+                 {CommunicatorCommand::TextType, true, "OUT_FREQ0 : no support writing this data type"}};
     for (const auto &c : cases) {
         Line line({ack0});
         DriverFR_A700 driver;
-        // An error of the call before does not stand.
-        driver.read(&line, fraCommand("FOO", CommunicatorCommand::WordType));
-        ASSERT_TRUE(driver.hasError());
         const CommunicatorCommand command = fraCommand("OUT_FREQ0", c.type);
         if (c.write)
             EXPECT_FALSE(driver.write(&line, command, QByteArray(8, '\1'))) << c.type;
         else
             EXPECT_TRUE(driver.read(&line, command).isEmpty()) << c.type;
         EXPECT_TRUE(line.sent.isEmpty()) << c.type;
-        EXPECT_FALSE(driver.hasError()) << c.type;
+        EXPECT_TRUE(driver.hasError()) << c.type;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.type;
+    }
+}
+
+// Each item takes one value: a block, or a value too wide for a one-byte
+// item, is refused whole instead of being written cut.
+TEST(DriverFR_A700, AWriteThatWouldLoseDataIsRefused)
+{
+    const struct
+    {
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+        const char *data;
+        const char *text;
+    } cases[] = {
+        {"Pr.1", CommunicatorCommand::WordType, 2, "b80b0100", "Pr.1 : one value a write"},
+        {"FREQ_RAM0", CommunicatorCommand::BlockType, 4, "70170100", "FREQ_RAM0 : one value a write"},
+        {"RUN_CMD0", CommunicatorCommand::WordType, 1, "0201", "RUN_CMD0 : value does not fit 8 bits"},
+        {"2ND_PARAM0", CommunicatorCommand::WordType, 1, "0101", "2ND_PARAM : value does not fit 8 bits"},
+    };
+    for (const auto &c : cases) {
+        Line line({ack0, ack0});
+        DriverFR_A700 driver;
+        EXPECT_FALSE(driver.write(&line, fraCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+            << c.address;
+        EXPECT_TRUE(line.sent.isEmpty()) << c.address;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.address;
     }
 }
 

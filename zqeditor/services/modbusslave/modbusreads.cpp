@@ -58,52 +58,13 @@ int ModbusStateContext::read(const ReadKind &kind, quint16 address)
     m_response = QByteArray(2 + kind.dataSize(quantity), '\0');
     m_response[0] = m_request.pdu.at(0);
     m_response[1] = char(kind.dataSize(quantity));
-    return forceUsingReadCache() ? readFromCaches(kind, address, quantity)
-                                 : readSynchronously(kind, address, quantity);
+    return readValues(kind, address, quantity, forceUsingReadCache());
 }
 
-int ModbusStateContext::readSynchronously(const ReadKind &kind, quint16 address, int quantity)
-{
-    QByteArray data = m_response.mid(2);
-    SocketCommands asked;
-    reserve(asked);
-    for (int index = 0; index < quantity; ++index) {
-        const int tagId = (m_driver->*kind.tagOf)(quint16(address + index));
-        if (tagId < 0)
-            continue;
-        int linkId = -1;
-        CommunicatorInterface *link = linkOfTag(tagId, linkId);
-        if (!link)
-            return refuse(2);
-        if (link->hasError())
-            return refuse(16);
-        CommunicatorCommand command;
-        if (!commandOfTag(tagId, kind.bits, command))
-            return refuse(2);
-        const QByteArray value = link->readCache(command);
-        if (!value.isEmpty()) {
-            ++m_record->servedCount;
-            if (kind.bits)
-                ModbusValues::placeBit(data, kind.position(index), value);
-            else if (!ModbusValues::placeRegisters(data, kind.position(index), command.dataType, value))
-                return refuse(2);
-            continue;
-        }
-        const int socket = socketForLink(linkId);
-        if (socket < 0)
-            return refuse(13, SendFailed);
-        m_record->expected[socket].append({int(command.dataType), kind.position(index)});
-        asked[socket].append(command);
-    }
-    m_response.replace(2, data.size(), data);
-    if (!asked.isEmpty())
-        return sendReads(asked, false);
-    if (m_record->servedCount != 0)
-        return ReplyReady;
-    return refuse(2);
-}
-
-int ModbusStateContext::readFromCaches(const ReadKind &kind, quint16 address, int quantity)
+// Sync mode takes each value from the link's read cache and asks the poll
+// thread for the rest. Read-cache mode counts the links' failed checks,
+// falls back on the process-wide cache, and asks the poll thread's cache.
+int ModbusStateContext::readValues(const ReadKind &kind, quint16 address, int quantity, bool cacheMode)
 {
     QByteArray data = m_response.mid(2);
     SocketCommands asked;
@@ -117,28 +78,26 @@ int ModbusStateContext::readFromCaches(const ReadKind &kind, quint16 address, in
         CommunicatorInterface *link = linkOfTag(tagId, linkId);
         if (!link)
             return refuse(2);
-        if (m_linkErrors->check(linkId, link->hasError()) > MostFailedChecks) {
-            m_linkErrors->reset(linkId);
+        if (cacheMode ? linkFailedTooOften(linkId, link->hasError()) : link->hasError())
             return refuse(16);
-        }
         CommunicatorCommand command;
         if (!commandOfTag(tagId, kind.bits, command))
             return refuse(2);
         QByteArray value = link->readCache(command);
-        if (!value.isEmpty()) {
-            m_readCache->update(tagId, value, QByteArray());
+        bool kept = !value.isEmpty();
+        if (kept) {
             ++m_record->servedCount;
-        } else {
-            bool kept = false;
+            if (cacheMode)
+                m_readCache->update(tagId, value, QByteArray());
+        } else if (cacheMode) {
             value = m_readCache->value(tagId, &kept);
-            if (!kept) {
-                const int socket = socketForLink(linkId);
-                if (socket < 0)
-                    return refuse(13, SendFailed);
-                m_record->expected[socket].append({int(command.dataType), kind.position(index)});
-                asked[socket].append(command);
-                continue;
-            }
+        }
+        if (!kept) {
+            const int socket = socketForLink(linkId);
+            if (socket < 0)
+                return refuse(13, SendFailed);
+            ask(asked, socket, command, kind.position(index));
+            continue;
         }
         ++found;
         if (kind.bits)
@@ -147,11 +106,22 @@ int ModbusStateContext::readFromCaches(const ReadKind &kind, quint16 address, in
             return refuse(2);
     }
     m_response.replace(2, data.size(), data);
-    if (found == quantity)
+    // Read-cache mode answers at once only when every address was served.
+    if (cacheMode && found == quantity)
         return ReplyReady;
     if (!asked.isEmpty())
-        return sendReads(asked, true);
+        return sendReads(asked, cacheMode);
+    if (!cacheMode && found != 0)
+        return ReplyReady;
     return refuse(2);
+}
+
+bool ModbusStateContext::linkFailedTooOften(int linkId, bool failed)
+{
+    if (m_linkErrors->check(linkId, failed) <= MostFailedChecks)
+        return false;
+    m_linkErrors->reset(linkId);
+    return true;
 }
 
 CommunicatorInterface *ModbusStateContext::linkOfTag(int tagId, int &linkId) const
@@ -170,6 +140,15 @@ bool ModbusStateContext::commandOfTag(int tagId, bool bit, CommunicatorCommand &
 void ModbusStateContext::reserve(SocketCommands &commands) const
 {
     commands.reserve(m_mostLinks);
+}
+
+void ModbusStateContext::ask(SocketCommands &commands, int socket, const CommunicatorCommand &command, int position)
+{
+    QList<CommunicatorCommand> &list = commands[socket];
+    if (list.isEmpty())
+        list.reserve(m_mostCommands);
+    list.append(command);
+    m_record->expected[socket].append({int(command.dataType), position});
 }
 
 int ModbusStateContext::sendReads(const SocketCommands &commands, bool fromPollCache)

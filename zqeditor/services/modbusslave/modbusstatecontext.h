@@ -108,8 +108,10 @@ private:
     using SocketWrites = QHash<int, QPair<QList<CommunicatorCommand>, QList<QByteArray>>>;
 
     int read(const ReadKind &kind, quint16 address);
-    int readSynchronously(const ReadKind &kind, quint16 address, int quantity);
-    int readFromCaches(const ReadKind &kind, quint16 address, int quantity);
+    int readValues(const ReadKind &kind, quint16 address, int quantity, bool cacheMode);
+    // Counts a check of the link in read-cache mode; true, and the count
+    // starts over, once it failed more checks in a row than allowed.
+    bool linkFailedTooOften(int linkId, bool failed);
     int sendReads(const SocketCommands &commands, bool fromPollCache);
     int writeSingle(bool coil, quint16 address);
     int writeMultiple(bool coils, quint16 address);
@@ -124,6 +126,9 @@ private:
     bool failureRecorded();
     void setException(int code);
     void reserve(SocketCommands &commands) const;
+    // Schedules a command for the poll thread behind `socket`, its value
+    // due at `position` of the reply data.
+    void ask(SocketCommands &commands, int socket, const CommunicatorCommand &command, int position);
     void noteRequestSize(int links, int commands);
     int socketForLink(int linkId) const;
     CommunicatorInterface *linkOfTag(int tagId, int &linkId) const;

@@ -338,3 +338,18 @@ TEST_F(CachedSlaveRequests, CountsPersistAcrossRequestsAndAHealthyCheckClearsThe
     EXPECT_EQ(connection.response(), QByteArray::fromHex("03020001"));
     EXPECT_EQ(counters->count(1), 0);
 }
+
+TEST_F(CachedSlaveRequests, AnswersJoinTheValuesTheCachesGave)
+{
+    cache(link, 1, "3412");
+    values->update(2, QByteArray::fromHex("0700"), QByteArray());
+    driver.holding.insert(1, 6);
+    SlaveConnection connection(driver);
+    ASSERT_EQ(connection.request(readRequest(3, 0, 3)), S);
+    const QByteArray asked = other.nextRequest();
+    char line[64];
+    other.answer(QByteArray(line, PackSyncMultiReadRsp(line, sizeof line, SlaveTestLink::transactionOf(asked),
+                                                       {QByteArray::fromHex("0900")})));
+    EXPECT_EQ(connection.answered(other), W);
+    EXPECT_EQ(connection.response(), QByteArray::fromHex("0306123400090007"));
+}

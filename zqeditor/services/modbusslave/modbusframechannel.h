@@ -26,8 +26,6 @@ public:
     virtual int receive(ModbusRequestFrame &frame) = 0;
     // True when the whole response went out.
     virtual bool send(const ModbusRequestFrame &request, const QByteArray &pdu) = 0;
-    // Forgets any part of a request received so far.
-    virtual void clearReceived() {}
 
 protected:
     bool writeAll(const QByteArray &bytes);
@@ -45,7 +43,6 @@ public:
 
     int receive(ModbusRequestFrame &frame) override;
     bool send(const ModbusRequestFrame &request, const QByteArray &pdu) override;
-    void clearReceived() override { m_received.clear(); }
 
 private:
     QByteArray m_received;
@@ -63,7 +60,6 @@ public:
     // A frame with a wrong CRC counts as not received.
     int receive(ModbusRequestFrame &frame) override;
     bool send(const ModbusRequestFrame &request, const QByteArray &pdu) override;
-    void clearReceived() override { m_frame.clear(); }
 
 private:
     QByteArray m_frame;

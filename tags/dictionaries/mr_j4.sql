@@ -25,8 +25,8 @@ INSERT INTO mr_j4_a_types
      multiple_rule, base, blocksize, label_index, continue)
 VALUES
     -- Command buttons.
-    ('OM(\d)',        0, 0, 4,    1, 'OMn',  'OM',  1, '', 'n', 10, 1, 0,  'N'),
-    ('TMB(\d)',       0, 1, 6,    1, 'TMBn', 'TMB', 1, '', 'n', 10, 1, 1,  'N'),
+    ('OM(\d)',        0, 0, 4,    1, 'OMn',  'OM',  1, '', 'union-dec:', 10, 1, 0,  'N'),
+    ('TMB(\d)',       0, 1, 6,    1, 'TMBn', 'TMB', 1, '', 'union-dec:', 10, 1, 1,  'N'),
     -- Monitor items.
     ('ALM(\d{1,3})',  2, 0, 235,  1, 'ALMn', 'ALM', 2, '', 'n', 10, 1, 2,  'N'),
     ('DI(\d)',        3, 0, 2,    1, 'DIn',  'DI',  4, '', 'n', 10, 1, 3,  'N'),

@@ -570,8 +570,7 @@ TEST_F(DeliveredDictionariesTest, MrJ4AddressesAreTheItemsTheServoDriverServes)
 {
     label::LabelInterface *servo = load("Servo Amplifier MR-J4-A");
     ASSERT_NE(servo, nullptr);
-    EXPECT_EQ(servo->countRegisterTypes(), 10);
-    EXPECT_EQ(servo->countBitTypes(), 2);
+    EXPECT_EQ(servo->countRegisterTypes(), 12);
     expectAddresses(servo, {
         {"OM1", 0, "OM", 1, 0},        {"OM4", 0, "OM", 4, 0},        {"OM5", 0, "", 0, 0},
         {"TMB5", 0, "TMB", 5, 0},      {"TMB0", 0, "", 0, 0},         {"TMB7", 0, "", 0, 0},

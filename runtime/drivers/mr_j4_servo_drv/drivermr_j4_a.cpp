@@ -87,20 +87,6 @@ int addressNumber(const QString &address)
     return ExtractPLCDeviceAddress(address, 10);
 }
 
-QByteArray wordBytes(quint32 value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray doubleWordBytes(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
 QByteArray doubleBytes(double value)
 {
     QByteArray bytes(8, '\0');
@@ -209,16 +195,16 @@ QByteArray DriverMR_J4_A::readAlarm(AbstractDeviceInterface *channel, int number
             return QByteArray();
         const J4AValueField field = valueField(replyData());
         const int code = field.statusPointCode();
-        return code == 0 ? doubleWordBytes(quint32(field.value)) : doubleBytes(field.scaled(code));
+        return code == 0 ? intToByteArray(field.value) : doubleBytes(field.scaled(code));
     }
     if (item.command == AlarmHistory && item.dataNo >= AlarmHistoryTimes) {
         if (!readExchange(channel, item.command, item.dataNo, MrJ4::DoubleWordReplyLength))
             return QByteArray();
-        return doubleWordBytes(hexField(replyData(), 8));
+        return intToByteArray(int(hexField(replyData(), 8)));
     }
     if (!readExchange(channel, item.command, item.dataNo, MrJ4::WordReplyLength))
         return QByteArray();
-    return wordBytes(hexField(replyData(), 4));
+    return wordToByteArray(quint16(hexField(replyData(), 4)));
 }
 
 QByteArray DriverMR_J4_A::readDI(AbstractDeviceInterface *channel, int number)
@@ -242,7 +228,7 @@ QByteArray DriverMR_J4_A::readSignalWord(AbstractDeviceInterface *channel, unsig
 {
     if (!readExchange(channel, SignalWords, dataNo, MrJ4::DoubleWordReplyLength))
         return QByteArray();
-    return doubleWordBytes(hexField(replyData(), 8));
+    return intToByteArray(int(hexField(replyData(), 8)));
 }
 
 QByteArray DriverMR_J4_A::readStatusDisplay(AbstractDeviceInterface *channel, unsigned char number)
@@ -251,7 +237,7 @@ QByteArray DriverMR_J4_A::readStatusDisplay(AbstractDeviceInterface *channel, un
         return QByteArray();
     const J4AValueField field = valueField(replyData());
     if (!isDecimalStatusItem(number))
-        return doubleWordBytes(quint32(field.value));
+        return intToByteArray(field.value);
     if (field.statusPointCode() == 0)
         return fail(QStringLiteral("invalid status display data format"));
     return doubleBytes(field.scaled(field.statusPointCode()));

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 // MR-J4-A frames written out for the tests, apart from the driver's
 // builders: the 8-bit sum of the bytes after the first control character,
@@ -30,6 +31,15 @@ inline QByteArray j4Reply(char station, const QByteArray &data = {}, char code =
 {
     const QByteArray text = QByteArray(1, station) + code + data + '\x03';
     return '\x02' + text + j4Sum(text);
+}
+
+// A value's bytes as the driver hands them over: low byte first.
+template<typename T>
+QByteArray lowByteFirst(T value)
+{
+    QByteArray bytes(int(sizeof(T)), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
 }
 
 inline CommunicatorCommand j4Command(const char *address, CommunicatorCommand::DataType type, int length = 1)

@@ -12,7 +12,6 @@
 
 #include <QLibrary>
 #include <QList>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -21,40 +20,16 @@
 namespace {
 
 // A channel whose amplifier answers each request with the next of
-// `replies` (the last one again once they run out), for station 0.
+// `replies` (the last one again once they run out), for `station`.
 struct Line
 {
     explicit Line(const QList<QByteArray> &replies = {}, int station = 0)
     {
         channel.setStation(station);
-        answerWith(replies);
-    }
-    void answerWith(const QList<QByteArray> &replies)
-    {
-        answered = 0;
-        channel.setResponder([this, replies](const QByteArray &) {
-            if (replies.isEmpty())
-                return QByteArray();
-            return replies.at(qMin(answered++, replies.size() - 1));
-        });
+        channel.answerInTurn(replies);
     }
     ScriptedChannel channel;
-    int answered = 0;
 };
-
-QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray floatBytes(float value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
 
 const QByteArray writeOk = j4Reply('0');
 
@@ -104,10 +79,10 @@ TEST(DriverMR_J4_A, ItemReadsSendOneRequestAndHandBackTheValue)
     } cases[] = {
         {"ALM0", CommunicatorCommand::WordType, j4Request('0', "02", "00"), "0016", QByteArray("\x16\x00", 2)},
         {"alm0", CommunicatorCommand::WordType, j4Request('0', "02", "00"), "ABCD", QByteArray("\xcd\xab", 2)},
-        {"ALM11", CommunicatorCommand::QWordType, j4Request('0', "35", "80"), "0020FFFFFF9C", doubleBytes(-10.0)},
+        {"ALM11", CommunicatorCommand::QWordType, j4Request('0', "35", "80"), "0020FFFFFF9C", lowByteFirst<double>(-10.0)},
         {"ALM25", CommunicatorCommand::DWordType, j4Request('0', "35", "8E"), "000012345678",
          QByteArray("\x78\x56\x34\x12", 4)},
-        {"ALM43", CommunicatorCommand::QWordType, j4Request('0', "35", "A0"), "003000000FA0", doubleBytes(40.0)},
+        {"ALM43", CommunicatorCommand::QWordType, j4Request('0', "35", "A0"), "003000000FA0", lowByteFirst<double>(40.0)},
         {"ALM52", CommunicatorCommand::DWordType, j4Request('0', "35", "A9"), "0000FFFFFFFF",
          QByteArray("\xff\xff\xff\xff", 4)},
         {"ALM200", CommunicatorCommand::WordType, j4Request('0', "33", "10"), "0032", QByteArray("\x32\x00", 2)},
@@ -129,8 +104,8 @@ TEST(DriverMR_J4_A, ItemReadsSendOneRequestAndHandBackTheValue)
          QByteArray("\xfe\xff\x00\x00", 4)},
         {"ST1", CommunicatorCommand::DWordType, j4Request('0', "01", "81"), "000000001234",
          QByteArray("\x34\x12\x00\x00", 4)},
-        {"ST5", CommunicatorCommand::QWordType, j4Request('0', "01", "85"), "003000000BB8", doubleBytes(30.0)},
-        {"ST20", CommunicatorCommand::QWordType, j4Request('0', "01", "94"), "0010FFFFFFF6", doubleBytes(-10.0)},
+        {"ST5", CommunicatorCommand::QWordType, j4Request('0', "01", "85"), "003000000BB8", lowByteFirst<double>(30.0)},
+        {"ST20", CommunicatorCommand::QWordType, j4Request('0', "01", "94"), "0010FFFFFFF6", lowByteFirst<double>(-10.0)},
         {"ST129", CommunicatorCommand::DWordType, j4Request('0', "01", "01"), "000000000007",
          QByteArray("\x07\x00\x00\x00", 4)},
     };
@@ -285,8 +260,8 @@ TEST(DriverMR_J4_A, ParameterReadsSelectTheGroupFirst)
         {"pa01", CommunicatorCommand::WordType, "0000", "01", "000000001234", QByteArray("\x34\x12", 2)},
         {"PA02", CommunicatorCommand::WordType, "0000", "02", "0000000000FE", QByteArray("\xfe\x00", 2)},
         {"PA05", CommunicatorCommand::DWordType, "0000", "05", "000000012345", QByteArray("\x45\x23\x01\x00", 4)},
-        {"PB06", CommunicatorCommand::QWordType, "0001", "06", "000300000064", doubleBytes(1.0)},
-        {"PB19", CommunicatorCommand::DWordType, "0001", "13", "00020000007D", floatBytes(12.5f)},
+        {"PB06", CommunicatorCommand::QWordType, "0001", "06", "000300000064", lowByteFirst<double>(1.0)},
+        {"PB19", CommunicatorCommand::DWordType, "0001", "13", "00020000007D", lowByteFirst<float>(12.5f)},
         {"PC37", CommunicatorCommand::WordType, "0002", "25", "0000FFFFFFFB", QByteArray("\xfb\xff", 2)},
         {"PD34", CommunicatorCommand::WordType, "0003", "22", "000000000101", QByteArray("\x01\x01", 2)},
         {"PE41", CommunicatorCommand::WordType, "0004", "29", "000000000003", QByteArray("\x03\x00", 2)},
@@ -327,8 +302,8 @@ TEST(DriverMR_J4_A, ParameterWritesSelectTheGroupThenSendTheConvertedValue)
         {"PA02", CommunicatorCommand::ByteType, QByteArray("\x0a", 1), "0000", "02", "00000000000A"},
         {"PA01", CommunicatorCommand::WordType, QByteArray("\x34\x12", 2), "0000", "01", "000000001234"},
         {"PA05", CommunicatorCommand::DWordType, QByteArray("\x78\x56\x34\x12", 4), "0000", "05", "000012345678"},
-        {"PA11", CommunicatorCommand::DWordType, floatBytes(12.5f), "0000", "0B", "00020000007D"},
-        {"PB06", CommunicatorCommand::QWordType, doubleBytes(-1.257), "0001", "06", "0003FFFFFF83"},
+        {"PA11", CommunicatorCommand::DWordType, lowByteFirst<float>(12.5f), "0000", "0B", "00020000007D"},
+        {"PB06", CommunicatorCommand::QWordType, lowByteFirst<double>(-1.257), "0001", "06", "0003FFFFFF83"},
         {"PC37", CommunicatorCommand::WordType, QByteArray("\xfb\xff", 2), "0002", "25", "0000FFFFFFFB"},
         {"PF25", CommunicatorCommand::WordType, QByteArray("\xfe\xff", 2), "0005", "19", "0000FFFFFFFE"},
         {"PB1025", CommunicatorCommand::WordType, QByteArray("\x07\x00", 2), "0001", "19", "001000000007"},
@@ -423,7 +398,7 @@ TEST(DriverMR_J4_A, AGoodAttemptAfterFailedOnesClearsTheError)
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(line.channel.sent.size(), 3);
     // A write's text gets no address.
-    line.answerWith({j4Reply('0', {}, 'D')});
+    line.channel.answerInTurn({j4Reply('0', {}, 'D')});
     line.channel.setRetryTimes(0);
     EXPECT_FALSE(driver.write(&line.channel, j4Command("TMB1", CommunicatorCommand::BitType), "\x01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Character error"));

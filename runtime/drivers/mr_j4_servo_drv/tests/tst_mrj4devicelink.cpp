@@ -3,97 +3,41 @@
 // every kind of parameter written and checked in the amplifier's memory,
 // the command buttons pushed once per write whatever the value, and the
 // line's misbehaviour: no value comes of it, and values resume.
-#include "devicesetting.h"
 #include "drivermr_j4_a.h"
-#include "driversetting.h"
-#include "interface.h"
 #include "mrj4testframes.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
+#include "seriallink.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray floatBytes(float value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-// The scripted amplifiers 0 and 1 on one end of a pty pair, and on the
-// other the link's serial channel as link control opens it, with a station
-// time-out of `TimeoutMs`.
+// The scripted amplifiers 0 and 1 on a serial link with a station time-out
+// of 300 ms.
 class ServoLink : public ::testing::Test
 {
 protected:
-    static constexpr int TimeoutMs = 300;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
-        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
-        m_line = std::make_unique<DeviceSetting>(DEVICE_RS422, m_pair.masterSide(), 9600, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
-    }
-
-    // The node's setting of the next calls, as link control applies it.
-    void useStation(int station, int retries = 0)
-    {
-        m_station.stationId = station;
-        m_station.retry = retries;
-        channel.applyConfig(&m_station);
-    }
-
+    void useStation(int station, int retries = 0) { link.useStation(station, retries); }
     QByteArray read(const char *address, CommunicatorCommand::DataType type)
     {
-        return driver.read(&channel, j4Command(address, type));
+        return driver.read(&link.channel, j4Command(address, type));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data)
     {
-        return driver.write(&channel, j4Command(address, type), data);
+        return driver.write(&link.channel, j4Command(address, type), data);
     }
-
-    // Reads ALM0 until it gives `value` within 5 s; every value that comes
-    // before must be that value too (a failed read gives none).
+    // ALM0 gives `value` within 5 s, and nothing else before it.
     bool readsResume(const QByteArray &value)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(5000)) {
-            const QByteArray got = read("ALM0", CommunicatorCommand::WordType);
-            if (!got.isEmpty() && got != value) {
-                ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
-                return false;
-            }
-            if (got == value && !driver.hasError())
-                return true;
-        }
-        return false;
+        return link.readsResume(driver, j4Command("ALM0", CommunicatorCommand::WordType), value);
     }
 
-    ScriptedDevice device{QStringLiteral("mr_j4/mrj4device.py"), {QStringLiteral("--stations"), QStringLiteral("0,1")}};
-    Interface channel;
+    SerialLink link{QStringLiteral("mr_j4/mrj4device.py"), {QStringLiteral("--stations"), QStringLiteral("0,1")}, 300};
+    ScriptedDevice &device = link.device;
     DriverMR_J4_A driver;
-
-private:
-    PtyPair m_pair;
-    std::unique_ptr<DeviceSetting> m_line;
-    DriverSetting m_station{TimeoutMs, 0, 0, 0};
 };
 
 } // namespace
@@ -129,17 +73,17 @@ TEST_F(ServoLink, EveryItemIsReadFromTheStationsMemory)
         {1, "ALM0", CommunicatorCommand::WordType, QByteArray("\x37\x00", 2)},
         {0, "ALM200", CommunicatorCommand::WordType, QByteArray("\x31\x00", 2)},
         {0, "ALM235", CommunicatorCommand::DWordType, QByteArray("\x40\xe2\x01\x00", 4)},
-        {0, "ALM11", CommunicatorCommand::QWordType, doubleBytes(-10.0)},
+        {0, "ALM11", CommunicatorCommand::QWordType, lowByteFirst<double>(-10.0)},
         {0, "ALM52", CommunicatorCommand::DWordType, QByteArray("\x70\x11\x01\x00", 4)},
         {0, "DI2", CommunicatorCommand::DWordType, QByteArray("\x01\xa0\x00\x00", 4)},
         {1, "DO1", CommunicatorCommand::DWordType, QByteArray("\x04\x00\x00\x00", 4)},
         {0, "ST1", CommunicatorCommand::DWordType, QByteArray("\x34\x12\x00\x00", 4)},
-        {1, "ST5", CommunicatorCommand::QWordType, doubleBytes(30.0)},
+        {1, "ST5", CommunicatorCommand::QWordType, lowByteFirst<double>(30.0)},
         {0, "PA01", CommunicatorCommand::WordType, QByteArray("\x00\x01", 2)},
         {0, "PA05", CommunicatorCommand::DWordType, QByteArray("\x45\x23\x01\x00", 4)},
-        {1, "PB06", CommunicatorCommand::QWordType, doubleBytes(1.0)},
+        {1, "PB06", CommunicatorCommand::QWordType, lowByteFirst<double>(1.0)},
         {0, "PC37", CommunicatorCommand::WordType, QByteArray("\xfb\xff", 2)},
-        {0, "PB21", CommunicatorCommand::DWordType, floatBytes(-1.25f)},
+        {0, "PB21", CommunicatorCommand::DWordType, lowByteFirst<float>(-1.25f)},
     };
     for (const auto &c : cases) {
         useStation(c.station);
@@ -165,8 +109,8 @@ TEST_F(ServoLink, EachKindOfParameterIsWrittenToTheStationsMemory)
         {0, "PA02", CommunicatorCommand::WordType, QByteArray("\x0a\x00", 2), "PA@0", 2, 10, 0},
         {0, "PA01", CommunicatorCommand::WordType, QByteArray("\x34\x12", 2), "PA@0", 1, 0x1234, 0},
         {1, "PA05", CommunicatorCommand::DWordType, QByteArray("\x78\x56\x34\x12", 4), "PA@1", 5, 0x12345678, 0},
-        {0, "PA11", CommunicatorCommand::DWordType, floatBytes(12.5f), "PA@0", 11, 125, 0},
-        {1, "PB06", CommunicatorCommand::QWordType, doubleBytes(-1.257), "PB@1", 6, -125, 1},
+        {0, "PA11", CommunicatorCommand::DWordType, lowByteFirst<float>(12.5f), "PA@0", 11, 125, 0},
+        {1, "PB06", CommunicatorCommand::QWordType, lowByteFirst<double>(-1.257), "PB@1", 6, -125, 1},
         {0, "PC37", CommunicatorCommand::WordType, QByteArray("\xfb\xff", 2), "PC@0", 37, -5, 2},
         {0, "PD34", CommunicatorCommand::WordType, QByteArray("\x01\x01", 2), "PD@0", 34, 0x0101, 3},
         {0, "PE41", CommunicatorCommand::WordType, QByteArray("\x03\x00", 2), "PE@0", 41, 3, 4},

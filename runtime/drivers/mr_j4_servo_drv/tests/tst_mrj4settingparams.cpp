@@ -1,8 +1,7 @@
 // The setting parameters: group codes, the table of formats and
 // decimal-point codes, and the converters both ways.
 #include "mrj4settingparams.h"
-
-#include <QtEndian>
+#include "mrj4testframes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +16,6 @@ const Table::Parameter *parameter(char group, int number)
 {
     return Table::instance().find(J4ASettingParamKey(J4AGetSettingParamGroupCode(QByteArray("P") + group),
                                                      quint8(number)));
-}
-
-QByteArray floatBytes(float value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
 }
 
 } // namespace
@@ -131,10 +116,10 @@ TEST(MrJ4SettingParams, ReadConvertersGiveTheValueBytesLowByteFirst)
     for (const auto &c : cases)
         EXPECT_EQ(c.convert(c.data).toHex(), QByteArray(c.bytes)) << c.data;
 
-    EXPECT_EQ(J4ASettingParamToDouble("000300000064"), doubleBytes(1.0));
-    EXPECT_EQ(J4ASettingParamToDouble("0002FFFFFF9C"), doubleBytes(-10.0));
-    EXPECT_EQ(J4ASettingParamToFloat("00020000007D"), floatBytes(12.5f));
-    EXPECT_EQ(J4ASettingParamToFloat("0003FFFFFF83"), floatBytes(-1.25f));
+    EXPECT_EQ(J4ASettingParamToDouble("000300000064"), lowByteFirst<double>(1.0));
+    EXPECT_EQ(J4ASettingParamToDouble("0002FFFFFF9C"), lowByteFirst<double>(-10.0));
+    EXPECT_EQ(J4ASettingParamToFloat("00020000007D"), lowByteFirst<float>(12.5f));
+    EXPECT_EQ(J4ASettingParamToFloat("0003FFFFFF83"), lowByteFirst<float>(-1.25f));
 }
 
 TEST(MrJ4SettingParams, WriteConvertersPrintTwelveCharacters)
@@ -158,14 +143,14 @@ TEST(MrJ4SettingParams, WriteConvertersPrintTwelveCharacters)
         {"-5 of four bytes", J4ASettingParamFromInt16, QByteArray("\xfb\xff\x00\x00", 4), 0, false, "0000FFFFFFFB"},
         {"byte 200", J4ASettingParamFromInt16, QByteArray("\xc8", 1), 0, false, "0000000000C8"},
         {"three bytes signed", J4ASettingParamFromInt16, QByteArray("\x01\x02\x03", 3), 0, false, ""},
-        {"12.5 code 2", J4ASettingParamFromFloat, floatBytes(12.5f), 2, false, "00020000007D"},
-        {"12.5 double, mode 1", J4ASettingParamFromFloat, doubleBytes(12.5), 2, true, "00120000007D"},
-        {"-1.257 code 3", J4ASettingParamFromFloat, doubleBytes(-1.257), 3, false, "0003FFFFFF83"},
-        {"1.0 code 3", J4ASettingParamFromFloat, doubleBytes(1.0), 3, false, "000300000064"},
+        {"12.5 code 2", J4ASettingParamFromFloat, lowByteFirst<float>(12.5f), 2, false, "00020000007D"},
+        {"12.5 double, mode 1", J4ASettingParamFromFloat, lowByteFirst<double>(12.5), 2, true, "00120000007D"},
+        {"-1.257 code 3", J4ASettingParamFromFloat, lowByteFirst<double>(-1.257), 3, false, "0003FFFFFF83"},
+        {"1.0 code 3", J4ASettingParamFromFloat, lowByteFirst<double>(1.0), 3, false, "000300000064"},
         {"decimal of two bytes", J4ASettingParamFromFloat, QByteArray("\x01\x02", 2), 2, false, ""},
-        {"NaN", J4ASettingParamFromFloat, doubleBytes(std::nan("")), 2, false, ""},
-        {"infinite", J4ASettingParamFromFloat, floatBytes(std::numeric_limits<float>::infinity()), 2, false, ""},
-        {"beyond 32 bits", J4ASettingParamFromFloat, doubleBytes(3e8), 2, false, ""},
+        {"NaN", J4ASettingParamFromFloat, lowByteFirst<double>(std::nan("")), 2, false, ""},
+        {"infinite", J4ASettingParamFromFloat, lowByteFirst<float>(std::numeric_limits<float>::infinity()), 2, false, ""},
+        {"beyond 32 bits", J4ASettingParamFromFloat, lowByteFirst<double>(3e8), 2, false, ""},
         {"no bytes", J4ASettingParamFromUInt16, QByteArray(), 0, false, ""},
     };
     for (const auto &c : cases) {

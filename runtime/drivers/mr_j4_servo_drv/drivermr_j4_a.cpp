@@ -109,6 +109,29 @@ J4AValueField valueField(const char *data)
     return field;
 }
 
+// The setting parameter an address names: the group of its prefix and its
+// number modulo 1000, the mode digit 1 for a number of 1000 or more (a read
+// takes the parameter the write would write); no parameter for one the
+// table lacks.
+struct SettingParamAddress
+{
+    explicit SettingParamAddress(const QString &address)
+    {
+        const int addressNo = addressNumber(address);
+        const int parameterNo = addressNo % 1000;
+        group = J4AGetSettingParamGroupCode(ExtractPrefixSymbol(address));
+        number = static_cast<unsigned char>(parameterNo);
+        mode = addressNo >= 1000;
+        if (parameterNo >= 0 && parameterNo <= 255)
+            parameter = J4ASettingParamTable::instance().find(J4ASettingParamKey(group, number));
+    }
+
+    unsigned char group = 255;
+    unsigned char number = 0;
+    bool mode = false;
+    const J4ASettingParamTable::Parameter *parameter = nullptr;
+};
+
 } // namespace
 
 DriverMR_J4_A::DriverMR_J4_A()
@@ -266,43 +289,33 @@ bool DriverMR_J4_A::setTMB(AbstractDeviceInterface *channel, int number)
 
 QByteArray DriverMR_J4_A::readSettingParam(AbstractDeviceInterface *channel, const QString &address)
 {
-    const QByteArray prefix = ExtractPrefixSymbol(address);
-    const unsigned char group = J4AGetSettingParamGroupCode(prefix);
-    // Numbered 1000 or more, the parameter a write of the address writes.
-    const int number = addressNumber(address) % 1000;
-    const J4ASettingParamTable::Parameter *parameter =
-        number <= 255 ? J4ASettingParamTable::instance().find(J4ASettingParamKey(group, quint8(number))) : nullptr;
-    if (!parameter)
+    const SettingParamAddress target(address);
+    if (!target.parameter)
         return fail(noSupport);
-    if (!changeSettingParamGroup(channel, group)
-        || !readExchange(channel, ReadParameter, quint8(number), MrJ4::ValueReplyLength))
+    if (!changeSettingParamGroup(channel, target.group)
+        || !readExchange(channel, ReadParameter, target.number, MrJ4::ValueReplyLength))
         return QByteArray();
-    if (parameter->pointCode != 0 && valueField(replyData()).parameterPointCode() == 0)
+    if (target.parameter->pointCode != 0 && valueField(replyData()).parameterPointCode() == 0)
         return fail(QStringLiteral("invalid setting paramter format"));
-    return parameter->read(replyData());
+    return target.parameter->read(replyData());
 }
 
 bool DriverMR_J4_A::writeSettingParam(AbstractDeviceInterface *channel, const QString &address,
                                       const QByteArray &data)
 {
-    const QByteArray prefix = ExtractPrefixSymbol(address);
-    const unsigned char group = J4AGetSettingParamGroupCode(prefix);
-    const int addressNo = addressNumber(address);
-    const int number = addressNo % 1000;
-    const J4ASettingParamTable::Parameter *parameter =
-        number <= 255 ? J4ASettingParamTable::instance().find(J4ASettingParamKey(group, quint8(number))) : nullptr;
-    if (!parameter) {
+    const SettingParamAddress target(address);
+    if (!target.parameter) {
         fail(noSupport);
         return false;
     }
-    if (!changeSettingParamGroup(channel, group))
+    if (!changeSettingParamGroup(channel, target.group))
         return false;
     char text[13] = {};
-    if (!parameter->write(data, parameter->pointCode, addressNo >= 1000, text, int(sizeof text))) {
+    if (!target.parameter->write(data, target.parameter->pointCode, target.mode, text, int(sizeof text))) {
         fail(QStringLiteral("invalid input data format"));
         return false;
     }
-    return writeExchange(channel, WriteParameter, quint8(number), text);
+    return writeExchange(channel, WriteParameter, target.number, text);
 }
 
 bool DriverMR_J4_A::changeSettingParamGroup(AbstractDeviceInterface *channel, unsigned char group)

@@ -98,7 +98,7 @@ QByteArray doubleBytes(double value)
 quint32 hexField(const char *data, int length)
 {
     quint32 value = 0;
-    J4AHexField(data, length, value);
+    hexFieldValue(data, length, value);
     return value;
 }
 

@@ -116,25 +116,10 @@ QString J4ACheckReply(const char *reply, int count, unsigned char station, int e
     const int dataLength = count - MrJ4::WriteReplyLength;
     J4AValueField field;
     quint32 number = 0;
-    const bool hexadecimal = dataLength == 12 ? J4AParseValueField(data, field) : J4AHexField(data, dataLength, number);
+    const bool hexadecimal = dataLength == 12 ? J4AParseValueField(data, field) : hexFieldValue(data, dataLength, number);
     if (!hexadecimal)
         return QStringLiteral("invalid response");
     return QString();
-}
-
-bool J4AHexField(const char *text, int length, quint32 &value)
-{
-    if (length < 1 || length > 8)
-        return false;
-    quint32 result = 0;
-    for (int i = 0; i < length; ++i) {
-        const int digit = hexDigitValue(text[i]);
-        if (digit < 0)
-            return false;
-        result = result << 4 | quint32(digit);
-    }
-    value = result;
-    return true;
 }
 
 double J4AValueField::scaled(int code) const
@@ -145,7 +130,7 @@ double J4AValueField::scaled(int code) const
 bool J4AParseValueField(const char *text, J4AValueField &field)
 {
     quint32 value = 0;
-    if (!J4AHexField(text, 4, field.format) || !J4AHexField(text + 4, 8, value))
+    if (!hexFieldValue(text, 4, field.format) || !hexFieldValue(text + 4, 8, value))
         return false;
     field.value = qint32(value);
     return true;

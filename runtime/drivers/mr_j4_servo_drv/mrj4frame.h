@@ -66,10 +66,6 @@ QString J4AErrorCodeText(char code);
 // length and hexadecimal data. Empty when it passes, else the error text.
 QString J4ACheckReply(const char *reply, int count, unsigned char station, int expectedLength);
 
-// A field of hexadecimal characters as an unsigned number; false when one
-// is not a hexadecimal digit.
-bool J4AHexField(const char *text, int length, quint32 &value);
-
 // Twelve data characters: four format characters, then eight hexadecimal
 // digits of a signed 32-bit value. `code` is the decimal-point code (the
 // value means value / 10^(code - 1)).

@@ -645,6 +645,7 @@ TEST_F(DeliveredDictionariesTest, MrJ4AddressesAreTheItemsTheServoDriverServes)
     EXPECT_FALSE(servo->needOptimize(servo->addressValidation("ALM0", 2)));
     EXPECT_FALSE(servo->needOptimize(servo->addressValidation("PA01", 2)));
     EXPECT_FALSE(servo->needOptimize(servo->addressValidation("OM1", 0)));
+}
 
 // The items of the FR-A700 driver: parameters where the inverter has them
 // in three digits, the alarm definitions and the named monitors and

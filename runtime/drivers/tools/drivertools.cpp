@@ -82,6 +82,21 @@ int hexDigitValue(char c)
     return -1;
 }
 
+bool hexFieldValue(const char *text, int digits, quint32 &value)
+{
+    if (digits < 1 || digits > 8)
+        return false;
+    quint32 result = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int digit = hexDigitValue(text[i]);
+        if (digit < 0)
+            return false;
+        result = result << 4 | quint32(digit);
+    }
+    value = result;
+    return true;
+}
+
 unsigned char setBit(unsigned char value, unsigned short n) { return setBitIn(value, n); }
 unsigned short setBit(unsigned short value, unsigned short n) { return setBitIn(value, n); }
 unsigned int setBit(unsigned int value, unsigned short n) { return setBitIn(value, n); }

@@ -119,6 +119,10 @@ int ExtractPLCDeviceAddress(const QByteArray &address, int base);
 unsigned int HexToUInt(const char *text, int len);
 // The value of one hexadecimal digit, either case; -1 for any other character.
 int hexDigitValue(char c);
+// The value of `digits` (1 to 8) hexadecimal characters, either case, for a
+// reply field that must be hexadecimal; false, `value` untouched, when one
+// is not a hexadecimal digit.
+bool hexFieldValue(const char *text, int digits, quint32 &value);
 // "ETHERNET..." gives 2000, a name ending in a number n gives n + 1001;
 // -1 for any other name.
 int DevStrToHmiPort(const QString &device);

@@ -624,6 +624,29 @@ TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
     EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
 }
 
+// The items of the MR-J4-A servo driver, each read on its own: alarm,
+// signal, status and parameter registers, and the command buttons as bits.
+TEST_F(DeliveredDictionariesTest, MrJ4AddressesAreTheItemsTheServoDriverServes)
+{
+    label::LabelInterface *servo = load("Servo Amplifier MR-J4-A");
+    ASSERT_NE(servo, nullptr);
+    EXPECT_EQ(servo->countRegisterTypes(), 12);
+    expectAddresses(servo, {
+        {"OM1", 0, "OM", 1, 0},        {"OM4", 0, "OM", 4, 0},        {"OM5", 0, "", 0, 0},
+        {"TMB5", 0, "TMB", 5, 0},      {"TMB0", 0, "", 0, 0},         {"TMB7", 0, "", 0, 0},
+        {"ALM0", 2, "ALM", 0, 0},      {"ALM11", 9, "ALM", 11, 0},    {"ALM235", 3, "ALM", 235, 0},
+        {"ALM236", 2, "", 0, 0},       {"DI2", 3, "DI", 2, 0},        {"DI3", 3, "", 0, 0},
+        {"DO1", 3, "DO", 1, 0},        {"DO2", 3, "", 0, 0},          {"ST5", 9, "ST", 5, 0},
+        {"ST255", 3, "ST", 255, 0},    {"ST256", 3, "", 0, 0},        {"PA01", 2, "PA", 1, 0},
+        {"PB1025", 2, "PB", 1025, 0},  {"PF31", 2, "PF", 31, 0},      {"PL01", 2, "", 0, 0},
+        {"1-ALM0", 2, "ALM", 0, 0},    {"ALM0", 0, "", 0, 0},         {"OM1", 2, "", 0, 0},
+    });
+    // No item joins another in a block.
+    EXPECT_FALSE(servo->needOptimize(servo->addressValidation("ALM0", 2)));
+    EXPECT_FALSE(servo->needOptimize(servo->addressValidation("PA01", 2)));
+    EXPECT_FALSE(servo->needOptimize(servo->addressValidation("OM1", 0)));
+}
+
 // The items of the FR-A700 driver: parameters where the inverter has them
 // in three digits, the alarm definitions and the named monitors and
 // commands, each a 16-bit value accessed alone.

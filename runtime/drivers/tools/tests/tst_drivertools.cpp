@@ -242,6 +242,24 @@ TEST(DriverToolsText, HexDigitValue)
         EXPECT_EQ(hexDigitValue(c.digit), c.value) << int(c.digit);
 }
 
+TEST(DriverToolsText, HexFieldsTakeHexadecimalDigitsOnly)
+{
+    const struct
+    {
+        const char *text;
+        int digits;
+        bool ok;
+        quint32 value;
+    } cases[] = {{"1EA5", 4, true, 0x1EA5}, {"ffffFFFF", 8, true, 0xFFFFFFFF}, {"0020FFFF", 2, true, 0},
+                 {"7", 1, true, 7},         {"12G4", 4, false, 99},          {" 123", 4, false, 99},
+                 {"0x12", 4, false, 99},    {"123456789", 9, false, 99},     {"1", 0, false, 99}};
+    for (const auto &c : cases) {
+        quint32 value = 99;
+        EXPECT_EQ(hexFieldValue(c.text, c.digits, value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 TEST(DriverToolsText, DeviceNameToPort)
 {
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("ETHERNET")), 2000);

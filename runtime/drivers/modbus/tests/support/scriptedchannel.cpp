@@ -8,6 +8,16 @@ ScriptedChannel::ScriptedChannel()
     m_clock.start();
 }
 
+void ScriptedChannel::answerInTurn(const QList<QByteArray> &replies)
+{
+    m_answered = 0;
+    setResponder([this, replies](const QByteArray &) {
+        if (replies.isEmpty())
+            return QByteArray();
+        return replies.at(qMin(m_answered++, replies.size() - 1));
+    });
+}
+
 int ScriptedChannel::read(char *buf, int len)
 {
     const int count = qMin(len, m_pending.size());

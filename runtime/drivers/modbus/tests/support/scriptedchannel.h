@@ -22,6 +22,10 @@ public:
     ScriptedChannel();
 
     void setResponder(Responder responder) { m_responder = std::move(responder); }
+    // Answers each request with the next of `replies`, the last one again
+    // once they run out (none: a silent line); `answered()` counts them.
+    void answerInTurn(const QList<QByteArray> &replies);
+    int answered() const { return m_answered; }
     void setStation(int station) { m_station = station; }
     void setRetryTimes(int retries) { m_retries = retries; }
     void setDelay(int milliseconds) { m_delay = milliseconds; }
@@ -67,6 +71,7 @@ private:
     int m_station = 1;
     int m_retries = 0;
     int m_delay = 0;
+    int m_answered = 0;
 };
 
 #endif // SCRIPTEDCHANNEL_H

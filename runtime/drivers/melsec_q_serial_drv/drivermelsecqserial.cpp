@@ -1,0 +1,242 @@
+#include "drivermelsecqserial.h"
+
+#include "abstractdeviceinterface.h"
+#include "communicatorcommand.h"
+#include "drivertools.h"
+
+#include <QThread>
+#include <QVariant>
+
+#include <cstring>
+
+namespace {
+
+const DriverIdentity qSerialIdentity = {
+    "Mitsubishi Q Series", "Mitsubishi", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485,
+    "RS232,19200,ODD,8,1",
+    {DEVICE_RS232, "COM1", 19200, 8, 0, 1},
+    {500, 3, 1, 0},
+    1, 1, 2215072,
+};
+
+const int startupBaudRate = 9600;
+const int startupTries = 10;
+const unsigned long startupPauseMs = 50;
+
+bool isServed(const CommunicatorCommand &command)
+{
+    switch (command.dataType) {
+    case CommunicatorCommand::BitType:
+    case CommunicatorCommand::ByteType:
+    case CommunicatorCommand::WordType:
+    case CommunicatorCommand::DWordType:
+    case CommunicatorCommand::BlockType:
+    case CommunicatorCommand::BitRunType:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The points a command asks for: bit devices count bits, word devices words.
+quint16 pointsOf(const CommunicatorCommand &command, const QSerialDevice &device)
+{
+    switch (command.dataType) {
+    case CommunicatorCommand::BitType:
+        return 1;
+    case CommunicatorCommand::BitRunType:
+        return quint16(command.length);
+    case CommunicatorCommand::ByteType:
+        return quint16(device.isBit ? 8 * command.length : command.length);
+    case CommunicatorCommand::DWordType:
+        return quint16(device.isBit ? 32 * command.length : 2 * command.length);
+    default:
+        return quint16(device.isBit ? 16 * command.length : command.length);
+    }
+}
+
+// The write request's length field: one data byte for bits and bytes,
+// otherwise twice the data's size, as the CPU takes it.
+quint16 writeLengthOf(const CommunicatorCommand &command)
+{
+    if (command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::ByteType)
+        return 15;
+    return quint16(14 + 2 * command.getDataSize());
+}
+
+// Sets the line to another baud rate for as long as it lives, then back to
+// the rate it had; a line whose rate cannot be read is left alone.
+class BaudRateSwitch
+{
+public:
+    BaudRateSwitch(AbstractDeviceInterface *channel, int baudRate)
+        : m_channel(channel)
+    {
+        m_switched = m_channel->query(IOCTL_BAUDRATE, m_saved) && m_channel->configure(IOCTL_BAUDRATE, baudRate);
+    }
+    ~BaudRateSwitch()
+    {
+        if (m_switched)
+            m_channel->configure(IOCTL_BAUDRATE, m_saved);
+    }
+
+    BaudRateSwitch(const BaudRateSwitch &) = delete;
+    BaudRateSwitch &operator=(const BaudRateSwitch &) = delete;
+
+private:
+    AbstractDeviceInterface *m_channel;
+    QVariant m_saved;
+    bool m_switched = false;
+};
+
+} // namespace
+
+DriverMelsecQSerial::DriverMelsecQSerial()
+    : DriverBase(qSerialIdentity)
+{
+}
+
+QByteArray DriverMelsecQSerial::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    QSerialDevice device;
+    if (!prepare(channel, command, device))
+        return QByteArray();
+
+    const QByteArray request = QSerialReadRequest(device.code, device.number, pointsOf(command, device));
+    const int size = GetSafeDataLen(command);
+    QByteArray values;
+    bool heardNothing = false;
+    runAttempts(channel, [&] {
+        send(channel, request);
+        QByteArray reply = receiveReply(channel, command.getDataSize());
+        heardNothing = reply.isEmpty();
+        if (heardNothing) {
+            setCommError(QStringLiteral("Device not connect.."));
+            return;
+        }
+        const int start = reply.indexOf(QSerialDleStx);
+        if (start < 0) {
+            setCommError(QStringLiteral("Read command error. "));
+            return;
+        }
+        reply.remove(0, start);
+        if (!QSerialReadReplyData(reply, values)) {
+            setCommError(QStringLiteral("SerialIOError: (CRC)"));
+            return;
+        }
+        // A byte is the low byte of the word the CPU sends.
+        if (command.dataType == CommunicatorCommand::ByteType)
+            values.remove(1, 1);
+        // Missing values must not pass for zeros.
+        if (values.size() < size)
+            setCommError(QStringLiteral("SerialIOError: (CRC)"));
+    });
+    // A CPU that stopped answering may have been restarted: greet it again.
+    if (heardNothing)
+        m_initialised = false;
+    if (hasError())
+        return QByteArray();
+    return values.left(size);
+}
+
+bool DriverMelsecQSerial::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                const QByteArray &data)
+{
+    QSerialDevice device;
+    if (!prepare(channel, command, device))
+        return false;
+
+    QByteArray payload = ToSafeData(command, data);
+    if (payload.size() % 2 && command.dataType > CommunicatorCommand::ByteType)
+        payload.append('\0');
+    const QByteArray request = QSerialWriteRequest(device.code, device.number, pointsOf(command, device),
+                                                   writeLengthOf(command), payload);
+    return runAttempts(channel, [&] {
+        send(channel, request);
+        const QByteArray reply = receiveReply(channel, 0);
+        if (reply.isEmpty())
+            setCommError(QStringLiteral("Device not connect.."));
+        else if (!QSerialWriteAccepted(reply))
+            setCommError(QStringLiteral("SerialIOError: (CRC)"));
+    });
+}
+
+bool DriverMelsecQSerial::prepare(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                  QSerialDevice &device)
+{
+    clearError();
+    if (!isServed(command))
+        return false;
+    switch (QSerialParseDevice(command.address, device)) {
+    case QSerialDevice::NoRow:
+        setCommError(QStringLiteral("Get address (%1) error.").arg(command.address));
+        return false;
+    case QSerialDevice::OutOfRange:
+        setCommError(QStringLiteral("Out of range. (%1)").arg(command.address));
+        return false;
+    case QSerialDevice::Parsed:
+        break;
+    }
+    if (!m_initialised)
+        m_initialised = initCom(channel);
+    return m_initialised;
+}
+
+bool DriverMelsecQSerial::initCom(AbstractDeviceInterface *channel)
+{
+    m_cpuKind = -1;
+    const BaudRateSwitch atStartupRate(channel, startupBaudRate);
+    for (int tried = 0; tried < startupTries && m_cpuKind < 0; ++tried) {
+        if (tried > 0)
+            QThread::msleep(startupPauseMs);
+        send(channel, QSerialStartupRequest());
+        const QByteArray reply = receiveStartupReply(channel);
+        if (reply.size() <= QSerialStartupRequest().size())
+            continue;
+        m_cpuKind = QSerialCpuKind(uchar(reply.at(QSerialStartupIdAt)));
+        if (m_cpuKind < 0)
+            setCommError(QStringLiteral("initialize PLC..."));
+    }
+    if (m_cpuKind < 0) {
+        setCommError(QStringLiteral("SerialIOError: (failed to initialize PLC)"));
+        return false;
+    }
+    return true;
+}
+
+void DriverMelsecQSerial::send(AbstractDeviceInterface *channel, const QByteArray &request)
+{
+    // A late reply to an earlier request must not pass for this one's.
+    discardInput(channel);
+    channel->write(const_cast<char *>(request.constData()), request.size());
+}
+
+QByteArray DriverMelsecQSerial::receiveStartupReply(AbstractDeviceInterface *channel)
+{
+    std::memset(m_reply, 0, sizeof m_reply);
+    int received = 0;
+    while (received < QSerialReplySize) {
+        const int count = channel->readSome(m_reply + received, QSerialReplySize - received);
+        if (count <= 0)
+            break;
+        received += count;
+        if (received >= 2 && QByteArray::fromRawData(m_reply + received - 2, 2) == QSerialDleEtx)
+            break;
+    }
+    return QByteArray(m_reply, received);
+}
+
+QByteArray DriverMelsecQSerial::receiveReply(AbstractDeviceInterface *channel, int expected)
+{
+    std::memset(m_reply, 0, sizeof m_reply);
+    int received = 0;
+    while (received < QSerialReplySize) {
+        const int count = channel->readSome(m_reply + received, QSerialReplySize - received);
+        if (count <= 0)
+            break;
+        received += count;
+        if (received >= expected + QSerialReplyOverhead && QSerialEndsReply(m_reply, received))
+            break;
+    }
+    return QByteArray(m_reply, received);
+}

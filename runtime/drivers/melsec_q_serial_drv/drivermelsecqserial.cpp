@@ -23,19 +23,11 @@ const int startupBaudRate = 9600;
 const int startupTries = 10;
 const unsigned long startupPauseMs = 50;
 
+// The commands the driver serves: bits, bit runs, bytes, words, double
+// words and blocks.
 bool isServed(const CommunicatorCommand &command)
 {
-    switch (command.dataType) {
-    case CommunicatorCommand::BitType:
-    case CommunicatorCommand::ByteType:
-    case CommunicatorCommand::WordType:
-    case CommunicatorCommand::DWordType:
-    case CommunicatorCommand::BlockType:
-    case CommunicatorCommand::BitRunType:
-        return true;
-    default:
-        return false;
-    }
+    return isBitUnitCommand(command) || isWordUnitCommand(command);
 }
 
 // The points a command asks for: bit devices count bits, word devices words.
@@ -213,20 +205,20 @@ void DriverMelsecQSerial::send(AbstractDeviceInterface *channel, const QByteArra
 
 QByteArray DriverMelsecQSerial::receiveStartupReply(AbstractDeviceInterface *channel)
 {
-    std::memset(m_reply, 0, sizeof m_reply);
-    int received = 0;
-    while (received < QSerialReplySize) {
-        const int count = channel->readSome(m_reply + received, QSerialReplySize - received);
-        if (count <= 0)
-            break;
-        received += count;
-        if (received >= 2 && QByteArray::fromRawData(m_reply + received - 2, 2) == QSerialDleEtx)
-            break;
-    }
-    return QByteArray(m_reply, received);
+    return receive(channel, [](const char *reply, int received) {
+        return received >= 2 && QByteArray::fromRawData(reply + received - 2, 2) == QSerialDleEtx;
+    });
 }
 
 QByteArray DriverMelsecQSerial::receiveReply(AbstractDeviceInterface *channel, int expected)
+{
+    return receive(channel, [expected](const char *reply, int received) {
+        return received >= expected + QSerialReplyOverhead && QSerialEndsReply(reply, received);
+    });
+}
+
+QByteArray DriverMelsecQSerial::receive(AbstractDeviceInterface *channel,
+                                        const std::function<bool(const char *, int)> &ends)
 {
     std::memset(m_reply, 0, sizeof m_reply);
     int received = 0;
@@ -235,7 +227,7 @@ QByteArray DriverMelsecQSerial::receiveReply(AbstractDeviceInterface *channel, i
         if (count <= 0)
             break;
         received += count;
-        if (received >= expected + QSerialReplyOverhead && QSerialEndsReply(m_reply, received))
+        if (ends(m_reply, received))
             break;
     }
     return QByteArray(m_reply, received);

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // MELSEC Q-series CPUs on their serial port (RS-232, RS-422 or RS-485,
 // 19200 baud 8O1 by default), one device access a request, in DLE-framed
 // binary frames. Before its first access the driver runs a start-up
@@ -44,6 +46,9 @@ private:
     // Receives a reply: until silence, a full buffer, or its end once
     // `expected` data bytes can be in.
     QByteArray receiveReply(AbstractDeviceInterface *channel, int expected);
+    // Receives into the emptied buffer chunk by chunk until a chunk brings
+    // nothing, the buffer is full or `ends` holds for what came.
+    QByteArray receive(AbstractDeviceInterface *channel, const std::function<bool(const char *, int)> &ends);
 
     char m_reply[QSerialReplySize] = {};
     bool m_initialised = false;

@@ -58,8 +58,7 @@ Platform::Platform()
 {
     if (!m_instance)
         m_instance = this;
-    m_isX86HMI = isX86HMI();
-    if (m_isX86HMI) {
+    if (isX86HMI()) {
         readINI();
         preAction();
     }

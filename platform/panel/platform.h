@@ -151,7 +151,6 @@ private:
     // threads too.
     mutable QMutex m_settingsMutex;
     QMap<QString, QString> m_settings;
-    bool m_isX86HMI = false;
     int m_debugLevel = 0;
     bool m_buzzerOn = false;
     int m_resolutionClass = 0;

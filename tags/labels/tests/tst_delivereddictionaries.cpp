@@ -511,3 +511,49 @@ TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead
         EXPECT_EQ(df1->addressValidation(QStringLiteral("T4:0/XY"), 0), -1) << model;
     }
 }
+
+// The computer-link models: the A series in 5-character head devices, the
+// AnA/AnU in 7 (formats 1 and 4), and the two FX boards.
+TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachModel)
+{
+    label::LabelInterface *aj71 = load("Mitsubishi AJ71");
+    ASSERT_NE(aj71, nullptr);
+    EXPECT_EQ(aj71->getBlockCommandMaxSize(), 39);
+    EXPECT_EQ(aj71->getBitCommandMaxSize(), 157);
+    expectAddresses(aj71, {
+        {"D100", 2, "D", 100, 0},      {"D9999", 2, "D", 9999, 0},   {"D10000", 2, "", 0, 0},
+        {"W1F", 2, "W", 0x1F, 0},      {"TV10", 2, "TV", 10, 0},     {"CV3", 2, "CV", 3, 0},
+        {"X1F", 0, "X", 0x1F, 0},      {"B10", 0, "B", 0x10, 0},     {"M9000", 0, "M", 9000, 0},
+        {"T5", 0, "T", 5, 0},          {"C5", 0, "C", 5, 0},         {"D100.A", 0, "D", 100, 10},
+        {"R3.F", 0, "R", 3, 15},       {"TV10.2", 0, "TV", 10, 2},   {"L10", 0, "", 0, 0},
+        {"TN10", 2, "", 0, 0},
+    });
+    for (const char *model : {"Mitsubishi AJ71 for AnA/AnU", "Mitsubishi AJ71 Format4"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *ana = load(model);
+        ASSERT_NE(ana, nullptr);
+        EXPECT_EQ(ana->getBlockCommandMaxSize(), 39);
+        EXPECT_EQ(ana->getBitCommandMaxSize(), 157);
+        expectAddresses(ana, {
+            {"D100", 2, "D", 100, 0},      {"D999999", 2, "D", 999999, 0}, {"TN10", 2, "TN", 10, 0},
+            {"CN3", 2, "CN", 3, 0},        {"W1F", 2, "W", 0x1F, 0},       {"L10", 0, "L", 10, 0},
+            {"S3", 0, "S", 3, 0},          {"TS5", 0, "TS", 5, 0},         {"CC5", 0, "CC", 5, 0},
+            {"TN10.2", 0, "TN", 10, 2},    {"D100.A", 0, "D", 100, 10},    {"TV10", 2, "", 0, 0},
+        });
+    }
+    label::LabelInterface *fx = load("Mitsubishi FX/FX2N Series 232/485BD");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->getBlockCommandMaxSize(), 64);
+    EXPECT_EQ(fx->getBitCommandMaxSize(), 255);
+    expectAddresses(fx, {
+        {"X17", 0, "X", 15, 0},        {"X8", 0, "", 0, 0},          {"TS5", 0, "TS", 5, 0},
+        {"T5", 2, "T", 5, 0},          {"C199", 2, "C", 199, 0},     {"C200", 3, "C", 200, 0},
+        {"D8255", 2, "D", 8255, 0},    {"R0", 2, "", 0, 0},
+    });
+    label::LabelInterface *fx3u = load("Mitsubishi FX3U Series 232/485BD");
+    ASSERT_NE(fx3u, nullptr);
+    expectAddresses(fx3u, {
+        {"M7679", 0, "M", 7679, 0},    {"T511", 2, "T", 511, 0},     {"C235", 3, "C", 235, 0},
+        {"R32767", 2, "R", 32767, 0},  {"D8511", 2, "D", 8511, 0},
+    });
+}

@@ -139,10 +139,14 @@ bool DriverMelsecQSerial::write(AbstractDeviceInterface *channel, const Communic
         return false;
 
     QByteArray payload = ToSafeData(command, data);
-    if (payload.size() % 2 && command.dataType > CommunicatorCommand::ByteType)
+    // A write carries the points its data fill: bytes and blocks go to a
+    // word device as the words they fill, not as one word a byte.
+    const int filled = device.isBit ? 8 * payload.size() : (payload.size() + 1) / 2;
+    const quint16 points = quint16(qMin(int(pointsOf(command, device)), filled));
+    if (payload.size() % 2 && (!device.isBit || command.dataType > CommunicatorCommand::ByteType))
         payload.append('\0');
-    const QByteArray request = QSerialWriteRequest(device.code, device.number, pointsOf(command, device),
-                                                   writeLengthOf(command), payload);
+    const QByteArray request =
+        QSerialWriteRequest(device.code, device.number, points, writeLengthOf(command), payload);
     return runAttempts(channel, [&] {
         send(channel, request);
         const QByteArray reply = receiveReply(channel, 0);

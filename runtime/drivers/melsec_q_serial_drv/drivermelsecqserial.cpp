@@ -31,29 +31,37 @@ bool isServed(const CommunicatorCommand &command)
 }
 
 // The points a command asks for: bit devices count bits, word devices words.
-quint16 pointsOf(const CommunicatorCommand &command, const QSerialDevice &device)
+qint64 pointsOf(const CommunicatorCommand &command, const QSerialDevice &device)
 {
+    const qint64 length = command.length;
     switch (command.dataType) {
     case CommunicatorCommand::BitType:
         return 1;
     case CommunicatorCommand::BitRunType:
-        return quint16(command.length);
+        return length;
     case CommunicatorCommand::ByteType:
-        return quint16(device.isBit ? 8 * command.length : command.length);
+        return device.isBit ? 8 * length : length;
     case CommunicatorCommand::DWordType:
-        return quint16(device.isBit ? 32 * command.length : 2 * command.length);
+        return device.isBit ? 32 * length : 2 * length;
     default:
-        return quint16(device.isBit ? 16 * command.length : command.length);
+        return device.isBit ? 16 * length : length;
     }
 }
 
 // The write request's length field: one data byte for bits and bytes,
 // otherwise twice the data's size, as the CPU takes it.
-quint16 writeLengthOf(const CommunicatorCommand &command)
+qint64 writeLengthOf(const CommunicatorCommand &command)
 {
     if (command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::ByteType)
         return 15;
-    return quint16(14 + 2 * command.getDataSize());
+    return 14 + 2 * qint64(command.getDataSize());
+}
+
+// Whether the command's point count and write length fit their 16-bit fields.
+bool fitsFrame(const CommunicatorCommand &command, const QSerialDevice &device)
+{
+    const qint64 points = pointsOf(command, device);
+    return points > 0 && points <= 0xFFFF && writeLengthOf(command) <= 0xFFFF;
 }
 
 // Sets the line to another baud rate for as long as it lives, then back to
@@ -94,7 +102,7 @@ QByteArray DriverMelsecQSerial::read(AbstractDeviceInterface *channel, const Com
     if (!prepare(channel, command, device))
         return QByteArray();
 
-    const QByteArray request = QSerialReadRequest(device.code, device.number, pointsOf(command, device));
+    const QByteArray request = QSerialReadRequest(device.code, device.number, quint16(pointsOf(command, device)));
     const int size = GetSafeDataLen(command);
     QByteArray values;
     bool heardNothing = false;
@@ -142,11 +150,11 @@ bool DriverMelsecQSerial::write(AbstractDeviceInterface *channel, const Communic
     // A write carries the points its data fill: bytes and blocks go to a
     // word device as the words they fill, not as one word a byte.
     const int filled = device.isBit ? 8 * payload.size() : (payload.size() + 1) / 2;
-    const quint16 points = quint16(qMin(int(pointsOf(command, device)), filled));
+    const quint16 points = quint16(qMin(pointsOf(command, device), qint64(filled)));
     if (payload.size() % 2 && (!device.isBit || command.dataType > CommunicatorCommand::ByteType))
         payload.append('\0');
     const QByteArray request =
-        QSerialWriteRequest(device.code, device.number, points, writeLengthOf(command), payload);
+        QSerialWriteRequest(device.code, device.number, points, quint16(writeLengthOf(command)), payload);
     return runAttempts(channel, [&] {
         send(channel, request);
         const QByteArray reply = receiveReply(channel, 0);
@@ -172,6 +180,11 @@ bool DriverMelsecQSerial::prepare(AbstractDeviceInterface *channel, const Commun
         return false;
     case QSerialDevice::Parsed:
         break;
+    }
+    // Counts cut to 16 bits would read or write less than asked.
+    if (!fitsFrame(command, device)) {
+        setCommError(QStringLiteral("Out of range. (%1)").arg(command.address));
+        return false;
     }
     if (!m_initialised)
         m_initialised = initCom(channel);

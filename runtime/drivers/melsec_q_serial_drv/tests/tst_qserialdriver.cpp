@@ -310,6 +310,18 @@ TEST_F(QSerialDriver, AddressesNoRowTakesOrBeyond16BitsAreRefusedBeforeAnythingI
         EXPECT_FALSE(write(c.address, hex("0100")));
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
     }
+    // Point counts and lengths beyond their 16-bit fields, or none at all.
+    const struct
+    {
+        const char *address;
+        int dataType, length;
+    } tooLong[] = {{"D0", 2, 65536}, {"M0", 2, 4096}, {"M0", 6, 65536}, {"D0", 3, 8191}, {"D0", 2, 0}};
+    for (const auto &c : tooLong) {
+        EXPECT_TRUE(read(c.address, c.dataType, c.length).isEmpty()) << c.address << " " << c.length;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("Out of range. (%1)").arg(QLatin1String(c.address)));
+        EXPECT_FALSE(write(c.address, QByteArray(8, '\x01'), c.dataType, c.length));
+        EXPECT_TRUE(driver.hasError());
+    }
     EXPECT_TRUE(channel.sent.isEmpty());
     // A data type the driver does not serve: nothing, and no error.
     EXPECT_TRUE(read("D100", CommunicatorCommand::QWordType).isEmpty());

@@ -237,9 +237,21 @@ EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &m
         {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
         {"tags", tags},
     };
-    if (!FixtureProject::build(description, m_app.path(), &m_error))
-        return;
+    if (FixtureProject::build(description, m_app.path(), &m_error))
+        copyBuiltPlugin(m_app, driver, m_error);
+}
+
+FixtureFileProject::FixtureFileProject(const QString &descriptionFile, const QString &driver)
+{
+    if (FixtureProject::buildFromFile(descriptionFile, m_app.path(), {}, &m_error))
+        copyBuiltPlugin(m_app, driver, m_error);
+}
+
+bool copyBuiltPlugin(const TempAppDir &app, const QString &driver, QString &error)
+{
     const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
-    if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), m_app.filePath(plugin)))
-        m_error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+    if (QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin)))
+        return true;
+    error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+    return false;
 }

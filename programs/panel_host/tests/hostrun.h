@@ -105,6 +105,25 @@ private:
     QString m_error;
 };
 
+// A project of its own built from `descriptionFile`, with the built plug-in
+// `driver` in the project's drivers folder.
+class FixtureFileProject
+{
+public:
+    FixtureFileProject(const QString &descriptionFile, const QString &driver);
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
+// Copies the built plug-in lib<driver>.so into the drivers folder of `app`;
+// false with `error` set when it cannot.
+bool copyBuiltPlugin(const TempAppDir &app, const QString &driver, QString &error);
+
 // A host that runs while a test changes its peer, its lines read as they come.
 class RunningHost
 {

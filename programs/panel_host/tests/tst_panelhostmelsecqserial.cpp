@@ -3,40 +3,15 @@
 // one end of a socat pty pair below the host's root folder, the scripted Q
 // CPU the other. Its word and bit tags are watched and written, each write
 // checked in the CPU's memory.
-#include "fixtureproject.h"
 #include "hostrun.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
-#include "tempappdir.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The sample in an application folder of its own, with the built plug-in.
-class QSerialSampleProject
-{
-public:
-    QSerialSampleProject()
-    {
-        if (!FixtureProject::buildFromFile(QStringLiteral(HMI_QSERIAL_SAMPLE), m_app.path(), {}, &m_error))
-            return;
-        const QString library = QStringLiteral("drivers/libmelsec_q_serial_drv.so");
-        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library), m_app.filePath(library)))
-            m_error = QStringLiteral("cannot copy the driver plug-in");
-    }
-
-    QString error() const { return m_error; }
-    QString path() const { return m_app.path(); }
-
-private:
-    TempAppDir m_app;
-    QString m_error;
-};
 
 class PanelHostMelsecQSerial : public ::testing::Test
 {
@@ -54,7 +29,7 @@ protected:
     QTemporaryDir root;
     PtyPair pair;
     ScriptedDevice device{QStringLiteral("melsec_q_serial/qserialdevice.py")};
-    QSerialSampleProject project;
+    FixtureFileProject project{QStringLiteral(HMI_QSERIAL_SAMPLE), QStringLiteral("melsec_q_serial_drv")};
 };
 
 } // namespace

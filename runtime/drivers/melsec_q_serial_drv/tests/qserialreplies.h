@@ -1,6 +1,7 @@
 #ifndef QSERIALREPLIES_H
 #define QSERIALREPLIES_H
 
+#include "bytesum.h"
 #include "dleescape.h"
 
 #include <QByteArray>
@@ -13,19 +14,10 @@ inline QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-// The sum characters of unescaped bytes.
-inline QByteArray sumOf(const QByteArray &bytes)
-{
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += uchar(c);
-    return QByteArray::number(sum & 0xFF, 16).toUpper().rightJustified(2, '0');
-}
-
 // DLE STX, the escaped bytes, DLE ETX and their sum.
 inline QByteArray framed(const QByteArray &bytes)
 {
-    return hex("1002") + EscapedDLE(bytes) + hex("1003") + sumOf(bytes);
+    return hex("1002") + EscapedDLE(bytes) + hex("1003") + byteSumDigits(bytes);
 }
 
 // A reply with `mark` at byte 20 and `data` 8 bytes after it.

@@ -9,10 +9,10 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "ptypair.h"
+#include "readsresume.h"
 #include "scripteddevice.h"
 #include "testcommands.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QVariant>
@@ -73,21 +73,9 @@ protected:
         return driver.write(&channel, modbusCommand(dataType, length, address), data);
     }
 
-    // Reads D100 until it gives `value`; every value before must be it too.
-    bool readsResume(const QByteArray &value, int waitMs = 10000)
+    bool readsResume(const QByteArray &value)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(waitMs)) {
-            const QByteArray got = read("D100");
-            if (!got.isEmpty() && got != value) {
-                ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
-                return false;
-            }
-            if (got == value && !driver.hasError())
-                return true;
-        }
-        return false;
+        return ::readsResume(driver, channel, modbusCommand(CommunicatorCommand::WordType, 1, "D100"), value);
     }
 
     std::string error() { return driver.getLastError().toStdString(); }

@@ -120,9 +120,32 @@ private:
     QString m_error;
 };
 
-// Copies the built plug-in lib<driver>.so into the drivers folder of `app`;
-// false with `error` set when it cannot.
-bool copyBuiltPlugin(const TempAppDir &app, const QString &driver, QString &error);
+// One serial link of a SerialLinkProject: its plug-in, model and baud rate.
+struct SerialLinkSpec
+{
+    QString driver;
+    QString model;
+    int baud = 9600;
+};
+
+// A project of its own with the serial links `links`, link k + 1 on COM k + 1
+// at 8N1 (a pty takes no parity and no 7-bit characters), each with its node
+// (station 0, 300 ms, one retry), `tags` on them, and the built plug-ins in
+// the project's drivers folder. The one-link form: `driver` and `model` on
+// COM1 at 9600.
+class SerialLinkProject
+{
+public:
+    SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags);
+    SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
 
 // A host that runs while a test changes its peer, its lines read as they come.
 class RunningHost

@@ -540,6 +540,38 @@ TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead
     }
 }
 
+// The Omron Host Link addresses: C mode (the WINMO DPA takes the same) with
+// bits of words as word x 100 + bit and completion flags by their number;
+// FINS in Host Link frames with the EM banks in decimal and the BCD forms.
+TEST_F(DeliveredDictionariesTest, OmronHostLinkAddressesAreTheAreasTheDriversRead)
+{
+    for (const char *model : {"Omron C", "WINMO DPA"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *cMode = load(model);
+        ASSERT_NE(cMode, nullptr);
+        EXPECT_EQ(cMode->getBlockCommandMaxSize(), 128);
+        expectAddresses(cMode, {
+            {"DM100", 2, "DM", 100, 0},   {"DM9999", 2, "DM", 9999, 0}, {"DM10000", 2, "", 0, 0},
+            {"IR00105", 0, "IR", 1, 5},   {"HR1015", 0, "HR", 10, 15},  {"HR1016", 0, "", 0, 0},
+            {"AR27", 2, "AR", 27, 0},     {"LR63", 2, "LR", 63, 0},     {"TC5", 2, "TC", 5, 0},
+            {"TC5", 0, "TC", 5, 0},       {"DM10015", 0, "", 0, 0},     {"X1", 2, "", 0, 0},
+        });
+    }
+    label::LabelInterface *fins = load("Omron CS/CJ");
+    ASSERT_NE(fins, nullptr);
+    EXPECT_EQ(fins->getBlockCommandMaxSize(), 272);
+    EXPECT_EQ(fins->getBitCommandMaxSize(), 544);
+    expectAddresses(fins, {
+        {"D100", 2, "D", 100, 0},        {"D10015", 0, "D", 100, 15},   {"CIO0105", 0, "CIO", 1, 5},
+        {"E2_100", 2, "E2_", 100, 0},    {"E12_5", 2, "E12_", 5, 0},    {"E13_5", 2, "", 0, 0},
+        {"BCD_D100", 2, "BCD_D", 100, 0}, {"BCD_D100", 3, "BCD_D", 100, 0}, {"BCD_C5", 2, "BCD_C", 5, 0},
+        {"TS5", 0, "TS", 5, 0},          {"TK2", 0, "TK", 2, 0},        {"IR2", 3, "IR", 2, 0},
+        {"DR15", 2, "DR", 15, 0},        {"C4095", 2, "C", 4095, 0},
+    });
+    const int words = fins->addressValidation("D0", 2);
+    EXPECT_EQ(lengthsOf(fins->makeBlockCommand(1, words, 0, 600)), (QList<int>{272, 272, 56}));
+}
+
 // The computer-link models: the A series in 5-character head devices, the
 // AnA/AnU in 7 (formats 1 and 4), and the two FX boards.
 TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachModel)
@@ -615,4 +647,33 @@ TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
     EXPECT_EQ(addressesOf(fb->makeContinueCommand(bits, command("M9", 0), 3)), QStringList({"M9", "M10", "M11"}));
     const int words = fb->addressValidation("R0", 2);
     EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
+}
+
+// The items of the FR-A700 driver: parameters where the inverter has them
+// in three digits, the alarm definitions and the named monitors and
+// commands, each a 16-bit value accessed alone.
+TEST_F(DeliveredDictionariesTest, FrA700AddressesAreTheInvertersItems)
+{
+    label::LabelInterface *inverter = load("Mitsubishi FR-A700");
+    ASSERT_NE(inverter, nullptr);
+    EXPECT_EQ(inverter->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(inverter->countRegisterTypes(), 18);
+    expectAddresses(inverter, {
+        {"Pr.0", 2, "Pr.", 0, 0},            {"Pr.1", 2, "Pr.", 1, 0},
+        {"Pr.991", 2, "Pr.", 991, 0},        {"Pr.992", 2, "", 0, 0},
+        {"Pr.1000", 2, "", 0, 0},            {"Pr1", 2, "", 0, 0},
+        {"2-Pr.7", 2, "Pr.", 7, 0},          {"2ND_PARAM0", 2, "2ND_PARAM", 0, 0},
+        {"ALARM_DEF1", 2, "ALARM_DEF", 1, 0}, {"ALARM_DEF8", 2, "ALARM_DEF", 8, 0},
+        {"ALARM_DEF9", 2, "", 0, 0},         {"OUT_FREQ0", 2, "OUT_FREQ", 0, 0},
+        {"SPECIAL_MON_SEL0", 2, "SPECIAL_MON_SEL", 0, 0}, {"SPECIAL_MON0", 2, "SPECIAL_MON", 0, 0},
+        {"RUN_CMD0", 2, "RUN_CMD", 0, 0},    {"INVERTER_RST0", 2, "INVERTER_RST", 0, 0},
+        {"ALARM_DEF_CLR0", 2, "ALARM_DEF_CLR", 0, 0}, {"OUT_FREQ1", 2, "", 0, 0},
+        {"OUT_FREQ0", 0, "", 0, 0},          {"FOO", 2, "", 0, 0},
+    });
+    // The one item without a number.
+    const int clear = inverter->addressValidation("ALL_PARAM_CLR", 2);
+    ASSERT_NE(clear, -1);
+    EXPECT_EQ(inverter->getPrefixSymbolByTypeID(clear), QStringLiteral("ALL_PARAM_CLR"));
+    const int parameters = inverter->addressValidation("Pr.1", 2);
+    EXPECT_EQ(lengthsOf(inverter->makeBlockCommand(1, parameters, 1, 3)), (QList<int>{1, 1, 1}));
 }

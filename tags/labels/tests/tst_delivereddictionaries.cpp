@@ -465,6 +465,34 @@ TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
     });
 }
 
+// The KV devices the serial drivers serve: the KV-L20V's are the KV-5000's
+// in smaller blocks; the KV-1000 has no word access of relay channels and
+// no B, VB, W or ZF.
+TEST_F(DeliveredDictionariesTest, KeyenceSerialAddressesFitTheUnitsBuffers)
+{
+    label::LabelInterface *l20v = load("KEYENCE KV-L20V Host Link");
+    ASSERT_NE(l20v, nullptr);
+    EXPECT_EQ(l20v->getBlockCommandMaxSize(), 300);
+    EXPECT_EQ(l20v->getBitCommandMaxSize(), 760);
+    EXPECT_EQ(l20v->countRegisterTypes(), 32);
+    expectAddresses(l20v, {
+        {"R00115", 0, "R", 115, 0}, {"B1F", 0, "B", 31, 0}, {"T5", 0, "T", 5, 0}, {"DM100", 2, "DM", 100, 0},
+        {"R2", 2, "R", 2, 0},       {"TC3", 3, "TC", 3, 0}, {"PCTC2", 3, "PCTC", 2, 0}, {"DM65535", 2, "", 0, 0},
+    });
+
+    label::LabelInterface *kv1000 = load("KEYENCE KV-1000");
+    ASSERT_NE(kv1000, nullptr);
+    EXPECT_EQ(kv1000->getBlockCommandMaxSize(), 250);
+    EXPECT_EQ(kv1000->getBitCommandMaxSize(), 760);
+    EXPECT_EQ(kv1000->countRegisterTypes(), 21);
+    expectAddresses(kv1000, {
+        {"R00115", 0, "R", 115, 0}, {"LR105", 0, "LR", 105, 0}, {"T5", 0, "T", 5, 0},     {"CTC1", 0, "CTC", 1, 0},
+        {"DM100", 2, "DM", 100, 0}, {"Z12", 2, "Z", 12, 0},     {"TS5", 3, "TS", 5, 0},   {"PCTC2", 3, "PCTC", 2, 0},
+        {"AT7", 3, "AT", 7, 0},     {"R2", 2, "", 0, 0},        {"B1F", 0, "", 0, 0},     {"W1A", 2, "", 0, 0},
+        {"ZF3", 2, "", 0, 0},       {"CTH0", 3, "", 0, 0},
+    });
+}
+
 // The data-table addresses of the MicroLogix and PLC-5 DF1 drivers: one
 // dictionary; one request carries 39 timer elements.
 TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead)
@@ -531,4 +559,35 @@ TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachMo
         {"M7679", 0, "M", 7679, 0},    {"T511", 2, "T", 511, 0},     {"C235", 3, "C", 235, 0},
         {"R32767", 2, "R", 32767, 0},  {"D8511", 2, "D", 8511, 0},
     });
+}
+
+// The FB devices of the Fenmar driver: discretes, 16-bit registers and
+// their bits, 32-bit registers, each in what its address field holds.
+TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
+{
+    label::LabelInterface *fb = load("Fenmar FB");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->getBlockCommandMaxSize(), 128);
+    EXPECT_EQ(fb->getBitCommandMaxSize(), 255);
+    EXPECT_EQ(fb->countRegisterTypes(), 29);
+    expectAddresses(fb, {
+        {"X0", 0, "X", 0, 0},          {"Y9999", 0, "Y", 9999, 0},   {"M10", 0, "M", 10, 0},
+        {"M10000", 0, "", 0, 0},       {"S5", 0, "S", 5, 0},         {"T3", 0, "T", 3, 0},
+        {"C255", 0, "C", 255, 0},      {"R100.A", 0, "R", 100, 10},  {"R100.a", 0, "R", 100, 10},
+        {"D5.0", 0, "D", 5, 0},        {"F20.F", 0, "F", 20, 15},    {"RT3.1", 0, "RT", 3, 1},
+        {"RC12.f", 0, "RC", 12, 15},   {"R100.G", 0, "", 0, 0},      {"R100.10", 0, "", 0, 0},
+        {"R100", 2, "R", 100, 0},      {"R99999", 2, "R", 99999, 0}, {"R100000", 2, "", 0, 0},
+        {"D5", 2, "D", 5, 0},          {"F20", 3, "F", 20, 0},       {"RT3", 2, "RT", 3, 0},
+        {"RC12", 2, "RC", 12, 0},      {"WM16", 2, "WM", 16, 0},     {"WX0", 2, "WX", 0, 0},
+        {"DR10", 3, "DR", 10, 0},      {"DD7", 3, "DD", 7, 0},       {"DF4", 3, "DF", 4, 0},
+        {"DRT3", 3, "DRT", 3, 0},      {"DRC1", 3, "DRC", 1, 0},     {"DWM32", 3, "DWM", 32, 0},
+        {"2-R100", 2, "R", 100, 0},    {"R100", 0, "", 0, 0},        {"DR10.3", 0, "", 0, 0},
+        {"Z5", 2, "", 0, 0},
+    });
+    int registerType = -1;
+    EXPECT_EQ(fb->convertBitCommandToRegisterCommand(command("R100.A", 0), registerType).address, "R100");
+    const int bits = fb->addressValidation("M0", 0);
+    EXPECT_EQ(addressesOf(fb->makeContinueCommand(bits, command("M9", 0), 3)), QStringList({"M9", "M10", "M11"}));
+    const int words = fb->addressValidation("R0", 2);
+    EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
 }

@@ -370,6 +370,30 @@ def delimited_length(buffer, start, end, longest, trailer=0):
     return stop + 1 + trailer if len(buffer) >= stop + 1 + trailer else 0
 
 
+def dle_frame_length(buffer, longest, trailer=2):
+    """request_length() for a frame opening with DLE STX (at the head of
+    `buffer`), data DLE doubled, closed by DLE ETX and `trailer` check bytes:
+    a new DLE STX drops the unfinished frame, a lone DLE ends it (broken),
+    and a frame running past `longest` bytes without an end is dropped."""
+    i = 2
+    while i < len(buffer):
+        if buffer[i] != 0x10:
+            i += 1
+            continue
+        if i + 1 == len(buffer):
+            return 0
+        follower = buffer[i + 1]
+        if follower == 0x10:
+            i += 2
+        elif follower == 0x03:
+            return i + 2 + trailer if len(buffer) >= i + 2 + trailer else 0
+        elif follower == 0x02:
+            return -i
+        else:
+            return i + 2
+    return -len(buffer) if len(buffer) > longest else 0
+
+
 def run(device):
     """Parses the command line and serves until the device is ended."""
     parser = argparse.ArgumentParser(description=device.__doc__)

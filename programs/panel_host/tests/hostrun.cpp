@@ -262,6 +262,13 @@ EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &m
     buildWithPlugins(description, {driver}, m_app, &m_error);
 }
 
+FixtureFileProject::FixtureFileProject(const QString &descriptionFile, const QString &driver)
+{
+    QJsonObject description;
+    if (FixtureProject::readFile(descriptionFile, {}, description, &m_error))
+        buildWithPlugins(description, {driver}, m_app, &m_error);
+}
+
 SerialLinkProject::SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags)
     : SerialLinkProject(QList<SerialLinkSpec>{{driver, model}}, tags)
 {

@@ -105,6 +105,21 @@ private:
     QString m_error;
 };
 
+// A project of its own built from `descriptionFile`, with the built plug-in
+// `driver` in the project's drivers folder.
+class FixtureFileProject
+{
+public:
+    FixtureFileProject(const QString &descriptionFile, const QString &driver);
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
 // One serial link of a SerialLinkProject: its plug-in, model and baud rate.
 struct SerialLinkSpec
 {

@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "checksum.h"
+#include "dleescape.h"
 #include "drivertools.h"
 
 #include <QVariant>
@@ -39,14 +40,7 @@ const QByteArray DF1_DLE_ENQ = symbol(DF1_ENQ);
 
 void DF1EscapeDLE(QByteArray &frame, int from, int to)
 {
-    to = qMin(to, frame.size());
-    for (int i = qMax(from, 0); i < to; ++i) {
-        if (uchar(frame.at(i)) == DF1_DLE) {
-            frame.insert(i, char(DF1_DLE));
-            ++i;
-            ++to;
-        }
-    }
+    EscapeDLE(frame, from, to);
 }
 
 bool DF1FoldDLE(QByteArray &frame, int from, int to)

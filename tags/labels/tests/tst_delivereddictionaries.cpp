@@ -433,6 +433,31 @@ TEST_F(DeliveredDictionariesTest, MelsecQAddressesAreTheDevicesTheMcDriversSend)
     }
 }
 
+// The Q-series serial driver's device rows: one element a request, numbers
+// in the digits each row takes and within the request's 16 bits.
+TEST_F(DeliveredDictionariesTest, MelsecQSerialAddressesAreTheDriversDeviceRows)
+{
+    label::LabelInterface *qSerial = load("Mitsubishi Q Series");
+    ASSERT_NE(qSerial, nullptr);
+    EXPECT_EQ(qSerial->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(qSerial->getBitCommandMaxSize(), 1);
+    EXPECT_EQ(qSerial->countRegisterTypes(), 28);
+    expectAddresses(qSerial, {
+        {"D100", 2, "D", 100, 0},        {"D65535", 2, "D", 65535, 0},   {"D65536", 2, "", 0, 0},
+        {"ZRFFFF", 2, "ZR", 0xFFFF, 0},  {"ZR10000", 2, "", 0, 0},       {"R100", 2, "R", 100, 0},
+        {"W1A", 2, "W", 0x1A, 0},        {"SW7FF", 2, "SW", 0x7FF, 0},   {"SD12", 2, "SD", 12, 0},
+        {"TN5", 2, "TN", 5, 0},          {"CN9", 2, "CN", 9, 0},         {"SN3", 2, "SN", 3, 0},
+        {"Z15", 2, "Z", 15, 0},          {"2-D10", 2, "D", 10, 0},       {"X1F", 0, "X", 0x1F, 0},
+        {"Y7F", 0, "Y", 0x7F, 0},        {"DX10", 0, "DX", 0x10, 0},     {"DY2", 0, "DY", 2, 0},
+        {"B1FF", 0, "B", 0x1FF, 0},      {"SB7FF", 0, "SB", 0x7FF, 0},   {"M8191", 0, "M", 8191, 0},
+        {"L7", 0, "L", 7, 0},            {"F3", 0, "F", 3, 0},           {"V2", 0, "V", 2, 0},
+        {"S8", 0, "S", 8, 0},            {"SM400", 0, "SM", 400, 0},     {"TS5", 0, "TS", 5, 0},
+        {"TC5", 0, "TC", 5, 0},          {"SS2", 0, "SS", 2, 0},         {"SC2", 0, "SC", 2, 0},
+        {"CS2", 0, "CS", 2, 0},          {"CC2", 0, "CC", 2, 0},         {"X:", 0, "", 0, 0},
+        {"T5", 2, "", 0, 0},             {"D100", 0, "", 0, 0},
+    });
+}
+
 // The KV devices the Ethernet drivers serve, in the areas of each model.
 TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
 {

@@ -250,23 +250,7 @@ class Df1Device(devicekit.Device):
             return 0
         if buffer[1] != STX:
             return 2 if buffer[1] in (ACK, NAK, ENQ) else -1
-        i = 2
-        while i < len(buffer):
-            if buffer[i] != DLE:
-                i += 1
-                continue
-            if i + 1 == len(buffer):
-                return 0
-            follower = buffer[i + 1]
-            if follower == DLE:
-                i += 2
-            elif follower == ETX:
-                return i + 4 if len(buffer) >= i + 4 else 0
-            elif follower == STX:
-                return -i
-            else:
-                return i + 2
-        return -len(buffer) if len(buffer) > LONGEST_FRAME else 0
+        return devicekit.dle_frame_length(buffer, LONGEST_FRAME)
 
     def takes_faults(self, request):
         return not (len(request) == 2 and request[0] == DLE and request[1] != STX)

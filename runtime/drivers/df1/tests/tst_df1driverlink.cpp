@@ -10,6 +10,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "ptypair.h"
+#include "readsresume.h"
 #include "scripteddevice.h"
 #include "testcommands.h"
 
@@ -61,21 +62,9 @@ protected:
         return frames;
     }
 
-    // Reads N7:0 until it gives `value`; every value before must be it too.
-    bool readsResume(const QByteArray &value, int waitMs = 10000)
+    bool readsResume(const QByteArray &value)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(waitMs)) {
-            const QByteArray got = read("N7:0");
-            if (!got.isEmpty() && got != value) {
-                ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
-                return false;
-            }
-            if (got == value && !driver->hasError())
-                return true;
-        }
-        return false;
+        return ::readsResume(*driver, channel, modbusCommand(CommunicatorCommand::WordType, 1, "N7:0"), value);
     }
 
     std::string error() { return driver->getLastError().toStdString(); }

@@ -1,0 +1,4 @@
+#include "drivermelsecqserial.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverMelsecQSerial)

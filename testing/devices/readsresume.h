@@ -1,0 +1,34 @@
+#ifndef READSRESUME_H
+#define READSRESUME_H
+
+#include "abstractdeviceinterface.h"
+#include "communicatorcommand.h"
+#include "driverinterface.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+// After a scripted device misbehaved: reads `command` with `driver` until
+// it gives `value` without an error, within `waitMs`. Every value that
+// comes before must be that value too (a failed read gives none); a wrong
+// one fails the test.
+inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channel, const CommunicatorCommand &command,
+                        const QByteArray &value, int waitMs = 10000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(waitMs)) {
+        const QByteArray got = driver.read(&channel, command);
+        if (!got.isEmpty() && got != value) {
+            ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
+            return false;
+        }
+        if (got == value && !driver.hasError())
+            return true;
+    }
+    return false;
+}
+
+#endif // READSRESUME_H

@@ -465,6 +465,34 @@ TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
     });
 }
 
+// The KV devices the serial drivers serve: the KV-L20V's are the KV-5000's
+// in smaller blocks; the KV-1000 has no word access of relay channels and
+// no B, VB, W or ZF.
+TEST_F(DeliveredDictionariesTest, KeyenceSerialAddressesFitTheUnitsBuffers)
+{
+    label::LabelInterface *l20v = load("KEYENCE KV-L20V Host Link");
+    ASSERT_NE(l20v, nullptr);
+    EXPECT_EQ(l20v->getBlockCommandMaxSize(), 300);
+    EXPECT_EQ(l20v->getBitCommandMaxSize(), 760);
+    EXPECT_EQ(l20v->countRegisterTypes(), 32);
+    expectAddresses(l20v, {
+        {"R00115", 0, "R", 115, 0}, {"B1F", 0, "B", 31, 0}, {"T5", 0, "T", 5, 0}, {"DM100", 2, "DM", 100, 0},
+        {"R2", 2, "R", 2, 0},       {"TC3", 3, "TC", 3, 0}, {"PCTC2", 3, "PCTC", 2, 0}, {"DM65535", 2, "", 0, 0},
+    });
+
+    label::LabelInterface *kv1000 = load("KEYENCE KV-1000");
+    ASSERT_NE(kv1000, nullptr);
+    EXPECT_EQ(kv1000->getBlockCommandMaxSize(), 250);
+    EXPECT_EQ(kv1000->getBitCommandMaxSize(), 760);
+    EXPECT_EQ(kv1000->countRegisterTypes(), 21);
+    expectAddresses(kv1000, {
+        {"R00115", 0, "R", 115, 0}, {"LR105", 0, "LR", 105, 0}, {"T5", 0, "T", 5, 0},     {"CTC1", 0, "CTC", 1, 0},
+        {"DM100", 2, "DM", 100, 0}, {"Z12", 2, "Z", 12, 0},     {"TS5", 3, "TS", 5, 0},   {"PCTC2", 3, "PCTC", 2, 0},
+        {"AT7", 3, "AT", 7, 0},     {"R2", 2, "", 0, 0},        {"B1F", 0, "", 0, 0},     {"W1A", 2, "", 0, 0},
+        {"ZF3", 2, "", 0, 0},       {"CTH0", 3, "", 0, 0},
+    });
+}
+
 // The data-table addresses of the MicroLogix and PLC-5 DF1 drivers: one
 // dictionary; one request carries 39 timer elements.
 TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead)

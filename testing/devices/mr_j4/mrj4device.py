@@ -306,9 +306,6 @@ class ServoLine(devicekit.Device):
             self.add_station_areas(station, amplifier.areas)
 
     def request_length(self, buffer):
-        if buffer[0] != SOH:
-            start = buffer.find(bytes([SOH]))
-            return -(start if start > 0 else len(buffer))
         return devicekit.delimited_length(buffer, SOH, ETX, LONGEST_FRAME, trailer=2)
 
     def takes_faults(self, request):

@@ -300,19 +300,12 @@ class ServoLine(devicekit.Device):
         parser.add_argument("--stations", default="0", help="station numbers on the line, 0-31 (default 0)")
 
     def configure(self, options):
-        for text in options.stations.split(","):
-            station = int(text)
-            if not 0 <= station <= 31:
-                raise SystemExit("station %d outside 0-31" % station)
+        for station in devicekit.station_numbers(options.stations):
             amplifier = Amplifier(station)
             self.amplifiers[station_character(station)] = amplifier
-            for name, area in amplifier.areas.items():
-                self.areas["%s@%d" % (name, station)] = area
+            self.add_station_areas(station, amplifier.areas)
 
     def request_length(self, buffer):
-        if buffer[0] != SOH:
-            start = buffer.find(bytes([SOH]))
-            return -(start if start > 0 else len(buffer))
         return devicekit.delimited_length(buffer, SOH, ETX, LONGEST_FRAME, trailer=2)
 
     def takes_faults(self, request):

@@ -2,6 +2,7 @@
 #include "serialdevice.h"
 
 #include <QJsonObject>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,25 @@ TEST_F(ServoLine, ParametersGoToTheSelectedGroup)
     expectReply(request('0', "94", "19", "00000000FF83"), reply('0', 'A'), "PF25");
     EXPECT_EQ(device().get("PF@0", 25, 1), QList<int>{0xFF83});
     EXPECT_EQ(device().get("PB@0", 25, 1), QList<int>{0x0FA0}) << "other groups keep theirs";
+}
+
+TEST_F(ServoLine, DecimalParametersCarryTheirDecimalPointCodes)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QMap<QString, QList<int>> codeTwo{
+        {"PA", {11, 12}},
+        {"PB", {7, 8, 10, 19, 20, 30, 32, 33, 34, 52, 53, 56, 57, 60}},
+        {"PC", {13, 35}},
+    };
+    const QMap<QString, QList<int>> codeThree{
+        {"PB", {6, 21, 22, 29, 35, 36, 38, 39, 40, 44, 54, 55, 58, 59}},
+    };
+    for (const char *group : {"PA", "PB", "PC", "PD", "PE", "PF"}) {
+        QList<int> expected;
+        for (int number = 0; number <= 64; ++number)
+            expected << (codeTwo.value(group).contains(number) ? 2 : codeThree.value(group).contains(number) ? 3 : 0);
+        EXPECT_EQ(device().get(QString(group) + "FMT@0", 0, 65), expected) << group;
+    }
 }
 
 TEST_F(ServoLine, EveryCommandWriteCountsOnce)

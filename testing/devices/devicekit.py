@@ -357,10 +357,13 @@ class SerialStream:
 
 
 def delimited_length(buffer, start, end, longest, trailer=0):
-    """request_length() for a frame that opens with the byte `start` (at the
-    head of `buffer`) and ends `trailer` bytes after the byte `end`: a frame
-    that a new `start` interrupts before its end, or that runs past
-    `longest` bytes without one, is dropped."""
+    """request_length() for a frame that opens with the byte `start` and ends
+    `trailer` bytes after the byte `end`: bytes before a `start` are dropped,
+    and so is a frame that a new `start` interrupts before its end, or that
+    runs past `longest` bytes without one."""
+    if buffer[0] != start:
+        at = buffer.find(bytes([start]))
+        return -(at if at > 0 else len(buffer))
     stop = buffer.find(bytes([end]))
     restart = buffer.find(bytes([start]), 1)
     if restart > 0 and (stop < 0 or restart < stop):

@@ -515,6 +515,38 @@ TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead
     }
 }
 
+// The Omron Host Link addresses: C mode (the WINMO DPA takes the same) with
+// bits of words as word x 100 + bit and completion flags by their number;
+// FINS in Host Link frames with the EM banks in decimal and the BCD forms.
+TEST_F(DeliveredDictionariesTest, OmronHostLinkAddressesAreTheAreasTheDriversRead)
+{
+    for (const char *model : {"Omron C", "WINMO DPA"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *cMode = load(model);
+        ASSERT_NE(cMode, nullptr);
+        EXPECT_EQ(cMode->getBlockCommandMaxSize(), 128);
+        expectAddresses(cMode, {
+            {"DM100", 2, "DM", 100, 0},   {"DM9999", 2, "DM", 9999, 0}, {"DM10000", 2, "", 0, 0},
+            {"IR00105", 0, "IR", 1, 5},   {"HR1015", 0, "HR", 10, 15},  {"HR1016", 0, "", 0, 0},
+            {"AR27", 2, "AR", 27, 0},     {"LR63", 2, "LR", 63, 0},     {"TC5", 2, "TC", 5, 0},
+            {"TC5", 0, "TC", 5, 0},       {"DM10015", 0, "", 0, 0},     {"X1", 2, "", 0, 0},
+        });
+    }
+    label::LabelInterface *fins = load("Omron CS/CJ");
+    ASSERT_NE(fins, nullptr);
+    EXPECT_EQ(fins->getBlockCommandMaxSize(), 272);
+    EXPECT_EQ(fins->getBitCommandMaxSize(), 544);
+    expectAddresses(fins, {
+        {"D100", 2, "D", 100, 0},        {"D10015", 0, "D", 100, 15},   {"CIO0105", 0, "CIO", 1, 5},
+        {"E2_100", 2, "E2_", 100, 0},    {"E12_5", 2, "E12_", 5, 0},    {"E13_5", 2, "", 0, 0},
+        {"BCD_D100", 2, "BCD_D", 100, 0}, {"BCD_D100", 3, "BCD_D", 100, 0}, {"BCD_C5", 2, "BCD_C", 5, 0},
+        {"TS5", 0, "TS", 5, 0},          {"TK2", 0, "TK", 2, 0},        {"IR2", 3, "IR", 2, 0},
+        {"DR15", 2, "DR", 15, 0},        {"C4095", 2, "C", 4095, 0},
+    });
+    const int words = fins->addressValidation("D0", 2);
+    EXPECT_EQ(lengthsOf(fins->makeBlockCommand(1, words, 0, 600)), (QList<int>{272, 272, 56}));
+}
+
 // The computer-link models: the A series in 5-character head devices, the
 // AnA/AnU in 7 (formats 1 and 4), and the two FX boards.
 TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachModel)

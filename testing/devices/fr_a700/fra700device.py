@@ -240,9 +240,6 @@ class InverterLine(devicekit.Device):
             self.add_station_areas(station, inverter.areas)
 
     def request_length(self, buffer):
-        if buffer[0] != ENQ:
-            start = buffer.find(bytes([ENQ]))
-            return -(start if start > 0 else len(buffer))
         return devicekit.delimited_length(buffer, ENQ, CR, LONGEST_FRAME)
 
     def takes_faults(self, request):

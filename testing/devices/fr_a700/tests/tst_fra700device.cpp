@@ -2,6 +2,8 @@
 #include "serialdevice.h"
 
 #include <QJsonObject>
+#include <QMap>
+#include <QPair>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,58 @@ TEST_F(InverterLine, ParametersAreReachedThroughTheirPage)
     expectReply(request(0, 0x18), nak(0, 'B'), "Pr.24 is not in the table");
     expectReply(request(0, 0x98, "0001"), nak(0, 'B'), "nor written");
     expectReply(request(0, 0x64), nak(0, 'B'), "page 0 ends at code 63");
+}
+
+// The inverter's parameters, and where each is kept: its page and read code.
+QMap<QPair<int, int>, int> parameterPlaces()
+{
+    const char *ranges = "0-23 28-37 41-52 54-76 78-84 89-96 100-145 148-167 170-174 178-196 240-247 "
+                         "250-253 255-268 270-276 278-288 291-294 299-324 329 331-343 345-349 374 380-392 "
+                         "414-417 447 448 450 451 453-463 495-498 500-519 539 541-544 547-551 555-557 563 "
+                         "564 569-571 573-577 592-597 611 665 684 800 803-822 824-828 830-832 834-837 849 "
+                         "850 853 854 858-860 862-869 872 874 875 877-886 888 889 891-905 917-920 930-933 "
+                         "989-991";
+    QMap<QPair<int, int>, int> places;
+    for (const QByteArray &range : QByteArray(ranges).split(' ')) {
+        const QList<QByteArray> ends = range.split('-');
+        for (int p = ends.first().toInt(); p <= ends.last().toInt(); ++p) {
+            QPair<int, int> place(p / 100, p % 100);
+            if (p >= 160 && p <= 196)
+                place = {2, p - 160};
+            else if (p >= 240 && p <= 299)
+                place = {2, p - 192};
+            else if ((p >= 575 && p <= 577) || (p >= 592 && p <= 597))
+                place = {6, p % 100};
+            else if (p >= 900 && p <= 905)
+                place = {1, p - 808};
+            places.insert(place, p);
+        }
+    }
+    return places;
+}
+
+TEST_F(InverterLine, EveryPageAndCodeReachesItsParameterOrNone)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QMap<QPair<int, int>, int> places = parameterPlaces();
+    ASSERT_EQ(places.size(), 445);
+    QList<int> values;
+    for (int p = 0; p < 1000; ++p)
+        values << 0x4000 + p;
+    ASSERT_TRUE(device().set("Pr@0", 0, values));
+    for (int page = 0; page <= 9; ++page) {
+        expectReply(request(0, 0xFF, QByteArray::number(page).rightJustified(2, '0')), ack(0), "page");
+        for (int code = 0; code <= 0x6B; ++code) {
+            const auto place = places.constFind({page, code});
+            const std::string what = "page " + std::to_string(page) + " code " + std::to_string(code);
+            if (place == places.constEnd()) {
+                expectReply(request(0, code), nak(0, 'B'), what);
+            } else {
+                const QByteArray value = QByteArray::number(0x4000 + place.value(), 16).toUpper();
+                expectReply(request(0, code), dataReply(0, value), what);
+            }
+        }
+    }
 }
 
 TEST_F(InverterLine, NamedInstructionsServeTheirMemory)

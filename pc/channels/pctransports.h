@@ -1,0 +1,19 @@
+#ifndef PCTRANSPORTS_H
+#define PCTRANSPORTS_H
+
+#include "devicetypes.h"
+
+class DeviceObject;
+
+// The transports of the PC runtime. install() makes every link channel
+// created afterwards use them; the panel's transports stay otherwise.
+namespace PcTransports {
+
+// The PC transport for a device type; null for a type it does not have.
+DeviceObject *create(device_type type);
+void install();
+void uninstall();
+
+} // namespace PcTransports
+
+#endif // PCTRANSPORTS_H

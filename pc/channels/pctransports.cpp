@@ -1,6 +1,7 @@
 #include "pctransports.h"
 
 #include "interface.h"
+#include "pccomport.h"
 #include "winserial.h"
 
 DeviceObject *PcTransports::create(device_type type)
@@ -18,9 +19,11 @@ DeviceObject *PcTransports::create(device_type type)
 void PcTransports::install()
 {
     Interface::setTransportFactory(&PcTransports::create);
+    ComPort::setImplFactory(&PcComPort::create);
 }
 
 void PcTransports::uninstall()
 {
     Interface::setTransportFactory(nullptr);
+    ComPort::setImplFactory(nullptr);
 }

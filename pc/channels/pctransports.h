@@ -5,8 +5,9 @@
 
 class DeviceObject;
 
-// The transports of the PC runtime. install() makes every link channel
-// created afterwards use them; the panel's transports stay otherwise.
+// The transports of the PC runtime. install() makes every link channel and
+// every macro COM port created afterwards use them; the panel's stay
+// otherwise.
 namespace PcTransports {
 
 // The PC transport for a device type; null for a type it does not have.

@@ -177,6 +177,19 @@ int PosixSerialPort::waitReadable(int ms)
     }
 }
 
+int PosixSerialPort::waitReady(bool forWriting, int ms, int interruptFd, bool &interrupted)
+{
+    interrupted = false;
+    if (!isOpen())
+        return fail(PortError::InvalidHandle), -1;
+    switch (waitFor(forWriting ? POLLOUT : POLLIN, qMax(ms, 0), interruptFd, &interrupted)) {
+    case Wait::Ready: return 1;
+    case Wait::TimedOut: return 0;
+    case Wait::Cancelled: return fail(PortError::OperationAborted), -1;
+    default: return -1;
+    }
+}
+
 bool PosixSerialPort::read(char *buffer, int count, int &transferred)
 {
     transferred = 0;
@@ -257,14 +270,15 @@ void PosixSerialPort::cancelIo()
         m_error = PortError::fromErrno(errno);
 }
 
-PosixSerialPort::Wait PosixSerialPort::waitFor(short events, int ms)
+PosixSerialPort::Wait PosixSerialPort::waitFor(short events, int ms, int interruptFd, bool *interrupted)
 {
-    pollfd waits[2] = { { m_descriptor, events, 0 }, { m_cancel, POLLIN, 0 } };
+    pollfd waits[3] = { { m_descriptor, events, 0 }, { m_cancel, POLLIN, 0 }, { interruptFd, POLLIN, 0 } };
+    const nfds_t count = interruptFd >= 0 ? 3 : 2;
     const QDeadlineTimer deadline = ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                            : QDeadlineTimer(ms, Qt::PreciseTimer);
     for (;;) {
         const qint64 remaining = deadline.isForever() ? -1 : deadline.remainingTime();
-        const int ready = poll(waits, m_cancel >= 0 ? 2 : 1, int(remaining));
+        const int ready = poll(waits, count, int(remaining));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
@@ -278,6 +292,11 @@ PosixSerialPort::Wait PosixSerialPort::waitFor(short events, int ms)
         if (waits[0].revents & (POLLERR | POLLNVAL)) {
             fail(PortError::IoDevice);
             return Wait::Failed;
+        }
+        const bool portReady = waits[0].revents != 0;
+        if (interrupted && count == 3 && (waits[2].revents & POLLIN)) {
+            *interrupted = true;
+            return portReady ? Wait::Ready : Wait::TimedOut;
         }
         return Wait::Ready;
     }

@@ -28,6 +28,7 @@ public:
     bool purge(unsigned what) override;
     bool bytesWaiting(quint32 &count) override;
     int waitReadable(int ms) override;
+    int waitReady(bool forWriting, int ms, int interruptFd, bool &interrupted) override;
     bool read(char *buffer, int count, int &transferred) override;
     bool write(const char *buffer, int count, int &transferred) override;
     void cancelIo() override;
@@ -35,7 +36,8 @@ public:
 
 private:
     enum class Wait { Ready, TimedOut, Cancelled, Failed };
-    Wait waitFor(short events, int ms);
+    // `interrupted` (when given) tells whether `interruptFd` became readable.
+    Wait waitFor(short events, int ms, int interruptFd = -1, bool *interrupted = nullptr);
     bool fail(int error);
     bool failWithErrno();
     void drainCancel();

@@ -100,6 +100,11 @@ public:
     virtual bool bytesWaiting(quint32 &count) = 0;
     // Waits until bytes wait, at most `ms`: > 0 they do, 0 time is up, < 0 failure.
     virtual int waitReadable(int ms) = 0;
+    // Waits until a read (or a write) would go on at once, at most `ms`, or
+    // until `interruptFd` (-1 for none) is readable, which sets
+    // `interrupted` (the port may be ready too). > 0 ready, 0 not ready
+    // (time-out or interrupted), < 0 failure.
+    virtual int waitReady(bool forWriting, int ms, int interruptFd, bool &interrupted) = 0;
     // Read and write wait as the time-outs say; `transferred` may be 0.
     virtual bool read(char *buffer, int count, int &transferred) = 0;
     virtual bool write(const char *buffer, int count, int &transferred) = 0;

@@ -89,6 +89,16 @@ int RecordingSerialPort::waitReadable(int)
     return m_script->input.isEmpty() ? 0 : 1;
 }
 
+int RecordingSerialPort::waitReady(bool forWriting, int ms, int, bool &interrupted)
+{
+    interrupted = false;
+    if (!call(QStringLiteral("waitReady"), QStringLiteral("%1 %2").arg(forWriting ? "write" : "read").arg(ms)))
+        return -1;
+    interrupted = m_script->interrupt;
+    m_script->interrupt = false;
+    return forWriting || !m_script->input.isEmpty() ? 1 : 0;
+}
+
 bool RecordingSerialPort::read(char *buffer, int count, int &transferred)
 {
     transferred = 0;

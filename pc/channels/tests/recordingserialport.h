@@ -24,6 +24,7 @@ public:
         unsigned purged = 0;
         QByteArray input;           // bytes a read finds
         QByteArray output;          // bytes written
+        bool interrupt = false;     // the next wait finds its interrupt signalled
         QString failingCall;        // the call that fails ...
         int failure = PortError::GeneralFailure;   // ... with this error
     };
@@ -40,6 +41,7 @@ public:
     bool purge(unsigned what) override;
     bool bytesWaiting(quint32 &count) override;
     int waitReadable(int ms) override;
+    int waitReady(bool forWriting, int ms, int interruptFd, bool &interrupted) override;
     bool read(char *buffer, int count, int &transferred) override;
     bool write(const char *buffer, int count, int &transferred) override;
     void cancelIo() override;

@@ -1,3 +1,7 @@
+#include "devicesetting.h"
+#include "driversetting.h"
+#include "interface.h"
+#include "pctransports.h"
 #include "posixserialport.h"
 #include "scopedrootfolder.h"
 #include "waituntil.h"
@@ -207,6 +211,30 @@ TEST(PosixSerialPortTest, PurgeDropsWhatWaits)
     ASSERT_TRUE(serial.device_io_ctl(IOCTL_CONFIGURE, IOCTL_FLUSH, none));
     ASSERT_TRUE(serial.device_io_ctl(IOCTL_QUERY, IOCTL_BYTES_AVAILABLE, waiting));
     EXPECT_EQ(waiting.toInt(), 0);
+}
+
+TEST(PosixSerialPortTest, ALinkChannelTalksOverCom1)
+{
+    Com1Pty pty;
+    ASSERT_TRUE(pty.isValid());
+    PcTransports::install();
+    DeviceSetting device(DEVICE_RS232, QStringLiteral("COM1"), 19200, 8, 0, 2);
+    DriverSetting station(500, 1, 3, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    PcTransports::uninstall();
+    ASSERT_TRUE(channel.connect());
+    char request[] = "\x03\x03\x00\x05\x00\x01";
+    EXPECT_EQ(channel.write(request, 6), 6);
+    EXPECT_EQ(pty.receive(6), QByteArray(request, 6));
+    pty.send(QByteArray("\x03\x03\x02\x03\x09", 5));
+    char reply[5] = {};
+    EXPECT_EQ(channel.read(reply, 5), 5);
+    EXPECT_EQ(QByteArray(reply, 5), QByteArray("\x03\x03\x02\x03\x09", 5));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(channel.read(reply, 5), 0);
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 } // namespace

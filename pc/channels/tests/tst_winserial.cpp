@@ -2,6 +2,7 @@
 #include "messagecapture.h"
 #include "pctransports.h"
 #include "recordingserialport.h"
+#include "serialline.h"
 #include "winserial.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,15 @@ TEST_F(PcTransportsTest, ChannelsMakePcTransportsOnlyOnceInstalled)
     EXPECT_EQ(transportOf(DEVICE_UDP), QStringLiteral("UdpClientSocket"));
     PcTransports::uninstall();
     EXPECT_EQ(transportOf(DEVICE_RS485), QStringLiteral("LinuxSerial"));
+}
+
+TEST_F(PcTransportsTest, LinksNameTheirSerialPortsByComNumber)
+{
+    PcTransports::install();
+    EXPECT_EQ(SerialLine::instance()->portPath(0), QStringLiteral("COM1"));
+    EXPECT_EQ(SerialLine::instance()->portPath(2), QStringLiteral("COM3"));
+    PcTransports::uninstall();
+    EXPECT_TRUE(SerialLine::instance()->portPath(0).endsWith(QStringLiteral("/dev/ttyO0")));
 }
 
 } // namespace

@@ -195,8 +195,6 @@ bool PosixSerialPort::read(char *buffer, int count, int &transferred)
     transferred = 0;
     if (!isOpen())
         return fail(PortError::InvalidHandle);
-    if (count <= 0)
-        return true;
     const SerialTimeouts &t = m_timeouts;
     const bool firstBytes = t.readInterval == SerialTimeouts::Forever && t.readTotalMultiplier == SerialTimeouts::Forever
                             && t.readTotalConstant != SerialTimeouts::Forever;
@@ -204,32 +202,10 @@ bool PosixSerialPort::read(char *buffer, int count, int &transferred)
                         && t.readTotalConstant == 0;
     // Otherwise the whole count within the total time-out (none: no end).
     const quint64 total = firstBytes || atOnce ? t.readTotalConstant
-                                               : quint64(t.readTotalMultiplier) * quint64(count) + t.readTotalConstant;
-    const QDeadlineTimer deadline = total == 0 && !atOnce
-        ? QDeadlineTimer(QDeadlineTimer::Forever)
-        : QDeadlineTimer(qint64(qMin<quint64>(total, INT_MAX)), Qt::PreciseTimer);
-    while (transferred < count) {
-        const qint64 remaining = deadline.isForever() ? -1 : deadline.remainingTime();
-        switch (waitFor(POLLIN, remaining < 0 ? -1 : int(remaining))) {
-        case Wait::Ready: break;
-        case Wait::TimedOut:
-            m_error = PortError::None;
-            return true;
-        case Wait::Cancelled:
-            return fail(PortError::OperationAborted);
-        case Wait::Failed:
-            return false;
-        }
-        const ssize_t got = ::read(m_descriptor, buffer + transferred, size_t(count - transferred));
-        if (got < 0 && errno != EAGAIN && errno != EINTR)
-            return failWithErrno();
-        if (got > 0)
-            transferred += int(got);
-        if (got > 0 && (firstBytes || atOnce))
-            break;
-    }
-    m_error = PortError::None;
-    return true;
+                                               : quint64(t.readTotalMultiplier) * quint64(qMax(count, 0))
+                                                     + t.readTotalConstant;
+    return transfer(POLLIN, count, deadlineAfter(total, atOnce), firstBytes || atOnce, transferred,
+                    [&](int done) { return ::read(m_descriptor, buffer + done, size_t(count - done)); });
 }
 
 bool PosixSerialPort::write(const char *buffer, int count, int &transferred)
@@ -239,11 +215,24 @@ bool PosixSerialPort::write(const char *buffer, int count, int &transferred)
         return fail(PortError::InvalidHandle);
     const quint64 total = quint64(m_timeouts.writeTotalMultiplier) * quint64(qMax(count, 0))
                           + m_timeouts.writeTotalConstant;
-    const QDeadlineTimer deadline = total == 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                               : QDeadlineTimer(qint64(qMin<quint64>(total, INT_MAX)), Qt::PreciseTimer);
+    return transfer(POLLOUT, count, deadlineAfter(total, false), false, transferred,
+                    [&](int done) { return ::write(m_descriptor, buffer + done, size_t(count - done)); });
+}
+
+QDeadlineTimer PosixSerialPort::deadlineAfter(quint64 ms, bool zeroIsNow)
+{
+    if (ms == 0 && !zeroIsNow)
+        return QDeadlineTimer(QDeadlineTimer::Forever);
+    return QDeadlineTimer(qint64(qMin<quint64>(ms, INT_MAX)), Qt::PreciseTimer);
+}
+
+template<typename Step>
+bool PosixSerialPort::transfer(short events, int count, const QDeadlineTimer &deadline, bool firstBytesEnd,
+                               int &transferred, Step step)
+{
     while (transferred < count) {
         const qint64 remaining = deadline.isForever() ? -1 : deadline.remainingTime();
-        switch (waitFor(POLLOUT, remaining < 0 ? -1 : int(remaining))) {
+        switch (waitFor(events, remaining < 0 ? -1 : int(remaining))) {
         case Wait::Ready: break;
         case Wait::TimedOut:
             m_error = PortError::None;
@@ -253,11 +242,13 @@ bool PosixSerialPort::write(const char *buffer, int count, int &transferred)
         case Wait::Failed:
             return false;
         }
-        const ssize_t put = ::write(m_descriptor, buffer + transferred, size_t(count - transferred));
-        if (put < 0 && errno != EAGAIN && errno != EINTR)
+        const ssize_t moved = step(transferred);
+        if (moved < 0 && errno != EAGAIN && errno != EINTR)
             return failWithErrno();
-        if (put > 0)
-            transferred += int(put);
+        if (moved > 0)
+            transferred += int(moved);
+        if (moved > 0 && firstBytesEnd)
+            break;
     }
     m_error = PortError::None;
     return true;

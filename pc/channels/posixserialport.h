@@ -3,6 +3,8 @@
 
 #include "serialportapi.h"
 
+#include <QDeadlineTimer>
+
 #include <atomic>
 
 // The COM-port calls on a Linux PC: port "\\.\COMn" is the terminal device
@@ -38,6 +40,13 @@ private:
     enum class Wait { Ready, TimedOut, Cancelled, Failed };
     // `interrupted` (when given) tells whether `interruptFd` became readable.
     Wait waitFor(short events, int ms, int interruptFd = -1, bool *interrupted = nullptr);
+    // A zero time-out means no end, unless `zeroIsNow`.
+    static QDeadlineTimer deadlineAfter(quint64 ms, bool zeroIsNow);
+    // Moves bytes with `step` until `count` are done, the deadline passes
+    // or (with `firstBytesEnd`) the first bytes have moved.
+    template<typename Step>
+    bool transfer(short events, int count, const QDeadlineTimer &deadline, bool firstBytesEnd, int &transferred,
+                  Step step);
     bool fail(int error);
     bool failWithErrno();
     void drainCancel();

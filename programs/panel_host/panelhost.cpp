@@ -50,6 +50,7 @@
 #include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
+#include "pctransports.h"
 #include "recipetagaccess.h"
 #include "recipetagobservers.h"
 #include "sublinkinformationwindow.h"
@@ -355,6 +356,8 @@ void PanelHost::startPcPlatform()
 {
     Platform *platform = Platform::getInstance();
     platform->loadingProject();
+    // Links and macros reach the PC's own COM ports.
+    PcTransports::install();
     printValue(QStringLiteral("pc.model"), platform->m_model);
     printValue(QStringLiteral("pc.size"), QStringLiteral("%1x%2").arg(platform->m_width).arg(platform->m_height));
     printValue(QStringLiteral("pc.orientation"), QString::number(platform->m_orientation));

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -24,6 +25,8 @@ constexpr int stationWithoutStation = -1;
 // Rates from here up are set again on a station switch: rewriting the line
 // settings for a new time-out can undo a rate set through the UART registers.
 constexpr int reappliedBaudRate = 187500;
+
+std::atomic<Interface::TransportFactory> transportFactory { nullptr };
 
 QString systemErrorText(int error)
 {
@@ -303,8 +306,17 @@ bool Interface::applyDefaultConfig()
     return applied;
 }
 
+void Interface::setTransportFactory(TransportFactory factory)
+{
+    transportFactory = factory;
+}
+
 DeviceObject *Interface::createDevice(device_type type)
 {
+    if (const TransportFactory factory = transportFactory) {
+        if (DeviceObject *device = factory(type))
+            return device;
+    }
     switch (type) {
     case DEVICE_RS232:
     case DEVICE_RS422:

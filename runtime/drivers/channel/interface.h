@@ -60,6 +60,12 @@ public:
     bool applyDefaultConfig() override;
     DeviceObject *createDevice(device_type type) override;
 
+    // Makes the transports of every channel created from now on, in place of
+    // the panel's own; a factory answering null leaves that type to the panel.
+    // Null restores the panel's transports.
+    using TransportFactory = DeviceObject *(*)(device_type type);
+    static void setTransportFactory(TransportFactory factory);
+
     // Writes until all is written or the transport stops taking bytes.
     int writen(char *buf, int len);
     // The same, but every chunk has left the line before the call goes on.

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -36,7 +37,20 @@ bool isTSeriesPanel()
     return tSeries.match(platform->model()).hasMatch();
 }
 
+std::atomic<ComPort::ImplFactory> implFactory { nullptr };
+
 } // namespace
+
+void ComPort::setImplFactory(ImplFactory factory)
+{
+    implFactory = factory;
+}
+
+ComPort::ComPort()
+{
+    if (const ImplFactory factory = implFactory)
+        m_impl = factory();
+}
 
 ComPort::~ComPort()
 {
@@ -65,6 +79,8 @@ bool ComPort::namesPort(const QString &device, int port)
 
 bool ComPort::open(int port)
 {
+    if (m_impl)
+        return m_impl->open(port);
     if (isOpen())
         return true;
     if (port < 1)
@@ -91,6 +107,10 @@ bool ComPort::openDevice(const QString &path)
 
 int ComPort::close()
 {
+    if (m_impl) {
+        m_impl->close();
+        return 0;
+    }
     if (isOpen())
         ::close(m_descriptor);
     m_descriptor = -1;
@@ -101,6 +121,8 @@ int ComPort::close()
 bool ComPort::config(unsigned char serialType, unsigned long baud, unsigned char parity, unsigned char byteSize,
                      unsigned char stopBits)
 {
+    if (m_impl)
+        return m_impl->config(serialType, baud, parity, byteSize, stopBits);
     if (!isOpen())
         return fail(EBADF);
     if (isTSeriesPanel() && !setTSeriesSerialType(serialType))
@@ -166,6 +188,8 @@ void ComPort::bridgeRequest(unsigned long code)
 
 void ComPort::setTimeout(unsigned long ms)
 {
+    if (m_impl)
+        return m_impl->setTimeout(ms);
     m_timeoutMs = ms;
 }
 
@@ -194,6 +218,8 @@ int ComPort::wait(Direction direction, int interruptFd)
 
 int ComPort::read(char *buffer, int size, int interruptFd, bool &interrupted)
 {
+    if (m_impl)
+        return m_impl->read(buffer, size, interruptFd, interrupted);
     interrupted = false;
     if (!isOpen())
         return fail(EBADF);
@@ -209,6 +235,8 @@ int ComPort::read(char *buffer, int size, int interruptFd, bool &interrupted)
 
 int ComPort::write(const char *data, int size, int interruptFd, bool &interrupted)
 {
+    if (m_impl)
+        return m_impl->write(data, size, interruptFd, interrupted);
     interrupted = false;
     if (!isOpen())
         return fail(EBADF);
@@ -229,6 +257,8 @@ int ComPort::write(const char *data, int size, int interruptFd, bool &interrupte
 
 bool ComPort::flush()
 {
+    if (m_impl)
+        return m_impl->flush();
     if (::tcflush(m_descriptor, TCIFLUSH) < 0)
         return fail(errno);
     return true;
@@ -236,6 +266,8 @@ bool ComPort::flush()
 
 int ComPort::numBytesInQue()
 {
+    if (m_impl)
+        return m_impl->numBytesInQue();
     int count = 0;
     if (::ioctl(m_descriptor, FIONREAD, &count) < 0)
         return fail(errno);
@@ -244,6 +276,10 @@ int ComPort::numBytesInQue()
 
 bool ComPort::fail(int error)
 {
+    if (m_impl) {
+        m_impl->setLastErr(error);
+        return false;
+    }
     m_lastError = error;
     return false;
 }

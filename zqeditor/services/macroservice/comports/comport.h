@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // One serial port of the panel for macros: "/dev/ttyO<n-1>" for port n (the
 // "ttyS" name where there is no "ttyO"), below the root folder, opened raw
 // 8N1 and non-blocking. Reads and writes wait for the port with a time-out
@@ -13,13 +15,38 @@
 //
 // Failures answer false or 0 and keep the system error number (lastErr).
 // One user at a time: the pool lends it (ComPortPool).
+//
+// Where another port kind is installed (setImplFactory: the PC runtime's
+// COM ports), each port made afterwards forwards its operations to it.
 class ComPort
 {
 public:
     enum SerialType : unsigned char { Rs232 = 0, Rs422 = 1, Rs485 = 2 };
     static constexpr unsigned long DefaultTimeoutMs = 1000;
 
-    ComPort() = default;
+    // The operations of a port kind other than the panel's.
+    class Impl
+    {
+    public:
+        virtual ~Impl() = default;
+        virtual bool open(int port) = 0;
+        virtual void close() = 0;
+        virtual bool isOpen() const = 0;
+        virtual bool config(unsigned char serialType, unsigned long baud, unsigned char parity,
+                            unsigned char byteSize, unsigned char stopBits) = 0;
+        virtual void setTimeout(unsigned long ms) = 0;
+        virtual int read(char *buffer, int size, int interruptFd, bool &interrupted) = 0;
+        virtual int write(const char *data, int size, int interruptFd, bool &interrupted) = 0;
+        virtual bool flush() = 0;
+        virtual int numBytesInQue() = 0;
+        virtual int lastErr() const = 0;
+        virtual void setLastErr(int error) = 0;
+    };
+    using ImplFactory = std::unique_ptr<Impl> (*)();
+    // Null makes panel ports again.
+    static void setImplFactory(ImplFactory factory);
+
+    ComPort();
     ~ComPort();
     ComPort(const ComPort &) = delete;
     ComPort &operator=(const ComPort &) = delete;
@@ -27,7 +54,7 @@ public:
     // Port numbers count from 1. Succeeds at once when the port is open.
     bool open(int port);
     int close();
-    bool isOpen() const { return m_descriptor >= 0; }
+    bool isOpen() const { return m_impl ? m_impl->isOpen() : m_descriptor >= 0; }
     // The device path the port number stands for (the "ttyO" name).
     static QString devicePath(int port);
     // Whether another user's device path (a link's) names port `port`:
@@ -46,7 +73,7 @@ public:
     // Drops received bytes not read yet.
     bool flush();
     int numBytesInQue();
-    int lastErr() const { return m_lastError; }
+    int lastErr() const { return m_impl ? m_impl->lastErr() : m_lastError; }
     // Keeps `error` as the last error; false.
     bool fail(int error);
 
@@ -61,6 +88,7 @@ private:
     bool setTSeriesSerialType(unsigned char type);
     void bridgeRequest(unsigned long code);
 
+    std::unique_ptr<Impl> m_impl;
     int m_portIndex = 0;
     int m_descriptor = -1;
     int m_lastError = 0;

@@ -1,0 +1,49 @@
+#include "pctransports.h"
+
+#include "interface.h"
+#include "pccomport.h"
+#include "pcserialline.h"
+#include "winserial.h"
+
+namespace {
+
+// The PC's serial ports go by their COM names: port number n is "COM<n+1>".
+class ComPortNames : public PcSerialLine
+{
+public:
+    QString portPath(int portNumber) const override { return QStringLiteral("COM%1").arg(portNumber + 1); }
+};
+
+ComPortNames *comPortNames()
+{
+    static ComPortNames names;
+    return &names;
+}
+
+} // namespace
+
+DeviceObject *PcTransports::create(device_type type)
+{
+    switch (type) {
+    case DEVICE_RS232:
+    case DEVICE_RS422:
+    case DEVICE_RS485:
+        return new WinSerial();
+    default:
+        return nullptr;
+    }
+}
+
+void PcTransports::install()
+{
+    Interface::setTransportFactory(&PcTransports::create);
+    ComPort::setImplFactory(&PcComPort::create);
+    SerialLine::setInstance(comPortNames());
+}
+
+void PcTransports::uninstall()
+{
+    Interface::setTransportFactory(nullptr);
+    ComPort::setImplFactory(nullptr);
+    SerialLine::setInstance(nullptr);
+}

@@ -169,6 +169,9 @@ public:
     void servePipes(const Ready &ready);
     void emptyRxBuffer();
     int sendFailed(int error);
+    // Receives bytes `received` up to `total` within one time-out; false,
+    // with the library's error set, when they do not all come.
+    bool receiveWithin(char *bytes, int &received, int total, int timeoutMs, bool brokenIsSystemError);
 
     int workerEnd(int pipe) const { return m_pipes[pipe][1]; }
     int clientEnd(int pipe) const { return m_pipes[pipe][0]; }
@@ -346,6 +349,46 @@ int CipTcpCallback::Impl::sendFailed(int error)
     return 0;
 }
 
+bool CipTcpCallback::Impl::receiveWithin(char *bytes, int &received, int total, int timeoutMs,
+                                         bool brokenIsSystemError)
+{
+    WaitBudget budget(unsigned(qMax(timeoutMs, 0)));
+    while (received < total) {
+        const Ready ready = wait(POLLIN, budget.remainingMs());
+        if (ready.result < 0) {
+            if (errno == EINTR)
+                continue;
+            receiveFailed(CIP_ERR_SYSTEM, errno);
+            return false;
+        }
+        if (ready.result == 0) {
+            receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
+            return false;
+        }
+        servePipes(ready);
+        if (ready.socket) {
+            const ssize_t count = ::recv(m_socket, bytes + received, size_t(total - received), 0);
+            if (count > 0) {
+                received += int(count);
+                if (received == total)
+                    return true;
+            } else if (count == 0 || !isTransient(errno)) {
+                // 0: the controller closed the connection.
+                if (count < 0 && brokenIsSystemError)
+                    receiveFailed(CIP_ERR_SYSTEM, errno);
+                else
+                    receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
+                return false;
+            }
+        }
+        if (!budget.charge()) {
+            receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
+            return false;
+        }
+    }
+    return true;
+}
+
 CipTcpCallback::CipTcpCallback()
     : d(new Impl(this))
 {
@@ -456,62 +499,17 @@ _Encap_Header *CipTcpCallback::recvData(int timeout_ms)
     Frame frame = newHeaderBlock();
     if (!frame)
         return nullptr;
-    auto *bytes = reinterpret_cast<char *>(frame.get());
-    // The header, over as many segments as it comes in.
     int received = 0;
-    WaitBudget headerBudget(unsigned(qMax(timeout_ms, 0)));
-    while (received < ENCAP_HEADER_SIZE) {
-        const Impl::Ready ready = d->wait(POLLIN, headerBudget.remainingMs());
-        if (ready.result < 0) {
-            if (errno == EINTR)
-                continue;
-            return receiveFailed(CIP_ERR_SYSTEM, errno);
-        }
-        if (ready.result == 0)
-            return receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
-        d->servePipes(ready);
-        if (ready.socket) {
-            const ssize_t count = ::recv(d->m_socket, bytes + received, size_t(ENCAP_HEADER_SIZE - received), 0);
-            if (count == 0)
-                return receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut); // the controller closed
-            if (count < 0 && !isTransient(errno))
-                return receiveFailed(CIP_ERR_SYSTEM, errno);
-            if (count > 0)
-                received += int(count);
-            if (received == ENCAP_HEADER_SIZE)
-                break;
-        }
-        if (!headerBudget.charge())
-            return receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
-    }
+    // The header, over as many segments as it comes in; a broken connection
+    // here has its system reason.
+    if (!d->receiveWithin(reinterpret_cast<char *>(frame.get()), received, ENCAP_HEADER_SIZE, timeout_ms, true))
+        return nullptr;
     if (!growToLength(frame))
         return nullptr;
-    const int total = ENCAP_HEADER_SIZE + frame->length;
-    bytes = reinterpret_cast<char *>(frame.get());
     // The data, with a time-out of its own.
-    WaitBudget dataBudget(unsigned(qMax(timeout_ms, 0)));
-    while (received < total) {
-        const Impl::Ready ready = d->wait(POLLIN, dataBudget.remainingMs());
-        if (ready.result < 0) {
-            if (errno == EINTR)
-                continue;
-            return receiveFailed(CIP_ERR_SYSTEM, errno);
-        }
-        if (ready.result == 0)
-            return receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
-        if (ready.socket) {
-            const ssize_t count = ::recv(d->m_socket, bytes + received, size_t(total - received), 0);
-            if (count > 0)
-                received += int(count);
-            else if (count == 0 || !isTransient(errno))
-                return receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
-            if (received == total)
-                break;
-        }
-        d->servePipes(ready);
-        if (!dataBudget.charge())
-            return receiveFailed(CIP_ERR_INTERNAL, E_RcvTimeOut);
-    }
+    if (!d->receiveWithin(reinterpret_cast<char *>(frame.get()), received, ENCAP_HEADER_SIZE + frame->length,
+                          timeout_ms, false))
+        return nullptr;
     return frame.release();
 }
 

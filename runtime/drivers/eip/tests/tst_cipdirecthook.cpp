@@ -13,22 +13,6 @@
 
 namespace {
 
-struct FreeBlock
-{
-    void operator()(void *p) const { free(p); }
-};
-using Frame = std::unique_ptr<_Encap_Header, FreeBlock>;
-
-const _Encap_Header *header(const QByteArray &bytes)
-{
-    return reinterpret_cast<const _Encap_Header *>(bytes.constData());
-}
-
-QByteArray bytesOf(const _Encap_Header *frame)
-{
-    return QByteArray(reinterpret_cast<const char *>(frame), ENCAP_HEADER_SIZE + frame->length);
-}
-
 } // namespace
 
 TEST(CipDirectHook, SendDiscardsStaleInputAndWritesTheWholeFrame)
@@ -38,7 +22,7 @@ TEST(CipDirectHook, SendDiscardsStaleInputAndWritesTheWholeFrame)
     // Every answer is followed by stale bytes the next send must not see.
     channel.setResponder([&reply](const QByteArray &) { return reply + QByteArray("stale"); });
     CipDirectCallback hook(&channel);
-    std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(_RegisterSession(session.get()), 0) << cip_err_msg();
         EXPECT_EQ(session->session_handle, 0x77u);
@@ -48,7 +32,7 @@ TEST(CipDirectHook, SendDiscardsStaleInputAndWritesTheWholeFrame)
     EXPECT_EQ(channel.sent.at(0).size(), 28);
 
     const QByteArray request = encapFrame(EIP_SEND_RR_DATA, QByteArray(10, 'q'));
-    EXPECT_EQ(hook.sendData(header(request)), 34);
+    EXPECT_EQ(hook.sendData(asHeader(request)), 34);
     EXPECT_EQ(channel.sent.last(), request);
 }
 
@@ -60,10 +44,10 @@ TEST(CipDirectHook, ReadsWhatTheHeaderAnnounces)
         ScriptedChannel channel;
         channel.setResponder([&reply](const QByteArray &) { return reply + reply; });
         CipDirectCallback hook(&channel);
-        Frame frame(hook.sendDataWaitReply(header(empty), 0, 100));
+        HeapFrame frame(hook.sendDataWaitReply(asHeader(empty), 0, 100));
         ASSERT_TRUE(frame);
         EXPECT_EQ(bytesOf(frame.get()), reply);
-        Frame second(hook.recvData(100));
+        HeapFrame second(hook.recvData(100));
         ASSERT_TRUE(second) << "the second frame stays for the next read";
         EXPECT_EQ(bytesOf(second.get()), reply);
     }
@@ -88,7 +72,7 @@ TEST(CipDirectHook, ShortReadsFail)
         ScriptedChannel channel;
         channel.setResponder([&c](const QByteArray &) { return c.reply; });
         CipDirectCallback hook(&channel);
-        EXPECT_FALSE(Frame(hook.sendDataWaitReply(header(full), 0, 100))) << c.name;
+        EXPECT_FALSE(HeapFrame(hook.sendDataWaitReply(asHeader(full), 0, 100))) << c.name;
         EXPECT_EQ(cip_err_type(), c.type) << c.name;
         if (c.err != -1)
             EXPECT_EQ(cip_errno(), c.err) << c.name;

@@ -5,7 +5,8 @@
 #include "ciphooks.h"
 #include "eipencap.h"
 #include "eipframes.h"
-#include "loopbacktarget.h"
+#include "scriptedtcppeer.h"
+#include "silenthost.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -20,22 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct FreeBlock
-{
-    void operator()(void *p) const { free(p); }
-};
-using Frame = std::unique_ptr<_Encap_Header, FreeBlock>;
-
-const _Encap_Header *header(const QByteArray &bytes)
-{
-    return reinterpret_cast<const _Encap_Header *>(bytes.constData());
-}
-
-QByteArray bytesOf(const _Encap_Header *frame)
-{
-    return QByteArray(reinterpret_cast<const char *>(frame), ENCAP_HEADER_SIZE + frame->length);
-}
 
 // A request frame whose data tells replies apart.
 QByteArray request(char tag)
@@ -113,7 +98,7 @@ TEST(CipTcpHook, ConnectToAClosedPortFailsAtOnce)
 
 TEST(CipTcpHook, ConnectWhileConnectedKeepsTheConnection)
 {
-    LoopbackTarget target([](const QByteArray &, int) { return LoopbackTarget::silence(); });
+    ScriptedTcpPeer target([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     EXPECT_TRUE(hook.isConnected());
@@ -135,34 +120,33 @@ TEST(CipTcpHook, UnresolvableHostFails)
 
 TEST(CipTcpHook, RegistersAndUnregistersASession)
 {
-    LoopbackTarget target([](const QByteArray &frame, int) {
-        if (header(frame)->command == EIP_REGISTER_SESSION)
-            return LoopbackTarget::answer(encapFrame(EIP_REGISTER_SESSION, frame.mid(24), 0x00C0FFEE));
-        return LoopbackTarget::silence();
+    ScriptedTcpPeer target([](const QByteArray &frame, int) {
+        if (asHeader(frame)->command == EIP_REGISTER_SESSION)
+            return ScriptedTcpPeer::answer(encapFrame(EIP_REGISTER_SESSION, frame.mid(24), 0x00C0FFEE));
+        return ScriptedTcpPeer::silence();
     });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
-    std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     ASSERT_EQ(_RegisterSession(session.get()), 0);
     EXPECT_EQ(session->session_handle, 0x00C0FFEEu);
     EXPECT_EQ(_UnRegisterSession(session.get()), 24);
-    ASSERT_TRUE(waitUntil([&] { return target.frames().size() == 2; }, 2000));
-    EXPECT_EQ(target.frames().at(0).toHex(' '),
+    ASSERT_TRUE(waitUntil([&] { return target.requests().size() == 2; }, 2000));
+    EXPECT_EQ(target.requests().at(0).toHex(' '),
               QByteArray("65 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00"));
-    EXPECT_EQ(target.frames().at(1).left(8).toHex(' '), QByteArray("66 00 00 00 ee ff c0 00"));
+    EXPECT_EQ(target.requests().at(1).left(8).toHex(' '), QByteArray("66 00 00 00 ee ff c0 00"));
 }
 
 TEST(CipTcpHook, ReplySplitOverSegmentsArrivesWhole)
 {
     const QByteArray reply = rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, QByteArray(40, 'r'));
     // The header in two pieces, the data in two more, 150 ms apart.
-    LoopbackTarget target([&reply](const QByteArray &, int) {
-        return LoopbackTarget::Reply{{reply.left(10), reply.mid(10, 14), reply.mid(24, 20), reply.mid(44)}, 0, 150,
-                                     false};
+    ScriptedTcpPeer target([&reply](const QByteArray &, int) {
+        return ScriptedTcpPeer::inSegments({reply.left(10), reply.mid(10, 14), reply.mid(24, 20), reply.mid(44)}, 150);
     });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
-    Frame frame(hook.sendDataWaitReply(header(request('a')), 0, 1000));
+    HeapFrame frame(hook.sendDataWaitReply(asHeader(request('a')), 0, 1000));
     ASSERT_TRUE(frame) << cip_err_msg();
     EXPECT_EQ(bytesOf(frame.get()), reply);
 }
@@ -172,14 +156,14 @@ TEST(CipTcpHook, DataPhaseHasAFullTimeOutOfItsOwn)
     const QByteArray reply = rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, QByteArray(8, 'd'));
     // Header after 300 ms, data 300 ms later: 600 ms in all, more than the
     // 500 ms time-out, but neither phase waits longer than it.
-    LoopbackTarget target([&reply](const QByteArray &, int) {
-        return LoopbackTarget::Reply{{reply.left(24), reply.mid(24)}, 300, 300, false};
+    ScriptedTcpPeer target([&reply](const QByteArray &, int) {
+        return ScriptedTcpPeer::inSegments({QByteArray(), reply.left(24), reply.mid(24)}, 300);
     });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     QElapsedTimer clock;
     clock.start();
-    Frame frame(hook.sendDataWaitReply(header(request('a')), 0, 500));
+    HeapFrame frame(hook.sendDataWaitReply(asHeader(request('a')), 0, 500));
     ASSERT_TRUE(frame) << cip_err_msg();
     EXPECT_GE(clock.elapsed(), 550);
     EXPECT_EQ(bytesOf(frame.get()), reply);
@@ -189,28 +173,28 @@ TEST(CipTcpHook, HeaderOfLengthZeroIsAWholeFrame)
 {
     const QByteArray reply = encapFrame(EIP_REGISTER_SESSION, {}, 5, 0x69);
     // A second frame right behind it stays for the next receive.
-    LoopbackTarget target([&reply](const QByteArray &, int) { return LoopbackTarget::answer(reply + reply); });
+    ScriptedTcpPeer target([&reply](const QByteArray &, int) { return ScriptedTcpPeer::answer(reply + reply); });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     QElapsedTimer clock;
     clock.start();
-    Frame frame(hook.sendDataWaitReply(header(request('a')), 0, 2000));
+    HeapFrame frame(hook.sendDataWaitReply(asHeader(request('a')), 0, 2000));
     ASSERT_TRUE(frame);
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(bytesOf(frame.get()), reply);
-    Frame second(hook.recvData(2000));
+    HeapFrame second(hook.recvData(2000));
     ASSERT_TRUE(second);
     EXPECT_EQ(bytesOf(second.get()), reply);
 }
 
 TEST(CipTcpHook, SilentTargetGivesAReceiveTimeOut)
 {
-    LoopbackTarget target([](const QByteArray &, int) { return LoopbackTarget::silence(); });
+    ScriptedTcpPeer target([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     QElapsedTimer clock;
     clock.start();
-    Frame frame(hook.sendDataWaitReply(header(request('a')), 0, 300));
+    HeapFrame frame(hook.sendDataWaitReply(asHeader(request('a')), 0, 300));
     EXPECT_FALSE(frame);
     EXPECT_GE(clock.elapsed(), 290);
     EXPECT_LT(clock.elapsed(), 2000);
@@ -225,14 +209,14 @@ TEST(CipTcpHook, LateReplyIsDiscardedBeforeTheNextSend)
     // is larger than one discard chunk.
     const QByteArray late = rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, QByteArray(3000, 'L'));
     const QByteArray onTime = rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, QByteArray(4, 'T'));
-    LoopbackTarget target([&](const QByteArray &, int index) {
-        return index == 0 ? LoopbackTarget::Reply{{late}, 300, 0, false} : LoopbackTarget::answer(onTime);
+    ScriptedTcpPeer target([&](const QByteArray &, int index) {
+        return index == 0 ? ScriptedTcpPeer::inSegments({QByteArray(), late}, 300) : ScriptedTcpPeer::answer(onTime);
     });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
-    EXPECT_FALSE(Frame(hook.sendDataWaitReply(header(request('1')), 0, 100)));
+    EXPECT_FALSE(HeapFrame(hook.sendDataWaitReply(asHeader(request('1')), 0, 100)));
     ASSERT_TRUE(waitUntil([&] { return target.repliesSent() == 1; }, 3000));
-    Frame frame(hook.sendDataWaitReply(header(request('2')), 0, 1000));
+    HeapFrame frame(hook.sendDataWaitReply(asHeader(request('2')), 0, 1000));
     ASSERT_TRUE(frame) << cip_err_msg();
     EXPECT_EQ(bytesOf(frame.get()), onTime);
 }
@@ -246,14 +230,14 @@ TEST(CipTcpHook, TargetClosingMidReplyEndsTheReceiveAtOnce)
         int cut;
     } cases[] = {{"inside the data", 30}, {"inside the header", 12}, {"before anything", 0}};
     for (const auto &c : cases) {
-        LoopbackTarget target([&](const QByteArray &, int) {
-            return LoopbackTarget::Reply{{reply.left(c.cut)}, 0, 0, true};
+        ScriptedTcpPeer target([&](const QByteArray &, int) {
+            return ScriptedTcpPeer::Reply{{reply.left(c.cut)}, 0, true};
         });
         CipTcpCallback hook;
         ASSERT_TRUE(connectTo(hook, target.port()));
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(Frame(hook.sendDataWaitReply(header(request('a')), 0, 3000))) << c.name;
+        EXPECT_FALSE(HeapFrame(hook.sendDataWaitReply(asHeader(request('a')), 0, 3000))) << c.name;
         EXPECT_LT(clock.elapsed(), 1500) << c.name;
         EXPECT_EQ(cip_errno(), E_RcvTimeOut) << c.name;
     }
@@ -261,16 +245,16 @@ TEST(CipTcpHook, TargetClosingMidReplyEndsTheReceiveAtOnce)
 
 TEST(CipTcpHook, SendToAClosedConnectionFailsWithoutEndingTheProcess)
 {
-    LoopbackTarget target([](const QByteArray &, int) { return LoopbackTarget::Reply{{}, 0, 0, true}; });
+    ScriptedTcpPeer target([](const QByteArray &, int) { return ScriptedTcpPeer::hangUp(); });
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
-    ASSERT_EQ(hook.sendData(header(request('a'))), 24 + 10);
-    ASSERT_TRUE(waitUntil([&] { return target.frames().size() == 1; }, 2000));
+    ASSERT_EQ(hook.sendData(asHeader(request('a'))), 24 + 10);
+    ASSERT_TRUE(waitUntil([&] { return target.requests().size() == 1; }, 2000));
     // The first send after the close may still go out; the reset it meets
     // makes a later one fail, with the system's reason and no signal.
     int result = 1;
     const bool failed = waitUntil([&] {
-        result = hook.sendData(header(request('b')));
+        result = hook.sendData(asHeader(request('b')));
         return result <= 0;
     }, 3000);
     ASSERT_TRUE(failed);
@@ -285,13 +269,13 @@ TEST(CipTcpHook, FailedSendDoesNotWaitForAReply)
     CipTcpCallback hook;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(hook.sendData(header(request('a'))), 0);
+    EXPECT_EQ(hook.sendData(asHeader(request('a'))), 0);
     EXPECT_EQ(cip_errno(), ENOTCONN);
-    EXPECT_FALSE(Frame(hook.sendDataWaitReply(header(request('a')), 0, 3000)));
+    EXPECT_FALSE(HeapFrame(hook.sendDataWaitReply(asHeader(request('a')), 0, 3000)));
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(cip_err_type(), CIP_ERR_SYSTEM);
 
-    std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(3000, &hook));
+    HeapSession session(NewSession(3000, &hook));
     EXPECT_EQ(_RegisterSession(session.get()), -1);
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(cip_errno(), ENOTCONN);
@@ -299,14 +283,14 @@ TEST(CipTcpHook, FailedSendDoesNotWaitForAReply)
 
 TEST(CipTcpHook, DriverInputIsServedWhileWaitingForAReply)
 {
-    LoopbackTarget target([](const QByteArray &, int) { return LoopbackTarget::silence(); });
+    ScriptedTcpPeer target([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     ServingHook hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     hook.clock.start();
     {
         LateDriver first(hook, 0, 200, "read 1\n");
         LateDriver second(hook, 1, 400, "write 2\n");
-        EXPECT_FALSE(Frame(hook.sendDataWaitReply(header(request('a')), 0, 2000)));
+        EXPECT_FALSE(HeapFrame(hook.sendDataWaitReply(asHeader(request('a')), 0, 2000)));
     }
     // Served when it came, and the receive still ended after its 2000 ms.
     EXPECT_EQ(hook.received[0], QByteArray("read 1\n"));
@@ -320,7 +304,7 @@ TEST(CipTcpHook, DriverInputIsServedWhileWaitingForAReply)
 
 TEST(CipTcpHook, SteadyDriverInputCannotHoldAWaitOpen)
 {
-    LoopbackTarget target([](const QByteArray &, int) { return LoopbackTarget::silence(); });
+    ScriptedTcpPeer target([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     ServingHook hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     std::atomic<bool> stop{false};
@@ -332,7 +316,7 @@ TEST(CipTcpHook, SteadyDriverInputCannotHoldAWaitOpen)
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(Frame(hook.recvData(300)));
+    EXPECT_FALSE(HeapFrame(hook.recvData(300)));
     const qint64 elapsed = clock.elapsed();
     stop = true;
     driver.join();
@@ -406,10 +390,12 @@ TEST(CipTcpHook, DescriptorsAbove1024AreWatchedLikeAnyOther)
         fillers.append(fd);
     const QByteArray reply = encapFrame(EIP_REGISTER_SESSION, QByteArray::fromHex("01000000"), 0x1234);
     {
-        LoopbackTarget target([&reply](const QByteArray &, int) { return LoopbackTarget::Reply{{reply}, 100, 0, false}; });
+        ScriptedTcpPeer target([&reply](const QByteArray &, int) {
+            return ScriptedTcpPeer::inSegments({QByteArray(), reply}, 100);
+        });
         ServingHook hook;
         ASSERT_TRUE(connectTo(hook, target.port()));
-        std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(1000, &hook));
+        HeapSession session(NewSession(1000, &hook));
         LateDriver driver(hook, 0, 20, "x\n");
         EXPECT_EQ(_RegisterSession(session.get()), 0);
         EXPECT_EQ(session->session_handle, 0x1234u);

@@ -6,6 +6,7 @@
 #include "ciphooks.h"
 #include "dissectedframes.h"
 #include "eipencap.h"
+#include "eipframes.h"
 #include "peerprocess.h"
 #include "scripteddevice.h"
 #include "waituntil.h"
@@ -25,12 +26,6 @@ namespace {
 const char eipDevice[] = "eip/eipdevice.py";
 const char enipCapture[] = "eip/tests/enipcapture.py";
 constexpr int timeoutMs = 400;
-
-struct FreeBlock
-{
-    void operator()(void *p) const { free(p); }
-};
-using Frame = std::unique_ptr<_Encap_Header, FreeBlock>;
 
 QByteArray hex(const char *text)
 {
@@ -106,7 +101,7 @@ protected:
 
     ScriptedDevice device{eipDevice};
     CipTcpCallback hook;
-    std::unique_ptr<_Eip_Session, FreeBlock> session;
+    HeapSession session;
 };
 
 } // namespace
@@ -176,20 +171,20 @@ TEST_F(EipTarget, ReplySplitOverSegmentsIsTakenWhole)
 TEST_F(EipTarget, ListRepliesCarryTheirItems)
 {
     ASSERT_EQ(_RegisterSession(session.get()), 0);
-    Frame identity(_ListIdentity(session.get()));
+    HeapFrame identity(_ListIdentity(session.get()));
     ASSERT_TRUE(identity) << cip_err_msg();
     const _Cpf_Item *item = _GetAdressItem(identity.get());
     ASSERT_TRUE(item);
     EXPECT_EQ(item->type, 0x000C);
     EXPECT_TRUE(QByteArray(reinterpret_cast<const char *>(item + 1), item->length).contains("1756-L61/B LOGIX5561"));
 
-    Frame services(_ListServices(session.get()));
+    HeapFrame services(_ListServices(session.get()));
     ASSERT_TRUE(services) << cip_err_msg();
     ASSERT_TRUE(_GetAdressItem(services.get()));
     EXPECT_EQ(_GetAdressItem(services.get())->type, 0x0100);
 
     // No interfaces: an item count of 0 and no item to navigate to.
-    Frame interfaces(_ListInterfaces(session.get()));
+    HeapFrame interfaces(_ListInterfaces(session.get()));
     ASSERT_TRUE(interfaces) << cip_err_msg();
     ASSERT_TRUE(_GetEipCPF(interfaces.get()));
     EXPECT_EQ(*_GetEipCPF(interfaces.get()), 0);
@@ -203,7 +198,7 @@ TEST_F(EipTarget, UnconnectedRequestAndItsReply)
     const QByteArray message = hex("01022001 2401");
     _Cpf_Item address{ITEM_NULL, 0};
     _Cpf_Item data{ITEM_UNCONNECTED_DATA, uint16_t(message.size())};
-    Frame reply(_SendRRData(session.get(), &address, nullptr, &data, message.constData()));
+    HeapFrame reply(_SendRRData(session.get(), &address, nullptr, &data, message.constData()));
     ASSERT_TRUE(reply) << cip_err_msg();
     EXPECT_EQ(reply->command, EIP_SEND_RR_DATA);
     EXPECT_EQ(reply->handle, session->session_handle);
@@ -221,7 +216,7 @@ TEST_F(EipTarget, RequestsBeyondTheBoundNeverReachTheTarget)
     const QByteArray message(985, '\x01');
     _Cpf_Item address{ITEM_NULL, 0};
     _Cpf_Item data{ITEM_UNCONNECTED_DATA, uint16_t(message.size())};
-    EXPECT_FALSE(Frame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
+    EXPECT_FALSE(HeapFrame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
     EXPECT_EQ(cip_errno(), E_BufferTooSmall);
     EXPECT_EQ(device.requests().size(), 1) << "only the registration";
 }
@@ -233,11 +228,11 @@ TEST_F(EipTarget, LateReplyIsNotTakenForTheNextOne)
     _Cpf_Item address{ITEM_NULL, 0};
     _Cpf_Item data{ITEM_UNCONNECTED_DATA, uint16_t(message.size())};
     ASSERT_TRUE(device.fault("slow", 1, QJsonObject{{"on", "rr"}, {"ms", timeoutMs + 300}}));
-    EXPECT_FALSE(Frame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
+    EXPECT_FALSE(HeapFrame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
     EXPECT_EQ(cip_errno(), E_RcvTimeOut);
     // ListIdentity after the late SendRRData reply has come in.
     ASSERT_TRUE(waitUntil([&] { return device.replies().size() == 2; }, 3000));
-    Frame identity(_ListIdentity(session.get()));
+    HeapFrame identity(_ListIdentity(session.get()));
     EXPECT_TRUE(identity) << cip_err_msg();
 }
 
@@ -252,12 +247,12 @@ TEST_F(EipTarget, SessionDecodesInTshark)
     if (live)
         connectHook(); // the handshake inside the capture
     ASSERT_EQ(_RegisterSession(session.get()), 0);
-    Frame identity(_ListIdentity(session.get()));
+    HeapFrame identity(_ListIdentity(session.get()));
     EXPECT_TRUE(identity);
     const QByteArray message = hex("01022001 2401");
     _Cpf_Item address{ITEM_NULL, 0};
     _Cpf_Item data{ITEM_UNCONNECTED_DATA, uint16_t(message.size())};
-    EXPECT_TRUE(Frame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
+    EXPECT_TRUE(HeapFrame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
     EXPECT_EQ(_UnRegisterSession(session.get()), 24);
     ASSERT_TRUE(waitUntil([&] { return device.requests().size() == 4; }, 3000));
     if (live) {

@@ -13,13 +13,6 @@
 
 namespace {
 
-struct FreeBlock
-{
-    void operator()(void *p) const { free(p); }
-};
-using Frame = std::unique_ptr<_Encap_Header, FreeBlock>;
-using Session = std::unique_ptr<_Eip_Session, FreeBlock>;
-
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
@@ -48,22 +41,17 @@ struct UnconnectedRequest
     QByteArray data;
 };
 
-const _Encap_Header *header(const QByteArray &bytes)
-{
-    return reinterpret_cast<const _Encap_Header *>(bytes.constData());
-}
-
 } // namespace
 
 TEST(EipRequest, UnconnectedRequestBytes)
 {
     MemoryHook hook;
-    Session session(NewSession(2500, &hook));
+    HeapSession session(NewSession(2500, &hook));
     session->session_handle = 0x11223344;
     hook.replies.append(rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, hex("cc00")));
     UnconnectedRequest request(3);
     request.data = "abc";
-    Frame reply(request.send(session.get()));
+    HeapFrame reply(request.send(session.get()));
     ASSERT_TRUE(reply);
     ASSERT_EQ(hook.sent.size(), 1);
     EXPECT_EQ(hook.sent.at(0).toHex(' '),
@@ -82,9 +70,9 @@ TEST(EipRequest, TimeOutFieldIsWholeSeconds)
     } cases[] = {{999, 0}, {1000, 1}, {2500, 2}, {0, 0}, {65000, 65}};
     for (const auto &c : cases) {
         MemoryHook hook;
-        Session session(NewSession(c.timeoutMs, &hook));
+        HeapSession session(NewSession(c.timeoutMs, &hook));
         UnconnectedRequest request(1);
-        Frame reply(request.send(session.get()));
+        HeapFrame reply(request.send(session.get()));
         ASSERT_EQ(hook.sent.size(), 1);
         const QByteArray &sent = hook.sent.at(0);
         EXPECT_EQ(uchar(sent.at(28)) | uchar(sent.at(29)) << 8, c.field) << c.timeoutMs;
@@ -94,11 +82,11 @@ TEST(EipRequest, TimeOutFieldIsWholeSeconds)
 TEST(EipRequest, UnitDataGoesAsSendUnitData)
 {
     MemoryHook hook;
-    Session session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     _Cpf_Connected_Address address{ITEM_CONNECTED_ADDRESS, 0, 0xA1B2C3D4};
     _Cpf_Connected_Data data{ITEM_CONNECTED_DATA, 2, 7};
     const QByteArray message = hex("4c00");
-    Frame reply(_SendUnitData(session.get(), reinterpret_cast<_Cpf_Item *>(&address), nullptr,
+    HeapFrame reply(_SendUnitData(session.get(), reinterpret_cast<_Cpf_Item *>(&address), nullptr,
                               reinterpret_cast<_Cpf_Item *>(&data), message.constData()));
     ASSERT_EQ(hook.sent.size(), 1);
     EXPECT_EQ(hook.sent.at(0).mid(24).toHex(' '),
@@ -114,12 +102,12 @@ TEST(EipRequest, DataPartUpToTheBoundIsSentWhole)
     // 6 bytes of interface handle and time-out, the count, two item headers:
     // 984 bytes of message fill the 1000 bytes exactly.
     MemoryHook hook;
-    Session session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     UnconnectedRequest request(984);
-    Frame reply(request.send(session.get()));
+    HeapFrame reply(request.send(session.get()));
     ASSERT_EQ(hook.sent.size(), 1);
     EXPECT_EQ(hook.sent.at(0).size(), 24 + 1000);
-    EXPECT_EQ(header(hook.sent.at(0))->length, 1000);
+    EXPECT_EQ(asHeader(hook.sent.at(0))->length, 1000);
     EXPECT_EQ(hook.sent.at(0).right(984), request.data);
 }
 
@@ -137,14 +125,14 @@ TEST(EipRequest, OneByteBeyondTheBoundRefusesTheRequest)
         for (int size : {c.largestFit, c.largestFit + 1, 4000}) {
             MemoryHook hook;
             hook.replies.append(rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, hex("cc00")));
-            Session session(NewSession(1000, &hook));
+            HeapSession session(NewSession(1000, &hook));
             const QByteArray message(size, 'x');
             unsigned char address[8] = {};
             unsigned char data[6] = {};
             reinterpret_cast<_Cpf_Item *>(address)->type = c.addressType;
             reinterpret_cast<_Cpf_Item *>(data)->type = c.dataType;
             reinterpret_cast<_Cpf_Item *>(data)->length = uint16_t(size);
-            Frame reply(_SendRRData(session.get(), reinterpret_cast<_Cpf_Item *>(address), nullptr,
+            HeapFrame reply(_SendRRData(session.get(), reinterpret_cast<_Cpf_Item *>(address), nullptr,
                                     reinterpret_cast<_Cpf_Item *>(data), message.constData()));
             if (size == c.largestFit) {
                 ASSERT_EQ(hook.sent.size(), 1) << c.name;
@@ -164,7 +152,7 @@ TEST(EipRequest, OneByteBeyondTheBoundRefusesTheRequest)
 TEST(EipRequest, SendDataWithoutWaitingRefusesTooLargeRequests)
 {
     MemoryHook hook;
-    Session session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     UnconnectedRequest request(985);
     EXPECT_EQ(_SendData(session.get(), EIP_SEND_RR_DATA, &request.address, nullptr, &request.dataItem,
                         request.data.constData()),
@@ -180,10 +168,10 @@ TEST(EipRequest, SendDataWithoutWaitingRefusesTooLargeRequests)
 TEST(EipRequest, UnknownItemTypeRefusesTheRequest)
 {
     MemoryHook hook;
-    Session session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     UnconnectedRequest request(2);
     request.dataItem.type = 0x00B3;
-    Frame reply(request.send(session.get()));
+    HeapFrame reply(request.send(session.get()));
     EXPECT_FALSE(reply);
     EXPECT_TRUE(hook.sent.isEmpty());
     EXPECT_EQ(cip_errno(), E_ItemUnknow);
@@ -230,7 +218,7 @@ TEST(EipItems, ContiguousItemAppendsItsFixedPartAndData)
 TEST(EipSession, RegisterSendsVersionOneAndKeepsTheHandle)
 {
     MemoryHook hook;
-    Session session(NewSession(1500, &hook));
+    HeapSession session(NewSession(1500, &hook));
     hook.replies.append(encapFrame(EIP_REGISTER_SESSION, hex("01000000"), 0x0A0B0C0D));
     EXPECT_EQ(_RegisterSession(session.get()), 0);
     EXPECT_EQ(session->session_handle, 0x0A0B0C0Du);
@@ -266,7 +254,7 @@ TEST(EipSession, RegisterOutcomes)
     for (const auto &c : cases) {
         MemoryHook hook;
         hook.replies = c.replies;
-        Session session(NewSession(1000, &hook));
+        HeapSession session(NewSession(1000, &hook));
         session->session_handle = 0x99;
         EXPECT_EQ(_RegisterSession(session.get()), c.result) << c.name;
         EXPECT_EQ(session->session_handle, 0u) << c.name;
@@ -287,7 +275,7 @@ TEST(EipSession, FailedSendEndsRegistrationAtOnce)
         MemoryHook hook;
         hook.sendResult = [&c](const QByteArray &) { return c.sendResult; };
         hook.replies.append(encapFrame(EIP_REGISTER_SESSION, hex("01000000"), 0x55));
-        Session session(NewSession(1000, &hook));
+        HeapSession session(NewSession(1000, &hook));
         EXPECT_EQ(_RegisterSession(session.get()), c.result);
         EXPECT_EQ(hook.receives, 0) << "no reply is waited for";
         EXPECT_EQ(cip_errno(), E_TimeOut);
@@ -302,7 +290,7 @@ TEST(EipSession, FailedSendKeepsTheHooksReason)
         CIPERROR(CIP_ERR_SYSTEM, 32, 0);
         return 0;
     };
-    Session session(NewSession(1000, &hook));
+    HeapSession session(NewSession(1000, &hook));
     EXPECT_EQ(_RegisterSession(session.get()), -1);
     EXPECT_EQ(cip_err_type(), CIP_ERR_SYSTEM);
     EXPECT_EQ(cip_errno(), 32);
@@ -322,10 +310,10 @@ TEST(EipSession, ListRequests)
                  {_ListInterfaces, EIP_LIST_INTERFACES}};
     for (const auto &l : lists) {
         MemoryHook hook;
-        Session session(NewSession(1000, &hook));
+        HeapSession session(NewSession(1000, &hook));
         session->session_handle = 7;
         hook.replies.append(encapFrame(l.command, hex("0100"), 7));
-        Frame reply(l.list(session.get()));
+        HeapFrame reply(l.list(session.get()));
         ASSERT_TRUE(reply) << l.command;
         EXPECT_EQ(_GetServices(reply.get()), reply.get());
         EXPECT_EQ(hook.sent.at(0).left(8), le16(l.command) + le16(0) + le32(7));
@@ -348,7 +336,7 @@ TEST(EipSession, ShortRepliesHaveNoServices)
 {
     for (const QByteArray &data : {QByteArray(), QByteArray("\x01", 1)}) {
         const QByteArray bytes = encapFrame(EIP_LIST_SERVICES, data);
-        auto *frame = const_cast<_Encap_Header *>(header(bytes));
+        auto *frame = const_cast<_Encap_Header *>(asHeader(bytes));
         EXPECT_EQ(_GetServices(frame), nullptr);
         EXPECT_EQ(_GetIdentity(frame), nullptr);
         EXPECT_EQ(_GetInterfaces(frame), nullptr);
@@ -382,14 +370,14 @@ TEST(EipHeader, KnownCommandsAndStatus)
 {
     for (uint16_t command : {0x0000, 0x0001, 0x0004, 0x0063, 0x0064, 0x0065, 0x0066, 0x006F, 0x0070, 0x0072, 0x0073}) {
         const QByteArray bytes = encapFrame(command, {});
-        EXPECT_TRUE(IsEIP(header(bytes))) << command;
+        EXPECT_TRUE(IsEIP(asHeader(bytes))) << command;
     }
     for (uint16_t command : {0x0002, 0x0062, 0x0067, 0x0071, 0x0074, 0xFFFF}) {
         const QByteArray bytes = encapFrame(command, {});
-        EXPECT_FALSE(IsEIP(header(bytes))) << command;
+        EXPECT_FALSE(IsEIP(asHeader(bytes))) << command;
     }
     EXPECT_FALSE(IsEIP(nullptr));
-    EXPECT_EQ(_GetEipStatus(header(encapFrame(EIP_NOP, {}, 0, 0x69))), 0x69u);
+    EXPECT_EQ(_GetEipStatus(asHeader(encapFrame(EIP_NOP, {}, 0, 0x69))), 0x69u);
 
     _Encap_Header built;
     memset(&built, 0xEE, sizeof built);
@@ -403,7 +391,7 @@ TEST(EipReply, ItemsOfAWholeReply)
     for (uint16_t command : {EIP_SEND_RR_DATA, EIP_SEND_UNIT_DATA}) {
         const QByteArray bytes = rrFrame(command, ITEM_CONNECTED_ADDRESS, hex("01020304"), ITEM_CONNECTED_DATA,
                                          hex("0100cc000000"));
-        const _Encap_Header *frame = header(bytes);
+        const _Encap_Header *frame = asHeader(bytes);
         ASSERT_TRUE(_GetEipCPF(frame));
         EXPECT_EQ(*_GetEipCPF(frame), 2);
         EXPECT_EQ(_GetEipCommonPacket(frame), _GetEipCPF(frame));
@@ -419,10 +407,10 @@ TEST(EipReply, ItemsOfAWholeReply)
     }
     // The list replies carry their common packet right behind the header.
     const QByteArray identity = encapFrame(EIP_LIST_IDENTITY, le16(1) + le16(0x000C) + le16(2) + hex("0102"));
-    const _Cpf_Item *item = _GetAdressItem(header(identity));
+    const _Cpf_Item *item = _GetAdressItem(asHeader(identity));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->type, 0x000C);
-    EXPECT_EQ(_GetDataItem(header(identity)), nullptr) << "one item only";
+    EXPECT_EQ(_GetDataItem(asHeader(identity)), nullptr) << "one item only";
 }
 
 TEST(EipReply, NoCommonPacket)
@@ -436,9 +424,9 @@ TEST(EipReply, NoCommonPacket)
         otherCommand,
     };
     for (const QByteArray &bytes : frames) {
-        EXPECT_EQ(_GetEipCPF(header(bytes)), nullptr) << bytes.toHex().constData();
-        EXPECT_EQ(_GetAdressItem(header(bytes)), nullptr);
-        EXPECT_EQ(_GetDataItem(header(bytes)), nullptr);
+        EXPECT_EQ(_GetEipCPF(asHeader(bytes)), nullptr) << bytes.toHex().constData();
+        EXPECT_EQ(_GetAdressItem(asHeader(bytes)), nullptr);
+        EXPECT_EQ(_GetDataItem(asHeader(bytes)), nullptr);
     }
     EXPECT_EQ(_GetEipCPF(nullptr), nullptr);
     EXPECT_EQ(_GetDataItem(nullptr), nullptr);
@@ -469,7 +457,7 @@ TEST(EipReply, CountsAndLengthsBeyondTheFrameGiveNoItem)
     };
     for (const auto &c : cases) {
         const QByteArray bytes = encapFrame(EIP_SEND_RR_DATA, prefix + c.packet);
-        EXPECT_EQ(_GetAdressItem(header(bytes)) != nullptr, c.address) << c.name;
-        EXPECT_EQ(_GetDataItem(header(bytes)) != nullptr, c.data) << c.name;
+        EXPECT_EQ(_GetAdressItem(asHeader(bytes)) != nullptr, c.address) << c.name;
+        EXPECT_EQ(_GetDataItem(asHeader(bytes)) != nullptr, c.data) << c.name;
     }
 }

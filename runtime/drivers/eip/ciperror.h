@@ -41,7 +41,7 @@ enum {
     E_SendError = -42,
     E_RcvError = -43,
     E_MRRequestSize = -100,
-    E_PCCCReplyTooShort = -101,
+    E_ReplyTooShort = -101,
     E_LgxReplyEmpty = -102,
 };
 

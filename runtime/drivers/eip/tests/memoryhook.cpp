@@ -15,6 +15,10 @@ _Encap_Header *MemoryHook::heapFrame(const QByteArray &bytes)
 _Encap_Header *MemoryHook::recvData(int)
 {
     ++receives;
+    if (replies.isEmpty() && responder && !sent.isEmpty()) {
+        const QByteArray reply = responder(sent.last());
+        return reply.isEmpty() ? nullptr : heapFrame(reply);
+    }
     if (replies.isEmpty())
         return nullptr;
     return heapFrame(replies.takeFirst());

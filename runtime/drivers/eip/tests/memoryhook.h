@@ -19,6 +19,8 @@ public:
     int receives = 0;
     // The result of every send; 0 or less makes it fail.
     std::function<int(const QByteArray &frame)> sendResult = [](const QByteArray &frame) { return frame.size(); };
+    // When set, answers each frame sent (after the queued replies are used up).
+    std::function<QByteArray(const QByteArray &request)> responder;
 
     _Encap_Header *recvData(int timeout_ms) override;
     int sendData(const _Encap_Header *frame) override;

@@ -76,7 +76,7 @@ TEST(CipError, SystemErrorTakesTheSystemsText)
 
 TEST(CipError, InternalMarkerStaysInTheExtendedNumber)
 {
-    CIPERROR(CIP_ERR_INTERNAL, E_PCCCReplyTooShort, 3);
+    CIPERROR(CIP_ERR_INTERNAL, E_ReplyTooShort, 3);
     EXPECT_STREQ(cip_err_msg(), "Internal: unknown error");
     EXPECT_EQ(cip_ext_errno(), 3);
 }

@@ -5,7 +5,7 @@
 #include "ciperror.h"
 #include "eipencap.h"
 #include "eipframes.h"
-#include "memoryhook.h"
+#include "memorytarget.h"
 
 #include <gtest/gtest.h>
 
@@ -25,48 +25,6 @@ QByteArray ioi(const char *tag)
     EXPECT_EQ(_BuildIOI(reinterpret_cast<uint8_t *>(path.data()), tag), size) << tag;
     return path;
 }
-
-// An unconnected reply frame carrying the message-router reply.
-QByteArray unconnectedReply(const QByteArray &mrReply)
-{
-    return rrFrame(EIP_SEND_RR_DATA, ITEM_NULL, {}, ITEM_UNCONNECTED_DATA, mrReply);
-}
-
-// The message-router request inside an unconnected request frame.
-QByteArray sentRequest(const QByteArray &frame)
-{
-    return frame.mid(24 + 16);
-}
-
-struct Target
-{
-    Target() { session->session_handle = 0x10001; }
-
-    MemoryHook hook;
-    HeapSession session{NewSession(1000, &hook)};
-};
-
-// A target holding one connection whose replies echo the sequence count.
-struct ConnectedTarget : Target
-{
-    ConnectedTarget()
-    {
-        connection->session = session.get();
-        connection->ot_connection_id = 0x40000001;
-        connection->to_connection_id = 0x80FE0001;
-        hook.responder = [this](const QByteArray &request) {
-            const QByteArray sequence = request.mid(24 + 6 + 2 + 8 + 4, 2);
-            return encapFrame(EIP_SEND_UNIT_DATA, le32(0) + le16(0) + le16(2) + le16(ITEM_CONNECTED_ADDRESS) + le16(4)
-                                                      + le32(0x80FE0001) + le16(ITEM_CONNECTED_DATA) + le16(6)
-                                                      + sequence + reply,
-                              0x10001);
-        };
-    }
-
-    std::unique_ptr<_Eip_Connection, FreeBlock> connection{
-        static_cast<_Eip_Connection *>(calloc(1, sizeof(_Eip_Connection)))};
-    QByteArray reply = hex("cc000000");
-};
 
 } // namespace
 
@@ -156,7 +114,7 @@ TEST(CipMessageRouter, ExtendedStatusByAdditionalSize)
 
 TEST(CipMessageRouter, UnconnectedRequestAndReply)
 {
-    Target target;
+    MemoryTarget target;
     target.hook.replies.append(unconnectedReply(hex("81000000 0102")));
     const QByteArray identity = hex("20012401");
     int size = 0;
@@ -194,7 +152,7 @@ TEST(CipMessageRouter, ShortRepliesAreRefused)
         {"no common packet", encapFrame(EIP_SEND_RR_DATA, {}, 0x10001, 0x65), CIP_ERR_EIP, 0x65},
     };
     for (const auto &c : cases) {
-        Target target;
+        MemoryTarget target;
         target.hook.replies.append(c.frame);
         int size = 7;
         EXPECT_FALSE(_SendMRRequest(target.session.get(), 0x01, CM_PATH, 4, nullptr, 0, &size)) << c.name;
@@ -221,7 +179,7 @@ TEST(CipMessageRouter, FrameReplyAccess)
 
 TEST(CipUnconnectedSend, RouteWrapsTheRequest)
 {
-    Target target;
+    MemoryTarget target;
     target.hook.replies.append(unconnectedReply(hex("cb000000 07")));
     const QByteArray request = hex("4b02 2067 2401 07");
     const QByteArray route = hex("0100");
@@ -259,7 +217,7 @@ TEST(CipUnconnectedSend, RepliesOfOtherServicesAreRefused)
         {"bare, the connection manager's", false, "d2000000", false},
     };
     for (const auto &c : cases) {
-        Target target;
+        MemoryTarget target;
         target.hook.replies.append(unconnectedReply(hex(c.reply)));
         int size = 0;
         std::unique_ptr<_MR_Reply, FreeBlock> reply(_UnconnectedSend(
@@ -272,7 +230,7 @@ TEST(CipUnconnectedSend, RepliesOfOtherServicesAreRefused)
             EXPECT_EQ(size, 0);
         }
     }
-    Target target;
+    MemoryTarget target;
     int size = 0;
     EXPECT_FALSE(_UnconnectedSend(target.session.get(), 7, 154, nullptr, 0, nullptr, 0, &size));
     EXPECT_EQ(cip_errno(), E_NothingToSend);
@@ -282,7 +240,7 @@ TEST(CipUnconnectedSend, RepliesOfOtherServicesAreRefused)
 
 TEST(CipForwardOpen, RequestBytesAndTheConnection)
 {
-    Target target;
+    MemoryTarget target;
     target.hook.replies.append(
         unconnectedReply(hex("d4000000 01000040 0100fe80 0200 1b50 78563412 80841e00 80841e00 00 00")));
     const QByteArray path = hex("010020");
@@ -312,7 +270,7 @@ TEST(CipForwardOpen, ControllerFamilyPicksTheConnectionSize)
         const char *parameters;
     } cases[] = {{1, "0243"}, {2, "0243"}, {3, "f843"}, {0, "f843"}};
     for (const auto &c : cases) {
-        Target target;
+        MemoryTarget target;
         target.hook.replies.append(unconnectedReply(hex("d4000000 01000040 0100fe80")));
         const QByteArray route = hex("0100");
         std::unique_ptr<_Eip_Connection, FreeBlock> connection(_ConnectPLCOverCNET2(
@@ -330,7 +288,7 @@ TEST(CipForwardOpen, ControllerFamilyPicksTheConnectionSize)
 
 TEST(CipForwardOpen, RefusalLeavesItsStatusAsTheError)
 {
-    Target target;
+    MemoryTarget target;
     target.hook.replies.append(unconnectedReply(hex("d4000101 0001 0200 1b50 78563412 0000")));
     EXPECT_FALSE(_Forward_Open2(target.session.get(), 5, 247, 0x80FE0001, 2, 0x501B, 0x12345678, 2, 2000, 0x43F8,
                                 0xA3, ROUTER_PATH, 4));
@@ -347,7 +305,7 @@ TEST(CipForwardOpen, RefusalLeavesItsStatusAsTheError)
 
 TEST(CipForwardClose, RequestBytesAndStatus)
 {
-    Target target;
+    MemoryTarget target;
     target.hook.replies.append(unconnectedReply(hex("ce000000 0200 1b50 78563412 0000")));
     auto *connection = static_cast<_Eip_Connection *>(calloc(1, sizeof(_Eip_Connection)));
     connection->session = target.session.get();
@@ -373,7 +331,7 @@ TEST(CipForwardClose, RequestBytesAndStatus)
 
 TEST(CipConnectedSend, MessageGoesWithTheNextSequenceCount)
 {
-    ConnectedTarget target;
+    ConnectedMemoryTarget target;
     const QByteArray message = hex("4c02 9101 4100 0100");
     std::unique_ptr<_Cpf_Item, FreeBlock> item(
         _ConnectedSend(target.session.get(), target.connection.get(), message.constData(), message.size()));
@@ -387,7 +345,7 @@ TEST(CipConnectedSend, MessageGoesWithTheNextSequenceCount)
 
 TEST(CipConnectedSend, SequenceCountWrapsAtThe65536thSend)
 {
-    ConnectedTarget target;
+    ConnectedMemoryTarget target;
     const QByteArray message = hex("4c02 9101 4100 0100");
     for (int send = 1; send <= 65536; ++send) {
         std::unique_ptr<_Cpf_Item, FreeBlock> item(
@@ -419,7 +377,7 @@ TEST(CipConnectedSend, RepliesThatAreNotOursAreRefused)
          E_ReplyTooShort},
     };
     for (const auto &c : cases) {
-        ConnectedTarget target;
+        ConnectedMemoryTarget target;
         auto echo = target.hook.responder;
         target.hook.responder = [&](const QByteArray &request) { return c.change(echo(request)); };
         const QByteArray message = hex("4c02 9101 4100 0100");

@@ -4,17 +4,14 @@
 // captured on loopback decoded by tshark's EtherNet/IP dissector.
 #include "ciperror.h"
 #include "ciphooks.h"
-#include "dissectedframes.h"
 #include "eipencap.h"
 #include "eipframes.h"
-#include "peerprocess.h"
+#include "enipcapturerun.h"
 #include "scripteddevice.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +21,6 @@
 namespace {
 
 const char eipDevice[] = "eip/eipdevice.py";
-const char enipCapture[] = "eip/tests/enipcapture.py";
 constexpr int timeoutMs = 400;
 
 QByteArray hex(const char *text)
@@ -32,55 +28,9 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-QList<QByteArray> fromHex(const QStringList &frames)
-{
-    QList<QByteArray> bytes;
-    for (const QString &frame : frames)
-        bytes.append(QByteArray::fromHex(frame.toLatin1()));
-    return bytes;
-}
-
 QJsonObject on(const char *kind)
 {
     return QJsonObject{{"on", kind}};
-}
-
-// dumpcap on "lo" for one port while it lives, through the device
-// helper's capture script.
-class LoopbackCapture
-{
-public:
-    LoopbackCapture(quint16 port, const QString &file)
-        : m_process("/usr/bin/python3", {ScriptedDevice::scriptPath(enipCapture), "capture", "--port",
-                                         QString::number(port), "--out", file})
-    {
-        m_process.setReadyLine(QRegularExpression("^READY"));
-        m_process.setStartTimeout(20000);
-        m_started = m_process.start();
-    }
-
-    bool isCapturing() const { return m_started; }
-    QString lastError() const { return m_process.lastError(); }
-    // Ends the capture; the file is complete once this returns.
-    void finish() { m_process.stop(); }
-
-private:
-    PeerProcess m_process;
-    bool m_started = false;
-};
-
-// The capture script's verdict on a file: empty when it decoded cleanly.
-QString decodingProblems(const QString &file, quint16 port, int frames)
-{
-    QProcess check;
-    check.start("/usr/bin/python3", {ScriptedDevice::scriptPath(enipCapture), "check", file, "--port",
-                                     QString::number(port), "--protocols", "enip", "--frames",
-                                     QString::number(frames)});
-    if (!check.waitForFinished(90000))
-        return QStringLiteral("the check did not end");
-    if (check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0)
-        return QString();
-    return QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError()).right(4000);
 }
 
 class EipTarget : public ::testing::Test
@@ -238,14 +188,8 @@ TEST_F(EipTarget, LateReplyIsNotTakenForTheNextOne)
 
 TEST_F(EipTarget, SessionDecodesInTshark)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath("session.pcap");
-    LoopbackCapture capture(device.tcpPort(), file);
-    const bool live = capture.isCapturing();
-    RecordProperty("capture", live ? "on lo" : "from the target's log");
-    if (live)
-        connectHook(); // the handshake inside the capture
+    EnipCaptureRun run(device, hook, session);
+    ASSERT_TRUE(run.start()) << qPrintable(run.lastError());
     ASSERT_EQ(_RegisterSession(session.get()), 0);
     HeapFrame identity(_ListIdentity(session.get()));
     EXPECT_TRUE(identity);
@@ -255,16 +199,6 @@ TEST_F(EipTarget, SessionDecodesInTshark)
     EXPECT_TRUE(HeapFrame(_SendRRData(session.get(), &address, nullptr, &data, message.constData())));
     EXPECT_EQ(_UnRegisterSession(session.get()), 24);
     ASSERT_TRUE(waitUntil([&] { return device.requests().size() == 4; }, 3000));
-    if (live) {
-        capture.finish();
-        const QString problems = decodingProblems(file, device.tcpPort(), 7);
-        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems);
-    } else {
-        // No capturing here: the same frames, from the target's log.
-        const DissectedFrames frames =
-            dissectFrames(fromHex(device.requests()), fromHex(device.replies()), device.tcpPort(),
-                          {"-d", QStringLiteral("tcp.port==%1,enip").arg(device.tcpPort())});
-        EXPECT_TRUE(frames.isClean()) << qPrintable(capture.lastError()) << qPrintable(frames.text.right(4000));
-        EXPECT_TRUE(frames.text.contains("EtherNet/IP (Industrial Protocol)"));
-    }
+    const QString problems = run.finish(7, {"enip"});
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems);
 }

@@ -1,0 +1,107 @@
+// CIP replies through the library on a scripted device channel: Logix Read
+// Tag and Write Tag on a connection, unconnected sends bare and through a
+// route, Forward_Open and Forward_Close, then every decoded value read to
+// its last byte. Input: which request, then the bytes the target sends.
+#include "cipconnection.h"
+#include "ciphooks.h"
+#include "ciplogix.h"
+#include "eipencap.h"
+#include "fuzzinput.h"
+#include "scriptedchannel.h"
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+struct FreeBlock
+{
+    void operator()(void *p) const { free(p); }
+};
+
+enum Request { ReadDints, ReadText, WriteDint, Unconnected, Routed, ForwardOpen, ForwardClose, IdList, RequestCount };
+
+const uint8_t route[2] = {0x01, 0x00};
+
+unsigned touch(const void *data, int size)
+{
+    unsigned sum = 0;
+    for (int i = 0; i < size; ++i)
+        sum += static_cast<const uint8_t *>(data)[i];
+    return sum;
+}
+
+unsigned readAll(const _LGX_Read *read)
+{
+    if (!read)
+        return 0;
+    unsigned sum = touch(GetLGXValueAsByteArray(read).constData(), GetLGXValueAsByteArray(read).size());
+    for (int i = 0; i <= read->count; ++i)
+        sum += GetLGXValueAsUInt32(read, i) + unsigned(_GetLGXValueAsFloat(read, i) != 0)
+               + unsigned(GetLGXValueAsDouble(read, i) != 0);
+    char text[300];
+    GetLGXValueAsString(read, text, sizeof text);
+    return sum;
+}
+
+unsigned readReply(const _MR_Reply *reply, int size)
+{
+    const int data = MRReplyDataSize(reply, size);
+    if (data < 0)
+        return 0;
+    return touch(reply, size) + touch(_GetMRData(reply), data) + unsigned(_GetMRExtendedStatus(reply));
+}
+
+unsigned exchange(_Eip_Session *session, _Eip_Connection *connection, Request request)
+{
+    int requestSize = 0;
+    std::unique_ptr<uint8_t, FreeBlock> read(_BuildLgxReadDataRequest("Prog.Tank[3,300].Level", 10, &requestSize));
+    int size = 0;
+    switch (request) {
+    case ReadDints: return readAll(std::unique_ptr<_LGX_Read, FreeBlock>(_ReadLgxData(session, connection, "A", 10)).get());
+    case ReadText: return readAll(std::unique_ptr<_LGX_Read, FreeBlock>(_ReadLgxData(session, connection, "S", 1)).get());
+    case WriteDint: return unsigned(_WriteLgxData(session, connection, "A[2]", LGX_DINT, "\1\2\3\4\5\6\7\10", 2));
+    case Unconnected:
+    case Routed: {
+        std::unique_ptr<_MR_Reply, FreeBlock> reply(_UnconnectedSend(session, 7, 154, read.get(), requestSize,
+                                                                     request == Routed ? route : nullptr,
+                                                                     request == Routed ? 2 : 0, &size));
+        return reply ? readReply(reply.get(), size)
+                           + readAll(std::unique_ptr<_LGX_Read, FreeBlock>(
+                                         _DecodeLGX(reinterpret_cast<const uint8_t *>(reply.get()), size))
+                                         .get())
+                     : 0;
+    }
+    case ForwardOpen: {
+        std::unique_ptr<_Eip_Connection, FreeBlock> opened(
+            _ConnectPLCOverCNET2(session, 3, 5, 247, 0x80FE0001, 2, 20507, 1, 2, 2000, 0xA3, route, 2));
+        return opened ? opened->ot_connection_id + opened->path_length : 0;
+    }
+    case ForwardClose: return unsigned(_ExForward_Close(session, 7, 154, 2, 20507, 1, ROUTER_PATH, 4));
+    default: {
+        std::unique_ptr<uint32_t, FreeBlock> ids(_GetIdList(session, route, 2));
+        return ids ? touch(ids.get(), int(sizeof(uint32_t) * (ids.get()[0] + 1))) : 0;
+    }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const auto request = Request(input.takeByte() % RequestCount);
+    ScriptedChannel channel;
+    QByteArray replies = input.rest();
+    channel.setResponder([&replies](const QByteArray &) { return std::exchange(replies, QByteArray()); });
+    CipDirectCallback hook(&channel);
+    std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(1000, &hook));
+    std::unique_ptr<_Eip_Connection, FreeBlock> connection(
+        static_cast<_Eip_Connection *>(calloc(1, sizeof(_Eip_Connection))));
+    connection->session = session.get();
+    connection->ot_connection_id = 0x40000001;
+    volatile unsigned sum = exchange(session.get(), connection.get(), request);
+    (void)sum;
+    return 0;
+}

@@ -102,8 +102,14 @@ bool isTagServiceReply(uint8_t service)
     return service == 0xCB || service == 0xCC || service == 0xCD;
 }
 
-// Whether the element lies in the record; -20 or -21 when it does not.
-bool hasElement(const _LGX_Read *read, int index)
+bool masked(const _LGX_Read *read)
+{
+    return read->mask != 0 && read->mask != -1;
+}
+
+} // namespace
+
+bool LGXReadHasElement(const _LGX_Read *read, int index)
 {
     if (!read || read->count <= 0 || read->length <= 0) {
         CIPERROR(CIP_ERR_INTERNAL, E_InvalidReply, 0);
@@ -116,13 +122,6 @@ bool hasElement(const _LGX_Read *read, int index)
     CIPERROR(CIP_ERR_INTERNAL, E_Success, 0);
     return true;
 }
-
-bool masked(const _LGX_Read *read)
-{
-    return read->mask != 0 && read->mask != -1;
-}
-
-} // namespace
 
 int _GetLGXDataSize(int type)
 {
@@ -400,7 +399,7 @@ void _FreeLGXRead(_LGX_Read *read)
 
 uint32_t GetLGXValueAsUInt32(const _LGX_Read *read, int index)
 {
-    if (!hasElement(read, index))
+    if (!LGXReadHasElement(read, index))
         return 0;
     uint32_t value = 0;
     const uint8_t *element = read->data + index * read->elem_size;
@@ -428,7 +427,7 @@ uint32_t _GetLGXValueAsInteger(const _LGX_Read *read, int index)
 
 float _GetLGXValueAsFloat(const _LGX_Read *read, int index)
 {
-    if (!hasElement(read, index))
+    if (!LGXReadHasElement(read, index))
         return 0;
     if (read->type != LGX_REAL) {
         CIPERROR(CIP_ERR_INTERNAL, E_UnsupportedDataType, 0);
@@ -444,7 +443,7 @@ float _GetLGXValueAsFloat(const _LGX_Read *read, int index)
 
 double GetLGXValueAsDouble(const _LGX_Read *read, int index)
 {
-    if (!hasElement(read, index))
+    if (!LGXReadHasElement(read, index))
         return 0;
     if (read->type != LGX_LREAL) {
         CIPERROR(CIP_ERR_INTERNAL, E_UnsupportedDataType, 0);
@@ -458,7 +457,7 @@ double GetLGXValueAsDouble(const _LGX_Read *read, int index)
 
 int GetLGXValueAsString(const _LGX_Read *read, char *buffer, int len)
 {
-    if (!hasElement(read, 0))
+    if (!LGXReadHasElement(read, 0))
         return 0;
     if (read->type != LGX_STRING) {
         CIPERROR(CIP_ERR_INTERNAL, E_UnsupportedDataType, 0);

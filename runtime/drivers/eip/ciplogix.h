@@ -72,6 +72,10 @@ int _GetLGXDataType(const uint8_t *reply);
 const uint8_t *_GetData(const uint8_t *reply);
 _LGX_Read *_DecodeLGX(const uint8_t *reply, int reply_size);
 
+// Whether element `index` lies in the record: -20 when it has no data, -21
+// for an index outside it, success otherwise.
+bool LGXReadHasElement(const _LGX_Read *read, int index);
+
 // Value getters; an index at or beyond the element count is -21 and reads
 // nothing.
 uint32_t GetLGXValueAsUInt32(const _LGX_Read *read, int index);

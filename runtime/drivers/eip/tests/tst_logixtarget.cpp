@@ -2,11 +2,12 @@
 // a class 3 connection opened and closed, DINT, REAL, BOOL and STRING tags
 // read and written on it and unconnected, the controller's refusals and
 // replies that are not ours, and the session decoded by tshark's CIP
-// dissectors.
+// dissectors; PCCC in CIP on the N7 and F8 files.
 #include "cipconnection.h"
 #include "ciperror.h"
 #include "ciphooks.h"
 #include "ciplogix.h"
+#include "cippccc.h"
 #include "eipframes.h"
 #include "enipcapturerun.h"
 #include "scripteddevice.h"
@@ -267,5 +268,106 @@ TEST_F(LogixController, SessionDecodesInTsharksCipDissectors)
     EXPECT_EQ(_Forward_Close(connection.release()), 0);
     EXPECT_EQ(_UnRegisterSession(session.get()), 24);
     const QString problems = run.finish(8, {"enip", "cip", "cipcm"});
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems);
+}
+
+TEST_F(LogixController, PcccTypedReadsAndWritesUnconnectedAndConnected)
+{
+    ASSERT_TRUE(device.set("N7", 10, {1234, 0xFFF8}));
+    ASSERT_TRUE(device.set("F8", 3, {int(bitsOf(-2.5f))}));
+    openConnection();
+    for (_Eip_Connection *on : {static_cast<_Eip_Connection *>(nullptr), connection.get()}) {
+        const uint8_t *route = on ? nullptr : backplaneSlot0;
+        const int routeLength = on ? 0 : 2;
+        HeapRead words(
+            _ReadPLCData(session.get(), on, nullptr, route, routeLength, 0, 0x0101, "N7:10", 2));
+        ASSERT_TRUE(words) << cip_err_msg();
+        EXPECT_EQ(words->type, PLC_INTEGER);
+        EXPECT_EQ(words->count, 2);
+        EXPECT_EQ(_PCCC_GetValueAsInteger(words.get(), 0), 1234);
+        EXPECT_EQ(_PCCC_GetValueAsInteger(words.get(), 1), -8);
+
+        HeapRead bit(
+            _ReadPLCData(session.get(), on, nullptr, route, routeLength, 0, 0x0102, "N7:10/1", 1));
+        ASSERT_TRUE(bit) << cip_err_msg();
+        EXPECT_EQ(_PCCC_GetValueAsBoolean(bit.get(), 0), 1) << "1234 has bit 1 set";
+
+        HeapRead real(
+            _ReadPLCData(session.get(), on, nullptr, route, routeLength, 0, 0x0103, "F8:3", 1));
+        ASSERT_TRUE(real) << cip_err_msg();
+        EXPECT_EQ(real->type, PLC_FLOAT);
+        EXPECT_FLOAT_EQ(_PCCC_GetValueAsFloat(real.get(), 0), -2.5f);
+    }
+
+    const QByteArray words = le16(77) + le16(uint16_t(-77));
+    EXPECT_EQ(_WritePLCData(session.get(), nullptr, nullptr, backplaneSlot0, 2, 0, 0x0104, "N7:20", PLC_INTEGER,
+                            words.constData(), 2),
+              0)
+        << cip_err_msg();
+    EXPECT_EQ(device.get("N7", 20, 2), (QList<int>{77, 0xFFB3}));
+    const QByteArray real = le32(bitsOf(0.5f));
+    EXPECT_EQ(_WritePLCData(session.get(), connection.get(), nullptr, nullptr, 0, 0, 0x0105, "F8:7", PLC_FLOAT,
+                            real.constData(), 1),
+              0)
+        << cip_err_msg();
+    EXPECT_EQ(device.get("F8", 7, 1), QList<int>{int(bitsOf(0.5f))});
+}
+
+TEST_F(LogixController, PcccThreeAddressAndMaskedWrites)
+{
+    openConnection();
+    // Element 300 goes as 0xFF and two bytes.
+    const QByteArray value = le16(4321);
+    EXPECT_EQ(WriteBytesToPLC(session.get(), connection.get(), nullptr, nullptr, 0, 0x0201, 7, 0x89, 300, 0,
+                              value.constData(), value.size()),
+              0)
+        << cip_err_msg();
+    EXPECT_EQ(device.get("N7", 300, 1), QList<int>{4321});
+    int16_t read = 0;
+    EXPECT_EQ(_ReadPLCData_ExPlus(session.get(), nullptr, nullptr, backplaneSlot0, 2, 0, 0x0202, 7, 0x89, 300, 2,
+                                  &read),
+              1)
+        << cip_err_msg();
+    EXPECT_EQ(read, 4321);
+
+    ASSERT_TRUE(device.set("N7", 5, {0x00F0}));
+    const uint16_t setBit3ClearBit4[2] = {0x0018, 0x0008};
+    EXPECT_EQ(WriteMaskAndDataToPLC(session.get(), connection.get(), nullptr, nullptr, 0, 0x0203, 7, 0x89, 5, 0,
+                                    setBit3ClearBit4),
+              0)
+        << cip_err_msg();
+    EXPECT_EQ(device.get("N7", 5, 1), QList<int>{0x00E8});
+
+    ASSERT_TRUE(device.fault("pccc_sts", 1, QJsonObject{{"on", "pccc"}, {"sts", 0x10}}));
+    EXPECT_EQ(WriteMaskAndDataToPLC(session.get(), connection.get(), nullptr, nullptr, 0, 0x0204, 7, 0x89, 5, 0,
+                                    setBit3ClearBit4),
+              16);
+    EXPECT_EQ(cip_err_type(), CIP_ERR_PCCC);
+    EXPECT_STREQ(cip_err_msg(), "PCCC error: 10H");
+
+    // Past the file's end: STS 0xF0 with its EXT STS.
+    EXPECT_FALSE(HeapRead(
+        _ReadPLCData(session.get(), connection.get(), nullptr, nullptr, 0, 0, 0x0205, "N7:999", 4)));
+    EXPECT_EQ(cip_errno(), 0xF0);
+    EXPECT_STREQ(cip_err_msg(), "PCCC error: F0H, 0AH");
+}
+
+TEST_F(LogixController, PcccSessionDecodesInTshark)
+{
+    EnipCaptureRun run(device, hook, session);
+    ASSERT_TRUE(run.start()) << qPrintable(run.lastError());
+    ASSERT_EQ(_RegisterSession(session.get()), 0);
+    openConnection();
+    EXPECT_TRUE(HeapRead(
+        _ReadPLCData(session.get(), nullptr, nullptr, backplaneSlot0, 2, 0, 0x0301, "N7:0", 4)));
+    EXPECT_TRUE(HeapRead(
+        _ReadPLCData(session.get(), connection.get(), nullptr, nullptr, 0, 0, 0x0302, "F8:0", 2)));
+    const QByteArray words = le16(1) + le16(2);
+    EXPECT_EQ(_WritePLCData(session.get(), connection.get(), nullptr, nullptr, 0, 0, 0x0303, "N7:4", PLC_INTEGER,
+                            words.constData(), 2),
+              0);
+    EXPECT_EQ(_Forward_Close(connection.release()), 0);
+    EXPECT_EQ(_UnRegisterSession(session.get()), 24);
+    const QString problems = run.finish(8, {"enip", "cip", "cipcm", "cippccc"});
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems);
 }

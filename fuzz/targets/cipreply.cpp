@@ -1,10 +1,12 @@
 // CIP replies through the library on a scripted device channel: Logix Read
 // Tag and Write Tag on a connection, unconnected sends bare and through a
-// route, Forward_Open and Forward_Close, then every decoded value read to
-// its last byte. Input: which request, then the bytes the target sends.
+// route, Forward_Open and Forward_Close, PCCC typed and three-address reads
+// connected, unconnected and to a DH+ proxy, then every decoded value read
+// to its last byte. Input: which request, then the bytes the target sends.
 #include "cipconnection.h"
 #include "ciphooks.h"
 #include "ciplogix.h"
+#include "cippccc.h"
 #include "eipencap.h"
 #include "fuzzinput.h"
 #include "scriptedchannel.h"
@@ -20,9 +22,24 @@ struct FreeBlock
     void operator()(void *p) const { free(p); }
 };
 
-enum Request { ReadDints, ReadText, WriteDint, Unconnected, Routed, ForwardOpen, ForwardClose, IdList, RequestCount };
+enum Request {
+    ReadDints,
+    ReadText,
+    WriteDint,
+    Unconnected,
+    Routed,
+    ForwardOpen,
+    ForwardClose,
+    IdList,
+    PcccRead,
+    PcccConnectedRead,
+    PcccProxyRead,
+    PcccThreeAddressRead,
+    RequestCount
+};
 
 const uint8_t route[2] = {0x01, 0x00};
+const uint8_t proxyRouting[8] = {1, 0, 2, 0, 0, 0, 3, 0};
 
 unsigned touch(const void *data, int size)
 {
@@ -42,6 +59,17 @@ unsigned readAll(const _LGX_Read *read)
                + unsigned(GetLGXValueAsDouble(read, i) != 0);
     char text[300];
     GetLGXValueAsString(read, text, sizeof text);
+    return sum;
+}
+
+unsigned readPlc(const _PLC_Read *read)
+{
+    if (!read)
+        return 0;
+    unsigned sum = touch(read->data, read->length);
+    for (int i = 0; i <= read->count; ++i)
+        sum += unsigned(_PCCC_GetValueAsInteger(read, i) + _PCCC_GetValueAsBoolean(read, i))
+               + unsigned(_PCCC_GetValueAsFloat(read, i) != 0);
     return sum;
 }
 
@@ -79,6 +107,20 @@ unsigned exchange(_Eip_Session *session, _Eip_Connection *connection, Request re
         return opened ? opened->ot_connection_id + opened->path_length : 0;
     }
     case ForwardClose: return unsigned(_ExForward_Close(session, 7, 154, 2, 20507, 1, ROUTER_PATH, 4));
+    case PcccRead:
+    case PcccConnectedRead:
+    case PcccProxyRead: {
+        _Eip_Connection *on = request == PcccRead ? nullptr : connection;
+        const uint8_t *dhPlus = request == PcccProxyRead ? proxyRouting : nullptr;
+        return readPlc(std::unique_ptr<_PLC_Read, FreeBlock>(
+                           _ReadPLCData(session, on, dhPlus, route, 2, 0, 0x0101, "T4:300.ACC/3", 3))
+                           .get());
+    }
+    case PcccThreeAddressRead: {
+        uint8_t destination[8];
+        return unsigned(_ReadPLCData_ExPlus(session, connection, nullptr, nullptr, 0, 0, 0x0101, 7, 0x89, 300, 8,
+                                            destination));
+    }
     default: {
         std::unique_ptr<uint32_t, FreeBlock> ids(_GetIdList(session, route, 2));
         return ids ? touch(ids.get(), int(sizeof(uint32_t) * (ids.get()[0] + 1))) : 0;

@@ -10,6 +10,8 @@
 #include <QVector>
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -673,6 +675,15 @@ bool isMasked(const _PLC_Read *read)
     return read->mask != 0 && read->mask != -1;
 }
 
+// A float's whole part as an int: NaN gives 0, values beyond the range
+// its nearest end.
+int wholePart(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound<double>(INT_MIN, value, INT_MAX));
+}
+
 } // namespace
 
 int _PCCC_GetValueAsBoolean(const _PLC_Read *read, int index)
@@ -683,7 +694,7 @@ int _PCCC_GetValueAsBoolean(const _PLC_Read *read, int index)
         return _cip_errno == E_UnsupportedDataType ? -1 : 0;
     if (isMasked(read))
         return (bits & read->mask) != 0;
-    return int(value);
+    return wholePart(value);
 }
 
 int _PCCC_GetValueAsInteger(const _PLC_Read *read, int index)
@@ -692,7 +703,7 @@ int _PCCC_GetValueAsInteger(const _PLC_Read *read, int index)
     int bits = 0;
     if (!numberAt(read, index, value, bits))
         return _cip_errno == E_UnsupportedDataType ? -1 : 0;
-    return int(value);
+    return wholePart(value);
 }
 
 float _PCCC_GetValueAsFloat(const _PLC_Read *read, int index)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 QByteArray hex(const char *text)
@@ -286,4 +289,19 @@ TEST(PcccExchange, ConnectedRepliesAreExecutePcccReplies)
         reinterpret_cast<const uint8_t *>(command.constData()), command.size(), &size));
     ASSERT_TRUE(reply) << cip_err_msg();
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(reply.get()), size).toHex(), QByteArray("4f0034122a00"));
+}
+
+TEST(PcccValues, FloatsAsIntegersStayInRange)
+{
+    // NaN, 1e30 and -1e30, then -2.75.
+    const QByteArray reply = hex("4f000101 99 09 12 94 08 0000c0ff cdcc4c71 cdcc4cf1 000030c0");
+    HeapRead read(_DecodePCCC(reinterpret_cast<const uint8_t *>(reply.constData()), reply.size()));
+    ASSERT_TRUE(read) << cip_err_msg();
+    ASSERT_EQ(read->count, 4);
+    EXPECT_EQ(_PCCC_GetValueAsInteger(read.get(), 0), 0);
+    EXPECT_TRUE(std::isnan(_PCCC_GetValueAsFloat(read.get(), 0)));
+    EXPECT_EQ(_PCCC_GetValueAsInteger(read.get(), 1), INT_MAX);
+    EXPECT_EQ(_PCCC_GetValueAsInteger(read.get(), 2), INT_MIN);
+    EXPECT_EQ(_PCCC_GetValueAsInteger(read.get(), 3), -2);
+    EXPECT_EQ(_PCCC_GetValueAsBoolean(read.get(), 1), INT_MAX);
 }

@@ -68,7 +68,7 @@ unsigned readPlc(const _PLC_Read *read)
         return 0;
     unsigned sum = touch(read->data, read->length);
     for (int i = 0; i <= read->count; ++i)
-        sum += unsigned(_PCCC_GetValueAsInteger(read, i) + _PCCC_GetValueAsBoolean(read, i))
+        sum += unsigned(_PCCC_GetValueAsInteger(read, i)) + unsigned(_PCCC_GetValueAsBoolean(read, i))
                + unsigned(_PCCC_GetValueAsFloat(read, i) != 0);
     return sum;
 }

@@ -276,6 +276,7 @@ public:
                         && exec(query, QString::fromLatin1(createSublinkStatusTable))
                         && exec(query, QString::fromLatin1(createIiopTable))
                         && writeLanguages(db, description.value("languages").toArray())
+                        && writePanelSetting(db, description.value("panel").toObject())
                         && insertRows(db, "custom_tag_table", tagColumns(), description.value("tags").toArray())
                         && insertRows(db, "LINK", linkColumns(), description.value("links").toArray())
                         && insertRows(db, "NODE", nodeColumns(), description.value("nodes").toArray())
@@ -287,6 +288,23 @@ public:
             return false;
         }
         return db.commit() || fail(db.lastError().text());
+    }
+
+    // The panel the project is made for, as {"model": "K7-Pro",
+    // "resolution": "800X480", "orientation": 0}: the one row of PanelSetting.
+    bool writePanelSetting(QSqlDatabase db, const QJsonObject &panel)
+    {
+        if (panel.isEmpty())
+            return true;
+        QSqlQuery query(db);
+        if (!exec(query, QStringLiteral("CREATE TABLE PanelSetting (Model TEXT, Resolution TEXT, "
+                                        "Panel_orientation INTEGER)")))
+            return false;
+        query.prepare(QStringLiteral("INSERT INTO PanelSetting VALUES (?, ?, ?)"));
+        query.addBindValue(panel.value("model").toString());
+        query.addBindValue(panel.value("resolution").toString());
+        query.addBindValue(panel.value("orientation").toInt());
+        return query.exec() || fail(query.lastError().text());
     }
 
     // The project's languages, as [{"key": "Eng", "name": "English"}, ...],

@@ -36,6 +36,8 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                                                           "period."),
                                           QStringLiteral("SECONDS"));
     const QCommandLineOption simulate("simulate", QStringLiteral("Runs every link on the offline simulation driver."));
+    const QCommandLineOption pc("pc", QStringLiteral("Runs as the PC runtime (the simulator): prints the panel the "
+                                                     "project is made for and the driver folder at start."));
     const QCommandLineOption duration("duration", QStringLiteral("Ends the run after this time (default: at SIGINT "
                                                                  "or SIGTERM)."),
                                       QStringLiteral("SECONDS"));
@@ -57,6 +59,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                                                "holds as \"settingINDEX\". Repeatable."),
                                      QStringLiteral("INDEX[=VALUE]"));
     parser.addOption(setting);
+    parser.addOption(pc);
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -123,6 +126,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
         m_options.settings.append({index, value});
     }
     m_options.simulate = parser.isSet(simulate);
+    m_options.pc = parser.isSet(pc);
     m_options.usbMountPoint = parser.value(usb);
     m_options.verbose = parser.isSet(verbose);
     m_options.gui = parser.isSet(gui);

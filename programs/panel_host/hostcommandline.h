@@ -24,6 +24,9 @@ struct HostOptions
     // Runs the requests again at this period; -1 runs them once.
     qint64 requestEveryMs = -1;
     bool simulate = false;
+    // Runs as the PC runtime (the simulator): the platform takes the
+    // project's panel settings, and what the PC runtime adds is on.
+    bool pc = false;
     // Run time in milliseconds; -1 runs until a signal ends the host.
     qint64 durationMs = -1;
     // Mount point of the USB disk that debug log backups go to.

@@ -1,5 +1,5 @@
 // hmi_panel_host [--project DIR] [--watch NAME,...] [--write NAME=VALUE]
-//                [--simulate] [--duration SECONDS] [--usb DIR] [--verbose]
+//                [--simulate] [--pc] [--duration SECONDS] [--usb DIR] [--verbose]
 //                [--gui [--screenshot FILE]] [--request NAME,... [--request-every SECONDS]]
 //
 // Our stand-in for the panel host: runs a compiled project's links, headless

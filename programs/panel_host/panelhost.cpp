@@ -165,6 +165,8 @@ bool PanelHost::start()
     if (!resolveTags(*m_tags))
         return false;
     registry->systemvariable()->setSettings(settings);
+    if (m_options.pc)
+        startPcPlatform();
     startPlatform();
     startDebugLog();
     startSecurity();
@@ -346,6 +348,19 @@ bool PanelHost::resolveTags(const TagSystem &tags)
 // address is applied when it is switched on, the panel clock is read (the
 // RTC, or the system time where there is none), and the storage watcher
 // reports sticks and cards as they come and go.
+// The PC runtime takes the panel the project is made for from its panel
+// settings, and tells what it found.
+void PanelHost::startPcPlatform()
+{
+    Platform *platform = Platform::getInstance();
+    platform->loadingProject();
+    printValue(QStringLiteral("pc.model"), platform->m_model);
+    printValue(QStringLiteral("pc.size"), QStringLiteral("%1x%2").arg(platform->m_width).arg(platform->m_height));
+    printValue(QStringLiteral("pc.orientation"), QString::number(platform->m_orientation));
+    printValue(QStringLiteral("pc.hmi_type"), QString::number(platform->m_hmiType));
+    printValue(QStringLiteral("pc.drivers"), QDir::toNativeSeparators(platform->driverFolder()));
+}
+
 void PanelHost::startPlatform()
 {
     KSetting *settings = KSetting::getInstance();

@@ -107,6 +107,7 @@ private:
     };
 
     bool resolveTags(const TagSystem &tags);
+    void startPcPlatform();
     void startPlatform();
     void reportStorage(int type, bool mounted);
     void startKeysAndLoad();

@@ -342,6 +342,20 @@ class SerialStream:
         os.close(self.fd)
 
 
+def delimited_length(buffer, start, end, longest, trailer=0):
+    """request_length() for a frame that opens with the byte `start` (at the
+    head of `buffer`) and ends `trailer` bytes after the byte `end`: a frame
+    that a new `start` interrupts before its end, or that runs past
+    `longest` bytes without one, is dropped."""
+    stop = buffer.find(bytes([end]))
+    restart = buffer.find(bytes([start]), 1)
+    if restart > 0 and (stop < 0 or restart < stop):
+        return -restart
+    if stop < 0:
+        return -len(buffer) if len(buffer) > longest else 0
+    return stop + 1 + trailer if len(buffer) >= stop + 1 + trailer else 0
+
+
 def run(device):
     """Parses the command line and serves until the device is ended."""
     parser = argparse.ArgumentParser(description=device.__doc__)

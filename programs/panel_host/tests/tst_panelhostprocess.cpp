@@ -106,6 +106,27 @@ TEST(PanelHostProcess, DamagedProjectDatabaseOrLinkTableStopsTheStart)
     EXPECT_TRUE(run.err.contains("is not a compiled project database")) << qPrintable(run.err);
 }
 
+// As the PC runtime the host takes the panel the project is made for from
+// its panel settings and tells it, with the driver folder; without --pc the
+// platform keeps the panel build's own kind.
+TEST(PanelHostProcess, ThePcRuntimeTellsThePanelAndTheDriverFolder)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const HostRun run = runHost({"--project", project.path(), "--pc", "--duration", "1"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.lastValue("pc.model"), QStringLiteral("K7-Pro"));
+    EXPECT_EQ(run.lastValue("pc.size"), QStringLiteral("800x480"));
+    EXPECT_EQ(run.lastValue("pc.orientation"), QStringLiteral("0"));
+    EXPECT_EQ(run.lastValue("pc.hmi_type"), QStringLiteral("5"));
+    EXPECT_EQ(run.lastValue("pc.drivers"), QDir(project.app().filePath("drivers")).absolutePath() + '/');
+
+    const HostRun panel = runHost({"--project", project.path(), "--duration", "1"});
+    ASSERT_EQ(panel.exitCode, 0) << qPrintable(panel.err);
+    EXPECT_TRUE(panel.values("pc.model").isEmpty());
+}
+
 TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
 {
     SampleProject project(UnusedPort);

@@ -262,13 +262,7 @@ class Fx2nDevice(devicekit.Device):
         if buffer[0] != STX:
             starts = [i for i in (buffer.find(bytes([STX])), buffer.find(bytes([ENQ]))) if i > 0]
             return -(min(starts) if starts else len(buffer))
-        end = buffer.find(bytes([ETX]))
-        restart = buffer.find(bytes([STX]), 1)
-        if restart > 0 and (end < 0 or restart < end):
-            return -restart
-        if end < 0:
-            return -len(buffer) if len(buffer) > LONGEST_FRAME else 0
-        return end + 3 if len(buffer) >= end + 3 else 0
+        return devicekit.delimited_length(buffer, STX, ETX, LONGEST_FRAME, trailer=2)
 
     # -- requests ------------------------------------------------------------
 

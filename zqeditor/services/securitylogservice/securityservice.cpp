@@ -406,6 +406,29 @@ void SecurityService::setI18nStringLite(int id, int language, QString &text)
     m_customizedWords.setText(id, language, text);
 }
 
+QVector<int> SecurityService::i18nStringIds() const
+{
+    return m_customizedWords.ids();
+}
+
+I18nString SecurityService::i18nString(int id) const
+{
+    I18nString string;
+    if (!m_customizedWords.ids().contains(id))
+        return string;
+    const I18nStringLite word = m_customizedWords.byId(id);
+    string.setId(id);
+    for (int slot = 0; slot < I18nString::Slots; ++slot)
+        string.setString(slot, word.string(slot));
+    return string;
+}
+
+void SecurityService::setI18nString(int id, int language, QString &text)
+{
+    if (language >= 0 && language < I18nString::Slots)
+        m_customizedWords.setText(id, language, text);
+}
+
 // Popups
 
 void SecurityService::addZQDiaolg(QWidget *dialog)

@@ -4,6 +4,7 @@
 #include "databaseservice.h"
 #include "kactionprocessor.h"
 #include "loginthrottle.h"
+#include "i18nstring.h"
 #include "securitywords.h"
 
 #include <QMap>
@@ -142,6 +143,12 @@ public:
     QVector<int> I18nStringLiteIds() const;
     I18nStringLite i18nStringLite(int id) const;
     void setI18nStringLite(int id, int language, QString &text);
+    // The same words as the editor lists and edits them: full multi-language
+    // strings (texts only; the formats are the defaults). A new, empty
+    // string with a fresh id when no word has the id.
+    QVector<int> i18nStringIds() const;
+    I18nString i18nString(int id) const;
+    void setI18nString(int id, int language, QString &text);
 
     // Centres a popup in its parent.
     static void updatePosition(QWidget *popup);

@@ -459,8 +459,9 @@ bool SystemKActionProcessor::backlightAction(const QMap<QString, QVariant> &para
     const int level = parameters.value("brightness").toInt();
     Platform *platform = Platform::getInstance();
     if (platform->drivesBuzzerAndBacklight()) {
-        if (platform->setBacklightLevel(level * 5))
-            return true;
+        // The display takes it on the platform's worker: nothing to wait for.
+        platform->setBacklightLevel(level * 5);
+        return true;
     } else {
         if (!KLcd::isLevel(level)) {
             qDebug() << "SetBacklight: no such level" << level;

@@ -36,6 +36,7 @@ class RecipeDeviceRoad;
 class RecipeEditDialog;
 class RecipePLCReaderWriter;
 class RecipeService;
+struct RecipeBlockCommands;
 
 // The recipe subsystem at run time. It carries out the recipe actions
 // (processor "RecipeService"), serves the recipe tags ("R>g_f", "R>g_fIr")
@@ -217,6 +218,8 @@ private:
     // Transfers
     class ActionRoad;
     bool transfersByBlocks(int group) const;
+    // The group's stored blocks, each cut to what one request of its link holds.
+    RecipeBlockCommands linkSizedBlocks(int group) const;
     Transfer processWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
     Transfer processBlockWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
     QList<QVariant> getReadDataFromPLC(int group, RecipeDeviceRoad &road);

@@ -46,6 +46,32 @@ bool onGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// A stored block may hold more fields than one request of its link takes
+// (it was laid out for another device): it goes out as the link's own
+// blocks from the tag of its first field. A block the tag system cannot
+// lay out stays as it is, and the device answers for it.
+QList<CommunicatorCommand> blocksWithinLinkLimit(const RecipeBlockCommands &stored, const QList<int> &fieldTags)
+{
+    const TagSystem *tags = TagSystem::instance();
+    QList<CommunicatorCommand> blocks;
+    int field = 0;
+    for (const CommunicatorCommand &block : stored.commands) {
+        QList<CommunicatorCommand> pieces;
+        int covered = 0;
+        if (tags && block.length > 0 && field < fieldTags.size()
+            && tags->creatBlockCommand(fieldTags.at(field), block.length, pieces)) {
+            for (const CommunicatorCommand &piece : pieces)
+                covered += piece.length;
+        }
+        if (pieces.size() > 1 && covered == block.length)
+            blocks += pieces;
+        else
+            blocks.append(block);
+        field += qMax(0, block.length);
+    }
+    return blocks;
+}
+
 // `count` items from `first`, all from `first` on when `count` is negative.
 template<typename T>
 QList<T> runOf(const QList<T> &list, int first, int count)
@@ -201,14 +227,21 @@ RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::processWriteRcpToPLC(in
     return Transfer::Done;
 }
 
+RecipeBlockCommands RecipeRuntimeProcessor::linkSizedBlocks(int group) const
+{
+    QByteArray stored;
+    m_service->getNormalizeCommandsResult(group, stored);
+    RecipeBlockCommands blocks = RecipeBlockCommands::fromBytes(stored);
+    blocks.commands = blocksWithinLinkLimit(blocks, m_service->getRecipeConnectTagIDList(group));
+    return blocks;
+}
+
 // One write per block of consecutive fields. A block the fields cannot
 // fill fails the write: the device would not hold the whole recipe.
 RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::processBlockWriteRcpToPLC(int group, int recipe,
                                                                                     RecipeDeviceRoad &road)
 {
-    QByteArray stored;
-    m_service->getNormalizeCommandsResult(group, stored);
-    const RecipeBlockCommands blocks = RecipeBlockCommands::fromBytes(stored);
+    const RecipeBlockCommands blocks = linkSizedBlocks(group);
     QList<QVariant> values;
     const int fieldCount = m_service->getRecipeFieldNum(group);
     if (m_service->getRecipeItemNum(group) == 0 || fieldCount == 0
@@ -299,9 +332,7 @@ QList<QVariant> RecipeRuntimeProcessor::getReadDataFromPLC(int group, RecipeDevi
 // Empty when any block comes back with other than its size.
 QList<QVariant> RecipeRuntimeProcessor::getReadDataFromPLCByBlockRead(int group, RecipeDeviceRoad &road)
 {
-    QByteArray stored;
-    m_service->getNormalizeCommandsResult(group, stored);
-    const RecipeBlockCommands blocks = RecipeBlockCommands::fromBytes(stored);
+    const RecipeBlockCommands blocks = linkSizedBlocks(group);
     QList<QVariant> values;
     for (const CommunicatorCommand &block : blocks.commands) {
         if (isBeingDestroyed() || block.length < 1)

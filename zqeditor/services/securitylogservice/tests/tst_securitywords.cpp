@@ -154,4 +154,38 @@ TEST_F(SecurityWordsTest, WordsAreReachedByTheirIds)
     EXPECT_EQ(service.customizedWord(SECURITY_CONTINUE), "Weiter");
 }
 
+// The editor's view of the same words: full strings by the same ids.
+TEST_F(SecurityWordsTest, TheEditorListsAndEditsTheSameWordsAsFullStrings)
+{
+    SecurityService service(nullptr, db.key());
+    const QVector<int> ids = service.i18nStringIds();
+    ASSERT_EQ(ids, service.I18nStringLiteIds());
+    const int first = ids.first();
+    const I18nString word = service.i18nString(first);
+    EXPECT_EQ(word.getId(), first);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(word.string(slot), service.i18nStringLite(first).string(slot)) << slot;
+
+    // An id no word has: each time a new, empty string with a fresh id.
+    const I18nString unknown = service.i18nString(-5);
+    const I18nString again = service.i18nString(-5);
+    EXPECT_TRUE(unknown.string(0).isEmpty());
+    EXPECT_NE(unknown.getId(), again.getId());
+    EXPECT_FALSE(ids.contains(unknown.getId()));
+
+    QString text = QStringLiteral("Nach @sec_var Sekunden");
+    for (int slot : {16, -1}) {
+        service.setI18nString(first, slot, text);
+        for (int other = 0; other < I18nString::Slots; ++other)
+            EXPECT_EQ(service.i18nString(first).string(other), word.string(other)) << slot << " / " << other;
+    }
+    service.setI18nString(-5, 0, text);
+    EXPECT_EQ(service.i18nStringIds(), ids);
+    service.setI18nString(first, 3, text);
+    const I18nString edited = service.i18nString(first);
+    EXPECT_EQ(edited.string(3), text);
+    for (int slot : {0, 1, 2})
+        EXPECT_EQ(edited.string(slot), word.string(slot)) << slot;
+}
+
 } // namespace

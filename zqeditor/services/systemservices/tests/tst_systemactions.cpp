@@ -289,16 +289,19 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
     makeX86Panel();
     runner.answer("xrandr", "Screen 0: minimum 8 x 8\nHDMI-1 connected primary 800x480+0+0\n");
     act("SetBacklight", {{"brightness", 10}});
-    EXPECT_TRUE(runner.commands().contains({"xrandr", "--output", "HDMI-1", "--brightness", "0.5"}));
     EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
+    Platform::getInstance()->waitForBacklight();
+    EXPECT_TRUE(runner.commands().contains({"xrandr", "--output", "HDMI-1", "--brightness", "0.5"}));
+    EXPECT_EQ(Platform::getInstance()->BacklightLevel(), 50);
 
-    // No display to dim, or one that does not take it.
+    // The display is set on the platform's worker: the action never waits
+    // for it, and a panel without a connected output keeps the level.
     runner.answer("xrandr", "Screen 0: minimum 8 x 8\nHDMI-1 disconnected\n");
     act("SetBacklight", {{"brightness", 4}});
-    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
-    runner.answer("xrandr", "HDMI-1 connected primary 800x480+0+0\n", 1);
-    act("SetBacklight", {{"brightness", 6}});
-    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
+    Platform::getInstance()->waitForBacklight();
+    EXPECT_FALSE(runner.commands().contains({"xrandr", "--output", "HDMI-1", "--brightness", "0.2"}));
+    EXPECT_EQ(Platform::getInstance()->BacklightLevel(), 20);
 }
 
 TEST_F(SystemActionsTest, BacklightOfAnArmPanelTakesLevelsUpToTwentyAndTellsWhatBecameOfThem)

@@ -35,6 +35,9 @@ namespace {
 constexpr int Mixes = 1;   // three words at HR101..HR103, field by field
 constexpr int Blocks = 2;  // seven words at HR201..HR207 in blocks of 2, 3 and 2
 constexpr int Refused = 3; // HR301 and HR10001, which the slave does not have
+constexpr int Long = 4;    // 200 words at HR1001..HR1200 kept as one block, longer than a request holds
+constexpr int LongFields = 200;
+constexpr int RequestWords = 100;  // what one request of the link's model carries
 
 QJsonObject word(int id, int address)
 {
@@ -73,6 +76,15 @@ struct WriteSeen
 QJsonObject project(quint16 port)
 {
     QJsonObject description = modbusTcpProject(port);
+    // The model's address dictionary lays out the blocks a request holds.
+    QJsonArray links = description["links"].toArray();
+    QJsonObject plc = links.first().toObject();
+    plc["model"] = "Modbus TCP";
+    description["links"] = QJsonArray{plc};
+    const QJsonArray words{QJsonObject{{"pattern", "HR(\\d+)"}, {"type", 2}, {"start", "1"}, {"end", "65536"},
+                                       {"group", 1}, {"prefix", "HR"}, {"dataSize", 2}, {"blocksize", RequestWords}}};
+    description["dictionaries"] = QJsonArray{QJsonObject{
+        {"model", "Modbus TCP"}, {"blockSize", RequestWords}, {"bitBlockSize", 2008}, {"types", words}}};
     QJsonArray tags;
     const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001};
     for (int i = 0; i < addresses.size(); ++i)
@@ -80,10 +92,19 @@ QJsonObject project(quint16 port)
     QJsonObject blocks = group(Blocks, "Blocks", {201, 202, 203, 204, 205, 206, 207},
                                {recipe(10, {1, 2, 3, 4, 5, 6, 7})});
     blocks["blocks"] = QJsonArray{2, 3, 2};
+    QList<int> longAddresses;
+    QJsonArray longValues;
+    for (int field = 0; field < LongFields; ++field) {
+        longAddresses.append(1001 + field);
+        longValues.append(field + 1);
+        tags.append(word(tags.size() + 1, 1001 + field));
+    }
+    QJsonObject longBlock = group(Long, "Long", longAddresses, {recipe(10, longValues)});
+    longBlock["blocks"] = QJsonArray{LongFields};
     description["tags"] = tags;
     description["recipes"] = QJsonArray{
         group(Mixes, "Mixes", {101, 102, 103}, {recipe(10, {11, 12, 13}), recipe(20, {21, 22, 23})}), blocks,
-        group(Refused, "Refused", {301, 10001}, {recipe(10, {31, 32})})};
+        group(Refused, "Refused", {301, 10001}, {recipe(10, {31, 32})}), longBlock};
     return description;
 }
 
@@ -179,7 +200,7 @@ protected:
         return seen;
     }
 
-    ModbusTestSlave m_slave;
+    ModbusTestSlave m_slave = ModbusTestSlave::traced();
     std::unique_ptr<ControllerProject> m_project;
     std::unique_ptr<ScreenRuntime> m_runtime;
     std::unique_ptr<RecipeRuntimeProcessor> m_processor;
@@ -228,6 +249,34 @@ TEST_F(RecipePlcTransferTest, BlocksGoBothWays)
     for (int field = 1; field <= 7; ++field)
         values.append(stored(Blocks, 10, field));
     EXPECT_EQ(values, (QStringList{"4600", "3C00", "3200", "2800", "1E00", "1400", "0A00"}));
+}
+
+// A block longer than one request of the link holds goes out as several
+// requests within the link's limit, both ways.
+TEST_F(RecipePlcTransferTest, ABlockLongerThanARequestHoldsIsSplitBothWays)
+{
+    QVector<quint16> written;
+    for (int field = 0; field < LongFields; ++field)
+        written.append(quint16(field + 1));
+    int served = m_slave.requests().size();
+    EXPECT_EQ(act("WriteRecipeToPLC", Long), QStringLiteral("Write done"));
+    EXPECT_EQ(m_slave.requests().mid(served), (QStringList{"16 1000 100", "16 1100 100"}));
+    EXPECT_EQ(m_slave.readRegisters(1000, 100) + m_slave.readRegisters(1100, 100), written);
+
+    QVector<quint16> device;
+    for (int field = 0; field < LongFields; ++field)
+        device.append(quint16(0x0100 + field));
+    ASSERT_TRUE(m_slave.writeRegisters(1000, device.mid(0, 100)));
+    ASSERT_TRUE(m_slave.writeRegisters(1100, device.mid(100)));
+    served = m_slave.requests().size();
+    EXPECT_EQ(act("ReadRecipeFromPLC", Long), QStringLiteral("Read done."));
+    EXPECT_EQ(m_slave.requests().mid(served), (QStringList{"3 1000 100", "3 1100 100"}));
+    for (int field : {1, 100, 101, 200})
+        EXPECT_EQ(stored(Long, 10, field), QStringLiteral("%1%2")
+                                               .arg(field - 1, 2, 16, QLatin1Char('0'))
+                                               .arg("01")
+                                               .toUpper())
+            << field;
 }
 
 // The dialogs hand the write to the worker: the GUI turns while the fields

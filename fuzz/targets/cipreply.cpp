@@ -3,24 +3,13 @@
 // route, Forward_Open and Forward_Close, PCCC typed and three-address reads
 // connected, unconnected and to a DH+ proxy, then every decoded value read
 // to its last byte. Input: which request, then the bytes the target sends.
+#include "channelsession.h"
 #include "cipconnection.h"
-#include "ciphooks.h"
 #include "ciplogix.h"
 #include "cippccc.h"
-#include "eipencap.h"
 #include "fuzzinput.h"
-#include "scriptedchannel.h"
-
-#include <cstdlib>
-#include <memory>
-#include <utility>
 
 namespace {
-
-struct FreeBlock
-{
-    void operator()(void *p) const { free(p); }
-};
 
 enum Request {
     ReadDints,
@@ -134,16 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     const auto request = Request(input.takeByte() % RequestCount);
-    ScriptedChannel channel;
-    QByteArray replies = input.rest();
-    channel.setResponder([&replies](const QByteArray &) { return std::exchange(replies, QByteArray()); });
-    CipDirectCallback hook(&channel);
-    std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(1000, &hook));
+    ChannelSession target(input.rest());
     std::unique_ptr<_Eip_Connection, FreeBlock> connection(
         static_cast<_Eip_Connection *>(calloc(1, sizeof(_Eip_Connection))));
-    connection->session = session.get();
+    connection->session = target.session.get();
     connection->ot_connection_id = 0x40000001;
-    volatile unsigned sum = exchange(session.get(), connection.get(), request);
+    volatile unsigned sum = exchange(target.session.get(), connection.get(), request);
     (void)sum;
     return 0;
 }

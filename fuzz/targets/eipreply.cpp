@@ -2,22 +2,13 @@
 // registration, the list requests and the unconnected and connected sends,
 // then every item navigation finds in the reply, read to its last byte.
 // Input: which request, then the bytes the target sends.
-#include "ciphooks.h"
+#include "channelsession.h"
 #include "eipencap.h"
 #include "fuzzinput.h"
-#include "scriptedchannel.h"
-
-#include <cstdlib>
-#include <memory>
-#include <utility>
 
 namespace {
 
-struct FreeBlock
-{
-    void operator()(void *p) const { free(p); }
-};
-using Frame = std::unique_ptr<_Encap_Header, FreeBlock>;
+using Frame = HeapFrame;
 
 enum Request { Register, ListServices, ListIdentity, ListInterfaces, Unconnected, Connected, RequestCount };
 
@@ -62,12 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     const auto request = Request(input.takeByte() % RequestCount);
-    ScriptedChannel channel;
-    QByteArray replies = input.rest();
-    channel.setResponder([&replies](const QByteArray &) { return std::exchange(replies, QByteArray()); });
-    CipDirectCallback hook(&channel);
-    std::unique_ptr<_Eip_Session, FreeBlock> session(NewSession(1000, &hook));
-    const Frame reply = send(session.get(), request);
+    ChannelSession target(input.rest());
+    const Frame reply = send(target.session.get(), request);
     if (!reply)
         return 0;
     volatile unsigned sum = readItem(reply.get(), _GetAdressItem(reply.get()));

@@ -123,6 +123,22 @@ bool LGXReadHasElement(const _LGX_Read *read, int index)
     return true;
 }
 
+_LGX_Read *NewReadRecord(int type, int count, int length, int elem_size, const uint8_t *data)
+{
+    auto *read = static_cast<_LGX_Read *>(calloc(1, sizeof(_LGX_Read) + size_t(length)));
+    if (!read) {
+        CIPERROR(CIP_ERR_SYSTEM, errno, 0);
+        return nullptr;
+    }
+    read->type = type;
+    read->count = count;
+    read->length = length;
+    read->elem_size = elem_size;
+    if (length > 0)
+        memcpy(read->data, data, size_t(length));
+    return read;
+}
+
 int _GetLGXDataSize(int type)
 {
     switch (type) {
@@ -308,18 +324,9 @@ _LGX_Read *_DecodeLGX(const uint8_t *reply, int reply_size)
         CIPERROR(CIP_ERR_INTERNAL, E_LgxReplyEmpty, 0);
         return nullptr;
     }
-    auto *read = static_cast<_LGX_Read *>(calloc(1, sizeof(_LGX_Read) + size_t(length)));
-    if (!read) {
-        CIPERROR(CIP_ERR_SYSTEM, errno, 0);
-        return nullptr;
-    }
-    read->type = type;
-    read->count = count;
-    read->length = length;
-    read->elem_size = elementSize;
-    if (length > 0)
-        memcpy(read->data, data, size_t(length));
-    CIPERROR(CIP_ERR_INTERNAL, E_Success, 0);
+    _LGX_Read *read = NewReadRecord(type, count, length, elementSize, data);
+    if (read)
+        CIPERROR(CIP_ERR_INTERNAL, E_Success, 0);
     return read;
 }
 

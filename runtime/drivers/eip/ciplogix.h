@@ -46,6 +46,10 @@ struct _LGX_Read
     uint8_t data[]; // as received; a string without its length byte
 };
 
+// A new record holding `length` bytes of `data`; null (a system error)
+// without memory.
+_LGX_Read *NewReadRecord(int type, int count, int length, int elem_size, const uint8_t *data);
+
 // Bytes per element; -1 (with -24) for a type without a fixed size, the
 // string included.
 int _GetLGXDataSize(int type);

@@ -106,6 +106,13 @@ uint8_t *fail(int code, int *size)
     return nullptr;
 }
 
+// The one-byte fields of a three-address command; an element takes more.
+bool fitsThreeAddressFields(int file, int type, int element, int subelement)
+{
+    const auto isByte = [](int value) { return value >= 0 && value <= 0xFF; };
+    return isByte(file) && isByte(type) && isByte(subelement) && element >= 0 && element <= 0xFFFF;
+}
+
 // The PCCC reply behind an echoed requestor ID, once it holds its header
 // (and EXT STS when STS says one follows); its STS as the error.
 uint8_t *pcccReply(const uint8_t *data, int dataSize, int *size)
@@ -123,18 +130,35 @@ uint8_t *pcccReply(const uint8_t *data, int dataSize, int *size)
     return handOut(QByteArray(reinterpret_cast<const char *>(reply), replySize), size);
 }
 
-uint8_t *exchange(_Eip_Session *session, _Eip_Connection *connection, const uint8_t *dh_plus, const uint8_t *route,
-                  int route_len, const QByteArray &command, int *size)
+// Where the services send: on the connection, or unconnected through the
+// route.
+struct Destination
 {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(command.constData());
-    if (connection)
-        return _SendConnectedPCCCRequest(session, connection, dh_plus, bytes, command.size(), size);
-    return _SendUnConnectedPCCCRequest(session, dh_plus, bytes, command.size(), route, route_len, size);
-}
+    _Eip_Session *session;
+    _Eip_Connection *connection;
+    const uint8_t *dh_plus;
+    const uint8_t *route;
+    int route_len;
 
-// The STS of a write's reply as the error; the STS, or -1 with no reply.
-int writeOutcome(Block reply, int size)
+    // The reply to a built command (null when building it failed).
+    Block exchange(const Block &command, int commandSize, int *size) const
+    {
+        *size = 0;
+        if (!command)
+            return nullptr;
+        if (connection)
+            return Block(_SendConnectedPCCCRequest(session, connection, dh_plus, command.get(), commandSize, size));
+        return Block(_SendUnConnectedPCCCRequest(session, dh_plus, command.get(), commandSize, route, route_len, size));
+    }
+
+    // A write's STS, or -1 with no reply; a non-zero STS is the error.
+    int write(const Block &command, int commandSize) const;
+};
+
+int Destination::write(const Block &command, int commandSize) const
 {
+    int size = 0;
+    const Block reply = exchange(command, commandSize, &size);
     if (!reply)
         return -1;
     if (size < pcccReplyHeader) {
@@ -147,6 +171,22 @@ int writeOutcome(Block reply, int size)
     else
         CIPERROR(CIP_ERR_INTERNAL, E_Success, 0);
     return sts;
+}
+
+// The reply of a read to this command (its CMD and TNS) with STS 0; null
+// otherwise, the STS of a refusal being the error.
+Block readReply(const Destination &to, const Block &command, int commandSize, uint16_t tns, int *size)
+{
+    Block reply = to.exchange(command, commandSize, size);
+    if (!reply)
+        return nullptr;
+    if (*size < pcccReplyHeader || reply.get()[0] != (PCCC_CMD | PCCC_REPLY) || readLe16(reply.get() + 2) != tns) {
+        CIPERROR(CIP_ERR_INTERNAL, E_InvalidReply, 0);
+        return nullptr;
+    }
+    if (reply.get()[1] != 0)
+        return nullptr;
+    return reply;
 }
 
 // One flag byte of a descriptor with the bytes it says follow.
@@ -360,17 +400,7 @@ _PLC_Read *_DecodePCCC(const uint8_t *reply, int size)
         CIPERROR(CIP_ERR_INTERNAL, E_ReplyTooShort, 0);
         return nullptr;
     }
-    auto *read = static_cast<_PLC_Read *>(calloc(1, sizeof(_PLC_Read) + size_t(length)));
-    if (!read) {
-        CIPERROR(CIP_ERR_SYSTEM, errno, 0);
-        return nullptr;
-    }
-    read->type = type;
-    read->count = count;
-    read->length = length;
-    read->elem_size = elementSize;
-    memcpy(read->data, descriptor + descriptorLength, size_t(length));
-    return read;
+    return NewReadRecord(type, count, length, elementSize, descriptor + descriptorLength);
 }
 
 uint8_t *_BuildPLCReadDataRequest(uint16_t tns, const uint8_t block[PLC_ADDRESS_BLOCK], int count, int *size)
@@ -405,7 +435,7 @@ uint8_t *_BuildPLCWriteDataRequest(uint16_t tns, const uint8_t block[PLC_ADDRESS
 
 uint8_t *_BuildPLCReadDataRequestPlus(uint16_t tns, int file, int type, int element, int byte_count, int *size)
 {
-    if (byte_count < 0 || byte_count > 0xFF)
+    if (byte_count < 0 || byte_count > 0xFF || !fitsThreeAddressFields(file, type, element, 0))
         return fail(E_BufferTooSmall, size);
     QByteArray command;
     appendCommandHead(command, tns, threeAddressRead);
@@ -420,7 +450,7 @@ uint8_t *_BuildPLCReadDataRequestPlus(uint16_t tns, int file, int type, int elem
 uint8_t *_BuildPLCWriteBytesRequest(uint16_t tns, int file, int type, int element, int subelement, const void *data,
                                     int len, int *size)
 {
-    if (len < 0 || len > 0xFF)
+    if (len < 0 || len > 0xFF || !fitsThreeAddressFields(file, type, element, subelement))
         return fail(E_BufferTooSmall, size);
     QByteArray command;
     appendCommandHead(command, tns, threeAddressWrite);
@@ -436,6 +466,8 @@ uint8_t *_BuildPLCWriteBytesRequest(uint16_t tns, int file, int type, int elemen
 uint8_t *_BuildPLCWriteWithMaskRequest(uint16_t tns, int file, int type, int element, int subelement,
                                        const uint16_t mask_and_value[2], int *size)
 {
+    if (!fitsThreeAddressFields(file, type, element, subelement))
+        return fail(E_BufferTooSmall, size);
     QByteArray command;
     appendCommandHead(command, tns, threeAddressMaskedWrite);
     appendByte(command, 2);
@@ -548,21 +580,11 @@ _PLC_Read *_ReadPLCData_Ex(_Eip_Session *session, _Eip_Connection *connection, c
                            const uint8_t block[PLC_ADDRESS_BLOCK], int count)
 {
     int commandSize = 0;
-    Block command(_BuildPLCReadDataRequest(tns, block, count, &commandSize));
-    if (!command)
-        return nullptr;
+    const Block command(_BuildPLCReadDataRequest(tns, block, count, &commandSize));
     int size = 0;
-    Block reply(exchange(session, connection, dh_plus, route, route_len,
-                         QByteArray(reinterpret_cast<const char *>(command.get()), commandSize), &size));
+    const Block reply = readReply({session, connection, dh_plus, route, route_len}, command, commandSize, tns, &size);
     if (!reply)
         return nullptr;
-    // The reply to this command and no other.
-    if (reply.get()[0] != (PCCC_CMD | PCCC_REPLY) || readLe16(reply.get() + 2) != tns) {
-        CIPERROR(CIP_ERR_INTERNAL, E_InvalidReply, 0);
-        return nullptr;
-    }
-    if (reply.get()[1] != 0)
-        return nullptr; // its STS is the error
     _PLC_Read *read = _DecodePCCC(reply.get(), size);
     if (read) {
         memcpy(&read->mask, block + PLC_ADDRESS_BIT_MASK, sizeof read->mask);
@@ -580,13 +602,8 @@ int _WritePLCData(_Eip_Session *session, _Eip_Connection *connection, const uint
         return -1;
     }
     int commandSize = 0;
-    Block command(_BuildPLCWriteDataRequest(tns, block, type, data, count, &commandSize));
-    if (!command)
-        return -1;
-    int size = 0;
-    Block reply(exchange(session, connection, dh_plus, route, route_len,
-                         QByteArray(reinterpret_cast<const char *>(command.get()), commandSize), &size));
-    return writeOutcome(std::move(reply), size);
+    const Block command(_BuildPLCWriteDataRequest(tns, block, type, data, count, &commandSize));
+    return command ? Destination{session, connection, dh_plus, route, route_len}.write(command, commandSize) : -1;
 }
 
 int _ReadPLCData_ExPlus(_Eip_Session *session, _Eip_Connection *connection, const uint8_t *dh_plus,
@@ -594,26 +611,16 @@ int _ReadPLCData_ExPlus(_Eip_Session *session, _Eip_Connection *connection, cons
                         int byte_count, void *destination)
 {
     int commandSize = 0;
-    Block command(_BuildPLCReadDataRequestPlus(tns, file, type, element, byte_count, &commandSize));
-    if (!command)
-        return 0;
+    const Block command(_BuildPLCReadDataRequestPlus(tns, file, type, element, byte_count, &commandSize));
     int size = 0;
-    Block reply(exchange(session, connection, dh_plus, route, route_len,
-                         QByteArray(reinterpret_cast<const char *>(command.get()), commandSize), &size));
+    const Block reply = readReply({session, connection, dh_plus, route, route_len}, command, commandSize, tns, &size);
     if (!reply)
-        return 0;
-    const uint8_t *bytes = reply.get();
-    if (bytes[0] != (PCCC_CMD | PCCC_REPLY) || readLe16(bytes + 2) != tns) {
-        CIPERROR(CIP_ERR_INTERNAL, E_InvalidReply, 0);
-        return 0;
-    }
-    if (bytes[1] != 0)
         return 0;
     if (size != byte_count + pcccReplyHeader) {
         CIPERROR(CIP_ERR_INTERNAL, E_InvalidReply, 0);
         return 0;
     }
-    memcpy(destination, bytes + pcccReplyHeader, size_t(byte_count));
+    memcpy(destination, reply.get() + pcccReplyHeader, size_t(byte_count));
     return 1;
 }
 
@@ -622,13 +629,8 @@ int WriteBytesToPLC(_Eip_Session *session, _Eip_Connection *connection, const ui
                     int len)
 {
     int commandSize = 0;
-    Block command(_BuildPLCWriteBytesRequest(tns, file, type, element, subelement, data, len, &commandSize));
-    if (!command)
-        return -1;
-    int size = 0;
-    Block reply(exchange(session, connection, dh_plus, route, route_len,
-                         QByteArray(reinterpret_cast<const char *>(command.get()), commandSize), &size));
-    return writeOutcome(std::move(reply), size);
+    const Block command(_BuildPLCWriteBytesRequest(tns, file, type, element, subelement, data, len, &commandSize));
+    return command ? Destination{session, connection, dh_plus, route, route_len}.write(command, commandSize) : -1;
 }
 
 int WriteMaskAndDataToPLC(_Eip_Session *session, _Eip_Connection *connection, const uint8_t *dh_plus,
@@ -636,38 +638,48 @@ int WriteMaskAndDataToPLC(_Eip_Session *session, _Eip_Connection *connection, co
                           int subelement, const uint16_t mask_and_value[2])
 {
     int commandSize = 0;
-    Block command(_BuildPLCWriteWithMaskRequest(tns, file, type, element, subelement, mask_and_value, &commandSize));
-    if (!command)
-        return -1;
-    int size = 0;
-    Block reply(exchange(session, connection, dh_plus, route, route_len,
-                         QByteArray(reinterpret_cast<const char *>(command.get()), commandSize), &size));
-    return writeOutcome(std::move(reply), size);
+    const Block command(_BuildPLCWriteWithMaskRequest(tns, file, type, element, subelement, mask_and_value, &commandSize));
+    return command ? Destination{session, connection, dh_plus, route, route_len}.write(command, commandSize) : -1;
 }
 
 namespace {
 
-// Element `index` as a number; false (with -20, -21 or -24) when there is none.
-bool numberAt(const _PLC_Read *read, int index, double &value, int &bits)
+struct Number
 {
+    bool ok = false;
+    double value = 0;
+    int bits = 0; // an integer's value, a float's bit pattern
+};
+
+// Element `index` as a number; not ok (with -20, -21 or -24) when there is none.
+Number numberAt(const _PLC_Read *read, int index)
+{
+    Number number;
     if (!LGXReadHasElement(read, index))
-        return false;
+        return number;
     const uint8_t *element = read->data + index * read->elem_size;
     if (read->type == PLC_INTEGER && read->elem_size >= 2) {
-        bits = int16_t(readLe16(element));
-        value = bits;
-        return true;
-    }
-    if (read->type == PLC_FLOAT && read->elem_size >= 4) {
+        number.bits = int16_t(readLe16(element));
+        number.value = number.bits;
+    } else if (read->type == PLC_FLOAT && read->elem_size >= 4) {
         const uint32_t raw = readLe32(element);
         float real = 0;
         memcpy(&real, &raw, sizeof real);
-        bits = int(raw);
-        value = real;
-        return true;
+        number.bits = int(raw);
+        number.value = real;
+    } else {
+        CIPERROR(CIP_ERR_INTERNAL, E_UnsupportedDataType, 0);
+        return number;
     }
-    CIPERROR(CIP_ERR_INTERNAL, E_UnsupportedDataType, 0);
-    return false;
+    number.ok = true;
+    return number;
+}
+
+// What a getter answers without a number: -1 for a type that has none, 0
+// for a missing element.
+int noNumber()
+{
+    return _cip_errno == E_UnsupportedDataType ? -1 : 0;
 }
 
 bool isMasked(const _PLC_Read *read)
@@ -688,31 +700,22 @@ int wholePart(double value)
 
 int _PCCC_GetValueAsBoolean(const _PLC_Read *read, int index)
 {
-    double value = 0;
-    int bits = 0;
-    if (!numberAt(read, index, value, bits))
-        return _cip_errno == E_UnsupportedDataType ? -1 : 0;
-    if (isMasked(read))
-        return (bits & read->mask) != 0;
-    return wholePart(value);
+    const Number number = numberAt(read, index);
+    if (!number.ok)
+        return noNumber();
+    return isMasked(read) ? (number.bits & read->mask) != 0 : wholePart(number.value);
 }
 
 int _PCCC_GetValueAsInteger(const _PLC_Read *read, int index)
 {
-    double value = 0;
-    int bits = 0;
-    if (!numberAt(read, index, value, bits))
-        return _cip_errno == E_UnsupportedDataType ? -1 : 0;
-    return wholePart(value);
+    const Number number = numberAt(read, index);
+    return number.ok ? wholePart(number.value) : noNumber();
 }
 
 float _PCCC_GetValueAsFloat(const _PLC_Read *read, int index)
 {
-    double value = 0;
-    int bits = 0;
-    if (!numberAt(read, index, value, bits))
-        return _cip_errno == E_UnsupportedDataType ? -1.0f : 0.0f;
-    return float(value);
+    const Number number = numberAt(read, index);
+    return number.ok ? float(number.value) : float(noNumber());
 }
 
 void _FreePLCRead(_PLC_Read *read)

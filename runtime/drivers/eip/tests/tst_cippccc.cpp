@@ -190,6 +190,11 @@ TEST(PcccCommands, Bytes)
               QByteArray("0f 00 34 12 ab 02 07 89 0a 00 08 00 08 00"));
     EXPECT_FALSE(_BuildPLCWriteBytesRequest(1, 7, 0x89, 0, 0, QByteArray(256, 'x').constData(), 256, &size));
     EXPECT_EQ(size, 0);
+    // A file number the one-byte field cannot hold would name another file.
+    EXPECT_FALSE(_BuildPLCWriteBytesRequest(1, 263, 0x89, 0, 0, "\1\0", 2, &size));
+    EXPECT_FALSE(_BuildPLCReadDataRequestPlus(1, 7, 0x89, 70000, 2, &size));
+    EXPECT_FALSE(_BuildPLCWriteWithMaskRequest(1, 7, 0x89, 0, 256, maskAndValue, &size));
+    EXPECT_EQ(cip_errno(), E_BufferTooSmall);
 }
 
 TEST(PcccExchange, MaskedWriteRefusedWithSts)

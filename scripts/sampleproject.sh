@@ -3,11 +3,11 @@
 # and, when it is built, the snap7 S7 test server (DB1.DBW0 counts up twice a
 # second), the scripted MELSEC station on 3E binary frames and the scripted
 # Omron controller on FINS/TCP (D100 counts up twice a second), the scripted
-# KV-5000 and KV-8000 controllers and the scripted DF1 controller on a socat
-# pty pair, and writes the sample project for them into $project, whose
-# driver plug-ins are those of $app; without the S7 server the project has no
-# S7 link, without the station no MELSEC link, without a controller no Omron,
-# KV or DF1 links. All are stopped when the calling script exits.
+# KV-5000 and KV-8000 controllers, the scripted DF1 controller and the
+# scripted FB PLC on socat pty pairs, and writes the sample project for them
+# into $project, whose driver plug-ins are those of $app; without the S7
+# server the project has no S7 link, without the station no MELSEC link,
+# without a controller no Omron, KV, DF1 or FB links. All are stopped when the calling script exits.
 
 slave_pid=""
 slave_out="$(mktemp)"
@@ -46,6 +46,15 @@ stop_sample_df1() {
     done
     rm -rf "$df1_dir"
 }
+fenmar_pids=()
+fenmar_dir="$(mktemp -d)"
+stop_sample_fenmar() {
+    for pid in "${fenmar_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$fenmar_dir"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -80,7 +89,7 @@ stop_sample_fx_ethernet() {
     done
     rm -rf "$fxe_out"
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_fenmar; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -168,6 +177,10 @@ start_sample_project() {
     if start_sample_df1; then
         df1=(--add "$root/testing/fixtures/sample_df1.json")
     fi
+    fenmar=()
+    if start_sample_fenmar; then
+        fenmar=(--add "$root/testing/fixtures/sample_fenmar.json")
+    fi
 
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
@@ -176,7 +189,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${df1[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${fenmar[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -184,6 +197,10 @@ start_sample_project() {
     if [ ${#df1[@]} -gt 0 ]; then
         mkdir -p "$HMI_ROOT_DIR/dev"
         ln -sf "$df1_dir/panel" "$HMI_ROOT_DIR/dev/ttyO2"
+    fi
+    if [ ${#fenmar[@]} -gt 0 ]; then
+        mkdir -p "$HMI_ROOT_DIR/dev"
+        ln -sf "$fenmar_dir/panel" "$HMI_ROOT_DIR/dev/ttyO3"
     fi
     start_sample_scanner
 }
@@ -285,31 +302,59 @@ start_sample_s7() {
     echo "== snap7 S7 test server on 127.0.0.1:$s7_port"
 }
 
+# Starts the scripted device SCRIPT of testing/devices, with ARGS, on one end
+# (DIR/device) of a socat pty pair whose other end is DIR/panel, adds the pids
+# of both to the array named PIDS and sets pty_device_control to the
+# device's control port; false when socat is missing or the device does not
+# start.
+start_pty_device() { # PIDS DIR SCRIPT ARGS...
+    local -n pty_pids="$1"
+    local dir="$2" script="$3"
+    shift 3
+    command -v socat >/dev/null || return 1
+    socat pty,raw,echo=0,link="$dir/device" pty,raw,echo=0,link="$dir/panel" 2>/dev/null &
+    pty_pids+=($!)
+    for _ in $(seq 50); do
+        [ -e "$dir/device" ] && [ -e "$dir/panel" ] && break
+        sleep 0.1
+    done
+    local out="$dir/out" ready
+    python3 -u "$root/testing/devices/$script" --serial "$dir/device" "$@" >"$out" 2>&1 &
+    pty_pids+=($!)
+    if ! ready="$(await_device "$out")"; then
+        echo "$(basename "$0"): the scripted device $script did not start: $(cat "$out")" >&2
+        return 1
+    fi
+    pty_device_control="$(ready_port "$ready" control)"
+}
+
 # Starts the scripted DF1 controller (a MicroLogix, station 1) on one end of
 # a socat pty pair whose other end becomes serial port 3 (ttyO2 below the
 # root folder), with N7:10 = 1234, T4:0 done with PRE 1000, B3:0/5 set and
 # F8:0 = 2.5; false when socat is missing or the controller does not start.
 start_sample_df1() {
-    command -v socat >/dev/null || return 1
-    socat pty,raw,echo=0,link="$df1_dir/device" pty,raw,echo=0,link="$df1_dir/panel" 2>/dev/null &
-    df1_pids+=($!)
-    for _ in $(seq 50); do
-        [ -e "$df1_dir/device" ] && [ -e "$df1_dir/panel" ] && break
-        sleep 0.1
-    done
-    local out="$df1_dir/out" ready
-    python3 -u "$root/testing/devices/df1/df1device.py" --serial "$df1_dir/device" >"$out" 2>&1 &
-    df1_pids+=($!)
-    if ! ready="$(await_device "$out")"; then
-        echo "$(basename "$0"): the scripted DF1 controller did not start: $(cat "$out")" >&2
-        return 1
-    fi
-    df1_control_port="$(ready_port "$ready" control)"
+    start_pty_device df1_pids "$df1_dir" df1/df1device.py || return 1
+    df1_control_port="$pty_device_control"
     device_control "$df1_control_port" '{"op": "set", "area": "N7", "start": 10, "values": [1234]}' >/dev/null
     device_control "$df1_control_port" '{"op": "set", "area": "T4", "start": 0, "values": [8192, 1000, 0]}' >/dev/null
     device_control "$df1_control_port" '{"op": "set", "area": "B3", "start": 0, "values": [32]}' >/dev/null
     device_control "$df1_control_port" '{"op": "set", "area": "F8", "start": 0, "values": [1075838976]}' >/dev/null
     echo "== Scripted DF1 controller (MicroLogix) on serial port 3 ($df1_dir/panel)"
+}
+
+# Starts the scripted FB PLC with stations 1 and 2 on one end of a socat pty
+# pair whose other end becomes serial port 4 (ttyO3 below the root folder),
+# with R100 = 1588 (bit 10 set), R10 and R11 the 32-bit DR10 = 65554 and M10
+# set at station 1 and D5 = -42 at station 2; false when socat is missing or
+# the PLC does not start.
+start_sample_fenmar() {
+    start_pty_device fenmar_pids "$fenmar_dir" fenmar/fbdevice.py --stations 1,2 || return 1
+    fenmar_control_port="$pty_device_control"
+    device_control "$fenmar_control_port" '{"op": "set", "area": "1:R", "start": 100, "values": [1588]}' \
+        '{"op": "set", "area": "1:R", "start": 10, "values": [18, 1]}' \
+        '{"op": "set", "area": "1:M", "start": 10, "values": [1]}' \
+        '{"op": "set", "area": "2:D", "start": 5, "values": [65494]}' >/dev/null
+    echo "== Scripted FB PLC (stations 1 and 2) on serial port 4 ($fenmar_dir/panel)"
 }
 
 # Orders (JSON, one an argument) to a scripted device's control port;

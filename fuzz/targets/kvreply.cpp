@@ -3,25 +3,17 @@
 // form and write of both models. Input: the request, its length, the chunk
 // size, then the reply bytes (several replies for a contact write or the
 // attempts of a read).
+#include "chunkedreplies.h"
 #include "communicatorcommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
 #include "fuzzinput.h"
-#include "scriptedchannel.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
 
-struct Request
-{
-    const char *address;
-    CommunicatorCommand::DataType type;
-    bool write;
-};
-
-const Request requests[] = {
+const LineRequest requests[] = {
     {"R100", CommunicatorCommand::BitType, false},     {"B1F", CommunicatorCommand::BitRunType, false},
     {"T5", CommunicatorCommand::BitType, false},       {"CTC1", CommunicatorCommand::BitType, false},
     {"DM100", CommunicatorCommand::WordType, false},   {"DM0", CommunicatorCommand::ByteType, false},
@@ -29,17 +21,6 @@ const Request requests[] = {
     {"CTC2", CommunicatorCommand::DWordType, false},   {"PCTC2", CommunicatorCommand::DWordType, false},
     {"R100", CommunicatorCommand::BitType, true},      {"T3", CommunicatorCommand::BitType, true},
     {"DM100", CommunicatorCommand::WordType, true},    {"CS5", CommunicatorCommand::DWordType, true},
-};
-
-// Hands out what is pending at most `chunk` bytes per receive attempt.
-class ChunkingChannel : public ScriptedChannel
-{
-public:
-    explicit ChunkingChannel(int chunk) : m_chunk(chunk) {}
-    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
-
-private:
-    int m_chunk;
 };
 
 // The bytes a read of the command must give when it succeeds.
@@ -56,34 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     const uint8_t choice = input.takeByte();
-    const Request &request = requests[(choice & 0x7F) % (sizeof requests / sizeof requests[0])];
-    CommunicatorCommand command;
-    command.address = QLatin1String(request.address);
-    command.dataType = request.type;
-    command.length = input.takeWord() % 260;
+    const LineRequest &request = requests[(choice & 0x7F) % (sizeof requests / sizeof requests[0])];
+    const CommunicatorCommand command = commandOf(request, input.takeWord() % 260);
     const int chunk = 1 + input.takeByte();
 
-    ChunkingChannel channel(chunk);
+    // Each request is answered up to the next LF of what is left.
+    ChunkingChannel channel(chunk, input.rest(), '\n');
     channel.setRetryTimes(1);
-    QByteArray replies = input.rest();
-    channel.setResponder([&replies](const QByteArray &) {
-        // Each request is answered up to the next LF of what is left.
-        const int end = replies.indexOf('\n');
-        const QByteArray reply = end < 0 ? replies : replies.left(end + 1);
-        replies.remove(0, reply.size());
-        return reply;
-    });
     const std::unique_ptr<DriverKV5kEth> driver(choice & 0x80 ? new DriverKV8kEth : new DriverKV5kEth);
-    if (request.write) {
-        const QByteArray values(4 * qMax(1, command.length), '\x5A');
-        if (driver->write(&channel, command, values) == driver->hasError())
-            __builtin_trap();  // a write succeeds exactly when no error is left
-        return 0;
-    }
-    const QByteArray result = driver->read(&channel, command);
-    if (result.isEmpty() != driver->hasError())
-        __builtin_trap();  // a failed read gives nothing, a good one its values
-    if (!result.isEmpty() && result.size() != expectedSize(command))
-        __builtin_trap();  // never more or fewer bytes than asked
+    runCheckedCall(*driver, channel, command, request.write, expectedSize(command));
     return 0;
 }

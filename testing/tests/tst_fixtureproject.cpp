@@ -439,7 +439,7 @@ TEST(FixtureProject, EveryFamilysDescriptionAddsToTheSampleTogether)
     const QDir fixtures = QFileInfo(QStringLiteral(HMI_SAMPLE_PROJECT)).dir();
     QStringList files{QStringLiteral(HMI_SAMPLE_PROJECT)};
     for (const char *family : {"sample_s7.json", "sample_df1.json", "sample_melsecq.json", "sample_omron.json",
-                               "sample_keyence.json", "sample_melsec_ethernet.json"})
+                               "sample_keyence.json", "sample_melsec_ethernet.json", "sample_fenmar.json"})
         files << fixtures.filePath(QLatin1String(family));
     ASSERT_TRUE(FixtureProject::buildFromFiles(files, app.path(),
                                                {{"MODBUS_PORT", "15020"}, {"S7_PORT", "10102"},
@@ -447,7 +447,7 @@ TEST(FixtureProject, EveryFamilysDescriptionAddsToTheSampleTogether)
                                                &error))
         << qPrintable(error);
     ReadBack project(FixtureProject::projectDatabasePath(app.path()));
-    for (int link : {3, 4, 5, 6, 8, 9, 10, 11})
+    for (int link : {3, 4, 5, 6, 8, 9, 10, 11, 30})
         EXPECT_FALSE(project.rows(QStringLiteral("SELECT id FROM custom_tag_table WHERE connector_id = %1").arg(link))
                          .isEmpty())
             << link;

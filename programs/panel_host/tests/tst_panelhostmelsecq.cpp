@@ -4,6 +4,7 @@
 // of word, double-word and bit devices watched and written, the station's
 // memory read back after each write, and a station that misbehaves for a
 // while giving no wrong value before the right one resumes.
+#include "devicewrites.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "ptypair.h"
@@ -175,28 +176,15 @@ TEST_P(PanelHostMelsecQ, TagsOfTheStationAreWatchedAndEachWriteReachesItsMemory)
     EXPECT_EQ(first.values("x1f"), QStringList({"0"}));
     EXPECT_EQ(first.values("zr70000"), QStringList({"77"}));
 
-    const struct
-    {
-        const char *tag;
-        const char *value;
-        const char *area;
-        int number;
-        QList<int> memory;
-    } writes[] = {
+    const auto runOnProject = [this](const QStringList &arguments) { return run(arguments); };
+    ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(station, runOnProject, {
         {"d100", "777", "D", 100, {777}},
         {"d102_long", "-2", "D", 102, {0xFFFE, 0xFFFF}},
         {"w1a", "-300", "W", 0x1A, {0xFED4}},
         {"m5", "0", "M", 5, {0}},
         {"x1f", "1", "X", 0x1F, {1}},
         {"zr70000", "65535", "ZR", 0x70000, {0xFFFF}},
-    };
-    for (const auto &w : writes) {
-        const QString tag = QLatin1String(w.tag);
-        const HostRun written = run({"--watch", tag, "--write", tag + "=" + QLatin1String(w.value), "--duration", "1"});
-        ASSERT_EQ(written.exitCode, 0) << w.tag << ": " << qPrintable(written.err);
-        EXPECT_EQ(written.lastValue(tag), QLatin1String(w.value)) << w.tag << qPrintable(written.out.join('\n'));
-        EXPECT_EQ(station.get(QLatin1String(w.area), w.number, w.memory.size()), w.memory) << w.tag;
-    }
+    }));
     // The neighbours of the written words and bits kept their values.
     EXPECT_EQ(station.get("D", 104, 1), QList<int>({0}));
     EXPECT_EQ(station.get("M", 4, 1), QList<int>({0}));

@@ -109,6 +109,12 @@ void DriverBase::clearError()
     m_error = false;
 }
 
+void DriverBase::clearError(const QString &text)
+{
+    m_error = false;
+    m_lastError = text;
+}
+
 bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
     const int attempts = 1 + qMax(0, channel->getRetryTimes());

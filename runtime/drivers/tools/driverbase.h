@@ -85,6 +85,9 @@ public:
     void setCommError(const QString &text);
     // Clears the flag; the text stays until the next failure replaces it.
     void clearError();
+    // Clears the flag and replaces the text: for a driver whose text tells
+    // that its last call went well.
+    void clearError(const QString &text);
 
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the

@@ -486,3 +486,80 @@ TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead
         EXPECT_EQ(df1->addressValidation(QStringLiteral("T4:0/XY"), 0), -1) << model;
     }
 }
+
+// The computer-link models: the A series in 5-character head devices, the
+// AnA/AnU in 7 (formats 1 and 4), and the two FX boards.
+TEST_F(DeliveredDictionariesTest, ComputerLinkAddressesAreTheHeadDevicesOfEachModel)
+{
+    label::LabelInterface *aj71 = load("Mitsubishi AJ71");
+    ASSERT_NE(aj71, nullptr);
+    EXPECT_EQ(aj71->getBlockCommandMaxSize(), 39);
+    EXPECT_EQ(aj71->getBitCommandMaxSize(), 157);
+    expectAddresses(aj71, {
+        {"D100", 2, "D", 100, 0},      {"D9999", 2, "D", 9999, 0},   {"D10000", 2, "", 0, 0},
+        {"W1F", 2, "W", 0x1F, 0},      {"TV10", 2, "TV", 10, 0},     {"CV3", 2, "CV", 3, 0},
+        {"X1F", 0, "X", 0x1F, 0},      {"B10", 0, "B", 0x10, 0},     {"M9000", 0, "M", 9000, 0},
+        {"T5", 0, "T", 5, 0},          {"C5", 0, "C", 5, 0},         {"D100.A", 0, "D", 100, 10},
+        {"R3.F", 0, "R", 3, 15},       {"TV10.2", 0, "TV", 10, 2},   {"L10", 0, "", 0, 0},
+        {"TN10", 2, "", 0, 0},
+    });
+    for (const char *model : {"Mitsubishi AJ71 for AnA/AnU", "Mitsubishi AJ71 Format4"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *ana = load(model);
+        ASSERT_NE(ana, nullptr);
+        EXPECT_EQ(ana->getBlockCommandMaxSize(), 39);
+        EXPECT_EQ(ana->getBitCommandMaxSize(), 157);
+        expectAddresses(ana, {
+            {"D100", 2, "D", 100, 0},      {"D999999", 2, "D", 999999, 0}, {"TN10", 2, "TN", 10, 0},
+            {"CN3", 2, "CN", 3, 0},        {"W1F", 2, "W", 0x1F, 0},       {"L10", 0, "L", 10, 0},
+            {"S3", 0, "S", 3, 0},          {"TS5", 0, "TS", 5, 0},         {"CC5", 0, "CC", 5, 0},
+            {"TN10.2", 0, "TN", 10, 2},    {"D100.A", 0, "D", 100, 10},    {"TV10", 2, "", 0, 0},
+        });
+    }
+    label::LabelInterface *fx = load("Mitsubishi FX/FX2N Series 232/485BD");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->getBlockCommandMaxSize(), 64);
+    EXPECT_EQ(fx->getBitCommandMaxSize(), 255);
+    expectAddresses(fx, {
+        {"X17", 0, "X", 15, 0},        {"X8", 0, "", 0, 0},          {"TS5", 0, "TS", 5, 0},
+        {"T5", 2, "T", 5, 0},          {"C199", 2, "C", 199, 0},     {"C200", 3, "C", 200, 0},
+        {"D8255", 2, "D", 8255, 0},    {"R0", 2, "", 0, 0},
+    });
+    label::LabelInterface *fx3u = load("Mitsubishi FX3U Series 232/485BD");
+    ASSERT_NE(fx3u, nullptr);
+    expectAddresses(fx3u, {
+        {"M7679", 0, "M", 7679, 0},    {"T511", 2, "T", 511, 0},     {"C235", 3, "C", 235, 0},
+        {"R32767", 2, "R", 32767, 0},  {"D8511", 2, "D", 8511, 0},
+    });
+}
+
+// The FB devices of the Fenmar driver: discretes, 16-bit registers and
+// their bits, 32-bit registers, each in what its address field holds.
+TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
+{
+    label::LabelInterface *fb = load("Fenmar FB");
+    ASSERT_NE(fb, nullptr);
+    EXPECT_EQ(fb->getBlockCommandMaxSize(), 128);
+    EXPECT_EQ(fb->getBitCommandMaxSize(), 255);
+    EXPECT_EQ(fb->countRegisterTypes(), 29);
+    expectAddresses(fb, {
+        {"X0", 0, "X", 0, 0},          {"Y9999", 0, "Y", 9999, 0},   {"M10", 0, "M", 10, 0},
+        {"M10000", 0, "", 0, 0},       {"S5", 0, "S", 5, 0},         {"T3", 0, "T", 3, 0},
+        {"C255", 0, "C", 255, 0},      {"R100.A", 0, "R", 100, 10},  {"R100.a", 0, "R", 100, 10},
+        {"D5.0", 0, "D", 5, 0},        {"F20.F", 0, "F", 20, 15},    {"RT3.1", 0, "RT", 3, 1},
+        {"RC12.f", 0, "RC", 12, 15},   {"R100.G", 0, "", 0, 0},      {"R100.10", 0, "", 0, 0},
+        {"R100", 2, "R", 100, 0},      {"R99999", 2, "R", 99999, 0}, {"R100000", 2, "", 0, 0},
+        {"D5", 2, "D", 5, 0},          {"F20", 3, "F", 20, 0},       {"RT3", 2, "RT", 3, 0},
+        {"RC12", 2, "RC", 12, 0},      {"WM16", 2, "WM", 16, 0},     {"WX0", 2, "WX", 0, 0},
+        {"DR10", 3, "DR", 10, 0},      {"DD7", 3, "DD", 7, 0},       {"DF4", 3, "DF", 4, 0},
+        {"DRT3", 3, "DRT", 3, 0},      {"DRC1", 3, "DRC", 1, 0},     {"DWM32", 3, "DWM", 32, 0},
+        {"2-R100", 2, "R", 100, 0},    {"R100", 0, "", 0, 0},        {"DR10.3", 0, "", 0, 0},
+        {"Z5", 2, "", 0, 0},
+    });
+    int registerType = -1;
+    EXPECT_EQ(fb->convertBitCommandToRegisterCommand(command("R100.A", 0), registerType).address, "R100");
+    const int bits = fb->addressValidation("M0", 0);
+    EXPECT_EQ(addressesOf(fb->makeContinueCommand(bits, command("M9", 0), 3)), QStringList({"M9", "M10", "M11"}));
+    const int words = fb->addressValidation("R0", 2);
+    EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
+}

@@ -56,8 +56,8 @@ command and the sender context. Commands:
                             item (0x00B1: sequence count (2), CIP request);
                             the reply carries the T->O connection ID and the
                             request's sequence count. A request for a
-                            connection the device does not hold gets no
-                            reply; a request repeating the last sequence
+                            connection this TCP connection did not open gets
+                            no reply; a request repeating the last sequence
                             count gets the last reply again, not carried out
 A list request takes no data part. Requests with options other than 0 are
 dropped unanswered. Refusals carry no data part and these statuses:
@@ -84,8 +84,10 @@ after a pad byte), port segments in routes. Objects:
          request, a pad byte when its length is odd, route size in words,
          reserved, route. The reply is the embedded request's reply; a bad
          route answers 0xD2 with 0x01 and 0x0311 (port not 1) or 0x0312
-         (another slot), plus the remaining path size (1 byte) and a
-         reserved byte
+         (another slot, more than one port segment, a segment behind the
+         port), or with 0x04 (a route that does not parse), each followed
+         by the route size in words and a reserved byte; a cut request
+         answers 0xD2 with 0x13
     0x54 Forward_Open: the 36-byte fixed part (priority/tick, ticks, O->T ID,
          T->O ID, connection serial, vendor ID, originator serial, multiplier,
          3 reserved, O->T RPI, O->T parameters, T->O RPI, T->O parameters,
@@ -93,7 +95,8 @@ after a pad byte), port segments in routes. Objects:
          then 20 02 24 01. The reply 0xD4 carries O->T ID (0x40000001, then
          0x40000002, ...), the T->O ID asked for, serial, vendor, originator
          serial, both RPIs as asked, 0, 0. The connection size is parameters
-         AND 0x1FF (0x43F8: 504 bytes, 0x4302: 258). Refusals (general
+         AND 0x1FF (0x43F8: 504 bytes, 0x4302: 258), the smaller of the two
+         directions'. Refusals (general
          status 0x01, data: serial, vendor, originator serial, 0, 0):
            0x0100  the serial/vendor/originator triplet of an open connection
            0x0103  a transport class other than 3
@@ -112,10 +115,15 @@ after a pad byte), port segments in routes. Objects:
     vendor 1, device type 0x0E, product code 0x0036, revision 20.11, status
     0x0030, serial 0x00C0FFEE, "1756-L61/B LOGIX5561" (a length byte, then
     the characters)
+  message router (20 02 24 01): 0x0A Multiple_Service_Packet: count (2),
+    offsets (2 each, from the count), the requests -> 0x8A: count, offsets,
+    the replies, general status 0x1E when one of them failed, 0x11 when
+    they do not fit the reply's limit (below)
   PCCC object (20 67 24 01): 0x4B Execute PCCC (below)
   a symbolic path (0x91 ...): tags
     0x4C Read Tag: element count (2) -> type code (2) and the elements;
-         STRING: 0xDA, the length byte and the characters
+         STRING: 0xDA, the length byte and the characters (whatever the
+         count)
     0x4D Write Tag: type code (2), element count (2), the elements; STRING:
          0xDA, count 1, length byte, characters -> no data
   The element index segments select the first element of an array tag
@@ -123,17 +131,19 @@ after a pad byte), port segments in routes. Objects:
 Tag replies' general statuses: 0x04 no tag of that name (or a malformed
 path), 0x05 a class or instance the device does not have, 0x06 a read that
 does not fit the reply (as many whole elements as fit, the reply limited to
-the connection size, unconnected 504 bytes), 0x08 a service the object does
-not have, 0x13 too few data bytes, 0x15 too many (or a STRING longer than
---string-capacity), 0xFF with 0x2105 elements past the end of the tag (or an
-element count of 0) and 0xFF with 0x2107 a written type that is not the
-tag's.
+the connection size less the 2-byte sequence count, unconnected to 504
+bytes), 0x08 a service the object does not have, 0x13 too few data bytes,
+0x15 too many (or a STRING longer than --string-capacity), 0xFF with
+0x2105 elements past the end of the tag (or an element count of 0) and 0xFF
+with 0x2107 a written type that is not the tag's.
 
 Tag values on the control port (area = the tag's name as declared): one
 element each, held as unsigned bit patterns of the type's width (REAL and
 LREAL as IEEE-754 bits, 1.0 = 0x3F800000); BOOL 0 or 1 (a written byte
 other than 0 stores 1, a read gives 0x01); a STRING area holds the length at
-index 0 and the characters' codes at 1 ... capacity.
+index 0 and the characters' codes at 1 ... capacity; a length set there
+above the capacity is read out as it stands, with the capacity's characters
+(a reply whose length byte claims more than it carries).
 
 PCCC. Execute PCCC data: requestor ID (its length byte L >= 7, vendor (2),
 serial (4), L-7 more bytes), then CMD, STS, TNS (2), FNC and the parameters.
@@ -141,20 +151,26 @@ The reply data: the requestor ID as received, then CMD | 0x40, STS, TNS,
 EXT STS when STS is 0xF0, and the data. CMD must be 0x0F (else STS 0x10).
 Functions: 0x68 typed read (packet offset, total transaction, logical binary
 address, size = element count) -> type/size descriptor and data; 0x67 typed
-write (packet offset, total transaction, address, descriptor, data); 0xA2,
-0xAA, 0xAB, 0x01, 0x00 and 0x26 as the DF1 device (df1/df1device.py) serves
-them, on the same files. A logical binary address is a level mask (0x06:
-file, element; 0x0E: file, element, sub-element) and a value each (one byte
-up to 254, else 0xFF and 2 bytes). The packet offset counts elements. The
-descriptor of a reply is 0x99 0x09, the size (data bytes + 1) and the
-element's descriptor: 0x42 integer (N, B, S, O, I and every sub-element),
-0x94 0x08 float (F; the size then counts data + 2), 0x56 timer, 0x66 counter,
-0x76 control; sizes above 255 take two bytes (0x9A). A typed write's element
+write (packet offset, total transaction, address, descriptor (an array's
+or one element's), data); 0xA2, 0xAA, 0xAB, 0x01, 0x00 and 0x26 as the DF1
+device (df1/df1device.py) serves them, on the same files. A command shorter
+than CMD, STS and TNS is refused with CIP status 0x13. A logical binary
+address is a level mask (0x06: file, element; 0x0E: file, element,
+sub-element) and a value each (one byte up to 254, else 0xFF and 2 bytes).
+The packet offset counts elements. The descriptor of a reply is 0x99 0x09,
+the size (data bytes + 1) and the element's descriptor: 0x42 integer (N, B,
+S, O, I and every sub-element), 0x94 0x08 float (F; the size then counts
+data + 2), 0x56 timer, 0x66 counter, 0x76 control; sizes above 255 take two
+bytes (0x9A). A typed write's element
 type must be the file's (else STS 0xF0, EXT STS 0x11) and its data the
 descriptor's size (else STS 0x10). Files, as the DF1 device has them (area
 names O0, I1, S2, B3, T4, C5, R6, N7, F8; N7 1000 words, F8 256 floats as
 IEEE-754 bits); other errors: STS 0xF0 with EXT STS 0x06 (no such file) or
 0x0A (past the file's end).
+
+The kit's generic faults (silence, drop, cut, split, slow, garble, replace,
+junk) act on the whole encapsulation reply; under them the request is
+served.
 
 Family faults ({"op": "fault", "mode": ..., "count": n, "on": kind}). A fault
 with "on" waits for a request of that kind; every request takes the first
@@ -162,8 +178,10 @@ ordered fault that applies to it. Kinds: the encapsulation commands "nop",
 "list_services", "list_identity", "list_interfaces", "register",
 "unregister", "rr" (SendRRData), "unit" (SendUnitData), and the CIP services
 "unconnected_send", "forward_open", "forward_close", "get_attribute_all",
-"read_tag", "write_tag", "pccc" (inside an Unconnected_Send both the wrapper
-and the embedded service match). The kit's faults take "on" too.
+"multiple_service", "read_tag", "write_tag", "pccc" (inside an
+Unconnected_Send both the wrapper and the embedded service match; the
+requests of a Multiple_Service_Packet are not kinds of their own). The
+kit's faults take "on" too.
   status [status]          the reply's encapsulation status is `status`
                            (default 0x0064) with no data part (a
                            RegisterSession reply then carries handle 0); the
@@ -185,12 +203,16 @@ and the embedded service match). The kit's faults take "on" too.
                            (default the right one + 1); the request is served
   wrong_sequence [sequence]  a connected reply's sequence count is `sequence`
                            (default the request's + 1); the request is served
+  expire                   every open connection ends, as when its time-out
+                           runs out, before the request is served (a
+                           connected request on one then gets no reply)
   pccc_sts [sts, ext]      the PCCC reply carries STS `sts` (default 0x10)
                            and, for 0xF0, EXT STS `ext` (default 0x06), no
                            data; the command is not carried out
 """
 
 import argparse
+import math
 import os
 import re
 import socket
@@ -218,19 +240,22 @@ INVALID_SESSION, INVALID_LENGTH, UNSUPPORTED_REVISION = 0x0064, 0x0065, 0x0069
 NULL_ADDRESS, CONNECTED_ADDRESS, CONNECTED_DATA, UNCONNECTED_DATA = 0x0000, 0x00A1, 0x00B1, 0x00B2
 
 UNCONNECTED_SEND, FORWARD_OPEN, FORWARD_CLOSE = 0x52, 0x54, 0x4E
-GET_ATTRIBUTE_ALL, EXECUTE_PCCC, READ_TAG, WRITE_TAG = 0x01, 0x4B, 0x4C, 0x4D
-SERVICE_KINDS = {UNCONNECTED_SEND: "unconnected_send", FORWARD_OPEN: "forward_open",
+GET_ATTRIBUTE_ALL, MULTIPLE_SERVICE, EXECUTE_PCCC, READ_TAG, WRITE_TAG = 0x01, 0x0A, 0x4B, 0x4C, 0x4D
+SERVICE_KINDS = {MULTIPLE_SERVICE: "multiple_service", UNCONNECTED_SEND: "unconnected_send", FORWARD_OPEN: "forward_open",
                  FORWARD_CLOSE: "forward_close", GET_ATTRIBUTE_ALL: "get_attribute_all",
                  EXECUTE_PCCC: "pccc", READ_TAG: "read_tag", WRITE_TAG: "write_tag"}
 CONNECTION_MANAGER, IDENTITY, MESSAGE_ROUTER, PCCC_OBJECT = 0x06, 0x01, 0x02, 0x67
 
 CONNECTION_FAILURE, PATH_SEGMENT_ERROR, PATH_UNKNOWN, PARTIAL_TRANSFER = 0x01, 0x04, 0x05, 0x06
-SERVICE_NOT_SUPPORTED, NOT_ENOUGH_DATA, TOO_MUCH_DATA, GENERAL_ERROR = 0x08, 0x13, 0x15, 0xFF
+SERVICE_NOT_SUPPORTED, REPLY_TOO_LARGE, NOT_ENOUGH_DATA, TOO_MUCH_DATA = 0x08, 0x11, 0x13, 0x15
+EMBEDDED_SERVICE_ERROR, GENERAL_ERROR = 0x1E, 0xFF
 DUPLICATE_FORWARD_OPEN, TRANSPORT_NOT_SUPPORTED, CONNECTION_NOT_FOUND = 0x0100, 0x0103, 0x0107
 INVALID_CONNECTION_TYPE, INVALID_CONNECTION_SIZE, OUT_OF_CONNECTIONS = 0x0108, 0x0109, 0x0113
 INVALID_PORT, INVALID_LINK, INVALID_CONNECTION_PATH = 0x0311, 0x0312, 0x0315
 BEYOND_END, WRONG_TYPE = 0x2105, 0x2107
 UNCONNECTED_REPLY_LIMIT = 504
+LOGICAL_KINDS = {0x20: "class", 0x24: "instance", 0x30: "attribute", 0x2C: "point", 0x28: "element"}
+CONNECTION_MANAGER_PATH = [("class", CONNECTION_MANAGER), ("instance", 1)]
 
 FIRST_SESSION_HANDLE, FIRST_CONNECTION_ID = 0x00010001, 0x40000001
 IDENTITY_NAME = b"1756-L61/B LOGIX5561"
@@ -322,12 +347,6 @@ def parse_path(path):
     return segments
 
 
-LOGICAL_KINDS = {0x20: "class", 0x24: "instance", 0x30: "attribute", 0x2C: "point", 0x28: "element"}
-
-
-CONNECTION_MANAGER_PATH = [("class", CONNECTION_MANAGER), ("instance", 1)]
-
-
 def forward_open_failure(data):
     """The data of a refused Forward_Open: serial, vendor, originator serial,
     remaining path size, reserved."""
@@ -370,7 +389,7 @@ class Tag(devicekit.Area):
         self.type_code, self.element_bytes = LOGIX_TYPES[type_name]
         self.dims = dims
         self.is_string = self.type_code == STRING_TYPE
-        count = capacity + 1 if self.is_string else product(dims)
+        count = capacity + 1 if self.is_string else math.prod(dims)
         super().__init__(count, 1 if type_name == "BOOL" else 8 * self.element_bytes)
 
     @property
@@ -395,7 +414,7 @@ class Tag(devicekit.Area):
         type_code = struct.pack("<H", self.type_code)
         if self.is_string:
             length = self.values[0]
-            return 0, type_code + bytes([length]) + bytes(self.values[1:1 + length])
+            return 0, type_code + bytes([length]) + bytes(self.values[1:1 + length])  # as set, see the manual
         if count < 1 or first + count > self.elements:
             raise CipError(GENERAL_ERROR, [BEYOND_END])
         fitting = min(count, max(0, limit - 2) // self.element_bytes)
@@ -423,14 +442,11 @@ class Tag(devicekit.Area):
             self.values[first + i] = (1 if value else 0) if self.bits == 1 else value
 
 
-def product(numbers):
-    result = 1
-    for n in numbers:
-        result *= n
-    return result
-
-
 class Connection:
+    """A class 3 connection: the session that opened it, its IDs, the
+    serial/vendor/originator triplet, its size and the last exchange (a
+    repeated sequence count is answered with the last reply)."""
+
     def __init__(self, owner, o_t_id, t_o_id, triplet, size):
         self.owner, self.o_t_id, self.t_o_id, self.triplet, self.size = owner, o_t_id, t_o_id, triplet, size
         self.last_sequence, self.last_reply = None, None
@@ -500,6 +516,8 @@ class EipDevice(devicekit.Device):
         session.state["handle"] = 0
 
     def takes_faults(self, request):
+        # The kit asks this just before take_fault(): remember what the
+        # request is, so that a fault with "on" can wait for its kind.
         self.request_kinds = self.kinds_of(request)
         return True
 
@@ -545,6 +563,8 @@ class EipDevice(devicekit.Device):
                 session.state["handle"] = 0
                 self.close(session)
             return None
+        if mode == "expire":
+            self.connections.clear()
         if mode == "status":
             status = int(fault.get("status", INVALID_SESSION))
             return header(command, 0, 0 if command == REGISTER else handle, status, context)
@@ -577,8 +597,8 @@ class EipDevice(devicekit.Device):
             if handle == 0 or handle != session.state["handle"]:
                 return INVALID_SESSION, handle, None
             items = parse_cpf(data[6:]) if len(data) >= 6 and data[:4] == b"\0\0\0\0" else None
-            serve = self.send_rr if command == SEND_RR else self.send_unit
-            reply = serve(items, session) if items is not None and len(items) == 2 else INCORRECT_DATA
+            handler = self.send_rr if command == SEND_RR else self.send_unit
+            reply = handler(items, session) if items is not None and len(items) == 2 else INCORRECT_DATA
             if isinstance(reply, int):
                 return reply, handle, None
             return 0, handle, reply
@@ -675,10 +695,9 @@ class EipDevice(devicekit.Device):
     def dispatch(self, service, segments, data, session, limit):
         if segments and segments[0][0] == "symbol":
             return self.tag_service(service, segments, data, limit)
-        logical = dict(segments)
-        if set(logical) != {"class", "instance"} or len(segments) != 2:
+        if [s[0] for s in segments] != ["class", "instance"]:
             raise CipError(PATH_SEGMENT_ERROR if any(s[0] == "symbol" for s in segments) else PATH_UNKNOWN)
-        target = (logical["class"], logical["instance"])
+        target = (segments[0][1], segments[1][1])
         if target == (CONNECTION_MANAGER, 1):
             if service == FORWARD_OPEN:
                 return 0, self.forward_open(data, session)
@@ -693,7 +712,31 @@ class EipDevice(devicekit.Device):
             if service == EXECUTE_PCCC:
                 return 0, self.execute_pccc(data, session)
             raise CipError(SERVICE_NOT_SUPPORTED)
+        if target == (MESSAGE_ROUTER, 1):
+            if service == MULTIPLE_SERVICE:
+                return self.multiple_service(data, session, limit)
+            raise CipError(SERVICE_NOT_SUPPORTED)
         raise CipError(PATH_UNKNOWN)
+
+    def multiple_service(self, data, session, limit):
+        """Serves the requests of a Multiple_Service_Packet in order; the
+        family's faults hit the packet, not the requests it carries."""
+        reader = Reader(data)
+        count = reader.word()
+        offsets = list(reader.unpack("%dH" % count)) + [len(data)]
+        if any(not 2 + 2 * count <= a <= b for a, b in zip(offsets, offsets[1:])):
+            raise CipError(NOT_ENOUGH_DATA)
+        fault, session.fault = session.fault, None
+        replies = [self.execute(data[a:b], session, limit) for a, b in zip(offsets, offsets[1:])]
+        session.fault = fault
+        table, position = b"", 2 + 2 * count
+        for reply in replies:
+            table += struct.pack("<H", position)
+            position += len(reply)
+        if 4 + position > limit:
+            raise CipError(REPLY_TOO_LARGE)
+        general = EMBEDDED_SERVICE_ERROR if any(reply[2] for reply in replies) else 0
+        return general, struct.pack("<H", count) + table + b"".join(replies)
 
     def check_route(self, segments):
         """The segments behind a route that leads to this controller."""

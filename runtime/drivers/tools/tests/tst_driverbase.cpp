@@ -99,6 +99,18 @@ TEST(DriverBaseTest, TheFlagTellsTheLastAttemptAndTheTextTheLastFailure)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }
 
+TEST(DriverBaseTest, ClearingWithATextReplacesTheLastFailure)
+{
+    TestDriver driver;
+    driver.setCommError(QStringLiteral("packet loss"));
+    driver.clearError(QStringLiteral("No error!"));
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("No error!"));
+    driver.setCommError(QStringLiteral("PLC no response"));
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
+}
+
 TEST(DriverBaseTest, AttemptsEndAtTheFirstSuccessOrAfterEveryRetry)
 {
     struct Case { int retries; int failures; int expectedAttempts; bool expectedResult; };

@@ -3,8 +3,9 @@
 // its control port:
 //   st-ethernet-ip: Forward_Open, DINT, REAL and BOOL read and written on the
 //                   connection, Forward_Close;
-//   ethernet-ip:    the identity object and DINT/REAL reads and writes, all
-//                   inside Unconnected_Send;
+//   ethernet-ip:    the identity object, DINT/REAL reads and writes and a
+//                   tag group (Multiple_Service_Packet), all inside
+//                   Unconnected_Send;
 //   nodepccc:       N7 and F8 elements read and written by Execute PCCC.
 //
 // Usage: node cipclients.js <eipdevice.py> <npm prefix folder>
@@ -77,8 +78,9 @@ async function stEthernetIp(port, order) {
 
 async function ethernetIp(port, order) {
     require(path.join(modules, 'ethernet-ip', 'src', 'config')).EIP_PORT = port;
-    const { Controller, Tag } = require(path.join(modules, 'ethernet-ip'));
+    const { Controller, Tag, TagGroup } = require(path.join(modules, 'ethernet-ip'));
     await order({ op: 'set', area: 'DintArray', start: 3, values: [777] });
+    await order({ op: 'set', area: 'IntTag', start: 0, values: [65535] });
 
     const plc = new Controller();
     await within(plc.connect('127.0.0.1', 0), 'ethernet-ip connect');
@@ -95,11 +97,20 @@ async function ethernetIp(port, order) {
     await within(plc.writeTag(real, 1.25), 'write RealArray[1]');
     assert.deepStrictEqual((await order({ op: 'get', area: 'DintArray', start: 2, count: 3 })).values, [0, 31337, 0]);
     assert.deepStrictEqual((await order({ op: 'get', area: 'RealArray', start: 1, count: 1 })).values, [realBits(1.25)]);
+    const group = new TagGroup();
+    const groupInt = new Tag('IntTag');
+    const groupReal = new Tag('RealArray[1]');
+    group.add(groupInt);
+    group.add(groupReal);
+    await within(plc.readTagGroup(group), 'read a tag group');
+    assert.strictEqual(groupInt.value, -1);
+    assert.strictEqual(groupReal.value, 1.25);
     plc.destroy();
 
     const log = (await order({ op: 'log' })).requests;
     const wrapped = log.filter(r => r.startsWith('6f00'));
-    assert.strictEqual(wrapped.length, 5, 'the identity, two reads and two writes');
+    assert.strictEqual(wrapped.length, 6, 'the identity, two reads, two writes and a Multiple_Service_Packet');
+    assert.strictEqual(wrapped[5].slice(100, 112), '0a0220022401', 'the group went to the message router');
     wrapped.forEach(r => assert.strictEqual(r.slice(80, 92), '520220062401', 'inside Unconnected_Send'));
 }
 

@@ -2,8 +2,8 @@
 
 Runs a session against the device: RegisterSession, the three list
 requests, a command the device does not know, and, with --cip, CIP over
-SendRRData (the identity object, Read and Write Tag, Unconnected_Send,
-Execute PCCC) and over a Forward_Open connection (SendUnitData, then
+SendRRData (the identity object, Read and Write Tag, Multiple_Service_Packet,
+Unconnected_Send, Execute PCCC) and over a Forward_Open connection (SendUnitData, then
 Forward_Close); UnRegisterSession last. The session is captured on "lo"
 (or, where live capture is not allowed, its frames are written into a pcap
 file as one TCP stream) and decoded by tshark: no malformed packet, no
@@ -82,8 +82,18 @@ def forward_close():
     return request(0x4E, bytes([0x20, 0x06, 0x24, 0x01]), fixed + FORWARD_OPEN_PATH)
 
 
+def multiple_service(*messages):
+    offsets, position = b"", 2 + 2 * len(messages)
+    for message in messages:
+        offsets += struct.pack("<H", position)
+        position += len(message)
+    return request(0x0A, bytes([0x20, 0x02, 0x24, 0x01]), struct.pack("<H", len(messages)) + offsets + b"".join(messages))
+
+
 def unconnected_messages():
     return [
+        multiple_service(request(0x4C, symbol("IntTag"), struct.pack("<H", 1)),
+                         request(0x4D, symbol("SintTag"), struct.pack("<HHb", 0xC2, 1, -3))),
         request(0x01, bytes([0x20, 0x01, 0x24, 0x01])),
         request(0x4D, symbol("DintTag"), struct.pack("<HHi", 0xC4, 1, -123456)),
         request(0x4C, symbol("DintTag"), struct.pack("<H", 1)),
@@ -100,6 +110,9 @@ def unconnected_messages():
         unconnected_send(pccc(3, bytes([0xA2, 4, 8, 0x8A, 1, 0]))),
         pccc(4, bytes([0xAA, 2, 7, 0x89, 0xFF, 0x2C, 0x01, 0]) + b"\x01\x00"),
         pccc(5, bytes([0xA2, 2, 9, 0x89, 0, 0])),
+        pccc(6, bytes([0x68]) + struct.pack("<HH", 0, 2) + bytes([0x06, 8, 0]) + struct.pack("<H", 2)),
+        pccc(7, bytes([0x68]) + struct.pack("<HH", 0, 1) + bytes([0x0E, 4, 2, 2]) + struct.pack("<H", 1)),
+        pccc(8, bytes([0xAB, 2, 7, 0x89, 5, 0]) + b"\x00\x02\x00\x02"),
     ]
 
 
@@ -108,6 +121,7 @@ def connected_messages():
         request(0x4C, symbol("DintTag"), struct.pack("<H", 1)),
         request(0x4D, symbol("BoolTag"), struct.pack("<HHB", 0xC1, 1, 1)),
         request(0x4C, symbol("Grid", 1, 2), struct.pack("<H", 1)),
+        pccc(9, bytes([0xA2, 4, 7, 0x89, 10, 0])),
     ]
 
 

@@ -167,6 +167,7 @@ def main():
                 sys.stdin.read()
             except KeyboardInterrupt:
                 pass
+            signal.signal(signal.SIGTERM, signal.SIG_IGN)  # the capture is ending anyway
         os.replace(live.path, options.out)
         return 0
     failures = check(options.file, options.port, options.protocols.split(","), options.frames)

@@ -18,7 +18,7 @@ async function main() {
     try {
         // The client always dials its configured port: point it at the device.
         require(path.join(modules, 'ethernet-ip', 'src', 'config')).EIP_PORT = child.ports.tcp;
-        const { ENIP } = require(path.join(modules, 'ethernet-ip', 'src', 'enip'));
+        const { ENIP } = require(path.join(modules, 'ethernet-ip')).EthernetIP;
         const control = controlChannel(child.ports.control);
 
         const enip = new ENIP();
@@ -46,7 +46,8 @@ async function main() {
     }
 }
 
-main().catch(error => {
+// The client leaves its own time-out timers running: end when the check ends.
+main().then(() => process.exit(0), error => {
     console.error('FAIL:', error && error.stack || error);
     console.log('0 passed, 1 failed');
     process.exit(1);

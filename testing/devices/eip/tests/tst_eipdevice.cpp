@@ -175,6 +175,9 @@ struct EipSession
         }
     }
 
+    // Whether the device runs and gave this connection a session.
+    bool registered() { return started && registerSession() != 0; }
+
     // Registers a session; its handle, 0 on failure.
     quint32 registerSession()
     {
@@ -289,8 +292,7 @@ TEST(EipDeviceTest, NopAndRequestsWithOptionsGetNoReply)
 TEST(EipDeviceTest, UnRegisterSessionEndsTheSessionAndTheConnection)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     eip.socket.write(encapsulation(0x0066, {}, eip.handle + 1));
     EXPECT_EQ(eip.ask(encapsulation(0x0064)).left(2), le16(0x0064)) << "a wrong handle is ignored";
     eip.socket.write(encapsulation(0x0066, {}, eip.handle));
@@ -356,13 +358,39 @@ TEST(EipDeviceTest, TheKitsTimingFaultsDelayOrSplitTheReply)
     EXPECT_EQ(eip.ask(encapsulation(0x0064)).left(2), le16(0x0064));
 }
 
+TEST(EipDeviceTest, GarbledRequestsAreRefusedAndTheDeviceGoesOn)
+{
+    EipSession eip;
+    ASSERT_TRUE(eip.registered());
+    struct Case { const char *what; QByteArray message; QByteArray reply; };
+    const Case cases[] = {
+        {"an empty CIP request", {}, hex("80 00 04 00")},
+        {"a symbol longer than the path", hex("4c 02 91 09 41 42"), hex("cc 00 04 00")},
+        {"a cut Forward_Open", request(0x54, connectionManager, hex("05 f7 0200")), hex("d4 00 13 00")},
+        {"a cut Forward_Close", request(0x4E, connectionManager, hex("07 9a")), hex("ce 00 13 00")},
+        {"an embedded request longer than the data", request(0x52, connectionManager, hex("0a 09 ff00 4c")),
+         hex("d2 00 13 00")},
+        {"a route of an extended port", unconnectedSend(readTag(symbol("DintTag"), 1), hex("0f 00")),
+         hex("d2 00 04 00 01 00")},
+        {"a PCCC command without TNS", request(0x4B, hex("20 67 24 01"), hex("07 4d00 1f3bbe38 0f")), hex("cb 00 13 00")},
+        {"a PCCC descriptor of 3 type bytes", pccc(7, hex("67 0000 0100 06 07 00 b1 09 42 0000")),
+         pcccReply(7, 0x10)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(eip.cip(c.message), c.reply) << c.what;
+        EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 1)), hex("cc 00 00 00 c400 00000000")) << c.what;
+    }
+    eip.socket.write(encapsulation(0x1234, QByteArray(300, 'x'), eip.handle));
+    EXPECT_EQ(eip.receive(), replyHeader(0x1234, 0, eip.handle, 0x0001));
+    EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 1)), hex("cc 00 00 00 c400 00000000"));
+}
+
 // ---- CIP: tags ----------------------------------------------------------------
 
 TEST(EipDeviceTest, ReadTagAnswersTheTypeAndTheElements)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.set(QStringLiteral("DintArray"), 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("RealTag"), 0, {0x3FC00000}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("StringTag"), 0, {5, 'H', 'e', 'l', 'l', 'o'}));
@@ -399,8 +427,7 @@ TEST(EipDeviceTest, ReadTagAnswersTheTypeAndTheElements)
 TEST(EipDeviceTest, AnEmptyStringReadsAsItsLengthByteAlone)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(readTag(symbol("StringTag"), 1)), hex("cc 00 00 00 da00 00"));
 }
 
@@ -425,8 +452,7 @@ TEST(EipDeviceTest, WriteTagStoresTheElementsOfTheTagsType)
     };
     for (const Case &c : cases) {
         EipSession eip({QStringLiteral("--string-capacity"), QStringLiteral("4")});
-        ASSERT_TRUE(eip.started);
-        ASSERT_NE(eip.registerSession(), 0u);
+        ASSERT_TRUE(eip.registered());
         EXPECT_EQ(eip.cip(c.request), c.reply) << c.what;
         EXPECT_EQ(eip.device.get(QString::fromLatin1(c.area), c.start, c.values.size()), c.values) << c.what;
     }
@@ -436,8 +462,7 @@ TEST(EipDeviceTest, TagsOfTheCommandLineJoinTheTable)
 {
     EipSession eip({QStringLiteral("--tag"), QStringLiteral("Tank[3].Level:LREAL"), QStringLiteral("--tag"),
                     QStringLiteral("DintTag:SINT:4")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(readTag(symbol("Tank") + hex("28 03") + symbol("Level"), 1)),
               hex("cc 00 00 00 cb00 0000000000000000")) << "an index before a later name is part of the name";
     EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 4)), hex("cc 00 00 00 c200 00000000")) << "retyped";
@@ -448,8 +473,7 @@ TEST(EipDeviceTest, TagsOfTheCommandLineJoinTheTable)
 TEST(EipDeviceTest, UnconnectedSendAnswersWithTheEmbeddedReplyOrTheRoutingError)
 {
     EipSession eip({QStringLiteral("--slot"), QStringLiteral("2")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const QByteArray read = readTag(symbol("DintTag"), 1);
     EXPECT_EQ(eip.cip(unconnectedSend(read, hex("01 02"))), hex("cc 00 00 00 c400 00000000"));
     EXPECT_EQ(eip.cip(unconnectedSend(request(0x01, hex("20 01 24 01")), hex("01 02"))).left(6),
@@ -462,8 +486,7 @@ TEST(EipDeviceTest, UnconnectedSendAnswersWithTheEmbeddedReplyOrTheRoutingError)
 TEST(EipDeviceTest, GetAttributeAllOfTheIdentityObjectIsOneFixedReply)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(unconnectedSend(request(0x01, hex("20 01 24 01")), hex("01 00"))),
               hex("81 00 00 00 0100 0e00 3600 14 0b 3000 eeffc000 14") + "1756-L61/B LOGIX5561");
 }
@@ -471,8 +494,7 @@ TEST(EipDeviceTest, GetAttributeAllOfTheIdentityObjectIsOneFixedReply)
 TEST(EipDeviceTest, ForwardOpenGivesAConnectionAndRefusesWhatItCannotOpen)
 {
     EipSession eip({QStringLiteral("--max-connections"), QStringLiteral("2")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     EXPECT_EQ(eip.cip(forwardOpen(2)),
               hex("d4 00 00 00 01000040 0100fe80 0200 1b50 78563412 80841e00 80841e00 00 00"));
     const QByteArray refused = hex("1b50 78563412 00 00");
@@ -510,8 +532,7 @@ TEST(EipDeviceTest, ARefusalOnDemandHitsTheForwardOpen)
 TEST(EipDeviceTest, ConnectedRequestsCarryTheirSequenceCount)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 connection = eip.open(2);
     ASSERT_NE(connection, 0u);
     const QByteArray reply = eip.ask(sendUnitData(eip.handle, connection, 1, readTag(symbol("DintTag"), 1)));
@@ -534,8 +555,7 @@ TEST(EipDeviceTest, ConnectedRequestsCarryTheirSequenceCount)
 TEST(EipDeviceTest, AReadLargerThanTheConnectionAnswersTheElementsThatFit)
 {
     EipSession eip({QStringLiteral("--tag"), QStringLiteral("Big:DINT:200")});
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 small = eip.open(2, 0x4302);
     ASSERT_NE(small, 0u);
     // 258 bytes: sequence count 2, reply header 4, type 2, then 62 elements.
@@ -549,8 +569,7 @@ TEST(EipDeviceTest, AReadLargerThanTheConnectionAnswersTheElementsThatFit)
 TEST(EipDeviceTest, ConnectionsEndWithTheirTcpConnection)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_NE(eip.open(2), 0u);
     ASSERT_TRUE(eip.connect());
     ASSERT_NE(eip.registerSession(), 0u);
@@ -569,8 +588,7 @@ TEST(EipDeviceTest, CipFaultsChangeTheCipReply)
     };
     for (const Case &c : cases) {
         EipSession eip;
-        ASSERT_TRUE(eip.started);
-        ASSERT_NE(eip.registerSession(), 0u);
+        ASSERT_TRUE(eip.registered());
         ASSERT_TRUE(eip.device.fault(QString::fromLatin1(c.mode), 1, c.parameters));
         EXPECT_EQ(eip.cip(unconnectedSend(readTag(symbol("DintTag"), 1), hex("01 00"))), c.reply) << c.mode;
         EXPECT_EQ(eip.cip(readTag(symbol("DintTag"), 1)), hex("cc 00 00 00 c400 00000000")) << c.mode << ": once";
@@ -580,8 +598,7 @@ TEST(EipDeviceTest, CipFaultsChangeTheCipReply)
 TEST(EipDeviceTest, AWrongSequenceFaultAnswersAnotherCount)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     const quint32 connection = eip.open(2);
     ASSERT_TRUE(eip.device.fault(QStringLiteral("wrong_sequence")));
     EXPECT_EQ(eip.ask(sendUnitData(eip.handle, connection, 5, readTag(symbol("DintTag"), 1))).mid(44, 2), le16(6));
@@ -590,13 +607,43 @@ TEST(EipDeviceTest, AWrongSequenceFaultAnswersAnotherCount)
     EXPECT_EQ(eip.ask(sendUnitData(eip.handle, connection, 7, readTag(symbol("DintTag"), 1))).mid(44, 2), le16(7));
 }
 
+TEST(EipDeviceTest, AMultipleServicePacketAnswersEveryRequestInOrder)
+{
+    EipSession eip;
+    ASSERT_TRUE(eip.registered());
+    ASSERT_TRUE(eip.device.set(QStringLiteral("IntTag"), 0, {0x1234}));
+    const QByteArray first = readTag(symbol("IntTag"), 1);
+    const QByteArray second = writeTag(symbol("DintTag"), 0xC4, 1, le32(9));
+    const QByteArray packet = le16(2) + le16(6) + le16(6 + first.size()) + first + second;
+    EXPECT_EQ(eip.cip(request(0x0A, hex("20 02 24 01"), packet)),
+              hex("8a 00 00 00 0200 0600 0e00 cc000000 c300 3412 cd000000"));
+    EXPECT_EQ(eip.device.get(QStringLiteral("DintTag"), 0, 1), QList<int>{9});
+
+    const QByteArray missing = readTag(symbol("Nope"), 1);
+    const QByteArray failing = le16(2) + le16(6) + le16(6 + first.size()) + first + missing;
+    EXPECT_EQ(eip.cip(request(0x0A, hex("20 02 24 01"), failing)),
+              hex("8a 00 1e 00 0200 0600 0e00 cc000000 c300 3412 cc000400"));
+    EXPECT_EQ(eip.cip(request(0x0A, hex("20 02 24 01"), le16(1) + le16(40) + first)), hex("8a 00 13 00"))
+        << "an offset past the packet";
+}
+
+TEST(EipDeviceTest, AnExpireFaultEndsTheOpenConnections)
+{
+    EipSession eip;
+    ASSERT_TRUE(eip.registered());
+    const quint32 connection = eip.open(2);
+    ASSERT_NE(connection, 0u);
+    ASSERT_TRUE(eip.device.fault(QStringLiteral("expire"), 1, {{"on", "unit"}}));
+    EXPECT_TRUE(eip.ask(sendUnitData(eip.handle, connection, 1, readTag(symbol("DintTag"), 1)), 500).isEmpty());
+    EXPECT_EQ(eip.open(2), 0x40000002u) << "the triplet is free again";
+}
+
 // ---- PCCC ---------------------------------------------------------------------
 
 TEST(EipDeviceTest, ExecutePcccServesTheN7AndF8Files)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.set(QStringLiteral("N7"), 10, {0x1234, 0x5678}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("F8"), 1, {0x3F800000}));
     ASSERT_TRUE(eip.device.set(QStringLiteral("T4"), 6, {0x2000, 100, 42}));
@@ -635,8 +682,7 @@ TEST(EipDeviceTest, ExecutePcccWritesTheFiles)
     };
     for (const Case &c : cases) {
         EipSession eip;
-        ASSERT_TRUE(eip.started);
-        ASSERT_NE(eip.registerSession(), 0u);
+        ASSERT_TRUE(eip.registered());
         EXPECT_EQ(eip.cip(pccc(9, c.command)), pcccReply(9, c.sts, c.data)) << c.what;
         EXPECT_EQ(eip.device.get(QString::fromLatin1(c.area), c.start, c.values.size()), c.values) << c.what;
     }
@@ -645,8 +691,7 @@ TEST(EipDeviceTest, ExecutePcccWritesTheFiles)
 TEST(EipDeviceTest, APcccStatusFaultRefusesTheCommand)
 {
     EipSession eip;
-    ASSERT_TRUE(eip.started);
-    ASSERT_NE(eip.registerSession(), 0u);
+    ASSERT_TRUE(eip.registered());
     ASSERT_TRUE(eip.device.fault(QStringLiteral("pccc_sts"), 1, {{"sts", 0xF0}, {"ext", 0x0A}}));
     EXPECT_EQ(eip.cip(pccc(3, hex("aa 02 07 89 05 00 0100"))), pcccReply(3, 0xF0, hex("0a")));
     EXPECT_EQ(eip.device.get(QStringLiteral("N7"), 5, 1), QList<int>{0});

@@ -1,0 +1,72 @@
+#ifndef CHUNKEDREPLIES_H
+#define CHUNKEDREPLIES_H
+
+#include "communicatorcommand.h"
+#include "driverinterface.h"
+#include "scriptedchannel.h"
+
+#include <QByteArray>
+#include <QLatin1String>
+
+// One kind of request a target drives: the address, the data type, and
+// whether it is a write.
+struct LineRequest
+{
+    const char *address;
+    CommunicatorCommand::DataType type;
+    bool write;
+};
+
+inline CommunicatorCommand commandOf(const LineRequest &request, int length)
+{
+    CommunicatorCommand command;
+    command.address = QLatin1String(request.address);
+    command.dataType = request.type;
+    command.length = length;
+    return command;
+}
+
+// A scripted channel for line protocols whose replies end in one byte: each
+// request is answered with what is left of `replies` up to and with the
+// next `end`, handed out at most `chunk` bytes per receive attempt.
+class ChunkingChannel : public ScriptedChannel
+{
+public:
+    ChunkingChannel(int chunk, const QByteArray &replies, char end)
+        : m_chunk(chunk)
+        , m_replies(replies)
+    {
+        setResponder([this, end](const QByteArray &) {
+            const int at = m_replies.indexOf(end);
+            const QByteArray reply = at < 0 ? m_replies : m_replies.left(at + 1);
+            m_replies.remove(0, reply.size());
+            return reply;
+        });
+    }
+    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
+
+private:
+    int m_chunk;
+    QByteArray m_replies;
+};
+
+// One read, or one write of 0x5A bytes, of `command`: a write succeeds
+// exactly when no error is left, a failed read gives nothing and a good one
+// `expectedSize` bytes; anything else traps.
+inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, const CommunicatorCommand &command,
+                           bool write, int expectedSize)
+{
+    if (write) {
+        const QByteArray values(4 * qMax(1, command.length), '\x5A');
+        if (driver.write(&channel, command, values) == driver.hasError())
+            __builtin_trap();
+        return;
+    }
+    const QByteArray result = driver.read(&channel, command);
+    if (result.isEmpty() != driver.hasError())
+        __builtin_trap();
+    if (!result.isEmpty() && result.size() != expectedSize)
+        __builtin_trap();
+}
+
+#endif // CHUNKEDREPLIES_H

@@ -1,0 +1,4 @@
+#include "driverfenmar.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverFenmar)

@@ -1,0 +1,32 @@
+#ifndef FENMARTESTFRAMES_H
+#define FENMARTESTFRAMES_H
+
+#include "communicatorcommand.h"
+
+#include <QByteArray>
+#include <QString>
+
+// FB frames written out for the tests, apart from the driver's builders:
+// STX, the text, the 8-bit sum of STX and the text as two upper-case
+// hexadecimal characters, ETX. Requests and replies share the shape.
+inline QByteArray fbFrame(const QByteArray &text)
+{
+    QByteArray frame = QByteArray(1, '\x02') + text;
+    unsigned sum = 0;
+    for (const char c : frame)
+        sum += static_cast<unsigned char>(c);
+    frame += QByteArray::number(sum & 0xFF, 16).rightJustified(2, '0').toUpper();
+    frame += '\x03';
+    return frame;
+}
+
+inline CommunicatorCommand fbCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
+{
+    CommunicatorCommand command;
+    command.address = QLatin1String(address);
+    command.dataType = type;
+    command.length = length;
+    return command;
+}
+
+#endif // FENMARTESTFRAMES_H

@@ -1,0 +1,289 @@
+// The FB driver through the serial channel against the scripted FB PLC,
+// two stations on one socat pty pair: discretes, 16- and 32-bit registers
+// and register bits read and written, checked in each station's memory,
+// and the PLC's misbehaviour: reads tried again, writes not, values resume
+// and nothing wrong comes in between.
+#include "devicesetting.h"
+#include "driverfenmar.h"
+#include "driversetting.h"
+#include "fenmartestframes.h"
+#include "interface.h"
+#include "ptypair.h"
+#include "scripteddevice.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The scripted PLC with stations 1 and 2 on one end of a pty pair, and on
+// the other the link's serial channel as link control opens it, with a
+// station time-out of `TimeoutMs` and no retry. A pty takes no parity and
+// no 7-bit characters, so the line runs 8N1.
+class FbLine : public ::testing::Test
+{
+protected:
+    static constexpr int TimeoutMs = 300;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
+        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
+        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), 9600, 8, 0, 0);
+        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
+    }
+
+    // The node's setting of the next calls, as link control applies it.
+    void useStation(int station, int retries = 0)
+    {
+        m_station.stationId = station;
+        m_station.retry = retries;
+        channel.applyConfig(&m_station);
+    }
+
+    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
+    {
+        return driver.read(&channel, fbCommand(address, type, length));
+    }
+
+    // Reads R0 until it gives `value` within 5 s; every value that comes
+    // before must be that value too (a failed read gives none).
+    bool readsResume(const QByteArray &value)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!waited.hasExpired(5000)) {
+            const QByteArray got = read("R0", CommunicatorCommand::WordType);
+            if (!got.isEmpty() && got != value) {
+                ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
+                return false;
+            }
+            if (got == value && !driver.hasError())
+                return true;
+        }
+        return false;
+    }
+
+    ScriptedDevice device{QStringLiteral("fenmar/fbdevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,2")}};
+    Interface channel;
+    DriverFenmar driver;
+
+private:
+    PtyPair m_pair;
+    std::unique_ptr<DeviceSetting> m_line;
+    DriverSetting m_station{TimeoutMs, 0, 1, 0};
+};
+
+} // namespace
+
+TEST_F(FbLine, EveryKindOfAddressIsReadFromTheStationsMemory)
+{
+    const struct
+    {
+        int station;
+        const char *area;
+        int start;
+        QList<int> values;
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+        const char *result;
+    } cases[] = {
+        {1, "1:R", 100, {0x12AB, 0x0001}, "R100", CommunicatorCommand::WordType, 2, "ab120100"},
+        {2, "2:R", 100, {0x4321}, "R100", CommunicatorCommand::WordType, 1, "2143"},
+        {1, "1:D", 9999, {0xFFFE}, "D9999", CommunicatorCommand::WordType, 1, "feff"},
+        {1, "1:RT", 3, {250}, "RT3", CommunicatorCommand::WordType, 1, "fa00"},
+        {2, "2:RC", 12, {7}, "RC12", CommunicatorCommand::WordType, 1, "0700"},
+        {1, "1:F", 20, {0x5678, 0x1234}, "F20", CommunicatorCommand::DWordType, 1, "78563412"},
+        {1, "1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::DWordType, 1, "11223300"},
+        {2, "2:D", 10, {1, 2, 3, 4}, "DD10", CommunicatorCommand::DWordType, 2, "0100020003000400"},
+        {1, "1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::WordType, 1, "1122"},
+        {1, "1:R", 0, {0x2211, 0x0033}, "R0", CommunicatorCommand::ByteType, 3, "112233"},
+        {1, "1:D", 0, {0x4241, 0x0043}, "D0", CommunicatorCommand::BlockType, 2, "41424300"},
+        {1, "1:M", 16, {1, 0, 1, 1}, "WM16", CommunicatorCommand::WordType, 1, "0d00"},
+        {2, "2:M", 10, {1, 0, 1, 1, 0, 0, 0, 0, 1}, "M10", CommunicatorCommand::BitType, 9, "0d01"},
+        {1, "1:X", 0, {1}, "X0", CommunicatorCommand::BitType, 1, "01"},
+        {1, "1:Y", 250, {0, 1, 1}, "Y250", CommunicatorCommand::BitRunType, 3, "06"},
+        {1, "1:S", 5, {1}, "S5", CommunicatorCommand::BitType, 1, "01"},
+        {1, "1:R", 100, {0x0400}, "R100.A", CommunicatorCommand::BitType, 1, "01"},
+        {2, "2:R", 7, {0x8000, 0x0001}, "R7.F", CommunicatorCommand::BitType, 2, "03"},
+        {1, "1:RT", 3, {0x0002}, "RT3.1", CommunicatorCommand::BitType, 1, "01"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
+        useStation(c.station);
+        EXPECT_EQ(read(c.address, c.type, c.length).toHex(), QByteArray(c.result))
+            << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
+        EXPECT_FALSE(driver.hasError()) << c.address;
+    }
+}
+
+TEST_F(FbLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
+{
+    const struct
+    {
+        int station;
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+        const char *data;
+        const char *area;
+        int start;
+        QList<int> values;
+    } cases[] = {
+        {1, "R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
+        {2, "R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},
+        {1, "D5", CommunicatorCommand::DWordType, 1, "78563412", "1:D", 5, {0x5678, 0x1234}},
+        {2, "DR2", CommunicatorCommand::DWordType, 1, "feffffff", "2:R", 2, {0xFFFE, 0xFFFF}},
+        {1, "DD0", CommunicatorCommand::WordType, 3, "010002000300", "1:D", 0, {1, 2, 3, 0}},
+        {1, "R10", CommunicatorCommand::ByteType, 3, "112233", "1:R", 10, {0x2211, 0x0033}},
+        {1, "F0", CommunicatorCommand::BlockType, 3, "414243", "1:F", 0, {0x4241, 0x0043}},
+        {1, "RT5", CommunicatorCommand::WordType, 1, "f401", "1:RT", 5, {500}},
+        {1, "M10", CommunicatorCommand::BitType, 1, "01", "1:M", 10, {1}},
+        {2, "Y7", CommunicatorCommand::BitType, 1, "01", "2:Y", 7, {1}},
+        {1, "X3", CommunicatorCommand::BitRunType, 10, "0d02", "1:X", 3, {1, 0, 1, 1, 0, 0, 0, 0, 0, 1}},
+        {1, "WS16", CommunicatorCommand::WordType, 1, "0300", "1:S", 16, {1, 1, 0}},
+        {1, "R200.3", CommunicatorCommand::BitType, 1, "01", "1:R", 200, {0x0108}},
+        {1, "R200.8", CommunicatorCommand::BitType, 1, "00", "1:R", 200, {0x0008}},
+        {2, "RC1.F", CommunicatorCommand::BitType, 1, "01", "2:RC", 1, {0x8000}},
+    };
+    ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
+    for (const auto &c : cases) {
+        useStation(c.station);
+        EXPECT_TRUE(driver.write(&channel, fbCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+            << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
+        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
+    }
+    // The other station kept its memory, the neighbours theirs.
+    EXPECT_EQ(device.get("2:R", 100, 2), QList<int>({0xABCD, 0}));
+    EXPECT_EQ(device.get("1:R", 100, 3), QList<int>({0x1234, 0x0001, 0}));
+    EXPECT_EQ(device.get("2:M", 10, 1), QList<int>({0}));
+    EXPECT_EQ(device.get("1:Y", 7, 1), QList<int>({0}));
+    EXPECT_EQ(device.get("1:X", 2, 1), QList<int>({0}));
+    EXPECT_EQ(device.get("1:X", 13, 1), QList<int>({0}));
+}
+
+TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
+{
+    const struct
+    {
+        const char *code;
+        const char *text;
+    } cases[] = {
+        {"2", "Invalid value."},      {"4", "Invalid command format, or command cant execute."},
+        {"5", "Checksum error"},      {"6", "PLC ID != Ladder ID"},
+        {"7", "Syntax error."},       {"9", "Ladder program error."},
+        {"a", "Invalid Address."},    {"A", "UnKnow Error"},
+        {"3", "UnKnow Error"},        {"8", "UnKnow Error"},
+    };
+    ASSERT_TRUE(device.set("1:R", 0, {0x0102}));
+    useStation(1, 1);
+    for (const auto &c : cases) {
+        // One error: the second attempt gives the value.
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
+        EXPECT_EQ(read("R0", CommunicatorCommand::WordType).toHex(), QByteArray("0201")) << c.code;
+        EXPECT_EQ(device.requests().size(), 2) << c.code;
+
+        // More errors than attempts: no value, the error's text.
+        ASSERT_TRUE(device.fault("error", 2, {{"char", c.code}}));
+        EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty()) << c.code;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+
+        // A write is sent once and changes nothing.
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
+        EXPECT_FALSE(driver.write(&channel, fbCommand("R0", CommunicatorCommand::WordType), QByteArray("\x09\x09")));
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(device.requests().size(), 1) << c.code;
+        EXPECT_EQ(device.get("1:R", 0, 1), QList<int>({0x0102})) << c.code;
+    }
+}
+
+TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
+{
+    const struct
+    {
+        const char *mode;
+        QJsonObject parameters;
+        const char *text;
+    } cases[] = {
+        {"bad_sum", {}, "Checksum error"},
+        {"other_station", {}, "invalid response"},
+        {"other_station", {{"station", 0}}, "invalid response"},
+        {"other_command", {}, "invalid response"},
+        {"other_command", {{"command", "44"}}, "invalid response"},
+        {"short_data", {}, "packet loss"},
+        {"short_data", {{"missing", 4}}, "packet loss"},
+        {"cut", {}, "packet loss"},
+        {"cut", {{"keep", 5}}, "packet loss"},
+        {"garble", {}, "invalid response"},
+        {"garble", {{"index", 6}}, "Checksum error"},
+        {"junk", {{"hex", "3030"}}, "invalid response"},
+        {"silence", {}, "PLC no response &&"},
+    };
+    ASSERT_TRUE(device.set("1:R", 0, {0x0A0B}));
+    for (const auto &c : cases) {
+        // Every attempt misbehaves: no value and the failure's text.
+        useStation(1, 1);
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters));
+        EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty()) << c.mode;
+        EXPECT_TRUE(driver.hasError()) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        // A few more misbehave, then the value comes back, nothing else before it.
+        useStation(1, 0);
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters));
+        EXPECT_TRUE(readsResume(QByteArray::fromHex("0b0a"))) << c.mode << ": " << qPrintable(driver.getLastError());
+    }
+}
+
+TEST_F(FbLine, ASlowOrSplitReplyIsGatheredUpToItsEtx)
+{
+    ASSERT_TRUE(device.set("1:R", 0, {0x0A0B, 0x0C0D}));
+    ASSERT_TRUE(device.fault("split", 1, {{"at", 4}, {"pause_ms", 100}}));
+    EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
+        << qPrintable(driver.getLastError());
+    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 150}}));
+    EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
+        << qPrintable(driver.getLastError());
+}
+
+TEST_F(FbLine, SilenceIsTriedWithEveryRetryOnReadsAndOnceOnWrites)
+{
+    ASSERT_TRUE(device.set("1:M", 10, {1}));
+    useStation(1, 2);
+    ASSERT_TRUE(device.fault("silence", 3));
+    EXPECT_TRUE(read("M10", CommunicatorCommand::BitType).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
+    const QString readM10 = QString::fromLatin1(fbFrame("014401M0010").toHex());
+    EXPECT_EQ(device.requests(), QStringList({readM10, readM10, readM10}));
+
+    ASSERT_TRUE(device.clearLog());
+    ASSERT_TRUE(device.fault("silence", 1));
+    EXPECT_FALSE(driver.write(&channel, fbCommand("M11", CommunicatorCommand::BitType), QByteArray("\1")));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
+    EXPECT_EQ(device.requests(), QStringList({QString::fromLatin1(fbFrame("01423M0011").toHex())}));
+
+    // The station answers again.
+    EXPECT_EQ(read("M10", CommunicatorCommand::BitType).toHex(), QByteArray("01"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("No error!"));
+}
+
+TEST_F(FbLine, AStationThatIsNotOnTheLineIsSilenceAndAnOutOfRangeOneIsNeverSent)
+{
+    useStation(3);
+    EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
+
+    ASSERT_TRUE(device.clearLog());
+    useStation(256, 3);
+    EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("Station number error (setting no is 256)"));
+    EXPECT_FALSE(driver.write(&channel, fbCommand("M0", CommunicatorCommand::BitType), QByteArray("\1")));
+    EXPECT_TRUE(device.requests().isEmpty());
+    EXPECT_EQ(device.get("1:M", 0, 1), QList<int>({0}));
+}

@@ -1,0 +1,150 @@
+#include "complinkdriver.h"
+
+#include "abstractdeviceinterface.h"
+#include "drivertools.h"
+#include "mcpoints.h"
+
+ComplinkDriver::ComplinkDriver(const DriverIdentity &identity, ComplinkFormat format, const Room &room,
+                               const Texts &texts)
+    : DriverBase(identity)
+    , m_format(format)
+    , m_room(room)
+    , m_texts(texts)
+    , m_reply(room.reply, '\0')
+{
+}
+
+QByteArray ComplinkDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
+        return QByteArray();
+    QByteArray values;
+    runAttempts(channel, [&] { values = readOnce(channel, command); });
+    return hasError() ? QByteArray() : values;
+}
+
+bool ComplinkDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                           const QByteArray &data)
+{
+    if (!isBitUnitCommand(command) && !isWordUnitCommand(command))
+        return false;
+    // Zeros the caller never gave are not written in place of its data.
+    if (data.isEmpty()) {
+        setCommError(QStringLiteral("no data to write"));
+        return false;
+    }
+    const QByteArray safeData = ToSafeData(command, data);
+    bool written = false;
+    runAttempts(channel, [&] { written = writeOnce(channel, command, safeData); });
+    return written && !hasError();
+}
+
+int ComplinkDriver::unitLimit(int headWidth, int requestChars, int replyChars) const
+{
+    int limit = m_room.countLimit;
+    if (requestChars > 0)
+        limit = qMin(limit, (m_room.request - ComplinkRequestOverhead(m_format) - headWidth) / requestChars);
+    if (replyChars > 0)
+        limit = qMin(limit, (m_room.reply - ComplinkDataReplyLength(0, m_format)) / replyChars);
+    return limit;
+}
+
+bool ComplinkDriver::admits(int units, int limit)
+{
+    if (McAdmitsPoints(*this, units, limit))
+        return true;
+    stopAttempts();
+    return false;
+}
+
+QByteArray ComplinkDriver::refuse(const QString &text)
+{
+    setCommError(text);
+    stopAttempts();
+    return QByteArray();
+}
+
+bool ComplinkDriver::stationOf(AbstractDeviceInterface *channel, quint8 &station)
+{
+    const int id = channel->getStationId();
+    if (id < 0 || id > 255) {
+        refuse(QStringLiteral("station %1: the computer link carries 0 to 255").arg(id));
+        return false;
+    }
+    station = quint8(id);
+    return true;
+}
+
+void ComplinkDriver::send(AbstractDeviceInterface *channel, const QByteArray &frame)
+{
+    discardInput(channel);
+    m_reply.fill('\0');
+    m_received = 0;
+    QByteArray bytes = frame;
+    channel->write(bytes.data(), bytes.size());
+}
+
+int ComplinkDriver::receive(AbstractDeviceInterface *channel, int total)
+{
+    total = qMin(total, m_reply.size());
+    if (total > m_received) {
+        const int count = channel->read(m_reply.data() + m_received, total - m_received);
+        m_received += qBound(0, count, total - m_received);
+    }
+    return m_received;
+}
+
+bool ComplinkDriver::failShort(const char *someCame)
+{
+    setCommError(m_received > 0 ? QString::fromLatin1(someCame) : QStringLiteral("PLC no response"));
+    return false;
+}
+
+bool ComplinkDriver::exchangeData(AbstractDeviceInterface *channel, quint8 station, const QByteArray &request,
+                                  int dataChars)
+{
+    send(channel, request);
+    // A whole refusal, or the head of a data reply.
+    const int firstPart = ComplinkNakLength(m_format);
+    if (receive(channel, firstPart) < firstPart)
+        return failShort(m_texts.shortFirstPart);
+    const char *bytes = reply();
+    if (bytes[0] != ComplinkSTX && bytes[0] != ComplinkNAK) {
+        setCommError(QStringLiteral("invalid response"));
+        return false;
+    }
+    if (!isFromStation(bytes, station))
+        return false;
+    if (bytes[0] == ComplinkNAK) {
+        setCommError(m_texts.refusal(bytes));
+        return false;
+    }
+    const int total = ComplinkDataReplyLength(dataChars, m_format);
+    if (receive(channel, total) < total) {
+        setCommError(QStringLiteral("packet loss"));
+        return false;
+    }
+    if (!ComplinkReplySumIsValid(bytes, total, m_format)) {
+        setCommError(QString::fromLatin1(m_texts.badSum));
+        return false;
+    }
+    QByteArray confirmation = ComplinkConfirmation(station, m_format);
+    channel->write(confirmation.data(), confirmation.size());
+    return true;
+}
+
+bool ComplinkDriver::isFromStation(const char *bytes, quint8 station)
+{
+    if (ComplinkReplyStation(bytes) == station
+        && (!m_texts.checksPcNumber || ComplinkReplyPcNumber(bytes) == 0xFF))
+        return true;
+    setCommError(QStringLiteral("invalid station id from PLC"));
+    return false;
+}
+
+QByteArray ComplinkDriver::valuesOrFail(const QByteArray &values)
+{
+    if (values.isEmpty())
+        setCommError(QStringLiteral("invalid response"));
+    return values;
+}

@@ -451,12 +451,15 @@ _Eip_Connection *_ConnectPLCOverCNET2(_Eip_Session *session, int controller_fami
                           reinterpret_cast<const uint8_t *>(path.constData()), path.size());
 }
 
-_Eip_Connection *_ConnectPLCOverCNET(_Eip_Session *session, int controller_family, uint8_t, uint8_t, uint32_t t_o_id,
-                                    uint16_t connection_serial, uint16_t, uint32_t, uint8_t, uint32_t rpi_ms, uint8_t,
-                                    const uint8_t *route, int route_len)
+namespace {
+
+// A connection with the library's defaults through the route to `target`.
+_Eip_Connection *connectWithDefaults(_Eip_Session *session, int controller_family, uint32_t t_o_id,
+                                     uint16_t connection_serial, uint32_t rpi_ms, const uint8_t *route, int route_len,
+                                     const uint8_t *target, int target_len)
 {
     QByteArray path;
-    if (!joinPath(path, route, route_len, ROUTER_PATH, sizeof ROUTER_PATH))
+    if (!joinPath(path, route, route_len, target, target_len))
         return nullptr;
     const uint16_t parameters = controller_family == 1 || controller_family == 2 ? smallConnection : largeConnection;
     return _Forward_Open(session, _Priority, _TimeOut_Ticks, t_o_id, connection_serial, _OriginatorVendorID,
@@ -464,18 +467,22 @@ _Eip_Connection *_ConnectPLCOverCNET(_Eip_Session *session, int controller_famil
                          reinterpret_cast<const uint8_t *>(path.constData()), path.size());
 }
 
+} // namespace
+
+_Eip_Connection *_ConnectPLCOverCNET(_Eip_Session *session, int controller_family, uint8_t, uint8_t, uint32_t t_o_id,
+                                    uint16_t connection_serial, uint16_t, uint32_t, uint8_t, uint32_t rpi_ms, uint8_t,
+                                    const uint8_t *route, int route_len)
+{
+    return connectWithDefaults(session, controller_family, t_o_id, connection_serial, rpi_ms, route, route_len,
+                               ROUTER_PATH, sizeof ROUTER_PATH);
+}
+
 _Eip_Connection *_ConnectPLCOverDHP(_Eip_Session *session, int controller_family, uint8_t, uint8_t, uint32_t t_o_id,
                                    uint16_t connection_serial, uint16_t, uint32_t, uint8_t, uint32_t rpi_ms, uint8_t,
                                    int channel, const uint8_t *route, int route_len)
 {
-    QByteArray path;
-    const uint8_t *proxy = channel == 1 ? DHPA_PROXY_PATH : DHPB_PROXY_PATH;
-    if (!joinPath(path, route, route_len, proxy, sizeof DHPA_PROXY_PATH))
-        return nullptr;
-    const uint16_t parameters = controller_family == 1 || controller_family == 2 ? smallConnection : largeConnection;
-    return _Forward_Open(session, _Priority, _TimeOut_Ticks, t_o_id, connection_serial, _OriginatorVendorID,
-                         _OriginatorSerialNumber, _TimeOutMultiplier, rpi_ms, parameters, _Transport,
-                         reinterpret_cast<const uint8_t *>(path.constData()), path.size());
+    return connectWithDefaults(session, controller_family, t_o_id, connection_serial, rpi_ms, route, route_len,
+                               channel == 1 ? DHPA_PROXY_PATH : DHPB_PROXY_PATH, sizeof DHPA_PROXY_PATH);
 }
 
 int _ExForward_Close(_Eip_Session *session, uint8_t priority, uint8_t timeout_ticks, uint16_t connection_serial,

@@ -433,32 +433,42 @@ uint8_t *_BuildPLCWriteDataRequest(uint16_t tns, const uint8_t block[PLC_ADDRESS
     return handOut(command, size);
 }
 
-uint8_t *_BuildPLCReadDataRequestPlus(uint16_t tns, int file, int type, int element, int byte_count, int *size)
+namespace {
+
+// A three-address command up to its data: the byte count, file, file type,
+// element and sub-element; null (size 0) for fields their bytes cannot hold.
+bool threeAddressHead(QByteArray &command, uint16_t tns, uint8_t function, int byte_count, int file, int type,
+                      int element, int subelement)
 {
-    if (byte_count < 0 || byte_count > 0xFF || !fitsThreeAddressFields(file, type, element, 0))
-        return fail(E_BufferTooSmall, size);
-    QByteArray command;
-    appendCommandHead(command, tns, threeAddressRead);
+    if (byte_count < 0 || byte_count > 0xFF || !fitsThreeAddressFields(file, type, element, subelement)) {
+        CIPERROR(CIP_ERR_INTERNAL, E_BufferTooSmall, 0);
+        return false;
+    }
+    appendCommandHead(command, tns, function);
     appendByte(command, unsigned(byte_count));
     appendByte(command, unsigned(file));
     appendByte(command, unsigned(type));
     appendNumber(command, unsigned(element));
-    appendByte(command, 0);
+    appendByte(command, unsigned(subelement));
+    return true;
+}
+
+} // namespace
+
+uint8_t *_BuildPLCReadDataRequestPlus(uint16_t tns, int file, int type, int element, int byte_count, int *size)
+{
+    QByteArray command;
+    if (!threeAddressHead(command, tns, threeAddressRead, byte_count, file, type, element, 0))
+        return fail(E_BufferTooSmall, size);
     return handOut(command, size);
 }
 
 uint8_t *_BuildPLCWriteBytesRequest(uint16_t tns, int file, int type, int element, int subelement, const void *data,
                                     int len, int *size)
 {
-    if (len < 0 || len > 0xFF || !fitsThreeAddressFields(file, type, element, subelement))
-        return fail(E_BufferTooSmall, size);
     QByteArray command;
-    appendCommandHead(command, tns, threeAddressWrite);
-    appendByte(command, unsigned(len));
-    appendByte(command, unsigned(file));
-    appendByte(command, unsigned(type));
-    appendNumber(command, unsigned(element));
-    appendByte(command, unsigned(subelement));
+    if (!threeAddressHead(command, tns, threeAddressWrite, len, file, type, element, subelement))
+        return fail(E_BufferTooSmall, size);
     command.append(static_cast<const char *>(data), len);
     return handOut(command, size);
 }
@@ -466,15 +476,9 @@ uint8_t *_BuildPLCWriteBytesRequest(uint16_t tns, int file, int type, int elemen
 uint8_t *_BuildPLCWriteWithMaskRequest(uint16_t tns, int file, int type, int element, int subelement,
                                        const uint16_t mask_and_value[2], int *size)
 {
-    if (!fitsThreeAddressFields(file, type, element, subelement))
-        return fail(E_BufferTooSmall, size);
     QByteArray command;
-    appendCommandHead(command, tns, threeAddressMaskedWrite);
-    appendByte(command, 2);
-    appendByte(command, unsigned(file));
-    appendByte(command, unsigned(type));
-    appendNumber(command, unsigned(element));
-    appendByte(command, unsigned(subelement));
+    if (!threeAddressHead(command, tns, threeAddressMaskedWrite, 2, file, type, element, subelement))
+        return fail(E_BufferTooSmall, size);
     appendLe16(command, mask_and_value[0]);
     appendLe16(command, mask_and_value[1]);
     return handOut(command, size);

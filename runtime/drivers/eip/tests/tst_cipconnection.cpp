@@ -386,3 +386,35 @@ TEST(CipConnectedSend, RepliesThatAreNotOursAreRefused)
         EXPECT_EQ(cip_errno(), c.err) << c.name;
     }
 }
+
+TEST(CipForwardOpen, LibraryDefaultsAndTheDhPlusProxy)
+{
+    const struct
+    {
+        const char *name;
+        bool proxy;
+        int channel;
+        const char *path;
+    } cases[] = {{"router", false, 0, "03 01 00 20 02 24 01"},
+                 {"DH+ channel A", true, 1, "04 01 00 20 a6 24 01 2c 01"},
+                 {"DH+ channel B", true, 2, "04 01 00 20 a6 24 02 2c 01"}};
+    for (const auto &c : cases) {
+        MemoryTarget target;
+        target.hook.replies.append(unconnectedReply(hex("d4000000 01000040 0100fe80")));
+        const QByteArray route = hex("0100");
+        const auto *bytes = reinterpret_cast<const uint8_t *>(route.constData());
+        std::unique_ptr<_Eip_Connection, FreeBlock> connection(
+            c.proxy ? _ConnectPLCOverDHP(target.session.get(), 3, 5, 247, 0x80FE0001, 2, 20507, 9, 2, 2000, 0xA3,
+                                         c.channel, bytes, 2)
+                    : _ConnectPLCOverCNET(target.session.get(), 3, 5, 247, 0x80FE0001, 2, 20507, 9, 2, 2000, 0xA3,
+                                          bytes, 2));
+        ASSERT_TRUE(connection) << c.name;
+        const QByteArray data = sentRequest(target.hook.sent.at(0)).mid(6);
+        // The library's priority, ticks, vendor, serial and multiplier, and
+        // no O->T connection ID of its own.
+        EXPECT_EQ(data.left(22).toHex(' '),
+                  QByteArray("07 9a 00 00 00 00 01 00 fe 80 02 00 4d 00 1f 3b be 38 02 00 00 00"))
+            << c.name;
+        EXPECT_EQ(data.mid(35).toHex(' '), QByteArray(c.path)) << c.name;
+    }
+}

@@ -423,8 +423,8 @@ start_sample_fx_ethernet() {
     echo "== FX3U Ethernet adapter (scripted, 1E) on 127.0.0.1:$fx3u_port, FX5U (scripted, SLMP) on 127.0.0.1:$fx5u_port"
 }
 
-# The value of one element of a scripted KV controller's memory.
-kv_value() { # CONTROL_PORT AREA ELEMENT
+# The value of one element of a scripted device's memory.
+device_value() { # CONTROL_PORT AREA ELEMENT
     device_control "$1" "{\"op\": \"get\", \"area\": \"$2\", \"start\": $3, \"count\": 1}" |
         python3 -c 'import json, sys; print(json.load(sys.stdin)["values"][0])'
 }

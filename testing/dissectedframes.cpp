@@ -26,16 +26,9 @@ QString run(const QString &program, const QStringList &arguments, bool *ok)
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
-} // namespace
-
-bool DissectedFrames::isClean() const
-{
-    return ok && !text.contains(QLatin1String("Malformed")) && !text.contains(QLatin1String("Expert Info (Warning"))
-        && !text.contains(QLatin1String("Expert Info (Error"));
-}
-
-DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
-                              quint16 serverPort, const QStringList &tsharkArguments)
+// text2pcap's option for the transport ("-T" TCP, "-u" UDP).
+DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                        quint16 serverPort, const QStringList &tsharkArguments)
 {
     DissectedFrames frames;
     QTemporaryDir folder;
@@ -48,7 +41,8 @@ DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QBy
     text.close();
     const QString capture = folder.filePath(QStringLiteral("frames.pcapng"));
     frames.text = run(QStringLiteral("text2pcap"),
-                      {"-q", "-D", "-T", QStringLiteral("40000,%1").arg(serverPort), text.fileName(), capture},
+                      {"-q", "-D", QLatin1String(transport), QStringLiteral("40000,%1").arg(serverPort), text.fileName(),
+                       capture},
                       &frames.ok);
     if (!frames.ok)
         return frames;
@@ -56,4 +50,24 @@ DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QBy
                       QStringList{"-r", capture, "-V", "-o", "tcp.analyze_sequence_numbers:FALSE"} + tsharkArguments,
                       &frames.ok);
     return frames;
+}
+
+} // namespace
+
+bool DissectedFrames::isClean() const
+{
+    return ok && !text.contains(QLatin1String("Malformed")) && !text.contains(QLatin1String("Expert Info (Warning"))
+        && !text.contains(QLatin1String("Expert Info (Error"));
+}
+
+DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                              quint16 serverPort, const QStringList &tsharkArguments)
+{
+    return dissect("-T", requests, replies, serverPort, tsharkArguments);
+}
+
+DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                                 quint16 serverPort, const QStringList &tsharkArguments)
+{
+    return dissect("-u", requests, replies, serverPort, tsharkArguments);
 }

@@ -23,4 +23,8 @@ struct DissectedFrames
 DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
                               quint16 serverPort, const QStringList &tsharkArguments = {});
 
+// The same for UDP: each request and reply one datagram.
+DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                                 quint16 serverPort, const QStringList &tsharkArguments = {});
+
 #endif // DISSECTEDFRAMES_H

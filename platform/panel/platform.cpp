@@ -56,8 +56,10 @@ Platform *Platform::getInstance()
 
 Platform::Platform()
 {
-    if (!m_instance)
+    if (!m_instance) {
         m_instance = this;
+        Q_INIT_RESOURCE(platformimages);
+    }
     if (isX86HMI()) {
         readINI();
         preAction();
@@ -69,8 +71,10 @@ Platform::~Platform()
 {
     waitForBacklight();
     writeINI();
-    if (m_instance == this)
+    if (m_instance == this) {
         m_instance = nullptr;
+        Q_CLEANUP_RESOURCE(platformimages);
+    }
 }
 
 bool Platform::isX86HMI() const

@@ -1,4 +1,5 @@
--- Keyence KV-5000 and KV-8000 (also KV-7500 and KV-7300) over Ethernet.
+-- Keyence KV-5000 and KV-8000 (also KV-7500 and KV-7300) over Ethernet, and
+-- KV controllers on a serial line behind a KV-L20V unit or a KV-1000 port.
 --
 -- Bit devices R, MR, LR and CR number their bits channel × 100 + bit (R00115
 -- is channel 1, bit 15), B and VB channel × 16 + bit in hexadecimal; in word
@@ -83,8 +84,41 @@ UPDATE kv8000_types SET end = 79, blocksize = 80 WHERE prefix_symbol = 'CR' AND 
 UPDATE kv8000_types SET end = '7FF' WHERE prefix_symbol = 'B' AND type = 2;
 UPDATE kv8000_types SET end = 'F9F' WHERE prefix_symbol = 'VB' AND type = 2;
 
+-- A KV controller behind a KV-L20V serial unit: the KV-5000's devices, in
+-- blocks that keep a command and its reply within the driver's 1553 and
+-- 1538 bytes: 300 words, 760 bits, 130 values, 64 timer and counter entries.
+CREATE TABLE kvl20v_general AS SELECT * FROM kv5000_general;
+UPDATE kvl20v_general SET driver_name = 'KEYENCE KV-L20V Host Link', block_size = 300, bit_block_size = 760;
+
+CREATE TABLE kvl20v_types AS SELECT * FROM kv5000_types;
+UPDATE kvl20v_types SET blocksize = MIN(blocksize, 300) WHERE type = 2;
+UPDATE kvl20v_types SET blocksize = MIN(blocksize, 760) WHERE type = 0;
+UPDATE kvl20v_types SET blocksize = MIN(blocksize, 64) WHERE type = 0 AND prefix_symbol IN ('T', 'C', 'CTC');
+UPDATE kvl20v_types SET blocksize = MIN(blocksize, 130) WHERE type = 3;
+UPDATE kvl20v_types SET blocksize = MIN(blocksize, 64) WHERE type = 3 AND prefix_symbol IN ('CTH', 'CTC', 'PCTC');
+
+-- The KV-1000 on its serial port: relays R, MR, LR and CR as bits (no word
+-- access of their channels, no B, VB, W or ZF), timer and counter contacts,
+-- the words DM, EM, FM, TM, Z, CM and VM (five decimal digits), timer and
+-- counter values, AT, and the high-speed counter comparators CTC with their
+-- set values PCTC. Blocks keep a command and its reply within 1553 and 1538
+-- bytes: 250 words, 760 bits, 130 values, 64 timer and counter entries.
+CREATE TABLE kv1000_general AS SELECT * FROM kv5000_general;
+UPDATE kv1000_general SET driver_name = 'KEYENCE KV-1000', block_size = 250, bit_block_size = 760;
+
+CREATE TABLE kv1000_types AS SELECT * FROM kv5000_types
+    WHERE (type = 0 AND prefix_symbol IN ('R', 'MR', 'LR', 'CR', 'T', 'C', 'CTC'))
+       OR (type = 2 AND prefix_symbol IN ('DM', 'EM', 'FM', 'TM', 'Z', 'CM', 'VM'))
+       OR (type = 3 AND prefix_symbol IN ('TC', 'TS', 'CC', 'CS', 'AT', 'CTC', 'PCTC'));
+UPDATE kv1000_types SET blocksize = MIN(blocksize, 250) WHERE type = 2;
+UPDATE kv1000_types SET blocksize = MIN(blocksize, 760) WHERE type = 0;
+UPDATE kv1000_types SET blocksize = MIN(blocksize, 64) WHERE prefix_symbol IN ('T', 'C', 'CTC', 'PCTC', 'TC', 'TS', 'CC', 'CS');
+UPDATE kv1000_types SET blocksize = MIN(blocksize, 130) WHERE prefix_symbol = 'AT';
+
 INSERT INTO table_index VALUES
     ('KEYENCE KV-5000',           'kv5000_general', 'kv5000_types'),
-    ('KEYENCE KV-8000/7500/7300', 'kv8000_general', 'kv8000_types');
+    ('KEYENCE KV-8000/7500/7300', 'kv8000_general', 'kv8000_types'),
+    ('KEYENCE KV-L20V Host Link', 'kvl20v_general', 'kvl20v_types'),
+    ('KEYENCE KV-1000',           'kv1000_general', 'kv1000_types');
 
 COMMIT;

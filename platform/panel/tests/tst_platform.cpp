@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -260,6 +261,18 @@ TEST_F(PlatformTest, MountPointsComeFromProcMounts)
     platform.setPanelKind(2);
     EXPECT_EQ(platform.getUSBDisk(), QStringList{"/usb"});
     EXPECT_EQ(platform.getSDDisk(), QStringList{"/sd"});
+}
+
+// The process-wide platform brings six images under :/core/images; a
+// platform of its own that goes away takes them along.
+TEST(PlatformImages, TheProcessWidePlatformRegistersItsImages)
+{
+    Platform::getInstance();
+    for (const char *name : {"file", "dir", "up", "down", "up2", "down2"}) {
+        const QImage image(QStringLiteral(":/core/images/%1.png").arg(QLatin1String(name)));
+        EXPECT_EQ(image.size(), QSize(16, 16)) << name;
+    }
+    EXPECT_NE(QImage(":/core/images/up.png"), QImage(":/core/images/down.png"));
 }
 
 TEST_F(PlatformTest, TheClockIsTheWallTimeOfTheClockSeam)

@@ -226,6 +226,21 @@ HostRun RunningHost::finish()
     return run;
 }
 
+namespace {
+
+// Builds the project of `description` in `app` and copies the built plug-in
+// of `driver` into its drivers folder; the reason in `error` when either fails.
+void buildWithPlugin(const QJsonObject &description, const QString &driver, const TempAppDir &app, QString *error)
+{
+    if (!FixtureProject::build(description, app.path(), error))
+        return;
+    const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
+    if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin)))
+        *error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+}
+
+} // namespace
+
 EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
                                          const QJsonArray &tags)
 {
@@ -237,9 +252,18 @@ EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &m
         {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
         {"tags", tags},
     };
-    if (!FixtureProject::build(description, m_app.path(), &m_error))
-        return;
-    const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
-    if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), m_app.filePath(plugin)))
-        m_error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+    buildWithPlugin(description, driver, m_app, &m_error);
+}
+
+SerialLinkProject::SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags)
+{
+    const QJsonObject description{
+        {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 1001}, {"rs", 2}, {"baud", 9600},
+                                         {"dataBits", 8}, {"stopBits", 0}, {"parity", 0}, {"driver", driver},
+                                         {"model", model}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 300}, {"retry", 1},
+                                         {"default", 1}, {"name", "CPU"}}}},
+        {"tags", tags},
+    };
+    buildWithPlugin(description, driver, m_app, &m_error);
 }

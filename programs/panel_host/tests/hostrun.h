@@ -105,6 +105,23 @@ private:
     QString m_error;
 };
 
+// A project of its own with one serial link (1) of `driver` and `model` on
+// COM1 at 9600 8N1 (a pty takes no parity and no 7-bit characters), its node
+// (station 0, 300 ms, one retry) and `tags` on it, and the built plug-in in
+// the project's drivers folder.
+class SerialLinkProject
+{
+public:
+    SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags);
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
 // A host that runs while a test changes its peer, its lines read as they come.
 class RunningHost
 {

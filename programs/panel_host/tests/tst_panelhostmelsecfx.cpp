@@ -3,14 +3,10 @@
 // socat pty pair below the host's root folder, the scripted FX2N
 // controller the other. D, M, X/Y, T and C tags are watched and written,
 // each write checked in the controller's memory.
-#include "fixtureproject.h"
 #include "hostrun.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
-#include "tempappdir.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -30,39 +26,14 @@ QJsonObject tag(int id, const char *name, int type, const char *address)
     return QJsonObject{{"id", id}, {"name", name}, {"link", 1}, {"type", type}, {"address", address}};
 }
 
-// A project whose one link drives the controller on COM1 with `plugin`.
-// A pty takes no parity and no 7-bit characters, so the link runs 8N1.
-class FxProject
+// The tags of every project, on link 1.
+QJsonArray fxTags()
 {
-public:
-    explicit FxProject(const Plugin &plugin)
-    {
-        const QJsonArray tags{
-            tag(1, "d100", 4, "D100"), tag(2, "m5", 0, "M5"),   tag(3, "x17", 0, "X17"),   tag(4, "y5", 0, "Y5"),
-            tag(5, "t5", 4, "T5"),     tag(6, "c5", 4, "C5"),   tag(7, "c200", 6, "C200"), tag(8, "d8000", 4, "D8000"),
-        };
-        const QJsonObject description{
-            {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "FX"}, {"port", 1001}, {"rs", 2}, {"baud", 9600},
-                                             {"dataBits", 8}, {"stopBits", 0}, {"parity", 0},
-                                             {"driver", plugin.driver}, {"model", plugin.model}}}},
-            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 300}, {"retry", 1},
-                                             {"default", 1}, {"name", "FX CPU"}}}},
-            {"tags", tags},
-        };
-        if (!FixtureProject::build(description, m_app.path(), &m_error))
-            return;
-        const QString library = QStringLiteral("drivers/lib%1.so").arg(QLatin1String(plugin.driver));
-        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library), m_app.filePath(library)))
-            m_error = QStringLiteral("cannot copy the driver plug-in");
-    }
-
-    QString error() const { return m_error; }
-    QString path() const { return m_app.path(); }
-
-private:
-    TempAppDir m_app;
-    QString m_error;
-};
+    return {
+        tag(1, "d100", 4, "D100"), tag(2, "m5", 0, "M5"),   tag(3, "x17", 0, "X17"),   tag(4, "y5", 0, "Y5"),
+        tag(5, "t5", 4, "T5"),     tag(6, "c5", 4, "C5"),   tag(7, "c200", 6, "C200"), tag(8, "d8000", 4, "D8000"),
+    };
+}
 
 class PanelHostMelsecFx : public ::testing::TestWithParam<Plugin>
 {
@@ -91,7 +62,7 @@ TEST_P(PanelHostMelsecFx, TagsOfTheControllerAreWatchedAndEachWriteReachesItsMem
     ASSERT_TRUE(device.set("T", 5, {250}));
     ASSERT_TRUE(device.set("C", 5, {7}));
     ASSERT_TRUE(device.set("C", 200, {100000}));
-    FxProject project(GetParam());
+    SerialLinkProject project(QLatin1String(GetParam().driver), QLatin1String(GetParam().model), fxTags());
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
     HostRootFolder hostRoot(root.path());
 

@@ -90,6 +90,11 @@ bool kvParseAddress(const QString &addr, QByteArray &prefix, quint32 &no)
     return true;
 }
 
+bool kvStartsWith(const QString &addr, const char *head)
+{
+    return addr.startsWith(QLatin1String(head), Qt::CaseInsensitive);
+}
+
 bool kvIsBitDevice(const QString &addr)
 {
     const QChar first = upperAt(addr, 0);
@@ -98,7 +103,7 @@ bool kvIsBitDevice(const QString &addr)
 
 bool kvIsContactDevice(const QString &addr)
 {
-    if (addr.startsWith(QLatin1String("CTC"), Qt::CaseInsensitive))
+    if (kvStartsWith(addr, "CTC"))
         return true;
     const QChar first = upperAt(addr, 0);
     return (first == QLatin1Char('T') || first == QLatin1Char('C')) && isDigitAt(addr, 1);
@@ -119,6 +124,5 @@ bool kvIsDWordDevice(const QString &addr)
 
 bool kvIsHighSpeedCounterDevice(const QString &addr)
 {
-    return addr.contains(QLatin1String("CTC"), Qt::CaseInsensitive)
-        || addr.startsWith(QLatin1String("CTH"), Qt::CaseInsensitive);
+    return addr.contains(QLatin1String("CTC"), Qt::CaseInsensitive) || kvStartsWith(addr, "CTH");
 }

@@ -13,6 +13,9 @@
 // The prefix is appended to `prefix`.
 bool kvParseAddress(const QString &addr, QByteArray &prefix, quint32 &no);
 
+// Whether the address text begins with `head`, in either case.
+bool kvStartsWith(const QString &addr, const char *head);
+
 // The device classes, told from the address text, in either case.
 // Bits read with RDS and written with WRS: B, R, CR, LR, MR, VB.
 bool kvIsBitDevice(const QString &addr);

@@ -1,70 +1,29 @@
 #include "kvhostlink.h"
 
-#include <cstdio>
+
+void KvBoundedLine::printDevice(const char *dev, quint32 no, const char *format)
+{
+    if (!dev || !format) {
+        m_failed = true;
+        return;
+    }
+    append(dev);
+    print(format, unsigned(no));
+}
+
+int KvBoundedLine::finish()
+{
+    append("\r\n");
+    return m_failed ? -1 : m_length;
+}
 
 namespace {
 
-// Prints a command piece by piece into a bounded buffer. Once a piece does
-// not fit, the whole command is refused: a half-printed line never goes out.
-class BoundedLine
-{
-public:
-    BoundedLine(char *buf, int size)
-        : m_buf(buf)
-        , m_size(size)
-        , m_failed(!buf || size < 1)
-    {
-    }
-
-    template<typename... Values>
-    void print(const char *format, Values... values)
-    {
-        if (m_failed)
-            return;
-        const int room = m_size - m_length;
-        const int printed = std::snprintf(m_buf + m_length, size_t(room), format, values...);
-        if (printed < 0 || printed >= room) {
-            m_failed = true;
-            return;
-        }
-        m_length += printed;
-    }
-
-    void append(const char *text) { print("%s", text); }
-
-    // The device string: prefix, then the number in the prefix's format.
-    void printDevice(const char *dev, quint32 no, const char *format)
-    {
-        if (!dev || !format) {
-            m_failed = true;
-            return;
-        }
-        append(dev);
-        print(format, unsigned(no));
-    }
-
-    void refuse() { m_failed = true; }
-    // False once a piece did not fit: the rest need not be printed.
-    bool fits() const { return !m_failed; }
-
-    int finish()
-    {
-        append("\r\n");
-        return m_failed ? -1 : m_length;
-    }
-
-private:
-    char *m_buf;
-    int m_size;
-    int m_length = 0;
-    bool m_failed;
-};
-
 // "<command> <dev><no> <count>", refused for a count below 1.
-BoundedLine countedLine(const char *command, char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no,
-                        const char *format, int count)
+KvBoundedLine countedLine(const char *command, char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no,
+                          const char *format, int count)
 {
-    BoundedLine line(cmd_buf, cmd_buf_size);
+    KvBoundedLine line(cmd_buf, cmd_buf_size);
     if (count < 1)
         line.refuse();
     line.append(command);
@@ -84,7 +43,7 @@ int kvBuildReadCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no,
 int kvBuildWriteBitsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                         const unsigned char *bits, int bit_len)
 {
-    BoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, bits ? bit_len : 0);
+    KvBoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, bits ? bit_len : 0);
     for (int i = 0; i < bit_len && line.fits(); ++i)
         line.append((bits[i / 8] >> (i % 8)) & 1 ? " 1" : " 0");
     return line.finish();
@@ -93,7 +52,7 @@ int kvBuildWriteBitsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint3
 int kvBuildWriteWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                          const unsigned char *words, int count)
 {
-    BoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, words ? count : 0);
+    KvBoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, words ? count : 0);
     for (int i = 0; i < count && line.fits(); ++i)
         line.print(" %02X%02X", unsigned(words[2 * i + 1]), unsigned(words[2 * i]));
     return line.finish();
@@ -102,7 +61,7 @@ int kvBuildWriteWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint
 int kvBuildWriteDWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                           const quint32 *dwords, int count)
 {
-    BoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, dwords ? count : 0);
+    KvBoundedLine line = countedLine("WRS ", cmd_buf, cmd_buf_size, dev, no, device_no_fmt, dwords ? count : 0);
     for (int i = 0; i < count && line.fits(); ++i)
         line.print(" %010u", unsigned(dwords[i]));
     return line.finish();
@@ -111,8 +70,41 @@ int kvBuildWriteDWordsCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quin
 int kvBuildSetResetCmd(char *cmd_buf, int cmd_buf_size, const char *dev, quint32 no, const char *device_no_fmt,
                        bool set)
 {
-    BoundedLine line(cmd_buf, cmd_buf_size);
+    KvBoundedLine line(cmd_buf, cmd_buf_size);
     line.append(set ? "ST " : "RS ");
     line.printDevice(dev, no, device_no_fmt);
+    return line.finish();
+}
+
+int kvBuildReadLine(char *cmd_buf, int cmd_buf_size, const char *device, int count)
+{
+    KvBoundedLine line(cmd_buf, cmd_buf_size);
+    if (!device || !*device || count < 1)
+        line.refuse();
+    line.append("RDS ");
+    line.append(device ? device : "");
+    line.print(" %u", unsigned(count));
+    return line.finish();
+}
+
+int kvBuildWriteLine(char *cmd_buf, int cmd_buf_size, const char *command, const char *device,
+                     const QByteArray &data, KvItems items)
+{
+    const int width = items == KvItems::BitBytes ? 1 : items == KvItems::DecimalWords ? 2 : 4;
+    const int count = data.size() / width;
+    KvBoundedLine line(cmd_buf, cmd_buf_size);
+    if (!command || !device || !*device || count < 1)
+        line.refuse();
+    line.print("%s %s %u", command ? command : "", device ? device : "", unsigned(count));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    for (int i = 0; i < count && line.fits(); ++i) {
+        const unsigned char *item = bytes + i * width;
+        if (items == KvItems::BitBytes)
+            line.append(*item ? " 1" : " 0");
+        else if (items == KvItems::DecimalWords)
+            line.print(" %05u", unsigned(item[0] | item[1] << 8));
+        else
+            line.print(" %010u", unsigned(item[0] | item[1] << 8 | item[2] << 16 | unsigned(item[3]) << 24));
+    }
     return line.finish();
 }

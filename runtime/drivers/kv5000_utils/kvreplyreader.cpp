@@ -37,12 +37,13 @@ int KvReplyReader::entryWidth(KvReplyForm form)
     return BufferSize;
 }
 
-KvReplyReader::KvReplyReader()
+KvReplyReader::KvReplyReader(int capacity)
     : m_error(wholeReply("^E\\d+\\r\\n$"))
     , m_hexWords(wholeReply("^[\\da-f]{4}(?: [\\da-f]{4})*\\r\\n$", QRegularExpression::CaseInsensitiveOption))
     , m_decimals(wholeReply("^\\d+(?: \\d+)*\\r\\n$"))
     , m_timerCounter(wholeReply("^\\d,\\d+,\\d+(?: \\d,\\d+,\\d+)*\\r\\n$"))
     , m_bits(wholeReply("^[01](?: [01])*\\r\\n$"))
+    , m_capacity(qBound(1, capacity, int(BufferSize)))
 {
 }
 
@@ -54,15 +55,24 @@ void KvReplyReader::clearReply()
 
 bool KvReplyReader::receiveReply(AbstractDeviceInterface *channel)
 {
-    while (m_count < BufferSize) {
-        const int received = channel->readSome(m_buffer + m_count, BufferSize - m_count);
+    while (m_count < m_capacity) {
+        const int received = channel->readSome(m_buffer + m_count, m_capacity - m_count);
         if (received < 1)
             return false;
-        m_count += qMin(received, BufferSize - m_count);
+        m_count += qMin(received, m_capacity - m_count);
         if (m_buffer[m_count - 1] == '\n')
             return true;
     }
     return false;
+}
+
+bool KvReplyReader::receiveExactly(AbstractDeviceInterface *channel, int length)
+{
+    if (length < 1 || length > m_capacity - m_count)
+        return false;
+    const int received = channel->read(m_buffer + m_count, length);
+    m_count += qBound(0, received, length);
+    return received == length;
 }
 
 bool KvReplyReader::isOkReply() const
@@ -149,6 +159,11 @@ int KvReplyReader::parseBitsAt(QByteArray &bits, int wanted, int stride) const
 int KvReplyReader::parseHexWords(QByteArray &words) const
 {
     return parseValues(words, 2, 16, 0, 1);
+}
+
+int KvReplyReader::parseDecimalWords(QByteArray &words) const
+{
+    return parseValues(words, 2, 10, 0, 1);
 }
 
 int KvReplyReader::parseDecimalDWords(QByteArray &dwords) const

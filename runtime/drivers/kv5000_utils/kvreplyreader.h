@@ -16,8 +16,9 @@ enum class KvReplyForm {
 };
 
 // One reply of the host link: collected from the channel up to the LF that
-// ends it, at most 4096 bytes, told apart by its form and turned into the
-// bytes a driver returns. The parse operations fill an array the caller
+// ends it (or, where its length is known, as that many bytes), at most 4096
+// bytes or the smaller capacity a driver gives, told apart by its form and
+// turned into the bytes a driver returns. The parse operations fill an array the caller
 // made at its final size and zero-filled, never read past the reply and
 // return the number of items they took.
 class KvReplyReader
@@ -29,13 +30,19 @@ public:
     // separator is the CR, its LF the one byte more).
     static int entryWidth(KvReplyForm form);
 
-    KvReplyReader();
+    explicit KvReplyReader(int capacity = BufferSize);
+
+    int capacity() const { return m_capacity; }
 
     // Forgets the last reply; called before each reply is awaited.
     void clearReply();
     // Receives until the last byte so far is LF; false on silence, a channel
-    // error or 4096 bytes without a final LF. What came stays held.
+    // error or a full buffer without a final LF. What came stays held.
     bool receiveReply(AbstractDeviceInterface *channel);
+    // Receives `length` bytes more with one channel read, which waits for
+    // them up to the channel's time-out; false when fewer came (or would
+    // not fit). What came stays held.
+    bool receiveExactly(AbstractDeviceInterface *channel, int length);
 
     bool isOkReply() const;
     bool isErrorReply() const;
@@ -44,6 +51,9 @@ public:
     bool isDecimalReply() const;
     bool isTimerCounterReply() const;
     bool isReplyOfForm(KvReplyForm form) const;
+    // Whether the reply matches `pattern` whole: for the stricter forms of
+    // the serial units.
+    bool matches(const QRegularExpression &pattern) const;
 
     // The bytes held, CR LF included, as ASCII.
     QString replyText() const;
@@ -55,6 +65,8 @@ public:
     int parseContactBits(QByteArray &bits, int wanted) const;
     // 16-bit values low byte first, as many as the array holds.
     int parseHexWords(QByteArray &words) const;
+    // The same from five-digit decimal items ("01000 00002").
+    int parseDecimalWords(QByteArray &words) const;
     // 32-bit values low byte first, as many as the array holds: decimal
     // items, or the current or set values of timer/counter entries.
     int parseDecimalDWords(QByteArray &dwords) const;
@@ -62,7 +74,6 @@ public:
     int parseSetValues(QByteArray &dwords) const;
 
 private:
-    bool matches(const QRegularExpression &pattern) const;
     // Whether an item may start at `position`: inside the reply and not CR or LF.
     bool itemStartsAt(int position) const;
     int parseBitsAt(QByteArray &bits, int wanted, int stride) const;
@@ -73,6 +84,7 @@ private:
     const QRegularExpression m_decimals;
     const QRegularExpression m_timerCounter;
     const QRegularExpression m_bits;
+    const int m_capacity;
     int m_count = 0;
     char m_buffer[BufferSize] = {};
 };

@@ -59,20 +59,10 @@ int wordOf(int number)
     return number / 100;
 }
 
-// The panel's bytes as values, low byte first.
-template<typename Value>
-std::vector<Value> valuesOf(const QByteArray &bytes)
-{
-    std::vector<Value> values(size_t(bytes.size()) / sizeof(Value));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = qFromLittleEndian<Value>(bytes.constData() + i * sizeof(Value));
-    return values;
-}
-
 // Where a request goes and the data bytes it or its reply carries.
 struct RequestShape
 {
-    int area = FinsEthNoArea;
+    int area = FinsNoArea;
     int firstAddress = 0;
     int dataBytes = 0;
 };
@@ -82,7 +72,7 @@ RequestShape bitRequestOf(const FinsAddress &address, const CommunicatorCommand 
     RequestShape shape;
     const int number = address.number();
     if (address.kind() == FinsAddress::Flag) {
-        shape.area = writing ? FinsEthNoArea : address.flagArea();
+        shape.area = writing ? FinsNoArea : address.flagArea();
         shape.firstAddress = address.flagAddress();
         shape.dataBytes = command.length;
     } else if (address.kind() != FinsAddress::IndexRegister) {
@@ -177,7 +167,7 @@ QString DriverOmronFinsEth::refusalOf(const FinsAddress &address, const Communic
         return QLatin1String(invalidLength);
     const RequestShape shape = isBitUnitCommand(command) ? bitRequestOf(address, command, writing)
                                                : wordRequestOf(address, command, writing);
-    if (shape.area == FinsEthNoArea || shape.firstAddress < 0 || shape.firstAddress > highestAddress)
+    if (shape.area == FinsNoArea || shape.firstAddress < 0 || shape.firstAddress > highestAddress)
         return QLatin1String(invalidAddress);
     if (shape.dataBytes > (writing ? maxWriteData : maxReadData))
         return QLatin1String(invalidLength);
@@ -378,11 +368,11 @@ bool DriverOmronFinsEth::writeWords(AbstractDeviceInterface *channel, const Fins
     const int sid = nextSid();
     int size = 0;
     if (address.kind() == FinsAddress::IndexRegister) {
-        const std::vector<quint32> registers = valuesOf<quint32>(To32bitsData(value));
+        const std::vector<quint32> registers = littleEndianValues<quint32>(To32bitsData(value));
         size = FinsEthPackMemAreaWriteDWordsCmd(m_send, m_serverNode, m_clientNode, sid, area, first,
                                                 registers.data(), int(registers.size()));
     } else {
-        const std::vector<quint16> words = valuesOf<quint16>(To16bitsData(value));
+        const std::vector<quint16> words = littleEndianValues<quint16>(To16bitsData(value));
         size = FinsEthPackMemAreaWriteWordsCmd(m_send, m_serverNode, m_clientNode, sid, area, first, words.data(),
                                                int(words.size()));
     }

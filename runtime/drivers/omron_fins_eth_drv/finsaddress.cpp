@@ -40,26 +40,24 @@ int FinsAddress::wordArea() const
 {
     switch (m_kind) {
     case EmBank:
-        if (m_bank < 0 || m_bank > lastEmBank || m_number < 0)
-            return FinsEthNoArea;
-        return m_bank < 16 ? FinsEthEmBankWordBase + m_bank : FinsEthEmHighBankWordBase + (m_bank - 16);
+        return m_number < 0 ? FinsNoArea : FinsEmBankWordArea(m_bank);
     case IndexRegister:
-        return FinsEthIndexRegisterArea;
+        return FinsIndexRegisterArea;
     case Flag:
-        return FinsEthNoArea;
+        return FinsNoArea;
     case Device:
         break;
     }
-    return FinsEthWordAreaCode(m_prefix);
+    return FinsWordAreaCode(m_prefix);
 }
 
 int FinsAddress::wordAddress(int word) const
 {
     switch (m_kind) {
     case IndexRegister:
-        return FinsEthIndexRegisterOffset + word;
+        return FinsIndexRegisterOffset + word;
     case Device:
-        return FinsEthWordAddress(m_prefix, word);
+        return FinsWordAddress(m_prefix, word);
     default:
         return word;
     }
@@ -69,28 +67,26 @@ int FinsAddress::bitWriteArea() const
 {
     switch (m_kind) {
     case EmBank:
-        if (wordArea() == FinsEthNoArea)
-            return FinsEthNoArea;
-        return m_bank < 16 ? FinsEthEmBankBitBase + m_bank : FinsEthEmHighBankBitBase + (m_bank - 16);
+        return m_number < 0 ? FinsNoArea : FinsEmBankBitArea(m_bank);
     case Device: {
         // Present values and data registers have no bit area: the bit area
         // of their letter is another device's (DR is D, T the task flags).
         const int words = wordArea();
-        if (words == FinsEthNoArea || words == FinsEthTimerCounterArea || words == FinsEthDataRegisterArea)
-            return FinsEthNoArea;
-        return FinsEthBitAreaCode(m_text);
+        if (words == FinsNoArea || words == FinsTimerCounterArea || words == FinsDataRegisterArea)
+            return FinsNoArea;
+        return FinsBitAreaCode(m_text);
     }
     default:
-        return FinsEthNoArea;
+        return FinsNoArea;
     }
 }
 
 int FinsAddress::flagArea() const
 {
-    return m_kind == Flag ? FinsEthBitAreaCode(m_text) : FinsEthNoArea;
+    return m_kind == Flag ? FinsBitAreaCode(m_text) : FinsNoArea;
 }
 
 int FinsAddress::flagAddress() const
 {
-    return FinsEthFlagAddress(m_text, m_number);
+    return FinsFlagAddress(m_text, m_number);
 }

@@ -16,9 +16,6 @@ class FinsAddress
 public:
     enum Kind { Device, EmBank, IndexRegister, Flag };
 
-    // The highest EM bank (E18_) a FINS area code names.
-    static const int lastEmBank = 0x18;
-
     // `emBank` is the caller's compiled EM bank pattern.
     FinsAddress(const QString &text, QRegExp &emBank);
 
@@ -28,17 +25,17 @@ public:
     // The device, word, register or flag number.
     int number() const { return m_number; }
 
-    // The area of its words (a bank's own for an EM bank); FinsEthNoArea
+    // The area of its words (a bank's own for an EM bank); FinsNoArea
     // when the address has none (flags, unknown prefixes, banks beyond E18_).
     int wordArea() const;
     // The address of word `word` with the device's offset, before a request
     // takes its low 16 bits.
     int wordAddress(int word) const;
-    // The area its bits are written to; FinsEthNoArea for devices without
+    // The area its bits are written to; FinsNoArea for devices without
     // bits of their own (timers, counters, data registers, index
     // registers) and for flags.
     int bitWriteArea() const;
-    // The area of a flag address; FinsEthNoArea for the others.
+    // The area of a flag address; FinsNoArea for the others.
     int flagArea() const;
     int flagAddress() const;
 

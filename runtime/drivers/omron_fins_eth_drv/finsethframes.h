@@ -1,12 +1,15 @@
 #ifndef FINSETHFRAMES_H
 #define FINSETHFRAMES_H
 
+#include "finsmemory.h"
+
 #include <QByteArray>
 #include <QString>
 
 // FINS requests over TCP, written into a caller's buffer: the 16-byte
 // FINS/TCP header ("FINS", length, command, error code) and, for command 2,
-// the FINS header and a memory area read (0101) or write (0102). All fields
+// the FINS header and a memory area read (0101) or write (0102) of the
+// Omron family's FINS commands (finsmemory.h). All fields
 // are big-endian. Node numbers, SID, area code and bit position are taken
 // as their low 8 bits, address and count as their low 16 bits. Each
 // function answers the bytes of the request; the buffer is not checked, the
@@ -25,21 +28,6 @@ enum FinsEthCommand {
     FinsEthNodeAddressRequest = 0,
     FinsEthNodeAddressReply = 1,
     FinsEthFinsFrame = 2,
-};
-
-// Area codes and address offsets of the memory areas the driver reaches.
-enum FinsEthArea {
-    FinsEthNoArea = -1,
-    FinsEthTimerCounterArea = 0x89,   // present values; counters from FinsEthCounterOffset
-    FinsEthDataRegisterArea = 0xBC,
-    FinsEthIndexRegisterArea = 0xDC,
-    FinsEthIndexRegisterOffset = 0x0100,
-    FinsEthCounterOffset = 0x8000,
-    FinsEthDataRegisterOffset = 0x0200,
-    FinsEthEmBankWordBase = 0xA0,
-    FinsEthEmHighBankWordBase = 0x60,
-    FinsEthEmBankBitBase = 0x20,
-    FinsEthEmHighBankBitBase = 0xE0,
 };
 
 // The node address request with the client's node (0: the PLC assigns one).
@@ -68,18 +56,5 @@ int FinsEthPackReadIRCmd(unsigned char *buffer, int serverNode, int clientNode, 
 // no bit area code.
 int FinsEthPackReadBitStatusCmd(unsigned char *buffer, const QString &address, int serverNode, int clientNode,
                                 int sid, int number, int count);
-
-// The address of word `number` of a device: counters (prefix "C") from
-// 0x8000, data registers ("DR...") from 0x0200, before a request takes its
-// low 16 bits.
-int FinsEthWordAddress(const QByteArray &prefix, int number);
-// The address of flag `number` of a flag address text: counter flags
-// ("CS...") from 0x8000.
-int FinsEthFlagAddress(const QString &address, int number);
-
-// The word area of a device prefix, or FinsEthNoArea.
-int FinsEthWordAreaCode(const QByteArray &prefix);
-// The bit area of an address text, or FinsEthNoArea.
-int FinsEthBitAreaCode(const QString &address);
 
 #endif // FINSETHFRAMES_H

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
+#include <vector>
 
 // Free helpers every driver uses: bits in integers and byte arrays, counting,
 // byte order, command sizes, address text and a few time helpers. Stateless
@@ -75,6 +77,16 @@ QByteArray toBigEndianUShortArray(const QByteArray &data);
 QByteArray toBigEndianULongArray(const QByteArray &data);
 void toLittleEndianUShortArray(QByteArray &data);
 void toLittleEndianULongArray(QByteArray &data);
+// The whole values of `Value` in `bytes`, each low byte first (a shorter
+// rest is left out).
+template<typename Value>
+std::vector<Value> littleEndianValues(const QByteArray &bytes)
+{
+    std::vector<Value> values(size_t(bytes.size()) / sizeof(Value));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = qFromLittleEndian<Value>(bytes.constData() + i * sizeof(Value));
+    return values;
+}
 QByteArray reverseArray(const QByteArray &data);
 QByteArray To16bitsData(const QByteArray &data);
 QByteArray To32bitsData(const QByteArray &data);

@@ -465,6 +465,34 @@ TEST_F(DeliveredDictionariesTest, KeyenceAddressesAreTheDevicesOfEachModel)
     });
 }
 
+// The KV devices the serial drivers serve: the KV-L20V's are the KV-5000's
+// in smaller blocks; the KV-1000 has no word access of relay channels and
+// no B, VB, W or ZF.
+TEST_F(DeliveredDictionariesTest, KeyenceSerialAddressesFitTheUnitsBuffers)
+{
+    label::LabelInterface *l20v = load("KEYENCE KV-L20V Host Link");
+    ASSERT_NE(l20v, nullptr);
+    EXPECT_EQ(l20v->getBlockCommandMaxSize(), 300);
+    EXPECT_EQ(l20v->getBitCommandMaxSize(), 760);
+    EXPECT_EQ(l20v->countRegisterTypes(), 32);
+    expectAddresses(l20v, {
+        {"R00115", 0, "R", 115, 0}, {"B1F", 0, "B", 31, 0}, {"T5", 0, "T", 5, 0}, {"DM100", 2, "DM", 100, 0},
+        {"R2", 2, "R", 2, 0},       {"TC3", 3, "TC", 3, 0}, {"PCTC2", 3, "PCTC", 2, 0}, {"DM65535", 2, "", 0, 0},
+    });
+
+    label::LabelInterface *kv1000 = load("KEYENCE KV-1000");
+    ASSERT_NE(kv1000, nullptr);
+    EXPECT_EQ(kv1000->getBlockCommandMaxSize(), 250);
+    EXPECT_EQ(kv1000->getBitCommandMaxSize(), 760);
+    EXPECT_EQ(kv1000->countRegisterTypes(), 21);
+    expectAddresses(kv1000, {
+        {"R00115", 0, "R", 115, 0}, {"LR105", 0, "LR", 105, 0}, {"T5", 0, "T", 5, 0},     {"CTC1", 0, "CTC", 1, 0},
+        {"DM100", 2, "DM", 100, 0}, {"Z12", 2, "Z", 12, 0},     {"TS5", 3, "TS", 5, 0},   {"PCTC2", 3, "PCTC", 2, 0},
+        {"AT7", 3, "AT", 7, 0},     {"R2", 2, "", 0, 0},        {"B1F", 0, "", 0, 0},     {"W1A", 2, "", 0, 0},
+        {"ZF3", 2, "", 0, 0},       {"CTH0", 3, "", 0, 0},
+    });
+}
+
 // The data-table addresses of the MicroLogix and PLC-5 DF1 drivers: one
 // dictionary; one request carries 39 timer elements.
 TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead)
@@ -485,6 +513,38 @@ TEST_F(DeliveredDictionariesTest, Df1AddressesAreTheDataTableFilesTheDriversRead
             EXPECT_NE(df1->addressValidation(QLatin1String(mnemonic), 0), -1) << model << " " << mnemonic;
         EXPECT_EQ(df1->addressValidation(QStringLiteral("T4:0/XY"), 0), -1) << model;
     }
+}
+
+// The Omron Host Link addresses: C mode (the WINMO DPA takes the same) with
+// bits of words as word x 100 + bit and completion flags by their number;
+// FINS in Host Link frames with the EM banks in decimal and the BCD forms.
+TEST_F(DeliveredDictionariesTest, OmronHostLinkAddressesAreTheAreasTheDriversRead)
+{
+    for (const char *model : {"Omron C", "WINMO DPA"}) {
+        SCOPED_TRACE(model);
+        label::LabelInterface *cMode = load(model);
+        ASSERT_NE(cMode, nullptr);
+        EXPECT_EQ(cMode->getBlockCommandMaxSize(), 128);
+        expectAddresses(cMode, {
+            {"DM100", 2, "DM", 100, 0},   {"DM9999", 2, "DM", 9999, 0}, {"DM10000", 2, "", 0, 0},
+            {"IR00105", 0, "IR", 1, 5},   {"HR1015", 0, "HR", 10, 15},  {"HR1016", 0, "", 0, 0},
+            {"AR27", 2, "AR", 27, 0},     {"LR63", 2, "LR", 63, 0},     {"TC5", 2, "TC", 5, 0},
+            {"TC5", 0, "TC", 5, 0},       {"DM10015", 0, "", 0, 0},     {"X1", 2, "", 0, 0},
+        });
+    }
+    label::LabelInterface *fins = load("Omron CS/CJ");
+    ASSERT_NE(fins, nullptr);
+    EXPECT_EQ(fins->getBlockCommandMaxSize(), 272);
+    EXPECT_EQ(fins->getBitCommandMaxSize(), 544);
+    expectAddresses(fins, {
+        {"D100", 2, "D", 100, 0},        {"D10015", 0, "D", 100, 15},   {"CIO0105", 0, "CIO", 1, 5},
+        {"E2_100", 2, "E2_", 100, 0},    {"E12_5", 2, "E12_", 5, 0},    {"E13_5", 2, "", 0, 0},
+        {"BCD_D100", 2, "BCD_D", 100, 0}, {"BCD_D100", 3, "BCD_D", 100, 0}, {"BCD_C5", 2, "BCD_C", 5, 0},
+        {"TS5", 0, "TS", 5, 0},          {"TK2", 0, "TK", 2, 0},        {"IR2", 3, "IR", 2, 0},
+        {"DR15", 2, "DR", 15, 0},        {"C4095", 2, "C", 4095, 0},
+    });
+    const int words = fins->addressValidation("D0", 2);
+    EXPECT_EQ(lengthsOf(fins->makeBlockCommand(1, words, 0, 600)), (QList<int>{272, 272, 56}));
 }
 
 // The computer-link models: the A series in 5-character head devices, the

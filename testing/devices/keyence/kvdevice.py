@@ -1,7 +1,11 @@
-"""A Keyence KV-5000 or KV-8000 answering the host link on TCP (its port 8501).
+"""A Keyence KV-5000 or KV-8000 answering the host link on TCP (its port 8501),
+or on a serial line as a KV-L20V serial unit or a KV-1000 CPU port.
 
 Command line:
   python3 kvdevice.py --tcp PORT [--control PORT] [--model kv5000|kv8000]
+  python3 kvdevice.py --serial PATH --unit kv-l20v|kv-1000 [--station N]
+                      [--control PORT] [--model kv5000|kv8000]
+Without --unit a serial line speaks the commands below as TCP does.
 
 Lines. A command is ASCII fields separated by one space, ending CR (an LF
 right after the CR belongs to the line; a stray LF is dropped). Commands and
@@ -11,12 +15,15 @@ device names are taken in either case. Every reply ends CR LF:
   WR  dev item          writes one item           -> "OK"
   WRS dev n item x n    writes n items            -> "OK"
   ST  dev  /  RS dev    sets / resets one bit or contact -> "OK"
+  WSS dev n item x n    writes n set values of T, C (TS, CS) or CTC (PCTC),
+                        items as .D                        -> "OK"
 Read replies are the items separated by one space. Errors: "E0" device
 error (unknown device for the model, number outside the device, bit part of
 R/MR/LR/CR above 15, ST/RS of a device without contacts, the items running
 past the device), "E1" command error (unknown command, wrong field count, a
 count outside its range, an unknown format suffix, an item the format does
-not take), "E4" write protected (AT). A refused command changes nothing.
+not take), "E4" write protected (AT). A refused command changes nothing. WSS of a
+device without set values is E0.
 
 Device string: prefix, number (decimal; hexadecimal for B, W, VB; leading
 zeros optional), then an optional format: .U (5 decimal digits, unsigned
@@ -57,8 +64,27 @@ reads the bits from the number on, the first bit the least significant; a
 high ones). The control port holds every value unsigned (32-bit ones up to
 4294967295).
 
+Serial units (--unit). Every exchange is wrapped in a connection: the
+master opens it with a connection request, then sends commands, then
+releases it. Outside a connection only a connection request is answered;
+any other line is taken and left unanswered. A connection request while
+connected opens the connection afresh.
+  kv-l20v   "CR nn" (nn: the station, two digits, --station, 0-99, default
+            0) -> "CC nn"; "CQ" -> "CF". A request for another station (or
+            without one) is not answered and ends this unit's connection.
+  kv-1000   "CR" -> "CC", "CQ" -> "CF"; "CR" with a field is "E1". A device
+            string that begins with a digit is a relay: "00105" is R00105.
+The memory behind either unit is that of --model.
+
 Family faults (besides the kit's silence, drop, cut, split, ...), each for
-the next command:
+the next command. On a serial unit a fault (any mode) may take "on": "CR"
+(it waits for the next connection request), "CQ" (the next release), "any"
+(the next line of any kind) or "command" (the default: the next command,
+so the lines that open and release the connection pass). Examples: no CC
+is {"mode": "silence", "on": "CR"}; a CC of another station is
+{"mode": "malformed", "text": "CC 02", "on": "CR"}; a two-digit error code
+is {"mode": "error", "code": "E12"}. An "error" on "CR" leaves the unit
+unconnected; a "malformed" one connects it.
   error     [code]           the reply is `code` CR LF (default "E1"); nothing
                              is done
   malformed [text]           the reply is `text` CR LF (default "??"); the
@@ -241,6 +267,11 @@ class TimerCounter:
     def write(self, number, values, form):
         self.values.write(number, values, form)
 
+    def write_set_values(self, number, values):
+        if self.preset is None:
+            raise Refused("E0")
+        WordDevice(self.preset, FORMATS["D"]).write(number, values, FORMATS["D"])
+
     def set_contact(self, number, on):
         check(self.contacts, number, 1)
         self.contacts.values[number] = 1 if on else 0
@@ -261,18 +292,85 @@ MODELS = {
 HEXADECIMAL = {"B", "W", "VB"}
 
 
+class SerialUnit:
+    """The connection a serial unit keeps around the commands: which lines
+    open and release it, and whether the session is inside one."""
+
+    def __init__(self, request, accepted, relays_bare):
+        self.request = request      # the connection request line
+        self.accepted = accepted    # its answer
+        self.relays_bare = relays_bare
+
+    @staticmethod
+    def kind(line):
+        head = line.split(" ", 1)[0].upper()
+        return head if head in ("CR", "CQ") else "command"
+
+    def handshake(self, line, session, fault):
+        """The reply to a connection request or release (None: no reply)."""
+        mode = fault.get("mode")
+        if self.kind(line) == "CQ":
+            if not session.state.get("connected"):
+                return None
+            if mode == "error":
+                return fault.get("code", "E1")
+            session.state["connected"] = False
+            return fault.get("text", "??") if mode == "malformed" else "CF"
+        return self.connect(line, session, fault)
+
+    def connect(self, line, session, fault):
+        session.state["connected"] = False
+        mode = fault.get("mode")
+        if line.upper() != self.request:
+            return self.refuse(line)
+        if mode == "error":
+            return fault.get("code", "E1")
+        session.state["connected"] = True
+        return fault.get("text", "??") if mode == "malformed" else self.accepted
+
+    def refuse(self, line):
+        return "E1"
+
+
+class L20vUnit(SerialUnit):
+    def __init__(self, station):
+        super().__init__("CR %02d" % station, "CC %02d" % station, False)
+
+    def refuse(self, line):
+        return None  # addressed to another unit on the line
+
+
+UNITS = {
+    "kv-l20v": lambda options: L20vUnit(options.station),
+    "kv-1000": lambda options: SerialUnit("CR", "CC", True),
+}
+
+
 class KvDevice(devicekit.Device):
     """A Keyence KV controller on the host link."""
 
     def __init__(self):
         super().__init__()
+        self.unit = None
         self.build("kv5000")
 
     def add_arguments(self, parser):
         parser.add_argument("--model", choices=sorted(MODELS), default="kv5000")
+        parser.add_argument("--unit", choices=sorted(UNITS),
+                            help="the serial unit whose connection wraps every command")
+        parser.add_argument("--station", type=int, choices=range(100), default=0, metavar="0-99",
+                            help="the station of a KV-L20V unit")
 
     def configure(self, options):
         self.build(options.model)
+        self.unit = UNITS[options.unit](options) if options.unit else None
+
+    def takes_faults(self, request):
+        if self.unit is None or not self.faults:
+            return True
+        aim = self.faults[0].get("on", "command")
+        line = request.rstrip(b"\r\n").decode("ascii", "replace")
+        return aim == "any" or aim.upper() == self.unit.kind(line).upper()
 
     def build(self, model):
         sizes = MODELS[model]
@@ -316,9 +414,15 @@ class KvDevice(devicekit.Device):
     def answer(self, request, session):
         fault = session.fault or {}
         mode = fault.get("mode")
+        line = request.rstrip(b"\r\n").decode("ascii", "replace")
+        if self.unit is not None:
+            if self.unit.kind(line) != "command":
+                reply = self.unit.handshake(line, session, fault)
+                return None if reply is None else self.send(reply, session, fault)
+            if not session.state.get("connected"):
+                return None
         if mode == "error":
             return self.send(fault.get("code", "E1"), session, fault)
-        line = request.rstrip(b"\r\n").decode("ascii", "replace")
         try:
             reply = self.execute(line.split(" "), fault)
         except Refused as refusal:
@@ -360,6 +464,17 @@ class KvDevice(devicekit.Device):
                 raise Refused("E1")
             self.write(fields[1], fields[-count:])
             return "OK"
+        if command == "WSS":
+            count = self.count(fields, 3)
+            if len(fields) != 3 + count:
+                raise Refused("E1")
+            device, number, form = self.device(fields[1])
+            if not isinstance(device, TimerCounter) or form:
+                raise Refused("E0")
+            if count > READ_LIMIT[32]:
+                raise Refused("E1")
+            device.write_set_values(number, [FORMATS["D"].value(item) for item in fields[-count:]])
+            return "OK"
         if command in ("ST", "RS"):
             if len(fields) != 2:
                 raise Refused("E1")
@@ -380,6 +495,8 @@ class KvDevice(devicekit.Device):
         """The device, the number and the format (None: the device's own)
         of a device string."""
         name, _, suffix = text.upper().partition(".")
+        if self.unit is not None and self.unit.relays_bare and name[:1].isdigit():
+            name = "R" + name
         prefix = next((p for p in self.prefixes if name.startswith(p)), None)
         if prefix is None:
             raise Refused("E0")

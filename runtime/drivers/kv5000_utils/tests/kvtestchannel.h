@@ -1,9 +1,30 @@
 #ifndef KVTESTCHANNEL_H
 #define KVTESTCHANNEL_H
 
+#include "communicatorcommand.h"
 #include "scriptedchannel.h"
 
 #include <cstring>
+#include <initializer_list>
+
+// A command as link control hands it to a driver.
+inline CommunicatorCommand kvCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
+{
+    CommunicatorCommand c;
+    c.address = QLatin1String(address);
+    c.dataType = type;
+    c.length = length;
+    return c;
+}
+
+// The lines a driver must have sent.
+inline QList<QByteArray> kvLines(std::initializer_list<const char *> texts)
+{
+    QList<QByteArray> list;
+    for (const char *text : texts)
+        list << QByteArray(text);
+    return list;
+}
 
 // A scripted channel for the host-link tests: replies arrive in pieces
 // (each receive attempt hands out at most one chunk), and the channel
@@ -46,6 +67,20 @@ public:
             m_chunks.removeFirst();
         ++receives;
         return count;
+    }
+
+    // As a serial read: receive attempts until `len` bytes came or one
+    // brings nothing.
+    int read(char *buf, int len) override
+    {
+        int received = 0;
+        while (received < len) {
+            const int count = readSome(buf + received, len - received);
+            if (count < 1)
+                break;
+            received += count;
+        }
+        return received;
     }
 
     bool connect() override

@@ -5,34 +5,12 @@
 #include "communicatorcommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
-#include "driverplugintesting.h"
-#include "driversetting.h"
+#include "kvplugintesting.h"
 #include "kvtestchannel.h"
-
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
-QList<QByteArray> lines(std::initializer_list<const char *> texts)
-{
-    QList<QByteArray> list;
-    for (const char *text : texts)
-        list << QByteArray(text);
-    return list;
-}
 
 // A channel that answers each request from a table of request to reply
 // ("" for silence), and "E0" to anything the table lacks.
@@ -61,33 +39,13 @@ TEST(KvEthernetDriver, ThePluginsGiveTheirDriversWithTheirFixedAnswers)
         {"kv8k_ethernet_drv", "DriverKV8kEth", "KEYENCE KV-8000/7500/7300"},
     };
     for (const Case &c : cases) {
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("KEYENCE"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("8501"));
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_FALSE(driver->validation(QStringLiteral("DM100")));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        EXPECT_FALSE(driver->hasError());
-        EXPECT_TRUE(driver->getLastError().isEmpty());
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 1);
-        EXPECT_EQ(station->delay, 0);
-        const std::unique_ptr<DeviceSetting> device(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(device->deviceType, DEVICE_TCP);
-        EXPECT_EQ(device->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(device->baudRate, 9600);
-        EXPECT_EQ(device->dataBits, 8);
-        EXPECT_EQ(device->stopBits, 0);
-        EXPECT_EQ(device->parity, 0);
+        const DriverIdentity expected = {
+            c.name, "KEYENCE", "1.0.0", 256, "8501",
+            {DEVICE_TCP, "COM2", 9600, 8, 0, 0},
+            {500, 3, 1, 0},
+            1024, 1024, 1024,
+        };
+        ASSERT_NO_FATAL_FAILURE(expectFixedAnswers(c.library, c.className, expected)) << c.library;
     }
 }
 
@@ -116,10 +74,10 @@ TEST(KvEthernetDriver, ReadsSendOneCommandAndGiveTheReplysBytes)
         Controller plc;
         plc.replies.insert(c.request, c.reply);
         DriverKV5kEth driver;
-        const QByteArray result = driver.read(&plc.channel, command(c.address, c.type, c.length));
+        const QByteArray result = driver.read(&plc.channel, kvCommand(c.address, c.type, c.length));
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.bytes)) << c.address;
-        EXPECT_EQ(plc.channel.sent, lines({c.request})) << c.address;
+        EXPECT_EQ(plc.channel.sent, kvLines({c.request})) << c.address;
         EXPECT_EQ(plc.channel.connects, 1) << c.address;
         EXPECT_EQ(plc.channel.disconnects, 0) << c.address;
     }
@@ -129,24 +87,24 @@ TEST(KvEthernetDriver, WritesSendTheDataAndWaitForOk)
 {
     struct Case { const char *address; T type; int length; const char *data; QList<QByteArray> requests; };
     const Case cases[] = {
-        {"R100", T::BitType, 3, "05", lines({"WRS R00100 3 1 0 1\r\n"})},
-        {"MR5", T::BitType, 1, "00", lines({"WRS MR00005 1 0\r\n"})},
-        {"T3", T::BitType, 2, "01", lines({"ST T0003\r\n", "RS T0004\r\n"})},
-        {"C7", T::BitRunType, 3, "06", lines({"RS C0007\r\n", "ST C0008\r\n", "ST C0009\r\n"})},
-        {"CTC1", T::BitType, 1, "01", lines({"ST CTC0001\r\n"})},
-        {"DM100", T::WordType, 2, "2f01cdab", lines({"WRS DM00100.H 2 012F ABCD\r\n"})},
-        {"DM10", T::BlockType, 3, "414243", lines({"WRS DM00010.H 2 4241 0043\r\n"})},
-        {"R2", T::WordType, 1, "0180", lines({"WRS R00200.H 1 8001\r\n"})},
-        {"TC3", T::DWordType, 1, "e8030000", lines({"WRS TC0003 1 0000001000\r\n"})},
-        {"AT1", T::WordType, 1, "0500", lines({"WRS AT1 1 0000000005\r\n"})},
-        {"PCTC2", T::DWordType, 1, "f4010000", lines({"WRS CTC2 1 0000000500\r\n"})},
-        {"DM0", T::QWordType, 1, "0100020003000400", lines({"WRS DM00000.H 4 0001 0002 0003 0004\r\n"})},
+        {"R100", T::BitType, 3, "05", kvLines({"WRS R00100 3 1 0 1\r\n"})},
+        {"MR5", T::BitType, 1, "00", kvLines({"WRS MR00005 1 0\r\n"})},
+        {"T3", T::BitType, 2, "01", kvLines({"ST T0003\r\n", "RS T0004\r\n"})},
+        {"C7", T::BitRunType, 3, "06", kvLines({"RS C0007\r\n", "ST C0008\r\n", "ST C0009\r\n"})},
+        {"CTC1", T::BitType, 1, "01", kvLines({"ST CTC0001\r\n"})},
+        {"DM100", T::WordType, 2, "2f01cdab", kvLines({"WRS DM00100.H 2 012F ABCD\r\n"})},
+        {"DM10", T::BlockType, 3, "414243", kvLines({"WRS DM00010.H 2 4241 0043\r\n"})},
+        {"R2", T::WordType, 1, "0180", kvLines({"WRS R00200.H 1 8001\r\n"})},
+        {"TC3", T::DWordType, 1, "e8030000", kvLines({"WRS TC0003 1 0000001000\r\n"})},
+        {"AT1", T::WordType, 1, "0500", kvLines({"WRS AT1 1 0000000005\r\n"})},
+        {"PCTC2", T::DWordType, 1, "f4010000", kvLines({"WRS CTC2 1 0000000500\r\n"})},
+        {"DM0", T::QWordType, 1, "0100020003000400", kvLines({"WRS DM00000.H 4 0001 0002 0003 0004\r\n"})},
     };
     for (const Case &c : cases) {
         KvTestChannel channel;
         channel.answerAlways("OK\r\n");
         DriverKV5kEth driver;
-        EXPECT_TRUE(driver.write(&channel, command(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver.write(&channel, kvCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(channel.sent, c.requests) << c.address;
@@ -159,7 +117,7 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     channel.setRetryTimes(2);
     channel.answerAlways("E1\r\n");
     DriverKV5kEth driver;
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100: error = E1\r\n"));
     EXPECT_EQ(channel.sent.size(), 3);
@@ -167,14 +125,14 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     EXPECT_EQ(channel.disconnects, 0);
 
     channel.sent.clear();
-    EXPECT_FALSE(driver.write(&channel, command("DM100", T::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DM100: error = E1\r\n"));
     EXPECT_EQ(channel.sent.size(), 1);
 
     // A contact write stops at the first refusal.
     channel.sent.clear();
-    EXPECT_FALSE(driver.write(&channel, command("T3", T::BitType, 3), QByteArray::fromHex("07")));
-    EXPECT_EQ(channel.sent, lines({"ST T0003\r\n"}));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("T3", T::BitType, 3), QByteArray::fromHex("07")));
+    EXPECT_EQ(channel.sent, kvLines({"ST T0003\r\n"}));
     EXPECT_EQ(channel.disconnects, 0);
 
     // A later attempt that succeeds ends the read with its values and no error.
@@ -182,7 +140,7 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     channel.setChunkResponder([&](const QByteArray &) {
         return QList<QByteArray>{++asked < 3 ? QByteArray("E1\r\n") : QByteArray("0007\r\n")};
     });
-    EXPECT_EQ(driver.read(&channel, command("DM100", T::WordType)).toHex(), QByteArray("0700"));
+    EXPECT_EQ(driver.read(&channel, kvCommand("DM100", T::WordType)).toHex(), QByteArray("0700"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(asked, 3);
 }
@@ -207,7 +165,7 @@ TEST(KvEthernetDriver, AReplyOfAnotherFormOrTooFewItemsIsInvalidAndClosesTheConn
         channel.setRetryTimes(1);
         channel.answerAlways(c.reply);
         DriverKV5kEth driver;
-        EXPECT_TRUE(driver.read(&channel, command(c.address, c.type, c.length)).isEmpty()) << c.reply;
+        EXPECT_TRUE(driver.read(&channel, kvCommand(c.address, c.type, c.length)).isEmpty()) << c.reply;
         EXPECT_TRUE(driver.hasError()) << c.reply;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1: invalid response ").arg(QLatin1String(c.address)))
             << c.reply;
@@ -220,7 +178,7 @@ TEST(KvEthernetDriver, AReplyOfAnotherFormOrTooFewItemsIsInvalidAndClosesTheConn
     KvTestChannel channel;
     channel.answerAlways("NG\r\n");
     DriverKV5kEth driver;
-    EXPECT_FALSE(driver.write(&channel, command("DM100", T::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DM100: invalid response "));
     EXPECT_EQ(channel.disconnects, 1);
     EXPECT_EQ(channel.sent.size(), 1);
@@ -231,18 +189,18 @@ TEST(KvEthernetDriver, NoReplyIsTheChannelsFailureAndClosesTheConnection)
     KvTestChannel channel;
     channel.setRetryTimes(1);
     DriverKV5kEth driver;
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100:timed out"));
     EXPECT_EQ(channel.sent.size(), 2);
     EXPECT_EQ(channel.disconnects, 2);
 
-    EXPECT_FALSE(driver.write(&channel, command("R100", T::BitType), QByteArray::fromHex("01")));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("R100", T::BitType), QByteArray::fromHex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write R100: timed out"));
     EXPECT_EQ(channel.sent.size(), 3);
 
     // A reply cut before its LF is no reply.
     channel.answerAlways("0001 00");
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::WordType, 2)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType, 2)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100:timed out"));
 }
 
@@ -252,11 +210,11 @@ TEST(KvEthernetDriver, AFailedConnectIsTheErrorAndIsNotRetried)
     channel.setRetryTimes(3);
     channel.refuseConnections(QStringLiteral("Connection refused"));
     DriverKV5kEth driver;
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Connection refused"));
     EXPECT_EQ(channel.connects, 1);
-    EXPECT_FALSE(driver.write(&channel, command("DM100", T::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(channel.connects, 2);
     EXPECT_TRUE(channel.sent.isEmpty());
 }
@@ -293,9 +251,9 @@ TEST(KvEthernetDriver, RequestsTheDriverDoesNotServeFailAndSendNothing)
         channel.answerAlways("OK\r\n");
         DriverKV5kEth driver;
         if (c.data)
-            EXPECT_FALSE(driver.write(&channel, command(c.address, c.type, c.length), QByteArray::fromHex(c.data)));
+            EXPECT_FALSE(driver.write(&channel, kvCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)));
         else
-            EXPECT_TRUE(driver.read(&channel, command(c.address, c.type, c.length)).isEmpty()) << c.error;
+            EXPECT_TRUE(driver.read(&channel, kvCommand(c.address, c.type, c.length)).isEmpty()) << c.error;
         EXPECT_TRUE(driver.hasError()) << c.error;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_TRUE(channel.sent.isEmpty()) << c.error;
@@ -308,10 +266,10 @@ TEST(KvEthernetDriver, AWriteWhoseCommandWouldNotFitIsRefused)
     KvTestChannel channel;
     channel.answerAlways("OK\r\n");
     DriverKV5kEth driver;
-    EXPECT_FALSE(driver.write(&channel, command("DM0", T::WordType, 816), QByteArray(2 * 816, '\x01')));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("DM0", T::WordType, 816), QByteArray(2 * 816, '\x01')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DM0: request too long"));
     EXPECT_TRUE(channel.sent.isEmpty());
-    EXPECT_TRUE(driver.write(&channel, command("DM0", T::WordType, 815), QByteArray(2 * 815, '\x01')));
+    EXPECT_TRUE(driver.write(&channel, kvCommand("DM0", T::WordType, 815), QByteArray(2 * 815, '\x01')));
     EXPECT_EQ(channel.sent.size(), 1);
 }
 
@@ -321,9 +279,9 @@ TEST(KvEthernetDriver, TheKv8000RefusesTheHighSpeedCountersItLacks)
         KvTestChannel channel;
         channel.answerAlways("1,0000000007,0000000100\r\n");
         DriverKV8kEth driver;
-        EXPECT_TRUE(driver.read(&channel, command(address, T::DWordType)).isEmpty()) << address;
+        EXPECT_TRUE(driver.read(&channel, kvCommand(address, T::DWordType)).isEmpty()) << address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1: invalid address").arg(QLatin1String(address)));
-        EXPECT_FALSE(driver.write(&channel, command(address, T::DWordType), QByteArray(4, '\0'))) << address;
+        EXPECT_FALSE(driver.write(&channel, kvCommand(address, T::DWordType), QByteArray(4, '\0'))) << address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("write %1: invalid address").arg(QLatin1String(address)));
         EXPECT_TRUE(channel.sent.isEmpty()) << address;
     }
@@ -331,8 +289,8 @@ TEST(KvEthernetDriver, TheKv8000RefusesTheHighSpeedCountersItLacks)
     KvTestChannel channel;
     channel.answerAlways("0000000042\r\n");
     DriverKV8kEth driver;
-    EXPECT_EQ(driver.read(&channel, command("TC3", T::DWordType)).toHex(), QByteArray("2a000000"));
-    EXPECT_EQ(channel.sent, lines({"RDS TC0003 1\r\n"}));
+    EXPECT_EQ(driver.read(&channel, kvCommand("TC3", T::DWordType)).toHex(), QByteArray("2a000000"));
+    EXPECT_EQ(channel.sent, kvLines({"RDS TC0003 1\r\n"}));
 }
 
 TEST(KvEthernetDriver, QuadWordReadsAndOtherTypesAreNotServedAndNoFailure)
@@ -341,9 +299,9 @@ TEST(KvEthernetDriver, QuadWordReadsAndOtherTypesAreNotServedAndNoFailure)
     channel.answerAlways("OK\r\n");
     DriverKV5kEth driver;
     driver.setCommError(QStringLiteral("earlier"));
-    EXPECT_TRUE(driver.read(&channel, command("DM100", T::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::QWordType)).isEmpty());
     EXPECT_FALSE(driver.hasError());
-    EXPECT_FALSE(driver.write(&channel, command("DM100", T::TextType), QByteArray(2, '\0')));
+    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::TextType), QByteArray(2, '\0')));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(channel.sent.isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("earlier"));

@@ -102,3 +102,31 @@ TEST(KvHostLink, MissingArgumentsAndEmptyCountsAreRefused)
     EXPECT_EQ(kvBuildWriteDWordsCmd(buffer, 64, "TC", 0, "%04u", value, 0), -1);
     EXPECT_EQ(kvBuildSetResetCmd(buffer, 64, "T", 0, nullptr, true), -1);
 }
+
+TEST(KvHostLink, TheSerialUnitsLinesTakeTheirDeviceWhole)
+{
+    const QByteArray bitBytes("\x01\x00\x01", 3);
+    const QByteArray words("\xE8\x03\x02\x00", 4);
+    const QByteArray value("\xE8\x03\x00\x00\x00", 5); // the fifth byte is not a whole value
+    struct Case { const char *name; QByteArray line; const char *expected; };
+    const Case cases[] = {
+        {"read", built(20, [](char *b, int n) { return kvBuildReadLine(b, n, "00100", 3); }), "RDS 00100 3\r\n"},
+        {"bit bytes", built(64, [&](char *b, int n) { return kvBuildWriteLine(b, n, "WRS", "R100", bitBytes, KvItems::BitBytes); }),
+         "WRS R100 3 1 0 1\r\n"},
+        {"decimal words", built(64, [&](char *b, int n) { return kvBuildWriteLine(b, n, "WRS", "DM00100", words, KvItems::DecimalWords); }),
+         "WRS DM00100 2 01000 00002\r\n"},
+        {"set values", built(64, [&](char *b, int n) { return kvBuildWriteLine(b, n, "WSS", "T0005", value, KvItems::DecimalDWords); }),
+         "WSS T0005 1 0000001000\r\n"},
+        // "RDS ABCDEFG 1234" and CR LF take 18 of the 20 bytes; one more character does not fit.
+        {"longest read", built(20, [](char *b, int n) { return kvBuildReadLine(b, n, "ABCDEFGHI", 1234); }), "refused"},
+        {"no device", built(20, [](char *b, int n) { return kvBuildReadLine(b, n, "", 1); }), "refused"},
+        {"no count", built(20, [](char *b, int n) { return kvBuildReadLine(b, n, "T5", 0); }), "refused"},
+        {"no items", built(64, [](char *b, int n) { return kvBuildWriteLine(b, n, "WRS", "TC3", QByteArray(3, 'x'), KvItems::DecimalDWords); }),
+         "refused"},
+        {"too many", built(64, [](char *b, int n) { return kvBuildWriteLine(b, n, "WRS", "DM0", QByteArray(40, 'x'), KvItems::DecimalWords); }),
+         "refused"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.line, QByteArray(c.expected)) << c.name;
+    EXPECT_EQ(built(20, [](char *b, int n) { return kvBuildReadLine(b, n, "ABCDEFG", 1234); }), QByteArray("RDS ABCDEFG 1234\r\n"));
+}

@@ -176,3 +176,35 @@ TEST(KvReplyReader, ParsingStopsAtTheEndOfAShortOrCutReply)
     QByteArray words(400, '\0');
     EXPECT_EQ(holding("0\n")->parseHexWords(words), 1);
 }
+
+TEST(KvReplyReader, AReplyOfKnownLengthIsTakenAsThatManyBytesWithinTheCapacity)
+{
+    KvTestChannel channel;
+    channel.setChunks({"01", "000 000", "02\r\nE1"});
+    KvReplyReader reader(16);
+    EXPECT_EQ(reader.capacity(), 16);
+    EXPECT_TRUE(reader.receiveExactly(&channel, 4));
+    EXPECT_TRUE(reader.receiveExactly(&channel, 9));
+    EXPECT_EQ(reader.replyText(), QStringLiteral("01000 00002\r\n"));
+    QByteArray words(4, '\0');
+    EXPECT_EQ(reader.parseDecimalWords(words), 2);
+    EXPECT_EQ(words.toHex(), QByteArray("e8030200"));
+    // What would pass the capacity is not asked for; what comes short fails.
+    EXPECT_FALSE(reader.receiveExactly(&channel, 4));
+    EXPECT_EQ(reader.replyLength(), 13);
+    EXPECT_FALSE(reader.receiveExactly(&channel, 3));
+    EXPECT_EQ(reader.replyText(), QStringLiteral("01000 00002\r\nE1"));
+
+    // Up to LF, too, no more than the capacity is taken.
+    KvReplyReader small(8);
+    channel.setChunks({"CC 01\r\nxyz"});
+    EXPECT_FALSE(small.receiveReply(&channel));
+    EXPECT_EQ(small.replyText(), QStringLiteral("CC 01\r\nx"));
+}
+
+TEST(KvReplyReader, FiveDigitWordsKeepSixteenBits)
+{
+    QByteArray words(4, '\0');
+    EXPECT_EQ(holding("65535 99999\r\n")->parseDecimalWords(words), 2);
+    EXPECT_EQ(words.toHex(), QByteArray("ffffffff"));
+}

@@ -35,11 +35,11 @@ TEST(FinsEthFrames, WordAreasByPrefix)
     const struct { const char *prefix; int area; } cases[] = {
         {"CIO", 0xB0}, {"cio", 0xB0}, {"CiO", 0xB0}, {"C", 0x89}, {"c", 0x89}, {"CI", 0x89},
         {"W", 0xB1},   {"H", 0xB2},   {"A", 0xB3},   {"D", 0x82}, {"d", 0x82}, {"DR", 0xBC}, {"dr", 0xBC},
-        {"EM", 0x98},  {"em", 0x98},  {"T", 0x89},   {"E", FinsEthNoArea}, {"X", FinsEthNoArea},
-        {"IR", FinsEthNoArea}, {"", FinsEthNoArea},
+        {"EM", 0x98},  {"em", 0x98},  {"T", 0x89},   {"E", FinsNoArea}, {"X", FinsNoArea},
+        {"IR", FinsNoArea}, {"", FinsNoArea},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FinsEthWordAreaCode(c.prefix), c.area) << c.prefix;
+        EXPECT_EQ(FinsWordAreaCode(c.prefix), c.area) << c.prefix;
 }
 
 TEST(FinsEthFrames, BitAreasByAddressText)
@@ -47,10 +47,10 @@ TEST(FinsEthFrames, BitAreasByAddressText)
     const struct { const char *address; int area; } cases[] = {
         {"CIO10015", 0x30}, {"cio5", 0x30}, {"C5", 0x09},  {"CS5", 0x09}, {"W3", 0x31}, {"H3", 0x32},
         {"A3", 0x33},       {"D10015", 0x02}, {"DR3", 0x02}, {"EM100", 0x0A}, {"TS5", 0x09}, {"ts5", 0x09},
-        {"TK2", 0x06},      {"T5", 0x06},   {"E100", FinsEthNoArea}, {"IR2", FinsEthNoArea}, {"", FinsEthNoArea},
+        {"TK2", 0x06},      {"T5", 0x06},   {"E100", FinsNoArea}, {"IR2", FinsNoArea}, {"", FinsNoArea},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FinsEthBitAreaCode(QLatin1String(c.address)), c.area) << c.address;
+        EXPECT_EQ(FinsBitAreaCode(QLatin1String(c.address)), c.area) << c.address;
 }
 
 TEST(FinsEthFrames, WordReadsAddTheCounterAndDataRegisterOffsets)

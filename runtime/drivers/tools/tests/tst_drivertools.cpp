@@ -167,6 +167,10 @@ TEST(DriverToolsBytes, ByteOrderConversions)
     toLittleEndianULongArray(longs);
     EXPECT_EQ(longs.toHex(), QByteArray("040302010506"));
 
+    EXPECT_EQ(littleEndianValues<quint16>(hex("0102030405")), (std::vector<quint16>{0x0201, 0x0403}));
+    EXPECT_EQ(littleEndianValues<quint32>(hex("01020304050607")), (std::vector<quint32>{0x04030201}));
+    EXPECT_TRUE(littleEndianValues<quint32>(hex("010203")).empty());
+
     EXPECT_EQ(reverseArray(hex("010203")).toHex(), QByteArray("030201"));
     EXPECT_EQ(To16bitsData(hex("01")).toHex(), QByteArray("0100"));
     EXPECT_EQ(To32bitsData(hex("0102030405")).toHex(), QByteArray("0102030405000000"));

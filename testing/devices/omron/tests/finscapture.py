@@ -138,14 +138,21 @@ def main():
                 capture.packet(False, reply)
             capture.close()
             stream.close()
-            decoded = subprocess.run(["tshark", "-r", path, "-d", "tcp.port==%d,omron" % PORT, "-V", "-z", "expert"],
-                                     capture_output=True, text=True, timeout=60)
-            summary = subprocess.run(["tshark", "-r", path, "-d", "tcp.port==%d,omron" % PORT,
-                                      "-Y", "omron", "-T", "fields", "-e", "frame.number"],
-                                     capture_output=True, text=True, timeout=60)
+            return verdict(path, "tcp.port==%d" % PORT, 2 * len(requests))
     finally:
         device.kill()
         device.wait()
+
+
+def verdict(path, port_filter, frames):
+    """0 when tshark decodes all `frames` of the capture at `path` as FINS,
+    with no malformed packet and no expert warning or error; 1 otherwise,
+    after printing why."""
+    decode_as = "%s,omron" % port_filter
+    decoded = subprocess.run(["tshark", "-r", path, "-d", decode_as, "-V", "-z", "expert"],
+                             capture_output=True, text=True, timeout=60)
+    summary = subprocess.run(["tshark", "-r", path, "-d", decode_as, "-Y", "omron",
+                              "-T", "fields", "-e", "frame.number"], capture_output=True, text=True, timeout=60)
     failures = []
     if decoded.returncode != 0:
         failures.append("tshark failed: " + decoded.stderr)
@@ -153,8 +160,8 @@ def main():
         if word in decoded.stdout:
             failures.append("tshark reports %r" % word)
     fins_frames = len(summary.stdout.split())
-    if fins_frames != 2 * len(requests):
-        failures.append("%d frames decoded as FINS, %d sent" % (fins_frames, 2 * len(requests)))
+    if fins_frames != frames:
+        failures.append("%d frames decoded as FINS, %d sent" % (fins_frames, frames))
     if failures:
         print(decoded.stdout[-6000:])
         print("\n".join(failures))

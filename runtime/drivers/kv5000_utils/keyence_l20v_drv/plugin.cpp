@@ -1,0 +1,4 @@
+#include "driverkvl20vhostlink.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverKV_L20V_HostLink)

@@ -1,0 +1,17 @@
+#include "hostlinkdriver.h"
+
+#include "abstractdeviceinterface.h"
+
+HostLinkDriver::HostLinkDriver(const DriverIdentity &identity)
+    : DriverBase(identity)
+{
+}
+
+bool HostLinkDriver::takeUnit(AbstractDeviceInterface *channel)
+{
+    m_unit = channel->getStationId();
+    if (m_unit >= 0 && m_unit <= 255)
+        return true;
+    setCommError(QStringLiteral("Station number error (setting no is %1)").arg(m_unit));
+    return false;
+}

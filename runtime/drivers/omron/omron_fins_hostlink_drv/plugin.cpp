@@ -1,0 +1,4 @@
+#include "driveromronfinshostlink.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverOmronFinsHostLink)

@@ -1,0 +1,4 @@
+#include "driveromronhostlinkc.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverOmronHostLinkC)

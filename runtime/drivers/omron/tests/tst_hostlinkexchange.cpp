@@ -1,0 +1,81 @@
+// The Host Link exchange: frames within their buffer, the answers it
+// receives (whole, refused short, cut) and its checks of an answer.
+#include "hostlinkanswers.h"
+#include "hostlinkexchange.h"
+#include "scriptedchannel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HostLinkExchange, FramesCarryTheUnitInHexadecimalAndTheirFcs)
+{
+    HostLinkExchange exchange;
+    ASSERT_TRUE(exchange.format(0, "RD01000002"));
+    EXPECT_EQ(exchange.frame(), QByteArray("@00RD0100000255*\r"));
+    ASSERT_TRUE(exchange.format(0xAB, "MS"));
+    EXPECT_EQ(exchange.frame(), hostLinkFrame("@ABMS"));
+    EXPECT_FALSE(exchange.format(256, "MS"));
+    EXPECT_FALSE(exchange.format(-1, "MS"));
+    // A frame takes "@", the unit, the text, the FCS and the terminator.
+    const int longestText = HostLinkExchange::frameCapacity - HostLinkExchange::frameSize(0);
+    EXPECT_TRUE(exchange.format(0, QByteArray(longestText, 'A')));
+    EXPECT_EQ(exchange.frame().size(), HostLinkExchange::frameCapacity);
+    EXPECT_FALSE(exchange.format(0, QByteArray(longestText + 1, 'A')));
+    EXPECT_TRUE(exchange.frame().isEmpty());
+}
+
+TEST(HostLinkExchange, AnswersAreTakenWholeOrAsTheShortRefusalTheyAre)
+{
+    const struct { const char *name; QByteArray answer; int received; bool terminated; bool fcs; } cases[] = {
+        {"whole", hostLinkFrame("@00RD000102ABCD"), 19, true, true},
+        {"refused", hostLinkFrame("@00RD13"), 11, true, true},
+        {"cut", hostLinkFrame("@00RD000102ABCD").left(15), 15, false, false},
+        {"too long", hostLinkFrame("@00RD000102ABCD0000"), 19, false, false},
+        {"wrong FCS", QByteArray("@00RD000102ABCD00*\r"), 19, true, false},
+        {"none", QByteArray(), 0, false, false},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel line;
+        line.setResponder([&](const QByteArray &) { return c.answer; });
+        HostLinkExchange exchange;
+        ASSERT_TRUE(exchange.format(0, "RD01000002"));
+        ASSERT_TRUE(exchange.send(&line)) << c.name;
+        EXPECT_EQ(exchange.receive(&line, HostLinkExchange::shortestAnswer, 19), c.received) << c.name;
+        EXPECT_EQ(exchange.answer(), c.answer.left(c.received)) << c.name;
+        EXPECT_EQ(exchange.answerIsTerminated(), c.terminated) << c.name;
+        EXPECT_EQ(exchange.answerFcsMatches(), c.fcs) << c.name;
+        EXPECT_EQ(line.flushes, 1) << c.name;
+    }
+}
+
+TEST(HostLinkExchange, AnAnswerNamesTheFramesUnitAndHeader)
+{
+    ScriptedChannel line;
+    QByteArray answer;
+    line.setResponder([&](const QByteArray &) { return answer; });
+    HostLinkExchange exchange;
+    ASSERT_TRUE(exchange.format(0x0A, "RD01000001"));
+    const struct { QByteArray answer; bool matches; } cases[] = {
+        {hostLinkFrame("@0ARD000102"), true}, {hostLinkFrame("@0BRD000102"), false},
+        {hostLinkFrame("@0ARH000102"), false}, {hostLinkFrame("@0a"), false},
+    };
+    for (const auto &c : cases) {
+        answer = c.answer;
+        exchange.send(&line);
+        exchange.receive(&line, 7, 15);
+        EXPECT_EQ(exchange.answerMatchesUnitAndHeader("RD"), c.matches) << c.answer.constData();
+    }
+}
+
+TEST(HostLinkExchange, NoAnswerIsReceivedPastItsBuffer)
+{
+    ScriptedChannel line;
+    line.setResponder([](const QByteArray &) { return QByteArray(4000, '0'); });
+    HostLinkExchange exchange;
+    ASSERT_TRUE(exchange.format(0, "MS"));
+    exchange.send(&line);
+    EXPECT_EQ(exchange.receive(&line, 27, 5000), HostLinkExchange::answerCapacity);
+}
+
+} // namespace

@@ -289,3 +289,23 @@ TEST(LogixValues, GettersByTypeAndIndex)
     EXPECT_EQ(cip_errno(), E_InvalidReply);
     EXPECT_TRUE(GetLGXValueAsByteArray(nullptr).isEmpty());
 }
+
+TEST(LogixIdList, IdentifiersFromTheReply)
+{
+    const QByteArray route = hex("0100");
+    for (bool routed : {false, true}) {
+        MemoryTarget target;
+        target.hook.replies.append(unconnectedReply(hex("cb000000 01000000 02000080")));
+        std::unique_ptr<uint32_t, FreeBlock> ids(
+            _GetIdList(target.session.get(), routed ? reinterpret_cast<const uint8_t *>(route.constData()) : nullptr,
+                       routed ? route.size() : 0));
+        ASSERT_TRUE(ids) << routed << cip_err_msg();
+        EXPECT_EQ(ids.get()[0], 2u);
+        EXPECT_EQ(ids.get()[1], 1u);
+        EXPECT_EQ(ids.get()[2], 0x80000002u);
+        EXPECT_TRUE(sentRequest(target.hook.sent.last()).contains(hex("4b02206a2400"))) << routed;
+    }
+    MemoryTarget target;
+    target.hook.replies.append(unconnectedReply(hex("cb000000 0100")));
+    EXPECT_FALSE(_GetIdList(target.session.get(), nullptr, 0)) << "no whole identifier";
+}

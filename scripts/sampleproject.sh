@@ -55,6 +55,15 @@ stop_sample_fenmar() {
     done
     rm -rf "$fenmar_dir"
 }
+fra700_pids=()
+fra700_dir="$(mktemp -d)"
+stop_sample_fra700() {
+    for pid in "${fra700_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$fra700_dir"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -89,7 +98,7 @@ stop_sample_fx_ethernet() {
     done
     rm -rf "$fxe_out"
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_fenmar; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_fenmar; stop_sample_fra700; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -181,6 +190,10 @@ start_sample_project() {
     if start_sample_fenmar; then
         fenmar=(--add "$root/testing/fixtures/sample_fenmar.json")
     fi
+    fra700=()
+    if start_sample_fra700; then
+        fra700=(--add "$root/testing/fixtures/sample_fr_a700.json")
+    fi
 
     scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
@@ -189,7 +202,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${df1[@]}" "${fenmar[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${fenmar[@]}" "${fra700[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -201,6 +214,10 @@ start_sample_project() {
     if [ ${#fenmar[@]} -gt 0 ]; then
         mkdir -p "$HMI_ROOT_DIR/dev"
         ln -sf "$fenmar_dir/panel" "$HMI_ROOT_DIR/dev/ttyO3"
+    fi
+    if [ ${#fra700[@]} -gt 0 ]; then
+        mkdir -p "$HMI_ROOT_DIR/dev"
+        ln -sf "$fra700_dir/panel" "$HMI_ROOT_DIR/dev/ttyO4"
     fi
     start_sample_scanner
 }
@@ -355,6 +372,24 @@ start_sample_fenmar() {
         '{"op": "set", "area": "1:M", "start": 10, "values": [1]}' \
         '{"op": "set", "area": "2:D", "start": 5, "values": [65494]}' >/dev/null
     echo "== Scripted FB PLC (stations 1 and 2) on serial port 4 ($fenmar_dir/panel)"
+}
+
+# Starts the scripted FR-A700 inverters 0 and 1 on one end of a socat pty
+# pair whose other end becomes serial port 5 (ttyO4 below the root folder),
+# with an output frequency of 60.00 Hz, Pr.1 = 120.00 Hz, Pr.917 = 100, a
+# set frequency of 30.00 Hz and the alarm definitions 2A05 at inverter 0
+# and Pr.7 = 5.0 s at inverter 1; false when socat is missing or the
+# inverters do not start.
+start_sample_fra700() {
+    start_pty_device fra700_pids "$fra700_dir" fr_a700/fra700device.py --stations 0,1 || return 1
+    fra700_control_port="$pty_device_control"
+    device_control "$fra700_control_port" '{"op": "set", "area": "OUT_FREQ@0", "start": 0, "values": [6000]}' \
+        '{"op": "set", "area": "Pr@0", "start": 1, "values": [12000]}' \
+        '{"op": "set", "area": "Pr@0", "start": 917, "values": [100]}' \
+        '{"op": "set", "area": "FREQ_RAM@0", "start": 0, "values": [3000]}' \
+        '{"op": "set", "area": "ALARM@0", "start": 0, "values": [10757]}' \
+        '{"op": "set", "area": "Pr@1", "start": 7, "values": [50]}' >/dev/null
+    echo "== Scripted FR-A700 inverters (stations 0 and 1) on serial port 5 ($fra700_dir/panel)"
 }
 
 # Orders (JSON, one an argument) to a scripted device's control port;

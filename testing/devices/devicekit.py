@@ -68,6 +68,15 @@ class Area:
             raise IndexError("elements %d..%d outside the area of %d" % (start, start + count - 1, len(self.values)))
 
 
+def station_numbers(text, highest=31):
+    """The numbers of a comma-separated station list ("0,1"), each 0-highest."""
+    numbers = [int(number) for number in text.split(",")]
+    for number in numbers:
+        if not 0 <= number <= highest:
+            raise SystemExit("station %d outside 0-%d" % (number, highest))
+    return numbers
+
+
 class Device:
     """The family's controller. Subclasses fill `areas` and implement
     request_length() and answer()."""
@@ -103,6 +112,11 @@ class Device:
         """Takes the family options."""
 
     # -- shared ------------------------------------------------------------
+
+    def add_station_areas(self, station, areas):
+        """Names one station's areas "name@station", for a line of several."""
+        for name, area in areas.items():
+            self.areas["%s@%d" % (name, station)] = area
 
     def area(self, name):
         try:

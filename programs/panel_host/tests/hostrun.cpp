@@ -228,15 +228,22 @@ HostRun RunningHost::finish()
 
 namespace {
 
-// Builds the project of `description` in `app` and copies the built plug-in
-// of `driver` into its drivers folder; the reason in `error` when either fails.
-void buildWithPlugin(const QJsonObject &description, const QString &driver, const TempAppDir &app, QString *error)
+// Builds the project of `description` in `app` and copies the built plug-ins
+// of `drivers` into its drivers folder; the reason in `error` when it fails.
+void buildWithPlugins(const QJsonObject &description, const QStringList &drivers, const TempAppDir &app,
+                      QString *error)
 {
     if (!FixtureProject::build(description, app.path(), error))
         return;
-    const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
-    if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin)))
-        *error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+    for (const QString &driver : drivers) {
+        const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
+        if (QFile::exists(app.filePath(plugin)))
+            continue;
+        if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin))) {
+            *error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -252,18 +259,27 @@ EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &m
         {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
         {"tags", tags},
     };
-    buildWithPlugin(description, driver, m_app, &m_error);
+    buildWithPlugins(description, {driver}, m_app, &m_error);
 }
 
 SerialLinkProject::SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags)
+    : SerialLinkProject(QList<SerialLinkSpec>{{driver, model}}, tags)
 {
-    const QJsonObject description{
-        {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 1001}, {"rs", 2}, {"baud", 9600},
-                                         {"dataBits", 8}, {"stopBits", 0}, {"parity", 0}, {"driver", driver},
-                                         {"model", model}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 300}, {"retry", 1},
-                                         {"default", 1}, {"name", "CPU"}}}},
-        {"tags", tags},
-    };
-    buildWithPlugin(description, driver, m_app, &m_error);
+}
+
+SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags)
+{
+    QJsonArray linkRows;
+    QJsonArray nodes;
+    QStringList drivers;
+    for (const SerialLinkSpec &spec : links) {
+        const int id = linkRows.size() + 1;
+        linkRows.append(QJsonObject{{"id", id}, {"name", QStringLiteral("PLC %1").arg(id)}, {"port", 1000 + id},
+                                    {"rs", 2}, {"baud", spec.baud}, {"dataBits", 8}, {"stopBits", 0},
+                                    {"parity", 0}, {"driver", spec.driver}, {"model", spec.model}});
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 0}, {"timeout", 300}, {"retry", 1},
+                                 {"default", 1}, {"name", QStringLiteral("CPU %1").arg(id)}});
+        drivers.append(spec.driver);
+    }
+    buildWithPlugins(QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}}, drivers, m_app, &m_error);
 }

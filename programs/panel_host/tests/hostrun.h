@@ -105,14 +105,24 @@ private:
     QString m_error;
 };
 
-// A project of its own with one serial link (1) of `driver` and `model` on
-// COM1 at 9600 8N1 (a pty takes no parity and no 7-bit characters), its node
-// (station 0, 300 ms, one retry) and `tags` on it, and the built plug-in in
-// the project's drivers folder.
+// One serial link of a SerialLinkProject: its plug-in, model and baud rate.
+struct SerialLinkSpec
+{
+    QString driver;
+    QString model;
+    int baud = 9600;
+};
+
+// A project of its own with the serial links `links`, link k + 1 on COM k + 1
+// at 8N1 (a pty takes no parity and no 7-bit characters), each with its node
+// (station 0, 300 ms, one retry), `tags` on them, and the built plug-ins in
+// the project's drivers folder. The one-link form: `driver` and `model` on
+// COM1 at 9600.
 class SerialLinkProject
 {
 public:
     SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags);
+    SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

@@ -5,46 +5,20 @@
 // stations are watched and written, each write checked in the station's
 // memory, and a line that misbehaves for a while gives no wrong value.
 #include "devicewrites.h"
-#include "fixtureproject.h"
-#include "hostrun.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
-#include "tempappdir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "serialsamplehost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PanelHostFenmar : public ::testing::Test
+class PanelHostFenmar : public SerialSampleHost
 {
 protected:
-    void SetUp() override
+    PanelHostFenmar()
+        : SerialSampleHost(HMI_FENMAR_SAMPLE, "ttyO3", "fenmar", QStringLiteral("fenmar/fbdevice.py"),
+                           {QStringLiteral("--stations"), QStringLiteral("1,2")})
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(pair.linkBelow(root.path(), "ttyO3"));
-        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
-        QString error;
-        ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_FENMAR_SAMPLE), app.path(), {}, &error))
-            << qPrintable(error);
-        const QString plugin = QStringLiteral("drivers/libfenmar.so");
-        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin)));
     }
-
-    HostRun run(const QStringList &arguments)
-    {
-        HostRootFolder hostRoot(root.path());
-        return runHost(QStringList{"--project", app.path()} + arguments);
-    }
-
-    QTemporaryDir root;
-    PtyPair pair;
-    ScriptedDevice device{QStringLiteral("fenmar/fbdevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,2")}};
-    TempAppDir app;
 };
 
 } // namespace

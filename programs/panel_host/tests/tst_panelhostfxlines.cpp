@@ -4,19 +4,17 @@
 // root folder, the scripted FX controller of its line the other. Tags of
 // every device kind are watched and written, each write checked in the
 // controller's memory.
-#include "fixtureproject.h"
 #include "hostrun.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
-#include "tempappdir.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -35,20 +33,6 @@ QJsonObject tag(int id, const char *name, int link, int type, const char *addres
     return QJsonObject{{"id", id}, {"name", name}, {"link", link}, {"type", type}, {"address", address}};
 }
 
-// A pty takes no parity and no 7-bit characters, so the links run 8N1.
-QJsonObject link(int id, int port, const char *driver, const char *model)
-{
-    return QJsonObject{{"id", id},       {"name", model}, {"port", port},     {"rs", 2},
-                       {"baud", 9600},   {"dataBits", 8}, {"stopBits", 0},    {"parity", 0},
-                       {"driver", driver}, {"model", model}};
-}
-
-QJsonObject node(int id, int link)
-{
-    return QJsonObject{{"id", id},           {"link", link},   {"station", 0}, {"timeout", 300},
-                       {"retry", 1},         {"default", 1},   {"name", QStringLiteral("CPU %1").arg(id)}};
-}
-
 // The older line's controller on COM1, the FX3U on COM2.
 class FxLinesProject
 {
@@ -63,27 +47,16 @@ public:
             tag(14, "b_y5", 2, 0, "Y5"),       tag(15, "b_t511", 2, 4, "T511"),   tag(16, "b_c200", 2, 6, "C200"),
             tag(17, "b_r32767", 2, 4, "R32767"), tag(18, "b_s4095", 2, 0, "S4095"),
         };
-        const QJsonObject description{
-            {"links", QJsonArray{link(1, 1001, plugins.olderDriver, plugins.olderModel),
-                                 link(2, 1002, plugins.fx3uDriver, plugins.fx3uModel)}},
-            {"nodes", QJsonArray{node(1, 1), node(2, 2)}},
-            {"tags", tags},
-        };
-        if (!FixtureProject::build(description, m_app.path(), &m_error))
-            return;
-        for (const char *driver : {plugins.olderDriver, plugins.fx3uDriver}) {
-            const QString library = QStringLiteral("drivers/lib%1.so").arg(QLatin1String(driver));
-            if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(library), m_app.filePath(library)))
-                m_error = QStringLiteral("cannot copy the driver plug-in ") + library;
-        }
+        const QList<SerialLinkSpec> links{{plugins.olderDriver, plugins.olderModel},
+                                          {plugins.fx3uDriver, plugins.fx3uModel}};
+        m_project = std::make_unique<SerialLinkProject>(links, tags);
     }
 
-    QString error() const { return m_error; }
-    QString path() const { return m_app.path(); }
+    QString error() const { return m_project->error(); }
+    QString path() const { return m_project->path(); }
 
 private:
-    TempAppDir m_app;
-    QString m_error;
+    std::unique_ptr<SerialLinkProject> m_project;
 };
 
 class PanelHostFxLines : public ::testing::TestWithParam<PluginPair>

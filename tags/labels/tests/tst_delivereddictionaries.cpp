@@ -623,3 +623,32 @@ TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
     const int words = fb->addressValidation("R0", 2);
     EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
 }
+
+// The items of the FR-A700 driver: parameters where the inverter has them
+// in three digits, the alarm definitions and the named monitors and
+// commands, each a 16-bit value accessed alone.
+TEST_F(DeliveredDictionariesTest, FrA700AddressesAreTheInvertersItems)
+{
+    label::LabelInterface *inverter = load("Mitsubishi FR-A700");
+    ASSERT_NE(inverter, nullptr);
+    EXPECT_EQ(inverter->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(inverter->countRegisterTypes(), 18);
+    expectAddresses(inverter, {
+        {"Pr.0", 2, "Pr.", 0, 0},            {"Pr.1", 2, "Pr.", 1, 0},
+        {"Pr.991", 2, "Pr.", 991, 0},        {"Pr.992", 2, "", 0, 0},
+        {"Pr.1000", 2, "", 0, 0},            {"Pr1", 2, "", 0, 0},
+        {"2-Pr.7", 2, "Pr.", 7, 0},          {"2ND_PARAM0", 2, "2ND_PARAM", 0, 0},
+        {"ALARM_DEF1", 2, "ALARM_DEF", 1, 0}, {"ALARM_DEF8", 2, "ALARM_DEF", 8, 0},
+        {"ALARM_DEF9", 2, "", 0, 0},         {"OUT_FREQ0", 2, "OUT_FREQ", 0, 0},
+        {"SPECIAL_MON_SEL0", 2, "SPECIAL_MON_SEL", 0, 0}, {"SPECIAL_MON0", 2, "SPECIAL_MON", 0, 0},
+        {"RUN_CMD0", 2, "RUN_CMD", 0, 0},    {"INVERTER_RST0", 2, "INVERTER_RST", 0, 0},
+        {"ALARM_DEF_CLR0", 2, "ALARM_DEF_CLR", 0, 0}, {"OUT_FREQ1", 2, "", 0, 0},
+        {"OUT_FREQ0", 0, "", 0, 0},          {"FOO", 2, "", 0, 0},
+    });
+    // The one item without a number.
+    const int clear = inverter->addressValidation("ALL_PARAM_CLR", 2);
+    ASSERT_NE(clear, -1);
+    EXPECT_EQ(inverter->getPrefixSymbolByTypeID(clear), QStringLiteral("ALL_PARAM_CLR"));
+    const int parameters = inverter->addressValidation("Pr.1", 2);
+    EXPECT_EQ(lengthsOf(inverter->makeBlockCommand(1, parameters, 1, 3)), (QList<int>{1, 1, 1}));
+}

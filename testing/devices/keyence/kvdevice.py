@@ -22,8 +22,8 @@ error (unknown device for the model, number outside the device, bit part of
 R/MR/LR/CR above 15, ST/RS of a device without contacts, the items running
 past the device), "E1" command error (unknown command, wrong field count, a
 count outside its range, an unknown format suffix, an item the format does
-not take), "E4" write protected (AT). A refused command changes nothing. WSS of a
-device without set values is E0.
+not take), "E4" write protected (AT); WSS of a device without set values is
+E0. A refused command changes nothing.
 
 Device string: prefix, number (decimal; hexadecimal for B, W, VB; leading
 zeros optional), then an optional format: .U (5 decimal digits, unsigned
@@ -296,6 +296,8 @@ class SerialUnit:
     """The connection a serial unit keeps around the commands: which lines
     open and release it, and whether the session is inside one."""
 
+    other_request_reply = "E1"  # to a connection request of another form
+
     def __init__(self, request, accepted, relays_bare):
         self.request = request      # the connection request line
         self.accepted = accepted    # its answer
@@ -322,22 +324,18 @@ class SerialUnit:
         session.state["connected"] = False
         mode = fault.get("mode")
         if line.upper() != self.request:
-            return self.refuse(line)
+            return self.other_request_reply
         if mode == "error":
             return fault.get("code", "E1")
         session.state["connected"] = True
         return fault.get("text", "??") if mode == "malformed" else self.accepted
 
-    def refuse(self, line):
-        return "E1"
-
 
 class L20vUnit(SerialUnit):
+    other_request_reply = None  # addressed to another unit on the line
+
     def __init__(self, station):
         super().__init__("CR %02d" % station, "CC %02d" % station, False)
-
-    def refuse(self, line):
-        return None  # addressed to another unit on the line
 
 
 UNITS = {

@@ -85,8 +85,9 @@ End codes of refused requests: 0x1001 parameters too long, 0x1002 too short,
 0x1003 write data not count x element size, 0x1101 unknown area code,
 0x1103 start address or bit number outside the area, 0x1104 the elements
 run past the end of the area, 0x110B a read reply above 1998 data bytes,
-0x110C a bit or flag value other than 0 or 1, 0x2101 a write to a read-only
-area. A refused request reads and writes nothing.
+0x110C a bit or flag value other than 0 or 1 (or a forced specification or
+a mode of no such code), 0x2101 a write to a read-only area, 0x2206 a forced
+set/reset in run mode. A refused request reads and writes nothing.
 
 Host Link (--serial). A frame is "@", the unit (2 hexadecimal digits: unit
 10 is "0A"), the header code (2 letters), the text, the FCS (XOR of every
@@ -127,13 +128,16 @@ response code (4 digits) and the data; DA2 other than 00 is response code
 without an answer. A text of no such form is end code 14.
 
 Family faults (besides the kit's silence, drop, cut, split, ...). end_code,
-wrong_sid and wrong_source wait for the next FINS frame, node_zero for the
-next node address request (the requests before them are served as usual);
+wrong_sid, wrong_source and wrong_command wait for the next FINS frame,
+node_zero for the next node address request (the requests before them are
+served as usual);
 the others, and the kit's, hit the next request of either kind:
   end_code   [code]         the reply carries end code `code` (default 0x0401)
                             and no data; nothing is read or written
   wrong_sid  [sid]          the reply's SID is `sid` (default request SID + 1
                             modulo 256); the request is served
+  wrong_command [command]   the reply's command code is `command` (default the
+                            request's + 1); the request is served
   wrong_source [field, value]  the reply's source field `field` ("SNA",
                             "SA1" default, or "SA2") is `value` (default the
                             right value + 1 modulo 256); the request is served
@@ -149,11 +153,9 @@ the others, and the kit's, hit the next request of either kind:
 On Host Link every fault waits for the next frame of this unit; end_code,
 wrong_sid and wrong_command for the next FA frame. A fault with "on" waits
 for the next frame whose header code (and for FA, command code) begins
-with it: "RD", "MS", "FA", "FA2301". end_code and wrong_sid act as above
-(end_code: the FINS response code); wrong_source, tcp_error, long_length,
+with it: "RD", "MS", "FA", "FA2301". end_code, wrong_sid and wrong_command
+act as above (end_code: the FINS response code); wrong_source, tcp_error, long_length,
 node_zero and split_each are TCP's alone. And:
-  wrong_command [command]   the FA answer's command code is `command`
-                            (default the request's + 1); the request is served
   fcs                       the answer's FCS is one more than the right one
   link_end_code [code, with_data]  the answer carries end code `code`
                             (default "13") and no data; nothing is done.
@@ -200,6 +202,19 @@ FORCE_SPECIFICATIONS = {0x0000: 0, 0x0001: 1, 0x8000: 0, 0x8001: 1, 0xFFFF: None
 
 def bank_name(bank):
     return "E%X" % bank
+
+
+def replied_sid(sid, fault):
+    """The SID a reply carries: the request's, or another under wrong_sid."""
+    return fault.get("sid", sid + 1) & 0xFF if fault.get("mode") == "wrong_sid" else sid
+
+
+def replied_command(command, fault):
+    """The command code a reply names: the request's, or another under
+    wrong_command."""
+    if fault.get("mode") != "wrong_command":
+        return command
+    return struct.pack(">H", fault.get("command", struct.unpack(">H", command)[0] + 1) & 0xFFFF)
 
 
 class Window:
@@ -481,7 +496,8 @@ class FinsDevice(devicekit.Device):
             response, data = self.execute(fins.command, fins.parameters)
         if fins.icf & 0x01:  # served, but no reply wanted
             return None
-        return hostlink.NORMAL, fins.answer(response, data, fault)
+        return hostlink.NORMAL, fins.answer(response, data, replied_sid(fins.sid, fault),
+                                            replied_command(fins.command, fault))
 
     # -- FINS --------------------------------------------------------------
 
@@ -505,12 +521,11 @@ class FinsDevice(devicekit.Device):
         if mode == "wrong_source":
             field = fault.get("field", "SA1")
             source[field] = fault.get("value", source[field] + 1) & 0xFF
-        if mode == "wrong_sid":
-            sid = fault.get("sid", sid + 1) & 0xFF
         if icf & 0x01:  # served, but no reply wanted
             return None
-        header = bytes([0xC0, 0, 2, sna, sa1, sa2, source["SNA"], source["SA1"], source["SA2"], sid])
-        return header + command + struct.pack(">H", end) + data
+        header = bytes([0xC0, 0, 2, sna, sa1, sa2, source["SNA"], source["SA1"], source["SA2"],
+                        replied_sid(sid, fault)])
+        return header + replied_command(command, fault) + struct.pack(">H", end) + data
 
     def execute(self, command, parameters):
         if command == FORCED_SET_RESET:

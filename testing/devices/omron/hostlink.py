@@ -2,8 +2,6 @@
 commands and FINS commands carried in frames of header code FA. The manual
 is finsdevice.py's docstring."""
 
-import struct
-
 TERMINATOR = b"*\r"
 LONGEST_FRAME = 4096
 
@@ -237,14 +235,8 @@ class FinsText:
         self.command = bytes.fromhex(text[9:13])
         self.parameters = bytes.fromhex(text[13:])
 
-    def answer(self, response, data, fault):
+    def answer(self, response, data, sid, command):
         """The answer's text after the end code: ICF, DA2, SA2, SID, the
         command code, the response code and the data."""
-        mode = fault.get("mode")
-        sid = fault.get("sid", self.sid + 1) & 0xFF if mode == "wrong_sid" else self.sid
-        command = self.command
-        if mode == "wrong_command":
-            value = fault.get("command", struct.unpack(">H", command)[0] + 1)
-            command = struct.pack(">H", value & 0xFFFF)
         head = "%02X%02X%02X%02X" % (0x40, self.sa2, self.da2, sid)
         return head + command.hex().upper() + "%04X" % response + data.hex().upper()

@@ -10,6 +10,7 @@
 #include "interface.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
+#include "serialdevicelink.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -20,62 +21,38 @@
 
 namespace {
 
-// The scripted PLC with stations 1 and 2 on one end of a pty pair, and on
-// the other the link's serial channel as link control opens it, with a
-// station time-out of `TimeoutMs` and no retry. A pty takes no parity and
-// no 7-bit characters, so the line runs 8N1.
+// The scripted PLC with stations 1 and 2 on a serial link (see
+// SerialDeviceLink), station 1 and no retry at first.
 class FbLine : public ::testing::Test
 {
 protected:
-    static constexpr int TimeoutMs = 300;
+    static constexpr int TimeoutMs = SerialDeviceLink::TimeoutMs;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
-        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
-        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), 9600, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
 
     // The node's setting of the next calls, as link control applies it.
-    void useStation(int station, int retries = 0)
-    {
-        m_station.stationId = station;
-        m_station.retry = retries;
-        channel.applyConfig(&m_station);
-    }
+    void useStation(int station, int retries = 0) { m_link.useStation(retries, station); }
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
         return driver.read(&channel, fbCommand(address, type, length));
     }
 
-    // Reads R0 until it gives `value` within 5 s; every value that comes
-    // before must be that value too (a failed read gives none).
+    // Reads R0 until it gives `value` within 5 s (see SerialDeviceLink).
     bool readsResume(const QByteArray &value)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(5000)) {
-            const QByteArray got = read("R0", CommunicatorCommand::WordType);
-            if (!got.isEmpty() && got != value) {
-                ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
-                return false;
-            }
-            if (got == value && !driver.hasError())
-                return true;
-        }
-        return false;
+        return m_link.readsResume(driver, fbCommand("R0", CommunicatorCommand::WordType, 1), value, 5000);
     }
 
-    ScriptedDevice device{QStringLiteral("fenmar/fbdevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,2")}};
-    Interface channel;
-    DriverFenmar driver;
-
 private:
-    PtyPair m_pair;
-    std::unique_ptr<DeviceSetting> m_line;
-    DriverSetting m_station{TimeoutMs, 0, 1, 0};
+    SerialDeviceLink m_link{QStringLiteral("fenmar/fbdevice.py"),
+                            {QStringLiteral("--stations"), QStringLiteral("1,2")}, 9600,
+                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
+
+protected:
+    ScriptedDevice &device = m_link.device;
+    Interface &channel = m_link.channel;
+    DriverFenmar driver;
 };
 
 } // namespace

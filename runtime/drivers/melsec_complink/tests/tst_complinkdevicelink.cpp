@@ -215,22 +215,10 @@ protected:
 
     QByteArray readD0() { return driver->read(&channel, complinkCommand("D0", Type::WordType)); }
 
-    // Reads D0 until it gives `value`, within a bounded time; every value
-    // that comes before must be that value too (a failed read gives none).
+    // Reads D0 until it gives `value` (see SerialDeviceLink).
     bool readsResume(const QByteArray &value)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(5000)) {
-            const QByteArray read = readD0();
-            if (!read.isEmpty() && read != value) {
-                ADD_FAILURE() << "a wrong value in between: " << read.toHex().constData();
-                return false;
-            }
-            if (read == value && !driver->hasError())
-                return true;
-        }
-        return false;
+        return link.readsResume(*driver, complinkCommand("D0", Type::WordType), value, 5000);
     }
 
     // The requests the PLC got, without the panel's confirmations.

@@ -338,6 +338,8 @@ TEST(FinsDeviceTest, FamilyFaultsHitTheNextRequestOnly)
         {"end_code", {{"code", 0x1104}}, finsReply(0, "0101", 0x1104)},
         {"wrong_sid", {}, withSid(good, 1)},
         {"wrong_sid", {{"sid", 0x7F}}, withSid(good, 0x7F)},
+        {"wrong_command", {}, finsReply(0, "0102", 0, hex("0102"))},
+        {"wrong_command", {{"command", 0x2301}}, finsReply(0, "2301", 0, hex("0102"))},
         {"wrong_source", {}, withByte(good, 23, 2)},
         {"wrong_source", {{"field", "SNA"}, {"value", 9}}, withByte(good, 22, 9)},
         {"wrong_source", {{"field", "SA2"}}, withByte(good, 24, 1)},

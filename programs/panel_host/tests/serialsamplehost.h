@@ -1,0 +1,62 @@
+#ifndef SERIALSAMPLEHOST_H
+#define SERIALSAMPLEHOST_H
+
+#include "fixtureproject.h"
+#include "hostrun.h"
+#include "ptypair.h"
+#include "scripteddevice.h"
+#include "tempappdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The host on a sample part whose link is a serial port: the port's device
+// (`tty`, as "ttyO3") is one end of a socat pty pair below the host's root
+// folder, the scripted `script` the other; the project is built from
+// `sample` with the link's plug-in lib<plugin>.so beside it.
+class SerialSampleHost : public ::testing::Test
+{
+protected:
+    SerialSampleHost(const char *sample, const char *tty, const char *plugin, const QString &script,
+                     const QStringList &arguments)
+        : device(script, arguments)
+        , m_sample(QString::fromUtf8(sample))
+        , m_tty(QString::fromLatin1(tty))
+        , m_plugin(QStringLiteral("drivers/lib%1.so").arg(QLatin1String(plugin)))
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
+        ASSERT_TRUE(pair.linkBelow(root.path(), m_tty));
+        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
+        QString error;
+        ASSERT_TRUE(FixtureProject::buildFromFile(m_sample, app.path(), {}, &error)) << qPrintable(error);
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(m_plugin),
+                                app.filePath(m_plugin)));
+    }
+
+    HostRun run(const QStringList &arguments)
+    {
+        HostRootFolder hostRoot(root.path());
+        return runHost(QStringList{"--project", app.path()} + arguments);
+    }
+
+    QTemporaryDir root;
+    PtyPair pair;
+    ScriptedDevice device;
+    TempAppDir app;
+
+private:
+    const QString m_sample;
+    const QString m_tty;
+    const QString m_plugin;
+};
+
+#endif // SERIALSAMPLEHOST_H

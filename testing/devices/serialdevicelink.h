@@ -1,0 +1,82 @@
+#ifndef SERIALDEVICELINK_H
+#define SERIALDEVICELINK_H
+
+#include "devicesetting.h"
+#include "driverinterface.h"
+#include "driversetting.h"
+#include "interface.h"
+#include "ptypair.h"
+#include "scripteddevice.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A scripted device (`script` with its options) on one end of a socat pty
+// pair, and on the other the link's serial channel as link control opens
+// it: 8N1 at `baud` (a pty keeps eight data bits whatever it is told, and
+// refuses seven), with the station setting `station` (time-out, retries,
+// station number).
+class SerialDeviceLink
+{
+public:
+    static constexpr int TimeoutMs = 300;
+
+    SerialDeviceLink(const QString &script, const QStringList &deviceArguments, int baud = 9600,
+                     const DriverSetting &station = DriverSetting(TimeoutMs, 0, 0, 0))
+        : device(script, deviceArguments)
+        , m_baud(baud)
+        , m_station(station)
+    {
+    }
+
+    // Starts the pair and the device and opens the channel.
+    void start()
+    {
+        ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
+        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
+        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), m_baud, 8, 0, 0);
+        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
+    }
+
+    void useStation(int retries, int station = 0)
+    {
+        m_station.retry = retries;
+        m_station.stationId = station;
+        channel.applyConfig(&m_station);
+    }
+
+    // Reads `command` with `driver` until it gives `value` without an
+    // error, within `waitMs`; every value that comes before must be that
+    // value too (a failed read gives none).
+    bool readsResume(DriverInterface &driver, const CommunicatorCommand &command, const QByteArray &value,
+                     int waitMs = 8000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!waited.hasExpired(waitMs)) {
+            const QByteArray read = driver.read(&channel, command);
+            if (!read.isEmpty() && read != value) {
+                ADD_FAILURE() << "a wrong value in between: " << read.toHex().constData();
+                return false;
+            }
+            if (read == value && !driver.hasError())
+                return true;
+        }
+        return false;
+    }
+
+    ScriptedDevice device;
+    Interface channel;
+
+private:
+    PtyPair m_pair;
+    std::unique_ptr<DeviceSetting> m_line;
+    int m_baud;
+    DriverSetting m_station;
+};
+
+#endif // SERIALDEVICELINK_H

@@ -40,8 +40,13 @@ bool HostRestApi::start(const QHash<int, CommunicatorInterface *> &links, QStrin
     m_linksGiven = true;
     if (!m_setting.isEnabled())
         return true;
-    m_valueCache = std::make_shared<SharedValueCache>();
-    SharedValueCache::publish(QCoreApplication::instance(), m_valueCache);
+    // The PC runtime may have published the process's cache already.
+    m_valueCache = SharedValueCache::published();
+    m_publishedCache = !m_valueCache;
+    if (m_publishedCache) {
+        m_valueCache = std::make_shared<SharedValueCache>();
+        SharedValueCache::publish(QCoreApplication::instance(), m_valueCache);
+    }
     QHash<QString, MqttBrokerOptions> logins;
     QString loginError;
     if (!MqttBrokerAccounts::load(MqttBrokerAccounts::filePath(), logins, &loginError))
@@ -129,8 +134,8 @@ void HostRestApi::stop()
         worker()->setComs({});
         m_linksGiven = false;
     }
-    if (m_valueCache) {
+    if (m_publishedCache)
         SharedValueCache::publish(QCoreApplication::instance(), nullptr);
-        m_valueCache.reset();
-    }
+    m_publishedCache = false;
+    m_valueCache.reset();
 }

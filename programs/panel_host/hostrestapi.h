@@ -51,6 +51,8 @@ private:
 
     RestApiSetting m_setting;
     std::shared_ptr<SharedValueCache> m_valueCache;
+    // Whether this service put the cache on the application object.
+    bool m_publishedCache = false;
     bool m_running = false;
     bool m_linksGiven = false;
     QStringList m_requests;

@@ -28,6 +28,7 @@
 #include "khost.h"
 #include "ksetting.h"
 #include "machinechanges.h"
+#include "modbusslaveshares.h"
 #include "paneldisplay.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
@@ -359,6 +360,9 @@ void PanelHost::startPcPlatform()
     printValue(QStringLiteral("pc.orientation"), QString::number(platform->m_orientation));
     printValue(QStringLiteral("pc.hmi_type"), QString::number(platform->m_hmiType));
     printValue(QStringLiteral("pc.drivers"), QDir::toNativeSeparators(platform->driverFolder()));
+    // The Modbus slave connections share their caches with the process.
+    printValue(QStringLiteral("pc.modbus_shares"),
+               ModbusSlaveShares::publishMissing(QCoreApplication::instance()).join(QLatin1Char(' ')));
 }
 
 void PanelHost::startPlatform()

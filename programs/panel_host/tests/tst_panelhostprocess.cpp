@@ -121,10 +121,12 @@ TEST(PanelHostProcess, ThePcRuntimeTellsThePanelAndTheDriverFolder)
     EXPECT_EQ(run.lastValue("pc.orientation"), QStringLiteral("0"));
     EXPECT_EQ(run.lastValue("pc.hmi_type"), QStringLiteral("5"));
     EXPECT_EQ(run.lastValue("pc.drivers"), QDir(project.app().filePath("drivers")).absolutePath() + '/');
+    EXPECT_EQ(run.lastValue("pc.modbus_shares"), QStringLiteral("modbus_cache modbus_errLinkCnt"));
 
     const HostRun panel = runHost({"--project", project.path(), "--duration", "1"});
     ASSERT_EQ(panel.exitCode, 0) << qPrintable(panel.err);
     EXPECT_TRUE(panel.values("pc.model").isEmpty());
+    EXPECT_TRUE(panel.values("pc.modbus_shares").isEmpty());
 }
 
 TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)

@@ -1,0 +1,107 @@
+#include "slavetesting.h"
+#include "modbusframes.h"
+#include "modbusvalues.h"
+
+#include <gtest/gtest.h>
+
+TEST(ModbusFrames, RtuCrcMatchesTheKnownFrame)
+{
+    EXPECT_EQ(ModbusFrames::rtuFrame(1, QByteArray::fromHex("030000000a")), QByteArray::fromHex("01030000000ac5cd"));
+}
+
+TEST(ModbusFrames, RtuFrameWithAWrongCrcIsRefused)
+{
+    ModbusRequestFrame frame;
+    EXPECT_TRUE(ModbusFrames::parseRtuFrame(QByteArray::fromHex("01030000000ac5cd"), frame));
+    EXPECT_EQ(frame.unitId, 1);
+    EXPECT_EQ(frame.pdu, QByteArray::fromHex("030000000a"));
+    EXPECT_FALSE(ModbusFrames::parseRtuFrame(QByteArray::fromHex("01030000000ac5ce"), frame));
+    EXPECT_FALSE(ModbusFrames::parseRtuFrame(QByteArray::fromHex("01c5"), frame));
+}
+
+TEST(ModbusFrames, MbapFramesAreTakenOneByOne)
+{
+    QByteArray received = ModbusFrames::mbapFrame(0x1234, 1, QByteArray::fromHex("0300000001"))
+        + ModbusFrames::mbapFrame(0x1235, 2, QByteArray::fromHex("01"));
+    ModbusRequestFrame frame;
+    ASSERT_EQ(ModbusFrames::takeMbapFrame(received, frame), ModbusFrames::Parse::Complete);
+    EXPECT_EQ(frame.transactionId, 0x1234);
+    EXPECT_EQ(frame.unitId, 1);
+    EXPECT_EQ(frame.pdu, QByteArray::fromHex("0300000001"));
+    ASSERT_EQ(ModbusFrames::takeMbapFrame(received, frame), ModbusFrames::Parse::Complete);
+    EXPECT_EQ(frame.unitId, 2);
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_EQ(ModbusFrames::takeMbapFrame(received, frame), ModbusFrames::Parse::NeedMore);
+}
+
+TEST(ModbusFrames, MbapHeaderIsChecked)
+{
+    struct Case
+    {
+        const char *hex;
+        ModbusFrames::Parse parse;
+    };
+    const Case cases[] = {
+        {"00010000000601030000", ModbusFrames::Parse::NeedMore},
+        {"000100010006010300000001", ModbusFrames::Parse::Malformed},
+        {"000100000001", ModbusFrames::Parse::NeedMore},
+        {"00010000000101", ModbusFrames::Parse::Malformed},
+        {"00010000ffff01", ModbusFrames::Parse::Malformed},
+    };
+    for (const Case &item : cases) {
+        QByteArray received = QByteArray::fromHex(item.hex);
+        ModbusRequestFrame frame;
+        EXPECT_EQ(ModbusFrames::takeMbapFrame(received, frame), item.parse) << item.hex;
+    }
+}
+
+TEST(ModbusValues, RegistersCarryEveryWordMostSignificantByteFirst)
+{
+    struct Case
+    {
+        int dataType;
+        const char *value;
+        int position;
+        const char *data;
+    };
+    const Case cases[] = {
+        {CommunicatorCommand::WordType, "3412", 0, "12340000"},
+        {CommunicatorCommand::DWordType, "78563412", 0, "56781234"},
+        {CommunicatorCommand::ByteType, "7f", 2, "0000007f"},
+        // The high word would fall behind the data.
+        {CommunicatorCommand::DWordType, "78563412", 2, "00005678"},
+    };
+    for (const Case &item : cases) {
+        QByteArray data(4, '\0');
+        EXPECT_TRUE(ModbusValues::placeRegisters(data, item.position, item.dataType, QByteArray::fromHex(item.value)));
+        EXPECT_EQ(data, QByteArray::fromHex(item.data)) << item.value;
+    }
+    QByteArray data(2, '\0');
+    EXPECT_FALSE(ModbusValues::placeRegisters(data, 0, CommunicatorCommand::BitRunType, "\x01"));
+    EXPECT_FALSE(ModbusValues::placeRegisters(data, 0, CommunicatorCommand::BitType, "\x01"));
+}
+
+TEST(ModbusValues, WrittenRegistersTurnBackIntoValues)
+{
+    const QByteArray data = QByteArray::fromHex("12345678");
+    EXPECT_EQ(ModbusValues::fromRegisters(data, 2, 0, 4), QByteArray::fromHex("34127856"));
+    EXPECT_EQ(ModbusValues::fromRegisters(data, 2, 1, 1), QByteArray::fromHex("78"));
+    EXPECT_EQ(ModbusValues::fromRegisters(data, 2, 1, 4), QByteArray::fromHex("78560000"));
+    EXPECT_EQ(ModbusValues::fromSingleRegister(0x1234), QByteArray::fromHex("3412"));
+}
+
+TEST(ModbusValues, CoilsAreTakenLeastSignificantBitFirst)
+{
+    const QByteArray bits = QByteArray::fromHex("0503");
+    EXPECT_EQ(ModbusValues::fromCoils(bits, 10, 0, 1), QByteArray::fromHex("01"));
+    EXPECT_EQ(ModbusValues::fromCoils(bits, 10, 1, 1), QByteArray::fromHex("00"));
+    EXPECT_EQ(ModbusValues::fromCoils(bits, 10, 8, 1), QByteArray::fromHex("01"));
+    EXPECT_EQ(ModbusValues::fromCoils(bits, 9, 9, 1), QByteArray::fromHex("00"));
+    struct Case
+    {
+        quint16 word;
+        char value;
+    };
+    for (const Case &item : {Case{0xFF00, 1}, Case{0x0000, 0}, Case{0x1234, 0}, Case{0x00FF, 0}})
+        EXPECT_EQ(ModbusValues::fromSingleCoil(item.word), QByteArray(1, item.value)) << item.word;
+}

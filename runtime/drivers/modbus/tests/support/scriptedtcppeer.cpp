@@ -101,6 +101,8 @@ void ScriptedTcpPeer::receive()
         const QByteArray &segment = reply.segments.at(i);
         ::send(m_client, segment.constData(), size_t(segment.size()), MSG_NOSIGNAL);
     }
+    if (!reply.segments.isEmpty())
+        ++m_repliesSent;
     if (reply.close)
         closeClient();
 }

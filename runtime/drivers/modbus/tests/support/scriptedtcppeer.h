@@ -45,6 +45,8 @@ public:
     QList<QByteArray> requests() const;
     // Connections accepted so far.
     int connections() const { return m_connections; }
+    // Replies whose segments have all gone out.
+    int repliesSent() const { return m_repliesSent; }
 
 private:
     void serve();
@@ -58,6 +60,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_repliesSent{0};
     mutable std::mutex m_lock;
     QList<QByteArray> m_requests;
     std::thread m_thread;

@@ -1,0 +1,10 @@
+#include "channelsession.h"
+
+#include <utility>
+
+ChannelSession::ChannelSession(QByteArray replies)
+{
+    channel.setResponder([pending = std::move(replies)](const QByteArray &) mutable {
+        return std::exchange(pending, QByteArray());
+    });
+}

@@ -36,9 +36,19 @@ DeviceObject *PcTransports::create(device_type type)
 
 void PcTransports::install()
 {
+    installLinkTransports();
+    installMacroPorts();
+}
+
+void PcTransports::installLinkTransports()
+{
     Interface::setTransportFactory(&PcTransports::create);
-    ComPort::setImplFactory(&PcComPort::create);
     SerialLine::setInstance(comPortNames());
+}
+
+void PcTransports::installMacroPorts()
+{
+    ComPort::setImplFactory(&PcComPort::create);
 }
 
 void PcTransports::uninstall()

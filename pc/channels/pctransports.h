@@ -13,6 +13,10 @@ namespace PcTransports {
 // The PC transport for a device type; null for a type it does not have.
 DeviceObject *create(device_type type);
 void install();
+// The two halves of install(): link channels with their port names, and
+// the macros' COM ports.
+void installLinkTransports();
+void installMacroPorts();
 void uninstall();
 
 } // namespace PcTransports

@@ -9,8 +9,9 @@
 // Writes a compiled project into an application folder from a short JSON
 // description, for tests and for the demo:
 //
-//   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS, and the
-//                               security tables when "security" is given
+//   compile/database/database   custom_tag_table, LINK, NODE, SUBLINK_STATUS, the
+//                               security tables when "security" is given, and the
+//                               PanelSetting row when "panel" is given
 //   database/drivers            table_index plus a general and a types table per model
 //   compile/screens/globalblock the block reads of the device links whose model has a dictionary
 //                               in "dictionaries" (fixtureblocks.h)
@@ -32,7 +33,9 @@
 //
 // The description has the arrays "links", "nodes", "sublinkStatus", "tags",
 // "dictionaries", "screens", "recipes", "macros" and "alarms", the object "settings" (text values of the system
-// settings record by key, e.g. "link_ip_data") and the object "security" (its
+// settings record by key, e.g. "link_ip_data"), the object "panel" (the
+// panel the project is made for: "model", "resolution" as "800X480",
+// "orientation") and the object "security" (its
 // "groups" with "name" and "description", its "users" with "id", "password",
 // "groups" joined with "/" and "hidden", and its "settings" by key); see
 // testing/fixtures/sample_project.json. Columns a

@@ -27,7 +27,7 @@ quint8 sumOf(const char *bytes, int length)
 int hexPair(const char *text)
 {
     quint32 value = 0;
-    return readHexField(text, 2, value) ? int(value) : -1;
+    return hexFieldValue(text, 2, value) ? int(value) : -1;
 }
 
 } // namespace
@@ -141,7 +141,7 @@ QByteArray ComplinkReplyCounters(const char *reply, int counters)
     values.reserve(4 * counters);
     for (int i = 0; i < counters; ++i) {
         quint32 value = 0;
-        if (!readHexField(reply + ComplinkReplyDataOffset + 8 * i, 8, value))
+        if (!hexFieldValue(reply + ComplinkReplyDataOffset + 8 * i, 8, value))
             return QByteArray();
         values.append(intToByteArray(int(value)));
     }

@@ -59,26 +59,13 @@ int copyFrame(const QByteArray &frame, char *buffer, int size)
     return frame.size();
 }
 
-bool readHexField(const char *text, int digits, quint32 &value)
-{
-    quint32 result = 0;
-    for (int i = 0; i < digits; ++i) {
-        const int digit = hexDigitValue(text[i]);
-        if (digit < 0)
-            return false;
-        result = result << 4 | quint32(digit);
-    }
-    value = result;
-    return true;
-}
-
 QByteArray readWordData(const char *text, int words)
 {
     QByteArray data;
     data.reserve(2 * words);
     for (int i = 0; i < words; ++i) {
         quint32 word = 0;
-        if (!readHexField(text + 4 * i, 4, word))
+        if (!hexFieldValue(text + 4 * i, 4, word))
             return QByteArray();
         data.append(char(word & 0xFF)).append(char(word >> 8));
     }

@@ -26,9 +26,6 @@ void appendBitData(QByteArray &frame, const char *data, int count);
 // frame's length, or -1 when frame and NUL do not fit.
 int copyFrame(const QByteArray &frame, char *buffer, int size);
 
-// The value of `digits` hexadecimal characters, either case; false when one
-// is not hexadecimal.
-bool readHexField(const char *text, int digits, quint32 &value);
 // `words` groups of four hexadecimal digits as words stored low byte
 // first; empty when a digit is not hexadecimal.
 QByteArray readWordData(const char *text, int words);

@@ -1,6 +1,7 @@
 #include "qna3cframe.h"
 
 #include "checksum.h"
+#include "drivertools.h"
 #include "melsecqascii.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool QnA3CFrameRspSumIsValid(const char *reply, int length)
         return false;
     quint32 sum = 0;
     const int summed = length - replyTrailerLength - 1;
-    return readHexField(reply + length - replyTrailerLength, 2, sum)
+    return hexFieldValue(reply + length - replyTrailerLength, 2, sum)
            && sum == UInt8CheckSum(reinterpret_cast<const unsigned char *>(reply) + 1, summed);
 }
 

@@ -1,5 +1,6 @@
 #include "qna3easciiframe.h"
 
+#include "drivertools.h"
 #include "melsecqascii.h"
 
 #include <cstring>
@@ -64,14 +65,14 @@ bool QnA3EAsciiFrameParseRspHeader(const char *reply, int length, int &dataLengt
     if (length <= headLength || std::strncmp(reply, QNA_3E_ASCII_FRAME_HEADER, headLength) != 0)
         return false;
     quint32 announced = 0;
-    if (length < QnA3EAsciiFrameRspHeadLength || !readHexField(reply + headLength, 4, announced))
+    if (length < QnA3EAsciiFrameRspHeadLength || !hexFieldValue(reply + headLength, 4, announced))
         return false;
     if (announced < 1 || announced > QnA3EAsciiFrameMaxRspDataLength
         || length < int(announced) + QnA3EAsciiFrameRspHeadLength)
         return false;
     // An announced length below the end code's four digits leaves no end code.
     quint32 code = 0;
-    if (announced < endCodeDigits || !readHexField(reply + QnA3EAsciiFrameRspHeadLength, endCodeDigits, code))
+    if (announced < endCodeDigits || !hexFieldValue(reply + QnA3EAsciiFrameRspHeadLength, endCodeDigits, code))
         return false;
     dataLength = int(announced);
     endCode = quint16(code);

@@ -1,10 +1,9 @@
 #ifndef SERIALSAMPLEHOST_H
 #define SERIALSAMPLEHOST_H
 
+#include "deviceonport.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
 #include "tempappdir.h"
 
 #include <QDir>
@@ -23,7 +22,7 @@ class SerialSampleHost : public ::testing::Test
 protected:
     SerialSampleHost(const char *sample, const char *tty, const char *plugin, const QString &script,
                      const QStringList &arguments)
-        : device(script, arguments)
+        : m_line(script, arguments)
         , m_sample(QString::fromUtf8(sample))
         , m_tty(QString::fromLatin1(tty))
         , m_plugin(QStringLiteral("drivers/lib%1.so").arg(QLatin1String(plugin)))
@@ -33,9 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(pair.linkBelow(root.path(), m_tty));
-        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
+        ASSERT_NO_FATAL_FAILURE(m_line.start(root.path(), m_tty));
         QString error;
         ASSERT_TRUE(FixtureProject::buildFromFile(m_sample, app.path(), {}, &error)) << qPrintable(error);
         ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(m_plugin),
@@ -48,9 +45,12 @@ protected:
         return runHost(QStringList{"--project", app.path()} + arguments);
     }
 
+private:
+    DeviceOnPort m_line;
+
+protected:
     QTemporaryDir root;
-    PtyPair pair;
-    ScriptedDevice device;
+    ScriptedDevice &device = m_line.device;
     TempAppDir app;
 
 private:

@@ -4,9 +4,8 @@
 // host's root folder, the scripted computer-link PLC of its line the other.
 // Tags of every device kind are watched and written, each write checked in
 // the PLC's memory.
+#include "deviceonport.h"
 #include "hostrun.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,22 +73,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(aPair.start()) << qPrintable(aPair.lastError());
-        ASSERT_TRUE(fxPair.start()) << qPrintable(fxPair.lastError());
-        ASSERT_TRUE(aPair.linkBelow(root.path(), "ttyO0"));
-        ASSERT_TRUE(fxPair.linkBelow(root.path(), "ttyO1"));
-        ASSERT_TRUE(aPlc.startSerial(aPair.slaveSide())) << qPrintable(aPlc.lastError());
-        ASSERT_TRUE(fxPlc.startSerial(fxPair.slaveSide())) << qPrintable(fxPlc.lastError());
+        ASSERT_NO_FATAL_FAILURE(aLine.start(root.path(), "ttyO0"));
+        ASSERT_NO_FATAL_FAILURE(fxLine.start(root.path(), "ttyO1"));
     }
 
     QTemporaryDir root;
-    PtyPair aPair;
-    PtyPair fxPair;
-    ScriptedDevice aPlc{QStringLiteral("melsec_complink/complinkdevice.py"),
-                        {QStringLiteral("--line"), QStringLiteral("a"), QStringLiteral("--format"),
-                         QLatin1String(GetParam().aFormat)}};
-    ScriptedDevice fxPlc{QStringLiteral("melsec_complink/complinkdevice.py"),
-                         {QStringLiteral("--line"), QStringLiteral("fx")}};
+    DeviceOnPort aLine{QStringLiteral("melsec_complink/complinkdevice.py"),
+                       {QStringLiteral("--line"), QStringLiteral("a"), QStringLiteral("--format"),
+                        QLatin1String(GetParam().aFormat)}};
+    DeviceOnPort fxLine{QStringLiteral("melsec_complink/complinkdevice.py"),
+                        {QStringLiteral("--line"), QStringLiteral("fx")}};
+    ScriptedDevice &aPlc = aLine.device;
+    ScriptedDevice &fxPlc = fxLine.device;
 };
 
 } // namespace

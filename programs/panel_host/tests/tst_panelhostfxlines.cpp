@@ -4,9 +4,8 @@
 // root folder, the scripted FX controller of its line the other. Tags of
 // every device kind are watched and written, each write checked in the
 // controller's memory.
+#include "deviceonport.h"
 #include "hostrun.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -65,19 +64,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(olderPair.start()) << qPrintable(olderPair.lastError());
-        ASSERT_TRUE(fx3uPair.start()) << qPrintable(fx3uPair.lastError());
-        ASSERT_TRUE(olderPair.linkBelow(root.path(), "ttyO0"));
-        ASSERT_TRUE(fx3uPair.linkBelow(root.path(), "ttyO1"));
-        ASSERT_TRUE(older.startSerial(olderPair.slaveSide())) << qPrintable(older.lastError());
-        ASSERT_TRUE(fx3u.startSerial(fx3uPair.slaveSide())) << qPrintable(fx3u.lastError());
+        ASSERT_NO_FATAL_FAILURE(olderLine.start(root.path(), "ttyO0"));
+        ASSERT_NO_FATAL_FAILURE(fx3uLine.start(root.path(), "ttyO1"));
     }
 
     QTemporaryDir root;
-    PtyPair olderPair;
-    PtyPair fx3uPair;
-    ScriptedDevice older{QStringLiteral("melsec_fx/fx2ndevice.py"), {QStringLiteral("--line"), QStringLiteral("fx")}};
-    ScriptedDevice fx3u{QStringLiteral("melsec_fx/fx2ndevice.py"), {QStringLiteral("--line"), QStringLiteral("fx3u")}};
+    DeviceOnPort olderLine{QStringLiteral("melsec_fx/fx2ndevice.py"), {QStringLiteral("--line"), QStringLiteral("fx")}};
+    DeviceOnPort fx3uLine{QStringLiteral("melsec_fx/fx2ndevice.py"),
+                          {QStringLiteral("--line"), QStringLiteral("fx3u")}};
+    ScriptedDevice &older = olderLine.device;
+    ScriptedDevice &fx3u = fx3uLine.device;
 };
 
 } // namespace

@@ -62,6 +62,11 @@ QByteArray one(char c)
     return QByteArray(1, c);
 }
 
+// One step of a transaction: what the master sends and what comes back
+// (nothing, when `expect` is empty).
+struct Step { QByteArray send; QByteArray expect; };
+struct FaultCase { const char *mode; QJsonObject parameters; QVector<Step> steps; };
+
 class DirectNetPlc : public ::testing::Test
 {
 protected:
@@ -270,22 +275,21 @@ TEST_F(DirectNetPlc, FamilyFaultsHitTheirStepAndTheNextTransactionIsRight)
     const QByteArray writeHeader = header(true, '1', 0x0002, 2);
     QByteArray badLrc = ack + block(data);
     badLrc[5] = char(badLrc.at(5) + 1);
-    struct Step { QByteArray send; QByteArray expect; };
-    struct Case { const char *mode; QJsonObject parameters; QVector<Step> steps; };
-    const Case cases[] = {
-        {"nak", {}, {{enquiry(), enquiryAnswer()}, {readHeader, one(nak)}}},
-        {"nak", {}, {{enquiry(), enquiryAnswer()}, {writeHeader, one(nak)}}},
-        {"nak", {{"on", "data"}}, {{enquiry(), enquiryAnswer()}, {writeHeader, one(ack)}, {block(bytesOf({9, 9})), one(nak)}}},
+    const Step selected{enquiry(), enquiryAnswer()};
+    const FaultCase cases[] = {
+        {"nak", {}, {selected, {readHeader, one(nak)}}},
+        {"nak", {}, {selected, {writeHeader, one(nak)}}},
+        {"nak", {{"on", "data"}}, {selected, {writeHeader, one(ack)}, {block(bytesOf({9, 9})), one(nak)}}},
         {"nak", {{"on", "enquiry"}}, {{enquiry(), enquiryAnswer(1, nak)}}},
         {"other_station", {}, {{enquiry(), enquiryAnswer(2)}, {readHeader, ack + block(data)}}},
         {"other_station", {{"station", 7}}, {{enquiry(), enquiryAnswer(7)}}},
-        {"bad_lrc", {}, {{enquiry(), enquiryAnswer()}, {readHeader, badLrc}}},
+        {"bad_lrc", {}, {selected, {readHeader, badLrc}}},
         {"silence", {}, {{enquiry(), {}}}},
-        {"silence", {{"on", "header"}}, {{enquiry(), enquiryAnswer()}, {readHeader, {}}}},
-        {"garble", {{"on", "ack"}}, {{enquiry(), enquiryAnswer()}, {readHeader, ack + block(data)}, {one(ack), one('\xFB')}}},
-        {"cut", {{"on", "header"}, {"keep", 3}}, {{enquiry(), enquiryAnswer()}, {readHeader, (ack + block(data)).left(3)}}},
+        {"silence", {{"on", "header"}}, {selected, {readHeader, {}}}},
+        {"garble", {{"on", "ack"}}, {selected, {readHeader, ack + block(data)}, {one(ack), one('\xFB')}}},
+        {"cut", {{"on", "header"}, {"keep", 3}}, {selected, {readHeader, (ack + block(data)).left(3)}}},
     };
-    for (const Case &c : cases) {
+    for (const FaultCase &c : cases) {
         ASSERT_TRUE(device().fault(c.mode, 1, c.parameters));
         for (const Step &step : c.steps) {
             const bool silent = step.expect.isEmpty();

@@ -278,11 +278,12 @@ class DirectNetDevice(devicekit.Device):
         named = self.station
         if fault.get("mode") == "other_station":
             named = int(fault.get("station", self.station + 1))
+        named = (named + 0x20) & 0xFF
         if fault.get("mode") == "nak":
             self.state = IDLE
-            return bytes([ENQUIRY_LEAD, named + 0x20, NAK])
+            return bytes([ENQUIRY_LEAD, named, NAK])
         self.state = HEADER
-        return bytes([ENQUIRY_LEAD, named + 0x20, ACK])
+        return bytes([ENQUIRY_LEAD, named, ACK])
 
     def take_header(self, request, mode):
         if mode == "nak":

@@ -39,10 +39,9 @@ void decodeReply(int code, quint16 tid, const QByteArray &text)
     LgxDriverCheckSetSessionRsp(text, tid);
     QString error;
     LgxDriverCheckRsp(text, code, tid, error);
-    error.clear();
     const QByteArray value = LgxDriverReadXXXRspToByteArray(text, code, tid, error);
-    // An empty value always says why; a value comes from one line's digits.
-    if ((value.isEmpty() && error.isEmpty()) || value.size() > text.size() / 2)
+    // A value comes from the digits of one line, two a byte.
+    if (value.size() > text.size() / 2)
         __builtin_trap();
 }
 

@@ -5,45 +5,40 @@
 #include <QDebug>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
-bool parseDecimal(const QString &field, int &value)
+// The field's number in `base`, stored only when it parses and fits T.
+template<typename T>
+bool parseNumber(const QString &field, int base, T &value)
 {
     bool ok = false;
-    const int parsed = field.toInt(&ok, 10);
-    if (ok)
-        value = parsed;
-    return ok;
+    const qlonglong parsed = field.toLongLong(&ok, base);
+    if (!ok || parsed < std::numeric_limits<T>::min() || parsed > std::numeric_limits<T>::max())
+        return false;
+    value = T(parsed);
+    return true;
+}
+
+bool parseDecimal(const QString &field, int &value)
+{
+    return parseNumber(field, 10, value);
 }
 
 bool parseTid(const QString &field, quint16 &tid)
 {
-    bool ok = false;
-    const quint16 parsed = field.toUShort(&ok, 16);
-    if (ok)
-        tid = parsed;
-    return ok;
+    return parseNumber(field, 16, tid);
 }
 
 // A data type is one byte on the pipe; a wider number names no type.
 bool parseType(const QString &field, _LGX_Data_Type &type)
 {
-    bool ok = false;
-    const uint parsed = field.toUInt(&ok, 16);
-    if (!ok || parsed > 0xFF)
+    quint8 code = 0;
+    if (!parseNumber(field, 16, code))
         return false;
-    type = _LGX_Data_Type(parsed);
+    type = _LGX_Data_Type(code);
     return true;
-}
-
-bool parsePort(const QString &field, quint16 &port)
-{
-    bool ok = false;
-    const quint16 parsed = field.toUShort(&ok, 10);
-    if (ok)
-        port = parsed;
-    return ok;
 }
 
 } // namespace
@@ -273,7 +268,7 @@ bool CipPlcDriverCallback::driverIpSettingChangedCmd(int &pipe, quint16 &tid, QS
         || !parseTid(fields.at(1), tid))
         return false;
     ip = fields.at(2);
-    return parsePort(fields.at(3), port);
+    return parseNumber(fields.at(3), 10, port);
 }
 
 void CipPlcDriverCallback::clearDriverSetSessionCmd()

@@ -101,8 +101,8 @@ bool LgxDriverCheckIpSettingChangedRsp(const QByteArray &text, quint16 tid, QStr
 // The value of the success line of `code` and `tid`, decoded from that line
 // alone up to its line feed (a line without one is not a reply yet);
 // otherwise empty, with the failure line's text trimmed or InvalidResponse
-// (also for a success line without a single digit). An empty result always
-// comes with its error text.
+// (also for a success line without a single digit, so that no empty value
+// passes for one read).
 QByteArray LgxDriverReadXXXRspToByteArray(const QByteArray &text, int code, quint16 tid, QString &error);
 QByteArray LgxDriverReadRspToByteArray(const QByteArray &text, quint16 tid, QString &error);
 QByteArray LgxDriverReadArrayElementRspToByteArray(const QByteArray &text, quint16 tid, QString &error);

@@ -222,7 +222,9 @@ TEST(CipPlcDriverCallback, AMalformedCommandAlsoDropsThePendingOneOfItsKind)
 
 namespace {
 
-struct SessionCase
+// A line, the worker's answer to it (empty for none) and whether a command
+// of its kind is pending afterwards.
+struct AnswerCase
 {
     const char *name;
     QByteArray line;
@@ -230,7 +232,16 @@ struct SessionCase
     bool pending;
 };
 
-class WorkerSession : public testing::TestWithParam<SessionCase>
+std::string answerCaseName(const testing::TestParamInfo<AnswerCase> &info)
+{
+    return info.param.name;
+}
+
+class WorkerSession : public testing::TestWithParam<AnswerCase>
+{
+};
+
+class WorkerCachedRead : public testing::TestWithParam<AnswerCase>
 {
 };
 
@@ -238,7 +249,7 @@ class WorkerSession : public testing::TestWithParam<SessionCase>
 
 TEST_P(WorkerSession, AnswersTheListAtOnce)
 {
-    const SessionCase &c = GetParam();
+    const AnswerCase &c = GetParam();
     WorkerPipes pipes;
     EXPECT_EQ(pipes.exchange(LgxPipe::SessionPipe, c.line), c.reply);
     EXPECT_EQ(pipes.worker.hasDriverSetSessionCmd(), c.pending);
@@ -246,12 +257,12 @@ TEST_P(WorkerSession, AnswersTheListAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WorkerSession,
-    testing::Values(SessionCase{"Accepted", "01\t0001\tTagA\t1\tTagB\t2\n", "01\t0001\n", true},
-                    SessionCase{"TagWithoutCount", "01\t0002\tTagA\t1\tTagB\n", "81\t0002\n", false},
-                    SessionCase{"EmptyListUnanswered", "01\t0003\n", "", false},
-                    SessionCase{"Tid0000KeptUnanswered", "01\t0000\tTagA\t1\n", "", true},
-                    SessionCase{"TidNotHexadecimalUnanswered", "01\tXYZ\tTagA\t1\n", "", false}),
-    [](const testing::TestParamInfo<SessionCase> &info) { return info.param.name; });
+    testing::Values(AnswerCase{"Accepted", "01\t0001\tTagA\t1\tTagB\t2\n", "01\t0001\n", true},
+                    AnswerCase{"TagWithoutCount", "01\t0002\tTagA\t1\tTagB\n", "81\t0002\n", false},
+                    AnswerCase{"EmptyListUnanswered", "01\t0003\n", "", false},
+                    AnswerCase{"Tid0000KeptUnanswered", "01\t0000\tTagA\t1\n", "", true},
+                    AnswerCase{"TidNotHexadecimalUnanswered", "01\tXYZ\tTagA\t1\n", "", false}),
+    answerCaseName);
 
 TEST(CipPlcDriverCallback, ARefusedListLeavesNoSessionPending)
 {
@@ -284,25 +295,9 @@ TEST(CipPlcDriverCallback, HandsOverTheSessionListInOrderAndByTag)
     EXPECT_FALSE(pipes.worker.hasDriverSetSessionCmd());
 }
 
-namespace {
-
-struct CachedReadCase
-{
-    const char *name;
-    QByteArray line;
-    QByteArray reply;
-    bool pending;
-};
-
-class WorkerCachedRead : public testing::TestWithParam<CachedReadCase>
-{
-};
-
-} // namespace
-
 TEST_P(WorkerCachedRead, AnswersFromTheCacheUnderTheSameCount)
 {
-    const CachedReadCase &c = GetParam();
+    const AnswerCase &c = GetParam();
     WorkerPipes pipes;
     pipes.worker.cacheInsert(LgxDataCache::keyFrom("Speed", 1), QByteArray::fromHex("01020304"));
     pipes.worker.cacheInsert(LgxDataCache::keyFrom("Empty", 1), QByteArray());
@@ -312,11 +307,11 @@ TEST_P(WorkerCachedRead, AnswersFromTheCacheUnderTheSameCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WorkerCachedRead,
-    testing::Values(CachedReadCase{"SameCount", "02\t0009\tSpeed\t1\n", "02\t0009\t01020304\n", false},
-                    CachedReadCase{"OtherCount", "02\t0009\tSpeed\t2\n", "", true},
-                    CachedReadCase{"OtherTag", "02\t0009\tSpeed2\t1\n", "", true},
-                    CachedReadCase{"EmptyValue", "02\t0009\tEmpty\t1\n", "02\t0009\t00\n", false}),
-    [](const testing::TestParamInfo<CachedReadCase> &info) { return info.param.name; });
+    testing::Values(AnswerCase{"SameCount", "02\t0009\tSpeed\t1\n", "02\t0009\t01020304\n", false},
+                    AnswerCase{"OtherCount", "02\t0009\tSpeed\t2\n", "", true},
+                    AnswerCase{"OtherTag", "02\t0009\tSpeed2\t1\n", "", true},
+                    AnswerCase{"EmptyValue", "02\t0009\tEmpty\t1\n", "02\t0009\t00\n", false}),
+    answerCaseName);
 
 TEST(CipPlcDriverCallback, TwoLinesInOneReadAreOneLine)
 {

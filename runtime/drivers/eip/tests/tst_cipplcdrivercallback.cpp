@@ -106,6 +106,13 @@ class WorkerFields : public testing::TestWithParam<FieldCase>
 {
 };
 
+// A read command of exactly `length` bytes.
+QByteArray readLine(int length)
+{
+    const QByteArray fixed = "02\t0001\t\t1\n";
+    return "02\t0001\t" + QByteArray(length - fixed.size(), 'T') + "\t1\n";
+}
+
 } // namespace
 
 TEST_P(WorkerFields, KeepOnlyACommandWithItsFieldCount)
@@ -137,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The line is trimmed before it is split: a trailing empty field
         // goes with the white space.
         FieldCase{"TrailingTabTrimmed", "02\t0001\tSpeed\t1\t\n", ReadCmd, true, true},
-        FieldCase{"WriteWithoutAReceiver", "03\t0001\tTag\tC4\t01000000\t1\t-1\n", WriteCmd, false, false}),
+        FieldCase{"WriteWithoutAReceiver", "03\t0001\tTag\tC4\t01000000\t1\t-1\n", WriteCmd, false, false},
+        // A line fills the 4096-byte buffer at most, its line feed included.
+        FieldCase{"ReadFillingTheBuffer", readLine(4096), ReadCmd, true, true},
+        FieldCase{"ReadOneByteBeyondTheBuffer", readLine(4097), ReadCmd, false, false}),
     [](const testing::TestParamInfo<FieldCase> &info) { return info.param.name; });
 
 TEST(CipPlcDriverCallback, HandsOverTheFieldsOfEachKind)

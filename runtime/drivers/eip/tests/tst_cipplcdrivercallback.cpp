@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -101,6 +103,12 @@ struct FieldCase
     bool pending;
     bool parses;
 };
+
+// Cases print as their names, in test names and failures alike.
+void PrintTo(const FieldCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class WorkerFields : public testing::TestWithParam<FieldCase>
 {
@@ -241,6 +249,11 @@ struct AnswerCase
     QByteArray reply;
     bool pending;
 };
+
+void PrintTo(const AnswerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 std::string answerCaseName(const testing::TestParamInfo<AnswerCase> &info)
 {
@@ -510,6 +523,11 @@ struct ExchangeCase
     LgxPipeClient::Outcome outcome;
     QByteArray reply;
 };
+
+void PrintTo(const ExchangeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class DriverExchange : public testing::TestWithParam<ExchangeCase>
 {

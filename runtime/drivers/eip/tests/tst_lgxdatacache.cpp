@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -69,6 +71,12 @@ struct OffsetCase
     bool hit;
     QByteArray bytes; // the output afterwards, as hexadecimal
 };
+
+// Cases print as their names, in test names and failures alike.
+void PrintTo(const OffsetCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class LgxDataCacheOffset : public testing::TestWithParam<OffsetCase>
 {
@@ -149,6 +157,11 @@ struct SizeCase
     LgxArrayDef def;
     int size;
 };
+
+void PrintTo(const SizeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class LgxArrayDefSize : public testing::TestWithParam<SizeCase>
 {

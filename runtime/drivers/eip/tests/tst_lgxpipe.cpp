@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <functional>
 
@@ -35,6 +37,12 @@ struct PackCase
     Packer pack;
     QByteArray line;
 };
+
+// Cases print as their names, in test names and failures alike.
+void PrintTo(const PackCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class LgxPipePack : public testing::TestWithParam<PackCase>
 {
@@ -177,6 +185,11 @@ struct CheckCase
     QString error; // what the error holds afterwards; it starts as "unset"
 };
 
+void PrintTo(const CheckCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class LgxPipeCheck : public testing::TestWithParam<CheckCase>
 {
 };
@@ -241,6 +254,11 @@ struct DecodeCase
     QByteArray value;
     QString error;
 };
+
+void PrintTo(const DecodeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class LgxPipeDecode : public testing::TestWithParam<DecodeCase>
 {

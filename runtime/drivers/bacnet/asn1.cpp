@@ -1047,12 +1047,8 @@ int DecodeError(const ReceivedOctets &octets, int offset, unsigned char &type, u
 int DecodeAbort(const ReceivedOctets &octets, int offset, unsigned char &type, unsigned char &invokeId,
                 unsigned char &reason)
 {
-    if (!octets.has(offset, 3))
-        return -1;
-    type = octets[offset];
-    invokeId = octets[offset + 1];
-    reason = octets[offset + 2];
-    return 3;
+    // The reason stands where an acknowledgement has its service.
+    return DecodeSimpleAck(octets, offset, type, reason, invokeId);
 }
 
 int DecodeComplexAck(const ReceivedOctets &octets, int offset, unsigned char &type, unsigned char &service,

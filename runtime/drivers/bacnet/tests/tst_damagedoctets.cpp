@@ -13,9 +13,14 @@ using namespace BACnet::ASN1;
 
 namespace {
 
-// A decoder run on the first `size` octets of a copy that holds only those,
-// so that a read beyond them is a read beyond the heap block.
-using Decoder = std::function<int(const Octets &)>;
+// A decoder given the octets and how many of them it may read: decoders
+// with a length are given it, the others see the octets cut there.
+using Decoder = std::function<int(const Octets &, int length)>;
+
+ReceivedOctets cut(const Octets &o, int length)
+{
+    return ReceivedOctets(o.data(), length);
+}
 
 struct DecoderCase
 {
@@ -28,79 +33,79 @@ struct DecoderCase
     bool prefixMayDecode = false;
 };
 
-int readProperty(const Octets &o)
+int readProperty(const Octets &o, int length)
 {
     QSharedPointer<BacnetObjectId> id;
     QSharedPointer<BacnetPropertyReference> property;
     QList<QSharedPointer<BacnetValue>> values;
-    return Services::DecodeReadPropertyAcknowledge(o, 0, int(o.size()), id, property, values);
+    return Services::DecodeReadPropertyAcknowledge(o, 0, length, id, property, values);
 }
 
-int readPropertyMultiple(const Octets &o)
+int readPropertyMultiple(const Octets &o, int length)
 {
     QList<BacnetReadAccessResult> results;
-    return Services::DecodeReadPropertyMultipleAcknowledge(o, 0, int(o.size()), results);
+    return Services::DecodeReadPropertyMultipleAcknowledge(o, 0, length, results);
 }
 
-int iAm(const Octets &o)
+int iAm(const Octets &o, int length)
 {
     unsigned long device = 0, maxApdu = 0;
     BacnetSegmentations segmentation;
     unsigned short vendor = 0;
-    return Services::DecodeIamBroadcast(o, 0, int(o.size()), device, maxApdu, segmentation, vendor) == 0
-        ? int(o.size())
+    return Services::DecodeIamBroadcast(o, 0, length, device, maxApdu, segmentation, vendor) == 0
+        ? length
         : -1;
 }
 
-int whoIs(const Octets &o)
+int whoIs(const Octets &o, int length)
 {
     int low = 0, high = 0;
-    return Services::DecodeWhoIsBroadcast(o, 0, int(o.size()), low, high);
+    return Services::DecodeWhoIsBroadcast(o, 0, length, low, high);
 }
 
-int errorPdu(const Octets &o)
+int errorPdu(const Octets &o, int length)
 {
     unsigned int errorClass = 0, errorCode = 0;
-    return Services::DecodeError(o, 0, int(o.size()), errorClass, errorCode);
+    return Services::DecodeError(o, 0, length, errorClass, errorCode);
 }
 
-int npdu(const Octets &o)
+int npdu(const Octets &o, int length)
 {
     unsigned char function = 0, hops = 0, type = 0;
     unsigned short vendor = 0;
     QSharedPointer<BacnetAddress> destination, source;
-    return NPDU::Decode(o, 0, function, destination, source, hops, type, vendor);
+    return NPDU::Decode(cut(o, length), 0, function, destination, source, hops, type, vendor);
 }
 
-int applicationValue(const Octets &o)
+int applicationValue(const Octets &o, int length)
 {
     QSharedPointer<BacnetValue> value;
-    return bacapp_decode_application_data(o, 0, int(o.size()), 0, 0, value);
+    return bacapp_decode_application_data(o, 0, length, 0, 0, value);
 }
 
-int readAccessResult(const Octets &o)
+int readAccessResult(const Octets &o, int length)
 {
     BacnetReadAccessResult result;
-    return decode_read_access_result(o, 0, int(o.size()), result);
+    return decode_read_access_result(o, 0, length, result);
 }
 
-int complexAck(const Octets &o)
+int complexAck(const Octets &o, int length)
 {
     unsigned char type, service, invokeId, sequence, window;
-    return APDU::DecodeComplexAck(o, 0, type, service, invokeId, sequence, window);
+    return APDU::DecodeComplexAck(cut(o, length), 0, type, service, invokeId, sequence, window);
 }
 
-int simpleAck(const Octets &o)
+int simpleAck(const Octets &o, int length)
 {
     unsigned char type, service, invokeId;
-    return APDU::DecodeSimpleAck(o, 0, type, service, invokeId);
+    return APDU::DecodeSimpleAck(cut(o, length), 0, type, service, invokeId);
 }
 
-int tag(const Octets &o)
+int tag(const Octets &o, int length)
 {
     unsigned char number;
     unsigned int lengthValue;
-    return decode_tag_number_and_value(o, 0, number, lengthValue);
+    return decode_tag_number_and_value(cut(o, length), 0, number, lengthValue);
 }
 
 const DecoderCase decoders[] = {
@@ -133,19 +138,24 @@ const DecoderCase decoders[] = {
 TEST(DamagedOctets, WholeInputDecodes)
 {
     for (const DecoderCase &c : decoders)
-        EXPECT_EQ(c.decode(c.whole), int(c.whole.size())) << c.what;
+        EXPECT_EQ(c.decode(c.whole, int(c.whole.size())), int(c.whole.size())) << c.what;
 }
 
 TEST(DamagedOctets, EveryTruncationIsRefused)
 {
     for (const DecoderCase &c : decoders) {
-        for (size_t size = 0; size < c.whole.size(); ++size) {
-            const Octets cut(c.whole.begin(), c.whole.begin() + static_cast<long>(size));
-            const int result = c.decode(cut);
-            if (c.prefixMayDecode)
-                EXPECT_LE(result, int(size)) << c.what << " cut to " << size;
-            else
-                EXPECT_EQ(result, -1) << c.what << " cut to " << size;
+        for (int size = 0; size < int(c.whole.size()); ++size) {
+            // Cut octets in a block of their own size (a read past them
+            // is a read past the block), and whole octets with a length
+            // that ends early (a read past the length is no read past the
+            // block, but must be refused all the same).
+            const Octets cutOctets(c.whole.begin(), c.whole.begin() + size);
+            for (int result : {c.decode(cutOctets, size), c.decode(c.whole, size)}) {
+                if (c.prefixMayDecode)
+                    EXPECT_LE(result, size) << c.what << " cut to " << size;
+                else
+                    EXPECT_EQ(result, -1) << c.what << " cut to " << size;
+            }
         }
     }
 }
@@ -178,7 +188,7 @@ TEST(DamagedOctets, LengthsThatRunPastTheEnd)
         {"Who-Is high limit past the end", whoIs, {0x09, 0x00, 0x1B, 0x3F, 0xFF}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.decode(c.octets), -1) << c.what;
+        EXPECT_EQ(c.decode(c.octets, int(c.octets.size())), -1) << c.what;
 }
 
 TEST(DamagedOctets, LengthsLongerThanTheReceivedOctets)
@@ -199,5 +209,5 @@ TEST(DamagedOctets, TrailingOctetsAfterAnAcknowledgement)
 {
     // A ReadProperty-ACK with an octet after its closing tag is no ACK.
     const Octets octets{0x0C, 0x00, 0x00, 0x00, 0x01, 0x19, 0x55, 0x3E, 0x21, 0x07, 0x3F, 0x00};
-    EXPECT_EQ(readProperty(octets), -1);
+    EXPECT_EQ(readProperty(octets, int(octets.size())), -1);
 }

@@ -627,7 +627,8 @@ int decode_double(const ReceivedOctets &octets, int offset, double &value)
 {
     if (!octets.has(offset, 8))
         return -1;
-    const quint64 raw = static_cast<quint64>(readBigEndian(octets, offset, 4)) << 32 | readBigEndian(octets, offset + 4, 4);
+    const quint64 raw
+        = static_cast<quint64>(readBigEndian(octets, offset, 4)) << 32 | readBigEndian(octets, offset + 4, 4);
     std::memcpy(&value, &raw, sizeof value);
     return 8;
 }
@@ -884,7 +885,7 @@ int bacapp_decode_application_data(const ReceivedOctets &received, int offset, i
     unsigned char tag = 0;
     unsigned int lengthValue = 0;
     const int tagLength = decode_tag_number_and_value(octets, offset, tag, lengthValue);
-    // Constructed and context-tagged data is not an application value.
+    // Context-tagged data (the parts of constructed values) is no application value.
     if (tagLength < 0 || IS_CONTEXT_SPECIFIC(octets[offset]))
         return -1;
     const int contentLength = bacapp_decode_data(octets, offset + tagLength, octets.size(), tag, lengthValue, *value);
@@ -952,6 +953,8 @@ int decode_read_access_result(const ReceivedOctets &received, int offset, int le
             property.values.append(QSharedPointer<BacnetValue>::create(
                 BACNET_APPLICATION_TAG_ERROR, QVariant::fromValue(BacnetError(errorClass, errorCode))));
         }
+        // Anything else leaves the property without values and is read as
+        // the start of the next property (or the end of the result).
         result.values.append(property);
     }
     return at - offset;

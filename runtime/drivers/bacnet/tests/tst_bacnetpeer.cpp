@@ -168,7 +168,8 @@ TEST_F(BacnetPeer, WhoIsIsAnsweredWithIAm)
 {
     const Octets whoIs = encoded([](EncodeBuffer *b) {
         NPDU::Encode(b, 0, nullptr, nullptr, 0xFF, 0, 0);
-        APDU::EncodeUnconfirmedServiceRequest(b, APDU::PDU_TYPE_UNCONFIRMED_SERVICE_REQUEST, SERVICE_UNCONFIRMED_WHO_IS);
+        APDU::EncodeUnconfirmedServiceRequest(
+            b, APDU::PDU_TYPE_UNCONFIRMED_SERVICE_REQUEST, SERVICE_UNCONFIRMED_WHO_IS);
         Services::EncodeWhoIsBroadcast(b, 0, Services::MaxWhoIsLimit);
     });
     const Answer answer = exchange(whoIs);
@@ -276,8 +277,9 @@ TEST_F(BacnetPeer, WritePropertyWithPriorityIsAcknowledged)
     EXPECT_EQ(type, APDU::PDU_TYPE_SIMPLE_ACK);
     EXPECT_EQ(service, SERVICE_CONFIRMED_WRITE_PROPERTY);
     EXPECT_EQ(invokeId, 9);
-    EXPECT_TRUE(waitUntil([&] { return m_device->output(QProcess::StandardOutput).contains("write 1:2 85 42.5 priority 8"); }))
-        << m_device->output(QProcess::StandardOutput).constData();
+    EXPECT_TRUE(waitUntil([&] {
+        return m_device->output(QProcess::StandardOutput).contains("write 1:2 85 42.5 priority 8");
+    })) << m_device->output(QProcess::StandardOutput).constData();
 
     // Read back through the device.
     const auto values = acknowledgedValues(readProperty(10, *output, PROP_PRESENT_VALUE), 10);

@@ -20,8 +20,9 @@ TEST(Npdu, LocalAndBroadcastDestinationsAreNotWritten)
     const BacnetAddress local(BacnetAddress::MSTP, BacnetAddress::LocalNetwork, {7});
     for (const BacnetAddress *destination : {&broadcast, &local, static_cast<const BacnetAddress *>(nullptr)}) {
         MessageCapture capture;
-        EXPECT_EQ(encoded([&](EncodeBuffer *b) { NPDU::Encode(b, NPDU::EXPECTING_REPLY, destination, nullptr, 255, 0, 0); }),
-                  (Octets{0x01, 0x04}));
+        const Octets octets = encoded(
+            [&](EncodeBuffer *b) { NPDU::Encode(b, NPDU::EXPECTING_REPLY, destination, nullptr, 255, 0, 0); });
+        EXPECT_EQ(octets, (Octets{0x01, 0x04}));
         EXPECT_FALSE(capture.contains(QLatin1String(npduDiagnostic)));
     }
 }
@@ -38,8 +39,9 @@ TEST(Npdu, RemoteDestination)
 TEST(Npdu, SourceAndNetworkMessage)
 {
     const BacnetAddress source(BacnetAddress::MSTP, 0x0102, {3, 4});
-    const Octets octets =
-        encoded([&](EncodeBuffer *b) { NPDU::Encode(b, NPDU::NETWORK_LAYER_MESSAGE, nullptr, &source, 0, 0x80, 0x1234); });
+    const Octets octets = encoded([&](EncodeBuffer *b) {
+        NPDU::Encode(b, NPDU::NETWORK_LAYER_MESSAGE, nullptr, &source, 0, 0x80, 0x1234);
+    });
     EXPECT_EQ(octets, (Octets{0x01, 0x88, 0x01, 0x02, 0x02, 3, 4, 0x80, 0x12, 0x34}));
 
     unsigned char function = 0, hopCount = 9, messageType = 0;
@@ -122,7 +124,8 @@ TEST(IAm, DecodesTheDevice)
     unsigned long deviceId = 0, maxApdu = 0;
     BacnetSegmentations segmentation = SEGMENTATION_NONE;
     unsigned short vendorId = 0;
-    EXPECT_EQ(Services::DecodeIamBroadcast(octets, 0, int(octets.size()), deviceId, maxApdu, segmentation, vendorId), 0);
+    EXPECT_EQ(
+        Services::DecodeIamBroadcast(octets, 0, int(octets.size()), deviceId, maxApdu, segmentation, vendorId), 0);
     EXPECT_EQ(deviceId, 260u);
     EXPECT_EQ(maxApdu, 480u);
     EXPECT_EQ(segmentation, SEGMENTATION_BOTH);
@@ -165,7 +168,9 @@ TEST(IAm, RefusesWhatIsNoDevice)
 TEST(ReadProperty, Request)
 {
     const BacnetObjectId input(OBJECT_ANALOG_INPUT, 1);
-    EXPECT_EQ(encoded([&](EncodeBuffer *b) { Services::EncodeReadProperty(b, &input, PROP_PRESENT_VALUE, BACNET_ARRAY_ALL); }),
+    EXPECT_EQ(encoded([&](EncodeBuffer *b) {
+                  Services::EncodeReadProperty(b, &input, PROP_PRESENT_VALUE, BACNET_ARRAY_ALL);
+              }),
               (Octets{0x0C, 0x00, 0x00, 0x00, 0x01, 0x19, 0x55}));
     const BacnetObjectId device(OBJECT_DEVICE, 260);
     EXPECT_EQ(encoded([&](EncodeBuffer *b) { Services::EncodeReadProperty(b, &device, PROP_OBJECT_LIST, 2); }),
@@ -193,8 +198,8 @@ TEST(ReadProperty, AcknowledgementWithAndWithoutIndex)
         QSharedPointer<BacnetObjectId> objectId;
         QSharedPointer<BacnetPropertyReference> property;
         QList<QSharedPointer<BacnetValue>> values;
-        ASSERT_EQ(Services::DecodeReadPropertyAcknowledge(c.octets, 0, int(c.octets.size()), objectId, property, values),
-                  int(c.octets.size()));
+        const int size = int(c.octets.size());
+        ASSERT_EQ(Services::DecodeReadPropertyAcknowledge(c.octets, 0, size, objectId, property, values), size);
         EXPECT_EQ(property->arrayIndex, c.arrayIndex);
         EXPECT_EQ(values.size(), c.values);
     }

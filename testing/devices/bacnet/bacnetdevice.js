@@ -32,7 +32,8 @@ const objects = new Map([
     [key(ObjectType.DEVICE, DEVICE), {
         [PropertyIdentifier.OBJECT_IDENTIFIER]: [{ type: ApplicationTag.OBJECTIDENTIFIER, value: deviceId }],
         [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Test device' }],
-        [PropertyIdentifier.OBJECT_LIST]: objectList.map((id) => ({ type: ApplicationTag.OBJECTIDENTIFIER, value: id })),
+        [PropertyIdentifier.OBJECT_LIST]:
+            objectList.map((id) => ({ type: ApplicationTag.OBJECTIDENTIFIER, value: id })),
         [PropertyIdentifier.VENDOR_IDENTIFIER]: [{ type: ApplicationTag.UNSIGNED_INTEGER, value: VENDOR }],
     }],
     [key(ObjectType.ANALOG_INPUT, 1), {
@@ -107,6 +108,7 @@ client.on('writeProperty', (content) => {
     }
     object[value.property.id] = value.value.map(({ type, value: v }) => ({ type, value: v }));
     const written = value.value.map((v) => v.value).join(',');
-    console.log(`write ${objectId.type}:${objectId.instance} ${value.property.id} ${written} priority ${value.priority}`);
+    const target = `${objectId.type}:${objectId.instance} ${value.property.id}`;
+    console.log(`write ${target} ${written} priority ${value.priority}`);
     client.simpleAckResponse(content.header.sender, ConfirmedServiceChoice.WRITE_PROPERTY, content.invokeId);
 });

@@ -2,10 +2,11 @@
 --
 -- Bits: X inputs and Y outputs by slot × 100 + terminal, terminals 01 to 64
 -- (X00201 is terminal 1 of slot 2); I internal relays, E shared relays, L
--- link relays and M special relays in five digits. X and Y words are 16
--- terminals of one slot (X00201, X00217...). Words: D data registers, W
--- link registers, R shared registers, Z special registers in five digits;
--- B file registers in six; TP, TS, CP and CS timer and counter values in
+-- link relays, M special relays, T and C timer and counter contacts in five
+-- digits. X and Y words are 16 terminals of one slot (X00201, X00217...).
+-- Words: D data registers, W link registers, R shared registers, Z special
+-- registers and V index registers in five digits; B file registers and F
+-- cache registers in six; TP, TS, CP and CS timer and counter values in
 -- four. A request carries at most 73 words read or 70 written (longer
 -- blocks go in several), or 256 bits; slot terminals are not runs.
 BEGIN;
@@ -28,6 +29,8 @@ VALUES
     ('E(\d{5})', 0, 1, 99999, 1, 'Ennnnn', 'E', 1, '', 'union-dec:', 10, 256, 3, 'N'),
     ('L(\d{5})', 0, 1, 99999, 1, 'Lnnnnn', 'L', 1, '', 'union-dec:', 10, 256, 4, 'N'),
     ('M(\d{5})', 0, 1, 99999, 1, 'Mnnnnn', 'M', 1, '', 'union-dec:', 10, 256, 5, 'N'),
+    ('T(\d{5})', 0, 1, 99999, 1, 'Tnnnnn', 'T', 1, '', 'union-dec:', 10, 256, 17, 'N'),
+    ('C(\d{5})', 0, 1, 99999, 1, 'Cnnnnn', 'C', 1, '', 'union-dec:', 10, 256, 18, 'N'),
     -- Words: 16 terminals of a slot, and the registers.
     ('X(\d{3}(?:01|17|33|49))', 2, 101, 99949, 1, 'Xsstt', 'X', 2, '', '', 10, 1, 6, 'N'),
     ('Y(\d{3}(?:01|17|33|49))', 2, 101, 99949, 1, 'Ysstt', 'Y', 2, '', '', 10, 1, 7, 'N'),
@@ -36,6 +39,8 @@ VALUES
     ('W(\d{5})',  2, 1, 99999,  1, 'Wnnnnn',  'W',  2, '', '', 10, 64, 10, 'N'),
     ('R(\d{5})',  2, 1, 99999,  1, 'Rnnnnn',  'R',  2, '', '', 10, 64, 11, 'N'),
     ('Z(\d{5})',  2, 1, 99999,  1, 'Znnnnn',  'Z',  2, '', '', 10, 64, 12, 'N'),
+    ('V(\d{5})',  2, 1, 99999,  1, 'Vnnnnn',  'V',  2, '', '', 10, 64, 19, 'N'),
+    ('F(\d{6})',  2, 1, 999999, 1, 'Fnnnnnn', 'F',  2, '', '', 10, 64, 20, 'N'),
     ('TP(\d{4})', 2, 1, 9999,   1, 'TPnnnn',  'TP', 2, '', '', 10, 64, 13, 'N'),
     ('TS(\d{4})', 2, 1, 9999,   1, 'TSnnnn',  'TS', 2, '', '', 10, 64, 14, 'N'),
     ('CP(\d{4})', 2, 1, 9999,   1, 'CPnnnn',  'CP', 2, '', '', 10, 64, 15, 'N'),

@@ -733,13 +733,14 @@ TEST_F(DeliveredDictionariesTest, Fam3AddressesAreTheDevicesThePcLinkDriverSends
     ASSERT_NE(fam3, nullptr);
     EXPECT_EQ(fam3->getBlockCommandMaxSize(), 64);
     EXPECT_EQ(fam3->getBitCommandMaxSize(), 256);
-    EXPECT_EQ(fam3->countRegisterTypes(), 17);
+    EXPECT_EQ(fam3->countRegisterTypes(), 21);
     expectAddresses(fam3, {
         {"X00201", 0, "X", 201, 0},   {"X00264", 0, "X", 264, 0},   {"X00265", 0, "", 0, 0},
         {"X00200", 0, "", 0, 0},      {"Y00301", 0, "Y", 301, 0},   {"I00010", 0, "I", 10, 0},
         {"M00100", 0, "M", 100, 0},   {"X00217", 2, "X", 217, 0},   {"Y00218", 2, "", 0, 0},
         {"D00001", 2, "D", 1, 0},     {"D00001", 3, "D", 1, 0},     {"D000001", 2, "", 0, 0},
         {"B000010", 2, "B", 10, 0},   {"B00010", 2, "", 0, 0},      {"TP0010", 2, "TP", 10, 0},
-        {"W00100", 2, "W", 100, 0},
+        {"W00100", 2, "W", 100, 0},   {"F000003", 2, "F", 3, 0},    {"V00009", 2, "V", 9, 0},
+        {"T00005", 0, "T", 5, 0},     {"C00005", 0, "C", 5, 0},
     });
 }

@@ -6,6 +6,7 @@
 #include "chunkedreplies.h"
 #include "communicatorcommand.h"
 #include "driverfa_m3_tcp.h"
+#include "drivertools.h"
 #include "fuzzinput.h"
 
 namespace {
@@ -17,13 +18,6 @@ const LineRequest requests[] = {
     {"Y00260", CommunicatorCommand::WordType, false},  {"D00001", CommunicatorCommand::WordType, true},
     {"B000001", CommunicatorCommand::DWordType, true}, {"M00010", CommunicatorCommand::BitRunType, true},
 };
-
-int expectedSize(const CommunicatorCommand &command)
-{
-    if (command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType)
-        return (command.length + 7) / 8;
-    return command.getDataSize();
-}
 
 } // namespace
 
@@ -38,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ChunkingChannel channel(chunk, input.rest(), '\n');
     channel.setRetryTimes(retries);
     DriverFA_M3_TCP driver;
-    runCheckedCall(driver, channel, command, request.write, expectedSize(command));
+    runCheckedCall(driver, channel, command, request.write, GetSafeDataLen(command));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "communicatorcommand.h"
 #include "ctctestframes.h"
 #include "driverctcbin.h"
+#include "registervalues.h"
 #include "seriallink.h"
 
 #include <QJsonArray>
@@ -17,24 +18,6 @@
 namespace {
 
 using Type = CommunicatorCommand::DataType;
-
-QList<int> counting(int count, int first)
-{
-    QList<int> values;
-    for (int i = 0; i < count; ++i)
-        values << first + i;
-    return values;
-}
-
-QByteArray wordBytes(const QList<int> &words)
-{
-    QByteArray bytes;
-    for (const int word : words) {
-        bytes += char(word & 0xFF);
-        bytes += char((word >> 8) & 0xFF);
-    }
-    return bytes;
-}
 
 class CtcOnDevice : public ::testing::Test
 {
@@ -140,18 +123,18 @@ TEST_F(CtcOnDevice, VariablesAreReadAndWritten)
 TEST_F(CtcOnDevice, DataTableRunsAreReadAndWrittenAcrossRequestsAndTables)
 {
     // Table 1 from index 250, then table 2 from 0 (element 256 x table + index).
-    ASSERT_TRUE(link.device.set("Data_Table", 256 + 250, counting(5, 100)));
-    ASSERT_TRUE(link.device.set("Data_Table", 512, counting(5, 105)));
-    EXPECT_EQ(read("Data_Table1250", Type::WordType, 10).toHex(), wordBytes(counting(10, 100)).toHex())
+    ASSERT_TRUE(link.device.set("Data_Table", 256 + 250, countingValues(5, 100)));
+    ASSERT_TRUE(link.device.set("Data_Table", 512, countingValues(5, 105)));
+    EXPECT_EQ(read("Data_Table1250", Type::WordType, 10).toHex(), littleEndianWords(countingValues(10, 100)).toHex())
         << qPrintable(error());
-    ASSERT_TRUE(link.device.set("Data_Table", 3 * 256, counting(60, 7)));
-    EXPECT_EQ(read("Data_Table3000", Type::WordType, 60).toHex(), wordBytes(counting(60, 7)).toHex())
+    ASSERT_TRUE(link.device.set("Data_Table", 3 * 256, countingValues(60, 7)));
+    EXPECT_EQ(read("Data_Table3000", Type::WordType, 60).toHex(), littleEndianWords(countingValues(60, 7)).toHex())
         << qPrintable(error());
 
-    EXPECT_TRUE(write("Data_Table4100", Type::WordType, 150, wordBytes(counting(150, 1000)))) << qPrintable(error());
-    EXPECT_EQ(link.device.get("Data_Table", 4 * 256 + 100, 150), counting(150, 1000));
-    EXPECT_TRUE(write("Data_Table5252", Type::WordType, 4, wordBytes(counting(4, 9)))) << qPrintable(error());
-    EXPECT_EQ(link.device.get("Data_Table", 5 * 256 + 252, 3), counting(3, 9));
+    EXPECT_TRUE(write("Data_Table4100", Type::WordType, 150, littleEndianWords(countingValues(150, 1000)))) << qPrintable(error());
+    EXPECT_EQ(link.device.get("Data_Table", 4 * 256 + 100, 150), countingValues(150, 1000));
+    EXPECT_TRUE(write("Data_Table5252", Type::WordType, 4, littleEndianWords(countingValues(4, 9)))) << qPrintable(error());
+    EXPECT_EQ(link.device.get("Data_Table", 5 * 256 + 252, 3), countingValues(3, 9));
     EXPECT_EQ(link.device.get("Data_Table", 6 * 256, 1), QList<int>({12}));
 }
 

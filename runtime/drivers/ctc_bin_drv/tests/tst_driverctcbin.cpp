@@ -8,14 +8,7 @@
 #include "drivertools.h"
 #include "scriptedchannel.h"
 
-#include "devicesetting.h"
-#include "driversetting.h"
-
-#include <QLibrary>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -100,34 +93,9 @@ QByteArray variableWrite(int variable, int type, const QByteArray &tail)
 
 TEST(DriverCtcBin, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("ctc_bin_drv"), "DriverCtcBin", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("CTC Binary"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("CTC"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,19200,NONE,8,1"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("NR100")));
-    EXPECT_FALSE(driver->hasError());
-
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS232);
-    EXPECT_EQ(port->portName, QStringLiteral("COM1"));
-    EXPECT_EQ(port->baudRate, 19200);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 0);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    EXPECT_EQ(station->delay, 0);
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"ctc_bin_drv", "DriverCtcBin", "CTC Binary", "CTC", 112,
+                                                 "RS232,19200,NONE,8,1", 1024, 1024, 1024,
+                                                 {DEVICE_RS232, "COM1", 19200, 8, 0, 0}, {500, 3, 0, 0}, "NR100"}));
 }
 
 TEST(DriverCtcBin, ReadsSendTheirAreasRequestAndHandBackItsBytes)

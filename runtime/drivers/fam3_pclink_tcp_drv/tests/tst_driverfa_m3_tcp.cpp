@@ -6,14 +6,7 @@
 #include "driverplugintesting.h"
 #include "scriptedchannel.h"
 
-#include "devicesetting.h"
-#include "driversetting.h"
-
-#include <QLibrary>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -91,33 +84,9 @@ QByteArray wordBytes(int count, int first)
 
 TEST(DriverFA_M3_TCP, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("fam3_pclink_tcp_drv"), "DriverFA_M3_TCP", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("FA-M3 Series TCP"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("YOKOGAWA"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("12289"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("D00001")));
-
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS422);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 0);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 1);
-    EXPECT_EQ(station->delay, 0);
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"fam3_pclink_tcp_drv", "DriverFA_M3_TCP", "FA-M3 Series TCP",
+                                                 "YOKOGAWA", 256, "12289", 1024, 1024, 1024,
+                                                 {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "D00001"}));
 }
 
 TEST(DriverFA_M3_TCP, ReadsSendOneLineAndHandBackThePanelsBytes)

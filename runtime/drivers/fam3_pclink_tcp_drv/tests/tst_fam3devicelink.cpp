@@ -6,6 +6,7 @@
 #include "communicatorcommand.h"
 #include "driverfa_m3_tcp.h"
 #include "readsresume.h"
+#include "registervalues.h"
 #include "scripteddevice.h"
 #include "tcplink.h"
 
@@ -22,24 +23,6 @@ CommunicatorCommand command(const QString &address, Type type, int length = 1)
     c.dataType = type;
     c.length = length;
     return c;
-}
-
-QList<int> counting(int count, int first)
-{
-    QList<int> values;
-    for (int i = 0; i < count; ++i)
-        values << first + i;
-    return values;
-}
-
-QByteArray wordBytes(const QList<int> &words)
-{
-    QByteArray bytes;
-    for (const int word : words) {
-        bytes += char(word & 0xFF);
-        bytes += char((word >> 8) & 0xFF);
-    }
-    return bytes;
 }
 
 class Fam3OnDevice : public ::testing::Test
@@ -145,12 +128,12 @@ TEST_F(Fam3OnDevice, RelayBytesStayWithinTheirSlot)
 
 TEST_F(Fam3OnDevice, LongWordRunsAreReadAndWrittenWhole)
 {
-    ASSERT_TRUE(device->set(QStringLiteral("D"), 100, counting(200, 1000)));
-    EXPECT_EQ(read(QStringLiteral("D00100"), Type::WordType, 200).toHex(), wordBytes(counting(200, 1000)).toHex())
+    ASSERT_TRUE(device->set(QStringLiteral("D"), 100, countingValues(200, 1000)));
+    EXPECT_EQ(read(QStringLiteral("D00100"), Type::WordType, 200).toHex(), littleEndianWords(countingValues(200, 1000)).toHex())
         << qPrintable(driver.getLastError());
-    ASSERT_TRUE(write(QStringLiteral("B000001"), Type::WordType, 150, wordBytes(counting(150, 7))))
+    ASSERT_TRUE(write(QStringLiteral("B000001"), Type::WordType, 150, littleEndianWords(countingValues(150, 7))))
         << qPrintable(driver.getLastError());
-    EXPECT_EQ(device->get(QStringLiteral("B"), 1, 150), counting(150, 7));
+    EXPECT_EQ(device->get(QStringLiteral("B"), 1, 150), countingValues(150, 7));
     EXPECT_EQ(device->get(QStringLiteral("B"), 151, 1), QList<int>({0}));
 }
 

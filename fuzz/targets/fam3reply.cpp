@@ -7,7 +7,6 @@
 #include "communicatorcommand.h"
 #include "driverfa_m3_tcp.h"
 #include "drivertools.h"
-#include "fuzzinput.h"
 
 namespace {
 
@@ -23,15 +22,6 @@ const LineRequest requests[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
-    const CommunicatorCommand command = commandOf(request, input.takeWord() % 300);
-    const int chunk = 1 + input.takeByte();
-    const int retries = input.takeByte() % 3;
-
-    ChunkingChannel channel(chunk, input.rest(), '\n');
-    channel.setRetryTimes(retries);
-    DriverFA_M3_TCP driver;
-    runCheckedCall(driver, channel, command, request.write, GetSafeDataLen(command));
+    runChunkedLineInput<DriverFA_M3_TCP>(data, size, requests, '\n', GetSafeDataLen);
     return 0;
 }

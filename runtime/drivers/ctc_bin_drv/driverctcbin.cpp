@@ -110,13 +110,13 @@ QByteArray registerValue(bool on)
 // A run of data-table entries split into requests: each stays within one
 // table and carries at most `perRequest` entries; a run that passes the
 // table's last index goes on at index 0 of the next table.
-template<typename Piece>
-bool forEachTablePiece(int table, int index, int count, int perRequest, Piece piece)
+template<typename Request>
+bool forEachTableRequest(int table, int index, int count, int perRequest, Request request)
 {
     int done = 0;
     while (done < count) {
         const int entries = std::min({count - done, CTCBin::TableEntries - index, perRequest});
-        if (!piece(table, index, done, entries))
+        if (!request(table, index, done, entries))
             return false;
         done += entries;
         index += entries;
@@ -390,32 +390,32 @@ bool DriverCtcBin::writeVariable(AbstractDeviceInterface *channel, const Address
 QByteArray DriverCtcBin::readDataTable(AbstractDeviceInterface *channel, const Address &address, int count)
 {
     QByteArray entries;
-    const bool read = forEachTablePiece(
+    const bool whole = forEachTableRequest(
         address.table(), address.tableIndex(), count, CTCBin::MaxReadEntries,
-        [&](int table, int index, int, int pieceEntries) {
+        [&](int table, int index, int, int requestEntries) {
             const QByteArray reply
-                = exchange(channel, CTCBinPackReadDataTableRowCmd(quint16(table), quint8(index), quint8(pieceEntries)),
-                           address.text, CTCBin::ReadDataTableReply, CTCBin::dataTableReplySize(pieceEntries));
+                = exchange(channel, CTCBinPackReadDataTableRowCmd(quint16(table), quint8(index), quint8(requestEntries)),
+                           address.text, CTCBin::ReadDataTableReply, CTCBin::dataTableReplySize(requestEntries));
             if (reply.isEmpty())
                 return false;
-            const QByteArray piece = CTCBinReadDataTableRowRspToByteArray(reply, pieceEntries);
-            if (piece.isEmpty()) {
+            const QByteArray read = CTCBinReadDataTableRowRspToByteArray(reply, requestEntries);
+            if (read.isEmpty()) {
                 setCommError(QStringLiteral("read ") + address.text + QStringLiteral(": invalid response"));
                 return false;
             }
-            entries += piece;
+            entries += read;
             return true;
         });
-    return read ? entries : QByteArray();
+    return whole ? entries : QByteArray();
 }
 
 bool DriverCtcBin::writeDataTable(AbstractDeviceInterface *channel, const Address &address, const QByteArray &entries)
 {
-    return forEachTablePiece(
+    return forEachTableRequest(
         address.table(), address.tableIndex(), entries.size() / 2, CTCBin::MaxWriteEntries,
-        [&](int table, int index, int first, int pieceEntries) {
+        [&](int table, int index, int first, int requestEntries) {
             const QByteArray request = CTCBinPackWriteDataTableRowCmd(quint16(table), quint8(index),
-                                                                      entries.mid(2 * first, 2 * pieceEntries));
+                                                                      entries.mid(2 * first, 2 * requestEntries));
             return !exchange(channel, request, address.text, CTCBin::WriteDone, CTCBin::WriteReplySize).isEmpty();
         });
 }

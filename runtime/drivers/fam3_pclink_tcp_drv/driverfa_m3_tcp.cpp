@@ -169,12 +169,12 @@ QByteArray DriverFA_M3_TCP::readWords(AbstractDeviceInterface *channel, const De
             = exchange(channel, station, FA_M3_TCP::PackWRDCmd(station, device.prefix, device.number + done, words));
         if (reply.isEmpty())
             return QByteArray();
-        QByteArray piece;
-        if (!FA_M3_TCP::WRDRspToByteArray(reply, words, piece)) {
+        QByteArray read;
+        if (!FA_M3_TCP::WRDRspToByteArray(reply, words, read)) {
             failAndDisconnect(channel, invalidResponse);
             return QByteArray();
         }
-        values += piece;
+        values += read;
         done += words;
     }
     return values;

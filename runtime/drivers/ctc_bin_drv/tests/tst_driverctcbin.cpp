@@ -208,7 +208,7 @@ TEST(DriverCtcBin, WritesSendTheirAreasRequests)
     }
 }
 
-TEST(DriverCtcBin, DataTableRunsGoInPiecesToTheRightTableAndIndex)
+TEST(DriverCtcBin, DataTableRunsGoInRequestsToTheRightTableAndIndex)
 {
     const struct
     {
@@ -382,10 +382,10 @@ TEST(DriverCtcBin, WhatTheFramesCannotCarryIsRefusedBeforeSending)
     }
 }
 
-TEST(DriverCtcBin, AFailingPieceEndsTheRunWithoutAValue)
+TEST(DriverCtcBin, AFailingRequestEndsTheRunWithoutAValue)
 {
-    // A data-table read whose second piece fails delivers nothing; a write
-    // stops at the failing piece.
+    // A data-table read whose second request fails delivers nothing; a
+    // write stops at the failing request.
     ScriptedChannel channel;
     channel.answerInTurn({tableReply(27, 0), ctcReply(7)});
     DriverCtcBin driver;

@@ -1,5 +1,5 @@
 // The host end to end on the FBs samples: the serial link of
-// testing/fixtures/sample_fenmar_fbs.json on COM10, one end of a socat pty
+// testing/fixtures/sample_fenmar_fbs.json on COM1, one end of a socat pty
 // pair below the host's root folder, and the TCP link of
 // sample_fenmar_fbs_tcp.json, both against the scripted FB PLC. Register,
 // 32-bit register, discrete and register-bit tags are watched and written,
@@ -54,7 +54,7 @@ class PanelHostFenmarFbs : public SerialSampleHost
 {
 protected:
     PanelHostFenmarFbs()
-        : SerialSampleHost(HMI_FENMAR_FBS_SAMPLE, "ttyO9", "fenmar_fbs_drv", QStringLiteral("fenmar/fbdevice.py"),
+        : SerialSampleHost(HMI_FENMAR_FBS_SAMPLE, "ttyO0", "fenmar_fbs_drv", QStringLiteral("fenmar/fbdevice.py"),
                            {QStringLiteral("--stations"), QStringLiteral("1")})
     {
     }

@@ -1,5 +1,5 @@
 // The host end to end on the sample's DirectNET link (testing/fixtures/
-// sample_koyo.json): its COM9 is one end of a socat pty pair below the
+// sample_koyo.json): its COM1 is one end of a socat pty pair below the
 // host's root folder, the scripted DirectLOGIC slave the other. V-memory
 // word and double-word tags and X, Y and C bit tags are watched and
 // written, each write checked in the slave's memory, and a slave that
@@ -17,7 +17,7 @@ class PanelHostKoyo : public SerialSampleHost
 {
 protected:
     PanelHostKoyo()
-        : SerialSampleHost(HMI_KOYO_SAMPLE, "ttyO8", "koyo_directnet_drv", QStringLiteral("koyo/directnetdevice.py"),
+        : SerialSampleHost(HMI_KOYO_SAMPLE, "ttyO0", "koyo_directnet_drv", QStringLiteral("koyo/directnetdevice.py"),
                            {QStringLiteral("--station"), QStringLiteral("1")})
     {
     }

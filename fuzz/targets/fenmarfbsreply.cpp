@@ -7,7 +7,6 @@
 #include "communicatorcommand.h"
 #include "driverfenmarv2.h"
 #include "drivertools.h"
-#include "fuzzinput.h"
 
 namespace {
 
@@ -33,15 +32,6 @@ int expectedSize(const CommunicatorCommand &command)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
-    const CommunicatorCommand command = commandOf(request, input.takeWord() % 300);
-    const int chunk = 1 + input.takeByte();
-    const int retries = input.takeByte() % 3;
-
-    ChunkingChannel channel(chunk, input.rest(), '\x03');
-    channel.setRetryTimes(retries);
-    DriverFenmarV2 driver;
-    runCheckedCall(driver, channel, command, request.write, expectedSize(command));
+    runLineTarget<DriverFenmarV2>(data, size, requests, 0, '\x03', expectedSize);
     return 0;
 }

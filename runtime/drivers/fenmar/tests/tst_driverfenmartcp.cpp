@@ -55,10 +55,6 @@ public:
     }
 };
 
-QByteArray reply(const char *command, const QByteArray &data = {})
-{
-    return fbFrame(QByteArray("01") + command + '0' + data);
-}
 
 } // namespace
 
@@ -92,7 +88,7 @@ TEST(DriverFenmarTCP, ThePluginGivesTheDriverWithItsFixedAnswers)
 TEST(DriverFenmarTCP, TheFirstReadConnectsAndSendsWithoutFlushing)
 {
     ScriptedConnection connection;
-    connection.answerInTurn({reply("46", "00FF0A0B")});
+    connection.answerInTurn({fbsReply("46", "00FF0A0B")});
     DriverFenmarTCP driver;
     EXPECT_EQ(driver.read(&connection, fbCommand("R00010", CommunicatorCommand::WordType, 2)).toHex(),
               QByteArray("ff000b0a"));
@@ -123,7 +119,7 @@ TEST(DriverFenmarTCP, AnUnreachablePlcEndsTheCallAtOnceWithTheChannelsText)
 
 TEST(DriverFenmarTCP, FailuresThatLeaveTheStreamInDoubtDropTheConnection)
 {
-    const QByteArray good = reply("46", "1234");
+    const QByteArray good = fbsReply("46", "1234");
     QByteArray badSum = good;
     badSum[badSum.size() - 2] = badSum.at(badSum.size() - 2) == '0' ? '1' : '0';
     const struct
@@ -156,7 +152,7 @@ TEST(DriverFenmarTCP, ReadsResumeOnANewConnectionAfterATimeOut)
 {
     ScriptedConnection connection;
     connection.setRetryTimes(3);
-    connection.answerInTurn({QByteArray(), reply("46", "1234")});
+    connection.answerInTurn({QByteArray(), fbsReply("46", "1234")});
     DriverFenmarTCP driver;
     EXPECT_EQ(driver.read(&connection, fbCommand("R0", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
     EXPECT_FALSE(driver.hasError());
@@ -168,7 +164,7 @@ TEST(DriverFenmarTCP, ABitWriteSendsItsFramesBackToBackAfterOneDelay)
 {
     ScriptedConnection connection;
     connection.setDelay(40);
-    connection.answerInTurn({reply("42")});
+    connection.answerInTurn({fbsReply("42")});
     DriverFenmarTCP driver;
     ASSERT_TRUE(driver.write(&connection, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), QByteArray(1, 2)));
     ASSERT_EQ(connection.sent.size(), 3);
@@ -180,7 +176,7 @@ TEST(DriverFenmarTCP, ABitWriteSendsItsFramesBackToBackAfterOneDelay)
 TEST(DriverFenmarTCP, ABitWriteWhoseReplyTimesOutDropsTheConnection)
 {
     ScriptedConnection connection;
-    connection.answerInTurn({reply("42"), QByteArray()});
+    connection.answerInTurn({fbsReply("42"), QByteArray()});
     DriverFenmarTCP driver;
     EXPECT_FALSE(driver.write(&connection, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), QByteArray(1, 7)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write M13: timed out(110)"));

@@ -43,11 +43,6 @@ QStringList frameTexts(std::initializer_list<const char *> bodies)
     return out;
 }
 
-// A reply to station 1 with command `command`, error '0' and `data`.
-QByteArray reply(const char *command, const QByteArray &data = {})
-{
-    return fbFrame(QByteArray("01") + command + '0' + data);
-}
 
 } // namespace
 
@@ -112,7 +107,7 @@ TEST(DriverFenmarV2, ReadsSendTheirRequestAndHandBackThePanelsBytes)
     };
     for (const auto &c : cases) {
         ScriptedChannel channel;
-        channel.answerInTurn({reply(c.command, c.replyData)});
+        channel.answerInTurn({fbsReply(c.command, c.replyData)});
         DriverFenmarV2 driver;
         CommunicatorCommand command = fbCommand(c.address, c.type, c.length);
         EXPECT_EQ(driver.read(&channel, command).toHex(), c.result.toHex()) << c.address;
@@ -141,7 +136,7 @@ TEST(DriverFenmarV2, WritesSendTheRegistersHighByteFirst)
     };
     for (const auto &c : cases) {
         ScriptedChannel channel;
-        channel.answerInTurn({reply("47")});
+        channel.answerInTurn({fbsReply("47")});
         DriverFenmarV2 driver;
         EXPECT_TRUE(driver.write(&channel, fbCommand(c.address, c.type, c.length), c.data))
             << c.address << ": " << qPrintable(driver.getLastError());
@@ -153,7 +148,7 @@ TEST(DriverFenmarV2, ABitWriteOfThreeSendsThreeSingleDiscreteFramesTheDelayApart
 {
     ScriptedChannel channel;
     channel.setDelay(20);
-    channel.answerInTurn({reply("42")});
+    channel.answerInTurn({fbsReply("42")});
     DriverFenmarV2 driver;
     ASSERT_TRUE(driver.write(&channel, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), bytes({0b101})));
     EXPECT_EQ(texts(channel.sent), frameTexts({"01423M0012", "01424M0013", "01423M0014"}));
@@ -166,7 +161,7 @@ TEST(DriverFenmarV2, ABitWriteOfThreeSendsThreeSingleDiscreteFramesTheDelayApart
 TEST(DriverFenmarV2, APlcErrorOnTheSecondBitEndsTheWrite)
 {
     ScriptedChannel channel;
-    channel.answerInTurn({reply("42"), fbFrame("01424")});
+    channel.answerInTurn({fbsReply("42"), fbFrame("01424")});
     DriverFenmarV2 driver;
     EXPECT_FALSE(driver.write(&channel, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), bytes({7})));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write M13: error code 4H"));
@@ -187,7 +182,7 @@ TEST(DriverFenmarV2, ABitWriteOfNoBitsSendsNothingAndSucceeds)
 TEST(DriverFenmarV2, RegisterBitsAreWrittenByReadingAndWritingTheirRegistersBack)
 {
     ScriptedChannel channel;
-    channel.answerInTurn({reply("46", "00088001"), reply("47")});
+    channel.answerInTurn({fbsReply("46", "00088001"), fbsReply("47")});
     DriverFenmarV2 driver;
     // Bits 14 to 17 of R200 on: 1, 0, 1, 1.
     ASSERT_TRUE(driver.write(&channel, fbCommand("R200.E", CommunicatorCommand::BitRunType, 4), bytes({0b1101})));
@@ -220,7 +215,7 @@ TEST(DriverFenmarV2, LongRegisterWritesAreSplitWithinOneRequestsRoom)
         for (int i = 0; i < c.registers * c.registerBytes; ++i)
             data += char(i);
         ScriptedChannel channel;
-        channel.answerInTurn({reply("47")});
+        channel.answerInTurn({fbsReply("47")});
         DriverFenmarV2 driver;
         const auto type = c.registerBytes == 4 ? CommunicatorCommand::DWordType : CommunicatorCommand::WordType;
         ASSERT_TRUE(driver.write(&channel, fbCommand(c.address, type, c.registers), data)) << c.address;
@@ -239,7 +234,7 @@ TEST(DriverFenmarV2, LongRegisterWritesAreSplitWithinOneRequestsRoom)
 
 TEST(DriverFenmarV2, RepliesAreCheckedInTurnAndNoFailureGivesValues)
 {
-    const QByteArray good = reply("46", "00FF0A0B");
+    const QByteArray good = fbsReply("46", "00FF0A0B");
     QByteArray badSum = good;
     badSum[badSum.size() - 2] = badSum.at(badSum.size() - 2) == '0' ? '1' : '0';
     QByteArray overlong = fbFrame("01460" + QByteArray(300, '0'));
@@ -278,7 +273,7 @@ TEST(DriverFenmarV2, AFailedAttemptIsMendedByTheNextAndWritesAreNotRepeated)
 {
     ScriptedChannel channel;
     channel.setRetryTimes(3);
-    channel.answerInTurn({fbFrame("01464"), reply("46", "1234")});
+    channel.answerInTurn({fbFrame("01464"), fbsReply("46", "1234")});
     DriverFenmarV2 driver;
     EXPECT_EQ(driver.read(&channel, fbCommand("R0", CommunicatorCommand::WordType)), bytes({0x34, 0x12}));
     EXPECT_FALSE(driver.hasError());
@@ -325,7 +320,7 @@ TEST(DriverFenmarV2, WhatCannotBeFormedIsRefusedUnsent)
 TEST(DriverFenmarV2, EightByteReadsGiveNothingUnsentButTheirWritesGoOut)
 {
     ScriptedChannel channel;
-    channel.answerInTurn({reply("47")});
+    channel.answerInTurn({fbsReply("47")});
     DriverFenmarV2 driver;
     EXPECT_TRUE(driver.read(&channel, fbCommand("R0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_FALSE(driver.hasError());

@@ -1,20 +1,9 @@
 // The DirectNET frames and the address table, checked against bytes
 // written out by hand.
 #include "directnetframe.h"
+#include "koyotesting.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (const int v : values)
-        out += char(v);
-    return out;
-}
-
-} // namespace
 
 TEST(DirectNetFrame, TheEnquiryNamesTheStationAboveSpace)
 {

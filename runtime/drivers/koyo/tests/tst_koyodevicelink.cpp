@@ -5,6 +5,7 @@
 // at every step: no value comes from it, values resume afterwards.
 #include "communicatorcommand.h"
 #include "driverkoyodirectnet.h"
+#include "koyotesting.h"
 #include "serialdevicelink.h"
 
 #include <QJsonObject>
@@ -12,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 class DirectNetLine : public ::testing::Test
 {
@@ -31,15 +23,15 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&channel, command(address, type, length));
+        return driver.read(&channel, koyoCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, int length, const QByteArray &value)
     {
-        return driver.write(&channel, command(address, type, length), value);
+        return driver.write(&channel, koyoCommand(address, type, length), value);
     }
     bool readsResume(const QByteArray &value)
     {
-        return m_link.readsResume(driver, command("V2000", CommunicatorCommand::WordType, 2), value, 5000);
+        return m_link.readsResume(driver, koyoCommand("V2000", CommunicatorCommand::WordType, 2), value, 5000);
     }
 
 private:

@@ -1,16 +1,10 @@
-// The FBs TCP driver on a scripted connection: its plug-in, the lazy
-// connect, the connection dropped after failures that leave the stream in
-// doubt and kept after a bad sum or a PLC error, no flush, and bit writes
-// without pauses between the bits.
+// The FBs TCP driver on a scripted connection: the lazy connect, the
+// connection dropped after failures that leave the stream in doubt and kept
+// after a bad sum or a PLC error, no flush, and bit writes without pauses
+// between the bits.
 #include "driverfenmartcp.h"
-#include "driverplugintesting.h"
 #include "fenmartestframes.h"
 #include "scriptedchannel.h"
-
-#include "devicesetting.h"
-#include "driversetting.h"
-
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -57,33 +51,6 @@ public:
 
 
 } // namespace
-
-TEST(DriverFenmarTCP, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(
-        loadBuiltDriver(library, QStringLiteral("fenmar_fbs_tcp_drv"), "DriverFenmarTCP", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("FBs/FBe TCP"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Fenmar"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("500"));
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_TCP);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 0);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 1);
-    EXPECT_EQ(station->delay, 0);
-}
 
 TEST(DriverFenmarTCP, TheFirstReadConnectsAndSendsWithoutFlushing)
 {

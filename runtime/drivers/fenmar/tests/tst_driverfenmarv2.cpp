@@ -1,7 +1,7 @@
-// The FBs serial driver on a scripted channel: its plug-in, the requests of
-// every road and what they hand back, register bits by read and write-back,
-// splits of long writes, the reply checks in their order, and what is
-// refused before sending.
+// The FBs plug-ins, and the serial driver on a scripted channel: the
+// requests of every road and what they hand back, register bits by read and
+// write-back, splits of long writes, the reply checks in their order, and
+// what is refused before sending.
 #include "driverfenmarv2.h"
 #include "driverplugintesting.h"
 #include "fenmartestframes.h"
@@ -46,35 +46,39 @@ QStringList frameTexts(std::initializer_list<const char *> bodies)
 
 } // namespace
 
-TEST(DriverFenmarV2, ThePluginGivesTheDriverWithItsFixedAnswers)
+TEST(DriverFenmarFbs, BothPluginsGiveTheirDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("fenmar_fbs_drv"), "DriverFenmarV2", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("FBs/FBe"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Fenmar"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,7,1"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("R10")));
-
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS232);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 7);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 2);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 1);
-    EXPECT_EQ(station->delay, 0);
+    const struct
+    {
+        const char *library;
+        const char *className;
+        const char *name;
+        int flags;
+        const char *setting;
+        DeviceSetting port;
+    } plugins[] = {
+        {"fenmar_fbs_drv", "DriverFenmarV2", "FBs/FBe", 112, "RS232,9600,EVEN,7,1",
+         DeviceSetting(DEVICE_RS232, QStringLiteral("COM2"), 9600, 7, 0, 2)},
+        {"fenmar_fbs_tcp_drv", "DriverFenmarTCP", "FBs/FBe TCP", 256, "500",
+         DeviceSetting(DEVICE_TCP, QStringLiteral("COM2"), 9600, 8, 0, 0)},
+    };
+    for (const auto &p : plugins) {
+        SCOPED_TRACE(p.library);
+        QLibrary library;
+        std::unique_ptr<DriverInterface> driver;
+        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(p.library), p.className, driver));
+        EXPECT_EQ(driver->name(), QLatin1String(p.name));
+        EXPECT_EQ(driver->vender(), QStringLiteral("Fenmar"));
+        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+        EXPECT_EQ(driver->supportedCommunicationFlags(), p.flags);
+        EXPECT_EQ(driver->totalSize(), 1024);
+        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
+        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
+        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(p.setting));
+        EXPECT_TRUE(driver->initialize(nullptr));
+        EXPECT_FALSE(driver->validation(QStringLiteral("R10")));
+        expectDefaultSettings(*driver, p.port, DriverSetting(500, 3, 1, 0));
+    }
 }
 
 TEST(DriverFenmarV2, ReadsSendTheirRequestAndHandBackThePanelsBytes)

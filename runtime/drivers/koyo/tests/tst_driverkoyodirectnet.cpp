@@ -54,19 +54,8 @@ TEST(DriverKoyoDirectNet, ThePluginGivesTheDriverWithItsFixedAnswers)
     EXPECT_FALSE(driver->validation(QStringLiteral("V2000")));
     EXPECT_FALSE(driver->hasError());
 
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS422);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 1);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 1);
-    EXPECT_EQ(station->delay, 0);
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS422, QStringLiteral("COM2"), 9600, 8, 0, 1),
+                          DriverSetting(500, 3, 1, 0));
 }
 
 TEST(DriverKoyoDirectNet, AReadOfV2000IsOneWholeTransaction)

@@ -1,7 +1,9 @@
 #ifndef DRIVERPLUGINTESTING_H
 #define DRIVERPLUGINTESTING_H
 
+#include "devicesetting.h"
 #include "driverplugin.h"
+#include "driversetting.h"
 
 #include <QLibrary>
 #include <QString>
@@ -36,5 +38,8 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
 // must be of class `className`. Wrap in ASSERT_NO_FATAL_FAILURE.
 void loadBuiltDriver(QLibrary &library, const QString &name, const char *className,
                      std::unique_ptr<DriverInterface> &driver);
+
+// The driver proposes `port` for a new link and `station` for a new node.
+void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station);
 
 #endif // DRIVERPLUGINTESTING_H

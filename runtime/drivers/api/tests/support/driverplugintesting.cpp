@@ -114,4 +114,20 @@ void expectPluginAnswers(const PluginAnswers &answers)
     EXPECT_EQ(station->retry, answers.station.retry);
     EXPECT_EQ(station->stationId, answers.station.stationId);
     EXPECT_EQ(station->delay, answers.station.delay);
+void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station)
+{
+    const std::unique_ptr<DeviceSetting> proposedPort(driver.getDefaultSerialDeviceSetting());
+    ASSERT_TRUE(proposedPort);
+    EXPECT_EQ(proposedPort->deviceType, port.deviceType);
+    EXPECT_EQ(proposedPort->portName, port.portName);
+    EXPECT_EQ(proposedPort->baudRate, port.baudRate);
+    EXPECT_EQ(proposedPort->dataBits, port.dataBits);
+    EXPECT_EQ(proposedPort->stopBits, port.stopBits);
+    EXPECT_EQ(proposedPort->parity, port.parity);
+    const std::unique_ptr<DriverSetting> proposedStation(driver.getDefaultDriverSetting());
+    ASSERT_TRUE(proposedStation);
+    EXPECT_EQ(proposedStation->timeout, station.timeout);
+    EXPECT_EQ(proposedStation->retry, station.retry);
+    EXPECT_EQ(proposedStation->stationId, station.stationId);
+    EXPECT_EQ(proposedStation->delay, station.delay);
 }

@@ -1,0 +1,35 @@
+#ifndef MODBUSTESTMASTER_H
+#define MODBUSTESTMASTER_H
+
+#include <QByteArray>
+
+// A Modbus TCP master of the tests' own on 127.0.0.1: request data units
+// out, response data units in, each wait bounded.
+class ModbusTestMaster
+{
+public:
+    ModbusTestMaster() = default;
+    ~ModbusTestMaster();
+    ModbusTestMaster(const ModbusTestMaster &) = delete;
+    ModbusTestMaster &operator=(const ModbusTestMaster &) = delete;
+
+    bool connectTo(quint16 port);
+    bool isConnected() const { return m_socket >= 0; }
+    void close();
+
+    // The response's data unit; empty when none came within `ms` or the
+    // server closed the connection.
+    QByteArray ask(const QByteArray &pdu, int unitId = 1, int ms = 5000);
+    void send(const QByteArray &pdu, int unitId = 1);
+    QByteArray response(int ms = 5000);
+    // Whether the server closed the connection within `ms`.
+    bool closedByServer(int ms);
+
+private:
+    int m_socket = -1;
+    quint16 m_transaction = 0;
+    QByteArray m_received;
+    bool m_closed = false;
+};
+
+#endif // MODBUSTESTMASTER_H

@@ -203,3 +203,18 @@ TEST_F(ModbusTcpServerPeersTest, TheReadCacheModeKeepsServingLastValues)
     EXPECT_EQ(first.at(0), values({4321}));
     EXPECT_EQ(first.at(1), values({0x5678, 0x1234}));
 }
+
+TEST_F(ModbusTcpServerPeersTest, ModbusSerialReadsAndWrites)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
+    startServer();
+    const QString out = run(QStringLiteral("node"), {QStringLiteral(HMI_MODBUS_SERIAL_MASTER),
+                                                     QStringLiteral(HMI_NPM_CLIENTS),
+                                                     QString::number(server->listeningPort())});
+    const QJsonObject answer = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_EQ(answer.value("holding"), QJsonArray({0x5678, 0x1234})) << qPrintable(out);
+    EXPECT_EQ(answer.value("coil"), QJsonArray({true})) << qPrintable(out);
+    EXPECT_EQ(answer.value("unmapped"), 2) << qPrintable(out);
+    EXPECT_EQ(device.readRegister(1), 555);
+    EXPECT_EQ(device.readCoil(0), 1);
+}

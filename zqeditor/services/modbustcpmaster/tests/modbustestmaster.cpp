@@ -47,6 +47,7 @@ QByteArray ModbusTestMaster::ask(const QByteArray &pdu, int unitId, int ms)
 void ModbusTestMaster::send(const QByteArray &pdu, int unitId)
 {
     const QByteArray frame = ModbusFrames::mbapFrame(++m_transaction, unitId, pdu);
+    m_sent.append(frame);
     if (m_socket >= 0)
         ::send(m_socket, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
 }
@@ -56,9 +57,15 @@ QByteArray ModbusTestMaster::response(int ms)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
+        const int length = m_received.size() >= ModbusFrames::MbapHeaderSize
+                               ? (quint8(m_received.at(4)) << 8 | quint8(m_received.at(5)))
+                               : 0;
+        const QByteArray raw = m_received.left(ModbusFrames::MbapHeaderSize - 1 + length);
         ModbusRequestFrame frame;
-        if (ModbusFrames::takeMbapFrame(m_received, frame) == ModbusFrames::Parse::Complete)
+        if (ModbusFrames::takeMbapFrame(m_received, frame) == ModbusFrames::Parse::Complete) {
+            m_receivedFrames.append(raw);
             return frame.pdu;
+        }
         const int left = ms - int(waited.elapsed());
         pollfd readable{m_socket, POLLIN, 0};
         if (m_socket < 0 || m_closed || left <= 0 || ::poll(&readable, 1, left) <= 0)

@@ -2,6 +2,7 @@
 #define MODBUSTESTMASTER_H
 
 #include <QByteArray>
+#include <QList>
 
 // A Modbus TCP master of the tests' own on 127.0.0.1: request data units
 // out, response data units in, each wait bounded.
@@ -25,10 +26,16 @@ public:
     // Whether the server closed the connection within `ms`.
     bool closedByServer(int ms);
 
+    // Every frame sent and every whole frame received, as on the wire.
+    const QList<QByteArray> &sentFrames() const { return m_sent; }
+    const QList<QByteArray> &receivedFrames() const { return m_receivedFrames; }
+
 private:
     int m_socket = -1;
     quint16 m_transaction = 0;
     QByteArray m_received;
+    QList<QByteArray> m_sent;
+    QList<QByteArray> m_receivedFrames;
     bool m_closed = false;
 };
 

@@ -1,11 +1,14 @@
 // The server in front of real links built by link control on a fixture
 // project, their poll threads reading the libmodbus test slave, with
 // mbpoll and pymodbus as the masters. Every write is checked at the slave.
+#include "dissectedframes.h"
 #include "kcompilefile.h"
 #include "macrolinks.h"
 #include "modbustagmapfile.h"
 #include "modbustcpmaster.h"
+#include "modbustestmaster.h"
 #include "modbustestslave.h"
+#include "slavetesting.h"
 #include "peerprocess.h"
 #include "waituntil.h"
 
@@ -217,4 +220,39 @@ TEST_F(ModbusTcpServerPeersTest, ModbusSerialReadsAndWrites)
     EXPECT_EQ(answer.value("unmapped"), 2) << qPrintable(out);
     EXPECT_EQ(device.readRegister(1), 555);
     EXPECT_EQ(device.readCoil(0), 1);
+}
+
+TEST_F(ModbusTcpServerPeersTest, ItsFramesDecodeInTshark)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
+    startServer();
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(server->listeningPort()));
+    const QByteArray requests[] = {
+        readRequest(1, 0, 2),
+        readRequest(2, 2, 1),
+        readRequest(3, 0, 1),
+        readRequest(3, 10, 2),
+        readRequest(4, 5, 1),
+        writeSingleRequest(5, 0, 0xFF00),
+        writeSingleRequest(6, 0, 99),
+        writeCoilsRequest(0, 2, QByteArray(1, '\x02')),
+        writeRegistersRequest(10, {7, 8}),
+        readRequest(3, 100, 1),
+        readRequest(8, 0, 0),
+        writeRegistersRequest(0, QVector<quint16>(124, 0)),
+    };
+    for (const QByteArray &request : requests)
+        ASSERT_FALSE(master.ask(request).isEmpty()) << request.toHex().constData();
+    ASSERT_EQ(master.receivedFrames().size(), int(std::size(requests)));
+    // tshark's Modbus/TCP dissector claims port 502.
+    const DissectedFrames frames = dissectFrames(master.sentFrames(), master.receivedFrames(), 502);
+    ASSERT_TRUE(frames.ok) << qPrintable(frames.text);
+    EXPECT_TRUE(frames.isClean()) << qPrintable(frames.text);
+    EXPECT_EQ(frames.text.count(QLatin1String("Modbus/TCP\n")), 2 * int(std::size(requests)))
+        << qPrintable(frames.text.left(4000));
+    EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal data address (2)")), 1);
+    EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal function (1)")), 1);
+    EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal data value (3)")), 1);
+    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{7, 8}));
 }

@@ -260,3 +260,27 @@ TEST_F(ModbusTcpServerTest, ListensOnceThePortIsFree)
     ASSERT_TRUE(master.connectTo(port));
     EXPECT_TRUE(served(master));
 }
+
+TEST_F(ModbusTcpServerTest, NewLinksEndTheConnectionsOfTheOldOnes)
+{
+    SlaveTestLink link;
+    auto server = startedServer();
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(server->listeningPort()));
+    ASSERT_TRUE(served(master));
+    MessageCapture log;
+    server->setComs({{1, &link}});
+    EXPECT_TRUE(log.contains("cannot change while serving"));
+    EXPECT_EQ(link.socketsLent, 0);
+    server->stopModbus();
+    server->setComs({{1, &link}});
+    EXPECT_EQ(link.socketsLent, server->connectionLimit()) << "one socket a record";
+    EXPECT_TRUE(master.closedByServer(5000)) << "its record went with the old links";
+    server->startModbus();
+    ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }, 5000));
+    ModbusTestMaster next;
+    ASSERT_TRUE(next.connectTo(server->listeningPort()));
+    EXPECT_TRUE(served(next));
+    server.reset();
+    EXPECT_EQ(link.socketsReturned, link.socketsLent) << "the sockets go back to the link";
+}

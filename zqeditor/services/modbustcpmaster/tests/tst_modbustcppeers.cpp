@@ -197,14 +197,21 @@ TEST_F(ModbusTcpServerPeersTest, ASilentSlaveGivesExceptionFifteenInTime)
     EXPECT_EQ(answers.at(0), exception(15));
 }
 
-TEST_F(ModbusTcpServerPeersTest, TheReadCacheModeKeepsServingLastValues)
+TEST_F(ModbusTcpServerPeersTest, TheReadCacheModeServesTheLastValuesOfASilentSlave)
 {
     ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
     startServer(true, 500);
-    const QList<QJsonObject> first = pymodbus({R"(["holding", 0, 1])", R"(["holding", 10, 2])"});
-    ASSERT_EQ(first.size(), 2);
+    const QList<QJsonObject> first = pymodbus({R"(["holding", 0, 1])"});
+    ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first.at(0), values({4321}));
-    EXPECT_EQ(first.at(1), values({0x5678, 0x1234}));
+    // Behind a silent slave: what was read is served from the cache, what
+    // never was waits for the link until the time-out.
+    ASSERT_TRUE(device.pause());
+    const QList<QJsonObject> silent = pymodbus({R"(["holding", 0, 1])", R"(["holding", 10, 2])"});
+    ASSERT_TRUE(device.resume());
+    ASSERT_EQ(silent.size(), 2);
+    EXPECT_EQ(silent.at(0), values({4321}));
+    EXPECT_EQ(silent.at(1), exception(15));
 }
 
 TEST_F(ModbusTcpServerPeersTest, ModbusSerialReadsAndWrites)

@@ -1,6 +1,7 @@
 #include "modbustestmaster.h"
 #include "modbusframes.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 
 #include <arpa/inet.h>
@@ -97,4 +98,14 @@ bool ModbusTestMaster::closedByServer(int ms)
             m_received.append(buffer, int(received));
     }
     return m_closed;
+}
+
+QByteArray tagMapFile(const QList<QPair<quint16, qint32>> &entries, qint32 version, int count)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << version << quint32(count < 0 ? entries.size() : count);
+    for (const auto &entry : entries)
+        out << entry.first << entry.second;
+    return bytes;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 // A Modbus TCP master of the tests' own on 127.0.0.1: request data units
 // out, response data units in, each wait bounded.
@@ -38,5 +39,9 @@ private:
     QList<QByteArray> m_receivedFrames;
     bool m_closed = false;
 };
+
+// A tag map file as the project compiler writes it: the stream version,
+// the count, then address and tag id per entry; `count` -1 counts them.
+QByteArray tagMapFile(const QList<QPair<quint16, qint32>> &entries, qint32 version = 10, int count = -1);
 
 #endif // MODBUSTESTMASTER_H

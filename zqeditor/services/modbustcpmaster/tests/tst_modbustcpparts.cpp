@@ -5,27 +5,15 @@
 #include "modbusserverlimits.h"
 #include "modbussocketset.h"
 #include "modbustagmapfile.h"
+#include "modbustestmaster.h"
 #include "socketerrorreport.h"
 #include "tempappdir.h"
 
 #include <gtest/gtest.h>
 
-#include <QDataStream>
-
 #include <cerrno>
 
 namespace {
-
-// A map file as the project compiler writes it: version, count, pairs.
-QByteArray mapFile(const QList<QPair<quint16, qint32>> &entries, qint32 version = 10, int count = -1)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << version << quint32(count < 0 ? entries.size() : count);
-    for (const auto &entry : entries)
-        out << entry.first << entry.second;
-    return bytes;
-}
 
 struct MapCase
 {
@@ -39,14 +27,14 @@ struct MapCase
 TEST(ModbusTagMapFile, ReadsTheStreamWholeOrNotAtAll)
 {
     const MapCase cases[] = {
-        {"no entries", mapFile({}), {}},
-        {"two entries", mapFile({{0, 1}, {65535, 42}}), {{0, 1}, {65535, 42}}},
-        {"the last of a repeated address", mapFile({{9, 1}, {10, 2}, {9, 3}}), {{9, 3}, {10, 2}}},
-        {"bytes after the entries", mapFile({{4, 7}}) + "tail", {{4, 7}}},
-        {"a count beyond the entries", mapFile({{4, 7}}, 10, 2), {}},
-        {"a count far beyond the file", mapFile({{4, 7}}, 10, 0x7fffffff), {}},
-        {"an entry cut short", mapFile({{4, 7}, {5, 8}}).chopped(1), {}},
-        {"a head cut short", mapFile({}).left(6), {}},
+        {"no entries", tagMapFile({}), {}},
+        {"two entries", tagMapFile({{0, 1}, {65535, 42}}), {{0, 1}, {65535, 42}}},
+        {"the last of a repeated address", tagMapFile({{9, 1}, {10, 2}, {9, 3}}), {{9, 3}, {10, 2}}},
+        {"bytes after the entries", tagMapFile({{4, 7}}) + "tail", {{4, 7}}},
+        {"a count beyond the entries", tagMapFile({{4, 7}}, 10, 2), {}},
+        {"a count far beyond the file", tagMapFile({{4, 7}}, 10, 0x7fffffff), {}},
+        {"an entry cut short", tagMapFile({{4, 7}, {5, 8}}).chopped(1), {}},
+        {"a head cut short", tagMapFile({}).left(6), {}},
         {"an empty file", QByteArray(), {}},
     };
     for (const MapCase &c : cases)
@@ -57,7 +45,7 @@ TEST(ModbusTagMapFile, AMissingFileIsAnEmptyMap)
 {
     TempAppDir app;
     EXPECT_TRUE(ModbusTagMapFile::load(app.filePath("compile/hr_tag_id_map")).isEmpty());
-    ASSERT_TRUE(app.writeFile("compile/hr_tag_id_map", mapFile({{1, 2}})));
+    ASSERT_TRUE(app.writeFile("compile/hr_tag_id_map", tagMapFile({{1, 2}})));
     EXPECT_EQ(ModbusTagMapFile::load(app.filePath("compile/hr_tag_id_map")), (QHash<quint16, int>{{1, 2}}));
 }
 

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,13 +35,8 @@ constexpr int DeviceLink = 2;
 bool writeMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
 {
     QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out << qint32(10) << quint32(entries.size());
-    for (const auto &entry : entries)
-        out << entry.first << entry.second;
-    return out.status() == QDataStream::Ok;
+    const QByteArray bytes = tagMapFile(entries);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 class ModbusTcpServerPeersTest : public testing::Test

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -49,6 +48,17 @@ protected:
         return server;
     }
 
+    // `count` masters, each served once.
+    static std::vector<std::unique_ptr<ModbusTestMaster>> servedMasters(quint16 port, int count)
+    {
+        std::vector<std::unique_ptr<ModbusTestMaster>> masters;
+        for (int index = 0; index < count; ++index) {
+            masters.push_back(std::make_unique<ModbusTestMaster>());
+            EXPECT_TRUE(masters.back()->connectTo(port) && served(*masters.back())) << index;
+        }
+        return masters;
+    }
+
     // Whether the master is served: an unmapped register is refused with
     // exception 2.
     static bool served(ModbusTestMaster &master)
@@ -60,16 +70,6 @@ protected:
     QTemporaryDir rootDir;
     ScopedRootFolder root;
 };
-
-QByteArray mapFile(const QList<QPair<quint16, qint32>> &entries)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(10) << quint32(entries.size());
-    for (const auto &entry : entries)
-        out << entry.first << entry.second;
-    return bytes;
-}
 
 } // namespace
 
@@ -107,8 +107,8 @@ TEST_F(ModbusTcpServerTest, ServesUnmappedAnswersWithoutMapFiles)
 
 TEST_F(ModbusTcpServerTest, MapsAnswerTheTagIdStreamedLast)
 {
-    ASSERT_TRUE(app.writeFile("compile/hr_tag_id_map", mapFile({{10, 1}, {11, 2}, {10, 3}})));
-    ASSERT_TRUE(app.writeFile("compile/coil_tag_id_map", mapFile({{0, 4}})));
+    ASSERT_TRUE(app.writeFile("compile/hr_tag_id_map", tagMapFile({{10, 1}, {11, 2}, {10, 3}})));
+    ASSERT_TRUE(app.writeFile("compile/coil_tag_id_map", tagMapFile({{0, 4}})));
     ASSERT_TRUE(app.writeFile("compile/discrete_tag_id_map", QByteArray("damaged")));
     ModBusTCPMaster server;
     EXPECT_EQ(server.hrTagId(10), 3);
@@ -127,12 +127,7 @@ TEST_F(ModbusTcpServerTest, TheNinthMasterOfASmallPanelIsClosedAtOnce)
 {
     auto server = startedServer();
     ASSERT_EQ(server->connectionLimit(), 8);
-    std::vector<std::unique_ptr<ModbusTestMaster>> masters;
-    for (int index = 0; index < 8; ++index) {
-        masters.push_back(std::make_unique<ModbusTestMaster>());
-        ASSERT_TRUE(masters.back()->connectTo(server->listeningPort()));
-        EXPECT_TRUE(served(*masters.back())) << index;
-    }
+    const auto masters = servedMasters(server->listeningPort(), 8);
     ModbusTestMaster ninth;
     ASSERT_TRUE(ninth.connectTo(server->listeningPort()));
     EXPECT_TRUE(ninth.closedByServer(5000));
@@ -152,12 +147,7 @@ TEST_F(ModbusTcpServerTest, ALargePanelServesThirtyTwoMasters)
     Platform::getInstance()->setModel(QStringLiteral("M12C"));
     auto server = startedServer();
     ASSERT_EQ(server->connectionLimit(), 32);
-    std::vector<std::unique_ptr<ModbusTestMaster>> masters;
-    for (int index = 0; index < 32; ++index) {
-        masters.push_back(std::make_unique<ModbusTestMaster>());
-        ASSERT_TRUE(masters.back()->connectTo(server->listeningPort()));
-        EXPECT_TRUE(served(*masters.back())) << index;
-    }
+    const auto masters = servedMasters(server->listeningPort(), 32);
     ModbusTestMaster extra;
     ASSERT_TRUE(extra.connectTo(server->listeningPort()));
     EXPECT_TRUE(extra.closedByServer(5000));

@@ -99,7 +99,7 @@ bool CompactLogixWorker::writeString(int pipe, quint16 tid, const LgxCompactWrit
     }
     const int dot = write.tag.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
-        return d->pipes.sendDriverWriteOkRsp(pipe, tid);
+        return replyWriteOk(pipe, tid);
     sleep(1);
     const QString lengthTag = write.tag.left(dot) + QStringLiteral(".LEN");
     if (!writeToPLC(lengthTag, LGX_DINT, lengthValue(write.data), 1, lost)) {
@@ -111,7 +111,7 @@ bool CompactLogixWorker::writeString(int pipe, quint16 tid, const LgxCompactWrit
         d->pipes.sendDriverWriteFailRsp(pipe, tid, errStr());
         return false;
     }
-    return d->pipes.sendDriverWriteOkRsp(pipe, tid);
+    return replyWriteOk(pipe, tid);
 }
 
 // Reads the whole elements the bits span, changes the bits and writes the

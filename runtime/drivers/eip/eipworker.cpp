@@ -272,6 +272,27 @@ bool EipWorker::writeToPLC(const QString &tag, _LGX_Data_Type type, const QByteA
     return false;
 }
 
+// One failed access must not fail the driver's later ones when no refresh
+// cycle runs to clear the flag; cleared before the reply, so that the driver
+// never sees a success with the flag still up.
+bool EipWorker::replyRead(int pipe, quint16 tid, const QByteArray &value)
+{
+    clearErr();
+    return d->pipes->sendDriverReadRsp(pipe, tid, value);
+}
+
+bool EipWorker::replyReadArrayElements(int pipe, quint16 tid, const QByteArray &value)
+{
+    clearErr();
+    return d->pipes->sendDriverReadArrayElementRsp(pipe, tid, value);
+}
+
+bool EipWorker::replyWriteOk(int pipe, quint16 tid)
+{
+    clearErr();
+    return d->pipes->sendDriverWriteOkRsp(pipe, tid);
+}
+
 bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
 {
     if (lost)
@@ -290,7 +311,7 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
     const QString key = LgxDataCache::keyFrom(read.tag, read.count);
     QByteArray value;
     if (pipes->cacheValue(key, value))
-        return pipes->sendDriverReadRsp(pipe, tid, value);
+        return replyRead(pipe, tid, value);
     if (!connectionIsOpened() && !openConnection()) {
         pipes->sendDriverReadFailRsp(pipe, tid, errStr());
         if (lost)
@@ -309,7 +330,7 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
             return false;
         }
     }
-    const bool replied = pipes->sendDriverReadRsp(pipe, tid, value);
+    const bool replied = replyRead(pipe, tid, value);
     if (servedTag)
         *servedTag = read.tag;
     return replied;
@@ -346,9 +367,9 @@ bool EipWorker::processDriverReadArrayElementCmd(bool *lost, QString *servedTag)
 
     QByteArray cached;
     if (pipes->cacheValue(wholeKey, output, offset))
-        return pipes->sendDriverReadArrayElementRsp(pipe, tid, output);
+        return replyReadArrayElements(pipe, tid, output);
     if (pipes->cacheValue(elementKey, cached) && cached.size() >= output.size())
-        return pipes->sendDriverReadArrayElementRsp(pipe, tid, cached);
+        return replyReadArrayElements(pipe, tid, cached);
     if (!connectionIsOpened() && !openConnection()) {
         pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr());
         if (lost)
@@ -381,7 +402,7 @@ bool EipWorker::processDriverReadArrayElementCmd(bool *lost, QString *servedTag)
         }
         sleep(commandWaitMs);
     }
-    const bool replied = pipes->sendDriverReadArrayElementRsp(pipe, tid, output);
+    const bool replied = replyReadArrayElements(pipe, tid, output);
     if (servedTag)
         *servedTag = read;
     return replied;
@@ -407,6 +428,7 @@ bool EipWorker::processDriverIpSettingChangedCmd()
     closeConnection();
     d->ip = ip;
     d->port = port;
+    clearErr();
     pipes->sendDriverIpSettingChangedOkRsp(pipe, tid);
     return true;
 }
@@ -422,7 +444,7 @@ bool EipWorker::updateCacheAfterWriteWithoutReply(int, const QString &tag, bool 
 bool EipWorker::updateCacheAfterWrite(int pipe, quint16 tid, const QString &tag, bool *lost)
 {
     if (updateCacheAfterWriteWithoutReply(pipe, tag, lost))
-        return d->pipes->sendDriverWriteOkRsp(pipe, tid);
+        return replyWriteOk(pipe, tid);
     d->pipes->sendDriverWriteFailRsp(pipe, tid, errStr());
     return false;
 }
@@ -441,7 +463,7 @@ bool EipWorker::refreshAfterWrite(int pipe, quint16 tid, const QString &tag, con
             }
             if (servedTag)
                 *servedTag = array;
-            return d->pipes->sendDriverWriteOkRsp(pipe, tid);
+            return replyWriteOk(pipe, tid);
         }
     }
     if (!updateCacheAfterWrite(pipe, tid, tag, lost))
@@ -472,26 +494,21 @@ void EipWorker::setClientPipeTimeouts(unsigned long ms)
 EipWorker::Served EipWorker::serveOneCommand(bool *lost, QString *servedTag)
 {
     CipPlcDriverCallback *pipes = d->pipes;
-    Served served = Served::Nothing;
-    bool ok = false;
     if (pipes->hasDriverWriteCmd()) {
-        served = Served::Write;
-        ok = processDriverWriteCmd(servedTag, lost);
-    } else if (pipes->hasDriverReadCmd()) {
-        served = Served::Read;
-        ok = processDriverReadCmd(lost, servedTag);
-    } else if (pipes->hasDriverReadArrayElementCmd()) {
-        served = Served::ReadArrayElements;
-        ok = processDriverReadArrayElementCmd(lost, servedTag);
-    } else if (pipes->hasDriverIpSettingChangedCmd()) {
-        ok = processDriverIpSettingChangedCmd();
-        served = ok ? Served::IpSettingChanged : Served::Nothing;
+        processDriverWriteCmd(servedTag, lost);
+        return Served::Write;
     }
-    // One failed access must not fail the driver's later ones when no
-    // refresh cycle runs to clear the flag.
-    if (ok)
-        clearErr();
-    return served;
+    if (pipes->hasDriverReadCmd()) {
+        processDriverReadCmd(lost, servedTag);
+        return Served::Read;
+    }
+    if (pipes->hasDriverReadArrayElementCmd()) {
+        processDriverReadArrayElementCmd(lost, servedTag);
+        return Served::ReadArrayElements;
+    }
+    if (pipes->hasDriverIpSettingChangedCmd() && processDriverIpSettingChangedCmd())
+        return Served::IpSettingChanged;
+    return Served::Nothing;
 }
 
 void EipWorker::initSession()

@@ -85,6 +85,10 @@ protected:
     // The refresh after a successful write of `tag`, replying as above; an
     // element of an array that is cached whole refreshes the whole array.
     // `arrayElement` captures the array's own name.
+    // Success replies; each clears the error flag first.
+    bool replyRead(int pipe, quint16 tid, const QByteArray &value);
+    bool replyReadArrayElements(int pipe, quint16 tid, const QByteArray &value);
+    bool replyWriteOk(int pipe, quint16 tid);
     // Opens the connection for a write unless it is open; on failure replies
     // 83 with the error text and sets `lost`.
     bool connectForWrite(int pipe, quint16 tid, bool *lost);

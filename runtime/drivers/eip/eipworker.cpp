@@ -312,12 +312,8 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
     QByteArray value;
     if (pipes->cacheValue(key, value))
         return replyRead(pipe, tid, value);
-    if (!connectionIsOpened() && !openConnection()) {
-        pipes->sendDriverReadFailRsp(pipe, tid, errStr());
-        if (lost)
-            *lost = true;
+    if (!connectOrFail(lost, [&] { pipes->sendDriverReadFailRsp(pipe, tid, errStr()); }))
         return false;
-    }
     if (LgxDataCache::keyFrom(read.tag, sessionReadCmdHashValue(read.tag)) == key) {
         if (!updateCache(read.tag, read.count, lost) || !pipes->cacheValue(key, value)) {
             pipes->sendDriverReadFailRsp(pipe, tid, errStr());
@@ -370,12 +366,8 @@ bool EipWorker::processDriverReadArrayElementCmd(bool *lost, QString *servedTag)
         return replyReadArrayElements(pipe, tid, output);
     if (pipes->cacheValue(elementKey, cached) && cached.size() >= output.size())
         return replyReadArrayElements(pipe, tid, cached);
-    if (!connectionIsOpened() && !openConnection()) {
-        pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr());
-        if (lost)
-            *lost = true;
+    if (!connectOrFail(lost, [&] { pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr()); }))
         return false;
-    }
 
     QString read;
     if (sessionReadCmdHashContains(arrayTag) && sessionReadCmdHashValue(arrayTag) == arrayCount) {
@@ -473,14 +465,19 @@ bool EipWorker::refreshAfterWrite(int pipe, quint16 tid, const QString &tag, con
     return true;
 }
 
-bool EipWorker::connectForWrite(int pipe, quint16 tid, bool *lost)
+bool EipWorker::connectOrFail(bool *lost, const std::function<void()> &replyFailure)
 {
     if (connectionIsOpened() || openConnection())
         return true;
-    d->pipes->sendDriverWriteFailRsp(pipe, tid, errStr());
+    replyFailure();
     if (lost)
         *lost = true;
     return false;
+}
+
+bool EipWorker::connectForWrite(int pipe, quint16 tid, bool *lost)
+{
+    return connectOrFail(lost, [&] { d->pipes->sendDriverWriteFailRsp(pipe, tid, errStr()); });
 }
 
 void EipWorker::setClientPipeTimeouts(unsigned long ms)

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,9 @@ private:
     enum class Served { Nothing, Write, Read, ReadArrayElements, IpSettingChanged };
 
     Served serveOneCommand(bool *lost, QString *servedTag);
+    // Opens the connection unless it is open; on failure sends the
+    // command's failure reply and sets `lost`.
+    bool connectOrFail(bool *lost, const std::function<void()> &replyFailure);
     void initSession();
     void refreshCycle();
     void clearErr();

@@ -700,3 +700,47 @@ TEST_F(DeliveredDictionariesTest, FrA700AddressesAreTheInvertersItems)
     const int parameters = inverter->addressValidation("Pr.1", 2);
     EXPECT_EQ(lengthsOf(inverter->makeBlockCommand(1, parameters, 1, 3)), (QList<int>{1, 1, 1}));
 }
+
+// The areas of the CTC driver, each tag one request: registers and their
+// bits, variables, flags, outputs and inputs, analog and servo registers
+// and data-table entries.
+TEST_F(DeliveredDictionariesTest, CtcAddressesAreTheAreasTheBinaryDriverServes)
+{
+    label::LabelInterface *ctc = load("CTC Binary");
+    ASSERT_NE(ctc, nullptr);
+    EXPECT_EQ(ctc->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(ctc->getBitCommandMaxSize(), 1);
+    EXPECT_EQ(ctc->countRegisterTypes(), 15);
+    expectAddresses(ctc, {
+        {"NR100", 3, "NR", 100, 0},               {"NR100.3", 0, "NR", 100, 3},
+        {"NR100.31", 0, "NR", 100, 31},           {"NR100.32", 0, "", 0, 0},
+        {"NR65536", 3, "", 0, 0},                 {"NVAR7", 3, "NVAR", 7, 0},
+        {"FVAR2", 3, "FVAR", 2, 0},               {"SVAR5000", 1, "SVAR", 5000, 0},
+        {"Flag1", 0, "Flag", 1, 0},               {"Flag0", 0, "", 0, 0},
+        {"Flag257", 0, "", 0, 0},                 {"Output20", 0, "Output", 20, 0},
+        {"Output16", 2, "Output", 16, 0},         {"Input35", 0, "Input", 35, 0},
+        {"Analog_In3", 2, "Analog_In", 3, 0},     {"Analog_Out4", 2, "Analog_Out", 4, 0},
+        {"Servo_Posn2", 3, "Servo_Posn", 2, 0},   {"Servo_Err1", 3, "Servo_Err", 1, 0},
+        {"Data_Table2010", 2, "Data_Table", 2010, 0},
+    });
+}
+
+// The devices of the FA-M3 driver: slot terminals X and Y, relays, and the
+// word areas in the widths of the word commands.
+TEST_F(DeliveredDictionariesTest, Fam3AddressesAreTheDevicesThePcLinkDriverSends)
+{
+    label::LabelInterface *fam3 = load("FA-M3 Series TCP");
+    ASSERT_NE(fam3, nullptr);
+    EXPECT_EQ(fam3->getBlockCommandMaxSize(), 64);
+    EXPECT_EQ(fam3->getBitCommandMaxSize(), 256);
+    EXPECT_EQ(fam3->countRegisterTypes(), 21);
+    expectAddresses(fam3, {
+        {"X00201", 0, "X", 201, 0},   {"X00264", 0, "X", 264, 0},   {"X00265", 0, "", 0, 0},
+        {"X00200", 0, "", 0, 0},      {"Y00301", 0, "Y", 301, 0},   {"I00010", 0, "I", 10, 0},
+        {"M00100", 0, "M", 100, 0},   {"X00217", 2, "X", 217, 0},   {"Y00218", 2, "", 0, 0},
+        {"D00001", 2, "D", 1, 0},     {"D00001", 3, "D", 1, 0},     {"D000001", 2, "", 0, 0},
+        {"B000010", 2, "B", 10, 0},   {"B00010", 2, "", 0, 0},      {"TP0010", 2, "TP", 10, 0},
+        {"W00100", 2, "W", 100, 0},   {"F000003", 2, "F", 3, 0},    {"V00009", 2, "V", 9, 0},
+        {"T00005", 0, "T", 5, 0},     {"C00005", 0, "C", 5, 0},
+    });
+}

@@ -319,16 +319,19 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
             pipes->sendDriverReadFailRsp(pipe, tid, errStr());
             return false;
         }
-    } else {
-        value = readFromPLC(read.tag, read.count, lost);
-        if (value.isEmpty()) {
-            pipes->sendDriverReadFailRsp(pipe, tid, errStr());
-            return false;
-        }
+        if (servedTag)
+            *servedTag = read.tag;
+        return replyRead(pipe, tid, value);
     }
-    const bool replied = replyRead(pipe, tid, value);
+    value = readFromPLC(read.tag, read.count, lost);
+    if (value.isEmpty()) {
+        pipes->sendDriverReadFailRsp(pipe, tid, errStr());
+        return false;
+    }
     if (servedTag)
         *servedTag = read.tag;
+    const bool replied = replyRead(pipe, tid, value);
+    sleep(commandWaitMs);
     return replied;
 }
 
@@ -369,7 +372,6 @@ bool EipWorker::processDriverReadArrayElementCmd(bool *lost, QString *servedTag)
     if (!connectOrFail(lost, [&] { pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr()); }))
         return false;
 
-    QString read;
     if (sessionReadCmdHashContains(arrayTag) && sessionReadCmdHashValue(arrayTag) == arrayCount) {
         if (!updateCache(arrayTag, arrayCount, lost)) {
             pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr());
@@ -379,24 +381,26 @@ bool EipWorker::processDriverReadArrayElementCmd(bool *lost, QString *servedTag)
             pipes->sendDriverReadArrayElementFailRsp(pipe, tid, QString::fromLatin1(InvalidArrayElement));
             return false;
         }
-        read = arrayTag;
-    } else if (sessionReadCmdHashContains(element) && sessionReadCmdHashValue(element) == count) {
+        if (servedTag)
+            *servedTag = arrayTag;
+        return replyReadArrayElements(pipe, tid, output);
+    }
+    if (sessionReadCmdHashContains(element) && sessionReadCmdHashValue(element) == count) {
         if (!updateCache(element, count, lost) || !pipes->cacheValue(elementKey, output)) {
             pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr());
             return false;
         }
-        read = element;
-    } else {
-        output = readFromPLC(element, count, lost);
-        if (output.isEmpty()) {
-            pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr());
-            return false;
-        }
-        sleep(commandWaitMs);
+        if (servedTag)
+            *servedTag = element;
+        return replyReadArrayElements(pipe, tid, output);
+    }
+    output = readFromPLC(element, count, lost);
+    if (output.isEmpty()) {
+        pipes->sendDriverReadArrayElementFailRsp(pipe, tid, errStr());
+        return false;
     }
     const bool replied = replyReadArrayElements(pipe, tid, output);
-    if (servedTag)
-        *servedTag = read;
+    sleep(commandWaitMs);
     return replied;
 }
 

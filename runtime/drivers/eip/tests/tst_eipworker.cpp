@@ -17,6 +17,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -441,6 +444,34 @@ TEST_F(EipWorkerTest, ARefusedConnectionIsTriedAgain)
     EXPECT_EQ(worker->errStr(), "MR error: 0001H, 0100H");
     EXPECT_FALSE(worker->hasErr());
     EXPECT_EQ(device->acceptedConnections(), 3);
+}
+
+// A controller that hangs up at once fails every attempt at once: the
+// worker still waits between two, rather than retrying as fast as it can.
+TEST(EipWorkerRetries, ConnectionAttemptsArePaced)
+{
+    QTcpServer hangsUp;
+    ASSERT_TRUE(hangsUp.listen(QHostAddress::LocalHost));
+    int attempts = 0;
+    QObject::connect(&hangsUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = hangsUp.nextPendingConnection()) {
+            ++attempts;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    WorkerPtr worker(new CompactLogixWorker("127.0.0.1", hangsUp.serverPort(), timeoutMs, backplaneSlot0));
+    worker->start();
+    WorkerDriverEnd driver(*worker);
+    ASSERT_TRUE(driver.setSession({{"DintTag", 1}}));
+    QElapsedTimer window;
+    window.start();
+    EXPECT_TRUE(waitUntil([&] { return attempts >= 3; }));
+    // A rate needs a window of time; 20 ms between attempts at the least.
+    QTest::qWait(500);
+    const qint64 elapsed = window.elapsed();
+    EXPECT_LE(attempts, elapsed / 20 + 2) << attempts << " attempts in " << elapsed << " ms";
+    EXPECT_TRUE(worker->hasErr());
 }
 
 TEST_F(EipWorkerTest, AfterARestartOfTheControllerValuesResume)

@@ -237,24 +237,32 @@ void EipWorker::failed(bool *lost)
     }
 }
 
-QByteArray EipWorker::readFromPLC(const QString &tag, int count, bool *lost)
+bool EipWorker::readTag(const QString &tag, int count, QByteArray &value, bool *lost)
 {
     if (lost)
         *lost = false;
     _LGX_Read *read = _ReadLgxData(d->session, d->connection, tag.toLatin1().constData(), count);
     if (!read) {
         failed(lost);
-        return QByteArray();
+        return false;
     }
-    const QByteArray value = GetLGXValueAsByteArray(read);
+    value = GetLGXValueAsByteArray(read);
     _FreeLGXRead(read);
+    return true;
+}
+
+QByteArray EipWorker::readFromPLC(const QString &tag, int count, bool *lost)
+{
+    QByteArray value;
+    readTag(tag, count, value, lost);
     return value;
 }
 
+// An empty string is a value too: success is the read's, not the size's.
 bool EipWorker::updateCache(const QString &tag, int count, bool *lost)
 {
-    const QByteArray value = readFromPLC(tag, count, lost);
-    const bool ok = !value.isEmpty();
+    QByteArray value;
+    const bool ok = readTag(tag, count, value, lost);
     if (ok)
         d->pipes->cacheInsert(LgxDataCache::keyFrom(tag, count), value);
     sleep(commandWaitMs);

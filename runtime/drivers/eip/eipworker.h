@@ -109,6 +109,7 @@ private:
     void refreshCycle();
     void clearErr();
     void failed(bool *lost);
+    bool readTag(const QString &tag, int count, QByteArray &value, bool *lost);
 
     class Impl;
     std::unique_ptr<Impl> d;

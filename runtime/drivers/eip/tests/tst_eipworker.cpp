@@ -116,6 +116,17 @@ TEST_F(EipWorkerTest, ARefreshCycleKeepsTheListedTagsFresh)
     EXPECT_EQ(device->acceptedConnections(), 1);
 }
 
+TEST_F(EipWorkerTest, AnEmptyStringIsAValueNotAFailure)
+{
+    EipWorker *worker = startCompact();
+    ASSERT_TRUE(device->set("StringTag", 0, {2, 'H', 'i'}));
+    ASSERT_TRUE(driver().setSession({{"StringTag", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return cached(worker, "StringTag", 1, "Hi"); }));
+    ASSERT_TRUE(device->set("StringTag", 0, {0}));
+    EXPECT_TRUE(waitUntil([&] { return cached(worker, "StringTag", 1, QByteArray()); }));
+    EXPECT_FALSE(worker->hasErr()) << qPrintable(worker->errStr());
+}
+
 TEST_F(EipWorkerTest, AReadOfAListedTagNotYetCachedRefreshesIt)
 {
     EipWorker *worker = startCompact();
@@ -349,6 +360,19 @@ TEST_F(EipWorkerTest, AWriteRefreshesACachedValueBeforeItIsAnswered)
     ASSERT_TRUE(driver().writeCompact("DintArray[1]", LGX_DINT, dints({20}), 1, -1, error)) << qPrintable(error);
     EXPECT_TRUE(cached(worker, "DintArray", 3, dints({1, 20, 3})));
     EXPECT_EQ(driver().read("DintTag", 1, error), dints({42}));
+}
+
+TEST_F(EipWorkerTest, AMicro800ElementWriteRefreshesTheArrayCachedWhole)
+{
+    EipWorker *worker = startMicro800();
+    ASSERT_TRUE(device->set("DintArray", 0, {1, 2, 3}));
+    ASSERT_TRUE(driver().setSession({{"DintArray", 3}}));
+    ASSERT_TRUE(waitUntil([&] { return cached(worker, "DintArray", 3, dints({1, 2, 3})); }));
+    QString error;
+    // The element pattern of the Micro800 ignores case.
+    ASSERT_TRUE(driver().writeMicro800("DINTARRAY[2]", LGX_DINT, dints({30}), error)) << qPrintable(error);
+    EXPECT_TRUE(deviceHolds("DintArray", {1, 2, 30}));
+    EXPECT_TRUE(cached(worker, "DintArray", 3, dints({1, 2, 30})));
 }
 
 struct Micro800WriteCase

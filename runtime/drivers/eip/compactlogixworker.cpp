@@ -63,8 +63,7 @@ CompactLogixWorker::~CompactLogixWorker()
 
 bool CompactLogixWorker::processDriverWriteCmd(QString *servedTag, bool *lost)
 {
-    if (lost)
-        *lost = false;
+    startCommand(lost, servedTag);
     int pipe = 0;
     quint16 tid = 0;
     bool ok = false;

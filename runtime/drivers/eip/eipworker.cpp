@@ -301,12 +301,17 @@ bool EipWorker::replyWriteOk(int pipe, quint16 tid)
     return d->pipes->sendDriverWriteOkRsp(pipe, tid);
 }
 
-bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
+void EipWorker::startCommand(bool *lost, QString *servedTag)
 {
     if (lost)
         *lost = false;
     if (servedTag)
         servedTag->clear();
+}
+
+bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
+{
+    startCommand(lost, servedTag);
     CipPlcDriverCallback *pipes = d->pipes;
     int pipe = 0;
     quint16 tid = 0;
@@ -345,10 +350,7 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
 
 bool EipWorker::processDriverReadArrayElementCmd(bool *lost, QString *servedTag)
 {
-    if (lost)
-        *lost = false;
-    if (servedTag)
-        servedTag->clear();
+    startCommand(lost, servedTag);
     CipPlcDriverCallback *pipes = d->pipes;
     int pipe = 0;
     quint16 tid = 0;

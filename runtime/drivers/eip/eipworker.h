@@ -86,6 +86,8 @@ protected:
     // The refresh after a successful write of `tag`, replying as above; an
     // element of an array that is cached whole refreshes the whole array.
     // `arrayElement` captures the array's own name.
+    // Both outputs as a command starts: nothing lost, no tag read.
+    static void startCommand(bool *lost, QString *servedTag);
     // Success replies; each clears the error flag first.
     bool replyRead(int pipe, quint16 tid, const QByteArray &value);
     bool replyReadArrayElements(int pipe, quint16 tid, const QByteArray &value);

@@ -59,8 +59,7 @@ Micro800Worker::~Micro800Worker()
 
 bool Micro800Worker::processDriverWriteCmd(QString *servedTag, bool *lost)
 {
-    if (lost)
-        *lost = false;
+    startCommand(lost, servedTag);
     int pipe = 0;
     quint16 tid = 0;
     bool ok = false;

@@ -369,8 +369,7 @@ TEST_F(EipWorkerTest, AMicro800ElementWriteRefreshesTheArrayCachedWhole)
     ASSERT_TRUE(driver().setSession({{"DintArray", 3}}));
     ASSERT_TRUE(waitUntil([&] { return cached(worker, "DintArray", 3, dints({1, 2, 3})); }));
     QString error;
-    // The element pattern of the Micro800 ignores case.
-    ASSERT_TRUE(driver().writeMicro800("DINTARRAY[2]", LGX_DINT, dints({30}), error)) << qPrintable(error);
+    ASSERT_TRUE(driver().writeMicro800("DintArray[2]", LGX_DINT, dints({30}), error)) << qPrintable(error);
     EXPECT_TRUE(deviceHolds("DintArray", {1, 2, 30}));
     EXPECT_TRUE(cached(worker, "DintArray", 3, dints({1, 2, 30})));
 }

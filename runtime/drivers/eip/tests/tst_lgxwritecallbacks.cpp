@@ -51,29 +51,38 @@ class CompactLogixWriteLines : public ::testing::TestWithParam<WriteLineCase>
 {
 };
 
-TEST_P(CompactLogixWriteLines, AreKeptAndParsed)
+// Delivers the case's line to a new worker end of the form, which must keep
+// it (or not) without answering, and takes the write record from it.
+template<typename Callback>
+auto takeWrite(const WriteLineCase &c)
 {
-    const WriteLineCase &c = GetParam();
-    CompactLogixDriverCallback worker;
+    Callback worker;
     deliver(worker, c.line);
     EXPECT_FALSE(answered(worker));
-    ASSERT_EQ(worker.hasDriverWriteCmd(), c.pending);
+    EXPECT_EQ(worker.hasDriverWriteCmd(), c.pending);
     int pipe = -1;
     unsigned short tid = 0;
     bool ok = !c.parses;
-    const LgxCompactWriteCmd write = worker.driverWriteCmd(pipe, tid, &ok);
+    const auto write = worker.driverWriteCmd(pipe, tid, &ok);
     EXPECT_EQ(ok, c.parses);
-    EXPECT_EQ(write.tag, QString(c.tag));
-    EXPECT_EQ(int(write.type), c.type);
-    EXPECT_EQ(write.data, QByteArray::fromHex(c.dataHex));
-    EXPECT_EQ(write.count, c.count);
-    EXPECT_EQ(write.bitOffset, c.bitOffset);
     if (c.parses) {
         EXPECT_EQ(pipe, LgxPipe::CommandPipe);
         EXPECT_EQ(tid, 0x00A1);
     }
+    EXPECT_EQ(write.tag, QString(c.tag));
+    EXPECT_EQ(int(write.type), c.type);
+    EXPECT_EQ(write.data, QByteArray::fromHex(c.dataHex));
     worker.clearDriverWriteCmd();
     EXPECT_FALSE(worker.hasDriverWriteCmd());
+    return write;
+}
+
+TEST_P(CompactLogixWriteLines, AreKeptAndParsed)
+{
+    const WriteLineCase &c = GetParam();
+    const LgxCompactWriteCmd write = takeWrite<CompactLogixDriverCallback>(c);
+    EXPECT_EQ(write.count, c.count);
+    EXPECT_EQ(write.bitOffset, c.bitOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,19 +105,7 @@ class Micro800WriteLines : public ::testing::TestWithParam<WriteLineCase>
 
 TEST_P(Micro800WriteLines, AreKeptAndParsed)
 {
-    const WriteLineCase &c = GetParam();
-    Micro800DriverCallback worker;
-    deliver(worker, c.line);
-    EXPECT_FALSE(answered(worker));
-    ASSERT_EQ(worker.hasDriverWriteCmd(), c.pending);
-    int pipe = -1;
-    unsigned short tid = 0;
-    bool ok = !c.parses;
-    const LgxMicro800WriteCmd write = worker.driverWriteCmd(pipe, tid, &ok);
-    EXPECT_EQ(ok, c.parses);
-    EXPECT_EQ(write.tag, QString(c.tag));
-    EXPECT_EQ(int(write.type), c.type);
-    EXPECT_EQ(write.data, QByteArray::fromHex(c.dataHex));
+    takeWrite<Micro800DriverCallback>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -152,11 +152,6 @@ void EipWorker::clearErr()
     d->error = false;
 }
 
-CipPlcDriverCallback *EipWorker::cpdc() const
-{
-    return d->pipes;
-}
-
 void EipWorker::sleep(unsigned long ms)
 {
     d->pipes->sleep(ms);

@@ -76,7 +76,6 @@ protected:
     // Waits for driver input up to ms, serves what came and returns.
     void sleep(unsigned long ms);
     void setErrStr(const QString &text);
-    CipPlcDriverCallback *cpdc() const;
 
     // After a write: when the tag's value is cached under its session count,
     // reads it again into the cache. Replies 03, or 83 with the error text

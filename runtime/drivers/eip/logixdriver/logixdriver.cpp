@@ -109,10 +109,25 @@ bool LogixDriver::prepareAccess(AbstractDeviceInterface *channel)
         return false;
     }
     clearError();
-    // A worker in error is asked rather than failed blind: with no session
-    // list nothing else would ever clear its error.
     m_bypassCache = m_worker->hasErr();
-    return true;
+    if (!m_bypassCache) {
+        m_staleValuesDropped = false;
+        return true;
+    }
+    if (!m_sessionPolled)
+        return true;
+    // A polling worker clears its error itself once it is connected again.
+    dropStaleValues();
+    setCommError(m_worker->errStr());
+    return false;
+}
+
+void LogixDriver::dropStaleValues()
+{
+    if (m_staleValuesDropped)
+        return;
+    std::lock_guard<std::mutex> lock(m_handover);
+    m_staleValuesDropped = sendSetSessionCmd(m_sessionInForce);
 }
 
 QByteArray LogixDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
@@ -195,8 +210,13 @@ bool LogixDriver::sendSetSessionCmd(const QList<CommunicatorCommand> &list)
     const auto pack = [&](char *buffer, int size, quint16 tid) {
         return entries.isEmpty() ? -1 : LgxDriverPackSetSessionCmd(buffer, size, tid, entries);
     };
-    return m_pipes->exchange(LgxPipe::SessionPipe, pack, reply) == LgxPipeClient::Replied
-           && LgxDriverCheckSetSessionRsp(reply, m_pipes->tid(LgxPipe::SessionPipe));
+    const bool accepted = m_pipes->exchange(LgxPipe::SessionPipe, pack, reply) == LgxPipeClient::Replied
+                          && LgxDriverCheckSetSessionRsp(reply, m_pipes->tid(LgxPipe::SessionPipe));
+    if (accepted) {
+        m_sessionPolled = true;
+        m_sessionInForce = list;
+    }
+    return accepted;
 }
 
 void LogixDriver::addEntry(const QString &tag, int count, QSet<QString> &keys, QList<LgxReadCmd> &list)

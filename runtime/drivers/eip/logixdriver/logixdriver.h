@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -101,6 +102,7 @@ private:
     // time-out, or a line too long to send, is an error of its own.
     bool exchangeCommand(const LgxPipeClient::Packer &pack, QByteArray &reply);
     bool notifyWorkerDeviceSettingChanged(const QString &ip, quint16 port);
+    void dropStaleValues();
     // Under m_handover.
     bool sendSetSessionCmd(const QList<CommunicatorCommand> &list);
 
@@ -112,15 +114,23 @@ private:
     // Made and deleted by the poll thread; read under m_handover elsewhere.
     std::unique_ptr<EipWorker> m_worker;
     std::unique_ptr<LgxPipeClient> m_pipes;
-    // While the worker reports an error its cache may be stale: reads ask
-    // the worker, whose answer clears the error or keeps it.
+    // A worker in error with no session list polls nothing, so nothing but
+    // a command clears its error: such a worker is asked, past its cache,
+    // rather than failed blind. One that polls clears the error itself once
+    // it is connected again, and until then its cache would be stale.
     bool m_bypassCache = false;
+    std::atomic<bool> m_sessionPolled{false};
+    // The values a polling worker cached came over the connection it lost:
+    // handing it its list again drops them, so that after the reconnect no
+    // value of before the loss passes for a fresh one. Once per loss.
+    bool m_staleValuesDropped = false;
 
     // Guards the worker's existence for other threads, what setSessionCommand
     // and deviceSettingChanged leave for the worker's start, and the session
     // pipe's exchange.
     mutable std::mutex m_handover;
     QList<CommunicatorCommand> m_pendingSession;
+    QList<CommunicatorCommand> m_sessionInForce;
     QString m_pendingIp;
     quint16 m_pendingPort = 0;
 };

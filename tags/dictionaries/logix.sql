@@ -21,13 +21,13 @@ INSERT INTO compactlogix_types
     (pattern, type, start, end, address_group_index, description, prefix_symbol, data_size, catch_table,
      multiple_rule, base, blocksize, label_index, continue)
 VALUES
-    ('((?:BOOL|SINT|INT|DINT)0:)([\w:.\[\]]+\.\d+)', 0, 0, 65535, 2, 'type0:tag.bit', 'DINT0:', 1, '', '', 10, 1, 0, 'N'),
-    ('(STRING0:)([\w:.\[\]]+/\d+)', 5, 0, 65535, 2, 'STRING0:tag/length', 'STRING0:', 1, '', '', 10, 1, 1, 'N'),
-    ('(BOOL0:)([\w:.\[\]]+)', 1, 0, 65535, 2, 'BOOL0:tag', 'BOOL0:', 1, '', '', 10, 1, 2, 'N'),
-    ('(SINT0:)([\w:.\[\]]+)', 1, 0, 65535, 2, 'SINT0:tag', 'SINT0:', 1, '', '', 10, 1, 3, 'N'),
-    ('(INT0:)([\w:.\[\]]+)', 2, 0, 65535, 2, 'INT0:tag', 'INT0:', 2, '', '', 10, 1, 4, 'N'),
-    ('(DINT0:)([\w:.\[\]]+)', 3, 0, 65535, 2, 'DINT0:tag', 'DINT0:', 4, '', '', 10, 1, 5, 'N'),
-    ('(REAL0:)([\w:.\[\]]+)', 3, 0, 65535, 2, 'REAL0:tag', 'REAL0:', 4, '', '', 10, 1, 6, 'N');
+    ('((?:BOOL|SINT|INT|DINT)0:)([\w:.,\[\]]+\.\d+)', 0, 0, 65535, 2, 'type0:tag.bit', 'DINT0:', 1, '', '', 10, 1, 0, 'N'),
+    ('(STRING0:)([\w:.,\[\]]+/\d+)', 5, 0, 65535, 2, 'STRING0:tag/length', 'STRING0:', 1, '', '', 10, 1, 1, 'N'),
+    ('(BOOL0:)([\w:.,\[\]]+)', 1, 0, 65535, 2, 'BOOL0:tag', 'BOOL0:', 1, '', '', 10, 1, 2, 'N'),
+    ('(SINT0:)([\w:.,\[\]]+)', 1, 0, 65535, 2, 'SINT0:tag', 'SINT0:', 1, '', '', 10, 1, 3, 'N'),
+    ('(INT0:)([\w:.,\[\]]+)', 2, 0, 65535, 2, 'INT0:tag', 'INT0:', 2, '', '', 10, 1, 4, 'N'),
+    ('(DINT0:)([\w:.,\[\]]+)', 3, 0, 65535, 2, 'DINT0:tag', 'DINT0:', 4, '', '', 10, 1, 5, 'N'),
+    ('(REAL0:)([\w:.,\[\]]+)', 3, 0, 65535, 2, 'REAL0:tag', 'REAL0:', 4, '', '', 10, 1, 6, 'N');
 
 CREATE TABLE micro800_general(driver_name TEXT, block_size NUMBER, bit_block_size NUMBER, support_actions TEXT);
 INSERT INTO micro800_general VALUES ('Micro800 Ethernet', 1024, 1024, '');

@@ -260,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "read DINT0:Counts[1,2]> out of range"},
         RefusalCase{"BitBeyondTheElement", true, true, "DINT0:Speed.33", CommunicatorCommand::BitType, 1,
                     "write DINT0:Speed.33> out of range"},
+        // Its hexadecimal text does not fit a pipe line: nothing is sent.
+        RefusalCase{"WriteTooLongForAPipeLine", true, true, "STRING0:Msg.DATA/3000", CommunicatorCommand::BlockType,
+                    3000, "write STRING0:Msg.DATA/3000> request too long"},
         RefusalCase{"Micro800BelowTheFirstIndex", false, false, "DINT0:Counts[0]", CommunicatorCommand::DWordType, 1,
                     "read DINT0:Counts[0]> out of range"},
         RefusalCase{"Micro800LowerCasePrefix", false, false, "dint0:Counts[2]", CommunicatorCommand::DWordType, 1,

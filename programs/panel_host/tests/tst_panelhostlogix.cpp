@@ -33,8 +33,9 @@ protected:
     {
         ASSERT_TRUE(target.startTcp()) << qPrintable(target.lastError());
         QString error;
+        const QString peer = QStringLiteral("127.0.0.1&%1$%").arg(target.tcpPort());
         ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_LOGIX_SAMPLE), app.path(),
-                                                  {{"LOGIX_PORT", QString::number(target.tcpPort())}}, &error))
+                                                  {{"LINK_IP_DATA", "21:" + peer + "22:" + peer}}, &error))
             << qPrintable(error);
         for (const char *name : {"drivers/libcompactlogix_eip_drv.so", "drivers/libmicro800_eip_drv.so"}) {
             const QString plugin = QLatin1String(name);

@@ -16,10 +16,12 @@ constexpr unsigned long defaultTimeoutMs = 3000;
 // Lines of earlier, timed-out commands a reply may have to pass.
 constexpr int staleLinesSkipped = 4;
 
-QString nextConnectionName()
+// Unique per driver object in the process: each plug-in library has a
+// counter of its own, so its name is part of the connection's.
+QString nextConnectionName(const char *driverName)
 {
     static QAtomicInt counter;
-    return QStringLiteral("logix-driver-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+    return QStringLiteral("%1 %2").arg(QLatin1String(driverName)).arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
 // Whether one of the lines is a reply carrying `tid`.
@@ -38,7 +40,7 @@ bool holdsReplyFor(const QByteArray &text, quint16 tid)
 LogixDriver::LogixDriver(const DriverIdentity &identity, const LogixTypeTable &types, QObject *parent)
     : DriverBase(identity, parent)
     , m_types(types)
-    , m_connectionName(nextConnectionName())
+    , m_connectionName(nextConnectionName(identity.name))
 {
 }
 

@@ -4,8 +4,6 @@
 #include "drivertools.h"
 #include "lgxpipe.h"
 
-#include <QDebug>
-
 namespace {
 
 const DriverIdentity compactLogixIdentity = {
@@ -15,11 +13,6 @@ const DriverIdentity compactLogixIdentity = {
     {3000, 3, 0, 0},
     1024, 1024, 1024,
 };
-
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QLatin1String(text), QRegularExpression::CaseInsensitiveOption);
-}
 
 const QString invalidAddress = QStringLiteral("invalid address");
 const QString outOfRange = QStringLiteral("out of range");
@@ -34,11 +27,10 @@ DriverABCompactLogixEth::DriverABCompactLogixEth(QObject *parent)
                    {"DINT0", LGX_DINT},
                    {"REAL0", LGX_REAL},
                    {"STRING0", LGX_STRING}},
-                  parent)
-    , m_array(pattern(R"(^(\w+):(([\w:.\[\]]+)\[(\d+(?:,\d+){0,2})\])$)"))
-    , m_arrayDefinition(pattern(R"(^\w+:([\w:.\[\]]+)=\[(\d+(?:,\d+){0,2})\]$)"))
-    , m_bit(pattern(R"(^(\w+):([\w:,.\[\]]+)\.(\d+)$)"))
-    , m_string(pattern(R"(^STRING0:([\w:.\[\]]+)/(\d+)$)"))
+                  R"(^(\w+):(([\w:.\[\]]+)\[(\d+(?:,\d+){0,2})\])$)", parent)
+    , m_arrayDefinition(LogixAddress::pattern(R"(^\w+:([\w:.\[\]]+)=\[(\d+(?:,\d+){0,2})\]$)"))
+    , m_bit(LogixAddress::pattern(R"(^(\w+):([\w:,.\[\]]+)\.(\d+)$)"))
+    , m_string(LogixAddress::pattern(R"(^STRING0:([\w:.\[\]]+)/(\d+)$)"))
 {
 }
 
@@ -72,15 +64,6 @@ std::unique_ptr<EipWorker> DriverABCompactLogixEth::createWorker(const QString &
 {
     // Port 1, the backplane, then the CPU's slot.
     return std::make_unique<CompactLogixWorker>(ip, port, timeoutMs, std::vector<unsigned char>{0x01, m_slot});
-}
-
-bool DriverABCompactLogixEth::matchArrayElement(const QString &address, LogixArrayElement &element) const
-{
-    const QRegularExpressionMatch match = m_array.match(address);
-    if (!match.hasMatch())
-        return false;
-    element = {match.captured(1), match.captured(2).toUpper(), match.captured(3).toUpper(), match.captured(4)};
-    return true;
 }
 
 bool DriverABCompactLogixEth::matchBit(const QString &address, BitAddress &bit) const
@@ -155,16 +138,9 @@ bool DriverABCompactLogixEth::writeData(const CommunicatorCommand &command, cons
     BitAddress bit;
     StringAddress text;
     if (matchArrayElement(address, element)) {
-        tag = element.element;
-        type = types().typeOf(element.prefix);
-        const int size = LogixTypeTable::elementSize(type);
-        if (size <= 0) {
-            setCommError(invalidAddress);
+        if (!elementWriteTarget(element, value, tag, type))
             return false;
-        }
-        // Whole elements from the addressed one on, the last padded.
-        count = qMax(1, (value.size() + size - 1) / size);
-        value = LogixAddress::fitted(value, count * size);
+        count = value.size() / LogixTypeTable::elementSize(type);
     } else if (matchBit(address, bit)) {
         bitOffset = bit.bit;
         type = types().typeOf(bit.prefix);
@@ -190,13 +166,8 @@ bool DriverABCompactLogixEth::writeData(const CommunicatorCommand &command, cons
         value = LogixAddress::fitted(value, text.length);
         count = text.length;
     } else {
-        const int pos = LogixAddress::findNamePos(address);
-        if (pos < 3) {
-            setCommError(invalidAddress);
+        if (!wholeValueTarget(address, tag, type))
             return false;
-        }
-        tag = LogixAddress::varNameFrom(address, pos);
-        type = types().typeOf(LogixAddress::prefixSymbolFrom(address, pos));
         const int size = LogixTypeTable::elementSize(type);
         if (size > 0)
             value = LogixAddress::fitted(value, size);
@@ -227,10 +198,5 @@ void DriverABCompactLogixEth::addSessionEntries(const CommunicatorCommand &comma
             addEntry(bit.nameBeforeBit.toUpper(), 1, keys, list);
         return;
     }
-    const int pos = LogixAddress::findNamePos(command.address);
-    if (pos < 3) {
-        qDebug().noquote() << "invalid address:" << command.address;
-        return;
-    }
-    addEntry(LogixAddress::varNameFrom(command.address, pos), 1, keys, list);
+    addWholeValueEntry(command, keys, list);
 }

@@ -26,7 +26,6 @@ protected:
     bool parseArrayDefinition(const QString &row, QString &name, LgxArrayDef &def) const override;
     void rowsLoaded(unsigned char cpuSlot) override { m_slot = cpuSlot; }
     std::unique_ptr<EipWorker> createWorker(const QString &ip, quint16 port, unsigned long timeoutMs) override;
-    bool matchArrayElement(const QString &address, LogixArrayElement &element) const override;
     QByteArray readData(const CommunicatorCommand &command) override;
     bool writeData(const CommunicatorCommand &command, const QByteArray &data) override;
     void addSessionEntries(const CommunicatorCommand &command, QSet<QString> &keys,
@@ -52,7 +51,6 @@ private:
     bool matchString(const QString &address, StringAddress &text) const;
     QByteArray readBits(const CommunicatorCommand &command, const BitAddress &bit);
 
-    const QRegularExpression m_array;
     const QRegularExpression m_arrayDefinition;
     const QRegularExpression m_bit;
     const QRegularExpression m_string;

@@ -20,6 +20,11 @@ int LogixTypeTable::elementSize(int type)
 
 namespace LogixAddress {
 
+QRegularExpression pattern(const char *text)
+{
+    return QRegularExpression(QLatin1String(text), QRegularExpression::CaseInsensitiveOption);
+}
+
 int findNamePos(const QString &text)
 {
     return text.indexOf(QLatin1String("0:"));

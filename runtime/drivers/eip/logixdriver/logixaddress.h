@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 
 #include <initializer_list>
@@ -40,6 +41,9 @@ struct LogixArrayElement
 };
 
 namespace LogixAddress {
+
+// An address pattern, matched without regard to case.
+QRegularExpression pattern(const char *text);
 
 // Position of the first "0:" (case-sensitive), -1 without one.
 int findNamePos(const QString &text);

@@ -9,6 +9,7 @@
 #include "projectlookup.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 
 namespace {
 
@@ -37,9 +38,11 @@ bool holdsReplyFor(const QByteArray &text, quint16 tid)
 
 } // namespace
 
-LogixDriver::LogixDriver(const DriverIdentity &identity, const LogixTypeTable &types, QObject *parent)
+LogixDriver::LogixDriver(const DriverIdentity &identity, const LogixTypeTable &types, const char *arrayPattern,
+                         QObject *parent)
     : DriverBase(identity, parent)
     , m_types(types)
+    , m_array(LogixAddress::pattern(arrayPattern))
     , m_connectionName(nextConnectionName(identity.name))
 {
 }
@@ -219,6 +222,52 @@ bool LogixDriver::sendSetSessionCmd(const QList<CommunicatorCommand> &list)
         m_sessionInForce = list;
     }
     return accepted;
+}
+
+bool LogixDriver::matchArrayElement(const QString &address, LogixArrayElement &element) const
+{
+    const QRegularExpressionMatch match = m_array.match(address);
+    if (!match.hasMatch())
+        return false;
+    element = {match.captured(1), match.captured(2).toUpper(), match.captured(3).toUpper(), match.captured(4)};
+    return true;
+}
+
+void LogixDriver::addWholeValueEntry(const CommunicatorCommand &command, QSet<QString> &keys,
+                                     QList<LgxReadCmd> &list)
+{
+    const int pos = LogixAddress::findNamePos(command.address);
+    if (pos < 3) {
+        qDebug().noquote() << "invalid address:" << command.address;
+        return;
+    }
+    addEntry(LogixAddress::varNameFrom(command.address, pos), 1, keys, list);
+}
+
+bool LogixDriver::wholeValueTarget(const QString &address, QString &tag, int &type)
+{
+    const int pos = LogixAddress::findNamePos(address);
+    if (pos < 3) {
+        setCommError(QStringLiteral("invalid address"));
+        return false;
+    }
+    tag = LogixAddress::varNameFrom(address, pos);
+    type = m_types.typeOf(LogixAddress::prefixSymbolFrom(address, pos));
+    return true;
+}
+
+bool LogixDriver::elementWriteTarget(const LogixArrayElement &element, QByteArray &value, QString &tag, int &type)
+{
+    tag = element.element;
+    type = m_types.typeOf(element.prefix);
+    const int size = LogixTypeTable::elementSize(type);
+    if (size <= 0) {
+        setCommError(QStringLiteral("invalid address"));
+        return false;
+    }
+    // Whole elements from the addressed one on, the last padded.
+    value = LogixAddress::fitted(value, qMax(1, (value.size() + size - 1) / size) * size);
+    return true;
 }
 
 void LogixDriver::addEntry(const QString &tag, int count, QSet<QString> &keys, QList<LgxReadCmd> &list)

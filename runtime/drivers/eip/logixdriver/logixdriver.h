@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
@@ -28,7 +29,11 @@ class LogixDriver : public DriverBase
     Q_OBJECT
 
 public:
-    LogixDriver(const DriverIdentity &identity, const LogixTypeTable &types, QObject *parent = nullptr);
+    // `arrayPattern` recognises an array element: captures 1 the prefix
+    // symbol, 2 the element's name with its indices, 3 the array's name and
+    // 4 the index list; matched without regard to case.
+    LogixDriver(const DriverIdentity &identity, const LogixTypeTable &types, const char *arrayPattern,
+                QObject *parent = nullptr);
     // Stops the worker and waits for its thread.
     ~LogixDriver() override;
 
@@ -47,6 +52,8 @@ public:
     QList<LgxReadCmd> sessionReadList(const QList<CommunicatorCommand> &list) const;
 
     const LogixTypeTable &types() const { return m_types; }
+    // The element an address names, when it is one.
+    bool matchArrayElement(const QString &address, LogixArrayElement &element) const;
     EipWorker *worker() const { return m_worker.get(); }
 
 protected:
@@ -56,8 +63,6 @@ protected:
     // Called once the rows are read, for what else a plug-in takes of them.
     virtual void rowsLoaded(unsigned char cpuSlot) { Q_UNUSED(cpuSlot) }
     virtual std::unique_ptr<EipWorker> createWorker(const QString &ip, quint16 port, unsigned long timeoutMs) = 0;
-    // The element an address names, when it is one.
-    virtual bool matchArrayElement(const QString &address, LogixArrayElement &element) const = 0;
     // One read attempt: the value before it is fitted to the command.
     virtual QByteArray readData(const CommunicatorCommand &command) = 0;
     // The write after loading and the worker's start; false with the error
@@ -87,6 +92,16 @@ protected:
     void addArrayEntry(const LogixArrayElement &element, const CommunicatorCommand &command, QSet<QString> &keys,
                        QList<LgxReadCmd> &list) const;
 
+    // The whole-value entry of an address with its prefix before the name.
+    static void addWholeValueEntry(const CommunicatorCommand &command, QSet<QString> &keys, QList<LgxReadCmd> &list);
+    // Tag and type of a whole value; false with "invalid address" when the
+    // address has no "0:" after a prefix of three letters or more.
+    bool wholeValueTarget(const QString &address, QString &tag, int &type);
+    // Tag and type of an element write, and the value padded to whole
+    // elements, at least one; false with "invalid address" for a type
+    // without an element size.
+    bool elementWriteTarget(const LogixArrayElement &element, QByteArray &value, QString &tag, int &type);
+
     void appendCmdToReadCommError(const CommunicatorCommand &command);
     void appendCmdToWriteCommError(const CommunicatorCommand &command);
 
@@ -107,6 +122,7 @@ private:
     bool sendSetSessionCmd(const QList<CommunicatorCommand> &list);
 
     const LogixTypeTable m_types;
+    const QRegularExpression m_array;
     const QString m_connectionName;
     bool m_definitionsLoaded = false;
     QHash<QString, LgxArrayDef> m_arrayDefs;

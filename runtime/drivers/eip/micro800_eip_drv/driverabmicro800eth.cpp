@@ -3,8 +3,6 @@
 #include "lgxpipe.h"
 #include "micro800worker.h"
 
-#include <QDebug>
-
 namespace {
 
 const DriverIdentity micro800Identity = {
@@ -14,13 +12,6 @@ const DriverIdentity micro800Identity = {
     {3000, 3, 0, 0},
     1024, 1024, 1024,
 };
-
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QLatin1String(text), QRegularExpression::CaseInsensitiveOption);
-}
-
-const QString invalidAddress = QStringLiteral("invalid address");
 
 } // namespace
 
@@ -36,9 +27,8 @@ DriverABMicro800Eth::DriverABMicro800Eth(QObject *parent)
                    {"UINT0", LGX_UINT},
                    {"UDINT0", LGX_UDINT},
                    {"LREAL0", LGX_LREAL}},
-                  parent)
-    , m_array(pattern(R"(\b([a-z]+0):((\w+)\[(\d+(?:,\d+){0,2})\]))"))
-    , m_arrayDefinition(pattern(R"(\b([a-z]+0):(\w+)\[(\d+\.\.\d+(?:,\d+\.\.\d+){0,2})\])"))
+                  R"(\b([a-z]+0):((\w+)\[(\d+(?:,\d+){0,2})\]))", parent)
+    , m_arrayDefinition(LogixAddress::pattern(R"(\b([a-z]+0):(\w+)\[(\d+\.\.\d+(?:,\d+\.\.\d+){0,2})\])"))
 {
 }
 
@@ -80,15 +70,6 @@ std::unique_ptr<EipWorker> DriverABMicro800Eth::createWorker(const QString &ip, 
     return std::make_unique<Micro800Worker>(ip, port, timeoutMs);
 }
 
-bool DriverABMicro800Eth::matchArrayElement(const QString &address, LogixArrayElement &element) const
-{
-    const QRegularExpressionMatch match = m_array.match(address);
-    if (!match.hasMatch())
-        return false;
-    element = {match.captured(1), match.captured(2).toUpper(), match.captured(3).toUpper(), match.captured(4)};
-    return true;
-}
-
 QByteArray DriverABMicro800Eth::readData(const CommunicatorCommand &command)
 {
     LogixArrayElement element;
@@ -109,23 +90,12 @@ bool DriverABMicro800Eth::writeData(const CommunicatorCommand &command, const QB
     int type = 0;
     LogixArrayElement element;
     if (matchArrayElement(address, element)) {
-        tag = element.element;
-        type = types().typeOf(element.prefix);
-        const int size = LogixTypeTable::elementSize(type);
-        if (size <= 0) {
-            setCommError(invalidAddress);
+        if (!elementWriteTarget(element, value, tag, type))
             return false;
-        }
-        // Whole elements, at least one: the worker counts them by length.
-        value = LogixAddress::fitted(value, qMax(1, (value.size() + size - 1) / size) * size);
     } else {
-        const int pos = LogixAddress::findNamePos(address);
-        if (pos < 3) {
-            setCommError(invalidAddress);
+        if (!wholeValueTarget(address, tag, type))
             return false;
-        }
-        tag = LogixAddress::varNameFrom(address, pos);
-        type = types().typeOf(LogixAddress::prefixSymbolFrom(address, pos));
+        // A string goes as it is: the worker counts its characters.
         const int size = LogixTypeTable::elementSize(type);
         if (type != LGX_STRING && size > 0)
             value = LogixAddress::fitted(value, size);
@@ -142,10 +112,5 @@ bool DriverABMicro800Eth::writeData(const CommunicatorCommand &command, const QB
 void DriverABMicro800Eth::addSessionEntries(const CommunicatorCommand &command, QSet<QString> &keys,
                                             QList<LgxReadCmd> &list) const
 {
-    const int pos = LogixAddress::findNamePos(command.address);
-    if (pos < 3) {
-        qDebug().noquote() << "invalid address:" << command.address;
-        return;
-    }
-    addEntry(LogixAddress::varNameFrom(command.address, pos), 1, keys, list);
+    addWholeValueEntry(command, keys, list);
 }

@@ -24,14 +24,12 @@ public:
 protected:
     bool parseArrayDefinition(const QString &row, QString &name, LgxArrayDef &def) const override;
     std::unique_ptr<EipWorker> createWorker(const QString &ip, quint16 port, unsigned long timeoutMs) override;
-    bool matchArrayElement(const QString &address, LogixArrayElement &element) const override;
     QByteArray readData(const CommunicatorCommand &command) override;
     bool writeData(const CommunicatorCommand &command, const QByteArray &data) override;
     void addSessionEntries(const CommunicatorCommand &command, QSet<QString> &keys,
                            QList<LgxReadCmd> &list) const override;
 
 private:
-    const QRegularExpression m_array;
     const QRegularExpression m_arrayDefinition;
 };
 

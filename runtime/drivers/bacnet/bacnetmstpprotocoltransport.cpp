@@ -116,6 +116,9 @@ void BacnetMstpProtocolTransport::Stop()
     m_stopRequest = true;
     m_thread->wait();
     m_thread.reset();
+    QMutexLocker locker(&m_notificationMutex);
+    while (m_pendingNotifications > 0)
+        m_notificationsDone.wait(&m_notificationMutex);
 }
 
 int BacnetMstpProtocolTransport::Send(const unsigned char *buffer, int offset, int length,
@@ -410,9 +413,14 @@ MstpFrameReader::Status BacnetMstpProtocolTransport::GetNextMessage(int timeout,
                                                                     unsigned char &source, int &length)
 {
     const auto status = m_reader.GetNextMessage(timeout, frameType, destination, source, length);
-    if (status == MstpFrameReader::GoodFrame && m_client)
+    if (status == MstpFrameReader::GoodFrame && m_client) {
+        {
+            QMutexLocker locker(&m_notificationMutex);
+            ++m_pendingNotifications;
+        }
         QThreadPool::globalInstance()->start(
             new FrameRecieved(m_client, this, frameType, destination, source, length));
+    }
     return status;
 }
 
@@ -464,6 +472,9 @@ FrameRecieved::FrameRecieved(MstpClient *client, BacnetMstpProtocolTransport *no
 void FrameRecieved::run()
 {
     m_client->MSTP_FrameRecieved(m_node, m_frameType, m_destination, m_source, m_length);
+    QMutexLocker locker(&m_node->m_notificationMutex);
+    if (--m_node->m_pendingNotifications == 0)
+        m_node->m_notificationsDone.wakeAll();
 }
 
 } // namespace BACnet

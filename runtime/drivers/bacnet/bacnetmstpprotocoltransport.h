@@ -11,6 +11,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -88,7 +89,9 @@ public:
     // Opens the line and starts the node's thread; false when the line
     // does not open or the thread runs already.
     bool Start();
-    // Ends the thread (within about one read time-out); the line stays open.
+    // Ends the thread (within about one read time-out) and waits for the
+    // frame notifications still on their way to the client; the line stays
+    // open.
     void Stop();
     // Queues one message (an NPDU and what follows it) for the first octet
     // of the destination's address. -1 without a station address,
@@ -104,6 +107,7 @@ public:
 
 private:
     friend class MstpThread;
+    friend class FrameRecieved;
     void mstp_thread();
     int RunState(int code);
     bool Initialize();
@@ -144,6 +148,11 @@ private:
     QSharedPointer<MessageFrame> m_replyFrame;
     MessageFrameQueue m_sendQueue;
     std::unique_ptr<MstpThread> m_thread;
+    // Notifications posted and not yet run: the client and this node must
+    // outlive them.
+    QMutex m_notificationMutex;
+    QWaitCondition m_notificationsDone;
+    int m_pendingNotifications = 0;
 };
 
 // Tells the client of one received frame, from the global thread pool.

@@ -397,8 +397,9 @@ def dle_frame_length(buffer, longest, trailer=2):
     return -len(buffer) if len(buffer) > longest else 0
 
 
-def run(device):
-    """Parses the command line and serves until the device is ended."""
+def run(device, server=Server):
+    """Parses the command line and serves until the device is ended (by
+    `server`, a Server subclass for a device that also acts on its own)."""
     parser = argparse.ArgumentParser(description=device.__doc__)
     transport = parser.add_mutually_exclusive_group(required=True)
     transport.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
@@ -408,7 +409,7 @@ def run(device):
     options = parser.parse_args()
     device.configure(options)
     try:
-        Server(device, options).serve()
+        server(device, options).serve()
     except KeyboardInterrupt:
         pass
     sys.exit(0)

@@ -2,6 +2,7 @@
 // frame the node writes, with the time it wrote it.
 #include "bacnetmstpprotocoltransport.h"
 #include "mstptesting.h"
+#include "recordingclient.h"
 #include "simulatedline.h"
 #include "waituntil.h"
 
@@ -53,59 +54,6 @@ QString describe(const SeenFrame &frame)
         .arg(frame.destination)
         .arg(frame.valid && frame.source == TS ? QString() : QStringLiteral(" BAD"));
 }
-
-class RecordingClient : public MstpClient
-{
-public:
-    struct Received
-    {
-        unsigned char source;
-        QByteArray data;
-    };
-    // Called in the node's thread with each data frame.
-    std::function<void(BacnetMstpProtocolTransport *node, const Received &received)> answer;
-
-    void OnRecieve(BacnetMstpProtocolTransport *sender, unsigned char *buffer, int offset, int length,
-                   QSharedPointer<BacnetAddress> source) override
-    {
-        const Received received{source->adr.at(0),
-                                QByteArray(reinterpret_cast<const char *>(buffer + offset), length)};
-        {
-            QMutexLocker locker(&m_mutex);
-            m_received.append(received);
-            m_sourceTypes.append(source->type);
-        }
-        if (answer)
-            answer(sender, received);
-    }
-    void MSTP_FrameRecieved(BacnetMstpProtocolTransport *, unsigned char frameType, unsigned char destination,
-                            unsigned char source, int length) override
-    {
-        QMutexLocker locker(&m_mutex);
-        m_notified.append(QStringLiteral("%1 %2 %3 %4").arg(frameType).arg(destination).arg(source).arg(length));
-    }
-    QList<Received> received() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_received;
-    }
-    QStringList notified() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_notified;
-    }
-    QList<unsigned char> sourceTypes() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_sourceTypes;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<Received> m_received;
-    QList<unsigned char> m_sourceTypes;
-    QStringList m_notified;
-};
 
 // One node on a simulated line, run until its clock reaches the horizon.
 class NodeRun

@@ -96,8 +96,6 @@ On start the device prints "READY control=<port>".
 """
 
 import os
-import selectors
-import socket
 import sys
 import time
 
@@ -330,7 +328,10 @@ class MstpMaster(devicekit.Device):
             times.append(self.off_line_until)
         return min(times)
 
-    def tick(self):
+    def idle_time(self):
+        return max(0.0, self.deadline() - self.now())
+
+    def on_time(self):
         now = self.now()
         if self.off_line_until is not None:
             if now < self.off_line_until:
@@ -651,31 +652,11 @@ class MstpMaster(devicekit.Device):
 
 
 class MstpServer(devicekit.Server):
-    """The kit's server with a clock: the master acts on time-outs too."""
+    """The kit's server handing the line's octets to the master as they come."""
 
     def __init__(self, device, options):
         device.server = self
         super().__init__(device, options)
-
-    def serve(self):
-        while True:
-            wait = max(0.0, self.device.deadline() - self.device.now())
-            for key, _ in self.selector.select(wait):
-                kind, session = key.data
-                if kind == "listener":
-                    conn, _ = self.listener.accept()
-                    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-                    self.accepted += 1
-                    self.open_session(devicekit.SocketStream(conn))
-                elif kind == "control-listener":
-                    conn, _ = self.control.accept()
-                    self.controls[conn.fileno()] = [conn, b""]
-                    self.selector.register(conn.fileno(), selectors.EVENT_READ, ("control", conn))
-                elif kind == "control":
-                    self.read_control(session)
-                else:
-                    self.read_data(session)
-            self.device.tick()
 
     def read_data(self, session):
         chunk = session.stream.read()

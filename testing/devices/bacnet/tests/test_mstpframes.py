@@ -73,5 +73,33 @@ class Receiving(unittest.TestCase):
         self.assertEqual(statuses(receiver.feed(self.poll)), ["good"])
 
 
+class InvokeIds(unittest.TestCase):
+    request = bytes.fromhex("01040005" "2a" "0c0c020000011955")   # ReadProperty, invoke id 0x2A
+    ack = bytes.fromhex("010030" "01" "0c0c0200000119553e4441a800003f")
+
+    def test_an_answer_takes_the_invoke_id_of_the_request(self):
+        cases = [
+            (self.request, self.ack, "0100302a0c0c0200000119553e4441a800003f"),
+            (self.request, bytes.fromhex("0100200100"), "0100202a00"),  # simple ACK
+            (self.request, bytes.fromhex("01005001019102"), "0100502a019102"),  # error
+            # the request through a router: DNET 5, DLEN 1, DADR 7, hop count
+            (bytes.fromhex("0124000501070f" "0005" "2a" "0c"), bytes.fromhex("0100300100"), "0100302a00"),
+            # the answer through a router: SNET 9, SLEN 2, SADR 1 2
+            (self.request, bytes.fromhex("01080009020102" "3001"), "01080009020102302a"),
+        ]
+        for request, reply, expected in cases:
+            self.assertEqual(mstpdevice.with_invoke_id(reply, request).hex(), expected)
+
+    def test_other_pdus_are_left_as_they_are(self):
+        cases = [
+            (bytes.fromhex("0100100800"), self.ack),  # an unconfirmed request asks for no answer
+            (self.request, bytes.fromhex("0100100800")),  # the reply is no answer PDU
+            (bytes.fromhex("018000"), self.ack),  # a network layer message has no APDU
+            (self.request, bytes.fromhex("0120")),  # cut before its APDU
+        ]
+        for request, reply in cases:
+            self.assertEqual(mstpdevice.with_invoke_id(reply, request), reply)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -30,10 +30,11 @@ enum FrameType {
 };
 const int broadcast = 0xFF;
 
-// A ReadProperty request (device 1, present value) and its ComplexACK,
-// whole NPDUs that tshark's BACnet dissector reads without complaint.
+// A ReadProperty request (device 1, present value, invoke id 1) and its
+// ComplexACK, whole NPDUs that tshark's BACnet dissector reads without
+// complaint.
 const QByteArray readRequest = QByteArray::fromHex("01040005010c0c020000011955");
-const QByteArray readAck = QByteArray::fromHex("0100300c0c0c0200000119553e4441a800003f");
+const QByteArray readAck = QByteArray::fromHex("010030010c0c0200000119553e4441a800003f");
 
 // The CRCs bit by bit (reflected polynomials x^8 + x^7 + 1 and
 // x^16 + x^12 + x^5 + 1), an independent reading of the device's shifts.
@@ -413,6 +414,14 @@ TEST_F(MstpMaster, DataExpectingReplyGetsTheAutomaticReplyOrReplyPostponed)
     EXPECT_EQ(answer->octets, frame(DataNotExpectingReply, 1, 40, readAck));
     EXPECT_LT(answer->atMs - line().lastSentMs(), 250);
 
+    QByteArray otherRequest = readRequest;
+    otherRequest[4] = '\x2a';
+    QByteArray otherAck = readAck;
+    otherAck[3] = '\x2a';
+    line().send(frame(DataExpectingReply, 40, 1, otherRequest));
+    answer = line().next();
+    EXPECT_EQ(answer ? answer->data : QByteArray(), otherAck) << "the reply names the request's invoke id";
+
     control({{"op", "reply"}});
     line().send(request);
     ASSERT_TRUE(waitUntil([&] { return state().value("state").toString() == "ANSWER_DATA_REQUEST"; }, 200));
@@ -422,9 +431,9 @@ TEST_F(MstpMaster, DataExpectingReplyGetsTheAutomaticReplyOrReplyPostponed)
     EXPECT_EQ(state().value("queued").toInt(), 0) << "the answer is not sent again with the token";
 
     const QJsonArray heard = logged("in");
-    ASSERT_EQ(heard.size(), 3);
-    for (const QJsonValue &entry : heard)
-        EXPECT_EQ(entry.toObject().value("data").toString(), QString::fromLatin1(readRequest.toHex()));
+    ASSERT_EQ(heard.size(), 4);
+    EXPECT_EQ(heard.at(0).toObject().value("data").toString(), QString::fromLatin1(readRequest.toHex()));
+    EXPECT_EQ(heard.at(2).toObject().value("data").toString(), QString::fromLatin1(otherRequest.toHex()));
 }
 
 TEST_F(MstpMaster, ALateAutomaticReplyGoesOutWithTheNextToken)

@@ -108,6 +108,15 @@ class Device:
     def add_arguments(self, parser):
         """Family options of the command line."""
 
+    def idle_time(self):
+        """Seconds until the device must act on its own (a time-out of its
+        protocol), None while it only answers."""
+        return None
+
+    def on_time(self):
+        """Called after every round of events: the device acts on the
+        time-outs that are due."""
+
     def configure(self, options):
         """Takes the family options."""
 
@@ -192,7 +201,7 @@ class Server:
 
     def serve(self):
         while True:
-            for key, _ in self.selector.select():
+            for key, _ in self.selector.select(self.device.idle_time()):
                 kind, session = key.data
                 if kind == "listener":
                     conn, _ = self.listener.accept()
@@ -207,6 +216,7 @@ class Server:
                     self.read_control(session)
                 else:
                     self.read_data(session)
+            self.device.on_time()
 
     # -- data --------------------------------------------------------------
 

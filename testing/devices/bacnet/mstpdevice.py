@@ -63,7 +63,10 @@ Control orders (besides the kit's; there are no memory areas):
   {"op": "reply", "hex": NPDU [, "delay_ms": ms]}
         answers every Data Expecting Reply for TS with a Data Not Expecting
         Reply carrying NPDU, `delay_ms` after the request (default 0; from
-        250 on, Reply Postponed goes first and the reply is queued then);
+        250 on, Reply Postponed goes first and the reply is queued then).
+        When the request's APDU is a confirmed request and the reply's an
+        ACK, Error, Reject or Abort, the reply carries the request's invoke
+        id (its APDU's second octet);
         {"op": "reply"} without "hex" ends the automatic reply.
   {"op": "frames"}  -> {"frames": [...]} every frame heard and sent, oldest
         first: {"direction": "in"/"out", "ms": time since start, "type",
@@ -96,8 +99,6 @@ On start the device prints "READY control=<port>".
 """
 
 import os
-import selectors
-import socket
 import sys
 import time
 
@@ -110,6 +111,8 @@ BROADCAST = 0xFF
 HEADER_LENGTH = 8
 LONGEST_DATA = 502
 EXPECTING_REPLY_BIT = 0x04
+CONFIRMED_REQUEST = 0
+ANSWER_PDUS = {2, 3, 5, 6, 7}  # simple and complex ACK, error, reject, abort
 
 T_FRAME_ABORT = 0.080
 T_NO_TOKEN = 0.500
@@ -232,6 +235,34 @@ class Receiver:
         return Frame(held, "cut") if held.startswith(b"\x55\xFF") else None
 
 
+def apdu_offset(npdu):
+    """Where the APDU starts in an NPDU; None for a network layer message
+    or an NPDU too short for its own header."""
+    if len(npdu) < 2 or npdu[1] & 0x80:
+        return None
+    at = 2
+    for present in (npdu[1] & 0x20, npdu[1] & 0x08):  # destination, then source
+        if present:
+            if len(npdu) < at + 3:
+                return None
+            at += 3 + npdu[at + 2]
+    if npdu[1] & 0x20:
+        at += 1  # hop count
+    return at if at < len(npdu) else None
+
+
+def with_invoke_id(reply, request):
+    """`reply` carrying the invoke id of `request` when the request is a
+    confirmed request and the reply an acknowledgement, error, reject or
+    abort: an answer names the request it answers."""
+    asked, answered = apdu_offset(request), apdu_offset(reply)
+    if asked is None or answered is None or len(request) < asked + 3 or len(reply) < answered + 2:
+        return reply
+    if request[asked] >> 4 != CONFIRMED_REQUEST or reply[answered] >> 4 not in ANSWER_PDUS:
+        return reply
+    return reply[:answered + 1] + request[asked + 2:asked + 3] + reply[answered + 2:]
+
+
 # -- the master --------------------------------------------------------------
 
 class Queued:
@@ -292,6 +323,7 @@ class MstpMaster(devicekit.Device):
         self.tokens_received = 0
         self.reply_source = None
         self.reply_due = None
+        self.reply_now = None
         self.receiver.buffer.clear()
         self.enter("IDLE")
 
@@ -326,11 +358,12 @@ class MstpMaster(devicekit.Device):
         if self.receiver.buffer:
             times.append(self.last_octet + T_FRAME_ABORT)
         times += [due for due, _ in self.pending_replies]
-        if self.off_line_until is not None:
-            times.append(self.off_line_until)
         return min(times)
 
-    def tick(self):
+    def idle_time(self):
+        return max(0.0, self.deadline() - self.now())
+
+    def on_time(self):
         now = self.now()
         if self.off_line_until is not None:
             if now < self.off_line_until:
@@ -357,7 +390,8 @@ class MstpMaster(devicekit.Device):
         if self.off_line_until is not None:
             self.frames.append(self.entry("in", Frame(octets, "off line")))
             return
-        self.silence_from = self.last_octet
+        if self.state != "ANSWER_DATA_REQUEST":  # its delay runs from the request
+            self.silence_from = self.last_octet
         if self.state == "PASS_TOKEN":
             self.event_count += len(octets)
             if self.event_count > N_MIN_OCTETS:
@@ -534,7 +568,7 @@ class MstpMaster(devicekit.Device):
         self.enter("ANSWER_DATA_REQUEST")
         if self.auto_reply is not None:
             data, delay = self.auto_reply
-            entry = Queued(DATA_NOT_EXPECTING_REPLY, frame.source, data)
+            entry = Queued(DATA_NOT_EXPECTING_REPLY, frame.source, with_invoke_id(data, frame.data))
             if delay < T_REPLY_DELAY:
                 self.reply_due = self.now() + delay
                 self.reply_now = entry
@@ -577,7 +611,7 @@ class MstpMaster(devicekit.Device):
             time.sleep(fault.get("ms", 200) / 1000.0)
         self.frames.append(self.entry("out", Frame(frame, mode or "good")))
         self.server.replies.append(frame.hex())
-        if self.line is not None:
+        if self.line is not None and self.line in self.server.sessions.values():
             self.line.stream.write(frame)
 
     def fault_for(self, frame_type, has_data):
@@ -651,31 +685,11 @@ class MstpMaster(devicekit.Device):
 
 
 class MstpServer(devicekit.Server):
-    """The kit's server with a clock: the master acts on time-outs too."""
+    """The kit's server handing the line's octets to the master as they come."""
 
     def __init__(self, device, options):
         device.server = self
         super().__init__(device, options)
-
-    def serve(self):
-        while True:
-            wait = max(0.0, self.device.deadline() - self.device.now())
-            for key, _ in self.selector.select(wait):
-                kind, session = key.data
-                if kind == "listener":
-                    conn, _ = self.listener.accept()
-                    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-                    self.accepted += 1
-                    self.open_session(devicekit.SocketStream(conn))
-                elif kind == "control-listener":
-                    conn, _ = self.control.accept()
-                    self.controls[conn.fileno()] = [conn, b""]
-                    self.selector.register(conn.fileno(), selectors.EVENT_READ, ("control", conn))
-                elif kind == "control":
-                    self.read_control(session)
-                else:
-                    self.read_data(session)
-            self.device.tick()
 
     def read_data(self, session):
         chunk = session.stream.read()

@@ -3,6 +3,7 @@
 // misbehaves. Timing on ptys is loose; the margins here are generous and
 // the exact times are proved on the driven clock.
 #include "bacnetmstpprotocoltransport.h"
+#include "dissectedframes.h"
 #include "iobridge.h"
 #include "ptypair.h"
 #include "recordingclient.h"
@@ -14,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace BACnet;
@@ -24,10 +26,17 @@ constexpr short Node = 3;
 constexpr int Peer = 10;
 constexpr int MaxMaster = 15;
 
-// NPDUs: version 1, the control octet, then a few APDU octets.
-const QByteArray notExpecting = QByteArray::fromHex("0100100800");
-const QByteArray expecting = QByteArray::fromHex("0104000501" "0c");
-const QByteArray answerNpdu = QByteArray::fromHex("010030010c");
+// Whole messages (NPDU and APDU) that tshark's dissectors read cleanly.
+const QByteArray notExpecting = QByteArray::fromHex("01001008");   // Who-Is
+// ReadProperty of analog-input 1, present-value, and its acknowledgement.
+const QByteArray expecting = QByteArray::fromHex("01040005010c0c000000011955");
+const QByteArray answerNpdu = QByteArray::fromHex("010030010c0c0000000119553e44422800003f");
+
+// Who-Is for the devices low to high.
+QByteArray whoIs(unsigned char low, unsigned char high)
+{
+    return QByteArray::fromHex("0100100809") + char(low) + '\x19' + char(high);
+}
 
 struct PeerFrame
 {
@@ -78,6 +87,27 @@ protected:
             frames.append(frame);
         }
         return frames;
+    }
+
+    // Every good frame on the line, as tshark's mstp dissector reads it:
+    // both CRCs right, nothing malformed, no warning.
+    void expectCleanDissection()
+    {
+        QList<QByteArray> frames;
+        for (const PeerFrame &frame : peerFrames())
+            if (frame.status == "good")
+                frames.append(frame.octets);
+        ASSERT_FALSE(frames.isEmpty());
+        const DissectedFrames dissected = dissectMstpFrames(frames);
+        ASSERT_TRUE(dissected.ok) << dissected.text.toStdString();
+        EXPECT_TRUE(dissected.isClean()) << dissected.text.toStdString();
+        EXPECT_EQ(dissected.text.count(QRegularExpression(QStringLiteral("Header CRC: 0x[0-9a-f]{2} \\[correct\\]"))),
+                  frames.size());
+        int withData = 0;
+        for (const QByteArray &frame : frames)
+            withData += frame.size() > MSTP::HeaderLength;
+        EXPECT_EQ(dissected.text.count(QRegularExpression(QStringLiteral("Data CRC: 0x[0-9a-f]{4} \\[correct\\]"))),
+                  withData);
     }
 
     // Good frames the peer heard from the node, of one type.
@@ -138,6 +168,7 @@ TEST_F(MstpPeerTest, TokenPassesBothWays)
     for (const PeerFrame &frame : peerFrames())
         if (frame.direction == "in")
             EXPECT_EQ(frame.status, "good") << frame.octets.toHex().constData();
+    expectCleanDissection();
 }
 
 TEST_F(MstpPeerTest, DataFramesGoBothWays)
@@ -156,6 +187,7 @@ TEST_F(MstpPeerTest, DataFramesGoBothWays)
     ASSERT_EQ(send(expecting, Peer), expecting.size());
     EXPECT_TRUE(waitUntil([&] { return receivedByClient(answerNpdu); }, 5000));
     EXPECT_EQ(heardFromNode(MSTP::DataExpectingReply, Peer), 1);
+    expectCleanDissection();
 }
 
 TEST_F(MstpPeerTest, RequestsFromThePeerAreAnsweredOrPostponed)
@@ -176,10 +208,11 @@ TEST_F(MstpPeerTest, RequestsFromThePeerAreAnsweredOrPostponed)
         << "the client's answer";
 
     // A request the client leaves unanswered gets Reply Postponed.
-    const QByteArray other = QByteArray::fromHex("01040005020c");
+    const QByteArray other = QByteArray::fromHex("01040005020c0c000000021955");
     ASSERT_TRUE(peerSends(other));
     EXPECT_TRUE(waitUntil([&] { return heardFromNode(MSTP::ReplyPostponed, Peer) == 1; }, 5000));
     EXPECT_TRUE(waitUntil([&] { return receivedByClient(other); }, 1000));
+    expectCleanDissection();
 }
 
 TEST_F(MstpPeerTest, PassingResumesAfterThePeerFallsSilent)
@@ -191,6 +224,7 @@ TEST_F(MstpPeerTest, PassingResumesAfterThePeerFallsSilent)
     const int tokensBefore = tokensFromNode();
     ASSERT_TRUE(waitUntil([&] { return tokensFromNode() >= tokensBefore + 3; }, 15000)) << "passing resumes";
     EXPECT_EQ(peer.control({{"op", "state"}}).value("next_station").toInt(), Node);
+    expectCleanDissection();
 }
 
 TEST_F(MstpPeerTest, DamagedFramesAreDroppedAndTheLineGoesOn)
@@ -202,16 +236,16 @@ TEST_F(MstpPeerTest, DamagedFramesAreDroppedAndTheLineGoesOn)
         const char *mode;
         const char *on;
         QByteArray npdu;
-    } faults[] = {{"bad_header_crc", "data", QByteArray::fromHex("0100200801")},
-                  {"bad_data_crc", "data", QByteArray::fromHex("0100200802")},
-                  {"cut", "data", QByteArray::fromHex("0100200803")}};
+        QByteArray good;
+    } faults[] = {{"bad_header_crc", "data", whoIs(1, 1), whoIs(1, 2)},
+                  {"bad_data_crc", "data", whoIs(2, 2), whoIs(2, 3)},
+                  {"cut", "data", whoIs(3, 3), whoIs(3, 4)}};
     for (const auto &fault : faults) {
         SCOPED_TRACE(fault.mode);
         ASSERT_TRUE(peer.fault(QString::fromLatin1(fault.mode), 1, {{"on", fault.on}}));
         ASSERT_TRUE(peerSends(fault.npdu));
-        const QByteArray good = fault.npdu + QByteArray(1, '\x01');
-        ASSERT_TRUE(peerSends(good));
-        EXPECT_TRUE(waitUntil([&] { return receivedByClient(good); }, 5000)) << "the next frame arrives";
+        ASSERT_TRUE(peerSends(fault.good));
+        EXPECT_TRUE(waitUntil([&] { return receivedByClient(fault.good); }, 5000)) << "the next frame arrives";
         EXPECT_FALSE(receivedByClient(fault.npdu)) << "a damaged frame is never handed up";
         int damaged = 0;
         for (const PeerFrame &frame : peerFrames())
@@ -222,6 +256,7 @@ TEST_F(MstpPeerTest, DamagedFramesAreDroppedAndTheLineGoesOn)
     const int tokensBefore = tokensFromNode();
     ASSERT_TRUE(peer.fault(QStringLiteral("bad_header_crc"), 1, {{"on", "token"}}));
     EXPECT_TRUE(waitUntil([&] { return tokensFromNode() >= tokensBefore + 3; }, 10000)) << "a lost token is recovered";
+    expectCleanDissection();
 }
 
 } // namespace

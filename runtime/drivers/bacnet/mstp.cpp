@@ -6,6 +6,22 @@
 
 namespace BACnet {
 
+namespace {
+
+// Both CRCs run over the octets from a start value and are sent complemented.
+template <typename Crc>
+Crc complementedCrc(const unsigned char *buffer, int offset, int count, Crc start, Crc (*step)(unsigned char, Crc))
+{
+    if (count <= 0)
+        return 0;
+    Crc crc = start;
+    for (int i = 0; i < count; ++i)
+        crc = step(buffer[offset + i], crc);
+    return static_cast<Crc>(~crc);
+}
+
+} // namespace
+
 int MSTP::Encode(unsigned char *buffer, int offset, unsigned char frameType, unsigned char destination,
                  unsigned char source, int length)
 {
@@ -58,12 +74,7 @@ unsigned char MSTP::CRC_Calc_Header(unsigned char octet, unsigned char crc)
 
 unsigned char MSTP::CRC_Calc_Header(const unsigned char *buffer, int offset, int count)
 {
-    if (count <= 0)
-        return 0;
-    unsigned char crc = 0xFF;
-    for (int i = 0; i < count; ++i)
-        crc = CRC_Calc_Header(buffer[offset + i], crc);
-    return static_cast<unsigned char>(~crc);
+    return complementedCrc<unsigned char>(buffer, offset, count, 0xFF, &MSTP::CRC_Calc_Header);
 }
 
 unsigned short MSTP::CRC_Calc_Data(unsigned char octet, unsigned short crc)
@@ -75,12 +86,7 @@ unsigned short MSTP::CRC_Calc_Data(unsigned char octet, unsigned short crc)
 
 unsigned short MSTP::CRC_Calc_Data(const unsigned char *buffer, int offset, int count)
 {
-    if (count <= 0)
-        return 0;
-    unsigned short crc = 0xFFFF;
-    for (int i = 0; i < count; ++i)
-        crc = CRC_Calc_Data(buffer[offset + i], crc);
-    return static_cast<unsigned short>(~crc);
+    return complementedCrc<unsigned short>(buffer, offset, count, 0xFFFF, &MSTP::CRC_Calc_Data);
 }
 
 MessageFrame::MessageFrame(unsigned char frameType, unsigned char destination, int length)

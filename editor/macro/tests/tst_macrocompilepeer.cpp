@@ -32,7 +32,7 @@ QJsonArray tags()
     return QJsonArray{hr1, hr2};
 }
 
-// Empty when Debian's Lua compiler refuses the text; its message in `error`.
+// Whether Debian's Lua compiler takes the text; its complaint in `error`.
 bool acceptedByLuac(const QByteArray &source, QString &error)
 {
     QTemporaryDir folder;

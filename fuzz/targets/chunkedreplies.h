@@ -70,17 +70,17 @@ inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, co
         __builtin_trap();
 }
 
-// One input of a line target: the request (an index into `requests`), its
-// length (a word, modulo 300), the chunk size, the retries, then the reply
-// bytes, each request answered up to the next `end` of what is left, for a
-// new `Driver`; `expectedSize(command)` gives a good read's bytes.
-template<typename Driver, size_t N, typename ExpectedSize>
-void runChunkedLineInput(const uint8_t *data, size_t size, const LineRequest (&requests)[N], char end,
-                         ExpectedSize expectedSize)
+// A target of a line driver `Driver` whose replies end in `end`. Input: the
+// request (an index into `requests`), its length (a word modulo 300, plus
+// `firstLength`), the chunk size, the retries, then the reply bytes; the
+// call is checked by runCheckedCall with `expectedSize(command)`.
+template <typename Driver, size_t N, typename ExpectedSize>
+void runLineTarget(const uint8_t *data, size_t size, const LineRequest (&requests)[N], int firstLength, char end,
+                   ExpectedSize expectedSize)
 {
     FuzzInput input(data, size);
     const LineRequest &request = requests[input.takeByte() % N];
-    const CommunicatorCommand command = commandOf(request, input.takeWord() % 300);
+    const CommunicatorCommand command = commandOf(request, firstLength + input.takeWord() % 300);
     const int chunk = 1 + input.takeByte();
     const int retries = input.takeByte() % 3;
 

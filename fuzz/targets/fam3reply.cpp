@@ -22,6 +22,6 @@ const LineRequest requests[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    runChunkedLineInput<DriverFA_M3_TCP>(data, size, requests, '\n', GetSafeDataLen);
+    runLineTarget<DriverFA_M3_TCP>(data, size, requests, 0, '\n', GetSafeDataLen);
     return 0;
 }

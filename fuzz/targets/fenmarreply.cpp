@@ -39,6 +39,6 @@ int expectedSize(const CommunicatorCommand &command)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    runChunkedLineInput<DriverFenmar>(data, size, requests, '\x03', expectedSize);
+    runLineTarget<DriverFenmar>(data, size, requests, 0, '\x03', expectedSize);
     return 0;
 }

@@ -649,6 +649,48 @@ TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
     EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
 }
 
+// The FBs/FBe drivers, serial and TCP: the FB series' devices, with blocks
+// of 32-bit registers that fit one read reply.
+TEST_F(DeliveredDictionariesTest, FenmarFbsAddressesAreTheFbDevicesInRepliesThatFit)
+{
+    for (const char *model : {"FBs/FBe", "FBs/FBe TCP"}) {
+        label::LabelInterface *fbs = load(model);
+        ASSERT_NE(fbs, nullptr) << model;
+        EXPECT_EQ(fbs->getBlockCommandMaxSize(), 64) << model;
+        EXPECT_EQ(fbs->getBitCommandMaxSize(), 255) << model;
+        EXPECT_EQ(fbs->countRegisterTypes(), 29) << model;
+        expectAddresses(fbs, {
+            {"M0012", 0, "M", 12, 0},    {"X0", 0, "X", 0, 0},        {"R00010.A", 0, "R", 10, 10},
+            {"D00100.F", 0, "D", 100, 15}, {"R00010", 2, "R", 10, 0}, {"DR00010", 3, "DR", 10, 0},
+            {"WX8", 2, "WX", 8, 0},      {"DWX8", 3, "DWX", 8, 0},    {"R100000", 2, "", 0, 0},
+        });
+        const int words = fbs->addressValidation("R0", 2);
+        EXPECT_EQ(lengthsOf(fbs->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22})) << model;
+        const int dwords = fbs->addressValidation("DR0", 3);
+        EXPECT_EQ(lengthsOf(fbs->makeBlockCommand(1, dwords, 0, 70)), (QList<int>{32, 32, 6})) << model;
+    }
+}
+
+// The DirectNET driver: octal V words and octal bits of the bit memories,
+// within the DirectLOGIC memory map.
+TEST_F(DeliveredDictionariesTest, KoyoAddressesAreTheDirectLogicMemories)
+{
+    label::LabelInterface *koyo = load("Koyo DirectNet Series");
+    ASSERT_NE(koyo, nullptr);
+    EXPECT_EQ(koyo->getBlockCommandMaxSize(), 127);
+    EXPECT_EQ(koyo->countRegisterTypes(), 9);
+    expectAddresses(koyo, {
+        {"V2000", 2, "V", 1024, 0},   {"V177776", 2, "V", 65534, 0}, {"V177777", 2, "", 0, 0},
+        {"V2008", 2, "", 0, 0},       {"V10", 3, "V", 8, 0},         {"X0", 0, "X", 0, 0},
+        {"X1777", 0, "X", 1023, 0},   {"X2000", 0, "", 0, 0},        {"X8", 0, "", 0, 0},
+        {"Y20", 0, "Y", 16, 0},       {"GX3777", 0, "GX", 2047, 0},  {"SP777", 0, "SP", 511, 0},
+        {"C17", 0, "C", 15, 0},       {"S7", 0, "S", 7, 0},          {"T377", 0, "T", 255, 0},
+        {"CT0", 0, "CT", 0, 0},       {"CT400", 0, "", 0, 0},        {"Q0", 0, "", 0, 0},
+    });
+    const int words = koyo->addressValidation("V0", 2);
+    EXPECT_EQ(lengthsOf(koyo->makeBlockCommand(1, words, 0, 300)), (QList<int>{127, 127, 46}));
+}
+
 // The items of the MR-J4-A servo driver, each read on its own: alarm,
 // signal, status and parameter registers, and the command buttons as bits.
 TEST_F(DeliveredDictionariesTest, MrJ4AddressesAreTheItemsTheServoDriverServes)

@@ -2,7 +2,9 @@
 #define DRIVERPLUGINTESTING_H
 
 #include "devicetypes.h"
+#include "devicesetting.h"
 #include "driverplugin.h"
+#include "driversetting.h"
 
 #include <QLibrary>
 #include <QString>
@@ -75,5 +77,7 @@ struct PluginAnswers
 // version "1.0.0", initialize() and no error included. Wrap in
 // ASSERT_NO_FATAL_FAILURE.
 void expectPluginAnswers(const PluginAnswers &answers);
+// The driver proposes `port` for a new link and `station` for a new node.
+void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station);
 
 #endif // DRIVERPLUGINTESTING_H

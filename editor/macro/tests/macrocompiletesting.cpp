@@ -31,6 +31,7 @@ QJsonObject description()
         tag(P::Q, "q", 4, "W4"),          tag(P::V, "v", 4, "W5"),        tag(P::Level, "Level", 4, "W7"),
         tag(P::Dotted, "unit.speed", 4, "W8"), tag(P::Text, "text", 8, "W20", 4), tag(P::Word, "word", 4, "W30"),
         tag(P::Bit, "bit", 0, "B0"),      tag(P::NoAddress, "no_address", 4, "Q77"),
+        tag(P::NoTextAddress, "no_text_address", 8, "Q78", 4),
     };
     const QJsonArray links{
         QJsonObject{{"id", DeviceLink}, {"name", "Device"}, {"driver", "tiny_drv"}, {"model", "Tiny Blocks"}}};

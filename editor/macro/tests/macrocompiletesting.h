@@ -13,7 +13,7 @@ class CompilerTagProject
 {
 public:
     enum Id {
-        A = 1, B = 2, P = 3, Q = 4, V = 5, Level = 7, Dotted = 8, Text = 9, Word = 10, Bit = 11, NoAddress = 12,
+        A = 1, B = 2, P = 3, Q = 4, V = 5, Level = 7, Dotted = 8, Text = 9, Word = 10, Bit = 11, NoAddress = 12, NoTextAddress = 13,
     };
 
     CompilerTagProject();

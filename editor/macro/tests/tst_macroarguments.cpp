@@ -128,7 +128,7 @@ TEST_F(MacroCommandLists, ATextTagRunHasOneCommandPerElementAsLongAsTheTag)
 
 TEST_F(MacroCommandLists, TagsWithoutCommandsGiveNoList)
 {
-    for (int id : {int(CompilerTagProject::NoAddress), 999}) {
+    for (int id : {int(CompilerTagProject::NoAddress), int(CompilerTagProject::NoTextAddress), 999}) {
         QList<CommunicatorCommand> commands{CommunicatorCommand()};
         EXPECT_FALSE(Tools::createCmdList(tags, id, 2, commands)) << id;
     }

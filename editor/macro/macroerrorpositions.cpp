@@ -46,9 +46,9 @@ void MacroCompileTools::determineErrorSubMacro(const QMap<int, QString> &headerL
 
 void MacroCompileTools::setErrorFromLua(const QString &luaError)
 {
-    const QStringList pieces = luaError.split(QLatin1Char(':'));
-    g_last_error_line = pieces.value(1).toInt();
-    const QString message = formatStringFromLua(pieces.value(2));
+    const QStringList fields = luaError.split(QLatin1Char(':'));
+    g_last_error_line = fields.value(1).toInt();
+    const QString message = formatStringFromLua(fields.value(2));
     g_last_error_msg = message.isEmpty() ? tr("unexpected symbol") : message;
 }
 

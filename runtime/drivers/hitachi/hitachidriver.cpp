@@ -1,0 +1,46 @@
+#include "hitachidriver.h"
+
+#include "abstractdeviceinterface.h"
+#include "communicatorcommand.h"
+#include "drivertools.h"
+
+HitachiDriver::HitachiDriver(const DriverIdentity &identity)
+    : DriverBase(identity)
+{
+}
+
+bool HitachiDriver::validation(const QString &)
+{
+    return true;
+}
+
+bool HitachiDriver::isConnected(AbstractDeviceInterface *channel)
+{
+    return channel->isConnected();
+}
+
+HitachiArea HitachiDriver::plannedArea(const CommunicatorCommand &command, bool forWrite)
+{
+    const bool bits = isBitUnitCommand(command);
+    if (!bits && !isWordUnitCommand(command))
+        return HitachiArea();
+    HitachiArea area;
+    if (bits)
+        area = hitachiArea(withoutFullStops(command.address));
+    else
+        area = forWrite ? hitachiArea(command.address) : hitachiWordReadArea(command.address);
+    if (!area.isValid()) {
+        setCommError(QStringLiteral("invalid address %1").arg(command.address));
+        return HitachiArea();
+    }
+    if (command.length < 1 || command.length > MaxLength) {
+        setCommError(QStringLiteral("length %1 out of range 1 to %2").arg(command.length).arg(MaxLength));
+        return HitachiArea();
+    }
+    return area;
+}
+
+QString withoutFullStops(const QString &address)
+{
+    return QString(address).remove(QLatin1Char('.'));
+}

@@ -1,0 +1,38 @@
+#ifndef HITACHIDRIVER_H
+#define HITACHIDRIVER_H
+
+#include "driverbase.h"
+#include "hitachiaddress.h"
+
+class CommunicatorCommand;
+
+// What the serial and the TCP Hitachi drivers share: the address model, the
+// commands they serve, the checks before anything is sent, and the
+// channel's own connection state.
+class HitachiDriver : public DriverBase
+{
+    Q_OBJECT
+
+public:
+    explicit HitachiDriver(const DriverIdentity &identity);
+
+    // Every address text is taken; what cannot go out is refused by read
+    // and write.
+    bool validation(const QString &text) override;
+    bool isConnected(AbstractDeviceInterface *channel) override;
+
+    // The most words or bits one command may name.
+    static constexpr int MaxLength = 1024;
+
+protected:
+    // The area a command goes to, or an invalid one, with the error set,
+    // when the command cannot go out (no area, a field that is not six
+    // digits of the area, a length outside 1 to MaxLength). Types the
+    // driver does not serve give an invalid area with no error.
+    HitachiArea plannedArea(const CommunicatorCommand &command, bool forWrite);
+};
+
+// The address text of a bit access: every "." removed.
+QString withoutFullStops(const QString &address);
+
+#endif // HITACHIDRIVER_H

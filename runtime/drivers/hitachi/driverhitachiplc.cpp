@@ -36,7 +36,7 @@ QByteArray DriverHitachiPlc::read(AbstractDeviceInterface *channel, const Commun
         if (isBitUnitCommand(command))
             values = readBits(channel, area, command.length);
         else
-            values = readBytes(channel, area, command.length);
+            values = readBytes(channel, area, hitachiWordsOf(command));
     });
     if (!done)
         return QByteArray();
@@ -54,7 +54,7 @@ bool DriverHitachiPlc::write(AbstractDeviceInterface *channel, const Communicato
         if (isBitUnitCommand(command))
             writeBits(channel, area, command.length, data);
         else
-            writeBytes(channel, area, command.length, data);
+            writeBytes(channel, area, hitachiWriteWords(command, data));
     });
 }
 
@@ -104,11 +104,10 @@ QByteArray DriverHitachiPlc::readBits(AbstractDeviceInterface *channel, const Hi
     return hasError() ? QByteArray() : values;
 }
 
-bool DriverHitachiPlc::writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int count,
-                                  const QByteArray &data)
+bool DriverHitachiPlc::writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words)
 {
-    return !transact(channel, hitachiRequest(getPrefix(Hitachi::WriteCommand), area, decimalCountField(count),
-                                             hitachiWordData(data)),
+    return !transact(channel, hitachiRequest(getPrefix(Hitachi::WriteCommand), area,
+                                             decimalCountField(words.size() / 2), hitachiWordData(words)),
                      Hitachi::WriteAnswerSize)
                 .isEmpty();
 }

@@ -8,9 +8,9 @@
 // Hitachi PLCs on a serial line (RS-232, RS-422 or RS-485), with the frames
 // of hitachiserialframe.h. Words of WX, WY, WR, WL, WM and TC, bits of X,
 // Y, R, L, M and T, and the bit areas also as words (16 bits a word, the
-// first address in bit 0). A command of length L reads or writes L words
-// (or bits) whatever its data type; a bit read answers one byte, 0 or 1,
-// per bit, and a bit write sets or clears one bit.
+// first address in bit 0). Bytes and double words are made of words (a
+// double word's low word first); a bit read answers one byte, 0 or 1, per
+// bit, and a bit write sets or clears one bit.
 //
 // Before its first access, and again after a failed one, the driver runs
 // the PLC's four-step handshake. Every exchange is tried 1 + the station's
@@ -39,7 +39,8 @@ private:
 
     QByteArray readBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int words);
     QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits);
-    bool writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int count, const QByteArray &data);
+    // `words` low byte first.
+    bool writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words);
     bool writeBits(AbstractDeviceInterface *channel, const HitachiArea &area, int count, const QByteArray &data);
 
     // Sends `request`, takes the acknowledgement, polls and receives up to

@@ -36,7 +36,7 @@ QByteArray DriverHitachiPlc_ETH::read(AbstractDeviceInterface *channel, const Co
         if (isBitUnitCommand(command))
             values = readBits(channel, area, command.length);
         else
-            values = readBytes(channel, area, command.length);
+            values = readBytes(channel, area, hitachiWordsOf(command));
     });
     if (!done)
         return QByteArray();
@@ -50,8 +50,11 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
     const HitachiArea area = plannedArea(command, true);
     if (!area.isValid())
         return false;
-    if (command.length > HitachiEth::MaxCount) {
-        setCommError(QStringLiteral("length %1 out of range 1 to %2").arg(command.length).arg(HitachiEth::MaxCount));
+    const bool bits = isBitUnitCommand(command);
+    const QByteArray words = bits ? QByteArray() : hitachiWriteWords(command, data);
+    const int count = bits ? command.length : words.size() / 2;
+    if (count > HitachiEth::MaxCount) {
+        setCommError(QStringLiteral("count %1 out of range 1 to %2").arg(count).arg(HitachiEth::MaxCount));
         return false;
     }
     const int delay = channel->getDelay();
@@ -59,28 +62,25 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
         HRSleep(static_cast<unsigned long>(delay));
     if (!ensureConnected(channel))
         return false;
-    const QByteArray payload = isBitUnitCommand(command)
-        ? QByteArray(1, QByteArrayToWord(data) != 0 ? char(0x80) : char(0x00))
-        : reverseArray(data);
+    const QByteArray payload = bits ? QByteArray(1, QByteArrayToWord(data) != 0 ? char(0x80) : char(0x00))
+                                    : toBigEndianUShortArray(words);
     QByteArray none;
-    return transact(channel, HitachiEth::WriteCommand, area, command.length, payload, 0, none);
+    return transact(channel, HitachiEth::WriteCommand, area, count, payload, 0, none);
 }
 
 QByteArray DriverHitachiPlc_ETH::readBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int words)
 {
     const int wordsPerRead = area.bitArea ? maxBitAreaWords : HitachiEth::MaxCount;
+    // A bit area's count byte counts bits.
     const int unitsPerWord = area.bitArea ? Hitachi::BitsPerWord : 1;
     QByteArray values;
     for (int first = 0; first < words; first += wordsPerRead) {
         const int part = qMin(wordsPerRead, words - first);
         QByteArray data;
-        if (!transact(channel, HitachiEth::ReadCommand, area.after(qint64(first) * unitsPerWord), part * unitsPerWord,
+        if (!transact(channel, HitachiEth::ReadCommand, area.after(first), part * unitsPerWord,
                       QByteArray(), 2 * part, data))
             return QByteArray();
-        for (int i = 0; i < part; ++i) {
-            unsigned short word = static_cast<unsigned short>(quint8(data.at(2 * i)) << 8 | quint8(data.at(2 * i + 1)));
-            values += wordToByteArray(area.bitArea ? reverseBits(word) : word);
-        }
+        values += hitachiWordsFromBigEndian(data, area.bitArea);
     }
     return values;
 }

@@ -6,10 +6,10 @@
 #include <QByteArray>
 
 // Hitachi PLCs over TCP, with the frames of hitachiethframe.h and the
-// address model of the serial driver (hitachiaddress.h): a command of
-// length L reads or writes L words (or bits) whatever its data type, a bit
-// read answers one byte, 0 or 1, per bit, and a bit write sets or clears
-// one bit. A read longer than one count byte holds (255 bits or words; 15
+// address model of the serial driver (hitachiaddress.h): bytes and double
+// words are made of words (a double word's low word first), a bit read
+// answers one byte, 0 or 1, per bit, and a bit write sets or clears one
+// bit. A read longer than one count byte holds (255 bits or words; 15
 // words of a bit area, counted in bits) goes out in parts; a longer write
 // is refused.
 //

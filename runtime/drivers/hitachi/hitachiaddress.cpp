@@ -81,6 +81,19 @@ unsigned short reverseBits(unsigned short word)
     return mirrored;
 }
 
+QByteArray hitachiWordsFromBigEndian(const QByteArray &bytes, bool bitArea)
+{
+    QByteArray words = fromBigEndianUShortArray(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                bytes.size() / 2);
+    if (bitArea) {
+        for (int i = 0; i + 1 < words.size(); i += 2) {
+            const unsigned short mirrored = reverseBits(QByteArrayToWord(words.mid(i, 2)));
+            words.replace(i, 2, wordToByteArray(mirrored));
+        }
+    }
+    return words;
+}
+
 bool HitachiArea::isValid() const
 {
     if (code == 0 || field.size() != Hitachi::AddressFieldSize)

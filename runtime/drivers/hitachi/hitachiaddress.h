@@ -35,6 +35,10 @@ bool isBitAddress(const QByteArray &prefix);
 QByteArray getAddrBa(const QString &address, bool wordAccess);
 // A word's 16 bits mirrored: bit i goes to bit 15 - i.
 unsigned short reverseBits(unsigned short word);
+// Words as the PLC sends them, most significant byte first, as the
+// panel's words, low byte first; those of a bit area mirrored, so that
+// the first bit lands in bit 0.
+QByteArray hitachiWordsFromBigEndian(const QByteArray &bytes, bool bitArea);
 
 // An address as one request names it: its area code and address field.
 struct HitachiArea
@@ -48,9 +52,9 @@ struct HitachiArea
     // A known area and a field of six digits of the area's base: what may
     // go out.
     bool isValid() const;
-    // The area `offset` addresses further on (bits of a bit area, words of
-    // a word area), counted in the area's base; invalid when that runs
-    // past the field.
+    // The area `offset` addresses further on, counted in the area's base:
+    // words of a word area or of a bit area read as words, bits of a bit
+    // read. Invalid when that runs past the field.
     HitachiArea after(qint64 offset) const;
 };
 

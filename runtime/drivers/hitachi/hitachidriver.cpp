@@ -44,3 +44,13 @@ QString withoutFullStops(const QString &address)
 {
     return QString(address).remove(QLatin1Char('.'));
 }
+
+int hitachiWordsOf(const CommunicatorCommand &command)
+{
+    return (GetSafeDataLen(command) + 1) / 2;
+}
+
+QByteArray hitachiWriteWords(const CommunicatorCommand &command, const QByteArray &data)
+{
+    return To16bitsData(ToSafeData(command, data));
+}

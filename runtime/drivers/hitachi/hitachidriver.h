@@ -34,5 +34,11 @@ protected:
 
 // The address text of a bit access: every "." removed.
 QString withoutFullStops(const QString &address);
+// The words a word command's data takes: a double word two, bytes two a
+// word.
+int hitachiWordsOf(const CommunicatorCommand &command);
+// The data of a word write as whole words, each low byte first: cut or
+// padded to the command's size, an odd byte padded with a zero one.
+QByteArray hitachiWriteWords(const CommunicatorCommand &command, const QByteArray &data);
 
 #endif // HITACHIDRIVER_H

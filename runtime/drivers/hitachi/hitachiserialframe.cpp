@@ -71,7 +71,7 @@ QByteArray decimalCountField(qint64 count)
 
 QByteArray hitachiWordData(const QByteArray &bytes)
 {
-    return reverseArray(bytes).toHex().toUpper().rightJustified(4, '0');
+    return toBigEndianUShortArray(bytes).toHex().toUpper();
 }
 
 QByteArray hitachiBitValue(const QByteArray &bytes)
@@ -94,13 +94,7 @@ bool hitachiWordsFromAnswer(const QByteArray &answer, int words, bool bitArea, Q
     QByteArray bytes;
     if (!answerBytes(answer, 4 * words, bytes))
         return false;
-    values.clear();
-    for (int i = 0; i < words; ++i) {
-        unsigned short word = static_cast<unsigned short>(quint8(bytes.at(2 * i)) << 8 | quint8(bytes.at(2 * i + 1)));
-        if (bitArea)
-            word = reverseBits(word);
-        values += wordToByteArray(word);
-    }
+    values = hitachiWordsFromBigEndian(bytes, bitArea);
     return true;
 }
 

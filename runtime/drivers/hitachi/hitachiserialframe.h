@@ -54,8 +54,9 @@ QByteArray hitachiRequest(const QByteArray &head, const HitachiArea &area, const
 // and writes), at least two digits.
 QByteArray hexCountField(qint64 count);
 QByteArray decimalCountField(qint64 count);
-// Write data: all bytes last first, as upper-case hexadecimal, at least
-// four digits: a word 0x12AB (bytes AB 12) gives "12AB", the byte 0x0F "000F".
+// Write data: each word (two bytes, low byte first; an odd last byte a
+// word of its own) as four upper-case hexadecimal digits, most significant
+// first: a word 0x12AB (bytes AB 12) gives "12AB", the byte 0x0F "000F".
 QByteArray hitachiWordData(const QByteArray &bytes);
 // The value of a bit write: "80" when the first two bytes, as one 16-bit
 // value, are not zero (one byte: when it is not zero), else "00".

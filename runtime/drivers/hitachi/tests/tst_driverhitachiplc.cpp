@@ -130,8 +130,9 @@ TEST(DriverHitachiPlc, ReadsSendTheirRequestAndHandBackThePanelsBytes)
         {"WR0010", CommunicatorCommand::WordType, 1, "0FFFF0000400A00001001", "12AB", "ab12"},
         {"WX10", CommunicatorCommand::WordType, 2, "0FFFF00004008000010" "02", "00FF8001", "ff000180"},
         {"WM3", CommunicatorCommand::ByteType, 1, "0FFFF0000400C00000301", "0A0B", "0b"},
-        // A command of length L asks for L words whatever its type.
-        {"WY7", CommunicatorCommand::DWordType, 1, "0FFFF0000400900000701", "1234", "34120000"},
+        // A double word is two words, its low word first.
+        {"WY7", CommunicatorCommand::DWordType, 1, "0FFFF0000400900000702", "56781234", "78563412"},
+        {"WY7", CommunicatorCommand::ByteType, 3, "0FFFF0000400900000702", "0201AA03", "010203"},
         {"TC5", CommunicatorCommand::WordType, 1, "0FFFF0000400D00000501", "0099", "9900"},
         // A bit area as words: counted in bits, each word mirrored.
         {"X00100", CommunicatorCommand::WordType, 16, "0FFFF0000400000100" "0100",
@@ -168,9 +169,11 @@ TEST(DriverHitachiPlc, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
         {"WR0010", CommunicatorCommand::WordType, 1, QByteArray::fromHex("ff00"), "0FFFF0000420A00001001" "00FF"},
         {"WR0010", CommunicatorCommand::ByteType, 1, QByteArray::fromHex("0f"), "0FFFF0000420A00001001" "000F"},
         {"WL2", CommunicatorCommand::DWordType, 1, QByteArray::fromHex("78563412"),
-         "0FFFF0000420B00000201" "12345678"},
+         "0FFFF0000420B00000202" "56781234"},
         {"WX10", CommunicatorCommand::WordType, 2, QByteArray::fromHex("34127856"),
-         "0FFFF00004208000010" "02" "56781234"},
+         "0FFFF00004208000010" "02" "12345678"},
+        {"WX10", CommunicatorCommand::ByteType, 3, QByteArray::fromHex("010203"),
+         "0FFFF00004208000010" "02" "02010003"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\0'), "0FFFF0000420400000501" "00"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\1'), "0FFFF0000420400000501" "80"},
         {"Y1.0", CommunicatorCommand::BitType, 1, QByteArray::fromHex("0001"), "0FFFF0000420100001001" "80"},

@@ -73,12 +73,12 @@ TEST(DriverHitachiPlcEth, ReadsSendOneFramePerCountByteAndHandBackThePanelsBytes
         QByteArray result;           // hex
     } cases[] = {
         {"WR0010", CommunicatorCommand::WordType, 1, {"00ffff0000a00a00001001"}, {"12ab"}, "ab12"},
-        {"WM3", CommunicatorCommand::DWordType, 2, {"00ffff0000a00c00000302"}, {"00010002"}, "0100020000000000"},
+        {"WM3", CommunicatorCommand::DWordType, 2, {"00ffff0000a00c00000304"}, {"0001000200030004"}, "0100020003000400"},
         {"R10", CommunicatorCommand::WordType, 1, {"00ffff0000a00200010010"}, {"c001"}, "0380"},
         {"M5", CommunicatorCommand::BitRunType, 3, {"00ffff0000a00400000503"}, {"800001"}, "010001"},
         {"T12", CommunicatorCommand::BitType, 1, {"00ffff0000a00500001201"}, {"00"}, "00"},
         // 16 words of a bit area are 256 bits: 240 and then 16.
-        {"X00100", CommunicatorCommand::WordType, 16, {"00ffff0000a000001000f0", "00ffff0000a00000" "1f0010"},
+        {"X00100", CommunicatorCommand::WordType, 16, {"00ffff0000a000001000f0", "00ffff0000a0000010f010"},
          {QByteArray(56, '0') + "8000", "0001"}, QByteArray(56, '0') + "0100" + "0080"},
         // 300 words: 255 and then 45.
         {"WR0", CommunicatorCommand::WordType, 300, {"00ffff0000a00a000000ff", "00ffff0000a00a0000ff2d"},
@@ -113,7 +113,8 @@ TEST(DriverHitachiPlcEth, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
     } cases[] = {
         {"WR0010", CommunicatorCommand::WordType, 1, QByteArray::fromHex("ff00"), "00ffff0000a20a0000100100ff"},
         {"WL2", CommunicatorCommand::DWordType, 1, QByteArray::fromHex("78563412"),
-         "00ffff0000a20b0000020112345678"},
+         "00ffff0000a20b0000020256781234"},
+        {"WR0", CommunicatorCommand::WordType, 2, QByteArray::fromHex("34127856"), "00ffff0000a20a0000000212345678"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\1'), "00ffff0000a20400000501" "80"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\0'), "00ffff0000a20400000501" "00"},
     };

@@ -68,8 +68,8 @@ TEST(HitachiAddress, OnlyKnownAreasWithSixDigitsOfTheirBaseMayGoOut)
 TEST(HitachiAddress, AreasFurtherOnCountInTheirOwnUnitsAndBase)
 {
     EXPECT_EQ(hitachiWordReadArea(QStringLiteral("WR0010")).after(255).field, QByteArray("00010F"));
-    // A bit area read as words: bits further on, the appended digit kept.
-    EXPECT_EQ(hitachiWordReadArea(QStringLiteral("X00100")).after(240).field, QByteArray("001F00"));
+    // A bit area read as words: words further on, the appended digit kept.
+    EXPECT_EQ(hitachiWordReadArea(QStringLiteral("X00100")).after(15).field, QByteArray("0010F0"));
     EXPECT_EQ(hitachiArea(QStringLiteral("T95")).after(10).field, QByteArray("000105"));
     EXPECT_FALSE(hitachiWordReadArea(QStringLiteral("WRFFFFF0")).after(0x20).isValid());
 }
@@ -107,7 +107,7 @@ TEST(HitachiSerialFrame, CountsDataAndBitValues)
     EXPECT_EQ(hitachiWordData(QByteArray::fromHex("ff00")), QByteArray("00FF"));
     EXPECT_EQ(hitachiWordData(QByteArray::fromHex("0f")), QByteArray("000F"));
     EXPECT_EQ(hitachiWordData(QByteArray::fromHex("ab12")), QByteArray("12AB"));
-    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("78563412")), QByteArray("12345678"));
+    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("78563412")), QByteArray("56781234"));
     EXPECT_EQ(hitachiBitValue(QByteArray(1, '\0')), QByteArray("00"));
     EXPECT_EQ(hitachiBitValue(QByteArray(1, '\1')), QByteArray("80"));
     EXPECT_EQ(hitachiBitValue(QByteArray::fromHex("0001")), QByteArray("80"));

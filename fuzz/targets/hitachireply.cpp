@@ -10,7 +10,6 @@
 #include "communicatorcommand.h"
 #include "driverhitachiplc.h"
 #include "driverhitachiplceth.h"
-#include "drivertools.h"
 #include "fuzzinput.h"
 
 #include <memory>
@@ -50,12 +49,6 @@ private:
     QByteArray m_pieces;
 };
 
-// The bytes a good read hands over: a byte per bit, else the command's size.
-int valueBytes(const CommunicatorCommand &command)
-{
-    return isBitUnitCommand(command) ? command.length : GetSafeDataLen(command);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -73,20 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         PiecesChannel channel(chunk, input.rest());
         channel.setRetryTimes(retries);
         DriverHitachiPlc_ETH driver;
-        if (request.write) {
-            const QByteArray values(4 * qMax(1, command.length), '\x5A');
-            if (driver.write(&channel, command, values) == driver.hasError())
-                __builtin_trap();
-        } else {
-            const QByteArray result = driver.read(&channel, command);
-            if (result.isEmpty() != driver.hasError() || (!result.isEmpty() && result.size() != valueBytes(command)))
-                __builtin_trap();
-        }
+        runCheckedCall(driver, channel, command, request.write, bytePerBitValueSize(command));
         return 0;
     }
     ChunkingChannel channel(chunk, input.rest(), '\r');
     channel.setRetryTimes(retries);
     DriverHitachiPlc driver;
-    runCheckedCall(driver, channel, command, request.write, valueBytes(command));
+    runCheckedCall(driver, channel, command, request.write, bytePerBitValueSize(command));
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "chunkedreplies.h"
 #include "communicatorcommand.h"
 #include "driverpanasonicplc.h"
-#include "drivertools.h"
 #include "fuzzinput.h"
 
 namespace {
@@ -20,11 +19,6 @@ const LineRequest accesses[] = {
     {"DT0", CommunicatorCommand::WordType, true},    {"WR1", CommunicatorCommand::DWordType, true},
     {"R1010", CommunicatorCommand::BitType, true},   {"SV4", CommunicatorCommand::ByteType, true},
 };
-
-int valueBytes(const CommunicatorCommand &command)
-{
-    return isBitUnitCommand(command) ? command.length : GetSafeDataLen(command);
-}
 
 } // namespace
 
@@ -42,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ChunkingChannel channel(chunk, input.rest(), '\r');
     channel.setRetryTimes(retries);
     DriverPanasonicPlc driver;
-    runCheckedCall(driver, channel, command, request.write, valueBytes(command));
+    runCheckedCall(driver, channel, command, request.write, bytePerBitValueSize(command));
     return 0;
 }

@@ -25,24 +25,6 @@ DriverHitachiPlc::DriverHitachiPlc()
 {
 }
 
-QByteArray DriverHitachiPlc::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
-{
-    clearError();
-    const HitachiArea area = plannedArea(command, false);
-    if (!area.isValid())
-        return QByteArray();
-    QByteArray values;
-    const bool done = runOnLine(channel, [&] {
-        if (isBitUnitCommand(command))
-            values = readBits(channel, area, command.length);
-        else
-            values = readBytes(channel, area, hitachiWordsOf(command));
-    });
-    if (!done)
-        return QByteArray();
-    return isBitUnitCommand(command) ? values : ToSafeData(command, values);
-}
-
 bool DriverHitachiPlc::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                              const QByteArray &data)
 {
@@ -50,7 +32,7 @@ bool DriverHitachiPlc::write(AbstractDeviceInterface *channel, const Communicato
     const HitachiArea area = plannedArea(command, true);
     if (!area.isValid())
         return false;
-    return runOnLine(channel, [&] {
+    return runExchanges(channel, [&] {
         if (isBitUnitCommand(command))
             writeBits(channel, area, command.length, data);
         else
@@ -66,7 +48,7 @@ void DriverHitachiPlc::initConnection(AbstractDeviceInterface *channel)
     m_connected = poll(channel, Hitachi::SecondHandshakeAnswerSize).size() == Hitachi::SecondHandshakeAnswerSize;
 }
 
-bool DriverHitachiPlc::runOnLine(AbstractDeviceInterface *channel, const std::function<void()> &exchange)
+bool DriverHitachiPlc::runExchanges(AbstractDeviceInterface *channel, const std::function<void()> &exchange)
 {
     bool shookHands = false;
     return runConnectedAttempts(channel, [&] {
@@ -81,7 +63,7 @@ bool DriverHitachiPlc::runOnLine(AbstractDeviceInterface *channel, const std::fu
     });
 }
 
-QByteArray DriverHitachiPlc::readBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int words)
+QByteArray DriverHitachiPlc::readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words)
 {
     const qint64 count = area.bitArea ? qint64(words) * Hitachi::BitsPerWord : words;
     const QByteArray answer = transact(channel, hitachiRequest(getPrefix(Hitachi::ReadCommand), area,

@@ -24,7 +24,6 @@ class DriverHitachiPlc : public HitachiDriver
 public:
     DriverHitachiPlc();
 
-    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
 
     // The handshake: two requests, each with its poll. The driver counts as
@@ -35,10 +34,10 @@ public:
 private:
     // Opens the channel and, once per call while not connected, shakes
     // hands; then `exchange`. A failure makes the next call shake hands.
-    bool runOnLine(AbstractDeviceInterface *channel, const std::function<void()> &exchange);
+    bool runExchanges(AbstractDeviceInterface *channel, const std::function<void()> &exchange) override;
 
-    QByteArray readBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int words);
-    QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits);
+    QByteArray readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words) override;
+    QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits) override;
     // `words` low byte first.
     bool writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words);
     bool writeBits(AbstractDeviceInterface *channel, const HitachiArea &area, int count, const QByteArray &data);

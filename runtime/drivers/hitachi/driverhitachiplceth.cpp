@@ -25,22 +25,9 @@ DriverHitachiPlc_ETH::DriverHitachiPlc_ETH()
 {
 }
 
-QByteArray DriverHitachiPlc_ETH::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+bool DriverHitachiPlc_ETH::runExchanges(AbstractDeviceInterface *channel, const std::function<void()> &exchange)
 {
-    clearError();
-    const HitachiArea area = plannedArea(command, false);
-    if (!area.isValid())
-        return QByteArray();
-    QByteArray values;
-    const bool done = runConnectedAttempts(channel, [&] {
-        if (isBitUnitCommand(command))
-            values = readBits(channel, area, command.length);
-        else
-            values = readBytes(channel, area, hitachiWordsOf(command));
-    });
-    if (!done)
-        return QByteArray();
-    return isBitUnitCommand(command) ? values : ToSafeData(command, values);
+    return runConnectedAttempts(channel, exchange);
 }
 
 bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
@@ -68,7 +55,7 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
     return transact(channel, HitachiEth::WriteCommand, area, count, payload, 0, none);
 }
 
-QByteArray DriverHitachiPlc_ETH::readBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int words)
+QByteArray DriverHitachiPlc_ETH::readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words)
 {
     const int wordsPerRead = area.bitArea ? maxBitAreaWords : HitachiEth::MaxCount;
     // A bit area's count byte counts bits.

@@ -24,12 +24,12 @@ class DriverHitachiPlc_ETH : public HitachiDriver
 public:
     DriverHitachiPlc_ETH();
 
-    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
 
 private:
-    QByteArray readBytes(AbstractDeviceInterface *channel, const HitachiArea &area, int words);
-    QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits);
+    bool runExchanges(AbstractDeviceInterface *channel, const std::function<void()> &exchange) override;
+    QByteArray readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words) override;
+    QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits) override;
     // Sends one request and receives its answer of `dataSize` data bytes;
     // true with them in `data` when it arrived whole.
     bool transact(AbstractDeviceInterface *channel, unsigned char command, const HitachiArea &area, int count,

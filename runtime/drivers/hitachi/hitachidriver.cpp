@@ -19,6 +19,22 @@ bool HitachiDriver::isConnected(AbstractDeviceInterface *channel)
     return channel->isConnected();
 }
 
+QByteArray HitachiDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    clearError();
+    const HitachiArea area = plannedArea(command, false);
+    if (!area.isValid())
+        return QByteArray();
+    const bool bits = isBitUnitCommand(command);
+    QByteArray values;
+    const bool done = runExchanges(channel, [&] {
+        values = bits ? readBits(channel, area, command.length) : readWords(channel, area, hitachiWordsOf(command));
+    });
+    if (!done)
+        return QByteArray();
+    return bits ? values : ToSafeData(command, values);
+}
+
 HitachiArea HitachiDriver::plannedArea(const CommunicatorCommand &command, bool forWrite)
 {
     const bool bits = isBitUnitCommand(command);

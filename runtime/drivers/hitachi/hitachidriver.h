@@ -20,6 +20,8 @@ public:
     // and write.
     bool validation(const QString &text) override;
     bool isConnected(AbstractDeviceInterface *channel) override;
+    // Bits a byte each, 1 or 0; words as the command's bytes.
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
 
     // The most words or bits one command may name.
     static constexpr int MaxLength = 1024;
@@ -30,6 +32,14 @@ protected:
     // digits of the area, a length outside 1 to MaxLength). Types the
     // driver does not serve give an invalid area with no error.
     HitachiArea plannedArea(const CommunicatorCommand &command, bool forWrite);
+
+    // Runs `exchange` in the transport's attempts; true when the last
+    // attempt left no error.
+    virtual bool runExchanges(AbstractDeviceInterface *channel, const std::function<void()> &exchange) = 0;
+    // One read's exchanges: `bits` bits, a byte each, or `words` words, low
+    // byte first; empty, with the error set, on a failure.
+    virtual QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits) = 0;
+    virtual QByteArray readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words) = 0;
 };
 
 // The address text of a bit access: every "." removed.

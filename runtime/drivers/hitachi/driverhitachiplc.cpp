@@ -29,14 +29,14 @@ bool DriverHitachiPlc::write(AbstractDeviceInterface *channel, const Communicato
                              const QByteArray &data)
 {
     clearError();
-    const HitachiArea area = plannedArea(command, true);
+    const HitachiArea area = plannedArea(command);
     if (!area.isValid())
         return false;
     return runExchanges(channel, [&] {
         if (isBitUnitCommand(command))
             writeBits(channel, area, command.length, data);
         else
-            writeBytes(channel, area, hitachiWriteWords(command, data));
+            writeWords(channel, area, hitachiWriteWords(command, data));
     });
 }
 
@@ -86,10 +86,10 @@ QByteArray DriverHitachiPlc::readBits(AbstractDeviceInterface *channel, const Hi
     return hasError() ? QByteArray() : values;
 }
 
-bool DriverHitachiPlc::writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words)
+bool DriverHitachiPlc::writeWords(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words)
 {
     return !transact(channel, hitachiRequest(getPrefix(Hitachi::WriteCommand), area,
-                                             decimalCountField(words.size() / 2), hitachiWordData(words)),
+                                             decimalCountField(words.size() / 2), hitachiWordData(words, area.bitArea)),
                      Hitachi::WriteAnswerSize)
                 .isEmpty();
 }

@@ -39,7 +39,7 @@ private:
     QByteArray readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words) override;
     QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits) override;
     // `words` low byte first.
-    bool writeBytes(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words);
+    bool writeWords(AbstractDeviceInterface *channel, const HitachiArea &area, const QByteArray &words);
     bool writeBits(AbstractDeviceInterface *channel, const HitachiArea &area, int count, const QByteArray &data);
 
     // Sends `request`, takes the acknowledgement, polls and receives up to

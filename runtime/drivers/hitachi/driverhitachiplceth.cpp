@@ -34,7 +34,7 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
                                  const QByteArray &data)
 {
     clearError();
-    const HitachiArea area = plannedArea(command, true);
+    const HitachiArea area = plannedArea(command);
     if (!area.isValid())
         return false;
     const bool bits = isBitUnitCommand(command);
@@ -50,7 +50,7 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
     if (!ensureConnected(channel))
         return false;
     const QByteArray payload = bits ? QByteArray(1, QByteArrayToWord(data) != 0 ? char(0x80) : char(0x00))
-                                    : toBigEndianUShortArray(words);
+                                    : hitachiWordsToBigEndian(words, area.bitArea);
     QByteArray none;
     return transact(channel, HitachiEth::WriteCommand, area, count, payload, 0, none);
 }

@@ -94,6 +94,16 @@ QByteArray hitachiWordsFromBigEndian(const QByteArray &bytes, bool bitArea)
     return words;
 }
 
+QByteArray hitachiWordsToBigEndian(const QByteArray &words, bool bitArea)
+{
+    QByteArray bytes = To16bitsData(words);
+    if (bitArea) {
+        for (int i = 0; i < bytes.size(); i += 2)
+            bytes.replace(i, 2, wordToByteArray(reverseBits(QByteArrayToWord(bytes.mid(i, 2)))));
+    }
+    return toBigEndianUShortArray(bytes);
+}
+
 bool HitachiArea::isValid() const
 {
     if (code == 0 || field.size() != Hitachi::AddressFieldSize)
@@ -118,7 +128,7 @@ HitachiArea HitachiArea::after(qint64 offset) const
     return next;
 }
 
-HitachiArea hitachiWordReadArea(const QString &address)
+HitachiArea hitachiWordArea(const QString &address)
 {
     return areaOf(address, transAddress(QString::fromLatin1(hitachiPrefix(address))), true);
 }

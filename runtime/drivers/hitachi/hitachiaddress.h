@@ -39,6 +39,8 @@ unsigned short reverseBits(unsigned short word);
 // panel's words, low byte first; those of a bit area mirrored, so that
 // the first bit lands in bit 0.
 QByteArray hitachiWordsFromBigEndian(const QByteArray &bytes, bool bitArea);
+// The reverse: the panel's words as the PLC takes them.
+QByteArray hitachiWordsToBigEndian(const QByteArray &words, bool bitArea);
 
 // An address as one request names it: its area code and address field.
 struct HitachiArea
@@ -58,11 +60,11 @@ struct HitachiArea
     HitachiArea after(qint64 offset) const;
 };
 
-// The area and field of a word read: area from the address's prefix,
+// The area and field of a word access: area from the address's prefix,
 // field for word access.
-HitachiArea hitachiWordReadArea(const QString &address);
-// The area and field of a bit read and of the writes: area from the whole
-// text, field for bit access. Bit accesses remove every "." first.
+HitachiArea hitachiWordArea(const QString &address);
+// The area and field of a bit access: area from the whole text, field for
+// bit access. Bit accesses remove every "." first.
 HitachiArea hitachiArea(const QString &address);
 
 #endif // HITACHIADDRESS_H

@@ -22,7 +22,7 @@ bool HitachiDriver::isConnected(AbstractDeviceInterface *channel)
 QByteArray HitachiDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     clearError();
-    const HitachiArea area = plannedArea(command, false);
+    const HitachiArea area = plannedArea(command);
     if (!area.isValid())
         return QByteArray();
     const bool bits = isBitUnitCommand(command);
@@ -35,16 +35,13 @@ QByteArray HitachiDriver::read(AbstractDeviceInterface *channel, const Communica
     return bits ? values : ToSafeData(command, values);
 }
 
-HitachiArea HitachiDriver::plannedArea(const CommunicatorCommand &command, bool forWrite)
+HitachiArea HitachiDriver::plannedArea(const CommunicatorCommand &command)
 {
     const bool bits = isBitUnitCommand(command);
     if (!bits && !isWordUnitCommand(command))
         return HitachiArea();
-    HitachiArea area;
-    if (bits)
-        area = hitachiArea(withoutFullStops(command.address));
-    else
-        area = forWrite ? hitachiArea(command.address) : hitachiWordReadArea(command.address);
+    const HitachiArea area =
+        bits ? hitachiArea(withoutFullStops(command.address)) : hitachiWordArea(command.address);
     if (!area.isValid()) {
         setCommError(QStringLiteral("invalid address %1").arg(command.address));
         return HitachiArea();

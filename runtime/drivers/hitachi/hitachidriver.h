@@ -31,7 +31,7 @@ protected:
     // when the command cannot go out (no area, a field that is not six
     // digits of the area, a length outside 1 to MaxLength). Types the
     // driver does not serve give an invalid area with no error.
-    HitachiArea plannedArea(const CommunicatorCommand &command, bool forWrite);
+    HitachiArea plannedArea(const CommunicatorCommand &command);
 
     // Runs `exchange` in the transport's attempts; true when the last
     // attempt left no error.

@@ -69,9 +69,9 @@ QByteArray decimalCountField(qint64 count)
     return QByteArray::number(count).rightJustified(2, '0');
 }
 
-QByteArray hitachiWordData(const QByteArray &bytes)
+QByteArray hitachiWordData(const QByteArray &words, bool bitArea)
 {
-    return toBigEndianUShortArray(bytes).toHex().toUpper();
+    return hitachiWordsToBigEndian(words, bitArea).toHex().toUpper();
 }
 
 QByteArray hitachiBitValue(const QByteArray &bytes)

@@ -57,7 +57,8 @@ QByteArray decimalCountField(qint64 count);
 // Write data: each word (two bytes, low byte first; an odd last byte a
 // word of its own) as four upper-case hexadecimal digits, most significant
 // first: a word 0x12AB (bytes AB 12) gives "12AB", the byte 0x0F "000F".
-QByteArray hitachiWordData(const QByteArray &bytes);
+// The words of a bit area are mirrored, as reads give them.
+QByteArray hitachiWordData(const QByteArray &words, bool bitArea);
 // The value of a bit write: "80" when the first two bytes, as one 16-bit
 // value, are not zero (one byte: when it is not zero), else "00".
 QByteArray hitachiBitValue(const QByteArray &bytes);

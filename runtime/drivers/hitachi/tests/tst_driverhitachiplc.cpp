@@ -174,6 +174,8 @@ TEST(DriverHitachiPlc, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
          "0FFFF00004208000010" "02" "12345678"},
         {"WX10", CommunicatorCommand::ByteType, 3, QByteArray::fromHex("010203"),
          "0FFFF00004208000010" "02" "02010003"},
+        // A bit area as words: at its read's field, mirrored as reads are.
+        {"X10", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0100"), "0FFFF00004200000100" "01" "8000"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\0'), "0FFFF0000420400000501" "00"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\1'), "0FFFF0000420400000501" "80"},
         {"Y1.0", CommunicatorCommand::BitType, 1, QByteArray::fromHex("0001"), "0FFFF0000420100001001" "80"},

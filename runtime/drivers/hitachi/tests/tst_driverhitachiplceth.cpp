@@ -115,6 +115,7 @@ TEST(DriverHitachiPlcEth, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
         {"WL2", CommunicatorCommand::DWordType, 1, QByteArray::fromHex("78563412"),
          "00ffff0000a20b0000020256781234"},
         {"WR0", CommunicatorCommand::WordType, 2, QByteArray::fromHex("34127856"), "00ffff0000a20a0000000212345678"},
+        {"X10", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0100"), "00ffff0000a20000010001" "8000"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\1'), "00ffff0000a20400000501" "80"},
         {"M5", CommunicatorCommand::BitType, 1, QByteArray(1, '\0'), "00ffff0000a20400000501" "00"},
     };

@@ -59,7 +59,7 @@ TEST(HitachiAddress, OnlyKnownAreasWithSixDigitsOfTheirBaseMayGoOut)
     } cases[] = {{"WR0010", true}, {"X00A0", true}, {"T99", true}, {"TC999999", true}, {"D100", false},
                  {"WR1234567", false}, {"WRG1", false}, {"X123456", false}, {"X12345", true}, {"", false}};
     for (const auto &c : cases) {
-        EXPECT_EQ(hitachiWordReadArea(QLatin1String(c.address)).isValid(), c.valid) << c.address;
+        EXPECT_EQ(hitachiWordArea(QLatin1String(c.address)).isValid(), c.valid) << c.address;
     }
     EXPECT_FALSE(hitachiArea(QStringLiteral("TC5A")).isValid());
     EXPECT_FALSE(hitachiArea(QStringLiteral("T1F")).isValid());
@@ -67,11 +67,11 @@ TEST(HitachiAddress, OnlyKnownAreasWithSixDigitsOfTheirBaseMayGoOut)
 
 TEST(HitachiAddress, AreasFurtherOnCountInTheirOwnUnitsAndBase)
 {
-    EXPECT_EQ(hitachiWordReadArea(QStringLiteral("WR0010")).after(255).field, QByteArray("00010F"));
+    EXPECT_EQ(hitachiWordArea(QStringLiteral("WR0010")).after(255).field, QByteArray("00010F"));
     // A bit area read as words: words further on, the appended digit kept.
-    EXPECT_EQ(hitachiWordReadArea(QStringLiteral("X00100")).after(15).field, QByteArray("0010F0"));
+    EXPECT_EQ(hitachiWordArea(QStringLiteral("X00100")).after(15).field, QByteArray("0010F0"));
     EXPECT_EQ(hitachiArea(QStringLiteral("T95")).after(10).field, QByteArray("000105"));
-    EXPECT_FALSE(hitachiWordReadArea(QStringLiteral("WRFFFFF0")).after(0x20).isValid());
+    EXPECT_FALSE(hitachiWordArea(QStringLiteral("WRFFFFF0")).after(0x20).isValid());
 }
 
 TEST(HitachiAddress, WordsAreMirrored)
@@ -86,7 +86,7 @@ TEST(HitachiSerialFrame, HeadsChecksumsAndTheWordReadVector)
 {
     EXPECT_EQ(getPrefix("3030"), QByteArray("\x02" "0FFFF0000400"));
     EXPECT_EQ(getPrefix("3230"), QByteArray("\x02" "0FFFF0000420"));
-    const QByteArray request = hitachiRequest(getPrefix(Hitachi::ReadCommand), hitachiWordReadArea("WR0010"),
+    const QByteArray request = hitachiRequest(getPrefix(Hitachi::ReadCommand), hitachiWordArea("WR0010"),
                                               hexCountField(1));
     EXPECT_EQ(request, QByteArray("\x02" "0FFFF0000400A00001001" "5F" "\r"));
     EXPECT_EQ(request.size(), 25);
@@ -104,10 +104,12 @@ TEST(HitachiSerialFrame, CountsDataAndBitValues)
     EXPECT_EQ(hexCountField(26), QByteArray("1A"));
     EXPECT_EQ(decimalCountField(7), QByteArray("07"));
     EXPECT_EQ(decimalCountField(120), QByteArray("120"));
-    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("ff00")), QByteArray("00FF"));
-    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("0f")), QByteArray("000F"));
-    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("ab12")), QByteArray("12AB"));
-    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("78563412")), QByteArray("56781234"));
+    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("ff00"), false), QByteArray("00FF"));
+    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("0f"), false), QByteArray("000F"));
+    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("ab12"), false), QByteArray("12AB"));
+    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("78563412"), false), QByteArray("56781234"));
+    // A bit area's word, mirrored: its bit 0 is the first bit, the PLC's bit 15.
+    EXPECT_EQ(hitachiWordData(QByteArray::fromHex("0100"), true), QByteArray("8000"));
     EXPECT_EQ(hitachiBitValue(QByteArray(1, '\0')), QByteArray("00"));
     EXPECT_EQ(hitachiBitValue(QByteArray(1, '\1')), QByteArray("80"));
     EXPECT_EQ(hitachiBitValue(QByteArray::fromHex("0001")), QByteArray("80"));
@@ -134,7 +136,7 @@ TEST(HitachiEthFrame, TheWordReadVectorAndTheSharedSequence)
 {
     const unsigned char first = nextHitachiSequence();
     EXPECT_EQ(nextHitachiSequence(), static_cast<unsigned char>(first + 1));
-    const QByteArray request = hitachiEthRequest(0x42, HitachiEth::ReadCommand, hitachiWordReadArea("WR0010"), 1);
+    const QByteArray request = hitachiEthRequest(0x42, HitachiEth::ReadCommand, hitachiWordArea("WR0010"), 1);
     EXPECT_EQ(request.toHex(), QByteArray("0042ffff0000a00a00001001"));
     const QByteArray bits = hitachiEthRequest(7, HitachiEth::WriteCommand, hitachiArea("T12"), 1, "\x80");
     EXPECT_EQ(bits.toHex(), QByteArray("0007ffff0000a2050000120180"));

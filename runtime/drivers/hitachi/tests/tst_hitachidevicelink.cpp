@@ -72,9 +72,18 @@ void checkEveryArea(DriverInterface &driver, AbstractDeviceInterface &channel, S
         EXPECT_EQ(device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
     }
     // A bit area as words: X100 to X10F, the first in bit 0.
+    const CommunicatorCommand inputWord = hitachiCommand("X10", CommunicatorCommand::WordType);
     ASSERT_TRUE(device.set(QStringLiteral("X"), 0x100, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(driver.read(&channel, hitachiCommand("X10", CommunicatorCommand::WordType)).toHex(), QByteArray("0180"))
-        << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(&channel, inputWord).toHex(), QByteArray("0180")) << qPrintable(driver.getLastError());
+}
+
+// A word of a bit area is written where it is read, in the same bit order.
+void checkBitAreaWordWrite(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &device)
+{
+    const CommunicatorCommand word = hitachiCommand("R20", CommunicatorCommand::WordType);
+    ASSERT_TRUE(driver.write(&channel, word, QByteArray::fromHex("0300"))) << qPrintable(driver.getLastError());
+    EXPECT_EQ(device.get(QStringLiteral("R"), 0x200, 16), QList<int>({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(driver.read(&channel, word).toHex(), QByteArray("0300"));
 }
 
 class HitachiSerialLink : public ::testing::Test
@@ -124,6 +133,7 @@ protected:
 TEST_F(HitachiSerialLink, EveryAreaIsReadAndWrittenAfterTheHandshake)
 {
     ASSERT_NO_FATAL_FAILURE(checkEveryArea(driver, link.channel, link.device));
+    ASSERT_NO_FATAL_FAILURE(checkBitAreaWordWrite(driver, link.channel, link.device));
     EXPECT_TRUE(driver.handshakeDone());
     // The handshake came first, once.
     const QStringList requests = link.device.requests();

@@ -1,7 +1,7 @@
 #ifndef HITACHITESTFRAMES_H
 #define HITACHITESTFRAMES_H
 
-#include "communicatorcommand.h"
+#include "testcommands.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,15 +32,6 @@ const QByteArray hitachiAcknowledgement("\x06\x06");
 inline QList<QByteArray> hitachiHandshake()
 {
     return {QByteArray("\x02" "0FFFF00001002CB\r"), hitachiPoll, QByteArray("\x02" "0FFFF00001601D0\r"), hitachiPoll};
-}
-
-inline CommunicatorCommand hitachiCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 #endif // HITACHITESTFRAMES_H

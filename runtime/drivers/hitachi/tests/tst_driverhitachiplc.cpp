@@ -104,7 +104,7 @@ TEST(DriverHitachiPlc, TheFirstAccessShakesHandsAndLaterOnesDoNot)
 {
     Plc plc(handshake() + QList<Exchange>{{2, hitachiAnswer("12AB")}, {2, hitachiAnswer("0001")}});
     DriverHitachiPlc driver;
-    const CommunicatorCommand command = hitachiCommand("WR0010", CommunicatorCommand::WordType);
+    const CommunicatorCommand command = driverCommand("WR0010", CommunicatorCommand::WordType);
     EXPECT_EQ(driver.read(&plc.channel, command).toHex(), QByteArray("ab12"));
     EXPECT_TRUE(driver.handshakeDone());
     const QByteArray request = hitachiFrame("0FFFF0000400A00001001");
@@ -149,7 +149,7 @@ TEST(DriverHitachiPlc, ReadsSendTheirRequestAndHandBackThePanelsBytes)
     for (const auto &c : cases) {
         Plc plc(handshakeThen(hitachiAnswer(c.data)));
         DriverHitachiPlc driver;
-        const QByteArray values = driver.read(&plc.channel, hitachiCommand(c.address, c.type, c.length));
+        const QByteArray values = driver.read(&plc.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_EQ(values.toHex(), c.result) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(plc.afterHandshake(), QList<QByteArray>({hitachiFrame(c.request), hitachiPoll})) << c.address;
@@ -184,7 +184,7 @@ TEST(DriverHitachiPlc, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
     for (const auto &c : cases) {
         Plc plc(handshakeThen(hitachiAnswer("")));
         DriverHitachiPlc driver;
-        EXPECT_TRUE(driver.write(&plc.channel, hitachiCommand(c.address, c.type, c.length), c.data))
+        EXPECT_TRUE(driver.write(&plc.channel, driverCommand(c.address, c.type, c.length), c.data))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(plc.afterHandshake(), QList<QByteArray>({hitachiFrame(c.request), hitachiPoll})) << c.request;
     }
@@ -213,7 +213,7 @@ TEST(DriverHitachiPlc, FailedExchangesDeliverNothingAndAreTriedAgain)
             Plc plc(handshake() + QList<Exchange>{c.first, {2, good}});
             plc.channel.setRetryTimes(1);
             DriverHitachiPlc driver;
-            const CommunicatorCommand command = hitachiCommand("WR0", CommunicatorCommand::WordType);
+            const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType);
             if (write) {
                 EXPECT_TRUE(driver.write(&plc.channel, command, QByteArray::fromHex("0500"))) << c.name;
             } else {
@@ -233,7 +233,7 @@ TEST(DriverHitachiPlc, AFailureOnEveryTryGivesNothingAndTheNextCallShakesHandsAg
         Plc plc(handshake());
         plc.channel.setRetryTimes(2);
         DriverHitachiPlc driver;
-        const CommunicatorCommand command = hitachiCommand("WR0", CommunicatorCommand::WordType);
+        const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType);
         if (write) {
             EXPECT_FALSE(driver.write(&plc.channel, command, QByteArray::fromHex("0500")));
         } else {
@@ -260,7 +260,7 @@ TEST(DriverHitachiPlc, AShortHandshakeAnswerLetsTheRequestGoOnAndIsRepeatedNextT
 {
     Plc plc({{2, QByteArray(20, 'h')}, {2, QByteArray(17, 'h')}, {2, hitachiAnswer("0001")}});
     DriverHitachiPlc driver;
-    const CommunicatorCommand command = hitachiCommand("WR0", CommunicatorCommand::WordType);
+    const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType);
     EXPECT_EQ(driver.read(&plc.channel, command).toHex(), QByteArray("0100"));
     EXPECT_FALSE(driver.handshakeDone());
     plc.channel.sent.clear();
@@ -293,7 +293,7 @@ TEST(DriverHitachiPlc, WhatCannotGoOutIsRefusedWithoutTouchingTheLine)
         for (const bool write : {false, true}) {
             Plc plc(handshakeThen(hitachiAnswer("0001")));
             DriverHitachiPlc driver;
-            const CommunicatorCommand command = hitachiCommand(c.address, c.type, c.length);
+            const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
             if (write) {
                 EXPECT_FALSE(driver.write(&plc.channel, command, QByteArray(2, ''))) << c.address;
             } else {

@@ -91,7 +91,7 @@ TEST(DriverHitachiPlcEth, ReadsSendOneFramePerCountByteAndHandBackThePanelsBytes
             answers << ethAnswer(QByteArray::fromHex(data));
         channel.answerInTurn(answers);
         DriverHitachiPlc_ETH driver;
-        EXPECT_EQ(driver.read(&channel, hitachiCommand(c.address, c.type, c.length)).toHex(), c.result)
+        EXPECT_EQ(driver.read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), c.result)
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         QList<int> sequences;
@@ -123,7 +123,7 @@ TEST(DriverHitachiPlcEth, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
         ScriptedChannel channel;
         channel.answerInTurn({ethAnswer(QByteArray())});
         DriverHitachiPlc_ETH driver;
-        EXPECT_TRUE(driver.write(&channel, hitachiCommand(c.address, c.type, c.length), c.data)) << c.address;
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), c.data)) << c.address;
         EXPECT_EQ(withoutSequence(channel.sent), QList<QByteArray>{c.request}) << c.address;
     }
 }
@@ -141,7 +141,7 @@ TEST(DriverHitachiPlcEth, MissingOrShortAnswersAreErrorsAndReadsAreTriedAgain)
         channel.setRetryTimes(1);
         channel.answerInTurn({c.first, ethAnswer(QByteArray::fromHex("0009"))});
         DriverHitachiPlc_ETH driver;
-        const CommunicatorCommand command = hitachiCommand("WR0", CommunicatorCommand::WordType);
+        const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType);
         EXPECT_EQ(driver.read(&channel, command).toHex(), QByteArray("0900")) << c.name;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(channel.sent.size(), 2) << c.name;
@@ -173,7 +173,7 @@ TEST(DriverHitachiPlcEth, WhatCannotGoOutIsRefusedWithoutTouchingTheLine)
         ScriptedChannel channel;
         channel.answerInTurn({ethAnswer(QByteArray(4, '\0'))});
         DriverHitachiPlc_ETH driver;
-        const CommunicatorCommand command = hitachiCommand(c.address, c.type, c.length);
+        const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
         if (c.write) {
             EXPECT_FALSE(driver.write(&channel, command, QByteArray(2, '\1'))) << c.address;
         } else {

@@ -58,7 +58,7 @@ const AreaCase areaCases[] = {
 void checkEveryArea(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &device)
 {
     for (const AreaCase &c : areaCases) {
-        const CommunicatorCommand command = hitachiCommand(c.address, c.type, c.length);
+        const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
         ASSERT_TRUE(device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
         EXPECT_EQ(driver.read(&channel, command).toHex(), c.bytes)
             << c.address << ": " << qPrintable(driver.getLastError());
@@ -72,7 +72,7 @@ void checkEveryArea(DriverInterface &driver, AbstractDeviceInterface &channel, S
         EXPECT_EQ(device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
     }
     // A bit area as words: X100 to X10F, the first in bit 0.
-    const CommunicatorCommand inputWord = hitachiCommand("X10", CommunicatorCommand::WordType);
+    const CommunicatorCommand inputWord = driverCommand("X10", CommunicatorCommand::WordType);
     ASSERT_TRUE(device.set(QStringLiteral("X"), 0x100, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(driver.read(&channel, inputWord).toHex(), QByteArray("0180")) << qPrintable(driver.getLastError());
 }
@@ -80,7 +80,7 @@ void checkEveryArea(DriverInterface &driver, AbstractDeviceInterface &channel, S
 // A word of a bit area is written where it is read, in the same bit order.
 void checkBitAreaWordWrite(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &device)
 {
-    const CommunicatorCommand word = hitachiCommand("R20", CommunicatorCommand::WordType);
+    const CommunicatorCommand word = driverCommand("R20", CommunicatorCommand::WordType);
     ASSERT_TRUE(driver.write(&channel, word, QByteArray::fromHex("0300"))) << qPrintable(driver.getLastError());
     EXPECT_EQ(device.get(QStringLiteral("R"), 0x200, 16), QList<int>({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(driver.read(&channel, word).toHex(), QByteArray("0300"));
@@ -147,7 +147,7 @@ TEST_F(HitachiSerialLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 {
     link.useStation(0, 1);
     ASSERT_TRUE(link.device.set(QStringLiteral("WR"), 0x10, {0x4321}));
-    const CommunicatorCommand command = hitachiCommand("WR10", CommunicatorCommand::WordType);
+    const CommunicatorCommand command = driverCommand("WR10", CommunicatorCommand::WordType);
     const struct
     {
         const char *mode;
@@ -170,7 +170,7 @@ TEST_F(HitachiSerialLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 
 TEST_F(HitachiSerialLink, AFailedWriteIsAnErrorAndTheNextOneLands)
 {
-    const CommunicatorCommand command = hitachiCommand("WM7", CommunicatorCommand::WordType);
+    const CommunicatorCommand command = driverCommand("WM7", CommunicatorCommand::WordType);
     ASSERT_TRUE(link.device.fault(QStringLiteral("cut"), 1, {{"keep", 10}, {"command", "42"}}));
     EXPECT_FALSE(driver.write(&link.channel, command, QByteArray::fromHex("0500")));
     EXPECT_TRUE(driver.hasError());
@@ -188,7 +188,7 @@ TEST_F(HitachiTcpLink, EveryAreaIsReadAndWritten)
     for (int i = 0; i < 300; ++i)
         words << i;
     ASSERT_TRUE(device.set(QStringLiteral("WR"), 0x100, words));
-    const QByteArray read = driver.read(&channel, hitachiCommand("WR100", CommunicatorCommand::WordType, 300));
+    const QByteArray read = driver.read(&channel, driverCommand("WR100", CommunicatorCommand::WordType, 300));
     ASSERT_EQ(read.size(), 600) << qPrintable(driver.getLastError());
     EXPECT_EQ(read.mid(2 * 299, 2).toHex(), QByteArray("2b01"));
     EXPECT_EQ(read.mid(2 * 255, 2).toHex(), QByteArray("ff00"));
@@ -198,7 +198,7 @@ TEST_F(HitachiTcpLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 {
     useRetries(1);
     ASSERT_TRUE(device.set(QStringLiteral("WR"), 0x10, {0x4321}));
-    const CommunicatorCommand command = hitachiCommand("WR10", CommunicatorCommand::WordType);
+    const CommunicatorCommand command = driverCommand("WR10", CommunicatorCommand::WordType);
     const struct
     {
         const char *mode;

@@ -1,7 +1,7 @@
 #ifndef MEWTOCOLTESTFRAMES_H
 #define MEWTOCOLTESTFRAMES_H
 
-#include "communicatorcommand.h"
+#include "testcommands.h"
 
 #include <QByteArray>
 
@@ -14,15 +14,6 @@ inline QByteArray mewFrame(const QByteArray &text)
     for (const char c : text)
         bcc ^= static_cast<unsigned char>(c);
     return text + QByteArray::number(bcc, 16).toUpper().rightJustified(2, '0') + '\r';
-}
-
-inline CommunicatorCommand mewCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 #endif // MEWTOCOLTESTFRAMES_H

@@ -91,7 +91,7 @@ TEST(DriverPanasonicPlc, ReadsSendTheirRequestsAndHandBackThePanelsBytes)
         ScriptedChannel channel;
         channel.answerInTurn(c.answers);
         DriverPanasonicPlc driver;
-        EXPECT_EQ(driver.read(&channel, mewCommand(c.address, c.type, c.length)).toHex(), c.result)
+        EXPECT_EQ(driver.read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), c.result)
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(channel.sent, c.requests) << c.address;
@@ -105,12 +105,12 @@ TEST(DriverPanasonicPlc, TheStationGoesOutInHexadecimalAndOnlyItsAnswerCounts)
     channel.setStation(238);
     channel.answerInTurn({mewFrame("%EE$RD0100")});
     DriverPanasonicPlc driver;
-    EXPECT_EQ(driver.read(&channel, mewCommand("DT5", CommunicatorCommand::WordType)).toHex(), QByteArray("0100"));
+    EXPECT_EQ(driver.read(&channel, driverCommand("DT5", CommunicatorCommand::WordType)).toHex(), QByteArray("0100"));
     EXPECT_EQ(channel.sent, QList<QByteArray>{mewFrame("%EE#RDD0000500005")});
 
     channel.setStation(256);
     channel.sent.clear();
-    EXPECT_EQ(driver.read(&channel, mewCommand("DT5", CommunicatorCommand::WordType)), QByteArray());
+    EXPECT_EQ(driver.read(&channel, driverCommand("DT5", CommunicatorCommand::WordType)), QByteArray());
     EXPECT_TRUE(driver.hasError());
     EXPECT_TRUE(channel.sent.isEmpty());
 }
@@ -145,7 +145,7 @@ TEST(DriverPanasonicPlc, WritesSendTheirDataAndSucceedOnTheirAnswer)
         ScriptedChannel channel;
         channel.answerInTurn({answerOf(c.echo)});
         DriverPanasonicPlc driver;
-        EXPECT_TRUE(driver.write(&channel, mewCommand(c.address, c.type, c.length), c.data))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), c.data))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(channel.sent, QList<QByteArray>{c.request}) << c.address;
     }
@@ -176,7 +176,7 @@ TEST(DriverPanasonicPlc, WhatCannotGoOutIsRefusedWithoutTouchingTheLine)
         channel.setRetryTimes(3);
         channel.answerInTurn({answerOf("WD")});
         DriverPanasonicPlc driver;
-        const CommunicatorCommand command = mewCommand(c.address, c.type);
+        const CommunicatorCommand command = driverCommand(c.address, c.type);
         if (c.write) {
             EXPECT_FALSE(driver.write(&channel, command, QByteArray(4, '\1'))) << c.address;
         } else {
@@ -219,7 +219,7 @@ TEST(DriverPanasonicPlc, FailedAnswersDeliverNothingAndAreTriedAgain)
         channel.setRetryTimes(1);
         channel.answerInTurn({c.first, good});
         DriverPanasonicPlc driver;
-        EXPECT_EQ(driver.read(&channel, mewCommand("DT1", CommunicatorCommand::WordType)).toHex(), QByteArray("0500"))
+        EXPECT_EQ(driver.read(&channel, driverCommand("DT1", CommunicatorCommand::WordType)).toHex(), QByteArray("0500"))
             << c.name;
         EXPECT_FALSE(driver.hasError()) << c.name;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
@@ -228,10 +228,10 @@ TEST(DriverPanasonicPlc, FailedAnswersDeliverNothingAndAreTriedAgain)
         // Without a further try the failure stands and nothing comes back.
         channel.setRetryTimes(0);
         channel.answerInTurn({c.first});
-        EXPECT_EQ(driver.read(&channel, mewCommand("DT1", CommunicatorCommand::WordType)), QByteArray()) << c.name;
+        EXPECT_EQ(driver.read(&channel, driverCommand("DT1", CommunicatorCommand::WordType)), QByteArray()) << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
         channel.answerInTurn({c.first});
-        EXPECT_FALSE(driver.write(&channel, mewCommand("DT1", CommunicatorCommand::WordType), QByteArray(2, '\0')))
+        EXPECT_FALSE(driver.write(&channel, driverCommand("DT1", CommunicatorCommand::WordType), QByteArray(2, '\0')))
             << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
     }

@@ -32,11 +32,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&link.channel, mewCommand(address, type, length));
+        return driver.read(&link.channel, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&link.channel, mewCommand(address, type, length), data);
+        return driver.write(&link.channel, driverCommand(address, type, length), data);
     }
 
     SerialLink link;
@@ -154,7 +154,7 @@ TEST_F(MewtocolLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 {
     link.useStation(1, 1);
     ASSERT_TRUE(link.device.set(QStringLiteral("DT@1"), 10, {0x4321, 0x0001}));
-    const CommunicatorCommand command = mewCommand("DT10", CommunicatorCommand::DWordType);
+    const CommunicatorCommand command = driverCommand("DT10", CommunicatorCommand::DWordType);
     const struct
     {
         const char *mode;

@@ -50,6 +50,7 @@
 #include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
+#include "pcscreenchange.h"
 #include "pctransports.h"
 #include "recipetagaccess.h"
 #include "recipetagobservers.h"
@@ -900,6 +901,11 @@ bool PanelHost::startDisplay()
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
     if (m_recipeRuntime)
         m_recipeRuntime->setPanelSize(m_display->screenController()->panelSize());
+    // The PC runtime shows a screen it goes back to at once.
+    if (m_options.pc) {
+        ScreenController *screens = m_display->screenController();
+        screens->setChangeCover(new PcScreenChange(m_display->window(), screens->panelSize()));
+    }
     m_messageCenter.showIn(m_display->messageCenter());
     m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")

@@ -152,17 +152,23 @@ TEST_F(HitachiSerialLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
     {
         const char *mode;
         QJsonObject parameters;
+        bool failsTheRead;  // both tries of the next read
     } faults[] = {
-        {"no_ack", {}},
-        {"no_ack", {{"keep", 1}}},
-        {"cut", {{"keep", 17}, {"command", "16"}}},  // a short handshake answer
-        {"error", {}},
-        {"cut", {{"keep", 15}}},
-        {"garble", {{"index", 13}}},
-        {"silence", {}},
+        // The read's requests, not the handshake's.
+        {"no_ack", {{"command", "40"}}, true},
+        {"no_ack", {{"keep", 1}, {"command", "40"}}, true},
+        {"cut", {{"keep", 17}, {"command", "16"}}, false},  // a short handshake answer
+        {"error", {{"command", "40"}}, true},
+        {"cut", {{"keep", 15}, {"command", "40"}}, true},
+        {"garble", {{"index", 13}, {"command", "40"}}, true},
+        {"silence", {{"command", "40"}}, true},
     };
     for (const auto &f : faults) {
         ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 2, f.parameters)) << f.mode;
+        if (f.failsTheRead) {
+            EXPECT_EQ(driver.read(&link.channel, command), QByteArray()) << f.mode;
+            EXPECT_TRUE(driver.hasError()) << f.mode;
+        }
         EXPECT_TRUE(link.readsResume(driver, command, QByteArray::fromHex("2143"))) << f.mode;
         ASSERT_TRUE(link.device.clearFaults());
     }
@@ -203,12 +209,17 @@ TEST_F(HitachiTcpLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
     {
         const char *mode;
         QJsonObject parameters;
+        bool failsTheRead;  // both tries of the next read
     } faults[] = {
-        {"silence", {}}, {"no_ack", {}}, {"cut", {{"keep", 9}}}, {"error", {}}, {"drop", {}},
-        {"split", {{"at", 5}, {"pause_ms", 50}}},
+        {"silence", {}, true}, {"no_ack", {}, true}, {"cut", {{"keep", 9}}, true}, {"error", {}, true},
+        {"drop", {}, true},    {"split", {{"at", 5}, {"pause_ms", 50}}, false},
     };
     for (const auto &f : faults) {
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 2, f.parameters)) << f.mode;
+        if (f.failsTheRead) {
+            EXPECT_EQ(driver.read(&channel, command), QByteArray()) << f.mode;
+            EXPECT_TRUE(driver.hasError()) << f.mode;
+        }
         EXPECT_TRUE(readsResume(driver, channel, command, QByteArray::fromHex("2143"))) << f.mode;
         ASSERT_TRUE(device.clearFaults());
     }

@@ -3,6 +3,8 @@
 #include "fixtureproject.h"
 #include "tempappdir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -127,4 +129,50 @@ TEST_F(PcDialogs, BadArgumentsAndAFolderWithoutAProjectEndWithStatusTwo)
         EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
         EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
     }
+}
+
+TEST_F(PcDialogs, TheHexViewerShowsAFileWithItsAddressColumn)
+{
+    const QString file = shots.filePath(QStringLiteral("data.bin"));
+    QFile data(file);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Hello, hex viewer! 0123456789");
+    data.close();
+    const QString picture = shots.filePath(QStringLiteral("hex.png"));
+    const DialogRun run = runDialogs({"hex-view", file, "--screenshot", picture});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    const QImage shot(picture);
+    ASSERT_FALSE(shot.isNull());
+    // The first line's address digits lie at the view's top left.
+    int inked = 0;
+    for (int y = 10; y < 30; ++y) {
+        for (int x = 20; x < 140; ++x)
+            inked += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 40);
+
+    const DialogRun missing = runDialogs({"hex-view", shots.filePath(QStringLiteral("missing.bin"))});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("hmi_pc_dialogs: cannot read"))) << qPrintable(missing.errors);
+}
+
+TEST_F(PcDialogs, TheFileBrowserShowsItsFolderAndTellsTheSegment)
+{
+    QDir(shots.path()).mkdir(QStringLiteral("files"));
+    QFile panel(shots.filePath(QStringLiteral("files/screen.dis")));
+    ASSERT_TRUE(panel.open(QIODevice::WriteOnly));
+    panel.write("screen");
+    panel.close();
+    const QString picture = shots.filePath(QStringLiteral("browse.png"));
+    const DialogRun run =
+        runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("files")), "--screenshot", picture});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    const QImage shot(picture);
+    EXPECT_EQ(shot.width(), 544);
+    EXPECT_GE(shot.height(), 300);
+    // Nothing was loaded: the segment is empty.
+    EXPECT_EQ(run.output, QStringLiteral("size 0\nsum 0\n"));
+
+    const DialogRun noFolder = runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("none"))});
+    EXPECT_EQ(noFolder.status, 2);
 }

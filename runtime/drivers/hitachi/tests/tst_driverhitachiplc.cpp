@@ -83,21 +83,9 @@ TEST(DriverHitachiPlc, ThePluginGivesTheDriverWithItsFixedAnswers)
     EXPECT_TRUE(driver->initialize(nullptr));
     EXPECT_TRUE(driver->validation(QStringLiteral("WR0010")));
     EXPECT_FALSE(driver->isSupportSessionCommand());
-
     // The line the text form names: one stop bit, even parity.
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS232);
-    EXPECT_EQ(port->portName, QStringLiteral("COM1"));
-    EXPECT_EQ(port->baudRate, 38400);
-    EXPECT_EQ(port->dataBits, 7);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 2);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 3000);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    EXPECT_EQ(station->delay, 0);
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 38400, 7, 0, 2),
+                          DriverSetting(3000, 3, 0, 0));
 }
 
 TEST(DriverHitachiPlc, TheFirstAccessShakesHandsAndLaterOnesDoNot)

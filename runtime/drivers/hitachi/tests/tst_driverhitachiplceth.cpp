@@ -52,13 +52,8 @@ TEST(DriverHitachiPlcEth, ThePluginGivesTheDriverWithItsFixedAnswers)
     EXPECT_EQ(driver->totalSize(), 1024);
     EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,115200,EVEN,7,1"));
     EXPECT_TRUE(driver->validation(QStringLiteral("WR0010")));
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_TCP);
-    EXPECT_EQ(port->baudRate, 115200);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 3000);
-    EXPECT_EQ(station->retry, 3);
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_TCP, QStringLiteral("COM1"), 115200, 7, 1, 1),
+                          DriverSetting(3000, 3, 0, 0));
 }
 
 TEST(DriverHitachiPlcEth, ReadsSendOneFramePerCountByteAndHandBackThePanelsBytes)

@@ -6,14 +6,7 @@
 #include "mewtocoltestframes.h"
 #include "scriptedchannel.h"
 
-#include "devicesetting.h"
-#include "driversetting.h"
-
-#include <QLibrary>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -27,31 +20,9 @@ QByteArray answerOf(const char *echo, const QByteArray &data = QByteArray())
 
 TEST(DriverPanasonicPlc, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(
-        loadBuiltDriver(library, QStringLiteral("panasonic_plc_drv"), "DriverPanasonicPlc", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Panasonic PLC Series"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Panasonic"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,ODD,8,1"));
-    EXPECT_FALSE(driver->validation(QStringLiteral("DT100")));
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 1);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 238);
-    EXPECT_EQ(station->delay, 0);
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"panasonic_plc_drv", "DriverPanasonicPlc", "Panasonic PLC Series",
+                                                 "Panasonic", 112, "RS232,9600,ODD,8,1", 1024, 1024, 1024,
+                                                 {DEVICE_RS232, "COM2", 9600, 8, 0, 1}, {500, 3, 238, 0}, "DT100"}));
 }
 
 TEST(DriverPanasonicPlc, ReadsSendTheirRequestsAndHandBackThePanelsBytes)

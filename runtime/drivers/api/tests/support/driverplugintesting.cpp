@@ -100,20 +100,13 @@ void expectPluginAnswers(const PluginAnswers &answers)
     EXPECT_FALSE(driver->validation(QLatin1String(answers.address)));
     EXPECT_FALSE(driver->hasError());
 
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, answers.port.type);
-    EXPECT_EQ(port->portName, QLatin1String(answers.port.portName));
-    EXPECT_EQ(port->baudRate, answers.port.baudRate);
-    EXPECT_EQ(port->dataBits, answers.port.dataBits);
-    EXPECT_EQ(port->stopBits, answers.port.stopBits);
-    EXPECT_EQ(port->parity, answers.port.parity);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    ASSERT_TRUE(station);
-    EXPECT_EQ(station->timeout, answers.station.timeout);
-    EXPECT_EQ(station->retry, answers.station.retry);
-    EXPECT_EQ(station->stationId, answers.station.stationId);
-    EXPECT_EQ(station->delay, answers.station.delay);
+    const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,
+                             answers.port.dataBits, answers.port.stopBits, answers.port.parity);
+    const DriverSetting station(answers.station.timeout, answers.station.retry, answers.station.stationId,
+                                answers.station.delay);
+    expectDefaultSettings(*driver, port, station);
+}
+
 void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station)
 {
     const std::unique_ptr<DeviceSetting> proposedPort(driver.getDefaultSerialDeviceSetting());

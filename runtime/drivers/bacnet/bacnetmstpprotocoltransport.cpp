@@ -126,14 +126,14 @@ int BacnetMstpProtocolTransport::Send(const unsigned char *buffer, int offset, i
                                       int timeout)
 {
     // A message longer than a frame carries would be dropped by every
-    // station on the line.
-    if (m_TS < 0 || !buffer || offset < 0 || length < 0 || length > MSTP::MaxDataLength)
+    // station on the line; one without a station to go to goes nowhere.
+    if (m_TS < 0 || !buffer || offset < 0 || length < 0 || length > MSTP::MaxDataLength || !destination
+        || destination->adr.empty())
         return -1;
     const unsigned char function = NPDU::DecodeFunction(ReceivedOctets(buffer + offset, length), 0);
     const unsigned char frameType = (function & NPDU::EXPECTING_REPLY) ? MSTP::DataExpectingReply
                                                                        : MSTP::DataNotExpectingReply;
-    const unsigned char to = destination && !destination->adr.empty() ? destination->adr.front() : MSTP::Broadcast;
-    auto frame = QSharedPointer<MessageFrame>::create(frameType, to, length);
+    auto frame = QSharedPointer<MessageFrame>::create(frameType, destination->adr.front(), length);
     frame->data.assign(MSTP::HeaderLength + length + MSTP::DataCrcLength, 0);
     if (length > 0)
         std::memcpy(frame->data.data() + MSTP::HeaderLength, buffer + offset, length);

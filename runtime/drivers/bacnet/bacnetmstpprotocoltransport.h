@@ -94,9 +94,10 @@ public:
     // open.
     void Stop();
     // Queues one message (an NPDU and what follows it) for the first octet
-    // of the destination's address. -1 without a station address,
-    // TimedOut when waiting was asked for and the frame was not written
-    // within `timeout` ms (it stays queued), otherwise the length.
+    // of the destination's address. -1 without a station address, for a
+    // message longer than a frame carries or a destination without an
+    // address; TimedOut when waiting was asked for and the frame was not
+    // written within `timeout` ms (it stays queued); otherwise the length.
     int Send(const unsigned char *buffer, int offset, int length, QSharedPointer<BacnetAddress> destination,
              bool waitForTransmission, int timeout);
 

@@ -346,12 +346,16 @@ TEST(MstpNodeSend, WithoutStationAddressNothingIsQueued)
     EXPECT_EQ(send(*run.node, plainNpdu, 9), -1);
 }
 
-TEST(MstpNodeSend, RefusesMoreThanAFrameCarries)
+TEST(MstpNodeSend, RefusesMoreThanAFrameCarriesOrNoDestination)
 {
     NodeRun run(200);
     const QByteArray tooLong = plainNpdu + QByteArray(MSTP::MaxDataLength, 'x');
     EXPECT_EQ(send(*run.node, tooLong, 9), -1);
     EXPECT_EQ(send(*run.node, tooLong.left(MSTP::MaxDataLength), 9), MSTP::MaxDataLength);
+    const auto data = reinterpret_cast<const unsigned char *>(plainNpdu.constData());
+    EXPECT_EQ(run.node->Send(data, 0, plainNpdu.size(), {}, false, 0), -1);
+    const auto noOctets = QSharedPointer<BacnetAddress>::create(BacnetAddress::MSTP, BacnetAddress::LocalNetwork);
+    EXPECT_EQ(run.node->Send(data, 0, plainNpdu.size(), noOctets, false, 0), -1);
 }
 
 TEST(MstpNodeSend, WaitingTimesOutWhileTheFrameIsNotSentAndItStaysQueued)

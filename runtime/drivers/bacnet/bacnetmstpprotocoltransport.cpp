@@ -194,8 +194,15 @@ int BacnetMstpProtocolTransport::RunState(int code)
         return PassToken();
     case SendAndWait:
         return WaitForReply();
-    default:
+    case NothingToSend:
+    case SendNoWait:
+    case ReplyTimeout:
+    case InvalidFrame:
+    case ReceivedReply:
+    case ReceivedPostpone:
         return DoneWithToken();
+    default:
+        return Idle();
     }
 }
 

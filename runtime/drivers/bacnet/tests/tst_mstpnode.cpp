@@ -197,8 +197,9 @@ TEST_P(MstpScript, WritesTheseFramesAtTheseTimes)
 {
     const ScriptCase &c = GetParam();
     NodeRun run(c.horizon);
-    if (c.queueRequestTo6)
+    if (c.queueRequestTo6) {
         ASSERT_EQ(send(*run.node, requestNpdu, 6), requestNpdu.size());
+    }
     for (const Delivery &delivery : c.deliveries)
         run.line().deliverAt(delivery.at, delivery.octets);
     for (const Answer &answer : c.answers)

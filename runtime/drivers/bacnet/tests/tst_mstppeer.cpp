@@ -165,9 +165,11 @@ TEST_F(MstpPeerTest, TokenPassesBothWays)
     EXPECT_GE(tokensToNode, 4);
     const QJsonObject state = peer.control({{"op", "state"}});
     EXPECT_EQ(state.value("next_station").toInt(), Node) << "the peer passes its token to the node";
-    for (const PeerFrame &frame : peerFrames())
-        if (frame.direction == "in")
+    for (const PeerFrame &frame : peerFrames()) {
+        if (frame.direction == "in") {
             EXPECT_EQ(frame.status, "good") << frame.octets.toHex().constData();
+        }
+    }
     expectCleanDissection();
 }
 

@@ -309,6 +309,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {frameAt(100, 5, 6), frameAt(120 + noToken, 1, 6)}}),
     [](const testing::TestParamInfo<ScriptCase> &info) { return std::string(info.param.name); });
 
+TEST(MstpNode, EveryFiftiethTokenPollsOneAddressOfTheGapToTheNextStation)
+{
+    NodeRun run(3000);
+    run.line().deliverAt(100, mstpFrame(MSTP::Token, TS, 8));
+    run.answer(MSTP::PollForMaster, 8, 5, mstpFrame(MSTP::ReplyToPollForMaster, TS, 8));
+    run.answer(MSTP::Token, 8, 10, mstpFrame(MSTP::Token, TS, 8));
+    const QStringList frames = run.run();
+
+    // Without times: "<type> <destination>".
+    QStringList sequence;
+    for (const QString &frame : frames)
+        sequence.append(frame.section(' ', 1));
+    const QString token = QStringLiteral("0 8");
+    QStringList expected{QStringLiteral("1 6"), QStringLiteral("1 7"), QStringLiteral("1 8")};
+    for (int i = 0; i < 50; ++i)
+        expected.append(token);
+    expected += {QStringLiteral("1 6"), token, QStringLiteral("1 7"), token, token};
+    for (int i = 0; i < 48; ++i)
+        expected.append(token);
+    expected.append(QStringLiteral("1 6"));
+    ASSERT_GE(sequence.size(), expected.size());
+    EXPECT_EQ(lines(sequence.mid(0, expected.size())), lines(expected));
+}
+
 TEST(MstpNode, RequestIsHandedToTheClientWhoseAnswerGoesBackAtOnce)
 {
     NodeRun run(100 + noToken - 10);

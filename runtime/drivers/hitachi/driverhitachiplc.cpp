@@ -118,6 +118,12 @@ QByteArray DriverHitachiPlc::transact(AbstractDeviceInterface *channel, const QB
         setCommError(QStringLiteral("packet loss"));
         return QByteArray();
     }
+    // Bytes before the answer would shift its data field and still read as
+    // hexadecimal digits: an answer must lie between its STX and its CR.
+    if (answer.front() != Hitachi::STX || answer.back() != Hitachi::CR) {
+        setCommError(QStringLiteral("invalid response"));
+        return QByteArray();
+    }
     return answer;
 }
 

@@ -191,12 +191,15 @@ TEST(DriverHitachiPlc, FailedExchangesDeliverNothingAndAreTriedAgain)
         {"no answer", {2, QByteArray()}, "invalid address"},
         {"a cut answer", {2, hitachiAnswer("1234").left(12)}, "packet loss"},
         {"garbled data", {2, hitachiAnswer("1?AB")}, "invalid response"},
+        // A stray byte in front shifts the field: "0005" would read as 0x0000.
+        {"junk before the answer", {2, QByteArray("0") + hitachiAnswer("0005").left(19)}, "invalid response"},
+        {"no terminator", {2, hitachiAnswer("0005").left(19) + 'X'}, "invalid response"},
     };
     for (const auto &c : cases) {
         for (const bool write : {false, true}) {
             const QByteArray good = write ? hitachiAnswer("") : hitachiAnswer("0005");
             // Writes take no data: their answers cannot be garbled.
-            if (write && QByteArray(c.error) == "invalid response")
+            if (write && QByteArray(c.name) == "garbled data")
                 continue;
             Plc plc(handshake() + QList<Exchange>{c.first, {2, good}});
             plc.channel.setRetryTimes(1);

@@ -328,6 +328,41 @@ TEST_F(MstpMaster, TokensGoRoundBothWays)
     EXPECT_EQ(state().value("tokens_received").toInt(), 3);
 }
 
+TEST_F(MstpMaster, EachTokenCarriesUpToMaxInfoFramesOfTheQueue)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--station", "5", "--max-master", "6", "--max-info-frames", "2"}));
+    ASSERT_TRUE(joinAs(6, 5));
+    for (char id : {'\x01', '\x02', '\x03'}) {
+        QByteArray npdu = readAck;
+        npdu[3] = id;
+        queue(6, npdu);
+    }
+    const QList<QList<int>> rounds = {{1, 2}, {3}};
+    for (const QList<int> &round : rounds) {
+        line().send(frame(Token, 5, 6));
+        for (int id : round) {
+            const std::optional<Frame> data = line().next();
+            ASSERT_TRUE(data);
+            EXPECT_TRUE(data->is(DataNotExpectingReply, 6, 5)) << describe(data);
+            EXPECT_EQ(data->data.size() > 3 ? int(data->data.at(3)) : -1, id);
+        }
+        const std::optional<Frame> token = line().next();
+        EXPECT_TRUE(token && token->is(Token, 6, 5)) << describe(token);
+    }
+}
+
+TEST_F(MstpMaster, ASoleMasterSendsItsQueueWithoutAnyOtherStation)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--station", "3", "--max-master", "4"}));
+    ASSERT_TRUE(waitUntil([&] { return state().value("sole_master").toBool(); }, 5000));
+    queue(9, readAck);
+    const std::optional<Frame> data = line().waitFor(isFrame(DataNotExpectingReply, 9, 3));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->data, readAck);
+    for (const Frame &skipped : line().skipped)
+        EXPECT_EQ(skipped.type, int(PollForMaster)) << "it only looks for other masters";
+}
+
 TEST_F(MstpMaster, PollsAndTestRequestsForItAreAnsweredAtOnceBroadcastsAndOthersNot)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--station", "40"}));

@@ -600,6 +600,17 @@ TEST_F(MstpMaster, AFaultWaitsForTheFrameKindItNames)
     EXPECT_EQ(line().drain(300), frame(TestResponse, 1, 40));
 }
 
+TEST_F(MstpMaster, ASlowFrameGoesOutLate)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--station", "40"}));
+    control({{"op", "fault"}, {"mode", "slow"}, {"ms", 150}});
+    line().send(frame(PollForMaster, 40, 1));
+    const std::optional<Frame> answer = line().next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->octets, frame(ReplyToPoll, 1, 40));
+    EXPECT_GE(answer->atMs - line().lastSentMs(), 150 - 5);
+}
+
 TEST_F(MstpMaster, OffTheLineItHearsNothingAndThenStartsAfresh)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--station", "5", "--max-master", "6"}));

@@ -35,7 +35,9 @@ The master (the master node state machine of MS/TP, timings in ms):
   - lost token: after 500 + 10 x TS of silence it polls TS + 1, TS + 2, ...
     round to TS - 1 (addresses up to max master), 95 each; the first to
     answer with Reply To Poll For Master gets the token; nobody: it is sole
-    master and keeps the token, polling one further address every 50 tokens.
+    master and keeps the token, polling one further address every 50 tokens
+    (a sole master's tokens need no line, so on the line that is one poll
+    each 95 until someone answers).
   - a token for TS: it sends up to max info frames queued frames (waiting
     295 for the reply after a Data Expecting Reply or Test_Request to a
     station), then passes the token to its next station; its first token
@@ -71,7 +73,8 @@ Control orders (besides the kit's; there are no memory areas):
   {"op": "frames"}  -> {"frames": [...]} every frame heard and sent, oldest
         first: {"direction": "in"/"out", "ms": time since start, "type",
         "destination", "source", "data": hex, "frame": hex (as on the line),
-        "status": "good", "bad header crc", "bad data crc", "too long", "cut"
+        "status": "good", "bad header crc", "bad data crc", "too long", "cut",
+        "off line" (octets that came while off the line, one entry a read)
         or, for frames sent under a fault, the fault's mode}
   {"op": "state"}   -> {"state": "IDLE", ..., "station", "next_station",
         "poll_station", "sole_master", "token_count", "tokens_received",
@@ -82,19 +85,23 @@ Control orders (besides the kit's; there are no memory areas):
 
 Faults ({"op": "fault", "mode": m, "count": n, "on": kind}): each applies to
 the next `count` frames this station sends of the kind `on` (default: any
-frame; bad_data_crc: any frame with data). Kinds: "token", "poll",
+frame; bad_data_crc: any frame with data); "count" defaults to 1, and
+the kit's generic modes are refused here. Kinds: "token", "poll",
 "poll_reply", "test_request", "test_response", "data" (types 5 and 6),
 "data_expecting_reply", "data_not_expecting_reply", "postponed".
   silence [ms]     the frame is not sent, the master goes on as if it had
                    been (an unsent token is lost, an unsent poll reply makes
                    the poller go on); with "ms" instead the station is off
-                   the line for that long from now (hears nothing, sends
-                   nothing) and then starts afresh as if just switched on
-  bad_header_crc   the header CRC is sent inverted
-  bad_data_crc     the data CRC is sent inverted (frames with data only)
+                   the line for that long from now (sends nothing, logs what
+                   comes as "off line" and acts on none of it) and then
+                   starts afresh as if just switched on (next station
+                   unknown; its queue and automatic reply stay)
+  bad_header_crc   the header CRC goes out with all its bits inverted
+  bad_data_crc     the data CRC's first (low) octet goes out inverted
   cut [keep]       only the first `keep` octets are sent (default: half)
   junk hex         these octets go out before the frame
-  slow ms          the frame goes out `ms` late (the station is deaf meanwhile)
+  slow [ms]        the frame goes out `ms` late (default 200; the station is
+                   deaf meanwhile, its control port too)
 On start the device prints "READY control=<port>".
 """
 

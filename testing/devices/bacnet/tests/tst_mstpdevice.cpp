@@ -37,27 +37,28 @@ const QByteArray readRequest = QByteArray::fromHex("01040005010c0c020000011955")
 const QByteArray readAck = QByteArray::fromHex("010030010c0c0200000119553e4441a800003f");
 
 // The CRCs bit by bit (reflected polynomials x^8 + x^7 + 1 and
-// x^16 + x^12 + x^5 + 1), an independent reading of the device's shifts.
-quint8 headerCrc(const QByteArray &octets)
+// x^16 + x^12 + x^5 + 1, sent complemented), an independent reading of the
+// device's shifts.
+template <typename Crc>
+Crc reflectedCrc(const QByteArray &octets, Crc polynomial)
 {
-    quint8 crc = 0xFF;
+    Crc crc = Crc(~Crc(0));
     for (char octet : octets) {
         crc ^= quint8(octet);
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint8((crc >> 1) ^ 0x81) : quint8(crc >> 1);
+            crc = (crc & 1) ? Crc((crc >> 1) ^ polynomial) : Crc(crc >> 1);
     }
-    return quint8(~crc);
+    return Crc(~crc);
+}
+
+quint8 headerCrc(const QByteArray &octets)
+{
+    return reflectedCrc<quint8>(octets, 0x81);
 }
 
 quint16 dataCrc(const QByteArray &octets)
 {
-    quint16 crc = 0xFFFF;
-    for (char octet : octets) {
-        crc ^= quint8(octet);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
-    }
-    return quint16(~crc);
+    return reflectedCrc<quint16>(octets, 0x8408);
 }
 
 QByteArray frame(int type, int destination, int source, const QByteArray &data = {})
@@ -71,6 +72,16 @@ QByteArray frame(int type, int destination, int source, const QByteArray &data =
         octets += data;
         octets.append(char(crc & 0xFF)).append(char(crc >> 8));
     }
+    return octets;
+}
+
+// `octets` with the bits `mask` of the octet at `at` inverted (from the
+// end when `at` is negative): a damaged check.
+QByteArray flipped(QByteArray octets, int at, quint8 mask)
+{
+    if (at < 0)
+        at += octets.size();
+    octets[at] = char(octets.at(at) ^ mask);
     return octets;
 }
 
@@ -328,6 +339,41 @@ TEST_F(MstpMaster, TokensGoRoundBothWays)
     EXPECT_EQ(state().value("tokens_received").toInt(), 3);
 }
 
+TEST_F(MstpMaster, EachTokenCarriesUpToMaxInfoFramesOfTheQueue)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--station", "5", "--max-master", "6", "--max-info-frames", "2"}));
+    ASSERT_TRUE(joinAs(6, 5));
+    for (char id : {'\x01', '\x02', '\x03'}) {
+        QByteArray npdu = readAck;
+        npdu[3] = id;
+        queue(6, npdu);
+    }
+    const QList<QList<int>> rounds = {{1, 2}, {3}};
+    for (const QList<int> &round : rounds) {
+        line().send(frame(Token, 5, 6));
+        for (int id : round) {
+            const std::optional<Frame> data = line().next();
+            ASSERT_TRUE(data);
+            EXPECT_TRUE(data->is(DataNotExpectingReply, 6, 5)) << describe(data);
+            EXPECT_EQ(data->data.size() > 3 ? int(data->data.at(3)) : -1, id);
+        }
+        const std::optional<Frame> token = line().next();
+        EXPECT_TRUE(token && token->is(Token, 6, 5)) << describe(token);
+    }
+}
+
+TEST_F(MstpMaster, ASoleMasterSendsItsQueueWithoutAnyOtherStation)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--station", "3", "--max-master", "4"}));
+    ASSERT_TRUE(waitUntil([&] { return state().value("sole_master").toBool(); }, 5000));
+    queue(9, readAck);
+    const std::optional<Frame> data = line().waitFor(isFrame(DataNotExpectingReply, 9, 3));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->data, readAck);
+    for (const Frame &skipped : line().skipped)
+        EXPECT_EQ(skipped.type, int(PollForMaster)) << "it only looks for other masters";
+}
+
 TEST_F(MstpMaster, PollsAndTestRequestsForItAreAnsweredAtOnceBroadcastsAndOthersNot)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--station", "40"}));
@@ -359,10 +405,8 @@ TEST_F(MstpMaster, GarbageAndDamagedFramesAreSkippedUpToTheNextPreamble)
     ASSERT_NO_FATAL_FAILURE(start({"--station", "40"}));
     const QByteArray poll = frame(PollForMaster, 40, 1);
     const QByteArray answer = frame(ReplyToPoll, 1, 40);
-    QByteArray badHeader = poll;
-    badHeader[7] = char(badHeader.at(7) ^ 0x01);
-    QByteArray badData = frame(DataNotExpectingReply, 40, 1, readAck);
-    badData[badData.size() - 1] = char(badData.back() ^ 0x01);
+    const QByteArray badHeader = flipped(poll, 7, 0x01);
+    const QByteArray badData = flipped(frame(DataNotExpectingReply, 40, 1, readAck), -1, 0x01);
     const QByteArray tooLongHeader = QByteArray::fromHex("06280101f7");  // 503 data octets
     const QByteArray tooLong = QByteArray("\x55\xFF", 2) + tooLongHeader + char(headerCrc(tooLongHeader));
     struct Case { const char *what; QList<QByteArray> writes; QStringList statuses; };
@@ -518,11 +562,8 @@ TEST_F(MstpMaster, FaultsDamageTheFramesItSends)
     ASSERT_NO_FATAL_FAILURE(start({"--station", "40"}));
     const QByteArray poll = frame(PollForMaster, 40, 1);
     const QByteArray answer = frame(ReplyToPoll, 1, 40);
-    QByteArray badHeader = answer;
-    badHeader[7] = char(badHeader.at(7) ^ 0xFF);
-    const QByteArray reply = frame(DataNotExpectingReply, 1, 40, readAck);
-    QByteArray badData = reply;
-    badData[badData.size() - 2] = char(badData.at(badData.size() - 2) ^ 0xFF);
+    const QByteArray badHeader = flipped(answer, 7, 0xFF);
+    const QByteArray badData = flipped(frame(DataNotExpectingReply, 1, 40, readAck), -2, 0xFF);
     struct Case { QJsonObject fault; QByteArray request; QByteArray sent; };
     const Case cases[] = {
         {{{"mode", "silence"}}, poll, {}},
@@ -557,6 +598,17 @@ TEST_F(MstpMaster, AFaultWaitsForTheFrameKindItNames)
     }
     line().send(frame(TestRequest, 40, 1));
     EXPECT_EQ(line().drain(300), frame(TestResponse, 1, 40));
+}
+
+TEST_F(MstpMaster, ASlowFrameGoesOutLate)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--station", "40"}));
+    control({{"op", "fault"}, {"mode", "slow"}, {"ms", 150}});
+    line().send(frame(PollForMaster, 40, 1));
+    const std::optional<Frame> answer = line().next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->octets, frame(ReplyToPoll, 1, 40));
+    EXPECT_GE(answer->atMs - line().lastSentMs(), 150 - 5);
 }
 
 TEST_F(MstpMaster, OffTheLineItHearsNothingAndThenStartsAfresh)
@@ -619,9 +671,7 @@ TEST_F(MstpMaster, EveryFrameOfASessionDecodesInTsharkWithBothCrcsCorrect)
     EXPECT_EQ(dissected.text.count("Data CRC: "), 6) << "both requests, both replies and the test frames carry data";
     EXPECT_EQ(dissected.text.count(QRegularExpression("Header CRC: 0x[0-9a-f]{2} \\[correct\\]")), frames.size());
 
-    QByteArray damaged = frames.first();
-    damaged[7] = char(damaged.at(7) ^ 0x01);
-    EXPECT_FALSE(dissectMstpFrames({damaged}).isClean()) << "a wrong header CRC is a warning";
+    EXPECT_FALSE(dissectMstpFrames({flipped(frames.first(), 7, 0x01)}).isClean()) << "a wrong header CRC is a warning";
 }
 
 } // namespace

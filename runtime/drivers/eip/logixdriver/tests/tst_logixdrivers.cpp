@@ -12,6 +12,7 @@
 #include "tcplink.h"
 #include "waituntil.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,30 @@ TEST_F(LogixDriverTest, AnUnknownTagFailsAndTheNextGoodOneIsRead)
     EXPECT_EQ(read(command("DINT0:DintTag", CommunicatorCommand::DWordType)), le32({7}));
     EXPECT_FALSE(driver->hasError());
     EXPECT_EQ(device->acceptedConnections(), 1);
+}
+
+// The worker opens its connection and reads within its own time-out at
+// each step, but not within the pipe's (1.5 times it) for all three.
+TEST_F(LogixDriverTest, AWorkerThatDoesNotAnswerInTimeIsAnErrorAndItsLateReplyNoValue)
+{
+    ASSERT_NO_FATAL_FAILURE(startCompact(3));
+    ASSERT_TRUE(device->set("DintTag", 0, {11}));
+    ASSERT_TRUE(device->set("IntTag", 0, {22}));
+    for (const char *kind : {"register", "forward_open", "read_tag"})
+        ASSERT_TRUE(device->fault("slow", 1, QJsonObject{{"on", kind}, {"ms", timeoutMs * 4 / 5}}));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(read(command("DINT0:DintTag", CommunicatorCommand::DWordType)).isEmpty());
+    EXPECT_TRUE(driver->hasError());
+    EXPECT_EQ(driver->getLastError(), "read DINT0:DintTag> worker no response");
+    // Not tried again: one pipe time-out, not four.
+    EXPECT_LT(waited.elapsed(), 3 * timeoutMs);
+    // The reply to the timed-out read comes late; the next read is answered
+    // with its own value, never with that one, and at its first attempt.
+    link->station.retry = 0;
+    ASSERT_EQ(link->channel.getRetryTimes(), 0);
+    EXPECT_EQ(read(command("INT0:IntTag", CommunicatorCommand::WordType)).toHex(), QByteArray("1600"));
+    EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
 }
 
 TEST_F(LogixDriverTest, ASilentTargetGivesNoValueThenValuesResume)

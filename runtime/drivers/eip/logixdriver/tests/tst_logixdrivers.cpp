@@ -5,6 +5,7 @@
 // restarts or is replaced by another address, with no wrong value in
 // between.
 #include "driverabcompactlogixeth.h"
+#include "devicesetting.h"
 #include "driverabmicro800eth.h"
 #include "logixfixture.h"
 #include "readsresume.h"
@@ -348,4 +349,20 @@ TEST_F(LogixDriverTest, AnAddressChangeMovesToTheSecondTarget)
     // never shown again.
     EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({200})));
     EXPECT_GE(second.acceptedConnections(), 1);
+}
+
+TEST_F(LogixDriverTest, AnAddressChangeBeforeTheFirstAccessReachesTheNewWorkerFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(startMicro800());
+    ScriptedDevice second("eip/eipdevice.py");
+    ASSERT_TRUE(second.startTcp()) << qPrintable(second.lastError());
+    ASSERT_TRUE(device->set("DintTag", 0, {100}));
+    ASSERT_TRUE(second.set("DintTag", 0, {200}));
+    const CommunicatorCommand dint = command("DINT0:DintTag", CommunicatorCommand::DWordType);
+    DeviceSetting moved = link->device;
+    moved.setSocketData({{"127.0.0.1", QString::number(second.tcpPort())}});
+    ASSERT_TRUE(driver->deviceSettingChanged(&moved));
+    driver->setSessionCommand({dint});
+    EXPECT_EQ(read(dint), le32({200})) << qPrintable(driver->getLastError());
+    EXPECT_EQ(device->acceptedConnections(), 0);
 }

@@ -106,8 +106,6 @@ protected:
     void appendCmdToWriteCommError(const CommunicatorCommand &command);
 
 private:
-    enum class Exchange { Replied, Failed };
-
     // Makes the worker when there is none and passes what was handed over
     // before it ran; false with the worker's error.
     bool initWorker(AbstractDeviceInterface *channel);

@@ -10,6 +10,7 @@
 #include "fixtureserialinput.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
+#include "fixturemodbusserver.h"
 #include "fixturetriggers.h"
 #include "fixtureanimations.h"
 #include "fixturerestapi.h"
@@ -277,6 +278,7 @@ public:
                         && exec(query, QString::fromLatin1(createIiopTable))
                         && writeLanguages(db, description.value("languages").toArray())
                         && writePanelSetting(db, description.value("panel").toObject())
+                        && writeCompileStatus(db, description.value("compiled"))
                         && insertRows(db, "custom_tag_table", tagColumns(), description.value("tags").toArray())
                         && insertRows(db, "LINK", linkColumns(), description.value("links").toArray())
                         && insertRows(db, "NODE", nodeColumns(), description.value("nodes").toArray())
@@ -288,6 +290,24 @@ public:
             return false;
         }
         return db.commit() || fail(db.lastError().text());
+    }
+
+    // Whether the project counts as compiled ("compiled": true or false), in
+    // row 10 of IIOP_TABLE: a bool written as false, then the flag; no key
+    // leaves the row out.
+    bool writeCompileStatus(QSqlDatabase db, const QJsonValue &compiled)
+    {
+        if (compiled.isUndefined())
+            return true;
+        QByteArray bytes;
+        {
+            KDataStream out(&bytes, KDataStream::Write);
+            out << false << compiled.toBool();
+        }
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO IIOP_TABLE (id, value) VALUES (10, ?)"));
+        query.addBindValue(bytes);
+        return query.exec() || fail(query.lastError().text());
     }
 
     // The panel the project is made for, as {"model": "K7-Pro",
@@ -635,6 +655,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
         return false;
     if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
+        return false;
+    if (description.contains("modbusServer")
+        && !FixtureModbusServer::write(description.value("modbusServer").toObject(), description.value("tags").toArray(),
+                                       appDir, error))
         return false;
     // A project that arrives as a download brings its reserve data in the
     // compiled project; the panel's reserve data step keeps or takes it.

@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "driverinterface.h"
+#include "fuzzinput.h"
 #include "scriptedchannel.h"
 
 #include <QByteArray>
@@ -53,8 +54,8 @@ private:
 // One read, or one write of 0x5A bytes, of `command`: a write succeeds
 // exactly when no error is left, a failed read gives nothing and a good one
 // `expectedSize` bytes; anything else traps.
-inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, const CommunicatorCommand &command,
-                           bool write, int expectedSize)
+inline void runCheckedCall(DriverInterface &driver, AbstractDeviceInterface &channel,
+                           const CommunicatorCommand &command, bool write, int expectedSize)
 {
     if (write) {
         const QByteArray values(4 * qMax(1, command.length), '\x5A');
@@ -67,6 +68,34 @@ inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, co
         __builtin_trap();
     if (!result.isEmpty() && result.size() != expectedSize)
         __builtin_trap();
+}
+
+// What a good read of a driver that hands bits over a byte each gives.
+inline int bytePerBitValueSize(const CommunicatorCommand &command)
+{
+    const bool bits =
+        command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType;
+    return bits ? command.length : command.getDataSize();
+}
+
+// A target of a line driver `Driver` whose replies end in `end`. Input: the
+// request (an index into `requests`), its length (a word modulo 300, plus
+// `firstLength`), the chunk size, the retries, then the reply bytes; the
+// call is checked by runCheckedCall with `expectedSize(command)`.
+template <typename Driver, size_t N, typename ExpectedSize>
+void runLineTarget(const uint8_t *data, size_t size, const LineRequest (&requests)[N], int firstLength, char end,
+                   ExpectedSize expectedSize)
+{
+    FuzzInput input(data, size);
+    const LineRequest &request = requests[input.takeByte() % N];
+    const CommunicatorCommand command = commandOf(request, firstLength + input.takeWord() % 300);
+    const int chunk = 1 + input.takeByte();
+    const int retries = input.takeByte() % 3;
+
+    ChunkingChannel channel(chunk, input.rest(), end);
+    channel.setRetryTimes(retries);
+    Driver driver;
+    runCheckedCall(driver, channel, command, request.write, expectedSize(command));
 }
 
 #endif // CHUNKEDREPLIES_H

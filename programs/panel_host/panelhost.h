@@ -6,6 +6,7 @@
 #include "compiledproject.h"
 #include "hostcommandline.h"
 #include "hostmessagecenter.h"
+#include "hostpcservices.h"
 #include "hostrestapi.h"
 #include "timestamp.h"
 #include "kactionrouter.h"
@@ -28,6 +29,7 @@ class RecipeRuntimeProcessor;
 class SerialServiceSink;
 class TypedCodeCollector;
 class Communicator;
+class ModBusTCPMaster;
 class CommunicatorController;
 class DataLoggerTrigger;
 class PanelDisplay;
@@ -108,6 +110,10 @@ private:
 
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
+    void startPcServices();
+    // The PC runtime's Modbus TCP server on the running links (--modbus-server).
+    void startModbusServer();
+    void stopModbusServer();
     void startPlatform();
     void reportStorage(int type, bool mounted);
     void startKeysAndLoad();
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<UsbExportFolder> m_usbExport;
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
+    ModBusTCPMaster *m_modbusServer = nullptr;
     SystemJobService *m_jobs = nullptr;
     // Of a project with a data logger: its clock runs while the project does.
     DataLoggerTrigger *m_dataLoggerTrigger = nullptr;
@@ -186,6 +193,7 @@ private:
     // The recipe actions, recipe tags and their observers.
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
+    HostPcServices m_pcServices;
     std::unique_ptr<SerialServiceSink> m_serialInput;
     std::unique_ptr<TypedCodeCollector> m_typedCodes;
     ScheduleClock m_scheduleClock;

@@ -4,13 +4,20 @@
 //   hmi_pc_dialogs access-groups --project DIR [--select A,B] [--screenshot FILE]
 //   hmi_pc_dialogs browse-file [--root DIR] [--screenshot FILE]
 //   hmi_pc_dialogs hex-view FILE [--screenshot FILE]
+//   hmi_pc_dialogs address-picker --project DIR --link NAME [--type N] [--address TEXT] [--screenshot FILE]
+//   hmi_pc_dialogs add-tags [--screenshot FILE]
 //
 // access-groups pops up the list of the project's security groups with the
 // --select groups ticked and prints the ticked groups, comma-separated, when
 // it closes (a click outside closes it). browse-file browses the files below
 // DIR (default the whole file system); the file loaded goes into the file
 // segment, and when the dialog closes the segment's size and sum are
-// printed ("size N", "sum S"). hex-view shows FILE in the hex viewer. With
+// printed ("size N", "sum S"). hex-view shows FILE in the hex viewer.
+// address-picker opens the address picker of the link named NAME, on the
+// link's dictionary and stations, for tags of data type N (default 4,
+// UINT(16)) and starting from TEXT, and prints the address confirmed with
+// OK ("1-HR100"); add-tags shows the add-multiple-tags panel and prints its
+// settings on OK. Both print nothing on Cancel. With
 // --screenshot the dialog is saved as PNG once it is shown and closed. Bad
 // arguments, a project that cannot be opened or a file that cannot be read
 // end with a message and exit status 2.
@@ -18,14 +25,14 @@
 #include "browsefile.h"
 #include "hexviewer.h"
 #include "kaccessgrouppopup.h"
+#include "tagdialogs.h"
+#include "tagsystem.h"
 
 #include <QApplication>
 #include <QSharedMemory>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QTextStream>
 #include <QTimer>
 
@@ -33,31 +40,10 @@
 
 namespace {
 
-// The key the project's services find it by, and its database connection.
-const char projectKey[] = "1";
-
 int fail(const QString &message)
 {
     QTextStream(stderr) << "hmi_pc_dialogs: " << message << '\n';
     return 2;
-}
-
-bool openProject(const QString &folder, QString *error)
-{
-    const QString database = QDir(folder).filePath(QStringLiteral("compile/database/database"));
-    if (!QFileInfo(database).isFile()) {
-        *error = QStringLiteral("no compiled project in %1 (%2 is missing)").arg(folder, database);
-        return false;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(projectKey));
-    db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open()) {
-        *error = QStringLiteral("cannot open %1: %2").arg(database, db.lastError().text());
-        return false;
-    }
-    qApp->setProperty("currentProject", QVariant::fromValue(QString::fromLatin1(projectKey).toULongLong()));
-    return true;
 }
 
 // With a file name, saves `dialog` once shown and closes it.
@@ -135,7 +121,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows a dialog of the PC runtime on a compiled project."));
-    parser.addPositionalArgument(QStringLiteral("dialog"), QStringLiteral("access-groups, browse-file or hex-view"));
+    parser.addPositionalArgument(QStringLiteral("dialog"),
+                                 QStringLiteral("access-groups, browse-file, hex-view, address-picker or add-tags"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file hex-view shows."), QStringLiteral("[FILE]"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
     const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("The compiled project's folder."),
@@ -147,7 +134,13 @@ int main(int argc, char **argv)
                                         QStringLiteral("FILE"));
     const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("The folder browse-file starts from."),
                                   QStringLiteral("DIR"));
-    parser.addOptions({help, project, select, screenshot, root});
+    const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("The link address-picker picks for."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption type(QStringLiteral("type"), QStringLiteral("The tag data type address-picker picks for."),
+                                  QStringLiteral("N"), QStringLiteral("4"));
+    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("The address address-picker starts from."),
+                                     QStringLiteral("TEXT"));
+    parser.addOptions({help, project, select, screenshot, root, link, type, address});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -160,12 +153,26 @@ int main(int argc, char **argv)
         return viewHex(dialogs.at(1), parser.value(screenshot));
     if (dialog == QLatin1String("browse-file") && dialogs.size() == 1)
         return browseFile(parser.value(root), parser.value(screenshot));
-    if (dialog != QLatin1String("access-groups") || dialogs.size() != 1)
-        return fail(QStringLiteral("name one dialog: access-groups, browse-file or hex-view FILE"));
+    if (dialog == QLatin1String("add-tags") && dialogs.size() == 1) {
+        QTextStream out(stdout);
+        return TagDialogs::addTags(parser.value(screenshot), out);
+    }
+    const bool picker = dialog == QLatin1String("address-picker");
+    if ((!picker && dialog != QLatin1String("access-groups")) || dialogs.size() != 1)
+        return fail(QStringLiteral("name one dialog: access-groups, browse-file, hex-view FILE, address-picker or add-tags"));
     if (!parser.isSet(project))
         return fail(QStringLiteral("--project DIR is needed"));
     QString error;
-    if (!openProject(parser.value(project), &error))
+    if (!TagDialogs::openProject(parser.value(project), &error))
         return fail(error);
-    return showAccessGroups(parser, select, screenshot);
+    if (!picker)
+        return showAccessGroups(parser, select, screenshot);
+    bool typeIsNumber = false;
+    const int dataType = parser.value(type).toInt(&typeIsNumber);
+    if (!parser.isSet(link) || !typeIsNumber || dataType < 0 || dataType >= TagSystem::dataTypeList().size())
+        return fail(QStringLiteral("address-picker needs --link NAME and a --type from 0 to 11"));
+    QTextStream out(stdout);
+    const int status = TagDialogs::pickAddress(parser.value(project), parser.value(link), dataType,
+                                               parser.value(address), parser.value(screenshot), out, &error);
+    return status == 2 ? fail(error) : status;
 }

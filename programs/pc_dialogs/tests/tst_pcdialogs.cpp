@@ -176,3 +176,51 @@ TEST_F(PcDialogs, TheFileBrowserShowsItsFolderAndTellsTheSegment)
     const DialogRun noFolder = runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("none"))});
     EXPECT_EQ(noFolder.status, 2);
 }
+
+TEST_F(PcDialogs, TheAddressPickerAndTheTagPanelAreShotAndCancelled)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QSize least;
+    };
+    const Case cases[] = {
+        {{"address-picker", "--project", app.path(), "--link", "PLC1", "--address", "1-HR100"}, {280, 140}},
+        {{"add-tags"}, {321, 275}},
+    };
+    for (const Case &c : cases) {
+        const QString picture = shots.filePath(c.arguments.first() + ".png");
+        const DialogRun run = runDialogs(QStringList(c.arguments) << "--screenshot" << picture);
+        ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+        // Cancelled: nothing confirmed.
+        EXPECT_TRUE(run.output.isEmpty()) << qPrintable(run.output);
+        const QImage shot(picture);
+        ASSERT_FALSE(shot.isNull()) << qPrintable(picture);
+        EXPECT_GE(shot.width(), c.least.width());
+        EXPECT_GE(shot.height(), c.least.height());
+        // Not a blank window: some dark text.
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                inked += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 200) << qPrintable(c.arguments.first());
+    }
+}
+
+TEST_F(PcDialogs, TheAddressPickerRefusesAMissingLinkOrType)
+{
+    const QStringList bad[] = {
+        {"address-picker", "--project", app.path()},
+        {"address-picker", "--project", app.path(), "--link", "PLC9"},
+        {"address-picker", "--project", app.path(), "--link", "PLC1", "--type", "12"},
+        {"address-picker", "--project", app.path(), "--link", "PLC1", "--type", "x"},
+        {"address-picker", "--link", "PLC1"},
+    };
+    for (const QStringList &arguments : bad) {
+        const DialogRun run = runDialogs(arguments);
+        EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
+        EXPECT_TRUE(run.output.isEmpty());
+    }
+}

@@ -1,5 +1,7 @@
 #include "addmultipletagspanel.h"
 
+#include "formchild.h"
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,65 +31,64 @@ struct AddMultipleTagsForm
         panel->setObjectName(QStringLiteral("AddMultipleTagsPanel"));
         panel->resize(321, 275);
         panel->setWindowTitle(AddMultipleTagsPanel::tr("Add Multiple Tags Panel"));
-        auto *verticalLayout_3 = new QVBoxLayout(panel);
-        verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+        auto *verticalLayout_3 = formChild<QVBoxLayout>(panel, "verticalLayout_3");
         verticalLayout_3->setContentsMargins(0, 0, 0, 0);
 
-        auto *group = new QGroupBox(AddMultipleTagsPanel::tr("Add Multiple Tags"), panel);
-        group->setObjectName(QStringLiteral("addMultipleTagsGroupBox"));
-        auto *verticalLayout_2 = new QVBoxLayout(group);
-        verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+        auto *group = formChild<QGroupBox>(panel, "addMultipleTagsGroupBox",
+            AddMultipleTagsPanel::tr("Add Multiple Tags"));
+        auto *verticalLayout_2 = formChild<QVBoxLayout>(group, "verticalLayout_2");
 
         QHBoxLayout *names = row(verticalLayout_2, "horizontalLayout");
-        names->addWidget(label(group, "prefixLabel", AddMultipleTagsPanel::tr("Prefix: ")));
-        prefixLineEdit = lineEdit(group, "prefixLineEdit");
+        names->addWidget(formChild<QLabel>(group, "prefixLabel", AddMultipleTagsPanel::tr("Prefix: ")));
+        prefixLineEdit = formChild<QLineEdit>(group, "prefixLineEdit");
         prefixLineEdit->setText(QStringLiteral("T"));
         names->addWidget(prefixLineEdit);
-        names->addWidget(label(group, "postfixLabel", AddMultipleTagsPanel::tr("Suffix: ")));
-        postfixLineEdit = lineEdit(group, "postfixLineEdit");
+        names->addWidget(formChild<QLabel>(group, "postfixLabel", AddMultipleTagsPanel::tr("Suffix: ")));
+        postfixLineEdit = formChild<QLineEdit>(group, "postfixLineEdit");
         names->addWidget(postfixLineEdit);
 
         QHBoxLayout *sequential = row(verticalLayout_2, "horizontalLayout_4");
         sequential->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        sequentialRadioButton = radio(group, "sequentialRadioButton", AddMultipleTagsPanel::tr("Sequential:"));
+        sequentialRadioButton = formChild<QRadioButton>(group, "sequentialRadioButton",
+            AddMultipleTagsPanel::tr("Sequential:"));
         sequentialRadioButton->setChecked(true);
         sequential->addWidget(sequentialRadioButton);
 
         QHBoxLayout *numbering = row(verticalLayout_2, "horizontalLayout_2");
         numbering->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        numbering->addWidget(label(group, "numberOfDigitsLabel", AddMultipleTagsPanel::tr("Decimal Points: ")));
+        numbering->addWidget(formChild<QLabel>(group, "numberOfDigitsLabel",
+            AddMultipleTagsPanel::tr("Decimal Points: ")));
         numberOfDigitsSpinBox = spinBox(group, "numberOfDigitsSpinBox", 999, 2);
         numbering->addWidget(numberOfDigitsSpinBox);
-        numbering->addWidget(label(group, "startAtLabel", AddMultipleTagsPanel::tr("Start at: ")));
+        numbering->addWidget(formChild<QLabel>(group, "startAtLabel", AddMultipleTagsPanel::tr("Start at: ")));
         startAtSpinBox = spinBox(group, "startAtSpinBox", 999, 1);
         numbering->addWidget(startAtSpinBox);
 
         QHBoxLayout *plcAddress = row(verticalLayout_2, "horizontalLayout_5");
         plcAddress->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
         sameAsPLCAddressRadioButton =
-            radio(group, "sameAsPLCAddressRadioButton", AddMultipleTagsPanel::tr("Same as PLC address:"));
+            formChild<QRadioButton>(group, "sameAsPLCAddressRadioButton",
+                AddMultipleTagsPanel::tr("Same as PLC address:"));
         plcAddress->addWidget(sameAsPLCAddressRadioButton);
 
         QHBoxLayout *steps = row(verticalLayout_2, "horizontalLayout_3");
-        steps->addWidget(label(group, "addressIncrementLabel", AddMultipleTagsPanel::tr("Address Increment: ")));
+        steps->addWidget(formChild<QLabel>(group, "addressIncrementLabel",
+            AddMultipleTagsPanel::tr("Address Increment: ")));
         addressIncrementSpinBox = spinBox(group, "addressIncrementSpinBox", 999, 1);
         steps->addWidget(addressIncrementSpinBox);
-        steps->addWidget(label(group, "totalTagsLabel", AddMultipleTagsPanel::tr("Total Tags: ")));
+        steps->addWidget(formChild<QLabel>(group, "totalTagsLabel", AddMultipleTagsPanel::tr("Total Tags: ")));
         totalTagsSpinBox = spinBox(group, "totalTagsSpinBox", 65535, 16);
         steps->addWidget(totalTagsSpinBox);
         verticalLayout_3->addWidget(group);
 
-        auto *frame = new QFrame(panel);
-        frame->setObjectName(QStringLiteral("frame"));
+        auto *frame = formChild<QFrame>(panel, "frame");
         frame->setFrameShape(QFrame::Panel);
         frame->setFrameShadow(QFrame::Sunken);
         frame->setLineWidth(3);
         frame->setMidLineWidth(1);
-        auto *verticalLayout = new QVBoxLayout(frame);
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        auto *verticalLayout = formChild<QVBoxLayout>(frame, "verticalLayout");
         verticalLayout->setContentsMargins(0, 0, 0, 0);
-        toolTipTextEdit = new QTextEdit(frame);
-        toolTipTextEdit->setObjectName(QStringLiteral("toolTipTextEdit"));
+        toolTipTextEdit = formChild<QTextEdit>(frame, "toolTipTextEdit");
         toolTipTextEdit->setReadOnly(true);
         QFont font = toolTipTextEdit->font();
         font.setPointSize(11);
@@ -104,31 +105,9 @@ struct AddMultipleTagsForm
         return layout;
     }
 
-    static QLabel *label(QWidget *parent, const char *name, const QString &text)
-    {
-        auto *label = new QLabel(text, parent);
-        label->setObjectName(QLatin1String(name));
-        return label;
-    }
-
-    static QLineEdit *lineEdit(QWidget *parent, const char *name)
-    {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    }
-
-    static QRadioButton *radio(QWidget *parent, const char *name, const QString &text)
-    {
-        auto *button = new QRadioButton(text, parent);
-        button->setObjectName(QLatin1String(name));
-        return button;
-    }
-
     static QSpinBox *spinBox(QWidget *parent, const char *name, int maximum, int value)
     {
-        auto *spin = new QSpinBox(parent);
-        spin->setObjectName(QLatin1String(name));
+        auto *spin = formChild<QSpinBox>(parent, name);
         spin->setRange(0, maximum);
         spin->setValue(value);
         return spin;

@@ -1,5 +1,6 @@
 #include "addresspicker.h"
 
+#include "formchild.h"
 #include "labelinterface.h"
 
 #include <QComboBox>
@@ -36,68 +37,41 @@ struct AddressPickerForm
         picker->resize(315, 193);
         picker->setMinimumSize(280, 140);
         picker->setWindowTitle(AddressPicker::tr("Form"));
-        auto *verticalLayout = new QVBoxLayout(picker);
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        auto *verticalLayout = formChild<QVBoxLayout>(picker, "verticalLayout");
 
-        auto *groupBox = new QGroupBox(picker);
-        groupBox->setObjectName(QStringLiteral("groupBox"));
-        auto *horizontalLayout_2 = new QHBoxLayout(groupBox);
-        horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-        horizontalLayout_2->addWidget(label(groupBox, "label_3", AddressPicker::tr("Data Type")));
-        datatypeCombobox = combo(groupBox, "datatypeCombobox");
+        auto *groupBox = formChild<QGroupBox>(picker, "groupBox");
+        auto *horizontalLayout_2 = formChild<QHBoxLayout>(groupBox, "horizontalLayout_2");
+        horizontalLayout_2->addWidget(formChild<QLabel>(groupBox, "label_3", AddressPicker::tr("Data Type")));
+        datatypeCombobox = formChild<QComboBox>(groupBox, "datatypeCombobox");
         horizontalLayout_2->addWidget(datatypeCombobox);
         horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        horizontalLayout_2->addWidget(label(groupBox, "label_2", AddressPicker::tr("Station Number")));
-        stationNumbersCombo = combo(groupBox, "stationNumbersCombo");
+        horizontalLayout_2->addWidget(formChild<QLabel>(groupBox, "label_2", AddressPicker::tr("Station Number")));
+        stationNumbersCombo = formChild<QComboBox>(groupBox, "stationNumbersCombo");
         stationNumbersCombo->setMaxVisibleItems(std::numeric_limits<int>::max());
         horizontalLayout_2->addWidget(stationNumbersCombo);
-        lab_length = label(groupBox, "lab_length", AddressPicker::tr("Length"));
+        lab_length = formChild<QLabel>(groupBox, "lab_length", AddressPicker::tr("Length"));
         horizontalLayout_2->addWidget(lab_length);
-        editLength = lineEdit(groupBox, "editLength");
+        editLength = formChild<QLineEdit>(groupBox, "editLength");
         horizontalLayout_2->addWidget(editLength);
         verticalLayout->addWidget(groupBox);
 
         auto *horizontalLayout = new QHBoxLayout;
         horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-        TypesComboBox = combo(picker, "TypesComboBox");
+        TypesComboBox = formChild<QComboBox>(picker, "TypesComboBox");
         TypesComboBox->setMinimumSize(30, 0);
         horizontalLayout->addWidget(TypesComboBox);
-        RangeEditor = lineEdit(picker, "RangeEditor");
+        RangeEditor = formChild<QLineEdit>(picker, "RangeEditor");
         horizontalLayout->addWidget(RangeEditor);
         verticalLayout->addLayout(horizontalLayout);
 
-        auto *ragneFrame = new QFrame(picker);
-        ragneFrame->setObjectName(QStringLiteral("ragneFrame"));
+        auto *ragneFrame = formChild<QFrame>(picker, "ragneFrame");
         ragneFrame->setFrameShape(QFrame::StyledPanel);
         ragneFrame->setFrameShadow(QFrame::Raised);
-        auto *verticalLayout_2 = new QVBoxLayout(ragneFrame);
-        verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-        verticalLayout_2->addWidget(label(ragneFrame, "label", AddressPicker::tr("Matched Format:")));
-        formattingList = new QListWidget(ragneFrame);
-        formattingList->setObjectName(QStringLiteral("formattingList"));
+        auto *verticalLayout_2 = formChild<QVBoxLayout>(ragneFrame, "verticalLayout_2");
+        verticalLayout_2->addWidget(formChild<QLabel>(ragneFrame, "label", AddressPicker::tr("Matched Format:")));
+        formattingList = formChild<QListWidget>(ragneFrame, "formattingList");
         verticalLayout_2->addWidget(formattingList, 1);
         verticalLayout->addWidget(ragneFrame);
-    }
-
-    static QLabel *label(QWidget *parent, const char *name, const QString &text)
-    {
-        auto *label = new QLabel(text, parent);
-        label->setObjectName(QLatin1String(name));
-        return label;
-    }
-
-    static QComboBox *combo(QWidget *parent, const char *name)
-    {
-        auto *combo = new QComboBox(parent);
-        combo->setObjectName(QLatin1String(name));
-        return combo;
-    }
-
-    static QLineEdit *lineEdit(QWidget *parent, const char *name)
-    {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(QLatin1String(name));
-        return edit;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "simpleaddresspicker.h"
 
 #include "addresspicker.h"
+#include "formchild.h"
 #include "labelinterface.h"
 #include "tagsystem.h"
 
@@ -51,15 +52,12 @@ void SimpleAddressPicker::setupUi()
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(tr("Form"));
-    auto *horizontalLayout = new QHBoxLayout(this);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    auto *horizontalLayout = formChild<QHBoxLayout>(this, "horizontalLayout");
     horizontalLayout->setSpacing(0);
     horizontalLayout->setContentsMargins(0, 0, 0, 0);
-    m_addressEdit = new QLineEdit(this);
-    m_addressEdit->setObjectName(QStringLiteral("addressEdit"));
+    m_addressEdit = formChild<QLineEdit>(this, "addressEdit");
     horizontalLayout->addWidget(m_addressEdit);
-    m_detailButton = new QPushButton(QStringLiteral("..."), this);
-    m_detailButton->setObjectName(QStringLiteral("detailPushButton"));
+    m_detailButton = formChild<QPushButton>(this, "detailPushButton", QStringLiteral("..."));
     m_detailButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_detailButton->setMinimumSize(22, 22);
     m_detailButton->setMaximumWidth(22);

@@ -138,8 +138,8 @@ int main(int argc, char **argv)
                                   QStringLiteral("NAME"));
     const QCommandLineOption type(QStringLiteral("type"), QStringLiteral("The tag data type address-picker picks for."),
                                   QStringLiteral("N"), QStringLiteral("4"));
-    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("The address address-picker starts from."),
-                                     QStringLiteral("TEXT"));
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("The address address-picker starts from."), QStringLiteral("TEXT"));
     parser.addOptions({help, project, select, screenshot, root, link, type, address});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
@@ -159,7 +159,8 @@ int main(int argc, char **argv)
     }
     const bool picker = dialog == QLatin1String("address-picker");
     if ((!picker && dialog != QLatin1String("access-groups")) || dialogs.size() != 1)
-        return fail(QStringLiteral("name one dialog: access-groups, browse-file, hex-view FILE, address-picker or add-tags"));
+        return fail(QStringLiteral("name one dialog: access-groups, browse-file, hex-view FILE, "
+                                   "address-picker or add-tags"));
     if (!parser.isSet(project))
         return fail(QStringLiteral("--project DIR is needed"));
     QString error;

@@ -105,7 +105,8 @@ TEST_F(SimpleAddressPickerTest, TheStationsAreTheLinksNodesInAscendingOrder)
     for (int station : SimpleAddressPicker::getAvailableStationNumber(2))
         expected << QString::number(station);
     EXPECT_EQ(expected, (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(expected, project.sqlite3(QStringLiteral("SELECT STATIONID FROM NODE WHERE LINKID=2 ORDER BY STATIONID;")));
+    EXPECT_EQ(expected,
+        project.sqlite3(QStringLiteral("SELECT STATIONID FROM NODE WHERE LINKID=2 ORDER BY STATIONID;")));
     EXPECT_TRUE(SimpleAddressPicker::getAvailableStationNumber(4).isEmpty());
     EXPECT_EQ(project.sqlite3(QStringLiteral("SELECT COUNT(*) FROM NODE WHERE LINKID=4;")), QStringList{"0"});
 }

@@ -109,7 +109,9 @@ TEST_F(TagDialogsTest, TheTagPanelsSettingsArePrintedOnOk)
                                       "sameAsPLCAddress false\nincrement 2\ntotal 16\n"));
 
     printed.clear();
-    whenShown<AddMultipleTagsPanel>([&](AddMultipleTagsPanel *panel) { press(panel->window(), QDialogButtonBox::Cancel); });
+    whenShown<AddMultipleTagsPanel>([&](AddMultipleTagsPanel *panel) {
+        press(panel->window(), QDialogButtonBox::Cancel);
+    });
     EXPECT_EQ(TagDialogs::addTags(QString(), out), 0);
     EXPECT_TRUE(printed.isEmpty());
 }

@@ -356,10 +356,8 @@ void PanelHost::startPcPlatform()
 {
     Platform *platform = Platform::getInstance();
     platform->loadingProject();
-    // The macros' COM ports are the PC's. Link channels keep the panel's
-    // serial transport for now: a Modbus RTU link over the PC's stalls
-    // after its first request in the host.
-    PcTransports::installMacroPorts();
+    // Links and macros reach the PC's COM ports.
+    PcTransports::install();
     printValue(QStringLiteral("pc.model"), platform->m_model);
     printValue(QStringLiteral("pc.size"), QStringLiteral("%1x%2").arg(platform->m_width).arg(platform->m_height));
     printValue(QStringLiteral("pc.orientation"), QString::number(platform->m_orientation));

@@ -284,8 +284,8 @@ SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const Q
         linkRows.append(QJsonObject{{"id", id}, {"name", QStringLiteral("PLC %1").arg(id)}, {"port", 1000 + id},
                                     {"rs", 2}, {"baud", spec.baud}, {"dataBits", 8}, {"stopBits", 0},
                                     {"parity", 0}, {"driver", spec.driver}, {"model", spec.model}});
-        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 0}, {"timeout", 300}, {"retry", 1},
-                                 {"default", 1}, {"name", QStringLiteral("CPU %1").arg(id)}});
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", spec.station}, {"timeout", 300},
+                                 {"retry", 1}, {"default", 1}, {"name", QStringLiteral("CPU %1").arg(id)}});
         drivers.append(spec.driver);
     }
     buildWithPlugins(QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}}, drivers, m_app, &m_error);

@@ -120,17 +120,19 @@ private:
     QString m_error;
 };
 
-// One serial link of a SerialLinkProject: its plug-in, model and baud rate.
+// One serial link of a SerialLinkProject: its plug-in, model, baud rate and
+// the station of its node.
 struct SerialLinkSpec
 {
     QString driver;
     QString model;
     int baud = 9600;
+    int station = 0;
 };
 
 // A project of its own with the serial links `links`, link k + 1 on COM k + 1
 // at 8N1 (a pty takes no parity and no 7-bit characters), each with its node
-// (station 0, 300 ms, one retry), `tags` on them, and the built plug-ins in
+// (300 ms, one retry), `tags` on them, and the built plug-ins in
 // the project's drivers folder. The one-link form: `driver` and `model` on
 // COM1 at 9600.
 class SerialLinkProject

@@ -421,7 +421,11 @@ int DevStrToHmiPort(const QString &device)
         return -1;
     bool ok = false;
     const int number = device.midRef(digitsStart).toInt(&ok, 10);
-    return ok ? number + 1001 : -1;
+    if (!ok)
+        return -1;
+    // The PC's ports count from COM1, the panel's devices from ttyO0.
+    const bool pcPort = device.startsWith(QLatin1String("COM")) && digitsStart == 3;
+    return number + (pcPort ? 1000 : 1001);
 }
 
 QString dumpByteArray(const QByteArray &data)

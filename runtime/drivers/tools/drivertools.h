@@ -123,8 +123,10 @@ int hexDigitValue(char c);
 // reply field that must be hexadecimal; false, `value` untouched, when one
 // is not a hexadecimal digit.
 bool hexFieldValue(const char *text, int digits, quint32 &value);
-// "ETHERNET..." gives 2000, a name ending in a number n gives n + 1001;
-// -1 for any other name.
+// The link table's port of a channel's device name: "ETHERNET..." gives
+// 2000, a PC port "COMn" gives n + 1000 (COM1 is port 1001, as the panel's
+// first port "/dev/ttyO0"), another name ending in a number n gives
+// n + 1001; -1 for any other name.
 int DevStrToHmiPort(const QString &device);
 // "(0X1 0X41 ) : " followed by the bytes as text up to the first zero byte.
 QString dumpByteArray(const QByteArray &data);

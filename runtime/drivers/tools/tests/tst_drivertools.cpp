@@ -266,6 +266,11 @@ TEST(DriverToolsText, DeviceNameToPort)
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("ETHERNET2")), 2000);
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("/dev/ttyO1")), 1002);
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("/dev/ttyS7")), 1008);
+    // The PC runtime's ports: COM1 is the project's first serial port.
+    EXPECT_EQ(DevStrToHmiPort(QStringLiteral("COM1")), 1001);
+    EXPECT_EQ(DevStrToHmiPort(QStringLiteral("COM2")), 1002);
+    EXPECT_EQ(DevStrToHmiPort(QStringLiteral("COM12")), 1012);
+    EXPECT_EQ(DevStrToHmiPort(QStringLiteral("/dev/COM2")), 1003);
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("/dev/ttyO")), -1);
     EXPECT_EQ(DevStrToHmiPort(QStringLiteral("12")), -1);
 }

@@ -78,8 +78,9 @@ FF, loses its first byte and the rest is read again.
 Family faults ({"op": "fault", "mode": ..., "count": n}); the request is
 carried out under every fault but "code", the kit's generic ones
 included:
-  code [code]          the reply carries `code` (default 7) and no data,
-                       check right; nothing is written
+  code [code]          the reply carries `code` (a number, or two hex
+                       digits as a string; default 7) and no data, check
+                       right; nothing is written
   bad_check            the reply's check byte is one more than its check
   bad_end [byte]       the reply's last byte is `byte` (default 0xFE)
   short_data [missing] a reply with `missing` data bytes fewer (default 1),
@@ -254,7 +255,8 @@ class CtcDevice(devicekit.Device):
         mode = fault.get("mode")
         try:
             if mode == "code":
-                return self.reply(int(fault.get("code", REFUSED)) & 0xFF, b"")
+                code = fault.get("code", REFUSED)
+                return self.reply((int(code, 16) if isinstance(code, str) else int(code)) & 0xFF, b"")
             code, data = self.serve(payload)
         except (Refused, IndexError, ValueError):
             return self.reply(REFUSED, b"")

@@ -13,7 +13,9 @@ Frames (binary; 16- and 32-bit fields least significant byte first):
            code and data): NR 100 is read by 01 05 09 64 00 92 FF, and
            NR 100 = 10000 answers 07 0A 10 27 00 00 BE FF.
 The payload opens with the command code; the reply's code is the command's
-reply code, or 07 when the controller refuses the request (then no data):
+reply code, or 07 when the controller refuses the request (then no data).
+Codes in hex: the commands 9, 11, 17, 19, 25, 57, 59, 93 and 95, the
+replies 10, 18, 58, 94 and 100 (64):
   cmd  payload after the code                     reply  data
   09   NR (16)                                    0A     the value (4 bytes)
   0B   NR (16), value (4)                         64     -

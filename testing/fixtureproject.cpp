@@ -10,6 +10,7 @@
 #include "fixtureserialinput.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
+#include "fixturemodbusserver.h"
 #include "fixturetriggers.h"
 #include "fixtureanimations.h"
 #include "fixturerestapi.h"
@@ -635,6 +636,10 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         && !FixtureRestApi::write(description.value("restApi").toObject(), appDir, error))
         return false;
     if (description.contains("ftp") && !FixtureFtp::write(description.value("ftp").toObject(), appDir, error))
+        return false;
+    if (description.contains("modbusServer")
+        && !FixtureModbusServer::write(description.value("modbusServer").toObject(), description.value("tags").toArray(),
+                                       appDir, error))
         return false;
     // A project that arrives as a download brings its reserve data in the
     // compiled project; the panel's reserve data step keeps or takes it.

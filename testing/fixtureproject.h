@@ -22,6 +22,9 @@
 //                               the REST and MQTT settings, when "restApi" is given (fixturerestapi.h)
 //   compile/ftpsetting, compile/ftpaccounts
 //                               the FTP settings, when "ftp" is given (fixtureftp.h)
+//   compile/hr_tag_id_map, coil_tag_id_map, ir_tag_id_map, discrete_tag_id_map
+//                               the Modbus server's tag maps, when "modbusServer" is given
+//                               (fixturemodbusserver.h)
 //   compile/triggers            the condition triggers, when "triggers" is given (fixturetriggers.h)
 //   compile/animations          the animation items, when "animations" is given (fixtureanimations.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)

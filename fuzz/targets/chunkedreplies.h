@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "driverinterface.h"
+#include "fuzzinput.h"
 #include "scriptedchannel.h"
 
 #include <QByteArray>
@@ -67,6 +68,26 @@ inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, co
         __builtin_trap();
     if (!result.isEmpty() && result.size() != expectedSize)
         __builtin_trap();
+}
+
+// A target of a line driver `Driver` whose replies end in `end`. Input: the
+// request (an index into `requests`), its length (a word modulo 300, plus
+// `firstLength`), the chunk size, the retries, then the reply bytes; the
+// call is checked by runCheckedCall with `expectedSize(command)`.
+template <typename Driver, size_t N, typename ExpectedSize>
+void runLineTarget(const uint8_t *data, size_t size, const LineRequest (&requests)[N], int firstLength, char end,
+                   ExpectedSize expectedSize)
+{
+    FuzzInput input(data, size);
+    const LineRequest &request = requests[input.takeByte() % N];
+    const CommunicatorCommand command = commandOf(request, firstLength + input.takeWord() % 300);
+    const int chunk = 1 + input.takeByte();
+    const int retries = input.takeByte() % 3;
+
+    ChunkingChannel channel(chunk, input.rest(), end);
+    channel.setRetryTimes(retries);
+    Driver driver;
+    runCheckedCall(driver, channel, command, request.write, expectedSize(command));
 }
 
 #endif // CHUNKEDREPLIES_H

@@ -6,7 +6,6 @@
 #include "chunkedreplies.h"
 #include "communicatorcommand.h"
 #include "driverfenmar.h"
-#include "fuzzinput.h"
 
 namespace {
 
@@ -40,15 +39,6 @@ int expectedSize(const CommunicatorCommand &command)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
-    const CommunicatorCommand command = commandOf(request, input.takeWord() % 300);
-    const int chunk = 1 + input.takeByte();
-    const int retries = input.takeByte() % 3;
-
-    ChunkingChannel channel(chunk, input.rest(), '\x03');
-    channel.setRetryTimes(retries);
-    DriverFenmar driver;
-    runCheckedCall(driver, channel, command, request.write, expectedSize(command));
+    runLineTarget<DriverFenmar>(data, size, requests, 0, '\x03', expectedSize);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "chunkedreplies.h"
 #include "communicatorcommand.h"
 #include "driverfra700.h"
-#include "fuzzinput.h"
 
 namespace {
 
@@ -25,17 +24,9 @@ const LineRequest requests[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
-    const CommunicatorCommand command = commandOf(request, 1 + input.takeWord() % 300);
-    const int chunk = 1 + input.takeByte();
-    const int retries = input.takeByte() % 3;
-
-    ChunkingChannel channel(chunk, input.rest(), '\r');
-    channel.setRetryTimes(retries);
-    DriverFR_A700 driver;
     // A good read gives the command's bytes: byte and block reads are cut or
     // padded to their length.
-    runCheckedCall(driver, channel, command, request.write, command.getDataSize());
+    runLineTarget<DriverFR_A700>(data, size, requests, 1, '\r',
+                                 [](const CommunicatorCommand &command) { return command.getDataSize(); });
     return 0;
 }

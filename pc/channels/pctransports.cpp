@@ -2,7 +2,9 @@
 
 #include "interface.h"
 #include "pccomport.h"
+#include "pcerrortext.h"
 #include "pcserialline.h"
+#include "pcsockets.h"
 #include "winserial.h"
 
 namespace {
@@ -29,6 +31,10 @@ DeviceObject *PcTransports::create(device_type type)
     case DEVICE_RS422:
     case DEVICE_RS485:
         return new WinSerial();
+    case DEVICE_TCP:
+        return new PcTcpClientSocket();
+    case DEVICE_UDP:
+        return new PcUdpClientSocket();
     default:
         return nullptr;
     }
@@ -43,6 +49,7 @@ void PcTransports::install()
 void PcTransports::installLinkTransports()
 {
     Interface::setTransportFactory(&PcTransports::create);
+    Interface::setErrorTexts(&PcErrorText::of);
     SerialLine::setInstance(comPortNames());
 }
 
@@ -54,6 +61,7 @@ void PcTransports::installMacroPorts()
 void PcTransports::uninstall()
 {
     Interface::setTransportFactory(nullptr);
+    Interface::setErrorTexts(nullptr);
     ComPort::setImplFactory(nullptr);
     SerialLine::setInstance(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "kaction.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -60,6 +61,14 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                      QStringLiteral("INDEX[=VALUE]"));
     parser.addOption(setting);
     parser.addOption(pc);
+    const QCommandLineOption modbusServer(
+        "modbus-server",
+        QStringLiteral("With --pc: serves the project's tags to Modbus TCP masters on PORT of ADDRESS (default: every "
+                       "local address), through the project's Modbus maps; \"cache\" answers reads from the links' "
+                       "caches, \"timeout\" bounds the wait for the links (default 3000 ms), \"prevent\" writes "
+                       "single values at once."),
+        QStringLiteral("[ADDRESS:]PORT[,cache][,timeout=MS][,prevent]"));
+    parser.addOption(modbusServer);
     m_help = parser.helpText();
 
     if (!parser.parse(arguments))
@@ -127,6 +136,13 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     }
     m_options.simulate = parser.isSet(simulate);
     m_options.pc = parser.isSet(pc);
+    if (parser.isSet(modbusServer)) {
+        if (!m_options.pc)
+            return fail(QStringLiteral("--modbus-server wants --pc"));
+        if (!parseModbusServer(parser.value(modbusServer), m_options.modbusServer))
+            return fail(QStringLiteral("--modbus-server wants [ADDRESS:]PORT[,cache][,timeout=MS][,prevent], not \"%1\"")
+                            .arg(parser.value(modbusServer)));
+    }
     m_options.usbMountPoint = parser.value(usb);
     m_options.verbose = parser.isSet(verbose);
     m_options.gui = parser.isSet(gui);
@@ -135,6 +151,42 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     if (!m_options.screenshotFile.isEmpty() && (!m_options.gui || m_options.durationMs < 0))
         return fail(QStringLiteral("--screenshot wants --gui and --duration"));
     return Run;
+}
+
+bool HostCommandLine::parseModbusServer(const QString &text, ModbusServerOptions &options)
+{
+    QStringList parts = text.split(QLatin1Char(','));
+    const QString endpoint = parts.takeFirst().trimmed();
+    const int colon = endpoint.lastIndexOf(QLatin1Char(':'));
+    options.address = colon < 0 ? QString() : endpoint.left(colon);
+    bool ok = false;
+    const uint port = endpoint.mid(colon + 1).toUInt(&ok);
+    static const QRegularExpression ipv4(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch address = ipv4.match(options.address);
+    if (!ok || port > 0xFFFF || (colon >= 0 && !address.hasMatch()))
+        return false;
+    for (int part = 1; address.hasMatch() && part <= 4; ++part) {
+        if (address.captured(part).toInt() > 255)
+            return false;
+    }
+    options.port = quint16(port);
+    for (const QString &part : qAsConst(parts)) {
+        const QString flag = part.trimmed();
+        if (flag == QLatin1String("cache")) {
+            options.readCache = true;
+        } else if (flag == QLatin1String("prevent")) {
+            options.preventTimeout = true;
+        } else if (flag.startsWith(QLatin1String("timeout="))) {
+            const int timeout = flag.mid(8).toInt(&ok);
+            if (!ok || timeout < 10 || timeout > 3600000)
+                return false;
+            options.timeoutMs = timeout;
+        } else {
+            return false;
+        }
+    }
+    options.enabled = true;
+    return true;
 }
 
 HostCommandLine::Result HostCommandLine::fail(const QString &error)

@@ -6,6 +6,21 @@
 #include <QString>
 #include <QStringList>
 
+// The PC runtime's Modbus TCP server, as --modbus-server asks for it.
+struct ModbusServerOptions
+{
+    bool enabled = false;
+    // An IPv4 address; empty for every local address.
+    QString address;
+    quint16 port = 502;
+    // Reads answered from the links' caches (read-cache mode).
+    bool readCache = false;
+    // How long a request waits for the poll threads.
+    int timeoutMs = 3000;
+    // Single writes go through the link at once.
+    bool preventTimeout = false;
+};
+
 // What the panel host is asked to do.
 struct HostOptions
 {
@@ -27,6 +42,7 @@ struct HostOptions
     // Runs as the PC runtime (the simulator): the platform takes the
     // project's panel settings, and what the PC runtime adds is on.
     bool pc = false;
+    ModbusServerOptions modbusServer;
     // Run time in milliseconds; -1 runs until a signal ends the host.
     qint64 durationMs = -1;
     // Mount point of the USB disk that debug log backups go to.
@@ -59,6 +75,8 @@ public:
 
 private:
     Result fail(const QString &error);
+    // "[ADDRESS:]PORT[,cache][,timeout=MS][,prevent]".
+    static bool parseModbusServer(const QString &text, ModbusServerOptions &options);
 
     HostOptions m_options;
     QString m_error;

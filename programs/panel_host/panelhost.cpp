@@ -29,6 +29,7 @@
 #include "ksetting.h"
 #include "machinechanges.h"
 #include "modbusslaveshares.h"
+#include "modbustcpmaster.h"
 #include "paneldisplay.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
@@ -50,6 +51,7 @@
 #include "scheduleservice.h"
 #include "recipeservice.h"
 #include "panelmessageboxes.h"
+#include "pcscreenchange.h"
 #include "pctransports.h"
 #include "recipetagaccess.h"
 #include "recipetagobservers.h"
@@ -85,6 +87,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTime>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -197,6 +200,8 @@ bool PanelHost::start()
     attachObservers();
     m_controller->startGlobalSession();
     m_controller->startSession();
+    if (m_options.modbusServer.enabled)
+        startModbusServer();
     if (m_options.gui && !startDisplay())
         return false;
     if (m_options.gui) {
@@ -248,6 +253,8 @@ void PanelHost::shutDown()
         m_display->shutDown();
     stopRecipes();
     m_restApi.stop();
+    // Before the links it borrows sockets of.
+    stopModbusServer();
     // Its items observe the links and hold the watchers of system tags.
     ForceUpdateRtc::drop();
     SystemTagManager::drop();
@@ -366,6 +373,39 @@ void PanelHost::startPcPlatform()
     // The Modbus slave connections share their caches with the process.
     printValue(QStringLiteral("pc.modbus_shares"),
                ModbusSlaveShares::publishMissing(QCoreApplication::instance()).join(QLatin1Char(' ')));
+}
+
+void PanelHost::startModbusServer()
+{
+    const ModbusServerOptions &options = m_options.modbusServer;
+    m_modbusServer = ModBusTCPMaster::getInstance();
+    m_modbusServer->setComs(m_controller->getCommunicatorMap());
+    m_modbusServer->setListenAddress(options.address);
+    m_modbusServer->startModbus(options.port, options.readCache, ulong(options.timeoutMs), options.preventTimeout);
+    QElapsedTimer waited;
+    waited.start();
+    while (m_modbusServer->listeningPort() == 0 && waited.elapsed() < 2000)
+        QThread::msleep(10);
+    const QString address = options.address.isEmpty() ? QStringLiteral("*") : options.address;
+    if (m_modbusServer->listeningPort() == 0)
+        message(QStringLiteral("the Modbus server cannot listen on %1:%2 yet; it tries again every second")
+                    .arg(address)
+                    .arg(options.port));
+    else
+        printValue(QStringLiteral("pc.modbus_server"),
+                   QStringLiteral("%1:%2 (%3 masters)")
+                       .arg(address)
+                       .arg(m_modbusServer->listeningPort())
+                       .arg(m_modbusServer->connectionLimit()));
+}
+
+void PanelHost::stopModbusServer()
+{
+    if (!m_modbusServer)
+        return;
+    m_modbusServer->stopModbus();
+    delete m_modbusServer;
+    m_modbusServer = nullptr;
 }
 
 void PanelHost::startPlatform()
@@ -900,6 +940,11 @@ bool PanelHost::startDisplay()
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
     if (m_recipeRuntime)
         m_recipeRuntime->setPanelSize(m_display->screenController()->panelSize());
+    // The PC runtime shows a screen it goes back to at once.
+    if (m_options.pc) {
+        ScreenController *screens = m_display->screenController();
+        screens->setChangeCover(new PcScreenChange(m_display->window(), screens->panelSize()));
+    }
     m_messageCenter.showIn(m_display->messageCenter());
     m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")

@@ -28,6 +28,7 @@ class RecipeRuntimeProcessor;
 class SerialServiceSink;
 class TypedCodeCollector;
 class Communicator;
+class ModBusTCPMaster;
 class CommunicatorController;
 class DataLoggerTrigger;
 class PanelDisplay;
@@ -108,6 +109,9 @@ private:
 
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
+    // The PC runtime's Modbus TCP server on the running links (--modbus-server).
+    void startModbusServer();
+    void stopModbusServer();
     void startPlatform();
     void reportStorage(int type, bool mounted);
     void startKeysAndLoad();
@@ -178,6 +182,7 @@ private:
     std::unique_ptr<UsbExportFolder> m_usbExport;
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
+    ModBusTCPMaster *m_modbusServer = nullptr;
     SystemJobService *m_jobs = nullptr;
     // Of a project with a data logger: its clock runs while the project does.
     DataLoggerTrigger *m_dataLoggerTrigger = nullptr;

@@ -131,6 +131,8 @@ bool ScreenController::show(int id)
     screen.widget->setProperty("screenID", screen.id);
     emit screenOpened(screen);
     raise(screen);
+    if (!subScreen && m_changeCover)
+        m_changeCover->endChange();
     publishPages();
     emit currentScreenChanged(currentScreenID());
     return true;
@@ -194,6 +196,8 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     }
     const KScreenRecord record = loader.record();
     subScreen = record.subScreen;
+    if (!subScreen && m_changeCover)
+        m_changeCover->beginChange(m_mainScreen.widget, m_mainScreen.id, id);
     auto *widget = new QWidget(m_window);
     widget->setGeometry(subScreen ? record.geometry : QRect(QPoint(0, 0), record.geometry.size()));
     widget->setAutoFillBackground(true);

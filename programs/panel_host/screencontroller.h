@@ -11,6 +11,18 @@
 #include <QSize>
 #include <QWidget>
 
+// What the panel shows while a main screen is built in place of another;
+// nothing by default. A change begins once the target is known to be a main
+// screen and ends when it shows.
+class ScreenChangeCover
+{
+public:
+    virtual ~ScreenChangeCover() = default;
+    // `leaving` is the main screen shown now, null before the first.
+    virtual void beginChange(QWidget *leaving, int leavingId, int targetId) = 0;
+    virtual void endChange() = 0;
+};
+
 // The host's screen flow: shows the compiled screens of the project in the
 // panel window, one main screen at a time with its sub-screens (pop-ups)
 // over it, each built from its compiled file through the widget factory.
@@ -62,6 +74,9 @@ public:
     // A window over all screens (the alarm management screen): while it
     // shows, popups (a login asked for by its operations) go onto it.
     void setFrontOverlay(QWidget *overlay) { m_frontOverlay = overlay; }
+    // The cover of main screen changes; it must outlive the controller or
+    // be taken back first.
+    void setChangeCover(ScreenChangeCover *cover) { m_changeCover = cover; }
     // Searched in the sub-screens from the front, then in the main screen.
     QWidget *getTargetWidget(QString objectName) override;
 
@@ -101,6 +116,7 @@ private:
     Screen m_mainScreen;
     QList<Screen> m_subScreens;
     QPointer<QWidget> m_frontOverlay;
+    ScreenChangeCover *m_changeCover = nullptr;
 };
 
 #endif // SCREENCONTROLLER_H

@@ -280,6 +280,9 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"security": {"settings": {"NoSuchSetting": "1"}}})", "no security setting \"NoSuchSetting\""},
         {R"J({"macros": [{"name": "Broken", "lua": "x = = 1"}]})J",
          "macro \"Broken\" does not compile: [string \"Broken\"]:1: unexpected symbol near '='"},
+        {R"({"modbusServer": {"coils": {"0": "none"}}})", "modbusServer coils: no tag \"none\""},
+        {R"({"tags": [{"id": 1, "name": "t", "address": "HR1"}], "modbusServer": {"holdingRegisters": {"65536": "t"}}})",
+         "modbusServer holdingRegisters: \"65536\" is no Modbus address"},
         {R"J({"macros": [{"name": "Trial", "lua": "undefined()"}]})J",
          "macro \"Trial\" does not compile: [string \"Trial\"]:1: attempt to call global 'undefined' (a nil value)"},
     };
@@ -288,6 +291,31 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         QString error;
         EXPECT_FALSE(FixtureProject::build(parse(c.json), app.path(), &error)) << c.json;
         EXPECT_EQ(error, QString::fromUtf8(c.expected)) << c.json;
+    }
+}
+
+TEST(FixtureProject, ModbusServerMapsAreWrittenAsTheCompilerWritesThem)
+{
+    TempAppDir app;
+    const char *json = R"({"tags": [{"id": 7, "name": "a", "address": "HR1"}, {"id": 300, "name": "b", "address": "DO1"}],
+                           "modbusServer": {"holdingRegisters": {"10": "a", "2": "b"}, "coils": {"65535": "b"}}})";
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(json), app.path(), &error)) << qPrintable(error);
+    // Version word, count, then address and tag id by address, big-endian.
+    struct Case { const char *file; QByteArray body; };
+    const Case cases[] = {
+        {"compile/hr_tag_id_map", QByteArray::fromHex("00000002" "00020000012c" "000a00000007")},
+        {"compile/coil_tag_id_map", QByteArray::fromHex("00000001" "ffff0000012c")},
+        {"compile/ir_tag_id_map", QByteArray::fromHex("00000000")},
+        {"compile/discrete_tag_id_map", QByteArray::fromHex("00000000")},
+    };
+    for (const Case &c : cases) {
+        QFile file(app.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.mid(4).toHex(), c.body.toHex()) << c.file;
+        KDataStream stream(bytes);
+        EXPECT_EQ(stream.KVersion(), KDataStream::applicationKVersion()) << c.file;
     }
 }
 

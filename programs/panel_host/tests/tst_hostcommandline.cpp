@@ -106,3 +106,45 @@ TEST(HostCommandLine, HelpNamesTheOptions)
                                "--gui", "--screenshot", "--request", "--request-every", "--setting", "--recipes"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }
+
+TEST(HostCommandLine, TakesTheModbusServerOfThePcRuntime)
+{
+    struct Case
+    {
+        QString text;
+        QString address;
+        quint16 port;
+        bool readCache;
+        int timeoutMs;
+        bool preventTimeout;
+    };
+    const Case cases[] = {
+        {"502", "", 502, false, 3000, false},
+        {"127.0.0.1:1502", "127.0.0.1", 1502, false, 3000, false},
+        {"127.0.0.1:1502,cache,timeout=500", "127.0.0.1", 1502, true, 500, false},
+        {"0.0.0.0:15020,prevent,cache", "0.0.0.0", 15020, true, 3000, true},
+    };
+    for (const Case &c : cases) {
+        HostCommandLine commandLine;
+        ASSERT_EQ(parse(commandLine, {"--pc", "--modbus-server", c.text}), HostCommandLine::Run)
+            << qPrintable(c.text) << ": " << qPrintable(commandLine.errorText());
+        const ModbusServerOptions &server = commandLine.options().modbusServer;
+        EXPECT_TRUE(server.enabled);
+        EXPECT_EQ(server.address, c.address) << qPrintable(c.text);
+        EXPECT_EQ(server.port, c.port) << qPrintable(c.text);
+        EXPECT_EQ(server.readCache, c.readCache) << qPrintable(c.text);
+        EXPECT_EQ(server.timeoutMs, c.timeoutMs) << qPrintable(c.text);
+        EXPECT_EQ(server.preventTimeout, c.preventTimeout) << qPrintable(c.text);
+    }
+    HostCommandLine without;
+    ASSERT_EQ(parse(without, {"--pc"}), HostCommandLine::Run);
+    EXPECT_FALSE(without.options().modbusServer.enabled);
+    for (const QStringList &bad : {QStringList{"--modbus-server", "1502"}, {"--pc", "--modbus-server", "65536"},
+                                   {"--pc", "--modbus-server", "localhost:1502"},
+                                   {"--pc", "--modbus-server", "127.0.0.256:1502"},
+                                   {"--pc", "--modbus-server", "1502,fast"},
+                                   {"--pc", "--modbus-server", "1502,timeout=0"}, {"--pc", "--modbus-server", ""}}) {
+        HostCommandLine refused;
+        EXPECT_EQ(parse(refused, bad), HostCommandLine::Error) << qPrintable(bad.join(' '));
+    }
+}

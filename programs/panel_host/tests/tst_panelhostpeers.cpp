@@ -67,6 +67,25 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
     EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
 
+// As the PC runtime the Modbus TCP link goes through the PC's sockets.
+TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
+{
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
+                      {"--tcp", "0", "--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    SampleProject project(port);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--pc", "--watch", "hr1_u16,hr10_float", "--write",
+                                 "hr10_float=3.25", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_GE(run.values("hr1_u16").size(), 5) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("hr10_float"), QStringList({"0", "3.25"}));
+    EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+}
+
 // The PLC holds a date and time in HR50 to HR55 (month 13: refused), which
 // the project connects to the clock control tags: the panel's clock follows.
 TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)

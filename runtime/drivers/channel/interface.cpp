@@ -27,6 +27,7 @@ constexpr int stationWithoutStation = -1;
 constexpr int reappliedBaudRate = 187500;
 
 std::atomic<Interface::TransportFactory> transportFactory { nullptr };
+std::atomic<Interface::ErrorTextFunction> errorTexts { nullptr };
 
 QString systemErrorText(int error)
 {
@@ -269,7 +270,8 @@ QString Interface::getLastError()
         return QStringLiteral("no init");
     if (m_device->device_error() == DeviceObject::PeerClosedError)
         return QStringLiteral("connection closed by the device");
-    return systemErrorText(m_device->device_error());
+    const ErrorTextFunction texts = errorTexts;
+    return texts ? texts(m_device->device_error()) : systemErrorText(m_device->device_error());
 }
 
 bool Interface::hasError()
@@ -309,6 +311,11 @@ bool Interface::applyDefaultConfig()
 void Interface::setTransportFactory(TransportFactory factory)
 {
     transportFactory = factory;
+}
+
+void Interface::setErrorTexts(ErrorTextFunction texts)
+{
+    errorTexts = texts;
 }
 
 DeviceObject *Interface::createDevice(device_type type)

@@ -65,6 +65,11 @@ public:
     // Null restores the panel's transports.
     using TransportFactory = DeviceObject *(*)(device_type type);
     static void setTransportFactory(TransportFactory factory);
+    // The text getLastError shows for a transport's error number, in place
+    // of the system's (transports that number their errors otherwise bring
+    // their own). Null restores the system's texts.
+    using ErrorTextFunction = QString (*)(int error);
+    static void setErrorTexts(ErrorTextFunction texts);
 
     // Writes until all is written or the transport stops taking bytes.
     int writen(char *buf, int len);

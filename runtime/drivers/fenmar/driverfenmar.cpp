@@ -263,7 +263,7 @@ bool DriverFenmar::exchange(AbstractDeviceInterface *channel, const char *comman
     channel->write(request.data(), request.size());
 
     const int room = Fenmar::ReplyFrameLength + dataCharacters;
-    const QByteArray reply = receiveFrame(channel, room);
+    const QByteArray reply = receiveFenmarReply(channel, room);
     if (!checkReplyLength(reply, room) || !checkReplyFrame(reply, station, command) || !checkReplyError(reply))
         return false;
     data = reply.mid(Fenmar::ReplyDataOffset, reply.size() - Fenmar::ReplyFrameLength);
@@ -272,22 +272,6 @@ bool DriverFenmar::exchange(AbstractDeviceInterface *channel, const char *comman
         return false;
     }
     return true;
-}
-
-QByteArray DriverFenmar::receiveFrame(AbstractDeviceInterface *channel, int room)
-{
-    QByteArray reply(room, '\0');
-    int received = 0;
-    while (received < room) {
-        const int count = channel->readSome(reply.data() + received, room - received);
-        if (count <= 0)
-            break;
-        received += count;
-        if (reply.at(received - 1) == Fenmar::ETX)
-            break;
-    }
-    reply.truncate(received);
-    return reply;
 }
 
 bool DriverFenmar::checkReplyLength(const QByteArray &reply, int room)

@@ -70,8 +70,6 @@ private:
     // data characters in `data` when the reply passed every check.
     bool exchange(AbstractDeviceInterface *channel, const char *command, const QByteArray &body, int dataCharacters,
                   QByteArray &data);
-    // Gathers a reply of at most `room` bytes up to its ETX.
-    static QByteArray receiveFrame(AbstractDeviceInterface *channel, int room);
     bool checkReplyLength(const QByteArray &reply, int room);
     bool checkReplyFrame(const QByteArray &reply, const QByteArray &station, const char *command);
     bool checkReplyError(const QByteArray &reply);

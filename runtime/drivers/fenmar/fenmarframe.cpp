@@ -1,5 +1,7 @@
 #include "fenmarframe.h"
 
+#include "abstractdeviceinterface.h"
+
 #include "drivertools.h"
 #include "txpackage.h"
 
@@ -207,4 +209,20 @@ QString replyErrorText(char code)
     default:
         return QStringLiteral("UnKnow Error");
     }
+}
+
+QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room)
+{
+    QByteArray reply(room, '\0');
+    int received = 0;
+    while (received < room) {
+        const int count = channel->readSome(reply.data() + received, room - received);
+        if (count <= 0)
+            break;
+        received += count;
+        if (reply.at(received - 1) == Fenmar::ETX)
+            break;
+    }
+    reply.truncate(received);
+    return reply;
 }

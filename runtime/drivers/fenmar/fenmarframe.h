@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class AbstractDeviceInterface;
+
 // The ASCII frames of the FB series PLCs on a serial line. A request is
 // STX, the station as two upper-case hexadecimal characters, a
 // two-character command, the command's body, the 8-bit sum of everything
@@ -97,5 +99,10 @@ bool replySumIsValid(const QByteArray &reply);
 bool replyAnswers(const QByteArray &reply, const QByteArray &station, const char *command);
 // The text of a reply's error character other than '0'.
 QString replyErrorText(char code);
+
+// Gathers a reply from the channel up to its ETX, at most `room` bytes:
+// what came before the channel went quiet (its time-out) or the room ran
+// out.
+QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room);
 
 #endif // FENMARFRAME_H

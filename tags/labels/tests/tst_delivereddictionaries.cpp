@@ -649,6 +649,48 @@ TEST_F(DeliveredDictionariesTest, FenmarAddressesAreTheDevicesTheFbDriverSends)
     EXPECT_EQ(lengthsOf(fb->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22}));
 }
 
+// The FBs/FBe drivers, serial and TCP: the FB series' devices, with blocks
+// of 32-bit registers that fit one read reply.
+TEST_F(DeliveredDictionariesTest, FenmarFbsAddressesAreTheFbDevicesInRepliesThatFit)
+{
+    for (const char *model : {"FBs/FBe", "FBs/FBe TCP"}) {
+        label::LabelInterface *fbs = load(model);
+        ASSERT_NE(fbs, nullptr) << model;
+        EXPECT_EQ(fbs->getBlockCommandMaxSize(), 64) << model;
+        EXPECT_EQ(fbs->getBitCommandMaxSize(), 255) << model;
+        EXPECT_EQ(fbs->countRegisterTypes(), 29) << model;
+        expectAddresses(fbs, {
+            {"M0012", 0, "M", 12, 0},    {"X0", 0, "X", 0, 0},        {"R00010.A", 0, "R", 10, 10},
+            {"D00100.F", 0, "D", 100, 15}, {"R00010", 2, "R", 10, 0}, {"DR00010", 3, "DR", 10, 0},
+            {"WX8", 2, "WX", 8, 0},      {"DWX8", 3, "DWX", 8, 0},    {"R100000", 2, "", 0, 0},
+        });
+        const int words = fbs->addressValidation("R0", 2);
+        EXPECT_EQ(lengthsOf(fbs->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22})) << model;
+        const int dwords = fbs->addressValidation("DR0", 3);
+        EXPECT_EQ(lengthsOf(fbs->makeBlockCommand(1, dwords, 0, 70)), (QList<int>{32, 32, 6})) << model;
+    }
+}
+
+// The DirectNET driver: octal V words and octal bits of the bit memories,
+// within the DirectLOGIC memory map.
+TEST_F(DeliveredDictionariesTest, KoyoAddressesAreTheDirectLogicMemories)
+{
+    label::LabelInterface *koyo = load("Koyo DirectNet Series");
+    ASSERT_NE(koyo, nullptr);
+    EXPECT_EQ(koyo->getBlockCommandMaxSize(), 127);
+    EXPECT_EQ(koyo->countRegisterTypes(), 9);
+    expectAddresses(koyo, {
+        {"V2000", 2, "V", 1024, 0},   {"V177776", 2, "V", 65534, 0}, {"V177777", 2, "", 0, 0},
+        {"V2008", 2, "", 0, 0},       {"V10", 3, "V", 8, 0},         {"X0", 0, "X", 0, 0},
+        {"X1777", 0, "X", 1023, 0},   {"X2000", 0, "", 0, 0},        {"X8", 0, "", 0, 0},
+        {"Y20", 0, "Y", 16, 0},       {"GX3777", 0, "GX", 2047, 0},  {"SP777", 0, "SP", 511, 0},
+        {"C17", 0, "C", 15, 0},       {"S7", 0, "S", 7, 0},          {"T377", 0, "T", 255, 0},
+        {"CT0", 0, "CT", 0, 0},       {"CT400", 0, "", 0, 0},        {"Q0", 0, "", 0, 0},
+    });
+    const int words = koyo->addressValidation("V0", 2);
+    EXPECT_EQ(lengthsOf(koyo->makeBlockCommand(1, words, 0, 300)), (QList<int>{127, 127, 46}));
+}
+
 // The items of the MR-J4-A servo driver, each read on its own: alarm,
 // signal, status and parameter registers, and the command buttons as bits.
 TEST_F(DeliveredDictionariesTest, MrJ4AddressesAreTheItemsTheServoDriverServes)
@@ -699,4 +741,48 @@ TEST_F(DeliveredDictionariesTest, FrA700AddressesAreTheInvertersItems)
     EXPECT_EQ(inverter->getPrefixSymbolByTypeID(clear), QStringLiteral("ALL_PARAM_CLR"));
     const int parameters = inverter->addressValidation("Pr.1", 2);
     EXPECT_EQ(lengthsOf(inverter->makeBlockCommand(1, parameters, 1, 3)), (QList<int>{1, 1, 1}));
+}
+
+// The areas of the CTC driver, each tag one request: registers and their
+// bits, variables, flags, outputs and inputs, analog and servo registers
+// and data-table entries.
+TEST_F(DeliveredDictionariesTest, CtcAddressesAreTheAreasTheBinaryDriverServes)
+{
+    label::LabelInterface *ctc = load("CTC Binary");
+    ASSERT_NE(ctc, nullptr);
+    EXPECT_EQ(ctc->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(ctc->getBitCommandMaxSize(), 1);
+    EXPECT_EQ(ctc->countRegisterTypes(), 15);
+    expectAddresses(ctc, {
+        {"NR100", 3, "NR", 100, 0},               {"NR100.3", 0, "NR", 100, 3},
+        {"NR100.31", 0, "NR", 100, 31},           {"NR100.32", 0, "", 0, 0},
+        {"NR65536", 3, "", 0, 0},                 {"NVAR7", 3, "NVAR", 7, 0},
+        {"FVAR2", 3, "FVAR", 2, 0},               {"SVAR5000", 1, "SVAR", 5000, 0},
+        {"Flag1", 0, "Flag", 1, 0},               {"Flag0", 0, "", 0, 0},
+        {"Flag257", 0, "", 0, 0},                 {"Output20", 0, "Output", 20, 0},
+        {"Output16", 2, "Output", 16, 0},         {"Input35", 0, "Input", 35, 0},
+        {"Analog_In3", 2, "Analog_In", 3, 0},     {"Analog_Out4", 2, "Analog_Out", 4, 0},
+        {"Servo_Posn2", 3, "Servo_Posn", 2, 0},   {"Servo_Err1", 3, "Servo_Err", 1, 0},
+        {"Data_Table2010", 2, "Data_Table", 2010, 0},
+    });
+}
+
+// The devices of the FA-M3 driver: slot terminals X and Y, relays, and the
+// word areas in the widths of the word commands.
+TEST_F(DeliveredDictionariesTest, Fam3AddressesAreTheDevicesThePcLinkDriverSends)
+{
+    label::LabelInterface *fam3 = load("FA-M3 Series TCP");
+    ASSERT_NE(fam3, nullptr);
+    EXPECT_EQ(fam3->getBlockCommandMaxSize(), 64);
+    EXPECT_EQ(fam3->getBitCommandMaxSize(), 256);
+    EXPECT_EQ(fam3->countRegisterTypes(), 21);
+    expectAddresses(fam3, {
+        {"X00201", 0, "X", 201, 0},   {"X00264", 0, "X", 264, 0},   {"X00265", 0, "", 0, 0},
+        {"X00200", 0, "", 0, 0},      {"Y00301", 0, "Y", 301, 0},   {"I00010", 0, "I", 10, 0},
+        {"M00100", 0, "M", 100, 0},   {"X00217", 2, "X", 217, 0},   {"Y00218", 2, "", 0, 0},
+        {"D00001", 2, "D", 1, 0},     {"D00001", 3, "D", 1, 0},     {"D000001", 2, "", 0, 0},
+        {"B000010", 2, "B", 10, 0},   {"B00010", 2, "", 0, 0},      {"TP0010", 2, "TP", 10, 0},
+        {"W00100", 2, "W", 100, 0},   {"F000003", 2, "F", 3, 0},    {"V00009", 2, "V", 9, 0},
+        {"T00005", 0, "T", 5, 0},     {"C00005", 0, "C", 5, 0},
+    });
 }

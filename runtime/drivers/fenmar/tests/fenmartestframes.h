@@ -20,6 +20,12 @@ inline QByteArray fbFrame(const QByteArray &text)
     return frame;
 }
 
+// A reply of station 1 to `command` that carried it out, with `data`.
+inline QByteArray fbsReply(const char *command, const QByteArray &data = {})
+{
+    return fbFrame(QByteArray("01") + command + '0' + data);
+}
+
 inline CommunicatorCommand fbCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
 {
     CommunicatorCommand command;

@@ -19,9 +19,9 @@
 
 namespace {
 
-// A serial link on "COM2" (port code 1003), default station 1, with tags
+// A serial link on "COM2" (port code 1002), default station 1, with tags
 // of the given addresses.
-QJsonObject projectWithTags(const QStringList &addresses, int linkPort = 1003)
+QJsonObject projectWithTags(const QStringList &addresses, int linkPort = 1002)
 {
     QJsonArray tags;
     int id = 1;
@@ -45,7 +45,7 @@ protected:
         channel.setResponder([this](const QByteArray &request) { return slave.answer(request); });
     }
 
-    void build(const QStringList &addresses, int linkPort = 1003)
+    void build(const QStringList &addresses, int linkPort = 1002)
     {
         QString error;
         ASSERT_TRUE(FixtureProject::build(projectWithTags(addresses, linkPort), app.path(), &error))
@@ -144,12 +144,20 @@ TEST_F(ValidBitsTest, FailedRunFailsTheBlock)
     EXPECT_EQ(errors.text(), QStringLiteral("PLC no response"));
 }
 
+TEST_F(ValidBitsTest, ThePanelsNameOfThePortFindsTheSameLink)
+{
+    // The PC's COM2 and the panel's second port are both the link's 1002.
+    build({"DI4"});
+    ASSERT_TRUE(table.readDB(QStringLiteral("/dev/ttyO1"))) << qPrintable(errors.text());
+    EXPECT_EQ(table.indexOfDI(1, 3), 0);
+}
+
 TEST_F(ValidBitsTest, LoadFailuresAreRetriedOnTheNextCall)
 {
     EXPECT_FALSE(table.readDB(QStringLiteral("COM2")));
     EXPECT_EQ(errors.text(), QStringLiteral("can not open database"));
 
-    build({"DI1"}, 1005);
+    build({"DI1"}, 1004);
     EXPECT_FALSE(table.readDB(QStringLiteral("COM2")));
     EXPECT_EQ(errors.text(), QStringLiteral("failed to get default station id"));
     EXPECT_FALSE(table.readDB(QStringLiteral("COM2")));

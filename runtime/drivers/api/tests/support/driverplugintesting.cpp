@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QProcess>
 
+#include "devicesetting.h"
+#include "driversetting.h"
+
 #include <gtest/gtest.h>
 
 QString builtDriverPath(const QString &name)
@@ -77,4 +80,47 @@ void loadBuiltDriver(QLibrary &library, const QString &name, const char *classNa
     driver.reset(create());
     ASSERT_TRUE(driver);
     EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), className);
+}
+
+void expectPluginAnswers(const PluginAnswers &answers)
+{
+    SCOPED_TRACE(answers.library);
+    QLibrary library;
+    std::unique_ptr<DriverInterface> driver;
+    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(answers.library), answers.className, driver));
+    EXPECT_EQ(driver->name(), QLatin1String(answers.name));
+    EXPECT_EQ(driver->vender(), QLatin1String(answers.vender));
+    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(driver->supportedCommunicationFlags(), answers.communicationFlags);
+    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(answers.defaultSetting));
+    EXPECT_EQ(driver->getBlockAccessSize(), answers.blockSize);
+    EXPECT_EQ(driver->getBitBlockAccessSize(), answers.bitBlockSize);
+    EXPECT_EQ(driver->totalSize(), answers.totalSize);
+    EXPECT_TRUE(driver->initialize(nullptr));
+    EXPECT_FALSE(driver->validation(QLatin1String(answers.address)));
+    EXPECT_FALSE(driver->hasError());
+
+    const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,
+                             answers.port.dataBits, answers.port.stopBits, answers.port.parity);
+    const DriverSetting station(answers.station.timeout, answers.station.retry, answers.station.stationId,
+                                answers.station.delay);
+    expectDefaultSettings(*driver, port, station);
+}
+
+void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station)
+{
+    const std::unique_ptr<DeviceSetting> proposedPort(driver.getDefaultSerialDeviceSetting());
+    ASSERT_TRUE(proposedPort);
+    EXPECT_EQ(proposedPort->deviceType, port.deviceType);
+    EXPECT_EQ(proposedPort->portName, port.portName);
+    EXPECT_EQ(proposedPort->baudRate, port.baudRate);
+    EXPECT_EQ(proposedPort->dataBits, port.dataBits);
+    EXPECT_EQ(proposedPort->stopBits, port.stopBits);
+    EXPECT_EQ(proposedPort->parity, port.parity);
+    const std::unique_ptr<DriverSetting> proposedStation(driver.getDefaultDriverSetting());
+    ASSERT_TRUE(proposedStation);
+    EXPECT_EQ(proposedStation->timeout, station.timeout);
+    EXPECT_EQ(proposedStation->retry, station.retry);
+    EXPECT_EQ(proposedStation->stationId, station.stationId);
+    EXPECT_EQ(proposedStation->delay, station.delay);
 }

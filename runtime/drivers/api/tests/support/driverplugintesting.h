@@ -1,7 +1,10 @@
 #ifndef DRIVERPLUGINTESTING_H
 #define DRIVERPLUGINTESTING_H
 
+#include "devicetypes.h"
+#include "devicesetting.h"
 #include "driverplugin.h"
+#include "driversetting.h"
 
 #include <QLibrary>
 #include <QString>
@@ -36,5 +39,45 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
 // must be of class `className`. Wrap in ASSERT_NO_FATAL_FAILURE.
 void loadBuiltDriver(QLibrary &library, const QString &name, const char *className,
                      std::unique_ptr<DriverInterface> &driver);
+
+// What a plug-in answers of itself: its library and class, the descriptive
+// answers, the default port and station, and an address it does not
+// validate.
+struct PluginAnswers
+{
+    const char *library;
+    const char *className;
+    const char *name;
+    const char *vender;
+    int communicationFlags;
+    const char *defaultSetting;
+    int blockSize;
+    int bitBlockSize;
+    int totalSize;
+    struct
+    {
+        device_type type;
+        const char *portName;
+        int baudRate;
+        int dataBits;
+        int stopBits;
+        int parity;
+    } port;
+    struct
+    {
+        int timeout;
+        int retry;
+        int stationId;
+        int delay;
+    } station;
+    const char *address;
+};
+
+// Loads the built plug-in as loadBuiltDriver does and checks every answer,
+// version "1.0.0", initialize() and no error included. Wrap in
+// ASSERT_NO_FATAL_FAILURE.
+void expectPluginAnswers(const PluginAnswers &answers);
+// The driver proposes `port` for a new link and `station` for a new node.
+void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station);
 
 #endif // DRIVERPLUGINTESTING_H

@@ -26,7 +26,7 @@ QJsonObject rtuProject()
         tags.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("t%1").arg(i)}, {"link", 3},
                                 {"type", 0}, {"address", addresses.at(i)}});
     return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 3}, {"name", "RTU"}, {"port", 1003},
+        {"links", QJsonArray{QJsonObject{{"id", 3}, {"name", "RTU"}, {"port", 1002},
                                          {"driver", "mb_rtu_slave_drv"}, {"model", "Modbus RTU"}}}},
         {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 3}, {"station", 1}, {"default", 1}}}},
         {"tags", tags},
@@ -53,7 +53,7 @@ protected:
 
     TempAppDir app;
     FakeModbusSlave slave;
-    ScriptedChannel channel;   // port "COM2": the link's port 1003
+    ScriptedChannel channel;   // port "COM2": the link's port 1002
     DriverMbRTUSlave driver;
 };
 

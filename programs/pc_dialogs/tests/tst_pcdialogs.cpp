@@ -1,0 +1,178 @@
+// hmi_pc_dialogs run as a user runs it, on the sample project (security
+// groups Operators and Administrators, in that order).
+#include "fixtureproject.h"
+#include "tempappdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DialogRun
+{
+    int status = -1;
+    QString output;
+    QString errors;
+};
+
+DialogRun runDialogs(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("DISPLAY")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HMI_PC_DIALOGS), arguments);
+    DialogRun run;
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// The first and last rows where two shots differ; (-1, -1) when they do not.
+QPair<int, int> differingRows(const QImage &a, const QImage &b)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y) {
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+class PcDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shots.isValid());
+        QString error;
+        ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_SAMPLE_PROJECT), app.path(),
+                                                  {{QStringLiteral("MODBUS_PORT"), QStringLiteral("1502")}}, &error))
+            << qPrintable(error);
+    }
+
+    // The pop-up with `selected` ticked, shot; what it printed.
+    QImage shot(const QString &selected, QString *printed)
+    {
+        const QString file = shots.filePath(selected.isEmpty() ? QStringLiteral("none.png") : selected + ".png");
+        QStringList arguments{"access-groups", "--project", app.path(), "--screenshot", file};
+        if (!selected.isEmpty())
+            arguments << "--select" << selected;
+        const DialogRun run = runDialogs(arguments);
+        EXPECT_EQ(run.status, 0) << qPrintable(run.errors);
+        *printed = run.output.trimmed();
+        return QImage(file);
+    }
+
+    TempAppDir app;
+    QTemporaryDir shots;
+};
+
+} // namespace
+
+TEST_F(PcDialogs, TheAccessGroupsShowTheirTicksRowByRowAndPrintTheTickedGroups)
+{
+    QString printed;
+    const QImage none = shot(QString(), &printed);
+    ASSERT_FALSE(none.isNull());
+    EXPECT_EQ(none.size(), QSize(130, 150));
+    EXPECT_TRUE(printed.isEmpty()) << qPrintable(printed);
+
+    const QImage operators = shot(QStringLiteral("Operators"), &printed);
+    EXPECT_EQ(printed, QStringLiteral("Operators"));
+    const QImage administrators = shot(QStringLiteral("Administrators"), &printed);
+    EXPECT_EQ(printed, QStringLiteral("Administrators"));
+    // Lower case is another name: nothing ticked.
+    const QImage lower = shot(QStringLiteral("operators"), &printed);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(differingRows(none, lower), qMakePair(-1, -1));
+
+    // The first row's tick lies wholly above the second row's.
+    const QPair<int, int> first = differingRows(none, operators);
+    const QPair<int, int> second = differingRows(none, administrators);
+    ASSERT_GE(first.first, 0);
+    ASSERT_GE(second.first, 0);
+    EXPECT_LT(first.second, second.first);
+}
+
+TEST_F(PcDialogs, BadArgumentsAndAFolderWithoutAProjectEndWithStatusTwo)
+{
+    const QStringList bad[] = {
+        {},
+        {"access-groups"},
+        {"no-such-dialog", "--project", app.path()},
+        {"access-groups", "--project", shots.path()},
+        {"access-groups", "--project", app.path(), "--frobnicate"},
+    };
+    for (const QStringList &arguments : bad) {
+        const DialogRun run = runDialogs(arguments);
+        EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
+    }
+}
+
+TEST_F(PcDialogs, TheHexViewerShowsAFileWithItsAddressColumn)
+{
+    const QString file = shots.filePath(QStringLiteral("data.bin"));
+    QFile data(file);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Hello, hex viewer! 0123456789");
+    data.close();
+    const QString picture = shots.filePath(QStringLiteral("hex.png"));
+    const DialogRun run = runDialogs({"hex-view", file, "--screenshot", picture});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    const QImage shot(picture);
+    ASSERT_FALSE(shot.isNull());
+    // The first line's address digits lie at the view's top left.
+    int inked = 0;
+    for (int y = 10; y < 30; ++y) {
+        for (int x = 20; x < 140; ++x)
+            inked += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 40);
+
+    const DialogRun missing = runDialogs({"hex-view", shots.filePath(QStringLiteral("missing.bin"))});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("hmi_pc_dialogs: cannot read"))) << qPrintable(missing.errors);
+}
+
+TEST_F(PcDialogs, TheFileBrowserShowsItsFolderAndTellsTheSegment)
+{
+    QDir(shots.path()).mkdir(QStringLiteral("files"));
+    QFile panel(shots.filePath(QStringLiteral("files/screen.dis")));
+    ASSERT_TRUE(panel.open(QIODevice::WriteOnly));
+    panel.write("screen");
+    panel.close();
+    const QString picture = shots.filePath(QStringLiteral("browse.png"));
+    const DialogRun run =
+        runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("files")), "--screenshot", picture});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    const QImage shot(picture);
+    EXPECT_EQ(shot.width(), 544);
+    EXPECT_GE(shot.height(), 300);
+    // Nothing was loaded: the segment is empty.
+    EXPECT_EQ(run.output, QStringLiteral("size 0\nsum 0\n"));
+
+    const DialogRun noFolder = runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("none"))});
+    EXPECT_EQ(noFolder.status, 2);
+}

@@ -1,0 +1,4 @@
+#include "driverctcbin.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverCtcBin)

@@ -1,0 +1,4 @@
+#include "driverfenmartcp.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverFenmarTCP)

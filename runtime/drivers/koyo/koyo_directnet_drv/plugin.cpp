@@ -1,0 +1,4 @@
+#include "driverkoyodirectnet.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverKoyoDirectNet)

@@ -1,0 +1,114 @@
+// A BACnet/IP device played by npm @bacnet-js/client (a test peer only):
+// device 260 with analog input 1 (present value 21.5) and a writable
+// analog output 2. It answers Who-Is with I-Am, ReadProperty (the object
+// list also element by element), ReadPropertyMultiple and WriteProperty,
+// and an unknown property with an Error PDU (property, unknown-property).
+//
+// Usage: node bacnetdevice.js <npm prefix folder> <UDP port>
+// Binds to 127.0.0.1 only; prints "ready <port>" once it listens and one
+// line "write <type>:<instance> <property> <value> priority <p>" per write.
+'use strict';
+
+const path = require('path');
+
+const [npmFolder, port] = process.argv.slice(2);
+const bacnet = require(path.resolve(npmFolder, 'node_modules', '@bacnet-js/client'));
+const Client = bacnet.default;
+const { ApplicationTag, ConfirmedServiceChoice, ErrorClass, ErrorCode, ObjectType, PropertyIdentifier } = bacnet;
+
+const DEVICE = 260;
+const VENDOR = 260;
+const NO_SEGMENTATION = 3;
+const ARRAY_ALL = 0xFFFFFFFF;
+
+const key = (type, instance) => `${type}:${instance}`;
+const deviceId = { type: ObjectType.DEVICE, instance: DEVICE };
+const inputId = { type: ObjectType.ANALOG_INPUT, instance: 1 };
+const outputId = { type: ObjectType.ANALOG_OUTPUT, instance: 2 };
+const objectList = [deviceId, inputId, outputId];
+
+// Each object's properties as lists of application values.
+const objects = new Map([
+    [key(ObjectType.DEVICE, DEVICE), {
+        [PropertyIdentifier.OBJECT_IDENTIFIER]: [{ type: ApplicationTag.OBJECTIDENTIFIER, value: deviceId }],
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Test device' }],
+        [PropertyIdentifier.OBJECT_LIST]:
+            objectList.map((id) => ({ type: ApplicationTag.OBJECTIDENTIFIER, value: id })),
+        [PropertyIdentifier.VENDOR_IDENTIFIER]: [{ type: ApplicationTag.UNSIGNED_INTEGER, value: VENDOR }],
+    }],
+    [key(ObjectType.ANALOG_INPUT, 1), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Supply air' }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.REAL, value: 21.5 }],
+    }],
+    [key(ObjectType.ANALOG_OUTPUT, 2), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Damper' }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.REAL, value: 0 }],
+    }],
+]);
+
+// The values of one property, an element of an array property, or null.
+function lookup(objectId, propertyId, index) {
+    const object = objects.get(key(objectId.type, objectId.instance));
+    const values = object && object[propertyId];
+    if (!values)
+        return null;
+    if (index === undefined || index === ARRAY_ALL)
+        return values;
+    if (index === 0)
+        return [{ type: ApplicationTag.UNSIGNED_INTEGER, value: values.length }];
+    return index <= values.length ? [values[index - 1]] : null;
+}
+
+const client = new Client({ port: Number(port), interface: '127.0.0.1', broadcastAddress: '127.0.0.1' });
+client.on('error', (error) => {
+    console.error(`error ${error.message}`);
+    process.exit(1);
+});
+client.on('listening', () => console.log(`ready ${port}`));
+
+client.on('whoIs', (content) => {
+    const { lowLimit, highLimit } = content.payload || {};
+    if (lowLimit !== undefined && (DEVICE < lowLimit || DEVICE > highLimit))
+        return;
+    client.iAmResponse(content.header.sender, DEVICE, NO_SEGMENTATION, VENDOR);
+});
+
+client.on('readProperty', (content) => {
+    const { objectId, property } = content.payload;
+    const values = lookup(objectId, property.id, property.index);
+    if (!values) {
+        client.errorResponse(content.header.sender, ConfirmedServiceChoice.READ_PROPERTY, content.invokeId,
+                             ErrorClass.PROPERTY, ErrorCode.UNKNOWN_PROPERTY);
+        return;
+    }
+    client.readPropertyResponse(content.header.sender, content.invokeId, objectId, property, values);
+});
+
+client.on('readPropertyMultiple', (content) => {
+    const results = content.payload.properties.map(({ objectId, properties }) => ({
+        objectId,
+        values: properties.map((property) => ({
+            property,
+            value: lookup(objectId, property.id, property.index)
+                // The library's form of a property-access error.
+                || [{ value: { type: 'BacnetError', errorClass: ErrorClass.PROPERTY,
+                               errorCode: ErrorCode.UNKNOWN_PROPERTY } }],
+        })),
+    }));
+    client.readPropertyMultipleResponse(content.header.sender, content.invokeId, results);
+});
+
+client.on('writeProperty', (content) => {
+    const { objectId, value } = content.payload;
+    const object = objects.get(key(objectId.type, objectId.instance));
+    if (!object || !object[value.property.id]) {
+        client.errorResponse(content.header.sender, ConfirmedServiceChoice.WRITE_PROPERTY, content.invokeId,
+                             ErrorClass.PROPERTY, ErrorCode.UNKNOWN_PROPERTY);
+        return;
+    }
+    object[value.property.id] = value.value.map(({ type, value: v }) => ({ type, value: v }));
+    const written = value.value.map((v) => v.value).join(',');
+    const target = `${objectId.type}:${objectId.instance} ${value.property.id}`;
+    console.log(`write ${target} ${written} priority ${value.priority}`);
+    client.simpleAckResponse(content.header.sender, ConfirmedServiceChoice.WRITE_PROPERTY, content.invokeId);
+});

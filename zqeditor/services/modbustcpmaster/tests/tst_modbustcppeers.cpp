@@ -1,0 +1,259 @@
+// The server in front of real links built by link control on a fixture
+// project, their poll threads reading the libmodbus test slave, with
+// mbpoll and pymodbus as the masters. Every write is checked at the slave.
+#include "dissectedframes.h"
+#include "kcompilefile.h"
+#include "macrolinks.h"
+#include "modbustagmapfile.h"
+#include "modbustcpmaster.h"
+#include "modbustestmaster.h"
+#include "modbustestslave.h"
+#include "slavetesting.h"
+#include "peerprocess.h"
+#include "waituntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QJsonObject &object, std::ostream *out)
+{
+    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+namespace {
+
+enum Tag { Coil = 1, Discrete = 2, Unsigned16 = 3, Signed32 = 4, Input16 = 5 };
+constexpr int DeviceLink = 2;
+
+bool writeMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
+{
+    QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
+    const QByteArray bytes = tagMapFile(entries);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class ModbusTcpServerPeersTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.start()) << qPrintable(device.lastError());
+        const auto tag = &MacroLinks::tag;
+        const QJsonArray tags{tag(Coil, DeviceLink, 0, "DO1", 0), tag(Discrete, DeviceLink, 0, "DI3", 0),
+                              tag(Unsigned16, DeviceLink, 4, "HR2", 0), tag(Signed32, DeviceLink, 5, "HR3", 0),
+                              tag(Input16, DeviceLink, 4, "HR20", 0)};
+        links = std::make_unique<MacroLinks>(device.port(), tags, 20000);
+        ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
+        ASSERT_TRUE(writeMap(ModbusTagMapFile::HoldingRegisters, {{0, Unsigned16}, {10, Signed32}}));
+        ASSERT_TRUE(writeMap(ModbusTagMapFile::Coils, {{0, Coil}, {1, Coil}}));
+        ASSERT_TRUE(writeMap(ModbusTagMapFile::DiscreteInputs, {{2, Discrete}}));
+        ASSERT_TRUE(writeMap(ModbusTagMapFile::InputRegisters, {{5, Input16}}));
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+        links.reset();
+    }
+
+    void startServer(bool readCache = false, unsigned long timeoutMs = 10000)
+    {
+        server = std::make_unique<ModBusTCPMaster>();
+        server->setComs(links->links());
+        server->setListenAddress(QStringLiteral("127.0.0.1"));
+        server->startModbus(0, readCache, timeoutMs, false);
+        ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }, 5000));
+    }
+
+    // The program's standard output once it ended (within 20 s).
+    QString run(const QString &program, const QStringList &arguments)
+    {
+        PeerProcess peer(program, arguments);
+        peer.setMaxLifetime(20000);
+        if (!peer.start())
+            return peer.lastError();
+        waitUntil([&] { return !peer.isRunning(); }, 20000);
+        return QString::fromLocal8Bit(peer.output(QProcess::StandardOutput));
+    }
+
+    QString mbpoll(const QStringList &arguments, const QStringList &values = {})
+    {
+        return run(QStringLiteral("mbpoll"), QStringList{"-m", "tcp", "-a", "1", "-1", "-p",
+                                                         QString::number(server->listeningPort())}
+                                                 + arguments + QStringList{"127.0.0.1"} + values);
+    }
+
+    // One JSON answer per request.
+    QList<QJsonObject> pymodbus(const QStringList &requests)
+    {
+        const QString out = run(QStringLiteral("/usr/bin/python3"),
+                                QStringList{QStringLiteral(HMI_PYMODBUS_TCP_MASTER),
+                                            QString::number(server->listeningPort())}
+                                    + requests);
+        QList<QJsonObject> answers;
+        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            answers.append(QJsonDocument::fromJson(line.toUtf8()).object());
+        return answers;
+    }
+
+    ModbusTestSlave device;
+    std::unique_ptr<MacroLinks> links;
+    std::unique_ptr<ModBusTCPMaster> server;
+};
+
+QJsonObject values(const QJsonArray &values)
+{
+    return {{"values", values}};
+}
+
+QJsonObject exception(int code)
+{
+    return {{"exception", code}};
+}
+
+} // namespace
+
+TEST_F(ModbusTcpServerPeersTest, MbpollReadsEveryKindOfData)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0xee90, 0xfffe}));
+    ASSERT_TRUE(device.writeRegister(19, 77));
+    startServer();
+    const QString holding = mbpoll({"-t", "4", "-r", "1", "-c", "2"});
+    EXPECT_TRUE(holding.contains("[1]: \t4321")) << qPrintable(holding);
+    EXPECT_TRUE(holding.contains("[2]: \t0")) << "unmapped: " << qPrintable(holding);
+    const QString wide = mbpoll({"-t", "4:hex", "-r", "11", "-c", "2"});
+    EXPECT_TRUE(wide.contains("[11]: \t0xEE90")) << qPrintable(wide);
+    EXPECT_TRUE(wide.contains("[12]: \t0xFFFE")) << qPrintable(wide);
+    const QString inputs = mbpoll({"-t", "3", "-r", "6", "-c", "1"});
+    EXPECT_TRUE(inputs.contains("[6]: \t77")) << qPrintable(inputs);
+    const QString coils = mbpoll({"-t", "0", "-r", "1", "-c", "2"});
+    EXPECT_TRUE(coils.contains("[1]: \t0")) << qPrintable(coils);
+    const QString discretes = mbpoll({"-t", "1", "-r", "3", "-c", "1"});
+    EXPECT_TRUE(discretes.contains("[3]: \t0")) << qPrintable(discretes);
+}
+
+TEST_F(ModbusTcpServerPeersTest, MbpollWritesReachTheSlave)
+{
+    startServer();
+    EXPECT_TRUE(mbpoll({"-t", "4", "-r", "1"}, {"777"}).contains("Written 1 references"));
+    EXPECT_EQ(device.readRegister(1), 777);
+    EXPECT_TRUE(mbpoll({"-t", "4:hex", "-r", "11"}, {"0x2800", "0xee6b"}).contains("Written 2 references"));
+    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{0x2800, 0xee6b}));
+    EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"1"}).contains("Written 1 references"));
+    EXPECT_EQ(device.readCoil(0), 1);
+    EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"0", "0"}).contains("Written 2 references"));
+    EXPECT_EQ(device.readCoil(0), 0);
+}
+
+TEST_F(ModbusTcpServerPeersTest, PymodbusSeesValuesAndExceptions)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
+    startServer();
+    // One register more than a write may carry.
+    const QString tooManyRegisters = QStringLiteral(R"(["registers!", 0, [%1]])")
+                                         .arg(QVector<QString>(124, QStringLiteral("0")).toList().join(','));
+    const QList<QJsonObject> answers = pymodbus({
+        R"(["holding", 10, 2])",
+        R"(["holding", 0, 1])",
+        R"(["status", 0, 0])",
+        R"(["holding", 100, 1])",
+        tooManyRegisters,
+        R"(["register", 0, 1234])",
+        R"(["registers!", 10, [1, 2]])",
+    });
+    ASSERT_EQ(answers.size(), 7);
+    EXPECT_EQ(answers.at(0), values({0x5678, 0x1234})) << "a 32-bit tag, low word first";
+    EXPECT_EQ(answers.at(1), values({4321}));
+    EXPECT_EQ(answers.at(2), exception(1));
+    EXPECT_EQ(answers.at(3), exception(2));
+    EXPECT_EQ(answers.at(4), exception(3));
+    EXPECT_EQ(answers.at(5), QJsonObject({{"written", true}}));
+    EXPECT_EQ(device.readRegister(1), 1234);
+    EXPECT_EQ(answers.at(6), QJsonObject({{"written", true}}));
+    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{1, 2}));
+}
+
+TEST_F(ModbusTcpServerPeersTest, ASilentSlaveGivesExceptionFifteenInTime)
+{
+    ASSERT_TRUE(device.writeRegister(1, 99));
+    startServer(false, 500);
+    ASSERT_TRUE(device.pause());
+    const QList<QJsonObject> answers = pymodbus({R"(["holding", 0, 1])"});
+    ASSERT_TRUE(device.resume());
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.at(0), exception(15));
+}
+
+TEST_F(ModbusTcpServerPeersTest, TheReadCacheModeServesTheLastValuesOfASilentSlave)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
+    startServer(true, 500);
+    const QList<QJsonObject> first = pymodbus({R"(["holding", 0, 1])"});
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.at(0), values({4321}));
+    // Behind a silent slave: what was read is served from the cache, what
+    // never was waits for the link until the time-out.
+    ASSERT_TRUE(device.pause());
+    const QList<QJsonObject> silent = pymodbus({R"(["holding", 0, 1])", R"(["holding", 10, 2])"});
+    ASSERT_TRUE(device.resume());
+    ASSERT_EQ(silent.size(), 2);
+    EXPECT_EQ(silent.at(0), values({4321}));
+    EXPECT_EQ(silent.at(1), exception(15));
+}
+
+TEST_F(ModbusTcpServerPeersTest, ModbusSerialReadsAndWrites)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
+    startServer();
+    const QString out = run(QStringLiteral("node"), {QStringLiteral(HMI_MODBUS_SERIAL_MASTER),
+                                                     QStringLiteral(HMI_NPM_CLIENTS),
+                                                     QString::number(server->listeningPort())});
+    const QJsonObject answer = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_EQ(answer.value("holding"), QJsonArray({0x5678, 0x1234})) << qPrintable(out);
+    EXPECT_EQ(answer.value("coil"), QJsonArray({true})) << qPrintable(out);
+    EXPECT_EQ(answer.value("unmapped"), 2) << qPrintable(out);
+    EXPECT_EQ(device.readRegister(1), 555);
+    EXPECT_EQ(device.readCoil(0), 1);
+}
+
+TEST_F(ModbusTcpServerPeersTest, ItsFramesDecodeInTshark)
+{
+    ASSERT_TRUE(device.writeRegisters(1, {4321, 0x5678, 0x1234}));
+    startServer();
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(server->listeningPort()));
+    const QByteArray requests[] = {
+        readRequest(1, 0, 2),
+        readRequest(2, 2, 1),
+        readRequest(3, 0, 1),
+        readRequest(3, 10, 2),
+        readRequest(4, 5, 1),
+        writeSingleRequest(5, 0, 0xFF00),
+        writeSingleRequest(6, 0, 99),
+        writeCoilsRequest(0, 2, QByteArray(1, '\x02')),
+        writeRegistersRequest(10, {7, 8}),
+        readRequest(3, 100, 1),
+        readRequest(8, 0, 0),
+        writeRegistersRequest(0, QVector<quint16>(124, 0)),
+    };
+    for (const QByteArray &request : requests)
+        ASSERT_FALSE(master.ask(request).isEmpty()) << request.toHex().constData();
+    ASSERT_EQ(master.receivedFrames().size(), int(std::size(requests)));
+    // tshark's Modbus/TCP dissector claims port 502.
+    const DissectedFrames frames = dissectFrames(master.sentFrames(), master.receivedFrames(), 502);
+    ASSERT_TRUE(frames.ok) << qPrintable(frames.text);
+    EXPECT_TRUE(frames.isClean()) << qPrintable(frames.text);
+    EXPECT_EQ(frames.text.count(QLatin1String("Modbus/TCP\n")), 2 * int(std::size(requests)))
+        << qPrintable(frames.text.left(4000));
+    EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal data address (2)")), 1);
+    EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal function (1)")), 1);
+    EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal data value (3)")), 1);
+    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{7, 8}));
+}

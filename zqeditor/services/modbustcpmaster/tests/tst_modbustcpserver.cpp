@@ -1,0 +1,276 @@
+// The server's own work, with masters of the tests' own on 127.0.0.1 and
+// no links: listening, the connection limit, the idle close, stopping and
+// starting, and what it logs.
+#include "clock.h"
+#include "messagecapture.h"
+#include "modbustagmapfile.h"
+#include "modbustcpmaster.h"
+#include "modbustestmaster.h"
+#include "platform.h"
+#include "scopedrootfolder.h"
+#include "slavetesting.h"
+#include "tempappdir.h"
+#include "waituntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ModbusTcpServerTest : public testing::Test
+{
+protected:
+    ModbusTcpServerTest()
+        : root(rootDir.path())
+    {
+        // Not an x86 panel (no BIOS folder below the root), a model of the
+        // small panels: eight masters.
+        Platform::getInstance()->setModel(QStringLiteral("K7-Pro"));
+    }
+    ~ModbusTcpServerTest() override { Platform::getInstance()->setModel(QString()); }
+
+    // A server on 127.0.0.1 and a port the system chose.
+    std::unique_ptr<ModBusTCPMaster> startedServer(bool readCache = false, unsigned long timeoutMs = 3000)
+    {
+        auto server = std::make_unique<ModBusTCPMaster>();
+        server->setListenAddress(QStringLiteral("127.0.0.1"));
+        server->startModbus(0, readCache, timeoutMs, false);
+        waitUntil([&] { return server->listeningPort() != 0; }, 5000);
+        return server;
+    }
+
+    // `count` masters, each served once.
+    static std::vector<std::unique_ptr<ModbusTestMaster>> servedMasters(quint16 port, int count)
+    {
+        std::vector<std::unique_ptr<ModbusTestMaster>> masters;
+        for (int index = 0; index < count; ++index) {
+            masters.push_back(std::make_unique<ModbusTestMaster>());
+            EXPECT_TRUE(masters.back()->connectTo(port) && served(*masters.back())) << index;
+        }
+        return masters;
+    }
+
+    // Whether the master is served: an unmapped register is refused with
+    // exception 2.
+    static bool served(ModbusTestMaster &master)
+    {
+        return master.ask(readRequest(3, 0, 1)) == exceptionPdu(3, 2);
+    }
+
+    TempAppDir app;
+    QTemporaryDir rootDir;
+    ScopedRootFolder root;
+};
+
+} // namespace
+
+TEST_F(ModbusTcpServerTest, ServesUnmappedAnswersWithoutMapFiles)
+{
+    auto server = startedServer();
+    ASSERT_NE(server->listeningPort(), 0);
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(server->listeningPort()));
+    struct Case
+    {
+        QByteArray request;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {readRequest(1, 0, 8), exceptionPdu(1, 2)},
+        {readRequest(2, 100, 1), exceptionPdu(2, 2)},
+        {readRequest(3, 0, 125), exceptionPdu(3, 2)},
+        {readRequest(4, 65535, 1), exceptionPdu(4, 2)},
+        {readRequest(3, 0, 126), exceptionPdu(3, 2)},
+        {writeRegistersRequest(0, QVector<quint16>(124, 1)), exceptionPdu(16, 3)},
+        {readRequest(8, 0, 0), exceptionPdu(8, 1)},
+        {writeSingleRequest(6, 3, 77), exceptionPdu(6, 2)},
+        {writeSingleRequest(5, 3, 0xFF00), exceptionPdu(5, 2)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(master.ask(c.request), c.answer) << c.request.toHex().constData();
+    // Unmapped addresses of a multiple write write nothing, and succeed.
+    EXPECT_EQ(master.ask(writeRegistersRequest(7, {1, 2})), QByteArray::fromHex("1000070002"));
+    // A request for another unit is not answered.
+    master.send(readRequest(3, 0, 1), 2);
+    EXPECT_TRUE(master.response(300).isEmpty());
+    EXPECT_TRUE(served(master));
+}
+
+TEST_F(ModbusTcpServerTest, MapsAnswerTheTagIdStreamedLast)
+{
+    ASSERT_TRUE(app.writeFile("compile/hr_tag_id_map", tagMapFile({{10, 1}, {11, 2}, {10, 3}})));
+    ASSERT_TRUE(app.writeFile("compile/coil_tag_id_map", tagMapFile({{0, 4}})));
+    ASSERT_TRUE(app.writeFile("compile/discrete_tag_id_map", QByteArray("damaged")));
+    ModBusTCPMaster server;
+    EXPECT_EQ(server.hrTagId(10), 3);
+    EXPECT_EQ(server.hrTagId(11), 2);
+    EXPECT_EQ(server.hrTagId(12), -1);
+    EXPECT_EQ(server.coilTagId(0), 4);
+    EXPECT_EQ(server.irTagId(10), -1) << "no file";
+    EXPECT_EQ(server.discreteId(0), -1) << "a damaged file";
+    EXPECT_EQ(server.comsValue(2), nullptr);
+    EXPECT_EQ(server.tagsRwTimeout(), 3000u);
+    EXPECT_FALSE(server.forceUsingReadCache());
+    EXPECT_FALSE(server.preventTimeout());
+}
+
+TEST_F(ModbusTcpServerTest, TheNinthMasterOfASmallPanelIsClosedAtOnce)
+{
+    auto server = startedServer();
+    ASSERT_EQ(server->connectionLimit(), 8);
+    const auto masters = servedMasters(server->listeningPort(), 8);
+    ModbusTestMaster ninth;
+    ASSERT_TRUE(ninth.connectTo(server->listeningPort()));
+    EXPECT_TRUE(ninth.closedByServer(5000));
+    EXPECT_EQ(server->connectionCount(), 8);
+    // One of the eight ends; a new master takes its place.
+    masters.front()->close();
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 7; }, 5000));
+    ModbusTestMaster next;
+    ASSERT_TRUE(next.connectTo(server->listeningPort()));
+    EXPECT_TRUE(served(next));
+    for (size_t index = 1; index < masters.size(); ++index)
+        EXPECT_TRUE(served(*masters[index])) << index;
+}
+
+TEST_F(ModbusTcpServerTest, ALargePanelServesThirtyTwoMasters)
+{
+    Platform::getInstance()->setModel(QStringLiteral("M12C"));
+    auto server = startedServer();
+    ASSERT_EQ(server->connectionLimit(), 32);
+    const auto masters = servedMasters(server->listeningPort(), 32);
+    ModbusTestMaster extra;
+    ASSERT_TRUE(extra.connectTo(server->listeningPort()));
+    EXPECT_TRUE(extra.closedByServer(5000));
+}
+
+TEST_F(ModbusTcpServerTest, AMasterSilentForThirtySecondsIsClosed)
+{
+    SteppedClock clock;
+    auto server = startedServer();
+    ModbusTestMaster silent;
+    ModbusTestMaster talking;
+    ASSERT_TRUE(silent.connectTo(server->listeningPort()));
+    ASSERT_TRUE(talking.connectTo(server->listeningPort()));
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 2; }, 5000));
+    clock.advance(29999);
+    EXPECT_FALSE(silent.closedByServer(600)) << "one millisecond short";
+    EXPECT_TRUE(served(talking));
+    clock.advance(1);
+    EXPECT_TRUE(silent.closedByServer(5000));
+    EXPECT_FALSE(talking.closedByServer(600)) << "its request counted as activity";
+    EXPECT_TRUE(served(talking));
+    EXPECT_EQ(server->connectionCount(), 1);
+}
+
+TEST_F(ModbusTcpServerTest, StopAndStartKeepTheConnections)
+{
+    auto server = startedServer();
+    const quint16 port = server->listeningPort();
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(port));
+    ASSERT_TRUE(served(master));
+    server->stopModbus();
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_EQ(server->listeningPort(), 0);
+    ModbusTestMaster refused;
+    EXPECT_FALSE(refused.connectTo(port)) << "nobody listens while stopped";
+    master.send(readRequest(3, 0, 1));
+    server->startModbus(port, false, 3000, false);
+    EXPECT_EQ(master.response(), exceptionPdu(3, 2)) << "the request sent while stopped";
+    EXPECT_TRUE(served(master));
+    EXPECT_EQ(server->listeningPort(), port);
+}
+
+TEST_F(ModbusTcpServerTest, TellsItsStartsAndStops)
+{
+    ModBusTCPMaster server;
+    {
+        MessageCapture log;
+        server.stopModbus();
+        EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join('\n'));
+    }
+    MessageCapture log;
+    server.setListenAddress(QStringLiteral("127.0.0.1"));
+    server.startModbus(0, false, 3000, false);
+    server.startModbus();
+    EXPECT_EQ(log.linesContaining("ModBus Started"), QStringList({"ModBus Started", "ModBus Started"}));
+    server.stopModbus();
+    EXPECT_TRUE(server.isFinished());
+    EXPECT_EQ(log.lines().mid(2), QStringList({"Modbus has Finished", "ModBus Stopped"}));
+}
+
+TEST_F(ModbusTcpServerTest, DestroyingARunningServerStopsItsThread)
+{
+    MessageCapture log;
+    auto server = startedServer();
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(server->listeningPort()));
+    ASSERT_TRUE(served(master));
+    server.reset();
+    EXPECT_TRUE(log.contains("ModBus Stopped"));
+    EXPECT_EQ(log.lines().last(), "ModBus Dead");
+    EXPECT_TRUE(master.closedByServer(5000)) << "its connections go with it";
+}
+
+TEST_F(ModbusTcpServerTest, ListensOnceThePortIsFree)
+{
+    // Another program holds the port first.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const quint16 port = ntohs(address.sin_port);
+
+    MessageCapture log;
+    ModBusTCPMaster server;
+    server.setListenAddress(QStringLiteral("127.0.0.1"));
+    server.startModbus(port, false, 3000, false);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("cannot listen"); }, 5000));
+    QThread::msleep(2500);
+    EXPECT_EQ(log.linesContaining("cannot listen").size(), 1) << "reported once";
+    EXPECT_FALSE(log.contains("select() error")) << "the missing socket is not waited on";
+    EXPECT_TRUE(server.isRunning());
+    ::close(holder);
+    ASSERT_TRUE(waitUntil([&] { return server.listeningPort() == port; }, 5000));
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(port));
+    EXPECT_TRUE(served(master));
+}
+
+TEST_F(ModbusTcpServerTest, NewLinksEndTheConnectionsOfTheOldOnes)
+{
+    SlaveTestLink link;
+    auto server = startedServer();
+    ModbusTestMaster master;
+    ASSERT_TRUE(master.connectTo(server->listeningPort()));
+    ASSERT_TRUE(served(master));
+    MessageCapture log;
+    server->setComs({{1, &link}});
+    EXPECT_TRUE(log.contains("cannot change while serving"));
+    EXPECT_EQ(link.socketsLent, 0);
+    server->stopModbus();
+    server->setComs({{1, &link}});
+    EXPECT_EQ(link.socketsLent, server->connectionLimit()) << "one socket a record";
+    EXPECT_TRUE(master.closedByServer(5000)) << "its record went with the old links";
+    server->startModbus();
+    ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }, 5000));
+    ModbusTestMaster next;
+    ASSERT_TRUE(next.connectTo(server->listeningPort()));
+    EXPECT_TRUE(served(next));
+    server.reset();
+    EXPECT_EQ(link.socketsReturned, link.socketsLent) << "the sockets go back to the link";
+}

@@ -24,7 +24,9 @@ void TestDatabase::testDatabase()
                                       {QStringLiteral("info"), QStringLiteral("item information")},
                                       {QStringLiteral("desc"), QStringLiteral("item description")},
                                       {QStringLiteral("datetime"), QDateTime::currentDateTime()}};
-    if (!service->insert(db, QStringLiteral("alarmhistory"), row))
-        qDebug() << service->errorText;
+    m_inserted = service->insert(db, QStringLiteral("alarmhistory"), row);
+    m_errorText = m_inserted ? QString() : service->errorText;
+    if (!m_inserted)
+        qDebug() << m_errorText;
     service->backupAlarmDatabase();
 }

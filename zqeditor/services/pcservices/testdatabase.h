@@ -2,6 +2,7 @@
 #define TESTDATABASE_H
 
 #include <QObject>
+#include <QString>
 
 class DatabaseService;
 
@@ -15,11 +16,17 @@ public:
     // Works on `service`, by default the runtime's database service.
     explicit TestDatabase(QObject *parent = nullptr, DatabaseService *service = nullptr);
 
+    // How the last run's insert went, and why it failed.
+    bool inserted() const { return m_inserted; }
+    QString errorText() const { return m_errorText; }
+
 public slots:
     void testDatabase();
 
 private:
     DatabaseService *m_service;
+    bool m_inserted = false;
+    QString m_errorText;
 };
 
 #endif // TESTDATABASE_H

@@ -41,6 +41,7 @@ TEST_F(TestDatabaseTest, EachRunAddsOneSampleRowAndBacksTheDatabaseUp)
     TestDatabase test(nullptr, &service);
     MessageCapture log;
     test.testDatabase();
+    EXPECT_TRUE(test.inserted());
     EXPECT_EQ(sqlite(alarmFile(), QStringLiteral("SELECT count(*) FROM alarmhistory;")), QStringLiteral("1"));
     test.testDatabase();
     EXPECT_EQ(sqlite(alarmFile(), QStringLiteral("SELECT count(*) FROM alarmhistory;")), QStringLiteral("2"));
@@ -69,6 +70,8 @@ TEST_F(TestDatabaseTest, ALockedDatabaseIsReportedInQuotesAndTheBackupStillAsked
     ASSERT_GT(lines.size(), second + 1);
     const QString error = lines.at(second + 1);
     EXPECT_TRUE(error.startsWith('"') && error.endsWith('"')) << qPrintable(error);
+    EXPECT_FALSE(test.inserted());
+    EXPECT_EQ(QStringLiteral("\"%1\"").arg(test.errorText()), error);
     holder.write("ROLLBACK;\n.quit\n");
     holder.closeWriteChannel();
     holder.waitForFinished(10000);

@@ -123,9 +123,7 @@ bool ptgSettingsSeeds()
     PtgTagProject project;
     if (!project.isValid())
         return false;
-    CommunicatorCommand word;
-    word.address = QStringLiteral("HR10");
-    word.dataType = CommunicatorCommand::WordType;
+    const CommunicatorCommand word = wordCommand(QStringLiteral("HR10"));
     Settings settings;
     settings.setGlobalG2Interval(5000);
     settings.addGlobalCommands(Settings::GlobalG1, {word});

@@ -4,11 +4,10 @@
 
 namespace {
 
-CommunicatorCommand wordAt(const QString &address)
+CommunicatorCommand commandAt(int address)
 {
     CommunicatorCommand command;
-    command.address = address;
-    command.dataType = CommunicatorCommand::WordType;
+    command.address = QStringLiteral("HR%1").arg(address);
     return command;
 }
 
@@ -17,14 +16,14 @@ TEST(IndirectTagTable, RecordsNothing)
     IndirectTagTable table;
     EXPECT_TRUE(table.isEmpty());
     for (int i = 0; i < 50; ++i)
-        table.addIndirctTagInformation(wordAt(QStringLiteral("HR%1").arg(i)), wordAt(QStringLiteral("HR%1").arg(i + 1)));
+        table.addIndirctTagInformation(commandAt(i), commandAt(i + 1));
     EXPECT_TRUE(table.isEmpty());
 }
 
 TEST(IndirectTagTable, CopiesAreEmpty)
 {
     IndirectTagTable table;
-    table.addIndirctTagInformation(wordAt("HR1"), wordAt("HR2"));
+    table.addIndirctTagInformation(commandAt(1), commandAt(2));
     const IndirectTagTable copied(table);
     EXPECT_TRUE(copied.isEmpty());
     IndirectTagTable assigned;

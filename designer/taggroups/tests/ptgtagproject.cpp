@@ -62,3 +62,20 @@ PtgTagProject::~PtgTagProject()
     qApp->setProperty("currentProject", QVariant());
     QSqlDatabase::removeDatabase(projectKey());
 }
+
+CommunicatorCommand wordCommand(const QString &address, int scanTime)
+{
+    CommunicatorCommand command;
+    command.address = address;
+    command.dataType = CommunicatorCommand::WordType;
+    command.scanTime = scanTime;
+    return command;
+}
+
+QStringList addressesOf(const QList<CommunicatorCommand> &commands)
+{
+    QStringList addresses;
+    for (const CommunicatorCommand &command : commands)
+        addresses << command.address;
+    return addresses;
+}

@@ -1,9 +1,12 @@
 #ifndef PTGTAGPROJECT_H
 #define PTGTAGPROJECT_H
 
+#include "communicatorcommand.h"
 #include "tempappdir.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // The project being edited, as the editor has it open: a fixture project
 // whose tag table holds a few tags on a Modbus TCP link, its database open
@@ -38,5 +41,10 @@ private:
     bool m_valid = false;
     QString m_error;
 };
+
+// A word command at `address`, as groups take them.
+CommunicatorCommand wordCommand(const QString &address, int scanTime = 1);
+// The addresses of the commands, in their order.
+QStringList addressesOf(const QList<CommunicatorCommand> &commands);
 
 #endif // PTGTAGPROJECT_H

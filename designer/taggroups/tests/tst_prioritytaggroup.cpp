@@ -9,14 +9,6 @@
 
 namespace {
 
-CommunicatorCommand wordAt(const QString &address)
-{
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = CommunicatorCommand::WordType;
-    return command;
-}
-
 QStringList keysOf(const QList<CommunicatorCommand> &commands)
 {
     QStringList keys;
@@ -50,7 +42,7 @@ TEST(PriorityTagGroup, CopiesTakeIntervalAndCommandsButNotTheTags)
 {
     PriorityTagGroup original(300);
     original.setTagIds({1, 2});
-    original.addCommand(wordAt("HR1"));
+    original.addCommand(wordCommand("HR1"));
 
     const PriorityTagGroup copied(original);
     EXPECT_EQ(copied.interval(), 300);
@@ -69,7 +61,7 @@ TEST(PriorityTagGroup, GroupsAreTheSameWhenReadAtTheSameInterval)
 {
     PriorityTagGroup a(500);
     a.setTagIds({1});
-    a.addCommand(wordAt("HR1"));
+    a.addCommand(wordCommand("HR1"));
     const PriorityTagGroup b(500);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a == PriorityTagGroup(501));
@@ -78,8 +70,8 @@ TEST(PriorityTagGroup, GroupsAreTheSameWhenReadAtTheSameInterval)
 TEST(PriorityTagGroup, CommandsAppendInOrder)
 {
     PriorityTagGroup group(200);
-    group.addCommand(wordAt("HR1"));
-    group.addCommands({wordAt("HR2"), wordAt("HR3")});
+    group.addCommand(wordCommand("HR1"));
+    group.addCommands({wordCommand("HR2"), wordCommand("HR3")});
     const QList<CommunicatorCommand> commands = group.commandList();
     ASSERT_EQ(commands.size(), 3);
     EXPECT_EQ(commands[0].address, "HR1");
@@ -93,7 +85,7 @@ TEST(PriorityTagGroup, CommandsOfItsTagsComeFromTheTagDatabase)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     PriorityTagGroup group(200);
     group.setTagIds({PtgTagProject::Speed, PtgTagProject::Running, PtgTagProject::Unknown});
-    group.addCommand(wordAt("HR900"));
+    group.addCommand(wordCommand("HR900"));
 
     // The unknown tag keeps the command the database gives it; the command
     // list is not part of the answer.
@@ -137,10 +129,10 @@ TEST(PriorityTagGroupPackage, IntervalsAreStoredUncheckedAndListedEvenWhenEqual)
 TEST(PriorityTagGroupPackage, CommandsGoToTheirGroup)
 {
     PriorityTagGroupPackage package;
-    package.addG1Command(wordAt("HR1"));
-    package.addG2Commands({wordAt("HR2"), wordAt("HR3")});
-    package.addG1Commands({wordAt("HR4")});
-    package.addG2Command(wordAt("HR5"));
+    package.addG1Command(wordCommand("HR1"));
+    package.addG2Commands({wordCommand("HR2"), wordCommand("HR3")});
+    package.addG1Commands({wordCommand("HR4")});
+    package.addG2Command(wordCommand("HR5"));
     EXPECT_EQ(keysOf(package.g1().commandList()), (QStringList{"HR1_2_1", "HR4_2_1"}));
     EXPECT_EQ(keysOf(package.g2().commandList()), (QStringList{"HR2_2_1", "HR3_2_1", "HR5_2_1"}));
 

@@ -9,22 +9,6 @@ namespace {
 using Settings = PriorityTagSettingDatas;
 using P = PtgTagProject;
 
-CommunicatorCommand wordAt(const QString &address)
-{
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = CommunicatorCommand::WordType;
-    return command;
-}
-
-QStringList addressesOf(const QList<CommunicatorCommand> &commands)
-{
-    QStringList addresses;
-    for (const CommunicatorCommand &command : commands)
-        addresses << command.address;
-    return addresses;
-}
-
 class PriorityTagSettings : public testing::Test
 {
 protected:
@@ -137,20 +121,20 @@ TEST_F(PriorityTagSettings, OnlyCreatingTheScreenPackageStoresIt)
 
 TEST_F(PriorityTagSettings, ScreenCommandsGoToTheSharedOrTheOwnPackage)
 {
-    settings.addScreenCommands(7, Settings::ScreenG1, {wordAt("HR1")});
+    settings.addScreenCommands(7, Settings::ScreenG1, {wordCommand("HR1")});
     settings.setScreenUsedGlobalPTGPackage(7, false);
-    settings.addScreenCommands(7, Settings::ScreenG2, {wordAt("HR1")});
+    settings.addScreenCommands(7, Settings::ScreenG2, {wordCommand("HR1")});
     EXPECT_TRUE(settings.screenPTGPackage(7).g1().commandList().isEmpty());
     EXPECT_TRUE(settings.screenPTGPackage(7).g2().commandList().isEmpty());
 
-    settings.addScreenCommands(7, Settings::ScreenGlobalG1, {wordAt("HR2"), wordAt("HR3")});
-    settings.addScreenCommands(3, Settings::ScreenGlobalG2, {wordAt("HR4")});
+    settings.addScreenCommands(7, Settings::ScreenGlobalG1, {wordCommand("HR2"), wordCommand("HR3")});
+    settings.addScreenCommands(3, Settings::ScreenGlobalG2, {wordCommand("HR4")});
     EXPECT_EQ(addressesOf(settings.screenPTGPackage(1).g1().commandList()), (QStringList{"HR2", "HR3"}));
     EXPECT_EQ(addressesOf(settings.screenPTGPackage(1).g2().commandList()), (QStringList{"HR4"}));
 
     settings.setScreenG1Interval(7, 400);
-    settings.addScreenCommands(7, Settings::ScreenG1, {wordAt("HR5")});
-    settings.addScreenCommands(7, Settings::ScreenG2, {wordAt("HR6")});
+    settings.addScreenCommands(7, Settings::ScreenG1, {wordCommand("HR5")});
+    settings.addScreenCommands(7, Settings::ScreenG2, {wordCommand("HR6")});
     EXPECT_EQ(addressesOf(settings.screenPTGPackage(7).g1().commandList()), (QStringList{"HR5"}));
     EXPECT_EQ(addressesOf(settings.screenPTGPackage(7).g2().commandList()), (QStringList{"HR6"}));
     EXPECT_EQ(addressesOf(settings.screenPTGPackage(1).g1().commandList()), (QStringList{"HR2", "HR3"}));
@@ -158,11 +142,11 @@ TEST_F(PriorityTagSettings, ScreenCommandsGoToTheSharedOrTheOwnPackage)
 
 TEST_F(PriorityTagSettings, GlobalCommandsGoToTheGlobalGroupsOnly)
 {
-    settings.addGlobalCommands(Settings::GlobalG1, {wordAt("HR1")});
-    settings.addGlobalCommands(Settings::GlobalG2, {wordAt("HR2")});
+    settings.addGlobalCommands(Settings::GlobalG1, {wordCommand("HR1")});
+    settings.addGlobalCommands(Settings::GlobalG2, {wordCommand("HR2")});
     for (const Settings::PTGIndex ignored : {Settings::NoPTG, Settings::ScreenG1, Settings::ScreenGlobalG2})
-        settings.addGlobalCommands(ignored, {wordAt("HR9")});
-    settings.addScreenCommands(1, Settings::GlobalG1, {wordAt("HR9")});
+        settings.addGlobalCommands(ignored, {wordCommand("HR9")});
+    settings.addScreenCommands(1, Settings::GlobalG1, {wordCommand("HR9")});
 
     EXPECT_EQ(addressesOf(settings.globalPTGPackage().g1().commandList()), (QStringList{"HR1"}));
     EXPECT_EQ(addressesOf(settings.globalPTGPackage().g2().commandList()), (QStringList{"HR2"}));
@@ -283,7 +267,7 @@ TEST_F(PriorityTagSettings, CopiesCarryEverything)
     settings.setScreenG2Interval(5, 4000);
     settings.setScreenTagPTG(5, P::Speed, Settings::ScreenG2);
     settings.setGlobalTagPTG(P::Level, Settings::GlobalG1);
-    settings.addGlobalCommands(Settings::GlobalG1, {wordAt("HR1")});
+    settings.addGlobalCommands(Settings::GlobalG1, {wordCommand("HR1")});
 
     Settings assigned;
     assigned = settings;

@@ -13,15 +13,6 @@ using Settings = PriorityTagSettingDatas;
 using P = PtgTagProject;
 using namespace StreamTesting;
 
-CommunicatorCommand wordAt(const QString &address, int scanTime = 1)
-{
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = CommunicatorCommand::WordType;
-    command.scanTime = scanTime;
-    return command;
-}
-
 // A command as the project stream holds it.
 void writeCommand(QDataStream &stream, const CommunicatorCommand &command)
 {
@@ -37,11 +28,11 @@ Settings filledSettings()
 {
     Settings settings;
     settings.setGlobalG1Interval(300);
-    settings.addGlobalCommands(Settings::GlobalG1, {wordAt("HR10")});
-    settings.addScreenCommands(1, Settings::ScreenGlobalG2, {wordAt("HR11", 0), wordAt("DO5")});
+    settings.addGlobalCommands(Settings::GlobalG1, {wordCommand("HR10")});
+    settings.addScreenCommands(1, Settings::ScreenGlobalG2, {wordCommand("HR11", 0), wordCommand("DO5")});
     settings.setScreenUsedGlobalPTGPackage(5, false);
     settings.setScreenG2Interval(5, 4000);
-    settings.addScreenCommands(5, Settings::ScreenG1, {wordAt("HR12")});
+    settings.addScreenCommands(5, Settings::ScreenG1, {wordCommand("HR12")});
     settings.setScreenUsedGlobalPTGPackage(2, true);
     settings.setScreenTagPTG(5, P::Speed, Settings::ScreenG1);
     settings.setScreenTagPTG(3, P::Pressure, Settings::ScreenGlobalG2);
@@ -56,15 +47,15 @@ QByteArray filledSettingsBody()
     return qtFormOf([](QDataStream &s) {
         // The global package: G1 at 300 with one command, G2 at 1000 without.
         s << qint32(300) << qint32(1);
-        writeCommand(s, wordAt("HR10"));
+        writeCommand(s, wordCommand("HR10"));
         s << qint32(1000) << qint32(0);
         // The shared package.
         s << qint32(200) << qint32(0) << qint32(1000) << qint32(2);
-        writeCommand(s, wordAt("HR11", 0));
-        writeCommand(s, wordAt("DO5"));
+        writeCommand(s, wordCommand("HR11", 0));
+        writeCommand(s, wordCommand("DO5"));
         // The screens' own packages.
         s << qint32(1) << qint32(5) << qint32(200) << qint32(1);
-        writeCommand(s, wordAt("HR12"));
+        writeCommand(s, wordCommand("HR12"));
         s << qint32(4000) << qint32(0);
         // The switches, lowest screen first.
         s << qint32(2) << qint32(2) << true << qint32(5) << false;

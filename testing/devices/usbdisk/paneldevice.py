@@ -43,11 +43,13 @@ Control port: one JSON object a line each way, as every scripted device:
   {"op": "file", "name": N}        -> {"name", "size", "base64"}  a received file
   {"op": "put", "name": N, "base64": B}   offers a file to be fetched
   {"op": "status"}                 -> {"polls", "transfer": "idle"|"write"|"read", "name"}
-  {"op": "commands"}               -> [{"sequence", "code", "payload" (hex), "reply" (code name
-                                        or null), "why" (a refusal, or null)}, ...]
+  {"op": "commands"}               -> {"commands": [{"sequence", "code" (its name), "payload" (hex),
+                                        "reply" (the reply's code name, or null), "why" (the
+                                        refusal, or null)}, ...]}  every new command block, in order
   {"op": "log"}                    -> {"requests": [...], "replies": [...]} command and reply
                                         blocks as hex (1024 bytes each)
-  {"op": "clear_log"}, {"op": "clear_faults"}
+  {"op": "clear_log"}              empties the log and the commands
+  {"op": "clear_faults"}
   {"op": "fault", "mode": M, "count": n, "on": CODE, ...}
       the replies to the next n commands (default 1) that the mode can
       change misbehave; "on" (a command's name, e.g. "RTB") narrows them to
@@ -340,6 +342,21 @@ def check_sizes(transfer, data):
         raise Refused("transfer size %d for %d data bytes" % (transfer, data))
 
 
+def check_fault(order):
+    """Refuses a fault order the polls could not carry out."""
+    mode = order.get("mode")
+    if mode not in FAULT_COMMANDS:
+        raise ValueError("unknown fault %r" % mode)
+    if "on" in order and CODES_BY_NAME.get(order["on"]) not in COMMAND_LENGTHS:
+        raise ValueError("unknown command %r" % order["on"])
+    for key in ("polls", "value", "size", "transfer", "index"):
+        if key in order and not 0 <= int(order[key]) <= 0xFFFFFFFF:
+            raise ValueError("%s %r outside 32 bits" % (key, order[key]))
+    if not 0 <= int(order.get("index", 0)) < BLOCK_SIZE:
+        raise ValueError("index %r outside the block" % order["index"])
+    name_field(order.get("name", ""))
+
+
 class VolumeServer(devicekit.Server):
     """The control port, and the polls of the volume between its orders."""
 
@@ -390,10 +407,7 @@ class VolumeServer(devicekit.Server):
         if op == "clear_log":
             panel.commands.clear()
         if op == "fault":
-            if order.get("mode") not in FAULT_COMMANDS:
-                raise ValueError("unknown fault %r" % order.get("mode"))
-            if "on" in order and order["on"] not in CODES_BY_NAME:
-                raise ValueError("unknown command %r" % order["on"])
+            check_fault(order)
         if op in ("get", "set", "connections", "drop"):
             raise ValueError("op %r is not for a disk" % op)
         return super().command(order)

@@ -384,9 +384,18 @@ class FaultTest(DeviceTest):
         self.assertEqual(mb.decode(self.device.reply_block()).sequence, sequence - 1)
 
     def test_unknown_faults_are_refused(self):
-        for order in (dict(mode="bogus"), dict(mode="silence", on="NOPE")):
+        for order in (dict(mode="bogus"), dict(mode="silence", on="NOPE"),
+                      dict(mode="silence", on="AVAILABLE_FOR_SEND"), dict(mode="garble", index=1024),
+                      dict(mode="name", name="n" * 65), dict(mode="stale", polls=-1)):
             with self.subTest(order=order):
                 self.assertFalse(self.device.control(op="fault", **order)["ok"])
+
+    def test_the_device_goes_on_after_refused_orders(self):
+        for order in (dict(op="bogus"), dict(op="file", name="none"), dict(op="put", name="x", base64="!!"),
+                      dict(op="get", area="D", start=0, count=1)):
+            with self.subTest(order=order):
+                self.assertFalse(self.device.control(**order)["ok"])
+        self.assertEqual(self.device.exchange(mb.RHWS, mb.name_field("a")).code, mb.AVAILABLE_FOR_WRITE_START)
 
     def test_clear_faults(self):
         self.fault(mode="silence", count=3)

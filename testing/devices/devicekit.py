@@ -124,14 +124,16 @@ class Device:
         except KeyError:
             raise KeyError("no area %r" % name)
 
-    def take_fault(self):
-        if not self.faults:
-            return None
-        fault = self.faults[0]
-        fault["count"] -= 1
-        if fault["count"] <= 0:
-            self.faults.pop(0)
-        return fault
+    def take_fault(self, applies=None):
+        """The first fault ordered (the first that `applies` accepts, when
+        given), counted down by one request."""
+        for fault in self.faults:
+            if applies is None or applies(fault):
+                fault["count"] -= 1
+                if fault["count"] <= 0:
+                    self.faults.remove(fault)
+                return fault
+        return None
 
 
 class Session:
@@ -397,18 +399,21 @@ def dle_frame_length(buffer, longest, trailer=2):
     return -len(buffer) if len(buffer) > longest else 0
 
 
-def run(device):
-    """Parses the command line and serves until the device is ended."""
+def run(device, server=None):
+    """Parses the command line and serves until the device is ended. A
+    device that serves no port or line (it watches a file) brings its own
+    `server` class and takes no transport options."""
     parser = argparse.ArgumentParser(description=device.__doc__)
-    transport = parser.add_mutually_exclusive_group(required=True)
-    transport.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
-    transport.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
+    if server is None:
+        transport = parser.add_mutually_exclusive_group(required=True)
+        transport.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
+        transport.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
     parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
     device.add_arguments(parser)
     options = parser.parse_args()
     device.configure(options)
     try:
-        Server(device, options).serve()
+        (server or Server)(device, options).serve()
     except KeyboardInterrupt:
         pass
     sys.exit(0)

@@ -12,8 +12,9 @@ in diskmailbox.py).
 --control  the control port on 127.0.0.1 (0, the default: any free port).
 
 On start it prints "READY control=<port>". Every poll reads the command
-block at 0; a block unlike the one read before is a new command (an
-all-zero block is none). A valid command is answered once: the reply goes
+block at 0; a block unlike the one read before is a new command. An
+all-zero block is none: the panel then clears its reply block (zeros at
+2048), so a reply of an earlier run never answers the next. A valid command is answered once: the reply goes
 to 2048 with the command's sequence number in both places, and for a
 fetch the data goes to 4096 before the reply. A block that breaks the
 layout, a command with an unknown code or the wrong payload length, and a
@@ -71,7 +72,6 @@ Control port: one JSON object a line each way, as every scripted device:
                         that many polls (the command is acted on either way)
 """
 
-import argparse
 import base64
 import hashlib
 import os
@@ -181,6 +181,10 @@ class Panel(devicekit.Device):
             return
         self.last_command = raw
         if not any(raw):
+            # No command, so no reply either: a reply left from an earlier
+            # run must not pass for the answer to a command of the next.
+            self.delayed = None
+            self.write(REPLY_OFFSET, bytes(BLOCK_SIZE))
             return
         self.requests.append(raw.hex())
         self.delayed = None
@@ -227,14 +231,10 @@ class Panel(devicekit.Device):
             self.delayed = [reply, int(fault["polls"])]
 
     def take_fault_for(self, code):
-        for fault in self.faults:
+        def applies(fault):
             wanted = fault.get("on")
-            if code in FAULT_COMMANDS[fault["mode"]] and (wanted is None or CODES_BY_NAME.get(wanted) == code):
-                fault["count"] -= 1
-                if fault["count"] <= 0:
-                    self.faults.remove(fault)
-                return fault
-        return None
+            return code in FAULT_COMMANDS[fault["mode"]] and (wanted is None or CODES_BY_NAME[wanted] == code)
+        return self.take_fault(applies)
 
     # -- the commands ------------------------------------------------------
 
@@ -413,19 +413,5 @@ class VolumeServer(devicekit.Server):
         return super().command(order)
 
 
-def main():
-    panel = Panel()
-    parser = argparse.ArgumentParser(description=Panel.__doc__)
-    parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
-    panel.add_arguments(parser)
-    options = parser.parse_args()
-    panel.configure(options)
-    try:
-        VolumeServer(panel, options).serve()
-    except KeyboardInterrupt:
-        pass
-    sys.exit(0)
-
-
 if __name__ == "__main__":
-    main()
+    devicekit.run(Panel(), VolumeServer)

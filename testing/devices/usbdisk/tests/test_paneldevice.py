@@ -225,9 +225,10 @@ class SendingTest(DeviceTest):
         self.assertEqual(self.device.refusal(), "head magic 0xFFFFFFFF")
         self.assertEqual(self.device.exchange(mb.RHWS, mb.name_field("x")).code, mb.AVAILABLE_FOR_WRITE_START)
 
-    def test_a_cleared_command_block_is_no_command(self):
+    def test_a_cleared_command_block_is_no_command_and_clears_the_reply(self):
         self.device.exchange(mb.RHWS, mb.name_field("x"))
         os.pwrite(self.device.volume, bytes(1024), mb.COMMAND_OFFSET)
+        wait_until(lambda: self.device.reply_block() == bytes(1024), "the reply block cleared")
         self.device.wait_polls(3)
         self.assertEqual(len(self.device.control(op="commands")["commands"]), 1)
         self.assertEqual(self.device.control(op="status")["transfer"], "write")

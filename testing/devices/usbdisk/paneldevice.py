@@ -11,15 +11,21 @@ in diskmailbox.py).
 --poll-ms  how often the command block is read (default 5).
 --control  the control port on 127.0.0.1 (0, the default: any free port).
 
+C++ tests run it through UsbDiskPanel (usbdiskpanel.h), which also lays
+out the root folder.
+
 On start it prints "READY control=<port>". Every poll reads the command
 block at 0; a block unlike the one read before is a new command. An
 all-zero block is none: the panel then clears its reply block (zeros at
-2048), so a reply of an earlier run never answers the next. A valid command is answered once: the reply goes
-to 2048 with the command's sequence number in both places, and for a
-fetch the data goes to 4096 before the reply. A block that breaks the
-layout, a command with an unknown code or the wrong payload length, and a
-command that does not fit the transfer under way get no reply (the
-"commands" order shows why).
+2048), so a reply of an earlier run never answers the next. A valid
+command is answered once: the reply goes to 2048 with the command's
+sequence number in both places, and for a fetch the data goes to 4096
+before the reply. A block that breaks the layout, a command with an
+unknown code or the wrong payload length, and a command that does not fit
+the transfer under way get no reply (the "commands" order shows why).
+A reply comes about one poll interval after its command: a tool under
+test whose clock is faked still needs real time for it (a wait on the
+reply bounded in real time, not 101 reads in a row without a pause).
 
 Sending to the panel: RHWS (name) -> AVAILABLE_FOR_WRITE_START (the same
 64-byte name field); per chunk RTS -> AVAILABLE_FOR_SEND, the PC writes the
@@ -51,13 +57,16 @@ Control port: one JSON object a line each way, as every scripted device:
                                         blocks as hex (1024 bytes each)
   {"op": "clear_log"}              empties the log and the commands
   {"op": "clear_faults"}
+  ("get", "set", "connections" and "drop" are refused: a disk has no areas
+  and no connections.)
   {"op": "fault", "mode": M, "count": n, "on": CODE, ...}
       the replies to the next n commands (default 1) that the mode can
       change misbehave; "on" (a command's name, e.g. "RTB") narrows them to
       commands of that code. Modes:
   stale     [polls]     the reply carries the sequence number before the
                         command's (in both places); after `polls` polls the
-                        right reply replaces it (default: never)
+                        right reply replaces it (default: it stays,
+                        until the next command)
   end_magic [value]     the end magic is `value` (default 0xBAB0B955)
   garble    [index]     the byte at `index` of the reply block inverted
                         (default 1016, the repeated sequence number)

@@ -84,7 +84,6 @@ Control port: one JSON object a line each way, as every scripted device:
 import base64
 import hashlib
 import os
-import selectors
 import struct
 import sys
 
@@ -142,6 +141,7 @@ class Panel(devicekit.Device):
         super().__init__()
         self.volume = None
         self.folder = None
+        self.poll_seconds = 0.005
         self.received = {}
         self.put = {}
         self.transfer = None
@@ -160,6 +160,13 @@ class Panel(devicekit.Device):
     def configure(self, options):
         self.volume = os.open(options.volume, os.O_RDWR)
         self.folder = options.files
+        self.poll_seconds = options.poll_ms / 1000.0
+
+    def idle_time(self):
+        return self.poll_seconds
+
+    def on_time(self):
+        self.poll()
 
     # -- the volume --------------------------------------------------------
 
@@ -367,33 +374,13 @@ def check_fault(order):
 
 
 class VolumeServer(devicekit.Server):
-    """The control port, and the polls of the volume between its orders."""
+    """The control port alone: the panel polls its volume between orders."""
 
     def __init__(self, panel, options):
-        self.device = panel
-        self.poll_seconds = options.poll_ms / 1000.0
-        self.selector = selectors.DefaultSelector()
-        self.sessions = {}
+        super().__init__(panel, options)
+        # The panel keeps the blocks it read and wrote; "log" shows them.
         self.requests = panel.requests
         self.replies = panel.replies
-        self.accepted = 0
-        self.listener = None
-        self.controls = {}
-        self.control = self.listen(options.control)
-        self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
-        print("READY control=%d" % self.control.getsockname()[1], flush=True)
-
-    def serve(self):
-        while True:
-            for key, _ in self.selector.select(self.poll_seconds):
-                kind, conn = key.data
-                if kind == "control-listener":
-                    conn, _ = self.control.accept()
-                    self.controls[conn.fileno()] = [conn, b""]
-                    self.selector.register(conn.fileno(), selectors.EVENT_READ, ("control", conn))
-                else:
-                    self.read_control(conn)
-            self.device.poll()
 
     def command(self, order):
         panel = self.device
@@ -423,4 +410,4 @@ class VolumeServer(devicekit.Server):
 
 
 if __name__ == "__main__":
-    devicekit.run(Panel(), VolumeServer)
+    devicekit.run(Panel(), VolumeServer, transport=False)

@@ -52,7 +52,9 @@ Control port: one JSON object a line each way, as every scripted device:
   {"op": "status"}                 -> {"polls", "transfer": "idle"|"write"|"read", "name"}
   {"op": "commands"}               -> {"commands": [{"sequence", "code" (its name), "payload" (hex),
                                         "reply" (the reply's code name, or null), "why" (the
-                                        refusal, or null)}, ...]}  every new command block, in order
+                                        refusal, or null), "poll" (the poll that read it),
+                                        "replied" (the poll that last wrote its reply block,
+                                        or null)}, ...]}  every new command block, in order
   {"op": "log"}                    -> {"requests": [...], "replies": [...]} command and reply
                                         blocks as hex (1024 bytes each)
   {"op": "clear_log"}              empties the log and the commands
@@ -180,8 +182,12 @@ class Panel(devicekit.Device):
             written += os.pwrite(self.volume, data[written:], offset + written)
 
     def write_reply(self, block):
+        """Writes the reply to the latest command (a delayed reply is dropped
+        when a new command comes)."""
         self.write(REPLY_OFFSET, block)
         self.replies.append(block.hex())
+        if self.commands:
+            self.commands[-1]["replied"] = self.polls
 
     # -- polling -----------------------------------------------------------
 
@@ -204,7 +210,8 @@ class Panel(devicekit.Device):
             return
         self.requests.append(raw.hex())
         self.delayed = None
-        entry = {"sequence": None, "code": None, "payload": None, "reply": None, "why": None}
+        entry = {"sequence": None, "code": None, "payload": None, "reply": None, "why": None,
+                 "poll": self.polls, "replied": None}
         self.commands.append(entry)
         try:
             command = decode(raw)

@@ -317,6 +317,8 @@ class FaultTest(DeviceTest):
         replies = [mb.decode(bytes.fromhex(block)) for block in self.device.control(op="log")["replies"]]
         self.assertEqual([block.sequence for block in replies], [sequence - 1, sequence])
         self.assertEqual(replies[0].payload, replies[1].payload)
+        entry = self.device.control(op="commands")["commands"][0]
+        self.assertEqual(entry["replied"] - entry["poll"], 20)
 
     def test_faults_changing_the_reply(self):
         name = mb.name_field("a.bin")
@@ -372,9 +374,10 @@ class FaultTest(DeviceTest):
     def test_silence_for_some_polls(self):
         self.fault(mode="silence", polls=10)
         sequence = self.device.send(mb.RHWS, mb.name_field("a"))
-        self.device.wait_polls(1)
-        self.assertEqual(self.device.reply_block(), bytes(1024))
         self.assertEqual(self.device.reply(sequence).code, mb.AVAILABLE_FOR_WRITE_START)
+        entry = self.device.control(op="commands")["commands"][0]
+        self.assertEqual(entry["replied"] - entry["poll"], 10)
+        self.assertEqual(len(self.device.control(op="log")["replies"]), 1)
 
     def test_fault_on_one_command(self):
         self.fault(mode="silence", on="RTF")

@@ -143,7 +143,7 @@ class Panel(devicekit.Device):
         super().__init__()
         self.volume = None
         self.folder = None
-        self.poll_seconds = 0.005
+        self.poll_seconds = None
         self.received = {}
         self.put = {}
         self.transfer = None
@@ -231,7 +231,7 @@ class Panel(devicekit.Device):
             other = name_field(fault.get("name", "other.bin"))
             reply.payload = other + reply.payload[NAME_FIELD:]
         elif mode == "announce":
-            transfer, data = reply.words()
+            transfer = reply.words()[0]
             if reply.code == AVAILABLE_FOR_OBTAIN:
                 transfer = int(fault.get("transfer", transfer))
             reply.payload = sizes(transfer, int(fault.get("size", DEFAULT_ANNOUNCE)))

@@ -29,6 +29,9 @@ public:
     bool startTcp();
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
+    // For a device that meets the driver its own way (a volume file it
+    // watches): only the device's own arguments.
+    bool startStandalone();
     void stop();
     QString lastError() const { return m_lastError; }
     bool isRunning() const;

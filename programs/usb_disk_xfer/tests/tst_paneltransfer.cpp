@@ -1,0 +1,348 @@
+// The tool against the scripted panel: a separate program that watches
+// the same volume file with descriptors of its own and answers in the
+// mailbox as the panel does.
+#include "blockvolume.h"
+#include "clock.h"
+#include "mailboxtransfer.h"
+#include "panelroot.h"
+#include "recordingopen.h"
+#include "scripteddevice.h"
+#include "usbdiskxfer.h"
+#include "waituntil.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray content(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The working folder for the life of the object: a fetched file lands in it.
+class ScopedCurrentFolder
+{
+public:
+    explicit ScopedCurrentFolder(const QString &dir)
+        : m_before(QDir::currentPath())
+    {
+        QDir::setCurrent(dir);
+    }
+    ~ScopedCurrentFolder() { QDir::setCurrent(m_before); }
+
+private:
+    QString m_before;
+};
+
+class PanelTransfer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        root.addPanel();
+        ASSERT_TRUE(QDir(root.path()).mkdir("local"));
+        here = std::make_unique<ScopedCurrentFolder>(local());
+        panel = std::make_unique<ScriptedDevice>(
+            "usbdisk/paneldevice.py", QStringList{"--volume", root.devicePath("sdz"), "--poll-ms", "2"});
+        ASSERT_TRUE(panel->startStandalone()) << qPrintable(panel->lastError());
+    }
+
+    QString local() const { return root.path() + "/local"; }
+
+    int run(const QStringList &arguments)
+    {
+        QTextStream out(&printed);
+        return runUsbDiskXfer("usb_disk_xfer", arguments, out);
+    }
+
+    // The files the panel received, by name: their size and SHA-256.
+    QMap<QString, QPair<int, QString>> received()
+    {
+        QMap<QString, QPair<int, QString>> files;
+        for (const QJsonValue &file : panel->control({{"op", "files"}}).value("files").toArray()) {
+            const QJsonObject entry = file.toObject();
+            files.insert(entry.value("name").toString(),
+                         {entry.value("size").toInt(), entry.value("sha256").toString()});
+        }
+        return files;
+    }
+
+    bool offer(const QString &name, const QByteArray &bytes)
+    {
+        return panel->control({{"op", "put"}, {"name", name}, {"base64", QString::fromLatin1(bytes.toBase64())}})
+            .value("ok")
+            .toBool();
+    }
+
+    // A run that failed leaves its command in the block, and the next run
+    // starts at the same sequence number: the panel must have seen the
+    // block empty in between to take the next command for a new one.
+    bool emptyCommandBlock()
+    {
+        QFile volume(root.devicePath("sdz"));
+        if (!volume.open(QIODevice::ReadWrite) || volume.write(QByteArray(1024, '\0')) != 1024)
+            return false;
+        volume.close();
+        const int polls = panel->control({{"op", "status"}}).value("polls").toInt();
+        return waitUntil([&] { return panel->control({{"op", "status"}}).value("polls").toInt() > polls + 1; });
+    }
+
+    // Whether the panel has answered a command of this name ("RHWS").
+    bool panelAnswered(const QString &code)
+    {
+        for (const QJsonValue &command : panel->control({{"op", "commands"}}).value("commands").toArray()) {
+            const QJsonObject entry = command.toObject();
+            if (entry.value("code").toString() == code && !entry.value("reply").isNull())
+                return true;
+        }
+        return false;
+    }
+
+    static QString sha256(const QByteArray &bytes)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
+
+    PanelRoot root;
+    std::unique_ptr<ScopedCurrentFolder> here;
+    std::unique_ptr<ScriptedDevice> panel;
+    QString printed;
+};
+
+} // namespace
+
+TEST_F(PanelTransfer, writesFilesOfEverySizeInChunksOfOneMebibyte)
+{
+    const struct {
+        int size;
+        QStringList chunkLines;
+    } cases[] = {
+        {0, {}},
+        {1, {"1 bytes block count 1 transfer bytes 512"}},
+        {1500000,
+         {"1048576 bytes block count 2048 transfer bytes 1048576",
+          "451424 bytes block count 882 transfer bytes 451584"}},
+    };
+    for (const auto &test : cases) {
+        const QString name = QStringLiteral("part%1.bin").arg(test.size);
+        const QByteArray bytes = content(test.size, test.size);
+        ASSERT_TRUE(writeAll(local() + "/" + name, bytes));
+        printed.clear();
+        EXPECT_EQ(run({"rw=write", "file=" + local() + "/" + name}), 0) << qPrintable(printed);
+        EXPECT_EQ(received().value(name), qMakePair(test.size, sha256(bytes))) << test.size;
+        const QString path = local() + "/" + name;
+        QStringList expected{"file \"" + path + "\" will write to disk", "got AVAILABLE_FOR_WRITE_START",
+                             QStringLiteral("File \"%1\" size: %2.").arg(path).arg(test.size)};
+        for (const QString &chunk : test.chunkLines)
+            expected << "Data read from " + path + ": " + chunk << "got AVAILABLE_FOR_SEND" << "got AVAILABLE_FOR_FETCH";
+        expected << "No data read from file " + path << "got AVAILABLE_FOR_WRITE_END";
+        int at = 0;
+        for (const QString &line : expected) {
+            at = printed.indexOf(line + "\n", at);
+            EXPECT_GE(at, 0) << qPrintable(line) << "\n" << qPrintable(printed);
+        }
+        EXPECT_EQ(printed.count("====  Bandwidth: "), test.chunkLines.size());
+    }
+}
+
+TEST_F(PanelTransfer, readsFilesOfEverySize)
+{
+    const struct {
+        int size;
+        QStringList obtainLines;
+    } cases[] = {
+        {0, {}},
+        {700, {"Read from disk transfer size 1024 bytes and data 700 bytes"}},
+        {1500000,
+         {"Read from disk transfer size 1048576 bytes and data 1048576 bytes",
+          "Read from disk transfer size 451584 bytes and data 451424 bytes"}},
+    };
+    for (const auto &test : cases) {
+        const QString name = QStringLiteral("fetched%1.bin").arg(test.size);
+        const QByteArray bytes = content(test.size, test.size + 3);
+        ASSERT_TRUE(offer(name, bytes));
+        printed.clear();
+        EXPECT_EQ(run({"file=" + name, "rw=read"}), 0) << qPrintable(printed);
+        EXPECT_TRUE(QFile::exists(local() + "/" + name)) << test.size;
+        EXPECT_EQ(readAll(local() + "/" + name), bytes) << test.size;
+        EXPECT_TRUE(printed.contains(QStringLiteral("File \"%1\" size is %2 bytes.\n").arg(name).arg(test.size)));
+        int at = 0;
+        for (const QString &line : test.obtainLines) {
+            at = printed.indexOf(line + "\n", at);
+            EXPECT_GE(at, 0) << qPrintable(line) << "\n" << qPrintable(printed);
+        }
+        EXPECT_TRUE(printed.contains("got AVAILABLE_FOR_READ_END\n"));
+    }
+}
+
+TEST_F(PanelTransfer, namesUpToTheLongestTheStartCarries)
+{
+    const struct {
+        bool writing;
+        int length;
+        int exitCode;
+    } cases[] = {
+        {true, 64, 0}, {true, 65, 1}, {false, 62, 0}, {false, 63, 1},
+    };
+    for (const auto &test : cases) {
+        const QString name(test.length, test.writing ? QChar('w') : QChar('r'));
+        const QByteArray bytes = content(3000, test.length);
+        if (test.writing)
+            ASSERT_TRUE(writeAll(local() + "/" + name, bytes));
+        else
+            ASSERT_TRUE(offer(name, bytes));
+        printed.clear();
+        const QString file = test.writing ? local() + "/" + name : name;
+        EXPECT_EQ(run({test.writing ? "rw=write" : "rw=read", "file=" + file}), test.exitCode) << test.length;
+        if (test.exitCode == 0 && test.writing)
+            EXPECT_EQ(received().value(name).second, sha256(bytes));
+        if (test.exitCode == 0 && !test.writing)
+            EXPECT_EQ(readAll(local() + "/" + name), bytes);
+        EXPECT_EQ(printed.contains("error: converted UTF8 > LENGTH_OF_FILE_NAME\n"), test.exitCode != 0);
+    }
+}
+
+TEST_F(PanelTransfer, aStaleOrDamagedReplyIsIgnoredUntilTheWaitGivesUp)
+{
+    const char *modes[] = {"stale", "end_magic", "garble"};
+    const QString path = local() + "/a.txt";
+    ASSERT_TRUE(writeAll(path, "abc"));
+    for (const char *mode : modes) {
+        ASSERT_TRUE(panel->fault(mode, 1, {{"on", "RHWS"}})) << qPrintable(panel->lastError());
+        printed.clear();
+        QTextStream out(&printed);
+        BlockVolume volume(root.devicePath("sdz"), out);
+        RecordingOpen open;
+        // The first poll waits until the panel has put its faulty reply in place.
+        bool answered = false;
+        open.beforeRead = [&](int read) {
+            if (read == 1)
+                answered = waitUntil([&] { return panelAnswered("RHWS"); }, 5000);
+        };
+        open.install(volume);
+        MailboxTransfer transfer(volume, out);
+        qint64 waited = 0;
+        {
+            // Sleeps move this clock on at once: the 10 s of polls pass in no time.
+            SteppedClock clock;
+            const qint64 before = clock.monotonicMs();
+            EXPECT_FALSE(transfer.sendFile(path)) << mode;
+            waited = clock.monotonicMs() - before;
+        }
+        EXPECT_TRUE(answered) << mode;
+        EXPECT_EQ(open.reads, MailboxTransfer::maxReplyReads) << mode;
+        EXPECT_EQ(waited, MailboxTransfer::maxReplyReads * MailboxTransfer::pollIntervalMs) << mode;
+        EXPECT_TRUE(printed.contains("Error: CheckAfwsCommand\nError: StartToWriteFileToDisk failed\n"))
+            << mode << qPrintable(printed);
+        EXPECT_TRUE(received().isEmpty());
+        panel->clearFaults();
+        panel->control({{"op", "clear_log"}});
+        ASSERT_TRUE(emptyCommandBlock());
+    }
+}
+
+TEST_F(PanelTransfer, aReplyThatTurnsRightInTimeIsTaken)
+{
+    const QString path = local() + "/late.txt";
+    ASSERT_TRUE(writeAll(path, content(2000, 1)));
+    ASSERT_TRUE(panel->fault("stale", 1, {{"on", "RTF"}, {"polls", 20}}));
+    EXPECT_EQ(run({"rw=write", "file=" + path}), 0) << qPrintable(printed);
+    EXPECT_EQ(received().value("late.txt").second, sha256(content(2000, 1)));
+}
+
+TEST_F(PanelTransfer, anotherFileNameFailsAtOnce)
+{
+    const QString path = local() + "/mine.txt";
+    ASSERT_TRUE(writeAll(path, "abc"));
+    ASSERT_TRUE(offer("mine.txt", "abc"));
+    for (const QString &direction : {QString("write"), QString("read")}) {
+        ASSERT_TRUE(panel->fault("name", 1, {{"name", "other.bin"}}));
+        printed.clear();
+        qint64 waited = 0;
+        {
+            SteppedClock clock;
+            const qint64 before = clock.monotonicMs();
+            EXPECT_EQ(run({"rw=" + direction, "file=" + (direction == "write" ? path : "mine.txt")}), 1);
+            waited = clock.monotonicMs() - before;
+        }
+        EXPECT_TRUE(printed.contains("Error: file may be not exist\n")) << qPrintable(printed);
+        EXPECT_LT(waited, MailboxTransfer::maxReplyReads * MailboxTransfer::pollIntervalMs);
+    }
+    EXPECT_TRUE(received().isEmpty());
+}
+
+TEST_F(PanelTransfer, anAnnouncementBeyondOneChunkFailsTheFetch)
+{
+    const struct {
+        const char *on;
+        QJsonObject parameters;
+        const char *printed;
+    } cases[] = {
+        {"RTR", {{"on", "RTR"}}, "Error: data size 2097152 > 1048576\n"},
+        {"RTB", {{"on", "RTB"}}, "Error: data size 2097152 > 2048\n"},
+        {"RTB transfer", {{"on", "RTB"}, {"size", 2000}, {"transfer", 2100}},
+         "Error: outTransferSize != transferSize at line"},
+    };
+    const QByteArray bytes = content(2000, 9);
+    // A local file of that name stays as it was.
+    ASSERT_TRUE(writeAll(local() + "/big.bin", "before"));
+    ASSERT_TRUE(offer("big.bin", bytes));
+    for (const auto &test : cases) {
+        ASSERT_TRUE(panel->fault("announce", 1, test.parameters)) << qPrintable(panel->lastError());
+        printed.clear();
+        EXPECT_EQ(run({"rw=read", "file=big.bin"}), 1) << test.on;
+        EXPECT_TRUE(printed.contains(test.printed)) << test.on << "\n" << qPrintable(printed);
+        EXPECT_TRUE(printed.contains("got AVAILABLE_FOR_READ_END\n")) << test.on;
+        EXPECT_EQ(readAll(local() + "/big.bin"), QByteArray("before")) << test.on;
+        panel->clearFaults();
+    }
+    printed.clear();
+    EXPECT_EQ(run({"rw=read", "file=big.bin"}), 0) << qPrintable(printed);
+    EXPECT_EQ(readAll(local() + "/big.bin"), bytes);
+}
+
+TEST_F(PanelTransfer, movesFilesWhenTheVolumeRefusesDirectIo)
+{
+    const QByteArray bytes = content(1500000, 77);
+    ASSERT_TRUE(writeAll(local() + "/sent.bin", bytes));
+    ASSERT_TRUE(offer("back.bin", bytes));
+    QTextStream out(&printed);
+    for (const bool writing : {true, false}) {
+        BlockVolume volume(root.devicePath("sdz"), out);
+        RecordingOpen open;
+        open.refuseDirect = true;
+        open.install(volume);
+        MailboxTransfer transfer(volume, out);
+        EXPECT_TRUE(writing ? transfer.sendFile(local() + "/sent.bin") : transfer.fetchFile("back.bin"))
+            << qPrintable(printed);
+        EXPECT_GT(open.directOpens(), 0);
+        EXPECT_EQ(open.flags.size(), 2 * open.directOpens());
+    }
+    EXPECT_EQ(received().value("sent.bin").second, sha256(bytes));
+    EXPECT_EQ(readAll(local() + "/back.bin"), bytes);
+}

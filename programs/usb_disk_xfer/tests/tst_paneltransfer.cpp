@@ -307,6 +307,9 @@ TEST_F(PanelTransfer, anAnnouncementBeyondOneChunkFailsTheFetch)
         {"RTB", {{"on", "RTB"}}, "Error: data size 2097152 > 2048\n"},
         {"RTB transfer", {{"on", "RTB"}, {"size", 2000}, {"transfer", 2100}},
          "Error: outTransferSize != transferSize at line"},
+        // Within the chunk but past the end of the file.
+        {"RTB past the file", {{"on", "RTB"}, {"size", 2040}},
+         "Read from disk transfer size 2048 bytes and data 2040 bytes\nError: ReceiceTranscation"},
     };
     const QByteArray bytes = content(2000, 9);
     // A local file of that name stays as it was.
@@ -324,6 +327,26 @@ TEST_F(PanelTransfer, anAnnouncementBeyondOneChunkFailsTheFetch)
     printed.clear();
     EXPECT_EQ(run({"rw=read", "file=big.bin"}), 0) << qPrintable(printed);
     EXPECT_EQ(readAll(local() + "/big.bin"), bytes);
+}
+
+TEST_F(PanelTransfer, aFileThatCannotBeReadWholeEndsTheTransferButFails)
+{
+    const QString path = local() + "/shrinking.bin";
+    ASSERT_TRUE(writeAll(path, content(1500000, 5)));
+    QTextStream out(&printed);
+    BlockVolume volume(root.devicePath("sdz"), out);
+    RecordingOpen open;
+    // Once the first chunk is on its way, the file loses its second one.
+    open.beforeRead = [&](int) {
+        if (printed.contains("got AVAILABLE_FOR_SEND"))
+            QFile(path).resize(1048576);
+    };
+    open.install(volume);
+    MailboxTransfer transfer(volume, out);
+    EXPECT_FALSE(transfer.sendFile(path));
+    EXPECT_TRUE(printed.contains("No data read from file " + path + "\ngot AVAILABLE_FOR_WRITE_END\n"))
+        << qPrintable(printed);
+    EXPECT_EQ(printed.count("got AVAILABLE_FOR_FETCH"), 1);
 }
 
 TEST_F(PanelTransfer, movesFilesWhenTheVolumeRefusesDirectIo)

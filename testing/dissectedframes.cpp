@@ -26,9 +26,10 @@ QString run(const QString &program, const QStringList &arguments, bool *ok)
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
-// text2pcap's option for the transport ("-T" TCP, "-u" UDP).
-DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests, const QList<QByteArray> &replies,
-                        quint16 serverPort, const QStringList &tsharkArguments)
+// Writes `dump` (text2pcap's hex form), turns it into a capture with
+// `text2pcapArguments` and has tshark print it in full.
+DissectedFrames dissectDump(const QByteArray &dump, const QStringList &text2pcapArguments,
+                            const QStringList &tsharkArguments)
 {
     DissectedFrames frames;
     QTemporaryDir folder;
@@ -37,19 +38,24 @@ DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests
         frames.text = QStringLiteral("no room for the capture");
         return frames;
     }
-    text.write(hexDump(requests, replies));
+    text.write(dump);
     text.close();
     const QString capture = folder.filePath(QStringLiteral("frames.pcapng"));
-    frames.text = run(QStringLiteral("text2pcap"),
-                      {"-q", "-D", QLatin1String(transport), QStringLiteral("40000,%1").arg(serverPort), text.fileName(),
-                       capture},
+    frames.text = run(QStringLiteral("text2pcap"), QStringList{"-q"} + text2pcapArguments + QStringList{text.fileName(), capture},
                       &frames.ok);
     if (!frames.ok)
         return frames;
-    frames.text = run(QStringLiteral("tshark"),
-                      QStringList{"-r", capture, "-V", "-o", "tcp.analyze_sequence_numbers:FALSE"} + tsharkArguments,
-                      &frames.ok);
+    frames.text = run(QStringLiteral("tshark"), QStringList{"-r", capture, "-V"} + tsharkArguments, &frames.ok);
     return frames;
+}
+
+// text2pcap's option for the transport ("-T" TCP, "-u" UDP).
+DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                        quint16 serverPort, const QStringList &tsharkArguments)
+{
+    return dissectDump(hexDump(requests, replies),
+                       {"-D", QLatin1String(transport), QStringLiteral("40000,%1").arg(serverPort)},
+                       QStringList{"-o", "tcp.analyze_sequence_numbers:FALSE"} + tsharkArguments);
 }
 
 } // namespace
@@ -70,4 +76,12 @@ DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<
                                  quint16 serverPort, const QStringList &tsharkArguments)
 {
     return dissect("-u", requests, replies, serverPort, tsharkArguments);
+}
+
+DissectedFrames dissectMstpFrames(const QList<QByteArray> &frames)
+{
+    QByteArray dump;
+    for (const QByteArray &frame : frames)
+        dump += "000000 " + frame.toHex(' ') + "\n\n";
+    return dissectDump(dump, {"-l", QString::number(MstpLinkType)}, {"-z", "expert"});
 }

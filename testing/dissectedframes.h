@@ -27,4 +27,11 @@ DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QBy
 DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
                                  quint16 serverPort, const QStringList &tsharkArguments = {});
 
+// Whole BACnet MS/TP frames (preamble to data CRC) as tshark's mstp
+// dissector reads them off a capture of the MS/TP link type, with its
+// expert summary: a wrong header or data CRC is an expert warning, so
+// isClean() holds only when both CRCs of every frame are correct.
+constexpr int MstpLinkType = 165;
+DissectedFrames dissectMstpFrames(const QList<QByteArray> &frames);
+
 #endif // DISSECTEDFRAMES_H

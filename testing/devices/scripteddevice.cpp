@@ -51,7 +51,7 @@ bool ScriptedDevice::startSerial(const QString &serialPath)
     return start({QStringLiteral("--serial"), serialPath});
 }
 
-bool ScriptedDevice::startStandalone()
+bool ScriptedDevice::startWithoutTransport()
 {
     return start({});
 }

@@ -29,9 +29,9 @@ public:
     bool startTcp();
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
-    // For a device that meets the driver its own way (a volume file it
-    // watches): only the device's own arguments.
-    bool startStandalone();
+    // Starts a device that serves no port or line: its options name what it
+    // watches (the USB-disk panel's volume file).
+    bool startWithoutTransport();
     void stop();
     QString lastError() const { return m_lastError; }
     bool isRunning() const;

@@ -69,7 +69,7 @@ protected:
         here = std::make_unique<ScopedCurrentFolder>(local());
         panel = std::make_unique<ScriptedDevice>(
             "usbdisk/paneldevice.py", QStringList{"--volume", root.devicePath("sdz"), "--poll-ms", "2"});
-        ASSERT_TRUE(panel->startStandalone()) << qPrintable(panel->lastError());
+        ASSERT_TRUE(panel->startWithoutTransport()) << qPrintable(panel->lastError());
     }
 
     QString local() const { return root.path() + "/local"; }

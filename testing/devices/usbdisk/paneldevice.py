@@ -11,14 +11,21 @@ in diskmailbox.py).
 --poll-ms  how often the command block is read (default 5).
 --control  the control port on 127.0.0.1 (0, the default: any free port).
 
+C++ tests run it through UsbDiskPanel (usbdiskpanel.h), which also lays
+out the root folder.
+
 On start it prints "READY control=<port>". Every poll reads the command
-block at 0; a block unlike the one read before is a new command (an
-all-zero block is none). A valid command is answered once: the reply goes
-to 2048 with the command's sequence number in both places, and for a
-fetch the data goes to 4096 before the reply. A block that breaks the
-layout, a command with an unknown code or the wrong payload length, and a
-command that does not fit the transfer under way get no reply (the
-"commands" order shows why).
+block at 0; a block unlike the one read before is a new command. An
+all-zero block is none: the panel then clears its reply block (zeros at
+2048), so a reply of an earlier run never answers the next. A valid
+command is answered once: the reply goes to 2048 with the command's
+sequence number in both places, and for a fetch the data goes to 4096
+before the reply. A block that breaks the layout, a command with an
+unknown code or the wrong payload length, and a command that does not fit
+the transfer under way get no reply (the "commands" order shows why).
+A reply comes about one poll interval after its command: a tool under
+test whose clock is faked still needs real time for it (a wait on the
+reply bounded in real time, not 101 reads in a row without a pause).
 
 Sending to the panel: RHWS (name) -> AVAILABLE_FOR_WRITE_START (the same
 64-byte name field); per chunk RTS -> AVAILABLE_FOR_SEND, the PC writes the
@@ -43,18 +50,23 @@ Control port: one JSON object a line each way, as every scripted device:
   {"op": "file", "name": N}        -> {"name", "size", "base64"}  a received file
   {"op": "put", "name": N, "base64": B}   offers a file to be fetched
   {"op": "status"}                 -> {"polls", "transfer": "idle"|"write"|"read", "name"}
-  {"op": "commands"}               -> [{"sequence", "code", "payload" (hex), "reply" (code name
-                                        or null), "why" (a refusal, or null)}, ...]
+  {"op": "commands"}               -> {"commands": [{"sequence", "code" (its name), "payload" (hex),
+                                        "reply" (the reply's code name, or null), "why" (the
+                                        refusal, or null)}, ...]}  every new command block, in order
   {"op": "log"}                    -> {"requests": [...], "replies": [...]} command and reply
                                         blocks as hex (1024 bytes each)
-  {"op": "clear_log"}, {"op": "clear_faults"}
+  {"op": "clear_log"}              empties the log and the commands
+  {"op": "clear_faults"}
+  ("get", "set", "connections" and "drop" are refused: a disk has no areas
+  and no connections.)
   {"op": "fault", "mode": M, "count": n, "on": CODE, ...}
       the replies to the next n commands (default 1) that the mode can
       change misbehave; "on" (a command's name, e.g. "RTB") narrows them to
       commands of that code. Modes:
   stale     [polls]     the reply carries the sequence number before the
                         command's (in both places); after `polls` polls the
-                        right reply replaces it (default: never)
+                        right reply replaces it (default: it stays,
+                        until the next command)
   end_magic [value]     the end magic is `value` (default 0xBAB0B955)
   garble    [index]     the byte at `index` of the reply block inverted
                         (default 1016, the repeated sequence number)
@@ -69,11 +81,9 @@ Control port: one JSON object a line each way, as every scripted device:
                         that many polls (the command is acted on either way)
 """
 
-import argparse
 import base64
 import hashlib
 import os
-import selectors
 import struct
 import sys
 
@@ -131,6 +141,7 @@ class Panel(devicekit.Device):
         super().__init__()
         self.volume = None
         self.folder = None
+        self.poll_seconds = 0.005
         self.received = {}
         self.put = {}
         self.transfer = None
@@ -149,6 +160,13 @@ class Panel(devicekit.Device):
     def configure(self, options):
         self.volume = os.open(options.volume, os.O_RDWR)
         self.folder = options.files
+        self.poll_seconds = options.poll_ms / 1000.0
+
+    def idle_time(self):
+        return self.poll_seconds
+
+    def on_time(self):
+        self.poll()
 
     # -- the volume --------------------------------------------------------
 
@@ -179,6 +197,10 @@ class Panel(devicekit.Device):
             return
         self.last_command = raw
         if not any(raw):
+            # No command, so no reply either: a reply left from an earlier
+            # run must not pass for the answer to a command of the next.
+            self.delayed = None
+            self.write(REPLY_OFFSET, bytes(BLOCK_SIZE))
             return
         self.requests.append(raw.hex())
         self.delayed = None
@@ -225,14 +247,10 @@ class Panel(devicekit.Device):
             self.delayed = [reply, int(fault["polls"])]
 
     def take_fault_for(self, code):
-        for fault in self.faults:
+        def applies(fault):
             wanted = fault.get("on")
-            if code in FAULT_COMMANDS[fault["mode"]] and (wanted is None or CODES_BY_NAME.get(wanted) == code):
-                fault["count"] -= 1
-                if fault["count"] <= 0:
-                    self.faults.remove(fault)
-                return fault
-        return None
+            return code in FAULT_COMMANDS[fault["mode"]] and (wanted is None or CODES_BY_NAME[wanted] == code)
+        return self.take_fault(applies)
 
     # -- the commands ------------------------------------------------------
 
@@ -340,34 +358,29 @@ def check_sizes(transfer, data):
         raise Refused("transfer size %d for %d data bytes" % (transfer, data))
 
 
+def check_fault(order):
+    """Refuses a fault order the polls could not carry out."""
+    mode = order.get("mode")
+    if mode not in FAULT_COMMANDS:
+        raise ValueError("unknown fault %r" % mode)
+    if "on" in order and CODES_BY_NAME.get(order["on"]) not in COMMAND_LENGTHS:
+        raise ValueError("unknown command %r" % order["on"])
+    for key in ("polls", "value", "size", "transfer", "index"):
+        if key in order and not 0 <= int(order[key]) <= 0xFFFFFFFF:
+            raise ValueError("%s %r outside 32 bits" % (key, order[key]))
+    if not 0 <= int(order.get("index", 0)) < BLOCK_SIZE:
+        raise ValueError("index %r outside the block" % order["index"])
+    name_field(order.get("name", ""))
+
+
 class VolumeServer(devicekit.Server):
-    """The control port, and the polls of the volume between its orders."""
+    """The control port alone: the panel polls its volume between orders."""
 
     def __init__(self, panel, options):
-        self.device = panel
-        self.poll_seconds = options.poll_ms / 1000.0
-        self.selector = selectors.DefaultSelector()
-        self.sessions = {}
+        super().__init__(panel, options)
+        # The panel keeps the blocks it read and wrote; "log" shows them.
         self.requests = panel.requests
         self.replies = panel.replies
-        self.accepted = 0
-        self.listener = None
-        self.controls = {}
-        self.control = self.listen(options.control)
-        self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
-        print("READY control=%d" % self.control.getsockname()[1], flush=True)
-
-    def serve(self):
-        while True:
-            for key, _ in self.selector.select(self.poll_seconds):
-                kind, conn = key.data
-                if kind == "control-listener":
-                    conn, _ = self.control.accept()
-                    self.controls[conn.fileno()] = [conn, b""]
-                    self.selector.register(conn.fileno(), selectors.EVENT_READ, ("control", conn))
-                else:
-                    self.read_control(conn)
-            self.device.poll()
 
     def command(self, order):
         panel = self.device
@@ -390,28 +403,11 @@ class VolumeServer(devicekit.Server):
         if op == "clear_log":
             panel.commands.clear()
         if op == "fault":
-            if order.get("mode") not in FAULT_COMMANDS:
-                raise ValueError("unknown fault %r" % order.get("mode"))
-            if "on" in order and order["on"] not in CODES_BY_NAME:
-                raise ValueError("unknown command %r" % order["on"])
+            check_fault(order)
         if op in ("get", "set", "connections", "drop"):
             raise ValueError("op %r is not for a disk" % op)
         return super().command(order)
 
 
-def main():
-    panel = Panel()
-    parser = argparse.ArgumentParser(description=Panel.__doc__)
-    parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
-    panel.add_arguments(parser)
-    options = parser.parse_args()
-    panel.configure(options)
-    try:
-        VolumeServer(panel, options).serve()
-    except KeyboardInterrupt:
-        pass
-    sys.exit(0)
-
-
 if __name__ == "__main__":
-    main()
+    devicekit.run(Panel(), VolumeServer, transport=False)

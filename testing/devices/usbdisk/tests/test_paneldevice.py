@@ -225,9 +225,10 @@ class SendingTest(DeviceTest):
         self.assertEqual(self.device.refusal(), "head magic 0xFFFFFFFF")
         self.assertEqual(self.device.exchange(mb.RHWS, mb.name_field("x")).code, mb.AVAILABLE_FOR_WRITE_START)
 
-    def test_a_cleared_command_block_is_no_command(self):
+    def test_a_cleared_command_block_is_no_command_and_clears_the_reply(self):
         self.device.exchange(mb.RHWS, mb.name_field("x"))
         os.pwrite(self.device.volume, bytes(1024), mb.COMMAND_OFFSET)
+        wait_until(lambda: self.device.reply_block() == bytes(1024), "the reply block cleared")
         self.device.wait_polls(3)
         self.assertEqual(len(self.device.control(op="commands")["commands"]), 1)
         self.assertEqual(self.device.control(op="status")["transfer"], "write")
@@ -384,9 +385,18 @@ class FaultTest(DeviceTest):
         self.assertEqual(mb.decode(self.device.reply_block()).sequence, sequence - 1)
 
     def test_unknown_faults_are_refused(self):
-        for order in (dict(mode="bogus"), dict(mode="silence", on="NOPE")):
+        for order in (dict(mode="bogus"), dict(mode="silence", on="NOPE"),
+                      dict(mode="silence", on="AVAILABLE_FOR_SEND"), dict(mode="garble", index=1024),
+                      dict(mode="name", name="n" * 65), dict(mode="stale", polls=-1)):
             with self.subTest(order=order):
                 self.assertFalse(self.device.control(op="fault", **order)["ok"])
+
+    def test_the_device_goes_on_after_refused_orders(self):
+        for order in (dict(op="bogus"), dict(op="file", name="none"), dict(op="put", name="x", base64="!!"),
+                      dict(op="get", area="D", start=0, count=1)):
+            with self.subTest(order=order):
+                self.assertFalse(self.device.control(**order)["ok"])
+        self.assertEqual(self.device.exchange(mb.RHWS, mb.name_field("a")).code, mb.AVAILABLE_FOR_WRITE_START)
 
     def test_clear_faults(self):
         self.fault(mode="silence", count=3)

@@ -4,9 +4,9 @@
 #include "blockvolume.h"
 #include "clock.h"
 #include "mailboxtransfer.h"
-#include "panelroot.h"
 #include "recordingopen.h"
-#include "scripteddevice.h"
+#include "scopedrootfolder.h"
+#include "usbdiskpanel.h"
 #include "usbdiskxfer.h"
 #include "waituntil.h"
 
@@ -63,16 +63,14 @@ class PanelTransfer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        root.addPanel();
-        ASSERT_TRUE(QDir(root.path()).mkdir("local"));
+        ASSERT_TRUE(panel.isValid());
+        ASSERT_TRUE(panel.start()) << qPrintable(panel.lastError());
+        rootFolder = std::make_unique<ScopedRootFolder>(panel.rootPath());
+        ASSERT_TRUE(QDir(panel.rootPath()).mkdir("local"));
         here = std::make_unique<ScopedCurrentFolder>(local());
-        panel = std::make_unique<ScriptedDevice>(
-            "usbdisk/paneldevice.py", QStringList{"--volume", root.devicePath("sdz"), "--poll-ms", "2"});
-        ASSERT_TRUE(panel->startWithoutTransport()) << qPrintable(panel->lastError());
     }
 
-    QString local() const { return root.path() + "/local"; }
+    QString local() const { return panel.rootPath() + "/local"; }
 
     int run(const QStringList &arguments)
     {
@@ -80,23 +78,13 @@ protected:
         return runUsbDiskXfer("usb_disk_xfer", arguments, out);
     }
 
-    // The files the panel received, by name: their size and SHA-256.
-    QMap<QString, QPair<int, QString>> received()
+    // The files the panel received, by name, with their SHA-256.
+    QMap<QString, QString> received()
     {
-        QMap<QString, QPair<int, QString>> files;
-        for (const QJsonValue &file : panel->control({{"op", "files"}}).value("files").toArray()) {
-            const QJsonObject entry = file.toObject();
-            files.insert(entry.value("name").toString(),
-                         {entry.value("size").toInt(), entry.value("sha256").toString()});
-        }
+        QMap<QString, QString> files;
+        for (const UsbDiskPanel::ReceivedFile &file : panel.receivedFiles())
+            files.insert(file.name, QString::fromLatin1(file.sha256));
         return files;
-    }
-
-    bool offer(const QString &name, const QByteArray &bytes)
-    {
-        return panel->control({{"op", "put"}, {"name", name}, {"base64", QString::fromLatin1(bytes.toBase64())}})
-            .value("ok")
-            .toBool();
     }
 
     // A run that failed leaves its command in the block, and the next run
@@ -104,18 +92,51 @@ protected:
     // block empty in between to take the next command for a new one.
     bool emptyCommandBlock()
     {
-        QFile volume(root.devicePath("sdz"));
+        QFile volume(panel.volumePath());
         if (!volume.open(QIODevice::ReadWrite) || volume.write(QByteArray(1024, '\0')) != 1024)
             return false;
         volume.close();
-        const int polls = panel->control({{"op", "status"}}).value("polls").toInt();
-        return waitUntil([&] { return panel->control({{"op", "status"}}).value("polls").toInt() > polls + 1; });
+        const int polls = status().value("polls").toInt();
+        return waitUntil([&] { return status().value("polls").toInt() > polls + 1; });
+    }
+
+    QJsonObject status() { return panel.device().control({{"op", "status"}}); }
+
+    struct FaultedRun
+    {
+        bool done;
+        bool answered;
+        int reads;
+        qint64 waited;
+    };
+
+    // A send or a fetch on a clock whose sleeps pass at once, so that ten
+    // seconds of polls take no time; the first poll waits until the panel
+    // has answered the start (`startCode`), faults and all.
+    FaultedRun runOnSteppedClock(bool writing, const QString &file, const QString &startCode)
+    {
+        QTextStream out(&printed);
+        BlockVolume volume(panel.volumePath(), out);
+        RecordingOpen open;
+        FaultedRun run{false, false, 0, 0};
+        open.beforeRead = [&](int read) {
+            if (read == 1)
+                run.answered = waitUntil([&] { return panelAnswered(startCode); }, 5000);
+        };
+        open.install(volume);
+        MailboxTransfer transfer(volume, out);
+        SteppedClock clock;
+        const qint64 before = clock.monotonicMs();
+        run.done = writing ? transfer.sendFile(file) : transfer.fetchFile(file);
+        run.waited = clock.monotonicMs() - before;
+        run.reads = open.reads;
+        return run;
     }
 
     // Whether the panel has answered a command of this name ("RHWS").
     bool panelAnswered(const QString &code)
     {
-        for (const QJsonValue &command : panel->control({{"op", "commands"}}).value("commands").toArray()) {
+        for (const QJsonValue &command : panel.device().control({{"op", "commands"}}).value("commands").toArray()) {
             const QJsonObject entry = command.toObject();
             if (entry.value("code").toString() == code && !entry.value("reply").isNull())
                 return true;
@@ -128,9 +149,9 @@ protected:
         return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     }
 
-    PanelRoot root;
+    UsbDiskPanel panel;
+    std::unique_ptr<ScopedRootFolder> rootFolder;
     std::unique_ptr<ScopedCurrentFolder> here;
-    std::unique_ptr<ScriptedDevice> panel;
     QString printed;
 };
 
@@ -154,7 +175,7 @@ TEST_F(PanelTransfer, writesFilesOfEverySizeInChunksOfOneMebibyte)
         ASSERT_TRUE(writeAll(local() + "/" + name, bytes));
         printed.clear();
         EXPECT_EQ(run({"rw=write", "file=" + local() + "/" + name}), 0) << qPrintable(printed);
-        EXPECT_EQ(received().value(name), qMakePair(test.size, sha256(bytes))) << test.size;
+        EXPECT_EQ(received().value(name), sha256(bytes)) << test.size;
         const QString path = local() + "/" + name;
         QStringList expected{"file \"" + path + "\" will write to disk", "got AVAILABLE_FOR_WRITE_START",
                              QStringLiteral("File \"%1\" size: %2.").arg(path).arg(test.size)};
@@ -185,7 +206,7 @@ TEST_F(PanelTransfer, readsFilesOfEverySize)
     for (const auto &test : cases) {
         const QString name = QStringLiteral("fetched%1.bin").arg(test.size);
         const QByteArray bytes = content(test.size, test.size + 3);
-        ASSERT_TRUE(offer(name, bytes));
+        ASSERT_TRUE(panel.put(name, bytes));
         printed.clear();
         EXPECT_EQ(run({"file=" + name, "rw=read"}), 0) << qPrintable(printed);
         EXPECT_TRUE(QFile::exists(local() + "/" + name)) << test.size;
@@ -215,12 +236,12 @@ TEST_F(PanelTransfer, namesUpToTheLongestTheStartCarries)
         if (test.writing)
             ASSERT_TRUE(writeAll(local() + "/" + name, bytes));
         else
-            ASSERT_TRUE(offer(name, bytes));
+            ASSERT_TRUE(panel.put(name, bytes));
         printed.clear();
         const QString file = test.writing ? local() + "/" + name : name;
         EXPECT_EQ(run({test.writing ? "rw=write" : "rw=read", "file=" + file}), test.exitCode) << test.length;
         if (test.exitCode == 0 && test.writing)
-            EXPECT_EQ(received().value(name).second, sha256(bytes));
+            EXPECT_EQ(received().value(name), sha256(bytes));
         if (test.exitCode == 0 && !test.writing)
             EXPECT_EQ(readAll(local() + "/" + name), bytes);
         EXPECT_EQ(printed.contains("error: converted UTF8 > LENGTH_OF_FILE_NAME\n"), test.exitCode != 0);
@@ -233,35 +254,18 @@ TEST_F(PanelTransfer, aStaleOrDamagedReplyIsIgnoredUntilTheWaitGivesUp)
     const QString path = local() + "/a.txt";
     ASSERT_TRUE(writeAll(path, "abc"));
     for (const char *mode : modes) {
-        ASSERT_TRUE(panel->fault(mode, 1, {{"on", "RHWS"}})) << qPrintable(panel->lastError());
+        ASSERT_TRUE(panel.device().fault(mode, 1, {{"on", "RHWS"}})) << qPrintable(panel.lastError());
         printed.clear();
-        QTextStream out(&printed);
-        BlockVolume volume(root.devicePath("sdz"), out);
-        RecordingOpen open;
-        // The first poll waits until the panel has put its faulty reply in place.
-        bool answered = false;
-        open.beforeRead = [&](int read) {
-            if (read == 1)
-                answered = waitUntil([&] { return panelAnswered("RHWS"); }, 5000);
-        };
-        open.install(volume);
-        MailboxTransfer transfer(volume, out);
-        qint64 waited = 0;
-        {
-            // Sleeps move this clock on at once: the 10 s of polls pass in no time.
-            SteppedClock clock;
-            const qint64 before = clock.monotonicMs();
-            EXPECT_FALSE(transfer.sendFile(path)) << mode;
-            waited = clock.monotonicMs() - before;
-        }
-        EXPECT_TRUE(answered) << mode;
-        EXPECT_EQ(open.reads, MailboxTransfer::maxReplyReads) << mode;
-        EXPECT_EQ(waited, MailboxTransfer::maxReplyReads * MailboxTransfer::pollIntervalMs) << mode;
+        const FaultedRun run = runOnSteppedClock(true, path, "RHWS");
+        EXPECT_FALSE(run.done) << mode;
+        EXPECT_TRUE(run.answered) << mode;
+        EXPECT_EQ(run.reads, MailboxTransfer::maxReplyReads) << mode;
+        EXPECT_EQ(run.waited, MailboxTransfer::maxReplyReads * MailboxTransfer::pollIntervalMs) << mode;
         EXPECT_TRUE(printed.contains("Error: CheckAfwsCommand\nError: StartToWriteFileToDisk failed\n"))
             << mode << qPrintable(printed);
         EXPECT_TRUE(received().isEmpty());
-        panel->clearFaults();
-        panel->control({{"op", "clear_log"}});
+        panel.device().clearFaults();
+        panel.device().control({{"op", "clear_log"}});
         ASSERT_TRUE(emptyCommandBlock());
     }
 }
@@ -270,30 +274,27 @@ TEST_F(PanelTransfer, aReplyThatTurnsRightInTimeIsTaken)
 {
     const QString path = local() + "/late.txt";
     ASSERT_TRUE(writeAll(path, content(2000, 1)));
-    ASSERT_TRUE(panel->fault("stale", 1, {{"on", "RTF"}, {"polls", 20}}));
+    ASSERT_TRUE(panel.device().fault("stale", 1, {{"on", "RTF"}, {"polls", 20}}));
     EXPECT_EQ(run({"rw=write", "file=" + path}), 0) << qPrintable(printed);
-    EXPECT_EQ(received().value("late.txt").second, sha256(content(2000, 1)));
+    EXPECT_EQ(received().value("late.txt"), sha256(content(2000, 1)));
 }
 
 TEST_F(PanelTransfer, anotherFileNameFailsAtOnce)
 {
     const QString path = local() + "/mine.txt";
     ASSERT_TRUE(writeAll(path, "abc"));
-    ASSERT_TRUE(offer("mine.txt", "abc"));
-    for (const QString &direction : {QString("write"), QString("read")}) {
-        ASSERT_TRUE(panel->fault("name", 1, {{"name", "other.bin"}}));
+    ASSERT_TRUE(panel.put("mine.txt", "abc"));
+    for (const bool writing : {true, false}) {
+        ASSERT_TRUE(panel.device().fault("name", 1, {{"name", "other.bin"}}));
         printed.clear();
-        qint64 waited = 0;
-        {
-            SteppedClock clock;
-            const qint64 before = clock.monotonicMs();
-            EXPECT_EQ(run({"rw=" + direction, "file=" + (direction == "write" ? path : "mine.txt")}), 1);
-            waited = clock.monotonicMs() - before;
-        }
+        const FaultedRun run = runOnSteppedClock(writing, writing ? path : "mine.txt", writing ? "RHWS" : "RHRS");
+        EXPECT_FALSE(run.done) << writing;
+        EXPECT_TRUE(run.answered) << writing;
+        EXPECT_EQ(run.reads, 1) << writing;
         EXPECT_TRUE(printed.contains("Error: file may be not exist\n")) << qPrintable(printed);
-        EXPECT_LT(waited, MailboxTransfer::maxReplyReads * MailboxTransfer::pollIntervalMs);
     }
     EXPECT_TRUE(received().isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray("abc"));
 }
 
 TEST_F(PanelTransfer, anAnnouncementBeyondOneChunkFailsTheFetch)
@@ -314,15 +315,15 @@ TEST_F(PanelTransfer, anAnnouncementBeyondOneChunkFailsTheFetch)
     const QByteArray bytes = content(2000, 9);
     // A local file of that name stays as it was.
     ASSERT_TRUE(writeAll(local() + "/big.bin", "before"));
-    ASSERT_TRUE(offer("big.bin", bytes));
+    ASSERT_TRUE(panel.put("big.bin", bytes));
     for (const auto &test : cases) {
-        ASSERT_TRUE(panel->fault("announce", 1, test.parameters)) << qPrintable(panel->lastError());
+        ASSERT_TRUE(panel.device().fault("announce", 1, test.parameters)) << qPrintable(panel.device().lastError());
         printed.clear();
         EXPECT_EQ(run({"rw=read", "file=big.bin"}), 1) << test.on;
         EXPECT_TRUE(printed.contains(test.printed)) << test.on << "\n" << qPrintable(printed);
         EXPECT_TRUE(printed.contains("got AVAILABLE_FOR_READ_END\n")) << test.on;
         EXPECT_EQ(readAll(local() + "/big.bin"), QByteArray("before")) << test.on;
-        panel->clearFaults();
+        panel.device().clearFaults();
     }
     printed.clear();
     EXPECT_EQ(run({"rw=read", "file=big.bin"}), 0) << qPrintable(printed);
@@ -334,7 +335,7 @@ TEST_F(PanelTransfer, aFileThatCannotBeReadWholeEndsTheTransferButFails)
     const QString path = local() + "/shrinking.bin";
     ASSERT_TRUE(writeAll(path, content(1500000, 5)));
     QTextStream out(&printed);
-    BlockVolume volume(root.devicePath("sdz"), out);
+    BlockVolume volume(panel.volumePath(), out);
     RecordingOpen open;
     // Once the first chunk is on its way, the file loses its second one.
     open.beforeRead = [&](int) {
@@ -353,10 +354,10 @@ TEST_F(PanelTransfer, movesFilesWhenTheVolumeRefusesDirectIo)
 {
     const QByteArray bytes = content(1500000, 77);
     ASSERT_TRUE(writeAll(local() + "/sent.bin", bytes));
-    ASSERT_TRUE(offer("back.bin", bytes));
+    ASSERT_TRUE(panel.put("back.bin", bytes));
     QTextStream out(&printed);
     for (const bool writing : {true, false}) {
-        BlockVolume volume(root.devicePath("sdz"), out);
+        BlockVolume volume(panel.volumePath(), out);
         RecordingOpen open;
         open.refuseDirect = true;
         open.install(volume);
@@ -366,6 +367,6 @@ TEST_F(PanelTransfer, movesFilesWhenTheVolumeRefusesDirectIo)
         EXPECT_GT(open.directOpens(), 0);
         EXPECT_EQ(open.flags.size(), 2 * open.directOpens());
     }
-    EXPECT_EQ(received().value("sent.bin").second, sha256(bytes));
+    EXPECT_EQ(received().value("sent.bin"), sha256(bytes));
     EXPECT_EQ(readAll(local() + "/back.bin"), bytes);
 }

@@ -1,5 +1,6 @@
 #include "dissectedframes.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,4 +71,34 @@ DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<
                                  quint16 serverPort, const QStringList &tsharkArguments)
 {
     return dissect("-u", requests, replies, serverPort, tsharkArguments);
+}
+
+DissectedFrames dissectSerialFrames(const QList<QByteArray> &frames, const QString &dissector,
+                                    const QStringList &tsharkArguments)
+{
+    constexpr quint32 UserLinkType = 147;
+    DissectedFrames dissected;
+    QTemporaryDir folder;
+    QFile capture(folder.filePath(QStringLiteral("frames.pcap")));
+    if (!folder.isValid() || !capture.open(QIODevice::WriteOnly)) {
+        dissected.text = QStringLiteral("no room for the capture");
+        return dissected;
+    }
+    QDataStream out(&capture);
+    out.setByteOrder(QDataStream::LittleEndian);
+    // The pcap file head: magic, version 2.4, no zone, no accuracy, snap length, link type.
+    out << quint32(0xa1b2c3d4) << quint16(2) << quint16(4) << qint32(0) << quint32(0) << quint32(65535)
+        << UserLinkType;
+    quint32 second = 0;
+    for (const QByteArray &frame : frames) {
+        out << second++ << quint32(0) << quint32(frame.size()) << quint32(frame.size());
+        out.writeRawData(frame.constData(), frame.size());
+    }
+    capture.close();
+    const QString userLinkTypes =
+        QStringLiteral("uat:user_dlts:\"User 0 (DLT=147)\",\"%1\",\"0\",\"\",\"0\",\"\"").arg(dissector);
+    dissected.text = run(QStringLiteral("tshark"),
+                         QStringList{"-r", capture.fileName(), "-V", "-o", userLinkTypes} + tsharkArguments,
+                         &dissected.ok);
+    return dissected;
 }

@@ -27,4 +27,10 @@ DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QBy
 DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
                                  quint16 serverPort, const QStringList &tsharkArguments = {});
 
+// The same for the frames of a serial line, in the order they crossed it:
+// a capture of the first user link type (147) that `dissector` ("mbrtu")
+// reads.
+DissectedFrames dissectSerialFrames(const QList<QByteArray> &frames, const QString &dissector,
+                                    const QStringList &tsharkArguments = {});
+
 #endif // DISSECTEDFRAMES_H

@@ -118,6 +118,7 @@ void KModbusRtuThread::waitForAnswers(ModbusStateContext &context)
     QVector<pollfd> sockets;
     for (const int socket : m_pool->allSockets())
         sockets.append(pollfd{socket, POLLIN, 0});
+    m_waitingForAnswers = true;
     while (!m_stop && context.currentState() == ModbusStateContext::WaitingForAnswers
            && record->pendingCount() > 0) {
         for (pollfd &socket : sockets)
@@ -136,6 +137,7 @@ void KModbusRtuThread::waitForAnswers(ModbusStateContext &context)
             context.onSyncCommReadable(socket.fd);
         }
     }
+    m_waitingForAnswers = false;
 }
 
 int KModbusRtuThread::linkId(int tagId)

@@ -47,6 +47,8 @@ public:
     // Any thread: the frames the slave read in whole or in part and did
     // not serve, over all its runs.
     int droppedFrames() const { return m_dropped; }
+    // Any thread: whether a request waits for the poll threads' answers.
+    bool waitsForAnswers() const { return m_waitingForAnswers; }
 
     int linkId(int tagId) override;
     CommunicatorCommand commCmd(int tagId, bool &ok) override;
@@ -82,6 +84,7 @@ private:
     QHash<int, CommunicatorInterface *> m_links;
     std::unique_ptr<ModbusTagCommandCache> m_tagCommands;
     std::atomic<int> m_dropped{0};
+    std::atomic<bool> m_waitingForAnswers{false};
 };
 
 #endif // KMODBUSRTUTHREAD_H

@@ -65,3 +65,9 @@ void MbRTUSlaveService::stop()
     m_worker->stop();
     m_worker->wait();
 }
+
+void MbRTUSlaveService::release()
+{
+    stop();
+    m_worker.reset();
+}

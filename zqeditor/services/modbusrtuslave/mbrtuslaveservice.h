@@ -37,6 +37,9 @@ public:
     void start(const QMap<int, CommunicatorInterface *> &coms);
     // Blocks until the worker has finished (within the port's read time-out).
     void stop();
+    // Stops the worker and deletes it, which gives the links' sockets back
+    // and closes the port: before the links go.
+    void release();
 
     // The current worker; null before the first start.
     KModbusRtuThread *worker() const { return m_worker.get(); }

@@ -18,16 +18,6 @@
 
 namespace {
 
-QString outputOf(const QString &program, const QStringList &arguments)
-{
-    PeerProcess master(program, arguments);
-    master.setMaxLifetime(15000);
-    if (!master.start())
-        return master.lastError();
-    waitUntil([&] { return !master.isRunning(); }, 15000);
-    return QString::fromLocal8Bit(master.output(QProcess::StandardOutput));
-}
-
 class PanelHostModbusRtuSlave : public ::testing::Test
 {
 protected:
@@ -43,9 +33,8 @@ protected:
 
     QString mbpoll(const QStringList &arguments, const QStringList &values = {})
     {
-        return outputOf(QStringLiteral("mbpoll"), QStringList{"-m", "rtu", "-a", "1", "-b", "19200", "-P", "none",
-                                                              "-o", "3", "-1"}
-                                                      + arguments + QStringList{pair.slaveSide()} + values);
+        const QStringList line{"-m", "rtu", "-a", "1", "-b", "19200", "-P", "none", "-o", "3", "-1"};
+        return PeerProcess::outputOf(QStringLiteral("mbpoll"), line + arguments + QStringList{pair.slaveSide()} + values);
     }
 
     QTemporaryDir root;
@@ -67,7 +56,7 @@ TEST_F(PanelHostModbusRtuSlave, MastersOnComTwoReadAndWriteTheSample)
     EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"1"}).contains("Written 1 references"));
     EXPECT_EQ(slave.readCoil(0), 1);
 
-    const QString answers = outputOf(QStringLiteral("/usr/bin/python3"),
+    const QString answers = PeerProcess::outputOf(QStringLiteral("/usr/bin/python3"),
                                      {QStringLiteral(HMI_PYMODBUS_MASTER), pair.slaveSide(), R"(["register", 0, 777])",
                                       R"(["holding", 0, 1])", R"(["inputs", 0, 1])"});
     EXPECT_EQ(answers.split('\n', Qt::SkipEmptyParts),

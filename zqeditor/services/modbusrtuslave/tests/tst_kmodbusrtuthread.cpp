@@ -1,7 +1,6 @@
 // The slave's loop on a line the test plays: which requests are answered
 // and how, what is dropped, and how the slave stops.
 #include "devicesetting.h"
-#include "kcompilefile.h"
 #include "kmodbusrtuthread.h"
 #include "mbrtuslaveservice.h"
 #include "mbrtuslavesetting.h"
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -31,20 +29,13 @@ QByteArray rtu(int station, const QByteArray &pdu)
     return ModbusFrames::rtuFrame(station, pdu);
 }
 
-bool writeMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
-{
-    QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
-    const QByteArray bytes = tagMapFile(entries);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 class KModbusRtuThreadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::InputRegisters, {{5, 1}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::HoldingRegisters, {{0, 2}, {0, 3}}));
+        ASSERT_TRUE(writeTagMap(ModbusTagMapFile::InputRegisters, {{5, 1}}));
+        ASSERT_TRUE(writeTagMap(ModbusTagMapFile::HoldingRegisters, {{0, 2}, {0, 3}}));
     }
 
     void TearDown() override
@@ -189,33 +180,33 @@ TEST_F(KModbusRtuThreadTest, APortThatCannotBeSetUpEndsTheSlave)
     EXPECT_TRUE(messages.contains("modbus_connect() fail"));
 }
 
-TEST(MbRTUSlaveServiceRunTest, AMissingPortEndsTheWorker)
+// The service on an empty root folder: no COM port is there.
+class MbRTUSlaveServiceRunTest : public ::testing::Test
 {
+protected:
     TempAppDir app;
     QTemporaryDir root;
-    ScopedRootFolder rootFolder(root.path());
+    ScopedRootFolder rootFolder{root.path()};
+    MessageCapture messages;
+    MbRTUSlaveService service;
+};
+
+TEST_F(MbRTUSlaveServiceRunTest, AMissingPortEndsTheWorker)
+{
     MbRTUSlaveSetting setting;
     setting.setDevStr(QStringLiteral("COM4"));
-    MbRTUSlaveService service;
     ASSERT_TRUE(service.config(setting));
-    MessageCapture messages;
     service.start();
     ASSERT_TRUE(service.worker()->wait(3000));
     EXPECT_TRUE(messages.contains("modbus_connect() fail"));
 }
 
-TEST(MbRTUSlaveServiceRunTest, EveryStartReloadsTheMaps)
+TEST_F(MbRTUSlaveServiceRunTest, EveryStartReloadsTheMaps)
 {
-    TempAppDir app;
-    QTemporaryDir root;
-    ScopedRootFolder rootFolder(root.path());
-    MbRTUSlaveService service;
-    ASSERT_TRUE(writeMap(ModbusTagMapFile::HoldingRegisters, {{3, 30}}));
-    MessageCapture messages;
+    ASSERT_TRUE(writeTagMap(ModbusTagMapFile::HoldingRegisters, {{3, 30}}));
     service.start();
-    KModbusRtuThread *first = service.worker();
-    EXPECT_EQ(first->hrTagId(3), 30);
-    ASSERT_TRUE(writeMap(ModbusTagMapFile::HoldingRegisters, {{3, 31}}));
+    EXPECT_EQ(service.worker()->hrTagId(3), 30);
+    ASSERT_TRUE(writeTagMap(ModbusTagMapFile::HoldingRegisters, {{3, 31}}));
     service.start();
     ASSERT_NE(service.worker(), nullptr);
     EXPECT_EQ(service.worker()->hrTagId(3), 31);

@@ -4,13 +4,11 @@
 // pymodbus and a master of the tests' own on the other end. Every write is
 // checked at the libmodbus slave.
 #include "dissectedframes.h"
-#include "kcompilefile.h"
 #include "kmodbusrtuthread.h"
-#include "macrolinks.h"
 #include "mbrtuslaveservice.h"
 #include "mbrtuslavesetting.h"
 #include "modbusframes.h"
-#include "modbustagmapfile.h"
+#include "modbusslavepeerlinks.h"
 #include "modbustestmaster.h"
 #include "modbustestslave.h"
 #include "peerprocess.h"
@@ -23,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,16 +36,7 @@ inline void PrintTo(const QJsonObject &object, std::ostream *out)
 
 namespace {
 
-enum Tag { Coil = 1, Discrete = 2, Unsigned16 = 3, Signed32 = 4, Input16 = 5 };
-constexpr int DeviceLink = 2;
 constexpr int Station = 1;
-
-bool writeMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
-{
-    QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
-    const QByteArray bytes = tagMapFile(entries);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QJsonObject values(const QJsonArray &values)
 {
@@ -70,16 +58,8 @@ protected:
         // COM2.
         ASSERT_TRUE(pair.linkBelow(root.path(), QStringLiteral("ttyS1")));
         ASSERT_TRUE(device.start()) << qPrintable(device.lastError());
-        const auto tag = &MacroLinks::tag;
-        const QJsonArray tags{tag(Coil, DeviceLink, 0, "DO1", 0), tag(Discrete, DeviceLink, 0, "DI3", 0),
-                              tag(Unsigned16, DeviceLink, 4, "HR2", 0), tag(Signed32, DeviceLink, 5, "HR3", 0),
-                              tag(Input16, DeviceLink, 4, "HR20", 0)};
-        links = std::make_unique<MacroLinks>(device.port(), tags, 20000);
+        links = std::make_unique<ModbusSlavePeerLinks>(device.port());
         ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::HoldingRegisters, {{0, Unsigned16}, {10, Signed32}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::Coils, {{0, Coil}, {1, Coil}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::DiscreteInputs, {{2, Discrete}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::InputRegisters, {{5, Input16}}));
     }
 
     void TearDown() override
@@ -102,38 +82,23 @@ protected:
         service->start(links->links());
     }
 
-    QString run(const QString &program, const QStringList &arguments)
-    {
-        PeerProcess peer(program, arguments);
-        peer.setMaxLifetime(20000);
-        if (!peer.start())
-            return peer.lastError();
-        waitUntil([&] { return !peer.isRunning(); }, 20000);
-        return QString::fromLocal8Bit(peer.output(QProcess::StandardOutput));
-    }
-
     QString mbpoll(const QStringList &arguments, const QStringList &values = {})
     {
-        return run(QStringLiteral("mbpoll"), QStringList{"-m", "rtu", "-a", QString::number(Station), "-b", "19200",
-                                                         "-d", "8", "-s", "1", "-P", "none", "-o", "3", "-1"}
-                                                 + arguments + QStringList{pair.slaveSide()} + values);
+        const QStringList line{"-m", "rtu", "-a", QString::number(Station), "-b", "19200", "-d", "8", "-s", "1",
+                               "-P", "none", "-o", "3", "-1"};
+        return PeerProcess::outputOf(QStringLiteral("mbpoll"), line + arguments + QStringList{pair.slaveSide()} + values);
     }
 
     QList<QJsonObject> pymodbus(const QStringList &requests)
     {
-        const QString out = run(QStringLiteral("/usr/bin/python3"),
-                                QStringList{QStringLiteral(HMI_PYMODBUS_MASTER), pair.slaveSide()} + requests);
-        QList<QJsonObject> answers;
-        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            answers.append(QJsonDocument::fromJson(line.toUtf8()).object());
-        return answers;
+        return pymodbusAnswers(QStringLiteral(HMI_PYMODBUS_MASTER), pair.slaveSide(), requests);
     }
 
     QTemporaryDir root;
     ScopedRootFolder rootFolder{root.path()};
     PtyPair pair;
     ModbusTestSlave device;
-    std::unique_ptr<MacroLinks> links;
+    std::unique_ptr<ModbusSlavePeerLinks> links;
     std::unique_ptr<MbRTUSlaveService> service;
 };
 

@@ -3,8 +3,8 @@
 #include "communicatorinterface.h"
 #include "devicesetting.h"
 #include "kcompilefile.h"
-#include "modbusstate.h"
 #include "modbusstatecontext.h"
+#include "modbusstatecontextfactory.h"
 #include "modbussynccommrecord.h"
 #include "modbustagcommandcache.h"
 #include "modbustagmapfile.h"
@@ -87,12 +87,8 @@ void KModbusRtuThread::run()
     }
     const RtuSerialBackend *line = channel.get();
     const int droppedBefore = m_dropped;
-    auto context = QSharedPointer<ModbusStateContext>::create(std::move(channel), this);
-    context->setStateAt(ModbusStateContext::WaitingForRequest,
-                        QSharedPointer<ModbusRtuWaitMasterReqState>::create(context.data()));
-    context->setStateAt(ModbusStateContext::WaitingForAnswers,
-                        QSharedPointer<ModbusWaitSyncCommRspX86State>::create(context.data()));
-    context->setStateAt(ModbusStateContext::Ended, QSharedPointer<ModbusEndState>::create(context.data()));
+    const QSharedPointer<ModbusStateContext> context =
+        ModbusStateRtuContextFactory().createContext(std::move(channel), this);
     ModbusSyncCommRecord *record = m_pool->acquire(context.data());
     context->setSyncRecord(record);
 

@@ -279,6 +279,7 @@ public:
                         && exec(query, QString::fromLatin1(createIiopTable))
                         && writeLanguages(db, description.value("languages").toArray())
                         && writePanelSetting(db, description.value("panel").toObject())
+                        && writeCompileStatus(db, description.value("compiled"))
                         && insertRows(db, "custom_tag_table", tagColumns(), description.value("tags").toArray())
                         && insertRows(db, "LINK", linkColumns(), description.value("links").toArray())
                         && insertRows(db, "NODE", nodeColumns(), description.value("nodes").toArray())
@@ -290,6 +291,24 @@ public:
             return false;
         }
         return db.commit() || fail(db.lastError().text());
+    }
+
+    // Whether the project counts as compiled ("compiled": true or false), in
+    // row 10 of IIOP_TABLE: a bool written as false, then the flag; no key
+    // leaves the row out.
+    bool writeCompileStatus(QSqlDatabase db, const QJsonValue &compiled)
+    {
+        if (compiled.isUndefined())
+            return true;
+        QByteArray bytes;
+        {
+            KDataStream out(&bytes, KDataStream::Write);
+            out << false << compiled.toBool();
+        }
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO IIOP_TABLE (id, value) VALUES (10, ?)"));
+        query.addBindValue(bytes);
+        return query.exec() || fail(query.lastError().text());
     }
 
     // The panel the project is made for, as {"model": "K7-Pro",

@@ -54,8 +54,8 @@ private:
 // One read, or one write of 0x5A bytes, of `command`: a write succeeds
 // exactly when no error is left, a failed read gives nothing and a good one
 // `expectedSize` bytes; anything else traps.
-inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, const CommunicatorCommand &command,
-                           bool write, int expectedSize)
+inline void runCheckedCall(DriverInterface &driver, AbstractDeviceInterface &channel,
+                           const CommunicatorCommand &command, bool write, int expectedSize)
 {
     if (write) {
         const QByteArray values(4 * qMax(1, command.length), '\x5A');
@@ -68,6 +68,14 @@ inline void runCheckedCall(DriverInterface &driver, ChunkingChannel &channel, co
         __builtin_trap();
     if (!result.isEmpty() && result.size() != expectedSize)
         __builtin_trap();
+}
+
+// What a good read of a driver that hands bits over a byte each gives.
+inline int bytePerBitValueSize(const CommunicatorCommand &command)
+{
+    const bool bits =
+        command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType;
+    return bits ? command.length : command.getDataSize();
 }
 
 // A target of a line driver `Driver` whose replies end in `end`. Input: the

@@ -108,3 +108,8 @@ bool CompiledProject::readSystemSettings(SystemVariableSettings &settings, QStri
     settings = read;
     return true;
 }
+
+QString CompiledProject::databasePath()
+{
+    return projectDatabasePath();
+}

@@ -33,6 +33,8 @@ public:
     // Where the record is, and whether the project has one: without it the
     // links have no IP data of their own.
     static QString systemSettingsPath();
+    // The project database file.
+    static QString databasePath();
     bool hasSystemSettings() const;
 
 private:

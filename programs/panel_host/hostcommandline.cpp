@@ -69,9 +69,29 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                        "single values at once."),
         QStringLiteral("[ADDRESS:]PORT[,cache][,timeout=MS][,prevent]"));
     parser.addOption(modbusServer);
+    // Its value is optional, which the parser does not know: it is taken
+    // out before the parser sees the arguments.
+    const QCommandLineOption dbSelfTest(
+        "db-selftest", QStringLiteral("With --pc: writes one sample row into a copy of the alarm history database "
+                                      "in a folder of its own and backs it up, once the links run; \"=live\" "
+                                      "works on the live database."),
+        QStringLiteral("=live"));
+    parser.addOption(dbSelfTest);
     m_help = parser.helpText();
 
-    if (!parser.parse(arguments))
+    QStringList remaining;
+    HostOptions::DbSelfTest selfTest = HostOptions::DbSelfTest::None;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--db-selftest"))
+            selfTest = HostOptions::DbSelfTest::OnACopy;
+        else if (argument == QLatin1String("--db-selftest=live"))
+            selfTest = HostOptions::DbSelfTest::Live;
+        else if (argument.startsWith(QLatin1String("--db-selftest")))
+            return fail(QStringLiteral("--db-selftest takes no value but \"=live\", not \"%1\"").arg(argument));
+        else
+            remaining.append(argument);
+    }
+    if (!parser.parse(remaining))
         return fail(parser.errorText());
     if (parser.isSet(help))
         return ShowHelp;
@@ -79,6 +99,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
         return fail(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
     m_options = HostOptions();
+    m_options.dbSelfTest = selfTest;
     m_options.projectDir = parser.isSet(project) ? parser.value(project) : defaultProjectDir;
     if (m_options.projectDir.isEmpty())
         return fail(QStringLiteral("--project wants a folder, not an empty name"));
@@ -143,6 +164,8 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
             return fail(QStringLiteral("--modbus-server wants [ADDRESS:]PORT[,cache][,timeout=MS][,prevent], not \"%1\"")
                             .arg(parser.value(modbusServer)));
     }
+    if (m_options.dbSelfTest != HostOptions::DbSelfTest::None && !m_options.pc)
+        return fail(QStringLiteral("--db-selftest wants --pc"));
     m_options.usbMountPoint = parser.value(usb);
     m_options.verbose = parser.isSet(verbose);
     m_options.gui = parser.isSet(gui);

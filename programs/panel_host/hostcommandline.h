@@ -43,6 +43,9 @@ struct HostOptions
     // project's panel settings, and what the PC runtime adds is on.
     bool pc = false;
     ModbusServerOptions modbusServer;
+    // The database self-test once the links run (with --pc).
+    enum class DbSelfTest { None, OnACopy, Live };
+    DbSelfTest dbSelfTest = DbSelfTest::None;
     // Run time in milliseconds; -1 runs until a signal ends the host.
     qint64 durationMs = -1;
     // Mount point of the USB disk that debug log backups go to.

@@ -36,6 +36,7 @@ public:
     // service has.
     QString setRequests(const QStringList &requests, qint64 requestEveryMs);
     bool isRunning() const { return m_running; }
+    const RestApiSetting &setting() const { return m_setting; }
     // The tags the requested works send, which the links must keep read.
     QList<int> requestedTagIds() const;
     // Starts the subscribers and runs the requests (again every period).

@@ -10,6 +10,7 @@
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
+#include "compiledproject.h"
 #include "compiledmacrofiles.h"
 #include "debuglog.h"
 #include "debugservice.h"
@@ -196,6 +197,8 @@ bool PanelHost::start()
     if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp()
         || !startTriggers() || !startAnimations())
         return false;
+    if (m_options.pc)
+        startPcServices();
     // Before the observers: a watched value that is there at once lets the
     // actions run, and they may start macros.
     startMacroRunners();
@@ -258,6 +261,7 @@ void PanelHost::shutDown()
         m_display->shutDown();
     stopRecipes();
     m_restApi.stop();
+    m_pcServices.stopRestAutomation();
     // Before the links they borrow sockets of.
     stopModbusServer();
     stopModbusRtuSlave();
@@ -379,6 +383,24 @@ void PanelHost::startPcPlatform()
     // The Modbus slave connections share their caches with the process.
     printValue(QStringLiteral("pc.modbus_shares"),
                ModbusSlaveShares::publishMissing(QCoreApplication::instance()).join(QLatin1Char(' ')));
+    printValue(QStringLiteral("pc.compiled"), HostPcServices::compileStatusOf(CompiledProject::databasePath()));
+}
+
+// The automatic REST works watch their trigger tags from the start; the
+// database self-test runs once the services are up.
+void PanelHost::startPcServices()
+{
+    connect(&m_pcServices, &HostPcServices::message, this, &PanelHost::message);
+    QHash<int, CommunicatorInterface *> links;
+    const QMap<int, CommunicatorInterface *> running = m_controller->getCommunicatorMap();
+    for (auto it = running.constBegin(); it != running.constEnd(); ++it)
+        links.insert(it.key(), it.value());
+    m_pcServices.startRestAutomation(m_restApi.setting(), links);
+    if (m_options.dbSelfTest != HostOptions::DbSelfTest::None)
+        printValue(QStringLiteral("pc.db_selftest"),
+                   m_pcServices.runDatabaseSelfTest(m_options.dbSelfTest == HostOptions::DbSelfTest::Live
+                                                        ? HostPcServices::SelfTest::Live
+                                                        : HostPcServices::SelfTest::OnACopy));
 }
 
 void PanelHost::startModbusServer()

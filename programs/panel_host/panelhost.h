@@ -6,6 +6,7 @@
 #include "compiledproject.h"
 #include "hostcommandline.h"
 #include "hostmessagecenter.h"
+#include "hostpcservices.h"
 #include "hostrestapi.h"
 #include "timestamp.h"
 #include "kactionrouter.h"
@@ -109,6 +110,7 @@ private:
 
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
+    void startPcServices();
     // The PC runtime's Modbus TCP server on the running links (--modbus-server).
     void startModbusServer();
     void stopModbusServer();
@@ -195,6 +197,7 @@ private:
     // The recipe actions, recipe tags and their observers.
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
+    HostPcServices m_pcServices;
     std::unique_ptr<SerialServiceSink> m_serialInput;
     std::unique_ptr<TypedCodeCollector> m_typedCodes;
     ScheduleClock m_scheduleClock;

@@ -1,47 +1,16 @@
 #include "cipplcdrivercallback.h"
 
 #include "lgxpipe.h"
+#include "lgxpipefields.h"
 
 #include <QDebug>
 
 #include <cstring>
-#include <limits>
 
-namespace {
-
-// The field's number in `base`, stored only when it parses and fits T.
-template<typename T>
-bool parseNumber(const QString &field, int base, T &value)
-{
-    bool ok = false;
-    const qlonglong parsed = field.toLongLong(&ok, base);
-    if (!ok || parsed < std::numeric_limits<T>::min() || parsed > std::numeric_limits<T>::max())
-        return false;
-    value = T(parsed);
-    return true;
-}
-
-bool parseDecimal(const QString &field, int &value)
-{
-    return parseNumber(field, 10, value);
-}
-
-bool parseTid(const QString &field, quint16 &tid)
-{
-    return parseNumber(field, 16, tid);
-}
-
-// A data type is one byte on the pipe; a wider number names no type.
-bool parseType(const QString &field, _LGX_Data_Type &type)
-{
-    quint8 code = 0;
-    if (!parseNumber(field, 16, code))
-        return false;
-    type = _LGX_Data_Type(code);
-    return true;
-}
-
-} // namespace
+using LgxPipeField::parseDecimal;
+using LgxPipeField::parseNumber;
+using LgxPipeField::parseTid;
+using LgxPipeField::parseType;
 
 class CipPlcDriverCallback::Impl
 {

@@ -13,4 +13,10 @@ inline CommunicatorCommand modbusCommand(int dataType, int length, const char *a
     return command;
 }
 
+// The same for any driver: `length` items of `type` at `address`.
+inline CommunicatorCommand driverCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
+{
+    return modbusCommand(type, length, address);
+}
+
 #endif // TESTCOMMANDS_H

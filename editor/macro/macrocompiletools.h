@@ -1,0 +1,151 @@
+#ifndef MACROCOMPILETOOLS_H
+#define MACROCOMPILETOOLS_H
+
+#include "communicatorcommand.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class TagSystem;
+
+// The macro compiler of the editor. A macro is Lua with PLC-style
+// instructions and tag symbols ("#" and a tag name); the compiler inlines
+// the sub macros it calls, turns tag symbols into tag references
+// ("tag.__tag__ID"), expands each instruction into a call of a run-time
+// function, and collects the carry data those calls read at run time.
+//
+// All operations are static and share one class-wide compile state. A
+// compile holds a MacroCompileSession for as long as it reads or writes that
+// state: the session serialises compiles and gives them a copy of the
+// project's custom macros. The QObject is there for the translation context.
+class MacroCompileTools : public QObject
+{
+    Q_OBJECT
+
+public:
+    // An instruction's expansion: the argument texts in, the run-time call
+    // out; the empty text refuses the instruction, its reason in g_last_error_msg.
+    using ExpandFunction = QString (*)(const QStringList &arguments);
+    using CarryData = QList<QList<QVariant> >;
+
+    static constexpr int CarryEntryTags = 0;
+    static constexpr int CarryEntryReadTags = 1;
+    static constexpr int CarryEntryWriteTags = 2;
+    // The first entry an instruction's expansion appends.
+    static constexpr int FirstInstructionCarryEntry = 3;
+
+    // The line in front of the main macro once sub macros are inlined.
+    static const QString MainStampLine;
+
+    explicit MacroCompileTools(QObject *parent = nullptr);
+
+    // Compile state
+    // Entries 0 to 2: the tags the macro names, reads and writes (int
+    // variants, each once, in order of first appearance); from entry 3 on
+    // what the expanded instructions hand to their run-time functions.
+    static CarryData step_carry_data;
+    // The tags read and written in the current paragraph (one sub macro or
+    // the main macro), merged into entries 1 and 2 by flushParagraphData.
+    static QList<QVariant> function_tags;
+    static QList<QVariant> function_write_tags;
+    // The pass reached: 0 after InitialMacroCompileState, 1 after the tag
+    // symbol pass, 2 after the instruction expansion.
+    static int current_step;
+    static QString g_last_error_msg;
+    // -1 before the first error; 0 for an error with no line to show.
+    static int g_last_error_line;
+    // The line of MainStampLine in the inlined text; 0 without sub macros.
+    static int g_line_offset;
+
+    // Resets the carry data to three empty entries, empties the paragraph
+    // lists and sets current_step to 0. The last error, g_line_offset and
+    // the run-once list stay.
+    static void InitialMacroCompileState();
+    static void SetStepCarryData(const CarryData &data);
+    // Empties entries 0 to 2 (compile-time data only), then gives the
+    // carry data as a KDataStream stream: the stream's version, the number
+    // of entries, and per entry its number of values and the values.
+    static QByteArray dumpCarryData();
+
+    // Texts kept beside the carry data for the compiler's callers.
+    static void appendRunOnce(const QString &text);
+    static QStringList getRunOnce();
+    static void clearRunOnce();
+
+    // Instructions
+    // Instruction name (as the function catalogue spells it) -> expansion.
+    static const QHash<QString, ExpandFunction> &expandFunctionTable();
+
+    // Arguments
+    // The arguments between an instruction's parentheses: cut at the commas
+    // outside nested parentheses, blanks and tabs dropped everywhere (quotes
+    // do not protect); an empty argument stays unless it is the last.
+    static QStringList FunctionParameters(const QString &text);
+    // The tag id of a tag reference ("tag.__tag__ID", or "int.__ID_..." for
+    // an internal-memory word); -1 for any other argument.
+    static int paramTagId(const QString &argument);
+    // `argument` when it matches `pattern` as a whole; a tag reference in
+    // double quotes (the run-time function resolves it by name); else the
+    // empty text, an invalid argument.
+    static QString formalizeParam(const QString &pattern, const QString &argument);
+    // The address text in front of its number: D100 gives D, 1-D100 gives 1-D.
+    static QString addressPrefix(const QString &address);
+    // The device commands covering `count` elements from the tag on; for a
+    // text tag one command per element, each as long as the tag's own.
+    static bool createCmdList(TagSystem *tags, int tagId, int count, QList<CommunicatorCommand> &commands);
+
+    // Sub macros
+    // Collects into `subMacros` the custom macros that `macroName` calls,
+    // directly or through others; false when the calls come back to
+    // `topMacro` or go round among sub macros. Reads the session's macros.
+    static bool InlineCollect(QVector<QString> &subMacros, QString &macroName, QString &topMacro);
+    // The macro with every collected sub macro in front of it as a Lua
+    // function, the stamp line between, and call lines rewritten into calls
+    // of those functions. `headerLines` maps the line of each function's
+    // header to the sub macro's name; sets g_line_offset.
+    static QString InlineExpand(const QString &macroText, QVector<QString> &subMacros,
+                                QMap<int, QString> &headerLines);
+
+    // Tag symbols
+    // Replaces the tag symbols of the inlined text, every line then ended by
+    // CR LF; null on failure with the error set. Runs in step 0 only.
+    static QString SymbolReplace(const QString &text);
+    // One line in place: 0, or -1 with g_last_error_msg set.
+    static int SymbolReplaceLine(QString &line);
+    // Whether the text from `pos` on makes the tag in front of it the target
+    // of an assignment.
+    static bool isLhs(QString &line, int pos);
+    static void collectReadTag(int id);
+    static void collectWriteTag(int id);
+    static bool isNewParagraph(QString &line);
+    static void flushParagraphData();
+
+    // Error positions
+    // The user's message for the message part of a Lua error; empty when
+    // no rule applies. May move g_last_error_line on by one.
+    static QString formatStringFromLua(const QString &message);
+    // When g_last_error_line lies in a sub macro: line 0 and a message
+    // naming it.
+    static void determineErrorSubMacro(const QMap<int, QString> &headerLines);
+    // Takes the line and message of a Lua error text ("[chunk]:line: text").
+    static void setErrorFromLua(const QString &luaError);
+    // Turns g_last_error_line of the inlined text into a line of the main
+    // macro, or names the sub macro that holds it.
+    static void mapErrorLine(const QMap<int, QString> &headerLines);
+
+private:
+    friend class MacroCompileSession;
+
+    static QString notCompiledYet(const QStringList &arguments);
+
+    static QMap<QString, QString> s_customMacros;
+    static QStringList s_runOnce;
+};
+
+#endif // MACROCOMPILETOOLS_H

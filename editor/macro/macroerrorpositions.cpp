@@ -1,0 +1,61 @@
+#include "macrocompiletools.h"
+
+namespace {
+
+int trailingBlanks(const QString &text)
+{
+    int count = 0;
+    while (count < text.size() && text.at(text.size() - 1 - count).isSpace())
+        ++count;
+    return count;
+}
+
+} // namespace
+
+QString MacroCompileTools::formatStringFromLua(const QString &message)
+{
+    const int expected = message.indexOf(QLatin1String("expected near"));
+    if (expected >= 0) {
+        QString missing = message.left(expected);
+        // '<eof>' expected: a surplus "end"; the blanks before "expected" stay.
+        if (missing.contains(QLatin1String("<eof>")))
+            missing = tr("end of the block should be") + missing.right(trailingBlanks(missing));
+        ++g_last_error_line;
+        return tr("%1 expected").arg(missing);
+    }
+    if (message.contains(QLatin1String("syntax error near")))
+        return tr("syntax error around content");
+    if (message.contains(QLatin1String("a nil value"))) {
+        const int first = message.indexOf(QLatin1Char('\''));
+        const int last = message.lastIndexOf(QLatin1Char('\''));
+        return tr("unknown symbol %1").arg(first < 0 ? QString() : message.mid(first, last - first + 1));
+    }
+    return QString();
+}
+
+void MacroCompileTools::determineErrorSubMacro(const QMap<int, QString> &headerLines)
+{
+    // The block whose header is the last one above the line holds it.
+    auto block = headerLines.lowerBound(g_last_error_line);
+    if (block == headerLines.cbegin())
+        return;
+    --block;
+    g_last_error_line = 0;
+    g_last_error_msg = tr("Syntax error in sub macro [%1]").arg(block.value());
+}
+
+void MacroCompileTools::setErrorFromLua(const QString &luaError)
+{
+    const QStringList fields = luaError.split(QLatin1Char(':'));
+    g_last_error_line = fields.value(1).toInt();
+    const QString message = formatStringFromLua(fields.value(2));
+    g_last_error_msg = message.isEmpty() ? tr("unexpected symbol") : message;
+}
+
+void MacroCompileTools::mapErrorLine(const QMap<int, QString> &headerLines)
+{
+    if (g_line_offset < g_last_error_line)
+        g_last_error_line -= g_line_offset;
+    else
+        determineErrorSubMacro(headerLines);
+}

@@ -1,0 +1,43 @@
+#include "macrocompiletools.h"
+
+const QHash<QString, MacroCompileTools::ExpandFunction> &MacroCompileTools::expandFunctionTable()
+{
+    // The catalogue's instructions but COMERR, which has no expansion.
+    static const QHash<QString, ExpandFunction> table{
+        {QStringLiteral("IWR"), &notCompiledYet},          {QStringLiteral("IRD"), &notCompiledYet},
+        {QStringLiteral("R2P"), &notCompiledYet},          {QStringLiteral("P2R"), &notCompiledYet},
+        {QStringLiteral("SYNC"), &notCompiledYet},         {QStringLiteral("MOVB"), &notCompiledYet},
+        {QStringLiteral("BMOVB"), &notCompiledYet},        {QStringLiteral("BMOV"), &notCompiledYet},
+        {QStringLiteral("FILL"), &notCompiledYet},         {QStringLiteral("SWAP"), &notCompiledYet},
+        {QStringLiteral("MAX"), &notCompiledYet},          {QStringLiteral("MIN"), &notCompiledYet},
+        {QStringLiteral("MMOV"), &notCompiledYet},         {QStringLiteral("SUM"), &notCompiledYet},
+        {QStringLiteral("MEAN"), &notCompiledYet},         {QStringLiteral("DELAY"), &notCompiledYet},
+        {QStringLiteral("RIDX"), &notCompiledYet},         {QStringLiteral("RNID"), &notCompiledYet},
+        {QStringLiteral("RN2P"), &notCompiledYet},         {QStringLiteral("P2RN"), &notCompiledYet},
+        {QStringLiteral("R2PS"), &notCompiledYet},         {QStringLiteral("SCMP"), &notCompiledYet},
+        {QStringLiteral("RSTR"), &notCompiledYet},         {QStringLiteral("DELR"), &notCompiledYet},
+        {QStringLiteral("INSR"), &notCompiledYet},         {QStringLiteral("RCNT"), &notCompiledYet},
+        {QStringLiteral("R2R"), &notCompiledYet},          {QStringLiteral("RT2RT"), &notCompiledYet},
+        {QStringLiteral("R2T"), &notCompiledYet},          {QStringLiteral("T2R"), &notCompiledYet},
+        {QStringLiteral("FG"), &notCompiledYet},           {QStringLiteral("ADD64Bit"), &notCompiledYet},
+        {QStringLiteral("SUB64Bit"), &notCompiledYet},     {QStringLiteral("MUL64Bit"), &notCompiledYet},
+        {QStringLiteral("DIV64Bit"), &notCompiledYet},     {QStringLiteral("MOD64Bit"), &notCompiledYet},
+        {QStringLiteral("COMPARE64Bit"), &notCompiledYet}, {QStringLiteral("ERRNO"), &notCompiledYet},
+        {QStringLiteral("REPORTERR"), &notCompiledYet},    {QStringLiteral("COMOPEN"), &notCompiledYet},
+        {QStringLiteral("COMCLOSE"), &notCompiledYet},     {QStringLiteral("COMWR"), &notCompiledYet},
+        {QStringLiteral("COMWR2"), &notCompiledYet},       {QStringLiteral("COMRD"), &notCompiledYet},
+        {QStringLiteral("COMRD2"), &notCompiledYet},       {QStringLiteral("COMRD3"), &notCompiledYet},
+        {QStringLiteral("COMCFG"), &notCompiledYet},       {QStringLiteral("COMTO"), &notCompiledYet},
+        {QStringLiteral("COMCLR"), &notCompiledYet},       {QStringLiteral("COMCINQUE"), &notCompiledYet},
+    };
+    return table;
+}
+
+// The expansion of an instruction this compiler cannot translate yet: the
+// compile fails and says so, rather than emitting a call the run time would
+// not understand.
+QString MacroCompileTools::notCompiledYet(const QStringList &)
+{
+    g_last_error_msg = tr("This instruction cannot be compiled yet");
+    return QString();
+}

@@ -1,0 +1,167 @@
+// Macros that use tags and sub macros, inlined and given tag references by
+// the compiler, compiled by the macro engine, checked by Debian's luac5.2,
+// and run by a macro runner on a Modbus TCP link to the libmodbus test slave.
+#include "actionmacroservicesmanager.h"
+#include "compiledmacrofiles.h"
+#include "luahost.h"
+#include "macrocompilesession.h"
+#include "macrocompiletools.h"
+#include "macrolinks.h"
+#include "modbustestslave.h"
+#include "waituntil.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tools = MacroCompileTools;
+
+enum Tag { Hr1 = 1, Hr2 = 2 };
+
+QJsonArray tags()
+{
+    QJsonObject hr1 = MacroLinks::tag(Hr1, 2, 4, "HR1");
+    hr1.insert("name", "hr1_u16");
+    QJsonObject hr2 = MacroLinks::tag(Hr2, 2, 4, "HR2");
+    hr2.insert("name", "hr2_u16");
+    return QJsonArray{hr1, hr2};
+}
+
+// Whether Debian's Lua compiler takes the text; its complaint in `error`.
+bool acceptedByLuac(const QByteArray &source, QString &error)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("macro.lua")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+        return false;
+    file.close();
+    QProcess luac;
+    luac.start(QStringLiteral("luac5.2"), {QStringLiteral("-p"), file.fileName()});
+    const bool finished = luac.waitForFinished(10000);
+    error = QString::fromLocal8Bit(luac.readAllStandardError());
+    return finished && luac.exitStatus() == QProcess::NormalExit && luac.exitCode() == 0;
+}
+
+struct Compiled
+{
+    QByteArray code;
+    QByteArray carryData;
+    QString luaText;
+};
+
+// The passes of a compile as far as this compiler carries them: inlining,
+// tag symbols and the engine's Lua checks; on failure the error state tells.
+Compiled compile(const MacroCompileSession::CustomMacros &macros, const QString &name)
+{
+    MacroCompileSession session(macros);
+    Tools::InitialMacroCompileState();
+    Compiled result;
+    QVector<QString> subMacros;
+    QString scanned = name;
+    QString top = name;
+    if (!Tools::InlineCollect(subMacros, scanned, top)) {
+        Tools::g_last_error_line = 0;
+        Tools::g_last_error_msg = QStringLiteral("Macro contains recursive calling");
+        return result;
+    }
+    QMap<int, QString> headers;
+    const QString inlined = Tools::InlineExpand(macros.value(name), subMacros, headers);
+    result.luaText = Tools::SymbolReplace(inlined);
+    if (result.luaText.isNull()) {
+        Tools::mapErrorLine(headers);
+        return result;
+    }
+    QString error;
+    QByteArray code;
+    const QList<QVariant> tagIds = Tools::step_carry_data.value(Tools::CarryEntryTags);
+    for (int check = 0; check < 2; ++check) {
+        if (kmacro::Lua::compileLua(result.luaText.toUtf8(), code, error, tagIds, name, false) != 0) {
+            Tools::setErrorFromLua(error);
+            Tools::mapErrorLine(headers);
+            return result;
+        }
+    }
+    result.code = code;
+    result.carryData = Tools::dumpCarryData();
+    return result;
+}
+
+class MacroCompilePeerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        links = std::make_unique<MacroLinks>(slave.port(), tags(), 1000);
+        ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
+    }
+
+    void TearDown() override { ActionMacroServicesManager::drop(); }
+
+    void install(const QString &name, const Compiled &compiled)
+    {
+        const QList<RuntimeMacro> pool{
+            RuntimeMacro{compiled.code, name, CompiledMacroFiles::readInfoLists(compiled.carryData)}};
+        ASSERT_TRUE(CompiledMacroFiles::writePool(CompiledMacroFiles::poolFilePath(), pool));
+        ASSERT_TRUE(CompiledMacroFiles::writeMapping(CompiledMacroFiles::mappingFilePath(), {{name, 0}}));
+        ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+        manager->setComs(links->links());
+        manager->startAllServices();
+    }
+
+    ModbusTestSlave slave{{QStringLiteral("HR:0=41,7")}};
+    std::unique_ptr<MacroLinks> links;
+};
+
+} // namespace
+
+TEST_F(MacroCompilePeerTest, AMainMacroCallingSubALeavesHr2OneAboveHr1)
+{
+    const MacroCompileSession::CustomMacros macros{
+        {QStringLiteral("Main"), QStringLiteral("local ready = true\r\nSubA()\r\n")},
+        {QStringLiteral("SubA"), QStringLiteral("#hr2_u16 = #hr1_u16 + 1")},
+    };
+    const Compiled compiled = compile(macros, QStringLiteral("Main"));
+    ASSERT_FALSE(compiled.code.isEmpty()) << Tools::g_last_error_line << ": " << qPrintable(Tools::g_last_error_msg);
+    EXPECT_EQ(compiled.luaText, QStringLiteral("function __func__0()\r\ntag.__tag__2 = tag.__tag__1 + 1\r\nend\r\n"
+                                               "--start--qzt_main_stamp_0x001\r\nlocal ready = true\r\n\r\n"
+                                               "__func__0()\r\n\r\n\r\n\r\n"));
+    QString luacError;
+    EXPECT_TRUE(acceptedByLuac(compiled.luaText.toUtf8(), luacError)) << qPrintable(luacError);
+    EXPECT_EQ(CompiledMacroFiles::readInfoLists(compiled.carryData), (Tools::CarryData{{}, {}, {}}));
+
+    install(QStringLiteral("Main"), compiled);
+    ASSERT_TRUE(ActionMacroServicesManager::instance()->processOnce(QStringLiteral("Main")));
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(1) == 42; }, 5000)) << slave.readRegister(1);
+    EXPECT_EQ(slave.readRegister(0), 41);
+}
+
+TEST_F(MacroCompilePeerTest, ErrorsPointAtTheMainMacroLineOrNameTheSubMacro)
+{
+    const struct
+    {
+        const char *main;
+        const char *subA;
+        int line;
+        const char *message;
+    } cases[] = {
+        {"SubA()\nx = = 1", "#hr2_u16 = 1", 2, "unexpected symbol"},
+        {"SubA()", "y = 1\n#hr2_u16 = = 1", 0, "Syntax error in sub macro [SubA]"},
+        {"SubA()\n#nothing = 1", "y = 1", 2, "Tag name 'nothing' doesn't exist"},
+        {"SubA()", "#nothing = 1", 0, "Syntax error in sub macro [SubA]"},
+        {"SubA()\nFOO()", "#hr2_u16 = 1", 2, "unknown symbol 'FOO'"},
+        {"x = 1\nSubA()", "Main()", 0, "Macro contains recursive calling"},
+    };
+    for (const auto &c : cases) {
+        const MacroCompileSession::CustomMacros macros{{QStringLiteral("Main"), QString::fromLatin1(c.main)},
+                                                        {QStringLiteral("SubA"), QString::fromLatin1(c.subA)}};
+        EXPECT_TRUE(compile(macros, QStringLiteral("Main")).code.isEmpty()) << c.main;
+        EXPECT_EQ(Tools::g_last_error_line, c.line) << c.main;
+        EXPECT_EQ(Tools::g_last_error_msg, QString::fromLatin1(c.message)) << c.main;
+    }
+}

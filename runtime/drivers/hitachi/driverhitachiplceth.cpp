@@ -1,0 +1,111 @@
+#include "driverhitachiplceth.h"
+
+#include "abstractdeviceinterface.h"
+#include "communicatorcommand.h"
+#include "drivertools.h"
+#include "hitachiethframe.h"
+
+namespace {
+
+const DriverIdentity hitachiEthIdentity = {
+    "Hitachi PLC ETH", "Hitachi", "1.0.0", DEVICE_TCP,
+    "RS232,115200,EVEN,7,1",
+    {DEVICE_TCP, "COM1", 115200, 7, 1, 1},
+    {3000, 3, 0, 0},
+    HitachiDriver::MaxLength, HitachiDriver::MaxLength, HitachiDriver::MaxLength,
+};
+
+// Words of a bit area one read carries: its count byte counts bits.
+constexpr int maxBitAreaWords = HitachiEth::MaxCount / Hitachi::BitsPerWord;
+
+} // namespace
+
+DriverHitachiPlc_ETH::DriverHitachiPlc_ETH()
+    : HitachiDriver(hitachiEthIdentity)
+{
+}
+
+bool DriverHitachiPlc_ETH::runExchanges(AbstractDeviceInterface *channel, const std::function<void()> &exchange)
+{
+    return runConnectedAttempts(channel, exchange);
+}
+
+bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                                 const QByteArray &data)
+{
+    clearError();
+    const HitachiArea area = plannedArea(command);
+    if (!area.isValid())
+        return false;
+    const bool bits = isBitUnitCommand(command);
+    const QByteArray words = bits ? QByteArray() : hitachiWriteWords(command, data);
+    const int count = bits ? command.length : words.size() / 2;
+    if (count > HitachiEth::MaxCount) {
+        setCommError(QStringLiteral("count %1 out of range 1 to %2").arg(count).arg(HitachiEth::MaxCount));
+        return false;
+    }
+    const int delay = channel->getDelay();
+    if (delay > 0)
+        HRSleep(static_cast<unsigned long>(delay));
+    if (!ensureConnected(channel))
+        return false;
+    const QByteArray payload = bits ? QByteArray(1, QByteArrayToWord(data) != 0 ? char(0x80) : char(0x00))
+                                    : hitachiWordsToBigEndian(words, area.bitArea);
+    QByteArray none;
+    return transact(channel, HitachiEth::WriteCommand, area, count, payload, 0, none);
+}
+
+QByteArray DriverHitachiPlc_ETH::readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words)
+{
+    const int wordsPerRead = area.bitArea ? maxBitAreaWords : HitachiEth::MaxCount;
+    // A bit area's count byte counts bits.
+    const int unitsPerWord = area.bitArea ? Hitachi::BitsPerWord : 1;
+    QByteArray values;
+    for (int first = 0; first < words; first += wordsPerRead) {
+        const int part = qMin(wordsPerRead, words - first);
+        QByteArray data;
+        if (!transact(channel, HitachiEth::ReadCommand, area.after(first), part * unitsPerWord,
+                      QByteArray(), 2 * part, data))
+            return QByteArray();
+        values += hitachiWordsFromBigEndian(data, area.bitArea);
+    }
+    return values;
+}
+
+QByteArray DriverHitachiPlc_ETH::readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits)
+{
+    QByteArray values;
+    for (int first = 0; first < bits; first += HitachiEth::MaxCount) {
+        const int part = qMin(HitachiEth::MaxCount, bits - first);
+        QByteArray data;
+        if (!transact(channel, HitachiEth::ReadCommand, area.after(first), part, QByteArray(), part, data))
+            return QByteArray();
+        for (const char state : data)
+            values += char(state != 0 ? 1 : 0);
+    }
+    return values;
+}
+
+bool DriverHitachiPlc_ETH::transact(AbstractDeviceInterface *channel, unsigned char command, const HitachiArea &area,
+                                    int count, const QByteArray &requestData, int dataSize, QByteArray &data)
+{
+    if (!area.isValid()) {
+        setCommError(QStringLiteral("address out of range"));
+        stopAttempts();
+        return false;
+    }
+    QByteArray request = hitachiEthRequest(nextHitachiSequence(), command, area, count, requestData);
+    // A late answer to an earlier request must not pass for this one's.
+    discardInput(channel);
+    if (channel->write(request.data(), request.size()) != request.size())
+        return failAndDisconnect(channel, channel->getLastError());
+    const int answerSize = HitachiEth::AnswerHeadSize + dataSize;
+    QByteArray answer(answerSize, '\0');
+    const int received = qMax(0, channel->read(answer.data(), answerSize));
+    if (received == 0)
+        return failAndDisconnect(channel, QStringLiteral("PLC no response"));
+    if (received < answerSize)
+        return failAndDisconnect(channel, QStringLiteral("packet loss"));
+    data = answer.mid(HitachiEth::AnswerHeadSize);
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "driverhitachiplc.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverHitachiPlc)

@@ -1,0 +1,4 @@
+#include "driverpanasonicplc.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverPanasonicPlc)

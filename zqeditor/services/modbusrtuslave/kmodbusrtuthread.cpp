@@ -93,6 +93,11 @@ void KModbusRtuThread::run()
     context->setSyncRecord(record);
 
     while (!m_stop) {
+        // Answers that came too late for the request before are dropped
+        // before the next request asks the links again.
+        if (m_device->device_wait_readable(RtuSerialBackend::ReadTimeoutMs) == 0)
+            continue;
+        dropLateAnswers(*context);
         const int state = context->onMasterReadable();
         m_dropped = droppedBefore + line->droppedFrames();
         if (state == ModbusStateContext::WaitingForAnswers)
@@ -106,6 +111,19 @@ void KModbusRtuThread::run()
         }
     }
     m_pool->release(record);
+}
+
+void KModbusRtuThread::dropLateAnswers(ModbusStateContext &context)
+{
+    QVector<pollfd> sockets;
+    for (const int socket : m_pool->allSockets())
+        sockets.append(pollfd{socket, POLLIN, 0});
+    if (::poll(sockets.data(), nfds_t(sockets.size()), 0) <= 0)
+        return;
+    for (const pollfd &socket : qAsConst(sockets)) {
+        if (socket.revents != 0)
+            context.onSyncCommReadable(socket.fd);
+    }
 }
 
 void KModbusRtuThread::waitForAnswers(ModbusStateContext &context)

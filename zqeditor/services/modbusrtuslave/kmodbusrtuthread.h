@@ -66,6 +66,8 @@ protected:
 
 private:
     void loadMaps();
+    // In the waiting state: reads and drops what the links' sockets hold.
+    void dropLateAnswers(ModbusStateContext &context);
     // Waits for the poll threads' answers to the request in progress, until
     // they are in, the tags-rw time is up or the slave stops.
     void waitForAnswers(ModbusStateContext &context);

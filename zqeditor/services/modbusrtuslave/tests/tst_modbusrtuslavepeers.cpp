@@ -172,6 +172,23 @@ TEST_F(ModbusRtuSlavePeersTest, BroadcastsAndOtherStationsChangeNothing)
     EXPECT_EQ(service->worker()->droppedFrames(), 2);
 }
 
+TEST_F(ModbusRtuSlavePeersTest, TheLateAnswerOfASilentLinkSpoilsNoLaterRequest)
+{
+    ASSERT_TRUE(device.writeRegister(1, 4321));
+    startSlave(500);
+    ASSERT_TRUE(device.pause());
+    const QList<QJsonObject> silent = pymodbus({R"(["holding", 0, 1])"});
+    ASSERT_TRUE(device.resume());
+    ASSERT_EQ(silent.size(), 1);
+    EXPECT_EQ(silent.at(0), exception(15));
+    // The link reads on and answers the request that timed out.
+    ASSERT_TRUE(waitUntil([&] { return device.readRegister(1) == 4321; }, 5000));
+    const QList<QJsonObject> answers = pymodbus({R"(["holding", 0, 1])", R"(["holding", 10, 2])"});
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers.at(0), values({4321}));
+    EXPECT_EQ(answers.at(1), values({0, 0}));
+}
+
 TEST_F(ModbusRtuSlavePeersTest, AStopEndsAWaitForASilentLink)
 {
     startSlave(20000);

@@ -1,6 +1,5 @@
 #include "dissectedframes.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +18,15 @@ QByteArray hexDump(const QList<QByteArray> &requests, const QList<QByteArray> &r
     return dump;
 }
 
+// One frame a packet, in order.
+QByteArray framesDump(const QList<QByteArray> &frames)
+{
+    QByteArray dump;
+    for (const QByteArray &frame : frames)
+        dump += "000000 " + frame.toHex(' ') + "\n\n";
+    return dump;
+}
+
 QString run(const QString &program, const QStringList &arguments, bool *ok)
 {
     QProcess process;
@@ -27,9 +35,10 @@ QString run(const QString &program, const QStringList &arguments, bool *ok)
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
-// text2pcap's option for the transport ("-T" TCP, "-u" UDP).
-DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests, const QList<QByteArray> &replies,
-                        quint16 serverPort, const QStringList &tsharkArguments)
+// Writes `dump` (text2pcap's hex form), turns it into a capture with
+// `text2pcapArguments` and has tshark print it in full.
+DissectedFrames dissectDump(const QByteArray &dump, const QStringList &text2pcapArguments,
+                            const QStringList &tsharkArguments)
 {
     DissectedFrames frames;
     QTemporaryDir folder;
@@ -38,19 +47,24 @@ DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests
         frames.text = QStringLiteral("no room for the capture");
         return frames;
     }
-    text.write(hexDump(requests, replies));
+    text.write(dump);
     text.close();
     const QString capture = folder.filePath(QStringLiteral("frames.pcapng"));
-    frames.text = run(QStringLiteral("text2pcap"),
-                      {"-q", "-D", QLatin1String(transport), QStringLiteral("40000,%1").arg(serverPort), text.fileName(),
-                       capture},
+    frames.text = run(QStringLiteral("text2pcap"), QStringList{"-q"} + text2pcapArguments + QStringList{text.fileName(), capture},
                       &frames.ok);
     if (!frames.ok)
         return frames;
-    frames.text = run(QStringLiteral("tshark"),
-                      QStringList{"-r", capture, "-V", "-o", "tcp.analyze_sequence_numbers:FALSE"} + tsharkArguments,
-                      &frames.ok);
+    frames.text = run(QStringLiteral("tshark"), QStringList{"-r", capture, "-V"} + tsharkArguments, &frames.ok);
     return frames;
+}
+
+// text2pcap's option for the transport ("-T" TCP, "-u" UDP).
+DissectedFrames dissect(const char *transport, const QList<QByteArray> &requests, const QList<QByteArray> &replies,
+                        quint16 serverPort, const QStringList &tsharkArguments)
+{
+    return dissectDump(hexDump(requests, replies),
+                       {"-D", QLatin1String(transport), QStringLiteral("40000,%1").arg(serverPort)},
+                       QStringList{"-o", "tcp.analyze_sequence_numbers:FALSE"} + tsharkArguments);
 }
 
 } // namespace
@@ -73,32 +87,17 @@ DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<
     return dissect("-u", requests, replies, serverPort, tsharkArguments);
 }
 
+DissectedFrames dissectMstpFrames(const QList<QByteArray> &frames)
+{
+    return dissectDump(framesDump(frames), {"-l", QString::number(MstpLinkType)}, {"-z", "expert"});
+}
+
 DissectedFrames dissectSerialFrames(const QList<QByteArray> &frames, const QString &dissector,
                                     const QStringList &tsharkArguments)
 {
-    constexpr quint32 UserLinkType = 147;
-    DissectedFrames dissected;
-    QTemporaryDir folder;
-    QFile capture(folder.filePath(QStringLiteral("frames.pcap")));
-    if (!folder.isValid() || !capture.open(QIODevice::WriteOnly)) {
-        dissected.text = QStringLiteral("no room for the capture");
-        return dissected;
-    }
-    QDataStream out(&capture);
-    out.setByteOrder(QDataStream::LittleEndian);
-    // The pcap file head: magic, version 2.4, no zone, no accuracy, snap length, link type.
-    out << quint32(0xa1b2c3d4) << quint16(2) << quint16(4) << qint32(0) << quint32(0) << quint32(65535)
-        << UserLinkType;
-    quint32 second = 0;
-    for (const QByteArray &frame : frames) {
-        out << second++ << quint32(0) << quint32(frame.size()) << quint32(frame.size());
-        out.writeRawData(frame.constData(), frame.size());
-    }
-    capture.close();
-    const QString userLinkTypes =
-        QStringLiteral("uat:user_dlts:\"User 0 (DLT=147)\",\"%1\",\"0\",\"\",\"0\",\"\"").arg(dissector);
-    dissected.text = run(QStringLiteral("tshark"),
-                         QStringList{"-r", capture.fileName(), "-V", "-o", userLinkTypes} + tsharkArguments,
-                         &dissected.ok);
-    return dissected;
+    const QString userLinkTypes = QStringLiteral("uat:user_dlts:\"User 0 (DLT=%1)\",\"%2\",\"0\",\"\",\"0\",\"\"")
+                                      .arg(UserLinkType)
+                                      .arg(dissector);
+    return dissectDump(framesDump(frames), {"-l", QString::number(UserLinkType)},
+                       QStringList{"-o", userLinkTypes} + tsharkArguments);
 }

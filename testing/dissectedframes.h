@@ -27,9 +27,16 @@ DissectedFrames dissectFrames(const QList<QByteArray> &requests, const QList<QBy
 DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<QByteArray> &replies,
                                  quint16 serverPort, const QStringList &tsharkArguments = {});
 
-// The same for the frames of a serial line, in the order they crossed it:
-// a capture of the first user link type (147) that `dissector` ("mbrtu")
-// reads.
+// Whole BACnet MS/TP frames (preamble to data CRC) as tshark's mstp
+// dissector reads them off a capture of the MS/TP link type, with its
+// expert summary: a wrong header or data CRC is an expert warning, so
+// isClean() holds only when both CRCs of every frame are correct.
+constexpr int MstpLinkType = 165;
+DissectedFrames dissectMstpFrames(const QList<QByteArray> &frames);
+
+// The frames of a serial line, in the order they crossed it, on a capture
+// of the first user link type that `dissector` ("mbrtu") reads.
+constexpr int UserLinkType = 147;
 DissectedFrames dissectSerialFrames(const QList<QByteArray> &frames, const QString &dissector,
                                     const QStringList &tsharkArguments = {});
 

@@ -108,6 +108,15 @@ class Device:
     def add_arguments(self, parser):
         """Family options of the command line."""
 
+    def idle_time(self):
+        """Seconds until the device must act on its own (a time-out of its
+        protocol), None while it only answers."""
+        return None
+
+    def on_time(self):
+        """Called after every round of events: the device acts on the
+        time-outs that are due."""
+
     def configure(self, options):
         """Takes the family options."""
 
@@ -192,7 +201,7 @@ class Server:
 
     def serve(self):
         while True:
-            for key, _ in self.selector.select():
+            for key, _ in self.selector.select(self.device.idle_time()):
                 kind, session = key.data
                 if kind == "listener":
                     conn, _ = self.listener.accept()
@@ -207,6 +216,7 @@ class Server:
                     self.read_control(session)
                 else:
                     self.read_data(session)
+            self.device.on_time()
 
     # -- data --------------------------------------------------------------
 
@@ -397,8 +407,9 @@ def dle_frame_length(buffer, longest, trailer=2):
     return -len(buffer) if len(buffer) > longest else 0
 
 
-def run(device):
-    """Parses the command line and serves until the device is ended."""
+def run(device, server=Server):
+    """Parses the command line and serves until the device is ended (by
+    `server`, a Server subclass for a device that also acts on its own)."""
     parser = argparse.ArgumentParser(description=device.__doc__)
     transport = parser.add_mutually_exclusive_group(required=True)
     transport.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
@@ -408,7 +419,7 @@ def run(device):
     options = parser.parse_args()
     device.configure(options)
     try:
-        Server(device, options).serve()
+        server(device, options).serve()
     except KeyboardInterrupt:
         pass
     sys.exit(0)

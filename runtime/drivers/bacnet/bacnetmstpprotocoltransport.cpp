@@ -1,0 +1,487 @@
+#include "bacnetmstpprotocoltransport.h"
+
+#include "bacnetserialporttransport.h"
+#include "mstpline.h"
+#include "npdu.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QThreadPool>
+
+#include <cstring>
+
+namespace BACnet {
+
+namespace {
+
+// The serial port as the node's line; its waits take real time.
+class SerialMstpLine : public MstpLine
+{
+public:
+    SerialMstpLine(const QString &portName, int baudRate) : m_port(portName, baudRate) {}
+
+    bool Open() override { return m_port.Open(); }
+    int Read(unsigned char *buffer, int offset, int count, int timeout) override
+    {
+        return m_port.Read(buffer, offset, count, timeout);
+    }
+    void Write(const unsigned char *buffer, int offset, int count) override
+    {
+        // A lost frame is recovered by the token rules, not here.
+        m_port.Write(buffer, offset, count);
+    }
+    bool Wait(ManualResetEvent &event, unsigned long milliseconds) override { return event.WaitOne(milliseconds); }
+
+private:
+    BacnetSerialPortTransport m_port;
+};
+
+// The codes the state functions return: the transition taken.
+enum Transition {
+    StopRequested = 0,
+    DoneInitializing = 1,
+    GenerateToken = 2,
+    ReceivedDataNeedingReply = 3,
+    ReceivedToken = 4,
+    ReceivedUnexpectedFrame = 5,
+    DoneWithPollForMaster = 6,
+    ReceivedReplyToPollForMaster = 7,
+    SoleMaster = 8,
+    DeclareSoleMaster = 9,
+    SendAndWait = 10,
+    NothingToSend = 11,
+    SendNoWait = 12,
+    SendToken = 13,
+    ResetMaintenancePollForMaster = 14,
+    SendMaintenancePollForMaster = 15,
+    SoleMasterRestartMaintenancePollForMaster = 16,
+    SendAnotherFrame = 17,
+    NextStationUnknown = 18,
+    ReplyTimeout = 19,
+    InvalidFrame = 20,
+    ReceivedReply = 21,
+    ReceivedPostpone = 22,
+    FindNewSuccessor = 23,
+    SawTokenUser = 24,
+    Reply = 25,
+    DeferredReply = 26,
+};
+
+} // namespace
+
+void MstpThread::run()
+{
+    m_node->mstp_thread();
+}
+
+BacnetMstpProtocolTransport::BacnetMstpProtocolTransport(const QString &portName, int baudRate,
+                                                         short stationAddress, unsigned char maxMaster,
+                                                         unsigned char maxInfoFrames)
+    : BacnetMstpProtocolTransport(std::make_unique<SerialMstpLine>(portName, baudRate), stationAddress, maxMaster,
+                                  maxInfoFrames)
+{
+}
+
+BacnetMstpProtocolTransport::BacnetMstpProtocolTransport(std::unique_ptr<MstpLine> line, short stationAddress,
+                                                         unsigned char maxMaster, unsigned char maxInfoFrames)
+    : m_TS(stationAddress),
+      m_NS(static_cast<unsigned char>(stationAddress)),
+      m_PS(static_cast<unsigned char>(stationAddress)),
+      m_maxMaster(maxMaster),
+      m_maxInfoFrames(maxInfoFrames),
+      m_line(std::move(line)),
+      m_reader(m_line.get(), m_stopRequest)
+{
+}
+
+BacnetMstpProtocolTransport::~BacnetMstpProtocolTransport()
+{
+    Stop();
+}
+
+bool BacnetMstpProtocolTransport::Start()
+{
+    if (!m_line || m_thread || !m_line->Open())
+        return false;
+    m_stopRequest = false;
+    m_thread = std::make_unique<MstpThread>(this);
+    m_thread->start(QThread::TimeCriticalPriority);
+    return true;
+}
+
+void BacnetMstpProtocolTransport::Stop()
+{
+    if (!m_thread)
+        return;
+    m_stopRequest = true;
+    m_thread->wait();
+    m_thread.reset();
+    QMutexLocker locker(&m_notificationMutex);
+    while (m_pendingNotifications > 0)
+        m_notificationsDone.wait(&m_notificationMutex);
+}
+
+int BacnetMstpProtocolTransport::Send(const unsigned char *buffer, int offset, int length,
+                                      QSharedPointer<BacnetAddress> destination, bool waitForTransmission,
+                                      int timeout)
+{
+    // A message longer than a frame carries would be dropped by every
+    // station on the line; one without a station to go to goes nowhere.
+    if (m_TS < 0 || !buffer || offset < 0 || length < 0 || length > MSTP::MaxDataLength || !destination
+        || destination->adr.empty())
+        return -1;
+    const unsigned char function = NPDU::DecodeFunction(ReceivedOctets(buffer + offset, length), 0);
+    const unsigned char frameType = (function & NPDU::EXPECTING_REPLY) ? MSTP::DataExpectingReply
+                                                                       : MSTP::DataNotExpectingReply;
+    auto frame = QSharedPointer<MessageFrame>::create(frameType, destination->adr.front(), length);
+    frame->data.assign(MSTP::HeaderLength + length + MSTP::DataCrcLength, 0);
+    if (length > 0)
+        std::memcpy(frame->data.data() + MSTP::HeaderLength, buffer + offset, length);
+    m_sendQueue.enqueue(frame);
+    {
+        QMutexLocker locker(&m_replyMutex);
+        if (!m_replyFrame) {
+            m_replyFrame = frame;
+            m_replyEvent.Set();
+        }
+    }
+    if (waitForTransmission && !frame->sentEvent.WaitOne(timeout < 0 ? 0 : static_cast<unsigned long>(timeout)))
+        return TimedOut;
+    return length;
+}
+
+QSharedPointer<BacnetAddress> BacnetMstpProtocolTransport::GetBroadcastAddress()
+{
+    return QSharedPointer<BacnetAddress>::create(BacnetAddress::MSTP, BacnetAddress::GlobalBroadcast,
+                                                 std::vector<unsigned char>{MSTP::Broadcast});
+}
+
+void BacnetMstpProtocolTransport::mstp_thread()
+{
+    int code = StopRequested;
+    while (!m_stopRequest)
+        code = RunState(code);
+}
+
+int BacnetMstpProtocolTransport::RunState(int code)
+{
+    switch (code) {
+    case StopRequested:
+        return Initialize() ? DoneInitializing : StopRequested;
+    case DoneInitializing:
+    case ReceivedUnexpectedFrame:
+    case SawTokenUser:
+    case Reply:
+    case DeferredReply:
+        return Idle();
+    case GenerateToken:
+    case SendMaintenancePollForMaster:
+    case SoleMasterRestartMaintenancePollForMaster:
+    case NextStationUnknown:
+    case FindNewSuccessor:
+        return PollForMaster();
+    case ReceivedDataNeedingReply:
+        return AnswerDataRequest();
+    case ReceivedToken:
+    case SoleMaster:
+    case DeclareSoleMaster:
+    case SendAnotherFrame:
+        return UseToken();
+    case DoneWithPollForMaster:
+    case ReceivedReplyToPollForMaster:
+    case SendToken:
+    case ResetMaintenancePollForMaster:
+        return PassToken();
+    case SendAndWait:
+        return WaitForReply();
+    case NothingToSend:
+    case SendNoWait:
+    case ReplyTimeout:
+    case InvalidFrame:
+    case ReceivedReply:
+    case ReceivedPostpone:
+        return DoneWithToken();
+    default:
+        return Idle();
+    }
+}
+
+bool BacnetMstpProtocolTransport::Initialize()
+{
+    m_frameCount = 0;
+    m_soleMaster = false;
+    m_tokenCount = N_poll;
+    m_NS = static_cast<unsigned char>(m_TS);
+    m_PS = static_cast<unsigned char>(m_TS);
+    return true;
+}
+
+int BacnetMstpProtocolTransport::Idle()
+{
+    const unsigned char self = static_cast<unsigned char>(m_TS);
+    for (;;) {
+        if (m_stopRequest)
+            return StopRequested;
+        unsigned char frameType, destination, source;
+        int length;
+        const auto status = GetNextMessage(T_no_token + T_slot * m_TS, frameType, destination, source, length);
+        if (status == MstpFrameReader::GoodFrame) {
+            if (destination == self || destination == MSTP::Broadcast) {
+                const bool directed = destination == self;
+                switch (frameType) {
+                case MSTP::Token:
+                    if (directed) {
+                        m_frameCount = 0;
+                        m_soleMaster = false;
+                        m_reader.RemoveCurrentMessage(length);
+                        return ReceivedToken;
+                    }
+                    break;
+                case MSTP::PollForMaster:
+                    directed ? SendFrame(MSTP::ReplyToPollForMaster, source)
+                             : QueueFrame(MSTP::ReplyToPollForMaster, source);
+                    break;
+                case MSTP::TestRequest:
+                    directed ? SendFrame(MSTP::TestResponse, source) : QueueFrame(MSTP::TestResponse, source);
+                    break;
+                case MSTP::DataExpectingReply:
+                    m_replySource = source;
+                    // Emptied before the client sees the request, so that an
+                    // answer it sends at once is the one that goes back.
+                    {
+                        QMutexLocker locker(&m_replyMutex);
+                        m_replyFrame.clear();
+                        m_replyEvent.Reset();
+                    }
+                    HandToClient(source, length);
+                    m_reader.RemoveCurrentMessage(length);
+                    return ReceivedDataNeedingReply;
+                case MSTP::DataNotExpectingReply:
+                    HandToClient(source, length);
+                    break;
+                default:
+                    break;
+                }
+            }
+            m_reader.RemoveCurrentMessage(length);
+        } else if (status == MstpFrameReader::Silence) {
+            m_NS = self;
+            m_tokenCount = 0;
+            m_PS = static_cast<unsigned char>((m_TS + 1) % stationCount());
+            return GenerateToken;
+        } else if (status == MstpFrameReader::StopRequested) {
+            qDebug() << "No connection";
+        }
+    }
+}
+
+int BacnetMstpProtocolTransport::PollForMaster()
+{
+    const unsigned char self = static_cast<unsigned char>(m_TS);
+    for (;;) {
+        if (m_stopRequest)
+            return StopRequested;
+        SendFrame(MSTP::PollForMaster, m_PS);
+        unsigned char frameType, destination, source;
+        int length;
+        if (GetNextMessage(T_usage_timeout, frameType, destination, source, length) == MstpFrameReader::GoodFrame) {
+            int result = ReceivedUnexpectedFrame;
+            if (frameType == MSTP::ReplyToPollForMaster && destination == self) {
+                m_soleMaster = false;
+                m_NS = source;
+                m_PS = self;
+                m_tokenCount = 0;
+                result = ReceivedReplyToPollForMaster;
+            }
+            m_reader.RemoveCurrentMessage(length);
+            return result;
+        }
+        if (m_soleMaster) {
+            m_frameCount = 0;
+            return SoleMaster;
+        }
+        if (m_NS != self)
+            return DoneWithPollForMaster;
+        const unsigned char next = static_cast<unsigned char>((m_PS + 1) % stationCount());
+        if (next == m_NS) {
+            m_frameCount = 0;
+            m_soleMaster = true;
+            return DeclareSoleMaster;
+        }
+        m_PS = next;
+    }
+}
+
+int BacnetMstpProtocolTransport::UseToken()
+{
+    const QSharedPointer<MessageFrame> frame = m_sendQueue.dequeue();
+    if (!frame) {
+        m_frameCount = m_maxInfoFrames;
+        return NothingToSend;
+    }
+    SendFrame(frame);
+    ++m_frameCount;
+    return frame->frameType == MSTP::DataExpectingReply || frame->frameType == MSTP::TestRequest ? SendAndWait
+                                                                                                  : SendNoWait;
+}
+
+int BacnetMstpProtocolTransport::WaitForReply()
+{
+    unsigned char frameType, destination, source;
+    int length;
+    const auto status = GetNextMessage(T_reply_timeout, frameType, destination, source, length);
+    if (status == MstpFrameReader::Silence) {
+        m_frameCount = m_maxInfoFrames;
+        return ReplyTimeout;
+    }
+    if (status != MstpFrameReader::GoodFrame)
+        return InvalidFrame;
+    int result = ReceivedUnexpectedFrame;
+    if (destination == static_cast<unsigned char>(m_TS)
+        && (frameType == MSTP::TestResponse || frameType == MSTP::DataNotExpectingReply)) {
+        if (frameType == MSTP::DataNotExpectingReply)
+            HandToClient(source, length);
+        result = ReceivedReply;
+    } else if (frameType == MSTP::ReplyPostponed) {
+        result = ReceivedPostpone;
+    }
+    m_reader.RemoveCurrentMessage(length);
+    return result;
+}
+
+int BacnetMstpProtocolTransport::DoneWithToken()
+{
+    const unsigned char self = static_cast<unsigned char>(m_TS);
+    const int stations = stationCount();
+    if (m_frameCount < m_maxInfoFrames)
+        return SendAnotherFrame;
+    if (!m_soleMaster && m_NS == self) {
+        m_PS = static_cast<unsigned char>((m_TS + 1) % stations);
+        return NextStationUnknown;
+    }
+    if (m_tokenCount < N_poll - 1) {
+        ++m_tokenCount;
+        if (!m_soleMaster || m_NS == (m_TS + 1) % stations)
+            return SendToken;
+        m_frameCount = 0;
+        return SoleMaster;
+    }
+    const unsigned char next = static_cast<unsigned char>((m_PS + 1) % stations);
+    if (next != m_NS) {
+        m_PS = next;
+        return SendMaintenancePollForMaster;
+    }
+    if (m_soleMaster) {
+        m_tokenCount = 1;
+        m_NS = self;
+        m_PS = static_cast<unsigned char>((next + 1) % stations);
+        return SoleMasterRestartMaintenancePollForMaster;
+    }
+    m_tokenCount = 1;
+    m_PS = self;
+    return ResetMaintenancePollForMaster;
+}
+
+int BacnetMstpProtocolTransport::PassToken()
+{
+    for (int attempt = 0; attempt <= N_retry_token; ++attempt) {
+        SendFrame(MSTP::Token, m_NS);
+        unsigned char frameType, destination, source;
+        int length;
+        const auto status = GetNextMessage(T_usage_timeout, frameType, destination, source, length);
+        // The successor's frame stays for IDLE to read.
+        if (status == MstpFrameReader::GoodFrame || status == MstpFrameReader::BadFrame)
+            return SawTokenUser;
+    }
+    m_PS = static_cast<unsigned char>((m_NS + 1) % stationCount());
+    m_NS = static_cast<unsigned char>(m_TS);
+    m_tokenCount = 0;
+    return FindNewSuccessor;
+}
+
+int BacnetMstpProtocolTransport::AnswerDataRequest()
+{
+    if (m_line->Wait(m_replyEvent, T_reply_delay)) {
+        QSharedPointer<MessageFrame> answer;
+        {
+            QMutexLocker locker(&m_replyMutex);
+            answer = m_replyFrame;
+        }
+        SendFrame(answer);
+        m_sendQueue.removeOne(answer);
+        return Reply;
+    }
+    SendFrame(MSTP::ReplyPostponed, m_replySource);
+    return DeferredReply;
+}
+
+MstpFrameReader::Status BacnetMstpProtocolTransport::GetNextMessage(int timeout, unsigned char &frameType,
+                                                                    unsigned char &destination,
+                                                                    unsigned char &source, int &length)
+{
+    const auto status = m_reader.GetNextMessage(timeout, frameType, destination, source, length);
+    if (status == MstpFrameReader::GoodFrame && m_client) {
+        {
+            QMutexLocker locker(&m_notificationMutex);
+            ++m_pendingNotifications;
+        }
+        QThreadPool::globalInstance()->start(
+            new FrameRecieved(m_client, this, frameType, destination, source, length));
+    }
+    return status;
+}
+
+void BacnetMstpProtocolTransport::HandToClient(unsigned char source, int length)
+{
+    if (!m_client)
+        return;
+    auto address = QSharedPointer<BacnetAddress>::create(BacnetAddress::MSTP, BacnetAddress::LocalNetwork,
+                                                         std::vector<unsigned char>{source});
+    m_client->OnRecieve(this, m_reader.buffer(), MSTP::HeaderLength, length, address);
+}
+
+void BacnetMstpProtocolTransport::SendFrame(const QSharedPointer<MessageFrame> &frame)
+{
+    if (m_TS < 0 || !m_line || !frame)
+        return;
+    const unsigned char self = static_cast<unsigned char>(m_TS);
+    if (frame->data.empty()) {
+        unsigned char header[MSTP::HeaderLength];
+        m_line->Write(header, 0, MSTP::Encode(header, 0, frame->frameType, frame->destination, self, 0));
+    } else {
+        m_line->Write(frame->data.data(), 0,
+                      MSTP::Encode(frame->data.data(), 0, frame->frameType, frame->destination, self, frame->length));
+    }
+    frame->sentEvent.Set();
+}
+
+void BacnetMstpProtocolTransport::SendFrame(unsigned char frameType, unsigned char destination)
+{
+    SendFrame(QSharedPointer<MessageFrame>::create(frameType, destination, 0));
+}
+
+void BacnetMstpProtocolTransport::QueueFrame(unsigned char frameType, unsigned char destination)
+{
+    m_sendQueue.enqueue(QSharedPointer<MessageFrame>::create(frameType, destination, 0));
+}
+
+FrameRecieved::FrameRecieved(MstpClient *client, BacnetMstpProtocolTransport *node, unsigned char frameType,
+                             unsigned char destination, unsigned char source, int length)
+    : m_client(client),
+      m_node(node),
+      m_frameType(frameType),
+      m_destination(destination),
+      m_source(source),
+      m_length(length)
+{
+}
+
+void FrameRecieved::run()
+{
+    m_client->MSTP_FrameRecieved(m_node, m_frameType, m_destination, m_source, m_length);
+    QMutexLocker locker(&m_node->m_notificationMutex);
+    if (--m_node->m_pendingNotifications == 0)
+        m_node->m_notificationsDone.wakeAll();
+}
+
+} // namespace BACnet

@@ -1,0 +1,178 @@
+#ifndef BACNET_BACNETMSTPPROTOCOLTRANSPORT_H
+#define BACNET_BACNETMSTPPROTOCOLTRANSPORT_H
+
+#include "bacnet_base.h"
+#include "manualresetevent.h"
+#include "mstp.h"
+#include "mstpframereader.h"
+
+#include <QMutex>
+#include <QRunnable>
+#include <QSharedPointer>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+namespace BACnet {
+
+class BacnetMstpProtocolTransport;
+class MstpLine;
+
+// What a master node hands up to the BACnet client above it.
+class MstpClient
+{
+public:
+    virtual ~MstpClient() = default;
+    // A data frame for this station (or a broadcast): the data are at
+    // buffer + offset, valid only during the call, which runs in the node's
+    // thread while the line waits.
+    virtual void OnRecieve(BacnetMstpProtocolTransport *sender, unsigned char *buffer, int offset, int length,
+                           QSharedPointer<BacnetAddress> source) = 0;
+    // Any frame that passed its checks; called later from the global
+    // thread pool, in any order.
+    virtual void MSTP_FrameRecieved(BacnetMstpProtocolTransport *sender, unsigned char frameType,
+                                    unsigned char destination, unsigned char source, int length) = 0;
+};
+
+class MstpThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit MstpThread(BacnetMstpProtocolTransport *node) : m_node(node) {}
+
+protected:
+    void run() override;
+
+private:
+    BacnetMstpProtocolTransport *m_node;
+};
+
+// A master node of BACnet MS/TP on one RS-485 line: it passes the token
+// with the other masters, sends what the client queued while it holds the
+// token, waits for the reply to each request, answers polls and tests, and
+// hands every data frame for it to the client. One thread runs the whole
+// master state machine.
+class BacnetMstpProtocolTransport
+{
+public:
+    // Silence before a lone node generates the token, plus T_slot per
+    // station address.
+    static constexpr int T_no_token = 500;
+    static constexpr int T_slot = 10;
+    // Wait for a frame after passing the token or polling for a master.
+    static constexpr int T_usage_timeout = 95;
+    // Wait for the reply to a data-expecting-reply frame.
+    static constexpr int T_reply_timeout = 295;
+    // Wait for the client's answer to a received request.
+    static constexpr int T_reply_delay = 250;
+    static constexpr unsigned char N_poll = 50;
+    static constexpr unsigned char N_retry_token = 1;
+    // Send() with waiting and the frame not written in time.
+    static constexpr int TimedOut = -110;
+
+    // On the serial port "COM<n>" at the baud rate.
+    BacnetMstpProtocolTransport(const QString &portName, int baudRate, short stationAddress,
+                                unsigned char maxMaster, unsigned char maxInfoFrames);
+    // On another line (a test's line with a driven clock).
+    BacnetMstpProtocolTransport(std::unique_ptr<MstpLine> line, short stationAddress, unsigned char maxMaster,
+                                unsigned char maxInfoFrames);
+    ~BacnetMstpProtocolTransport();
+
+    BacnetMstpProtocolTransport(const BacnetMstpProtocolTransport &) = delete;
+    BacnetMstpProtocolTransport &operator=(const BacnetMstpProtocolTransport &) = delete;
+
+    void setClient(MstpClient *client) { m_client = client; }
+    // Opens the line and starts the node's thread; false when the line
+    // does not open or the thread runs already.
+    bool Start();
+    // Ends the thread (within about one read time-out) and waits for the
+    // frame notifications still on their way to the client; the line stays
+    // open.
+    void Stop();
+    // Queues one message (an NPDU and what follows it) for the first octet
+    // of the destination's address. -1 without a station address, for a
+    // message longer than a frame carries or a destination without an
+    // address; TimedOut when waiting was asked for and the frame was not
+    // written within `timeout` ms (it stays queued); otherwise the length.
+    int Send(const unsigned char *buffer, int offset, int length, QSharedPointer<BacnetAddress> destination,
+             bool waitForTransmission, int timeout);
+
+    static QSharedPointer<BacnetAddress> GetBroadcastAddress();
+    static int getHeaderLength() { return MSTP::HeaderLength; }
+    // The max-APDU code of 480 octets.
+    static int getMaxAdpuLength() { return 3; }
+
+private:
+    friend class MstpThread;
+    friend class FrameRecieved;
+    void mstp_thread();
+    int RunState(int code);
+    bool Initialize();
+    int Idle();
+    int UseToken();
+    int WaitForReply();
+    int DoneWithToken();
+    int PassToken();
+    int PollForMaster();
+    int AnswerDataRequest();
+
+    MstpFrameReader::Status GetNextMessage(int timeout, unsigned char &frameType, unsigned char &destination,
+                                           unsigned char &source, int &length);
+    void HandToClient(unsigned char source, int length);
+    void SendFrame(const QSharedPointer<MessageFrame> &frame);
+    void SendFrame(unsigned char frameType, unsigned char destination);
+    void QueueFrame(unsigned char frameType, unsigned char destination);
+    // One past the highest master address.
+    int stationCount() const { return m_maxMaster + 1; }
+
+    const short m_TS;
+    unsigned char m_NS;
+    unsigned char m_PS;
+    const unsigned char m_maxMaster;
+    const unsigned char m_maxInfoFrames;
+    unsigned char m_frameCount = 0;
+    unsigned char m_tokenCount = 0;
+    bool m_soleMaster = false;
+    unsigned char m_replySource = 0;
+    std::atomic<bool> m_stopRequest{false};
+    MstpClient *m_client = nullptr;
+    ManualResetEvent m_replyEvent;
+    std::unique_ptr<MstpLine> m_line;
+    MstpFrameReader m_reader;
+    // The frame to send as the answer to a received request; guarded by
+    // m_replyMutex, since client threads fill it.
+    QMutex m_replyMutex;
+    QSharedPointer<MessageFrame> m_replyFrame;
+    MessageFrameQueue m_sendQueue;
+    std::unique_ptr<MstpThread> m_thread;
+    // Notifications posted and not yet run: the client and this node must
+    // outlive them.
+    QMutex m_notificationMutex;
+    QWaitCondition m_notificationsDone;
+    int m_pendingNotifications = 0;
+};
+
+// Tells the client of one received frame, from the global thread pool.
+class FrameRecieved : public QRunnable
+{
+public:
+    FrameRecieved(MstpClient *client, BacnetMstpProtocolTransport *node, unsigned char frameType,
+                  unsigned char destination, unsigned char source, int length);
+    void run() override;
+
+private:
+    MstpClient *m_client;
+    BacnetMstpProtocolTransport *m_node;
+    unsigned char m_frameType;
+    unsigned char m_destination;
+    unsigned char m_source;
+    int m_length;
+};
+
+} // namespace BACnet
+
+#endif // BACNET_BACNETMSTPPROTOCOLTRANSPORT_H

@@ -32,10 +32,10 @@ QSet<int> tagsOf(const TagIndexes &indexes)
     return QSet<int>(tags.cbegin(), tags.cend());
 }
 
-// The setting's maps go lowest key first, unlike KDataStream's own map
-// writer; its map reader takes them back in any order.
+// The setting's maps go as KDataStream writes every map, last key first;
+// its map reader takes them back in any order.
 template<typename T>
-void writeAscending(KDataStream &stream, const QMap<int, T> &map);
+void writeMap(KDataStream &stream, const QMap<int, T> &map);
 
 void writeValue(KDataStream &stream, const PriorityTagGroupPackage &package)
 {
@@ -54,14 +54,15 @@ void writeValue(KDataStream &stream, PTGIndex index)
 
 void writeValue(KDataStream &stream, const TagIndexes &indexes)
 {
-    writeAscending(stream, indexes);
+    writeMap(stream, indexes);
 }
 
 template<typename T>
-void writeAscending(KDataStream &stream, const QMap<int, T> &map)
+void writeMap(KDataStream &stream, const QMap<int, T> &map)
 {
     stream << int(map.size());
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+    for (auto it = map.cend(); it != map.cbegin();) {
+        --it;
         stream << it.key();
         writeValue(stream, it.value());
     }
@@ -250,10 +251,10 @@ KDataStream &operator>>(KDataStream &stream, PriorityTagSettingDatas::PTGIndex &
 KDataStream &operator<<(KDataStream &stream, const PriorityTagSettingDatas &settings)
 {
     stream << settings.m_globalPackage << settings.m_screenGlobalPackage;
-    writeAscending(stream, settings.m_screenPackages);
-    writeAscending(stream, settings.m_screenUsesGlobal);
-    writeAscending(stream, settings.m_screenTagIndexes);
-    writeAscending(stream, settings.m_globalTagIndexes);
+    writeMap(stream, settings.m_screenPackages);
+    writeMap(stream, settings.m_screenUsesGlobal);
+    writeMap(stream, settings.m_screenTagIndexes);
+    writeMap(stream, settings.m_globalTagIndexes);
     return stream;
 }
 

@@ -57,12 +57,12 @@ QByteArray filledSettingsBody()
         s << qint32(1) << qint32(5) << qint32(200) << qint32(1);
         writeCommand(s, wordCommand("HR12"));
         s << qint32(4000) << qint32(0);
-        // The switches, lowest screen first.
-        s << qint32(2) << qint32(2) << true << qint32(5) << false;
+        // The switches, highest screen first: maps go last key first.
+        s << qint32(2) << qint32(5) << false << qint32(2) << true;
         // The screens' assignments, then the global ones.
-        s << qint32(2) << qint32(3) << qint32(2) << qint32(P::Level) << qint32(10) << qint32(P::Pressure) << qint32(20)
-          << qint32(5) << qint32(1) << qint32(P::Speed) << qint32(1);
-        s << qint32(2) << qint32(P::SpeedAlias) << qint32(100) << qint32(P::Running) << qint32(200);
+        s << qint32(2) << qint32(5) << qint32(1) << qint32(P::Speed) << qint32(1) << qint32(3) << qint32(2)
+          << qint32(P::Pressure) << qint32(20) << qint32(P::Level) << qint32(10);
+        s << qint32(2) << qint32(P::Running) << qint32(200) << qint32(P::SpeedAlias) << qint32(100);
     });
 }
 
@@ -82,7 +82,7 @@ protected:
     PtgTagProject project;
 };
 
-TEST_F(PriorityTagStream, WritesEveryMapLowestKeyFirst)
+TEST_F(PriorityTagStream, WritesEveryMapLastKeyFirst)
 {
     EXPECT_EQ(streamBody(filledSettings()).toHex(), filledSettingsBody().toHex());
 }

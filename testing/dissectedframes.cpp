@@ -18,6 +18,15 @@ QByteArray hexDump(const QList<QByteArray> &requests, const QList<QByteArray> &r
     return dump;
 }
 
+// One frame a packet, in order.
+QByteArray framesDump(const QList<QByteArray> &frames)
+{
+    QByteArray dump;
+    for (const QByteArray &frame : frames)
+        dump += "000000 " + frame.toHex(' ') + "\n\n";
+    return dump;
+}
+
 QString run(const QString &program, const QStringList &arguments, bool *ok)
 {
     QProcess process;
@@ -80,8 +89,15 @@ DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<
 
 DissectedFrames dissectMstpFrames(const QList<QByteArray> &frames)
 {
-    QByteArray dump;
-    for (const QByteArray &frame : frames)
-        dump += "000000 " + frame.toHex(' ') + "\n\n";
-    return dissectDump(dump, {"-l", QString::number(MstpLinkType)}, {"-z", "expert"});
+    return dissectDump(framesDump(frames), {"-l", QString::number(MstpLinkType)}, {"-z", "expert"});
+}
+
+DissectedFrames dissectSerialFrames(const QList<QByteArray> &frames, const QString &dissector,
+                                    const QStringList &tsharkArguments)
+{
+    const QString userLinkTypes = QStringLiteral("uat:user_dlts:\"User 0 (DLT=%1)\",\"%2\",\"0\",\"\",\"0\",\"\"")
+                                      .arg(UserLinkType)
+                                      .arg(dissector);
+    return dissectDump(framesDump(frames), {"-l", QString::number(UserLinkType)},
+                       QStringList{"-o", userLinkTypes} + tsharkArguments);
 }

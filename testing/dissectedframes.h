@@ -34,4 +34,10 @@ DissectedFrames dissectDatagrams(const QList<QByteArray> &requests, const QList<
 constexpr int MstpLinkType = 165;
 DissectedFrames dissectMstpFrames(const QList<QByteArray> &frames);
 
+// The frames of a serial line, in the order they crossed it, on a capture
+// of the first user link type that `dissector` ("mbrtu") reads.
+constexpr int UserLinkType = 147;
+DissectedFrames dissectSerialFrames(const QList<QByteArray> &frames, const QString &dissector,
+                                    const QStringList &tsharkArguments = {});
+
 #endif // DISSECTEDFRAMES_H

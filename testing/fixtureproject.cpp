@@ -10,6 +10,7 @@
 #include "fixtureserialinput.h"
 #include "fixtureschedules.h"
 #include "fixtureftp.h"
+#include "fixturemodbusrtuslave.h"
 #include "fixturemodbusserver.h"
 #include "fixturetriggers.h"
 #include "fixtureanimations.h"
@@ -659,6 +660,9 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("modbusServer")
         && !FixtureModbusServer::write(description.value("modbusServer").toObject(), description.value("tags").toArray(),
                                        appDir, error))
+        return false;
+    if (description.contains("modbusRtuSlave")
+        && !FixtureModbusRtuSlave::write(description.value("modbusRtuSlave").toObject(), appDir, error))
         return false;
     // A project that arrives as a download brings its reserve data in the
     // compiled project; the panel's reserve data step keeps or takes it.

@@ -25,6 +25,9 @@
 //   compile/hr_tag_id_map, coil_tag_id_map, ir_tag_id_map, discrete_tag_id_map
 //                               the Modbus server's tag maps, when "modbusServer" is given
 //                               (fixturemodbusserver.h)
+//   compile/modbusrtuslavesetting
+//                               the Modbus RTU slave's setting, when "modbusRtuSlave" is given
+//                               (fixturemodbusrtuslave.h)
 //   compile/triggers            the condition triggers, when "triggers" is given (fixturetriggers.h)
 //   compile/animations          the animation items, when "animations" is given (fixtureanimations.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)

@@ -1,4 +1,5 @@
 #include "peerprocess.h"
+#include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -62,6 +63,16 @@ PeerProcess::PeerProcess(const QString &program, const QStringList &arguments)
 PeerProcess::~PeerProcess()
 {
     stop();
+}
+
+QString PeerProcess::outputOf(const QString &program, const QStringList &arguments, int maxLifetimeMs)
+{
+    PeerProcess peer(program, arguments);
+    peer.setMaxLifetime(maxLifetimeMs);
+    if (!peer.start())
+        return peer.lastError();
+    waitUntil([&] { return !peer.isRunning(); }, maxLifetimeMs);
+    return QString::fromLocal8Bit(peer.output(QProcess::StandardOutput));
 }
 
 quint16 PeerProcess::freeTcpPort()

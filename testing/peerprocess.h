@@ -38,6 +38,10 @@ public:
 
     // A TCP port on 127.0.0.1 that was free a moment ago.
     static quint16 freeTcpPort();
+    // What a program (a one-shot master such as mbpoll) wrote on its
+    // standard output once it ended, within `maxLifetimeMs`; the reason
+    // when it could not start.
+    static QString outputOf(const QString &program, const QStringList &arguments, int maxLifetimeMs = 20000);
 
     void setReadyLine(const QRegularExpression &pattern,
                       QProcess::ProcessChannel channel = QProcess::StandardOutput);

@@ -29,6 +29,9 @@
 #include "khost.h"
 #include "ksetting.h"
 #include "machinechanges.h"
+#include "mbrtuslaveservice.h"
+#include "mbrtuslavesetting.h"
+#include "mbrtuslavesettingfile.h"
 #include "modbusslaveshares.h"
 #include "modbustcpmaster.h"
 #include "paneldisplay.h"
@@ -205,6 +208,8 @@ bool PanelHost::start()
     m_controller->startSession();
     if (m_options.modbusServer.enabled)
         startModbusServer();
+    if (m_options.pc)
+        startModbusRtuSlave();
     if (m_options.gui && !startDisplay())
         return false;
     if (m_options.gui) {
@@ -257,8 +262,9 @@ void PanelHost::shutDown()
     stopRecipes();
     m_restApi.stop();
     m_pcServices.stopRestAutomation();
-    // Before the links it borrows sockets of.
+    // Before the links they borrow sockets of.
     stopModbusServer();
+    stopModbusRtuSlave();
     // Its items observe the links and hold the watchers of system tags.
     ForceUpdateRtc::drop();
     SystemTagManager::drop();
@@ -428,6 +434,41 @@ void PanelHost::stopModbusServer()
     m_modbusServer->stopModbus();
     delete m_modbusServer;
     m_modbusServer = nullptr;
+}
+
+void PanelHost::startModbusRtuSlave()
+{
+    if (!MbRTUSlaveSettingFile::exists())
+        return;
+    MbRTUSlaveSetting setting;
+    QString error;
+    if (!MbRTUSlaveSettingFile::read(setting, &error)) {
+        message(QStringLiteral("the Modbus RTU slave does not start: %1").arg(error));
+        return;
+    }
+    if (!setting.isEnabled())
+        return;
+    MbRTUSlaveService *service = MbRTUSlaveService::getInstance();
+    if (!service->config(setting)) {
+        message(QStringLiteral("the Modbus RTU slave does not start: station %1 is outside 1..247")
+                    .arg(setting.getStationNo()));
+        return;
+    }
+    service->start(m_controller->getCommunicatorMap());
+    m_modbusRtuSlaveStarted = true;
+    printValue(QStringLiteral("pc.modbus_rtu_slave"),
+               QStringLiteral("%1 %2 baud, station %3")
+                   .arg(setting.getDevStr())
+                   .arg(setting.getBaudrate())
+                   .arg(setting.getStationNo()));
+}
+
+void PanelHost::stopModbusRtuSlave()
+{
+    if (!m_modbusRtuSlaveStarted)
+        return;
+    MbRTUSlaveService::getInstance()->release();
+    m_modbusRtuSlaveStarted = false;
 }
 
 void PanelHost::startPlatform()

@@ -114,6 +114,9 @@ private:
     // The PC runtime's Modbus TCP server on the running links (--modbus-server).
     void startModbusServer();
     void stopModbusServer();
+    // The PC runtime's Modbus RTU slave, when the project turns it on.
+    void startModbusRtuSlave();
+    void stopModbusRtuSlave();
     void startPlatform();
     void reportStorage(int type, bool mounted);
     void startKeysAndLoad();
@@ -185,6 +188,7 @@ private:
     TagSystem *m_tags = nullptr;
     CommunicatorController *m_controller = nullptr;
     ModBusTCPMaster *m_modbusServer = nullptr;
+    bool m_modbusRtuSlaveStarted = false;
     SystemJobService *m_jobs = nullptr;
     // Of a project with a data logger: its clock runs while the project does.
     DataLoggerTrigger *m_dataLoggerTrigger = nullptr;

@@ -3,6 +3,8 @@
 #include "dataloggertriggerfile.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
+#include "mbrtuslavesetting.h"
+#include "mbrtuslavesettingfile.h"
 #include "mqttbrokeraccounts.h"
 #include "restapisetting.h"
 #include "restapisettingfile.h"
@@ -317,6 +319,28 @@ TEST(FixtureProject, ModbusServerMapsAreWrittenAsTheCompilerWritesThem)
         KDataStream stream(bytes);
         EXPECT_EQ(stream.KVersion(), KDataStream::applicationKVersion()) << c.file;
     }
+}
+
+TEST(FixtureProject, TheModbusRtuSlaveSettingKeepsWhatItIsGivenAndDefaultsTheRest)
+{
+    TempAppDir app;
+    const char *json = R"({"modbusRtuSlave": {"enabled": true, "port": "COM3", "baud": "38400", "dataBits": 8,
+                                              "station": 12, "preventTimeout": true}})";
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(json), app.path(), &error)) << qPrintable(error);
+    MbRTUSlaveSetting setting;
+    ASSERT_TRUE(MbRTUSlaveSettingFile::read(setting, &error)) << qPrintable(error);
+    EXPECT_TRUE(setting.isEnabled());
+    EXPECT_EQ(setting.getDevStr(), QStringLiteral("COM3"));
+    EXPECT_EQ(setting.getDevType(), 16u);
+    EXPECT_EQ(setting.getBaudrate(), 38400);
+    EXPECT_EQ(setting.getDataBits(), 8);
+    EXPECT_EQ(setting.getStopBits(), 0);
+    EXPECT_EQ(setting.getParity(), 0);
+    EXPECT_EQ(setting.getStationNo(), 12);
+    EXPECT_FALSE(setting.forceUsingReadCache());
+    EXPECT_EQ(setting.tagsRwTimeout(), 3000u);
+    EXPECT_TRUE(setting.preventTimeout());
 }
 
 TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)

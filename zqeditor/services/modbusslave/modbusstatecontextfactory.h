@@ -26,4 +26,12 @@ public:
                                                      ModbusSyncCommInterface *driver) override;
 };
 
+// The states of a serial line, which does not serve input registers.
+class ModbusStateRtuContextFactory : public ModbusStateContextFactory
+{
+public:
+    QSharedPointer<ModbusStateContext> createContext(std::unique_ptr<ModbusFrameChannel> channel,
+                                                     ModbusSyncCommInterface *driver) override;
+};
+
 #endif // MODBUSSTATECONTEXTFACTORY_H

@@ -123,11 +123,8 @@ SlaveConnection::SlaveConnection(ModbusSyncCommInterface &driver, const QHash<in
     m_masterEnd = ends[1];
     pool.allocateSockets(links);
     if (serial) {
-        context = QSharedPointer<ModbusStateContext>::create(std::make_unique<ModbusRtuChannel>(ends[0], 1),
-                                                             &driver);
-        context->setStateAt(0, QSharedPointer<ModbusRtuWaitMasterReqState>::create(context.data()));
-        context->setStateAt(1, QSharedPointer<ModbusWaitSyncCommRspX86State>::create(context.data()));
-        context->setStateAt(2, QSharedPointer<ModbusEndState>::create(context.data()));
+        context = ModbusStateRtuContextFactory().createContext(std::make_unique<ModbusRtuChannel>(ends[0], 1),
+                                                               &driver);
     } else {
         context = ModbusStateX86ContextFactory().createContext(std::make_unique<ModbusTcpChannel>(ends[0], 1),
                                                                &driver);

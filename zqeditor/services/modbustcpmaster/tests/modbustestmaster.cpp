@@ -1,8 +1,10 @@
 #include "modbustestmaster.h"
+#include "kcompilefile.h"
 #include "modbusframes.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -108,4 +110,11 @@ QByteArray tagMapFile(const QList<QPair<quint16, qint32>> &entries, qint32 versi
     for (const auto &entry : entries)
         out << entry.first << entry.second;
     return bytes;
+}
+
+bool writeTagMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
+{
+    QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
+    const QByteArray bytes = tagMapFile(entries);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -43,5 +43,8 @@ private:
 // A tag map file as the project compiler writes it: the stream version,
 // the count, then address and tag id per entry; `count` -1 counts them.
 QByteArray tagMapFile(const QList<QPair<quint16, qint32>> &entries, qint32 version = 10, int count = -1);
+// Writes such a file as `name` ("hr_tag_id_map" ...) into the compiled
+// project's folder.
+bool writeTagMap(const char *name, const QList<QPair<quint16, qint32>> &entries);
 
 #endif // MODBUSTESTMASTER_H

@@ -2,9 +2,7 @@
 // project, their poll threads reading the libmodbus test slave, with
 // mbpoll and pymodbus as the masters. Every write is checked at the slave.
 #include "dissectedframes.h"
-#include "kcompilefile.h"
-#include "macrolinks.h"
-#include "modbustagmapfile.h"
+#include "modbusslavepeerlinks.h"
 #include "modbustcpmaster.h"
 #include "modbustestmaster.h"
 #include "modbustestslave.h"
@@ -14,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,32 +26,14 @@ inline void PrintTo(const QJsonObject &object, std::ostream *out)
 
 namespace {
 
-enum Tag { Coil = 1, Discrete = 2, Unsigned16 = 3, Signed32 = 4, Input16 = 5 };
-constexpr int DeviceLink = 2;
-
-bool writeMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
-{
-    QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
-    const QByteArray bytes = tagMapFile(entries);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 class ModbusTcpServerPeersTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(device.start()) << qPrintable(device.lastError());
-        const auto tag = &MacroLinks::tag;
-        const QJsonArray tags{tag(Coil, DeviceLink, 0, "DO1", 0), tag(Discrete, DeviceLink, 0, "DI3", 0),
-                              tag(Unsigned16, DeviceLink, 4, "HR2", 0), tag(Signed32, DeviceLink, 5, "HR3", 0),
-                              tag(Input16, DeviceLink, 4, "HR20", 0)};
-        links = std::make_unique<MacroLinks>(device.port(), tags, 20000);
+        links = std::make_unique<ModbusSlavePeerLinks>(device.port());
         ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::HoldingRegisters, {{0, Unsigned16}, {10, Signed32}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::Coils, {{0, Coil}, {1, Coil}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::DiscreteInputs, {{2, Discrete}}));
-        ASSERT_TRUE(writeMap(ModbusTagMapFile::InputRegisters, {{5, Input16}}));
     }
 
     void TearDown() override
@@ -72,15 +51,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }, 5000));
     }
 
-    // The program's standard output once it ended (within 20 s).
     QString run(const QString &program, const QStringList &arguments)
     {
-        PeerProcess peer(program, arguments);
-        peer.setMaxLifetime(20000);
-        if (!peer.start())
-            return peer.lastError();
-        waitUntil([&] { return !peer.isRunning(); }, 20000);
-        return QString::fromLocal8Bit(peer.output(QProcess::StandardOutput));
+        return PeerProcess::outputOf(program, arguments);
     }
 
     QString mbpoll(const QStringList &arguments, const QStringList &values = {})
@@ -90,21 +63,14 @@ protected:
                                                  + arguments + QStringList{"127.0.0.1"} + values);
     }
 
-    // One JSON answer per request.
     QList<QJsonObject> pymodbus(const QStringList &requests)
     {
-        const QString out = run(QStringLiteral("/usr/bin/python3"),
-                                QStringList{QStringLiteral(HMI_PYMODBUS_TCP_MASTER),
-                                            QString::number(server->listeningPort())}
-                                    + requests);
-        QList<QJsonObject> answers;
-        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            answers.append(QJsonDocument::fromJson(line.toUtf8()).object());
-        return answers;
+        return pymodbusAnswers(QStringLiteral(HMI_PYMODBUS_TCP_MASTER), QString::number(server->listeningPort()),
+                               requests);
     }
 
     ModbusTestSlave device;
-    std::unique_ptr<MacroLinks> links;
+    std::unique_ptr<ModbusSlavePeerLinks> links;
     std::unique_ptr<ModBusTCPMaster> server;
 };
 

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A Modbus TCP master of pymodbus for the server's tests.
+"""A Modbus master of pymodbus for the slaves' tests: on TCP, or on a
+serial line (RTU, 19200 baud 8N1) when PORT is a device path.
 
 Usage: pymodbus_tcp_master.py PORT REQUEST...
 Each REQUEST is a JSON list: [kind, address, count or values], kind one of
@@ -12,13 +13,16 @@ Prints one JSON line per request: {"values": [...]} or {"exception": code},
 import json
 import sys
 
-from pymodbus.client import ModbusTcpClient
+from pymodbus.client import ModbusSerialClient, ModbusTcpClient
 from pymodbus.pdu import ExceptionResponse
 
 
 def main():
-    port = int(sys.argv[1])
-    client = ModbusTcpClient("127.0.0.1", port=port, timeout=5, retries=0)
+    port = sys.argv[1]
+    if "/" in port:
+        client = ModbusSerialClient(port, baudrate=19200, timeout=5, retries=0)
+    else:
+        client = ModbusTcpClient("127.0.0.1", port=int(port), timeout=5, retries=0)
     if not client.connect():
         print(json.dumps({"error": "no connection"}), flush=True)
         return 1

@@ -1,0 +1,190 @@
+#include "kmodbusrtuthread.h"
+
+#include "communicatorinterface.h"
+#include "devicesetting.h"
+#include "kcompilefile.h"
+#include "modbusstatecontext.h"
+#include "modbusstatecontextfactory.h"
+#include "modbussynccommrecord.h"
+#include "modbustagcommandcache.h"
+#include "modbustagmapfile.h"
+#include "rtuserialbackend.h"
+#include "winserial.h"
+
+#include <QDebug>
+#include <QVector>
+
+#include <poll.h>
+
+namespace {
+
+constexpr int AnswerPollMs = 250;
+
+} // namespace
+
+KModbusRtuThread::KModbusRtuThread(DeviceSetting *setting, bool forceUsingReadCache, unsigned long tagsRwTimeout,
+                                   bool preventTimeout)
+    : KModbusRtuThread(std::make_unique<WinSerial>(), setting, forceUsingReadCache, tagsRwTimeout, preventTimeout)
+{
+}
+
+KModbusRtuThread::KModbusRtuThread(std::unique_ptr<DeviceObject> device, DeviceSetting *setting,
+                                   bool forceUsingReadCache, unsigned long tagsRwTimeout, bool preventTimeout)
+    : m_device(std::move(device))
+    , m_setting(setting)
+    , m_forceUsingReadCache(forceUsingReadCache)
+    , m_tagsRwTimeout(tagsRwTimeout)
+    , m_preventTimeout(preventTimeout)
+    , m_pool(std::make_unique<ModbusSyncCommRecordPool>(1))
+    , m_tagCommands(std::make_unique<ModbusTagCommandCache>())
+{
+    // A record without link sockets: a slave started without links still
+    // serves what needs none (the panel's internal memory).
+    m_pool->allocateSockets(m_links);
+    loadMaps();
+}
+
+KModbusRtuThread::~KModbusRtuThread()
+{
+    stop();
+    wait();
+    m_pool->releaseSockets(m_links);
+}
+
+void KModbusRtuThread::loadMaps()
+{
+    const QDir compile = KCompileFile::compilePath();
+    m_holdingRegisters = ModbusTagMapFile::load(compile.filePath(ModbusTagMapFile::HoldingRegisters));
+    m_coils = ModbusTagMapFile::load(compile.filePath(ModbusTagMapFile::Coils));
+    m_inputRegisters = ModbusTagMapFile::load(compile.filePath(ModbusTagMapFile::InputRegisters));
+    m_discreteInputs = ModbusTagMapFile::load(compile.filePath(ModbusTagMapFile::DiscreteInputs));
+}
+
+void KModbusRtuThread::stop()
+{
+    m_stop = true;
+}
+
+void KModbusRtuThread::setComs(const QMap<int, CommunicatorInterface *> &coms)
+{
+    if (isRunning()) {
+        qWarning() << "Modbus RTU slave: the links cannot change while it serves";
+        return;
+    }
+    m_pool->releaseSockets(m_links);
+    m_links.clear();
+    for (auto link = coms.cbegin(); link != coms.cend(); ++link)
+        m_links.insert(link.key(), link.value());
+    m_pool->allocateSockets(m_links);
+}
+
+void KModbusRtuThread::run()
+{
+    auto channel = std::make_unique<RtuSerialBackend>(m_device.get(), m_setting);
+    if (!channel->connect()) {
+        qDebug() << "modbus_connect() fail";
+        return;
+    }
+    const RtuSerialBackend *line = channel.get();
+    const int droppedBefore = m_dropped;
+    const QSharedPointer<ModbusStateContext> context =
+        ModbusStateRtuContextFactory().createContext(std::move(channel), this);
+    ModbusSyncCommRecord *record = m_pool->acquire(context.data());
+    context->setSyncRecord(record);
+
+    while (!m_stop) {
+        // Answers that came too late for the request before are dropped
+        // before the next request asks the links again.
+        if (m_device->device_wait_readable(RtuSerialBackend::ReadTimeoutMs) == 0)
+            continue;
+        dropLateAnswers(*context);
+        const int state = context->onMasterReadable();
+        m_dropped = droppedBefore + line->droppedFrames();
+        if (state == ModbusStateContext::WaitingForAnswers)
+            waitForAnswers(*context);
+        // A reply that could not be written whole ends the exchange with
+        // this request only: the master asks again.
+        if (context->currentState() == ModbusStateContext::Ended) {
+            record->clearRequest();
+            context->touch();
+            context->transitTo(ModbusStateContext::WaitingForRequest);
+        }
+    }
+    m_pool->release(record);
+}
+
+void KModbusRtuThread::dropLateAnswers(ModbusStateContext &context)
+{
+    QVector<pollfd> sockets;
+    for (const int socket : m_pool->allSockets())
+        sockets.append(pollfd{socket, POLLIN, 0});
+    if (::poll(sockets.data(), nfds_t(sockets.size()), 0) <= 0)
+        return;
+    for (const pollfd &socket : qAsConst(sockets)) {
+        if (socket.revents != 0)
+            context.onSyncCommReadable(socket.fd);
+    }
+}
+
+void KModbusRtuThread::waitForAnswers(ModbusStateContext &context)
+{
+    ModbusSyncCommRecord *record = context.syncRecord();
+    QVector<pollfd> sockets;
+    for (const int socket : m_pool->allSockets())
+        sockets.append(pollfd{socket, POLLIN, 0});
+    m_waitingForAnswers = true;
+    while (!m_stop && context.currentState() == ModbusStateContext::WaitingForAnswers
+           && record->pendingCount() > 0) {
+        for (pollfd &socket : sockets)
+            socket.revents = 0;
+        int ready = ::poll(sockets.data(), nfds_t(sockets.size()), AnswerPollMs);
+        if (ready <= 0) {
+            context.checkTagsRwTimeout();
+            continue;
+        }
+        for (const pollfd &socket : qAsConst(sockets)) {
+            if (ready <= 0 || context.currentState() != ModbusStateContext::WaitingForAnswers)
+                break;
+            if (socket.revents == 0)
+                continue;
+            --ready;
+            context.onSyncCommReadable(socket.fd);
+        }
+    }
+    m_waitingForAnswers = false;
+}
+
+int KModbusRtuThread::linkId(int tagId)
+{
+    return m_tagCommands->linkId(tagId);
+}
+
+CommunicatorCommand KModbusRtuThread::commCmd(int tagId, bool &ok)
+{
+    return m_tagCommands->commCmd(tagId, ok);
+}
+
+int KModbusRtuThread::hrTagId(unsigned short address)
+{
+    return m_holdingRegisters.value(address, -1);
+}
+
+int KModbusRtuThread::coilTagId(unsigned short address)
+{
+    return m_coils.value(address, -1);
+}
+
+int KModbusRtuThread::irTagId(unsigned short address)
+{
+    return m_inputRegisters.value(address, -1);
+}
+
+int KModbusRtuThread::discreteId(unsigned short address)
+{
+    return m_discreteInputs.value(address, -1);
+}
+
+CommunicatorInterface *KModbusRtuThread::comsValue(int linkId)
+{
+    return m_links.value(linkId);
+}

@@ -3,9 +3,7 @@
 // silent device, end to end through token passing. The peer answers with
 // its automatic reply (it carries the request's invoke id).
 #include "bacnetclient.h"
-#include "iobridge.h"
-#include "ptypair.h"
-#include "scopedrootfolder.h"
+#include "mstppeerline.h"
 #include "scripteddevice.h"
 #include "waituntil.h"
 
@@ -13,7 +11,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 using namespace BACnet;
 
@@ -37,12 +34,8 @@ class BacnetClientMstpTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        m_scopedRoot = std::make_unique<ScopedRootFolder>(m_root.path());
-        IoBridge::setInstance(&m_bridge);
-        ASSERT_TRUE(m_pair.start()) << m_pair.lastError().toStdString();
-        ASSERT_TRUE(m_pair.linkBelow(m_root.path(), QStringLiteral("ttyO1")));
-        ASSERT_TRUE(m_peer.startSerial(m_pair.slaveSide())) << m_peer.lastError().toStdString();
+        const QString failure = m_line.open(m_peer);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         m_client = std::make_unique<BacnetClient>(
             QSharedPointer<BacnetMstpProtocolTransport>::create(QStringLiteral("COM1"), 38400, Node, MaxMaster, 1),
             1000, 3);
@@ -54,7 +47,6 @@ protected:
             m_client->Stop();
         m_client.reset();
         m_peer.stop();
-        IoBridge::setInstance(nullptr);
     }
 
     bool peerReplies(const QByteArray &npdu)
@@ -83,10 +75,7 @@ protected:
     std::unique_ptr<BacnetClient> m_client;
 
 private:
-    QTemporaryDir m_root;
-    std::unique_ptr<ScopedRootFolder> m_scopedRoot;
-    RecordingIoBridge m_bridge;
-    PtyPair m_pair;
+    MstpPeerLine m_line;
     ScriptedDevice m_peer{QStringLiteral("bacnet/mstpdevice.py"),
                           {"--station", QString::number(Peer), "--max-master", QString::number(MaxMaster)}};
 };

@@ -4,14 +4,12 @@
 // Both directions are read back by tshark's bvlc, bacnet and bacapp
 // dissectors.
 #include "bacnetclient.h"
+#include "bacnetipdevice.h"
 #include "bvlcudplink.h"
 #include "dissectedframes.h"
-#include "peerprocess.h"
 #include "waituntil.h"
 
-#include <QFileInfo>
 #include <QThreadPool>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -28,13 +26,6 @@ constexpr quint16 BacnetIpPort = 47808;
 const BacnetObjectId DeviceObject(OBJECT_DEVICE, DeviceInstance);
 const BacnetObjectId AnalogInput(OBJECT_ANALOG_INPUT, 1);
 const BacnetObjectId AnalogOutput(OBJECT_ANALOG_OUTPUT, 2);
-
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.localPort();
-}
 
 QStringList objectIds(const QList<QSharedPointer<BacnetValue>> &values)
 {
@@ -57,15 +48,9 @@ class BacnetClientPeer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString npmFolder = QStringLiteral(HMI_NPM_DIR);
-        ASSERT_TRUE(QFileInfo::exists(npmFolder + QStringLiteral("/node_modules/@bacnet-js/client/package.json")))
-            << "scripts/setup installs npm @bacnet-js/client into " << qPrintable(npmFolder);
-        const quint16 port = freeUdpPort();
-        m_device = std::make_unique<PeerProcess>(
-            QStringLiteral("node"), QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(port)});
-        m_device->setReadyLine(QRegularExpression(QStringLiteral("^ready")));
-        ASSERT_TRUE(m_device->start()) << qPrintable(m_device->lastError());
-        m_link = QSharedPointer<BvlcUdpLink>::create(port);
+        const QString failure = m_device.start();
+        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
+        m_link = QSharedPointer<BvlcUdpLink>::create(m_device.port());
         m_client = std::make_unique<BacnetClient>(m_link, 1000, 3);
         ASSERT_TRUE(m_client->Start());
     }
@@ -97,7 +82,7 @@ protected:
         }
     }
 
-    std::unique_ptr<PeerProcess> m_device;
+    BacnetIpDevice m_device;
     QSharedPointer<BvlcUdpLink> m_link;
     std::unique_ptr<BacnetClient> m_client;
 };
@@ -174,9 +159,9 @@ TEST_F(BacnetClientPeer, DroppedRepliesAreResentAndThenFail)
                                                 {BacnetValue(BACNET_APPLICATION_TAG_REAL, 7.0f)}));
     EXPECT_EQ(m_link->confirmedRequestsSent(), 4);
     // The device took each of the four sends.
-    EXPECT_TRUE(waitUntil([&] { return m_device->output(QProcess::StandardOutput).count("write 1:2 85 7") == 4; },
+    EXPECT_TRUE(waitUntil([&] { return m_device.process->output(QProcess::StandardOutput).count("write 1:2 85 7") == 4; },
                           3000))
-        << m_device->output(QProcess::StandardOutput).constData();
+        << m_device.process->output(QProcess::StandardOutput).constData();
 }
 
 } // namespace

@@ -714,7 +714,9 @@ void BacnetClient::ProcessSegment(const BacnetAddress &source, unsigned char typ
         return;
     }
     const bool first = sequence == 0 && m_lastSequenceNumber == 0;
-    if (!first && sequence != static_cast<unsigned char>(m_lastSequenceNumber + 1)) {
+    // Sequence 1 with nothing assembled yet has lost its first segment.
+    const bool continues = !m_segments.empty() && sequence == static_cast<unsigned char>(m_lastSequenceNumber + 1);
+    if (!first && !continues) {
         SegmentAckResponse(source, true, false, invokeId, m_lastSequenceNumber, window);
         qDebug() << "Segment sequence out of order";
         return;

@@ -83,7 +83,7 @@ private:
     // Set before the done event, so a wait that resets the event for a
     // segment cannot miss the answer that ends the request.
     std::atomic<bool> m_completed{false};
-    bool m_error = false;
+    std::atomic<bool> m_error{false};
     QString m_errorText;
     std::vector<unsigned char> m_result;
     ManualResetEvent m_done;

@@ -369,6 +369,21 @@ TEST_F(SegmentedAnswerTest, ASegmentOutOfOrderIsAnsweredWithANegativeAckAndDropp
     EXPECT_EQ(values.size(), 30);
 }
 
+TEST_F(SegmentedAnswerTest, ASegmentWithoutItsFirstIsAnsweredWithANegativeAck)
+{
+    const std::vector<Octets> parts = cut(listData, 2);
+    auto request = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
+                                                   PROP_OBJECT_LIST, false);
+    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, false, parts[1]));
+    EXPECT_EQ(segmentAcks(), (std::vector<std::tuple<bool, int, int>>{{true, 0, 2}}));
+    EXPECT_FALSE(request->WaitForDone(1000));
+    link->deliver(DeviceStation, segment(request->invokeId(), 0, 2, true, parts[0]));
+    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, false, parts[1]));
+    QList<QSharedPointer<BacnetValue>> values;
+    EXPECT_TRUE(client.EndReadPropertyRequest(request, values));
+    EXPECT_EQ(values.size(), 30);
+}
+
 TEST_F(SegmentedAnswerTest, SegmentsTheClientCannotTakeAreAborted)
 {
     struct Case

@@ -64,6 +64,15 @@ stop_sample_fra700() {
     done
     rm -rf "$fra700_dir"
 }
+logix_pid=""
+logix_out="$(mktemp)"
+stop_sample_logix() {
+    if [ -n "$logix_pid" ]; then
+        kill "$logix_pid" 2>/dev/null || true
+        wait "$logix_pid" 2>/dev/null || true
+    fi
+    rm -f "$logix_out"
+}
 scanner_pid=""
 stop_sample_scanner() {
     if [ -n "$scanner_pid" ]; then
@@ -98,7 +107,7 @@ stop_sample_fx_ethernet() {
     done
     rm -rf "$fxe_out"
 }
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_fenmar; stop_sample_fra700; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet' EXIT
+trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_fenmar; stop_sample_fra700; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet; stop_sample_logix' EXIT
 trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
@@ -182,6 +191,12 @@ start_sample_project() {
         fxe=(--add "$root/testing/fixtures/sample_melsec_ethernet.json")
     fi
 
+    logix=()
+    if start_sample_logix; then
+        ip_data+="21:127.0.0.1&$logix_port"'$%'"22:127.0.0.1&$logix_port"'$%'
+        logix=(--add "$root/testing/fixtures/sample_logix.json")
+    fi
+
     df1=()
     if start_sample_df1; then
         df1=(--add "$root/testing/fixtures/sample_df1.json")
@@ -202,7 +217,7 @@ start_sample_project() {
     mkdir -p "$project"
     ln -s "$app/drivers" "$project/drivers"
     "$app/hmi_make_fixture" "$root/testing/fixtures/sample_project.json" "$project" -D MODBUS_PORT="$port" \
-        "${s7[@]}" "${df1[@]}" "${fenmar[@]}" "${fra700[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
+        "${s7[@]}" "${df1[@]}" "${fenmar[@]}" "${fra700[@]}" "${mc[@]}" "${fins[@]}" "${kv[@]}" "${fxe[@]}" "${logix[@]}" -D LINK_IP_DATA="$ip_data" "${scanner[@]}" "$@"
     # The panel's device files (backlight, buzzer, mount table, sticks under
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
@@ -390,6 +405,33 @@ start_sample_fra700() {
         '{"op": "set", "area": "ALARM@0", "start": 0, "values": [10757]}' \
         '{"op": "set", "area": "Pr@1", "start": 7, "values": [50]}' >/dev/null
     echo "== Scripted FR-A700 inverters (stations 0 and 1) on serial port 5 ($fra700_dir/panel)"
+}
+
+# Starts the scripted Logix target (its CPU in slot 2) on a free port
+# ($logix_port, control $logix_control) with a value in each tag the
+# sample's CompactLogix and Micro800 links show; false when its program is
+# not there.
+start_sample_logix() {
+    local device="$root/testing/devices/eip/eipdevice.py"
+    [ -f "$device" ] || return 1
+    python3 -u "$device" --tcp 0 --slot 2 --tag Msg.DATA:SINT:20 --tag Msg.LEN:DINT >"$logix_out" 2>&1 &
+    logix_pid=$!
+    local ready
+    if ! ready="$(await_device "$logix_out")"; then
+        echo "$(basename "$0"): the Logix target did not start: $(cat "$logix_out")" >&2
+        return 1
+    fi
+    logix_port="$(ready_port "$ready" tcp)"
+    logix_control="$(ready_port "$ready" control)"
+    device_control "$logix_control" '{"op": "set", "area": "DintTag", "start": 0, "values": [123456]}' \
+        '{"op": "set", "area": "RealTag", "start": 0, "values": [1069547520]}' \
+        '{"op": "set", "area": "DintArray", "start": 3, "values": [4294967289]}' \
+        '{"op": "set", "area": "Grid", "start": 6, "values": [612]}' \
+        '{"op": "set", "area": "IntTag", "start": 0, "values": [8]}' \
+        '{"op": "set", "area": "Msg.DATA", "start": 0, "values": [76, 111, 103, 105, 120]}' \
+        '{"op": "set", "area": "UdintTag", "start": 0, "values": [70000]}' \
+        '{"op": "set", "area": "RealArray", "start": 2, "values": [1084227584]}' >/dev/null
+    echo "== Scripted Logix target (EtherNet/IP, CPU in slot 2) on 127.0.0.1:$logix_port"
 }
 
 # Orders (JSON, one an argument) to a scripted device's control port;

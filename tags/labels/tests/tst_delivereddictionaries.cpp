@@ -786,3 +786,45 @@ TEST_F(DeliveredDictionariesTest, Fam3AddressesAreTheDevicesThePcLinkDriverSends
         {"T00005", 0, "T", 5, 0},     {"C00005", 0, "C", 5, 0},
     });
 }
+
+TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
+{
+    label::LabelInterface *compact = load("CompactLogix Ethernet");
+    label::LabelInterface *micro = load("Micro800 Ethernet");
+    ASSERT_NE(compact, nullptr);
+    ASSERT_NE(micro, nullptr);
+    EXPECT_EQ(compact->getBlockCommandMaxSize(), 1024);
+    EXPECT_EQ(micro->getBlockCommandMaxSize(), 1024);
+    const struct
+    {
+        label::LabelInterface *dictionary;
+        const char *address;
+        int wanted;
+        const char *prefix; // empty: refused
+    } cases[] = {
+        {compact, "DINT0:Speed", 3, "DINT0:"},
+        {compact, "REAL0:Program:Main.Level", 3, "REAL0:"},
+        {compact, "DINT0:Grid[1,2]", 3, "DINT0:"},
+        {compact, "INT0:Word", 2, "INT0:"},
+        {compact, "DINT0:Flags.3", 0, "DINT0:"},
+        {compact, "DINT0:Counts[2].7", 0, "DINT0:"},
+        {compact, "STRING0:Msg.DATA/20", 5, "STRING0:"},
+        {compact, "LREAL0:Value", 4, ""},
+        {compact, "Speed", 3, ""},
+        {micro, "LREAL0:Value", 4, "LREAL0:"},
+        {micro, "UDINT0:Count", 3, "UDINT0:"},
+        {micro, "DINT0:Counts[3]", 3, "DINT0:"},
+        {micro, "DINT0:Flags.3", 0, ""},
+        {micro, "DINT0:Program:Main.Speed", 3, ""},
+    };
+    for (const auto &c : cases) {
+        const int index = c.dictionary->addressValidation(QLatin1String(c.address), c.wanted);
+        if (*c.prefix == '\0') {
+            EXPECT_EQ(index, -1) << c.address;
+            continue;
+        }
+        ASSERT_NE(index, -1) << c.address;
+        EXPECT_EQ(c.dictionary->getPrefixSymbolByTypeID(index), QLatin1String(c.prefix)) << c.address;
+        EXPECT_EQ(c.dictionary->datatype(index) == 0, c.wanted == 0) << c.address;
+    }
+}

@@ -22,8 +22,9 @@ blocks (2, only "00" is served), bytes n (2, 01-FF), master id (2, any).
 The header's LRC is the XOR of those 14 characters, a data block's the XOR
 of its data bytes alone (V2000, 2 words, at station 1:
   SOH "010104010004" "01" ETB 00).
-An EOT from the master ends the transaction at any step, and an enquiry to
-this station starts a new one at any step. A master's NAK after a read's
+An EOT from the master ends the transaction at any step, an enquiry to
+this station starts a new one at any step, and an enquiry to another
+station ends it too. A master's NAK after a read's
 data block makes the PLC send the block again.
 
 Data types and memory (control-port area names in the first column; the
@@ -52,9 +53,9 @@ address field is 0000; the run does not lie in the memory of its type;
 blocks are not "00" or the count is "00". A write's data block is NAKed
 (nothing written) when its LRC is wrong or its byte after the data is not
 ETX; the master may send it again. A header whose 14 characters are not
-all upper-case hex digits is dropped as noise from its first wrong byte
-on; so are bytes that open no enquiry, header, data block, ACK, NAK or
-EOT. An enquiry to another station, and every step out of turn (a data
+all upper-case hex digits is dropped as noise up to its first wrong byte
+(which is then read afresh); so are bytes that open no enquiry, header,
+data block, ACK, NAK or EOT. An enquiry to another station, and every step out of turn (a data
 block with no write header, an ACK with no data block sent) gets no
 answer.
 
@@ -62,9 +63,10 @@ Family faults ({"op": "fault", "mode": ..., "count": n, "on": step}); each
 waits for the next request of its step `on`: "enquiry", "header" (a read's
 or a write's), "data" (a write's data block) or "ack" (the master's ACK
 after a read's block, answered with EOT):
-  nak [on]              NAK instead of the ACK (default on "header"; on
-                        "enquiry" 'N', station + 0x20, NAK); the header or
-                        block is refused: nothing is written, nothing sent
+  nak [on]              NAK instead of the ACK, on "header" (default),
+                        "data" or "enquiry" (there 'N', station + 0x20,
+                        NAK); the step is refused: nothing is written,
+                        nothing sent
   other_station [station]  the enquiry's answer names `station` (default:
                         this station + 1), its ACK right; the transaction
                         goes on as if right (on "enquiry" only)
@@ -276,11 +278,12 @@ class DirectNetDevice(devicekit.Device):
         named = self.station
         if fault.get("mode") == "other_station":
             named = int(fault.get("station", self.station + 1))
+        named = (named + 0x20) & 0xFF
         if fault.get("mode") == "nak":
             self.state = IDLE
-            return bytes([ENQUIRY_LEAD, named + 0x20, NAK])
+            return bytes([ENQUIRY_LEAD, named, NAK])
         self.state = HEADER
-        return bytes([ENQUIRY_LEAD, named + 0x20, ACK])
+        return bytes([ENQUIRY_LEAD, named, ACK])
 
     def take_header(self, request, mode):
         if mode == "nak":

@@ -58,15 +58,15 @@ void answersTheDriversFrames(const Ask &ask, ScriptedDevice &device)
     ASSERT_TRUE(device.fault("error"));
     EXPECT_EQ(ask(frame("014602R00010"), 9), frame("01464")) << "error code 4";
     ASSERT_TRUE(device.fault("cut", 1, {{"keep", 5}}));
-    EXPECT_EQ(ask(frame("014602R00010"), 17), QByteArray("\x02" "0146")) << "a reply of 5 bytes";
-    EXPECT_EQ(ask(frame("014602R00010"), 17), frame("01460" "00FF0A0B")) << "the next read is whole";
+    EXPECT_EQ(ask(frame("014602R00010"), 5), QByteArray("\x02" "0146")) << "a reply of 5 bytes";
+    EXPECT_EQ(ask(frame("014602R00010"), 17), frame("01460" "00FF0A0B")) << "nothing more of it came";
 }
 
 TEST(FbsFrames, TheSerialLineAnswersTheDriversFrames)
 {
     SerialDevice line(QStringLiteral("fenmar/fbdevice.py"));
     ASSERT_TRUE(line.start()) << line.lastError().toStdString();
-    answersTheDriversFrames([&line](const QByteArray &request, int count) { return line.ask(request, count, 1000); },
+    answersTheDriversFrames([&line](const QByteArray &request, int count) { return line.ask(request, count); },
                             line.device());
 }
 
@@ -82,7 +82,7 @@ public:
         return m_socket->waitForConnected(3000);
     }
 
-    QByteArray ask(const QByteArray &request, int count, int quietMs = 1000)
+    QByteArray ask(const QByteArray &request, int count, int quietMs = 5000)
     {
         m_socket->write(request);
         m_socket->waitForBytesWritten(1000);

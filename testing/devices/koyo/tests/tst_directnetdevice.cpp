@@ -20,7 +20,7 @@ char lrc(const QByteArray &bytes)
     return value;
 }
 
-QByteArray bits(std::initializer_list<int> values)
+QByteArray bytesOf(std::initializer_list<int> values)
 {
     QByteArray bytes;
     for (int v : values)
@@ -30,12 +30,12 @@ QByteArray bits(std::initializer_list<int> values)
 
 QByteArray enquiry(int station = 1)
 {
-    return bits({'N', station + 0x20, enq});
+    return bytesOf({'N', station + 0x20, enq});
 }
 
 QByteArray enquiryAnswer(int station = 1, char answer = ack)
 {
-    return bits({'N', station + 0x20, answer});
+    return bytesOf({'N', station + 0x20, answer});
 }
 
 // SOH, the 14 characters, ETB and their LRC.
@@ -48,7 +48,8 @@ QByteArray headerFrame(const QByteArray &text)
 // sent: the memory's address + 1).
 QByteArray header(bool writes, char type, int address, int count, int station = 1)
 {
-    return headerFrame(QString::asprintf("%02X%c%c%04X00%02X01", station, writes ? '8' : '0', type, address, count).toLatin1());
+    const char operation = writes ? '8' : '0';
+    return headerFrame(QString::asprintf("%02X%c%c%04X00%02X01", station, operation, type, address, count).toLatin1());
 }
 
 QByteArray block(const QByteArray &data)
@@ -60,6 +61,11 @@ QByteArray one(char c)
 {
     return QByteArray(1, c);
 }
+
+// One step of a transaction: what the master sends and what comes back
+// (nothing, when `expect` is empty).
+struct Step { QByteArray send; QByteArray expect; };
+struct FaultCase { const char *mode; QJsonObject parameters; QVector<Step> steps; };
 
 class DirectNetPlc : public ::testing::Test
 {
@@ -105,10 +111,10 @@ TEST_F(DirectNetPlc, TheReadOfTwoWordsAtV2000GoesStepByStep)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device().set("V", 02000, {0x1234, 0xABCD}));
-    EXPECT_EQ(line().ask(bits({0x4E, 0x21, 0x05}), 3), bits({0x4E, 0x21, 0x06}));
+    EXPECT_EQ(line().ask(bytesOf({0x4E, 0x21, 0x05}), 3), bytesOf({0x4E, 0x21, 0x06}));
     const QByteArray head = header(false, '1', 02000 + 1, 4);
     ASSERT_EQ(head, QByteArray("\x01" "010104010004" "01" "\x17") + '\0') << "the LRC of this header is 0x00";
-    EXPECT_EQ(line().ask(head, 8), bits({0x06, 0x02, 0x34, 0x12, 0xCD, 0xAB, 0x03, 0x34 ^ 0x12 ^ 0xCD ^ 0xAB}));
+    EXPECT_EQ(line().ask(head, 8), bytesOf({0x06, 0x02, 0x34, 0x12, 0xCD, 0xAB, 0x03, 0x34 ^ 0x12 ^ 0xCD ^ 0xAB}));
     EXPECT_EQ(line().ask(one(ack), 1), one(eot));
     line().send(one(eot));
     EXPECT_EQ(line().drain(), QByteArray()) << "the master's EOT ends the transaction unanswered";
@@ -120,21 +126,21 @@ TEST_F(DirectNetPlc, ReadsAnswerEveryAreaAtItsReferenceAddress)
     ASSERT_NO_FATAL_FAILURE(start());
     struct Case { const char *area; int start; QList<int> values; char type; int address; int count; QByteArray data; };
     const Case cases[] = {
-        {"V", 0, {0x0102}, '1', 0x0001, 2, bits({0x02, 0x01})},
-        {"V", 01000, {0xBEEF, 0x1234}, '1', 0x0201, 3, bits({0xEF, 0xBE, 0x34})},
-        {"V", 040637, {0x7FFE}, '1', 040637 + 1, 2, bits({0xFE, 0x7F})},
-        {"X", 0, {1, 0, 1}, '2', 0x0101, 1, bits({0x05})},
-        {"X", 07, {1, 1}, '2', 0x0101, 2, bits({0x85, 0x01})},
-        {"Y", 020, {0, 0, 0, 1}, '3', 0x0103, 1, bits({0x08})},
-        {"CT", 0, {1}, '3', 0x0321, 1, bits({0x01})},
-        {"CT", 0377, {1}, '3', 0x0340, 1, bits({0x80})},
-        {"GX", 03777, {1}, '2', 0x0100, 1, bits({0x80})},
-        {"SP", 010, {1, 1}, '2', 0x0182, 1, bits({0x03})},
-        {"SP", 0777, {1}, '2', 0x01C0, 1, bits({0x80})},
-        {"C", 03777, {1}, '3', 0x0280, 1, bits({0x80})},
-        {"S", 0, {0, 1}, '3', 0x0281, 1, bits({0x02})},
-        {"T", 0377, {1}, '3', 0x0320, 1, bits({0x80})},
-        {"SP", 0, {1}, '2', 0x0180, 2, bits({0x80, 0x01})},  // X1777 and SP0: one run over two areas
+        {"V", 0, {0x0102}, '1', 0x0001, 2, bytesOf({0x02, 0x01})},
+        {"V", 01000, {0xBEEF, 0x1234}, '1', 0x0201, 3, bytesOf({0xEF, 0xBE, 0x34})},
+        {"V", 040637, {0x7FFE}, '1', 040637 + 1, 2, bytesOf({0xFE, 0x7F})},
+        {"X", 0, {1, 0, 1}, '2', 0x0101, 1, bytesOf({0x05})},
+        {"X", 07, {1, 1}, '2', 0x0101, 2, bytesOf({0x85, 0x01})},
+        {"Y", 020, {0, 0, 0, 1}, '3', 0x0103, 1, bytesOf({0x08})},
+        {"CT", 0, {1}, '3', 0x0321, 1, bytesOf({0x01})},
+        {"CT", 0377, {1}, '3', 0x0340, 1, bytesOf({0x80})},
+        {"GX", 03777, {1}, '2', 0x0100, 1, bytesOf({0x80})},
+        {"SP", 010, {1, 1}, '2', 0x0182, 1, bytesOf({0x03})},
+        {"SP", 0777, {1}, '2', 0x01C0, 1, bytesOf({0x80})},
+        {"C", 03777, {1}, '3', 0x0280, 1, bytesOf({0x80})},
+        {"S", 0, {0, 1}, '3', 0x0281, 1, bytesOf({0x02})},
+        {"T", 0377, {1}, '3', 0x0320, 1, bytesOf({0x80})},
+        {"SP", 0, {1}, '2', 0x0180, 2, bytesOf({0x80, 0x01})},  // X1777 and SP0: one run over two areas
     };
     ASSERT_TRUE(device().set("X", 01777, {1}));
     for (const Case &c : cases) {
@@ -148,16 +154,16 @@ TEST_F(DirectNetPlc, WritesLandInTheirAreas)
     ASSERT_NO_FATAL_FAILURE(start());
     struct Case { char type; int address; QByteArray data; const char *area; int start; QList<int> values; };
     const Case cases[] = {
-        {'1', 02000 + 1, bits({0x34, 0x12, 0xCD, 0xAB}), "V", 02000, {0x1234, 0xABCD}},
-        {'1', 0x0001, bits({0xFF}), "V", 0, {0x00FF}},
-        {'2', 0x0101, bits({0x81}), "X", 0, {1, 0, 0, 0, 0, 0, 0, 1}},
-        {'2', 0x0002, bits({0x02}), "GX", 010, {0, 1, 0}},
-        {'2', 0x0181, bits({0x01}), "SP", 0, {1, 0}},
-        {'3', 0x0103, bits({0x10}), "Y", 020, {0, 0, 0, 0, 1, 0}},
-        {'3', 0x0181, bits({0xFF, 0x01}), "C", 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {'3', 0x0300, bits({0x80}), "S", 01777, {1}},
-        {'3', 0x0301, bits({0x04}), "T", 0, {0, 0, 1, 0}},
-        {'3', 0x0321, bits({0x01}), "CT", 0, {1, 0}},
+        {'1', 02000 + 1, bytesOf({0x34, 0x12, 0xCD, 0xAB}), "V", 02000, {0x1234, 0xABCD}},
+        {'1', 0x0001, bytesOf({0xFF}), "V", 0, {0x00FF}},
+        {'2', 0x0101, bytesOf({0x81}), "X", 0, {1, 0, 0, 0, 0, 0, 0, 1}},
+        {'2', 0x0002, bytesOf({0x02}), "GX", 010, {0, 1, 0}},
+        {'2', 0x0181, bytesOf({0x01}), "SP", 0, {1, 0}},
+        {'3', 0x0103, bytesOf({0x10}), "Y", 020, {0, 0, 0, 0, 1, 0}},
+        {'3', 0x0181, bytesOf({0xFF, 0x01}), "C", 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {'3', 0x0300, bytesOf({0x80}), "S", 01777, {1}},
+        {'3', 0x0301, bytesOf({0x04}), "T", 0, {0, 0, 1, 0}},
+        {'3', 0x0321, bytesOf({0x01}), "CT", 0, {1, 0}},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(write(c.type, c.address, c.data)) << c.area << " " << c.start;
@@ -171,7 +177,7 @@ TEST_F(DirectNetPlc, ABitWriteReadsTheCoveringByteAndWritesItBack)
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device().set("Y", 0, {1, 0, 0, 0, 0, 0, 0, 1, 1}));
     const QByteArray byte = read('3', 0x0101, 1);
-    ASSERT_EQ(byte, bits({0x81}));
+    ASSERT_EQ(byte, bytesOf({0x81}));
     EXPECT_TRUE(write('3', 0x0101, one(char(byte.at(0) | 0x08))));
     EXPECT_EQ(device().get("Y", 0, 9), (QList<int>{1, 0, 0, 1, 0, 0, 0, 1, 1})) << "Y3 set, its neighbours kept";
 }
@@ -209,13 +215,13 @@ TEST_F(DirectNetPlc, HeadersThePlcCannotServeAreNakedAndChangeNothing)
     }
     ASSERT_EQ(line().ask(enquiry(), 3), enquiryAnswer());
     EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2, 2), 1), one(nak));
-    EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2), 4), ack + block(bits({0, 0}))) << "the header again, right";
+    EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2), 4), ack + block(bytesOf({0, 0}))) << "the header again, right";
 }
 
 TEST_F(DirectNetPlc, AWriteBlockWithABadCheckIsNakedUntilItComesRight)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    const QByteArray data = bits({0x34, 0x12});
+    const QByteArray data = bytesOf({0x34, 0x12});
     QByteArray wrongLrc = block(data);
     wrongLrc[4] = char(wrongLrc.at(4) ^ 0x40);
     QByteArray noEtx = block(data);
@@ -237,9 +243,9 @@ TEST_F(DirectNetPlc, OnlyItsOwnStationIsAnsweredAndOnlyStepsInTurn)
     EXPECT_EQ(line().ask(enquiry(1), 3, 300), QByteArray()) << "another station's enquiry";
     EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2, 90), 1, 300), QByteArray()) << "not selected";
     EXPECT_EQ(line().ask(one(ack), 1, 300), QByteArray()) << "no block was sent";
-    EXPECT_EQ(line().ask(enquiry(90), 3), bits({0x4E, 0x7A, 0x06}));
-    EXPECT_EQ(line().ask(block(bits({1, 2})), 1, 300), QByteArray()) << "a data block with no write header";
-    EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2, 90), 6), ack + block(bits({0, 0})));
+    EXPECT_EQ(line().ask(enquiry(90), 3), bytesOf({0x4E, 0x7A, 0x06}));
+    EXPECT_EQ(line().ask(block(bytesOf({1, 2})), 1, 300), QByteArray()) << "a data block with no write header";
+    EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2, 90), 6), ack + block(bytesOf({0, 0})));
     line().send(one(eot));
     EXPECT_EQ(line().ask(one(ack), 1, 300), QByteArray()) << "the EOT ended the transaction";
 }
@@ -248,7 +254,7 @@ TEST_F(DirectNetPlc, NoiseIsDroppedAndTheMasterMayRestartOrRepeat)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device().set("V", 0, {0x2A5C}));
-    const QByteArray reply = ack + block(bits({0x5C, 0x2A}));
+    const QByteArray reply = ack + block(bytesOf({0x5C, 0x2A}));
     EXPECT_EQ(line().ask("zz\x03\x7F" + enquiry(), 3), enquiryAnswer());
     EXPECT_EQ(line().ask(QByteArray("\x01" "01G") + header(false, '1', 0x0001, 2), reply.size()), reply)
         << "a header broken by a wrong character";
@@ -264,27 +270,26 @@ TEST_F(DirectNetPlc, FamilyFaultsHitTheirStepAndTheNextTransactionIsRight)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device().set("V", 0, {0x0201}));
-    const QByteArray data = bits({0x01, 0x02});
+    const QByteArray data = bytesOf({0x01, 0x02});
     const QByteArray readHeader = header(false, '1', 0x0001, 2);
     const QByteArray writeHeader = header(true, '1', 0x0002, 2);
     QByteArray badLrc = ack + block(data);
     badLrc[5] = char(badLrc.at(5) + 1);
-    struct Step { QByteArray send; QByteArray expect; };
-    struct Case { const char *mode; QJsonObject parameters; QVector<Step> steps; };
-    const Case cases[] = {
-        {"nak", {}, {{enquiry(), enquiryAnswer()}, {readHeader, one(nak)}}},
-        {"nak", {}, {{enquiry(), enquiryAnswer()}, {writeHeader, one(nak)}}},
-        {"nak", {{"on", "data"}}, {{enquiry(), enquiryAnswer()}, {writeHeader, one(ack)}, {block(bits({9, 9})), one(nak)}}},
+    const Step selected{enquiry(), enquiryAnswer()};
+    const FaultCase cases[] = {
+        {"nak", {}, {selected, {readHeader, one(nak)}}},
+        {"nak", {}, {selected, {writeHeader, one(nak)}}},
+        {"nak", {{"on", "data"}}, {selected, {writeHeader, one(ack)}, {block(bytesOf({9, 9})), one(nak)}}},
         {"nak", {{"on", "enquiry"}}, {{enquiry(), enquiryAnswer(1, nak)}}},
         {"other_station", {}, {{enquiry(), enquiryAnswer(2)}, {readHeader, ack + block(data)}}},
         {"other_station", {{"station", 7}}, {{enquiry(), enquiryAnswer(7)}}},
-        {"bad_lrc", {}, {{enquiry(), enquiryAnswer()}, {readHeader, badLrc}}},
+        {"bad_lrc", {}, {selected, {readHeader, badLrc}}},
         {"silence", {}, {{enquiry(), {}}}},
-        {"silence", {{"on", "header"}}, {{enquiry(), enquiryAnswer()}, {readHeader, {}}}},
-        {"garble", {{"on", "ack"}}, {{enquiry(), enquiryAnswer()}, {readHeader, ack + block(data)}, {one(ack), one('\xFB')}}},
-        {"cut", {{"on", "header"}, {"keep", 3}}, {{enquiry(), enquiryAnswer()}, {readHeader, (ack + block(data)).left(3)}}},
+        {"silence", {{"on", "header"}}, {selected, {readHeader, {}}}},
+        {"garble", {{"on", "ack"}}, {selected, {readHeader, ack + block(data)}, {one(ack), one('\xFB')}}},
+        {"cut", {{"on", "header"}, {"keep", 3}}, {selected, {readHeader, (ack + block(data)).left(3)}}},
     };
-    for (const Case &c : cases) {
+    for (const FaultCase &c : cases) {
         ASSERT_TRUE(device().fault(c.mode, 1, c.parameters));
         for (const Step &step : c.steps) {
             const bool silent = step.expect.isEmpty();
@@ -303,16 +308,16 @@ TEST_F(DirectNetPlc, AFaultWaitsForTheStepItIsFor)
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device().fault("nak", 1, {{"on", "data"}}));
     ASSERT_TRUE(device().fault("silence", 1, {{"on", "ack"}}));
-    EXPECT_EQ(read('1', 0x0001, 2), bits({0, 0})) << "a read has no data step";
-    EXPECT_FALSE(write('1', 0x0001, bits({0x11, 0x22})));
+    EXPECT_EQ(read('1', 0x0001, 2), bytesOf({0, 0})) << "a read has no data step";
+    EXPECT_FALSE(write('1', 0x0001, bytesOf({0x11, 0x22})));
     EXPECT_EQ(device().get("V", 0, 1), QList<int>{0});
-    EXPECT_TRUE(write('1', 0x0001, bits({0x11, 0x22})));
+    EXPECT_TRUE(write('1', 0x0001, bytesOf({0x11, 0x22})));
     EXPECT_EQ(device().get("V", 0, 1), QList<int>{0x2211});
     EXPECT_EQ(line().ask(enquiry(), 3), enquiryAnswer());
-    EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2), 6), ack + block(bits({0x11, 0x22})));
+    EXPECT_EQ(line().ask(header(false, '1', 0x0001, 2), 6), ack + block(bytesOf({0x11, 0x22})));
     EXPECT_EQ(line().ask(one(ack), 1, 300), QByteArray()) << "the silenced EOT";
     line().send(one(eot));
-    EXPECT_EQ(read('1', 0x0001, 2), bits({0x11, 0x22}));
+    EXPECT_EQ(read('1', 0x0001, 2), bytesOf({0x11, 0x22}));
 }
 
 } // namespace

@@ -1,0 +1,4 @@
+#include "driverabcompactlogixeth.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverABCompactLogixEth)

@@ -1,0 +1,4 @@
+#include "driverabmicro800eth.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverABMicro800Eth)

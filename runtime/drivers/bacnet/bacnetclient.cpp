@@ -19,6 +19,14 @@ enum AbortReason : unsigned char {
     ABORT_REASON_WINDOW_SIZE_OUT_OF_RANGE = 7,
 };
 
+// Unconfirmed services the client hears but does not serve.
+enum : unsigned char {
+    SERVICE_UNCONFIRMED_COV_NOTIFICATION = 2,
+    SERVICE_UNCONFIRMED_TIME_SYNCHRONIZATION = 6,
+    SERVICE_UNCONFIRMED_UTC_TIME_SYNCHRONIZATION = 9,
+};
+
+constexpr unsigned short OBJECT_OCTETSTRING_VALUE = 47;
 constexpr unsigned int PROP_ALL = 8;
 constexpr unsigned int PROP_STRUCTURED_OBJECT_LIST = 209;
 
@@ -46,7 +54,7 @@ const QList<unsigned int> &propertiesReadOneByOne(unsigned short objectType)
     case OBJECT_ANALOG_INPUT:
     case OBJECT_ANALOG_OUTPUT:
     case OBJECT_ANALOG_VALUE:
-    case 47:   // octet-string value
+    case OBJECT_OCTETSTRING_VALUE:
         return analog;
     case OBJECT_DEVICE:
         return device;
@@ -205,7 +213,7 @@ BacnetClient::BacnetClient(QSharedPointer<BacnetDataLink> link, int timeout, int
       m_clock(std::move(clock)),
       m_timeout(timeout),
       m_retries(retries),
-      m_deviceLine(QSharedPointer<BacnetDeviceLine>::create(this))
+      m_deviceLine(QSharedPointer<BacnetDeviceLine>::create())
 {
 }
 
@@ -621,11 +629,11 @@ void BacnetClient::ProcessUnconfirmedServiceRequest(const BacnetAddress &source,
             qDebug() << "WhoIs from" << source.ToString() << low << high;
         break;
     }
-    case 6:
-    case 9:
+    case SERVICE_UNCONFIRMED_TIME_SYNCHRONIZATION:
+    case SERVICE_UNCONFIRMED_UTC_TIME_SYNCHRONIZATION:
         qDebug() << "Time synchronisation from" << source.ToString();
         break;
-    case 2:
+    case SERVICE_UNCONFIRMED_COV_NOTIFICATION:
         qDebug() << "COV notification from" << source.ToString() << "dropped: this client subscribes to none";
         break;
     default:

@@ -107,8 +107,6 @@ private:
 class BacnetDeviceLine
 {
 public:
-    explicit BacnetDeviceLine(BacnetClient *client) : m_client(client) {}
-
     // Under the client's device mutex.
     std::vector<BacnetDevice> devices;
 
@@ -116,7 +114,6 @@ public:
     bool addSource(unsigned char station);
 
 private:
-    BacnetClient *m_client;
     QMutex m_sourceMutex;
     QSet<unsigned char> m_sources;
 };

@@ -137,7 +137,9 @@ TEST_F(BacnetClientTest, TheSameInstanceFromASecondAddressIsASecondDeviceAndRequ
 TEST_F(BacnetClientTest, ASilentDeviceGetsFourSendsAndFailsAfterThreeTimeouts)
 {
     discover();
-    QList<QSharedPointer<BacnetValue>> values{QSharedPointer<BacnetValue>::create()};
+    // Left over from an earlier read: a failed read must not keep it.
+    QList<QSharedPointer<BacnetValue>> values;
+    values.append(QSharedPointer<BacnetValue>::create());
     EXPECT_FALSE(client.ReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject, 77, values));
     EXPECT_TRUE(values.isEmpty());
     const QList<FakeDataLink::Sent> sent = link->sent();

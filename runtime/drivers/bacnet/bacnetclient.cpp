@@ -291,7 +291,11 @@ QSharedPointer<BacnetAsyncResult> BacnetClient::sendRequest(QSharedPointer<Bacne
     const int length = room.buffer.offset - m_link->getHeaderLength();
     auto request = QSharedPointer<BacnetAsyncResult>::create(this, std::move(address), invokeId, room.storage, length,
                                                              waitForTransmit, m_transmitTimeout);
-    request->Resend();
+    // What did not fit the frame buffer was dropped: such a request never goes out.
+    if (room.buffer.result != EncodeBuffer::Good)
+        request->setError(QStringLiteral("Request too long"));
+    else
+        request->Resend();
     return request;
 }
 

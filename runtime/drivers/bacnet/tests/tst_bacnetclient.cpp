@@ -263,6 +263,23 @@ TEST_F(BacnetClientTest, AMessageTheLinkDoesNotTakeIsAWriteTimeout)
     EXPECT_FALSE(client.EndReadPropertyRequest(request, values));
 }
 
+TEST_F(BacnetClientTest, ARequestLongerThanAFrameIsNotSent)
+{
+    discover();
+    const QString longText(600, QLatin1Char('x'));
+    EXPECT_FALSE(client.WritePropertyRequest(DeviceObject, PROP_OBJECT_NAME,
+                                             {BacnetValue(BACNET_APPLICATION_TAG_CHARACTER_STRING, longText)}));
+    EXPECT_TRUE(link->sent().isEmpty());
+    // One that fits goes out whole.
+    auto fits = client.BeginWritePropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject, PROP_OBJECT_NAME,
+                                                 {BacnetValue(BACNET_APPLICATION_TAG_CHARACTER_STRING,
+                                                              longText.left(400))},
+                                                 true);
+    EXPECT_FALSE(fits->hasError());
+    ASSERT_EQ(link->sent().size(), 1);
+    EXPECT_GT(link->sent().front().npdu.size(), 400u);
+}
+
 TEST_F(BacnetClientTest, AnAnswerFromAnotherStationIsRefused)
 {
     discover();

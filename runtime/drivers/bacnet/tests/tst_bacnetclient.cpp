@@ -333,6 +333,24 @@ protected:
         }
         return acks;
     }
+    QSharedPointer<BacnetAsyncResult> requestList()
+    {
+        return client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject, PROP_OBJECT_LIST,
+                                               false);
+    }
+    // The given segments in windows of 2; the last part has no more following.
+    void deliverSegments(const QSharedPointer<BacnetAsyncResult> &request, const std::vector<Octets> &parts,
+                         const std::vector<unsigned char> &sequences)
+    {
+        for (unsigned char s : sequences)
+            link->deliver(DeviceStation, segment(request->invokeId(), s, 2, s + 1u < parts.size(), parts.at(s)));
+    }
+    // How many values the assembled answer holds; -1 when it ended in failure.
+    int assembledValues(const QSharedPointer<BacnetAsyncResult> &request)
+    {
+        QList<QSharedPointer<BacnetValue>> values;
+        return client.EndReadPropertyRequest(request, values) ? values.size() : -1;
+    }
     const Octets listData = readPropertyData(DeviceObject, PROP_OBJECT_LIST, objectIds(30));
 };
 
@@ -357,50 +375,40 @@ TEST_F(SegmentedAnswerTest, ThreeSegmentsInWindowsOfTwoAreAcknowledgedAndAssembl
 TEST_F(SegmentedAnswerTest, EachSegmentKeepsTheRequestWaiting)
 {
     const std::vector<Octets> parts = cut(listData, 3);
-    auto request = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
-                                                   PROP_OBJECT_LIST, false);
-    link->deliver(DeviceStation, segment(request->invokeId(), 0, 2, true, parts[0]));
+    auto request = requestList();
+    deliverSegments(request, parts, {0});
     EXPECT_FALSE(request->WaitForDone(1000)) << "the segment alone does not end the request";
     EXPECT_EQ(clock->now, 1000);
-    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, true, parts[1]));
-    link->deliver(DeviceStation, segment(request->invokeId(), 2, 2, false, parts[2]));
+    deliverSegments(request, parts, {1, 2});
     EXPECT_TRUE(request->WaitForDone(1000));
-    QList<QSharedPointer<BacnetValue>> values;
-    EXPECT_TRUE(client.EndReadPropertyRequest(request, values));
-    EXPECT_EQ(values.size(), 30);
+    EXPECT_EQ(assembledValues(request), 30);
 }
 
-TEST_F(SegmentedAnswerTest, ASegmentOutOfOrderIsAnsweredWithANegativeAckAndDropped)
+TEST_F(SegmentedAnswerTest, AGapIsAnsweredWithANegativeAckAndFilledAfter)
 {
-    const std::vector<Octets> parts = cut(listData, 4);
-    auto request = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
-                                                   PROP_OBJECT_LIST, false);
-    link->deliver(DeviceStation, segment(request->invokeId(), 0, 2, true, parts[0]));
-    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, true, parts[1]));
-    link->deliver(DeviceStation, segment(request->invokeId(), 3, 2, false, parts[3]));
-    EXPECT_EQ(segmentAcks(), (std::vector<std::tuple<bool, int, int>>{{false, 0, 2}, {true, 1, 2}}));
-    EXPECT_FALSE(request->WaitForDone(1000));
-    // The device goes on where the gap was.
-    link->deliver(DeviceStation, segment(request->invokeId(), 2, 2, true, parts[2]));
-    link->deliver(DeviceStation, segment(request->invokeId(), 3, 2, false, parts[3]));
-    QList<QSharedPointer<BacnetValue>> values;
-    EXPECT_TRUE(client.EndReadPropertyRequest(request, values));
-    EXPECT_EQ(values.size(), 30);
-}
-
-TEST_F(SegmentedAnswerTest, ASegmentWithoutItsFirstIsAnsweredWithANegativeAck)
-{
-    const std::vector<Octets> parts = cut(listData, 2);
-    auto request = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
-                                                   PROP_OBJECT_LIST, false);
-    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, false, parts[1]));
-    EXPECT_EQ(segmentAcks(), (std::vector<std::tuple<bool, int, int>>{{true, 0, 2}}));
-    EXPECT_FALSE(request->WaitForDone(1000));
-    link->deliver(DeviceStation, segment(request->invokeId(), 0, 2, true, parts[0]));
-    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, false, parts[1]));
-    QList<QSharedPointer<BacnetValue>> values;
-    EXPECT_TRUE(client.EndReadPropertyRequest(request, values));
-    EXPECT_EQ(values.size(), 30);
+    struct Case
+    {
+        const char *what;
+        int parts;
+        std::vector<unsigned char> first;
+        std::vector<std::tuple<bool, int, int>> acks;
+        std::vector<unsigned char> resent;
+    };
+    const std::vector<Case> cases = {
+        {"sequence 3 after 1", 4, {0, 1, 3}, {{false, 0, 2}, {true, 1, 2}}, {2, 3}},
+        {"sequence 1 without 0", 2, {1}, {{true, 0, 2}}, {0, 1}},
+    };
+    for (const Case &c : cases) {
+        link->clearSent();
+        const std::vector<Octets> parts = cut(listData, c.parts);
+        auto request = requestList();
+        deliverSegments(request, parts, c.first);
+        EXPECT_EQ(segmentAcks(), c.acks) << c.what;
+        EXPECT_FALSE(request->WaitForDone(1000)) << c.what;
+        // The device goes on where the gap was.
+        deliverSegments(request, parts, c.resent);
+        EXPECT_EQ(assembledValues(request), 30) << c.what;
+    }
 }
 
 TEST_F(SegmentedAnswerTest, SegmentsTheClientCannotTakeAreAborted)
@@ -422,8 +430,7 @@ TEST_F(SegmentedAnswerTest, SegmentsTheClientCannotTakeAreAborted)
     for (const Case &c : cases) {
         link->clearSent();
         client.setMaxSegments(c.maxSegments);
-        auto request = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
-                                                       PROP_OBJECT_LIST, false);
+        auto request = requestList();
         const Octets data(static_cast<size_t>(c.segmentLength), 0x00);
         for (int s = 0; s < 256 && !request->hasError(); ++s)
             link->deliver(DeviceStation, segment(request->invokeId(), static_cast<unsigned char>(s), c.window, true,
@@ -435,28 +442,20 @@ TEST_F(SegmentedAnswerTest, SegmentsTheClientCannotTakeAreAborted)
         EXPECT_EQ(aborts.front().destination, std::vector<unsigned char>{DeviceStation});
         // The next answer starts afresh.
         client.setMaxSegments(0x70);
-        const std::vector<Octets> parts = cut(listData, 2);
-        auto next = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
-                                                    PROP_OBJECT_LIST, false);
-        link->deliver(DeviceStation, segment(next->invokeId(), 0, 2, true, parts[0]));
-        link->deliver(DeviceStation, segment(next->invokeId(), 1, 2, false, parts[1]));
-        QList<QSharedPointer<BacnetValue>> values;
-        EXPECT_TRUE(client.EndReadPropertyRequest(next, values)) << c.what;
-        EXPECT_EQ(values.size(), 30) << c.what;
+        auto next = requestList();
+        deliverSegments(next, cut(listData, 2), {0, 1});
+        EXPECT_EQ(assembledValues(next), 30) << c.what;
     }
 }
 
 TEST_F(SegmentedAnswerTest, SegmentsFromAnotherStationLeaveTheAnswerAlone)
 {
     const std::vector<Octets> parts = cut(listData, 2);
-    auto request = client.BeginReadPropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject,
-                                                   PROP_OBJECT_LIST, false);
-    link->deliver(DeviceStation, segment(request->invokeId(), 0, 2, true, parts[0]));
+    auto request = requestList();
+    deliverSegments(request, parts, {0});
     link->deliver(9, segment(request->invokeId(), 1, 2, false, Octets(20, 0xEE)));
-    link->deliver(DeviceStation, segment(request->invokeId(), 1, 2, false, parts[1]));
-    QList<QSharedPointer<BacnetValue>> values;
-    EXPECT_TRUE(client.EndReadPropertyRequest(request, values));
-    EXPECT_EQ(values.size(), 30);
+    deliverSegments(request, parts, {1});
+    EXPECT_EQ(assembledValues(request), 30);
 }
 
 TEST_F(BacnetClientTest, AllPropertiesOfADeviceOneByOneTakeTheListLengthWhenTheWholeListFails)

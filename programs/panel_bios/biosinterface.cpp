@@ -3,6 +3,7 @@
 #include "biosfolder.h"
 #include "biosini.h"
 #include "clock.h"
+#include "keypad/myinputpanelcontext.h"
 #include "setupcommand.h"
 #include "versionfiles.h"
 #include "widgets/settingsbutton.h"
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -114,6 +116,9 @@ void BiosInterface::init()
 {
     resize(windowSize.width() > 0 && windowSize.height() > 0 ? windowSize : desktopSize());
     setWindowFlags(Qt::FramelessWindowHint);
+
+    inputContext = new MyInputPanelContext(this);
+    qApp->installEventFilter(inputContext);
 
     QFont windowFont = font();
     windowFont.setFamily(QString::fromLatin1(windowFontFamily));

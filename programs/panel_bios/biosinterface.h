@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ClockTimer;
+class MyInputPanelContext;
 class QLayout;
 class QHBoxLayout;
 class QStackedWidget;
@@ -53,6 +54,7 @@ public:
     QString touchDevice() const { return touchDeviceName; }
     int currentPage() const;
     QMap<QString, QString> settings() const { return settingsMap; }
+    MyInputPanelContext *keypadContext() const { return inputContext; }
 
     QHBoxLayout *createTitleBar(const QString &title, bool showOK, bool showCancel);
     void setPageLayout(QLayout *titleBar, QLayout *content, QWidget *page);
@@ -86,6 +88,7 @@ private:
     bool touchButtonDown(bool *known);
     QString findTouchDevice();
 
+    MyInputPanelContext *inputContext = nullptr;
     QStackedWidget *pageStack = nullptr;
     StartingApplicationAniationButton *countDownButton = nullptr;
     QList<SettingsButton *> settingsButtons;

@@ -17,6 +17,8 @@
 #include "kpen.h"
 #include "kwidgetfactory.h"
 #include "paircommandtable.h"
+#include "prioritytagsettingdatas.h"
+#include "ptgtagproject.h"
 #include "systemvariablesettings.h"
 #include "tagscaletable.h"
 
@@ -111,6 +113,30 @@ bool linkTableSeeds()
            && writeSeed("link_tables", "blockresult", 1, streamed(QMap<int, BlockCommandWXNData>{{2, BlockCommandWXNData()}}, true))
            && writeSeed("link_tables", "tagscale", 2, streamed(QMap<int, TagScaleTable>{{2, scale}}, true))
            && writeSeed("link_tables", "paircommand", 3, streamed(QMap<int, PairCommandTable>{{2, PairCommandTable()}}, true));
+}
+
+// Priority tag group settings as the editor writes them: a new one, and one
+// with every kind of package, switch and assignment.
+bool ptgSettingsSeeds()
+{
+    using Settings = PriorityTagSettingDatas;
+    PtgTagProject project;
+    if (!project.isValid())
+        return false;
+    const CommunicatorCommand word = wordCommand(QStringLiteral("HR10"));
+    Settings settings;
+    settings.setGlobalG2Interval(5000);
+    settings.addGlobalCommands(Settings::GlobalG1, {word});
+    settings.addScreenCommands(1, Settings::ScreenGlobalG2, {word, CommunicatorCommand()});
+    settings.setScreenUsedGlobalPTGPackage(5, false);
+    settings.setScreenG1Interval(5, 300);
+    settings.addScreenCommands(5, Settings::ScreenG2, {word});
+    settings.setScreenUsedGlobalPTGPackage(2, true);
+    settings.setScreenTagPTG(5, PtgTagProject::Speed, Settings::ScreenG1);
+    settings.setScreenTagPTG(3, PtgTagProject::Level, Settings::ScreenGlobalG2);
+    settings.setScreenTagPTG(3, PtgTagProject::Running, Settings::NoPTG);
+    settings.setGlobalTagPTG(PtgTagProject::Pressure, Settings::GlobalG1);
+    return writeSeed("ptg_settings", "new", streamed(Settings())) && writeSeed("ptg_settings", "filled", streamed(settings));
 }
 
 KLinearGradient linearGradient()
@@ -234,7 +260,7 @@ int main(int argc, char **argv)
     }
     g_corpora = QDir(QString::fromLocal8Bit(argv[1]));
     if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed() || !compiledScreenSeeds()
-        || !compiledScreenRegressions()) {
+        || !compiledScreenRegressions() || !ptgSettingsSeeds()) {
         std::fprintf(stderr, "hmi_fuzz_seeds: cannot write the seeds\n");
         return 1;
     }

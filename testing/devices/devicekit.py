@@ -133,14 +133,16 @@ class Device:
         except KeyError:
             raise KeyError("no area %r" % name)
 
-    def take_fault(self):
-        if not self.faults:
-            return None
-        fault = self.faults[0]
-        fault["count"] -= 1
-        if fault["count"] <= 0:
-            self.faults.pop(0)
-        return fault
+    def take_fault(self, applies=None):
+        """The first fault ordered (the first that `applies` accepts, when
+        given), counted down by one request."""
+        for fault in self.faults:
+            if applies is None or applies(fault):
+                fault["count"] -= 1
+                if fault["count"] <= 0:
+                    self.faults.remove(fault)
+                return fault
+        return None
 
 
 class Session:
@@ -166,12 +168,12 @@ class Server:
         self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
         self.controls = {}
         ready = "READY"
-        if options.serial:
+        if getattr(options, "serial", None):
             fd = os.open(options.serial, os.O_RDWR | os.O_NOCTTY)
             tty.setraw(fd, termios.TCSANOW)
             stream = SerialStream(fd)
             self.open_session(stream)
-        else:
+        elif hasattr(options, "tcp"):  # neither: a device that watches a file
             self.listener = self.listen(options.tcp)
             self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
             ready += " tcp=%d" % self.listener.getsockname()[1]
@@ -407,13 +409,16 @@ def dle_frame_length(buffer, longest, trailer=2):
     return -len(buffer) if len(buffer) > longest else 0
 
 
-def run(device, server=Server):
+def run(device, server=Server, transport=True):
     """Parses the command line and serves until the device is ended (by
-    `server`, a Server subclass for a device that also acts on its own)."""
+    `server`, a Server subclass for a device that also acts on its own). A
+    device that serves no port or line (it watches a file) passes
+    transport=False and takes no transport options."""
     parser = argparse.ArgumentParser(description=device.__doc__)
-    transport = parser.add_mutually_exclusive_group(required=True)
-    transport.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
-    transport.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
+    if transport:
+        transports = parser.add_mutually_exclusive_group(required=True)
+        transports.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
+        transports.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
     parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
     device.add_arguments(parser)
     options = parser.parse_args()

@@ -51,6 +51,11 @@ bool ScriptedDevice::startSerial(const QString &serialPath)
     return start({QStringLiteral("--serial"), serialPath});
 }
 
+bool ScriptedDevice::startWithoutTransport()
+{
+    return start({});
+}
+
 bool ScriptedDevice::start(const QStringList &transport)
 {
     stop();

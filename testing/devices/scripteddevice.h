@@ -29,6 +29,9 @@ public:
     bool startTcp();
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
+    // Starts a device that serves no port or line: its options name what it
+    // watches (the USB-disk panel's volume file).
+    bool startWithoutTransport();
     void stop();
     QString lastError() const { return m_lastError; }
     bool isRunning() const;

@@ -13,7 +13,9 @@ Frames (binary; 16- and 32-bit fields least significant byte first):
            code and data): NR 100 is read by 01 05 09 64 00 92 FF, and
            NR 100 = 10000 answers 07 0A 10 27 00 00 BE FF.
 The payload opens with the command code; the reply's code is the command's
-reply code, or 07 when the controller refuses the request (then no data):
+reply code, or 07 when the controller refuses the request (then no data).
+Codes in hex: the commands 9, 11, 17, 19, 25, 57, 59, 93 and 95, the
+replies 10, 18, 58, 94 and 100 (64):
   cmd  payload after the code                     reply  data
   09   NR (16)                                    0A     the value (4 bytes)
   0B   NR (16), value (4)                         64     -
@@ -78,8 +80,9 @@ FF, loses its first byte and the rest is read again.
 Family faults ({"op": "fault", "mode": ..., "count": n}); the request is
 carried out under every fault but "code", the kit's generic ones
 included:
-  code [code]          the reply carries `code` (default 7) and no data,
-                       check right; nothing is written
+  code [code]          the reply carries `code` (a number, or two hex
+                       digits as a string; default 7) and no data, check
+                       right; nothing is written
   bad_check            the reply's check byte is one more than its check
   bad_end [byte]       the reply's last byte is `byte` (default 0xFE)
   short_data [missing] a reply with `missing` data bytes fewer (default 1),
@@ -254,7 +257,8 @@ class CtcDevice(devicekit.Device):
         mode = fault.get("mode")
         try:
             if mode == "code":
-                return self.reply(int(fault.get("code", REFUSED)) & 0xFF, b"")
+                code = fault.get("code", REFUSED)
+                return self.reply((int(code, 16) if isinstance(code, str) else int(code)) & 0xFF, b"")
             code, data = self.serve(payload)
         except (Refused, IndexError, ValueError):
             return self.reply(REFUSED, b"")

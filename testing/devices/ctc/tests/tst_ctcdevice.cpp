@@ -260,6 +260,7 @@ TEST_F(Ctc, FamilyFaultsHitTheNextReply)
     const Case cases[] = {
         {"code", {}, read, refused},
         {"code", {{"code", 0x0A}}, write, reply(bytes("0a"))},
+        {"code", {{"code", "5E"}}, read, reply(bytes("5e"))},
         {"bad_check", {}, read, bytes("070a10270000bfff")},
         {"bad_end", {}, read, bytes("070a10270000befe")},
         {"bad_end", {{"byte", 0}}, sameWrite, bytes("03649b00")},

@@ -1,6 +1,8 @@
 // The glossy widgets of the setup program, painted offscreen and read at
 // chosen pixels.
 #include "clock.h"
+#include "widgets/lineeditwithkeypad.h"
+#include "widgets/radiobutton.h"
 #include "widgets/settingsbutton.h"
 #include "widgets/stackwidgetpage.h"
 #include "widgets/startingapplicationaniationbutton.h"
@@ -128,6 +130,37 @@ TEST(StackWidgetPage, EachDrawingTypeHasItsLookAndAnUnknownOnePaintsNothing)
     page.setDrawingType(static_cast<StackWidgetPage::BackgroundDrawingType>(3));
     const QImage none = painted(page);
     EXPECT_FALSE(holdsColour(none, Qt::black));
+}
+
+TEST(LineEditWithKeyPad, StartsAtTheLoopbackAddressInABold24PixelFont)
+{
+    LineEditWithKeyPad empty;
+    EXPECT_EQ(empty.text(), "127.0.0.1");
+    EXPECT_EQ(empty.font().pixelSize(), 24);
+    EXPECT_TRUE(empty.font().bold());
+    EXPECT_EQ(LineEditWithKeyPad("255.255.255.0").text(), "255.255.255.0");
+}
+
+TEST(RadioButton, CheckedItShowsAWhiteSquareWithAGreenDotElseAGreySquare)
+{
+    RadioButton button("DHCP");
+    button.resize(160, 40);
+    const QImage unchecked = painted(button);
+    EXPECT_FALSE(holdsColour(unchecked, Qt::green, 40));
+    EXPECT_TRUE(holdsColour(unchecked, Qt::gray, 1));
+    EXPECT_EQ(button.indicatorRadialGradient(), QRadialGradient());
+
+    button.setChecked(true);
+    const QImage checked = painted(button);
+    EXPECT_TRUE(holdsColour(checked, Qt::green, 40));
+    EXPECT_TRUE(holdsColour(checked, Qt::white, 1));
+    EXPECT_FALSE(holdsColour(checked, Qt::gray, 1));
+    // The glow, once made, stays where it was when the button grows.
+    const QRadialGradient glow = button.indicatorRadialGradient();
+    EXPECT_NE(glow, QRadialGradient());
+    button.resize(300, 80);
+    painted(button);
+    EXPECT_EQ(button.indicatorRadialGradient(), glow);
 }
 
 } // namespace

@@ -87,6 +87,15 @@ CommandRunner::Result simulated(const QString &program, const QStringList &argum
     return result;
 }
 
+// Both output channels in one, as a caller that did not ask for them apart
+// gets them.
+CommandRunner::Result merged(CommandRunner::Result result)
+{
+    result.output += result.errorOutput;
+    result.errorOutput.clear();
+    return result;
+}
+
 bool mayRun(const QString &program)
 {
     return MachineChanges::allowed() || !MachineChanges::changesMachine(program);
@@ -96,10 +105,18 @@ bool mayRun(const QString &program)
 
 CommandRunner::~CommandRunner() = default;
 
-CommandRunner::Result CommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs)
+CommandRunner::Result CommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs,
+                                         Channels channels)
 {
     if (!mayRun(program))
         return simulated(program, arguments);
+    return channels == Channels::Separate ? runProgramSeparately(program, arguments, timeoutMs)
+                                          : runProgram(program, arguments, timeoutMs);
+}
+
+CommandRunner::Result CommandRunner::runProgramSeparately(const QString &program, const QStringList &arguments,
+                                                          int timeoutMs)
+{
     return runProgram(program, arguments, timeoutMs);
 }
 
@@ -128,28 +145,49 @@ void CommandRunner::setInstance(CommandRunner *runner)
     installed.storeRelease(runner);
 }
 
-CommandRunner::Result ProcessCommandRunner::runProgram(const QString &program, const QStringList &arguments,
-                                                       int timeoutMs)
+namespace {
+
+CommandRunner::Result runProcess(const QString &program, const QStringList &arguments, int timeoutMs,
+                                 QProcess::ProcessChannelMode mode)
 {
-    Result result;
+    CommandRunner::Result result;
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(mode);
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs)) {
         qDebug() << "cannot start" << program << process.errorString();
         return result;
     }
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
+    const bool inTime = process.waitForFinished(timeoutMs);
+    if (!inTime) {
         qDebug() << program << "did not finish within" << timeoutMs << "ms";
+        // What it wrote so far tells a caller how far it got.
+        result.output = process.readAllStandardOutput();
+        result.errorOutput = process.readAllStandardError();
         process.kill();
         process.waitForFinished(1000);
         return result;
     }
-    result.output = process.readAll();
+    result.output = process.readAllStandardOutput();
+    result.errorOutput = process.readAllStandardError();
     result.finished = process.exitStatus() == QProcess::NormalExit;
     result.exitCode = result.finished ? process.exitCode() : -1;
     return result;
+}
+
+} // namespace
+
+CommandRunner::Result ProcessCommandRunner::runProgram(const QString &program, const QStringList &arguments,
+                                                       int timeoutMs)
+{
+    return runProcess(program, arguments, timeoutMs, QProcess::MergedChannels);
+}
+
+CommandRunner::Result ProcessCommandRunner::runProgramSeparately(const QString &program,
+                                                                 const QStringList &arguments, int timeoutMs)
+{
+    return runProcess(program, arguments, timeoutMs, QProcess::SeparateChannels);
 }
 
 bool ProcessCommandRunner::startProgramDetached(const QString &program, const QStringList &arguments)
@@ -195,6 +233,14 @@ CommandRunner::Result RecordingCommandRunner::runProgram(const QString &program,
 {
     if (record(program, arguments))
         return m_processes.run(program, arguments, timeoutMs);
+    return merged(answerFor(program));
+}
+
+CommandRunner::Result RecordingCommandRunner::runProgramSeparately(const QString &program,
+                                                                   const QStringList &arguments, int timeoutMs)
+{
+    if (record(program, arguments))
+        return m_processes.run(program, arguments, timeoutMs, Channels::Separate);
     return answerFor(program);
 }
 
@@ -210,16 +256,18 @@ StartedCommand *RecordingCommandRunner::startProgram(const QString &program, con
 {
     if (record(program, arguments))
         return m_processes.start(program, arguments, parent);
-    return new RecordedCommand(answerFor(program), parent);
+    return new RecordedCommand(merged(answerFor(program)), parent);
 }
 
-void RecordingCommandRunner::answer(const QString &program, const QByteArray &output, int exitCode)
+void RecordingCommandRunner::answer(const QString &program, const QByteArray &output, int exitCode,
+                                    const QByteArray &errorOutput)
 {
     QMutexLocker locker(&m_mutex);
     Result result;
     result.finished = true;
     result.exitCode = exitCode;
     result.output = output;
+    result.errorOutput = errorOutput;
     m_answers.insert(program, result);
 }
 

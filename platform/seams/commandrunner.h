@@ -27,16 +27,24 @@ public:
         // The program ran to its end (it started and did not time out or crash).
         bool finished = false;
         int exitCode = -1;
+        // Both output channels, in the order the program wrote them; only
+        // its standard output when the channels were asked for apart.
         QByteArray output;
+        // The standard error output, when asked for apart; else empty.
+        QByteArray errorOutput;
     };
+
+    enum class Channels { Merged, Separate };
 
     static constexpr int DefaultTimeoutMs = 30000;
 
     virtual ~CommandRunner();
 
     // Runs the program and waits for it, at most `timeoutMs` to start and
-    // as long again to finish (a program that overruns is killed).
-    Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs);
+    // as long again to finish (a program that overruns is killed, and what
+    // it wrote so far is kept); -1 waits without limit.
+    Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs,
+               Channels channels = Channels::Merged);
     // Starts the program without waiting; whether it started.
     bool startDetached(const QString &program, const QStringList &arguments);
     // Starts the program without waiting, its standard input closed; the
@@ -52,6 +60,9 @@ public:
 protected:
     // The same, for a program that may run.
     virtual Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) = 0;
+    // With the error output apart; a runner that cannot tell the channels
+    // apart gives them merged.
+    virtual Result runProgramSeparately(const QString &program, const QStringList &arguments, int timeoutMs);
     virtual bool startProgramDetached(const QString &program, const QStringList &arguments) = 0;
     virtual StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) = 0;
 };
@@ -61,6 +72,7 @@ class ProcessCommandRunner : public CommandRunner
 {
 protected:
     Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    Result runProgramSeparately(const QString &program, const QStringList &arguments, int timeoutMs) override;
     bool startProgramDetached(const QString &program, const QStringList &arguments) override;
     StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) override;
 };
@@ -96,7 +108,8 @@ public:
     RecordingCommandRunner();
     ~RecordingCommandRunner() override;
 
-    void answer(const QString &program, const QByteArray &output, int exitCode = 0);
+    void answer(const QString &program, const QByteArray &output, int exitCode = 0,
+                const QByteArray &errorOutput = QByteArray());
     // Every program started, program first, in order.
     QList<QStringList> commands() const;
     void clear();
@@ -104,6 +117,7 @@ public:
 
 protected:
     Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    Result runProgramSeparately(const QString &program, const QStringList &arguments, int timeoutMs) override;
     bool startProgramDetached(const QString &program, const QStringList &arguments) override;
     StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) override;
 

@@ -74,6 +74,46 @@ TEST(CommandRunner, AProgramThatOverrunsIsEndedAndNotCountedAsFinished)
     EXPECT_LT(elapsed.elapsed(), 5000);
 }
 
+TEST(CommandRunner, TheErrorOutputComesApartOnlyWhenAskedFor)
+{
+    ProcessCommandRunner runner;
+    const QStringList both{"-c", "echo out; echo err >&2"};
+    const CommandRunner::Result merged = runner.run("/bin/sh", both);
+    EXPECT_TRUE(merged.output.contains("out\n"));
+    EXPECT_TRUE(merged.output.contains("err\n"));
+    EXPECT_TRUE(merged.errorOutput.isEmpty());
+
+    const CommandRunner::Result apart =
+        runner.run("/bin/sh", both, CommandRunner::DefaultTimeoutMs, CommandRunner::Channels::Separate);
+    EXPECT_TRUE(apart.finished);
+    EXPECT_EQ(apart.output, "out\n");
+    EXPECT_EQ(apart.errorOutput, "err\n");
+}
+
+TEST(CommandRunner, AnOverrunKeepsWhatTheProgramWroteSoFar)
+{
+    ProcessCommandRunner runner;
+    const CommandRunner::Result result = runner.run("/bin/sh", {"-c", "echo started; echo warned >&2; sleep 10"},
+                                                    300, CommandRunner::Channels::Separate);
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(result.output, "started\n");
+    EXPECT_EQ(result.errorOutput, "warned\n");
+}
+
+TEST(CommandRunner, TheRecordingRunnerGivesItsErrorAnswerApartOrMerged)
+{
+    RecordingCommandRunner recorder;
+    recorder.answer("xinput", "out\n", 1, "err\n");
+    const CommandRunner::Result apart =
+        CommandRunner::instance()->run("xinput", {}, -1, CommandRunner::Channels::Separate);
+    EXPECT_EQ(apart.output, "out\n");
+    EXPECT_EQ(apart.errorOutput, "err\n");
+    EXPECT_EQ(apart.exitCode, 1);
+    const CommandRunner::Result merged = CommandRunner::instance()->run("xinput", {});
+    EXPECT_EQ(merged.output, "out\nerr\n");
+    EXPECT_TRUE(merged.errorOutput.isEmpty());
+}
+
 TEST(CommandRunner, TheRecordingRunnerKeepsTheArgumentListsAndAnswersAsTold)
 {
     CommandRunner *before = CommandRunner::instance();

@@ -86,6 +86,7 @@ public:
     BacnetMstpProtocolTransport &operator=(const BacnetMstpProtocolTransport &) = delete;
 
     void setClient(MstpClient *client) { m_client = client; }
+    short stationAddress() const { return m_TS; }
     // Opens the line and starts the node's thread; false when the line
     // does not open or the thread runs already.
     bool Start();

@@ -1,8 +1,9 @@
 // A BACnet/IP device played by npm @bacnet-js/client (a test peer only):
 // device 260 with analog input 1 (present value 21.5) and a writable
 // analog output 2. It answers Who-Is with I-Am, ReadProperty (the object
-// list also element by element), ReadPropertyMultiple and WriteProperty,
-// and an unknown property with an Error PDU (property, unknown-property).
+// list also element by element), ReadPropertyMultiple (PROP_ALL too) and
+// WriteProperty, and an unknown property with an Error PDU (property,
+// unknown-property).
 //
 // Usage: node bacnetdevice.js <npm prefix folder> <UDP port>
 // Binds to 127.0.0.1 only; prints "ready <port>" once it listens and one
@@ -84,10 +85,18 @@ client.on('readProperty', (content) => {
     client.readPropertyResponse(content.header.sender, content.invokeId, objectId, property, values);
 });
 
+// PROP_ALL asks for every property the object has.
+function expandAll(objectId, properties) {
+    const object = objects.get(key(objectId.type, objectId.instance));
+    return properties.flatMap((property) => (property.id === PropertyIdentifier.ALL && object
+        ? Object.keys(object).map((id) => ({ id: Number(id), index: ARRAY_ALL }))
+        : [property]));
+}
+
 client.on('readPropertyMultiple', (content) => {
     const results = content.payload.properties.map(({ objectId, properties }) => ({
         objectId,
-        values: properties.map((property) => ({
+        values: expandAll(objectId, properties).map((property) => ({
             property,
             value: lookup(objectId, property.id, property.index)
                 // The library's form of a property-access error.

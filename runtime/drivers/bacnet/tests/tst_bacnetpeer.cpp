@@ -3,14 +3,13 @@
 // Each request is an NPDU and APDU of ours in a BVLC header; each answer
 // is taken apart with our decoders, and both directions go through
 // tshark's bvlc, bacnet and bacapp dissectors.
+#include "bacnetipdevice.h"
 #include "dissectedframes.h"
 #include "encoded.h"
 #include "npdu.h"
-#include "peerprocess.h"
 #include "services.h"
 #include "waituntil.h"
 
-#include <QFileInfo>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -31,13 +30,6 @@ constexpr quint16 BacnetIpPort = 47808;
 constexpr unsigned char BvlcType = 0x81;
 constexpr unsigned char BvlcOriginalUnicast = 0x0A;
 constexpr int BvlcLength = 4;
-
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.localPort();
-}
 
 QByteArray withBvlc(const Octets &npdu)
 {
@@ -75,15 +67,9 @@ class BacnetPeer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString npmFolder = QStringLiteral(HMI_NPM_DIR);
-        ASSERT_TRUE(QFileInfo::exists(npmFolder + QStringLiteral("/node_modules/@bacnet-js/client/package.json")))
-            << "scripts/setup installs npm @bacnet-js/client into " << qPrintable(npmFolder);
-        m_port = freeUdpPort();
-        m_device = std::make_unique<PeerProcess>(
-            QStringLiteral("node"),
-            QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(m_port)});
-        m_device->setReadyLine(QRegularExpression(QStringLiteral("^ready")));
-        ASSERT_TRUE(m_device->start()) << qPrintable(m_device->lastError());
+        const QString failure = m_device.start();
+        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
+        m_port = m_device.port();
         ASSERT_TRUE(m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0));
     }
 
@@ -155,8 +141,8 @@ protected:
             << qPrintable(frames.text);
     }
 
+    BacnetIpDevice m_device;
     quint16 m_port = 0;
-    std::unique_ptr<PeerProcess> m_device;
     QUdpSocket m_socket;
     QList<QByteArray> m_requests;
     QList<QByteArray> m_replies;
@@ -278,8 +264,8 @@ TEST_F(BacnetPeer, WritePropertyWithPriorityIsAcknowledged)
     EXPECT_EQ(service, SERVICE_CONFIRMED_WRITE_PROPERTY);
     EXPECT_EQ(invokeId, 9);
     EXPECT_TRUE(waitUntil([&] {
-        return m_device->output(QProcess::StandardOutput).contains("write 1:2 85 42.5 priority 8");
-    })) << m_device->output(QProcess::StandardOutput).constData();
+        return m_device.process->output(QProcess::StandardOutput).contains("write 1:2 85 42.5 priority 8");
+    })) << m_device.process->output(QProcess::StandardOutput).constData();
 
     // Read back through the device.
     const auto values = acknowledgedValues(readProperty(10, *output, PROP_PRESENT_VALUE), 10);

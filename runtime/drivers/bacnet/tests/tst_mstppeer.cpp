@@ -4,10 +4,8 @@
 // the exact times are proved on the driven clock.
 #include "bacnetmstpprotocoltransport.h"
 #include "dissectedframes.h"
-#include "iobridge.h"
-#include "ptypair.h"
+#include "mstppeerline.h"
 #include "recordingclient.h"
-#include "scopedrootfolder.h"
 #include "scripteddevice.h"
 #include "waituntil.h"
 
@@ -16,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 using namespace BACnet;
 
@@ -54,12 +51,8 @@ class MstpPeerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_root.isValid());
-        m_scopedRoot = std::make_unique<ScopedRootFolder>(m_root.path());
-        IoBridge::setInstance(&m_bridge);
-        ASSERT_TRUE(m_pair.start()) << m_pair.lastError().toStdString();
-        ASSERT_TRUE(m_pair.linkBelow(m_root.path(), QStringLiteral("ttyO1")));
-        ASSERT_TRUE(peer.startSerial(m_pair.slaveSide())) << peer.lastError().toStdString();
+        const QString failure = m_line.open(peer);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         node = std::make_unique<BacnetMstpProtocolTransport>(QStringLiteral("COM1"), 38400, Node, MaxMaster, 1);
         node->setClient(&client);
     }
@@ -67,7 +60,6 @@ protected:
     {
         node.reset();
         peer.stop();
-        IoBridge::setInstance(nullptr);
     }
 
     QList<PeerFrame> peerFrames()
@@ -149,10 +141,7 @@ protected:
     std::unique_ptr<BacnetMstpProtocolTransport> node;
 
 private:
-    QTemporaryDir m_root;
-    std::unique_ptr<ScopedRootFolder> m_scopedRoot;
-    RecordingIoBridge m_bridge;
-    PtyPair m_pair;
+    MstpPeerLine m_line;
 };
 
 TEST_F(MstpPeerTest, TokenPassesBothWays)

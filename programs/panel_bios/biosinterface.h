@@ -1,0 +1,104 @@
+#ifndef BIOSINTERFACE_H
+#define BIOSINTERFACE_H
+
+#include <QMap>
+#include <QPair>
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+
+class ClockTimer;
+class MyInputPanelContext;
+class QLayout;
+class QHBoxLayout;
+class QStackedWidget;
+class SettingsButton;
+class StartingApplicationAniationButton;
+
+// The x86 panel's settings window: counts down and starts the panel
+// runtime through the BIOS folder's launcher, or, when the operator taps,
+// shows the settings pages. Holding the touch screen down for two seconds
+// restores full brightness and recalibrates the touch screen.
+class BiosInterface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The pages of `pageStack`, by index.
+    enum Page {
+        CountDownPage = 0,
+        MainSettingsPage = 1,
+        ComPortPage = 2,
+        EthernetPage = 3,
+        FileTransferPage = 4,
+        BacklightPage = 5,
+        MiscellaneousPage = 6,
+        CalibrationPage = 7,
+        VolumePage = 8,
+        SystemStatusPage = 9,
+        HomeKeyPage = 10,
+        FontSettingPage = 11,
+        TimeSettingPage = 12,
+        PageCount = 15
+    };
+
+    static constexpr int RescuePollMs = 200;
+    static constexpr int RescueHoldMs = 2000;
+
+    explicit BiosInterface(QWidget *parent = nullptr);
+    ~BiosInterface() override;
+
+    int getDebugLevel() const { return debugLevel; }
+    QSize configuredWindowSize() const { return windowSize; }
+    QString displayOutputName() const { return outputName; }
+    QString touchDevice() const { return touchDeviceName; }
+    int currentPage() const;
+    QMap<QString, QString> settings() const { return settingsMap; }
+    MyInputPanelContext *keypadContext() const { return inputContext; }
+
+    QHBoxLayout *createTitleBar(const QString &title, bool showOK, bool showCancel);
+    void setPageLayout(QLayout *titleBar, QLayout *content, QWidget *page);
+    void setWidgetWithStyle(QWidget *widget);
+    QPair<QString, QString> doProcess(const QString &program, const QStringList &args, int msecs);
+    void writeINI();
+
+private slots:
+    void goToSettingsPage();
+    void runApplication();
+    void runSettingsUI();
+    void titleBarButtonPressed();
+    void loadSettings(int pageIndex);
+    bool loadCalibrationSettings();
+    bool loadTimeSettings();
+    void saveSettings(int pageIndex);
+    bool saveCalibrationSettings();
+    void slotresize(int screen);
+    void slotRescueTimesup();
+
+private:
+    void readINI();
+    void preAction();
+    void init();
+    void initCountDownPage();
+    void initMainSettingsButtonsPage();
+    void initTitleBarOnlyPage(int pageIndex, const QString &title);
+    void rescueMode();
+    // Whether the touch controller's first button is down; unknown (the
+    // device gave no button state) leaves `known` false.
+    bool touchButtonDown(bool *known);
+    QString findTouchDevice();
+
+    MyInputPanelContext *inputContext = nullptr;
+    QStackedWidget *pageStack = nullptr;
+    StartingApplicationAniationButton *countDownButton = nullptr;
+    QList<SettingsButton *> settingsButtons;
+    QMap<QString, QString> settingsMap;
+    int debugLevel = 0;
+    QSize windowSize;
+    QString outputName;
+    qint64 pressStartTime = -1;
+    ClockTimer *rescueTimer;
+    QString touchDeviceName;
+};
+
+#endif // BIOSINTERFACE_H

@@ -1,0 +1,37 @@
+// The x86 panel's setup program: the settings window that starts the
+// panel runtime, or the factory test when the USB stick holds the marker.
+#include "biosinterface.h"
+#include "rootfolder.h"
+#include "setupcommand.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool asksForVersion(int argc, char **argv)
+{
+    return argc == 2 && QString::fromLocal8Bit(argv[1]).simplified().toLower() == QLatin1String("-v");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (asksForVersion(argc, argv)) {
+        std::fprintf(stderr, "Version: %s %s\n", __DATE__, __TIME__);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    runSetupCommand(QStringLiteral("sleep 1"), {}, -1);
+    if (QFileInfo::exists(RootFolder::path(QStringLiteral("/media/usb0/quenith_setup")))) {
+        qWarning("panel_bios: the factory test is not part of this build");
+        return 1;
+    }
+    BiosInterface window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,32 @@
+#include "setupcommand.h"
+
+#include "commandrunner.h"
+
+#include <QDebug>
+#include <QProcess>
+
+namespace {
+
+// The programs write 8-bit text; a zero byte ends it.
+QString latin1Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+}
+
+} // namespace
+
+QPair<QString, QString> runSetupCommand(const QString &program, const QStringList &arguments, int msecs)
+{
+    QString name = program;
+    QStringList list = arguments;
+    if (list.isEmpty()) {
+        list = QProcess::splitCommand(program);
+        name = list.isEmpty() ? QString() : list.takeFirst();
+    }
+    const CommandRunner::Result result =
+        CommandRunner::instance()->run(name, list, msecs, CommandRunner::Channels::Separate);
+    const QString output = latin1Text(result.output);
+    const QString errors = latin1Text(result.errorOutput);
+    qDebug() << "doProcess" << name << list << result.finished << output << errors;
+    return {output, result.finished ? errors : QStringLiteral("not finished")};
+}

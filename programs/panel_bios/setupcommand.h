@@ -1,0 +1,15 @@
+#ifndef SETUPCOMMAND_H
+#define SETUPCOMMAND_H
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// Runs an outside program through the command runner and waits for it at
+// most `msecs` (-1: without limit). An empty `arguments` takes `program` as
+// a whole command line ("xrandr -q"), split without a shell. Gives the
+// standard output and the error output, or "not finished" in place of the
+// error output when the program overran.
+QPair<QString, QString> runSetupCommand(const QString &program, const QStringList &arguments, int msecs);
+
+#endif // SETUPCOMMAND_H

@@ -1,0 +1,24 @@
+#ifndef VERSIONFILES_H
+#define VERSIONFILES_H
+
+#include <QString>
+#include <QStringList>
+
+// The one-line files of the BIOS folder: the runtime firmware version
+// ("fwver"), the BIOS version ("bios.version"), the OEM word ("oem") and
+// the panel model ("model"). Each reader gives the file's first line, empty
+// when it is missing; each setter replaces the file with the value, no line end.
+
+QString getCurrentRuntimeVersion();
+QString getCurrentBIOSVersion();
+QString getCurrentRuntimOEM();
+// The model file's first line, then the short model word of a long
+// "TR-" model ("TR-M34C" gives "TR-M34C", "M34C").
+QStringList getCurrentRuntimeModel();
+
+void setCurrentRuntimeVersion(int version);
+void setCurrentBIOSVersion(int version);
+void setCurrentRuntimeModel(const QString &model);
+void setCurrentRuntimeOEM(const QString &oem);
+
+#endif // VERSIONFILES_H

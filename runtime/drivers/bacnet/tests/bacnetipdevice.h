@@ -1,0 +1,41 @@
+#ifndef BACNETIPDEVICE_H
+#define BACNETIPDEVICE_H
+
+#include "peerprocess.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QUdpSocket>
+
+#include <memory>
+
+// npm @bacnet-js/client scripted as a BACnet/IP device on 127.0.0.1
+// (testing/devices/bacnet/bacnetdevice.js), on a UDP port of its own.
+class BacnetIpDevice
+{
+public:
+    // Empty once the device listens, else what failed.
+    QString start()
+    {
+        const QString npmFolder = QStringLiteral(HMI_NPM_DIR);
+        if (!QFileInfo::exists(npmFolder + QStringLiteral("/node_modules/@bacnet-js/client/package.json")))
+            return QStringLiteral("scripts/setup installs npm @bacnet-js/client into ") + npmFolder;
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        m_port = probe.localPort();
+        probe.close();
+        process = std::make_unique<PeerProcess>(
+            QStringLiteral("node"), QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(m_port)});
+        process->setReadyLine(QRegularExpression(QStringLiteral("^ready")));
+        return process->start() ? QString() : process->lastError();
+    }
+    quint16 port() const { return m_port; }
+
+    std::unique_ptr<PeerProcess> process;
+
+private:
+    quint16 m_port = 0;
+};
+
+#endif // BACNETIPDEVICE_H

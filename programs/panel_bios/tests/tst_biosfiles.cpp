@@ -59,20 +59,20 @@ TEST(BiosIni, ReadingAddsToTheSettingsAndAMissingFileChangesNothing)
 TEST(BiosIni, WritingPutsTheKeysInOrderAndDropsWhatWasNotASetting)
 {
     BiosRoot root;
-    const Settings settings = readText(root, "# comment\n[section]\nethernet.eth1.mask=255.0.0.0\nethernet.eth1=dhcp\n"
+    const Settings settings = readText(root, "# comment\n[section]\nethernet.eth1.mask=255.255.255.0\nethernet.eth1=dhcp\n"
                                              "bios.brightness=0.5\napp.screensaving=10\nunknown.key=kept\n"
                                              "ethernet.eth0.mask=255.255.255.0\napp.orientation=vertical\n"
-                                             "ethernet.eth0=192.168.1.10\napp.mouse = 1\napp.buzzer=1\n");
+                                             "ethernet.eth0=127.0.0.10\napp.mouse = 1\napp.buzzer=1\n");
     ASSERT_TRUE(BiosIni::write(BiosFolder::file("bios.ini"), settings));
     EXPECT_EQ(root.read("bios.ini"), "app.buzzer=1\n"
                                      "app.mouse = 1\n"
                                      "app.orientation=vertical\n"
                                      "app.screensaving=10\n"
                                      "bios.brightness=0.5\n"
-                                     "ethernet.eth0=192.168.1.10\n"
+                                     "ethernet.eth0=127.0.0.10\n"
                                      "ethernet.eth0.mask=255.255.255.0\n"
                                      "ethernet.eth1=dhcp\n"
-                                     "ethernet.eth1.mask=255.0.0.0\n"
+                                     "ethernet.eth1.mask=255.255.255.0\n"
                                      "unknown.key=kept\n");
     // Read back, the file gives the same settings.
     Settings again;

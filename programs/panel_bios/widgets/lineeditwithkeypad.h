@@ -1,7 +1,7 @@
 #ifndef LINEEDITWITHKEYPAD_H
 #define LINEEDITWITHKEYPAD_H
 
-#include "specialeffectsdrawinginterface.h"
+#include "glossyeffects.h"
 
 #include <QLineEdit>
 

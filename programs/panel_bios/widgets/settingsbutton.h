@@ -1,7 +1,7 @@
 #ifndef SETTINGSBUTTON_H
 #define SETTINGSBUTTON_H
 
-#include "specialeffectsdrawinginterface.h"
+#include "glossyeffects.h"
 
 #include <QWidget>
 

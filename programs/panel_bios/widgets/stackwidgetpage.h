@@ -1,7 +1,7 @@
 #ifndef STACKWIDGETPAGE_H
 #define STACKWIDGETPAGE_H
 
-#include "specialeffectsdrawinginterface.h"
+#include "glossyeffects.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #ifndef STARTINGAPPLICATIONANIATIONBUTTON_H
 #define STARTINGAPPLICATIONANIATIONBUTTON_H
 
-#include "specialeffectsdrawinginterface.h"
+#include "glossyeffects.h"
 
 #include <QColor>
 #include <QList>

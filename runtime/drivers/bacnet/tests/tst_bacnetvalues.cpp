@@ -162,8 +162,8 @@ TEST(BacnetAddress, Texts)
     const Case cases[] = {
         {BacnetAddress::MSTP, {}, "-1"},
         {BacnetAddress::MSTP, {5}, "5"},
-        {BacnetAddress::IP, {192, 168, 1, 10, 0xBA, 0xC0}, "192.168.1.10:47808"},
-        {BacnetAddress::IP, {192, 168, 1, 10, 0xBA}, "0.0.0.0"},
+        {BacnetAddress::IP, {127, 0, 0, 10, 0xBA, 0xC0}, "127.0.0.10:47808"},
+        {BacnetAddress::IP, {127, 0, 0, 10, 0xBA}, "0.0.0.0"},
         {BacnetAddress::Other, {1}, "x"},
         {BacnetAddress::None, {1}, "WTF"},
     };

@@ -1,4 +1,4 @@
-#include "specialeffectsdrawinginterface.h"
+#include "glossyeffects.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#ifndef SPECIALEFFECTSDRAWINGINTERFACE_H
-#define SPECIALEFFECTSDRAWINGINTERFACE_H
+#ifndef GLOSSYEFFECTS_H
+#define GLOSSYEFFECTS_H
 
 class QPainter;
 class QRect;
@@ -20,4 +20,4 @@ public:
     virtual void drawHighlight(QPainter &painter, const QRect &rect);
 };
 
-#endif // SPECIALEFFECTSDRAWINGINTERFACE_H
+#endif // GLOSSYEFFECTS_H

@@ -1,37 +1,15 @@
 // The keyboard preview's command line, run as a user runs it.
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "programrun.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct PreviewRun
+// A bad command line ends at once; a keyboard that opens would wait for
+// the operator.
+ProgramRun runPreview(const QStringList &arguments)
 {
-    int status = -1;
-    QString output;
-    QString errors;
-};
-
-PreviewRun runPreview(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(HMI_KEYBOARD_PREVIEW), arguments);
-    PreviewRun run;
-    // A bad command line ends at once; a keyboard that opens would wait
-    // for the operator.
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return runWindowedProgram(QStringLiteral(HMI_KEYBOARD_PREVIEW), arguments, false, 10000);
 }
 
 } // namespace
@@ -53,7 +31,7 @@ TEST(KeyboardPreview, EndsEveryBadArgumentWithStatusTwoAndAMessage)
         {{"--limit", "-1"}, "--limit wants a number of characters"},
     };
     for (const auto &c : cases) {
-        const PreviewRun run = runPreview(c.arguments);
+        const ProgramRun run = runPreview(c.arguments);
         EXPECT_EQ(run.status, 2) << qPrintable(c.arguments.join(' '));
         EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.message)))
             << qPrintable(c.arguments.join(' ')) << ": " << qPrintable(run.errors);
@@ -62,7 +40,7 @@ TEST(KeyboardPreview, EndsEveryBadArgumentWithStatusTwoAndAMessage)
 
 TEST(KeyboardPreview, HelpEndsWithStatusZero)
 {
-    const PreviewRun run = runPreview({QStringLiteral("--help")});
+    const ProgramRun run = runPreview({QStringLiteral("--help")});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.output.contains(QLatin1String("--screenshot"))) << qPrintable(run.output);
 }

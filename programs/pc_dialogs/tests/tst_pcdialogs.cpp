@@ -1,44 +1,21 @@
 // hmi_pc_dialogs run as a user runs it, on the sample project (security
 // groups Operators and Administrators, in that order).
 #include "fixtureproject.h"
+#include "programrun.h"
 #include "tempappdir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct DialogRun
+ProgramRun runDialogs(const QStringList &arguments)
 {
-    int status = -1;
-    QString output;
-    QString errors;
-};
-
-DialogRun runDialogs(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains(QStringLiteral("DISPLAY")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(HMI_PC_DIALOGS), arguments);
-    DialogRun run;
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return runWindowedProgram(QStringLiteral(HMI_PC_DIALOGS), arguments, true, 15000);
 }
 
 // The first and last rows where two shots differ; (-1, -1) when they do not.
@@ -78,7 +55,7 @@ protected:
         QStringList arguments{"access-groups", "--project", app.path(), "--screenshot", file};
         if (!selected.isEmpty())
             arguments << "--select" << selected;
-        const DialogRun run = runDialogs(arguments);
+        const ProgramRun run = runDialogs(arguments);
         EXPECT_EQ(run.status, 0) << qPrintable(run.errors);
         *printed = run.output.trimmed();
         return QImage(file);
@@ -125,7 +102,7 @@ TEST_F(PcDialogs, BadArgumentsAndAFolderWithoutAProjectEndWithStatusTwo)
         {"access-groups", "--project", app.path(), "--frobnicate"},
     };
     for (const QStringList &arguments : bad) {
-        const DialogRun run = runDialogs(arguments);
+        const ProgramRun run = runDialogs(arguments);
         EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
         EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
     }
@@ -139,7 +116,7 @@ TEST_F(PcDialogs, TheHexViewerShowsAFileWithItsAddressColumn)
     data.write("Hello, hex viewer! 0123456789");
     data.close();
     const QString picture = shots.filePath(QStringLiteral("hex.png"));
-    const DialogRun run = runDialogs({"hex-view", file, "--screenshot", picture});
+    const ProgramRun run = runDialogs({"hex-view", file, "--screenshot", picture});
     ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
     const QImage shot(picture);
     ASSERT_FALSE(shot.isNull());
@@ -151,7 +128,7 @@ TEST_F(PcDialogs, TheHexViewerShowsAFileWithItsAddressColumn)
     }
     EXPECT_GT(inked, 40);
 
-    const DialogRun missing = runDialogs({"hex-view", shots.filePath(QStringLiteral("missing.bin"))});
+    const ProgramRun missing = runDialogs({"hex-view", shots.filePath(QStringLiteral("missing.bin"))});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.errors.contains(QStringLiteral("hmi_pc_dialogs: cannot read"))) << qPrintable(missing.errors);
 }
@@ -164,7 +141,7 @@ TEST_F(PcDialogs, TheFileBrowserShowsItsFolderAndTellsTheSegment)
     panel.write("screen");
     panel.close();
     const QString picture = shots.filePath(QStringLiteral("browse.png"));
-    const DialogRun run =
+    const ProgramRun run =
         runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("files")), "--screenshot", picture});
     ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
     const QImage shot(picture);
@@ -173,7 +150,7 @@ TEST_F(PcDialogs, TheFileBrowserShowsItsFolderAndTellsTheSegment)
     // Nothing was loaded: the segment is empty.
     EXPECT_EQ(run.output, QStringLiteral("size 0\nsum 0\n"));
 
-    const DialogRun noFolder = runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("none"))});
+    const ProgramRun noFolder = runDialogs({"browse-file", "--root", shots.filePath(QStringLiteral("none"))});
     EXPECT_EQ(noFolder.status, 2);
 }
 
@@ -190,7 +167,7 @@ TEST_F(PcDialogs, TheAddressPickerAndTheTagPanelAreShotAndCancelled)
     };
     for (const Case &c : cases) {
         const QString picture = shots.filePath(c.arguments.first() + ".png");
-        const DialogRun run = runDialogs(QStringList(c.arguments) << "--screenshot" << picture);
+        const ProgramRun run = runDialogs(QStringList(c.arguments) << "--screenshot" << picture);
         ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
         // Cancelled: nothing confirmed.
         EXPECT_TRUE(run.output.isEmpty()) << qPrintable(run.output);
@@ -218,7 +195,7 @@ TEST_F(PcDialogs, TheAddressPickerRefusesAMissingLinkOrType)
         {"address-picker", "--link", "PLC1"},
     };
     for (const QStringList &arguments : bad) {
-        const DialogRun run = runDialogs(arguments);
+        const ProgramRun run = runDialogs(arguments);
         EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
         EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
         EXPECT_TRUE(run.output.isEmpty());

@@ -124,14 +124,15 @@ bool LineSocketPool::receiveRequest(int serverEnd)
     if (received <= 0)
         return false;
     const bool lineEnded = m_request.at(received - 1) == '\n';
-    // A line too long for the buffer is dropped whole: what follows the
-    // cut, up to its line feed, must never run as a request of its own.
-    const bool tailOfLongLine = m_droppingLongLine.contains(serverEnd);
+    // A line that did not arrive whole (too long for the buffer, or split
+    // by the socket) is dropped whole: what follows, up to its line feed,
+    // must never run as a request of its own.
+    const bool tailOfCutLine = m_droppingCutLine.contains(serverEnd);
     if (lineEnded)
-        m_droppingLongLine.remove(serverEnd);
-    else if (received == m_request.size() - 1)
-        m_droppingLongLine.insert(serverEnd);
-    if (!lineEnded || tailOfLongLine) {
+        m_droppingCutLine.remove(serverEnd);
+    else
+        m_droppingCutLine.insert(serverEnd);
+    if (!lineEnded || tailOfCutLine) {
         std::memset(m_request.data(), 0, size_t(received));
         return false;
     }

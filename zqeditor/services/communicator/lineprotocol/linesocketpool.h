@@ -90,9 +90,9 @@ private:
     QVector<epoll_event> m_events;  // the poll thread's readiness buffer
     QByteArray m_request;
     int m_requestLength = 0;
-    // Server ends whose current line did not fit the buffer; the rest of
-    // it is dropped as it comes in.
-    QSet<int> m_droppingLongLine;
+    // Server ends whose current line came without its line feed; the rest
+    // of it is dropped as it comes in.
+    QSet<int> m_droppingCutLine;
     QByteArray m_response;
 };
 

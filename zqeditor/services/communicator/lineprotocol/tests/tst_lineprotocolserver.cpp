@@ -308,7 +308,6 @@ TEST_F(LineServerTest, MalformedAndUnknownRequestsGetNoAnswer)
         "07\t0001\t2\t1\tD1_2_1\tD2_2_1\tD3_2_1\tD4_2_1\n",
         "08\t0001\tx\t1\tD1_2_1\tD3_2_1\n",
         QByteArray(1, '\0') + "2\t0001\tD1_2_1\n",
-        "02\t0001\tD1_2_1",   // no line feed yet: dropped, not kept for later
         QByteArray(SyncComm::BufferSize + 100, 'x') + '\n',
     };
     RawClient client(end());
@@ -326,14 +325,23 @@ TEST_F(LineServerTest, MalformedAndUnknownRequestsGetNoAnswer)
 }
 
 // The buffer takes BufferSize - 1 bytes: a longer line is cut there, and
-// what follows the cut, here a valid write, must go with it.
+// what follows the cut, here a valid write, must go with it. So must the
+// rest of a line the socket handed over in two parts.
 TEST_F(LineServerTest, ALineTooLongForTheBufferIsDroppedWhole)
 {
     const QByteArray write = "01\t0001\tD3_2_1\tBEEF\n";
     RawClient client(end());
     quint16 sequence = 0x200;
-    for (int cut : {SyncComm::BufferSize - 1, 2 * (SyncComm::BufferSize - 1), 3 * SyncComm::BufferSize + 5}) {
-        ASSERT_TRUE(client.send(QByteArray(cut, 'x') + write)) << cut;
+    for (int cut : {SyncComm::BufferSize - 1, 2 * (SyncComm::BufferSize - 1), 3 * SyncComm::BufferSize + 5, 0}) {
+        if (cut == 0) {
+            // The head came alone: the write that completes its line is
+            // valid on its own, yet only the tail of that line.
+            ASSERT_TRUE(client.send("02\t0001\tD1_2_1"));
+            ASSERT_TRUE(client.waitConsumed());
+            ASSERT_TRUE(client.send(write));
+        } else {
+            ASSERT_TRUE(client.send(QByteArray(cut, 'x') + write)) << cut;
+        }
         ASSERT_TRUE(client.waitConsumed()) << cut;
         const QByteArray ping =
             "02\t" + QByteArray::number(++sequence, 16).toUpper().rightJustified(4, '0') + "\tD1_2_1\n";

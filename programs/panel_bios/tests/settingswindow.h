@@ -9,6 +9,7 @@
 #include "widgets/settingsbutton.h"
 #include "widgets/startingapplicationaniationbutton.h"
 
+#include <QFile>
 #include <QHash>
 #include <QTest>
 
@@ -16,6 +17,13 @@
 
 #include <algorithm>
 #include <memory>
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileContent(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The panel's tools as a recording runner: xrandr lists one connected
 // output, and a whole command (program and arguments) can be given an

@@ -21,12 +21,6 @@ QString stanzasFile()
     return RootFolder::path("/etc/network/interfaces");
 }
 
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class EthernetPageTest : public SettingsWindowTest
 {
 protected:
@@ -160,7 +154,7 @@ TEST_F(EthernetPageTest, ASaveStoresAppliesAndWritesBothPorts)
                                      "ethernet.eth0=192.168.1.10\n"
                                      "ethernet.eth0.mask=255.255.255.0\n"
                                      "ethernet.eth1=dhcp\n");
-    EXPECT_EQ(readFile(stanzasFile()), "auto lo \n"
+    EXPECT_EQ(fileContent(stanzasFile()), "auto lo \n"
                                        "iface lo inet loopback\n"
                                        "\n"
                                        "auto eth0\n"
@@ -182,7 +176,7 @@ TEST_F(EthernetPageTest, DisablingAPortRunsNothingAndRemovesItsKeysAndStanza)
     // The DHCP port is asked for a lease again; the disabled one gets nothing.
     EXPECT_EQ(tools.commands(), QList<QStringList>({{"dhclient", "eth0", "-r"}, {"dhclient", "eth0"}}));
     EXPECT_EQ(root.read("bios.ini"), "ethernet.eth0=dhcp\n");
-    EXPECT_EQ(readFile(stanzasFile()), "auto lo \niface lo inet loopback\n\nauto eth0\niface eth0 inet dhcp\n\n");
+    EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\nauto eth0\niface eth0 inet dhcp\n\n");
 }
 
 TEST_F(EthernetPageTest, ANetmaskOnlyChangeRunsIfconfigWithTheUnchangedAddress)
@@ -193,7 +187,7 @@ TEST_F(EthernetPageTest, ANetmaskOnlyChangeRunsIfconfigWithTheUnchangedAddress)
     pressTitleBar("ok");
     EXPECT_EQ(tools.commands(), QList<QStringList>({{"ifconfig", "eth0", "10.0.0.5"}}));
     EXPECT_EQ(root.read("bios.ini"), "ethernet.eth0=10.0.0.5\nethernet.eth0.mask=255.255.0.0\n");
-    EXPECT_EQ(readFile(stanzasFile()), "auto lo \niface lo inet loopback\n\n"
+    EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\n"
                                        "auto eth0\niface eth0 inet static\naddress 10.0.0.5\nnetmask 255.255.0.0\n\n");
 }
 
@@ -232,7 +226,7 @@ TEST_F(EthernetPageTest, ATextThatIsNoDottedAddressIsRefusedOnThePageAndNothingC
         EXPECT_TRUE(tools.commands().isEmpty()) << qPrintable(what);
         EXPECT_EQ(root.read("bios.ini"), ini) << qPrintable(what);
         EXPECT_EQ(window->settings().value("ethernet.eth0"), "10.0.0.5") << qPrintable(what);
-        EXPECT_EQ(readFile(stanzasFile()), stanzasBefore) << qPrintable(what);
+        EXPECT_EQ(fileContent(stanzasFile()), stanzasBefore) << qPrintable(what);
     }
 }
 

@@ -41,11 +41,6 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << qPrintable(file);
         out.write(content);
     }
-    static QByteArray read(const QString &file)
-    {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
 
     QTableWidget *openFonts(const QByteArray &ini = "")
     {
@@ -108,10 +103,10 @@ TEST_F(FontPageTest, TheSelectedFontsAreCopiedAndAnInstalledOneIsKept)
     pressTitleBar("ok");
 
     EXPECT_EQ(window->currentPage(), BiosInterface::MainSettingsPage);
-    EXPECT_EQ(read(installed("ARIAL.TTF")), "font /media/usb0/Fonts/ARIAL.TTF");
-    EXPECT_EQ(read(installed("b.ttc")), "installed before");
+    EXPECT_EQ(fileContent(installed("ARIAL.TTF")), "font /media/usb0/Fonts/ARIAL.TTF");
+    EXPECT_EQ(fileContent(installed("b.ttc")), "installed before");
     // Two fonts of one name: whichever was copied first stays.
-    const QByteArray a = read(installed("a.ttf"));
+    const QByteArray a = fileContent(installed("a.ttf"));
     EXPECT_TRUE(a == "font /media/a.ttf" || a == "font /media/usb1/Fonts/a.ttf") << a.constData();
     EXPECT_EQ(QDir(installed(QString())).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(tools.commandsOf("fc-cache").isEmpty());

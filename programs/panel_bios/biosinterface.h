@@ -69,10 +69,10 @@ public:
     QPair<QString, QString> doProcess(const QString &program, const QStringList &args, int msecs);
     void writeINI();
 
-    EthernetSettingsPage *ethernetSettings() const { return ethernetPage; }
-    MiscSettingsPage *miscSettings() const { return miscPage; }
-    StatusInfoPage *systemStatus() const { return systemStatusPage; }
-    FontInstallPage *fontSettings() const { return fontPage; }
+    EthernetSettingsPage *ethernetSettingsPage() const { return ethernetPage; }
+    MiscSettingsPage *miscSettingsPage() const { return miscPage; }
+    StatusInfoPage *statusInfoPage() const { return systemStatusPage; }
+    FontInstallPage *fontInstallPage() const { return fontPage; }
 
     // The stored display settings, applied to the display output.
     void setScreenSaving();

@@ -207,7 +207,8 @@ bool EthernetSettingsPage::saveEthernetSettings()
     return true;
 }
 
-QPair<QString, QString> EthernetSettingsPage::manualSetIPProcess(const QString &address, const QString &netmask, int port)
+QPair<QString, QString> EthernetSettingsPage::manualSetIPProcess(const QString &address, const QString &netmask,
+                                                                 int port)
 {
     window.editableSettings().insert(addressKey(port), address);
     window.editableSettings().insert(netmaskKey(port), netmask);
@@ -249,8 +250,8 @@ void EthernetSettingsPage::writeEthInterface(QString eth0Address, QString eth1Ad
 
     const QString fileName = RootFolder::path(QStringLiteral("/etc/network/interfaces"));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(NetworkInterfaces::stanzas(setup).toLocal8Bit()) < 0
-        || !file.commit())
+    const QByteArray text = NetworkInterfaces::stanzas(setup).toLocal8Bit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         qDebug() << Q_FUNC_INFO << "cannot write" << fileName << file.errorString();
 }
 

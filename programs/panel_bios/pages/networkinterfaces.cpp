@@ -19,7 +19,8 @@ QString portStanza(int index, const Port &port)
     QString text = QStringLiteral("auto %1\n").arg(name);
     if (port.mode == Port::Dhcp)
         return text + QStringLiteral("iface %1 inet dhcp\n\n").arg(name);
-    return text + QStringLiteral("iface %1 inet static\naddress %2\nnetmask %3\n\n").arg(name, port.address, port.netmask);
+    return text
+           + QStringLiteral("iface %1 inet static\naddress %2\nnetmask %3\n\n").arg(name, port.address, port.netmask);
 }
 
 } // namespace

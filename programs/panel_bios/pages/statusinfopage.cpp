@@ -97,10 +97,8 @@ bool StatusInfoPage::loadSystemStatusSettings()
 
     const QString firmware = getCurrentRuntimeVersion();
     firmwareVersionLabel->setText(firmware.isEmpty() ? QStringLiteral(" ") : firmware);
-    const QString lan1 =
-        NetworkInterfaces::hardwareAddress(window.doProcess(QStringLiteral("ifconfig"), {QStringLiteral("eth0")}, reportWaitMs).first);
-    const QString lan2 =
-        NetworkInterfaces::hardwareAddress(window.doProcess(QStringLiteral("ifconfig"), {QStringLiteral("eth1")}, reportWaitMs).first);
+    const QString lan1 = hardwareAddressOf(QStringLiteral("eth0"));
+    const QString lan2 = hardwareAddressOf(QStringLiteral("eth1"));
     const QString size = applicationSize();
 
     for (QLabel *label : labels) {
@@ -113,6 +111,11 @@ bool StatusInfoPage::loadSystemStatusSettings()
             label->setText(size);
     }
     return true;
+}
+
+QString StatusInfoPage::hardwareAddressOf(const QString &port)
+{
+    return NetworkInterfaces::hardwareAddress(window.doProcess(QStringLiteral("ifconfig"), {port}, reportWaitMs).first);
 }
 
 QString StatusInfoPage::applicationSize()

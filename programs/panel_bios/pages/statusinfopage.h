@@ -30,6 +30,7 @@ public:
 
 private:
     QPair<QLabel *, QLabel *> createSystemStatusLabel(const QString &caption);
+    QString hardwareAddressOf(const QString &port);
     QString applicationSize();
 
     BiosInterface &window;

@@ -221,8 +221,8 @@ TEST_F(EthernetPageTest, ATextThatIsNoDottedAddressIsRefusedOnThePageAndNothingC
         pressTitleBar("ok");
         const QString what = c.address + " / " + c.netmask;
         EXPECT_EQ(window->currentPage(), BiosInterface::EthernetPage) << qPrintable(what);
-        EXPECT_TRUE(window->ethernetSettings()->message().startsWith(c.port == 0 ? "Lan 1:" : "Lan 2:"))
-            << qPrintable(window->ethernetSettings()->message());
+        EXPECT_TRUE(window->ethernetSettingsPage()->message().startsWith(c.port == 0 ? "Lan 1:" : "Lan 2:"))
+            << qPrintable(window->ethernetSettingsPage()->message());
         EXPECT_TRUE(tools.commands().isEmpty()) << qPrintable(what);
         EXPECT_EQ(root.read("bios.ini"), ini) << qPrintable(what);
         EXPECT_EQ(window->settings().value("ethernet.eth0"), "10.0.0.5") << qPrintable(what);
@@ -235,11 +235,11 @@ TEST_F(EthernetPageTest, AfterARefusalAMendedAddressIsSavedAndTheMessageGoes)
     openEthernet("");
     setManual(0, "10.0.0.300", "255.255.255.0");
     pressTitleBar("ok");
-    ASSERT_FALSE(window->ethernetSettings()->message().isEmpty());
+    ASSERT_FALSE(window->ethernetSettingsPage()->message().isEmpty());
     port(0).address->setText("10.0.0.30");
     pressTitleBar("ok");
     EXPECT_EQ(window->currentPage(), BiosInterface::MainSettingsPage);
-    EXPECT_TRUE(window->ethernetSettings()->message().isEmpty());
+    EXPECT_TRUE(window->ethernetSettingsPage()->message().isEmpty());
     EXPECT_EQ(root.read("bios.ini"), "ethernet.eth0=10.0.0.30\nethernet.eth0.mask=255.255.255.0\n");
 }
 

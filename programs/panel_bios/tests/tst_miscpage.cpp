@@ -151,7 +151,7 @@ TEST_F(MiscPageTest, TheClockRowRunsWhileThePageIsOpenAndTheEditRunsOnWithIt)
     EXPECT_EQ(clockRow()->dateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 30)));
     time.advance(3000);
     EXPECT_EQ(clockRow()->dateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 33)));
-    EXPECT_FALSE(window->miscSettings()->timeEdited()) << "the ticks are no edit";
+    EXPECT_FALSE(window->miscSettingsPage()->timeEdited()) << "the ticks are no edit";
 
     clockRow()->setDateTime(QDateTime(QDate(2027, 12, 31), QTime(23, 59, 0)));
     time.advance(61000);
@@ -163,7 +163,7 @@ TEST_F(MiscPageTest, TheClockRowRunsWhileThePageIsOpenAndTheEditRunsOnWithIt)
     time.advance(5000);
     openPage("Miscellaneous:6");
     EXPECT_EQ(clockRow()->dateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 8, 39)));
-    EXPECT_FALSE(window->miscSettings()->timeEdited());
+    EXPECT_FALSE(window->miscSettingsPage()->timeEdited());
 }
 
 } // namespace

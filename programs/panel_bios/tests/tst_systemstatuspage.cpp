@@ -41,7 +41,8 @@ TEST_F(SystemStatusPageTest, TheRowsShowTheVersionFilesTheMakerAndWhatTheToolsRe
     tools.answerCommand({"ifconfig", "eth0"}, eth0Report);
     // A panel without eth1: the complaint comes on the error output alone.
     tools.answerCommand({"ifconfig", "eth1"}, "", "eth1: error fetching interface information: Device not found\n");
-    tools.answerCommand({"du", "-h", duFolder()}, "12M\t" + duFolder().toUtf8() + "lib\n1.5G\t" + duFolder().toUtf8() + "\n");
+    const QByteArray folder = duFolder().toUtf8();
+    tools.answerCommand({"du", "-h", duFolder()}, "12M\t" + folder + "lib\n1.5G\t" + folder + "\n");
     makeWindow();
 
     EXPECT_EQ(shown("Application Size"), "1.5G/16384M");
@@ -56,7 +57,7 @@ TEST_F(SystemStatusPageTest, TheRowsShowTheVersionFilesTheMakerAndWhatTheToolsRe
     auto *update = child<QToolButton>("update_bios_toolButton");
     ASSERT_TRUE(update);
     EXPECT_EQ(update->text(), "Update BIOS");
-    EXPECT_EQ(window->systemStatus()->updateBiosButton(), update);
+    EXPECT_EQ(window->statusInfoPage()->updateBiosButton(), update);
 }
 
 TEST_F(SystemStatusPageTest, TheSeriesCaptionNeedsTheExactOemWord)

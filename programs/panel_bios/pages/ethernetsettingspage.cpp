@@ -233,7 +233,7 @@ QPair<QString, QString> EthernetSettingsPage::releaseCurrenEthernetProcess(int p
 }
 
 void EthernetSettingsPage::writeEthInterface(QString eth0Address, QString eth1Address, QString eth0Netmask,
-                                     QString eth1Netmask)
+                                             QString eth1Netmask)
 {
     const QString fixed[PortCount][2] = {{eth0Address, eth0Netmask}, {eth1Address, eth1Netmask}};
     QList<NetworkInterfaces::Port> setup;

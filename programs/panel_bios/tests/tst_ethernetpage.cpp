@@ -191,6 +191,17 @@ TEST_F(EthernetPageTest, ANetmaskOnlyChangeRunsIfconfigWithTheUnchangedAddress)
                                        "auto eth0\niface eth0 inet static\naddress 10.0.0.5\nnetmask 255.255.0.0\n\n");
 }
 
+TEST_F(EthernetPageTest, AFixedAddressWithoutANetmaskIsSavedWithTheOneShown)
+{
+    openEthernet("ethernet.eth1=10.0.0.9\n");
+    tools.clear();
+    pressTitleBar("ok");
+    EXPECT_EQ(tools.commands(), QList<QStringList>({{"ifconfig", "eth1", "10.0.0.9"}}));
+    EXPECT_EQ(root.read("bios.ini"), "ethernet.eth1=10.0.0.9\nethernet.eth1.mask=255.255.255.0\n");
+    EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\n"
+                                          "auto eth1\niface eth1 inet static\naddress 10.0.0.9\nnetmask 255.255.255.0\n\n");
+}
+
 TEST_F(EthernetPageTest, ATextThatIsNoDottedAddressIsRefusedOnThePageAndNothingChanges)
 {
     const QByteArray ini = "ethernet.eth0=10.0.0.5\nethernet.eth0.mask=255.255.255.0\n";

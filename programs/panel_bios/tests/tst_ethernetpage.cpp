@@ -179,27 +179,36 @@ TEST_F(EthernetPageTest, DisablingAPortRunsNothingAndRemovesItsKeysAndStanza)
     EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\nauto eth0\niface eth0 inet dhcp\n\n");
 }
 
-TEST_F(EthernetPageTest, ANetmaskOnlyChangeRunsIfconfigWithTheUnchangedAddress)
+TEST_F(EthernetPageTest, AFixedAddressIsSetWithIfconfigWhileItsNetmaskWaitsForTheNextStart)
 {
-    openEthernet("ethernet.eth0=10.0.0.5\nethernet.eth0.mask=255.255.255.0\n");
-    port(0).netmask->setText("255.255.0.0");
-    tools.clear();
-    pressTitleBar("ok");
-    EXPECT_EQ(tools.commands(), QList<QStringList>({{"ifconfig", "eth0", "10.0.0.5"}}));
-    EXPECT_EQ(root.read("bios.ini"), "ethernet.eth0=10.0.0.5\nethernet.eth0.mask=255.255.0.0\n");
-    EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\n"
-                                       "auto eth0\niface eth0 inet static\naddress 10.0.0.5\nnetmask 255.255.0.0\n\n");
-}
-
-TEST_F(EthernetPageTest, AFixedAddressWithoutANetmaskIsSavedWithTheOneShown)
-{
-    openEthernet("ethernet.eth1=10.0.0.9\n");
-    tools.clear();
-    pressTitleBar("ok");
-    EXPECT_EQ(tools.commands(), QList<QStringList>({{"ifconfig", "eth1", "10.0.0.9"}}));
-    EXPECT_EQ(root.read("bios.ini"), "ethernet.eth1=10.0.0.9\nethernet.eth1.mask=255.255.255.0\n");
-    EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\n"
-                                          "auto eth1\niface eth1 inet static\naddress 10.0.0.9\nnetmask 255.255.255.0\n\n");
+    const struct
+    {
+        const char *name;
+        QByteArray ini;
+        int port;
+        QString editedNetmask; // null: as the page shows it
+        QStringList command;
+        QByteArray savedIni;
+        QByteArray stanza;
+    } cases[] = {
+        {"a netmask-only change runs ifconfig with the unchanged address",
+         "ethernet.eth0=10.0.0.5\nethernet.eth0.mask=255.255.255.0\n", 0, "255.255.0.0",
+         {"ifconfig", "eth0", "10.0.0.5"}, "ethernet.eth0=10.0.0.5\nethernet.eth0.mask=255.255.0.0\n",
+         "auto eth0\niface eth0 inet static\naddress 10.0.0.5\nnetmask 255.255.0.0\n\n"},
+        {"no stored netmask saves the one shown", "ethernet.eth1=10.0.0.9\n", 1, QString(),
+         {"ifconfig", "eth1", "10.0.0.9"}, "ethernet.eth1=10.0.0.9\nethernet.eth1.mask=255.255.255.0\n",
+         "auto eth1\niface eth1 inet static\naddress 10.0.0.9\nnetmask 255.255.255.0\n\n"},
+    };
+    for (const auto &c : cases) {
+        openEthernet(c.ini);
+        if (!c.editedNetmask.isNull())
+            port(c.port).netmask->setText(c.editedNetmask);
+        tools.clear();
+        pressTitleBar("ok");
+        EXPECT_EQ(tools.commands(), QList<QStringList>({c.command})) << c.name;
+        EXPECT_EQ(root.read("bios.ini"), c.savedIni) << c.name;
+        EXPECT_EQ(fileContent(stanzasFile()), "auto lo \niface lo inet loopback\n\n" + c.stanza) << c.name;
+    }
 }
 
 TEST_F(EthernetPageTest, ATextThatIsNoDottedAddressIsRefusedOnThePageAndNothingChanges)

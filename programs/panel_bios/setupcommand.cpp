@@ -1,9 +1,14 @@
 #include "setupcommand.h"
 
 #include "commandrunner.h"
+#include "machinechanges.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QProcess>
+#include <QSettings>
+
+#include <cstdio>
 
 namespace {
 
@@ -38,4 +43,15 @@ std::optional<QString> querySetupCommand(const QString &program, const QStringLi
     if (!result.finished)
         return std::nullopt;
     return latin1Text(result.output);
+}
+
+bool guardTheMachine(const QString &appDir)
+{
+    const QSettings platform(QDir(appDir).filePath(QStringLiteral("platform.ini")), QSettings::IniFormat);
+    const bool firmware = platform.value(QStringLiteral("app/panel_firmware")).toString() == QLatin1String("1");
+    MachineChanges::setAllowed(firmware);
+    MachineChanges::setListener(firmware ? MachineChanges::Listener() : [](const QString &change) {
+        std::fprintf(stderr, "panel_bios: not run on this machine: %s\n", qPrintable(change));
+    });
+    return firmware;
 }

@@ -18,4 +18,10 @@ QPair<QString, QString> runSetupCommand(const QString &program, const QStringLis
 // output, or nothing when it did not finish within `msecs`.
 std::optional<QString> querySetupCommand(const QString &program, const QStringList &arguments, int msecs);
 
+// The setup program sets the panel's network and clocks only as the
+// panel's own firmware: app/panel_firmware=1 in the platform.ini of the
+// application folder `appDir`, as for the runtime. Anywhere else each such
+// command is only told on the error output. True when changes are allowed.
+bool guardTheMachine(const QString &appDir);
+
 #endif // SETUPCOMMAND_H

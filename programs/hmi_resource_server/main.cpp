@@ -2,7 +2,8 @@
 // editor does, until a client shuts it down:
 //   hmi_resource_server [--app-dir DIR] [--designer PROGRAM]
 // Exit code 0 after a shutdown and when another resource server already
-// serves the port; 1 when another program holds the port or listening fails.
+// serves the port; 1 when the folder is missing, another program holds the
+// port or listening fails.
 #include "apppaths.h"
 #include "kresource.h"
 #include "kresourceendpoint.h"
@@ -10,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char **argv)
@@ -27,11 +29,15 @@ int main(int argc, char **argv)
     parser.addOption(appDir);
     parser.addOption(designer);
     parser.process(app);
-    if (parser.isSet(appDir))
-        AppPaths::setApplicationDir(parser.value(appDir));
-
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(appDir)) {
+        if (!QFileInfo(parser.value(appDir)).isDir()) {
+            err << "hmi_resource_server: no such folder: " << parser.value(appDir) << Qt::endl;
+            return 1;
+        }
+        AppPaths::setApplicationDir(parser.value(appDir));
+    }
     KResourceServer server;
     server.setDesignerProgram(parser.value(designer));
     switch (server.startResult()) {

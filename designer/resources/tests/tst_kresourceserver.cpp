@@ -218,9 +218,11 @@ TEST_F(ResourceServerTest, AFrameOfTheLargestLengthIsServed)
 {
     startServer();
     auto store = client();
-    // The text's stream form (4 + 2 n bytes) fills the largest payload.
-    const QString largest((KResourceFrame::MaxPayload - 4) / 2, QLatin1Char('z'));
-    EXPECT_EQ(store->echo(largest), largest);
+    // The id's stream form (10 bytes) and the bytes' (4 + n) fill the largest payload.
+    QByteArray largest(KResourceFrame::MaxPayload - 14, 'z');
+    EXPECT_TRUE(store->setObjectData("big", largest));
+    EXPECT_EQ(sqlite3(m_app.filePath("pirel.res"), "SELECT length(value) FROM ZQEDITOR_RESOURCE_TABLE;"),
+              QString::number(largest.size()));
 }
 
 TEST_F(ResourceServerTest, ConnectedPropertiesEndWithTheirConnection)
@@ -298,7 +300,14 @@ TEST_F(ResourceServerTest, ShutdownEndsTheServersLoop)
     startServer();
     auto peer = client();
     peer->shutdownServer();
-    EXPECT_TRUE(m_server->endsWithin(5000));
+    EXPECT_TRUE(m_server->endsWithin(5000)) << "through the client";
+
+    startServer();
+    QTcpSocket socket;
+    ASSERT_TRUE(connectRaw(socket));
+    socket.write(hex("1900" "00000000"));
+    socket.waitForBytesWritten(5000);
+    EXPECT_TRUE(m_server->endsWithin(5000)) << "as a raw frame";
 }
 
 TEST_F(ResourceServerTest, ASecondServerFindsTheFirstAndStaysIdle)

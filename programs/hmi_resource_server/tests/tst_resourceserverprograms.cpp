@@ -142,6 +142,14 @@ TEST_F(ResourceServerProgramsTest, AnotherProgramOnThePortMakesItFail)
     }
 }
 
+TEST_F(ResourceServerProgramsTest, AMissingFolderIsRefused)
+{
+    auto server = program(HMI_RESOURCE_SERVER, {"--app-dir", m_app.filePath("missing")});
+    ASSERT_TRUE(finishes(*server));
+    EXPECT_EQ(server->exitCode(), 1);
+    EXPECT_TRUE(server->readAllStandardError().contains("no such folder"));
+}
+
 TEST_F(ResourceServerProgramsTest, OpensAProjectWithTheNamedDesignerProgram)
 {
     const QString designer = m_app.filePath("designer.sh");

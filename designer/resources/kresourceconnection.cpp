@@ -2,6 +2,9 @@
 
 #include <QTcpSocket>
 
+namespace {
+
+// Writes all of `bytes`, each write followed by a wait of up to `waitMs`.
 bool writeAll(QTcpSocket *socket, const QByteArray &bytes, int waitMs)
 {
     qint64 written = 0;
@@ -17,6 +20,8 @@ bool writeAll(QTcpSocket *socket, const QByteArray &bytes, int waitMs)
     }
     return true;
 }
+
+} // namespace
 
 KResourceConnection::KResourceConnection(QTcpSocket *socket, int waitMs)
     : m_socket(socket)

@@ -26,7 +26,4 @@ private:
     KResourceFrame::Reader m_reader;
 };
 
-// Writes all of `bytes`, each write followed by a wait of up to `waitMs`.
-bool writeAll(QTcpSocket *socket, const QByteArray &bytes, int waitMs);
-
 #endif // KRESOURCECONNECTION_H

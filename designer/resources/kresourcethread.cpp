@@ -30,9 +30,6 @@ KResourceThread::KResourceThread(qintptr socketDescriptor, KConnectedProperties 
     }
     connect(m_socket.get(), &QTcpSocket::disconnected, this, &KResourceThread::slotDisconnected);
     connect(m_socket.get(), &QTcpSocket::readyRead, this, &KResourceThread::slotReadInput);
-    // Bytes may have come before the signals were connected.
-    if (m_socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &KResourceThread::slotReadInput, Qt::QueuedConnection);
 }
 
 KResourceThread::~KResourceThread()

@@ -1,3 +1,4 @@
+#include "dissectedframes.h"
 #include "serialdevice.h"
 
 #include <QJsonObject>
@@ -90,6 +91,32 @@ QByteArray readJob(quint16 ref, const QByteArray &item)
     return jobPdu(ref, hex("04 01") + item);
 }
 
+QByteArray item(quint8 transportSize, quint16 count, quint16 db, quint8 area, quint32 address)
+{
+    QByteArray bytes = hex("12 0A 10");
+    bytes.append(char(transportSize)).append(char(count >> 8)).append(char(count));
+    bytes.append(char(db >> 8)).append(char(db)).append(char(area));
+    return bytes.append(char(address >> 16)).append(char(address >> 8)).append(char(address));
+}
+
+// A write data item: bits count bits, bytes and octets count bytes.
+QByteArray dataItem(quint8 transportSize, const QByteArray &data)
+{
+    const int length = transportSize == 0x04 ? data.size() * 8 : (transportSize == 0x03 ? 1 : data.size());
+    QByteArray bytes = hex("00");
+    bytes.append(char(transportSize)).append(char(length >> 8)).append(char(length));
+    return bytes.append(data);
+}
+
+// The PDU as the S7 PDUs travel on ISO on TCP: TPKT and a COTP data header.
+QByteArray isoOnTcp(const QByteArray &pdu)
+{
+    const int length = pdu.size() + 7;
+    QByteArray bytes = hex("03 00");
+    bytes.append(char(length >> 8)).append(char(length));
+    return bytes.append(hex("02 F0 80")).append(pdu);
+}
+
 // Memory set before a job, and what the reply and the memory are after it.
 struct Preset
 {
@@ -135,6 +162,19 @@ struct Ppi : ::testing::Test
             for (const Preset &p : c.after)
                 EXPECT_EQ(device().get(p.area, p.start, p.values.size()), p.values) << c.name << " " << p.area;
         }
+    }
+
+    // The reply PDU of a job, fetched by the poll (empty when none came).
+    QByteArray replyOf(const QByteArray &job)
+    {
+        if (line.ask(request(job), 1) != shortAck)
+            return {};
+        QByteArray frame = line.ask(poll(), 4);
+        if (frame.size() < 4 || frame.at(0) != 0x68)
+            return {};
+        const int length = quint8(frame.at(1));
+        frame += line.receive(length + 6 - frame.size());
+        return frame.mid(7, length - 3);
     }
 
     // Nothing arrives within a quiet while.
@@ -484,6 +524,96 @@ TEST_F(Ppi, FaultsWaitForAFrameOfTheirKind)
     ASSERT_TRUE(device().fault("nak"));
     EXPECT_EQ(line.ask(poll(), 1), shortAck) << "a poll does not take a request's fault";
     EXPECT_EQ(line.ask(request(job), 6), hex("10 00 02 02 04 16"));
+}
+
+// A bit write of n values: n items and n data items of 5 bytes, a fill byte
+// between two.
+QByteArray bitWriteJob(quint16 ref, int bits)
+{
+    QByteArray items;
+    QByteArray data;
+    for (int bit = 0; bit < bits; ++bit) {
+        items += item(0x01, 1, 1, 0x84, quint32(bit));
+        data += dataItem(0x03, QByteArray(1, char(bit % 3 == 0))) + (bit + 1 < bits ? hex("00") : QByteArray());
+    }
+    return jobPdu(ref, QByteArray(1, char(0x05)) + char(bits) + items, data);
+}
+
+TEST_F(Ppi, ThirteenBitsFromV0Point0AreTheLargestBitWriteAFrameCarries)
+{
+    const QByteArray job = bitWriteJob(1, 13);
+    ASSERT_EQ(job.size(), 11 + 18 * 13);
+    ASSERT_LE(job.size(), 252);
+    ASSERT_GT(bitWriteJob(2, 14).size(), 252) << "14 values take 263 bytes";
+    expectJob(job, replyPdu(1, hex("05 0D"), QByteArray(13, '\xFF')), "13 bits");
+    EXPECT_EQ(device().get("V", 0, 2), (QList<int>{0x49, 0x12})) << "bits 0, 3, 6, 9 and 12";
+}
+
+TEST_F(Ppi, ABitWriteWhoseHeaderCountsFiveBytesADataItemIsRefused)
+{
+    QByteArray job = bitWriteJob(3, 2);
+    ASSERT_EQ(job.mid(8, 2), hex("00 0B"));
+    job[9] = char(2 * 5 - 1);
+    expectJob(job, errorPdu(3, 0x81, 0x04), "data length 9 for 11 data bytes");
+    EXPECT_EQ(device().get("V", 0, 1), QList<int>{0});
+}
+
+TEST_F(Ppi, TsharksS7DissectorReadsEveryJobAndReplyOfASession)
+{
+    struct Write { quint8 ts; quint16 count; quint16 db; quint8 area; quint32 address; quint8 dataTs; QByteArray data; };
+    const Write writes[] = {
+        {0x02, 2, 1, 0x84, 100 * 8, 0x04, hex("12 34")},
+        {0x04, 1, 1, 0x84, 200 * 8, 0x04, hex("56 78")},
+        {0x06, 1, 1, 0x84, 300 * 8, 0x04, hex("01 02 03 04")},
+        {0x02, 1, 0, 0x81, 1 * 8, 0x04, hex("0F")},
+        {0x02, 1, 0, 0x82, 2 * 8, 0x04, hex("F0")},
+        {0x04, 1, 0, 0x83, 4 * 8, 0x04, hex("AB CD")},
+        {0x02, 1, 0, 0x05, 40 * 8, 0x04, hex("11")},
+        {0x02, 1, 0, 0x04, 3 * 8, 0x04, hex("22")},
+        {0x04, 1, 0, 0x07, 2 * 8, 0x04, hex("7D 00")},
+        {0x01, 1, 0, 0x82, 7, 0x03, hex("01")},
+        {0x1E, 1, 0, 0x1E, 5, 0x04, hex("00 00 0A")},
+        {0x1F, 1, 0, 0x1F, 37, 0x04, hex("00 00 00 00 64")},
+    };
+    QList<QByteArray> jobs;
+    quint16 ref = 0;
+    for (const Write &w : writes) {
+        jobs << jobPdu(++ref, hex("05 01") + item(w.ts, w.count, w.db, w.area, w.address), dataItem(w.dataTs, w.data));
+        jobs << readJob(++ref, item(w.ts, w.count, w.db, w.area, w.address));
+    }
+    ASSERT_TRUE(device().set("AIW", 0, {0x12, 0x34}));
+    ASSERT_TRUE(device().set("HC", 0, {100000}));
+    jobs << readJob(++ref, item(0x04, 1, 0, 0x06, 0));
+    jobs << readJob(++ref, item(0x20, 1, 0, 0x20, 0));
+    jobs << jobPdu(++ref, hex("04 02") + item(0x02, 3, 1, 0x84, 100 * 8) + item(0x02, 1, 0, 0x99, 0));
+    const int reads = jobs.size() - int(std::size(writes));
+
+    QList<QByteArray> requests;
+    QList<QByteArray> replies;
+    for (const QByteArray &job : jobs) {
+        const QByteArray pdu = replyOf(job);
+        ASSERT_FALSE(pdu.isEmpty()) << job.toHex().constData();
+        requests << isoOnTcp(job);
+        replies << isoOnTcp(pdu);
+    }
+    ASSERT_TRUE(device().fault("error_class"));
+    requests << isoOnTcp(jobs.first());
+    replies << isoOnTcp(replyOf(jobs.first()));
+
+    const DissectedFrames dissected = dissectFrames(requests, replies, 102);
+    ASSERT_TRUE(dissected.ok) << dissected.text.toStdString();
+    EXPECT_TRUE(dissected.isClean()) << dissected.text.toStdString();
+    const QString &text = dissected.text;
+    EXPECT_EQ(text.count("S7 Communication\n"), 2 * requests.size());
+    EXPECT_EQ(text.count("Function: Read Var (0x04)"), 2 * reads);
+    EXPECT_EQ(text.count("Function: Write Var (0x05)"), 2 * int(std::size(writes)) + 1);
+    EXPECT_EQ(text.count("Return code: Success (0xff)"), int(std::size(writes)) + reads)
+        << "every item but the one of area 0x99";
+    EXPECT_EQ(text.count("Return code: Object does not exist (0x0a)"), 1);
+    EXPECT_EQ(text.count("Error class: Error on supplies (0x85)"), 1);
+    EXPECT_EQ(text.count("Transport size: OCTET STRING (0x09)"), 3) << "C5, T37 and HC0 read back";
+    EXPECT_TRUE(text.contains("Data: 0000000064")) << "T37";
+    EXPECT_TRUE(text.contains("Data: 00000186a0")) << "HC0";
 }
 
 TEST(PpiStation, TheStationOfTheCommandLineIsServed)

@@ -1,3 +1,4 @@
+#include "bytesum.h"
 #include "dissectedframes.h"
 #include "serialdevice.h"
 
@@ -19,19 +20,11 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-quint8 fcs(const QByteArray &bytes)
-{
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += quint8(c);
-    return quint8(sum);
-}
-
 QByteArray sd1(quint8 da, quint8 sa, quint8 fc)
 {
     QByteArray frame;
     frame.append(char(0x10)).append(char(da)).append(char(sa)).append(char(fc));
-    return frame.append(char(fcs(frame.mid(1)))).append(char(0x16));
+    return frame.append(char(byteSum(frame.mid(1)))).append(char(0x16));
 }
 
 QByteArray sd2(quint8 da, quint8 sa, quint8 fc, const QByteArray &pdu)
@@ -40,7 +33,7 @@ QByteArray sd2(quint8 da, quint8 sa, quint8 fc, const QByteArray &pdu)
     body.append(char(da)).append(char(sa)).append(char(fc)).append(pdu);
     QByteArray frame;
     frame.append(char(0x68)).append(char(body.size())).append(char(body.size())).append(char(0x68));
-    return frame.append(body).append(char(fcs(body))).append(char(0x16));
+    return frame.append(body).append(char(byteSum(body))).append(char(0x16));
 }
 
 QByteArray request(const QByteArray &pdu, quint8 da = station)

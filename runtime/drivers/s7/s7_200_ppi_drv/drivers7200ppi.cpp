@@ -76,7 +76,10 @@ QByteArray DriverS7_200_PPI::read(AbstractDeviceInterface *channel, const Commun
     default: return QByteArray();
     }
     QByteArray result;
-    if (!runAttempts(channel, [&] { result = (this->*member)(channel, command); }))
+    if (!runAttempts(channel, [&] {
+            result = (this->*member)(channel, command);
+            traceFailure();
+        }))
         return QByteArray();
     return result;
 }
@@ -95,7 +98,17 @@ bool DriverS7_200_PPI::write(AbstractDeviceInterface *channel, const Communicato
     case CommunicatorCommand::DWordType: member = &DriverS7_200_PPI::writeWords; break;
     default: return false;
     }
-    return runAttempts(channel, [&] { (this->*member)(channel, command, value); });
+    return runAttempts(channel, [&] {
+        (this->*member)(channel, command, value);
+        traceFailure();
+    });
+}
+
+void DriverS7_200_PPI::traceFailure()
+{
+    // Every failed attempt shows in the log, whatever the debug flag.
+    if (hasError())
+        qDebug("%s:%d:%s", __FILE__, __LINE__, qPrintable(getLastError()));
 }
 
 void DriverS7_200_PPI::delayBeforeReq()
@@ -259,6 +272,22 @@ bool DriverS7_200_PPI::unwritable(const QString &address)
     return false;
 }
 
+bool DriverS7_200_PPI::writableNumberOf(const QByteArray &prefix, const QString &address, unsigned int &number)
+{
+    if (prefix == "HC" || prefix == "AIW")
+        return unwritable(address);
+    return numberOf(prefix, address, number);
+}
+
+bool DriverS7_200_PPI::bitAddressOf(const QString &address, unsigned int &byte, unsigned int &bit)
+{
+    if (S7_200_PPIExtractAddress(address, byte, bit))
+        return true;
+    setCommError(QStringLiteral("invalid address"));
+    stopAttempts();
+    return false;
+}
+
 QByteArray DriverS7_200_PPI::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     return readRange(channel, command, command.length, {invalidResponse(), invalidResponse()});
@@ -360,11 +389,8 @@ QByteArray DriverS7_200_PPI::readBits(AbstractDeviceInterface *channel, const Co
     }
     unsigned int byte = 0;
     unsigned int bit = 0;
-    if (!S7_200_PPIExtractAddress(command.address, byte, bit)) {
-        setCommError(QStringLiteral("invalid address"));
-        stopAttempts();
+    if (!bitAddressOf(command.address, byte, bit))
         return QByteArray();
-    }
     return readByteBits(channel, prefix, byte, bit, command.length);
 }
 
@@ -426,10 +452,8 @@ bool DriverS7_200_PPI::writeBytes(AbstractDeviceInterface *channel, const Commun
                                   const QByteArray &value)
 {
     const QByteArray prefix = ExtractPrefixSymbol(command.address);
-    if (prefix == "HC" || prefix == "AIW")
-        return unwritable(command.address);
     unsigned int number = 0;
-    if (!numberOf(prefix, command.address, number))
+    if (!writableNumberOf(prefix, command.address, number))
         return false;
     if (!S7_200_PPIIsObj(prefix))
         return defaultWriteBytes(channel, prefix, number, value);
@@ -443,10 +467,8 @@ bool DriverS7_200_PPI::writeWords(AbstractDeviceInterface *channel, const Commun
                                   const QByteArray &value)
 {
     const QByteArray prefix = ExtractPrefixSymbol(command.address);
-    if (prefix == "HC" || prefix == "AIW")
-        return unwritable(command.address);
     unsigned int number = 0;
-    if (!numberOf(prefix, command.address, number))
+    if (!writableNumberOf(prefix, command.address, number))
         return false;
     const QByteArray fitted = DriverS7_200_PPIGetSafeData(command, value);
     if (!S7_200_PPIIsObj(prefix))
@@ -502,11 +524,8 @@ bool DriverS7_200_PPI::writeBits(AbstractDeviceInterface *channel, const Communi
     }
     unsigned int byte = 0;
     unsigned int bit = 0;
-    if (!S7_200_PPIExtractAddress(command.address, byte, bit)) {
-        setCommError(QStringLiteral("invalid address"));
-        stopAttempts();
+    if (!bitAddressOf(command.address, byte, bit))
         return false;
-    }
     const unsigned int first = byte * 8 + bit;
     for (int sent = 0; sent < value.size(); sent += Ppi::MaxBitsPerWrite) {
         if (!writeBitFrame(channel, prefix, first + unsigned(sent), value.mid(sent, Ppi::MaxBitsPerWrite)))

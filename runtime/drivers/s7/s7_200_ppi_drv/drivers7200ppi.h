@@ -65,6 +65,7 @@ public:
     unsigned short pduReference() const { return m_pduRef; }
 
 private:
+    void traceFailure();
     // The texts of a byte-range read that differ between the members.
     struct RangeTexts
     {
@@ -95,7 +96,12 @@ private:
     // The number of the command's address; false with "invalid address"
     // when it is past the address field.
     bool numberOf(const QByteArray &prefix, const QString &address, unsigned int &number);
+    // Sets the error "can not write data to" the address; false.
     bool unwritable(const QString &address);
+    // numberOf for a write: HC and AIW are not written.
+    bool writableNumberOf(const QByteArray &prefix, const QString &address, unsigned int &number);
+    // The byte and bit of a bit address; false with "invalid address".
+    bool bitAddressOf(const QString &address, unsigned int &byte, unsigned int &bit);
     unsigned char station(AbstractDeviceInterface *channel) const;
     // Sends a frame after the pause; the receive buffer zeroed for the answer.
     void send(AbstractDeviceInterface *channel, const QByteArray &frame);

@@ -1,15 +1,31 @@
 #ifndef PPITESTING_H
 #define PPITESTING_H
 
+#include "communicatorcommand.h"
 #include "scriptedchannel.h"
 
 #include <QByteArray>
 
 #include <functional>
 
-// Replies of an S7-200 as the tests script them, and a controller on a
-// scripted channel that answers each request with SC and each poll with
+// Commands and replies of an S7-200 as the tests script them, and a
+// controller on a scripted channel that answers each request with SC and each poll with
 // the reply its script makes of the request.
+
+// Hex text with spaces, as the frames are written down.
+inline QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+inline CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
+{
+    CommunicatorCommand c;
+    c.address = QString::fromLatin1(address);
+    c.dataType = type;
+    c.length = length;
+    return c;
+}
 
 // An SD2 frame from station `sa` to `da` with function code `fc`.
 inline QByteArray ppiFrame(unsigned char da, unsigned char sa, unsigned char fc, const QByteArray &pdu)

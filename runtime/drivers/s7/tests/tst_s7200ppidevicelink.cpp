@@ -3,6 +3,7 @@
 // read and written and checked in the controller's memory; the
 // controller's misbehaviours deliver nothing wrong, and the values resume.
 #include "drivers7200ppi.h"
+#include "ppitesting.h"
 #include "seriallink.h"
 
 #include "communicatorcommand.h"
@@ -20,20 +21,6 @@ constexpr int timeoutMs = 300;
 constexpr int station = 2;
 
 using Type = CommunicatorCommand::DataType;
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-CommunicatorCommand command(const char *address, Type type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 // An address kind as the controller's memory holds it and the panel's
 // bytes show it.

@@ -13,20 +13,6 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
 // The variable item of a request PDU.
 QByteArray itemOf(const QByteArray &pdu, int index = 0)
 {

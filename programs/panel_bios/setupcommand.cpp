@@ -30,3 +30,12 @@ QPair<QString, QString> runSetupCommand(const QString &program, const QStringLis
     qDebug() << "doProcess" << name << list << result.finished << output << errors;
     return {output, result.finished ? errors : QStringLiteral("not finished")};
 }
+
+std::optional<QString> querySetupCommand(const QString &program, const QStringList &arguments, int msecs)
+{
+    const CommandRunner::Result result =
+        CommandRunner::instance()->run(program, arguments, msecs, CommandRunner::Channels::Separate);
+    if (!result.finished)
+        return std::nullopt;
+    return latin1Text(result.output);
+}

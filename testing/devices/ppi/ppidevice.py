@@ -26,6 +26,8 @@ SD1 or SD2 frame. The exchange, master station M (the SA of its request):
          it is then gone. With no reply waiting for M: E5.
   SD1 with another request FC -> none
   SD1 NAK (sent instead of E5 by the fault "nak"): 10 M --station FC FCS 16
+The control port's log lists every complete frame received (polls too,
+whatever their station or checks) and every answer sent (E5 too).
 
 S7 PDU (big-endian fields). Job: 32 01 00 00 REF(2) PLEN(2) DLEN(2), the
 parameter part, the data part; PLEN and DLEN must add up with the 10 header
@@ -43,7 +45,10 @@ Read (04 n, then n items 12 0A 10 TS COUNT(2) DB(2) AREA ADDR(3)):
 Write (04 replaced by 05, the same items, then one data item per item:
   00 TS LEN(2) <data> with the fill byte as above):
   reply 05 n, then one RC per item. Items are carried out one by one; a
-  refused item writes nothing.
+  refused item writes nothing. A job writing n single bits (n items of TS
+  01, each with a data item 00 03 00 01 and the value, a fill byte 00
+  between two: DLEN 6n - 1) is 11 + 18n bytes long, so 13 bits are the
+  most one frame carries.
 
 Areas (AREA code, DB, item transport sizes TS, ADDR, control-port area and
 its elements):
@@ -297,7 +302,7 @@ class ObjectArea:
         return self.entry_bytes()
 
 
-class Pdu:
+class Fields:
     """Reads the fields of a job in order; running short refuses the job."""
 
     def __init__(self, data, pos=0):
@@ -382,7 +387,7 @@ class PpiDevice(devicekit.Device):
         if head == SD1:
             if len(buffer) < 6:
                 return 0
-            return 6 if buffer[5] == ED and buffer[4] == fcs(buffer[1:4]) else -1
+            return 6 if buffer[5] == ED else -1
         if head == SD2:
             if len(buffer) < 4:
                 return 0
@@ -396,7 +401,8 @@ class PpiDevice(devicekit.Device):
         """"request", "poll" or None (a frame this controller does not take)."""
         if frame[0] == SD1:
             da, fc = frame[1], frame[3]
-            return "poll" if da == self.station and is_exchange_fc(fc) else None
+            good = frame[4] == fcs(frame[1:4])
+            return "poll" if good and da == self.station and is_exchange_fc(fc) else None
         length = frame[1]
         if frame[-1] != ED or frame[-2] != fcs(frame[4:4 + length]):
             return None
@@ -488,13 +494,13 @@ class PpiDevice(devicekit.Device):
     @staticmethod
     def parse(pdu):
         """Function, items and data part of a job; a malformed job is refused."""
-        header = Pdu(pdu)
+        header = Fields(pdu)
         protocol, message_type = header.byte(), header.byte()
         header.take(4)
         parameter_length, data_length = header.number(), header.number()
         if protocol != 0x32 or message_type != 1 or 10 + parameter_length + data_length != len(pdu):
             raise PduError(BAD_CONTEXT)
-        parameter = Pdu(pdu[10:10 + parameter_length])
+        parameter = Fields(pdu[10:10 + parameter_length])
         function, count = parameter.byte(), parameter.byte()
         if function not in (READ, WRITE) or count == 0:
             raise PduError(BAD_CONTEXT)
@@ -536,7 +542,7 @@ class PpiDevice(devicekit.Device):
         return bytes([READ, len(items)]), data
 
     def write(self, items, data, refusal):
-        fields = Pdu(data)
+        fields = Fields(data)
         payloads = []
         for i, _ in enumerate(items):
             fields.byte()

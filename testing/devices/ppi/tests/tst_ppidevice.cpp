@@ -377,6 +377,22 @@ TEST_F(Ppi, TheLinkLayerAnswersOnlyGoodFramesForItsStation)
     EXPECT_EQ(line.ask(sd1(station, 5, 0x7C), toFive.size()), toFive);
 }
 
+TEST_F(Ppi, TheLogHoldsEveryFrameReceivedAndEveryAnswerSent)
+{
+    const QByteArray job = readJob(1, hex("12 0A 10 02 00 01 00 00 83 00 00 00"));
+    QByteArray badPoll = poll();
+    badPoll[4] = char(badPoll.at(4) ^ 0x01);
+    const QByteArray answer = reply(replyPdu(1, hex("04 01"), hex("FF 04 00 08 00")));
+    expectSilence(request(job, 9), "another station");
+    expectSilence(badPoll, "a wrong FCS");
+    EXPECT_EQ(line.ask(request(job), 1), shortAck);
+    EXPECT_EQ(polled(answer), answer);
+    const QStringList frames{QString::fromLatin1(request(job, 9).toHex()), QString::fromLatin1(badPoll.toHex()),
+                             QString::fromLatin1(request(job).toHex()), QString::fromLatin1(poll().toHex())};
+    EXPECT_EQ(device().requests(), frames);
+    EXPECT_EQ(device().replies(), (QStringList{"e5", QString::fromLatin1(answer.toHex())}));
+}
+
 TEST_F(Ppi, AFrameCutByTheIdleLineIsDroppedAndANewRequestReplacesAWaitingReply)
 {
     ASSERT_TRUE(device().set("V", 0, {0x01, 0x02}));

@@ -111,6 +111,8 @@ an SD2 request:
                          items without data; nothing carried out
   wrong_ref [ref]        the reply PDU carries REF `ref` (default the job's
                          + 1, modulo 65536); the job is carried out
+  message_type [type]    the reply PDU carries message type `type` (default
+                         1, a job); the job is carried out
   short_data [missing]   each read reply item carries `missing` (default
                          1) elements fewer than asked, its LEN and the
                          header's DLEN saying so
@@ -156,7 +158,7 @@ TS_BIT, TS_BYTE, TS_WORD, TS_DWORD = 0x01, 0x02, 0x04, 0x06
 DATA_BITS, DATA_BYTES, DATA_OCTETS = 0x03, 0x04, 0x09
 UNIT_BYTES = {TS_BYTE: 1, TS_WORD: 2, TS_DWORD: 4}
 
-REQUEST_FAULTS = {"nak", "error_class", "return_code", "wrong_ref", "short_data", "overlong"}
+REQUEST_FAULTS = {"nak", "error_class", "return_code", "wrong_ref", "message_type", "short_data", "overlong"}
 POLL_FAULTS = {"e5_on_poll", "wrong_station", "bad_fcs", "end_delimiter", "ler_not_le", "wrong_fc"}
 
 
@@ -487,6 +489,8 @@ class PpiDevice(devicekit.Device):
             reply = reply_pdu(ref, parameter, data)
             if len(reply) > LONGEST_PDU:
                 raise PduError(BAD_PDU_SIZE)
+            if mode == "message_type":
+                reply = reply[:1] + bytes([int(fault.get("type", 1)) & 0xFF]) + reply[2:]
             return reply
         except PduError as refused:
             return error_pdu(ref, refused.error)

@@ -443,6 +443,8 @@ TEST_F(Ppi, FamilyFaultsChangeOneExchangeOnly)
         {"short_data", {{"missing", 4}}, 20, shortAck, reply(replyPdu(20, hex("04 01"), hex("FF 04 00 00")))},
         {"overlong", {{"extra", 2}}, 21, shortAck, reply(replyPdu(21, hex("04 01"), hex("FF 04 00 30 01 02 03 04")))},
         {"end_delimiter", {{"ed", 0xBD}}, 22, shortAck, endBd},
+        {"message_type", {}, 23, shortAck, reply(hex("32 01") + pdu(23).mid(2))},
+        {"message_type", {{"type", 7}}, 24, shortAck, reply(hex("32 07") + pdu(24).mid(2))},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(c.mode, 1, c.parameters)) << c.mode;

@@ -132,9 +132,9 @@ The kit's generic faults take the frame named by "frame": "request" (the
 answer E5) or "poll" (the reply); by default silence takes a request and
 every other one a poll. A silenced request is lost: it is not carried out
 and leaves no reply waiting; a silenced poll leaves the reply waiting.
-Under every other generic fault the job is carried out and the damaged
-reply is gone after it left. The kit's drop would close the serial line for
-good: do not use it here.
+Under every other generic fault the job is carried out, and a reply that
+left damaged is gone (the next poll gets E5). The kit's drop would close
+the serial line for good: do not use it here.
 """
 
 import os

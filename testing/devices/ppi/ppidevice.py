@@ -26,6 +26,8 @@ SD1 or SD2 frame. The exchange, master station M (the SA of its request):
          it is then gone. With no reply waiting for M: E5.
   SD1 with another request FC -> none
   SD1 NAK (sent instead of E5 by the fault "nak"): 10 M --station FC FCS 16
+The control port's log lists every complete frame received (polls too,
+whatever their station or checks) and every answer sent (E5 too).
 
 S7 PDU (big-endian fields). Job: 32 01 00 00 REF(2) PLEN(2) DLEN(2), the
 parameter part, the data part; PLEN and DLEN must add up with the 10 header
@@ -43,7 +45,10 @@ Read (04 n, then n items 12 0A 10 TS COUNT(2) DB(2) AREA ADDR(3)):
 Write (04 replaced by 05, the same items, then one data item per item:
   00 TS LEN(2) <data> with the fill byte as above):
   reply 05 n, then one RC per item. Items are carried out one by one; a
-  refused item writes nothing.
+  refused item writes nothing. A job writing n single bits (n items of TS
+  01, each with a data item 00 03 00 01 and the value, a fill byte 00
+  between two: DLEN 6n - 1) is 11 + 18n bytes long, so 13 bits are the
+  most one frame carries.
 
 Areas (AREA code, DB, item transport sizes TS, ADDR, control-port area and
 its elements):
@@ -106,6 +111,8 @@ an SD2 request:
                          items without data; nothing carried out
   wrong_ref [ref]        the reply PDU carries REF `ref` (default the job's
                          + 1, modulo 65536); the job is carried out
+  message_type [type]    the reply PDU carries message type `type` (default
+                         1, a job); the job is carried out
   short_data [missing]   each read reply item carries `missing` (default
                          1) elements fewer than asked, its LEN and the
                          header's DLEN saying so
@@ -125,9 +132,9 @@ The kit's generic faults take the frame named by "frame": "request" (the
 answer E5) or "poll" (the reply); by default silence takes a request and
 every other one a poll. A silenced request is lost: it is not carried out
 and leaves no reply waiting; a silenced poll leaves the reply waiting.
-Under every other generic fault the job is carried out and the damaged
-reply is gone after it left. The kit's drop would close the serial line for
-good: do not use it here.
+Under every other generic fault the job is carried out, and a reply that
+left damaged is gone (the next poll gets E5). The kit's drop would close
+the serial line for good: do not use it here.
 """
 
 import os
@@ -151,7 +158,7 @@ TS_BIT, TS_BYTE, TS_WORD, TS_DWORD = 0x01, 0x02, 0x04, 0x06
 DATA_BITS, DATA_BYTES, DATA_OCTETS = 0x03, 0x04, 0x09
 UNIT_BYTES = {TS_BYTE: 1, TS_WORD: 2, TS_DWORD: 4}
 
-REQUEST_FAULTS = {"nak", "error_class", "return_code", "wrong_ref", "short_data", "overlong"}
+REQUEST_FAULTS = {"nak", "error_class", "return_code", "wrong_ref", "message_type", "short_data", "overlong"}
 POLL_FAULTS = {"e5_on_poll", "wrong_station", "bad_fcs", "end_delimiter", "ler_not_le", "wrong_fc"}
 
 
@@ -297,7 +304,7 @@ class ObjectArea:
         return self.entry_bytes()
 
 
-class Pdu:
+class Fields:
     """Reads the fields of a job in order; running short refuses the job."""
 
     def __init__(self, data, pos=0):
@@ -382,7 +389,7 @@ class PpiDevice(devicekit.Device):
         if head == SD1:
             if len(buffer) < 6:
                 return 0
-            return 6 if buffer[5] == ED and buffer[4] == fcs(buffer[1:4]) else -1
+            return 6 if buffer[5] == ED else -1
         if head == SD2:
             if len(buffer) < 4:
                 return 0
@@ -396,7 +403,8 @@ class PpiDevice(devicekit.Device):
         """"request", "poll" or None (a frame this controller does not take)."""
         if frame[0] == SD1:
             da, fc = frame[1], frame[3]
-            return "poll" if da == self.station and is_exchange_fc(fc) else None
+            good = frame[4] == fcs(frame[1:4])
+            return "poll" if good and da == self.station and is_exchange_fc(fc) else None
         length = frame[1]
         if frame[-1] != ED or frame[-2] != fcs(frame[4:4 + length]):
             return None
@@ -481,6 +489,8 @@ class PpiDevice(devicekit.Device):
             reply = reply_pdu(ref, parameter, data)
             if len(reply) > LONGEST_PDU:
                 raise PduError(BAD_PDU_SIZE)
+            if mode == "message_type":
+                reply = reply[:1] + bytes([int(fault.get("type", 1)) & 0xFF]) + reply[2:]
             return reply
         except PduError as refused:
             return error_pdu(ref, refused.error)
@@ -488,13 +498,13 @@ class PpiDevice(devicekit.Device):
     @staticmethod
     def parse(pdu):
         """Function, items and data part of a job; a malformed job is refused."""
-        header = Pdu(pdu)
+        header = Fields(pdu)
         protocol, message_type = header.byte(), header.byte()
         header.take(4)
         parameter_length, data_length = header.number(), header.number()
         if protocol != 0x32 or message_type != 1 or 10 + parameter_length + data_length != len(pdu):
             raise PduError(BAD_CONTEXT)
-        parameter = Pdu(pdu[10:10 + parameter_length])
+        parameter = Fields(pdu[10:10 + parameter_length])
         function, count = parameter.byte(), parameter.byte()
         if function not in (READ, WRITE) or count == 0:
             raise PduError(BAD_CONTEXT)
@@ -536,7 +546,7 @@ class PpiDevice(devicekit.Device):
         return bytes([READ, len(items)]), data
 
     def write(self, items, data, refusal):
-        fields = Pdu(data)
+        fields = Fields(data)
         payloads = []
         for i, _ in enumerate(items):
             fields.byte()

@@ -51,32 +51,33 @@ QByteArray reply(const QByteArray &pdu)
     return sd2(panel, station, 0x08, pdu);
 }
 
-// The reply PDU of a job: header with the job's reference, the parameter
-// part 04/05 n and the data part.
+// A PDU header of `messageType` with its reference and lengths (the job's
+// ten bytes; replies add the error class and code).
+QByteArray pduHeader(quint8 messageType, quint16 ref, int parameterLength, int dataLength)
+{
+    QByteArray header;
+    header.append(char(0x32)).append(char(messageType)).append(char(0)).append(char(0));
+    header.append(char(ref >> 8)).append(char(ref));
+    header.append(char(parameterLength >> 8)).append(char(parameterLength));
+    return header.append(char(dataLength >> 8)).append(char(dataLength));
+}
+
+// The reply PDU of a job: header with the job's reference and no error,
+// the parameter part 04/05 n and the data part.
 QByteArray replyPdu(quint16 ref, const QByteArray &parameter, const QByteArray &data)
 {
-    QByteArray pdu = hex("32 03 00 00");
-    pdu.append(char(ref >> 8)).append(char(ref));
-    pdu.append(char(parameter.size() >> 8)).append(char(parameter.size()));
-    pdu.append(char(data.size() >> 8)).append(char(data.size()));
-    return pdu.append(char(0)).append(char(0)).append(parameter).append(data);
+    return pduHeader(3, ref, parameter.size(), data.size()) + hex("00 00") + parameter + data;
 }
 
 QByteArray errorPdu(quint16 ref, quint8 errorClass, quint8 errorCode)
 {
-    QByteArray pdu = hex("32 02 00 00");
-    pdu.append(char(ref >> 8)).append(char(ref));
-    return pdu.append(hex("00 00 00 00")).append(char(errorClass)).append(char(errorCode));
+    return pduHeader(2, ref, 0, 0) + char(errorClass) + char(errorCode);
 }
 
 // A job PDU around its parameter and data parts.
 QByteArray jobPdu(quint16 ref, const QByteArray &parameter, const QByteArray &data = {})
 {
-    QByteArray pdu = hex("32 01 00 00");
-    pdu.append(char(ref >> 8)).append(char(ref));
-    pdu.append(char(parameter.size() >> 8)).append(char(parameter.size()));
-    pdu.append(char(data.size() >> 8)).append(char(data.size()));
-    return pdu.append(parameter).append(data);
+    return pduHeader(1, ref, parameter.size(), data.size()) + parameter + data;
 }
 
 QByteArray readJob(quint16 ref, const QByteArray &item)
@@ -132,7 +133,7 @@ struct Ppi : ::testing::Test
     void SetUp() override { ASSERT_TRUE(line.start()) << line.lastError().toStdString(); }
     ScriptedDevice &device() { return line.device(); }
 
-    // A request and its poll: the answer to each.
+    // The answer to a poll, as long as `expected`.
     QByteArray polled(const QByteArray &expected)
     {
         return line.ask(poll(), expected.size());
@@ -338,9 +339,10 @@ TEST_F(Ppi, MalformedJobsAndRepliesTooLongForAFrameAreRefusedWhole)
         expectJob(c.job, c.reply, c.name);
     EXPECT_EQ(device().get("V", 0, 1), QList<int>{7}) << "the refused write wrote nothing";
 
-    QByteArray largest(234, '\0');
-    expectJob(readJob(12, hex("12 0A 10 02 00 EA 00 01 84 00 00 00")),
-              replyPdu(12, hex("04 01"), hex("FF 04 07 50") + QByteArray(1, '\x07') + largest.mid(1)), "234 bytes fill the frame");
+    QByteArray vb0To233(234, '\0');
+    vb0To233[0] = 7;
+    expectJob(readJob(12, hex("12 0A 10 02 00 EA 00 01 84 00 00 00")), replyPdu(12, hex("04 01"), hex("FF 04 07 50") + vb0To233),
+              "234 bytes fill the frame");
 }
 
 TEST_F(Ppi, TheLinkLayerAnswersOnlyGoodFramesForItsStation)
@@ -375,6 +377,22 @@ TEST_F(Ppi, TheLinkLayerAnswersOnlyGoodFramesForItsStation)
     EXPECT_EQ(line.ask(poll(), 1), shortAck) << "the reply is master 5's";
     const QByteArray toFive = sd2(5, station, 0x08, replyPdu(1, hex("04 01"), hex("FF 04 00 08 55")));
     EXPECT_EQ(line.ask(sd1(station, 5, 0x7C), toFive.size()), toFive);
+}
+
+TEST_F(Ppi, TheLogHoldsEveryFrameReceivedAndEveryAnswerSent)
+{
+    const QByteArray job = readJob(1, hex("12 0A 10 02 00 01 00 00 83 00 00 00"));
+    QByteArray badPoll = poll();
+    badPoll[4] = char(badPoll.at(4) ^ 0x01);
+    const QByteArray answer = reply(replyPdu(1, hex("04 01"), hex("FF 04 00 08 00")));
+    expectSilence(request(job, 9), "another station");
+    expectSilence(badPoll, "a wrong FCS");
+    EXPECT_EQ(line.ask(request(job), 1), shortAck);
+    EXPECT_EQ(polled(answer), answer);
+    const QStringList frames{QString::fromLatin1(request(job, 9).toHex()), QString::fromLatin1(badPoll.toHex()),
+                             QString::fromLatin1(request(job).toHex()), QString::fromLatin1(poll().toHex())};
+    EXPECT_EQ(device().requests(), frames);
+    EXPECT_EQ(device().replies(), (QStringList{"e5", QString::fromLatin1(answer.toHex())}));
 }
 
 TEST_F(Ppi, AFrameCutByTheIdleLineIsDroppedAndANewRequestReplacesAWaitingReply)
@@ -427,6 +445,8 @@ TEST_F(Ppi, FamilyFaultsChangeOneExchangeOnly)
         {"short_data", {{"missing", 4}}, 20, shortAck, reply(replyPdu(20, hex("04 01"), hex("FF 04 00 00")))},
         {"overlong", {{"extra", 2}}, 21, shortAck, reply(replyPdu(21, hex("04 01"), hex("FF 04 00 30 01 02 03 04")))},
         {"end_delimiter", {{"ed", 0xBD}}, 22, shortAck, endBd},
+        {"message_type", {}, 23, shortAck, reply(hex("32 01") + pdu(23).mid(2))},
+        {"message_type", {{"type", 7}}, 24, shortAck, reply(hex("32 07") + pdu(24).mid(2))},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(c.mode, 1, c.parameters)) << c.mode;

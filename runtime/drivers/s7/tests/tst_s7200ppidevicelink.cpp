@@ -178,6 +178,7 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
         {"silence", {}, "plc no response"},
         {"error_class", {}, "invalid request to PLC"},
         {"wrong_ref", {}, "invalid response"},
+        {"message_type", {}, "invalid response"},
         {"return_code", {{"code", 5}}, "Invalid address (incorrect variable address)"},
         {"short_data", {}, "length error"},
         {"overlong", {}, "length error"},

@@ -114,10 +114,11 @@ TEST_F(PanelHostPpi, TheReadOnlyKindsAreNotWritten)
     ASSERT_TRUE(plc.set("AIW", 4, {0x00, 0x2A}));
     ASSERT_TRUE(plc.set("HC", 0, {5}));
     for (const char *tag : {"ppi_aiw4", "ppi_hc0"}) {
-        const QString write = QLatin1String(tag) + QStringLiteral(" = 7");
-        const HostRun written = run({"--watch", QLatin1String(tag), "--write", QLatin1String(tag) + "=7", "--duration", "1"});
+        const QString name = QLatin1String(tag);
+        const HostRun written = run({"--watch", name, "--write", name + "=7", "--duration", "1"});
         EXPECT_NE(written.exitCode, 0) << tag;
-        EXPECT_TRUE(written.err.contains(QStringLiteral("link 50 failed to write ") + write)) << qPrintable(written.err);
+        EXPECT_TRUE(written.err.contains(QStringLiteral("link 50 failed to write ") + name + QStringLiteral(" = 7")))
+            << qPrintable(written.err);
     }
     EXPECT_EQ(plc.get("AIW", 4, 2), QList<int>({0x00, 0x2A}));
     EXPECT_EQ(plc.get("HC", 0, 1), QList<int>({5}));

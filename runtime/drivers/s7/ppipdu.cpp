@@ -20,9 +20,6 @@ const int variableItemLength = 12;
 // Function, item count, then the data item's return code, transport size
 // and 16-bit length.
 const int readReplyHeadLength = 6;
-const int hscEntryLength = 5;
-const int timerEntryLength = 5;
-const int counterEntryLength = 3;
 
 QByteArray bytesOf(const uc *data, int count)
 {
@@ -367,7 +364,7 @@ QByteArray S7_200_PPIGetRspBytes(const unsigned char *param, int available, cons
 QByteArray S7_200_PPIGetRspHSC(const unsigned char *param, int available, unsigned char &returnCode)
 {
     QByteArray values;
-    readEntries(param, available, hscEntryLength, returnCode, [&](const uc *entry) {
+    readEntries(param, available, Ppi::HscEntryLength, returnCode, [&](const uc *entry) {
         values.append(intToByteArray(int(daveGetU32from(entry + 1))));
     });
     return values;
@@ -376,7 +373,7 @@ QByteArray S7_200_PPIGetRspHSC(const unsigned char *param, int available, unsign
 bool S7_200_PPIGetRspTimers(const unsigned char *param, int available, std::vector<S7_200_PPI_Timer> &out,
                             unsigned char &returnCode)
 {
-    return readEntries(param, available, timerEntryLength, returnCode, [&](const uc *entry) {
+    return readEntries(param, available, Ppi::TimerEntryLength, returnCode, [&](const uc *entry) {
         S7_200_PPI_Timer timer;
         timer.value = static_cast<unsigned short>(daveGetU32from(entry + 1) & 0xFFFF);
         timer.status = (entry[0] >> 1) & 1;
@@ -387,7 +384,7 @@ bool S7_200_PPIGetRspTimers(const unsigned char *param, int available, std::vect
 bool S7_200_PPIGetRspCounters(const unsigned char *param, int available, std::vector<S7_200_PPI_Timer> &out,
                               unsigned char &returnCode)
 {
-    return readEntries(param, available, counterEntryLength, returnCode, [&](const uc *entry) {
+    return readEntries(param, available, Ppi::CounterEntryLength, returnCode, [&](const uc *entry) {
         S7_200_PPI_Timer counter;
         counter.value = static_cast<unsigned short>(daveGetU16from(entry + 1));
         counter.status = (entry[0] >> 4) & 1;

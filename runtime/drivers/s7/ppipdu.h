@@ -44,6 +44,10 @@ namespace Ppi {
 constexpr int RequestHeaderLength = 10;
 // ... and the error class and code of a reply.
 constexpr int ReplyHeaderLength = 12;
+// The entries of object reads: a status byte and the value.
+constexpr int TimerEntryLength = 5;
+constexpr int CounterEntryLength = 3;
+constexpr int HscEntryLength = 5;
 // A bit write PDU takes 11 + 18 bytes a bit (an item of 12, a data item
 // of 5 and a fill byte between data items): 13 bits fill one frame.
 constexpr int MaxBitsPerWrite = 13;

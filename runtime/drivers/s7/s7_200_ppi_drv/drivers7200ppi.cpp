@@ -29,9 +29,6 @@ const int frameDelayMs = 12;
 const unsigned int largestByteAddress = 0xFFFFFF / 8;
 const int hscBytes = 4;
 const int timerBytes = 2;
-const int timerEntryLength = 5;
-const int counterEntryLength = 3;
-const int hscEntryLength = 5;
 
 QString invalidResponse()
 {
@@ -344,7 +341,7 @@ QByteArray DriverS7_200_PPI::readRange(AbstractDeviceInterface *channel, const C
             return QByteArray();
         }
         if (data.isEmpty()) {
-            const bool cut = !S7_200_PPIRspItemFits(param, body.size(), hsc ? hscEntryLength : 1);
+            const bool cut = !S7_200_PPIRspItemFits(param, body.size(), hsc ? Ppi::HscEntryLength : 1);
             setCommError(cut ? lengthError() : hsc ? invalidResponse() : texts.noData);
             return QByteArray();
         }
@@ -366,8 +363,8 @@ bool DriverS7_200_PPI::decodeRecords(const QByteArray &prefix, const QByteArray 
     const bool decoded = timers ? S7_200_PPIGetRspTimers(param, body.size(), records, returnCode)
                                 : S7_200_PPIGetRspCounters(param, body.size(), records, returnCode);
     if (!decoded) {
-        const bool cut = returnCode == returnSuccess &&
-                         !S7_200_PPIRspItemFits(param, body.size(), timers ? timerEntryLength : counterEntryLength);
+        const int entryLength = timers ? Ppi::TimerEntryLength : Ppi::CounterEntryLength;
+        const bool cut = returnCode == returnSuccess && !S7_200_PPIRspItemFits(param, body.size(), entryLength);
         setCommError(cut ? lengthError() : QStringLiteral("invalid PLC response"));
         return false;
     }

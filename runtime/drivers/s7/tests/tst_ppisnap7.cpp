@@ -39,7 +39,8 @@ public:
     {
         if (!m_link.channel.connect())
             return false;
-        const QByteArray confirm = exchangePacket(hex("03 00 00 16 11 E0 00 00 00 01 00 C0 01 0A C1 02 01 00 C2 02 01 02"));
+        const QByteArray confirm =
+            exchangePacket(hex("03 00 00 16 11 E0 00 00 00 01 00 C0 01 0A C1 02 01 00 C2 02 01 02"));
         if (confirm.size() < 6 || quint8(confirm.at(5)) != 0xD0)
             return false;
         const QByteArray setup = exchange(hex("32 01 00 00 00 00 00 08 00 00 F0 00 00 01 00 01 03 C0"));
@@ -147,7 +148,8 @@ TEST_F(PpiPdusAtSnap7, BytesWordsAndDoubleWordsOfEachAreaAreWrittenAndReadBack)
         const char *unit;
         const char *value;   // as the driver holds it
         const char *inPlc;   // as the server stores it
-    } sizes[] = {{"B", "AA BB CC", "AA BB CC"}, {"W", "5C 2A 01 02", "2A 5C 02 01"}, {"D", "11 22 33 44", "44 33 22 11"}};
+    } sizes[] = {
+        {"B", "AA BB CC", "AA BB CC"}, {"W", "5C 2A 01 02", "2A 5C 02 01"}, {"D", "11 22 33 44", "44 33 22 11"}};
     unsigned int address = 10;
     for (const Area &area : areas) {
         for (const auto &size : sizes) {

@@ -123,7 +123,8 @@ TEST(DriverS7_200_PPI, AnswersTheLinkRefusesGiveTheirTexts)
         {"poll unanswered", hex("E5"), nullptr, QByteArray(""), "packet length < minimum second response", 1},
         {"LEr not LE", hex("E5"), [](QByteArray f) { f[2] = char(f[2] + 1); return f; }, QByteArray(),
          "invalid response", 1},
-        {"second SD2 wrong", hex("E5"), [](QByteArray f) { f[3] = 0x69; return f; }, QByteArray(), "invalid response", 1},
+        {"second SD2 wrong", hex("E5"), [](QByteArray f) { f[3] = 0x69; return f; }, QByteArray(),
+         "invalid response", 1},
         {"function code not 08", hex("E5"), [](QByteArray f) { f[6] = 0x09; return f; }, QByteArray(),
          "invalid response", 1},
         {"reply from another station", hex("E5"), [](QByteArray f) { f[5] = 3; return f; }, QByteArray(),
@@ -253,7 +254,9 @@ TEST(DriverS7_200_PPI, EveryAttemptIsANewRequest)
     PpiController plc;
     plc.channel.setRetryTimes(3);
     int calls = 0;
-    plc.reply = [&](const QByteArray &) { return ++calls < 3 ? ppiReplyPdu({}, {}, 0x85, 0) : ppiBytesReply(hex("01 02")); };
+    plc.reply = [&](const QByteArray &) {
+        return ++calls < 3 ? ppiReplyPdu({}, {}, 0x85, 0) : ppiBytesReply(hex("01 02"));
+    };
     DriverS7_200_PPI driver;
     EXPECT_EQ(driver.read(&plc.channel, command("VW0", Type::WordType)), hex("02 01"));
     EXPECT_FALSE(driver.hasError());

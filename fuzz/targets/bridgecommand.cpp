@@ -5,6 +5,7 @@
 #include "bridgeimagewriter.h"
 #include "fuzzinput.h"
 #include "t24v4202bacipcserver.h"
+#include "testimage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,13 +17,6 @@
 using namespace BACnet;
 
 namespace {
-
-BacnetPropertyValue property(unsigned int id, unsigned int tag, const QVariant &value)
-{
-    BacnetPropertyValue result(id, BACNET_ARRAY_ALL);
-    result.values.append(QSharedPointer<BacnetValue>::create(tag, value));
-    return result;
-}
 
 const QList<BacnetPropertyValue> &someValues()
 {

@@ -98,6 +98,26 @@ unsigned char *recordMore(unsigned char *base, const unsigned char *record, unsi
     return inside(offset, size) && offset != 0 ? base + offset : nullptr;
 }
 
+// The first item found whose key equals `key`, in `count` items sorted by
+// their unsigned keys; null when none.
+template <typename Item, typename Key>
+Item *binarySearch(Item *items, uint32_t count, uint32_t key, Key keyOf)
+{
+    int64_t low = 0;
+    int64_t high = int64_t(count) - 1;
+    while (low <= high) {
+        const int64_t middle = (low + high) / 2;
+        const uint32_t found = keyOf(items[middle]);
+        if (found == key)
+            return &items[middle];
+        if (found < key)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool T24_V4202_BAC_SHM::InitShareMem(QSharedMemory &shm, const QString &key, int size)
@@ -243,20 +263,8 @@ T24_V4202_BAC_SHM::ObjectInstancesHeader *T24_V4202_BAC_SHM::FindObjectInstances
     const uint32_t count = word(base + ObjectTypeCountOffset);
     if (!inside(HeadersOffset, uint64_t(HeaderSize) * count))
         return nullptr;
-    ObjectInstancesHeader *headers = ObjectInstancesHeaderPtr(base);
-    int64_t low = 0;
-    int64_t high = int64_t(count) - 1;
-    while (low <= high) {
-        const int64_t middle = (low + high) / 2;
-        const uint32_t key = headers[middle].type;
-        if (key == type)
-            return &headers[middle];
-        if (key < type)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return nullptr;
+    return binarySearch(ObjectInstancesHeaderPtr(base), count, type,
+                        [](const ObjectInstancesHeader &header) { return header.type; });
 }
 
 T24_V4202_BAC_SHM::ObjectInstanceEntry *T24_V4202_BAC_SHM::FindObjectInstancesPtr(unsigned char *base,
@@ -265,20 +273,8 @@ T24_V4202_BAC_SHM::ObjectInstanceEntry *T24_V4202_BAC_SHM::FindObjectInstancesPt
 {
     if (!header || header->offset % 4 != 0 || !inside(header->offset, uint64_t(InstanceSize) * header->count))
         return nullptr;
-    auto *entries = reinterpret_cast<ObjectInstanceEntry *>(base + header->offset);
-    int64_t low = 0;
-    int64_t high = int64_t(header->count) - 1;
-    while (low <= high) {
-        const int64_t middle = (low + high) / 2;
-        const uint32_t key = entries[middle].instance;
-        if (key == instance)
-            return &entries[middle];
-        if (key < instance)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return nullptr;
+    return binarySearch(reinterpret_cast<ObjectInstanceEntry *>(base + header->offset), header->count, instance,
+                        [](const ObjectInstanceEntry &entry) { return entry.instance; });
 }
 
 T24_V4202_BAC_SHM::ObjectInstanceEntry *T24_V4202_BAC_SHM::FindObjectInstancesPtr(unsigned char *base, uint32_t type,
@@ -290,19 +286,10 @@ T24_V4202_BAC_SHM::ObjectInstanceEntry *T24_V4202_BAC_SHM::FindObjectInstancesPt
 T24_V4202_BAC_SHM::ObjectPropertyValueEntry *
 T24_V4202_BAC_SHM::FindObjectPropertyValueEntry(ObjectPropertyValueEntry *entries, int count, uint32_t propertyId)
 {
-    int low = 0;
-    int high = count - 1;
-    while (low <= high) {
-        const int middle = low + (high - low) / 2;
-        const uint32_t key = entries[middle].propertyId;
-        if (key == propertyId)
-            return &entries[middle];
-        if (key < propertyId)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return nullptr;
+    if (count <= 0)
+        return nullptr;
+    return binarySearch(entries, static_cast<uint32_t>(count), propertyId,
+                        [](const ObjectPropertyValueEntry &entry) { return entry.propertyId; });
 }
 
 unsigned char *T24_V4202_BAC_SHM::FindObjectValue(unsigned char *base, uint32_t blockOffset, uint32_t propertyId)

@@ -6,8 +6,17 @@
 
 #include <QCoreApplication>
 #include <QSharedMemory>
+#include <QVariant>
 
 #include <cstring>
+
+// A read property with one value.
+inline BACnet::BacnetPropertyValue property(unsigned int id, unsigned int tag, const QVariant &value)
+{
+    BACnet::BacnetPropertyValue result(id, BACnet::BACNET_ARRAY_ALL);
+    result.values.append(QSharedPointer<BACnet::BacnetValue>::create(tag, value));
+    return result;
+}
 
 // A fresh image under a key no other test uses; the segment goes when the
 // object does.

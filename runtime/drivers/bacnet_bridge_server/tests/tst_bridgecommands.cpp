@@ -13,13 +13,6 @@ using namespace BACnet;
 
 namespace {
 
-BacnetPropertyValue property(unsigned int id, unsigned int tag, const QVariant &value)
-{
-    BacnetPropertyValue result(id, BACNET_ARRAY_ALL);
-    result.values.append(QSharedPointer<BacnetValue>::create(tag, value));
-    return result;
-}
-
 BacnetBitString someBits()
 {
     BacnetBitString bits;

@@ -11,13 +11,6 @@ using Image = T24_V4202_BAC_SHM;
 
 namespace {
 
-BacnetPropertyValue property(unsigned int id, unsigned int tag, const QVariant &value)
-{
-    BacnetPropertyValue result(id, BACNET_ARRAY_ALL);
-    result.values.append(QSharedPointer<BacnetValue>::create(tag, value));
-    return result;
-}
-
 // The objects (8, 1), (0, 3), (0, 1), (2, 5) in the image.
 void writeFourObjects(TestImage &image)
 {

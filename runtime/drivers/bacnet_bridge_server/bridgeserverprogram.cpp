@@ -127,6 +127,9 @@ int runBridgeServer(int argc, char **argv)
         printUsage(argv[0]);
         return 0;
     }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Made first: the platform's settings lie in the application's folder.
+    QCoreApplication app(argc, argv);
     // Only a panel's own firmware changes the scheduler; elsewhere the
     // priority calls are simulated.
     MachineChanges::setAllowed(Platform::panelFirmwareConfigured());
@@ -134,9 +137,6 @@ int runBridgeServer(int argc, char **argv)
         std::puts("internal error");
         return Failed;
     }
-
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    QCoreApplication app(argc, argv);
     qRegisterMetaType<BacnetObjectIdList>("BACnet::BacnetObjectIdList");
     qRegisterMetaType<BacnetValueList>("BACnet::BacnetValueList");
 

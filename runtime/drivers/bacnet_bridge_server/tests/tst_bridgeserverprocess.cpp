@@ -281,3 +281,35 @@ TEST_F(BridgeServerProcessTest, ARefusedWriteStaysVisibleForASecondWhilePollingG
     EXPECT_EQ(line.exitCode(10000), 0);
     EXPECT_TRUE(line.ipcClean());
 }
+
+TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessionStartsAtItsFirst)
+{
+    startServing();
+    int before = requestCount();
+    EXPECT_EQ(line.command("startsession:0.1,7.7,1.2,9.9\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 5; }, 30000));
+    const QList<Read> polled = reads(before);
+    for (int i = 0; i < polled.size(); ++i) {
+        EXPECT_EQ(polled[i].type, i % 2 == 0 ? 0 : 1) << i;
+        EXPECT_EQ(polled[i].instance, i % 2 == 0 ? 1 : 2) << i;
+    }
+
+    before = requestCount();
+    EXPECT_EQ(line.command("startsession:1.2,0.1\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 4; }, 30000));
+    // A read of the old session already due may come first, then the new
+    // session from its first object.
+    const QList<Read> changed = reads(before);
+    const int first = changed.first().type == 1 ? 0 : 1;
+    for (int i = first; i < changed.size(); ++i)
+        EXPECT_EQ(changed[i].type, (i - first) % 2 == 0 ? 1 : 0) << i;
+
+    EXPECT_EQ(line.command("endsession:\n"), QByteArray("ok\n"));
+    before = requestCount();
+    // Nothing to wait for: no read may come for a while.
+    waitUntil([] { return false; }, 1000);
+    EXPECT_LE(requestCount() - before, 1) << "at most the read under way";
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
+    EXPECT_TRUE(line.ipcClean());
+}

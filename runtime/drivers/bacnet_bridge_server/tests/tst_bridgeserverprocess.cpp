@@ -230,6 +230,17 @@ TEST_F(BridgeServerProcessTest, APriorityThatCannotBeRaisedEndsTheServerBeforeAn
     EXPECT_FALSE(line.image().attach(QSharedMemory::ReadOnly));
 }
 
+TEST_F(BridgeServerProcessTest, APortThatDoesNotOpenEndsTheServerWithAFailure)
+{
+    // No device and no line: the port's device file is missing.
+    line.startServer();
+    EXPECT_EQ(line.exitCode(10000), 1);
+    EXPECT_EQ(line.output(), QStringLiteral("failed to start server\n"));
+    // Nobody held the image: it went with the server.
+    line.image().setKey(BacBridge::imageKey(QString::number(line.port)));
+    EXPECT_FALSE(line.image().attach(QSharedMemory::ReadOnly));
+}
+
 TEST_F(BridgeServerProcessTest, AnyOtherArgumentCountGetsTheUsage)
 {
     for (const QStringList &arguments : {QStringList{QStringLiteral("38400")},

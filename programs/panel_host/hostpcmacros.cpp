@@ -60,11 +60,12 @@ void HostPcMacros::followScreens(ScreenController *screens, const QMap<int, Comm
     service->setComs(links);
     // The screen left runs its close macro before the next one's widgets
     // show; only main screens carry macros.
-    m_closing = connect(screens, &ScreenController::screenClosing, this, [service](const ScreenController::Screen &screen) {
+    using Screen = ScreenController::Screen;
+    m_closing = connect(screens, &ScreenController::screenClosing, this, [service](const Screen &screen) {
         if (!screen.subScreen)
             service->processOnClose();
     });
-    m_opened = connect(screens, &ScreenController::screenOpened, this, [service](const ScreenController::Screen &screen) {
+    m_opened = connect(screens, &ScreenController::screenOpened, this, [service](const Screen &screen) {
         if (!screen.subScreen)
             service->changeScreen(screen.id);
     });

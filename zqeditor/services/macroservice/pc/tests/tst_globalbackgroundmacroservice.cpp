@@ -41,6 +41,21 @@ protected:
         service = std::make_unique<GlobalBackgroundMacroService>(std::move(pending), MacroPacing(false, false));
     }
 
+    // Waits for the end of a close macro of that code, the clock stepping;
+    // how long the wait took on the clock.
+    qint64 closeWaitOn(const QByteArray &code, bool &finished)
+    {
+        exec->setEntry(Project, Close, {3});
+        exec->setCode(3, code);
+        make();
+        service->startService();
+        service->stopLoopingMacro();
+        EXPECT_TRUE(waitUntil([&] { return exec->running() == "m3"; }));
+        const qint64 before = clock.monotonicMs();
+        callWhileStepping(clock, [&] { finished = service->waitUntilCloseMacroFinished(); });
+        return clock.monotonicMs() - before;
+    }
+
     bool passesGoBy(int count)
     {
         const int until = exec->passes() + count;
@@ -156,31 +171,17 @@ TEST_F(GlobalBackgroundMacroServiceTest, ALongOpenMacroIsCutShortByTheWait)
 
 TEST_F(GlobalBackgroundMacroServiceTest, ALongCloseMacroIsCutShortByTheWait)
 {
-    exec->setEntry(Project, Close, {3});
-    exec->setCode(3, "untilExit");
-    make();
-    service->startService();
-    service->stopLoopingMacro();
-    ASSERT_TRUE(waitUntil([&] { return exec->running() == "m3"; }));
     bool finished = false;
-    callWhileStepping(clock, [&] { finished = service->waitUntilCloseMacroFinished(); });
+    closeWaitOn("untilExit", finished);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(exec->runs().first().exited);
 }
 
 TEST_F(GlobalBackgroundMacroServiceTest, ACloseMacroThatIgnoresItsExitMakesTheWaitFail)
 {
-    exec->setEntry(Project, Close, {3});
-    exec->setCode(3, "ignoreExit");
-    make();
-    service->startService();
-    service->stopLoopingMacro();
-    ASSERT_TRUE(waitUntil([&] { return exec->running() == "m3"; }));
     bool finished = true;
-    const qint64 before = clock.monotonicMs();
-    callWhileStepping(clock, [&] { finished = service->waitUntilCloseMacroFinished(); });
+    EXPECT_GE(closeWaitOn("ignoreExit", finished), 2 * GlobalBackgroundMacroService::ExecutorTimeoutMs);
     EXPECT_FALSE(finished);
-    EXPECT_GE(clock.monotonicMs() - before, 2 * GlobalBackgroundMacroService::ExecutorTimeoutMs);
     exec->release();
     EXPECT_TRUE(service->wait(5000));
 }

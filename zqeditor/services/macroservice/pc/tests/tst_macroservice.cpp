@@ -43,6 +43,20 @@ protected:
         service.reset();
     }
 
+    // Runs the call while the clock steps: it waits the close wait, then as
+    // long again for a forced exit, then gives up with a message.
+    void givesUpAfterTwoRounds(const std::function<void()> &call)
+    {
+        const qint64 before = clock.monotonicMs();
+        callWhileStepping(clock, call);
+        const qint64 waited = clock.monotonicMs() - before;
+        EXPECT_GE(waited, 2 * MacroService::CloseWaitMs);
+        // The clock runs on while a wait sleeps its slice: well short of a third round.
+        EXPECT_LT(waited, 3 * MacroService::CloseWaitMs);
+        ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
+        EXPECT_EQ(host.messageCenter().posted().first().title, "Screen macros");
+    }
+
     // Waits until the service has made `count` more passes.
     bool passesGoBy(int count)
     {
@@ -210,15 +224,8 @@ TEST_F(MacroServiceTest, StopLoopingGivesUpOnAMacroThatIgnoresItsExit)
     service->changeScreen(6);
     ASSERT_TRUE(waitUntil([&] { return exec->running() == "m61"; }));
     MessageCapture capture;
-    const qint64 before = clock.monotonicMs();
-    callWhileStepping(clock, [&] { service->stopLooping(); });
-    const qint64 waited = clock.monotonicMs() - before;
-    EXPECT_GE(waited, 2 * MacroService::CloseWaitMs);
-    // The clock runs on while a wait sleeps its slice: well short of a third round.
-    EXPECT_LT(waited, 3 * MacroService::CloseWaitMs);
+    givesUpAfterTwoRounds([&] { service->stopLooping(); });
     EXPECT_TRUE(capture.contains("Oops! MacroService::stopLooping() out, not likely to happen :("));
-    ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
-    EXPECT_EQ(host.messageCenter().posted().first().title, "Screen macros");
     EXPECT_TRUE(service->inProcess());
     exec->release();
     EXPECT_TRUE(waitUntil([&] { return !service->inProcess(); }));
@@ -233,14 +240,8 @@ TEST_F(MacroServiceTest, ProcessOnCloseGivesUpOnACloseMacroThatIgnoresItsExit)
     service->startLooping();
     service->changeScreen(9);
     MessageCapture capture;
-    const qint64 before = clock.monotonicMs();
-    callWhileStepping(clock, [&] { service->processOnClose(); });
-    const qint64 waited = clock.monotonicMs() - before;
-    EXPECT_GE(waited, 2 * MacroService::CloseWaitMs);
-    // The clock runs on while a wait sleeps its slice: well short of a third round.
-    EXPECT_LT(waited, 3 * MacroService::CloseWaitMs);
+    givesUpAfterTwoRounds([&] { service->processOnClose(); });
     EXPECT_TRUE(capture.contains("failed to call screen close macro"));
-    ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
     EXPECT_EQ(exec->running(), "m91");
     EXPECT_FALSE(service->waitScrCloseMacro(0));
     exec->release();

@@ -56,6 +56,18 @@ protected:
         return clock.monotonicMs() - before;
     }
 
+    // A looping macro that runs until it is cut short, and a close macro:
+    // whether the looping one runs.
+    bool startLoopingUntilExit()
+    {
+        exec->setEntry(Project, Looping, {2, 500});
+        exec->setEntry(Project, Close, {3});
+        exec->setCode(2, "untilExit");
+        make();
+        service->startService();
+        return waitUntil([&] { return exec->running() == "m2"; });
+    }
+
     bool passesGoBy(int count)
     {
         const int until = exec->passes() + count;
@@ -105,12 +117,7 @@ TEST_F(GlobalBackgroundMacroServiceTest, LoopsAtItsIntervalAfterTheOpenMacroAndC
 
 TEST_F(GlobalBackgroundMacroServiceTest, StoppingCutsTheLoopingMacroAndTheCloseMacroFollows)
 {
-    exec->setEntry(Project, Looping, {2, 500});
-    exec->setEntry(Project, Close, {3});
-    exec->setCode(2, "untilExit");
-    make();
-    service->startService();
-    ASSERT_TRUE(waitUntil([&] { return exec->running() == "m2"; }));
+    ASSERT_TRUE(startLoopingUntilExit());
     QElapsedTimer took;
     took.start();
     service->stopLoopingMacro();
@@ -190,12 +197,7 @@ TEST_F(GlobalBackgroundMacroServiceTest, ACloseMacroThatIgnoresItsExitMakesTheWa
 // forgot to: the thread never outlives the service.
 TEST_F(GlobalBackgroundMacroServiceTest, DestroyingTheServiceRunsTheCloseMacroAndEndsTheThread)
 {
-    exec->setEntry(Project, Looping, {2, 500});
-    exec->setEntry(Project, Close, {3});
-    exec->setCode(2, "untilExit");
-    make();
-    service->startService();
-    ASSERT_TRUE(waitUntil([&] { return exec->running() == "m2"; }));
+    ASSERT_TRUE(startLoopingUntilExit());
     QList<ScriptedExecutor::Run> runs;
     exec->whenDestroyed([&runs](const QList<ScriptedExecutor::Run> &last) { runs = last; });
     service.reset();

@@ -182,4 +182,95 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
     EXPECT_FALSE(calls.contains("xCal"));
 }
 
+// Pixels of the light grey that Qt's windows are painted with; the bare
+// virtual display is black.
+int windowPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.red() < 250 && qAbs(c.red() - c.green()) < 8 && qAbs(c.red() - c.blue()) < 8;
+        }
+    }
+    return count;
+}
+
+// Pixels of the colour strip's red, which only the test page shows.
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 230 && c.green() < 40 && c.blue() < 40;
+        }
+    }
+    return count;
+}
+
+void clickAt(const VirtualDisplay &display, int x, int y)
+{
+    QProcess click;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display.name());
+    click.setProcessEnvironment(environment);
+    click.start("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    click.waitForFinished(5000);
+}
+
+TEST_F(PanelBiosProgram, WithTheMarkerItCalibratesTheTouchThenShowsTheFactoryTest)
+{
+    const VirtualDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(QDir().mkpath(root + "/media/usb0"));
+    QFile marker(root + "/media/usb0/quenith_setup");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString calibrated = dir.filePath("calibrated");
+    QProcessEnvironment environment = panelEnvironment(root, log);
+    environment.insert("DISPLAY", display.name());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    // The calibration lasts until the test ends it.
+    environment.insert("PANEL_XCAL_HOLD", calibrated);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(HMI_PANEL_BIOS, QStringList());
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    ASSERT_TRUE(waitUntil([&] { return readAll(log).contains("xCal"); }, 10000)) << qPrintable(readAll(log));
+    // While the operator calibrates, no window shows.
+    EXPECT_FALSE(waitUntil([&] { return windowPixels(display.shot(dir.filePath("calibrating.png"))) > 1000; }, 1000));
+
+    QFile done(calibrated);
+    ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+    done.close();
+    EXPECT_TRUE(waitUntil(
+        [&] { return windowPixels(display.shot(dir.filePath("factorytest.png"))) > 400 * 300 / 2; }, 10000));
+
+    // "Test" and "Save" head the buttons on the window's right.
+    if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        clickAt(display, 745, 27);
+        EXPECT_TRUE(waitUntil([&] { return redPixels(display.shot(dir.filePath("tests.png"))) > 500; }, 5000));
+        clickAt(display, 745, 66);
+        EXPECT_TRUE(waitUntil([&] { return readAll(bios + "/model") == "M30"; }, 5000));
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished(5000);
+
+    const QStringList calls = readAll(log).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(calls, QStringList({"sleep [1]", "sleep [2]", "xCal"}));
+    // On a PC the clock and the network stay as they are.
+    const QString output = QString::fromLocal8Bit(program.readAll());
+    if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        EXPECT_TRUE(output.contains("not run on this machine: date ")) << qPrintable(output);
+        EXPECT_TRUE(output.contains("not run on this machine: hwclock -w")) << qPrintable(output);
+        EXPECT_TRUE(output.contains("not run on this machine: ifconfig")) << qPrintable(output);
+    }
+    EXPECT_FALSE(QFile::exists(root + "/etc"));
+}
+
 } // namespace

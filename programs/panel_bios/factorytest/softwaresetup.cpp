@@ -95,6 +95,20 @@ bool hasUnreadInput(const QSerialPort *port)
     return ::ioctl(port->handle(), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
+// Closes the port or socket of a test, so that it tells `window` nothing
+// more, and deletes it once the signal being handled, maybe its own, has
+// returned.
+template <typename Device>
+void letGo(QPointer<Device> &device, QObject *window)
+{
+    if (!device)
+        return;
+    QObject::disconnect(device, nullptr, window, nullptr);
+    device->close();
+    device->deleteLater();
+    device = nullptr;
+}
+
 void startBeep(const QString &frequency, const QString &length)
 {
     CommandRunner::instance()->startDetached(QStringLiteral("beep"),
@@ -308,7 +322,7 @@ void SoftwareSetup::slotPixelTest()
 void SoftwareSetup::slotCOM232Test()
 {
     const QString device = QStringLiteral("/dev/ttyS%1").arg(pressedPort("comtest") - 1);
-    closeSerialPort();
+    letGo(serialPort, this);
     serialPort = new QSerialPort(RootFolder::path(device), this);
     serialPort->setBaudRate(serialBaudRate);
     serialPort->setFlowControl(QSerialPort::SoftwareControl);
@@ -344,13 +358,13 @@ void SoftwareSetup::slotCOMEcho()
     if (hasUnreadInput(serialPort))
         return;
     EchoTest::appendVerdict(resultView, resultView->toPlainText() == lastMessage);
-    closeSerialPort();
+    letGo(serialPort, this);
 }
 
 void SoftwareSetup::slotEtherTest()
 {
     const int port = pressedPort("ethtest");
-    closeEchoSocket();
+    letGo(echoSocket, this);
     const EchoTest::Address address = EchoTest::parseAddress(echoAddressEdit->text());
     if (address.fault.isEmpty()) {
         echoSocket = new QTcpSocket(this);
@@ -380,26 +394,5 @@ void SoftwareSetup::slotEtherEcho()
         return;
     }
     EchoTest::appendVerdict(resultView, resultView->toPlainText() == lastMessage);
-    closeEchoSocket();
-}
-
-void SoftwareSetup::closeSerialPort()
-{
-    if (!serialPort)
-        return;
-    disconnect(serialPort, nullptr, this, nullptr);
-    serialPort->close();
-    // It may be the sender of the signal being handled.
-    serialPort->deleteLater();
-    serialPort = nullptr;
-}
-
-void SoftwareSetup::closeEchoSocket()
-{
-    if (!echoSocket)
-        return;
-    disconnect(echoSocket, nullptr, this, nullptr);
-    echoSocket->abort();
-    echoSocket->deleteLater();
-    echoSocket = nullptr;
+    letGo(echoSocket, this);
 }

@@ -56,8 +56,6 @@ private:
     void buildTestPage();
     // The port number that the pressed port button carries in `property`.
     int pressedPort(const char *property) const;
-    void closeSerialPort();
-    void closeEchoSocket();
     void writeModelFile();
     void writeInterfaceNames();
 

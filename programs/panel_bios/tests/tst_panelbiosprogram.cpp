@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QProcessEnvironment panelEnvironment(const QString &root, const QString &log)
@@ -66,17 +68,22 @@ private:
     QString m_name;
 };
 
+// How many pixels of the image have a colour that `matches`.
+int pixelsWhere(const QImage &image, const std::function<bool(const QColor &)> &matches)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += matches(image.pixelColor(x, y));
+    return count;
+}
+
 // Pixels of the "Settings" label's orange, which only the main page shows.
 int orangePixels(const QImage &image)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 150 && c.green() > 70 && c.green() < 140 && c.blue() < 70;
-        }
-    }
-    return count;
+    return pixelsWhere(image, [](const QColor &c) {
+        return c.red() > 150 && c.green() > 70 && c.green() < 140 && c.blue() < 70;
+    });
 }
 
 // Rows of the lower half that hold white text: the settings buttons' captions.
@@ -186,27 +193,15 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
 // virtual display is black.
 int windowPixels(const QImage &image)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 200 && c.red() < 250 && qAbs(c.red() - c.green()) < 8 && qAbs(c.red() - c.blue()) < 8;
-        }
-    }
-    return count;
+    return pixelsWhere(image, [](const QColor &c) {
+        return c.red() > 200 && c.red() < 250 && qAbs(c.red() - c.green()) < 8 && qAbs(c.red() - c.blue()) < 8;
+    });
 }
 
 // Pixels of the colour strip's red, which only the test page shows.
 int redPixels(const QImage &image)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 230 && c.green() < 40 && c.blue() < 40;
-        }
-    }
-    return count;
+    return pixelsWhere(image, [](const QColor &c) { return c.red() > 230 && c.green() < 40 && c.blue() < 40; });
 }
 
 void clickAt(const VirtualDisplay &display, int x, int y)
@@ -248,7 +243,7 @@ TEST_F(PanelBiosProgram, WithTheMarkerItCalibratesTheTouchThenShowsTheFactoryTes
     ASSERT_TRUE(done.open(QIODevice::WriteOnly));
     done.close();
     EXPECT_TRUE(waitUntil(
-        [&] { return windowPixels(display.shot(dir.filePath("factorytest.png"))) > 400 * 300 / 2; }, 10000));
+        [&] { return windowPixels(display.shot(dir.filePath("factorytest.png"))) > 800 * 600 / 2; }, 10000));
 
     // "Test" and "Save" head the buttons on the window's right.
     if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {

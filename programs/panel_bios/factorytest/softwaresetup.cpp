@@ -77,12 +77,12 @@ QSpinBox *spinBox(const QString &name, int minimum, int maximum, const QString &
     return box;
 }
 
-// Whether the panel's system files (below "/etc" and "/root") may change:
-// on the panel itself, or below a root folder of a PC's own. Anywhere else
-// the change is only told.
+// Whether the panel's system files (the X start-up script, the names of
+// the network ports) may change: only as the panel's own firmware, like
+// its network and clocks. Anywhere else the change is only told.
 bool maySetSystemFiles(const QString &change)
 {
-    if (MachineChanges::allowed() || RootFolder::root() != QLatin1String("/"))
+    if (MachineChanges::allowed())
         return true;
     MachineChanges::simulate(change);
     return false;

@@ -296,6 +296,25 @@ TEST_F(FactorySave, AFileThatCannotBeWrittenIsLoggedAndTheStepsBehindItStillRun)
     EXPECT_EQ(tools.commandsOf("ifconfig").size(), 1);
 }
 
+TEST_F(FactorySave, OffThePanelTheSystemFilesAndClocksStayAsTheyAre)
+{
+    QStringList told;
+    MachineChanges::setListener([&told](const QString &change) { told << change; });
+    {
+        const MachineChanges::Scope offThePanel(false);
+        child<QComboBox>("typeBox")->setCurrentText("Panel PC");
+        tools.clear();
+        QTest::mouseClick(button("Save"), Qt::LeftButton);
+    }
+    MachineChanges::setListener({});
+    EXPECT_EQ(tools.commands(), QList<QStringList>({{"rm", BiosFolder::file("model")}}));
+    EXPECT_EQ(told, QStringList({"mv " + RootFolder::path("/root/.xinitrc") + " " + RootFolder::path("/root/xinitrc"),
+                                 "date 030514072026", "hwclock -w", "ifconfig", "write " + rulesFile()}));
+    EXPECT_FALSE(QFile::exists(rulesFile()));
+    // The BIOS folder is the setup program's own.
+    EXPECT_EQ(root.read("model"), "M30");
+}
+
 TEST(FactoryInterfaceNames, TheAddressesStandBehindHWaddrAndSortAsText)
 {
     const struct

@@ -25,6 +25,15 @@ QProcessEnvironment panelEnvironment(const QString &root, const QString &log)
     return environment;
 }
 
+// The same on the virtual display `display`.
+QProcessEnvironment displayEnvironment(const QString &root, const QString &log, const QString &display)
+{
+    QProcessEnvironment environment = panelEnvironment(root, log);
+    environment.insert("DISPLAY", display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    return environment;
+}
+
 QString readAll(const QString &file)
 {
     QFile in(file);
@@ -148,11 +157,8 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
     const VirtualDisplay display;
     if (display.name().isEmpty())
         GTEST_SKIP() << "no Xvfb";
-    QProcessEnvironment environment = panelEnvironment(root, log);
-    environment.insert("DISPLAY", display.name());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(displayEnvironment(root, log, display.name()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(HMI_PANEL_BIOS, QStringList());
     ASSERT_TRUE(program.waitForStarted(5000));
@@ -224,9 +230,7 @@ TEST_F(PanelBiosProgram, WithTheMarkerItCalibratesTheTouchThenShowsTheFactoryTes
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     const QString calibrated = dir.filePath("calibrated");
-    QProcessEnvironment environment = panelEnvironment(root, log);
-    environment.insert("DISPLAY", display.name());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment environment = displayEnvironment(root, log, display.name());
     // The calibration lasts until the test ends it.
     environment.insert("PANEL_XCAL_HOLD", calibrated);
     QProcess program;
@@ -264,6 +268,8 @@ TEST_F(PanelBiosProgram, WithTheMarkerItCalibratesTheTouchThenShowsTheFactoryTes
         EXPECT_TRUE(output.contains("not run on this machine: date ")) << qPrintable(output);
         EXPECT_TRUE(output.contains("not run on this machine: hwclock -w")) << qPrintable(output);
         EXPECT_TRUE(output.contains("not run on this machine: ifconfig")) << qPrintable(output);
+        EXPECT_TRUE(output.contains("not run on this machine: write " + root + "/etc/udev/rules.d/70-persistent-net.rules"))
+            << qPrintable(output);
     }
     EXPECT_FALSE(QFile::exists(root + "/etc"));
 }

@@ -16,14 +16,13 @@ public:
     // Shows the widget above the other windows.
     void run();
 
-    // The colour shown now.
-    QColor currentColour() const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QColor currentColour() const;
+
     int colourIndex = 0;
 };
 

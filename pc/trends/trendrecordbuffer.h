@@ -1,12 +1,13 @@
 #ifndef TRENDRECORDBUFFER_H
 #define TRENDRECORDBUFFER_H
 
+#include "abstractdataloggerservice.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QVector>
 
-class AbstractDataLoggerService;
 class KXYTrendCurve;
 
 // The time of one buffered record; seconds 0 means not decoded yet.

@@ -16,12 +16,13 @@
 // A project whose data-logger group "Line" logs the unsigned 16-bit
 // "level" (tag 1, HR1) and the signed 16-bit "speed" (tag 2, HR2), in a
 // real service on a FRAM in memory with a clock the test steps from
-// 2024-03-05 14:07:08, one record a second.
+// 2024-03-05 14:07:08, one record a second; the bit "hide" (HR5.0) and the
+// word "cursor" (HR40) are for the trend's curves.
 class LoggedLine
 {
 public:
     static constexpr qint64 StartSeconds = 1709647628; // 2024-03-05 14:07:08 UTC
-    enum Tag { Level = 1, Speed = 2 };
+    enum Tag { Level = 1, Speed = 2, Hide = 3, Cursor = 4 };
 
     explicit LoggedLine(int maxRecords = 1000)
         : project(description(), {})
@@ -89,7 +90,8 @@ private:
         };
         const QJsonObject plc{{"id", 2}, {"name", "PLC1"}, {"driver", "none"}};
         return QJsonObject{{"links", QJsonArray{plc}},
-                           {"tags", QJsonArray{tag(Level, "level", 4, "HR1"), tag(Speed, "speed", 3, "HR2")}}};
+                           {"tags", QJsonArray{tag(Level, "level", 4, "HR1"), tag(Speed, "speed", 3, "HR2"),
+                                               tag(Hide, "hide", 0, "HR5.0"), tag(Cursor, "cursor", 4, "HR40")}}};
     }
 };
 

@@ -503,19 +503,25 @@ void HXYTrend::paintEvent(QPaintEvent *)
     paintCursor(painter, from, to);
 }
 
+QPen HXYTrend::themePen(KPen pen)
+{
+    KColorMapping *mapping = defaultColorTheme();
+    QPen resolved = mapping ? mapping->generatePen(pen, m_plot) : pen.pen();
+    // A pen that would paint nothing draws black.
+    if (resolved.brush().style() == Qt::NoBrush)
+        resolved.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    return resolved;
+}
+
 void HXYTrend::paintCurves(QPainter &painter, int from, int to)
 {
     if (from < 0)
         return;
-    KColorMapping *mapping = defaultColorTheme();
     const QImage &marker = PlotPainting::markerImage();
     for (KXYTrendCurve *curve : qAsConst(m_curves)) {
         if (!curve->visible || curve->values.isEmpty())
             continue;
-        QPen pen = mapping ? mapping->generatePen(curve->linePen, m_plot) : curve->linePen.pen();
-        if (pen.brush().style() == Qt::NoBrush)
-            pen.setBrush(QBrush(Qt::black, Qt::SolidPattern));
-        painter.setPen(pen);
+        painter.setPen(themePen(curve->linePen));
         QVector<QPointF> points;
         for (int i = from; i <= to && i < curve->values.size(); ++i)
             points << pointAt(m_transform, i, curve->values.at(i));
@@ -542,16 +548,13 @@ void HXYTrend::paintCursor(QPainter &painter, int from, int to)
     if (to < 0 || m_cursorIndex < 0 || m_cursorTime < qint64(stamps.at(from).seconds)
         || m_cursorTime > qint64(stamps.at(to).seconds))
         return;
-    KColorMapping *mapping = defaultColorTheme();
-    KPen line = linePen();
-    painter.setPen(mapping ? mapping->generatePen(line, m_plot) : line.pen());
+    painter.setPen(themePen(linePen()));
     const TrendTimeStamp &stamp = stamps.at(m_cursorIndex);
     const double x = m_transform.m11() * stamp.at(m_buffer.highPrecision()) + m_transform.dx();
     painter.drawLine(QPointF(x, m_plot.top()), QPointF(x, m_plot.bottom()));
     if (m_cursorLabelFormat.isEmpty())
         return;
-    KPen text = fontPen();
-    painter.setPen(mapping ? mapping->generatePen(text, m_plot) : text.pen());
+    painter.setPen(themePen(fontPen()));
     painter.setFont(font());
     const QRect band(QPoint(m_plot.left() + 1, 0), QPoint(width() - 1, m_plot.top() - 1));
     painter.setClipRect(band);

@@ -115,6 +115,8 @@ private:
     // The affine transform of the window shown now.
     QTransform windowTransform() const;
     QPointF pointAt(const QTransform &transform, int index, int sample) const;
+    // The painter pen of a theme pen over the plot.
+    QPen themePen(KPen pen);
     void paintCurves(QPainter &painter, int from, int to);
     void paintCursor(QPainter &painter, int from, int to);
     // The begin-time dialog's wait; false when the trend went during it.

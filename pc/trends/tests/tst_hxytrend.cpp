@@ -280,3 +280,26 @@ TEST_F(HXYTrendTest, ItDrawsItsCurvesWhereTheTransformPlacesThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HXYTrendTest, APressPutsTheCursorLineOnItsRecord)
+{
+    ASSERT_TRUE(line.recordMany(61));
+    TrendSettings settings;
+    settings.curves = {};
+    const std::unique_ptr<HXYTrend> trend = restored(settings);
+    trend->triggerDataTracingStop();
+    const int x = xAfterBegin(20);
+    const QImage before = trend->grab().toImage();
+    QTest::mouseClick(trend.get(), Qt::LeftButton, {}, QPoint(x, 100));
+    const QImage after = trend->grab().toImage();
+    EXPECT_EQ(before.pixelColor(x, 100), before.pixelColor(x - 30, 100));
+    for (int y : {TrendSettings().plot.top() + 1, 100, TrendSettings().plot.bottom() - 1})
+        EXPECT_NE(after.pixelColor(x, y), after.pixelColor(x - 30, y)) << y;
+    // Without a label format the cursor is a bare line: nothing above the plot.
+    const QRect band(TrendSettings().plot.left(), 0, 200, TrendSettings().plot.top() - 2);
+    EXPECT_EQ(after.copy(band), before.copy(band));
+}
+
+} // namespace

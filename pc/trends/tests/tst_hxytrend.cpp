@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -300,6 +301,33 @@ TEST_F(HXYTrendTest, APressPutsTheCursorLineOnItsRecord)
     // Without a label format the cursor is a bare line: nothing above the plot.
     const QRect band(TrendSettings().plot.left(), 0, 200, TrendSettings().plot.top() - 2);
     EXPECT_EQ(after.copy(band), before.copy(band));
+}
+
+} // namespace
+
+namespace {
+
+// The record maps values 0 to 1000 onto the plot: every simulated sample,
+// sample curves included, lies in that range.
+TEST_F(HXYTrendTest, SimulatedSamplesStayWithinThePlot)
+{
+    TrendSettings settings;
+    settings.group = -1;
+    settings.curves = {CurveSettings{0}, CurveSettings{-1}};
+    const std::unique_ptr<HXYTrend> trend = restored(settings);
+    for (int i = 0; i < 50; ++i)
+        trend->simulateupdate();
+    ASSERT_EQ(trend->buffer().stamps().size(), 50);
+    for (KXYTrendCurve *curve : trend->curves()) {
+        ASSERT_EQ(curve->values.size(), 50);
+        for (int value : curve->values) {
+            EXPECT_GE(value, 0);
+            EXPECT_LE(value, 1000);
+        }
+    }
+    const auto [low, high] = std::minmax_element(trend->curves().at(1)->values.cbegin(),
+                                                 trend->curves().at(1)->values.cend());
+    EXPECT_LT(*low, *high);
 }
 
 } // namespace

@@ -29,8 +29,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -587,16 +588,14 @@ void HXYTrend::mousePressEvent(QMouseEvent *event)
         }
     }
     TagSystem *tags = tagSystem();
-    if (m_cursorIndex >= 0 && m_cursorIndex < m_buffer.stamps().size()) {
-        for (KXYTrendCurve *curve : qAsConst(m_curves)) {
-            if (curve->visibleTagId < 0 || m_cursorIndex >= curve->values.size() || !tags)
-                continue;
-            QByteArray bytes;
-            tags->var2ByteArray(curve->visibleTagId, QVariant(curve->values.at(m_cursorIndex)), bytes);
-            writeTag(curve->secondCommand, curve->visibleTagId, bytes);
-        }
-    } else {
-        m_cursorIndex = from;
+    for (KXYTrendCurve *curve : qAsConst(m_curves)) {
+        // An output tag whose command was never found is not written.
+        if (curve->visibleTagId < 0 || isUnset(curve->secondCommand) || m_cursorIndex < 0
+            || m_cursorIndex >= curve->values.size() || !tags)
+            continue;
+        QByteArray bytes;
+        tags->var2ByteArray(curve->visibleTagId, QVariant(curve->values.at(m_cursorIndex)), bytes);
+        writeTag(curve->secondCommand, curve->visibleTagId, bytes);
     }
     QWidget::update();
 }

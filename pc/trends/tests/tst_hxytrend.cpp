@@ -331,3 +331,21 @@ TEST_F(HXYTrendTest, SimulatedSamplesStayWithinThePlot)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HXYTrendTest, AnOutputTagTheProjectLacksIsNotWritten)
+{
+    ASSERT_TRUE(line.recordMany(30));
+    TrendSettings settings;
+    settings.curves = {CurveSettings{0, -1, 999}, CurveSettings{1, -1, LoggedLine::Cursor}};
+    const std::unique_ptr<HXYTrend> trend = restored(settings);
+    trend->triggerDataTracingStop();
+    QSignalSpy actions(trend.get(), &HXYTrend::KActionSignal);
+    QTest::mouseClick(trend.get(), Qt::LeftButton, {}, QPoint(xAfterBegin(40), 100));
+    const QList<WrittenActions::Write> writes = tagWrites(actions);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes.first().command.stringKey(), tagCommand(LoggedLine::Cursor).stringKey());
+}
+
+} // namespace

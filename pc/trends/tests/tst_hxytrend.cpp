@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -245,6 +246,13 @@ TEST_F(HXYTrendTest, MovingTheViewBackPausesAndLoadsAsManyOlderRecords)
     // Without a value and without an action sending it nothing moves.
     trend->triggerChangeView();
     EXPECT_EQ(trend->getBeginTime(), begin - 10);
+    // A menu action carries its seconds as its data.
+    QAction back;
+    back.setData(-5);
+    QObject::connect(&back, SIGNAL(triggered()), trend.get(), SLOT(triggerChangeView()));
+    back.trigger();
+    EXPECT_EQ(trend->getBeginTime(), begin - 15);
+    EXPECT_EQ(trend->buffer().firstLoadedIndex(), 25);
 }
 
 TEST_F(HXYTrendTest, TheCurveNamesAreTheGroupsElementNames)

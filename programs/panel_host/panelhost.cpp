@@ -35,6 +35,7 @@
 #include "modbusslaveshares.h"
 #include "modbustcpmaster.h"
 #include "paneldisplay.h"
+#include "pctrendkinds.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
 #include "dataloggergroup.h"
@@ -1001,6 +1002,8 @@ void PanelHost::startMacroRunners()
 
 bool PanelHost::startDisplay()
 {
+    if (m_options.pc)
+        PcTrendKinds::registerPcRows();
     ControlKinds::registerAll();
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);

@@ -212,6 +212,10 @@ bool PanelHost::start()
         startModbusRtuSlave();
     if (m_options.gui && !startDisplay())
         return false;
+    if (m_options.gui && m_options.pc) {
+        connect(&m_pcWindow, &HostPcWindow::message, this, &PanelHost::message);
+        m_pcWindow.start(m_options, m_display->window(), m_display->screenController()->panelSize(), m_controller);
+    }
     if (m_options.gui) {
         startKeysAndLoad();
         startTypedReader();
@@ -257,6 +261,7 @@ void PanelHost::shutDown()
     m_out.flush();
     m_scheduleClock.stop();
     reportUnsentWrites();
+    m_pcWindow.shutDown();
     if (m_display)
         m_display->shutDown();
     stopRecipes();

@@ -5,6 +5,7 @@
 #include "khost.h"
 #include "kstatusbar.h"
 #include "messagecenter.h"
+#include "pcscreenchange.h"
 #include "performmeasure.h"
 #include "portlabel.h"
 
@@ -72,6 +73,15 @@ void HostPcWindow::startStatusBar(const StatusBarOptions &options, QSize panelSi
     // Screens opened later stack above the bar; the messages stay on top.
     if (KScreenControllerInterface *screens = KHost::screenController())
         connect(screens, &KScreenControllerInterface::currentScreenChanged, this, &HostPcWindow::keepAboveTheScreens);
+    // A screen painted from its snapshot while it is built covers the
+    // panel, not the bar.
+    if (auto *change = m_window->findChild<PcScreenChange *>()) {
+        connect(change, &PcScreenChange::covering, this, [this] {
+            keepAboveTheScreens();
+            if (KStatusBar *bar = KStatusBar::getInstance())
+                bar->repaint();
+        });
+    }
     keepAboveTheScreens();
     emit message(QStringLiteral("status bar at %1,%2 %3 x %4")
                      .arg(placed.x())

@@ -8,12 +8,16 @@
 #include "kstatusbar.h"
 #include "peerprocess.h"
 #include "performmeasure.h"
+#include "pcscreenchange.h"
 #include "portlabel.h"
+#include "screencache.h"
+#include "screencontroller.h"
 #include "scopedrootfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -164,6 +168,31 @@ TEST_F(PanelHostStatusBar, TheRButtonOpensTheDebugInformationDialog)
     QTest::mouseClick(ram, Qt::LeftButton);
     EXPECT_EQ(host.window()->findChildren<DebugInformationDialog *>(), QList<DebugInformationDialog *>{dialog});
     EXPECT_TRUE(host.err().contains("debug information dialog open")) << qPrintable(host.err());
+}
+
+TEST_F(PanelHostStatusBar, AScreenPaintedFromItsSnapshotLeavesTheBarOnTop)
+{
+    InProcessHost host(*project, pcWithBar());
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(waitUntil([&] { return host.window()->isVisible(); }));
+    auto *change = host.window()->findChild<PcScreenChange *>();
+    ASSERT_TRUE(change);
+    QList<bool> barOnTop;
+    QObject::connect(change, &PcScreenChange::covering, [&] {
+        const QObjectList stack = host.window()->children();
+        barOnTop << (stack.indexOf(KStatusBar::getInstance()) > stack.indexOf(host.window()->findChild<ScreenCache *>()));
+    });
+    QPointer<QWidget> opened;
+    QObject::connect(host.screens(), &ScreenController::screenOpened,
+                     [&](const ScreenController::Screen &screen) { opened = screen.widget; });
+    int start = host.currentScreen();
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.screens()->changeScreenID(start));
+    EXPECT_EQ(barOnTop, QList<bool>{true});
+    // And above the screen shown now.
+    const QObjectList stack = host.window()->children();
+    ASSERT_TRUE(opened);
+    EXPECT_GT(stack.indexOf(KStatusBar::getInstance()), stack.indexOf(opened.data()));
 }
 
 } // namespace

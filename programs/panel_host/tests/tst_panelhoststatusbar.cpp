@@ -2,11 +2,12 @@
 // test slave: its cells along the panel, the PLC1 lamp blinking while the
 // link polls, the usage meter under the window and the debug information
 // dialog the "R" button opens.
+#include "communicatorinterface.h"
 #include "debuginformationdialog.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "kstatusbar.h"
-#include "peerprocess.h"
+#include "modbustestslave.h"
 #include "performmeasure.h"
 #include "pcscreenchange.h"
 #include "portlabel.h"
@@ -49,21 +50,20 @@ class PanelHostStatusBar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
-        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        project = std::make_unique<SampleProject>(slave.readyMatch().captured(1).toUShort());
-        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+        ASSERT_TRUE(slaveStarted) << qPrintable(slave.lastError());
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     }
 
-    PeerProcess slave{QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=321"}};
-    std::unique_ptr<SampleProject> project;
+    ModbusTestSlave slave;
+    const bool slaveStarted = slave.start();
+    SampleProject project{slave.port()};
 };
 
 TEST_F(PanelHostStatusBar, TheBarRunsAlongTheBottomWithItsCellsInPlace)
 {
     // The meter reads the process's memory from the kernel's files below
     // the root folder.
-    const QString root = project->app().mkpath("root");
+    const QString root = project.app().mkpath("root");
     ASSERT_TRUE(QDir(root).mkpath("proc/self"));
     QFile status(root + "/proc/self/status");
     ASSERT_TRUE(status.open(QIODevice::WriteOnly));
@@ -71,8 +71,8 @@ TEST_F(PanelHostStatusBar, TheBarRunsAlongTheBottomWithItsCellsInPlace)
     status.close();
     const ScopedRootFolder rootFolder(root);
 
-    const QString shot = project->app().filePath("statusbar.png");
-    const HostRun run = runHost({"--project", project->path(), "--pc", "--gui", "--status-bar", "0,Com1,Eth,Alarm",
+    const QString shot = project.app().filePath("statusbar.png");
+    const HostRun run = runHost({"--project", project.path(), "--pc", "--gui", "--status-bar", "0,Com1,Eth,Alarm",
                                  "--perform", "--duration", "3", "--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("status bar at 0,456 800 x 24")) << qPrintable(run.err);
@@ -110,7 +110,7 @@ HostOptions pcWithBar()
 
 TEST_F(PanelHostStatusBar, ThePlcLampBlinksWhileTheLinkPolls)
 {
-    InProcessHost host(*project, pcWithBar());
+    InProcessHost host(project, pcWithBar());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(waitUntil([&] { return host.window()->isVisible(); }));
     KStatusBar *bar = KStatusBar::getInstance();
@@ -134,6 +134,13 @@ TEST_F(PanelHostStatusBar, ThePlcLampBlinksWhileTheLinkPolls)
     }
     EXPECT_GE(changes, 2);
 
+    // A suspended link shows busy until it runs again.
+    CommunicatorInterface *link = eth->communicator();
+    link->suspend();
+    EXPECT_TRUE(waitUntil([&] { return eth->shownPicture() == PortLabel::Busy; }, 2000));
+    link->resume();
+    EXPECT_TRUE(waitUntil([&] { return eth->shownPicture() != PortLabel::Busy; }, 2000));
+
     // The meter stands under the window's lower left corner.
     PerformMeasure *meter = PerformMeasure::getInstance();
     EXPECT_TRUE(meter->isVisible());
@@ -145,7 +152,7 @@ TEST_F(PanelHostStatusBar, ThePlcLampBlinksWhileTheLinkPolls)
 
 TEST_F(PanelHostStatusBar, TheRButtonOpensTheDebugInformationDialog)
 {
-    InProcessHost host(*project, pcWithBar());
+    InProcessHost host(project, pcWithBar());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(waitUntil([&] { return host.window()->isVisible(); }));
     QToolButton *ram = KStatusBar::getInstance()->ramButton();
@@ -161,7 +168,7 @@ TEST_F(PanelHostStatusBar, TheRButtonOpensTheDebugInformationDialog)
     ASSERT_TRUE(tabs);
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Performance");
-    const QString shot = project->app().filePath("debuginformation.png");
+    const QString shot = project.app().filePath("debuginformation.png");
     ASSERT_TRUE(dialog->grab().save(shot));
     EXPECT_EQ(QImage(shot).size(), dialog->size());
     // A second press brings the same dialog up.
@@ -172,7 +179,7 @@ TEST_F(PanelHostStatusBar, TheRButtonOpensTheDebugInformationDialog)
 
 TEST_F(PanelHostStatusBar, AScreenPaintedFromItsSnapshotLeavesTheBarOnTop)
 {
-    InProcessHost host(*project, pcWithBar());
+    InProcessHost host(project, pcWithBar());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(waitUntil([&] { return host.window()->isVisible(); }));
     auto *change = host.window()->findChild<PcScreenChange *>();

@@ -266,6 +266,10 @@ public:
 
     bool writeProjectDatabase(const QJsonObject &description, const QString &path)
     {
+        if (!userTagIdsAreFree(description.value("tags").toArray()))
+            return false;
+        if (!userTagIdsAreFree(description.value("tags").toArray()))
+            return false;
         ScopedDatabase scoped(path);
         QSqlDatabase db = scoped.database();
         if (!db.isOpen())
@@ -291,6 +295,23 @@ public:
             return false;
         }
         return db.commit() || fail(db.lastError().text());
+    }
+
+    // The runtime takes the ids of system and recipe tags for its own: a user
+    // tag there would be accepted and never read.
+    bool userTagIdsAreFree(const QJsonArray &tags)
+    {
+        for (const QJsonValue &tag : tags) {
+            if (!tag["id"].isDouble())
+                continue;
+            const int id = tag["id"].toInt();
+            if (TagSystem::isNotNormalTag(id))
+                return fail(QStringLiteral("tag \"%1\" has the id %2, which the runtime reserves (20000 to 21000 "
+                                           "for system tags, 30000 to 60000 for recipe tags)")
+                                .arg(tag["name"].toString())
+                                .arg(id));
+        }
+        return true;
     }
 
     // Whether the project counts as compiled ("compiled": true or false), in

@@ -40,7 +40,8 @@ bool changesMachine(const QString &program)
 {
     static const QSet<QString> programs{
         QStringLiteral("reboot"), QStringLiteral("poweroff"), QStringLiteral("halt"), QStringLiteral("shutdown"),
-        QStringLiteral("date"),   QStringLiteral("hwclock"),  QStringLiteral("ifconfig"), QStringLiteral("route")};
+        QStringLiteral("date"),   QStringLiteral("hwclock"),  QStringLiteral("ifconfig"), QStringLiteral("route"),
+        QStringLiteral("dhclient")};
     return programs.contains(QFileInfo(program).fileName());
 }
 

@@ -21,7 +21,7 @@ bool allowed();
 void setAllowed(bool allowed);
 
 // Whether running `program` (a name or a path) restarts or powers off the
-// machine or sets its clocks or network.
+// machine or sets its clocks or network (an address, a lease).
 bool changesMachine(const QString &program);
 
 // Told each change that was not made, in the thread that asked for it:

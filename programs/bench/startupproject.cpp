@@ -1,6 +1,7 @@
 #include "startupproject.h"
 
 #include "fixtureproject.h"
+#include "tagsystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, int
     QJsonArray nodes;
     QJsonArray tags;
     QString sockets;
-    int tagId = 1;
+    int tagId = 0;
     for (int i = 0; i < ports.size(); ++i) {
         const int id = i + FirstLinkId;
         links.append(QJsonObject{{"id", id},
@@ -57,7 +58,12 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, int
                                  {"ip", "127.0.0.1"}, {"ipPort", int(ports.at(i))}});
         sockets += QStringLiteral("%1:127.0.0.1&%2$%").arg(id).arg(ports.at(i));
         for (int n = 1; n <= tagsPerLink; ++n) {
-            tags.append(QJsonObject{{"id", tagId++}, {"name", tagName(id, n)}, {"link", id}, {"type", 4},
+            // Large projects pass the ids the runtime keeps for system and
+            // recipe tags.
+            do
+                ++tagId;
+            while (TagSystem::isNotNormalTag(tagId));
+            tags.append(QJsonObject{{"id", tagId}, {"name", tagName(id, n)}, {"link", id}, {"type", 4},
                                     {"address", QStringLiteral("HR%1").arg(n)}});
         }
     }

@@ -4,6 +4,11 @@
 #include "biosini.h"
 #include "clock.h"
 #include "keypad/myinputpanelcontext.h"
+#include "pages/displaysettings.h"
+#include "pages/ethernetsettingspage.h"
+#include "pages/fontinstallpage.h"
+#include "pages/miscsettingspage.h"
+#include "pages/statusinfopage.h"
 #include "setupcommand.h"
 #include "versionfiles.h"
 #include "widgets/settingsbutton.h"
@@ -69,9 +74,11 @@ QString connectedOutput(const QString &xrandrListing)
 BiosInterface::BiosInterface(QWidget *parent)
     : QWidget(parent)
     , rescueTimer(new ClockTimer(this))
+    , clockTimer(new ClockTimer(this))
     , touchDeviceName(QStringLiteral("null"))
 {
     connect(rescueTimer, &ClockTimer::timeout, this, &BiosInterface::slotRescueTimesup);
+    connect(clockTimer, &ClockTimer::timeout, this, &BiosInterface::slotTimerEdit);
     rescueTimer->start(RescuePollMs);
     readINI();
     preAction();
@@ -108,8 +115,12 @@ void BiosInterface::preAction()
 
     outputName = connectedOutput(doProcess(QStringLiteral("xrandr -q"), {}, toolWaitMs).first);
 
+    // The stored display settings hold before any page opens.
+    setScreenSaving();
+    setBackLighting();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [this] { slotresize(0); });
+    setScreenOrientation();
 }
 
 void BiosInterface::init()
@@ -143,8 +154,12 @@ void BiosInterface::init()
     initCountDownPage();
     initMainSettingsButtonsPage();
     initTitleBarOnlyPage(ComPortPage, tr("COM Port"));
+    ethernetPage = new EthernetSettingsPage(*this, pageStack->widget(EthernetPage));
+    miscPage = new MiscSettingsPage(*this, pageStack->widget(MiscellaneousPage));
     initTitleBarOnlyPage(CalibrationPage, tr("Calibration"));
+    systemStatusPage = new StatusInfoPage(*this, pageStack->widget(SystemStatusPage));
     initTitleBarOnlyPage(HomeKeyPage, tr("Home Key"));
+    fontPage = new FontInstallPage(*this, pageStack->widget(FontSettingPage));
 }
 
 void BiosInterface::initCountDownPage()
@@ -307,8 +322,10 @@ void BiosInterface::runSettingsUI()
 
 void BiosInterface::titleBarButtonPressed()
 {
-    if (sender() && sender()->objectName().contains(QLatin1String("ok")))
-        saveSettings(pageStack->currentIndex());
+    clockTimer->stop();
+    // A page that refused its input stays open with the reason shown.
+    if (sender() && sender()->objectName().contains(QLatin1String("ok")) && !saveSettings(pageStack->currentIndex()))
+        return;
     pageStack->setCurrentIndex(MainSettingsPage);
 }
 
@@ -316,6 +333,18 @@ void BiosInterface::loadSettings(int pageIndex)
 {
     bool loaded = true;
     switch (pageIndex) {
+    case EthernetPage:
+        loaded = loadEthernetSettings();
+        break;
+    case MiscellaneousPage:
+        loaded = loadMiscSettings();
+        break;
+    case SystemStatusPage:
+        loaded = loadSystemStatusSettings();
+        break;
+    case FontSettingPage:
+        loaded = loadFontSettings();
+        break;
     case CalibrationPage:
         loaded = loadCalibrationSettings();
         break;
@@ -329,11 +358,98 @@ void BiosInterface::loadSettings(int pageIndex)
         qDebug() << QStringLiteral("Load settings at page %1 error.").arg(pageIndex);
 }
 
-void BiosInterface::saveSettings(int pageIndex)
+bool BiosInterface::saveSettings(int pageIndex)
 {
-    // No page built so far keeps settings: the calibration page saves
-    // nothing, and the pages that do come with their own save steps.
-    Q_UNUSED(pageIndex)
+    bool saved = true;
+    switch (pageIndex) {
+    case EthernetPage:
+        saved = saveEthernetSettings();
+        break;
+    case MiscellaneousPage:
+        saved = saveMiscSettings();
+        break;
+    case FontSettingPage:
+        saved = saveFontSettings();
+        break;
+    default:
+        break;
+    }
+    if (!saved)
+        qDebug() << QStringLiteral("Load settings at page %1 error.").arg(pageIndex);
+    return saved;
+}
+
+bool BiosInterface::loadEthernetSettings()
+{
+    return ethernetPage->loadEthernetSettings();
+}
+
+bool BiosInterface::saveEthernetSettings()
+{
+    return ethernetPage->saveEthernetSettings();
+}
+
+bool BiosInterface::loadMiscSettings()
+{
+    return miscPage->loadMiscSettings();
+}
+
+bool BiosInterface::saveMiscSettings()
+{
+    return miscPage->saveMiscSettings();
+}
+
+bool BiosInterface::loadSystemStatusSettings()
+{
+    return systemStatusPage->loadSystemStatusSettings();
+}
+
+bool BiosInterface::loadFontSettings()
+{
+    return fontPage->loadFontSettings();
+}
+
+bool BiosInterface::saveFontSettings()
+{
+    return fontPage->saveFontSettings();
+}
+
+bool BiosInterface::saveTimeSettings()
+{
+    return true;
+}
+
+void BiosInterface::startClock()
+{
+    clockTimer->start(ClockTickMs);
+}
+
+void BiosInterface::slotTimerEdit()
+{
+    clockTimer->start(ClockTickMs);
+    miscPage->advanceClock();
+}
+
+void BiosInterface::setScreenSaving()
+{
+    DisplaySettings::setScreenSaving(settingsMap);
+}
+
+void BiosInterface::setScreenOrientation()
+{
+    DisplaySettings::setScreenOrientation(settingsMap, outputName);
+}
+
+void BiosInterface::setBackLighting()
+{
+    DisplaySettings::setBackLighting(settingsMap, outputName);
+}
+
+void BiosInterface::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        setScreenOrientation();
+    QWidget::changeEvent(event);
 }
 
 bool BiosInterface::loadCalibrationSettings()

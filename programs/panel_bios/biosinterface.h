@@ -8,12 +8,16 @@
 #include <QWidget>
 
 class ClockTimer;
+class EthernetSettingsPage;
+class FontInstallPage;
+class MiscSettingsPage;
 class MyInputPanelContext;
 class QLayout;
 class QHBoxLayout;
 class QStackedWidget;
 class SettingsButton;
 class StartingApplicationAniationButton;
+class StatusInfoPage;
 
 // The x86 panel's settings window: counts down and starts the panel
 // runtime through the BIOS folder's launcher, or, when the operator taps,
@@ -44,6 +48,7 @@ public:
 
     static constexpr int RescuePollMs = 200;
     static constexpr int RescueHoldMs = 2000;
+    static constexpr int ClockTickMs = 1000;
 
     explicit BiosInterface(QWidget *parent = nullptr);
     ~BiosInterface() override;
@@ -54,6 +59,8 @@ public:
     QString touchDevice() const { return touchDeviceName; }
     int currentPage() const;
     QMap<QString, QString> settings() const { return settingsMap; }
+    // The ini map as the pages read and change it; writeINI() saves it.
+    QMap<QString, QString> &editableSettings() { return settingsMap; }
     MyInputPanelContext *keypadContext() const { return inputContext; }
 
     QHBoxLayout *createTitleBar(const QString &title, bool showOK, bool showCancel);
@@ -62,16 +69,43 @@ public:
     QPair<QString, QString> doProcess(const QString &program, const QStringList &args, int msecs);
     void writeINI();
 
+    EthernetSettingsPage *ethernetSettingsPage() const { return ethernetPage; }
+    MiscSettingsPage *miscSettingsPage() const { return miscPage; }
+    StatusInfoPage *statusInfoPage() const { return systemStatusPage; }
+    FontInstallPage *fontInstallPage() const { return fontPage; }
+
+    // The stored display settings, applied to the display output.
+    void setScreenSaving();
+    void setBackLighting();
+    // Runs the Miscellaneous page's clock row, one second a tick.
+    void startClock();
+
+public slots:
+    void setScreenOrientation();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void goToSettingsPage();
     void runApplication();
     void runSettingsUI();
     void titleBarButtonPressed();
     void loadSettings(int pageIndex);
+    bool loadEthernetSettings();
+    bool loadMiscSettings();
     bool loadCalibrationSettings();
+    bool loadSystemStatusSettings();
+    bool loadFontSettings();
     bool loadTimeSettings();
-    void saveSettings(int pageIndex);
+    // Whether the page took what the operator entered.
+    bool saveSettings(int pageIndex);
+    bool saveEthernetSettings();
+    bool saveMiscSettings();
     bool saveCalibrationSettings();
+    bool saveFontSettings();
+    bool saveTimeSettings();
+    void slotTimerEdit();
     void slotresize(int screen);
     void slotRescueTimesup();
 
@@ -98,7 +132,12 @@ private:
     QString outputName;
     qint64 pressStartTime = -1;
     ClockTimer *rescueTimer;
+    ClockTimer *clockTimer;
     QString touchDeviceName;
+    EthernetSettingsPage *ethernetPage = nullptr;
+    MiscSettingsPage *miscPage = nullptr;
+    StatusInfoPage *systemStatusPage = nullptr;
+    FontInstallPage *fontPage = nullptr;
 };
 
 #endif // BIOSINTERFACE_H

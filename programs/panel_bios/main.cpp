@@ -26,6 +26,8 @@ int main(int argc, char **argv)
         return 0;
     }
     QApplication app(argc, argv);
+    guardTheMachine(qEnvironmentVariableIsSet("HMI_APP_DIR") ? qEnvironmentVariable("HMI_APP_DIR")
+                                                             : QCoreApplication::applicationDirPath());
     runSetupCommand(QStringLiteral("sleep 1"), {}, -1);
     if (QFileInfo::exists(RootFolder::path(QStringLiteral("/media/usb0/quenith_setup")))) {
         qWarning("panel_bios: the factory test is not part of this build");

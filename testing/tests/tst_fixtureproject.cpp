@@ -287,6 +287,12 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
          "modbusServer holdingRegisters: \"65536\" is no Modbus address"},
         {R"J({"macros": [{"name": "Trial", "lua": "undefined()"}]})J",
          "macro \"Trial\" does not compile: [string \"Trial\"]:1: attempt to call global 'undefined' (a nil value)"},
+        {R"({"tags": [{"id": 20000, "name": "low", "address": "HR1"}]})",
+         "tag \"low\" has the id 20000, which the runtime reserves (20000 to 21000 for system tags, 30000 to 60000 "
+         "for recipe tags)"},
+        {R"({"tags": [{"id": 19999, "name": "ok", "address": "HR1"}, {"id": 60000, "name": "high", "address": "HR2"}]})",
+         "tag \"high\" has the id 60000, which the runtime reserves (20000 to 21000 for system tags, 30000 to 60000 "
+         "for recipe tags)"},
     };
     for (const Case &c : cases) {
         TempAppDir app;

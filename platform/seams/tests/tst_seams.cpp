@@ -161,7 +161,7 @@ public:
 TEST(MachineChanges, CommandsThatChangeTheMachineRunOnlyWhileAllowed)
 {
     const QStringList changing{"reboot", "/sbin/reboot", "poweroff", "halt", "shutdown", "date",
-                               "hwclock", "ifconfig", "route"};
+                               "hwclock", "ifconfig", "route", "dhclient"};
     for (const QString &program : changing)
         EXPECT_TRUE(MachineChanges::changesMachine(program)) << qPrintable(program);
     for (const char *program : {"mount", "beep", "xrandr", "lpr", "sh", "rebooted", ""})

@@ -172,6 +172,10 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
     const QStringList calls = readAll(log).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(calls.value(0), "sleep [1]");
     EXPECT_EQ(calls.value(1), "xrandr [-q]");
+    // The stored display settings, applied before any page opens.
+    EXPECT_EQ(calls.value(2), "xset [-dpms] [s] [noexpose]");
+    EXPECT_EQ(calls.value(3), "xrandr [--output] [LVDS-1] [--brightness] [0.8]");
+    EXPECT_EQ(calls.value(4), "xrandr [--output] [LVDS-1] [--rotate] [normal]");
     EXPECT_TRUE(calls.contains("xinput [--list] [--name-only]"));
     EXPECT_TRUE(calls.contains("xinput [query-state] [PenMount USB Touch]"));
     EXPECT_EQ(calls.count("runapp.sh"), 1);

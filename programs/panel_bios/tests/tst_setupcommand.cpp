@@ -1,6 +1,10 @@
 // The setup program's way of running outside programs.
 #include "commandrunner.h"
+#include "machinechanges.h"
 #include "setupcommand.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,3 +47,30 @@ TEST(SetupCommand, NoTimeLimitWaitsForTheEnd)
 }
 
 } // namespace
+
+TEST(SetupCommand, TheMachineIsChangedOnlyAsThePanelsFirmware)
+{
+    const MachineChanges::Scope restore(false);
+    const struct
+    {
+        const char *platformIni;   // nullptr: no file
+        bool allowed;
+    } cases[] = {
+        {nullptr, false},
+        {"[app]\npanel_firmware=0\n", false},
+        {"[app]\npanel_firmware=yes\n", false},
+        {"[app]\npanel_firmware=1\n", true},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir appDir;
+        ASSERT_TRUE(appDir.isValid());
+        if (c.platformIni) {
+            QFile ini(appDir.filePath("platform.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(c.platformIni);
+        }
+        EXPECT_EQ(guardTheMachine(appDir.path()), c.allowed) << (c.platformIni ? c.platformIni : "no file");
+        EXPECT_EQ(MachineChanges::allowed(), c.allowed);
+    }
+    MachineChanges::setListener({});
+}

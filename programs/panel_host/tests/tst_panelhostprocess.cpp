@@ -156,6 +156,25 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
 }
 
+// The sample's block tables put these tags into lanes planned for the Modbus
+// driver; simulated, each still gets its first value and shows its writes.
+TEST(PanelHostProcess, SimulatedTagsInsideBlockLanesGetTheirValues)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QStringList watched = {"hr1_u16", "alarm_level", "recipe_index", "plc_user_no", "plc_login_result"};
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", watched.join(','), "--write",
+                                 "alarm_level=12", "--write", "plc_user_no=3", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const QString &tag : watched) {
+        ASSERT_FALSE(run.values(tag).isEmpty()) << qPrintable(tag) << "\n" << qPrintable(run.out.join('\n'));
+        EXPECT_EQ(run.values(tag).first(), QStringLiteral("0")) << qPrintable(tag);
+    }
+    EXPECT_EQ(run.lastValue("alarm_level"), QStringLiteral("12"));
+    EXPECT_EQ(run.lastValue("plc_user_no"), QStringLiteral("3"));
+    EXPECT_EQ(run.lastValue("recipe_index"), QStringLiteral("0"));
+}
+
 TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
 {
     SampleProject project(UnusedPort);

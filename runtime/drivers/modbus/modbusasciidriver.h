@@ -7,7 +7,8 @@
 // and the ASCII drivers' dispatch (ModbusAsciiCommands). Failures keep the
 // text of the failed request, unmarked. Requests stay within what a
 // 514-character frame holds: reads of 125 registers or 2000 bits, writes
-// of 123 registers or 1968 coils; larger commands are refused unsent.
+// of 123 registers or 1968 coils; larger reads are refused unsent, larger
+// writes go out as several requests.
 class ModbusAsciiDriver : public ModbusStandardDriver
 {
     Q_OBJECT

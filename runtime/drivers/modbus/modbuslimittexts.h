@@ -24,7 +24,7 @@ enum class ModbusOperation {
 // What a driver says when a command breaks an operation's limits: the full
 // texts name the area and the 1-based address, the short ones do not. The
 // word-count texts are the full ones, except that a function 16 write of
-// any width names its register count ("can't write 124 words to HR1") and
+// any width names its register count ("can't write 2 words to HR65536") and
 // a function 6 series is a series of words.
 class ModbusLimitTexts
 {

@@ -83,9 +83,16 @@ QByteArray ModbusMaster::readIRHRbits(const QByteArray &area, unsigned short off
 bool ModbusMaster::writeCoils(unsigned short offset, const QByteArray &bits, int count)
 {
     unsigned char station = 0;
+    // Whole bytes per request, so that each one's bits start a byte.
+    const int perRequest = m_rules.maxWriteCoils - m_rules.maxWriteCoils % 8;
     return resolveStation(ModbusStation::ofChannel(), station, true)
-        && checkLimits(ModbusOperation::WriteCoils, count, m_rules.maxWriteCoils, offset, "DO", count)
-        && transact(station, ModbusPdu::writeMultipleCoils(offset, ushort(count), bits), ushort(count));
+        && checkLimits(ModbusOperation::WriteCoils, count, addressSpace, offset, "DO", count)
+        && inRequests(count, perRequest, [&](int first, int run) {
+               const QByteArray part =
+                   run == count ? bits : bits.mid(first / 8, int(NumOfBitsToNumOfBytes(0, uint(run))));
+               return transact(station, ModbusPdu::writeMultipleCoils(ushort(offset + first), ushort(run), part),
+                               ushort(run));
+           });
 }
 
 bool ModbusMaster::writeCoilsWithFN5(unsigned short offset, const QVector<bool> &coils)
@@ -194,10 +201,15 @@ QByteArray ModbusMaster::readWideRegisters(unsigned short offset, int count, int
 bool ModbusMaster::writeWideRegisters(unsigned short offset, const QByteArray &wire, int registerBytes)
 {
     const int count = wire.size() / registerBytes;
+    const int perRequest = qMax(1, 2 * maxWriteRegisters / registerBytes);
     unsigned char station = 0;
-    return checkLimits(ModbusOperation::WriteDWords, wire.size() / 2, maxWriteRegisters, offset, "HR")
+    return checkLimits(ModbusOperation::WriteDWords, count, addressSpace, offset, "HR")
         && resolveStation(ModbusStation::ofChannel(), station)
-        && transact(station, ModbusPdu::writeMultipleRegisters(offset, ushort(count), wire), ushort(count));
+        && inRequests(count, perRequest, [&](int first, int run) {
+               const QByteArray part = run == count ? wire : wire.mid(first * registerBytes, run * registerBytes);
+               return transact(station, ModbusPdu::writeMultipleRegisters(ushort(offset + first), ushort(run), part),
+                               ushort(run));
+           });
 }
 
 void ModbusMaster::pause()
@@ -223,9 +235,27 @@ bool ModbusMaster::writeRegisters(unsigned short offset, const QByteArray &wire,
 {
     unsigned char number = 0;
     const int registers = wire.size() / 2;
-    return checkLimits(operation, registers, maxWriteRegisters, offset, "HR", registers)
+    // A double word never straddles two requests.
+    const int perRequest = operation == ModbusOperation::WriteDWords ? maxWriteRegisters - maxWriteRegisters % 2
+                                                                     : maxWriteRegisters;
+    return checkLimits(operation, registers, addressSpace, offset, "HR", registers)
         && resolveStation(station, number)
-        && transact(number, ModbusPdu::writeMultipleRegisters(offset, ushort(registers), wire), ushort(registers));
+        && inRequests(registers, perRequest, [&](int first, int run) {
+               const QByteArray part = run == registers ? wire : wire.mid(2 * first, 2 * run);
+               return transact(number, ModbusPdu::writeMultipleRegisters(ushort(offset + first), ushort(run), part),
+                               ushort(run));
+           });
+}
+
+bool ModbusMaster::inRequests(int quantity, int perRequest, const std::function<bool(int, int)> &send)
+{
+    if (quantity <= perRequest)
+        return send(0, quantity);
+    for (int first = 0; first < quantity; first += perRequest) {
+        if (!send(first, qMin(perRequest, quantity - first)))
+            return false;
+    }
+    return true;
 }
 
 bool ModbusMaster::writeRegistersWithFN6(unsigned short offset, const QByteArray &wire, ModbusOperation operation,

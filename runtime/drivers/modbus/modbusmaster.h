@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <functional>
+
 class AbstractDeviceInterface;
 class ModbusErrorState;
 class ModbusTransport;
@@ -114,6 +116,9 @@ public:
 private:
     QByteArray readRegisters(const QByteArray &area, unsigned short offset, int quantity,
                              ModbusOperation operation, ModbusStation station);
+    // Sends `quantity` items as requests of at most `perRequest`, in order,
+    // until one fails: send(first item, item count).
+    static bool inRequests(int quantity, int perRequest, const std::function<bool(int, int)> &send);
     bool writeRegisters(unsigned short offset, const QByteArray &wire, ModbusOperation operation,
                         ModbusStation station);
     bool writeRegistersWithFN6(unsigned short offset, const QByteArray &wire, ModbusOperation operation,

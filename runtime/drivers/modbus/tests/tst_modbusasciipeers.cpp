@@ -84,24 +84,25 @@ TEST_F(PymodbusAsciiTest, ReadsAndWritesOfEachAreaAtTheLimits)
     // Beyond what a 514-character frame holds: refused, nothing sent.
     const struct
     {
-        bool write;
         CommunicatorCommand command;
         const char *error;
     } refused[] = {
-        {false, modbusCommand(6, 2001, "DO1"), "can't read 2001 bits from DO1"},
-        {false, modbusCommand(2, 126, "HR1"), "can't read any word from HR1"},
-        {false, modbusCommand(1, 126, "HR1"), "can't read any word from HR1"},
-        {true, modbusCommand(6, 1969, "DO1"), "can't write 1969 bits to DO1"},
-        {true, modbusCommand(2, 124, "HR1"), "can't write any word to HR1"},
+        {modbusCommand(6, 2001, "DO1"), "can't read 2001 bits from DO1"},
+        {modbusCommand(2, 126, "HR1"), "can't read any word from HR1"},
+        {modbusCommand(1, 126, "HR1"), "can't read any word from HR1"},
     };
     for (const auto &c : refused) {
-        const QByteArray data(512, '\0');
-        if (c.write)
-            EXPECT_FALSE(driver.write(channel, c.command, data)) << c.error;
-        else
-            EXPECT_TRUE(driver.read(channel, c.command).isEmpty()) << c.error;
+        EXPECT_TRUE(driver.read(channel, c.command).isEmpty()) << c.error;
         EXPECT_EQ(driver.getLastError().toStdString(), c.error);
     }
+
+    // A write of more than one frame holds goes out as several frames.
+    const QByteArray moreCoils = packedBits(1969, [](int k) { return k % 5 == 0 || k == 1968; });
+    ASSERT_TRUE(driver.write(channel, modbusCommand(6, 1969, "DO3001"), moreCoils)) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(channel, modbusCommand(6, 1969, "DO3001")), moreCoils) << qPrintable(driver.getLastError());
+    const QByteArray moreWords = wordsLowByteFirst(124, [](int i) { return 0xB000 + i; });
+    ASSERT_TRUE(driver.write(channel, modbusCommand(2, 124, "HR301"), moreWords)) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(channel, modbusCommand(2, 124, "HR301")), moreWords) << qPrintable(driver.getLastError());
 }
 
 TEST_F(PymodbusAsciiTest, SingleWritesDoubleWordsAndRegisterBits)

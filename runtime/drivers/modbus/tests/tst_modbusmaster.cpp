@@ -68,17 +68,11 @@ TEST_F(MasterTest, LimitsAreCheckedBeforeAnythingIsSent)
         {"offset 65535, 2 words", [](ModbusMaster &m) { return !m.readWords("HR", 65535, 2).isEmpty(); },
          "can't read any word from HR65536"},
         {"123 words written", [&](ModbusMaster &m) { return m.writeWords(0, words123); }, nullptr},
-        {"124 words written", [&](ModbusMaster &m) { return m.writeWords(0, words124); },
-         "can't write any word to HR1"},
-        {"124 bytes/2 written", [&](ModbusMaster &m) { return m.writeBytes(0, words124); },
-         "can't write any byte to HR1"},
-        {"124 dword registers", [&](ModbusMaster &m) { return m.writeDWords(0, words124, true); },
-         "can't write any double word to HR1"},
+        {"2 words past the end", [&](ModbusMaster &m) { return m.writeWords(65535, QByteArray(4, '\0')); },
+         "can't write any word to HR65536"},
         {"1968 coils", [](ModbusMaster &m) { return m.writeCoils(0, QByteArray(246, '\0'), 1968); }, nullptr},
-        {"1969 coils", [](ModbusMaster &m) { return m.writeCoils(0, QByteArray(247, '\0'), 1969); },
-         "can't write 1969 bits to DO1"},
-        {"1976 coils", [](ModbusMaster &m) { return m.writeCoils(0, QByteArray(247, '\0'), 1976); },
-         "can't write 1976 bits to DO1"},
+        {"2 coils past the end", [](ModbusMaster &m) { return m.writeCoils(65535, QByteArray(1, '\0'), 2); },
+         "can't write 2 bits to DO65536"},
         {"FN5 past the end", [](ModbusMaster &m) { return m.writeCoilsWithFN5(65535, {true, true}); },
          "can't write 2 bits to DO65536"},
     };
@@ -98,6 +92,56 @@ TEST_F(MasterTest, LimitsAreCheckedBeforeAnythingIsSent)
     }
 }
 
+// A write longer than one request carries goes out as several, in address
+// order, none splitting a double word; the first failure ends the run.
+TEST_F(MasterTest, LongWritesGoOutAsSeveralRequests)
+{
+    using Call = std::function<bool(ModbusMaster &)>;
+    const QByteArray words124(248, '\x01');
+    const struct
+    {
+        const char *name;
+        Call call;
+        QList<QByteArray> heads;   // function, offset and quantity of each request
+    } cases[] = {
+        {"124 words", [&](ModbusMaster &m) { return m.writeWords(0, words124); }, {"100000007b", "10007b0001"}},
+        {"124 words as bytes", [&](ModbusMaster &m) { return m.writeBytes(10, words124); },
+         {"10000a007b", "1000850001"}},
+        {"62 dwords", [&](ModbusMaster &m) { return m.writeDWords(0, words124, true); }, {"100000007a", "10007a0002"}},
+        {"250 words", [](ModbusMaster &m) { return m.writeWords(0, QByteArray(500, '\x02')); },
+         {"100000007b", "10007b007b", "1000f60004"}},
+        {"1969 coils", [](ModbusMaster &m) { return m.writeCoils(0, QByteArray(247, '\xff'), 1969); },
+         {"0f000007b0", "0f07b00001"}},
+        {"2000 coils", [](ModbusMaster &m) { return m.writeCoils(100, QByteArray(250, '\x0f'), 2000); },
+         {"0f006407b0", "0f08140020"}},
+        {"33 double registers", [](ModbusMaster &m) { return m.writeWideRegisters(0, QByteArray(264, '\0'), 8); },
+         {"100000001e", "10001e0003"}},
+    };
+    for (const auto &c : cases) {
+        channel.sent.clear();
+        errors.clear();
+        ModbusMaster m = master();
+        EXPECT_TRUE(c.call(m)) << c.name << ": " << qPrintable(errors.text());
+        QList<QByteArray> heads;
+        for (int i = 0; i < channel.sent.size(); ++i)
+            heads.append(head(i).toHex());
+        EXPECT_EQ(heads, c.heads) << c.name;
+    }
+}
+
+TEST_F(MasterTest, ALongWriteStopsAtTheFirstRefusedRequest)
+{
+    // The slave refuses the second of three requests with exception 2.
+    int answered = 0;
+    channel.setResponder([&](const QByteArray &request) {
+        return ++answered == 2 ? rtuFrame(hexBytes("019002")) : slave.answer(request);
+    });
+    ModbusMaster m = master();
+    EXPECT_FALSE(m.writeWords(0, QByteArray(500, '\x02')));
+    EXPECT_EQ(channel.sent.size(), 2);
+    EXPECT_FALSE(errors.text().isEmpty());
+}
+
 TEST_F(MasterTest, ShortTextsLeaveOutAreaAndAddress)
 {
     ModbusMasterRules rules;
@@ -110,9 +154,9 @@ TEST_F(MasterTest, ShortTextsLeaveOutAreaAndAddress)
     } cases[] = {
         {[&] { return !m.readWords("HR", 0, 126).isEmpty(); }, "can't read any word"},
         {[&] { return !m.readDIDOs("DO", 0, 2009).isEmpty(); }, "can't read 2009 bits "},
-        {[&] { return m.writeCoils(0, QByteArray(250, '\0'), 2000); }, "can't write 2000 bits "},
+        {[&] { return m.writeCoils(65535, QByteArray(1, '\0'), 2); }, "can't write 2 bits "},
         {[&] { return m.writeWordWithFN6(65535, QByteArray(4, '\0')); }, "can't write any word "},
-        {[&] { return m.writeWords(0, QByteArray(248, '\0')); }, "can't write any word"},
+        {[&] { return m.writeWords(65535, QByteArray(4, '\0')); }, "can't write any word"},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(c.call());

@@ -105,9 +105,13 @@ TEST_F(LibmodbusSlaveTest, ReadsAndWritesAtTheLimits)
     const QByteArray coils = packedBits(1968, [](int k) { return k % 5 == 1; });
     ASSERT_TRUE(driver.write(channel, modbusCommand(6, 1968, "DO3001"), coils)) << qPrintable(driver.getLastError());
     EXPECT_EQ(driver.read(channel, modbusCommand(6, 1968, "DO3001")), coils);
-    // One coil more is refused before it goes out.
-    EXPECT_FALSE(driver.write(channel, modbusCommand(0, 1969, "DO1"), QByteArray(247, '\0')));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("can't write 1969 bits to DO1 (write 1969 bit to 1-DO1)"));
+    // One coil or register more goes out as two requests.
+    const QByteArray moreCoils = packedBits(1969, [](int k) { return k % 7 == 3 || k == 1968; });
+    ASSERT_TRUE(driver.write(channel, modbusCommand(6, 1969, "DO1"), moreCoils)) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(channel, modbusCommand(6, 1969, "DO1")), moreCoils);
+    const QByteArray moreWords = wordsLowByteFirst(125, [](int i) { return 0x0F00 + i; });
+    ASSERT_TRUE(driver.write(channel, modbusCommand(2, 125, "HR401"), moreWords)) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(channel, modbusCommand(2, 125, "HR401")), moreWords);
     EXPECT_TRUE(driver.read(channel, modbusCommand(2, 126, "HR1")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("can't read any word from HR1 (read 126 word(s) from 1-HR1)"));
 }

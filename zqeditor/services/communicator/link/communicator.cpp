@@ -792,13 +792,23 @@ bool Communicator::haveUpdateItem() const
 
 // --- tables and block data --------------------------------------------------
 
-void Communicator::setBlockCommandDatas(const BlockCommandWXNData &data)
+// The block tables were planned for the link's own driver. The offline
+// simulation driver keeps one value per address text, so a lane read there
+// would answer for its first tag only: offline, every tag reads alone.
+void Communicator::addBlockLanes(const BlockCommandWXNData &data)
 {
+    if (m_thread->isOffline())
+        return;
     m_blockController.addBlockMap(data.blockMap);
     for (const CommunicatorCommand &command : data.commands) {
         if (!SystemTagAccess::isSystemTag(command.address))
             m_thread->addCommand(command, false);
     }
+}
+
+void Communicator::setBlockCommandDatas(const BlockCommandWXNData &data)
+{
+    addBlockLanes(data);
     int groupedCommands = 0;
     for (const QList<CommunicatorCommand> &group : data.priorityGroups)
         groupedCommands += group.size();
@@ -809,11 +819,7 @@ void Communicator::setBlockCommandDatas(const BlockCommandWXNData &data)
 
 void Communicator::mergeBlockCommandDatas(const BlockCommandWXNData &data)
 {
-    m_blockController.addBlockMap(data.blockMap);
-    for (const CommunicatorCommand &command : data.commands) {
-        if (!SystemTagAccess::isSystemTag(command.address))
-            m_thread->addCommand(command, false);
-    }
+    addBlockLanes(data);
     m_thread->addPriorityCommand(data.priorityGroups);
 }
 

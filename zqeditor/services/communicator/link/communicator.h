@@ -219,6 +219,7 @@ private:
     // Visits the commands the poll thread reads for the observer's commands.
     template<typename Visit>
     void forEachPolledCommand(ConnectObserverInterface *observer, Visit visit);
+    void addBlockLanes(const BlockCommandWXNData &data);
     enum class Access { ReadChain, ReadSingle, Write };
     struct AccessResult;
 

@@ -49,6 +49,7 @@ public:
     void clearForceUpdateFlag() { m_forceUpdate = false; }
     bool isCacheReady() const { return !m_forceUpdate; }
     void setOffline(bool offline) { m_offline = offline; }
+    bool isOffline() const { return m_offline; }
     void setSuspended(bool suspended);
     bool isSuspended() const { return m_suspended; }
     int sleepTime() const { return m_sleepTime; }

@@ -211,8 +211,8 @@ TEST_F(MbRtuDriverTest, LimitErrorsNameTheCommand)
 {
     EXPECT_TRUE(driver.read(&channel, modbusCommand(2, 126, "HR1")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("can't read any word from HR1 (read 126 word(s) from 1-HR1)"));
-    EXPECT_FALSE(driver.write(&channel, modbusCommand(0, 1977, "DO1"), QByteArray(248, '\0')));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("can't write 1977 bits to DO1 (write 1977 bit to 1-DO1)"));
+    EXPECT_FALSE(driver.write(&channel, modbusCommand(0, 2, "DO65536"), QByteArray(1, '\0')));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("can't write 2 bits to DO65536 (write 2 bit to 1-DO65536)"));
     EXPECT_TRUE(channel.sent.isEmpty());
 }
 

@@ -75,12 +75,18 @@ TEST_F(MbTcpSlaveDriverPeers, LibmodbusSlaveAllFourTablesAtTheLimits)
     ASSERT_EQ(coils.size(), 250);
     EXPECT_EQ(coils.left(4), QByteArray(4, '\0'));
     EXPECT_EQ(coils.mid(4), bitPattern(1968));
-    // One bit or coil more than the protocol allows is refused before it
-    // goes out: a conforming server would refuse it with exception 3.
+    // One bit more than the protocol reads is refused before it goes out:
+    // a conforming server would refuse it with exception 3. A write of one
+    // coil or register more goes out as two requests.
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(0, 2001, "DO63536")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 2001 bit(s) from 1-DO63536> can't read 2001 bits from DO63536"));
-    EXPECT_FALSE(driver.write(&link.channel, modbusCommand(0, 1969, "DO63568"), bitPattern(1969)));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1969 bit(s) to 1-DO63568> can't write 1969 bits to DO63568"));
+    const QByteArray moreCoils = bitPattern(1969).left(246) + QByteArray(1, '\1');
+    write(link, 0, 1969, "DO63568", moreCoils);
+    EXPECT_EQ(read(link, 0, 1969, "DO63568"), moreCoils);
+    write(link, 2, 124, "HR65413", wordPattern(124));
+    EXPECT_EQ(read(link, 2, 124, "HR65413"), wordPattern(124));
+    EXPECT_FALSE(driver.write(&link.channel, modbusCommand(0, 1969, "DO63569"), bitPattern(1969)));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1969 bit(s) to 1-DO63569> can't write 1969 bits to DO63569"));
 
     EXPECT_EQ(read(link, 2, 2, "IR65535").toHex(), QByteArray("efbe3412"));
     EXPECT_EQ(read(link, 3, 1, "IRSW65535").toHex(), QByteArray("3412efbe"));

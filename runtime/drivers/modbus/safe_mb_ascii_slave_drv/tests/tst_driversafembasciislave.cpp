@@ -108,8 +108,8 @@ TEST_F(SafeMbAsciiTest, AreasThatTakeNoSuchWriteAreRefusedUnsent)
         {modbusCommand(3, 1, "HRX1"), "can't write any double word to HRX1"},
         {modbusCommand(3, 1, "IR1"), "can't write any double word to IR1"},
         {modbusCommand(4, 1, "HR1"), "unsupported data type: HR1"},
-        {modbusCommand(0, 1969, "DO1"), "can't write 1969 bits to DO1"},
-        {modbusCommand(2, 124, "HR1"), "can't write any word to HR1"},
+        {modbusCommand(0, 2, "DO65536"), "can't write 2 bits to DO65536"},
+        {modbusCommand(2, 2, "HR65536"), "can't write any word to HR65536"},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(driver.write(&channel, c.command, QByteArray(512, '\0')));

@@ -35,9 +35,9 @@ namespace {
 constexpr int Mixes = 1;   // three words at HR101..HR103, field by field
 constexpr int Blocks = 2;  // seven words at HR201..HR207 in blocks of 2, 3 and 2
 constexpr int Refused = 3; // HR301 and HR10001, which the slave does not have
-constexpr int Long = 4;    // 200 words at HR1001..HR1200 kept as one block, longer than a request holds
-constexpr int LongFields = 200;
-constexpr int RequestWords = 100;  // what one request of the link's model carries
+constexpr int Long = 4;    // 250 words at HR1001..HR1250 kept as one block, longer than a request holds
+constexpr int LongFields = 250;
+constexpr int RequestWords = 125;  // the registers one Modbus read carries; a write carries 123
 
 QJsonObject word(int id, int address)
 {
@@ -251,8 +251,9 @@ TEST_F(RecipePlcTransferTest, BlocksGoBothWays)
     EXPECT_EQ(values, (QStringList{"4600", "3C00", "3200", "2800", "1E00", "1400", "0A00"}));
 }
 
-// A block longer than one request of the link holds goes out as several
-// requests within the link's limit, both ways.
+// A block longer than one request of the link holds goes out as blocks
+// within the link's limit, both ways; the driver sends a block longer than
+// one write carries as two requests.
 TEST_F(RecipePlcTransferTest, ABlockLongerThanARequestHoldsIsSplitBothWays)
 {
     QVector<quint16> written;
@@ -260,18 +261,18 @@ TEST_F(RecipePlcTransferTest, ABlockLongerThanARequestHoldsIsSplitBothWays)
         written.append(quint16(field + 1));
     int served = m_slave.requests().size();
     EXPECT_EQ(act("WriteRecipeToPLC", Long), QStringLiteral("Write done"));
-    EXPECT_EQ(m_slave.requests().mid(served), (QStringList{"16 1000 100", "16 1100 100"}));
-    EXPECT_EQ(m_slave.readRegisters(1000, 100) + m_slave.readRegisters(1100, 100), written);
+    EXPECT_EQ(m_slave.requests().mid(served), (QStringList{"16 1000 123", "16 1123 2", "16 1125 123", "16 1248 2"}));
+    EXPECT_EQ(m_slave.readRegisters(1000, 125) + m_slave.readRegisters(1125, 125), written);
 
     QVector<quint16> device;
     for (int field = 0; field < LongFields; ++field)
         device.append(quint16(0x0100 + field));
-    ASSERT_TRUE(m_slave.writeRegisters(1000, device.mid(0, 100)));
-    ASSERT_TRUE(m_slave.writeRegisters(1100, device.mid(100)));
+    for (int first = 0; first < LongFields; first += 50)
+        ASSERT_TRUE(m_slave.writeRegisters(1000 + first, device.mid(first, 50)));
     served = m_slave.requests().size();
     EXPECT_EQ(act("ReadRecipeFromPLC", Long), QStringLiteral("Read done."));
-    EXPECT_EQ(m_slave.requests().mid(served), (QStringList{"3 1000 100", "3 1100 100"}));
-    for (int field : {1, 100, 101, 200})
+    EXPECT_EQ(m_slave.requests().mid(served), (QStringList{"3 1000 125", "3 1125 125"}));
+    for (int field : {1, 125, 126, 250})
         EXPECT_EQ(stored(Long, 10, field), QStringLiteral("%1%2")
                                                .arg(field - 1, 2, 16, QLatin1Char('0'))
                                                .arg("01")

@@ -1,0 +1,112 @@
+#include "fontinstallpage.h"
+
+#include "biosinterface.h"
+#include "rootfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QQueue>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char tableName[] = "show_files_table";
+
+bool isFontFile(const QFileInfo &entry)
+{
+    const QString path = entry.absoluteFilePath().toLower();
+    return entry.isFile() && (path.endsWith(QLatin1String(".ttf")) || path.endsWith(QLatin1String(".ttc")));
+}
+
+} // namespace
+
+const char FontInstallPage::fontFolder[] = "/usr/share/fonts/truetype/freefont/";
+
+FontInstallPage::FontInstallPage(BiosInterface &window, QWidget *page)
+    : QObject(page)
+    , window(window)
+    , page(page)
+{
+    auto *fonts = new QTableWidget(0, 1);
+    fonts->setObjectName(QLatin1String(tableName));
+    fonts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fonts->horizontalHeader()->hide();
+    fonts->verticalHeader()->hide();
+    // Each tap toggles one font and keeps the others.
+    fonts->setSelectionMode(QAbstractItemView::MultiSelection);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(29, 29, 29, 29);
+    body->addWidget(fonts);
+    window.setPageLayout(window.createTitleBar(tr("Install Fonts"), true, true), body, page);
+}
+
+QTableWidget *FontInstallPage::table() const
+{
+    return page->findChild<QTableWidget *>(QLatin1String(tableName));
+}
+
+QString FontInstallPage::searchFolder() const
+{
+    QString folder = window.editableSettings().value(QStringLiteral("bios.fontsetting.folder"));
+    if (folder.isEmpty())
+        folder = QStringLiteral("/media/");
+    folder = RootFolder::path(folder);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QStringList FontInstallPage::fontFilesUnder(const QString &folder)
+{
+    QStringList fonts;
+    QQueue<QString> folders;
+    folders.enqueue(folder);
+    // Links are never entered, so the walk ends however the media are laid out.
+    const QDir::Filters filters = QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    while (!folders.isEmpty()) {
+        const QDir dir(folders.dequeue());
+        for (const QFileInfo &entry : dir.entryInfoList(filters, QDir::Name | QDir::IgnoreCase)) {
+            if (entry.isDir())
+                folders.enqueue(entry.absoluteFilePath());
+            else if (isFontFile(entry))
+                fonts << entry.absoluteFilePath().mid(folder.size());
+        }
+    }
+    return fonts;
+}
+
+bool FontInstallPage::loadFontSettings()
+{
+    QTableWidget *fonts = table();
+    if (!fonts)
+        return false;
+    const QString folder = searchFolder();
+    const QStringList found = fontFilesUnder(folder);
+    fonts->setRowCount(0);
+    fonts->setRowCount(found.size());
+    for (int row = 0; row < found.size(); ++row) {
+        auto *item = new QTableWidgetItem(found.at(row));
+        item->setData(Qt::UserRole, folder + found.at(row));
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        fonts->setItem(row, 0, item);
+    }
+    return true;
+}
+
+bool FontInstallPage::saveFontSettings()
+{
+    QTableWidget *fonts = table();
+    if (!fonts)
+        return true;
+    const QString destination = RootFolder::path(QLatin1String(fontFolder)) + QLatin1Char('/');
+    for (QTableWidgetItem *item : fonts->selectedItems()) {
+        const QString source = item->data(Qt::UserRole).toString();
+        if (source.isEmpty())
+            continue;
+        // QFile::copy keeps a font of that name that is already installed.
+        QFile::copy(source, destination + QFileInfo(source).fileName());
+    }
+    return true;
+}

@@ -51,17 +51,6 @@ void centredText(QPainter &painter, const QString &text, const QColor &colour)
     painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, text);
 }
 
-// A link lamp: a ring with the port's mark, filled while data moves.
-Drawing lamp(const QString &mark, bool active)
-{
-    return [mark, active](QPainter &painter, const Ink &ink) {
-        painter.setPen(QPen(ink.stroke, 1.5));
-        painter.setBrush(active ? Activity : Qt::transparent);
-        painter.drawEllipse(QRectF(2.5, 2.5, 19, 19));
-        centredText(painter, mark, active ? QColor(Qt::black) : ink.stroke);
-    };
-}
-
 QPainterPath usbPlug()
 {
     QPainterPath path;
@@ -97,6 +86,18 @@ Drawing outline(const QPainterPath &path, bool active)
         painter.setPen(QPen(ink.stroke, 1.5));
         painter.setBrush(active ? Activity : Qt::transparent);
         painter.drawPath(path);
+    };
+}
+
+// A link lamp: a ring with the port's mark, filled while data moves.
+Drawing lamp(const QString &mark, bool active)
+{
+    QPainterPath ring;
+    ring.addEllipse(QRectF(2.5, 2.5, 19, 19));
+    const Drawing drawRing = outline(ring, active);
+    return [mark, active, drawRing](QPainter &painter, const Ink &ink) {
+        drawRing(painter, ink);
+        centredText(painter, mark, active ? QColor(Qt::black) : ink.stroke);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "compiledproject.h"
 #include "hostcommandline.h"
 #include "hostmessagecenter.h"
+#include "hostpcmacros.h"
 #include "hostpcservices.h"
 #include "hostpcwindow.h"
 #include "hostrestapi.h"
@@ -114,6 +115,8 @@ private:
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
     void startPcServices();
+    // The project's macros, and the screens' where screens show.
+    void startPcMacros();
     // The PC runtime's Modbus TCP server on the running links (--modbus-server).
     void startModbusServer();
     void stopModbusServer();
@@ -203,6 +206,7 @@ private:
     HostPcServices m_pcServices;
     // With --pc --gui: the status bar and the usage meter.
     HostPcWindow m_pcWindow;
+    HostPcMacros m_pcMacros;
     std::unique_ptr<SerialServiceSink> m_serialInput;
     std::unique_ptr<TypedCodeCollector> m_typedCodes;
     ScheduleClock m_scheduleClock;

@@ -213,6 +213,10 @@ bool PanelHost::start()
         startModbusRtuSlave();
     if (m_options.gui && !startDisplay())
         return false;
+    if (m_options.gui && m_options.pc) {
+        connect(&m_pcWindow, &HostPcWindow::message, this, &PanelHost::message);
+        m_pcWindow.start(m_options, m_display->window(), m_display->screenController()->panelSize(), m_controller);
+    }
     if (m_options.pc)
         startPcMacros();
     if (m_options.gui) {
@@ -262,6 +266,7 @@ void PanelHost::shutDown()
     reportUnsentWrites();
     // The close macros run while the links and the screens are there.
     m_pcMacros.stop();
+    m_pcWindow.shutDown();
     if (m_display)
         m_display->shutDown();
     stopRecipes();

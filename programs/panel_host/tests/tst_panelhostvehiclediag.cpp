@@ -5,14 +5,10 @@
 // decoded value that the next read decodes over again.
 #include "hostrun.h"
 #include "peerprocess.h"
-#include "tempappdir.h"
-
-#include "fixtureproject.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -22,21 +18,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(listener.start()) << qPrintable(listener.lastError());
-        QString error;
-        ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_VEHICLEDIAG_SAMPLE), app.path(),
-                                                  {{"VEHICLE_PORT", QString::number(listener.port())}}, &error))
-            << qPrintable(error);
-        const QString plugin = QStringLiteral("drivers/libvehiclediag.so");
-        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin),
-                                app.filePath(plugin)));
+        project = std::make_unique<FixtureFileProject>(QStringLiteral(HMI_VEHICLEDIAG_SAMPLE),
+                                                       QStringLiteral("vehiclediag"),
+                                                       QMap<QString, QString>{{"VEHICLE_PORT", QString::number(listener.port())}});
+        ASSERT_TRUE(project->error().isEmpty()) << qPrintable(project->error());
     }
 
-    HostRun run(const QStringList &arguments) { return runHost(QStringList{"--project", app.path()} + arguments); }
+    HostRun run(const QStringList &arguments) { return runHost(QStringList{"--project", project->path()} + arguments); }
 
     // Takes connections and answers nothing: the driver sends no frame.
     PeerProcess listener{QStringLiteral("socat"),
                          {QStringLiteral("TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork"), QStringLiteral("EXEC:cat")}};
-    TempAppDir app;
+    std::unique_ptr<FixtureFileProject> project;
 };
 
 } // namespace
@@ -66,6 +59,7 @@ TEST_F(PanelHostVehicleDiag, WrittenBytesStayWhereNoValueIsDecoded)
 
     const HostRun coolant = run({"--watch", "vehicle_coolant", "--write", "vehicle_coolant=25", "--duration", "1"});
     ASSERT_EQ(coolant.exitCode, 0) << qPrintable(coolant.err);
+    EXPECT_TRUE(coolant.err.contains(QStringLiteral("wrote vehicle_coolant = 25"))) << qPrintable(coolant.err);
     EXPECT_FALSE(coolant.values("vehicle_coolant").contains(QStringLiteral("25"))) << qPrintable(coolant.out.join('\n'));
     EXPECT_EQ(coolant.lastValue("vehicle_coolant"), QStringLiteral("-40"));
 }

@@ -57,17 +57,6 @@ bool itemFieldsFit(int DB, int address, int count)
     return DB >= 0 && DB <= 0xFFFF && address >= 0 && address <= 0xFFFFFF && count >= 0 && count <= 0xFFFF;
 }
 
-void fillItem(uc *item, int transportSize, int count, int DB, int area, int address)
-{
-    item[3] = uc(transportSize);
-    writeWord(item + 4, count);
-    writeWord(item + 6, DB);
-    item[8] = uc(area);
-    item[9] = uc(address >> 16);
-    item[10] = uc(address >> 8);
-    item[11] = uc(address);
-}
-
 void prepareRequest(_daveConnection *dc, PDU *p, uc function)
 {
     p->header = dc->msgOut + dc->PDUstartO;
@@ -129,6 +118,20 @@ int transferInChunks(_daveConnection *dc, int start, int count, int chunkOverhea
 PDU *daveNewPDU()
 {
     return static_cast<PDU *>(calloc(1, sizeof(PDU)));
+}
+
+void daveFillVarItem(uc *item, int transportSize, int count, int DB, int area, int address)
+{
+    item[0] = 0x12;
+    item[1] = 0x0A;
+    item[2] = 0x10;
+    item[3] = uc(transportSize);
+    writeWord(item + 4, count);
+    writeWord(item + 6, DB);
+    item[8] = uc(area);
+    item[9] = uc(address >> 16);
+    item[10] = uc(address >> 8);
+    item[11] = uc(address);
 }
 
 void _daveInitPDUheader(PDU *p, int type)
@@ -226,10 +229,7 @@ int daveAddToReadRequest(PDU *p, int area, int DB, int start, int count, int isB
         return daveAddressOutOfRange;
     if (p->dlen != 0 || !fits(p, variableItemLength))
         return daveResRequestTooLong;
-    uc *item = p->param + p->plen;
-    const uc head[] = {0x12, 0x0A, 0x10};
-    memcpy(item, head, sizeof head);
-    fillItem(item, transportSize, count, DB, area, address);
+    daveFillVarItem(p->param + p->plen, transportSize, count, DB, area, address);
     p->param[1]++;
     p->plen += variableItemLength;
     writeWord(p->header + 6, p->plen);
@@ -254,8 +254,6 @@ int daveAddToWriteRequest(PDU *p, int area, int DB, int start, int byteCount, co
 {
     if (itemLength != variableItemLength || dataHeaderLength != dataItemHeaderLength || byteCount < 0)
         return daveResRequestTooLong;
-    uc filled[variableItemLength];
-    memcpy(filled, item, sizeof filled);
     int count = byteCount;
     int transportSize = item[3];
     if (isTimerOrCounter(area)) {
@@ -267,7 +265,8 @@ int daveAddToWriteRequest(PDU *p, int area, int DB, int start, int byteCount, co
     }
     if (!itemFieldsFit(DB, start, count))
         return daveAddressOutOfRange;
-    fillItem(filled, transportSize, count, DB, area, start);
+    uc filled[variableItemLength];
+    daveFillVarItem(filled, transportSize, count, DB, area, start);
 
     const int fill = p->dlen % 2;
     if (!fits(p, itemLength + fill + dataHeaderLength + byteCount))

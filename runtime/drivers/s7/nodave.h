@@ -275,6 +275,9 @@ void _daveDump(const char *title, const void *data, int length);
 
 // PDU building.
 PDU *daveNewPDU();
+// Writes one 12-byte variable item (12 0A 10, transport size, count, DB,
+// area, 24-bit address) at `item`.
+void daveFillVarItem(uc *item, int transportSize, int count, int DB, int area, int address);
 void _daveInitPDUheader(PDU *p, int type);
 int _daveAddParam(PDU *p, const uc *bytes, unsigned short length);
 int _daveAddData(PDU *p, const void *bytes, int length);

@@ -121,8 +121,6 @@ TEST_F(TecoPlcTest, FailuresAndTheirTexts)
          "invalid read address: M9000"},
         {"126 words", [&] { return !driver.read(&channel, modbusCommand(2, 126, "D0")).isEmpty(); },
          "can't read any word (read 126 word(s) from 1-D0)"},
-        {"2000 coils", [&] { return driver.write(&channel, modbusCommand(0, 2000, "M0"), QByteArray(250, '\0')); },
-         "can't write 2000 bits  (write 2000 bit to 1-M0)"},
         {"type 4", [&] { return !driver.read(&channel, modbusCommand(4, 1, "D0")).isEmpty(); },
          "unsupported data type: D0"},
     };
@@ -131,6 +129,14 @@ TEST_F(TecoPlcTest, FailuresAndTheirTexts)
         EXPECT_EQ(driver.getLastError().toStdString(), c.error) << c.name;
     }
     EXPECT_TRUE(channel.sent.isEmpty());
+
+    // More coils than one request carries go out as two.
+    EXPECT_TRUE(driver.write(&channel, modbusCommand(0, 2000, "M0"), QByteArray(250, '\0')))
+        << qPrintable(driver.getLastError());
+    ASSERT_EQ(channel.sent.size(), 2);
+    EXPECT_EQ(head(0).left(1).toHex(), "0f");
+    EXPECT_EQ(head(0).mid(3).toHex(), "07b0");
+    EXPECT_EQ(head(1).mid(3).toHex(), "0020");
 }
 
 TEST_F(TecoPlcTest, WideStationFailsAllButCoilBlockWrites)

@@ -1,0 +1,38 @@
+// Asks the editor's resource server on this machine to shut down, and ends
+// about a second later with the event loop's result: -1 when no server
+// could be reached.
+#include "kapplication.h"
+#include "kresourceclient.h"
+#include "messageboxhook.h"
+
+#include <QTimer>
+#include <QtDebug>
+
+#include <cstdio>
+
+namespace {
+
+// On a platform without a screen no one can answer a box: it is logged.
+void logBoxesWithoutScreen(const QString &platform)
+{
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        return;
+    MessageBoxHook::setHandler([](const MessageBoxHook::Request &request) {
+        std::fprintf(stderr, "resource_server_stop: %s: %s\n", qPrintable(request.title), qPrintable(request.text));
+        return MessageBoxHook::unattendedAnswer(request);
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    KApplication app(argc, argv);
+    logBoxesWithoutScreen(KApplication::platformName());
+    KResourceClient *client = KResourceClient::getInstance();
+    if (!client->connect(QString()))
+        qDebug() << "connect server Error";
+    client->shutdownServer();
+    QTimer::singleShot(1000, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -5,10 +5,10 @@ here from the decoding table with Python's doubles (single-precision steps
 rounded to 32 bits after each operation, which gives the exact float32
 result for these operations).
 
-The records are chosen so that every value worked out in double precision
-differs from the same formula in single precision, and the other way
-round for the single-precision cells that can differ (W / 10 - 40): the
-golden block tells the two apart.
+The records are chosen so that every formula whose double- and
+single-precision results can differ (A / 2.55, W / 2.55 and W * 0.079 in
+double, W / 10 - 40 in single) meets an input where they do: the golden
+block tells the two apart.
 
 Run: python3 currentdatagolden.py > currentdatagolden.h
 """
@@ -32,9 +32,6 @@ def s(*steps):
 def d(x):
     """Double precision, stored as a float."""
     return f32(x)
-
-
-ONE = 1
 
 
 def decode(pid, r):

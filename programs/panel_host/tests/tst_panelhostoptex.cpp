@@ -15,7 +15,7 @@ class PanelHostOptexCd33 : public SerialSampleHost
 {
 protected:
     PanelHostOptexCd33()
-        : SerialSampleHost(HMI_OPTEX_CD33_SAMPLE, "ttyO1", "optex_disp33_drv", QStringLiteral("optex/optexsensor.py"),
+        : SerialSampleHost(HMI_OPTEX_CD33_SAMPLE, "ttyO0", "optex_disp33_drv", QStringLiteral("optex/optexsensor.py"),
                            {QStringLiteral("--model"), QStringLiteral("cd33")})
     {
     }
@@ -25,7 +25,7 @@ class PanelHostOptexCd5 : public SerialSampleHost
 {
 protected:
     PanelHostOptexCd5()
-        : SerialSampleHost(HMI_OPTEX_CD5_SAMPLE, "ttyO2", "optex_disp5_drv", QStringLiteral("optex/optexsensor.py"),
+        : SerialSampleHost(HMI_OPTEX_CD5_SAMPLE, "ttyO0", "optex_disp5_drv", QStringLiteral("optex/optexsensor.py"),
                            {QStringLiteral("--model"), QStringLiteral("cd5"), QStringLiteral("--type"),
                             QStringLiteral("2")})
     {

@@ -13,8 +13,10 @@ OptexSettingsFile::OptexSettingsFile(const QString &portName, const QString &suf
 
 QString OptexSettingsFile::fileNameFor(const QString &portName, const QString &suffix)
 {
+    // A device path ("/dev/ttyO1") names the port by its last part.
+    const QString port = portName.mid(portName.lastIndexOf(QLatin1Char('/')) + 1);
     QString name;
-    for (const QChar c : portName) {
+    for (const QChar c : port) {
         if (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_')))
             name.append(c);
     }

@@ -9,9 +9,10 @@
 
 // The small ini file in which an OPTEX driver keeps, per serial port, the
 // settings its sensor does not report back. It lies in the application
-// folder and is named after the port ("COM2" gives COM2<suffix>); only the
-// port name's letters, digits and underscores make the name, so no port
-// name reaches outside the folder.
+// folder and is named after the port ("COM2" gives COM2<suffix>, the
+// device "/dev/ttyO1" ttyO1<suffix>); only the letters, digits and
+// underscores of the port name's last part make the name, so no port name
+// reaches outside the folder.
 class OptexSettingsFile
 {
 public:

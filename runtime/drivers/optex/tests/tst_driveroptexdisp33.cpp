@@ -284,5 +284,5 @@ TEST_F(DriverOptexDisp33Test, APortNameNeverLeadsOutOfTheApplicationFolder)
     line.deviceSetting.portName = QStringLiteral("../../x/COM9");
     answer(">");
     EXPECT_EQ(driver.read(&line, command("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
-    EXPECT_TRUE(QFile::exists(app.filePath(QStringLiteral("xCOM9_optex_disp33.ini"))));
+    EXPECT_TRUE(QFile::exists(app.filePath(QStringLiteral("COM9_optex_disp33.ini"))));
 }

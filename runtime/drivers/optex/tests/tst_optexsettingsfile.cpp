@@ -12,8 +12,10 @@ TEST(OptexSettingsFile, TheNameKeepsOnlyThePortsLettersDigitsAndUnderscores)
 {
     EXPECT_EQ(OptexSettingsFile::fileNameFor(QStringLiteral("COM2"), QStringLiteral("_x.ini")), "COM2_x.ini");
     EXPECT_EQ(OptexSettingsFile::fileNameFor(QStringLiteral("../../etc/tty_S1"), QStringLiteral("_x.ini")),
-              "etctty_S1_x.ini");
-    EXPECT_EQ(OptexSettingsFile::fileNameFor(QStringLiteral("/dev/ttyé0"), QStringLiteral("_x.ini")), "devtty0_x.ini");
+              "tty_S1_x.ini");
+    EXPECT_EQ(OptexSettingsFile::fileNameFor(QStringLiteral("/dev/ttyé0"), QStringLiteral("_x.ini")), "tty0_x.ini");
+    EXPECT_EQ(OptexSettingsFile::fileNameFor(QStringLiteral("..\\..\\COM1"), QStringLiteral("_x.ini")), "COM1_x.ini");
+    EXPECT_EQ(OptexSettingsFile::fileNameFor(QStringLiteral("/.."), QStringLiteral("_x.ini")), "_x.ini");
 }
 
 TEST(OptexSettingsFile, ItIsMadeOnceInTheApplicationFolderAndKeepsWhatIsStored)

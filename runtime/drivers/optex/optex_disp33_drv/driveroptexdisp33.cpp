@@ -3,10 +3,12 @@
 #include "abstractdeviceinterface.h"
 #include "devicesetting.h"
 #include "drivertools.h"
+#include "optexvalues.h"
 
 #include <cstring>
 
 using namespace OptexCd33;
+using Optex::nameText;
 
 namespace {
 
@@ -42,11 +44,6 @@ QByteArray settingName(const QString &address)
     if (address.startsWith(QLatin1String("Q2"), Qt::CaseInsensitive))
         return QByteArrayLiteral("Q2");
     return ExtractPrefixSymbol(address);
-}
-
-QString text(const char *before, const QByteArray &name, const char *after = "")
-{
-    return QLatin1String(before) + QString::fromLatin1(name) + QLatin1String(after);
 }
 
 } // namespace
@@ -92,28 +89,28 @@ QByteArray DriverOptexDisp33::readOnce(AbstractDeviceInterface *channel, Communi
             return readStored(mfActiveKey, name);
         if (Parser parser = bitParser(name))
             return readValue(channel, name, parser);
-        setCommError(text("read ", name, ": no support bit access"));
+        setCommError(nameText("read ", name, ": no support bit access"));
         return QByteArray();
     case CommunicatorCommand::ByteType:
         if (beginsWith(name, extTeachName.constData(), extTeachName.size()))
             return readStored(extTeachKey, name);
         if (Parser parser = byteParser(name))
             return readValue(channel, name, parser);
-        setCommError(text("read ", name, ": no support byte"));
+        setCommError(nameText("read ", name, ": no support byte"));
         return QByteArray();
     case CommunicatorCommand::WordType:
-        setCommError(text("read ", name, ": no support word"));
+        setCommError(nameText("read ", name, ": no support word"));
         return QByteArray();
     case CommunicatorCommand::DWordType:
-        setCommError(text("read ", name, ": no support double word"));
+        setCommError(nameText("read ", name, ": no support double word"));
         return QByteArray();
     case CommunicatorCommand::QWordType:
         return readDouble(channel, name);
     case CommunicatorCommand::BlockType:
-        setCommError(text("read ", name, ": no support block"));
+        setCommError(nameText("read ", name, ": no support block"));
         return QByteArray();
     default:
-        setCommError(text("read ", name, ": no support bit block"));
+        setCommError(nameText("read ", name, ": no support bit block"));
         return QByteArray();
     }
 }
@@ -122,7 +119,7 @@ QByteArray DriverOptexDisp33::readStored(const QString &key, const QByteArray &n
 {
     QVariant stored;
     if (!m_settings->value(key, stored)) {
-        setCommError(text("failed to read ", name));
+        setCommError(nameText("failed to read ", name));
         return QByteArray();
     }
     return QByteArray(1, char(stored.toInt() & 0xFF));
@@ -131,15 +128,12 @@ QByteArray DriverOptexDisp33::readStored(const QString &key, const QByteArray &n
 QByteArray DriverOptexDisp33::readDouble(AbstractDeviceInterface *channel, const QByteArray &name)
 {
     if (!isReadingName(name)) {
-        setCommError(text("can't read ", name, " with DOUBLE type"));
+        setCommError(nameText("can't read ", name, " with DOUBLE type"));
         return QByteArray();
     }
     if (!exchangeRead(channel, name))
         return QByteArray();
-    const double reading = parseReading(payload());
-    QByteArray bytes(sizeof reading, '\0');
-    std::memcpy(bytes.data(), &reading, sizeof reading);
-    return bytes;
+    return Optex::doubleBytes(parseReading(payload()));
 }
 
 QByteArray DriverOptexDisp33::readValue(AbstractDeviceInterface *channel, const QByteArray &name, Parser parser)
@@ -157,15 +151,15 @@ bool DriverOptexDisp33::exchangeRead(AbstractDeviceInterface *channel, const QBy
         return false;
     const int received = receiveUntilEtx(channel);
     if (received == 0) {
-        setCommError(text("read ", name, ": sensor no response"));
+        setCommError(nameText("read ", name, ": sensor no response"));
         return false;
     }
     if (m_response[received - 1] != Etx) {
-        setCommError(text("read ", name, ": packet loss"));
+        setCommError(nameText("read ", name, ": packet loss"));
         return false;
     }
     if (m_response[1] == Rejected) {
-        setCommError(text("read ", name, ": sensor rejected due to wrong command"));
+        setCommError(nameText("read ", name, ": sensor rejected due to wrong command"));
         return false;
     }
     return true;
@@ -198,30 +192,30 @@ bool DriverOptexDisp33::writeOnce(AbstractDeviceInterface *channel, Communicator
             return writeValue(channel, name, packer, value)
                 && (!sameName(name, mfActiveName) || storeWritten(mfActiveKey, name, value));
         }
-        setCommError(text("write ", name, ": no support bit access"));
+        setCommError(nameText("write ", name, ": no support bit access"));
         return false;
     case CommunicatorCommand::ByteType:
         if (Packer packer = bytePacker(name)) {
             return writeValue(channel, name, packer, value)
                 && (!sameName(name, extTeachName) || storeWritten(extTeachKey, name, value));
         }
-        setCommError(text("write ", name, ": no support byte"));
+        setCommError(nameText("write ", name, ": no support byte"));
         return false;
     case CommunicatorCommand::WordType:
         // The sensor has no word setting, and its readings cannot be set.
-        setCommError(text("write ", name, ": no support word type"));
+        setCommError(nameText("write ", name, ": no support word type"));
         return false;
     case CommunicatorCommand::QWordType:
-        setCommError(text("write ", name, ": no support double type"));
+        setCommError(nameText("write ", name, ": no support double type"));
         return false;
     case CommunicatorCommand::DWordType:
-        setCommError(text("write ", name, ": no support dword type"));
+        setCommError(nameText("write ", name, ": no support dword type"));
         return false;
     case CommunicatorCommand::BlockType:
-        setCommError(text("write ", name, ": no support block type"));
+        setCommError(nameText("write ", name, ": no support block type"));
         return false;
     default:
-        setCommError(text("write ", name, ": no support bit block type"));
+        setCommError(nameText("write ", name, ": no support bit block type"));
         return false;
     }
 }
@@ -230,7 +224,7 @@ bool DriverOptexDisp33::storeWritten(const QString &key, const QByteArray &name,
 {
     if (m_settings->replace(key, uint(value)))
         return true;
-    setCommError(text("write ", name, ": failed to load config file"));
+    setCommError(nameText("write ", name, ": failed to load config file"));
     return false;
 }
 
@@ -240,28 +234,28 @@ bool DriverOptexDisp33::writeValue(AbstractDeviceInterface *channel, const QByte
     discardInput(channel);
     const int length = packer(m_command, BufferSize, value);
     if (length < 1) {
-        setCommError(text("write ", name, ": invalid argument"));
+        setCommError(nameText("write ", name, ": invalid argument"));
         return false;
     }
     if (!sendFrame(channel, length, name, "write "))
         return false;
     const int received = receiveUntilEtx(channel);
     if (received == 0) {
-        setCommError(text("write ", name, ": sensor no response"));
+        setCommError(nameText("write ", name, ": sensor no response"));
         return false;
     }
     if (m_response[received - 1] != Etx) {
-        setCommError(text("write ", name, ": packet loss"));
+        setCommError(nameText("write ", name, ": packet loss"));
         return false;
     }
     switch (m_response[1]) {
     case Accepted:
         return true;
     case Rejected:
-        setCommError(text("write ", name, ": sensor rejected due to wrong command"));
+        setCommError(nameText("write ", name, ": sensor rejected due to wrong command"));
         return false;
     default:
-        setCommError(text("write ", name, ": invalid response"));
+        setCommError(nameText("write ", name, ": invalid response"));
         return false;
     }
 }
@@ -271,7 +265,7 @@ bool DriverOptexDisp33::sendFrame(AbstractDeviceInterface *channel, int length, 
 {
     if (length > 0 && channel->write(m_command, length) == length)
         return true;
-    setCommError(text(access, name, ": request not sent"));
+    setCommError(nameText(access, name, ": request not sent"));
     return false;
 }
 

@@ -3,12 +3,16 @@
 #include "abstractdeviceinterface.h"
 #include "devicesetting.h"
 #include "drivertools.h"
+#include "optexvalues.h"
 
 #include <QThread>
 
 #include <cstring>
 
 using namespace OptexCd5;
+using Optex::doubleBytes;
+using Optex::doubleOf;
+using Optex::nameText;
 
 namespace {
 
@@ -35,28 +39,6 @@ bool beginsWith(const QByteArray &name, const char *word)
 QString calibrationKey(const QByteArray &name)
 {
     return QStringLiteral("calibration/") + QString::fromLatin1(name).toLower();
-}
-
-QString text(const char *before, const QByteArray &name, const char *after = "")
-{
-    return QLatin1String(before) + QString::fromLatin1(name) + QLatin1String(after);
-}
-
-// The first eight bytes of `data` as a double, low byte first; missing
-// high bytes are zero.
-double doubleOf(const QByteArray &data)
-{
-    const QByteArray bytes = data.left(8).leftJustified(8, '\0');
-    double value = 0;
-    std::memcpy(&value, bytes.constData(), sizeof value);
-    return value;
-}
-
-QByteArray bytesOf(double value)
-{
-    QByteArray bytes(sizeof value, '\0');
-    std::memcpy(bytes.data(), &value, sizeof value);
-    return bytes;
 }
 
 } // namespace
@@ -121,38 +103,28 @@ QByteArray DriverOptexDisp5::readOnce(AbstractDeviceInterface *channel, Communic
         return QByteArray(1, char(value));
     }
     case CommunicatorCommand::WordType:
-        setCommError(text("read ", name, ": no support word type"));
+        setCommError(nameText("read ", name, ": no support word type"));
         return QByteArray();
     case CommunicatorCommand::DWordType: {
         if (!beginsWith(name, "M_RAW")) {
-            setCommError(text("read ", name, ": no suppord dword type"));
+            setCommError(nameText("read ", name, ": no suppord dword type"));
             return QByteArray();
         }
         quint32 raw = 0;
-        const Exchange result = queryReading(channel, raw);
-        if (result != Exchange::Done) {
-            fail("read ", name, result);
-            return QByteArray();
-        }
-        return intToByteArray(int(raw));
+        return readReading(channel, name, raw) ? intToByteArray(int(raw)) : QByteArray();
     }
     case CommunicatorCommand::QWordType: {
         if (beginsWith(name, "SPAN") || beginsWith(name, "SHIFT"))
             return readStored(name);
         if (name.compare("M", Qt::CaseInsensitive) != 0) {
-            setCommError(text("read ", name, ": no suppord dword type"));
+            setCommError(nameText("read ", name, ": no suppord dword type"));
             return QByteArray();
         }
         quint32 raw = 0;
-        const Exchange result = queryReading(channel, raw);
-        if (result != Exchange::Done) {
-            fail("read ", name, result);
-            return QByteArray();
-        }
-        return bytesOf(distanceOf(raw, m_calibration));
+        return readReading(channel, name, raw) ? doubleBytes(distanceOf(raw, m_calibration)) : QByteArray();
     }
     default:
-        setCommError(text("read ", name, ": no support bit type"));
+        setCommError(nameText("read ", name, ": no support bit type"));
         return QByteArray();
     }
 }
@@ -161,10 +133,10 @@ QByteArray DriverOptexDisp5::readStored(const QByteArray &name)
 {
     QVariant stored;
     if (!m_settings->value(calibrationKey(name), stored)) {
-        setCommError(text("failed to read ", name));
+        setCommError(nameText("failed to read ", name));
         return QByteArray();
     }
-    return bytesOf(stored.toDouble());
+    return doubleBytes(stored.toDouble());
 }
 
 bool DriverOptexDisp5::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
@@ -192,15 +164,15 @@ bool DriverOptexDisp5::writeOnce(AbstractDeviceInterface *channel, CommunicatorC
         return result == Exchange::Done || fail("write ", name, result);
     }
     case CommunicatorCommand::WordType:
-        setCommError(text("write ", name, ": no support word type"));
+        setCommError(nameText("write ", name, ": no support word type"));
         return false;
     case CommunicatorCommand::DWordType:
-        setCommError(text("write ", name, ": no support dword type"));
+        setCommError(nameText("write ", name, ": no support dword type"));
         return false;
     case CommunicatorCommand::QWordType:
         return writeCalibration(channel, name, data);
     default:
-        setCommError(text("write ", name, ": no support bit type"));
+        setCommError(nameText("write ", name, ": no support bit type"));
         return false;
     }
 }
@@ -220,7 +192,7 @@ bool DriverOptexDisp5::writeCalibration(AbstractDeviceInterface *channel, const 
         return fail("write ", name, result);
     if (m_settings->replace(calibrationKey(name), value))
         return true;
-    setCommError(text("write ", name, ": failed to load config file"));
+    setCommError(nameText("write ", name, ": failed to load config file"));
     return false;
 }
 
@@ -232,12 +204,13 @@ Exchange DriverOptexDisp5::querySetting(AbstractDeviceInterface *channel, char l
     return result;
 }
 
-Exchange DriverOptexDisp5::queryReading(AbstractDeviceInterface *channel, quint32 &raw)
+bool DriverOptexDisp5::readReading(AbstractDeviceInterface *channel, const QByteArray &name, quint32 &raw)
 {
     const Exchange result = exchange(channel, queryFrame(MeasureLetter), true, true);
-    if (result == Exchange::Done)
-        raw = replyReading(m_reply);
-    return result;
+    if (result != Exchange::Done)
+        return fail("read ", name, result);
+    raw = replyReading(m_reply);
+    return true;
 }
 
 Exchange DriverOptexDisp5::writeSetting(AbstractDeviceInterface *channel, char letter, int value)
@@ -276,6 +249,6 @@ Exchange DriverOptexDisp5::exchange(AbstractDeviceInterface *channel, const QByt
 
 bool DriverOptexDisp5::fail(const char *access, const QByteArray &name, Exchange result)
 {
-    setCommError(text(access, name) + exchangeText(result));
+    setCommError(nameText(access, name) + exchangeText(result));
     return false;
 }

@@ -40,7 +40,8 @@ private:
     bool writeCalibration(AbstractDeviceInterface *channel, const QByteArray &name, const QByteArray &data);
 
     OptexCd5::Exchange querySetting(AbstractDeviceInterface *channel, char letter, int &value);
-    OptexCd5::Exchange queryReading(AbstractDeviceInterface *channel, quint32 &raw);
+    // The raw reading; false, with the error of `name` set, when none came.
+    bool readReading(AbstractDeviceInterface *channel, const QByteArray &name, quint32 &raw);
     OptexCd5::Exchange writeSetting(AbstractDeviceInterface *channel, char letter, int value);
     OptexCd5::Exchange writeSteps(AbstractDeviceInterface *channel, const char (&letters)[3], qint32 raw);
     // Sends `frame` (after dropping unread input, for a query) and takes

@@ -4,6 +4,7 @@
 #include "driveroptexdisp33.h"
 #include "driverplugintesting.h"
 #include "scriptedchannel.h"
+#include "optextesting.h"
 #include "tempappdir.h"
 
 #include <QFile>
@@ -11,29 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
 QByteArray framed(const QByteArray &text)
 {
     return '\x02' + text + '\x03';
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = 1;
-    return c;
-}
-
-QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    std::memcpy(bytes.data(), &value, 8);
-    return bytes;
 }
 
 class DriverOptexDisp33Test : public ::testing::Test
@@ -85,7 +69,7 @@ TEST_F(DriverOptexDisp33Test, ReadsSendTheNameAsTypedAndConvertThePayload)
     for (const auto &c : cases) {
         line.sent.clear();
         answer(c.payload);
-        EXPECT_EQ(driver.read(&line, command(c.address, c.type)).toHex(), c.result.toHex()) << c.address;
+        EXPECT_EQ(driver.read(&line, optexCommand(c.address, c.type)).toHex(), c.result.toHex()) << c.address;
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << driver.getLastError().toStdString();
         EXPECT_EQ(line.sent, QList<QByteArray>{framed(c.request)}) << c.address;
     }
@@ -115,7 +99,7 @@ TEST_F(DriverOptexDisp33Test, WritesSendTheCommandOfTheValueAndWantTheSensorsAcc
     answer(">");
     for (const auto &c : cases) {
         line.sent.clear();
-        EXPECT_TRUE(driver.write(&line, command(c.address, c.type), c.data)) << c.address;
+        EXPECT_TRUE(driver.write(&line, optexCommand(c.address, c.type), c.data)) << c.address;
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(line.sent, QList<QByteArray>{framed(c.request)}) << c.address;
     }
@@ -161,9 +145,9 @@ TEST_F(DriverOptexDisp33Test, RefusedAccessesSendNothingAndEndWithTheirText)
         line.sentAtMs.clear();
         const qint64 before = line.flushes;
         if (c.write)
-            EXPECT_FALSE(driver.write(&line, command(c.address, c.type), c.data)) << c.address;
+            EXPECT_FALSE(driver.write(&line, optexCommand(c.address, c.type), c.data)) << c.address;
         else
-            EXPECT_TRUE(driver.read(&line, command(c.address, c.type)).isEmpty()) << c.address;
+            EXPECT_TRUE(driver.read(&line, optexCommand(c.address, c.type)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error));
         EXPECT_TRUE(line.sent.isEmpty()) << c.address;
@@ -177,8 +161,8 @@ TEST_F(DriverOptexDisp33Test, RefusedAccessesSendNothingAndEndWithTheirText)
 TEST_F(DriverOptexDisp33Test, AReadOfResetGivesZeroWithoutTraffic)
 {
     answer("ON");
-    EXPECT_EQ(driver.read(&line, command("RESET", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
-    EXPECT_EQ(driver.read(&line, command("reset1", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("RESET", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("reset1", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(line.sent.isEmpty());
 }
@@ -187,9 +171,9 @@ TEST_F(DriverOptexDisp33Test, AnUnknownTypeFailsAWriteWithoutANewText)
 {
     answer(">");
     line.setRetryTimes(1);
-    EXPECT_FALSE(driver.write(&line, command("MODE", CommunicatorCommand::ByteType), "\x09"));
+    EXPECT_FALSE(driver.write(&line, optexCommand("MODE", CommunicatorCommand::ByteType), "\x09"));
     const QString before = driver.getLastError();
-    EXPECT_FALSE(driver.write(&line, command("MODE", CommunicatorCommand::InvalidType), "\x01"));
+    EXPECT_FALSE(driver.write(&line, optexCommand("MODE", CommunicatorCommand::InvalidType), "\x01"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), before);
     EXPECT_TRUE(line.sent.isEmpty());
@@ -217,9 +201,9 @@ TEST_F(DriverOptexDisp33Test, BadRepliesFailEveryAttemptWithTheirText)
         line.sent.clear();
         line.answerInTurn({c.reply});
         if (c.write)
-            EXPECT_FALSE(driver.write(&line, command("MODE", CommunicatorCommand::ByteType), "\x01"));
+            EXPECT_FALSE(driver.write(&line, optexCommand("MODE", CommunicatorCommand::ByteType), "\x01"));
         else
-            EXPECT_TRUE(driver.read(&line, command("MODE", CommunicatorCommand::ByteType)).isEmpty());
+            EXPECT_TRUE(driver.read(&line, optexCommand("MODE", CommunicatorCommand::ByteType)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error));
         EXPECT_EQ(line.sent.size(), 3) << c.error;
@@ -230,7 +214,7 @@ TEST_F(DriverOptexDisp33Test, AFailedAttemptIsTriedAgainUntilOneSucceeds)
 {
     line.setRetryTimes(3);
     line.answerInTurn({QByteArray(), framed("?"), framed("FIRST")});
-    EXPECT_EQ(driver.read(&line, command("MODE", CommunicatorCommand::ByteType)), "\x01");
+    EXPECT_EQ(driver.read(&line, optexCommand("MODE", CommunicatorCommand::ByteType)), "\x01");
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(line.sent.size(), 3);
 }
@@ -239,42 +223,42 @@ TEST_F(DriverOptexDisp33Test, MfActiveAndExtTeachAreKeptInThePortsFile)
 {
     line.deviceSetting.portName = QStringLiteral("COM4");
     answer(">");
-    EXPECT_EQ(driver.read(&line, command("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
-    EXPECT_EQ(driver.read(&line, command("EXT_TEACH", CommunicatorCommand::ByteType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("EXT_TEACH", CommunicatorCommand::ByteType)), QByteArray(1, '\0'));
     EXPECT_TRUE(line.sent.isEmpty());
     const QString path = app.filePath(QStringLiteral("COM4_optex_disp33.ini"));
     ASSERT_TRUE(QFile::exists(path));
 
-    EXPECT_TRUE(driver.write(&line, command("mf_active", CommunicatorCommand::BitType), "\x01"));
-    EXPECT_TRUE(driver.write(&line, command("EXT_TEACH", CommunicatorCommand::ByteType), "\x02"));
+    EXPECT_TRUE(driver.write(&line, optexCommand("mf_active", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&line, optexCommand("EXT_TEACH", CommunicatorCommand::ByteType), "\x02"));
     EXPECT_EQ(line.sent, (QList<QByteArray>{framed("ON"), framed("ON 700")}));
     EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("SETTING/MF_ACTIVE")).toInt(), 1);
     EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("SETTING/EXT_TEACH")).toInt(), 2);
 
     DriverOptexDisp33 restarted;
     line.sent.clear();
-    EXPECT_EQ(restarted.read(&line, command("MF_AC", CommunicatorCommand::BitType)), "\x01");
-    EXPECT_EQ(restarted.read(&line, command("ext_teach", CommunicatorCommand::ByteType)), "\x02");
+    EXPECT_EQ(restarted.read(&line, optexCommand("MF_AC", CommunicatorCommand::BitType)), "\x01");
+    EXPECT_EQ(restarted.read(&line, optexCommand("ext_teach", CommunicatorCommand::ByteType)), "\x02");
     EXPECT_TRUE(line.sent.isEmpty());
 }
 
 TEST_F(DriverOptexDisp33Test, AValueTheSensorRefusedIsNotKept)
 {
     answer("?");
-    EXPECT_FALSE(driver.write(&line, command("MF_ACTIVE", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_FALSE(driver.write(&line, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType), "\x01"));
     answer(">");
-    EXPECT_EQ(driver.read(&line, command("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
 }
 
 TEST_F(DriverOptexDisp33Test, ARemovedFileIsNotMadeAgain)
 {
     answer(">");
-    EXPECT_EQ(driver.read(&line, command("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
     const QString path = app.filePath(QStringLiteral("COM2_optex_disp33.ini"));
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_TRUE(driver.read(&line, command("MF_ACTIVE", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to read MF_ACTIVE"));
-    EXPECT_FALSE(driver.write(&line, command("EXT_TEACH", CommunicatorCommand::ByteType), "\x01"));
+    EXPECT_FALSE(driver.write(&line, optexCommand("EXT_TEACH", CommunicatorCommand::ByteType), "\x01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write EXT_TEACH: failed to load config file"));
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -283,6 +267,6 @@ TEST_F(DriverOptexDisp33Test, APortNameNeverLeadsOutOfTheApplicationFolder)
 {
     line.deviceSetting.portName = QStringLiteral("../../x/COM9");
     answer(">");
-    EXPECT_EQ(driver.read(&line, command("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&line, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
     EXPECT_TRUE(QFile::exists(app.filePath(QStringLiteral("COM9_optex_disp33.ini"))));
 }

@@ -5,6 +5,7 @@
 #include "driveroptexdisp5.h"
 #include "driverplugintesting.h"
 #include "scriptedchannel.h"
+#include "optextesting.h"
 #include "tempappdir.h"
 
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -32,30 +32,6 @@ QByteArray request(char letter, char value)
     bytes.append(letter).append(value).append('\x03');
     bytes.append(char(letter ^ value ^ 0x03));
     return bytes;
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = 1;
-    return c;
-}
-
-QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    std::memcpy(bytes.data(), &value, 8);
-    return bytes;
-}
-
-double doubleOf(const QByteArray &bytes)
-{
-    double value = 0;
-    if (bytes.size() == 8)
-        std::memcpy(&value, bytes.constData(), 8);
-    return value;
 }
 
 // A sensor of type `type` whose reading is `raw`; it echoes settings and
@@ -116,10 +92,10 @@ TEST(DriverOptexDisp5Plugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 
 TEST_F(DriverOptexDisp5Test, TheTypeIsAskedOnceAndScalesTheReadings)
 {
-    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, command("M", CommunicatorCommand::QWordType))), 85.0);
+    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType))), 85.0);
     sensor.raw = 1048576 + 699050;
-    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, command("m", CommunicatorCommand::QWordType))), 105.0);
-    EXPECT_EQ(driver.read(&sensor, command("M_RAW", CommunicatorCommand::DWordType)).toHex(), "aaaa1a00");
+    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, optexCommand("m", CommunicatorCommand::QWordType))), 105.0);
+    EXPECT_EQ(driver.read(&sensor, optexCommand("M_RAW", CommunicatorCommand::DWordType)).toHex(), "aaaa1a00");
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(sensor.sent, (QList<QByteArray>{request('p', '?'), request('M', '?'), request('M', '?'),
                                               request('M', '?')}));
@@ -128,12 +104,12 @@ TEST_F(DriverOptexDisp5Test, TheTypeIsAskedOnceAndScalesTheReadings)
 
 TEST_F(DriverOptexDisp5Test, SettingsAreQueriedAndSetByTheirLetter)
 {
-    EXPECT_EQ(driver.read(&sensor, command("a", CommunicatorCommand::ByteType)), "\x07");
-    EXPECT_EQ(driver.read(&sensor, command("T", CommunicatorCommand::BlockType)), "\x07");
-    EXPECT_TRUE(driver.write(&sensor, command("A", CommunicatorCommand::ByteType), "\x0c"));
+    EXPECT_EQ(driver.read(&sensor, optexCommand("a", CommunicatorCommand::ByteType)), "\x07");
+    EXPECT_EQ(driver.read(&sensor, optexCommand("T", CommunicatorCommand::BlockType)), "\x07");
+    EXPECT_TRUE(driver.write(&sensor, optexCommand("A", CommunicatorCommand::ByteType), "\x0c"));
     // The first letter names the setting.
-    EXPECT_TRUE(driver.write(&sensor, command("SPAN", CommunicatorCommand::ByteType), "\x03"));
-    EXPECT_TRUE(driver.write(&sensor, command("t", CommunicatorCommand::ByteType), QByteArray()));
+    EXPECT_TRUE(driver.write(&sensor, optexCommand("SPAN", CommunicatorCommand::ByteType), "\x03"));
+    EXPECT_TRUE(driver.write(&sensor, optexCommand("t", CommunicatorCommand::ByteType), QByteArray()));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(accessRequests(), (QList<QByteArray>{request('A', '?'), request('T', '?'), request('A', 'C'),
                                                    request('S', '3'), request('T', '0')}));
@@ -167,14 +143,14 @@ TEST_F(DriverOptexDisp5Test, RefusedAccessesEndWithTheirTextAfterEveryAttempt)
         {"SPAN", CommunicatorCommand::QWordType, true, doubleBytes(4.5), "write SPAN: unknow error"},
         {"SHIFT", CommunicatorCommand::QWordType, true, doubleBytes(-699051), "write SHIFT: unknow error"},
     };
-    ASSERT_FALSE(driver.read(&sensor, command("M", CommunicatorCommand::QWordType)).isEmpty());
+    ASSERT_FALSE(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType)).isEmpty());
     sensor.setRetryTimes(1);
     for (const auto &c : cases) {
         sensor.sent.clear();
         if (c.write)
-            EXPECT_FALSE(driver.write(&sensor, command(c.address, c.type), c.data)) << c.address;
+            EXPECT_FALSE(driver.write(&sensor, optexCommand(c.address, c.type), c.data)) << c.address;
         else
-            EXPECT_TRUE(driver.read(&sensor, command(c.address, c.type)).isEmpty()) << c.address;
+            EXPECT_TRUE(driver.read(&sensor, optexCommand(c.address, c.type)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error));
         EXPECT_TRUE(sensor.sent.isEmpty()) << c.address;
@@ -184,8 +160,8 @@ TEST_F(DriverOptexDisp5Test, RefusedAccessesEndWithTheirTextAfterEveryAttempt)
 TEST_F(DriverOptexDisp5Test, AnUnknownTypeEndsTheCallAtOnceWithoutAText)
 {
     sensor.setRetryTimes(2);
-    EXPECT_TRUE(driver.read(&sensor, command("A", CommunicatorCommand::InvalidType)).isEmpty());
-    EXPECT_FALSE(driver.write(&sensor, command("A", CommunicatorCommand::InvalidType), "\x01"));
+    EXPECT_TRUE(driver.read(&sensor, optexCommand("A", CommunicatorCommand::InvalidType)).isEmpty());
+    EXPECT_FALSE(driver.write(&sensor, optexCommand("A", CommunicatorCommand::InvalidType), "\x01"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(sensor.sent, QList<QByteArray>{request('p', '?')});
 }
@@ -196,16 +172,16 @@ TEST_F(DriverOptexDisp5Test, SpanAndShiftGoOutInThreeStepsAndAreKeptInThePortsFi
     // Type 0: scale 1.
     Sensor typeZero('0');
     typeZero.deviceSetting.portName = QStringLiteral("COM7");
-    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&typeZero, command("SPAN", CommunicatorCommand::QWordType))), 1.0);
-    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&typeZero, command("shift", CommunicatorCommand::QWordType))), 0.0);
+    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&typeZero, optexCommand("SPAN", CommunicatorCommand::QWordType))), 1.0);
+    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&typeZero, optexCommand("shift", CommunicatorCommand::QWordType))), 0.0);
     EXPECT_EQ(typeZero.sent.size(), 1);
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(driver.write(&typeZero, command("SPAN", CommunicatorCommand::QWordType), doubleBytes(2.0)));
+    EXPECT_TRUE(driver.write(&typeZero, optexCommand("SPAN", CommunicatorCommand::QWordType), doubleBytes(2.0)));
     EXPECT_GE(clock.elapsed(), 200);
-    EXPECT_TRUE(driver.write(&typeZero, command("SHIFT", CommunicatorCommand::QWordType), doubleBytes(1000)));
-    EXPECT_TRUE(driver.write(&typeZero, command("SHIFT", CommunicatorCommand::QWordType), doubleBytes(-1000)));
+    EXPECT_TRUE(driver.write(&typeZero, optexCommand("SHIFT", CommunicatorCommand::QWordType), doubleBytes(1000)));
+    EXPECT_TRUE(driver.write(&typeZero, optexCommand("SHIFT", CommunicatorCommand::QWordType), doubleBytes(-1000)));
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
     EXPECT_EQ(typeZero.sent.mid(1),
               (QList<QByteArray>{request('Q', 0), request('P', 0), request('O', 1),
@@ -216,30 +192,30 @@ TEST_F(DriverOptexDisp5Test, SpanAndShiftGoOutInThreeStepsAndAreKeptInThePortsFi
     const QString path = app.filePath(QStringLiteral("COM7_optex_disp5.ini"));
     EXPECT_DOUBLE_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("calibration/span")).toDouble(), 2.0);
     DriverOptexDisp5 restarted;
-    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&typeZero, command("SPAN", CommunicatorCommand::QWordType))), 2.0);
-    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&typeZero, command("SHIFT", CommunicatorCommand::QWordType))), -1000);
+    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&typeZero, optexCommand("SPAN", CommunicatorCommand::QWordType))), 2.0);
+    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&typeZero, optexCommand("SHIFT", CommunicatorCommand::QWordType))), -1000);
 }
 
 TEST_F(DriverOptexDisp5Test, AFailedStepLeavesTheKeptValueAndARetrySendsAllThreeAgain)
 {
-    ASSERT_FALSE(driver.read(&sensor, command("M", CommunicatorCommand::QWordType)).isEmpty());
+    ASSERT_FALSE(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType)).isEmpty());
     sensor.setRetryTimes(1);
     sensor.sent.clear();
     sensor.faults = {reply('Q'), QByteArray()};
-    EXPECT_TRUE(driver.write(&sensor, command("SPAN", CommunicatorCommand::QWordType), doubleBytes(2.0)));
+    EXPECT_TRUE(driver.write(&sensor, optexCommand("SPAN", CommunicatorCommand::QWordType), doubleBytes(2.0)));
     EXPECT_EQ(sensor.sent, (QList<QByteArray>{request('Q', 0), request('P', 0), request('Q', 0), request('P', 0),
                                               request('O', 1)}));
 
     sensor.setRetryTimes(0);
     sensor.faults = {reply('Q'), reply('P').left(5)};
-    EXPECT_FALSE(driver.write(&sensor, command("SPAN", CommunicatorCommand::QWordType), doubleBytes(3.0)));
+    EXPECT_FALSE(driver.write(&sensor, optexCommand("SPAN", CommunicatorCommand::QWordType), doubleBytes(3.0)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write SPAN: packet loss"));
-    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, command("SPAN", CommunicatorCommand::QWordType))), 2.0);
+    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, optexCommand("SPAN", CommunicatorCommand::QWordType))), 2.0);
 }
 
 TEST_F(DriverOptexDisp5Test, BadRepliesGiveTheirTextsAndNoValue)
 {
-    ASSERT_FALSE(driver.read(&sensor, command("M", CommunicatorCommand::QWordType)).isEmpty());
+    ASSERT_FALSE(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType)).isEmpty());
     QByteArray badCheck = reply('\x10', 0, 0);
     badCheck[5] = char(badCheck[5] ^ 0x01);
     const struct
@@ -256,13 +232,13 @@ TEST_F(DriverOptexDisp5Test, BadRepliesGiveTheirTextsAndNoValue)
     for (const auto &c : cases) {
         sensor.sent.clear();
         sensor.faults = {c.reply, c.reply, c.reply};
-        EXPECT_TRUE(driver.read(&sensor, command("M", CommunicatorCommand::QWordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error));
         EXPECT_EQ(sensor.sent.size(), 3);
     }
     // The reading resumes.
     sensor.raw = 1048576 + 699050 / 2;
-    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, command("M", CommunicatorCommand::QWordType))), 95.0);
+    EXPECT_DOUBLE_EQ(doubleOf(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType))), 95.0);
 }
 
 TEST_F(DriverOptexDisp5Test, WithoutTheTypeEveryCallFailsAtOnceAndTheNextAsksAgain)
@@ -282,16 +258,16 @@ TEST_F(DriverOptexDisp5Test, WithoutTheTypeEveryCallFailsAtOnceAndTheNextAsksAga
     for (const auto &c : cases) {
         sensor.sent.clear();
         sensor.faults = {c.reply};
-        EXPECT_TRUE(driver.read(&sensor, command("M", CommunicatorCommand::QWordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&sensor, optexCommand("M", CommunicatorCommand::QWordType)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error));
         EXPECT_EQ(sensor.sent, QList<QByteArray>{request('p', '?')});
     }
     EXPECT_FALSE(QFile::exists(app.filePath(QStringLiteral("COM2_optex_disp5.ini"))));
     sensor.faults = {QByteArray()};
-    EXPECT_FALSE(driver.write(&sensor, command("A", CommunicatorCommand::ByteType), "\x01"));
+    EXPECT_FALSE(driver.write(&sensor, optexCommand("A", CommunicatorCommand::ByteType), "\x01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("get sensor type: no response"));
 
-    EXPECT_EQ(driver.read(&sensor, command("A", CommunicatorCommand::ByteType)), "\x07");
+    EXPECT_EQ(driver.read(&sensor, optexCommand("A", CommunicatorCommand::ByteType)), "\x07");
     EXPECT_TRUE(QFile::exists(app.filePath(QStringLiteral("COM2_optex_disp5.ini"))));
 }

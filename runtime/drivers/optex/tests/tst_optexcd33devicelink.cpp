@@ -3,6 +3,7 @@
 // sensor's memory, the kept settings surviving a restart of the driver, and
 // the sensor's misbehaviour: no value comes in between and values resume.
 #include "driveroptexdisp33.h"
+#include "optextesting.h"
 #include "serialdevicelink.h"
 #include "tempappdir.h"
 
@@ -10,26 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = 1;
-    return c;
-}
-
-double doubleOf(const QByteArray &bytes)
-{
-    double value = 0;
-    if (bytes.size() == 8)
-        std::memcpy(&value, bytes.constData(), 8);
-    return value;
-}
 
 class Cd33Line : public ::testing::Test
 {
@@ -44,11 +27,11 @@ protected:
     bool set(const char *area, int value) { return link.device.set(QString::fromLatin1(area), 0, {value}); }
     QByteArray read(const char *address, CommunicatorCommand::DataType type)
     {
-        return driver.read(&link.channel, command(address, type));
+        return driver.read(&link.channel, optexCommand(address, type));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, quint8 value)
     {
-        return driver.write(&link.channel, command(address, type), QByteArray(1, char(value)));
+        return driver.write(&link.channel, optexCommand(address, type), QByteArray(1, char(value)));
     }
 
     TempAppDir app;
@@ -133,7 +116,7 @@ TEST_F(Cd33Line, RefusedValuesAndNamesLeaveTheLineQuiet)
     EXPECT_FALSE(write("MODE", CommunicatorCommand::ByteType, 4));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write MODE: invalid argument"));
     EXPECT_FALSE(write("Q2", CommunicatorCommand::BitType, 1));
-    EXPECT_FALSE(driver.write(&link.channel, command("MEASURE", CommunicatorCommand::QWordType), QByteArray(8, '\0')));
+    EXPECT_FALSE(driver.write(&link.channel, optexCommand("MEASURE", CommunicatorCommand::QWordType), QByteArray(8, '\0')));
     EXPECT_EQ(read("RESET", CommunicatorCommand::BitType), QByteArray(1, '\0'));
     EXPECT_TRUE(link.device.requests().isEmpty());
     EXPECT_EQ(setting("MODE"), 0);
@@ -148,15 +131,15 @@ TEST_F(Cd33Line, KeptSettingsAreReadFromThePortsFileAlsoAfterARestart)
     ASSERT_TRUE(link.device.clearLog());
 
     DriverOptexDisp33 restarted;
-    EXPECT_EQ(restarted.read(&link.channel, command("MF_ACTIVE", CommunicatorCommand::BitType)), "\x01");
-    EXPECT_EQ(restarted.read(&link.channel, command("EXT_TEACH", CommunicatorCommand::ByteType)), "\x02");
+    EXPECT_EQ(restarted.read(&link.channel, optexCommand("MF_ACTIVE", CommunicatorCommand::BitType)), "\x01");
+    EXPECT_EQ(restarted.read(&link.channel, optexCommand("EXT_TEACH", CommunicatorCommand::ByteType)), "\x02");
     EXPECT_FALSE(restarted.hasError());
     EXPECT_TRUE(link.device.requests().isEmpty());
 
     // A value the sensor refused is not kept.
     ASSERT_TRUE(link.device.fault(QStringLiteral("reject"), 1));
-    EXPECT_FALSE(restarted.write(&link.channel, command("EXT_TEACH", CommunicatorCommand::ByteType), "\x01"));
-    EXPECT_EQ(restarted.read(&link.channel, command("EXT_TEACH", CommunicatorCommand::ByteType)), "\x02");
+    EXPECT_FALSE(restarted.write(&link.channel, optexCommand("EXT_TEACH", CommunicatorCommand::ByteType), "\x01"));
+    EXPECT_EQ(restarted.read(&link.channel, optexCommand("EXT_TEACH", CommunicatorCommand::ByteType)), "\x02");
     EXPECT_EQ(setting("EXT_TEACH"), 2);
 }
 
@@ -184,7 +167,7 @@ TEST_F(Cd33Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
 
         link.useStation(0);
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, c.parameters));
-        EXPECT_TRUE(link.readsResume(driver, command("MODE", CommunicatorCommand::ByteType), "\x01")) << c.mode;
+        EXPECT_TRUE(link.readsResume(driver, optexCommand("MODE", CommunicatorCommand::ByteType), "\x01")) << c.mode;
     }
 }
 

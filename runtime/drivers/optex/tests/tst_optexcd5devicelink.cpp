@@ -4,6 +4,7 @@
 // kept across a restart of the driver, and the sensor's misbehaviour: no
 // value comes in between and values resume.
 #include "driveroptexdisp5.h"
+#include "optextesting.h"
 #include "serialdevicelink.h"
 #include "tempappdir.h"
 
@@ -11,33 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = 1;
-    return c;
-}
-
-QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    std::memcpy(bytes.data(), &value, 8);
-    return bytes;
-}
-
-double doubleOf(const QByteArray &bytes)
-{
-    double value = 0;
-    if (bytes.size() == 8)
-        std::memcpy(&value, bytes.constData(), 8);
-    return value;
-}
 
 // The type query's request, as the device logs it.
 const QString typeQuery = QStringLiteral("02703f034c");
@@ -55,11 +31,11 @@ protected:
     bool set(const char *area, int value) { return link.device.set(QString::fromLatin1(area), 0, {value}); }
     QByteArray read(const char *address, CommunicatorCommand::DataType type)
     {
-        return driver.read(&link.channel, command(address, type));
+        return driver.read(&link.channel, optexCommand(address, type));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data)
     {
-        return driver.write(&link.channel, command(address, type), data);
+        return driver.write(&link.channel, optexCommand(address, type), data);
     }
 
     TempAppDir app;
@@ -119,12 +95,12 @@ TEST_F(Cd5Line, SpanAndShiftReachTheSensorAndAreKeptAcrossARestart)
     EXPECT_EQ(memory("SHIFT"), (1 << 24) - 34952);
 
     DriverOptexDisp5 restarted;
-    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&link.channel, command("SPAN", CommunicatorCommand::QWordType))), 2.0);
-    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&link.channel, command("SHIFT", CommunicatorCommand::QWordType))), -1000);
+    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&link.channel, optexCommand("SPAN", CommunicatorCommand::QWordType))), 2.0);
+    EXPECT_DOUBLE_EQ(doubleOf(restarted.read(&link.channel, optexCommand("SHIFT", CommunicatorCommand::QWordType))), -1000);
     EXPECT_FALSE(restarted.hasError());
 
     ASSERT_TRUE(link.device.clearLog());
-    EXPECT_FALSE(restarted.write(&link.channel, command("SPAN", CommunicatorCommand::QWordType), doubleBytes(4.5)));
+    EXPECT_FALSE(restarted.write(&link.channel, optexCommand("SPAN", CommunicatorCommand::QWordType), doubleBytes(4.5)));
     EXPECT_EQ(restarted.getLastError(), QStringLiteral("write SPAN: unknow error"));
     EXPECT_TRUE(link.device.requests().isEmpty());
     EXPECT_EQ(memory("SPAN"), 65536);
@@ -170,7 +146,7 @@ TEST_F(Cd5Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
 
         link.useStation(0);
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, c.parameters));
-        EXPECT_TRUE(link.readsResume(driver, command("M", CommunicatorCommand::QWordType), value)) << c.mode;
+        EXPECT_TRUE(link.readsResume(driver, optexCommand("M", CommunicatorCommand::QWordType), value)) << c.mode;
     }
 }
 

@@ -8,6 +8,10 @@
 namespace PcTrendKinds {
 
 void registerPcRows();
+// Gives the names of the PC rows back to the panel's classes: a process
+// that runs the PC runtime and then builds or shows panel screens (a test)
+// must not keep the PC's widgets.
+void restorePanelRows();
 
 } // namespace PcTrendKinds
 

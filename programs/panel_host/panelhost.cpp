@@ -294,6 +294,8 @@ void PanelHost::shutDown()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     reportUnfinishedWrites();
     // The screens' controls go once no link delivers to them.
+    if (m_display && m_options.pc)
+        PcTrendKinds::restorePanelRows();
     m_display.reset();
     m_messageBoxes.reset();
     // No link delivers any more.

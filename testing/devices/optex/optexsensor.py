@@ -63,7 +63,9 @@ Family faults ({"op": "fault", "mode": ..., "count": n, ["command": name]}):
   payload  text     this payload (ASCII) between STX and ETX instead of the
                     reply; nothing is changed
 plus the generic faults of devicekit (silence, drop, cut, split, slow,
-garble, replace, junk).
+garble, replace, junk). Under no_etx and the generic faults the request is
+still carried out (a command changes its setting); reject and payload leave
+the settings alone.
 
 CD5
 ---
@@ -104,7 +106,9 @@ Family faults ({"op": "fault", "mode": ..., "count": n, ["letter": l]}):
   short             the first 5 bytes of the reply only
   reject            the refusal instead of the reply; nothing is changed
 plus the generic faults of devicekit ("silence" with "letter": "p" keeps
-the type query unanswered).
+the type query unanswered). Under bad_bcc, short and the generic faults the
+request is still carried out (a set or a step changes its setting); reject
+leaves the settings alone.
 """
 
 import argparse

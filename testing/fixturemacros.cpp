@@ -41,7 +41,53 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// The entries of one screen (or of the project) by kind: 0 open, 1
+// looping (with its interval), 2 close.
+bool addEntries(const QJsonObject &owner, const QHash<QString, int> &ids, QMap<int, QList<int>> &entries,
+                QString *error)
+{
+    static const char *const keys[] = {"openMacro", "loopingMacro", "closeMacro"};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!owner.contains(keys[kind]))
+            continue;
+        const QString name = owner.value(keys[kind]).toString();
+        if (!ids.contains(name))
+            return fail(error, QStringLiteral("%1 \"%2\" is not among the macros").arg(keys[kind], name));
+        QList<int> entry{ids.value(name)};
+        if (kind == 1)
+            entry.append(owner.value("loopingInterval").toInt(5000));
+        entries.insert(kind, entry);
+    }
+    return true;
+}
+
 } // namespace
+
+bool writeScreenTable(const QJsonArray &macros, const QJsonArray &screens, const QJsonObject &globalMacros,
+                      const QString &appDir, QString *error)
+{
+    QHash<QString, int> ids;
+    for (const QJsonValue &macro : macros)
+        ids.insert(macro.toObject().value("name").toString(), ids.size());
+    ScreenMacroMap table;
+    for (const QJsonValue &value : screens) {
+        const QJsonObject screen = value.toObject();
+        QMap<int, QList<int>> entries;
+        if (!addEntries(screen, ids, entries, error))
+            return false;
+        if (!entries.isEmpty())
+            table.insert(screen.value("id").toInt(), entries);
+    }
+    QMap<int, QList<int>> project;
+    if (!addEntries(globalMacros, ids, project, error))
+        return false;
+    if (!project.isEmpty())
+        table.insert(CompiledMacroFiles::ProjectScreenId, project);
+    const QString file = QDir(appDir).filePath(QStringLiteral("compile/macros/screen"));
+    if (!CompiledMacroFiles::writeScreenMacroMap(file, table))
+        return fail(error, QStringLiteral("cannot write %1").arg(file));
+    return true;
+}
 
 bool write(const QJsonArray &macros, const QString &appDir, QString *error)
 {

@@ -2,6 +2,7 @@
 #define FIXTUREMACROS_H
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 // The "macros" of a fixture description, compiled into the project's
@@ -10,9 +11,16 @@
 // false to skip the trial run (default true), "infoLists": the block
 // descriptions of its block functions, an array of arrays (optional)}, ids
 // in array order.
+//
+// The screen table (compile/macros/screen) names the macros each screen
+// runs: a screen's "openMacro", "loopingMacro" with its "loopingInterval"
+// in milliseconds (default 5000) and "closeMacro", by macro name, and the
+// project's own in the object "globalMacros" with the same keys.
 namespace FixtureMacros {
 
 bool write(const QJsonArray &macros, const QString &appDir, QString *error);
+bool writeScreenTable(const QJsonArray &macros, const QJsonArray &screens, const QJsonObject &globalMacros,
+                      const QString &appDir, QString *error);
 
 } // namespace FixtureMacros
 

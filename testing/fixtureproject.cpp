@@ -703,7 +703,11 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
         return false;
     if (description.contains("reserveData") && !writeReserveData(description.value("reserveData").toArray(), projectDb, error))
         return false;
-    if (description.contains("macros") && !FixtureMacros::write(description.value("macros").toArray(), appDir, error))
+    if (description.contains("macros")
+        && (!FixtureMacros::write(description.value("macros").toArray(), appDir, error)
+            || !FixtureMacros::writeScreenTable(description.value("macros").toArray(),
+                                                description.value("screens").toArray(),
+                                                description.value("globalMacros").toObject(), appDir, error)))
         return false;
     if (description.contains("pdfViewer")
         && !FixturePdfViewer::write(description.value("pdfViewer").toObject(), description.value("tags").toArray(),

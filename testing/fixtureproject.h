@@ -31,7 +31,9 @@
 //   compile/triggers            the condition triggers, when "triggers" is given (fixturetriggers.h)
 //   compile/animations          the animation items, when "animations" is given (fixtureanimations.h)
 //   reserve/Recipe/recipe.db    the run-time recipe database, when "recipes" is given (fixturerecipes.h)
-//   compile/macros/pool, mapping the compiled macros, when "macros" is given (fixturemacros.h)
+//   compile/macros/pool, mapping, screen
+//                               the compiled macros and the macros of each screen and of the
+//                               project, when "macros" is given (fixturemacros.h)
 //   compile/alarmdefinitions    the alarms, when "alarms" is given (fixturealarms.h)
 //   compile/datalogger          the data-logger groups, when "dataloggers" is given (fixturedataloggers.h)
 //   compile/schedule            the schedule list, when "schedules" is given (fixtureschedules.h)

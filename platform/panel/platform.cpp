@@ -93,6 +93,11 @@ int Platform::resolutionClassOf(const QString &resolution)
 
 bool Platform::runsAsPanelFirmware() const
 {
+    return panelFirmwareConfigured();
+}
+
+bool Platform::panelFirmwareConfigured()
+{
     return platformSettings().value(QStringLiteral("app/panel_firmware")).toString() == QLatin1String("1");
 }
 

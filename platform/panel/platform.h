@@ -79,6 +79,8 @@ public:
     // settings file is 1. Off unless an integrator turns it on: on a PC
     // those changes are simulated.
     bool runsAsPanelFirmware() const;
+    // The same, for a program that makes no Platform of its own.
+    static bool panelFirmwareConfigured();
 
     // The project: the first call reads its panel settings (initPlatform);
     // later calls do nothing. The argument is not used.

@@ -56,19 +56,6 @@ QSize sizeFromText(const QString &text)
     return QSize(width, height);
 }
 
-// The display output that xrandr lists as connected, the last one listed.
-QString connectedOutput(const QString &xrandrListing)
-{
-    QString output;
-    for (const QString &line : xrandrListing.split(QLatin1Char('\n'))) {
-        if (line.isEmpty())
-            break;
-        if (line.contains(QLatin1String(" connected ")))
-            output = line.split(QLatin1Char(' ')).value(0);
-    }
-    return output;
-}
-
 } // namespace
 
 BiosInterface::BiosInterface(QWidget *parent)
@@ -113,7 +100,7 @@ void BiosInterface::preAction()
     if (!size.isEmpty())
         windowSize = sizeFromText(size);
 
-    outputName = connectedOutput(doProcess(QStringLiteral("xrandr -q"), {}, toolWaitMs).first);
+    outputName = DisplaySettings::connectedOutput(doProcess(QStringLiteral("xrandr -q"), {}, toolWaitMs).first);
 
     // The stored display settings hold before any page opens.
     setScreenSaving();

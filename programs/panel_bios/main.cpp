@@ -1,6 +1,7 @@
 // The x86 panel's setup program: the settings window that starts the
 // panel runtime, or the factory test when the USB stick holds the marker.
 #include "biosinterface.h"
+#include "factorytest/softwaresetup.h"
 #include "rootfolder.h"
 #include "setupcommand.h"
 
@@ -29,11 +30,12 @@ int main(int argc, char **argv)
     guardTheMachine(qEnvironmentVariableIsSet("HMI_APP_DIR") ? qEnvironmentVariable("HMI_APP_DIR")
                                                              : QCoreApplication::applicationDirPath());
     runSetupCommand(QStringLiteral("sleep 1"), {}, -1);
-    if (QFileInfo::exists(RootFolder::path(QStringLiteral("/media/usb0/quenith_setup")))) {
-        qWarning("panel_bios: the factory test is not part of this build");
-        return 1;
-    }
-    BiosInterface window;
-    window.show();
+    // The windows stay until the program ends.
+    QWidget *window = nullptr;
+    if (QFileInfo::exists(RootFolder::path(QStringLiteral("/media/usb0/quenith_setup"))))
+        window = new SoftwareSetup;
+    else
+        window = new BiosInterface;
+    window->show();
     return app.exec();
 }

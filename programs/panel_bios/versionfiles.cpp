@@ -17,13 +17,13 @@ QString firstLine(const QString &name)
     return in.readLine();
 }
 
-void replaceWith(const QString &name, const QString &content)
+bool replaceWith(const QString &name, const QString &content)
 {
     QSaveFile file(BiosFolder::file(name));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(content.toLocal8Bit());
-        file.commit();
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = content.toLocal8Bit();
+    return file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -54,22 +54,22 @@ QStringList getCurrentRuntimeModel()
     return models;
 }
 
-void setCurrentRuntimeVersion(int version)
+bool setCurrentRuntimeVersion(int version)
 {
-    replaceWith(QStringLiteral("fwver"), QString::number(version));
+    return replaceWith(QStringLiteral("fwver"), QString::number(version));
 }
 
-void setCurrentBIOSVersion(int version)
+bool setCurrentBIOSVersion(int version)
 {
-    replaceWith(QStringLiteral("bios.version"), QString::number(version));
+    return replaceWith(QStringLiteral("bios.version"), QString::number(version));
 }
 
-void setCurrentRuntimeModel(const QString &model)
+bool setCurrentRuntimeModel(const QString &model)
 {
-    replaceWith(QStringLiteral("model"), model);
+    return replaceWith(QStringLiteral("model"), model);
 }
 
-void setCurrentRuntimeOEM(const QString &oem)
+bool setCurrentRuntimeOEM(const QString &oem)
 {
-    replaceWith(QStringLiteral("oem"), oem);
+    return replaceWith(QStringLiteral("oem"), oem);
 }

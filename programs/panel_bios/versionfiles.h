@@ -7,7 +7,8 @@
 // The one-line files of the BIOS folder: the runtime firmware version
 // ("fwver"), the BIOS version ("bios.version"), the OEM word ("oem") and
 // the panel model ("model"). Each reader gives the file's first line, empty
-// when it is missing; each setter replaces the file with the value, no line end.
+// when it is missing; each setter replaces the file with the value, no line
+// end, and tells whether the new file is in place.
 
 QString getCurrentRuntimeVersion();
 QString getCurrentBIOSVersion();
@@ -16,9 +17,9 @@ QString getCurrentRuntimOEM();
 // "TR-" model ("TR-M34C" gives "TR-M34C", "M34C").
 QStringList getCurrentRuntimeModel();
 
-void setCurrentRuntimeVersion(int version);
-void setCurrentBIOSVersion(int version);
-void setCurrentRuntimeModel(const QString &model);
-void setCurrentRuntimeOEM(const QString &oem);
+bool setCurrentRuntimeVersion(int version);
+bool setCurrentBIOSVersion(int version);
+bool setCurrentRuntimeModel(const QString &model);
+bool setCurrentRuntimeOEM(const QString &oem);
 
 #endif // VERSIONFILES_H

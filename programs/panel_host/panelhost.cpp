@@ -212,6 +212,8 @@ bool PanelHost::start()
         startModbusRtuSlave();
     if (m_options.gui && !startDisplay())
         return false;
+    if (m_options.pc)
+        startPcMacros();
     if (m_options.gui) {
         startKeysAndLoad();
         startTypedReader();
@@ -257,6 +259,8 @@ void PanelHost::shutDown()
     m_out.flush();
     m_scheduleClock.stop();
     reportUnsentWrites();
+    // The close macros run while the links and the screens are there.
+    m_pcMacros.stop();
     if (m_display)
         m_display->shutDown();
     stopRecipes();
@@ -401,6 +405,16 @@ void PanelHost::startPcServices()
                    m_pcServices.runDatabaseSelfTest(m_options.dbSelfTest == HostOptions::DbSelfTest::Live
                                                         ? HostPcServices::SelfTest::Live
                                                         : HostPcServices::SelfTest::OnACopy));
+}
+
+void PanelHost::startPcMacros()
+{
+    connect(&m_pcMacros, &HostPcMacros::message, this, &PanelHost::message, Qt::UniqueConnection);
+    connect(&m_pcMacros, &HostPcMacros::started, this, &PanelHost::printValue, Qt::UniqueConnection);
+    const QMap<int, CommunicatorInterface *> links = m_controller->getCommunicatorMap();
+    m_pcMacros.startProjectMacros(links);
+    if (m_display)
+        m_pcMacros.followScreens(m_display->screenController(), links);
 }
 
 void PanelHost::startModbusServer()

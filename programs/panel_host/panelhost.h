@@ -6,6 +6,7 @@
 #include "compiledproject.h"
 #include "hostcommandline.h"
 #include "hostmessagecenter.h"
+#include "hostpcmacros.h"
 #include "hostpcservices.h"
 #include "hostrestapi.h"
 #include "timestamp.h"
@@ -111,6 +112,8 @@ private:
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
     void startPcServices();
+    // The project's macros, and the screens' where screens show.
+    void startPcMacros();
     // The PC runtime's Modbus TCP server on the running links (--modbus-server).
     void startModbusServer();
     void stopModbusServer();
@@ -198,6 +201,7 @@ private:
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
     HostPcServices m_pcServices;
+    HostPcMacros m_pcMacros;
     std::unique_ptr<SerialServiceSink> m_serialInput;
     std::unique_ptr<TypedCodeCollector> m_typedCodes;
     ScheduleClock m_scheduleClock;

@@ -285,6 +285,8 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"modbusServer": {"coils": {"0": "none"}}})", "modbusServer coils: no tag \"none\""},
         {R"({"tags": [{"id": 1, "name": "t", "address": "HR1"}], "modbusServer": {"holdingRegisters": {"65536": "t"}}})",
          "modbusServer holdingRegisters: \"65536\" is no Modbus address"},
+        {R"J({"macros": [{"name": "A", "lua": "x = 1"}], "globalMacros": {"closeMacro": "Nope"}})J",
+         "closeMacro \"Nope\" is not among the macros"},
         {R"J({"macros": [{"name": "Trial", "lua": "undefined()"}]})J",
          "macro \"Trial\" does not compile: [string \"Trial\"]:1: attempt to call global 'undefined' (a nil value)"},
         {R"({"tags": [{"id": 20000, "name": "low", "address": "HR1"}]})",
@@ -368,6 +370,30 @@ TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
         EXPECT_EQ(macro->code, texts[id]) << id;
     }
     EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
+}
+
+TEST(FixtureProject, TheScreenTableNamesEachScreensMacrosAndTheProjects)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(R"J({
+        "screens": [
+            {"id": 3, "name": "Three", "width": 100, "height": 80, "openMacro": "B", "loopingMacro": "A",
+             "loopingInterval": 1000, "closeMacro": "C"},
+            {"id": 4, "name": "Four", "width": 100, "height": 80, "loopingMacro": "C"},
+            {"id": 5, "name": "Five", "width": 100, "height": 80}],
+        "globalMacros": {"loopingMacro": "B", "loopingInterval": 500, "openMacro": "A"},
+        "macros": [{"name": "A", "lua": "x = 1"}, {"name": "B", "lua": "x = 2"}, {"name": "C", "lua": "x = 3"}]})J"),
+                                      app.path(), &error))
+        << qPrintable(error);
+    ScreenMacroMap table;
+    ASSERT_TRUE(CompiledMacroFiles::readScreenMacroMap(app.filePath("compile/macros/screen"), table));
+    const ScreenMacroMap expected{
+        {3, {{0, {1}}, {1, {0, 1000}}, {2, {2}}}},
+        {4, {{1, {2, 5000}}}},
+        {CompiledMacroFiles::ProjectScreenId, {{0, {0}}, {1, {1, 500}}}},
+    };
+    EXPECT_EQ(table, expected);
 }
 
 TEST(FixtureProject, DataLoggerTriggersAreWrittenUnderTheGroupsPositions)

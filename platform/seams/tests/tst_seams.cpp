@@ -1,7 +1,8 @@
-// The root folder, the command runner and the clock.
+// The root folder, the command runner, the clock and the process priority.
 #include "clock.h"
 #include "commandrunner.h"
 #include "machinechanges.h"
+#include "processpriority.h"
 #include "rootfolder.h"
 #include "waituntil.h"
 
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -317,3 +322,51 @@ TEST(Clock, TimersOnTheSystemClockFireOnTheEventLoop)
 }
 
 } // namespace
+
+TEST(ProcessPriority, OffThePanelTheSchedulerIsLeftAsItIs)
+{
+    ASSERT_FALSE(MachineChanges::allowed());
+    SimulatedChanges told;
+    const int niceBefore = ::getpriority(PRIO_PROCESS, 0);
+    const int policyBefore = ::sched_getscheduler(0);
+
+    ProcessPriority *installed = ProcessPriority::instance();
+    ASSERT_NE(dynamic_cast<SimulatedProcessPriority *>(installed), nullptr);
+    int error = -1;
+    installed->nice(-20 - installed->nice(0, error), error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(installed->setRealTimePriority(installed->highestRealTimePriority()), 0);
+
+    SimulatedProcessPriority priority(false);
+    EXPECT_EQ(priority.nice(0, error), 0);
+    EXPECT_EQ(priority.nice(-20, error), -20);
+    EXPECT_EQ(priority.nice(-20, error), -20) << "the nice value bottoms out";
+    EXPECT_EQ(priority.highestRealTimePriority(), 99);
+    EXPECT_EQ(priority.setRealTimePriority(99), 0);
+    ASSERT_GE(told.changes.size(), 4);
+    EXPECT_EQ(told.changes.mid(told.changes.size() - 4),
+              (QStringList{"chrt --fifo 99", "nice -20", "nice -20", "chrt --fifo 99"}));
+
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), niceBefore);
+    EXPECT_EQ(::sched_getscheduler(0), policyBefore);
+
+    MachineChanges::Scope panelFirmware(true);
+    EXPECT_NE(dynamic_cast<SystemProcessPriority *>(ProcessPriority::instance()), nullptr);
+}
+
+TEST(ProcessPriority, TheStandInRefusesAsAnUnprivilegedProcessIsRefused)
+{
+    SimulatedChanges told;
+    SimulatedProcessPriority refusing(true);
+    int error = 0;
+    EXPECT_EQ(refusing.nice(0, error), 0) << "reading is no change";
+    EXPECT_EQ(refusing.nice(-1, error), -1);
+    EXPECT_EQ(error, EPERM);
+    EXPECT_EQ(refusing.setRealTimePriority(99), EPERM);
+    EXPECT_TRUE(told.changes.isEmpty());
+
+    ProcessPriority::setInstance(&refusing);
+    EXPECT_EQ(ProcessPriority::instance(), &refusing);
+    ProcessPriority::setInstance(nullptr);
+    EXPECT_NE(ProcessPriority::instance(), &refusing);
+}

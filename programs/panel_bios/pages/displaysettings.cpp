@@ -18,6 +18,18 @@ void run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
+QString connectedOutput(const QString &xrandrListing)
+{
+    QString output;
+    for (const QString &line : xrandrListing.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            break;
+        if (line.contains(QLatin1String(" connected ")))
+            output = line.split(QLatin1Char(' ')).value(0);
+    }
+    return output;
+}
+
 void setScreenSaving(const QMap<QString, QString> &settings)
 {
     const int seconds = settings.value(QStringLiteral("app.screensaving")).toInt() * 60;

@@ -9,6 +9,10 @@
 // tools; each waits for its tool and ignores how it ended.
 namespace DisplaySettings {
 
+// The display output that an "xrandr -q" listing names as connected, the
+// last one listed before the first empty line; empty when there is none.
+QString connectedOutput(const QString &xrandrListing);
+
 // "app.screensaving" minutes as the screen saver's delay; none (or 0)
 // switches screen saving and power management off.
 void setScreenSaving(const QMap<QString, QString> &settings);

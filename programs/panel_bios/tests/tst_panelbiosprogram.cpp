@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QProcessEnvironment panelEnvironment(const QString &root, const QString &log)
@@ -20,6 +22,15 @@ QProcessEnvironment panelEnvironment(const QString &root, const QString &log)
     environment.insert("PATH", QStringLiteral(HMI_PANEL_TOOLS) + ":" + environment.value("PATH"));
     environment.insert("HMI_ROOT_DIR", root);
     environment.insert("PANEL_TOOLS_LOG", log);
+    return environment;
+}
+
+// The same on the virtual display `display`.
+QProcessEnvironment displayEnvironment(const QString &root, const QString &log, const QString &display)
+{
+    QProcessEnvironment environment = panelEnvironment(root, log);
+    environment.insert("DISPLAY", display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
     return environment;
 }
 
@@ -66,17 +77,22 @@ private:
     QString m_name;
 };
 
+// How many pixels of the image have a colour that `matches`.
+int pixelsWhere(const QImage &image, const std::function<bool(const QColor &)> &matches)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += matches(image.pixelColor(x, y));
+    return count;
+}
+
 // Pixels of the "Settings" label's orange, which only the main page shows.
 int orangePixels(const QImage &image)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += c.red() > 150 && c.green() > 70 && c.green() < 140 && c.blue() < 70;
-        }
-    }
-    return count;
+    return pixelsWhere(image, [](const QColor &c) {
+        return c.red() > 150 && c.green() > 70 && c.green() < 140 && c.blue() < 70;
+    });
 }
 
 // Rows of the lower half that hold white text: the settings buttons' captions.
@@ -141,11 +157,8 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
     const VirtualDisplay display;
     if (display.name().isEmpty())
         GTEST_SKIP() << "no Xvfb";
-    QProcessEnvironment environment = panelEnvironment(root, log);
-    environment.insert("DISPLAY", display.name());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(displayEnvironment(root, log, display.name()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(HMI_PANEL_BIOS, QStringList());
     ASSERT_TRUE(program.waitForStarted(5000));
@@ -180,6 +193,85 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
     EXPECT_TRUE(calls.contains("xinput [query-state] [PenMount USB Touch]"));
     EXPECT_EQ(calls.count("runapp.sh"), 1);
     EXPECT_FALSE(calls.contains("xCal"));
+}
+
+// Pixels of the light grey that Qt's windows are painted with; the bare
+// virtual display is black.
+int windowPixels(const QImage &image)
+{
+    return pixelsWhere(image, [](const QColor &c) {
+        return c.red() > 200 && c.red() < 250 && qAbs(c.red() - c.green()) < 8 && qAbs(c.red() - c.blue()) < 8;
+    });
+}
+
+// Pixels of the colour strip's red, which only the test page shows.
+int redPixels(const QImage &image)
+{
+    return pixelsWhere(image, [](const QColor &c) { return c.red() > 230 && c.green() < 40 && c.blue() < 40; });
+}
+
+void clickAt(const VirtualDisplay &display, int x, int y)
+{
+    QProcess click;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display.name());
+    click.setProcessEnvironment(environment);
+    click.start("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    click.waitForFinished(5000);
+}
+
+TEST_F(PanelBiosProgram, WithTheMarkerItCalibratesTheTouchThenShowsTheFactoryTest)
+{
+    const VirtualDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(QDir().mkpath(root + "/media/usb0"));
+    QFile marker(root + "/media/usb0/quenith_setup");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString calibrated = dir.filePath("calibrated");
+    QProcessEnvironment environment = displayEnvironment(root, log, display.name());
+    // The calibration lasts until the test ends it.
+    environment.insert("PANEL_XCAL_HOLD", calibrated);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(HMI_PANEL_BIOS, QStringList());
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    ASSERT_TRUE(waitUntil([&] { return readAll(log).contains("xCal"); }, 10000)) << qPrintable(readAll(log));
+    // While the operator calibrates, no window shows.
+    EXPECT_FALSE(waitUntil([&] { return windowPixels(display.shot(dir.filePath("calibrating.png"))) > 1000; }, 1000));
+
+    QFile done(calibrated);
+    ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+    done.close();
+    EXPECT_TRUE(waitUntil(
+        [&] { return windowPixels(display.shot(dir.filePath("factorytest.png"))) > 800 * 600 / 2; }, 10000));
+
+    // "Test" and "Save" head the buttons on the window's right.
+    if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        clickAt(display, 745, 27);
+        EXPECT_TRUE(waitUntil([&] { return redPixels(display.shot(dir.filePath("tests.png"))) > 500; }, 5000));
+        clickAt(display, 745, 66);
+        EXPECT_TRUE(waitUntil([&] { return readAll(bios + "/model") == "M30"; }, 5000));
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished(5000);
+
+    const QStringList calls = readAll(log).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(calls, QStringList({"sleep [1]", "sleep [2]", "xCal"}));
+    // On a PC the clock and the network stay as they are.
+    const QString output = QString::fromLocal8Bit(program.readAll());
+    if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        EXPECT_TRUE(output.contains("not run on this machine: date ")) << qPrintable(output);
+        EXPECT_TRUE(output.contains("not run on this machine: hwclock -w")) << qPrintable(output);
+        EXPECT_TRUE(output.contains("not run on this machine: ifconfig")) << qPrintable(output);
+        EXPECT_TRUE(output.contains("not run on this machine: write " + root + "/etc/udev/rules.d/70-persistent-net.rules"))
+            << qPrintable(output);
+    }
+    EXPECT_FALSE(QFile::exists(root + "/etc"));
 }
 
 } // namespace

@@ -37,6 +37,9 @@ public:
     // cannot be read or written.
     bool add(const QString &file, const QMap<QString, QString> &defines = {});
 
+    // The sample's description under `key` ("macros"), as it was built last.
+    QJsonValue value(const QString &key) const { return m_description.value(key); }
+
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

@@ -65,7 +65,10 @@ TEST(PanelHostMacros, AMacroStuckInPatternMatchesIsStoppedAndHoldsNoShutDown)
         {"name", "Stuck"},
         {"trialRun", false},
         {"lua", "while true do pcall(string.find, string.rep('a', 40), string.rep('a*', 40) .. 'b') end"}};
-    ASSERT_TRUE(project.arriveAgain({{"macros", QJsonArray{stuck}}})) << qPrintable(project.error());
+    // Beside the sample's own, which its screens name.
+    QJsonArray macros = project.value("macros").toArray();
+    macros.append(stuck);
+    ASSERT_TRUE(project.arriveAgain({{"macros", macros}})) << qPrintable(project.error());
     const auto macroAction = [](const char *action, const char *name) {
         return systemActionText(QString::fromLatin1(action), {{"Macro Name", QString::fromLatin1(name)}});
     };

@@ -311,9 +311,9 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
     EXPECT_GE(requests.value("3 19 31"), 5) << "the lane of HR20 to HR50 is polled";
     EXPECT_GE(requests.value("3 9 2"), 5) << "the float reads its two registers";
     // The sample's alarms watch HR50 and DO50, and its data log HR1 (in one
-    // block with HR2, which its MQTT and REST works send), apart
-    // from the lane, all the time.
-    const QStringList alwaysRead{"3 49 1", "1 49 1", "3 0 2"};
+    // block with HR2, which its MQTT and REST works send, and HR5, which its
+    // Macros screen counts), apart from the lane, all the time.
+    const QStringList alwaysRead{"3 49 1", "1 49 1", "3 0 5"};
     // Its schedule watches the block HR1300 to HR1310 and writes its status
     // into HR1300, read back.
     const QStringList scheduleRequests{"3 1299 11", "16 1299 1", "3 1299 1"};

@@ -1,16 +1,12 @@
 #include "modbusserverlimits.h"
+#include "panelseries.h"
 #include "platform.h"
-
-#include <QRegularExpression>
 
 namespace ModbusServerLimits {
 
 int connectionLimit(bool x86Panel, int resolutionClass, const QString &model)
 {
-    static const QRegularExpression largeModel(QStringLiteral("^M\\d+C?"));
-    const bool large = x86Panel || resolutionClass == 1 || resolutionClass == 4 || resolutionClass == 5
-                       || largeModel.match(model).hasMatch();
-    return large ? LargePanelConnections : SmallPanelConnections;
+    return PanelSeries::isFast(x86Panel, resolutionClass, model) ? LargePanelConnections : SmallPanelConnections;
 }
 
 int connectionLimit(const Platform &platform)

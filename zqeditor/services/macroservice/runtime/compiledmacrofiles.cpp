@@ -92,6 +92,16 @@ bool readScreenMacroMap(const QString &screenFile, ScreenMacroMap &map)
     return true;
 }
 
+bool writeScreenMacroMap(const QString &screenFile, const ScreenMacroMap &map)
+{
+    QByteArray bytes;
+    {
+        KDataStream stream(&bytes, KDataStream::Write);
+        stream << map;
+    }
+    return saveWhole(screenFile, bytes);
+}
+
 bool readMapping(const QString &mappingFile, QHash<QString, int> &mapping)
 {
     mapping.clear();

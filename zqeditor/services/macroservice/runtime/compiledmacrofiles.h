@@ -59,6 +59,8 @@ QList<QList<QVariant> > readInfoLists(const QByteArray &block);
 // False (and an empty map) when the file cannot be opened; a damaged
 // stream gives an empty map.
 bool readScreenMacroMap(const QString &screenFile, ScreenMacroMap &map);
+// Written whole or not at all.
+bool writeScreenMacroMap(const QString &screenFile, const ScreenMacroMap &map);
 
 } // namespace CompiledMacroFiles
 

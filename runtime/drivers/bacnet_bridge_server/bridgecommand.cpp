@@ -1,0 +1,109 @@
+#include "bridgecommand.h"
+
+#include "bacbridgeprotocol.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace BACnet;
+
+namespace {
+
+QStringList itemsAfterColon(const QString &text)
+{
+    return text.mid(text.indexOf(QLatin1Char(':')) + 1).split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+// `count` decimal numbers joined by points, as scanf's "%u.%u" reads them.
+bool scanNumbers(const QString &item, unsigned int *numbers, int count)
+{
+    const QByteArray text = item.toLatin1();
+    const int scanned = count == 2 ? std::sscanf(text.constData(), "%u.%u", &numbers[0], &numbers[1])
+                                   : std::sscanf(text.constData(), "%u.%u.%u", &numbers[0], &numbers[1], &numbers[2]);
+    return scanned == count;
+}
+
+// Up to `size` bytes into a zeroed number, lowest byte first in the
+// machine's order.
+template <typename Number>
+Number fromLowestBytes(const QByteArray &bytes)
+{
+    Number number{};
+    std::memcpy(&number, bytes.constData(), std::min<size_t>(sizeof number, static_cast<size_t>(bytes.size())));
+    return number;
+}
+
+} // namespace
+
+BridgeCommand BridgeCommand::parse(const QByteArray &line)
+{
+    const int zero = line.indexOf('\0');
+    const QString text = QString::fromLatin1(zero < 0 ? line : line.left(zero)).trimmed();
+    BridgeCommand command;
+    if (text.startsWith(QLatin1String(BacBridge::StartSession))) {
+        BacnetObjectIdList objects;
+        for (const QString &item : itemsAfterColon(text)) {
+            unsigned int numbers[2];
+            if (!scanNumbers(item, numbers, 2)) {
+                command.kind = Malformed;
+                return command;
+            }
+            objects.append(QSharedPointer<BacnetObjectId>::create(static_cast<unsigned short>(numbers[0]), numbers[1]));
+        }
+        command.kind = StartSession;
+        command.objects = objects;
+    } else if (text.startsWith(QLatin1String(BacBridge::EndSession))) {
+        command.kind = EndSession;
+    } else if (text.startsWith(QLatin1String(BacBridge::Write))) {
+        const QStringList items = itemsAfterColon(text);
+        unsigned int numbers[3];
+        if (!scanNumbers(items.first(), numbers, 3)) {
+            command.kind = Malformed;
+            return command;
+        }
+        command.kind = Write;
+        command.type = numbers[0];
+        command.instance = numbers[1];
+        command.propertyId = numbers[2];
+        // A line without the value part is taken as an empty value.
+        if (items.size() > 1)
+            command.value = QByteArray::fromHex(items.at(1).toLatin1());
+    } else if (text.startsWith(QLatin1String(BacBridge::Shutdown))) {
+        command.kind = Shutdown;
+    }
+    return command;
+}
+
+bool getSafeData(unsigned int tag, const QByteArray &bytes, QList<BacnetValue> &values)
+{
+    if (bytes.isEmpty())
+        return false;
+    switch (tag) {
+    case BACNET_APPLICATION_TAG_BOOLEAN:
+        values.append(BacnetValue(tag, bytes.at(0) != 0));
+        return true;
+    case BACNET_APPLICATION_TAG_UNSIGNED_INT:
+    case BACNET_APPLICATION_TAG_ENUMERATED:
+        values.append(BacnetValue(tag, fromLowestBytes<quint32>(bytes)));
+        return true;
+    case BACNET_APPLICATION_TAG_SIGNED_INT:
+        values.append(BacnetValue(tag, fromLowestBytes<qint32>(bytes)));
+        return true;
+    case BACNET_APPLICATION_TAG_REAL:
+        values.append(BacnetValue(tag, fromLowestBytes<float>(bytes)));
+        return true;
+    case BACNET_APPLICATION_TAG_DOUBLE:
+        values.append(BacnetValue(tag, fromLowestBytes<double>(bytes)));
+        return true;
+    case BACNET_APPLICATION_TAG_CHARACTER_STRING: {
+        const int zero = bytes.indexOf('\0');
+        values.append(BacnetValue(tag, QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero))));
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,209 @@
+#include "bridgeserverprogram.h"
+
+#include "bacbridgeprotocol.h"
+#include "bacnetclient.h"
+#include "bridgeimagewriter.h"
+#include "machinechanges.h"
+#include "platform.h"
+#include "processpriority.h"
+#include "t24_v4202_bac_shm.h"
+#include "t24v4202bacipcserver.h"
+#include "t24v4202bacworker.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace BACnet;
+
+namespace {
+
+constexpr unsigned char MaxMaster = 127;
+constexpr unsigned char MaxInfoFrames = 1;
+constexpr int ClientTimeoutMs = 1000;
+constexpr int ClientRetries = 3;
+constexpr unsigned char ClientMaxSegments = 0x70;
+constexpr unsigned char ClientWindowSize = 20;
+constexpr unsigned long DeviceSearchMs = 30000;
+constexpr int Failed = 1;
+
+void printUsage(const char *program)
+{
+    std::printf("%s COM_PORT_NUMBER BAUDRATE SOURCE_ADDRESS\n", program);
+    std::printf("Example 1:%s 2 38400 112\n", program);
+    std::printf("Example 2:%s 2 38400 112 0.0,1.3\n", program);
+}
+
+long numberOf(const char *text)
+{
+    return std::strtol(text, nullptr, 10);
+}
+
+// The objects of the device's object list, read element by element.
+bool fetchObjectIds(BacnetClient &client, unsigned int count, QList<BacnetObjectId> &ids)
+{
+    for (unsigned int index = 1; index <= count; ++index) {
+        QList<QSharedPointer<BacnetValue>> values;
+        if (!client.fetchObjectListByArrayIndex(index, values) || values.isEmpty())
+            return false;
+        for (const QSharedPointer<BacnetValue> &value : values) {
+            if (value && value->tag == BACNET_APPLICATION_TAG_OBJECT_ID)
+                ids.append(value->value.canConvert<BacnetObjectId>() ? value->value.value<BacnetObjectId>()
+                                                                      : BacnetObjectId());
+        }
+    }
+    return ids.size() == static_cast<int>(count);
+}
+
+// Reads every object of the image and stores its value block.
+bool fetchAllProperties(BacnetClient &client, QSharedMemory &shm)
+{
+    auto *base = static_cast<unsigned char *>(shm.data());
+    const uint32_t typeCount = *T24_V4202_BAC_SHM::ObjectTypeCountPtr(base);
+    for (uint32_t t = 0; t < typeCount; ++t) {
+        T24_V4202_BAC_SHM::ObjectInstancesHeader *header = T24_V4202_BAC_SHM::ObjectInstancesHeaderPtr(base) + t;
+        auto *entries = reinterpret_cast<T24_V4202_BAC_SHM::ObjectInstanceEntry *>(base + header->offset);
+        for (uint32_t i = 0; i < header->count; ++i) {
+            const BacnetObjectId id(static_cast<unsigned short>(header->type), entries[i].instance);
+            QList<BacnetPropertyValue> values;
+            bool stored = T24V4202BacWorker::readObject(client, id, values);
+            if (stored && shm.lock()) {
+                stored = StoreObjectBlock(base, &entries[i], values);
+                shm.unlock();
+            }
+            if (!stored) {
+                const QString text = QStringLiteral("failed to fetch properties: ") + id.ToString();
+                T24_V4202_BAC_SHM::SetCommError(shm, text);
+                std::puts(text.toLatin1().constData());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool VeryNice()
+{
+    ProcessPriority *priority = ProcessPriority::instance();
+    int error = 0;
+    const int current = priority->nice(0, error);
+    const int result = priority->nice(-20 - current, error);
+    return result != -1 || error == 0;
+}
+
+bool SetRealTimeProcess()
+{
+    ProcessPriority *priority = ProcessPriority::instance();
+    return priority->setRealTimePriority(priority->highestRealTimePriority()) == 0;
+}
+
+void SaveAndOutputErrMsg(QSharedMemory &shm, const char *msg)
+{
+    T24_V4202_BAC_SHM::SetCommError(shm, QString::fromLatin1(msg));
+    std::puts(msg);
+}
+
+void StopPolling(BacnetClient &client)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    client.Stop();
+}
+
+int ExitApp(QCoreApplication &app)
+{
+    QMetaObject::invokeMethod(&app, "quit", Qt::QueuedConnection);
+    return app.exec();
+}
+
+int runBridgeServer(int argc, char **argv)
+{
+    if (argc < 4 || argc > 5) {
+        printUsage(argv[0]);
+        return 0;
+    }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Made first: the platform's settings lie in the application's folder.
+    QCoreApplication app(argc, argv);
+    // Only a panel's own firmware changes the scheduler; elsewhere the
+    // priority calls are simulated.
+    MachineChanges::setAllowed(Platform::panelFirmwareConfigured());
+    if (!VeryNice() || !SetRealTimeProcess()) {
+        std::puts("internal error");
+        return Failed;
+    }
+    qRegisterMetaType<BacnetObjectIdList>("BACnet::BacnetObjectIdList");
+    qRegisterMetaType<BacnetValueList>("BACnet::BacnetValueList");
+
+    const auto portNumber = static_cast<unsigned int>(numberOf(argv[1]));
+    QSharedMemory shm;
+    if (!T24_V4202_BAC_SHM::InitShareMem(shm, BacBridge::imageKey(QString::fromLocal8Bit(argv[1])),
+                                         T24_V4202_BAC_SHM::ImageSize)) {
+        std::puts("failed to initialize share memory");
+        ExitApp(app);
+        return Failed;
+    }
+
+    auto node = QSharedPointer<BacnetMstpProtocolTransport>::create(
+        QStringLiteral("COM%1").arg(portNumber), static_cast<int>(numberOf(argv[2])),
+        static_cast<short>(numberOf(argv[3])), MaxMaster, MaxInfoFrames);
+    BacnetClient client(node, ClientTimeoutMs, ClientRetries);
+    client.setProposedWindowSize(ClientWindowSize);
+    client.setRetries(ClientRetries);
+    client.setTimeout(ClientTimeoutMs);
+    client.setMaxSegments(ClientMaxSegments);
+
+    const auto fail = [&](const char *message, bool stop) {
+        SaveAndOutputErrMsg(shm, message);
+        if (stop)
+            StopPolling(client);
+        ExitApp(app);
+        return Failed;
+    };
+
+    if (!client.Start())
+        return fail("failed to start server", false);
+    QThreadPool::globalInstance()->start(new MsgWhoIsSender(&client));
+    if (!client.waitDeviceOnline(DeviceSearchMs))
+        return fail("failed to find device", true);
+
+    unsigned int count = 0;
+    if (!client.fetchObjectListCount(count) || count == 0)
+        return fail("failed to fetch object list count", true);
+    QList<BacnetObjectId> ids;
+    if (!fetchObjectIds(client, count, ids))
+        return fail("failed to fetch object id list", true);
+    const auto types = ObjectIdListToTypeInstances(ids);
+    if (!T24_V4202_BAC_SHM::ObjectTypeInstancesToShareMem(shm, types))
+        return fail("object list does not fit the share memory", true);
+
+    // With a fourth argument only the types and instances are kept.
+    if (argc == 4 && !fetchAllProperties(client, shm))
+        return fail("can not get all objects properties", true);
+
+    QThread workerThread;
+    T24V4202BacWorker worker(&client, &shm);
+    worker.moveToThread(&workerThread);
+    // The poll timer stops in its own thread when the thread ends.
+    QObject::connect(&workerThread, &QThread::finished, &worker, &T24V4202BacWorker::endSession,
+                     Qt::DirectConnection);
+    workerThread.start(QThread::InheritPriority);
+
+    T24V4202BacIpcServer ipcServer(portNumber, &app, &workerThread, &shm);
+    if (!ipcServer.listen(&worker)) {
+        workerThread.quit();
+        workerThread.wait();
+        return fail("can not start IPC server", true);
+    }
+
+    T24_V4202_BAC_SHM::ClearCommError(shm);
+    app.exec();
+    workerThread.wait();
+    StopPolling(client);
+    return 0;
+}

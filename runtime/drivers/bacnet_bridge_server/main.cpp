@@ -1,0 +1,6 @@
+#include "bridgeserverprogram.h"
+
+int main(int argc, char **argv)
+{
+    return runBridgeServer(argc, argv);
+}

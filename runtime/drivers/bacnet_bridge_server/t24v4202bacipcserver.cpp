@@ -1,0 +1,122 @@
+#include "t24v4202bacipcserver.h"
+
+#include "bacbridgeprotocol.h"
+#include "t24_v4202_bac_shm.h"
+#include "t24v4202bacworker.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <cstring>
+
+using namespace BACnet;
+
+T24V4202BacIpcServer::T24V4202BacIpcServer(unsigned int portNumber, QCoreApplication *application,
+                                           QThread *workerThread, QSharedMemory *image)
+    : m_serverName(BacBridge::serverName(portNumber)),
+      m_server(new QLocalServer(this)),
+      m_application(application),
+      m_workerThread(workerThread),
+      m_image(image)
+{
+    qDebug() << m_serverName;
+    // Anyone who reaches the socket may write to the device or end the
+    // server: only the user the server runs as (the driver's) may.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &T24V4202BacIpcServer::newConnectionFromClient);
+}
+
+bool T24V4202BacIpcServer::listen(T24V4202BacWorker *worker)
+{
+    connect(this, &T24V4202BacIpcServer::writeData, worker, &T24V4202BacWorker::writeData);
+    connect(this, &T24V4202BacIpcServer::startSessin, worker, &T24V4202BacWorker::startSession);
+    connect(this, &T24V4202BacIpcServer::endSession, worker, &T24V4202BacWorker::endSession);
+    QLocalServer::removeServer(m_serverName);
+    return m_server->listen(m_serverName);
+}
+
+void T24V4202BacIpcServer::newConnectionFromClient()
+{
+    while (QLocalSocket *connection = m_server->nextPendingConnection()) {
+        connect(connection, &QLocalSocket::readyRead, this, &T24V4202BacIpcServer::clientSocketReadyRead);
+        connect(connection, &QLocalSocket::disconnected, this, &T24V4202BacIpcServer::clientDisconnected);
+    }
+}
+
+void T24V4202BacIpcServer::clientSocketReadyRead()
+{
+    auto *connection = qobject_cast<QLocalSocket *>(sender());
+    if (!connection)
+        return;
+    // Every whole line that came is answered; a part line waits for the rest.
+    while (connection->state() == QLocalSocket::ConnectedState && connection->canReadLine()) {
+        const BridgeCommand command = BridgeCommand::parse(connection->readLine());
+        if (command.kind == BridgeCommand::Shutdown) {
+            shutDown(connection);
+            return;
+        }
+        const QByteArray reply = answer(command);
+        if (reply.isEmpty()) {
+            connection->disconnectFromServer();
+            return;
+        }
+        connection->write(reply);
+    }
+}
+
+void T24V4202BacIpcServer::clientDisconnected()
+{
+    if (QObject *connection = sender())
+        connection->deleteLater();
+}
+
+QByteArray T24V4202BacIpcServer::answer(const BridgeCommand &command)
+{
+    switch (command.kind) {
+    case BridgeCommand::StartSession:
+        emit startSessin(command.objects);
+        return BacBridge::ReplyOk;
+    case BridgeCommand::EndSession:
+        emit endSession();
+        return BacBridge::ReplyOk;
+    case BridgeCommand::Write:
+        return answerWrite(command);
+    case BridgeCommand::Unknown:
+        return BacBridge::ReplyInvalidCommand;
+    case BridgeCommand::Malformed:
+    case BridgeCommand::Shutdown:
+        break;
+    }
+    return {};
+}
+
+QByteArray T24V4202BacIpcServer::answerWrite(const BridgeCommand &command)
+{
+    auto *base = static_cast<unsigned char *>(m_image->data());
+    // Only what no longer changes after start-up is read: no lock.
+    const T24_V4202_BAC_SHM::ObjectInstanceEntry *entry =
+        base ? T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, command.type, command.instance) : nullptr;
+    const unsigned char *record =
+        entry && entry->blockOffset != 0 ? T24_V4202_BAC_SHM::FindObjectValue(base, entry->blockOffset, command.propertyId)
+                                         : nullptr;
+    if (!record)
+        return BacBridge::ReplyInvalidAddress;
+    uint32_t tag;
+    std::memcpy(&tag, record, sizeof tag);
+    BacnetValueList values;
+    if (!getSafeData(tag, command.value, values))
+        return BacBridge::ReplyInvalidAddress;
+    qDebug() << "emit writeData";
+    emit writeData(command.type, command.instance, command.propertyId, values);
+    return BacBridge::ReplyOk;
+}
+
+void T24V4202BacIpcServer::shutDown(QLocalSocket *connection)
+{
+    QMetaObject::invokeMethod(m_workerThread, "quit", Qt::QueuedConnection);
+    connection->deleteLater();
+    QMetaObject::invokeMethod(m_application, "quit", Qt::QueuedConnection);
+}

@@ -1,0 +1,114 @@
+#include "t24v4202bacworker.h"
+
+#include "bacnetclient.h"
+#include "t24_v4202_bac_shm.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+using namespace BACnet;
+
+namespace {
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return clock.elapsed();
+}
+
+} // namespace
+
+T24V4202BacWorker::T24V4202BacWorker(BacnetClient *client, QSharedMemory *image)
+    : m_client(client), m_image(image), m_errors(image, monotonicMs)
+{
+}
+
+void T24V4202BacWorker::startSession(BacnetObjectIdList id_list)
+{
+    qDebug() << "T24V4202BacWorker::startSession()";
+    if (!m_pollTimer) {
+        m_pollTimer = new QTimer(this);
+        m_pollTimer->setSingleShot(true);
+        connect(m_pollTimer, &QTimer::timeout, this, &T24V4202BacWorker::poll, Qt::QueuedConnection);
+    }
+    m_session = id_list;
+    m_pollIndex = 0;
+    if (!m_session.isEmpty() && !m_pollTimer->isActive())
+        pollLater();
+}
+
+void T24V4202BacWorker::endSession()
+{
+    qDebug() << "T24V4202BacWorker::endSession()";
+    m_session.clear();
+    m_pollIndex = 0;
+    if (m_pollTimer)
+        m_pollTimer->stop();
+}
+
+void T24V4202BacWorker::writeData(uint type, uint inst, uint property_id, BacnetValueList val_list)
+{
+    qDebug() << "T24V4202BacWorker::writeData";
+    const BacnetObjectId id(static_cast<unsigned short>(type), inst);
+    if (!m_client->WritePropertyRequest(id, property_id, val_list))
+        m_errors.writeFailed(id.ToString() + QStringLiteral(": write property error"));
+}
+
+void T24V4202BacWorker::poll()
+{
+    if (m_pollTimer)
+        m_pollTimer->stop();
+    if (m_session.isEmpty())
+        return;
+    if (m_pollIndex >= m_session.size())
+        m_pollIndex = 0;
+    const BacnetObjectId id = *m_session.at(m_pollIndex);
+    unsigned char *base = static_cast<unsigned char *>(m_image->data());
+    // The instance tables no longer change: looked up without the lock.
+    T24_V4202_BAC_SHM::ObjectInstanceEntry *entry = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, id.type, id.instance);
+    if (!entry) {
+        m_session.removeAt(m_pollIndex);
+        if (m_pollIndex >= m_session.size())
+            m_pollIndex = 0;
+        if (!m_session.isEmpty())
+            pollLater();
+        return;
+    }
+
+    QList<BacnetPropertyValue> values;
+    if (readObject(*m_client, id, values)) {
+        if (m_image->lock()) {
+            if (entry->blockOffset != 0)
+                T24_V4202_BAC_SHM::BacnetPropertyValuesToShareMem(base, values, entry->blockOffset);
+            m_image->unlock();
+        }
+        m_errors.pollSucceeded(id, m_session);
+    } else {
+        m_errors.pollFailed(QStringLiteral("failed to fetch properties: ") + id.ToString());
+    }
+
+    if (!m_session.isEmpty()) {
+        m_pollIndex = m_pollIndex + 1 < m_session.size() ? m_pollIndex + 1 : 0;
+        pollLater();
+    }
+}
+
+void T24V4202BacWorker::pollLater()
+{
+    m_pollTimer->start(PollPauseMs);
+}
+
+bool T24V4202BacWorker::readObject(BacnetClient &client, const BacnetObjectId &id, QList<BacnetPropertyValue> &values)
+{
+    QList<BacnetReadAccessResult> results;
+    const bool read = id.type == OBJECT_DEVICE ? client.ReadAllPropertiesBySingle(id, results)
+                                               : client.fetchProperties(id, results);
+    if (!read || results.isEmpty())
+        return false;
+    values = results.first().values;
+    return true;
+}

@@ -1,0 +1,51 @@
+#ifndef T24V4202BACWORKER_H
+#define T24V4202BACWORKER_H
+
+#include "bridgecommand.h"
+#include "linkerrorstate.h"
+
+#include <QObject>
+#include <QSharedMemory>
+#include <QTimer>
+
+namespace BACnet {
+class BacnetClient;
+}
+
+// Makes every BACnet request of the serving server, in its own thread:
+// polls the session's objects round-robin, one per round with a pause
+// after each, stores their values in the image, and carries out writes
+// between rounds.
+class T24V4202BacWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PollPauseMs = 30;
+
+    T24V4202BacWorker(BACnet::BacnetClient *client, QSharedMemory *image);
+
+    // Reads an object's properties (a device property by property, any
+    // other object in one request); false when the read failed or brought
+    // no result.
+    static bool readObject(BACnet::BacnetClient &client, const BACnet::BacnetObjectId &id,
+                           QList<BACnet::BacnetPropertyValue> &values);
+
+public slots:
+    void startSession(BACnet::BacnetObjectIdList id_list);
+    void endSession();
+    void writeData(uint type, uint inst, uint property_id, BACnet::BacnetValueList val_list);
+    void poll();
+
+private:
+    void pollLater();
+
+    BACnet::BacnetClient *m_client;
+    QSharedMemory *m_image;
+    QTimer *m_pollTimer = nullptr;
+    int m_pollIndex = 0;
+    BACnet::BacnetObjectIdList m_session;
+    LinkErrorState m_errors;
+};
+
+#endif // T24V4202BACWORKER_H

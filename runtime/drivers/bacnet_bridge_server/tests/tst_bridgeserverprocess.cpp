@@ -1,0 +1,326 @@
+// bacnet_bridge_server as the bridge driver runs it: on a pty whose far end
+// is the MS/TP relay to npm @bacnet-js/client's device (device 260 with
+// analog input 1 at 21.5 and the writable analog output 2), read through
+// its image and commanded through socat.
+#include "bridgeline.h"
+#include "dissectedframes.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cstring>
+#include <optional>
+
+using Image = T24_V4202_BAC_SHM;
+
+namespace {
+
+// Token passing settles and the device answers Who-Is within this.
+constexpr int ServingMs = 45000;
+constexpr int DeviceSearchEndsMs = 45000;
+constexpr int FailureSeenMs = 20000;
+
+struct Read
+{
+    int type;
+    int instance;
+    double startMs;
+    double endMs;
+};
+
+class BridgeServerProcessTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(QFileInfo::exists(QStringLiteral(HMI_BRIDGE_SERVER))); }
+
+    void open(const QStringList &relayOptions = {})
+    {
+        const QString failure = line.open(relayOptions);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+    void startServing()
+    {
+        open();
+        line.startServer();
+        ASSERT_TRUE(line.attachImage(10000)) << line.output().toStdString();
+        ASSERT_TRUE(waitUntil([this] { return line.serving(); }, ServingMs))
+            << Image::GetCommError(line.image()).toStdString() << '\n' << line.output().toStdString();
+    }
+
+    std::optional<float> real(uint32_t type, uint32_t instance, uint32_t property)
+    {
+        if (!line.image().lock())
+            return std::nullopt;
+        std::optional<float> value;
+        const Image::ObjectInstanceEntry *entry = Image::FindObjectInstancesPtr(line.base(), type, instance);
+        const unsigned char *record =
+            entry ? Image::FindObjectValue(line.base(), entry->blockOffset, property) : nullptr;
+        if (record && record[0] == BACnet::BACNET_APPLICATION_TAG_REAL) {
+            float number;
+            std::memcpy(&number, record + 4, sizeof number);
+            value = number;
+        }
+        line.image().unlock();
+        return value;
+    }
+    QString errorText() { return Image::GetCommError(line.image()); }
+    bool raised() { return Image::HasCommError(line.image()); }
+
+    // The reads of objects the relay saw after its first `skip` requests:
+    // consecutive requests for one object make one read.
+    QList<Read> reads(int skip)
+    {
+        const QJsonArray requests = line.relay->control({{"op", "requests"}}).value("requests").toArray();
+        const QJsonArray answers = line.relay->control({{"op", "answers"}}).value("answers").toArray();
+        QList<Read> result;
+        for (int i = skip; i < requests.size(); ++i) {
+            const QJsonObject request = requests.at(i).toObject();
+            const int type = request.value("type").toInt(-1);
+            const int instance = request.value("instance").toInt(-1);
+            const double endMs = answerAfter(answers, request.value("invoke").toInt(), request.value("ms").toDouble());
+            if (!result.isEmpty() && result.last().type == type && result.last().instance == instance) {
+                result.last().endMs = endMs;
+                continue;
+            }
+            result.append({type, instance, request.value("ms").toDouble(), endMs});
+        }
+        return result;
+    }
+    int requestCount() { return line.relay->control({{"op", "requests"}}).value("requests").toArray().size(); }
+
+    BridgeLine line;
+
+private:
+    static double answerAfter(const QJsonArray &answers, int invoke, double fromMs)
+    {
+        for (const QJsonValue &value : answers) {
+            const QJsonObject answer = value.toObject();
+            if (answer.value("invoke").toInt() == invoke && answer.value("ms").toDouble() >= fromMs)
+                return answer.value("ms").toDouble();
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(BridgeServerProcessTest, FillsTheImageAndServesSessionsAndWrites)
+{
+    startServing();
+    // Every object with its values, the device name in the head.
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(line.base()) + 12), QByteArray("T24-V42BAC"));
+    EXPECT_EQ(*Image::ObjectTypeCountPtr(line.base()), 3u);
+    EXPECT_EQ(real(0, 1, 85), std::optional<float>(21.5f));
+    EXPECT_EQ(real(1, 2, 85), std::optional<float>(0.0f));
+    const Image::ObjectInstanceEntry *device = Image::FindObjectInstancesPtr(line.base(), 8u, 260u);
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(Image::FindObjectValue(line.base(), device->blockOffset, 77), nullptr);
+    EXPECT_EQ(Image::GetDriverProcessID(line.image()), line.server.processId());
+
+    // Only this user may reach the command socket.
+    const QFileInfo socket(line.socketPath());
+    ASSERT_TRUE(socket.exists());
+    EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+
+    EXPECT_EQ(line.command("hello\n"), QByteArray("error:invalid command\n"));
+    EXPECT_EQ(line.command("write:9.9.85,01\n"), QByteArray("error:invalid address\n"));
+    EXPECT_EQ(line.command("startsession:0.1,,8.5\n"), QByteArray());
+    // Two lines in one chunk get two answers.
+    EXPECT_EQ(line.command("hello\nendsession:\n"), QByteArray("error:invalid command\nok\n"));
+
+    const int before = requestCount();
+    EXPECT_EQ(line.command("startsession:0.1,1.2,8.260\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 7; }, 30000));
+    const QList<Read> polled = reads(before);
+    const int expected[3][2] = {{0, 1}, {1, 2}, {8, 260}};
+    for (int i = 0; i + 1 < polled.size(); ++i) {
+        EXPECT_EQ(polled[i].type, expected[i % 3][0]) << i;
+        EXPECT_EQ(polled[i].instance, expected[i % 3][1]) << i;
+        ASSERT_GE(polled[i].endMs, 0) << i;
+        // The pause runs from the end of one read to the start of the next.
+        EXPECT_GE(polled[i + 1].startMs - polled[i].endMs, 29.9) << i;
+    }
+
+    EXPECT_EQ(line.command("write:1.2.85,0000a040\n"), QByteArray("ok\n"));
+    EXPECT_TRUE(waitUntil([&] { return line.device.process->output(QProcess::StandardOutput).contains("write 1:2 85 5"); },
+                          10000))
+        << line.device.process->output(QProcess::StandardOutput).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return real(1, 2, 85) == std::optional<float>(5.0f); }, 10000));
+    EXPECT_FALSE(raised()) << errorText().toStdString();
+
+    // Every frame on the line as tshark's MS/TP dissector reads it.
+    QList<QByteArray> frames;
+    for (const QJsonValue &value : line.relay->control({{"op", "frames"}}).value("frames").toArray()) {
+        const QJsonObject frame = value.toObject();
+        if (frame.value("status").toString() == "good")
+            frames.append(QByteArray::fromHex(frame.value("frame").toString().toLatin1()));
+    }
+    ASSERT_GT(frames.size(), 20);
+    const DissectedFrames dissected = dissectMstpFrames(frames);
+    EXPECT_TRUE(dissected.isClean()) << dissected.text.right(3000).toStdString();
+
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0) << line.output().toStdString();
+    EXPECT_TRUE(line.ipcClean());
+}
+
+TEST_F(BridgeServerProcessTest, WithAnObjectListArgumentKeepsObjectsWithoutValues)
+{
+    open();
+    line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation), QStringLiteral("0.0,1.3")});
+    ASSERT_TRUE(line.attachImage(10000));
+    ASSERT_TRUE(waitUntil([this] { return line.serving(); }, ServingMs)) << errorText().toStdString();
+    for (const auto &object : {std::pair<uint32_t, uint32_t>{0, 1}, {1, 2}, {8, 260}}) {
+        const Image::ObjectInstanceEntry *entry = Image::FindObjectInstancesPtr(line.base(), object.first, object.second);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->blockOffset, 0u);
+        EXPECT_EQ(entry->blockSize, 0u);
+    }
+    EXPECT_EQ(line.command("write:0.1.85,0000a040\n"), QByteArray("error:invalid address\n"));
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
+    EXPECT_TRUE(line.ipcClean());
+}
+
+TEST_F(BridgeServerProcessTest, ADeviceThatNeverAnswersEndsTheServerWithAFailure)
+{
+    open({QStringLiteral("--muted")});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    line.startServer();
+    ASSERT_TRUE(line.attachImage(10000));
+    ASSERT_TRUE(waitUntil([this] { return line.madeByServer(); }, 10000));
+    EXPECT_EQ(line.exitCode(DeviceSearchEndsMs), 1) << line.output().toStdString();
+    EXPECT_GE(elapsed.elapsed(), 29000);
+    EXPECT_TRUE(line.output().contains(QStringLiteral("failed to find device"))) << line.output().toStdString();
+    // The server is gone: its image is read as it was left.
+    EXPECT_EQ(line.base()[Image::ErrorFlagOffset], 1);
+    EXPECT_STREQ(reinterpret_cast<const char *>(line.base()) + Image::ErrorTextOffset, "failed to find device");
+    EXPECT_TRUE(line.ipcClean());
+}
+
+TEST_F(BridgeServerProcessTest, AnEmptyObjectListEndsTheServerWithAFailure)
+{
+    open();
+    ASSERT_TRUE(line.relay->control({{"op", "object_count"}, {"value", 0}}).value("ok").toBool());
+    line.startServer();
+    ASSERT_TRUE(line.attachImage(10000));
+    ASSERT_TRUE(waitUntil([this] { return line.madeByServer(); }, 10000));
+    EXPECT_EQ(line.exitCode(ServingMs), 1) << line.output().toStdString();
+    EXPECT_TRUE(line.output().contains(QStringLiteral("failed to fetch object list count")));
+    EXPECT_STREQ(reinterpret_cast<const char *>(line.base()) + Image::ErrorTextOffset,
+                 "failed to fetch object list count");
+    EXPECT_TRUE(line.ipcClean());
+}
+
+TEST_F(BridgeServerProcessTest, APriorityThatCannotBeRaisedEndsTheServerBeforeAnything)
+{
+    open();
+    QProcessEnvironment refusing;
+    refusing.insert(QStringLiteral("HMI_PRIORITY_REFUSED"), QStringLiteral("1"));
+    line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation)}, refusing);
+    EXPECT_EQ(line.exitCode(10000), 1);
+    EXPECT_EQ(line.output(), QStringLiteral("internal error\n"));
+    line.image().setKey(BacBridge::imageKey(QString::number(line.port)));
+    EXPECT_FALSE(line.image().attach(QSharedMemory::ReadOnly));
+}
+
+TEST_F(BridgeServerProcessTest, APortThatDoesNotOpenEndsTheServerWithAFailure)
+{
+    // No device and no line: the port's device file is missing.
+    line.startServer();
+    EXPECT_EQ(line.exitCode(10000), 1);
+    EXPECT_EQ(line.output(), QStringLiteral("failed to start server\n"));
+    // Nobody held the image: it went with the server.
+    line.image().setKey(BacBridge::imageKey(QString::number(line.port)));
+    EXPECT_FALSE(line.image().attach(QSharedMemory::ReadOnly));
+}
+
+TEST_F(BridgeServerProcessTest, AnyOtherArgumentCountGetsTheUsage)
+{
+    for (const QStringList &arguments : {QStringList{QStringLiteral("38400")},
+                                         QStringList{QStringLiteral("38400"), QStringLiteral("112"),
+                                                     QStringLiteral("0.0"), QStringLiteral("extra")}}) {
+        QProcess server;
+        server.start(QStringLiteral(HMI_BRIDGE_SERVER), QStringList{QStringLiteral("2")} + arguments);
+        ASSERT_TRUE(server.waitForFinished(10000));
+        EXPECT_EQ(server.exitCode(), 0);
+        const QStringList lines = QString::fromLatin1(server.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" COM_PORT_NUMBER BAUDRATE SOURCE_ADDRESS")));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Example 1:")) && lines[1].endsWith(QStringLiteral(" 2 38400 112")));
+        EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" 2 38400 112 0.0,1.3")));
+    }
+}
+
+TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAnswersAgain)
+{
+    startServing();
+    EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(line.relay->control({{"op", "mute"}, {"on", true}}).value("ok").toBool());
+    ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs));
+    EXPECT_EQ(errorText(), QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
+    EXPECT_EQ(real(0, 1, 85), std::optional<float>(21.5f));
+    ASSERT_TRUE(line.relay->control({{"op", "mute"}, {"on", false}}).value("ok").toBool());
+    EXPECT_TRUE(waitUntil([this] { return !raised(); }, FailureSeenMs));
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
+    EXPECT_TRUE(line.ipcClean());
+}
+
+TEST_F(BridgeServerProcessTest, ARefusedWriteStaysVisibleForASecondWhilePollingGoesOn)
+{
+    startServing();
+    ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool());
+    EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.command("write:1.2.85,0000a040\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs));
+    QElapsedTimer raisedFor;
+    raisedFor.start();
+    EXPECT_EQ(errorText(), QStringLiteral("OBJECT_ANALOG_OUTPUT:2: write property error"));
+    const int before = requestCount();
+    ASSERT_TRUE(waitUntil([this] { return !raised(); }, FailureSeenMs));
+    EXPECT_GE(raisedFor.elapsed(), 1000 - 50);
+    EXPECT_GT(requestCount(), before);
+    EXPECT_FALSE(line.device.process->output(QProcess::StandardOutput).contains("write 1:2"));
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
+    EXPECT_TRUE(line.ipcClean());
+}
+
+TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessionStartsAtItsFirst)
+{
+    startServing();
+    int before = requestCount();
+    EXPECT_EQ(line.command("startsession:0.1,7.7,1.2,9.9\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 5; }, 30000));
+    const QList<Read> polled = reads(before);
+    for (int i = 0; i < polled.size(); ++i) {
+        EXPECT_EQ(polled[i].type, i % 2 == 0 ? 0 : 1) << i;
+        EXPECT_EQ(polled[i].instance, i % 2 == 0 ? 1 : 2) << i;
+    }
+
+    before = requestCount();
+    EXPECT_EQ(line.command("startsession:1.2,0.1\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 4; }, 30000));
+    // A read of the old session already due may come first, then the new
+    // session from its first object.
+    const QList<Read> changed = reads(before);
+    const int first = changed.first().type == 1 ? 0 : 1;
+    for (int i = first; i < changed.size(); ++i)
+        EXPECT_EQ(changed[i].type, (i - first) % 2 == 0 ? 1 : 0) << i;
+
+    EXPECT_EQ(line.command("endsession:\n"), QByteArray("ok\n"));
+    before = requestCount();
+    // Nothing to wait for: no read may come for a while.
+    waitUntil([] { return false; }, 1000);
+    EXPECT_LE(requestCount() - before, 1) << "at most the read under way";
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
+    EXPECT_TRUE(line.ipcClean());
+}

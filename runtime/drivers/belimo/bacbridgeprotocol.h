@@ -1,0 +1,46 @@
+#ifndef BACBRIDGEPROTOCOL_H
+#define BACBRIDGEPROTOCOL_H
+
+#include <QString>
+
+// What the bridge server and the bridge driver agree on besides the image
+// layout (t24_v4202_bac_shm.h): the names of the image and of the command
+// server for one serial port, and the command lines with their replies.
+// A client writes one command line ended by "\n" and reads one reply line;
+// a malformed session or write command and "shutdown:" get no reply, the
+// connection is closed instead.
+namespace BacBridge {
+
+// The image of the port's device: 64 KiB under this key.
+inline QString imageKey(const QString &portNumber)
+{
+    return QStringLiteral("t24_v4202_bac_shm%1").arg(portNumber);
+}
+// The local command server of the port (a socket in the temporary folder).
+inline QString serverName(unsigned int portNumber)
+{
+    return QStringLiteral("t24_v4202_bac%1.server").arg(portNumber);
+}
+
+// startsession:T.I[,T.I...]  poll these objects round-robin, in this order
+constexpr char StartSession[] = "startsession:";
+// endsession:  stop polling
+constexpr char EndSession[] = "endsession:";
+// write:T.I.P,HEX  write one value, given as its bytes in the machine's
+// order (write:2.3.85,0000a040 is the REAL 5.0)
+constexpr char Write[] = "write:";
+// shutdown:  end the server
+constexpr char Shutdown[] = "shutdown:";
+
+constexpr char ReplyOk[] = "ok\n";
+constexpr char ReplyInvalidAddress[] = "error:invalid address\n";
+constexpr char ReplyInvalidCommand[] = "error:invalid command\n";
+
+// How long a reply may take.
+constexpr int ReplyTimeoutMs = 3000;
+// The longest reply.
+constexpr int LongestReply = 80;
+
+} // namespace BacBridge
+
+#endif // BACBRIDGEPROTOCOL_H

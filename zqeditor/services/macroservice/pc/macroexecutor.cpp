@@ -1,0 +1,3 @@
+#include "macroexecutor.h"
+
+MacroExecutor::~MacroExecutor() = default;

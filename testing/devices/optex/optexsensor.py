@@ -112,6 +112,8 @@ leaves the settings alone.
 """
 
 import argparse
+import functools
+import operator
 import os
 import sys
 
@@ -209,7 +211,8 @@ class Cd33Sensor(OptexSensor):
         })
 
     def request_length(self, buffer):
-        return devicekit.delimited_length(buffer, STX, ETX, CD33_LONGEST_FRAME)
+        length = devicekit.delimited_length(buffer, STX, ETX, CD33_LONGEST_FRAME)
+        return -length if length > CD33_LONGEST_FRAME else length
 
     def kind_of(self, request):
         return request[1:-1].split(b" ", 1)[0].decode("latin-1").upper()
@@ -305,10 +308,7 @@ HEX_DIGITS = b"0123456789ABCDEF"
 
 
 def bcc(data):
-    check = 0
-    for byte in data:
-        check ^= byte
-    return check
+    return functools.reduce(operator.xor, data, 0)
 
 
 class Cd5Sensor(OptexSensor):

@@ -24,6 +24,7 @@ class RequestLengths(unittest.TestCase):
         cases = [
             (b"\x02MODE\x03", 6), (b"\x02MODE\x03\x02AVG\x03", 6), (b"\x02MOD", 0), (b"xy\x02MODE\x03", -2),
             (b"\x02MO\x02MODE\x03", -3), (b"\x02" + b"A" * 31, 0), (b"\x02" + b"A" * 32, -33),
+            (b"\x02" + b"A" * 30 + b"\x03", 32), (b"\x02" + b"A" * 31 + b"\x03", -33),
         ]
         for buffer, length in cases:
             self.assertEqual(sensor.request_length(buffer), length, buffer)

@@ -202,6 +202,7 @@ TEST_F(OptexCd33, GarbageIsDroppedWithoutAReply)
     EXPECT_EQ(askRaw("junk" + frame("AVG")), frame("MEDIUM")) << "bytes before STX";
     EXPECT_EQ(askRaw("\x02" "AV" + frame("AVG")), frame("MEDIUM")) << "a frame a new STX interrupts";
     EXPECT_EQ(askRaw("\x02" + QByteArray(40, 'A'), quietMs), QByteArray()) << "a frame without an end";
+    EXPECT_EQ(askRaw(frame(QByteArray(31, 'A')), quietMs), QByteArray()) << "a frame of 33 bytes";
     EXPECT_EQ(ask("AVG"), frame("MEDIUM"));
 }
 

@@ -60,8 +60,9 @@ Family faults ({"op": "fault", "mode": ..., "count": n, ["command": name]}):
   no_etx            32 bytes without ETX instead of the reply: STX, the
                     payload, then "0" up to 32 bytes (a longer payload cut)
   reject            the payload "?" instead of the reply; nothing is changed
-  payload  text     this payload (ASCII) between STX and ETX instead of the
-                    reply; nothing is changed
+  payload  text     this payload (Latin-1; other characters become "?")
+                    between STX and ETX instead of the reply; nothing is
+                    changed
 plus the generic faults of devicekit (silence, drop, cut, split, slow,
 garble, replace, junk). Under no_etx and the generic faults the request is
 still carried out (a command changes its setting); reject and payload leave
@@ -226,7 +227,7 @@ class Cd33Sensor(OptexSensor):
         if mode == "reject":
             payload = REFUSED
         elif mode == "payload":
-            payload = str(session.fault.get("text", "")).encode("latin-1")
+            payload = str(session.fault.get("text", "")).encode("latin-1", "replace")
         else:
             payload = self.serve(request[1:-1])
         if mode == "no_etx":

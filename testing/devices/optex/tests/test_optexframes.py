@@ -1,6 +1,7 @@
 """The OPTEX sensors' framing and fault choice, without a line."""
 
 import os
+import random
 import sys
 import unittest
 
@@ -66,6 +67,32 @@ class Cd5Replies(unittest.TestCase):
         request[4] ^= 0x40
         self.assertIsNone(self.sensor.answer(bytes(request), Session()))
         self.assertEqual(self.sensor.areas["A"].values[0], 0)
+
+
+class Garbage(unittest.TestCase):
+    def test_random_bytes_never_break_a_sensor(self):
+        generator = random.Random(143)
+        pieces = [b"\x02", b"\x03", b"?", b" ", b"MODE", b"SENSE AUTO", b"ON 600", b"M", b"p", b"\xff", b"\x00",
+                  b"\x02MODE\x03", cd5_request("M", 0x3F)]
+        for sensor in (optexsensor.Cd33Sensor(), optexsensor.Cd5Sensor()):
+            buffer = b"".join(generator.choice(pieces) + bytes([generator.randrange(256)]) for _ in range(20000))
+            answered = 0
+            while buffer:
+                length = sensor.request_length(buffer)
+                if length == 0:
+                    break
+                if length < 0:
+                    self.assertLessEqual(-length, len(buffer))
+                    buffer = buffer[-length:]
+                    continue
+                request, buffer = buffer[:length], buffer[length:]
+                reply = sensor.answer(request, Session())
+                answered += reply is not None
+            self.assertGreater(answered, 0, type(sensor).__name__)
+
+    def test_a_payload_fault_takes_any_text(self):
+        reply = optexsensor.Cd33Sensor().answer(b"\x02MODE\x03", Session({"mode": "payload", "text": "\u00e9\u20ac"}))
+        self.assertEqual(reply, b"\x02\xe9?\x03")
 
 
 class FaultChoice(unittest.TestCase):

@@ -60,10 +60,13 @@ Family faults ({"op": "fault", "mode": ..., "count": n, ["command": name]}):
   no_etx            32 bytes without ETX instead of the reply: STX, the
                     payload, then "0" up to 32 bytes (a longer payload cut)
   reject            the payload "?" instead of the reply; nothing is changed
-  payload  text     this payload (ASCII) between STX and ETX instead of the
-                    reply; nothing is changed
+  payload  text     this payload (Latin-1; other characters become "?")
+                    between STX and ETX instead of the reply; nothing is
+                    changed
 plus the generic faults of devicekit (silence, drop, cut, split, slow,
-garble, replace, junk).
+garble, replace, junk). Under no_etx and the generic faults the request is
+still carried out (a command changes its setting); reject and payload leave
+the settings alone.
 
 CD5
 ---
@@ -104,10 +107,14 @@ Family faults ({"op": "fault", "mode": ..., "count": n, ["letter": l]}):
   short             the first 5 bytes of the reply only
   reject            the refusal instead of the reply; nothing is changed
 plus the generic faults of devicekit ("silence" with "letter": "p" keeps
-the type query unanswered).
+the type query unanswered). Under bad_bcc, short and the generic faults the
+request is still carried out (a set or a step changes its setting); reject
+leaves the settings alone.
 """
 
 import argparse
+import functools
+import operator
 import os
 import sys
 
@@ -205,7 +212,8 @@ class Cd33Sensor(OptexSensor):
         })
 
     def request_length(self, buffer):
-        return devicekit.delimited_length(buffer, STX, ETX, CD33_LONGEST_FRAME)
+        length = devicekit.delimited_length(buffer, STX, ETX, CD33_LONGEST_FRAME)
+        return -length if length > CD33_LONGEST_FRAME else length
 
     def kind_of(self, request):
         return request[1:-1].split(b" ", 1)[0].decode("latin-1").upper()
@@ -219,7 +227,7 @@ class Cd33Sensor(OptexSensor):
         if mode == "reject":
             payload = REFUSED
         elif mode == "payload":
-            payload = str(session.fault.get("text", "")).encode("latin-1")
+            payload = str(session.fault.get("text", "")).encode("latin-1", "replace")
         else:
             payload = self.serve(request[1:-1])
         if mode == "no_etx":
@@ -301,10 +309,7 @@ HEX_DIGITS = b"0123456789ABCDEF"
 
 
 def bcc(data):
-    check = 0
-    for byte in data:
-        check ^= byte
-    return check
+    return functools.reduce(operator.xor, data, 0)
 
 
 class Cd5Sensor(OptexSensor):

@@ -13,7 +13,7 @@ namespace {
 
 const int quietMs = 400;
 
-class Sensor : public ::testing::Test
+class OptexSensor : public ::testing::Test
 {
 protected:
     void start(const QStringList &arguments)
@@ -40,7 +40,7 @@ QByteArray frame(const QByteArray &text)
 const QByteArray accepted = frame(">");
 const QByteArray refused = frame("?");
 
-class Cd33 : public Sensor
+class OptexCd33 : public OptexSensor
 {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({"--model", "cd33"})); }
@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(Cd33, QueriesAnswerTheTextOfEachValue)
+TEST_F(OptexCd33, QueriesAnswerTheTextOfEachValue)
 {
     struct Case { const char *name; int value; const char *reply; };
     const Case cases[] = {
@@ -82,7 +82,7 @@ TEST_F(Cd33, QueriesAnswerTheTextOfEachValue)
     EXPECT_EQ(ask("AVG"), refused) << "a value without a text";
 }
 
-TEST_F(Cd33, CommandsChangeTheirSetting)
+TEST_F(OptexCd33, CommandsChangeTheirSetting)
 {
     struct Case { const char *command; const char *name; int value; };
     const Case cases[] = {
@@ -105,7 +105,7 @@ TEST_F(Cd33, CommandsChangeTheirSetting)
     }
 }
 
-TEST_F(Cd33, RefusedRequestsChangeNothing)
+TEST_F(OptexCd33, RefusedRequestsChangeNothing)
 {
     const char *requests[] = {
         "MODE 4", "MODE", "MODE GLASS EXTRA", "SAMPLE_RATE 2500", "AVG QUICK", "SENSE 224", "SENSE -1", "SENSE 1a",
@@ -124,7 +124,7 @@ TEST_F(Cd33, RefusedRequestsChangeNothing)
     EXPECT_EQ(askRaw(frame("MODE \xC9")), refused) << "a byte outside ASCII";
 }
 
-TEST_F(Cd33, TheSensitivityIsAutomaticOrManual)
+TEST_F(OptexCd33, TheSensitivityIsAutomaticOrManual)
 {
     // The driver sends "SENSE AUTO" for the values 224 to 255.
     ASSERT_TRUE(set("SENSE", 12));
@@ -138,7 +138,7 @@ TEST_F(Cd33, TheSensitivityIsAutomaticOrManual)
     EXPECT_EQ(ask("sense"), frame("MAN 200"));
 }
 
-TEST_F(Cd33, NamesAreTakenInAnyCase)
+TEST_F(OptexCd33, NamesAreTakenInAnyCase)
 {
     ASSERT_TRUE(set("MODE", 1));
     EXPECT_EQ(ask("mode"), frame("FIRST"));
@@ -149,7 +149,7 @@ TEST_F(Cd33, NamesAreTakenInAnyCase)
     EXPECT_EQ(setting("Q2"), 1);
 }
 
-TEST_F(Cd33, ReadingsAreDecimalTextsThatParseBack)
+TEST_F(OptexCd33, ReadingsAreDecimalTextsThatParseBack)
 {
     struct Case { int value; const char *reply; };
     const Case cases[] = {
@@ -168,7 +168,7 @@ TEST_F(Cd33, ReadingsAreDecimalTextsThatParseBack)
     }
 }
 
-TEST_F(Cd33, AReplyWithoutEtxFillsThirtyTwoBytes)
+TEST_F(OptexCd33, AReplyWithoutEtxFillsThirtyTwoBytes)
 {
     ASSERT_TRUE(set("MODE", 0));
     ASSERT_TRUE(device().fault(QStringLiteral("no_etx")));
@@ -178,7 +178,7 @@ TEST_F(Cd33, AReplyWithoutEtxFillsThirtyTwoBytes)
     EXPECT_EQ(ask("MODE"), frame("HIGHEST")) << "the next reply is whole";
 }
 
-TEST_F(Cd33, FaultsWaitForTheCommandTheyName)
+TEST_F(OptexCd33, FaultsWaitForTheCommandTheyName)
 {
     ASSERT_TRUE(set("MODE", 2));
     ASSERT_TRUE(device().fault(QStringLiteral("reject"), 1, {{"command", "mode"}}));
@@ -196,12 +196,13 @@ TEST_F(Cd33, FaultsWaitForTheCommandTheyName)
     EXPECT_EQ(ask("ON 600"), accepted);
 }
 
-TEST_F(Cd33, GarbageIsDroppedWithoutAReply)
+TEST_F(OptexCd33, GarbageIsDroppedWithoutAReply)
 {
     ASSERT_TRUE(set("AVG", 1));
     EXPECT_EQ(askRaw("junk" + frame("AVG")), frame("MEDIUM")) << "bytes before STX";
     EXPECT_EQ(askRaw("\x02" "AV" + frame("AVG")), frame("MEDIUM")) << "a frame a new STX interrupts";
     EXPECT_EQ(askRaw("\x02" + QByteArray(40, 'A'), quietMs), QByteArray()) << "a frame without an end";
+    EXPECT_EQ(askRaw(frame(QByteArray(31, 'A')), quietMs), QByteArray()) << "a frame of 33 bytes";
     EXPECT_EQ(ask("AVG"), frame("MEDIUM"));
 }
 
@@ -239,7 +240,7 @@ QByteArray digitReply(char digit)
 
 const QByteArray refusal = digitReply('?');
 
-class Cd5 : public Sensor
+class OptexCd5 : public OptexSensor
 {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({"--model", "cd5"})); }
@@ -247,14 +248,14 @@ protected:
     QByteArray ask(const QByteArray &frame) { return line().ask(frame, 6); }
 };
 
-TEST_F(Cd5, ItsFramesCarryTheCheckCode)
+TEST_F(OptexCd5, ItsFramesCarryTheCheckCode)
 {
     // "M?" ETX: 0x4D ^ 0x3F ^ 0x03 = 0x71; the reading 0x100000: 0x10 ^ 0x03 = 0x13.
     EXPECT_EQ(query('M'), QByteArray::fromHex("024d3f0371"));
     EXPECT_EQ(ask(query('M')), QByteArray::fromHex("021000000313"));
 }
 
-TEST_F(Cd5, TheTypeQueryReportsTheTypeDigit)
+TEST_F(OptexCd5, TheTypeQueryReportsTheTypeDigit)
 {
     EXPECT_EQ(ask(query('p')), digitReply('2')) << "the default type";
     ASSERT_TRUE(set("TYPE", 5));
@@ -263,14 +264,14 @@ TEST_F(Cd5, TheTypeQueryReportsTheTypeDigit)
     EXPECT_EQ(ask(query('p')), digitReply('B')) << "a type the series does not know";
 }
 
-TEST_F(Cd5, TheTypeComesFromTheCommandLine)
+TEST_F(OptexCd5, TheTypeComesFromTheCommandLine)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--model", "cd5", "--type", "0"}));
     EXPECT_EQ(ask(query('p')), digitReply('0'));
     EXPECT_EQ(setting("TYPE"), 0);
 }
 
-TEST_F(Cd5, TheMeasurementIsTheRawReadingMostSignificantFirst)
+TEST_F(OptexCd5, TheMeasurementIsTheRawReadingMostSignificantFirst)
 {
     struct Case { int raw; const char *data; };
     const Case cases[] = {
@@ -282,7 +283,7 @@ TEST_F(Cd5, TheMeasurementIsTheRawReadingMostSignificantFirst)
     }
 }
 
-TEST_F(Cd5, SettingsTakeTheirRangeInHexadecimalDigits)
+TEST_F(OptexCd5, SettingsTakeTheirRangeInHexadecimalDigits)
 {
     struct Case { char letter; int highest; };
     const Case cases[] = {{'A', 12}, {'C', 5}, {'L', 5}, {'D', 1}, {'I', 1}, {'V', 1}, {'R', 3}, {'S', 11}, {'T', 15}};
@@ -305,7 +306,7 @@ TEST_F(Cd5, SettingsTakeTheirRangeInHexadecimalDigits)
     EXPECT_EQ(setting("A"), 12);
 }
 
-TEST_F(Cd5, SpanAndShiftGoInByteSteps)
+TEST_F(OptexCd5, SpanAndShiftGoInByteSteps)
 {
     // A span of 2.0 is the raw 65536; a shift of -1000 with scale 1 the raw -699049.
     struct Step { char letter; quint8 byte; };
@@ -324,7 +325,7 @@ TEST_F(Cd5, SpanAndShiftGoInByteSteps)
     EXPECT_EQ(setting("SHIFT"), 0xF53F02);
 }
 
-TEST_F(Cd5, UnknownRequestsAreRefused)
+TEST_F(OptexCd5, UnknownRequestsAreRefused)
 {
     const QByteArray refusedRequests[] = {
         query('B'), query('a'), request('M', '1'), request('p', '1'), request('Z', '0'), request('A', 'G'),
@@ -334,7 +335,7 @@ TEST_F(Cd5, UnknownRequestsAreRefused)
     EXPECT_EQ(setting("A"), 0);
 }
 
-TEST_F(Cd5, DamagedRequestsGetNoReply)
+TEST_F(OptexCd5, DamagedRequestsGetNoReply)
 {
     QByteArray badCheck = query('M');
     badCheck[4] = char(badCheck[4] ^ 1);
@@ -344,7 +345,7 @@ TEST_F(Cd5, DamagedRequestsGetNoReply)
     EXPECT_EQ(line().ask("xy" + query('p'), 6), digitReply('2')) << "bytes before STX";
 }
 
-TEST_F(Cd5, FamilyFaultsDamageOneReply)
+TEST_F(OptexCd5, FamilyFaultsDamageOneReply)
 {
     QByteArray badCheck = digitReply('2');
     badCheck[5] = char(badCheck[5] ^ 0xFF);
@@ -360,7 +361,7 @@ TEST_F(Cd5, FamilyFaultsDamageOneReply)
     EXPECT_EQ(setting("A"), 0) << "a rejected set changes nothing";
 }
 
-TEST_F(Cd5, TheTypeQueryCanStaySilent)
+TEST_F(OptexCd5, TheTypeQueryCanStaySilent)
 {
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 1, {{"letter", "p"}}));
     EXPECT_EQ(ask(query('M')), reply(QByteArray::fromHex("100000"))) << "the measurement passes";

@@ -380,6 +380,8 @@ bool DriverScale::collect(AbstractDeviceInterface *channel, int chunk, const Com
     while (!complete(answer)) {
         if (answer.size() > MaxAnswerBytes) {
             setCommError(QStringLiteral("answer too long"));
+            // Past the rest of it, so that it does not run into the next answer.
+            channel->configure(IOCTL_FLUSH, TailQuietMs);
             return false;
         }
         const int count = channel->readSome(buffer.data(), chunk);

@@ -34,6 +34,9 @@ public:
 
     // Board information reads answered from the block between two fetches.
     static constexpr int BoardInfoReadsBetweenFetches = 11;
+    // How long the line must be quiet before the next command after an
+    // answer that was too long.
+    static constexpr int TailQuietMs = 50;
 
 private:
     using ChunkFilter = std::function<void(QByteArray &answer)>;

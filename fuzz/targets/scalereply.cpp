@@ -3,22 +3,12 @@
 // the request, its length (a word), the retries, the control value, then
 // the answers, each a count byte and that many bytes, one for each command
 // the driver sends.
-#include "communicatorcommand.h"
 #include "driverscale.h"
-#include "fuzzinput.h"
-#include "scriptedchannel.h"
-
-#include <QStringList>
+#include "keywordreplies.h"
 
 namespace {
 
-struct ScaleRequest
-{
-    const char *address;
-    bool write;
-};
-
-const ScaleRequest requests[] = {
+const KeywordRequest requests[] = {
     {"boardInfo0", false},    {"boardInfo30", false},   {"currentWeight0", false}, {"readbuf0", false},
     {"readbuf1000", false},   {"capacityValue0", false}, {"limitUpDownValue0", false},
     {"boardControl0", true},  {"boardControl1", true},  {"boardControl2", true},   {"boardControl3", true},
@@ -26,44 +16,36 @@ const ScaleRequest requests[] = {
     {"boardControl8", true},  {"setValue0", true},
 };
 
+CommunicatorCommand controlCommand(const QString &address)
+{
+    CommunicatorCommand control;
+    control.address = address;
+    control.dataType = CommunicatorCommand::ByteType;
+    control.length = 1;
+    return control;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const ScaleRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
-    CommunicatorCommand command;
-    command.address = QLatin1String(request.address);
-    command.dataType = CommunicatorCommand::BlockType;
-    command.length = input.takeWord() % 3000 + 1;
-    const int retries = input.takeByte() % 3;
-    const char value = char(input.takeByte() % 4);
-
+    bool write = false;
+    const CommunicatorCommand command = takeKeywordCommand(input, requests, 3000, write);
     ScriptedChannel channel;
-    channel.setRetryTimes(retries);
-    channel.setResponder([&input](const QByteArray &) { return input.take(input.takeByte()); });
+    channel.setRetryTimes(input.takeByte() % 3);
+    const char value = char(input.takeByte() % 4);
+    answerFromInput(channel, input);
     DriverScale driver;
-    if (request.write) {
-        CommunicatorCommand control = command;
-        if (command.address.startsWith(QLatin1String("boardControl")))
-            control.length = 1;
-        if (driver.write(&channel, control, QByteArray(control.length, value)) == driver.hasError())
-            __builtin_trap();
+    if (write) {
+        const bool control = command.address.startsWith(QLatin1String("boardControl"));
+        const CommunicatorCommand written = control ? controlCommand(command.address) : command;
+        checkKeywordWrite(driver, channel, written, QByteArray(written.length, value));
         return 0;
     }
-    if (command.address.startsWith(QLatin1String("readbuf"))) {
-        // The capture is asked for by its control command first.
-        CommunicatorCommand capture = command;
-        capture.address = QStringLiteral("boardControl4");
-        capture.length = 1;
-        driver.write(&channel, capture, QByteArray(1, '\x02'));
-    }
-    // A value is never a failure's, and never longer than asked; the
-    // board information and capture are whole blocks however they came.
-    const QByteArray values = driver.read(&channel, command);
-    if (driver.hasError() && !values.isEmpty())
-        __builtin_trap();
-    if (values.size() > command.length)
-        __builtin_trap();
+    // A capture is asked for by its control command first.
+    if (command.address.startsWith(QLatin1String("readbuf")))
+        driver.write(&channel, controlCommand(QStringLiteral("boardControl4")), QByteArray(1, '\x02'));
+    checkKeywordRead(driver, channel, command);
     return 0;
 }

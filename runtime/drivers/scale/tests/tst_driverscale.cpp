@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 const QByteArray ok = "$Command OK!#\r\n";
@@ -69,23 +67,10 @@ protected:
 
 TEST(DriverScalePlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("scale"), "DriverScale", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Scale"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Misc"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 80);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,115200,EVEN,7,1"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
-    EXPECT_FALSE(driver->hasError());
     // The numeric default is the line its text names: one stop bit, even parity.
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 115200, 7, 0, 2),
-                          DriverSetting(3000, 3, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"scale", "DriverScale", "Scale", "Misc", 80, "RS232,115200,EVEN,7,1",
+                                                 1024, 1024, 1024, {DEVICE_RS232, "COM1", 115200, 7, 0, 2},
+                                                 {3000, 3, 0, 0}, "anything", true}));
 }
 
 TEST_F(ScaleBoard, BoardInformationIsFetchedOnTheFirstReadAndEveryTwelfth)

@@ -4,18 +4,12 @@
 // memory, and its misbehaviour: refusals, answers without their end or that
 // never end, silence, with the node's retries 0 and 3.
 #include "communicatorcommand.h"
-#include "devicesetting.h"
 #include "driverscale.h"
-#include "driversetting.h"
-#include "interface.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
+#include "serialdevicelink.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -28,27 +22,14 @@ CommunicatorCommand scaleCommand(const char *address, int bytes)
     return command;
 }
 
-// The scripted board on one end of a pty pair, the link's RS-232 channel on
-// the other, with a station time-out of TimeoutMs. A pty takes no parity, so
-// the line runs 8N1.
+// The scripted board on one end of a pty pair, the link's serial channel
+// on the other, with a station time-out that a capture fits in.
 class ScaleLine : public ::testing::Test
 {
 protected:
-    static constexpr int TimeoutMs = 400;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
-        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
-        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), 115200, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
-    }
-
-    void useRetries(int retries)
-    {
-        m_station.retry = retries;
-        channel.applyConfig(&m_station);
-    }
+    void useRetries(int retries) { m_link.useStation(retries); }
 
     QByteArray read(const char *address, int bytes) { return driver.read(&channel, scaleCommand(address, bytes)); }
     bool write(const char *address, const QByteArray &data)
@@ -61,14 +42,14 @@ protected:
         return device.get(QLatin1String(area), element, 1).value(0, -1);
     }
 
-    ScriptedDevice device{QStringLiteral("scale/scaledevice.py"), {QStringLiteral("--step"), QStringLiteral("2")}};
-    Interface channel;
-    DriverScale driver;
-
 private:
-    PtyPair m_pair;
-    std::unique_ptr<DeviceSetting> m_line;
-    DriverSetting m_station{TimeoutMs, 0, 0, 0};
+    SerialDeviceLink m_link{QStringLiteral("scale/scaledevice.py"), {QStringLiteral("--step"), QStringLiteral("2")},
+                            115200, DriverSetting(400, 0, 0, 0)};
+
+protected:
+    ScriptedDevice &device = m_link.device;
+    Interface &channel = m_link.channel;
+    DriverScale driver;
 };
 
 } // namespace

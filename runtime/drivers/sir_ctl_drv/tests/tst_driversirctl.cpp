@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 QByteArray hex(const char *text)
@@ -51,23 +49,10 @@ protected:
 
 TEST(DriverSirCtlPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("sir_ctl_drv"), "DriverSirCtl", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("SIR Ctl"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("iBase"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 16);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,19200,NONE,8,1"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
-    EXPECT_FALSE(driver->isSupportSessionCommand());
-    EXPECT_FALSE(driver->hasError());
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 19200, 8, 0, 0),
-                          DriverSetting(3000, 3, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"sir_ctl_drv", "DriverSirCtl", "SIR Ctl", "iBase", 16,
+                                                 "RS232,19200,NONE,8,1", 1024, 1024, 1024,
+                                                 {DEVICE_RS232, "COM1", 19200, 8, 0, 0}, {3000, 3, 0, 0},
+                                                 "anything", true}));
 }
 
 TEST_F(SirDriver, AWriteOfOneSendsTheCommandAndTheFlagReadsBackAfterItsAcknowledgement)

@@ -4,19 +4,13 @@
 // refusals, wrong sums, other commands and silence, with the node's retries
 // 0 and 3; values resume and nothing wrong comes in between.
 #include "communicatorcommand.h"
-#include "devicesetting.h"
-#include "driversetting.h"
 #include "driversirctl.h"
-#include "interface.h"
-#include "ptypair.h"
-#include "scripteddevice.h"
+#include "serialdevicelink.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -29,26 +23,14 @@ CommunicatorCommand sirCommand(const char *address, int bytes = 1)
     return command;
 }
 
-// The scripted unit on one end of a pty pair, the link's RS-232 channel as
-// link control opens it on the other, with a station time-out of TimeoutMs.
+// The scripted unit on one end of a pty pair, the link's serial channel as
+// link control opens it on the other.
 class SirLine : public ::testing::Test
 {
 protected:
-    static constexpr int TimeoutMs = 300;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
-        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
-        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), 19200, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
-    }
-
-    void useRetries(int retries)
-    {
-        m_station.retry = retries;
-        channel.applyConfig(&m_station);
-    }
+    void useRetries(int retries) { m_link.useStation(retries); }
 
     QByteArray read(const char *address, int bytes = 1) { return driver.read(&channel, sirCommand(address, bytes)); }
     bool write(const char *address, const QByteArray &data)
@@ -76,14 +58,13 @@ protected:
         return false;
     }
 
-    ScriptedDevice device{QStringLiteral("sir/sirdevice.py")};
-    Interface channel;
-    DriverSirCtl driver;
-
 private:
-    PtyPair m_pair;
-    std::unique_ptr<DeviceSetting> m_line;
-    DriverSetting m_station{TimeoutMs, 0, 0, 0};
+    SerialDeviceLink m_link{QStringLiteral("sir/sirdevice.py"), {}, 19200};
+
+protected:
+    ScriptedDevice &device = m_link.device;
+    Interface &channel = m_link.channel;
+    DriverSirCtl driver;
 };
 
 } // namespace

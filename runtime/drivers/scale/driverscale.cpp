@@ -5,7 +5,6 @@
 #include "keywordaddress.h"
 #include "scaleprotocol.h"
 
-#include <QThread>
 #include <QtEndian>
 
 using namespace ScaleProtocol;
@@ -143,9 +142,8 @@ QByteArray DriverScale::read(AbstractDeviceInterface *channel, const Communicato
 bool DriverScale::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                         const QByteArray &data)
 {
-    const int delay = channel->getDelay();
-    if (delay > 0)
-        QThread::msleep(static_cast<unsigned long>(delay));
+    // Control commands are not repeated: one attempt.
+    waitCommandDelay(channel);
     clearError();
 
     const KeywordAddress address = writeAddress(command.address);

@@ -374,3 +374,12 @@ TEST_F(ScaleBoard, WritesPastABlockOrToReadOnlyBlocksAreRefusedOrIgnored)
     EXPECT_TRUE(driver.read(&channel, word("D100")).isEmpty());
     EXPECT_TRUE(channel.sent.isEmpty());
 }
+
+TEST_F(ScaleBoard, AControlCommandWaitsTheNodesDelayOnceAndIsNotRepeated)
+{
+    channel.setRetryTimes(3);
+    channel.setDelay(30);
+    EXPECT_FALSE(control("boardControl8", 1));
+    ASSERT_EQ(channel.sentAtMs.size(), 1);
+    EXPECT_GE(channel.sentAtMs.at(0), 30);
+}

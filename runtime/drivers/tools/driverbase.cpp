@@ -120,9 +120,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     const int attempts = 1 + qMax(0, channel->getRetryTimes());
     m_stopAttempts = false;
     for (int tried = 0; tried < attempts; ++tried) {
-        const int delay = channel->getDelay();
-        if (delay > 0)
-            QThread::msleep(static_cast<unsigned long>(delay));
+        waitCommandDelay(channel);
         clearError();
         attempt();
         if (!m_error)
@@ -162,4 +160,11 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
 void DriverBase::discardInput(AbstractDeviceInterface *channel)
 {
     channel->configure(IOCTL_FLUSH, QVariant());
+}
+
+void DriverBase::waitCommandDelay(AbstractDeviceInterface *channel)
+{
+    const int delay = channel->getDelay();
+    if (delay > 0)
+        QThread::msleep(static_cast<unsigned long>(delay));
 }

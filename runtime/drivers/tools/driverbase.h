@@ -110,6 +110,8 @@ protected:
     bool failAndDisconnect(AbstractDeviceInterface *channel, const QString &text);
     // Discards what the channel received and nobody read (a late reply).
     static void discardInput(AbstractDeviceInterface *channel);
+    // Waits the station's command delay: what every attempt starts with.
+    static void waitCommandDelay(AbstractDeviceInterface *channel);
 
 private:
     const DriverIdentity m_identity;

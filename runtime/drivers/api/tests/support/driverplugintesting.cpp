@@ -97,7 +97,7 @@ void expectPluginAnswers(const PluginAnswers &answers)
     EXPECT_EQ(driver->getBitBlockAccessSize(), answers.bitBlockSize);
     EXPECT_EQ(driver->totalSize(), answers.totalSize);
     EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QLatin1String(answers.address)));
+    EXPECT_EQ(driver->validation(QLatin1String(answers.address)), answers.validatesEveryAddress);
     EXPECT_FALSE(driver->hasError());
 
     const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,

@@ -42,7 +42,7 @@ void loadBuiltDriver(QLibrary &library, const QString &name, const char *classNa
 
 // What a plug-in answers of itself: its library and class, the descriptive
 // answers, the default port and station, and an address it does not
-// validate.
+// validate (or, for some, one it does).
 struct PluginAnswers
 {
     const char *library;
@@ -71,6 +71,9 @@ struct PluginAnswers
         int delay;
     } station;
     const char *address;
+    // For drivers that take every address text (their blocks are found by
+    // keyword): `address` is then validated.
+    bool validatesEveryAddress = false;
 };
 
 // Loads the built plug-in as loadBuiltDriver does and checks every answer,

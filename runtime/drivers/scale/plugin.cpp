@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driverscale.h"
+
+HMI_EXPORT_DRIVER(DriverScale)

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversirctl.h"
+
+HMI_EXPORT_DRIVER(DriverSirCtl)

@@ -68,13 +68,14 @@ DATA_LENGTH = {SET_PARAMETERS: PARAMETER_BYTES, READ_PARAMETERS: 0, START: 0, ST
 ACCEPTED, REFUSED = 0x01, 0x00
 
 
-def frame_sum(body):
-    return struct.pack("<H", sum(body) & 0xFFFF)
+def frame_sum(body, offset=0):
+    """The 16-bit sum of `body` (plus `offset`), low byte first."""
+    return struct.pack("<H", (sum(body) + offset) & 0xFFFF)
 
 
 def frame(command, data, sum_offset=0):
     body = HEADER + bytes([len(data), command]) + data
-    return body + struct.pack("<H", (sum(body) + sum_offset) & 0xFFFF)
+    return body + frame_sum(body, sum_offset)
 
 
 class Refused(Exception):

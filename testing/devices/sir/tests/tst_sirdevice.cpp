@@ -1,3 +1,4 @@
+#include "bytesum.h"
 #include "serialdevice.h"
 
 #include <QJsonObject>
@@ -11,11 +12,8 @@ namespace {
 // The 16-bit sum of `bytes`, low byte first: the check that closes a frame.
 QByteArray sumOf(const QByteArray &bytes)
 {
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += quint8(c);
-    QByteArray low = QByteArray(1, char(sum & 0xFF));
-    return low + char((sum >> 8) & 0xFF);
+    const unsigned sum = unsignedSum(bytes);
+    return QByteArray(1, char(sum & 0xFF)) + char((sum >> 8) & 0xFF);
 }
 
 // FF EE, the length byte, the command, the data and the sum.

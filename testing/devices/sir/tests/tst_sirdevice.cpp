@@ -120,6 +120,14 @@ TEST_F(SirUnit, AWrongSumOrABrokenHeaderGetsNoAnswer)
     EXPECT_EQ(device().get(QStringLiteral("RUN"), 0, 1), QList<int>{1});
 }
 
+TEST_F(SirUnit, AFrameCutShortIsForgottenWhenTheLineGoesQuiet)
+{
+    EXPECT_EQ(askSilent(frame(1, parameters()).left(6)), QByteArray());
+    EXPECT_EQ(line().ask(frame(3), 7), hex("FFEE010301F201"));
+    EXPECT_EQ(device().get(QStringLiteral("PARAM"), 0, 2), (QList<int>{0, 0}));
+    EXPECT_EQ(taken(), (QList<int>{0, 0, 0, 1, 0, 0}));
+}
+
 TEST_F(SirUnit, FamilyFaultsHitTheNextGoodFrames)
 {
     ASSERT_TRUE(device().set(QStringLiteral("COUNTDOWN"), 0, {0x05, 0x00}));

@@ -53,7 +53,9 @@ The capture answer, for the samples s1..sn of CAPTURE (n = CAPTURE_COUNT):
   "$n#$" s1 "g" s2 "g" ... sn "g" "#$SUM:" total "#step=" STEP "g\\r\\n"
   A negative sample s is sent as 5000 - s (-10 as 5010); total is the sum
   of the samples (negative with its minus sign). The default buffer gives
-  "$3#$10g20g5010g#$SUM:20#step=1g\\r\\n".
+  "$3#$10g20g5010g#$SUM:20#step=1g\\r\\n". An answer with a total of the
+  board's own, such as "$3#$10g20g5010g#$SUM:35#step=2g\\r\\n", is given by
+  the fault "answer" on "$readbuf#".
 
 Memory (control-port area names; signed values are kept as their 32-bit
 pattern):
@@ -84,8 +86,9 @@ next n commands):
                          carried out
   no_end                 the answer without its closing CR LF; for "$start#"
                          the capture answer that follows the OK
-  answer text            this text instead of the answer (JSON escapes such
-                         as "\\r\\n" allowed); the command is carried out
+  answer text            this text (sent as UTF-8; JSON escapes such as
+                         "\\r\\n" allowed) instead of the answer, for "$start#"
+                         instead of its OK; the command is carried out
   endless [bytes, piece, every_ms]
                          instead of the answer (for "$start#": of the capture
                          answer) text that never ends: `bytes` bytes without
@@ -235,7 +238,7 @@ class ScaleBoard(devicekit.Device):
         elif mode == "no_end":
             return reply[:-2]
         if mode == "answer":
-            return fault.get("text", "").encode("latin-1")
+            return fault.get("text", "").encode()
         return reply
 
     def send_later(self, delay, reply, fault):

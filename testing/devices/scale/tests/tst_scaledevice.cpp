@@ -179,6 +179,9 @@ TEST_F(ScaleBoard, FamilyFaultsMisshapeTheNextAnswers)
         {"no_end", {}, "$boardid#", boardInformation("5Kg").chopped(2)},
         {"answer", {{"text", "$Command error!#\r\n"}}, "$ratehi#", error},
         {"answer", {{"text", "$Over range!#\r\n"}}, "$start#", overRange + capture},
+        {"answer", {{"text", "$3#$10g20g5010g#$SUM:35#step=2g\r\n"}}, "$readbuf#",
+         "$3#$10g20g5010g#$SUM:35#step=2g\r\n"},
+        {"answer", {{"text", "Gewicht: 5 g \u00b1 1\r\n"}}, "$read#", "Gewicht: 5 g \xc2\xb1 1\r\n"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));

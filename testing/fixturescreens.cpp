@@ -16,6 +16,9 @@
 #include "khandcurve.h"
 #include "khandtwopoints.h"
 #include "ktable.h"
+#include "kxycurve.h"
+#include "kxytrend2.h"
+#include "kxytrendwidget.h"
 #include "kwidgetfactory.h"
 #include "tagsystem.h"
 #include "widgetclasstable.h"
@@ -153,6 +156,8 @@ private:
         }
         if (!setThemeColors(widget.get(), control["theme"].toObject()))
             return false;
+        if (!setTrendLogging(widget.get(), control))
+            return false;
         const QJsonObject tags = control["tags"].toObject();
         for (auto it = tags.begin(); it != tags.end(); ++it) {
             const QString tag = it.value().toString();
@@ -226,6 +231,54 @@ private:
                 return QLatin1String(meta->className());
         }
         return className;
+    }
+
+    // A trend over a data-logger group: "loggerGroup" (the group's place in
+    // the project's data loggers), "historyDepth" (older records the PC
+    // trend loads in the background) and "curves", one per curve: the
+    // group's element "column" and optional "hideTag" and "outputTag" names.
+    bool setTrendLogging(QWidget *widget, const QJsonObject &control)
+    {
+        if (!control.contains("loggerGroup") && !control.contains("historyDepth") && !control.contains("curves"))
+            return true;
+        auto *trend = qobject_cast<KXYTrendWidget *>(widget);
+        if (!trend)
+            return fail(QStringLiteral("control %1 is no trend").arg(widget->objectName()));
+        if (control.contains("loggerGroup"))
+            trend->engine()->setLoggingGroupId(control["loggerGroup"].toInt());
+        if (control.contains("historyDepth"))
+            trend->setLoadingBufferBoundary(control["historyDepth"].toInt());
+        const QJsonArray curves = control["curves"].toArray();
+        if (curves.isEmpty())
+            return true;
+        QVariantList hideTags;
+        QList<int> outputTags;
+        for (const QJsonValue &curve : curves) {
+            int hide = -1;
+            int output = -1;
+            if (!tagIdOf(curve["hideTag"], widget, hide) || !tagIdOf(curve["outputTag"], widget, output))
+                return false;
+            hideTags << hide;
+            outputTags << output;
+        }
+        trend->setCurveTags(hideTags);
+        const QList<KXYTrendCurve *> made = trend->engine()->getCurves();
+        for (int i = 0; i < curves.size(); ++i) {
+            made.at(i)->elementIndex = curves.at(i)["column"].toInt(-1);
+            made.at(i)->visibleTagId = outputTags.at(i);
+        }
+        return true;
+    }
+
+    // The id of a tag named by `name`; -1 when none is named.
+    bool tagIdOf(const QJsonValue &name, QWidget *widget, int &id)
+    {
+        if (name.isUndefined())
+            return true;
+        if (!m_tagIds.contains(name.toString()))
+            return fail(QStringLiteral("control %1: no tag \"%2\"").arg(widget->objectName(), name.toString()));
+        id = m_tagIds.value(name.toString());
+        return true;
     }
 
     // Theme colour indices for the fill brush, line pen and font pen; the

@@ -54,6 +54,12 @@ protected:
 
 } // namespace
 
+void KScreenControllerInterface::removeWidget(QWidget *popup)
+{
+    if (popup)
+        popup->hide();
+}
+
 void KScreenControllerInterface::closeOnRequest(QWidget *popup)
 {
     if (popup->metaObject()->indexOfSignal("closeWidget(QObject*)") >= 0)

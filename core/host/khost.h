@@ -30,6 +30,9 @@ public:
     // carries it, which the caller positions; never null. A popup with the
     // signal closeWidget(QObject*) is closed when it emits it with itself.
     Q_INVOKABLE virtual QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) = 0;
+    // Takes a popup that addZQDiaolg showed off the screen; its owner
+    // deletes it. Hides it unless a controller does more.
+    Q_INVOKABLE virtual void removeWidget(QWidget *popup);
     // The widget of that object name on the screen shown, or null.
     Q_INVOKABLE virtual QWidget *getTargetWidget(QString objectName) = 0;
 

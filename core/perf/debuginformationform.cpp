@@ -55,8 +55,9 @@ DebugInformationForm *DebugInformationForm::instance()
     return form;
 }
 
-DebugInformationForm::DebugInformationForm()
-    : m_ui(std::make_unique<DebugInformationFormUi>())
+DebugInformationForm::DebugInformationForm(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<DebugInformationFormUi>())
 {
     setObjectName(QStringLiteral("DebugInformationForm"));
     setWindowTitle(tr("Form"));

@@ -14,6 +14,8 @@ class DebugInformationForm : public QWidget
 
 public:
     static DebugInformationForm *instance();
+    // A page of its own, for a dialog that shows it among others.
+    explicit DebugInformationForm(QWidget *parent = nullptr);
     ~DebugInformationForm() override;
 
 public slots:
@@ -22,8 +24,6 @@ public slots:
     void on_backButton_clicked();
 
 private:
-    DebugInformationForm();
-
     std::unique_ptr<DebugInformationFormUi> m_ui;
 };
 

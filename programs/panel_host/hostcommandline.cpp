@@ -1,6 +1,7 @@
 #include "hostcommandline.h"
 
 #include "kaction.h"
+#include "kstatusbar.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -77,6 +78,19 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                       "works on the live database."),
         QStringLiteral("=live"));
     parser.addOption(dbSelfTest);
+    const QCommandLineOption statusBar(
+        "status-bar",
+        QStringLiteral("With --pc --gui: the status bar along edge POSITION of the panel (0 bottom, 1 top, 2 left, 3 "
+                       "right; default 0 with the date and the time), with these items on (Com1, Com2, Com3, Eth, "
+                       "USBIO, USBVolume, SDIO, SDVolume, BackLight, BatteryVolume, Buzzer, RAM, Alarm, SystemDate, "
+                       "SystemTime) or set to VALUE (BackGroundColor=0xAARRGGBB, SystemDate=0 ...). Each lamp watches "
+                       "the first link on its port; RAM is the \"R\" button, which opens the debug information "
+                       "dialog."),
+        QStringLiteral("POSITION[,ITEM[=VALUE]...]"));
+    parser.addOption(statusBar);
+    const QCommandLineOption perform("perform", QStringLiteral("With --pc --gui: shows the processor and memory "
+                                                               "usage meter under the window."));
+    parser.addOption(perform);
     m_help = parser.helpText();
 
     QStringList remaining;
@@ -169,6 +183,12 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     m_options.usbMountPoint = parser.value(usb);
     m_options.verbose = parser.isSet(verbose);
     m_options.gui = parser.isSet(gui);
+    if ((parser.isSet(statusBar) || parser.isSet(perform)) && !(m_options.pc && m_options.gui))
+        return fail(QStringLiteral("--status-bar and --perform want --pc and --gui"));
+    if (parser.isSet(statusBar) && !parseStatusBar(parser.value(statusBar), m_options.statusBar))
+        return fail(QStringLiteral("--status-bar wants POSITION[,ITEM[=VALUE]...] with the items' names, not \"%1\"")
+                        .arg(parser.value(statusBar)));
+    m_options.perform = parser.isSet(perform);
     m_options.screenshotFile = parser.value(screenshot);
     m_options.listRecipes = parser.isSet(recipes);
     if (!m_options.screenshotFile.isEmpty() && (!m_options.gui || m_options.durationMs < 0))
@@ -209,6 +229,31 @@ bool HostCommandLine::parseModbusServer(const QString &text, ModbusServerOptions
         }
     }
     options.enabled = true;
+    return true;
+}
+
+bool HostCommandLine::parseStatusBar(const QString &text, StatusBarOptions &options)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool ok = false;
+    options.position = parts.first().trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    options.properties.clear();
+    for (const QString &part : parts.mid(1)) {
+        const int equals = part.indexOf(QLatin1Char('='));
+        const QString name = part.left(equals).trimmed();
+        int value = 1;
+        if (equals >= 0) {
+            // Colours are whole 32-bit words, alpha first.
+            value = int(part.mid(equals + 1).trimmed().toUInt(&ok, 0));
+            if (!ok)
+                return false;
+        }
+        if (name == QLatin1String("Position") || !KStatusBar::propertyNames().contains(name))
+            return false;
+        options.properties.append({name, value});
+    }
     return true;
 }
 

@@ -21,6 +21,15 @@ struct ModbusServerOptions
     bool preventTimeout = false;
 };
 
+// The PC runtime's status bar, as --status-bar asks for it: the edge it
+// runs along (0 bottom, 1 top, 2 left, 3 right) and the bar properties
+// given after it, in order (an item named alone is switched on).
+struct StatusBarOptions
+{
+    int position = 0;
+    QList<QPair<QString, int> > properties;
+};
+
 // What the panel host is asked to do.
 struct HostOptions
 {
@@ -43,6 +52,11 @@ struct HostOptions
     // project's panel settings, and what the PC runtime adds is on.
     bool pc = false;
     ModbusServerOptions modbusServer;
+    // With --pc --gui: the status bar over the panel; by default along the
+    // bottom with the date and the time.
+    StatusBarOptions statusBar;
+    // With --pc --gui: the usage meter under the window.
+    bool perform = false;
     // The database self-test once the links run (with --pc).
     enum class DbSelfTest { None, OnACopy, Live };
     DbSelfTest dbSelfTest = DbSelfTest::None;
@@ -80,6 +94,8 @@ private:
     Result fail(const QString &error);
     // "[ADDRESS:]PORT[,cache][,timeout=MS][,prevent]".
     static bool parseModbusServer(const QString &text, ModbusServerOptions &options);
+    // "POSITION[,ITEM[=VALUE]...]".
+    static bool parseStatusBar(const QString &text, StatusBarOptions &options);
 
     HostOptions m_options;
     QString m_error;

@@ -1,6 +1,7 @@
 // hmi_panel_host [--project DIR] [--watch NAME,...] [--write NAME=VALUE]
 //                [--simulate] [--pc] [--duration SECONDS] [--usb DIR] [--verbose]
 //                [--gui [--screenshot FILE]] [--request NAME,... [--request-every SECONDS]]
+//                [--pc --gui [--status-bar POSITION[,ITEM[=VALUE]...]] [--perform]]
 //
 // Our stand-in for the panel host: runs a compiled project's links, headless
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.

@@ -35,6 +35,7 @@
 #include "modbusslaveshares.h"
 #include "modbustcpmaster.h"
 #include "paneldisplay.h"
+#include "pctrendkinds.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
 #include "dataloggergroup.h"
@@ -212,6 +213,10 @@ bool PanelHost::start()
         startModbusRtuSlave();
     if (m_options.gui && !startDisplay())
         return false;
+    if (m_options.gui && m_options.pc) {
+        connect(&m_pcWindow, &HostPcWindow::message, this, &PanelHost::message);
+        m_pcWindow.start(m_options, m_display->window(), m_display->screenController()->panelSize(), m_controller);
+    }
     if (m_options.pc)
         startPcMacros();
     if (m_options.gui) {
@@ -261,6 +266,7 @@ void PanelHost::shutDown()
     reportUnsentWrites();
     // The close macros run while the links and the screens are there.
     m_pcMacros.stop();
+    m_pcWindow.shutDown();
     if (m_display)
         m_display->shutDown();
     stopRecipes();
@@ -1001,6 +1007,8 @@ void PanelHost::startMacroRunners()
 
 bool PanelHost::startDisplay()
 {
+    if (m_options.pc)
+        PcTrendKinds::registerPcRows();
     ControlKinds::registerAll();
     m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);

@@ -8,6 +8,7 @@
 #include "hostmessagecenter.h"
 #include "hostpcmacros.h"
 #include "hostpcservices.h"
+#include "hostpcwindow.h"
 #include "hostrestapi.h"
 #include "timestamp.h"
 #include "kactionrouter.h"
@@ -67,7 +68,9 @@ class TagWatcher;
 //             sub-link information comes up as a window; messages show in
 //             the message center window too and message boxes over the
 //             panel (headless they are only logged); the hardware keys
-//             (when $VT_HOMEKEY names their device) and the load figures.
+//             (when $VT_HOMEKEY names their device) and the load figures;
+//             with --pc the status bar over the panel and, with --perform,
+//             the usage meter under the window (see HostPcWindow).
 //  shut-down: the REST and MQTT works end; the registry goes (link
 //             control stops and closes the links, then the tag databases
 //             drop), then the connections.
@@ -201,6 +204,8 @@ private:
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
     HostRestApi m_restApi;
     HostPcServices m_pcServices;
+    // With --pc --gui: the status bar and the usage meter.
+    HostPcWindow m_pcWindow;
     HostPcMacros m_pcMacros;
     std::unique_ptr<SerialServiceSink> m_serialInput;
     std::unique_ptr<TypedCodeCollector> m_typedCodes;

@@ -120,6 +120,8 @@ public:
     KBrush fillBrush;
     QFont font;
     QVector<int> values;
+    // Not streamed: whether the run-time trend draws the curve.
+    bool visible = true;
     CommunicatorCommand tagCommand = CommunicatorCommand::defaultCommand();
     CommunicatorCommand secondCommand = CommunicatorCommand::defaultCommand();
 };

@@ -31,8 +31,6 @@ KColorMapping *engineColorTheme(QWidget *engine)
     return KColorThemeWidget::defaultColorTheme(engine);
 }
 
-namespace {
-
 const QImage &markerImage()
 {
     static const QImage image = [] {
@@ -41,6 +39,8 @@ const QImage &markerImage()
     }();
     return image;
 }
+
+namespace {
 
 QPainterPath linePath(const QVector<QPointF> &points)
 {

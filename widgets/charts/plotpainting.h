@@ -10,6 +10,7 @@
 class KColorMapping;
 class KCurveInterface;
 class KXYTrendCurve;
+class QImage;
 class QPainter;
 class QWidget;
 
@@ -28,6 +29,9 @@ QTransform valueTransform(const QRect &plot, double xMin, double xMax, double yM
 // The theme an engine paints with: that of its nearest colour-themed
 // ancestor, else the global default.
 KColorMapping *engineColorTheme(QWidget *engine);
+
+// The picture of a point marker.
+const QImage &markerImage();
 
 // The 5 x 5 point marker centred on each point, mapped through `transform`.
 void drawMarkers(QPainter &painter, const QTransform &transform, const QVector<QPointF> &points);

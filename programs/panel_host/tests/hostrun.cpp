@@ -262,10 +262,11 @@ EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &m
     buildWithPlugins(description, {driver}, m_app, &m_error);
 }
 
-FixtureFileProject::FixtureFileProject(const QString &descriptionFile, const QString &driver)
+FixtureFileProject::FixtureFileProject(const QString &descriptionFile, const QString &driver,
+                                       const QMap<QString, QString> &defines)
 {
     QJsonObject description;
-    if (FixtureProject::readFile(descriptionFile, {}, description, &m_error))
+    if (FixtureProject::readFile(descriptionFile, defines, description, &m_error))
         buildWithPlugins(description, {driver}, m_app, &m_error);
 }
 

@@ -108,12 +108,14 @@ private:
     QString m_error;
 };
 
-// A project of its own built from `descriptionFile`, with the built plug-in
-// `driver` in the project's drivers folder.
+// A project of its own built from `descriptionFile` ("${NAME}"s replaced
+// from `defines`), with the built plug-in `driver` in the project's drivers
+// folder.
 class FixtureFileProject
 {
 public:
-    FixtureFileProject(const QString &descriptionFile, const QString &driver);
+    FixtureFileProject(const QString &descriptionFile, const QString &driver,
+                       const QMap<QString, QString> &defines = {});
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

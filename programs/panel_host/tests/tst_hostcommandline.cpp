@@ -103,7 +103,8 @@ TEST(HostCommandLine, HelpNamesTheOptions)
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
     for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
-                               "--gui", "--screenshot", "--request", "--request-every", "--setting", "--recipes"})
+                               "--gui", "--screenshot", "--request", "--request-every", "--setting", "--recipes",
+                               "--status-bar", "--perform"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }
 
@@ -144,6 +145,46 @@ TEST(HostCommandLine, TakesTheModbusServerOfThePcRuntime)
                                    {"--pc", "--modbus-server", "127.0.0.256:1502"},
                                    {"--pc", "--modbus-server", "1502,fast"},
                                    {"--pc", "--modbus-server", "1502,timeout=0"}, {"--pc", "--modbus-server", ""}}) {
+        HostCommandLine refused;
+        EXPECT_EQ(parse(refused, bad), HostCommandLine::Error) << qPrintable(bad.join(' '));
+    }
+}
+
+TEST(HostCommandLine, TakesTheStatusBarAndTheUsageMeterOfThePcWindow)
+{
+    using Properties = QList<QPair<QString, int>>;
+    struct Case
+    {
+        QString text;
+        int position;
+        Properties properties;
+    };
+    const Case cases[] = {
+        {"0", 0, {}},
+        {"2", 2, {}},
+        {"0,Com1,Eth,Alarm", 0, {{"Com1", 1}, {"Eth", 1}, {"Alarm", 1}}},
+        {"1, RAM ,SystemDate=0", 1, {{"RAM", 1}, {"SystemDate", 0}}},
+        {"3,BackGroundColor=0xFFFFFFFF", 3, {{"BackGroundColor", int(0xFFFFFFFF)}}},
+        {"7", 7, {}},
+    };
+    for (const Case &c : cases) {
+        HostCommandLine commandLine;
+        ASSERT_EQ(parse(commandLine, {"--pc", "--gui", "--status-bar", c.text}), HostCommandLine::Run)
+            << qPrintable(c.text) << ": " << qPrintable(commandLine.errorText());
+        EXPECT_EQ(commandLine.options().statusBar.position, c.position) << qPrintable(c.text);
+        EXPECT_EQ(commandLine.options().statusBar.properties, c.properties) << qPrintable(c.text);
+        EXPECT_FALSE(commandLine.options().perform);
+    }
+    HostCommandLine plain;
+    ASSERT_EQ(parse(plain, {"--pc", "--gui", "--perform"}), HostCommandLine::Run) << qPrintable(plain.errorText());
+    EXPECT_TRUE(plain.options().perform);
+    EXPECT_EQ(plain.options().statusBar.position, 0);
+    EXPECT_TRUE(plain.options().statusBar.properties.isEmpty());
+    for (const QStringList &bad :
+         {QStringList{"--gui", "--status-bar", "0"}, {"--pc", "--status-bar", "0"}, {"--pc", "--perform"},
+          {"--pc", "--gui", "--status-bar", ""}, {"--pc", "--gui", "--status-bar", "bottom"},
+          {"--pc", "--gui", "--status-bar", "0,com1"}, {"--pc", "--gui", "--status-bar", "0,Position=2"},
+          {"--pc", "--gui", "--status-bar", "0,Eth=on"}, {"--pc", "--gui", "--status-bar", "0,,Eth"}}) {
         HostCommandLine refused;
         EXPECT_EQ(parse(refused, bad), HostCommandLine::Error) << qPrintable(bad.join(' '));
     }

@@ -787,6 +787,21 @@ TEST_F(DeliveredDictionariesTest, Fam3AddressesAreTheDevicesThePcLinkDriverSends
     });
 }
 
+// The vehicle-diagnostics block by byte offset, up to its last 32-bit value.
+TEST_F(DeliveredDictionariesTest, VehicleDiagAddressesAreTheOffsetsOfTheCurrentDataBlock)
+{
+    label::LabelInterface *vehicle = load("VehicleDiag");
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(vehicle->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(vehicle->countRegisterTypes(), 1);
+    expectAddresses(vehicle, {
+        {"CurrentData0", 3, "CurrentData", 0, 0},       {"CurrentData20", 3, "CurrentData", 20, 0},
+        {"CurrentData2044", 3, "CurrentData", 2044, 0}, {"CurrentData2045", 3, "", 0, 0},
+        {"CurrentData20000", 3, "", 0, 0},              {"currentdata20", 3, "", 0, 0},
+        {"Speed", 3, "", 0, 0},
+    });
+}
+
 TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
 {
     label::LabelInterface *compact = load("CompactLogix Ethernet");

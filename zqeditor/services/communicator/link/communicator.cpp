@@ -8,6 +8,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "linerequestserver.h"
+#include "monotonicclock.h"
 #include "shortbytes.h"
 #include "socketnodeswitch.h"
 #include "systemtagaccess.h"
@@ -213,6 +214,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         m_status.setDisconnectStatus(result.station);
         return result;
     }
+    if (access != Access::Write && m_reconnectPacing.holdsBack(result.station, MonotonicClock::now()))
+        return result;
     // Looked up before the I/O lock: it only asks the block maps.
     const bool readsChain = access == Access::ReadChain && command.chained;
     const QList<CommunicatorCommand> chain = readsChain ? getChainCommands(command) : QList<CommunicatorCommand>();
@@ -250,13 +253,16 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
 
     if (result.driverError) {
-        if (result.notConnected)
+        if (result.notConnected) {
             m_stationController.processAutoDisconnect(result.station);
+            m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
+        }
         m_status.setErrorMessage(result.station, error);
         result.bytes.clear();
         result.written = false;
         return result;
     }
+    m_reconnectPacing.release(result.station);
     if (m_status.status(result.station) != CommunicatorStatus::Normal)
         m_status.clearError(result.station);
     return result;
@@ -1039,6 +1045,7 @@ int Communicator::getTimeOut(int station)
 bool Communicator::reconnect(int station)
 {
     m_stationController.setConnect(station);
+    m_reconnectPacing.release(station);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "linkstatusreporter.h"
 #include "linkvaluecache.h"
 #include "paircommandtable.h"
+#include "reconnectpacing.h"
 #include "stationcontroller.h"
 #include "tagscaletable.h"
 #include "writequeuecommand.h"
@@ -320,6 +321,7 @@ private:
     QList<WriteQueueCommand> m_writeQueue;
     LinkStatusReporter m_status;
     StationController m_stationController;
+    ReconnectPacing m_reconnectPacing;
     int m_linkId = -1;
     int m_defaultStation = 0;
     bool m_sessionCapable = false;

@@ -227,6 +227,66 @@ TEST(Communicator, FailedAccessReportsTheDriversErrorAndMayTakeTheStationOut)
     EXPECT_EQ(kinds, QList<bool>({false, false, true}));
 }
 
+// A device that is gone is asked again once a second, not at every read;
+// writes still go to it, and an answer or a reconnect ends the pause.
+TEST(Communicator, ReadsOfAGoneDeviceWaitASecondBeforeTheNextAttempt)
+{
+    ManualClock clock;
+    TestLink t;
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setValue(QStringLiteral("D1"), "\x07\x00");
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
+    t.ownDriver.setConnected(false);
+    const auto attempts = [&t] { return reads(t.ownDriver.log()).size(); };
+
+    EXPECT_TRUE(t.link.readdata(command).isEmpty());
+    EXPECT_EQ(attempts(), 1);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(t.link.readdata(command).isEmpty());
+        clock.advance(19);
+    }
+    EXPECT_EQ(attempts(), 1) << "950 ms later";
+    EXPECT_EQ(t.link.getErrorDescription(1), QStringLiteral("no answer from D1")) << "the failure stands";
+    clock.advance(50);
+    EXPECT_TRUE(t.link.readdata(command).isEmpty());
+    EXPECT_EQ(attempts(), 2) << "after a second";
+
+    t.ownDriver.setWriteFailing(QStringLiteral("D1"), true);
+    EXPECT_FALSE(t.link.writeToDriver(command, QByteArray("\x01\x00", 2)));
+    EXPECT_EQ(t.ownDriver.log().filter(QRegularExpression(QStringLiteral("^write "))).size(), 1)
+        << "a write is always tried";
+
+    t.link.reconnect(1);
+    t.link.readdata(command);
+    EXPECT_EQ(attempts(), 3) << "a reconnect tries at once";
+
+    // The device answers again: from its answer on, every read goes out.
+    clock.advance(1000);
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), false);
+    t.ownDriver.setConnected(true);
+    EXPECT_EQ(t.link.readdata(command), QByteArray("\x07\x00", 2));
+    EXPECT_EQ(t.link.readdata(command), QByteArray("\x07\x00", 2));
+    EXPECT_EQ(attempts(), 5);
+}
+
+// A link polled more slowly than once a second waits its own interval.
+TEST(Communicator, ASlowLinkWaitsItsPollIntervalBeforeTheNextAttempt)
+{
+    ManualClock clock;
+    TestLink t;
+    t.link.setReadingThreadSleepTime(3000);
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
+    t.ownDriver.setConnected(false);
+    t.link.readdata(command);
+    clock.advance(2999);
+    t.link.readdata(command);
+    EXPECT_EQ(reads(t.ownDriver.log()).size(), 1);
+    clock.advance(1);
+    t.link.readdata(command);
+    EXPECT_EQ(reads(t.ownDriver.log()).size(), 2);
+}
+
 TEST(Communicator, DirectReadForgetsTheValueWhenTheDeviceIsGone)
 {
     TestLink t;

@@ -1,0 +1,14 @@
+#ifndef PCTRENDKINDS_H
+#define PCTRENDKINDS_H
+
+// The widget factory's rows of the PC runtime: a compiled "KXYTrendWidget"
+// becomes an HXYTrend, which plots its data-logger group. Call before the
+// control kinds are registered, so that the panel's trend does not take
+// the name; compile screens before, not after.
+namespace PcTrendKinds {
+
+void registerPcRows();
+
+} // namespace PcTrendKinds
+
+#endif // PCTRENDKINDS_H

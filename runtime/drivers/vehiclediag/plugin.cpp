@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "drivervehiclediag.h"
+
+HMI_EXPORT_DRIVER(DriverVehicleDiag)

@@ -1,0 +1,8 @@
+#include "rawrecordsource.h"
+
+RawRecordSource::~RawRecordSource() = default;
+
+QByteArray EmptyRawRecordSource::rawRecord(int)
+{
+    return QByteArray();
+}

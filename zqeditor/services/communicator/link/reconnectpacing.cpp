@@ -1,0 +1,28 @@
+#include "reconnectpacing.h"
+
+#include <QtGlobal>
+
+bool ReconnectPacing::holdsBack(int station, qint64 now) const
+{
+    if (m_held.loadAcquire() == 0)
+        return false;
+    QMutexLocker locker(&m_mutex);
+    const auto entry = m_notBefore.constFind(station);
+    return entry != m_notBefore.constEnd() && now < entry.value();
+}
+
+void ReconnectPacing::failedUnconnected(int station, qint64 now, qint64 pollIntervalMs)
+{
+    QMutexLocker locker(&m_mutex);
+    m_notBefore.insert(station, now + qMax(MinimumPauseMs, pollIntervalMs));
+    m_held.storeRelease(m_notBefore.size());
+}
+
+void ReconnectPacing::release(int station)
+{
+    if (m_held.loadAcquire() == 0)
+        return;
+    QMutexLocker locker(&m_mutex);
+    m_notBefore.remove(station);
+    m_held.storeRelease(m_notBefore.size());
+}

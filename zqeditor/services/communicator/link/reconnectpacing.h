@@ -1,0 +1,33 @@
+#ifndef RECONNECTPACING_H
+#define RECONNECTPACING_H
+
+#include <QAtomicInt>
+#include <QHash>
+#include <QMutex>
+
+// Keeps the poll thread from knocking at a device that is gone: after an
+// access failed with the device not connected, reads of that station wait
+// a pause (a second, or the link's poll interval when that is longer)
+// before the driver tries again. Every read until then fails as the last
+// one did, without a connection attempt. Writes always go to the driver,
+// and a success or an operator's reconnect ends the pause. Safe from any
+// thread; a link with no station held back costs one atomic read.
+class ReconnectPacing
+{
+public:
+    static constexpr qint64 MinimumPauseMs = 1000;
+
+    // Whether a read of `station` must wait at `now` (milliseconds).
+    bool holdsBack(int station, qint64 now) const;
+    // An access of `station` failed at `now` with the device not connected.
+    void failedUnconnected(int station, qint64 now, qint64 pollIntervalMs);
+    // `station` answered, or the operator asked to reconnect it.
+    void release(int station);
+
+private:
+    mutable QMutex m_mutex;
+    QHash<int, qint64> m_notBefore;
+    QAtomicInt m_held = 0;
+};
+
+#endif // RECONNECTPACING_H

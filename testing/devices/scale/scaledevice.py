@@ -114,6 +114,7 @@ BOARD_ID = "Weighing board V1.3"
 COMMANDS = ["boardid", "read", "ratehi", "ratelow", "uartouton", "uartoutoff", "reset", "caprate", "start",
             "readbuf", "limit", "capacity", "set", "saverate"]
 ARGUMENTED = {"caprate", "limit", "capacity", "set"}   # followed by their number
+SWITCHES = {"ratehi": ("RATE", 1), "ratelow": ("RATE", 0), "uartouton": ("UARTOUT", 1), "uartoutoff": ("UARTOUT", 0)}
 NEGATIVE_BASE = 5000
 LARGEST_LIMIT = 5000
 LARGEST_CAPACITY_KG = 100
@@ -225,7 +226,7 @@ class ScaleBoard(devicekit.Device):
         try:
             if mode == "refuse" or name is None:
                 raise Refused(OVER if name == "limit" else ERROR)
-            reply = getattr(self, "do_" + name)(text[len(name):])
+            reply = self.carry_out(name, text[len(name):])
         except Refused as refusal:
             self.count(0)
             return refusal.answer
@@ -254,6 +255,13 @@ class ScaleBoard(devicekit.Device):
         for i in range(0, len(endless), piece):
             self.later.add(delay + every * (i // piece), endless[i:i + piece])
 
+    def carry_out(self, name, argument):
+        """The answer to a command, or Refused."""
+        if name in SWITCHES:
+            self.put(*SWITCHES[name])
+            return OK
+        return getattr(self, "do_" + name)(argument)
+
     def do_boardid(self, _):
         capacity = self.value("CAPACITY")
         cell = "%dKg" % (capacity // 1000) if capacity >= 1000 and capacity % 1000 == 0 else "%dg" % capacity
@@ -266,22 +274,6 @@ class ScaleBoard(devicekit.Device):
 
     def weight_line(self):
         return b"%3dg \r\n" % self.value("WEIGHT")
-
-    def do_ratehi(self, _):
-        self.put("RATE", 1)
-        return OK
-
-    def do_ratelow(self, _):
-        self.put("RATE", 0)
-        return OK
-
-    def do_uartouton(self, _):
-        self.put("UARTOUT", 1)
-        return OK
-
-    def do_uartoutoff(self, _):
-        self.put("UARTOUT", 0)
-        return OK
 
     def do_reset(self, _):
         self.put("WEIGHT", 0)

@@ -177,6 +177,9 @@ TEST_F(ScaleBoard, FamilyFaultsMisshapeTheNextAnswers)
         {"no_end", {}, "$readbuf#", capture.chopped(2)},
         {"no_end", {}, "$start#", ok + capture.chopped(2)},
         {"no_end", {}, "$boardid#", boardInformation("5Kg").chopped(2)},
+        {"miscount", {}, "$readbuf#", "$4#$10g20g5010g#$SUM:20#step=1g\r\n"},
+        {"miscount", {{"by", -2}}, "$start#", ok + "$1#$10g20g5010g#$SUM:20#step=1g\r\n"},
+        {"miscount", {}, "$ratelow#", ok},
         {"answer", {{"text", "$Command error!#\r\n"}}, "$ratehi#", error},
         {"answer", {{"text", "$Over range!#\r\n"}}, "$start#", overRange + capture},
         {"answer", {{"text", "$3#$10g20g5010g#$SUM:35#step=2g\r\n"}}, "$readbuf#",
@@ -188,7 +191,7 @@ TEST_F(ScaleBoard, FamilyFaultsMisshapeTheNextAnswers)
         EXPECT_EQ(line().ask(c.command, c.answer.size() + 1, 400), c.answer) << c.mode << " " << c.command;
         expectAnswer("$saverate#", ok);
     }
-    EXPECT_EQ(value("RATE"), 1) << "refused low, then high carried out";
+    EXPECT_EQ(value("RATE"), 1) << "refused low, low, then high carried out";
     EXPECT_EQ(value("LIMIT"), 3000) << "a refused limit is not kept";
     EXPECT_EQ(taken("refused"), 3);
 }

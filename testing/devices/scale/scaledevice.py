@@ -90,11 +90,11 @@ next n commands):
   answer text            this text (sent as UTF-8; JSON escapes such as
                          "\\r\\n" allowed) instead of the answer, for "$start#"
                          instead of its OK; the command is carried out
-  endless [bytes, piece, every_ms]
+  endless [bytes, chunk, every_ms]
                          instead of the answer (for "$start#": of the capture
                          answer) text that never ends: the answer's text
                          without its CR LF, repeated to `bytes` bytes
-                         (default 4096), sent `piece` bytes (default 64)
+                         (default 4096), sent `chunk` bytes (default 64)
                          every `every_ms` milliseconds (default 10)
   miscount [by]          the capture answer (of "$readbuf#", or the one that
                          follows the OK of "$start#") announces `by` samples
@@ -259,9 +259,9 @@ class ScaleBoard(devicekit.Device):
             return
         text, size = reply[:-2] or b"0", int(fault.get("bytes", 4096))
         endless = (text * (size // len(text) + 1))[:size]
-        piece, every = int(fault.get("piece", 64)), int(fault.get("every_ms", 10)) / 1000.0
-        for i in range(0, len(endless), piece):
-            self.later.add(delay + every * (i // piece), endless[i:i + piece])
+        chunk, every = int(fault.get("chunk", 64)), int(fault.get("every_ms", 10)) / 1000.0
+        for i in range(0, len(endless), chunk):
+            self.later.add(delay + every * (i // chunk), endless[i:i + chunk])
 
     def carry_out(self, name, argument):
         """The answer to a command, or Refused."""

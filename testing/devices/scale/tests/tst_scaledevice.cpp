@@ -199,7 +199,7 @@ TEST_F(ScaleBoard, FamilyFaultsMisshapeTheNextAnswers)
 TEST_F(ScaleBoard, AnEndlessAnswerKeepsComingWithoutItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--capture-ms", "0"}));
-    ASSERT_TRUE(device().fault(QStringLiteral("endless"), 1, {{"bytes", 1000}, {"piece", 100}, {"every_ms", 20}}));
+    ASSERT_TRUE(device().fault(QStringLiteral("endless"), 1, {{"bytes", 1000}, {"chunk", 100}, {"every_ms", 20}}));
     const QByteArray endless = line().ask("$read#", 2000, 400);
     EXPECT_EQ(endless.size(), 1000);
     EXPECT_FALSE(endless.contains("\r\n"));

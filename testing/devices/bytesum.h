@@ -3,14 +3,20 @@
 
 #include <QByteArray>
 
-// The low byte of the sum of `bytes`: the check many serial families close
-// their frames with.
-inline quint8 byteSum(const QByteArray &bytes)
+// The sum of `bytes`, each counted unsigned.
+inline unsigned unsignedSum(const QByteArray &bytes)
 {
     unsigned sum = 0;
     for (char c : bytes)
         sum += quint8(c);
-    return quint8(sum);
+    return sum;
+}
+
+// The low byte of the sum of `bytes`: the check many serial families close
+// their frames with.
+inline quint8 byteSum(const QByteArray &bytes)
+{
+    return quint8(unsignedSum(bytes));
 }
 
 // The same check as two upper-case hexadecimal characters.

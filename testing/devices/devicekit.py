@@ -81,6 +81,10 @@ class Device:
     """The family's controller. Subclasses fill `areas` and implement
     request_length() and answer()."""
 
+    # Seconds of quiet on the line after which an unfinished request is
+    # dropped when new bytes come (None: a request waits for its end).
+    frame_gap = None
+
     def __init__(self):
         self.areas = {}
         self.faults = []
@@ -230,6 +234,11 @@ class Server:
             else:
                 time.sleep(0.01)  # the far end of the pty is not open yet
             return
+        now = time.monotonic()
+        gap = self.device.frame_gap
+        if gap is not None and now - session.state.get("last_chunk", now) >= gap:
+            session.buffer = b""
+        session.state["last_chunk"] = now
         session.buffer += chunk
         while session.buffer and session.stream.fileno() in self.sessions:
             length = self.device.request_length(session.buffer)

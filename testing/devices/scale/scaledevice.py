@@ -28,7 +28,7 @@ are dropped. Answers end with CR LF:
                      Limit Minus : -3000g
                      Capture rate : 100ms
   $read#           the weight: the grams right-aligned in 3 columns, "g",
-                   a blank, CR LF ("  0g \\r\\n", " 1234g \\r\\n", " -5g \\r\\n")
+                   a blank, CR LF ("  0g \\r\\n", "1234g \\r\\n", " -5g \\r\\n")
   $ratehi#, $ratelow#        OK; RATE := 1 or 0
   $uartouton#, $uartoutoff#  OK; UARTOUT := 1 or 0
   $reset#          zeroes the scale: WEIGHT := 0, answers "  0g \\r\\n"
@@ -52,8 +52,11 @@ are dropped. Answers end with CR LF:
 The capture answer, for the samples s1..sn of CAPTURE (n = CAPTURE_COUNT):
   "$n#$" s1 "g" s2 "g" ... sn "g" "#$SUM:" total "#step=" STEP "g\\r\\n"
   A negative sample s is sent as 5000 - s (-10 as 5010); total is the sum
-  of the samples (negative with its minus sign). The default buffer gives
-  "$3#$10g20g5010g#$SUM:20#step=1g\\r\\n".
+  of the samples (negative with its minus sign). A CAPTURE_COUNT above 1000
+  is announced as it stands, with the 1000 samples. The default buffer gives
+  "$3#$10g20g5010g#$SUM:20#step=1g\\r\\n". An answer with a total of the
+  board's own, such as "$3#$10g20g5010g#$SUM:35#step=2g\\r\\n", is given by
+  the fault "answer" on "$readbuf#".
 
 Memory (control-port area names; signed values are kept as their 32-bit
 pattern):
@@ -84,13 +87,18 @@ next n commands):
                          carried out
   no_end                 the answer without its closing CR LF; for "$start#"
                          the capture answer that follows the OK
-  answer text            this text instead of the answer (JSON escapes such
-                         as "\\r\\n" allowed); the command is carried out
-  endless [bytes, piece, every_ms]
+  answer text            this text (sent as UTF-8; JSON escapes such as
+                         "\\r\\n" allowed) instead of the answer, for "$start#"
+                         instead of its OK; the command is carried out
+  endless [bytes, chunk, every_ms]
                          instead of the answer (for "$start#": of the capture
-                         answer) text that never ends: `bytes` bytes without
-                         a CR LF (default 4096), `piece` bytes (default 64)
+                         answer) text that never ends: the answer's text
+                         without its CR LF, repeated to `bytes` bytes
+                         (default 4096), sent `chunk` bytes (default 64)
                          every `every_ms` milliseconds (default 10)
+  miscount [by]          the capture answer (of "$readbuf#", or the one that
+                         follows the OK of "$start#") announces `by` samples
+                         more than it holds (default 1; negative: fewer)
 plus the generic faults of devicekit (silence, drop, cut, split, slow,
 garble, replace, junk), which shape only the answer sent at once.
 """
@@ -111,6 +119,7 @@ BOARD_ID = "Weighing board V1.3"
 COMMANDS = ["boardid", "read", "ratehi", "ratelow", "uartouton", "uartoutoff", "reset", "caprate", "start",
             "readbuf", "limit", "capacity", "set", "saverate"]
 ARGUMENTED = {"caprate", "limit", "capacity", "set"}   # followed by their number
+SWITCHES = {"ratehi": ("RATE", 1), "ratelow": ("RATE", 0), "uartouton": ("UARTOUT", 1), "uartoutoff": ("UARTOUT", 0)}
 NEGATIVE_BASE = 5000
 LARGEST_LIMIT = 5000
 LARGEST_CAPACITY_KG = 100
@@ -222,20 +231,23 @@ class ScaleBoard(devicekit.Device):
         try:
             if mode == "refuse" or name is None:
                 raise Refused(OVER if name == "limit" else ERROR)
-            reply = getattr(self, "do_" + name)(text[len(name):])
+            reply = self.carry_out(name, text[len(name):])
         except Refused as refusal:
             self.count(0)
             return refusal.answer
         self.count(1 + COMMANDS.index(name))
+        miscount = int(fault.get("by", 1)) if mode == "miscount" else 0
         if name == "start":  # the faults but "answer" fall on the capture answer
-            self.send_later(self.capture_time, self.capture_answer(), fault)
+            self.send_later(self.capture_time, self.capture_answer(miscount), fault)
+        elif name == "readbuf" and miscount:
+            reply = self.capture_answer(miscount)
         elif mode == "endless":
             self.send_later(0, reply, fault)
             return None
         elif mode == "no_end":
             return reply[:-2]
         if mode == "answer":
-            return fault.get("text", "").encode("latin-1")
+            return fault.get("text", "").encode()
         return reply
 
     def send_later(self, delay, reply, fault):
@@ -245,11 +257,18 @@ class ScaleBoard(devicekit.Device):
         if mode != "endless":
             self.later.add(delay, reply)
             return
-        text = reply[:-2] or b"0"
-        endless = (text * (int(fault.get("bytes", 4096)) // len(text) + 1))[:int(fault.get("bytes", 4096))]
-        piece, every = int(fault.get("piece", 64)), int(fault.get("every_ms", 10)) / 1000.0
-        for i in range(0, len(endless), piece):
-            self.later.add(delay + every * (i // piece), endless[i:i + piece])
+        text, size = reply[:-2] or b"0", int(fault.get("bytes", 4096))
+        endless = (text * (size // len(text) + 1))[:size]
+        chunk, every = int(fault.get("chunk", 64)), int(fault.get("every_ms", 10)) / 1000.0
+        for i in range(0, len(endless), chunk):
+            self.later.add(delay + every * (i // chunk), endless[i:i + chunk])
+
+    def carry_out(self, name, argument):
+        """The answer to a command, or Refused."""
+        if name in SWITCHES:
+            self.put(*SWITCHES[name])
+            return OK
+        return getattr(self, "do_" + name)(argument)
 
     def do_boardid(self, _):
         capacity = self.value("CAPACITY")
@@ -263,22 +282,6 @@ class ScaleBoard(devicekit.Device):
 
     def weight_line(self):
         return b"%3dg \r\n" % self.value("WEIGHT")
-
-    def do_ratehi(self, _):
-        self.put("RATE", 1)
-        return OK
-
-    def do_ratelow(self, _):
-        self.put("RATE", 0)
-        return OK
-
-    def do_uartouton(self, _):
-        self.put("UARTOUT", 1)
-        return OK
-
-    def do_uartoutoff(self, _):
-        self.put("UARTOUT", 0)
-        return OK
 
     def do_reset(self, _):
         self.put("WEIGHT", 0)
@@ -326,11 +329,13 @@ class ScaleBoard(devicekit.Device):
     def do_saverate(self, _):
         return OK
 
-    def capture_answer(self):
+    def capture_answer(self, miscount=0):
+        """The capture answer, announcing `miscount` samples more than it
+        holds."""
         count = self.value("CAPTURE_COUNT")
         samples = [self.value("CAPTURE", i) for i in range(min(count, len(self.areas["CAPTURE"].values)))]
         sent = "".join("%dg" % (s if s >= 0 else NEGATIVE_BASE - s) for s in samples)
-        return ("$%d#$%s#$SUM:%d#step=%sg\r\n" % (count, sent, sum(samples), self.step)).encode()
+        return ("$%d#$%s#$SUM:%d#step=%sg\r\n" % (count + miscount, sent, sum(samples), self.step)).encode()
 
     # -- what the board sends on its own -------------------------------------
 

@@ -27,7 +27,8 @@ Commands:
   (so the panel's habit of sending the sum of the 6-byte queries 02 and 05
   twice, FF EE 00 02 EF 01 DF 02, is harmless: the last two bytes are
   dropped). A header whose length byte is above 0A is not a frame: its FF is
-  dropped and the unit looks for the next header.
+  dropped and the unit looks for the next header. The bytes of an unfinished
+  frame are dropped when the line has been quiet for 100 ms.
 
 Memory (control-port area names):
   PARAM      10 elements of 8 bits: the parameter bytes (zero at start),
@@ -66,15 +67,17 @@ LONGEST_DATA = PARAMETER_BYTES
 SET_PARAMETERS, READ_PARAMETERS, START, STOP, READ_COUNTDOWN = 1, 2, 3, 4, 5
 DATA_LENGTH = {SET_PARAMETERS: PARAMETER_BYTES, READ_PARAMETERS: 0, START: 0, STOP: 0, READ_COUNTDOWN: 0}
 ACCEPTED, REFUSED = 0x01, 0x00
+FRAME_GAP = 0.1
 
 
-def frame_sum(body):
-    return struct.pack("<H", sum(body) & 0xFFFF)
+def frame_sum(body, offset=0):
+    """The 16-bit sum of `body` (plus `offset`), low byte first."""
+    return struct.pack("<H", (sum(body) + offset) & 0xFFFF)
 
 
 def frame(command, data, sum_offset=0):
     body = HEADER + bytes([len(data), command]) + data
-    return body + struct.pack("<H", (sum(body) + sum_offset) & 0xFFFF)
+    return body + frame_sum(body, sum_offset)
 
 
 class Refused(Exception):
@@ -83,6 +86,8 @@ class Refused(Exception):
 
 class SirUnit(devicekit.Device):
     """An iBase SIR unit on an RS-232 line."""
+
+    frame_gap = FRAME_GAP
 
     def __init__(self):
         super().__init__()

@@ -177,15 +177,21 @@ TEST_F(ScaleBoard, FamilyFaultsMisshapeTheNextAnswers)
         {"no_end", {}, "$readbuf#", capture.chopped(2)},
         {"no_end", {}, "$start#", ok + capture.chopped(2)},
         {"no_end", {}, "$boardid#", boardInformation("5Kg").chopped(2)},
+        {"miscount", {}, "$readbuf#", "$4#$10g20g5010g#$SUM:20#step=1g\r\n"},
+        {"miscount", {{"by", -2}}, "$start#", ok + "$1#$10g20g5010g#$SUM:20#step=1g\r\n"},
+        {"miscount", {}, "$ratelow#", ok},
         {"answer", {{"text", "$Command error!#\r\n"}}, "$ratehi#", error},
         {"answer", {{"text", "$Over range!#\r\n"}}, "$start#", overRange + capture},
+        {"answer", {{"text", "$3#$10g20g5010g#$SUM:35#step=2g\r\n"}}, "$readbuf#",
+         "$3#$10g20g5010g#$SUM:35#step=2g\r\n"},
+        {"answer", {{"text", "Gewicht: 5 g \u00b1 1\r\n"}}, "$read#", "Gewicht: 5 g \xc2\xb1 1\r\n"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
         EXPECT_EQ(line().ask(c.command, c.answer.size() + 1, 400), c.answer) << c.mode << " " << c.command;
         expectAnswer("$saverate#", ok);
     }
-    EXPECT_EQ(value("RATE"), 1) << "refused low, then high carried out";
+    EXPECT_EQ(value("RATE"), 1) << "refused low, low, then high carried out";
     EXPECT_EQ(value("LIMIT"), 3000) << "a refused limit is not kept";
     EXPECT_EQ(taken("refused"), 3);
 }
@@ -193,7 +199,7 @@ TEST_F(ScaleBoard, FamilyFaultsMisshapeTheNextAnswers)
 TEST_F(ScaleBoard, AnEndlessAnswerKeepsComingWithoutItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--capture-ms", "0"}));
-    ASSERT_TRUE(device().fault(QStringLiteral("endless"), 1, {{"bytes", 1000}, {"piece", 100}, {"every_ms", 20}}));
+    ASSERT_TRUE(device().fault(QStringLiteral("endless"), 1, {{"bytes", 1000}, {"chunk", 100}, {"every_ms", 20}}));
     const QByteArray endless = line().ask("$read#", 2000, 400);
     EXPECT_EQ(endless.size(), 1000);
     EXPECT_FALSE(endless.contains("\r\n"));

@@ -1,3 +1,4 @@
+#include "bytesum.h"
 #include "serialdevice.h"
 
 #include <QJsonObject>
@@ -11,11 +12,8 @@ namespace {
 // The 16-bit sum of `bytes`, low byte first: the check that closes a frame.
 QByteArray sumOf(const QByteArray &bytes)
 {
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += quint8(c);
-    QByteArray low = QByteArray(1, char(sum & 0xFF));
-    return low + char((sum >> 8) & 0xFF);
+    const unsigned sum = unsignedSum(bytes);
+    return QByteArray(1, char(sum & 0xFF)) + char((sum >> 8) & 0xFF);
 }
 
 // FF EE, the length byte, the command, the data and the sum.
@@ -120,6 +118,14 @@ TEST_F(SirUnit, AWrongSumOrABrokenHeaderGetsNoAnswer)
     // The unit finds the next good frame behind all that.
     EXPECT_EQ(line().ask(hex("00FF11FFEE0003F001"), 7), hex("FFEE010301F201"));
     EXPECT_EQ(device().get(QStringLiteral("RUN"), 0, 1), QList<int>{1});
+}
+
+TEST_F(SirUnit, AFrameCutShortIsForgottenWhenTheLineGoesQuiet)
+{
+    EXPECT_EQ(askSilent(frame(1, parameters()).left(6)), QByteArray());
+    EXPECT_EQ(line().ask(frame(3), 7), hex("FFEE010301F201"));
+    EXPECT_EQ(device().get(QStringLiteral("PARAM"), 0, 2), (QList<int>{0, 0}));
+    EXPECT_EQ(taken(), (QList<int>{0, 0, 0, 1, 0, 0}));
 }
 
 TEST_F(SirUnit, FamilyFaultsHitTheNextGoodFrames)

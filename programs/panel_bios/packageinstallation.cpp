@@ -2,6 +2,7 @@
 
 #include "biosfolder.h"
 #include "commandrunner.h"
+#include "mediascan.h"
 #include "packagefile.h"
 #include "packageinstall.h"
 #include "rootfolder.h"
@@ -153,30 +154,17 @@ QPair<QString, QString> installMessage(int result)
 
 QString transferFolder(const QString &configured)
 {
-    QString folder = configured.isEmpty() ? QStringLiteral("/media/") : configured;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QString rooted = RootFolder::path(folder);
-    return rooted.endsWith(QLatin1Char('/')) ? rooted : rooted + QLatin1Char('/');
+    return MediaScan::searchFolder(configured);
 }
 
 QList<QPair<QString, QString>> scanPackages(const QString &folder, const QString &extension,
                                             Qt::CaseSensitivity caseRule)
 {
     QList<QPair<QString, QString>> found;
-    QStringList queue{folder};
-    while (!queue.isEmpty()) {
-        const QDir dir(queue.takeFirst());
-        const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                        QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo &entry : entries) {
-            if (entry.isDir()) {
-                queue.append(entry.absoluteFilePath());
-            } else if (entry.absoluteFilePath().endsWith(extension, caseRule)) {
-                const QString relative = entry.absoluteFilePath().mid(QFileInfo(folder).absoluteFilePath().size() + 1);
-                found.append({relative, folder + relative});
-            }
-        }
-    }
+    const QStringList relative = MediaScan::files(folder, [&](const QFileInfo &entry) {
+        return entry.absoluteFilePath().endsWith(extension, caseRule);
+    });
+    for (const QString &path : relative)
+        found.append({path, folder + path});
     return found;
 }

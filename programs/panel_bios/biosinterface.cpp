@@ -6,6 +6,7 @@
 #include "keypad/myinputpanelcontext.h"
 #include "pages/displaysettings.h"
 #include "pages/ethernetsettingspage.h"
+#include "pages/filetransfersettingspage.h"
 #include "pages/fontinstallpage.h"
 #include "pages/miscsettingspage.h"
 #include "pages/statusinfopage.h"
@@ -142,6 +143,7 @@ void BiosInterface::init()
     initMainSettingsButtonsPage();
     initTitleBarOnlyPage(ComPortPage, tr("COM Port"));
     ethernetPage = new EthernetSettingsPage(*this, pageStack->widget(EthernetPage));
+    transferPage = new FileTransferSettingsPage(*this, pageStack->widget(FileTransferPage));
     miscPage = new MiscSettingsPage(*this, pageStack->widget(MiscellaneousPage));
     initTitleBarOnlyPage(CalibrationPage, tr("Calibration"));
     systemStatusPage = new StatusInfoPage(*this, pageStack->widget(SystemStatusPage));
@@ -332,6 +334,9 @@ void BiosInterface::loadSettings(int pageIndex)
     case FontSettingPage:
         loaded = loadFontSettings();
         break;
+    case FileTransferPage:
+        loaded = loadFiletransferSettings();
+        break;
     case CalibrationPage:
         loaded = loadCalibrationSettings();
         break;
@@ -357,6 +362,9 @@ bool BiosInterface::saveSettings(int pageIndex)
         break;
     case FontSettingPage:
         saved = saveFontSettings();
+        break;
+    case FileTransferPage:
+        saved = saveFiletransferSettings();
         break;
     default:
         break;
@@ -399,6 +407,16 @@ bool BiosInterface::loadFontSettings()
 bool BiosInterface::saveFontSettings()
 {
     return fontPage->saveFontSettings();
+}
+
+bool BiosInterface::loadFiletransferSettings()
+{
+    return transferPage->loadFiletransferSettings();
+}
+
+bool BiosInterface::saveFiletransferSettings()
+{
+    return transferPage->saveFiletransferSettings();
 }
 
 bool BiosInterface::saveTimeSettings()

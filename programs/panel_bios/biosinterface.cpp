@@ -2,8 +2,10 @@
 
 #include "biosfolder.h"
 #include "biosini.h"
+#include "biosupdatedialog.h"
 #include "clock.h"
 #include "keypad/myinputpanelcontext.h"
+#include "packageinstallation.h"
 #include "pages/displaysettings.h"
 #include "pages/ethernetsettingspage.h"
 #include "pages/filetransfersettingspage.h"
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -147,6 +150,7 @@ void BiosInterface::init()
     miscPage = new MiscSettingsPage(*this, pageStack->widget(MiscellaneousPage));
     initTitleBarOnlyPage(CalibrationPage, tr("Calibration"));
     systemStatusPage = new StatusInfoPage(*this, pageStack->widget(SystemStatusPage));
+    connect(systemStatusPage->updateBiosButton(), &QToolButton::clicked, this, [this] { updateBIOSDialog(); });
     initTitleBarOnlyPage(HomeKeyPage, tr("Home Key"));
     fontPage = new FontInstallPage(*this, pageStack->widget(FontSettingPage));
 }
@@ -407,6 +411,24 @@ bool BiosInterface::loadFontSettings()
 bool BiosInterface::saveFontSettings()
 {
     return fontPage->saveFontSettings();
+}
+
+void BiosInterface::updateBIOSDialog(const QString &filename)
+{
+    if (!filename.isEmpty()) {
+        installBIOSPackage(filename);
+        return;
+    }
+    QString chosen;
+    {
+        BIOSUpdateDialog dialog;
+        if (dialog.run() != QDialog::Accepted)
+            return;
+        chosen = dialog.selectedFile();
+    }
+    // An image that is refused or fails to unpack leaves the BIOS folder as it was.
+    if (!chosen.isEmpty())
+        installBIOSPackage(chosen);
 }
 
 bool BiosInterface::loadFiletransferSettings()

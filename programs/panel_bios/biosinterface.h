@@ -84,6 +84,9 @@ public:
 
 public slots:
     void setScreenOrientation();
+    // Installs `filename` as a BIOS package, or the image the operator
+    // chooses among those on the media when it is empty.
+    void updateBIOSDialog(const QString &filename = QString());
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -73,6 +74,97 @@ bool TarExtraction::extract(const QString &archivePath, const QString &folder)
     if (!result.finished || result.exitCode != 0)
         qDebug() << "tar -zxvf" << archivePath << "ended" << result.finished << result.exitCode;
     return result.finished && result.exitCode == 0;
+}
+
+SevenZipExtraction::SevenZipExtraction(const QString &program)
+    : m_program(program)
+{
+}
+
+SevenZipExtraction::~SevenZipExtraction()
+{
+    if (!m_innerFolder.isEmpty())
+        PackageInstall::removeFolderRecursively(m_innerFolder);
+}
+
+bool SevenZipExtraction::run(const QStringList &arguments)
+{
+    const CommandRunner::Result result =
+        CommandRunner::instance()->run(m_program, arguments, -1, CommandRunner::Channels::Separate);
+    if (!result.finished || result.exitCode != 0)
+        qDebug() << m_program << arguments << "ended" << result.finished << result.exitCode;
+    return result.finished && result.exitCode == 0;
+}
+
+namespace {
+
+ArchiveMember::Kind kindOf(const QString &mode, bool folder, bool hardLink)
+{
+    if (folder)
+        return ArchiveMember::Directory;
+    if (hardLink)
+        return ArchiveMember::HardLink;
+    if (mode.startsWith(QLatin1Char('l')))
+        return ArchiveMember::SymbolicLink;
+    return ArchiveMember::Regular;
+}
+
+} // namespace
+
+std::optional<QList<ArchiveMember>> SevenZipExtraction::parseListing(const QString &listing)
+{
+    QList<ArchiveMember> members;
+    const QStringList blocks = listing.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    for (const QString &block : blocks) {
+        QMap<QString, QString> fields;
+        for (const QString &line : block.split(QLatin1Char('\n'))) {
+            const int at = line.indexOf(QLatin1String(" = "));
+            if (at > 0)
+                fields.insert(line.left(at), line.mid(at + 3));
+        }
+        if (!fields.contains(QStringLiteral("Path")))
+            continue;
+        ArchiveMember member;
+        member.name = fields.value(QStringLiteral("Path"));
+        const QString hardLink = fields.value(QStringLiteral("Hard Link"));
+        member.kind = kindOf(fields.value(QStringLiteral("Mode")),
+                              fields.value(QStringLiteral("Folder")) == QLatin1String("+"), !hardLink.isEmpty());
+        if (member.kind == ArchiveMember::HardLink)
+            member.linkTarget = hardLink;
+        else if (member.kind == ArchiveMember::SymbolicLink)
+            member.linkTarget = fields.value(QStringLiteral("Symbolic Link"));
+        members.append(member);
+    }
+    if (members.isEmpty())
+        return std::nullopt;
+    return members;
+}
+
+std::optional<QList<ArchiveMember>> SevenZipExtraction::list(const QString &archivePath)
+{
+    QTemporaryDir inner(QDir::tempPath() + QStringLiteral("/package-XXXXXX"));
+    if (!inner.isValid())
+        return std::nullopt;
+    inner.setAutoRemove(false);
+    m_innerFolder = inner.path();
+    if (!run({QStringLiteral("x"), archivePath, QStringLiteral("-o") + m_innerFolder, QStringLiteral("-y")}))
+        return std::nullopt;
+    const QStringList unpacked = QDir(m_innerFolder).entryList(QDir::Files | QDir::Hidden);
+    if (unpacked.size() != 1)
+        return std::nullopt;
+    m_innerArchive = m_innerFolder + QLatin1Char('/') + unpacked.first();
+    const CommandRunner::Result listing = CommandRunner::instance()->run(
+        m_program, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), m_innerArchive}, -1,
+        CommandRunner::Channels::Separate);
+    if (!listing.finished || listing.exitCode != 0)
+        return std::nullopt;
+    return parseListing(QString::fromUtf8(listing.output).remove(QLatin1Char('\r')));
+}
+
+bool SevenZipExtraction::extract(const QString &, const QString &folder)
+{
+    return !m_innerArchive.isEmpty() &&
+           run({QStringLiteral("x"), m_innerArchive, QStringLiteral("-o") + folder, QStringLiteral("-y")});
 }
 
 namespace PackageInstall {
@@ -267,8 +359,13 @@ bool removeFolderRecursively(const QString &path)
     if (!info.exists() && !info.isSymLink())
         return true;
     if (info.isDir() && !info.isSymLink()) {
-        for (const QString &name : entriesOf(path))
-            removeFolderRecursively(path + QLatin1Char('/') + name);
+        const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot,
+                                                         QDir::DirsFirst);
+        for (const QString &name : entries) {
+            if (!removeFolderRecursively(path + QLatin1Char('/') + name))
+                return false;
+        }
         return QDir().rmdir(path);
     }
     return QFile::remove(path);

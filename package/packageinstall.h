@@ -48,6 +48,30 @@ public:
     static std::optional<ArchiveMember> parseListingLine(const QString &line);
 };
 
+// The package portal's two 7-Zip runs: "x" of the gzip stream, which
+// yields the tar archive it names, then "x" of that archive with "-y".
+// The first run happens when the archive is listed (so the tar archive's
+// own members are what is checked), the second when it is extracted.
+class SevenZipExtraction : public ArchiveExtraction
+{
+public:
+    explicit SevenZipExtraction(const QString &program);
+    ~SevenZipExtraction() override;
+
+    std::optional<QList<ArchiveMember>> list(const QString &archivePath) override;
+    bool extract(const QString &archivePath, const QString &folder) override;
+
+    // The members of a "7zz l -slt -ba" listing, or nothing when it holds none.
+    static std::optional<QList<ArchiveMember>> parseListing(const QString &listing);
+
+private:
+    bool run(const QStringList &arguments);
+
+    QString m_program;
+    QString m_innerFolder;
+    QString m_innerArchive;
+};
+
 // Installs the archive of a package into a folder so that a damaged or
 // failing package leaves the folder as it was: the header's length and
 // checksum are held against the bytes after it, the archive is listed and
@@ -100,8 +124,10 @@ QString unsafeMember(const QList<ArchiveMember> &members);
 
 Outcome install(const PackageFile &package, const QString &folder, Mode mode, ArchiveExtraction &extraction);
 
-// Removes `path` and everything below it, links themselves and not what
-// they point at; true when nothing of it is left.
+// Removes `path` and everything below it, folders first, hidden entries
+// included, links themselves and not what they point at. Stops at the
+// first entry that cannot be removed and leaves the rest; true when
+// nothing of it is left.
 bool removeFolderRecursively(const QString &path);
 
 } // namespace PackageInstall

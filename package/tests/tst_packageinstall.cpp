@@ -234,3 +234,48 @@ TEST(RemoveFolderRecursively, RemovesTheTreeButNotWhatLinksPointAt)
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("keep/file"))), "kept");
     EXPECT_TRUE(PackageInstall::removeFolderRecursively(dir.filePath(QStringLiteral("missing"))));
 }
+
+TEST_F(PackageInstallTest, SevenZipInstallsInTwoRunsAndChecksTheInnerArchive)
+{
+    m_runner.passThrough(QStringLiteral("7zz"));
+    {
+        SevenZipExtraction sevenZip(QStringLiteral("7zz"));
+        const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
+                                                     PackageInstall::Mode::ReplaceEntries, sevenZip);
+        ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
+    }
+    EXPECT_EQ(readFile(target("compile/screens/1")), "new screen");
+    EXPECT_EQ(readFile(target("other")), "kept");
+    int runs = 0;
+    for (const QStringList &command : m_runner.commands())
+        runs += command.value(0) == QLatin1String("7zz") && command.value(1) == QLatin1String("x");
+    EXPECT_EQ(runs, 2);
+
+    writeFile(target("compile/project.db"), "old project");
+    QFile::remove(target("compile/screens/1"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside"), source("compile/up")));
+    SevenZipExtraction sevenZip(QStringLiteral("7zz"));
+    const auto refused = PackageInstall::install(package(packageBytes(projectArchive())), target(),
+                                                 PackageInstall::Mode::ReplaceEntries, sevenZip);
+    EXPECT_EQ(refused.status, PackageInstall::Status::UnsafeArchive) << qPrintable(refused.message);
+    EXPECT_EQ(readFile(target("compile/project.db")), "old project");
+}
+
+TEST(SevenZipListing, ReadsPathsKindsAndLinks)
+{
+    const QString listing = QStringLiteral(
+        "Path = compile\nFolder = +\nMode = drwxr-xr-x\nSymbolic Link = \nHard Link = \n\n"
+        "Path = compile/up\nFolder = -\nMode = lrwxrwxrwx\nSymbolic Link = ../../etc\nHard Link = \n\n"
+        "Path = compile/h\nFolder = -\nMode = -rw-r--r--\nSymbolic Link = \nHard Link = compile/a\n\n"
+        "Path = compile/a b\nFolder = -\nMode = -rw-r--r--\nSymbolic Link = \nHard Link = \n");
+    const auto members = SevenZipExtraction::parseListing(listing);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 4);
+    EXPECT_EQ(members->at(0).kind, ArchiveMember::Directory);
+    EXPECT_EQ(members->at(1).kind, ArchiveMember::SymbolicLink);
+    EXPECT_EQ(members->at(1).linkTarget, QStringLiteral("../../etc"));
+    EXPECT_EQ(members->at(2).kind, ArchiveMember::HardLink);
+    EXPECT_EQ(members->at(2).linkTarget, QStringLiteral("compile/a"));
+    EXPECT_EQ(members->at(3).name, QStringLiteral("compile/a b"));
+    EXPECT_FALSE(SevenZipExtraction::parseListing(QStringLiteral("ERROR: nothing")));
+}

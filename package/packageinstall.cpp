@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QPair>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -217,17 +218,18 @@ bool copyTree(const QString &from, const QString &to)
 }
 
 // Moves each top-level entry of `staging` over the one of the same name in
-// `folder`, the old ones into `replaced`; undoes the moves made when one
+// `folder`, the old ones into `replaced`; undoes every move made when one
 // fails.
 bool swapEntries(const QString &staging, const QString &folder, const QString &replaced)
 {
     QDir dir;
-    QStringList moved;
+    QList<QPair<QString, bool>> placed; // name, whether an old entry was moved aside
     const auto undo = [&] {
-        for (const QString &name : moved) {
-            const QString current = folder + QLatin1Char('/') + name;
+        for (const auto &entry : placed) {
+            const QString current = folder + QLatin1Char('/') + entry.first;
             removeFolderRecursively(current);
-            dir.rename(replaced + QLatin1Char('/') + name, current);
+            if (entry.second)
+                dir.rename(replaced + QLatin1Char('/') + entry.first, current);
         }
     };
     for (const QString &name : entriesOf(staging)) {
@@ -244,8 +246,7 @@ bool swapEntries(const QString &staging, const QString &folder, const QString &r
             undo();
             return false;
         }
-        if (hadOne)
-            moved.append(name);
+        placed.append({name, hadOne});
     }
     return true;
 }

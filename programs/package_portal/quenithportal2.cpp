@@ -84,11 +84,12 @@ void QuenithPortal2::slotInstallWXN()
 
     QString error;
     const std::optional<PackageFile> package = PackageFile::load(path, &error);
-    progress.setValue(2);
+    progress.setValue(1);
     if (!package) {
         MessageBoxHook::warning(this, QStringLiteral("Warning"), QStringLiteral("Open File Error: %1").arg(error));
         return;
     }
+    progress.setValue(2);
     SevenZipExtraction sevenZip(sevenZipProgram());
     const PackageInstall::Outcome outcome = PackageInstall::install(*package, AppPaths::applicationDir(),
                                                                     PackageInstall::Mode::ReplaceEntries, sevenZip);

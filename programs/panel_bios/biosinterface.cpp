@@ -2,10 +2,13 @@
 
 #include "biosfolder.h"
 #include "biosini.h"
+#include "biosupdatedialog.h"
 #include "clock.h"
 #include "keypad/myinputpanelcontext.h"
+#include "packageinstallation.h"
 #include "pages/displaysettings.h"
 #include "pages/ethernetsettingspage.h"
+#include "pages/filetransfersettingspage.h"
 #include "pages/fontinstallpage.h"
 #include "pages/miscsettingspage.h"
 #include "pages/statusinfopage.h"
@@ -26,6 +29,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,9 +146,11 @@ void BiosInterface::init()
     initMainSettingsButtonsPage();
     initTitleBarOnlyPage(ComPortPage, tr("COM Port"));
     ethernetPage = new EthernetSettingsPage(*this, pageStack->widget(EthernetPage));
+    transferPage = new FileTransferSettingsPage(*this, pageStack->widget(FileTransferPage));
     miscPage = new MiscSettingsPage(*this, pageStack->widget(MiscellaneousPage));
     initTitleBarOnlyPage(CalibrationPage, tr("Calibration"));
     systemStatusPage = new StatusInfoPage(*this, pageStack->widget(SystemStatusPage));
+    connect(systemStatusPage->updateBiosButton(), &QToolButton::clicked, this, [this] { updateBIOSDialog(); });
     initTitleBarOnlyPage(HomeKeyPage, tr("Home Key"));
     fontPage = new FontInstallPage(*this, pageStack->widget(FontSettingPage));
 }
@@ -332,6 +338,9 @@ void BiosInterface::loadSettings(int pageIndex)
     case FontSettingPage:
         loaded = loadFontSettings();
         break;
+    case FileTransferPage:
+        loaded = loadFiletransferSettings();
+        break;
     case CalibrationPage:
         loaded = loadCalibrationSettings();
         break;
@@ -357,6 +366,9 @@ bool BiosInterface::saveSettings(int pageIndex)
         break;
     case FontSettingPage:
         saved = saveFontSettings();
+        break;
+    case FileTransferPage:
+        saved = saveFiletransferSettings();
         break;
     default:
         break;
@@ -399,6 +411,34 @@ bool BiosInterface::loadFontSettings()
 bool BiosInterface::saveFontSettings()
 {
     return fontPage->saveFontSettings();
+}
+
+void BiosInterface::updateBIOSDialog(const QString &filename)
+{
+    if (!filename.isEmpty()) {
+        installBIOSPackage(filename);
+        return;
+    }
+    QString chosen;
+    {
+        BIOSUpdateDialog dialog;
+        if (dialog.run() != QDialog::Accepted)
+            return;
+        chosen = dialog.selectedFile();
+    }
+    // An image that is refused or fails to unpack leaves the BIOS folder as it was.
+    if (!chosen.isEmpty())
+        installBIOSPackage(chosen);
+}
+
+bool BiosInterface::loadFiletransferSettings()
+{
+    return transferPage->loadFiletransferSettings();
+}
+
+bool BiosInterface::saveFiletransferSettings()
+{
+    return transferPage->saveFiletransferSettings();
 }
 
 bool BiosInterface::saveTimeSettings()

@@ -9,6 +9,7 @@
 
 class ClockTimer;
 class EthernetSettingsPage;
+class FileTransferSettingsPage;
 class FontInstallPage;
 class MiscSettingsPage;
 class MyInputPanelContext;
@@ -73,6 +74,7 @@ public:
     MiscSettingsPage *miscSettingsPage() const { return miscPage; }
     StatusInfoPage *statusInfoPage() const { return systemStatusPage; }
     FontInstallPage *fontInstallPage() const { return fontPage; }
+    FileTransferSettingsPage *fileTransferSettingsPage() const { return transferPage; }
 
     // The stored display settings, applied to the display output.
     void setScreenSaving();
@@ -82,6 +84,9 @@ public:
 
 public slots:
     void setScreenOrientation();
+    // Installs `filename` as a BIOS package, or the image the operator
+    // chooses among those on the media when it is empty.
+    void updateBIOSDialog(const QString &filename = QString());
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -97,6 +102,7 @@ private slots:
     bool loadCalibrationSettings();
     bool loadSystemStatusSettings();
     bool loadFontSettings();
+    bool loadFiletransferSettings();
     bool loadTimeSettings();
     // Whether the page took what the operator entered.
     bool saveSettings(int pageIndex);
@@ -104,6 +110,7 @@ private slots:
     bool saveMiscSettings();
     bool saveCalibrationSettings();
     bool saveFontSettings();
+    bool saveFiletransferSettings();
     bool saveTimeSettings();
     void slotTimerEdit();
     void slotresize(int screen);
@@ -138,6 +145,7 @@ private:
     MiscSettingsPage *miscPage = nullptr;
     StatusInfoPage *systemStatusPage = nullptr;
     FontInstallPage *fontPage = nullptr;
+    FileTransferSettingsPage *transferPage = nullptr;
 };
 
 #endif // BIOSINTERFACE_H

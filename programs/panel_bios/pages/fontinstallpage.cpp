@@ -1,13 +1,13 @@
 #include "fontinstallpage.h"
 
 #include "biosinterface.h"
+#include "mediascan.h"
 #include "rootfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QQueue>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,30 +51,12 @@ QTableWidget *FontInstallPage::table() const
 
 QString FontInstallPage::searchFolder() const
 {
-    QString folder = window.editableSettings().value(QStringLiteral("bios.fontsetting.folder"));
-    if (folder.isEmpty())
-        folder = QStringLiteral("/media/");
-    folder = RootFolder::path(folder);
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return MediaScan::searchFolder(window.editableSettings().value(QStringLiteral("bios.fontsetting.folder")));
 }
 
 QStringList FontInstallPage::fontFilesUnder(const QString &folder)
 {
-    QStringList fonts;
-    QQueue<QString> folders;
-    folders.enqueue(folder);
-    // Links are never entered, so the walk ends however the media are laid out.
-    const QDir::Filters filters = QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    while (!folders.isEmpty()) {
-        const QDir dir(folders.dequeue());
-        for (const QFileInfo &entry : dir.entryInfoList(filters, QDir::Name | QDir::IgnoreCase)) {
-            if (entry.isDir())
-                folders.enqueue(entry.absoluteFilePath());
-            else if (isFontFile(entry))
-                fonts << entry.absoluteFilePath().mid(folder.size());
-        }
-    }
-    return fonts;
+    return MediaScan::files(folder, isFontFile);
 }
 
 bool FontInstallPage::loadFontSettings()

@@ -47,7 +47,8 @@ protected:
         makeWindow(ini);
         openPage("Install Fonts:11");
         EXPECT_EQ(window->currentPage(), BiosInterface::FontSettingPage);
-        return child<QTableWidget>("show_files_table");
+        // The File Transfer page's table has the same name.
+        return window->fontInstallPage()->parent()->findChild<QTableWidget *>("show_files_table");
     }
 
     static QStringList rows(const QTableWidget *table)

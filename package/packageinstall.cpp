@@ -1,0 +1,375 @@
+#include "packageinstall.h"
+
+#include "commandrunner.h"
+#include "kpackageheader.h"
+#include "packagefile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QPair>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+ArchiveExtraction::~ArchiveExtraction() = default;
+
+std::optional<ArchiveMember> TarExtraction::parseListingLine(const QString &line)
+{
+    // "lrwxrwxrwx 0/0 0 2026-12-19 22:00 compile/link -> ../target"
+    static const QRegularExpression form(
+        QStringLiteral("^([-dlhcbps])\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
+    const QRegularExpressionMatch match = form.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    ArchiveMember member;
+    QString rest = match.captured(2);
+    const QChar kind = match.captured(1).at(0);
+    const auto splitAt = [&rest, &member](const QString &separator) {
+        const int at = rest.indexOf(separator);
+        if (at < 0)
+            return false;
+        member.linkTarget = rest.mid(at + separator.size());
+        rest.truncate(at);
+        return true;
+    };
+    if (kind == QLatin1Char('l')) {
+        member.kind = ArchiveMember::SymbolicLink;
+        if (!splitAt(QStringLiteral(" -> ")))
+            return std::nullopt;
+    } else if (kind == QLatin1Char('h') || rest.contains(QLatin1String(" link to "))) {
+        member.kind = ArchiveMember::HardLink;
+        if (!splitAt(QStringLiteral(" link to ")))
+            return std::nullopt;
+    } else if (kind == QLatin1Char('d')) {
+        member.kind = ArchiveMember::Directory;
+    }
+    member.name = rest;
+    return member;
+}
+
+std::optional<QList<ArchiveMember>> TarExtraction::list(const QString &archivePath)
+{
+    const CommandRunner::Result result = CommandRunner::instance()->run(
+        QStringLiteral("tar"), {QStringLiteral("--numeric-owner"), QStringLiteral("-tzvf"), archivePath}, TimeoutMs,
+        CommandRunner::Channels::Separate);
+    if (!result.finished || result.exitCode != 0)
+        return std::nullopt;
+    QList<ArchiveMember> members;
+    const QStringList lines = QString::fromLocal8Bit(result.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const std::optional<ArchiveMember> member = parseListingLine(line);
+        if (!member)
+            return std::nullopt;
+        members.append(*member);
+    }
+    return members;
+}
+
+bool TarExtraction::extract(const QString &archivePath, const QString &folder)
+{
+    const CommandRunner::Result result = CommandRunner::instance()->run(
+        QStringLiteral("tar"), {QStringLiteral("-zxvf"), archivePath, QStringLiteral("-C"), folder}, TimeoutMs);
+    if (!result.finished || result.exitCode != 0)
+        qDebug() << "tar -zxvf" << archivePath << "ended" << result.finished << result.exitCode;
+    return result.finished && result.exitCode == 0;
+}
+
+SevenZipExtraction::SevenZipExtraction(const QString &program)
+    : m_program(program)
+{
+}
+
+SevenZipExtraction::~SevenZipExtraction()
+{
+    if (!m_innerFolder.isEmpty())
+        PackageInstall::removeFolderRecursively(m_innerFolder);
+}
+
+bool SevenZipExtraction::run(const QStringList &arguments)
+{
+    const CommandRunner::Result result =
+        CommandRunner::instance()->run(m_program, arguments, -1, CommandRunner::Channels::Separate);
+    if (!result.finished || result.exitCode != 0)
+        qDebug() << m_program << arguments << "ended" << result.finished << result.exitCode;
+    return result.finished && result.exitCode == 0;
+}
+
+namespace {
+
+ArchiveMember::Kind kindOf(const QString &mode, bool folder, bool hardLink)
+{
+    if (folder)
+        return ArchiveMember::Directory;
+    if (hardLink)
+        return ArchiveMember::HardLink;
+    if (mode.startsWith(QLatin1Char('l')))
+        return ArchiveMember::SymbolicLink;
+    return ArchiveMember::Regular;
+}
+
+} // namespace
+
+std::optional<QList<ArchiveMember>> SevenZipExtraction::parseListing(const QString &listing)
+{
+    QList<ArchiveMember> members;
+    const QStringList blocks = listing.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    for (const QString &block : blocks) {
+        QMap<QString, QString> fields;
+        for (const QString &line : block.split(QLatin1Char('\n'))) {
+            const int at = line.indexOf(QLatin1String(" = "));
+            if (at > 0)
+                fields.insert(line.left(at), line.mid(at + 3));
+        }
+        if (!fields.contains(QStringLiteral("Path")))
+            continue;
+        ArchiveMember member;
+        member.name = fields.value(QStringLiteral("Path"));
+        const QString hardLink = fields.value(QStringLiteral("Hard Link"));
+        member.kind = kindOf(fields.value(QStringLiteral("Mode")),
+                              fields.value(QStringLiteral("Folder")) == QLatin1String("+"), !hardLink.isEmpty());
+        if (member.kind == ArchiveMember::HardLink)
+            member.linkTarget = hardLink;
+        else if (member.kind == ArchiveMember::SymbolicLink)
+            member.linkTarget = fields.value(QStringLiteral("Symbolic Link"));
+        members.append(member);
+    }
+    if (members.isEmpty())
+        return std::nullopt;
+    return members;
+}
+
+std::optional<QList<ArchiveMember>> SevenZipExtraction::list(const QString &archivePath)
+{
+    QTemporaryDir inner(QDir::tempPath() + QStringLiteral("/package-XXXXXX"));
+    if (!inner.isValid())
+        return std::nullopt;
+    inner.setAutoRemove(false);
+    m_innerFolder = inner.path();
+    if (!run({QStringLiteral("x"), archivePath, QStringLiteral("-o") + m_innerFolder, QStringLiteral("-y")}))
+        return std::nullopt;
+    const QStringList unpacked = QDir(m_innerFolder).entryList(QDir::Files | QDir::Hidden);
+    if (unpacked.size() != 1)
+        return std::nullopt;
+    m_innerArchive = m_innerFolder + QLatin1Char('/') + unpacked.first();
+    const CommandRunner::Result listing = CommandRunner::instance()->run(
+        m_program, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), m_innerArchive}, -1,
+        CommandRunner::Channels::Separate);
+    if (!listing.finished || listing.exitCode != 0)
+        return std::nullopt;
+    return parseListing(QString::fromUtf8(listing.output).remove(QLatin1Char('\r')));
+}
+
+bool SevenZipExtraction::extract(const QString &, const QString &folder)
+{
+    return !m_innerArchive.isEmpty() &&
+           run({QStringLiteral("x"), m_innerArchive, QStringLiteral("-o") + folder, QStringLiteral("-y")});
+}
+
+namespace PackageInstall {
+
+namespace {
+
+// Whether `path`, relative to the folder unpacked into, stays inside it.
+bool staysInside(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    return clean != QLatin1String("..") && !clean.startsWith(QLatin1String("../"));
+}
+
+bool climbs(const QString &name)
+{
+    return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+Outcome failure(Status status, const QString &message)
+{
+    qDebug() << "package not installed:" << message;
+    return {status, message};
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : entriesOf(from)) {
+        const QFileInfo entry(from + QLatin1Char('/') + name);
+        const QString target = to + QLatin1Char('/') + name;
+        if (entry.isSymLink()) {
+            if (!QFile::link(entry.symLinkTarget(), target))
+                return false;
+        } else if (entry.isDir()) {
+            if (!copyTree(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Moves each top-level entry of `staging` over the one of the same name in
+// `folder`, the old ones into `replaced`; undoes every move made when one
+// fails.
+bool swapEntries(const QString &staging, const QString &folder, const QString &replaced)
+{
+    QDir dir;
+    QList<QPair<QString, bool>> placed; // name, whether an old entry was moved aside
+    const auto undo = [&] {
+        for (const auto &entry : placed) {
+            const QString current = folder + QLatin1Char('/') + entry.first;
+            removeFolderRecursively(current);
+            if (entry.second)
+                dir.rename(replaced + QLatin1Char('/') + entry.first, current);
+        }
+    };
+    for (const QString &name : entriesOf(staging)) {
+        const QString current = folder + QLatin1Char('/') + name;
+        const QFileInfo existing(current);
+        const bool hadOne = existing.exists() || existing.isSymLink();
+        if (hadOne && !dir.rename(current, replaced + QLatin1Char('/') + name)) {
+            undo();
+            return false;
+        }
+        if (!dir.rename(staging + QLatin1Char('/') + name, current)) {
+            if (hadOne)
+                dir.rename(replaced + QLatin1Char('/') + name, current);
+            undo();
+            return false;
+        }
+        placed.append({name, hadOne});
+    }
+    return true;
+}
+
+QString besideName(const QString &folder, const QString &what)
+{
+    const QFileInfo info(folder);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + what +
+           QStringLiteral("-XXXXXX");
+}
+
+} // namespace
+
+QString payloadMismatch(const PackageFile &package)
+{
+    const QByteArray archive = package.archive();
+    if (package.length() != quint32(archive.size()))
+        return QStringLiteral("length: the header gives %1 bytes, the package holds %2")
+            .arg(package.length())
+            .arg(archive.size());
+    const quint32 sum = KPackageHeader::calculateChecksum(archive);
+    if (package.checksum() != sum)
+        return QStringLiteral("checksum: the header gives %1, the bytes sum to %2").arg(package.checksum()).arg(sum);
+    return {};
+}
+
+QString unsafeMember(const QList<ArchiveMember> &members)
+{
+    for (const ArchiveMember &member : members) {
+        if (member.name.startsWith(QLatin1Char('/')))
+            return QStringLiteral("absolute member %1").arg(member.name);
+        if (climbs(member.name) || !staysInside(member.name))
+            return QStringLiteral("member %1 climbs out of the folder").arg(member.name);
+        if (member.kind == ArchiveMember::HardLink && (climbs(member.linkTarget) || !staysInside(member.linkTarget)))
+            return QStringLiteral("hard link %1 leads out to %2").arg(member.name, member.linkTarget);
+        if (member.kind == ArchiveMember::SymbolicLink) {
+            const QString from = QFileInfo(member.name).path();
+            if (member.linkTarget.startsWith(QLatin1Char('/')) ||
+                !staysInside(from + QLatin1Char('/') + member.linkTarget))
+                return QStringLiteral("link %1 leads out to %2").arg(member.name, member.linkTarget);
+        }
+    }
+    return {};
+}
+
+Outcome install(const PackageFile &package, const QString &folder, Mode mode, ArchiveExtraction &extraction)
+{
+    const QString damage = payloadMismatch(package);
+    if (!damage.isEmpty())
+        return failure(Status::Damaged, QStringLiteral("damaged package, %1").arg(damage));
+
+    QTemporaryFile archiveFile(QDir::tempPath() + QStringLiteral("/package-XXXXXX.tar.gz"));
+    if (!archiveFile.open() || archiveFile.write(package.archive()) != package.archive().size() ||
+        !archiveFile.flush())
+        return failure(Status::TemporaryFile, QStringLiteral("cannot write the archive: %1").arg(archiveFile.errorString()));
+    archiveFile.close();
+    const QString archivePath = QFileInfo(archiveFile).absoluteFilePath();
+
+    const std::optional<QList<ArchiveMember>> members = extraction.list(archivePath);
+    if (!members)
+        return failure(Status::UnsafeArchive, QStringLiteral("the archive cannot be listed"));
+    const QString unsafe = unsafeMember(*members);
+    if (!unsafe.isEmpty())
+        return failure(Status::UnsafeArchive, unsafe);
+
+    if (!QFileInfo(folder).isDir())
+        return failure(Status::SwapFailed, QStringLiteral("%1 is not a folder").arg(folder));
+    // Beside the target, on the same file system, so that the swap is a rename.
+    QTemporaryDir staging(mode == Mode::ReplaceEntries ? folder + QStringLiteral("/.unpack-XXXXXX")
+                                                       : besideName(folder, QStringLiteral("unpack")));
+    QTemporaryDir replaced(mode == Mode::ReplaceEntries ? folder + QStringLiteral("/.replaced-XXXXXX")
+                                                        : besideName(folder, QStringLiteral("replaced")));
+    if (!staging.isValid() || !replaced.isValid())
+        return failure(Status::SwapFailed, QStringLiteral("cannot make a staging folder beside %1").arg(folder));
+    staging.setAutoRemove(false);
+    replaced.setAutoRemove(false);
+    const auto cleanUp = [&] {
+        removeFolderRecursively(staging.path());
+        removeFolderRecursively(replaced.path());
+    };
+
+    if (mode == Mode::MergeIntoFolder && !copyTree(folder, staging.path())) {
+        cleanUp();
+        return failure(Status::SwapFailed, QStringLiteral("cannot copy %1 for staging").arg(folder));
+    }
+    if (!extraction.extract(archivePath, staging.path())) {
+        cleanUp();
+        return failure(Status::UnpackFailed, QStringLiteral("the archive did not unpack"));
+    }
+
+    bool swapped = false;
+    if (mode == Mode::ReplaceEntries) {
+        swapped = swapEntries(staging.path(), folder, replaced.path());
+    } else {
+        const QString old = replaced.path() + QStringLiteral("/old");
+        swapped = QDir().rename(folder, old);
+        if (swapped && !QDir().rename(staging.path(), folder)) {
+            QDir().rename(old, folder);
+            swapped = false;
+        }
+    }
+    cleanUp();
+    if (!swapped)
+        return failure(Status::SwapFailed, QStringLiteral("cannot put the unpacked files in %1").arg(folder));
+    return {};
+}
+
+bool removeFolderRecursively(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink()) {
+        const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot,
+                                                         QDir::DirsFirst);
+        for (const QString &name : entries) {
+            if (!removeFolderRecursively(path + QLatin1Char('/') + name))
+                return false;
+        }
+        return QDir().rmdir(path);
+    }
+    return QFile::remove(path);
+}
+
+} // namespace PackageInstall

@@ -1,0 +1,281 @@
+#include "commandrunner.h"
+#include "kpackageheader.h"
+#include "packagefile.h"
+#include "packageinstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray packageBytes(const QByteArray &archive)
+{
+    KPackageHeader header;
+    header.setOffset(KPackageHeader::HeaderSize);
+    header.setLength(archive.size());
+    header.setChecksum(KPackageHeader::calculateChecksum(archive));
+    return header.generateHeader() + archive;
+}
+
+PackageFile package(const QByteArray &bytes)
+{
+    return *PackageFile::fromBytes(bytes);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A gzip-compressed tar of `members` below `dir`, names kept as given
+// ("../x" and absolute ones included).
+QByteArray tarOf(const QString &dir, const QStringList &members)
+{
+    QProcess tar;
+    tar.setWorkingDirectory(dir);
+    tar.start(QStringLiteral("tar"), QStringList{QStringLiteral("-czPf"), QStringLiteral("-")} + members);
+    tar.closeWriteChannel();
+    EXPECT_TRUE(tar.waitForFinished(30000));
+    EXPECT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().constData();
+    return tar.readAllStandardOutput();
+}
+
+// tar that unpacks for real and then is taken as killed half way.
+class InterruptedTar : public TarExtraction
+{
+public:
+    bool extract(const QString &archivePath, const QString &folder) override
+    {
+        TarExtraction::extract(archivePath, folder);
+        return false;
+    }
+};
+
+class PackageInstallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        writeFile(source("compile/project.db"), "new project");
+        writeFile(source("compile/screens/1"), "new screen");
+        writeFile(target("compile/project.db"), "old project");
+        writeFile(target("other"), "kept");
+        m_runner.passThrough(QStringLiteral("tar"));
+    }
+
+    QString source(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
+    QString target(const QString &name = QString()) const { return m_dir.filePath(QStringLiteral("dest/") + name); }
+    QByteArray projectArchive() const { return tarOf(m_dir.filePath(QStringLiteral("src")), {QStringLiteral("compile")}); }
+
+    // Nothing but the old files, no staging left over.
+    void expectUntouched() const
+    {
+        EXPECT_EQ(readFile(target("compile/project.db")), "old project");
+        EXPECT_FALSE(QFile::exists(target("compile/screens/1")));
+        EXPECT_EQ(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("compile"), QStringLiteral("other")}));
+    }
+
+    QTemporaryDir m_dir;
+    RecordingCommandRunner m_runner;
+};
+
+} // namespace
+
+TEST(TarListing, ReadsNamesKindsAndLinkTargets)
+{
+    struct Case { const char *line; ArchiveMember::Kind kind; const char *name; const char *target; };
+    const Case cases[] = {
+        {"-rw-r--r-- 0/0 11 2026-12-19 22:00 compile/project.db", ArchiveMember::Regular, "compile/project.db", ""},
+        {"drwxr-xr-x 0/0 0 2026-12-19 22:00 compile/", ArchiveMember::Directory, "compile/", ""},
+        {"-rw-r--r-- 0/0 1 2026-12-19 22:00 compile/a name with spaces", ArchiveMember::Regular,
+         "compile/a name with spaces", ""},
+        {"lrwxrwxrwx 0/0 0 2026-12-19 22:00 compile/up -> ../../etc", ArchiveMember::SymbolicLink, "compile/up",
+         "../../etc"},
+        {"hrw-r--r-- 0/0 0 2026-12-19 22:00 compile/b link to compile/a", ArchiveMember::HardLink, "compile/b",
+         "compile/a"},
+    };
+    for (const Case &c : cases) {
+        const auto member = TarExtraction::parseListingLine(QString::fromUtf8(c.line));
+        ASSERT_TRUE(member) << c.line;
+        EXPECT_EQ(member->kind, c.kind) << c.line;
+        EXPECT_EQ(member->name, QString::fromUtf8(c.name)) << c.line;
+        EXPECT_EQ(member->linkTarget, QString::fromUtf8(c.target)) << c.line;
+    }
+    EXPECT_FALSE(TarExtraction::parseListingLine(QStringLiteral("tar: Error is not recoverable")));
+}
+
+TEST(UnsafeMembers, RefusesWhatLandsOutsideTheFolder)
+{
+    using M = ArchiveMember;
+    struct Case { M member; bool safe; };
+    const Case cases[] = {
+        {{QStringLiteral("compile/a"), M::Regular, {}}, true},
+        {{QStringLiteral("compile/sub/../a"), M::Regular, {}}, false},
+        {{QStringLiteral("../x"), M::Regular, {}}, false},
+        {{QStringLiteral("/etc/passwd"), M::Regular, {}}, false},
+        {{QStringLiteral("compile/l"), M::SymbolicLink, QStringLiteral("screens/1")}, true},
+        {{QStringLiteral("compile/l"), M::SymbolicLink, QStringLiteral("../other")}, true},
+        {{QStringLiteral("compile/l"), M::SymbolicLink, QStringLiteral("../../etc")}, false},
+        {{QStringLiteral("compile/l"), M::SymbolicLink, QStringLiteral("/etc")}, false},
+        {{QStringLiteral("compile/h"), M::HardLink, QStringLiteral("compile/a")}, true},
+        {{QStringLiteral("compile/h"), M::HardLink, QStringLiteral("../outside")}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PackageInstall::unsafeMember({c.member}).isEmpty(), c.safe) << qPrintable(c.member.name);
+}
+
+TEST_F(PackageInstallTest, ReplacesTheProjectAndKeepsTheRest)
+{
+    TarExtraction tar;
+    const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
+                                                 PackageInstall::Mode::ReplaceEntries, tar);
+    ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
+    EXPECT_EQ(readFile(target("compile/project.db")), "new project");
+    EXPECT_EQ(readFile(target("compile/screens/1")), "new screen");
+    EXPECT_EQ(readFile(target("other")), "kept");
+    EXPECT_EQ(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("compile"), QStringLiteral("other")}));
+}
+
+TEST_F(PackageInstallTest, MergesIntoAFolderWithoutLosingItsOtherFiles)
+{
+    writeFile(target("compile/old.only"), "stays");
+    TarExtraction tar;
+    const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target("compile"),
+                                                 PackageInstall::Mode::MergeIntoFolder, tar);
+    ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
+    EXPECT_EQ(readFile(target("compile/compile/project.db")), "new project");
+    EXPECT_EQ(readFile(target("compile/project.db")), "old project");
+    EXPECT_EQ(readFile(target("compile/old.only")), "stays");
+    EXPECT_EQ(QDir(target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("compile"), QStringLiteral("other")}));
+}
+
+TEST_F(PackageInstallTest, DamagedPackagesChangeNothingAndNameTheField)
+{
+    const QByteArray good = packageBytes(projectArchive());
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x40);
+    struct Case { QByteArray bytes; const char *field; };
+    const Case cases[] = {{flipped, "checksum"}, {good.left(good.size() - 7), "length"}};
+    for (const Case &c : cases) {
+        TarExtraction tar;
+        const auto outcome =
+            PackageInstall::install(package(c.bytes), target(), PackageInstall::Mode::ReplaceEntries, tar);
+        EXPECT_EQ(outcome.status, PackageInstall::Status::Damaged);
+        EXPECT_TRUE(outcome.message.contains(QLatin1String(c.field))) << qPrintable(outcome.message);
+        expectUntouched();
+    }
+    EXPECT_TRUE(m_runner.commands().isEmpty());
+}
+
+TEST_F(PackageInstallTest, RefusesArchivesWithMembersLeadingOut)
+{
+    writeFile(m_dir.filePath(QStringLiteral("x")), "climbs");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside"), source("compile/up")));
+    const QList<QByteArray> archives = {
+        tarOf(source("compile"), {QStringLiteral("../../x")}),
+        tarOf(source(QString()), {m_dir.filePath(QStringLiteral("x"))}),
+        tarOf(source(QString()), {QStringLiteral("compile/up")}),
+    };
+    for (const QByteArray &archive : archives) {
+        TarExtraction tar;
+        const auto outcome = PackageInstall::install(package(packageBytes(archive)), target(),
+                                                     PackageInstall::Mode::ReplaceEntries, tar);
+        EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive) << qPrintable(outcome.message);
+        expectUntouched();
+    }
+    for (const QStringList &command : m_runner.commands())
+        EXPECT_FALSE(command.contains(QStringLiteral("-zxvf")));
+}
+
+TEST_F(PackageInstallTest, AnInterruptedUnpackLeavesTheOldProject)
+{
+    InterruptedTar tar;
+    const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
+                                                 PackageInstall::Mode::ReplaceEntries, tar);
+    EXPECT_EQ(outcome.status, PackageInstall::Status::UnpackFailed);
+    expectUntouched();
+}
+
+TEST_F(PackageInstallTest, AnArchiveThatIsNotTarIsRefused)
+{
+    TarExtraction tar;
+    const auto outcome = PackageInstall::install(package(packageBytes("not a gzip stream")), target(),
+                                                 PackageInstall::Mode::ReplaceEntries, tar);
+    EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive);
+    expectUntouched();
+}
+
+TEST(RemoveFolderRecursively, RemovesTheTreeButNotWhatLinksPointAt)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("keep/file")), "kept");
+    writeFile(dir.filePath(QStringLiteral("tree/a/b/c")), "gone");
+    writeFile(dir.filePath(QStringLiteral("tree/.hidden")), "gone");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("keep")), dir.filePath(QStringLiteral("tree/a/link"))));
+    EXPECT_TRUE(PackageInstall::removeFolderRecursively(dir.filePath(QStringLiteral("tree"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tree"))));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("keep/file"))), "kept");
+    EXPECT_TRUE(PackageInstall::removeFolderRecursively(dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST_F(PackageInstallTest, SevenZipInstallsInTwoRunsAndChecksTheInnerArchive)
+{
+    m_runner.passThrough(QStringLiteral("7zz"));
+    {
+        SevenZipExtraction sevenZip(QStringLiteral("7zz"));
+        const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
+                                                     PackageInstall::Mode::ReplaceEntries, sevenZip);
+        ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
+    }
+    EXPECT_EQ(readFile(target("compile/screens/1")), "new screen");
+    EXPECT_EQ(readFile(target("other")), "kept");
+    int runs = 0;
+    for (const QStringList &command : m_runner.commands())
+        runs += command.value(0) == QLatin1String("7zz") && command.value(1) == QLatin1String("x");
+    EXPECT_EQ(runs, 2);
+
+    writeFile(target("compile/project.db"), "old project");
+    QFile::remove(target("compile/screens/1"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside"), source("compile/up")));
+    SevenZipExtraction sevenZip(QStringLiteral("7zz"));
+    const auto refused = PackageInstall::install(package(packageBytes(projectArchive())), target(),
+                                                 PackageInstall::Mode::ReplaceEntries, sevenZip);
+    EXPECT_EQ(refused.status, PackageInstall::Status::UnsafeArchive) << qPrintable(refused.message);
+    EXPECT_EQ(readFile(target("compile/project.db")), "old project");
+}
+
+TEST(SevenZipListing, ReadsPathsKindsAndLinks)
+{
+    const QString listing = QStringLiteral(
+        "Path = compile\nFolder = +\nMode = drwxr-xr-x\nSymbolic Link = \nHard Link = \n\n"
+        "Path = compile/up\nFolder = -\nMode = lrwxrwxrwx\nSymbolic Link = ../../etc\nHard Link = \n\n"
+        "Path = compile/h\nFolder = -\nMode = -rw-r--r--\nSymbolic Link = \nHard Link = compile/a\n\n"
+        "Path = compile/a b\nFolder = -\nMode = -rw-r--r--\nSymbolic Link = \nHard Link = \n");
+    const auto members = SevenZipExtraction::parseListing(listing);
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->size(), 4);
+    EXPECT_EQ(members->at(0).kind, ArchiveMember::Directory);
+    EXPECT_EQ(members->at(1).kind, ArchiveMember::SymbolicLink);
+    EXPECT_EQ(members->at(1).linkTarget, QStringLiteral("../../etc"));
+    EXPECT_EQ(members->at(2).kind, ArchiveMember::HardLink);
+    EXPECT_EQ(members->at(2).linkTarget, QStringLiteral("compile/a"));
+    EXPECT_EQ(members->at(3).name, QStringLiteral("compile/a b"));
+    EXPECT_FALSE(SevenZipExtraction::parseListing(QStringLiteral("ERROR: nothing")));
+}

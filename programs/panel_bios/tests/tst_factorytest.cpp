@@ -103,8 +103,12 @@ TEST_F(FactoryWindow, CloseEndsTheProgramWithZero)
 {
     makeWindow();
     QTimer::singleShot(0, window.get(), [this] { QTest::mouseClick(button("Close"), Qt::LeftButton); });
-    // Ends the loop with another code if Close does not end it.
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    // Ends the loop with another code if Close does not end it; gone with
+    // the test, so that no later loop of the process meets it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(window->isVisible());
 }

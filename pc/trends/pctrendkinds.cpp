@@ -1,9 +1,11 @@
 #include "pctrendkinds.h"
 
+#include "hgrouptrend.h"
 #include "hxytrend.h"
 #include "kwidgetfactory.h"
 
 void PcTrendKinds::registerPcRows()
 {
     KWidgetFactory::registerKind(QStringLiteral("KXYTrendWidget"), [] { return new HXYTrend(nullptr, 0); });
+    KWidgetFactory::registerKind(QStringLiteral("KGroupTrendWidget"), [] { return new HGroupTrend(nullptr, 0); });
 }

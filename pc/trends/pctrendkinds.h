@@ -3,7 +3,8 @@
 
 // The widget factory's rows of the PC runtime: a compiled "KXYTrendWidget"
 // becomes an HXYTrend, which plots its data-logger group, and a
-// "KGroupTrendWidget" an HGroupTrend, whose group a tag switches. Call before the
+// "KGroupTrendWidget" an HGroupTrend, whose group a tag switches, and a
+// "KXYChartWidget" an HXYChart. Call before the
 // control kinds are registered, so that the panel's trend does not take
 // the name; compile screens before, not after.
 namespace PcTrendKinds {

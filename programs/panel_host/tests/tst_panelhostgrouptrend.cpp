@@ -1,0 +1,107 @@
+// The sample's "Group trend" and "XY chart" screens in the PC runtime's
+// window, against the traced libmodbus test slave: HR960 switches the group
+// trend between the groups Line and Phase, and turning HR211.0 on makes the
+// chart read HR200.. and HR230.., one request per address, and draw them.
+#include "hgrouptrend.h"
+#include "hostrun.h"
+#include "hxychart.h"
+#include "inprocesshost.h"
+#include "kxycurve.h"
+#include "modbustestslave.h"
+#include "waituntil.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage plotOf(HGroupTrend *trend)
+{
+    return trend->grab(trend->plotRect()).toImage();
+}
+
+// How often each holding register from `first` to `first + count - 1` was
+// read on its own (function 3, one register).
+QList<int> singleReads(const QStringList &requests, int first, int count)
+{
+    QList<int> reads;
+    for (int address = first; address < first + count; ++address)
+        reads << requests.filter(QRegularExpression(QStringLiteral("^3 %1 1$").arg(address))).size();
+    return reads;
+}
+
+} // namespace
+
+TEST(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
+{
+    ModbusTestSlave slave({"HR:0=100", "HR:9=0", "HR:30=300", "HR:31=250", "HR:959=0"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.pc = true;
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.clickTo("chartsButton", 20));
+    ASSERT_TRUE(host.clickTo("loggedTrendButton", 22));
+    ASSERT_TRUE(host.clickTo("groupTrendButton", 23));
+    auto *trend = host.shown<HGroupTrend>("groupTrend");
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->dataLogIds(), QList<int>({0, 1}));
+    EXPECT_EQ(trend->currentGroup(), 0);
+
+    // A few records of each group, then the Line group's picture.
+    ASSERT_TRUE(waitUntil([&] { return trend->buffer().stamps().size() >= 3; }, 8000));
+    ASSERT_FALSE(trend->curves().at(0)->values.isEmpty());
+    EXPECT_EQ(trend->curves().at(0)->values.last(), 100);
+    const QImage line = plotOf(trend);
+
+    ASSERT_TRUE(slave.writeRegister(959, 1));
+    ASSERT_TRUE(waitUntil([&] { return trend->currentGroup() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !trend->curves().at(0)->values.isEmpty(); }, 5000));
+    EXPECT_EQ(trend->curves().at(0)->values.last(), 300);
+    EXPECT_EQ(trend->curves().at(1)->values.last(), 250);
+    const QImage phase = plotOf(trend);
+    EXPECT_NE(line, phase);
+
+    // A value that is no data-log id keeps the group.
+    ASSERT_TRUE(slave.writeRegister(959, 7));
+    ASSERT_TRUE(slave.writeRegister(959, 0));
+    EXPECT_TRUE(waitUntil([&] { return trend->currentGroup() == 0; }, 5000));
+    host.shutDown();
+}
+
+TEST(PanelHostGroupTrend, TheStartBitMakesTheChartReadEachAddressOnce)
+{
+    QStringList sets{"HR:210=0", "HR:211=1"};
+    for (int i = 0; i < 10; ++i)
+        sets << QStringLiteral("HR:%1=%2").arg(199 + i).arg(10 * i) << QStringLiteral("HR:%1=%2").arg(229 + i).arg(140 - 10 * i);
+    ModbusTestSlave slave = ModbusTestSlave::traced(sets);
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.pc = true;
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.clickTo("chartsButton", 20));
+    ASSERT_TRUE(host.clickTo("xyChartButton", 21));
+    auto *chart = host.shown<HXYChart>("xyChart");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->curves().size(), 2);
+    const QImage before = chart->grab().toImage();
+    EXPECT_EQ(singleReads(slave.requests(), 199, 10), QList<int>(QVector<int>(10, 0).toList()));
+
+    ASSERT_TRUE(slave.writeRegister(210, 1));
+    ASSERT_TRUE(waitUntil([&] { return chart->curves().at(1)->data().size() == 10; }, 5000));
+    EXPECT_EQ(chart->curves().at(0)->data().at(3), QPointF(3, 30));
+    EXPECT_EQ(chart->curves().at(1)->data().at(3), QPointF(3, 110));
+    const QStringList requests = slave.requests();
+    EXPECT_EQ(singleReads(requests, 199, 10), QList<int>(QVector<int>(10, 1).toList())) << qPrintable(requests.join('\n'));
+    EXPECT_EQ(singleReads(requests, 229, 10), QList<int>(QVector<int>(10, 1).toList()));
+    EXPECT_TRUE(waitUntil([&] { return chart->grab().toImage() != before; }, 2000));
+    host.shutDown();
+}

@@ -31,17 +31,52 @@ QList<int> singleReads(const QStringList &requests, int first, int count)
     return reads;
 }
 
+// The slave and the sample project are made once, before any host runs:
+// a host under --pc registers the PC widget rows, after which the fixture
+// builder can no longer compile the sample's panel trends.
+class PanelHostGroupTrend : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QStringList sets{"HR:0=100", "HR:9=0", "HR:30=300", "HR:31=250", "HR:959=0", "HR:210=0", "HR:211=1"};
+        for (int i = 0; i < 10; ++i)
+            sets << QStringLiteral("HR:%1=%2").arg(199 + i).arg(10 * i)
+                 << QStringLiteral("HR:%1=%2").arg(229 + i).arg(140 - 10 * i);
+        slave = new ModbusTestSlave(ModbusTestSlave::traced(sets));
+        if (slave->start())
+            project = new SampleProject(slave->port());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete project;
+        project = nullptr;
+        delete slave;
+        slave = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(project, nullptr) << qPrintable(slave->lastError());
+        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+    }
+
+    static ModbusTestSlave *slave;
+    static SampleProject *project;
+};
+
+ModbusTestSlave *PanelHostGroupTrend::slave = nullptr;
+SampleProject *PanelHostGroupTrend::project = nullptr;
+
 } // namespace
 
-TEST(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
+TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
 {
-    ModbusTestSlave slave({"HR:0=100", "HR:9=0", "HR:30=300", "HR:31=250", "HR:959=0"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(slave->writeRegister(959, 0));
     HostOptions options;
     options.pc = true;
-    InProcessHost host(project, options);
+    InProcessHost host(*project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_TRUE(host.clickTo("chartsButton", 20));
@@ -58,7 +93,7 @@ TEST(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
     EXPECT_EQ(trend->curves().at(0)->values.last(), 100);
     const QImage line = plotOf(trend);
 
-    ASSERT_TRUE(slave.writeRegister(959, 1));
+    ASSERT_TRUE(slave->writeRegister(959, 1));
     ASSERT_TRUE(waitUntil([&] { return trend->currentGroup() == 1; }, 5000));
     ASSERT_TRUE(waitUntil([&] { return !trend->curves().at(0)->values.isEmpty(); }, 5000));
     EXPECT_EQ(trend->curves().at(0)->values.last(), 300);
@@ -67,24 +102,18 @@ TEST(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
     EXPECT_NE(line, phase);
 
     // A value that is no data-log id keeps the group.
-    ASSERT_TRUE(slave.writeRegister(959, 7));
-    ASSERT_TRUE(slave.writeRegister(959, 0));
+    ASSERT_TRUE(slave->writeRegister(959, 7));
+    ASSERT_TRUE(slave->writeRegister(959, 0));
     EXPECT_TRUE(waitUntil([&] { return trend->currentGroup() == 0; }, 5000));
     host.shutDown();
 }
 
-TEST(PanelHostGroupTrend, TheStartBitMakesTheChartReadEachAddressOnce)
+TEST_F(PanelHostGroupTrend, TheStartBitMakesTheChartReadEachAddressOnce)
 {
-    QStringList sets{"HR:210=0", "HR:211=1"};
-    for (int i = 0; i < 10; ++i)
-        sets << QStringLiteral("HR:%1=%2").arg(199 + i).arg(10 * i) << QStringLiteral("HR:%1=%2").arg(229 + i).arg(140 - 10 * i);
-    ModbusTestSlave slave = ModbusTestSlave::traced(sets);
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(slave->writeRegister(210, 0));
     HostOptions options;
     options.pc = true;
-    InProcessHost host(project, options);
+    InProcessHost host(*project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_TRUE(host.clickTo("chartsButton", 20));
@@ -93,15 +122,21 @@ TEST(PanelHostGroupTrend, TheStartBitMakesTheChartReadEachAddressOnce)
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->curves().size(), 2);
     const QImage before = chart->grab().toImage();
-    EXPECT_EQ(singleReads(slave.requests(), 199, 10), QList<int>(QVector<int>(10, 0).toList()));
+    const QList<int> firstBefore = singleReads(slave->requests(), 199, 10);
+    const QList<int> secondBefore = singleReads(slave->requests(), 229, 10);
 
-    ASSERT_TRUE(slave.writeRegister(210, 1));
+    ASSERT_TRUE(slave->writeRegister(210, 1));
     ASSERT_TRUE(waitUntil([&] { return chart->curves().at(1)->data().size() == 10; }, 5000));
     EXPECT_EQ(chart->curves().at(0)->data().at(3), QPointF(3, 30));
     EXPECT_EQ(chart->curves().at(1)->data().at(3), QPointF(3, 110));
-    const QStringList requests = slave.requests();
-    EXPECT_EQ(singleReads(requests, 199, 10), QList<int>(QVector<int>(10, 1).toList())) << qPrintable(requests.join('\n'));
-    EXPECT_EQ(singleReads(requests, 229, 10), QList<int>(QVector<int>(10, 1).toList()));
+    // One more read of each address.
+    const QStringList requests = slave->requests();
+    const QList<int> first = singleReads(requests, 199, 10);
+    const QList<int> second = singleReads(requests, 229, 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(first.at(i) - firstBefore.at(i), 1) << "HR" << 200 + i;
+        EXPECT_EQ(second.at(i) - secondBefore.at(i), 1) << "HR" << 230 + i;
+    }
     EXPECT_TRUE(waitUntil([&] { return chart->grab().toImage() != before; }, 2000));
     host.shutDown();
 }

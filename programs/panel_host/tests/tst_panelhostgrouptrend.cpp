@@ -10,11 +10,19 @@
 #include "modbustestslave.h"
 #include "waituntil.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Waits for the next record the trend shows; false after 5 s without one.
+bool nextRecord(HGroupTrend *trend)
+{
+    const int shown = trend->buffer().stamps().size();
+    return waitUntil([&] { return trend->buffer().stamps().size() > shown; }, 5000);
+}
 
 QImage plotOf(HGroupTrend *trend)
 {
@@ -31,14 +39,18 @@ QList<int> singleReads(const QStringList &requests, int first, int count)
     return reads;
 }
 
-// The slave and the sample project are made once, before any host runs:
-// a host under --pc registers the PC widget rows, after which the fixture
-// builder can no longer compile the sample's panel trends.
+// The slave and the sample project are made once a process, before any host
+// runs: a host under --pc registers the PC widget rows, after which the
+// fixture builder can no longer compile the sample's panel trends. They go
+// with the application.
 class PanelHostGroupTrend : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
+        if (slave)
+            return;
+        qAddPostRoutine(release);
         QStringList sets{"HR:0=100", "HR:9=0", "HR:30=300", "HR:31=250", "HR:959=0", "HR:210=0", "HR:211=1"};
         for (int i = 0; i < 10; ++i)
             sets << QStringLiteral("HR:%1=%2").arg(199 + i).arg(10 * i)
@@ -48,7 +60,7 @@ protected:
             project = new SampleProject(slave->port());
     }
 
-    static void TearDownTestSuite()
+    static void release()
     {
         delete project;
         project = nullptr;
@@ -87,15 +99,16 @@ TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
     EXPECT_EQ(trend->dataLogIds(), QList<int>({0, 1}));
     EXPECT_EQ(trend->currentGroup(), 0);
 
-    // A few records of each group, then the Line group's picture.
-    ASSERT_TRUE(waitUntil([&] { return trend->buffer().stamps().size() >= 3; }, 8000));
-    ASSERT_FALSE(trend->curves().at(0)->values.isEmpty());
+    // A few new records of the Line group, then its picture.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(nextRecord(trend));
     EXPECT_EQ(trend->curves().at(0)->values.last(), 100);
     const QImage line = plotOf(trend);
 
     ASSERT_TRUE(slave->writeRegister(959, 1));
     ASSERT_TRUE(waitUntil([&] { return trend->currentGroup() == 1; }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return !trend->curves().at(0)->values.isEmpty(); }, 5000));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(nextRecord(trend));
     EXPECT_EQ(trend->curves().at(0)->values.last(), 300);
     EXPECT_EQ(trend->curves().at(1)->values.last(), 250);
     const QImage phase = plotOf(trend);

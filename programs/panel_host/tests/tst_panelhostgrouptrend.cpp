@@ -11,6 +11,7 @@
 #include "waituntil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ bool nextRecord(HGroupTrend *trend)
 QImage plotOf(HGroupTrend *trend)
 {
     return trend->grab(trend->plotRect()).toImage();
+}
+
+// With HMI_SHOT_DIR set, keeps a picture of what the test saw there.
+void keepShot(const QImage &image, const char *name)
+{
+    const QString folder = qEnvironmentVariable("HMI_SHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(image.save(QDir(folder).filePath(QLatin1String(name)), "PNG")) << name;
 }
 
 // How often each holding register from `first` to `first + count - 1` was
@@ -104,6 +113,7 @@ TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
         ASSERT_TRUE(nextRecord(trend));
     EXPECT_EQ(trend->curves().at(0)->values.last(), 100);
     const QImage line = plotOf(trend);
+    keepShot(trend->window()->grab().toImage(), "grouptrend-line.png");
 
     ASSERT_TRUE(slave->writeRegister(959, 1));
     ASSERT_TRUE(waitUntil([&] { return trend->currentGroup() == 1; }, 5000));
@@ -112,6 +122,7 @@ TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
     EXPECT_EQ(trend->curves().at(0)->values.last(), 300);
     EXPECT_EQ(trend->curves().at(1)->values.last(), 250);
     const QImage phase = plotOf(trend);
+    keepShot(trend->window()->grab().toImage(), "grouptrend-phase.png");
     EXPECT_NE(line, phase);
 
     // A value that is no data-log id keeps the group.
@@ -151,5 +162,6 @@ TEST_F(PanelHostGroupTrend, TheStartBitMakesTheChartReadEachAddressOnce)
         EXPECT_EQ(second.at(i) - secondBefore.at(i), 1) << "HR" << 230 + i;
     }
     EXPECT_TRUE(waitUntil([&] { return chart->grab().toImage() != before; }, 2000));
+    keepShot(chart->window()->grab().toImage(), "xychart.png");
     host.shutDown();
 }

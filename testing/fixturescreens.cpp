@@ -13,6 +13,7 @@
 #include "kcolorthemeobject.h"
 #include "kcontrolinterface.h"
 #include "kdatastream.h"
+#include "kgrouptrendwidget.h"
 #include "khandcurve.h"
 #include "khandtwopoints.h"
 #include "ktable.h"
@@ -178,8 +179,10 @@ private:
         head.className = compiledClassName(widget.get(), className);
         head.containerIndex = control["page"].toInt();
         auto *asControl = qobject_cast<KControlInterface *>(widget.get());
-        // A control that names its tags in its own settings (a table) observes them too.
-        head.extraSettings.observesTags = !tags.isEmpty() || qobject_cast<KTable *>(widget.get());
+        // A control that names its tags in its own settings (a table, a
+        // group trend's switch) observes them too.
+        head.extraSettings.observesTags =
+            !tags.isEmpty() || qobject_cast<KTable *>(widget.get()) || control.contains("switchTag");
         head.extraSettings.hasActivationTag = asControl && asControl->getActivationTag() >= 0;
         head.extraSettings.emitsActions = qobject_cast<KActionSignalEmitter *>(widget.get()) != nullptr;
         stream << head;
@@ -237,8 +240,12 @@ private:
     // the project's data loggers), "historyDepth" (older records the PC
     // trend loads in the background) and "curves", one per curve: the
     // group's element "column" and optional "hideTag" and "outputTag" names.
+    // A group trend adds "dataLogIds", the groups it may show, and the name
+    // of the "switchTag" that picks one.
     bool setTrendLogging(QWidget *widget, const QJsonObject &control)
     {
+        if (!setGroupSwitch(widget, control))
+            return false;
         if (!control.contains("loggerGroup") && !control.contains("historyDepth") && !control.contains("curves"))
             return true;
         auto *trend = qobject_cast<KXYTrendWidget *>(widget);
@@ -267,6 +274,24 @@ private:
             made.at(i)->elementIndex = curves.at(i)["column"].toInt(-1);
             made.at(i)->visibleTagId = outputTags.at(i);
         }
+        return true;
+    }
+
+    bool setGroupSwitch(QWidget *widget, const QJsonObject &control)
+    {
+        if (!control.contains("dataLogIds") && !control.contains("switchTag"))
+            return true;
+        auto *trend = qobject_cast<KGroupTrendWidget *>(widget);
+        if (!trend)
+            return fail(QStringLiteral("control %1 is no group trend").arg(widget->objectName()));
+        QList<int> ids;
+        for (const QJsonValue &id : control["dataLogIds"].toArray())
+            ids << id.toInt();
+        trend->setDataLogIds(ids);
+        int tag = -1;
+        if (!tagIdOf(control["switchTag"], widget, tag))
+            return false;
+        trend->setSwitchTag(tag);
         return true;
     }
 

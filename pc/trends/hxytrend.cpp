@@ -220,6 +220,12 @@ void HXYTrend::bitupdate(QObject *, const QString &key, bool value)
 
 void HXYTrend::init()
 {
+    prepare();
+    loadGroup(TrendRecordBuffer::LoadCount, Q_FUNC_INFO);
+}
+
+void HXYTrend::prepare()
+{
     m_initialised = true;
     if (m_backgroundIndex >= 0)
         m_background = KCompiledData::getInstance()->getQPixmap(m_backgroundIndex);
@@ -229,24 +235,29 @@ void HXYTrend::init()
     AbstractDataLoggerService *service = registry ? registry->dataloggerService() : nullptr;
     if (service) {
         connect(service, qOverload<int, QByteArray>(&AbstractDataLoggerService::triggered), this,
-                &HXYTrend::triggerDataUpdate);
-        connect(service, &AbstractDataLoggerService::cleared, this, &HXYTrend::triggerDataClear);
+                &HXYTrend::triggerDataUpdate, Qt::UniqueConnection);
+        connect(service, &AbstractDataLoggerService::cleared, this, &HXYTrend::triggerDataClear,
+                Qt::UniqueConnection);
     }
     readCurveTags();
-
     m_buffer.setService(service);
+}
+
+bool HXYTrend::loadGroup(int count, const char *operation)
+{
     m_buffer.setGroup(m_group);
     if (!m_buffer.groupValid()) {
-        qDebug() << Q_FUNC_INFO << "No data at init stage.";
-        return;
+        qDebug() << operation << "No data at init stage.";
+        return false;
     }
-    if (!m_buffer.loadNewest(getDisplayWindow()))
-        return;
+    if (!m_buffer.loadNewest(getDisplayWindow(), count))
+        return false;
     showNewest(false);
     if (m_historyDepth > 0 && m_buffer.firstLoadedIndex() != 0) {
         m_buffer.startHistory(m_historyDepth);
         m_historyTimer.start();
     }
+    return true;
 }
 
 void HXYTrend::readCurveTags()
@@ -519,8 +530,9 @@ void HXYTrend::paintCurves(QPainter &painter, int from, int to)
     if (from < 0)
         return;
     const QImage &marker = PlotPainting::markerImage();
-    for (KXYTrendCurve *curve : qAsConst(m_curves)) {
-        if (!curve->visible || curve->values.isEmpty())
+    for (int c = 0; c < m_curves.size(); ++c) {
+        KXYTrendCurve *curve = m_curves.at(c);
+        if (!curve->visible || curve->values.isEmpty() || !curveTakesSamples(c))
             continue;
         painter.setPen(themePen(curve->linePen));
         QVector<QPointF> points;

@@ -59,7 +59,7 @@ public:
     // The operator's choice: a curve with a hide tag has it written.
     void setCurveVisible(int index, bool visible);
     // The name of the curve's element in the group; empty without one.
-    QString getCurveDisplayName(int index);
+    virtual QString getCurveDisplayName(int index);
     int getTagID() const;
     void setTagID(int tag) { m_storedTagId = tag; }
 
@@ -84,7 +84,7 @@ public slots:
     void triggerChangeView(int delta = 0);
     void triggerSetBeginTime();
     void triggerDataUpdate(int group, QByteArray record);
-    void triggerDataClear(int group);
+    virtual void triggerDataClear(int group);
     void triggerSimulate();
     void simulateupdate();
     void cancel();
@@ -94,6 +94,21 @@ public slots:
     void updateBuffer();
 
 protected:
+    // The first paint: background, logger, curve tags, the newest records.
+    virtual void init();
+    // All of init but the loading.
+    void prepare();
+    // Loads the newest `count` records of the shown group; false, after a
+    // debug line naming `operation`, when the logger lacks the group.
+    bool loadGroup(int count, const char *operation);
+    void setLoggerGroup(int group) { m_group = group; }
+    // Whether the curve takes samples from the group's records.
+    virtual bool curveTakesSamples(int) const { return true; }
+    TagSystem *tagSystem() const;
+    // `command` from the tag while it names no device word; false when unknown.
+    bool lookUp(CommunicatorCommand &command, int tag) const;
+    QByteArray readTag(const CommunicatorCommand &command, int tag);
+
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *) override {}
@@ -102,13 +117,7 @@ protected:
 
 private:
     void readRecord(const armKXYTrendData &record);
-    // The first paint: background, logger, curve tags, the newest records.
-    void init();
     void readCurveTags();
-    TagSystem *tagSystem() const;
-    // `command` from the tag while it names no device word; false when unknown.
-    bool lookUp(CommunicatorCommand &command, int tag) const;
-    QByteArray readTag(const CommunicatorCommand &command, int tag);
     void writeTag(const CommunicatorCommand &command, int tag, const QByteArray &bytes);
     void trimBuffer();
     void showNewest(bool now);

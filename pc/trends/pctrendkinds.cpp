@@ -1,5 +1,7 @@
 #include "pctrendkinds.h"
 
+#include "hgrouptrend.h"
+#include "hxychart.h"
 #include "hxytrend.h"
 #include "kwidgetfactory.h"
 #include "kxytrendwidget.h"
@@ -7,6 +9,8 @@
 void PcTrendKinds::registerPcRows()
 {
     KWidgetFactory::registerKind(QStringLiteral("KXYTrendWidget"), [] { return new HXYTrend(nullptr, 0); });
+    KWidgetFactory::registerKind(QStringLiteral("KGroupTrendWidget"), [] { return new HGroupTrend(nullptr, 0); });
+    KWidgetFactory::registerKind(QStringLiteral("KXYChartWidget"), [] { return new HXYChart(nullptr); });
 }
 
 void PcTrendKinds::restorePanelRows()

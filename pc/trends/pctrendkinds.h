@@ -2,7 +2,9 @@
 #define PCTRENDKINDS_H
 
 // The widget factory's rows of the PC runtime: a compiled "KXYTrendWidget"
-// becomes an HXYTrend, which plots its data-logger group. Call before the
+// becomes an HXYTrend, which plots its data-logger group, and a
+// "KGroupTrendWidget" an HGroupTrend, whose group a tag switches, and a
+// "KXYChartWidget" an HXYChart. Call before the
 // control kinds are registered, so that the panel's trend does not take
 // the name; compile screens before, not after.
 namespace PcTrendKinds {

@@ -15,14 +15,14 @@ bool TrendRecordBuffer::groupValid() const
     return m_service && m_group >= 0 && m_group < m_service->groupCount();
 }
 
-bool TrendRecordBuffer::loadNewest(int displayWindow)
+bool TrendRecordBuffer::loadNewest(int displayWindow, int kept)
 {
     clear();
     if (!groupValid())
         return false;
     m_highPrecision = m_service->isHighPrecisionTimer(m_group);
     const int count = m_service->numLogRecords(m_group);
-    const int first = count > LoadCount ? count - LoadCount : 0;
+    const int first = count > LoadCount ? count - kept : 0;
     for (int i = first; i < count; ++i)
         m_raw.append(m_service->getRecordDataByIndex(m_group, i));
     m_firstLoaded = first;

@@ -51,9 +51,10 @@ public:
     // A service holds the group.
     bool groupValid() const;
 
-    // Reads the newest records of the group and decodes those the display
-    // window is likely to show. False when nothing was loaded.
-    bool loadNewest(int displayWindow);
+    // Reads the group's records, the newest `kept` of a log longer than
+    // LoadCount, and decodes those the display window is likely to show.
+    // False when nothing was loaded.
+    bool loadNewest(int displayWindow, int kept = LoadCount);
     // Decodes buffered record `index` when it is not yet decoded.
     void decode(int index);
     // The buffered records worth drawing for the window [begin, begin +

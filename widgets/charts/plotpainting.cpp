@@ -93,7 +93,7 @@ void drawVerticalGrid(QPainter &painter, const QTransform &transform, qint64 xMi
 }
 
 void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, KCurveStyle style,
-                     const QTransform &transform, const QRect &plot, KColorMapping *mapping)
+                     const QTransform &transform, const QRect &plot, KColorMapping *mapping, ChartMarker marker)
 {
     // A curve's path is a line: only an area style fills, below it.
     painter.setBrush(Qt::NoBrush);
@@ -127,7 +127,14 @@ void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, 
                     painter.drawPath(mapped);
             }
         }
-        drawMarkers(painter, transform, markerPoints);
+        if (marker == ChartMarker::Picture) {
+            drawMarkers(painter, transform, markerPoints);
+            continue;
+        }
+        for (const QPointF &point : qAsConst(markerPoints)) {
+            const QPoint p = transform.map(point).toPoint();
+            painter.fillRect(QRect(QPoint(p.x() - 2, p.y() - 2), QPoint(p.x() + 2, p.y() + 2)), painter.pen().brush());
+        }
     }
 }
 

@@ -43,9 +43,14 @@ void drawHorizontalGrid(QPainter &painter, const QTransform &transform, double x
 void drawVerticalGrid(QPainter &painter, const QTransform &transform, qint64 xMin, qint64 xMax, double yMin,
                       double yMax, int step);
 
+// How an XY chart marks its points: the marker picture, or a 5 x 5 square
+// filled with the brush of the curve's pen.
+enum class ChartMarker { Picture, PenSquare };
+
 // Every curve of an XY chart with its markers, clipped by the caller.
 void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, KCurveStyle style,
-                     const QTransform &transform, const QRect &plot, KColorMapping *mapping);
+                     const QTransform &transform, const QRect &plot, KColorMapping *mapping,
+                     ChartMarker marker = ChartMarker::Picture);
 
 // Every trend curve from index `first` to `last` of the time list, with
 // markers at all of its samples when `markers` is set.

@@ -17,14 +17,16 @@
 // "level" (tag 1, HR1) and the signed 16-bit "speed" (tag 2, HR2), in a
 // real service on a FRAM in memory with a clock the test steps from
 // 2024-03-05 14:07:08, one record a second; the bit "hide" (HR5.0) and the
-// word "cursor" (HR40) are for the trend's curves.
+// word "cursor" (HR40) are for the trend's curves. With a second group,
+// "Tank" logs the level alone and the word "switch" (HR60) picks a group.
 class LoggedLine
 {
 public:
     static constexpr qint64 StartSeconds = 1709647628; // 2024-03-05 14:07:08 UTC
-    enum Tag { Level = 1, Speed = 2, Hide = 3, Cursor = 4 };
+    enum Tag { Level = 1, Speed = 2, Hide = 3, Cursor = 4, Switch = 5 };
+    enum Groups { OneGroup, TwoGroups };
 
-    explicit LoggedLine(int maxRecords = 1000)
+    explicit LoggedLine(int maxRecords = 1000, Groups groups = OneGroup)
         : project(description(), {})
         , clock(QDateTime::fromSecsSinceEpoch(StartSeconds))
     {
@@ -36,29 +38,40 @@ public:
         group.setElementName(0, QStringLiteral("Level"), 0);
         group.setElementName(1, QStringLiteral("Speed"), 0);
         service.addLogGroug(group);
+        if (groups == TwoGroups) {
+            DataLoggerGroup tank;
+            tank.setLogName(QStringLiteral("Tank"));
+            tank.setMaxRecords(maxRecords);
+            tank.addElements(I18nString(QStringLiteral("level")), Level);
+            tank.setElementName(0, QStringLiteral("Tank level"), 0);
+            service.addLogGroug(tank);
+        }
         service.initRuntimeData({});
         service.setTimerReactiveLimit(0, 0);
+        if (groups == TwoGroups)
+            service.setTimerReactiveLimit(1, 0);
     }
 
     bool isValid() const { return project.isValid(); }
 
-    // One second on, a record with `level` and a speed of -level.
-    bool record(int level)
+    // One second on, a record of group `logged` with `level` and a speed of -level.
+    bool record(int level, int logged = 0)
     {
         clock.advance(1000);
-        DataLoggerGroup *group = service.getGroup(0);
+        DataLoggerGroup *group = service.getGroup(logged);
         const QList<CommunicatorCommand> commands = group->elementCommands();
-        buffer.values[{group->getLogCommandLinkID(0), commands.at(0).stringKey()}] = word(quint16(level));
-        buffer.values[{group->getLogCommandLinkID(1), commands.at(1).stringKey()}] = word(quint16(-level));
-        return service.trigger(0, false);
+        const QVector<quint16> words{quint16(level), quint16(-level)};
+        for (int i = 0; i < commands.size(); ++i)
+            buffer.values[{group->getLogCommandLinkID(i), commands.at(i).stringKey()}] = word(words.at(i));
+        return service.trigger(logged, false);
     }
 
-    // Records levels first, first + 1, ... first + count - 1 and waits for
-    // the moves to the ring file.
-    bool recordMany(int count, int first = 0)
+    // Records levels first, first + 1, ... first + count - 1 in group
+    // `logged` and waits for the moves to the ring file.
+    bool recordMany(int count, int first = 0, int logged = 0)
     {
         for (int i = first; i < first + count; ++i) {
-            if (!record(i))
+            if (!record(i, logged))
                 return false;
         }
         service.waitForWork();
@@ -91,7 +104,8 @@ private:
         const QJsonObject plc{{"id", 2}, {"name", "PLC1"}, {"driver", "none"}};
         return QJsonObject{{"links", QJsonArray{plc}},
                            {"tags", QJsonArray{tag(Level, "level", 4, "HR1"), tag(Speed, "speed", 3, "HR2"),
-                                               tag(Hide, "hide", 0, "HR5.0"), tag(Cursor, "cursor", 4, "HR40")}}};
+                                               tag(Hide, "hide", 0, "HR5.0"), tag(Cursor, "cursor", 4, "HR40"),
+                                               tag(Switch, "switch", 4, "HR60")}}};
     }
 };
 

@@ -43,6 +43,7 @@ struct CurveSettings
     int column = -1;
     int hideTag = -1;
     int outputTag = -1;
+    QString name;
 };
 
 // What a compiled trend record holds, spelled byte by byte at the offsets
@@ -133,10 +134,8 @@ inline QByteArray record(const TrendSettings &settings)
 }
 
 // The record and its curves as a compiled screen streams them.
-inline QByteArray compiled(const TrendSettings &settings)
+inline void write(KDataStream &stream, const TrendSettings &settings)
 {
-    QByteArray bytes;
-    KDataStream stream(&bytes, KDataStream::Write);
     const QByteArray raw = record(settings);
     stream.stream()->writeRawData(raw.constData(), raw.size());
     for (const CurveSettings &curve : settings.curves) {
@@ -144,8 +143,30 @@ inline QByteArray compiled(const TrendSettings &settings)
         written.tagId = curve.hideTag;
         written.visibleTagId = curve.outputTag;
         written.elementIndex = curve.column;
+        written.name = curve.name;
         written.widgetStreamExport(stream);
     }
+}
+
+inline QByteArray compiled(const TrendSettings &settings)
+{
+    QByteArray bytes;
+    KDataStream stream(&bytes, KDataStream::Write);
+    write(stream, settings);
+    return bytes;
+}
+
+// A group trend: the trend, then the data-log ids and the switch tag.
+inline QByteArray compiledGroupTrend(const TrendSettings &settings, const QList<int> &dataLogIds, int switchTag)
+{
+    QByteArray bytes;
+    KDataStream stream(&bytes, KDataStream::Write);
+    write(stream, settings);
+    QDataStream &out = *stream.stream();
+    out << qint32(dataLogIds.size());
+    for (int id : dataLogIds)
+        out << qint32(id);
+    out << qint32(switchTag);
     return bytes;
 }
 

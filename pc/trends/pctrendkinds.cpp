@@ -3,7 +3,9 @@
 #include "hgrouptrend.h"
 #include "hxychart.h"
 #include "hxytrend.h"
+#include "kgrouptrendwidget.h"
 #include "kwidgetfactory.h"
+#include "kxychartwidget.h"
 #include "kxytrendwidget.h"
 
 void PcTrendKinds::registerPcRows()
@@ -16,4 +18,6 @@ void PcTrendKinds::registerPcRows()
 void PcTrendKinds::restorePanelRows()
 {
     KWidgetFactory::registerKind(QStringLiteral("KXYTrendWidget"), [] { return new KXYTrendWidget; });
+    KWidgetFactory::registerKind(QStringLiteral("KGroupTrendWidget"), [] { return new KGroupTrendWidget; });
+    KWidgetFactory::registerKind(QStringLiteral("KXYChartWidget"), [] { return new KXYChartWidget; });
 }

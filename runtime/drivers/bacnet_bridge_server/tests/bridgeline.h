@@ -167,6 +167,10 @@ public:
     std::unique_ptr<ScriptedDevice> relay;
     QProcess server;
     QSharedMemory &image() { return *m_image; }
+    // The scratch root folder (the serial port is dev/ttyO<port> below it)
+    // and application folder.
+    QString rootPath() const { return m_root.path(); }
+    QString appDirPath() const { return m_appDir.path(); }
 
 private:
     // The System V keys behind the segment and its lock, as ipcs shows them.

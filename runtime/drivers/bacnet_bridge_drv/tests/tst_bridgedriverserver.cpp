@@ -18,8 +18,6 @@
 
 #include <csignal>
 
-#include <sys/types.h>
-
 namespace {
 
 using Image = T24_V4202_BAC_SHM;
@@ -49,7 +47,7 @@ protected:
     void TearDown() override
     {
         for (qint64 pid : m_servers)
-            endServer(pid);
+            line.endServer(pid);
         AppPaths::setApplicationDir(QString());
         qunsetenv("HMI_ROOT_DIR");
         qunsetenv("HMI_APP_DIR");
@@ -98,15 +96,6 @@ protected:
     Interface channel;
 
 private:
-    void endServer(qint64 pid)
-    {
-        if (!ProcessIsRunning(pid))
-            return;
-        line.command("shutdown:\n");
-        if (!waitUntil([pid] { return !ProcessIsRunning(pid); }, 10000))
-            ::kill(pid_t(pid), SIGKILL);
-    }
-
     DriverSetting m_station{500, 0, 112, 0};
     std::unique_ptr<DeviceSetting> m_portSetting;
     QList<qint64> m_servers;

@@ -3,6 +3,7 @@
 
 #include "bacbridgeprotocol.h"
 #include "bacnetipdevice.h"
+#include "drivertools.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 #include "t24_v4202_bac_shm.h"
@@ -16,7 +17,10 @@
 #include <QSharedMemory>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <sys/ipc.h>
+#include <sys/types.h>
 
 // What a bridge server process test runs: npm @bacnet-js/client scripted
 // as a BACnet/IP device, the MS/TP relay in front of it on one end of a
@@ -142,6 +146,17 @@ public:
         socat.closeWriteChannel();
         socat.waitForFinished(5000);
         return replies + socat.readAllStandardOutput();
+    }
+
+    // Ends a server that this test did not start itself (one the bridge
+    // driver started), by its process id: "shutdown:" first, then a kill.
+    void endServer(qint64 pid)
+    {
+        if (pid <= 0 || !ProcessIsRunning(pid))
+            return;
+        command("shutdown:\n");
+        if (!waitUntil([pid] { return !ProcessIsRunning(pid); }, 10000))
+            ::kill(pid_t(pid), SIGKILL);
     }
 
     // No shared memory segment or semaphore of the image is left behind

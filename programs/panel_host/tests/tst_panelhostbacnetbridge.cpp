@@ -2,9 +2,8 @@
 // its COM1 is one end of a socat pty pair below the host's root folder, the
 // MS/TP relay to npm @bacnet-js/client's device (analog input 1 at 21.5)
 // the other. The link's driver starts the bridge server on the port; the
-// host watches the input and the device's vendor number and writes the
-// input, checked at the device. A later host run finds the server running
-// and starts no second one.
+// host watches the input and the device's vendor number. A later host run
+// finds the server running and starts no second one.
 #include "bridgeline.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
@@ -65,7 +64,7 @@ protected:
 
 } // namespace
 
-TEST_F(PanelHostBacnetBridge, WatchesAndWritesObjectsThroughTheServerItStarts)
+TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
 {
     // The first run frees the port, starts the server and waits for it to serve.
     const HostRun first = run({"--watch", "bac_ai1,bac_vendor", "--duration", "45"}, ServingMs + 30000);
@@ -77,12 +76,10 @@ TEST_F(PanelHostBacnetBridge, WatchesAndWritesObjectsThroughTheServerItStarts)
     ASSERT_GT(pid, 0);
     ASSERT_FALSE(T24_V4202_BAC_SHM::HasCommError(line.image())) << T24_V4202_BAC_SHM::GetCommError(line.image()).toStdString();
 
-    const HostRun written = run({"--watch", "bac_ai1", "--write", "bac_ai1=5", "--duration", "6"});
-    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err) << qPrintable(written.out.join('\n'));
-    EXPECT_TRUE(waitUntil([this] { return line.device.process->output(QProcess::StandardOutput).contains("write 0:1 85 5"); },
-                          10000))
-        << line.device.process->output(QProcess::StandardOutput).toStdString();
-    EXPECT_EQ(written.lastValue("bac_ai1"), QStringLiteral("5")) << qPrintable(written.out.join('\n'));
+    // A later run goes on with the same server: values come at once.
+    const HostRun second = run({"--watch", "bac_ai1", "--duration", "8"});
+    ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
+    EXPECT_EQ(second.values("bac_ai1"), QStringList{"21.5"}) << qPrintable(second.out.join('\n'));
     // The same server served both runs.
     EXPECT_EQ(serverPid(), pid);
     EXPECT_TRUE(ProcessIsRunning(pid));

@@ -33,9 +33,10 @@ const DriverIdentity Identity = {
 const QString RestartText = QStringLiteral("restart BACnet IPC server...");
 
 // The serial port number of a panel port name ("/dev/ttyO2" gives 2), or -1.
+// Below another root folder (a PC) the name has that folder in front.
 int portNumberOf(const QString &portName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^/dev/ttyO(\\d+)"));
+    static const QRegularExpression pattern(QStringLiteral("/dev/ttyO(\\d+)$"));
     const QRegularExpressionMatch match = pattern.match(portName);
     bool ok = false;
     const int number = match.hasMatch() ? match.captured(1).toInt(&ok) : -1;

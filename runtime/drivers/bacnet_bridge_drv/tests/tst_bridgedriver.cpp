@@ -206,7 +206,7 @@ TEST_F(BridgeDriverTest, AFailedSessionStaysPendingUntilALaterOneOrTheEndOfTheSe
 TEST(BridgeDriverStartUp, APortNameWithoutANumberFailsEveryCallAndStartsNoServer)
 {
     RecordingCommandRunner starts;
-    for (const char *portName : {"/dev/ttyO", "/dev/ttyS1", "COM2"}) {
+    for (const char *portName : {"/dev/ttyO", "/dev/ttyS1", "COM2", "/dev/ttyOx", "/dev/ttyO1/x"}) {
         DeviceSetting line(DEVICE_RS485, QString::fromLatin1(portName), 38400, 8, 0, 0);
         DriverSetting station(500, 0, 112, 0);
         Interface channel;
@@ -235,6 +235,19 @@ TEST(BridgeDriverStartUp, StartsTheServerForThePortWhenNoneServesIt)
     DriverBacnetBridgeClient again(FakeBridge::quickTiming());
     EXPECT_EQ(again.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
     EXPECT_EQ(bridge.starts.commands().size(), 1);
+}
+
+TEST(BridgeDriverStartUp, TakesThePortNumberBelowAnotherRootFolder)
+{
+    RecordingCommandRunner starts;
+    DeviceSetting line(DEVICE_RS485, QStringLiteral("/tmp/root/dev/ttyO7"), 19200, 8, 0, 0);
+    DriverSetting station(500, 0, 5, 0);
+    Interface channel;
+    channel.init(&line, &station);
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty());
+    ASSERT_EQ(starts.commands().size(), 1);
+    EXPECT_EQ(starts.commands().first().mid(1), (QStringList{"7", "19200", "5"}));
 }
 
 TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)

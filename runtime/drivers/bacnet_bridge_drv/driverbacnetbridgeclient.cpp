@@ -43,23 +43,6 @@ int portNumberOf(const QString &portName)
     return ok ? number : -1;
 }
 
-// Holds the image's lock while it lives.
-class ImageLock
-{
-public:
-    explicit ImageLock(QSharedMemory &image) : m_image(image), m_locked(image.lock()) {}
-    ~ImageLock()
-    {
-        if (m_locked)
-            m_image.unlock();
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    QSharedMemory &m_image;
-    const bool m_locked;
-};
-
 } // namespace
 
 DriverBacnetBridgeClient::DriverBacnetBridgeClient() : DriverBacnetBridgeClient(Timing()) {}
@@ -177,8 +160,8 @@ bool DriverBacnetBridgeClient::controlServer(const QByteArray &line)
 QByteArray DriverBacnetBridgeClient::startSessionLine(const QList<CommunicatorCommand> &commands)
 {
     QStringList keys;
-    if (ImageLock lock(m_shm); m_shm.isAttached() && lock.locked()) {
-        auto *base = static_cast<unsigned char *>(m_shm.data());
+    Image::ImageLock lock(m_shm);
+    if (unsigned char *base = lock.base()) {
         for (const CommunicatorCommand &command : commands) {
             const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
             if (!address || !Image::FindObjectInstancesPtr(base, address->type, address->instance))
@@ -242,9 +225,9 @@ QByteArray DriverBacnetBridgeClient::valueBytes(const CommunicatorCommand &comma
     const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
     std::optional<QByteArray> bytes;
     if (address) {
-        ImageLock lock(m_shm);
-        if (lock.locked())
-            bytes = BridgeImageReader::valueBytes(static_cast<unsigned char *>(m_shm.data()), *address);
+        Image::ImageLock lock(m_shm);
+        if (unsigned char *base = lock.base())
+            bytes = BridgeImageReader::valueBytes(base, *address);
     }
     if (!bytes) {
         setCommError(QStringLiteral("read %1 > invalid address").arg(command.address));

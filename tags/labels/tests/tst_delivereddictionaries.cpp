@@ -843,3 +843,40 @@ TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
         EXPECT_EQ(c.dictionary->datatype(index) == 0, c.wanted == 0) << c.address;
     }
 }
+
+// The settings of the OPTEX sensors: names without numbers, each in the
+// width the drivers serve it, accessed alone.
+TEST_F(DeliveredDictionariesTest, OptexAddressesAreTheSensorsSettingNames)
+{
+    const struct
+    {
+        const char *model;
+        int types;
+        QList<std::pair<const char *, int>> names;
+        QList<std::pair<const char *, int>> refused;
+    } sensors[] = {
+        {"OPTEX CD33 Series Sensor", 14,
+         {{"MEASURE", 4}, {"GLASS_T", 4}, {"MODE", 1}, {"SAMPLE_RATE", 1}, {"AVG", 1}, {"MF", 1}, {"SENSE", 1},
+          {"EXT_TEACH", 1}, {"LOGIC", 0}, {"ZSUPPRESS", 0}, {"ALARM", 0}, {"Q2", 0}, {"MF_ACTIVE", 0},
+          {"RESET", 0}},
+         {{"FOO", 1}, {"MEASURED", 4}, {"MODE1", 1}}},
+        {"OPTEX CD5 Series Sensor", 13,
+         {{"M", 4}, {"M_RAW", 3}, {"SPAN", 4}, {"SHIFT", 4}, {"A", 1}, {"C", 1}, {"D", 1}, {"I", 1}, {"L", 1},
+          {"R", 1}, {"S", 1}, {"T", 1}, {"V", 1}},
+         {{"F", 1}, {"B", 1}, {"SPANS", 4}}},
+    };
+    for (const auto &sensor : sensors) {
+        label::LabelInterface *dictionary = load(sensor.model);
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_EQ(dictionary->getBlockCommandMaxSize(), 1) << sensor.model;
+        EXPECT_EQ(dictionary->countRegisterTypes(), sensor.types) << sensor.model;
+        for (const auto &name : sensor.names) {
+            const int type = dictionary->addressValidation(QLatin1String(name.first), name.second);
+            ASSERT_NE(type, -1) << name.first;
+            EXPECT_EQ(dictionary->getPrefixSymbolByTypeID(type), QLatin1String(name.first));
+            EXPECT_FALSE(dictionary->needOptimize(type)) << name.first;
+        }
+        for (const auto &name : sensor.refused)
+            EXPECT_EQ(dictionary->addressValidation(QLatin1String(name.first), name.second), -1) << name.first;
+    }
+}

@@ -39,27 +39,6 @@ bool inside(uint64_t offset, uint64_t size)
     return offset + size <= T24_V4202_BAC_SHM::ImageSize;
 }
 
-// Holds the segment's lock while it lives.
-class ImageLock
-{
-public:
-    explicit ImageLock(QSharedMemory &shm) : m_shm(shm), m_locked(shm.lock()) {}
-    ~ImageLock()
-    {
-        if (m_locked)
-            m_shm.unlock();
-    }
-    unsigned char *base() const
-    {
-        if (!m_locked || m_shm.size() < static_cast<int>(T24_V4202_BAC_SHM::ImageSize))
-            return nullptr;
-        return static_cast<unsigned char *>(m_shm.data());
-    }
-
-private:
-    QSharedMemory &m_shm;
-    const bool m_locked;
-};
 
 // The seven octets of a Date or Time record.
 void writeDateTime(unsigned char *at, const QDateTime &dateTime)
@@ -425,4 +404,19 @@ void T24_V4202_BAC_SHM::BacnetPropertyValuesToShareMem(unsigned char *base, cons
             break;
         }
     }
+}
+
+T24_V4202_BAC_SHM::ImageLock::ImageLock(QSharedMemory &shm) : m_shm(shm), m_locked(shm.lock()) {}
+
+T24_V4202_BAC_SHM::ImageLock::~ImageLock()
+{
+    if (m_locked)
+        m_shm.unlock();
+}
+
+unsigned char *T24_V4202_BAC_SHM::ImageLock::base() const
+{
+    if (!m_locked || m_shm.size() < static_cast<int>(ImageSize))
+        return nullptr;
+    return static_cast<unsigned char *>(m_shm.data());
 }

@@ -74,6 +74,23 @@ public:
         uint32_t reserved;
     };
 
+    // Holds the segment's lock while it lives.
+    class ImageLock
+    {
+    public:
+        explicit ImageLock(QSharedMemory &shm);
+        ~ImageLock();
+        ImageLock(const ImageLock &) = delete;
+        ImageLock &operator=(const ImageLock &) = delete;
+        // The image's start; null when the lock was not taken or the
+        // segment is smaller than an image.
+        unsigned char *base() const;
+
+    private:
+        QSharedMemory &m_shm;
+        const bool m_locked;
+    };
+
     struct ObjectTypeInstances
     {
         uint32_t type = 0;

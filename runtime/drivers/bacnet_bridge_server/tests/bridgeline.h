@@ -3,6 +3,7 @@
 
 #include "bacbridgeprotocol.h"
 #include "bacnetipdevice.h"
+#include "drivertools.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 #include "t24_v4202_bac_shm.h"
@@ -16,7 +17,10 @@
 #include <QSharedMemory>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <sys/ipc.h>
+#include <sys/types.h>
 
 // What a bridge server process test runs: npm @bacnet-js/client scripted
 // as a BACnet/IP device, the MS/TP relay in front of it on one end of a
@@ -144,6 +148,17 @@ public:
         return replies + socat.readAllStandardOutput();
     }
 
+    // Ends a server that this test did not start itself (one the bridge
+    // driver started), by its process id: "shutdown:" first, then a kill.
+    void endServer(qint64 pid)
+    {
+        if (pid <= 0 || !ProcessIsRunning(pid))
+            return;
+        command("shutdown:\n");
+        if (!waitUntil([pid] { return !ProcessIsRunning(pid); }, 10000))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
     // No shared memory segment or semaphore of the image is left behind
     // once the server has ended and the test detached.
     bool ipcClean()
@@ -167,6 +182,10 @@ public:
     std::unique_ptr<ScriptedDevice> relay;
     QProcess server;
     QSharedMemory &image() { return *m_image; }
+    // The scratch root folder (the serial port is dev/ttyO<port> below it)
+    // and application folder.
+    QString rootPath() const { return m_root.path(); }
+    QString appDirPath() const { return m_appDir.path(); }
 
 private:
     // The System V keys behind the segment and its lock, as ipcs shows them.

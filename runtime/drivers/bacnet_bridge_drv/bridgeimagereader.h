@@ -1,0 +1,25 @@
+#ifndef BRIDGEIMAGEREADER_H
+#define BRIDGEIMAGEREADER_H
+
+#include "bridgeaddress.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// Reads one property value out of the bridge image (t24_v4202_bac_shm.h),
+// whose start is `base` (ImageSize bytes, lock held by the caller), as the
+// bytes a tag gets:
+//   BOOLEAN                          one byte, 0 or 1
+//   Unsigned, Signed, REAL, ENUMERATED  the four stored bytes
+//   Double                           the eight stored bytes
+//   Character String                 the stored characters
+// Empty when the object, the property or a value of one of these kinds is
+// not there. Every offset read from the image is checked against its size.
+namespace BridgeImageReader {
+
+std::optional<QByteArray> valueBytes(unsigned char *base, const BridgeAddress &address);
+
+} // namespace BridgeImageReader
+
+#endif // BRIDGEIMAGEREADER_H

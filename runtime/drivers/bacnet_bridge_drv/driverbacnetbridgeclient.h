@@ -1,0 +1,86 @@
+#ifndef DRIVERBACNETBRIDGECLIENT_H
+#define DRIVERBACNETBRIDGECLIENT_H
+
+#include "communicatorcommand.h"
+#include "driverbase.h"
+#include "klocalsocket.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedMemory>
+#include <QString>
+
+// BACnet objects on an MS/TP line, through the bridge server program: one
+// bacnet_bridge_server per serial port speaks BACnet on the line and keeps
+// the polled values in a shared-memory image; this driver hands it the
+// link's serial port, reads values from the image without waiting, and
+// sends session and write commands to the server's command socket.
+//
+// Addresses are "TYPE.INSTANCE.PROPERTY" (bridgeaddress.h). A bit tag takes
+// bit 0 of a stored value, a word tag the first two bytes of a stored REAL
+// or integer. While the server reports an error (its flag in the image),
+// every call fails with the server's text.
+//
+// The first read or write frees the serial port (waits for the line to
+// settle), starts the server unless a live one already serves the port, and
+// attaches the image; a failed start is tried again at the next call.
+class DriverBacnetBridgeClient : public DriverBase
+{
+    Q_OBJECT
+
+public:
+    struct Timing
+    {
+        int lineFreeMs = 3000;     // after closing the channel
+        int attachTries = 3;
+        int attachPauseMs = 1000;  // between tries
+        int socketTimeoutMs = 3000;
+    };
+
+    // Reads and writes that find the server's error flag set between two
+    // checks of its process.
+    static constexpr int FailuresBetweenServerChecks = 1000;
+
+    DriverBacnetBridgeClient();
+    explicit DriverBacnetBridgeClient(const Timing &timing);
+    ~DriverBacnetBridgeClient() override;
+
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    bool isSupportSessionCommand() override { return true; }
+    void setSessionCommand(QList<CommunicatorCommand> commands) override;
+    void clearSessionCommand() override;
+
+    // The session start line for `commands`: the objects the image lists,
+    // each once, in the order of the commands.
+    QByteArray startSessionLine(const QList<CommunicatorCommand> &commands);
+
+private:
+    bool init(AbstractDeviceInterface *channel);
+    bool serverRunning();
+    bool runServer();
+    void checkAndRestartServer();
+    bool attachOnce();
+    bool attachImage();
+    // What read and write do first; false when the call fails.
+    bool prepareCall(AbstractDeviceInterface *channel);
+    bool connectServer();
+    // One command line out, one reply line back; true on "ok".
+    bool controlServer(const QByteArray &line);
+    bool sendCmd(const QByteArray &line);
+    bool recvRsp();
+    QByteArray valueBytes(const CommunicatorCommand &command);
+
+    const Timing m_timing;
+    int m_portNumber = -1;
+    int m_baudRate = 0;
+    int m_serverErrorCount = 0;
+    unsigned char m_station = 0;
+    bool m_initialised = false;
+    KLocalSocket m_socket;
+    QSharedMemory m_shm;
+    QList<CommunicatorCommand> m_pendingSession;
+    QByteArray m_response;
+};
+
+#endif // DRIVERBACNETBRIDGECLIENT_H

@@ -1,0 +1,4 @@
+#include "driverbacnetbridgeclient.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverBacnetBridgeClient)

@@ -1,0 +1,273 @@
+// The bridge driver against a stand-in server made by the test: values read
+// from the image, the session and write lines it sends, the server's error
+// text, replies other than "ok", and a start-up that cannot find its port.
+#include "fakebridge.h"
+
+#include "waituntil.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Type = CommunicatorCommand::DataType;
+
+class BridgeDriverTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString failure = bridge.start();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
+    QByteArray read(const char *address, Type type = Type::DWordType, int length = 1)
+    {
+        return driver.read(&bridge.channel, bridgeCommand(QString::fromLatin1(address), type, length));
+    }
+    QList<QByteArray> lines() { return bridge.server->lines(); }
+
+    FakeBridge bridge;
+    DriverBacnetBridgeClient driver{FakeBridge::quickTiming()};
+};
+
+} // namespace
+
+TEST_F(BridgeDriverTest, ReadsValuesFromTheImageInTheTagsSize)
+{
+    const struct
+    {
+        const char *address;
+        Type type;
+        int length;
+        QByteArray bytes;
+    } cases[] = {
+        {"AI.1.85", Type::DWordType, 1, realBytes(21.5f)},
+        {"ai.1.85", Type::DWordType, 1, realBytes(21.5f)},
+        // A word tag on a real: its first two bytes.
+        {"AV.3.85", Type::WordType, 1, realBytes(5.0f).left(2)},
+        // A bit tag on an enumerated value: bit 0.
+        {"BV.2.85", Type::BitType, 1, QByteArray("\x01", 1)},
+        {"BV.2.81", Type::BitType, 1, QByteArray("\x01", 1)},
+        {"BV.2.85", Type::ByteType, 1, QByteArray("\x01", 1)},
+        {"OD.260.120", Type::DWordType, 1, QByteArray("\x04\x01\x00\x00", 4)},
+        {"AI.1.77", Type::BlockType, 4, QByteArray("Room")},
+        // A longer tag gets the value filled up with zeros.
+        {"AI.1.77", Type::BlockType, 6, QByteArray("Room\0\0", 6)},
+        {"AV.3.103", Type::BlockType, 8, QByteArray::fromHex("0000000000000240")},
+    };
+    for (const auto &entry : cases) {
+        EXPECT_EQ(read(entry.address, entry.type, entry.length).toHex(), entry.bytes.toHex()) << entry.address;
+        EXPECT_FALSE(driver.hasError()) << entry.address << ' ' << driver.getLastError().toStdString();
+    }
+    // Values only: the reads sent nothing to the server, and started none.
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(bridge.starts.commands().isEmpty());
+
+    bridge.setReal(0, 1, 22.0f);
+    EXPECT_EQ(read("AI.1.85"), realBytes(22.0f));
+}
+
+TEST_F(BridgeDriverTest, AnAddressTheImageDoesNotHoldIsAnInvalidAddress)
+{
+    for (const char *address : {"AI.1.99", "AI.9.85", "AO.1.85", "AI.1", "BI.1.85"}) {
+        EXPECT_TRUE(read(address).isEmpty()) << address;
+        EXPECT_TRUE(driver.hasError()) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1 > invalid address").arg(QLatin1String(address)));
+    }
+    // A quad word and the text types give nothing, with no error.
+    EXPECT_TRUE(read("AI.1.85", Type::QWordType).isEmpty());
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_FALSE(read("AI.1.85").isEmpty());
+}
+
+TEST_F(BridgeDriverTest, ReportsTheServersErrorTextWhileItsFlagIsSet)
+{
+    bridge.raise(QStringLiteral("initialize..."));
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("initialize..."));
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(1.0f)));
+    EXPECT_TRUE(lines().isEmpty());
+
+    T24_V4202_BAC_SHM::ClearCommError(bridge.image);
+    EXPECT_EQ(read("AI.1.85"), realBytes(21.5f));
+    EXPECT_FALSE(driver.hasError());
+    // The server still lives: checking it every 1000th failure starts none.
+    bridge.raise(QStringLiteral("read failed"));
+    for (int i = 0; i < DriverBacnetBridgeClient::FailuresBetweenServerChecks + 1; ++i)
+        read("AI.1.85");
+    EXPECT_TRUE(bridge.starts.commands().isEmpty());
+    EXPECT_EQ(T24_V4202_BAC_SHM::GetCommError(bridge.image), QStringLiteral("read failed"));
+}
+
+TEST_F(BridgeDriverTest, SendsWritesAsLinesAndTakesOnlyOk)
+{
+    ASSERT_TRUE(driver.write(&bridge.channel, bridgeCommand("AV.3.85", Type::WordType), QByteArray("\x01\x00", 2)));
+    EXPECT_EQ(lines(), QList<QByteArray>{"write:2.3.85,0100\n"});
+    EXPECT_FALSE(driver.hasError());
+
+    bridge.reply = "error:invalid address\n";
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("av.3.85"), realBytes(5.0f)));
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("error:invalid address"));
+    EXPECT_EQ(lines().last(), QByteArray("write:2.3.85,0000a040\n"));
+
+    bridge.reply = "OK\n";
+    EXPECT_TRUE(driver.write(&bridge.channel, bridgeCommand("BV.2.85", Type::BitType), QByteArray("\x01", 1)));
+    EXPECT_EQ(bridge.server->connections(), 1);
+
+    // An address with no object type goes nowhere.
+    const int sent = lines().size();
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AO.1.85"), realBytes(1.0f)));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write AO.1.85 > invalid address"));
+    EXPECT_EQ(lines().size(), sent);
+}
+
+TEST_F(BridgeDriverTest, ASilentOrClosingServerFailsTheWriteAndTheNextCallConnectsAgain)
+{
+    bridge.reply.clear();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(1.0f)));
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    bridge.reply = "ok\n";
+    EXPECT_TRUE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(2.0f)));
+    EXPECT_EQ(bridge.server->connections(), 2);
+    // The server's end of the line is alive: no server was started.
+    EXPECT_TRUE(bridge.starts.commands().isEmpty());
+}
+
+TEST_F(BridgeDriverTest, StartsASessionWithOneKeyPerListedObject)
+{
+    const struct
+    {
+        QStringList addresses;
+        QByteArray line;
+    } cases[] = {
+        {{"AI.1.85", "AI.1.77", "BV.2.85"}, "startsession:0.1,5.2\n"},
+        // Objects the server does not list, or no object at all, leave no empty key.
+        {{"AI.9.85", "AV.3.85"}, "startsession:2.3\n"},
+        {{"AO.1.85", "AI.1", "OD.260.77", "AI.9.85"}, "startsession:8.260\n"},
+        {{"AI.9.85"}, "startsession:\n"},
+    };
+    // The objects come from the image, which the first call attaches.
+    ASSERT_FALSE(read("AI.1.85").isEmpty());
+    for (const auto &entry : cases) {
+        QList<CommunicatorCommand> commands;
+        for (const QString &address : entry.addresses)
+            commands.append(bridgeCommand(address));
+        EXPECT_EQ(driver.startSessionLine(commands).toStdString(), entry.line.toStdString());
+    }
+}
+
+TEST_F(BridgeDriverTest, SendsThePendingSessionBeforeTheFirstCallAndDropsItOnceSent)
+{
+    driver.setSessionCommand({bridgeCommand("AI.1.85"), bridgeCommand("AV.3.85"), bridgeCommand("AI.1.77")});
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(read("AI.1.85"), realBytes(21.5f));
+    EXPECT_EQ(lines(), QList<QByteArray>{"startsession:0.1,2.3\n"});
+    read("AI.1.85");
+    EXPECT_EQ(lines().size(), 1);
+
+    // Connected now: a session goes at once.
+    driver.setSessionCommand({bridgeCommand("BV.2.85")});
+    EXPECT_EQ(lines().last(), QByteArray("startsession:5.2\n"));
+    driver.clearSessionCommand();
+    EXPECT_EQ(lines().last(), QByteArray("endsession:\n"));
+}
+
+TEST_F(BridgeDriverTest, AFailedSessionStaysPendingUntilALaterOneOrTheEndOfTheSession)
+{
+    read("AI.1.85");
+    bridge.reply = "error:invalid command\n";
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("error:invalid command"));
+    // The pending session fails the call while the server refuses it.
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(lines().size(), 2);
+
+    bridge.reply = "ok\n";
+    driver.setSessionCommand({bridgeCommand("BV.2.85")});
+    EXPECT_EQ(lines().last(), QByteArray("startsession:5.2\n"));
+    // The older one is not sent again.
+    EXPECT_FALSE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(lines().size(), 3);
+
+    bridge.reply = "error:invalid command\n";
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    bridge.reply = "ok\n";
+    driver.clearSessionCommand();
+    EXPECT_FALSE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(lines().last(), QByteArray("endsession:\n"));
+}
+
+TEST(BridgeDriverStartUp, APortNameWithoutANumberFailsEveryCallAndStartsNoServer)
+{
+    RecordingCommandRunner starts;
+    for (const char *portName : {"/dev/ttyO", "/dev/ttyS1", "COM2", "/dev/ttyOx", "/dev/ttyO1/x"}) {
+        DeviceSetting line(DEVICE_RS485, QString::fromLatin1(portName), 38400, 8, 0, 0);
+        DriverSetting station(500, 0, 112, 0);
+        Interface channel;
+        channel.init(&line, &station);
+        DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+        EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty()) << portName;
+        EXPECT_FALSE(driver.write(&channel, bridgeCommand("AV.3.85"), realBytes(1.0f))) << portName;
+    }
+    EXPECT_TRUE(starts.commands().isEmpty());
+}
+
+TEST(BridgeDriverStartUp, StartsTheServerForThePortWhenNoneServesIt)
+{
+    FakeBridge bridge;
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    // No image yet: the server is started, and attaching fails.
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    ASSERT_EQ(bridge.starts.commands().size(), 1);
+    EXPECT_TRUE(bridge.starts.commands().first().first().endsWith(QLatin1String("/drivers/bacnet_bridge_server")));
+    EXPECT_EQ(bridge.starts.commands().first().mid(1),
+              (QStringList{QString::number(bridge.port), QStringLiteral("38400"), QStringLiteral("112")}));
+
+    // A live server serves the port now: none is started again.
+    ASSERT_TRUE(bridge.start().isEmpty());
+    EXPECT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
+    DriverBacnetBridgeClient again(FakeBridge::quickTiming());
+    EXPECT_EQ(again.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
+    EXPECT_EQ(bridge.starts.commands().size(), 1);
+}
+
+TEST(BridgeDriverStartUp, TakesThePortNumberBelowAnotherRootFolder)
+{
+    RecordingCommandRunner starts;
+    DeviceSetting line(DEVICE_RS485, QStringLiteral("/tmp/root/dev/ttyO7"), 19200, 8, 0, 0);
+    DriverSetting station(500, 0, 5, 0);
+    Interface channel;
+    channel.init(&line, &station);
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty());
+    ASSERT_EQ(starts.commands().size(), 1);
+    EXPECT_EQ(starts.commands().first().mid(1), (QStringList{"7", "19200", "5"}));
+}
+
+TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)
+{
+    FakeBridge bridge;
+    ASSERT_TRUE(bridge.start().isEmpty());
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    ASSERT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
+    // The server's process is gone (a process id no process has) and so is
+    // its command server.
+    ASSERT_TRUE(bridge.image.lock());
+    const qint64 gone = 0x7ffffff0;
+    std::memcpy(bridge.image.data(), &gone, sizeof gone);
+    bridge.image.unlock();
+    bridge.server->stop();
+    // The socket still counts as connected: a write finds it broken.
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(1.0f)));
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    ASSERT_EQ(bridge.starts.commands().size(), 1);
+    EXPECT_EQ(T24_V4202_BAC_SHM::GetCommError(bridge.image), QStringLiteral("restart BACnet IPC server..."));
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("restart BACnet IPC server..."));
+}

@@ -268,8 +268,6 @@ public:
     {
         if (!userTagIdsAreFree(description.value("tags").toArray()))
             return false;
-        if (!userTagIdsAreFree(description.value("tags").toArray()))
-            return false;
         ScopedDatabase scoped(path);
         QSqlDatabase db = scoped.database();
         if (!db.isOpen())

@@ -40,7 +40,7 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
     const bool bits = isBitUnitCommand(command);
     const QByteArray words = bits ? QByteArray() : hitachiWriteWords(command, data);
     const int count = bits ? command.length : words.size() / 2;
-    if (count > HitachiEth::MaxCount) {
+    if (bits && count > HitachiEth::MaxCount) {
         setCommError(QStringLiteral("count %1 out of range 1 to %2").arg(count).arg(HitachiEth::MaxCount));
         return false;
     }
@@ -49,10 +49,21 @@ bool DriverHitachiPlc_ETH::write(AbstractDeviceInterface *channel, const Communi
         HRSleep(static_cast<unsigned long>(delay));
     if (!ensureConnected(channel))
         return false;
-    const QByteArray payload = bits ? QByteArray(1, QByteArrayToWord(data) != 0 ? char(0x80) : char(0x00))
-                                    : hitachiWordsToBigEndian(words, area.bitArea);
     QByteArray none;
-    return transact(channel, HitachiEth::WriteCommand, area, count, payload, 0, none);
+    if (bits) {
+        const QByteArray state(1, QByteArrayToWord(data) != 0 ? char(0x80) : char(0x00));
+        return transact(channel, HitachiEth::WriteCommand, area, count, state, 0, none);
+    }
+    // A count byte holds 255 words: a longer write goes out in parts, in
+    // address order, and stops at the first part the PLC does not take.
+    const QByteArray payload = hitachiWordsToBigEndian(words, area.bitArea);
+    for (int first = 0; first < count; first += HitachiEth::MaxCount) {
+        const int part = qMin(HitachiEth::MaxCount, count - first);
+        if (!transact(channel, HitachiEth::WriteCommand, area.after(first), part, payload.mid(2 * first, 2 * part), 0,
+                      none))
+            return false;
+    }
+    return true;
 }
 
 QByteArray DriverHitachiPlc_ETH::readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words)

@@ -10,8 +10,8 @@
 // words are made of words (a double word's low word first), a bit read
 // answers one byte, 0 or 1, per bit, and a bit write sets or clears one
 // bit. A read longer than one count byte holds (255 bits or words; 15
-// words of a bit area, counted in bits) goes out in parts; a longer write
-// is refused.
+// words of a bit area, counted in bits) goes out in parts, and so does a
+// word write of more than 255 words.
 //
 // Reads are tried 1 + the station's retries times, each on a connection
 // opened when there is none; an answer that does not arrive whole is a

@@ -123,6 +123,34 @@ TEST(DriverHitachiPlcEth, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
     }
 }
 
+// The count byte holds 255 words: 300 go out as 255 and then 45, each part
+// with its own words, and a part the PLC does not answer ends the write.
+TEST(DriverHitachiPlcEth, AWriteLongerThanOneCountByteGoesOutInParts)
+{
+    QByteArray data;
+    for (int word = 0; word < 300; ++word)
+        data += char(word & 0xff) + QByteArray(1, char(word >> 8));
+    const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType, 300);
+    ScriptedChannel channel;
+    channel.answerInTurn({ethAnswer(QByteArray()), ethAnswer(QByteArray())});
+    DriverHitachiPlc_ETH driver;
+    ASSERT_TRUE(driver.write(&channel, command, data)) << qPrintable(driver.getLastError());
+    const QList<QByteArray> sent = withoutSequence(channel.sent);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent.at(0).startsWith("00ffff0000a20a000000ff0000000100020003")) << sent.at(0).left(40).constData();
+    EXPECT_EQ(sent.at(0).size(), 22 + 4 * 255);
+    EXPECT_TRUE(sent.at(1).startsWith("00ffff0000a20a0000ff2d00ff0100")) << sent.at(1).left(40).constData();
+    EXPECT_TRUE(sent.at(1).endsWith("012b")) << "word 299 last";
+    EXPECT_EQ(sent.at(1).size(), 22 + 4 * 45);
+
+    ScriptedChannel silent;
+    silent.answerInTurn({ethAnswer(QByteArray()), QByteArray()});
+    DriverHitachiPlc_ETH stopped;
+    EXPECT_FALSE(stopped.write(&silent, command, data));
+    EXPECT_EQ(stopped.getLastError(), QStringLiteral("PLC no response"));
+    EXPECT_EQ(silent.sent.size(), 2);
+}
+
 TEST(DriverHitachiPlcEth, MissingOrShortAnswersAreErrorsAndReadsAreTriedAgain)
 {
     const struct
@@ -161,7 +189,7 @@ TEST(DriverHitachiPlcEth, WhatCannotGoOutIsRefusedWithoutTouchingTheLine)
         bool write;
     } cases[] = {
         {"D100", CommunicatorCommand::WordType, 1, false}, {"WR1234567", CommunicatorCommand::WordType, 1, false},
-        {"WR0", CommunicatorCommand::WordType, 0, false},  {"WR0", CommunicatorCommand::WordType, 256, true},
+        {"WR0", CommunicatorCommand::WordType, 0, false},  {"M5", CommunicatorCommand::BitRunType, 256, true},
         {"D100", CommunicatorCommand::BitType, 1, true},
     };
     for (const auto &c : cases) {

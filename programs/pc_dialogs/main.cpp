@@ -2,7 +2,7 @@
 // runtime would show it.
 //
 //   hmi_pc_dialogs access-groups --project DIR [--select A,B] [--screenshot FILE]
-//   hmi_pc_dialogs browse-file [--root DIR] [--screenshot FILE]
+//   hmi_pc_dialogs browse-file [--root DIR] [--keys KEYS] [--screenshot FILE]
 //   hmi_pc_dialogs hex-view FILE [--screenshot FILE]
 //   hmi_pc_dialogs address-picker --project DIR --link NAME [--type N] [--address TEXT] [--screenshot FILE]
 //   hmi_pc_dialogs add-tags [--screenshot FILE]
@@ -10,9 +10,10 @@
 // access-groups pops up the list of the project's security groups with the
 // --select groups ticked and prints the ticked groups, comma-separated, when
 // it closes (a click outside closes it). browse-file browses the files below
-// DIR (default the whole file system); the file loaded goes into the file
-// segment, and when the dialog closes the segment's size and sum are
-// printed ("size N", "sum S"). hex-view shows FILE in the hex viewer.
+// DIR (default the whole file system), KEYS typed into it once shown (the
+// filter keys 7, C, D and P, as an operator would before the screenshot);
+// the file loaded goes into the file segment, and when the dialog closes
+// the segment's size and sum are printed ("size N", "sum S"). hex-view shows FILE in the hex viewer.
 // address-picker opens the address picker of the link named NAME, on the
 // link's dictionary and stations, for tags of data type N (default 4,
 // UINT(16)) and starting from TEXT, and prints the address confirmed with
@@ -33,6 +34,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTextStream>
 #include <QTimer>
 
@@ -60,7 +62,24 @@ void shootWhenShown(QWidget *dialog, const QString &file, int &status)
     });
 }
 
-int browseFile(const QString &root, const QString &screenshot)
+// Types `keys` into the widget of `dialog` that has the focus, once shown.
+void typeWhenShown(QWidget *dialog, const QString &keys)
+{
+    if (keys.isEmpty())
+        return;
+    QTimer::singleShot(100, dialog, [dialog, keys] {
+        for (const QChar key : keys) {
+            QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            const int code = key.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(key));
+            QApplication::sendEvent(target, &release);
+        }
+    });
+}
+
+int browseFile(const QString &root, const QString &keys, const QString &screenshot)
 {
     if (!root.isEmpty() && !QFileInfo(root).isDir())
         return fail(QStringLiteral("no folder %1").arg(root));
@@ -69,6 +88,7 @@ int browseFile(const QString &root, const QString &screenshot)
     QSharedMemory segment(QLatin1String(FileSegment::DefaultKey));
     segment.attach(QSharedMemory::ReadOnly);
     int status = 0;
+    typeWhenShown(dialog, keys);
     shootWhenShown(dialog, screenshot, status);
     dialog->exec();
     quint32 size = 0;
@@ -134,13 +154,16 @@ int main(int argc, char **argv)
                                         QStringLiteral("FILE"));
     const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("The folder browse-file starts from."),
                                   QStringLiteral("DIR"));
+    const QCommandLineOption keys(QStringLiteral("keys"),
+                                  QStringLiteral("The keys browse-file types into its dialog once shown."),
+                                  QStringLiteral("KEYS"));
     const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("The link address-picker picks for."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption type(QStringLiteral("type"), QStringLiteral("The tag data type address-picker picks for."),
                                   QStringLiteral("N"), QStringLiteral("4"));
     const QCommandLineOption address(QStringLiteral("address"),
                                      QStringLiteral("The address address-picker starts from."), QStringLiteral("TEXT"));
-    parser.addOptions({help, project, select, screenshot, root, link, type, address});
+    parser.addOptions({help, project, select, screenshot, root, keys, link, type, address});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -152,7 +175,7 @@ int main(int argc, char **argv)
     if (dialog == QLatin1String("hex-view") && dialogs.size() == 2)
         return viewHex(dialogs.at(1), parser.value(screenshot));
     if (dialog == QLatin1String("browse-file") && dialogs.size() == 1)
-        return browseFile(parser.value(root), parser.value(screenshot));
+        return browseFile(parser.value(root), parser.value(keys), parser.value(screenshot));
     if (dialog == QLatin1String("add-tags") && dialogs.size() == 1) {
         QTextStream out(stdout);
         return TagDialogs::addTags(parser.value(screenshot), out);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
@@ -96,6 +97,24 @@ TEST(FileSegment, AnotherProcessReadsTheHeadAndTheContent)
     EXPECT_EQ(read.value("name"), QString::fromLatin1(QByteArray(248, 'n').toHex()));
     EXPECT_EQ(read.value("size"), QStringLiteral("3"));
     EXPECT_EQ(read.value("sum"), QString::number('a' + 'b' + 'c'));
+}
+
+// A kernel attribute file says it holds a page and reads a line: a read
+// shorter than the file's size fails, and the segment keeps the last file.
+TEST(FileSegment, AReadShorterThanTheFileLeavesTheSegmentAsItWas)
+{
+    const QString shortReading = QStringLiteral("/sys/devices/system/cpu/online");
+    if (QFileInfo(shortReading).size() <= 0)
+        GTEST_SKIP() << "no sysfs attribute file that reads short";
+    QTemporaryDir dir;
+    const QString key = uniqueKey();
+    FileSegment segment(key);
+    ASSERT_EQ(segment.load(writeFile(dir, "kept.pic", "abc")), FileSegment::Loaded);
+    EXPECT_EQ(segment.load(shortReading), FileSegment::CannotRead);
+    const QMap<QString, QString> read = readByPeer(key);
+    EXPECT_EQ(read.value("size"), QStringLiteral("3"));
+    EXPECT_EQ(read.value("name"), QString::fromLatin1(QByteArray("kept.pic").leftJustified(248, '\0').toHex()));
+    EXPECT_EQ(read.value("content"), sha1("abc"));
 }
 
 TEST(FileSegment, ASegmentAnotherProcessMadeTooSmallIsNotWritten)

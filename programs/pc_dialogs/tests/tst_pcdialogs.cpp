@@ -154,6 +154,37 @@ TEST_F(PcDialogs, TheFileBrowserShowsItsFolderAndTellsTheSegment)
     EXPECT_EQ(noFolder.status, 2);
 }
 
+// D typed into the dialog checks ".DIS(D)": the other files leave the list,
+// and the shot shows it.
+TEST_F(PcDialogs, TheFileBrowserShotAfterTheDisKey)
+{
+    const QDir files(shots.filePath(QStringLiteral("files")));
+    ASSERT_TRUE(QDir(shots.path()).mkdir(QStringLiteral("files")));
+    for (const char *name : {"screen.dis", "a.pic", "b.pic", "c.cat"}) {
+        QFile file(files.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QList<QImage> images;
+    for (const QString &keys : {QString(), QStringLiteral("d")}) {
+        const QString picture = shots.filePath(QStringLiteral("browse-%1.png").arg(keys.isEmpty() ? "plain" : "dis"));
+        QStringList arguments{"browse-file", "--root", files.path(), "--screenshot", picture};
+        if (!keys.isEmpty())
+            arguments << "--keys" << keys;
+        const ProgramRun run = runDialogs(arguments);
+        ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+        images << QImage(picture);
+        ASSERT_FALSE(images.last().isNull());
+    }
+    ASSERT_EQ(images.at(0).size(), images.at(1).size());
+    int changed = 0;
+    for (int y = 0; y < images.at(0).height(); ++y) {
+        for (int x = 0; x < images.at(0).width(); ++x)
+            changed += images.at(0).pixel(x, y) != images.at(1).pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(changed, 200) << "the checked button and the shorter list";
+}
+
 TEST_F(PcDialogs, TheAddressPickerAndTheTagPanelAreShotAndCancelled)
 {
     struct Case

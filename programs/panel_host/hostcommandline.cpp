@@ -28,6 +28,10 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                    QStringLiteral("NAME,..."));
     const QCommandLineOption write("write", QStringLiteral("Writes a tag once the links run. Repeatable."),
                                    QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption writeWait("write-wait",
+                                       QStringLiteral("How long the writes and actions wait for the first values of "
+                                                      "the watched tags (default: 2 seconds)."),
+                                       QStringLiteral("SECONDS"));
     const QCommandLineOption action("action", QStringLiteral("Runs a stored action (the text a control keeps) "
                                                              "after the writes, as a press would. Repeatable."),
                                     QStringLiteral("TEXT"));
@@ -54,8 +58,8 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                         QStringLiteral("file"));
     const QCommandLineOption recipes("recipes", QStringLiteral("Prints the project's recipes with their values at "
                                                                "start."));
-    parser.addOptions({help, project, watch, write, action, request, requestEvery, simulate, duration, usb, verbose, gui,
-                       screenshot, recipes});
+    parser.addOptions({help, project, watch, write, writeWait, action, request, requestEvery, simulate, duration, usb,
+                       verbose, gui, screenshot, recipes});
     const QCommandLineOption setting("setting", QStringLiteral("Stores VALUE (0 to 65535) at INDEX (0 to 99) of the "
                                                                "panel's settings memory, then prints what INDEX "
                                                                "holds as \"settingINDEX\". Repeatable."),
@@ -149,6 +153,16 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
             return fail(QStringLiteral("--request-every wants --request and a number of seconds from 0.1 on, not \"%1\"")
                             .arg(parser.value(requestEvery)));
         m_options.requestEveryMs = qint64(seconds * 1000 + 0.5);
+    }
+    if (parser.isSet(writeWait)) {
+        bool ok = false;
+        const double seconds = parser.value(writeWait).toDouble(&ok);
+        const bool nothingWaits = m_options.writes.isEmpty() && m_options.actions.isEmpty();
+        if (!ok || !(seconds >= 0) || seconds > 1e6 || nothingWaits)
+            return fail(QStringLiteral("--write-wait wants --write or --action and a number of seconds from 0 on, "
+                                       "not \"%1\"")
+                            .arg(parser.value(writeWait)));
+        m_options.firstValuesWaitMs = qint64(seconds * 1000 + 0.5);
     }
     if (parser.isSet(duration)) {
         bool ok = false;

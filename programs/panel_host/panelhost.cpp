@@ -97,8 +97,6 @@
 
 namespace {
 
-// How long writes wait for the first values of the watched tags.
-constexpr int FirstValuesWaitMs = 2000;
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
 
@@ -1056,7 +1054,7 @@ void PanelHost::scheduleWrites()
         return;
     // The links run once the event loop does; with watched tags the writes
     // wait for their first values, so that the change shows.
-    m_writeDeadline.start(everyWatchedTagHasAValue() ? 0 : FirstValuesWaitMs);
+    m_writeDeadline.start(everyWatchedTagHasAValue() ? 0 : int(m_options.firstValuesWaitMs));
 }
 
 bool PanelHost::everyWatchedTagHasAValue() const

@@ -26,15 +26,17 @@ TEST(HostCommandLine, DefaultsRunTheApplicationFolderUntilASignal)
     EXPECT_TRUE(options.usbMountPoint.isEmpty());
     EXPECT_TRUE(options.requests.isEmpty());
     EXPECT_EQ(options.requestEveryMs, -1);
+    EXPECT_EQ(options.firstValuesWaitMs, 2000);
 }
 
 TEST(HostCommandLine, TakesEveryOption)
 {
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--project", "/p", "--watch", "a, b", "--watch", "c,a,", "--write", "x=1",
-                                  "--write", "y=a=b", "--write", "z=", "--simulate", "--duration", "2.5", "--usb",
-                                  "/media/usb", "--verbose", "--gui", "--screenshot", "/tmp/s.png", "--request",
-                                  "Pub, Pub2", "--request", "Pub3", "--request-every", "0.25", "--recipes"}),
+                                  "--write", "y=a=b", "--write", "z=", "--write-wait", "40.5", "--simulate",
+                                  "--duration", "2.5", "--usb", "/media/usb", "--verbose", "--gui", "--screenshot",
+                                  "/tmp/s.png", "--request", "Pub, Pub2", "--request", "Pub3", "--request-every",
+                                  "0.25", "--recipes"}),
               HostCommandLine::Run)
         << qPrintable(commandLine.errorText());
     const HostOptions &options = commandLine.options();
@@ -42,6 +44,7 @@ TEST(HostCommandLine, TakesEveryOption)
     EXPECT_EQ(options.watchedTags, QStringList({"a", "b", "c"}));
     const QList<QPair<QString, QString> > writes{{"x", "1"}, {"y", "a=b"}, {"z", ""}};
     EXPECT_EQ(options.writes, writes);
+    EXPECT_EQ(options.firstValuesWaitMs, 40500);
     EXPECT_TRUE(options.simulate);
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(options.durationMs, 2500);
@@ -87,6 +90,12 @@ TEST(HostCommandLine, RefusesWhatItCannotRun)
         {{"--action", "press"}, "--action wants the text of a stored action, not \"press\""},
         {{"--screenshot", "s.png", "--duration", "1"}, "--screenshot wants --gui and --duration"},
         {{"--screenshot", "s.png", "--gui"}, "--screenshot wants --gui and --duration"},
+        {{"--write-wait", "3"},
+         "--write-wait wants --write or --action and a number of seconds from 0 on, not \"3\""},
+        {{"--write", "x=1", "--write-wait", "-1"},
+         "--write-wait wants --write or --action and a number of seconds from 0 on, not \"-1\""},
+        {{"--write", "x=1", "--write-wait", "later"},
+         "--write-wait wants --write or --action and a number of seconds from 0 on, not \"later\""},
         {{"--request-every", "1"}, "--request-every wants --request and a number of seconds from 0.1 on, not \"1\""},
         {{"--request", "P", "--request-every", "0.05"},
          "--request-every wants --request and a number of seconds from 0.1 on, not \"0.05\""},
@@ -102,9 +111,9 @@ TEST(HostCommandLine, HelpNamesTheOptions)
 {
     HostCommandLine commandLine;
     ASSERT_EQ(parse(commandLine, {"--help"}), HostCommandLine::ShowHelp);
-    for (const char *option : {"--project", "--watch", "--write", "--action", "--simulate", "--duration", "--usb", "--verbose",
-                               "--gui", "--screenshot", "--request", "--request-every", "--setting", "--recipes",
-                               "--status-bar", "--perform"})
+    for (const char *option : {"--project", "--watch", "--write", "--write-wait", "--action", "--simulate",
+                               "--duration", "--usb", "--verbose", "--gui", "--screenshot", "--request",
+                               "--request-every", "--setting", "--recipes", "--status-bar", "--perform"})
         EXPECT_TRUE(commandLine.helpText().contains(QLatin1String(option))) << option;
 }
 

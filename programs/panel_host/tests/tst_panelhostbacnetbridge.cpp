@@ -1,9 +1,10 @@
 // The host end to end on a BACnet line (testing/fixtures/sample_bacnet_bridge.json):
 // its COM1 is one end of a socat pty pair below the host's root folder, the
-// MS/TP relay to npm @bacnet-js/client's device (analog input 1 at 21.5)
-// the other. The link's driver starts the bridge server on the port; the
-// host watches the input and the device's vendor number. A later host run
-// finds the server running and starts no second one.
+// MS/TP relay to npm @bacnet-js/client's device (analog input 1 at 21.5,
+// analog value 3 at 20, binary value 4 inactive) the other. The link's
+// driver starts the bridge server on the port; the host watches the input
+// and the device's vendor number, and writes the analog value. A later host
+// run finds the server running and starts no second one.
 #include "bridgeline.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
@@ -26,6 +27,7 @@ protected:
     {
         // COM1 is port 0: its image and command socket are this test's.
         line.port = 0;
+        line.device.options = QStringList{QStringLiteral("values")};
         const QString failure = line.open();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         QString error;
@@ -83,4 +85,23 @@ TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
     // The same server served both runs.
     EXPECT_EQ(serverPid(), pid);
     EXPECT_TRUE(ProcessIsRunning(pid));
+}
+
+// The bridge takes its time to find the device: the write waits for the
+// first values, then lands in the device and comes back through the image.
+TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
+{
+    const HostRun written = run({"--watch", "bac_av3,bac_bv4", "--write", "bac_av3=27.5", "--write-wait", "50",
+                                 "--duration", "55"},
+                                ServingMs + 40000);
+    serverPid();
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote bac_av3 = 27.5"))) << qPrintable(written.err);
+    const QStringList values = written.values("bac_av3");
+    ASSERT_FALSE(values.isEmpty()) << qPrintable(written.out.join('\n'));
+    EXPECT_EQ(values.first(), QStringLiteral("20"));
+    EXPECT_EQ(values.last(), QStringLiteral("27.5"));
+    EXPECT_EQ(written.values("bac_bv4"), QStringList{"0"});
+    EXPECT_TRUE(line.device.process->output(QProcess::StandardOutput).contains("write 2:3 85 27.5"))
+        << line.device.process->output(QProcess::StandardOutput).toStdString();
 }

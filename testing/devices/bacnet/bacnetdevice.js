@@ -1,18 +1,19 @@
 // A BACnet/IP device played by npm @bacnet-js/client (a test peer only):
 // device 260 with analog input 1 (present value 21.5) and a writable
-// analog output 2. It answers Who-Is with I-Am, ReadProperty (the object
+// analog output 2; with "values" after the port also a writable analog
+// value 3 (20) and binary value 4 (inactive). It answers Who-Is with I-Am, ReadProperty (the object
 // list also element by element), ReadPropertyMultiple (PROP_ALL too) and
 // WriteProperty, and an unknown property with an Error PDU (property,
 // unknown-property).
 //
-// Usage: node bacnetdevice.js <npm prefix folder> <UDP port>
+// Usage: node bacnetdevice.js <npm prefix folder> <UDP port> [values]
 // Binds to 127.0.0.1 only; prints "ready <port>" once it listens and one
 // line "write <type>:<instance> <property> <value> priority <p>" per write.
 'use strict';
 
 const path = require('path');
 
-const [npmFolder, port] = process.argv.slice(2);
+const [npmFolder, port, extra] = process.argv.slice(2);
 const bacnet = require(path.resolve(npmFolder, 'node_modules', '@bacnet-js/client'));
 const Client = bacnet.default;
 const { ApplicationTag, ConfirmedServiceChoice, ErrorClass, ErrorCode, ObjectType, PropertyIdentifier } = bacnet;
@@ -26,7 +27,10 @@ const key = (type, instance) => `${type}:${instance}`;
 const deviceId = { type: ObjectType.DEVICE, instance: DEVICE };
 const inputId = { type: ObjectType.ANALOG_INPUT, instance: 1 };
 const outputId = { type: ObjectType.ANALOG_OUTPUT, instance: 2 };
-const objectList = [deviceId, inputId, outputId];
+const valueId = { type: ObjectType.ANALOG_VALUE, instance: 3 };
+const binaryId = { type: ObjectType.BINARY_VALUE, instance: 4 };
+const withValues = extra === 'values';
+const objectList = withValues ? [deviceId, inputId, outputId, valueId, binaryId] : [deviceId, inputId, outputId];
 
 // Each object's properties as lists of application values.
 const objects = new Map([
@@ -46,6 +50,16 @@ const objects = new Map([
         [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.REAL, value: 0 }],
     }],
 ]);
+if (withValues) {
+    objects.set(key(ObjectType.ANALOG_VALUE, 3), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Setpoint' }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.REAL, value: 20 }],
+    });
+    objects.set(key(ObjectType.BINARY_VALUE, 4), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Fan' }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.ENUMERATED, value: 0 }],
+    });
+}
 
 // The values of one property, an element of an array property, or null.
 function lookup(objectId, propertyId, index) {

@@ -26,12 +26,16 @@ public:
         m_port = probe.localPort();
         probe.close();
         process = std::make_unique<PeerProcess>(
-            QStringLiteral("node"), QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(m_port)});
+            QStringLiteral("node"),
+            QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(m_port)} + options);
         process->setReadyLine(QRegularExpression(QStringLiteral("^ready")));
         return process->start() ? QString() : process->lastError();
     }
     quint16 port() const { return m_port; }
 
+    // What the device script takes after its port ("values": the analog
+    // and binary value objects too); set before start().
+    QStringList options;
     std::unique_ptr<PeerProcess> process;
 
 private:

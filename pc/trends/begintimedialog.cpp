@@ -9,73 +9,82 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-QString text(const char *source)
+std::unique_ptr<BeginTimeDialog> BeginTimeDialog::xyTrendForm(const QSize &panel, const QFont &trendFont)
 {
-    return QCoreApplication::translate("HXYTrend", source);
+    const int scale = scaleFor(panel.width());
+    std::unique_ptr<BeginTimeDialog> dialog(
+        new BeginTimeDialog(Form{"HXYTrend", "Sec:", 2016, false, 41 * scale, 60 * scale}, trendFont));
+    dialog->setMaximumSize(800, 480);
+    dialog->resize(int(0.6 * panel.width()), int(0.6 * panel.height()));
+    QFont own = dialog->font();
+    own.setPixelSize(18 * scale);
+    dialog->setFont(own);
+    return dialog;
 }
 
-// A label and its box in a row; the box has no arrows.
-QSpinBox *addBox(QWidget *row, const char *label, int minimum, int maximum, int value, int scale)
+std::unique_ptr<BeginTimeDialog> BeginTimeDialog::groupTrendForm(const QFont &trendFont)
+{
+    return std::unique_ptr<BeginTimeDialog>(
+        new BeginTimeDialog(Form{"HGroupTrend", "Second:", 2013, true, 41, 70}, trendFont));
+}
+
+BeginTimeDialog::BeginTimeDialog(const Form &form, const QFont &trendFont)
+    : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
+    , m_form(form)
+{
+    setWindowTitle(text("Set Begin Time"));
+    new QVBoxLayout(this);
+    QFrame *date = newRow();
+    m_year = addBox(date, "Year:", 2010, 2100, form.initialYear);
+    m_month = addBox(date, "Month:", 1, 12, 1);
+    m_day = addBox(date, "Day:", 1, 31, 1);
+    QFrame *time = newRow();
+    m_hour = addBox(time, "Hour:", 0, 23, 1);
+    m_minute = addBox(time, "Minute:", 0, 59, 0);
+    m_second = addBox(time, form.secondLabel, 0, 59, 0);
+    m_year->setMaximumWidth(QFontMetrics(trendFont).horizontalAdvance(QStringLiteral("000000")));
+    m_year->setMinimumWidth(form.yearMinimumWidth);
+
+    auto *buttons = new QHBoxLayout;
+    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
+    m_ok = addButton(buttons, "OK");
+    m_cancel = addButton(buttons, "Cancel");
+    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QString BeginTimeDialog::text(const char *source) const
+{
+    return QCoreApplication::translate(m_form.context, source);
+}
+
+QFrame *BeginTimeDialog::newRow()
+{
+    auto *row = new QFrame(this);
+    new QHBoxLayout(row);
+    layout()->addWidget(row);
+    return row;
+}
+
+QSpinBox *BeginTimeDialog::addBox(QFrame *row, const char *label, int minimum, int maximum, int value)
 {
     row->layout()->addWidget(new QLabel(text(label), row));
     auto *box = new QSpinBox(row);
     box->setRange(minimum, maximum);
     box->setValue(value);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setMinimumHeight(41 * scale);
+    if (!m_form.arrows)
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setMinimumHeight(m_form.boxHeight);
     row->layout()->addWidget(box);
     return box;
 }
 
-QFrame *newRow(QWidget *dialog)
+QPushButton *BeginTimeDialog::addButton(QLayout *row, const char *label)
 {
-    auto *row = new QFrame(dialog);
-    new QHBoxLayout(row);
-    dialog->layout()->addWidget(row);
-    return row;
-}
-
-QPushButton *newButton(QHBoxLayout *row, const char *label, QWidget *dialog)
-{
-    auto *button = new QPushButton(text(label), dialog);
+    auto *button = new QPushButton(text(label), this);
     button->setMinimumSize(75, 41);
     row->addWidget(button);
     return button;
-}
-
-} // namespace
-
-BeginTimeDialog::BeginTimeDialog(const QSize &panel, const QFont &trendFont)
-    : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
-{
-    setWindowTitle(text("Set Begin Time"));
-    setMaximumSize(800, 480);
-    resize(int(0.6 * panel.width()), int(0.6 * panel.height()));
-    const int scale = scaleFor(panel.width());
-    QFont own = font();
-    own.setPixelSize(18 * scale);
-    setFont(own);
-
-    new QVBoxLayout(this);
-    QFrame *date = newRow(this);
-    m_year = addBox(date, "Year:", 2010, 2100, 2016, scale);
-    m_month = addBox(date, "Month:", 1, 12, 1, scale);
-    m_day = addBox(date, "Day:", 1, 31, 1, scale);
-    QFrame *time = newRow(this);
-    m_hour = addBox(time, "Hour:", 0, 23, 1, scale);
-    m_minute = addBox(time, "Minute:", 0, 59, 0, scale);
-    m_second = addBox(time, "Sec:", 0, 59, 0, scale);
-    m_year->setMaximumWidth(QFontMetrics(trendFont).horizontalAdvance(QStringLiteral("000000")));
-    m_year->setMinimumWidth(60 * scale);
-
-    auto *buttons = new QHBoxLayout;
-    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
-    m_ok = newButton(buttons, "OK", this);
-    m_cancel = newButton(buttons, "Cancel", this);
-    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
 int BeginTimeDialog::scaleFor(int panelWidth)

@@ -5,12 +5,18 @@
 #include <QDialog>
 #include <QSize>
 
+#include <memory>
+
+class QFrame;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 
 // "Set Begin Time": year, month and day, hour, minute and second in spin
-// boxes without arrows, with OK and Cancel, sized for the panel: 0.6 of
-// its size (at most 800 × 480) and a font and boxes that grow with it.
+// boxes, with OK and Cancel. Each trend has its form: the XY trend's is
+// sized for the panel (0.6 of its size, at most 800 × 480, with a font and
+// boxes that grow with it) and its boxes have no arrows; the group trend's
+// keeps the arrows and fixed sizes.
 class BeginTimeDialog : public QDialog
 {
     Q_OBJECT
@@ -18,7 +24,8 @@ class BeginTimeDialog : public QDialog
 public:
     // `panel` is the panel's size as the operator sees it (turned panels
     // swapped); `trendFont` bounds the year box.
-    BeginTimeDialog(const QSize &panel, const QFont &trendFont);
+    static std::unique_ptr<BeginTimeDialog> xyTrendForm(const QSize &panel, const QFont &trendFont);
+    static std::unique_ptr<BeginTimeDialog> groupTrendForm(const QFont &trendFont);
 
     // 2 on panels wider than 1499, width ÷ 500 above 499, else 1.
     static int scaleFor(int panelWidth);
@@ -36,6 +43,26 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
 private:
+    // What tells the forms apart.
+    struct Form
+    {
+        // The trend whose translations the texts take.
+        const char *context;
+        const char *secondLabel;
+        int initialYear;
+        bool arrows;
+        int boxHeight;
+        int yearMinimumWidth;
+    };
+
+    BeginTimeDialog(const Form &form, const QFont &trendFont);
+
+    QString text(const char *source) const;
+    QFrame *newRow();
+    QSpinBox *addBox(QFrame *row, const char *label, int minimum, int maximum, int value);
+    QPushButton *addButton(QLayout *row, const char *label);
+
+    Form m_form;
     QSpinBox *m_year;
     QSpinBox *m_month;
     QSpinBox *m_day;

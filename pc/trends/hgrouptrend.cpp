@@ -1,6 +1,7 @@
 #include "hgrouptrend.h"
 
 #include "abstractdataloggerservice.h"
+#include "begintimedialog.h"
 #include "kdatastream.h"
 #include "kxycurve.h"
 #include "tagsystem.h"
@@ -72,6 +73,11 @@ void HGroupTrend::resetDataLoggroup()
     for (int i = 0; i < curves().size(); ++i)
         curves().at(i)->elementIndex = i < m_sampledCurves ? i : -1;
     loadGroup(TrendRecordBuffer::LoadCount - 1, Q_FUNC_INFO);
+}
+
+std::unique_ptr<BeginTimeDialog> HGroupTrend::newBeginTimeDialog()
+{
+    return BeginTimeDialog::groupTrendForm(font());
 }
 
 void HGroupTrend::triggerDataClear(int group)

@@ -46,6 +46,7 @@ public slots:
 protected:
     void init() override;
     bool curveTakesSamples(int index) const override { return index < m_sampledCurves; }
+    std::unique_ptr<BeginTimeDialog> newBeginTimeDialog() override;
 
 private:
     int hideTagCount() const;

@@ -626,11 +626,7 @@ void HXYTrend::triggerSetBeginTime()
     if (m_beginDialogOpen)
         return;
     m_beginDialogOpen = true;
-    Platform *platform = Platform::getInstance();
-    platform->loadingProject();
-    const QSize panel = platform->isTurned() ? QSize(platform->m_height, platform->m_width)
-                                             : QSize(platform->m_width, platform->m_height);
-    std::unique_ptr<BeginTimeDialog> dialog(new BeginTimeDialog(panel, font()));
+    std::unique_ptr<BeginTimeDialog> dialog = newBeginTimeDialog();
     connect(dialog->okButton(), &QPushButton::clicked, this, &HXYTrend::makeSound);
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &HXYTrend::cancel);
     connect(dialog->cancelButton(), &QPushButton::clicked, this, &HXYTrend::makeSound);
@@ -669,6 +665,15 @@ void HXYTrend::triggerSetBeginTime()
     QWidget::update();
     if (shown)
         emit removeGlobalWidget(shown);
+}
+
+std::unique_ptr<BeginTimeDialog> HXYTrend::newBeginTimeDialog()
+{
+    Platform *platform = Platform::getInstance();
+    platform->loadingProject();
+    const QSize panel = platform->isTurned() ? QSize(platform->m_height, platform->m_width)
+                                             : QSize(platform->m_width, platform->m_height);
+    return BeginTimeDialog::xyTrendForm(panel, font());
 }
 
 bool HXYTrend::waitWhileShown(QWidget *dialog)

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QTransform>
 
+#include <memory>
+
+class BeginTimeDialog;
 class HTimeTickWidget;
 class KXYTrendCurve;
 class TagSystem;
@@ -104,6 +107,8 @@ protected:
     void setLoggerGroup(int group) { m_group = group; }
     // Whether the curve takes samples from the group's records.
     virtual bool curveTakesSamples(int) const { return true; }
+    // The begin-time dialog of this kind of trend.
+    virtual std::unique_ptr<BeginTimeDialog> newBeginTimeDialog();
     TagSystem *tagSystem() const;
     // `command` from the tag while it names no device word; false when unknown.
     bool lookUp(CommunicatorCommand &command, int tag) const;

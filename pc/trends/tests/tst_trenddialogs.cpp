@@ -1,9 +1,10 @@
-// The trend's visible-curves and begin-time dialogs, their swatch and
-// scroll bar, on a trend restored over a real data-logger service and the
+// The trends' visible-curves and begin-time dialogs, their swatch and
+// scroll bar, on trends restored over a real data-logger service and the
 // test host's screen controller.
 
 #include "begintimedialog.h"
 #include "brushlabel.h"
+#include "hgrouptrend.h"
 #include "hxytrend.h"
 #include "myscrollbar.h"
 #include "trendtesting.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -49,10 +52,17 @@ protected:
 
     void TearDown() override { delete trend.data(); }
 
-    void restore(const TrendSettings &settings)
+    void restore(const TrendSettings &settings) { restore(new HXYTrend(nullptr, 0), TrendBytes::compiled(settings)); }
+
+    // A group trend on the ids, without a switch tag.
+    void restoreGroupTrend(const TrendSettings &settings, const QList<int> &dataLogIds)
     {
-        trend = new HXYTrend(nullptr, 0);
-        QByteArray bytes = TrendBytes::compiled(settings);
+        restore(new HGroupTrend(nullptr, 0), TrendBytes::compiledGroupTrend(settings, dataLogIds, -1));
+    }
+
+    void restore(HXYTrend *made, QByteArray bytes)
+    {
+        trend = made;
         KDataStream stream(&bytes, KDataStream::Read);
         trend->initWidget(stream);
         trend->grab();
@@ -75,7 +85,7 @@ protected:
         });
     }
 
-    LoggedLine line{1000};
+    LoggedLine line{1000, LoggedLine::TwoGroups};
     LoggerRegistry registry{&line.service};
     TestHost host;
     QPointer<HXYTrend> trend;
@@ -279,6 +289,144 @@ TEST_F(TrendDialogsTest, OnATurnedPanelTheDialogTakesItsTurnedSides)
     // 0.6 of 480 × 800, and no narrower than its boxes.
     EXPECT_EQ(dialogSize.height(), 480);
     EXPECT_LT(dialogSize.width(), 480);
+}
+
+// What tells the two trends' begin-time forms apart, as the Part gives it.
+struct BeginForm
+{
+    const char *secondLabel;
+    int initialYear;
+    bool arrows;
+    int boxHeight;
+    int yearMinimumWidth;
+};
+
+const BeginForm XYTrendForm{"Sec:", 2016, false, 41, 60};
+const BeginForm GroupTrendForm{"Second:", 2013, true, 41, 70};
+
+// The texts in reading order, each box's range, first value and size, and
+// the buttons, checked against `form`; the year box no wider than six
+// digits of `trendFont`.
+void expectForm(const BeginTimeDialog &dialog, const BeginForm &form, const QFont &trendFont)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        texts << label->text();
+    for (const QPushButton *button : {dialog.okButton(), dialog.cancelButton()}) {
+        texts << button->text();
+        EXPECT_EQ(button->minimumSize(), QSize(75, 41)) << qPrintable(button->text());
+    }
+    const QStringList expected{"Set Begin Time", "Year:", "Month:", "Day:", "Hour:", "Minute:", form.secondLabel,
+                               "OK", "Cancel"};
+    EXPECT_EQ(texts.join(" | ").toStdString(), expected.join(" | ").toStdString());
+
+    const struct
+    {
+        QSpinBox *box;
+        int minimum;
+        int maximum;
+        int value;
+    } boxes[] = {{dialog.yearBox(), 2010, 2100, form.initialYear}, {dialog.monthBox(), 1, 12, 1},
+                 {dialog.dayBox(), 1, 31, 1},   {dialog.hourBox(), 0, 23, 1},
+                 {dialog.minuteBox(), 0, 59, 0}, {dialog.secondBox(), 0, 59, 0}};
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(qPrintable(texts.value(1 + int(&b - boxes))));
+        EXPECT_EQ(b.box->minimum(), b.minimum);
+        EXPECT_EQ(b.box->maximum(), b.maximum);
+        EXPECT_EQ(b.box->value(), b.value);
+        EXPECT_EQ(b.box->minimumHeight(), form.boxHeight);
+        EXPECT_EQ(b.box->buttonSymbols() != QAbstractSpinBox::NoButtons, form.arrows);
+    }
+    EXPECT_EQ(dialog.yearBox()->minimumWidth(), form.yearMinimumWidth);
+    EXPECT_EQ(dialog.yearBox()->maximumWidth(), QFontMetrics(trendFont).horizontalAdvance("000000"));
+}
+
+TEST(BeginTimeDialogTest, EachTrendHasItsForm)
+{
+    QFont trendFont;
+    trendFont.setPixelSize(20);
+    const QFont applicationFont = QApplication::font();
+
+    const std::unique_ptr<BeginTimeDialog> xy = BeginTimeDialog::xyTrendForm(QSize(800, 480), trendFont);
+    {
+        SCOPED_TRACE("XY trend");
+        expectForm(*xy, XYTrendForm, trendFont);
+    }
+    // Sized for the panel.
+    EXPECT_EQ(xy->maximumSize(), QSize(800, 480));
+    EXPECT_EQ(xy->size(), QSize(480, 288));
+    EXPECT_EQ(xy->font().pixelSize(), 18);
+
+    const std::unique_ptr<BeginTimeDialog> group = BeginTimeDialog::groupTrendForm(trendFont);
+    {
+        SCOPED_TRACE("group trend");
+        expectForm(*group, GroupTrendForm, trendFont);
+    }
+    // Neither bounded nor given a font of its own.
+    EXPECT_EQ(group->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(group->font(), applicationFont);
+}
+
+// The form each trend opens when the trend action calls its slot by name.
+TEST_F(TrendDialogsTest, EachTrendOpensItsOwnForm)
+{
+    const struct
+    {
+        const char *kind;
+        std::function<void()> restore;
+        const BeginForm &form;
+    } cases[] = {
+        {"XY trend", [this] { restore(TrendSettings()); }, XYTrendForm},
+        {"group trend", [this] { restoreGroupTrend(TrendSettings(), {0}); }, GroupTrendForm},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.restore();
+        bool opened = false;
+        whileBeginDialogWaits([&](BeginTimeDialog *dialog) {
+            opened = true;
+            expectForm(*dialog, c.form, trend->font());
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(QMetaObject::invokeMethod(trend, "triggerSetBeginTime"));
+        EXPECT_TRUE(opened);
+        delete trend.data();
+    }
+}
+
+// The group trend's form sets its begin time and reloads its current
+// group, filling only the curves its group has elements for.
+TEST_F(TrendDialogsTest, TheGroupTrendsFormSetsItsBeginTimeAndReloadsItsGroup)
+{
+    ASSERT_TRUE(line.recordMany(50, 0, 0));
+    ASSERT_TRUE(line.recordMany(400, 1000, 1));
+    restoreGroupTrend(TrendSettings(), {1});
+    ASSERT_EQ(trend->buffer().stamps().size(), 199);
+    whileBeginDialogWaits([](BeginTimeDialog *dialog) {
+        dialog->yearBox()->setValue(2024);
+        dialog->monthBox()->setValue(3);
+        dialog->dayBox()->setValue(5);
+        dialog->hourBox()->setValue(14);
+        dialog->minuteBox()->setValue(9);
+        dialog->secondBox()->setValue(30);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    trend->triggerSetBeginTime();
+
+    const QDateTime chosen(QDate(2024, 3, 5), QTime(14, 9, 30), Qt::LocalTime);
+    EXPECT_EQ(trend->getBeginTime(), unsigned(chosen.toSecsSinceEpoch()));
+    EXPECT_FALSE(trend->isRunning());
+    ASSERT_EQ(trend->buffer().stamps().size(), 400);
+    trend->buffer().decode(0);
+    trend->buffer().decode(399);
+    const KXYTrendCurve *level = trend->curves().at(0);
+    ASSERT_EQ(level->values.size(), 400);
+    EXPECT_EQ(level->values.first(), 1000);
+    EXPECT_EQ(level->values.last(), 1399);
+    // The group logs one element: the second curve keeps zeros.
+    const QVector<int> &second = trend->curves().at(1)->values;
+    EXPECT_TRUE(std::all_of(second.cbegin(), second.cend(), [](int sample) { return sample == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return host.controller().lastPopup() == nullptr; }, 1000));
 }
 
 TEST(BeginTimeDialogTest, ItsScaleGrowsWithThePanelWidth)

@@ -214,8 +214,10 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         m_status.setDisconnectStatus(result.station);
         return result;
     }
-    if (access != Access::Write && m_reconnectPacing.holdsBack(result.station, MonotonicClock::now()))
+    if (access != Access::Write && m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())) {
+        m_heldBackReads.fetch_add(1, std::memory_order_relaxed);
         return result;
+    }
     // Looked up before the I/O lock: it only asks the block maps.
     const bool readsChain = access == Access::ReadChain && command.chained;
     const QList<CommunicatorCommand> chain = readsChain ? getChainCommands(command) : QList<CommunicatorCommand>();
@@ -480,11 +482,7 @@ bool Communicator::pushCommand(const CommunicatorCommand &command, const QByteAr
 {
     WriteQueueCommand entry;
     entry.setWriteCommand(command, data);
-    QMutexLocker locker(&m_writeQueueLock);
-    if (m_writeQueue.size() > writeQueueBound)
-        return false;
-    m_writeQueue.append(entry);
-    return true;
+    return enqueueWrite(entry);
 }
 
 bool Communicator::pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
@@ -492,21 +490,26 @@ bool Communicator::pushPairCommand(const CommunicatorCommand &command, const QBy
 {
     WriteQueueCommand entry;
     entry.setPairCommand(command, pairCommand, data);
-    QMutexLocker locker(&m_writeQueueLock);
-    if (m_writeQueue.size() > writeQueueBound)
-        return false;
-    m_writeQueue.append(entry);
-    return true;
+    return enqueueWrite(entry);
 }
 
 bool Communicator::pushWriteOnlyCommand(const CommunicatorCommand &command, const QByteArray &data, bool)
 {
     WriteQueueCommand entry;
     entry.setWriteOnlyCommand(command, data);
-    QMutexLocker locker(&m_writeQueueLock);
-    if (m_writeQueue.size() > writeQueueBound)
-        return false;
-    m_writeQueue.append(entry);
+    return enqueueWrite(entry);
+}
+
+bool Communicator::enqueueWrite(const WriteQueueCommand &entry)
+{
+    {
+        QMutexLocker locker(&m_writeQueueLock);
+        if (m_writeQueue.size() > writeQueueBound)
+            return false;
+        m_writeQueue.append(entry);
+    }
+    // The poll thread may be waiting out a gone device's pause.
+    m_thread->wakeForWork();
     return true;
 }
 
@@ -1046,7 +1049,13 @@ bool Communicator::reconnect(int station)
 {
     m_stationController.setConnect(station);
     m_reconnectPacing.release(station);
+    m_thread->wakeForWork();
     return true;
+}
+
+qint64 Communicator::readHoldRemainingMs() const
+{
+    return m_reconnectPacing.msUntilNextRelease(MonotonicClock::now());
 }
 
 bool Communicator::disconnect(int station)

@@ -91,6 +91,11 @@ public:
     // False with `entry` untouched when the queue is empty.
     bool pullWriteCommand(WriteQueueCommand &entry);
     bool hadWriteCommand() const;
+    // Reads the reconnect pacing held back, without going to the driver.
+    quint64 heldBackReads() const { return m_heldBackReads.load(std::memory_order_relaxed); }
+    // Milliseconds until a station held back after a lost connection may be
+    // read again; 0 when none is held.
+    qint64 readHoldRemainingMs() const;
     // The poll thread's device write; system tag addresses go to the
     // system tags instead.
     bool writeToDriver(const CommunicatorCommand &command, const QByteArray &data);
@@ -225,6 +230,8 @@ private:
     struct AccessResult;
 
     AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {});
+    // Queues a write for the poll thread and wakes it; false when full.
+    bool enqueueWrite(const WriteQueueCommand &entry);
     bool isRefusedLane(const QString &key) const;
     QByteArray readLaneByZones(const CommunicatorCommand &lane);
     bool switchDriverSetting(int station, int &effectiveStation);
@@ -322,6 +329,7 @@ private:
     LinkStatusReporter m_status;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
+    std::atomic<quint64> m_heldBackReads{0};
     int m_linkId = -1;
     int m_defaultStation = 0;
     bool m_sessionCapable = false;

@@ -130,6 +130,9 @@ void CommunicatorThread::plcLoop()
 {
     initPriorityIntervalTimer();
     int next = 0;
+    // The round's reads that went to the driver and that the pacing held back.
+    int roundReads = 0;
+    int roundHeldBack = 0;
     forever {
         if (m_resetRoundRobin.exchange(false))
             next = 0;
@@ -146,6 +149,10 @@ void CommunicatorThread::plcLoop()
             m_forceUpdate = false;
             updateObservers();
             next = 0;
+            if (roundHeldBack > 0 && roundReads == 0)
+                waitForHeldStations();
+            roundReads = 0;
+            roundHeldBack = 0;
         }
         if (count == 0) {
             // Only global observers: nothing to read, but never spin.
@@ -153,10 +160,16 @@ void CommunicatorThread::plcLoop()
             continue;
         }
         const CommunicatorCommand command = m_screenPool.commandAt(next);
-        if (isReadable(command))
-            readCommand(command);
-        pause(m_sleepTime);
         ++next;
+        if (!isReadable(command)) {
+            pause(m_sleepTime);
+        } else if (readCommand(command)) {
+            ++roundReads;
+            pause(m_sleepTime);
+        } else {
+            // Nothing went to the device: no pause is owed for it.
+            ++roundHeldBack;
+        }
     }
 }
 
@@ -225,14 +238,16 @@ void CommunicatorThread::readDueGroups()
         updateObservers();
 }
 
-void CommunicatorThread::readCommand(const CommunicatorCommand &command)
+bool CommunicatorThread::readCommand(const CommunicatorCommand &command)
 {
+    const quint64 heldBefore = m_link->heldBackReads();
     // A failed read still goes through the cache update: it decides what
     // the failure means for the cached value.
     if (command.dataType != CommunicatorCommand::BitType)
         m_link->readdataUpdateCachedValue(command, m_forceUpdate, m_link->readdata(command));
     else
         m_link->readbitUpdateCachedValue(command, m_forceUpdate, m_link->readbit(command));
+    return m_link->heldBackReads() == heldBefore;
 }
 
 void CommunicatorThread::writeProcess(const WriteQueueCommand &entry)
@@ -335,6 +350,20 @@ void CommunicatorThread::pause(int ms)
         return;
     const qint64 lateness = qMax<qint64>(0, slept.nsecsElapsed() - request);
     m_pauseDebtNs = qMin(m_pauseDebtNs - repaid + lateness, wanted);
+}
+
+void CommunicatorThread::waitForHeldStations()
+{
+    {
+        // Priority groups keep their own times: they are not waited past.
+        QMutexLocker locker(&m_mutex);
+        if (!m_priorityCommands.isEmpty())
+            return;
+    }
+    const qint64 ms = qMax<qint64>(m_sleepTime, m_link->readHoldRemainingMs());
+    m_pauseSleep.sleepFor(ms * nsPerMs, [this] {
+        return stopRequested() || m_resetRoundRobin || m_link->hadWriteCommand() || m_link->readHoldRemainingMs() == 0;
+    });
 }
 
 void CommunicatorThread::sleepUnlessStopped(qint64 ns)

@@ -58,8 +58,13 @@ public:
     // Starts the cycle unless it runs; a thread that is just leaving its
     // cycle is waited for first, so that a start is never lost.
     void startPolling();
+    // Work came for the cycle (a write, a reconnect): a wait for a gone
+    // device's turn ends at once.
+    void wakeForWork() { m_pauseSleep.wake(); }
 
-    void readCommand(const CommunicatorCommand &command);
+    // Whether the read went to the driver: false when the reconnect pacing
+    // held it back.
+    bool readCommand(const CommunicatorCommand &command);
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.
     void writeBackProcess(const WriteQueueCommand &entry);
@@ -96,6 +101,10 @@ private:
     bool stopRequested() const { return m_abort || m_suspended; }
     // The pause after each read, shortened to make up for late wake-ups.
     void pause(int ms);
+    // After a round whose every read was held back for a gone device: waits
+    // for the device's turn (a poll interval at least), or for a write, a
+    // reconnect or a stop.
+    void waitForHeldStations();
     // Sleeps `ns` unless a stop is asked for first; HRSleep_Comm's job for
     // the cycle, which must wake at once when the link stops.
     void sleepUnlessStopped(qint64 ns);

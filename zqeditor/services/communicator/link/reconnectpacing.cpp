@@ -26,3 +26,17 @@ void ReconnectPacing::release(int station)
     m_notBefore.remove(station);
     m_held.storeRelease(m_notBefore.size());
 }
+
+qint64 ReconnectPacing::msUntilNextRelease(qint64 now) const
+{
+    if (m_held.loadAcquire() == 0)
+        return 0;
+    QMutexLocker locker(&m_mutex);
+    qint64 first = 0;
+    for (const qint64 notBefore : m_notBefore) {
+        if (notBefore <= now)
+            return 0;
+        first = first == 0 ? notBefore : qMin(first, notBefore);
+    }
+    return first == 0 ? 0 : first - now;
+}

@@ -267,6 +267,34 @@ TEST(PollThreadOffline, OfflineWritesReachObserversWithoutAReadBack)
     }
 }
 
+// A device that is gone costs the poll thread a round a second, not a
+// cycle every poll interval: the reads the pacing holds back owe no pause,
+// and a round of nothing but them waits for the device's turn. A write
+// ends the wait at once.
+TEST_F(PollThreadTest, AGoneDeviceIsWaitedForInsteadOfCycledAt)
+{
+    t.link.setReadingThreadSleepTime(10);
+    for (const CommunicatorCommand &command : {a, b, c})
+        t.ownDriver.setReadFailing(command.address, true);
+    t.ownDriver.setConnected(false);
+    RecordingObserver observer({a, b, c});
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    ASSERT_TRUE(waitForReads(1));
+    waitUntil([] { return false; }, 1500);
+    EXPECT_LE(server->cycles(), 30) << "a 10 ms link cycles some 150 times in 1.5 s";
+    EXPECT_LE(reads(t.ownDriver.log()).size(), 3) << "one attempt a second";
+
+    const auto writes = [this] { return t.ownDriver.log().filter(QRegularExpression(QStringLiteral("^write "))); };
+    QElapsedTimer written;
+    written.start();
+    // A station in error takes only writes that read nothing back.
+    ASSERT_TRUE(t.link.writeOnly(a, QByteArray("\x01\x00", 2)));
+    ASSERT_TRUE(waitUntil([&] { return !writes().isEmpty(); }, 2000));
+    EXPECT_LT(written.elapsed(), 300) << "the write did not wait for the device's turn";
+    t.link.closeCommunicator();
+}
+
 TEST_F(PollThreadTest, IdleCyclesPauseFourSleepTimesAndClearErrorsOnceObserversLeft)
 {
     t.link.setReadingThreadSleepTime(50);

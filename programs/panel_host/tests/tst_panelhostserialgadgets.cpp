@@ -1,6 +1,6 @@
 // The host end to end on the label printer, RGB lamp and barcode reader
 // samples (testing/fixtures/sample_label_printer.json, sample_rgblamp.json,
-// sample_barcode.json): the link's COM2 is one end of a socat pty pair
+// sample_barcode.json): the link's COM1 is one end of a socat pty pair
 // below the host's root folder, the test plays the device at the other
 // end. Tag writes become the printer's job and the lamp's frames; a code
 // the reader sends reaches its tag through the serial input service.
@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(line.start()) << qPrintable(line.lastError());
-        ASSERT_TRUE(line.linkBelow(root.path(), "ttyO1"));
+        ASSERT_TRUE(line.linkBelow(root.path(), "ttyO0"));
     }
 
     // The project of `sample` with the built plug-ins `plugins` beside it.

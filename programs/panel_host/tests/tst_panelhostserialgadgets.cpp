@@ -78,6 +78,23 @@ TEST_F(PanelHostSerialGadgets, APrintWithoutCommandFileIsAFailedWriteAndSendsNot
     EXPECT_TRUE(line.device().drain(300).isEmpty());
 }
 
+// The console host has no screen for the file dialog: loading a command
+// file fails and the one there stays.
+TEST_F(PanelHostSerialGadgets, LoadingACommandFileWithoutScreenFailsAndKeepsTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(build(HMI_LABEL_PRINTER_SAMPLE, {"labelPrinter"}));
+    ASSERT_TRUE(app.writeFile("labelPrinter/labelPrinter_setting.prn", "old"));
+    const HostRun refused = run({"--write", "label_set_file=1", "--watch", "label_set_file,label_no_file",
+                                 "--duration", "1"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("failed to write label_set_file")) << qPrintable(refused.err);
+    EXPECT_EQ(refused.lastValue("label_set_file"), QStringLiteral("0"));
+    EXPECT_EQ(refused.lastValue("label_no_file"), QStringLiteral("0"));
+    QFile kept(app.filePath("labelPrinter/labelPrinter_setting.prn"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+}
+
 TEST_F(PanelHostSerialGadgets, LampLevelsWrittenBecomeOneColourFrameEach)
 {
     ASSERT_NO_FATAL_FAILURE(build(HMI_RGBLAMP_SAMPLE, {"rgblamp"}));

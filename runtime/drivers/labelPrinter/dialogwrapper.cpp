@@ -2,7 +2,7 @@
 
 #include "filesysservice.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -52,6 +52,11 @@ QString dialogWrapper::choose(const Chooser &chooser, const GiveUp &givenUp)
 
 QString dialogWrapper::importDialog()
 {
+    // A runtime without screen (the host's console mode) has no operator to ask.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qDebug() << "label printer: no screen to show the file dialog on";
+        return QString();
+    }
     QString path;
     FileSysService::instance()->importDataDialogInEmbeddedLinux(QString(), path);
     return path;

@@ -28,7 +28,8 @@ public:
     // itself the dialog runs at once.
     static QString choose(const Chooser &chooser, const GiveUp &givenUp);
 
-    // The file system service's drive-selection import dialog.
+    // The file system service's drive-selection import dialog; no path
+    // without a screen to show it on.
     static QString importDialog();
 
 public slots:

@@ -56,7 +56,6 @@ LabelPrinter::LabelPrinter(dialogWrapper::Chooser chooser, dialogWrapper::GiveUp
     : DriverBase(labelPrinterIdentity)
     , m_chooser(std::move(chooser))
     , m_givenUp(std::move(givenUp))
-    , m_commandFileName(QLatin1String(FileName))
 {
     if (!checkCommandFile())
         m_noFile = 1;
@@ -109,15 +108,14 @@ QByteArray LabelPrinter::read(AbstractDeviceInterface *, const CommunicatorComma
     if (!isNumber)
         return QByteArray();
     if (address.startsWith(QLatin1Char('V')))
-        return n >= 0 && n < LabelValues::NumberCount ? readNumbers(command) : QByteArray();
+        return n >= 0 && n < LabelValues::NumberCount ? readNumbers(command, n) : QByteArray();
     if (address.startsWith(QLatin1Char('S')) && isBlockCommand(command))
         return n >= 0 && n < LabelValues::StringCount ? m_values.strings[n] : QByteArray();
     return QByteArray();
 }
 
-QByteArray LabelPrinter::readNumbers(const CommunicatorCommand &command) const
+QByteArray LabelPrinter::readNumbers(const CommunicatorCommand &command, int n) const
 {
-    const int n = command.address.mid(1).toInt();
     if (isByteCommand(command) || isWordCommand(command))
         return shortToByteArray(m_values.numbers[n]);
     if (!isDoubleWordCommand(command))

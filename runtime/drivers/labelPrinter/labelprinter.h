@@ -64,7 +64,7 @@ private:
     bool writeStatus(AbstractDeviceInterface *channel, const QString &address, bool on);
     bool writeNumbers(const CommunicatorCommand &command, const QByteArray &data);
     bool writeString(const CommunicatorCommand &command, const QByteArray &data);
-    QByteArray readNumbers(const CommunicatorCommand &command) const;
+    QByteArray readNumbers(const CommunicatorCommand &command, int n) const;
     // The index after the kind letter; false, with `missingText` or
     // `invalidText` as error, when there is none or it is no number.
     bool indexOf(const QString &address, int &n, const QString &missingText, const QString &invalidText);
@@ -75,7 +75,6 @@ private:
     dialogWrapper::Chooser m_chooser;
     dialogWrapper::GiveUp m_givenUp;
     QFile m_commandFile;
-    QString m_commandFileName;
     LabelValues m_values;
     char m_loading = 0;
     char m_noFile = 0;

@@ -2,6 +2,7 @@
 #define SERIALDEVICE_H
 
 #include "ptypair.h"
+#include "rawtty.h"
 #include "scripteddevice.h"
 
 #include <QByteArray>
@@ -39,7 +40,7 @@ public:
 private:
     PtyPair m_line;
     ScriptedDevice m_device;
-    int m_fd = -1;
+    RawTty m_end;
     QString m_lastError;
 };
 

@@ -880,3 +880,53 @@ TEST_F(DeliveredDictionariesTest, OptexAddressesAreTheSensorsSettingNames)
             EXPECT_EQ(dictionary->addressValidation(QLatin1String(name.first), name.second), -1) << name.first;
     }
 }
+
+// The serial devices whose drivers keep the values themselves: each item
+// by its own name or number, accessed alone, bits only where the driver
+// takes bits.
+TEST_F(DeliveredDictionariesTest, SerialGadgetAddressesAreTheDriversFields)
+{
+    struct Case
+    {
+        const char *address;
+        int wanted;
+        const char *prefix; // empty: refused
+        int number;         // -1: a name without number
+    };
+    const struct
+    {
+        const char *model;
+        int types;
+        QList<Case> cases;
+    } gadgets[] = {
+        {"LabelPrinter", 6,
+         {{"V0", 2, "V", 0}, {"V127", 3, "V", 127}, {"V128", 2, "", 0}, {"S15", 5, "S", 15}, {"S16", 5, "", 0},
+          {"setFile", 0, "setFile", -1}, {"noFile", 0, "noFile", -1}, {"print", 0, "print", -1},
+          {"printFinished", 0, "printFinished", -1}, {"print", 2, "", 0}, {"Print", 0, "", 0}, {"V1", 0, "", 0}}},
+        {"RGB LAMP", 4,
+         {{"R", 2, "R", -1}, {"G", 2, "G", -1}, {"B", 2, "B", -1}, {"add", 2, "add", -1}, {"r", 2, "", 0},
+          {"R1", 2, "", 0}, {"R", 0, "", 0}}},
+        {"Barcode Reader", 2,
+         {{"S>NULL", 3, "S>NULL", -1}, {"S>N5", 5, "S>", 5}, {"S>N150", 5, "S>", 150}, {"S>N151", 5, "", 0},
+          {"S>", 5, "", 0}}},
+    };
+    for (const auto &gadget : gadgets) {
+        label::LabelInterface *dictionary = load(gadget.model);
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_EQ(dictionary->getBlockCommandMaxSize(), 1) << gadget.model;
+        EXPECT_EQ(dictionary->countRegisterTypes(), gadget.types) << gadget.model;
+        for (const Case &c : gadget.cases) {
+            const int type = dictionary->addressValidation(QLatin1String(c.address), c.wanted);
+            if (*c.prefix == '\0') {
+                EXPECT_EQ(type, -1) << c.address << " as " << c.wanted;
+                continue;
+            }
+            ASSERT_NE(type, -1) << c.address;
+            EXPECT_EQ(dictionary->getPrefixSymbolByTypeID(type), QLatin1String(c.prefix)) << c.address;
+            EXPECT_FALSE(dictionary->needOptimize(type)) << c.address;
+            if (c.number >= 0) {
+                EXPECT_EQ(dictionary->addressRange(type, QLatin1String(c.address)), c.number) << c.address;
+            }
+        }
+    }
+}

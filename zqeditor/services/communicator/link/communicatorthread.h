@@ -3,6 +3,7 @@
 
 #include "commandreferencepool.h"
 #include "interruptiblesleep.h"
+#include "pollthreadstop.h"
 #include "prioritycommands.h"
 
 #include <QMutex>
@@ -18,10 +19,12 @@ class WriteQueueCommand;
 // requests, carries out every queued write, reads the priority groups that
 // are due, then reads one command of the screen pool in round-robin order
 // and pauses. The global pool is never read; it keeps the thread busy
-// (not idle) and gives the driver its session commands.
-class CommunicatorThread : public QThread
+// (not idle) and gives the driver its session commands. A driver call that
+// waits for something else asks it whether the link stops.
+class CommunicatorThread : public QThread, public PollThreadStop
 {
     Q_OBJECT
+    Q_INTERFACES(PollThreadStop)
 
 public:
     explicit CommunicatorThread(Communicator *link);
@@ -52,6 +55,7 @@ public:
     bool isOffline() const { return m_offline; }
     void setSuspended(bool suspended);
     bool isSuspended() const { return m_suspended; }
+    bool stopRequested() const override { return m_abort || m_suspended; }
     int sleepTime() const { return m_sleepTime; }
     void setSleepTime(int ms) { m_sleepTime = ms; }
 
@@ -98,7 +102,6 @@ private:
     bool endRequested();
     void drainWriteQueue();
     void readDueGroups();
-    bool stopRequested() const { return m_abort || m_suspended; }
     // The pause after each read, shortened to make up for late wake-ups.
     void pause(int ms);
     // After a round whose every read was held back for a gone device: waits

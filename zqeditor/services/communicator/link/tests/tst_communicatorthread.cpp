@@ -380,6 +380,25 @@ TEST(PollThreadStop, StopCutsEveryPauseShort)
     }
 }
 
+// A driver call that waits for something else (an operator's dialog) finds
+// its poll thread by the interface and learns there that the link stops.
+TEST(PollThreadStop, ADriverOnThePollThreadLearnsThatTheLinkStops)
+{
+    TestLink t;
+    const auto *stop = qobject_cast<PollThreadStop *>(static_cast<QThread *>(t.link.readingThread()));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->stopRequested());
+    t.link.readingThread()->setAbort(true);
+    EXPECT_TRUE(stop->stopRequested());
+    t.link.readingThread()->setAbort(false);
+    EXPECT_FALSE(stop->stopRequested());
+    t.link.readingThread()->setSuspended(true);
+    EXPECT_TRUE(stop->stopRequested());
+    t.link.readingThread()->setSuspended(false);
+    // Any other thread never stops.
+    EXPECT_FALSE(PollThreadStop::currentThreadStopping());
+}
+
 // Four times a poll interval of 2^29 ms or more does not fit an int: the
 // idle pause must still be long, not zero.
 TEST(PollThreadStop, IdlePauseOfTheLongestIntervalsDoesNotSpin)

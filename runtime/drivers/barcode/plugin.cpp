@@ -1,0 +1,4 @@
+#include "driverbarcode.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverBarcode)

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "labelprinter.h"
+
+HMI_EXPORT_DRIVER(LabelPrinter)

@@ -1,0 +1,394 @@
+// The label printer driver on a scripted channel: its plug-in, the values
+// it keeps, the status bits, printing with every refusal, and loading a
+// command file through the file dialog on the GUI thread, also when the
+// link stops while the dialog is open.
+#include "driverplugintesting.h"
+#include "labelprinter.h"
+#include "labelprintertesting.h"
+#include "pollthreadstop.h"
+#include "scriptedchannel.h"
+#include "tempappdir.h"
+#include "waituntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// A channel that takes at most `taken` bytes of each write.
+class ShortChannel : public ScriptedChannel
+{
+public:
+    explicit ShortChannel(int taken)
+        : m_taken(taken)
+    {
+    }
+    int write(char *buf, int len) override { return qMin(ScriptedChannel::write(buf, len), m_taken); }
+
+private:
+    int m_taken;
+};
+
+// A link's poll thread running one driver call, whose link can be stopped.
+class PollThread : public QThread, public PollThreadStop
+{
+    Q_OBJECT
+    Q_INTERFACES(PollThreadStop)
+
+public:
+    explicit PollThread(std::function<void()> call)
+        : m_call(std::move(call))
+    {
+    }
+    bool stopRequested() const override { return stopping; }
+
+    std::atomic<bool> stopping{false};
+
+protected:
+    void run() override { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LabelPrinterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(app.isValid()); }
+
+    bool writeCommandFile(const QByteArray &content)
+    {
+        return app.writeFile(QStringLiteral("labelPrinter/labelPrinter_setting.prn"), content);
+    }
+
+    // Sets V3 = 25, V4 = -7 and S0 = "ABC".
+    void writeSampleValues(LabelPrinter &printer)
+    {
+        ASSERT_TRUE(printer.write(&channel, labelCommand("V3", CommunicatorCommand::WordType), QByteArray("\x19\x00", 2)));
+        ASSERT_TRUE(printer.write(&channel, labelCommand("V4", CommunicatorCommand::WordType), QByteArray("\xf9\xff", 2)));
+        ASSERT_TRUE(printer.write(&channel, labelCommand("S0", CommunicatorCommand::BlockType, 4), QByteArray("ABC\0", 4)));
+    }
+
+    TempAppDir app;
+    ScriptedChannel channel;
+};
+
+} // namespace
+
+TEST(LabelPrinterPlugin, ThePluginGivesTheDriverWithItsFixedAnswersAndARealPortSetting)
+{
+    QLibrary library(builtDriverPath(QStringLiteral("labelPrinter")));
+    QString error;
+    const CreateDriverFunction create = loadCreateDriver(library, &error);
+    ASSERT_TRUE(create) << qPrintable(error);
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+    // Besides the entry points only the linker's own markers of the data
+    // segment, which the widget libraries the file dialog needs bring along.
+    ASSERT_NO_FATAL_FAILURE(
+        checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
+    std::unique_ptr<DriverInterface> driver(create());
+    ASSERT_TRUE(driver);
+    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "LabelPrinter");
+    EXPECT_EQ(driver->name(), QStringLiteral("LabelPrinter"));
+    EXPECT_EQ(driver->vender(), QStringLiteral("Barcode"));
+    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
+    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,7,1"));
+    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
+    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
+    EXPECT_EQ(driver->totalSize(), 259);
+    EXPECT_FALSE(driver->initialize(nullptr));
+    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
+    EXPECT_FALSE(driver->hasError());
+    EXPECT_TRUE(driver->getLastError().isEmpty());
+    // The text default as a port setting: one stop bit, even parity.
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 9600, 7, 0, 2),
+                          DriverSetting(500, 3, 0, 0));
+    EXPECT_TRUE(driver->getThisObject()->qt_metacast(DriverInterface_iid));
+}
+
+TEST_F(LabelPrinterTest, NumbersAndStringsAreKeptAsWrittenAndReadBackInTheirWidths)
+{
+    LabelPrinter printer;
+    const CommunicatorCommand v5Word = labelCommand("V5", CommunicatorCommand::WordType);
+    const CommunicatorCommand v5Double = labelCommand("V5", CommunicatorCommand::DWordType);
+    EXPECT_TRUE(printer.write(&channel, v5Double, QByteArray::fromHex("3412cdab")));
+    EXPECT_EQ(printer.read(&channel, v5Word).toHex(), "3412");
+    EXPECT_EQ(printer.read(&channel, labelCommand("V6", CommunicatorCommand::WordType)).toHex(), "cdab");
+    EXPECT_EQ(printer.read(&channel, v5Double).toHex(), "3412cdab");
+    // A byte is a number from 0 to 255.
+    EXPECT_TRUE(printer.write(&channel, labelCommand("V5", CommunicatorCommand::ByteType), QByteArray("\xff", 1)));
+    EXPECT_EQ(printer.read(&channel, labelCommand("V5", CommunicatorCommand::ByteType)).toHex(), "ff00");
+
+    // V127 as a double word sets V127 alone and reads back alone.
+    const CommunicatorCommand v127Double = labelCommand("V127", CommunicatorCommand::DWordType);
+    EXPECT_TRUE(printer.write(&channel, v127Double, QByteArray::fromHex("01020304")));
+    EXPECT_EQ(printer.read(&channel, v127Double).toHex(), "0102");
+    EXPECT_EQ(printer.read(&channel, labelCommand("V126", CommunicatorCommand::WordType)).toHex(), "0000");
+
+    // Trailing zero bytes of a string are not kept; others are.
+    const CommunicatorCommand s2 = labelCommand("S2", CommunicatorCommand::BlockType, 4);
+    EXPECT_TRUE(printer.write(&channel, s2, QByteArray("AB\0\0", 4)));
+    EXPECT_EQ(printer.read(&channel, s2), QByteArray("AB"));
+    EXPECT_TRUE(printer.write(&channel, s2, QByteArray("\0C\0", 3)));
+    EXPECT_EQ(printer.read(&channel, s2), QByteArray("\0C", 2));
+    EXPECT_FALSE(printer.hasError());
+    EXPECT_EQ(printer.getLastError(), QStringLiteral("No Error"));
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhyOrLeavesNoError)
+{
+    const struct
+    {
+        CommunicatorCommand command;
+        const char *error; // "No Error": refused without an error
+    } cases[] = {
+        {labelCommand("V200", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
+        {labelCommand("V128", CommunicatorCommand::DWordType), "The address of the tag is beyond valid range"},
+        {labelCommand("V-1", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
+        {labelCommand("S16", CommunicatorCommand::BlockType, 2), "The address of the tag is beyond valid range"},
+        {labelCommand("V", CommunicatorCommand::WordType), "Please insert the address for V tag"},
+        {labelCommand("V1x", CommunicatorCommand::WordType), "The address of V tag are invalid"},
+        {labelCommand("S", CommunicatorCommand::BlockType, 2), "Please insert the address for S tag"},
+        {labelCommand("Sx", CommunicatorCommand::BlockType, 2), "The address of S tag are invalid"},
+        {labelCommand("V1", CommunicatorCommand::BlockType, 2), "No Error"},
+        {labelCommand("S1", CommunicatorCommand::WordType), "No Error"},
+        {labelCommand("W1", CommunicatorCommand::WordType), "No Error"},
+        {labelCommand("print", CommunicatorCommand::WordType), "No Error"},
+        {bitCommand("noFile"), "No Error"},
+        {bitCommand("Print"), "No Error"},
+    };
+    for (const auto &c : cases) {
+        LabelPrinter printer;
+        EXPECT_FALSE(printer.write(&channel, c.command, QByteArray("\x01\x00", 2))) << qPrintable(c.command.address);
+        EXPECT_EQ(printer.getLastError(), QLatin1String(c.error)) << qPrintable(c.command.address);
+        EXPECT_EQ(printer.hasError(), strcmp(c.error, "No Error") != 0) << qPrintable(c.command.address);
+    }
+    // V127 as a double word whose first half is refused sets nothing.
+    LabelPrinter printer;
+    EXPECT_FALSE(printer.write(&channel, labelCommand("V200", CommunicatorCommand::DWordType), QByteArray(4, '\7')));
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(LabelPrinterTest, ReadsOfAddressesOutsideTheTableAreEmpty)
+{
+    LabelPrinter printer;
+    for (const CommunicatorCommand &command :
+         {labelCommand("V128", CommunicatorCommand::WordType), labelCommand("V", CommunicatorCommand::WordType),
+          labelCommand("V1", CommunicatorCommand::BlockType, 2), labelCommand("S1", CommunicatorCommand::WordType),
+          labelCommand("S16", CommunicatorCommand::BlockType, 2), labelCommand("X1", CommunicatorCommand::WordType),
+          labelCommand("V1a", CommunicatorCommand::WordType)}) {
+        EXPECT_TRUE(printer.read(&channel, command).isEmpty()) << qPrintable(command.address);
+    }
+    // A status bit reads whatever the data type.
+    EXPECT_EQ(printer.read(&channel, labelCommand("noFile", CommunicatorCommand::WordType)).toHex(), "01");
+}
+
+TEST_F(LabelPrinterTest, APrintSendsTheFilledJobInOnePieceAndSetsTheFinishedBit)
+{
+    ASSERT_TRUE(writeCommandFile("A(#V3)B(#S0)(#V4)C"));
+    LabelPrinter printer;
+    EXPECT_EQ(printer.read(&channel, bitCommand("noFile")).toHex(), "00");
+    ASSERT_NO_FATAL_FAILURE(writeSampleValues(printer));
+    EXPECT_TRUE(printer.write(&channel, bitCommand("print"), on())) << qPrintable(printer.getLastError());
+    EXPECT_EQ(channel.sent, QList<QByteArray>{"A25BABC-7C"});
+    EXPECT_EQ(printer.read(&channel, bitCommand("print")).toHex(), "01");
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "01");
+
+    // Writing 0 to "printFinished" changes nothing, 1 clears it; neither counts as written.
+    EXPECT_FALSE(printer.write(&channel, bitCommand("printFinished"), off()));
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "01");
+    EXPECT_FALSE(printer.write(&channel, bitCommand("printFinished"), on()));
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "00");
+    EXPECT_FALSE(printer.hasError());
+    EXPECT_TRUE(printer.write(&channel, bitCommand("print"), off()));
+    EXPECT_EQ(printer.read(&channel, bitCommand("print")).toHex(), "00");
+    EXPECT_EQ(channel.sent.size(), 1);
+}
+
+TEST_F(LabelPrinterTest, APrintWithoutCommandFileFailsAndThePrintBitStaysSet)
+{
+    LabelPrinter printer;
+    EXPECT_EQ(printer.read(&channel, bitCommand("noFile")).toHex(), "01");
+    EXPECT_FALSE(printer.write(&channel, bitCommand("print"), on()));
+    EXPECT_TRUE(printer.hasError());
+    EXPECT_EQ(printer.getLastError(), QStringLiteral("Command File not found"));
+    EXPECT_EQ(printer.read(&channel, bitCommand("print")).toHex(), "01");
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "00");
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(LabelPrinterTest, ABadPlaceholderOrAnUnreadableFileSendsNothing)
+{
+    const struct
+    {
+        QByteArray file;
+        const char *error;
+    } cases[] = {
+        {"(#V20000)", "(#V2000) has invalid length"},
+        {"(#V128)", "(#V128) exceed the range of V tags"},
+        {"(#S16)", "(#S16) exceed the range of S tags"},
+        {"x(#V3", "V tag parentheses incomplete in command file, unable to print"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(writeCommandFile(c.file));
+        LabelPrinter printer;
+        EXPECT_FALSE(printer.write(&channel, bitCommand("print"), on())) << c.file.constData();
+        EXPECT_EQ(printer.getLastError(), QLatin1String(c.error));
+        EXPECT_TRUE(printer.hasError());
+        EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "00");
+    }
+    // A command file that is there but cannot be read prints nothing
+    // rather than an empty label counted as printed.
+    ASSERT_TRUE(QFile::remove(LabelPrinter::commandFilePath()));
+    ASSERT_TRUE(QDir().mkpath(LabelPrinter::commandFilePath()));
+    LabelPrinter printer;
+    EXPECT_FALSE(printer.write(&channel, bitCommand("print"), on()));
+    EXPECT_EQ(printer.getLastError(), QStringLiteral("Command File cannot be read"));
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "00");
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(LabelPrinterTest, AJobTheChannelDoesNotTakeWholeFailsAndTheNextPrintStartsOver)
+{
+    ASSERT_TRUE(writeCommandFile("A(#V3)B(#S0)(#V4)C"));
+    LabelPrinter printer;
+    ASSERT_NO_FATAL_FAILURE(writeSampleValues(printer));
+    ShortChannel shortLine(4);
+    EXPECT_FALSE(printer.write(&shortLine, bitCommand("print"), on()));
+    EXPECT_TRUE(printer.hasError());
+    EXPECT_EQ(printer.getLastError(), QStringLiteral("The printer took 4 of the 10 bytes of the job"));
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "00");
+
+    EXPECT_TRUE(printer.write(&channel, bitCommand("print"), on()));
+    EXPECT_EQ(channel.sent, QList<QByteArray>{"A25BABC-7C"});
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "01");
+}
+
+TEST_F(LabelPrinterTest, AnEmptyCommandFileSendsNothingAndCountsAsPrinted)
+{
+    ASSERT_TRUE(writeCommandFile(""));
+    LabelPrinter printer;
+    EXPECT_TRUE(printer.write(&channel, bitCommand("print"), on()));
+    EXPECT_TRUE(channel.sent.isEmpty());
+    EXPECT_EQ(printer.read(&channel, bitCommand("printFinished")).toHex(), "01");
+}
+
+TEST_F(LabelPrinterTest, ThePickedFileBecomesTheCommandFileChosenOnTheGuiThread)
+{
+    ASSERT_TRUE(app.writeFile("stick/label.prn", "N(#V3)P"));
+    QThread *chooserThread = nullptr;
+    LabelPrinter printer([&] {
+        chooserThread = QThread::currentThread();
+        return app.filePath("stick/label.prn");
+    });
+    ASSERT_EQ(printer.read(&channel, bitCommand("noFile")).toHex(), "01");
+    bool loaded = false;
+    PollThread poll([&] { loaded = printer.write(&channel, bitCommand("setFile"), on()); });
+    poll.start();
+    ASSERT_TRUE(waitUntil([&] { return poll.isFinished(); }));
+    EXPECT_TRUE(loaded) << qPrintable(printer.getLastError());
+    EXPECT_EQ(chooserThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(readFile(LabelPrinter::commandFilePath()), QByteArray("N(#V3)P"));
+    EXPECT_EQ(printer.read(&channel, bitCommand("noFile")).toHex(), "00");
+    EXPECT_EQ(printer.read(&channel, bitCommand("setFile")).toHex(), "00");
+
+    // Another pick replaces it; 0 only clears the load bit.
+    ASSERT_TRUE(app.writeFile("stick/label.prn", "second"));
+    PollThread again([&] { loaded = printer.write(&channel, bitCommand("setFile"), on()); });
+    again.start();
+    ASSERT_TRUE(waitUntil([&] { return again.isFinished(); }));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(readFile(LabelPrinter::commandFilePath()), QByteArray("second"));
+    EXPECT_TRUE(printer.write(&channel, bitCommand("setFile"), off()));
+}
+
+TEST_F(LabelPrinterTest, TheLoadBitIsSetWhileTheDialogIsOpen)
+{
+    ASSERT_TRUE(app.writeFile("stick/label.prn", "x"));
+    LabelPrinter *shown = nullptr;
+    QByteArray loadBit;
+    LabelPrinter printer([&] {
+        loadBit = shown->read(nullptr, bitCommand("setFile"));
+        return app.filePath("stick/label.prn");
+    });
+    shown = &printer;
+    // On the GUI thread itself the dialog runs at once.
+    EXPECT_TRUE(printer.write(&channel, bitCommand("setFile"), on()));
+    EXPECT_EQ(loadBit.toHex(), "01");
+    EXPECT_EQ(printer.read(&channel, bitCommand("setFile")).toHex(), "00");
+}
+
+TEST_F(LabelPrinterTest, ACancelledDialogOrAFailedCopyLeavesTheCommandFileAsItWas)
+{
+    ASSERT_TRUE(writeCommandFile("old"));
+    const struct
+    {
+        QString chosen;
+    } cases[] = {{QString()}, {app.filePath("stick/missing.prn")}};
+    for (const auto &c : cases) {
+        LabelPrinter printer([&] { return c.chosen; });
+        EXPECT_FALSE(printer.write(&channel, bitCommand("setFile"), on())) << qPrintable(c.chosen);
+        EXPECT_TRUE(printer.hasError());
+        EXPECT_EQ(printer.getLastError(), QStringLiteral("Command File set incomplete"));
+        EXPECT_EQ(readFile(LabelPrinter::commandFilePath()), QByteArray("old"));
+        EXPECT_EQ(printer.read(&channel, bitCommand("noFile")).toHex(), "00");
+        EXPECT_EQ(printer.read(&channel, bitCommand("setFile")).toHex(), "00");
+    }
+    // Without a command file, a cancel keeps "noFile" set.
+    ASSERT_TRUE(QFile::remove(LabelPrinter::commandFilePath()));
+    LabelPrinter printer([] { return QString(); });
+    EXPECT_FALSE(printer.write(&channel, bitCommand("setFile"), on()));
+    EXPECT_EQ(printer.read(&channel, bitCommand("noFile")).toHex(), "01");
+}
+
+TEST_F(LabelPrinterTest, TheDialogWaitEndsWhenTheLinkStopsAndALateChoiceIsNotTaken)
+{
+    ASSERT_TRUE(writeCommandFile("old"));
+    ASSERT_TRUE(app.writeFile("stick/late.prn", "late"));
+    PollThread *poll = nullptr;
+    bool shown = false;
+    // The operator is still at the dialog when the link stops, and picks a
+    // file only after the poll thread has moved on.
+    LabelPrinter printer([&] {
+        shown = true;
+        poll->stopping = true;
+        waitUntil([&] { return poll->isFinished(); });
+        return app.filePath("stick/late.prn");
+    });
+    bool loaded = true;
+    PollThread thread([&] { loaded = printer.write(&channel, bitCommand("setFile"), on()); });
+    poll = &thread;
+    thread.start();
+    ASSERT_TRUE(waitUntil([&] { return thread.isFinished() && shown; }));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(printer.getLastError(), QStringLiteral("Command File set incomplete"));
+    EXPECT_EQ(readFile(LabelPrinter::commandFilePath()), QByteArray("old"));
+
+    // A link already stopping shows no dialog at all.
+    shown = false;
+    PollThread stopped([&] { loaded = printer.write(&channel, bitCommand("setFile"), on()); });
+    stopped.stopping = true;
+    stopped.start();
+    ASSERT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(shown);
+}
+
+#include "tst_labelprinter.moc"

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "rgblamp.h"
+
+HMI_EXPORT_DRIVER(RgbLamp)

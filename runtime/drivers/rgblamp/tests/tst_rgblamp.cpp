@@ -1,0 +1,159 @@
+// The RGB lamp driver on a scripted channel: its plug-in, one colour frame
+// per change of a level, the address used by the next frame, reads from
+// its fields, and a frame the channel does not take whole.
+#include "driverplugintesting.h"
+#include "messagecapture.h"
+#include "rgblamp.h"
+#include "scriptedchannel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommunicatorCommand lampCommand(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::WordType)
+{
+    CommunicatorCommand command;
+    command.address = QLatin1String(address);
+    command.dataType = type;
+    command.length = 1;
+    return command;
+}
+
+QByteArray level(int value)
+{
+    return QByteArray(1, char(value & 0xff)) + QByteArray(1, char(value >> 8));
+}
+
+// A channel that takes at most `taken` bytes of each write.
+class ShortChannel : public ScriptedChannel
+{
+public:
+    explicit ShortChannel(int taken)
+        : m_taken(taken)
+    {
+    }
+    int write(char *buf, int len) override { return qMin(ScriptedChannel::write(buf, len), m_taken); }
+
+private:
+    int m_taken;
+};
+
+QList<QByteArray> frames(std::initializer_list<const char *> hex)
+{
+    QList<QByteArray> list;
+    for (const char *frame : hex)
+        list.append(QByteArray::fromHex(frame));
+    return list;
+}
+
+} // namespace
+
+TEST(RgbLampPlugin, ThePluginGivesTheDriverWithItsFixedAnswersAndARealPortSetting)
+{
+    QLibrary library;
+    std::unique_ptr<DriverInterface> driver;
+    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("rgblamp"), "RgbLamp", driver));
+    EXPECT_EQ(driver->name(), QStringLiteral("RGB LAMP"));
+    EXPECT_EQ(driver->vender(), QStringLiteral("RGB"));
+    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(driver->supportedCommunicationFlags(), 64);
+    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,1"));
+    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
+    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
+    EXPECT_EQ(driver->totalSize(), 259);
+    EXPECT_FALSE(driver->initialize(nullptr));
+    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
+    EXPECT_FALSE(driver->hasError());
+    EXPECT_TRUE(driver->getLastError().isEmpty());
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS485, QStringLiteral("COM1"), 9600, 8, 0, 2),
+                          DriverSetting(500, 3, 0, 0));
+}
+
+TEST(RgbLamp, TheFramesOfEveryKindCarryTheirLengthCommandAndChecksum)
+{
+    RgbLamp lamp;
+    ScriptedChannel channel;
+    ASSERT_TRUE(lamp.write(&channel, lampCommand("add"), level(1)));
+    ASSERT_TRUE(lamp.write(&channel, lampCommand("R"), level(255)));
+    // 1 + 6 + 160 + 255 = 422: checksum A6.
+    EXPECT_EQ(lamp.packCommand(RgbLamp::Colour).toHex(), "a50601a0ff0000a65a");
+    EXPECT_EQ(lamp.packCommand(RgbLamp::Parameter).toHex(), "a50401b000b55a");
+    EXPECT_EQ(lamp.packCommand(RgbLamp::Query).toHex(), "a50301b1b55a");
+    ASSERT_TRUE(lamp.write(&channel, lampCommand("add"), level(255)));
+    ASSERT_TRUE(lamp.write(&channel, lampCommand("G"), level(255)));
+    ASSERT_TRUE(lamp.write(&channel, lampCommand("B"), level(255)));
+    // The checksum keeps the low byte: 255 + 6 + 160 + 3 * 255 = 1186.
+    EXPECT_EQ(lamp.packCommand(RgbLamp::Colour).toHex(), "a506ffa0ffffffa25a");
+}
+
+TEST(RgbLamp, OneFrameGoesOutForEachChangedLevel)
+{
+    RgbLamp lamp;
+    ScriptedChannel channel;
+    // The first 0 to "R" changes nothing.
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("R"), level(0)));
+    EXPECT_TRUE(channel.sent.isEmpty());
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("add"), level(1)));
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("R"), level(255)));
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("R"), level(255)));
+    EXPECT_EQ(channel.sent, frames({"a50601a0ff0000a65a"}));
+    // The address alone sends nothing; the next frame carries it.
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("add"), level(7)));
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("B"), level(16)));
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("G"), level(32)));
+    EXPECT_EQ(channel.sent, frames({"a50601a0ff0000a65a", "a50607a0ff0010bc5a", "a50607a0ff2010dc5a"}));
+    EXPECT_EQ(lamp.read(&channel, lampCommand("add")).toHex(), "0700");
+    EXPECT_EQ(lamp.read(&channel, lampCommand("R")).toHex(), "ff00");
+    EXPECT_EQ(lamp.read(&channel, lampCommand("G")).toHex(), "2000");
+    EXPECT_EQ(lamp.read(&channel, lampCommand("B")).toHex(), "1000");
+    EXPECT_FALSE(lamp.hasError());
+    EXPECT_EQ(lamp.getLastError(), QStringLiteral("No Error"));
+}
+
+TEST(RgbLamp, RefusedWritesChangeNothingAndSendNothing)
+{
+    const struct
+    {
+        CommunicatorCommand command;
+        QByteArray data;
+    } cases[] = {
+        {lampCommand("G"), level(256)},
+        {lampCommand("add"), level(300)},
+        {lampCommand("R", CommunicatorCommand::ByteType), QByteArray(1, '\5')},
+        {lampCommand("G", CommunicatorCommand::DWordType), level(5) + level(0)},
+        {lampCommand("r"), level(5)},
+        {lampCommand("X"), level(5)},
+    };
+    for (const auto &c : cases) {
+        RgbLamp lamp;
+        ScriptedChannel channel;
+        EXPECT_FALSE(lamp.write(&channel, c.command, c.data)) << qPrintable(c.command.address);
+        EXPECT_FALSE(lamp.hasError());
+        EXPECT_TRUE(channel.sent.isEmpty()) << qPrintable(c.command.address);
+        for (const char *field : {"R", "G", "B", "add"})
+            EXPECT_EQ(lamp.read(&channel, lampCommand(field)).toHex(), "0000") << field;
+    }
+}
+
+TEST(RgbLamp, AReadOfAnotherAddressIsEmptyWithADebugLine)
+{
+    RgbLamp lamp;
+    ScriptedChannel channel;
+    MessageCapture capture;
+    EXPECT_TRUE(lamp.read(&channel, lampCommand("W")).isEmpty());
+    EXPECT_TRUE(capture.contains(QStringLiteral("WTF")));
+}
+
+TEST(RgbLamp, AFrameNotTakenWholeFailsTheWriteAndTheSameLevelIsSentAgain)
+{
+    RgbLamp lamp;
+    ShortChannel shortLine(5);
+    EXPECT_FALSE(lamp.write(&shortLine, lampCommand("R"), level(255)));
+    EXPECT_TRUE(lamp.hasError());
+    EXPECT_EQ(lamp.getLastError(), QStringLiteral("The colour frame did not reach the lamp (5 of 9 bytes sent)"));
+    EXPECT_EQ(lamp.read(&shortLine, lampCommand("R")).toHex(), "0000");
+    ScriptedChannel channel;
+    EXPECT_TRUE(lamp.write(&channel, lampCommand("R"), level(255)));
+    EXPECT_FALSE(lamp.hasError());
+    EXPECT_EQ(channel.sent, frames({"a50600a0ff0000a55a"}));
+}

@@ -1,52 +1,48 @@
 // The host end to end on the sample's nutrunner link (testing/fixtures/
 // sample_nutrunner.json): its COM1 is one end of a socat pty pair below
-// the host's root folder; the test plays the controller on the other,
-// pushing results while the host watches them, and checks that each is
-// acknowledged. The host ends on time with its listener running.
-#include "fixtureproject.h"
+// the host's root folder, the scripted nutrunner controller the other. The
+// controller pushes results while the host watches them, and logs the ACK
+// the host answers each with; the host ends on time with its listener
+// running.
 #include "hostrun.h"
-#include "pushingcontroller.h"
-#include "tempappdir.h"
+#include "serialsamplehost.h"
+#include "waituntil.h"
 
-#include <QDir>
-#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-QByteArray frameOf(const char *fields)
-{
-    const QByteArray text = QByteArray(fields).leftJustified(51, ' ');
-    QByteArray frame = '\x02' + text + '\x03';
-    unsigned char sum = 0;
-    for (int i = 1; i < frame.size(); ++i)
-        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(frame.at(i)));
-    return frame + char(sum);
-}
-
-class PanelHostNutrunner : public ::testing::Test
+class PanelHostNutrunner : public SerialSampleHost
 {
 protected:
-    void SetUp() override
+    PanelHostNutrunner()
+        : SerialSampleHost(HMI_NUTRUNNER_SAMPLE, "ttyO0", "estic_handy_drv",
+                           QStringLiteral("nutrunner/nutrunnerdevice.py"), {})
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(controller.start()) << qPrintable(controller.lastError());
-        ASSERT_TRUE(controller.linkBelow(root.path(), QStringLiteral("ttyO0")));
-        QString error;
-        ASSERT_TRUE(FixtureProject::buildFromFile(QString::fromUtf8(HMI_NUTRUNNER_SAMPLE), app.path(), {}, &error))
-            << qPrintable(error);
-        const QString plugin = QStringLiteral("drivers/libestic_handy_drv.so");
-        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin)));
     }
 
-    QTemporaryDir root;
-    PushingController controller;
-    TempAppDir app;
+    // Pushes one result; the controller's answer to it, once it has one.
+    QString push(const QJsonObject &result)
+    {
+        QJsonObject order = result;
+        order.insert(QStringLiteral("op"), QStringLiteral("push"));
+        const int id = device.control(order).value(QStringLiteral("ids")).toArray().at(0).toInt(-1);
+        QString answer;
+        waitUntil([&] {
+            const QJsonArray pushes = device.control({{"op", "pushes"}}).value(QStringLiteral("pushes")).toArray();
+            for (const QJsonValue &entry : pushes) {
+                if (entry.toObject().value(QStringLiteral("id")).toInt() == id)
+                    answer = entry.toObject().value(QStringLiteral("answer")).toString();
+            }
+            return !answer.isEmpty();
+        }, 6000);
+        return answer;
+    }
 };
 
 } // namespace
@@ -61,11 +57,11 @@ TEST_F(PanelHostNutrunner, PushedResultsAreWatchedAndEachIsAcknowledged)
     // The write is an access: the listener runs from then on.
     QByteArray err;
     ASSERT_TRUE(waitForErrorText(host, err, "wrote nut_new_result")) << err.constData();
-    ASSERT_TRUE(controller.push(frameOf("010212345678231231235959C 12.5Nm 1.25 -3 .5")));
-    EXPECT_EQ(controller.answers(), QByteArray(1, '\x06'));
-    ::usleep(1000 * 1000);
-    ASSERT_TRUE(controller.push(frameOf("010287654321240101080000N 20.25Nm 2 -1 1")));
-    EXPECT_EQ(controller.answers(), QByteArray(1, '\x06'));
+    EXPECT_EQ(push({{"field3", 12345678}, {"judgement", "C"}, {"values", QJsonArray{"12.5", "1.25", "-3", ".5"}}}),
+              QStringLiteral("ack"));
+    QThread::msleep(1000);
+    EXPECT_EQ(push({{"field3", 87654321}, {"judgement", "N"}, {"values", QJsonArray{"20.25", "2", "-1", "1"}}}),
+              QStringLiteral("ack"));
 
     ASSERT_TRUE(host.waitForFinished(15000));
     const HostRun run = collect(host);
@@ -78,12 +74,12 @@ TEST_F(PanelHostNutrunner, PushedResultsAreWatchedAndEachIsAcknowledged)
     EXPECT_EQ(run.lastValue("nut_judgement"), QStringLiteral("N")) << qPrintable(shown);
     EXPECT_EQ(run.lastValue("nut_serial"), QStringLiteral("87654321")) << qPrintable(shown);
     EXPECT_EQ(run.lastValue("nut_new_result"), QStringLiteral("1")) << qPrintable(shown);
+    EXPECT_EQ(device.requests(), QStringList({"06", "06"}));
 }
 
 TEST_F(PanelHostNutrunner, AResultIsNotWritten)
 {
-    HostRootFolder hostRoot(root.path());
-    const HostRun run = runHost({"--project", app.path(), "--write", "nut_torque=5", "--duration", "1"});
+    const HostRun run = this->run({"--write", "nut_torque=5", "--duration", "1"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("the link refused the write of nut_torque"))) << qPrintable(run.err);

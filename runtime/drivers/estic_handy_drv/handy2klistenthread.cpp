@@ -61,8 +61,10 @@ void Handy2kListenThread::takeFrame(const QByteArray &frame)
         return;
     }
     answer(Ack);
-    m_status->clearError();
+    // Stored before the error is cleared: a read in between would take the
+    // result from before the fault for the new one.
     m_shm->store(record);
+    m_status->clearError();
 }
 
 void Handy2kListenThread::answer(char byte)

@@ -21,8 +21,6 @@ public:
     bool start();
     QString lastError() const { return m_lastError; }
     QString linePath() const { return m_pair.masterSide(); }
-    // Makes the panel's end the device "/dev/<name>" below `rootDir`.
-    bool linkBelow(const QString &rootDir, const QString &name) const { return m_pair.linkBelow(rootDir, name); }
 
     bool push(const QByteArray &bytes);
     // What the panel answers until `count` bytes came or none came for `quietMs`.

@@ -34,6 +34,13 @@ int threadCount()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
+
+// Whether one of `before` threads is gone soon: a thread that was waited
+// for leaves the process a moment after.
+bool threadEnds(int before)
+{
+    return waitUntil([&] { return threadCount() == before - 1; }, 1000);
+}
 const QByteArray nak(1, '\x15');
 
 class Handy2kLine : public ::testing::Test
@@ -333,7 +340,7 @@ TEST_F(Handy2kLine, TheListenerStopsWithTheLinkAndStartsAgainAfterAReconnect)
     stopping.start();
     channel->disconnect();
     EXPECT_LT(stopping.elapsed(), 2000);
-    EXPECT_EQ(threadCount(), listening - 1);
+    EXPECT_TRUE(threadEnds(listening));
     // No listener: the driver's own state, and nobody answers.
     EXPECT_FALSE(driver.hasError());
     EXPECT_FALSE(write("NOWHERE", "\x01"));
@@ -359,7 +366,7 @@ TEST_F(Handy2kLine, RemovingTheLinkEndsTheListenerWithinTheTimeout)
     removing.start();
     channel.reset();
     EXPECT_LT(removing.elapsed(), 2000);
-    EXPECT_EQ(threadCount(), listening - 1);
+    EXPECT_TRUE(threadEnds(listening));
 
     // A new link on the same line gets a new listener.
     ASSERT_NO_FATAL_FAILURE(openChannel());
@@ -370,9 +377,11 @@ TEST_F(Handy2kLine, RemovingTheLinkEndsTheListenerWithinTheTimeout)
 TEST_F(Handy2kLine, TheDriverEndsWithinTheTimeoutWhileListening)
 {
     // The fixture's driver lets go of the line first.
+    const int withFixtureListener = threadCount();
     channel->disconnect();
+    ASSERT_TRUE(threadEnds(withFixtureListener));
     ASSERT_TRUE(channel->connect());
-    const int idle = threadCount();
+    const int idle = withFixtureListener - 1;
     auto other = std::make_unique<DriverHandy2kType4>();
     EXPECT_EQ(other->read(channel.get(), handyCommand("DIRTY", Type::BitType)).size(), 1);
     EXPECT_EQ(threadCount(), idle + 1);
@@ -380,5 +389,5 @@ TEST_F(Handy2kLine, TheDriverEndsWithinTheTimeoutWhileListening)
     ending.start();
     other.reset();
     EXPECT_LT(ending.elapsed(), 2000);
-    EXPECT_EQ(threadCount(), idle);
+    EXPECT_TRUE(threadEnds(idle + 1));
 }

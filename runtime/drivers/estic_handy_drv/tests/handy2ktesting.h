@@ -35,10 +35,12 @@ inline CommunicatorCommand handyCommand(const char *address, CommunicatorCommand
     return command;
 }
 
+// The float at `offset`; -1 when the bytes end before it.
 inline float floatAt(const QByteArray &bytes, int offset = 0)
 {
-    return bytes.size() < offset + 4 ? -1.0f
-                                     : qFromLittleEndian<float>(reinterpret_cast<const uchar *>(bytes.constData()) + offset);
+    if (bytes.size() < offset + 4)
+        return -1.0f;
+    return qFromLittleEndian<float>(reinterpret_cast<const uchar *>(bytes.constData()) + offset);
 }
 
 inline QByteArray floatBytes(float value)

@@ -31,7 +31,10 @@ enum IoCtlCode : int {
     IOCTL_STOP = 11,
     IOCTL_FLUSH = 12,
     IOCTL_BYTES_AVAILABLE = 13,
-    IOCTL_CONNECTED = 14
+    IOCTL_CONNECTED = 14,
+    // Configure false for a device that pushes its frames: writes then
+    // await no reply, and every read waits the time-out itself.
+    IOCTL_AWAIT_REPLIES = 15
 };
 
 #endif // DEVICETYPES_H

@@ -78,7 +78,7 @@ int Interface::readSome(char *buf, int len)
 int Interface::write(char *buf, int len)
 {
     const int written = m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
-    if (getTimeout() > 0) {
+    if (m_writesAwaitReply && getTimeout() > 0) {
         m_replyDeadline = QDeadlineTimer(getTimeout() + transmitTimeMs(written), Qt::PreciseTimer);
         m_awaitingReply = true;
     }
@@ -136,6 +136,7 @@ bool Interface::connect()
 
 void Interface::disconnect()
 {
+    emit aboutToClose();
     if (m_device)
         m_device->device_close();
 }
@@ -192,6 +193,11 @@ bool Interface::configure(IoCtlCode code, QVariant value)
 {
     if (code == IOCTL_FLUSH && value.toInt() > 0)
         return discardUntilQuiet(value.toInt());
+    if (code == IOCTL_AWAIT_REPLIES) {
+        m_writesAwaitReply = value.toBool();
+        m_awaitingReply = m_awaitingReply && m_writesAwaitReply;
+        return true;
+    }
     return m_device && m_device->device_io_ctl(IOCTL_CONFIGURE, code, value);
 }
 
@@ -408,6 +414,7 @@ void Interface::releaseDevice()
 {
     if (!m_device)
         return;
+    emit aboutToClose();
     m_device->device_close();
     m_device->getThisObject()->deleteLater();
     m_device = nullptr;

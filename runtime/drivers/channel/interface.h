@@ -22,6 +22,12 @@ class DeviceObject;
 // line has been quiet that many milliseconds, for at most the station's
 // time-out: the way to get past the tail of an unwanted reply. It fails
 // when the line does not go quiet, the peer has gone or the read fails.
+// A device that pushes its frames answers no write: configured so (code
+// 15, false), the channel gives every read the whole time-out.
+//
+// aboutToClose() comes before the transport closes, on disconnect() and
+// when the channel goes: a driver that reads the channel from a thread of
+// its own stops it there.
 class Interface : public QObject, public AbstractDeviceInterface
 {
     Q_OBJECT
@@ -78,6 +84,9 @@ public:
     bool stop();
     bool testConfig();
 
+signals:
+    void aboutToClose();
+
 private:
     // When the reply to the last write must be in (see the class comment).
     QDeadlineTimer readDeadline();
@@ -97,6 +106,7 @@ private:
     DriverSetting *m_driverSetting = nullptr;
     QDeadlineTimer m_replyDeadline;
     bool m_awaitingReply = false;
+    bool m_writesAwaitReply = true;
 };
 
 #endif // INTERFACE_H

@@ -929,4 +929,30 @@ TEST_F(DeliveredDictionariesTest, SerialGadgetAddressesAreTheDriversFields)
             }
         }
     }
+// The latest result of the Handy2000 nutrunner by field, each read alone;
+// the three switches are bits.
+TEST_F(DeliveredDictionariesTest, Handy2kAddressesAreTheResultsFieldsAndSwitches)
+{
+    label::LabelInterface *handy = load("Handy2000 Type4");
+    ASSERT_NE(handy, nullptr);
+    EXPECT_EQ(handy->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(handy->countRegisterTypes(), 9);
+    expectAddresses(handy, {
+        {"REGDW0", 3, "REGDW", 0, 0}, {"REGDW1", 3, "", 0, 0},   {"REGB0", 1, "REGB", 0, 0},
+        {"REGB7", 1, "REGB", 7, 0},   {"REGB8", 1, "", 0, 0},    {"REGW0", 2, "REGW", 0, 0},
+        {"REGW1", 2, "", 0, 0},       {"REGF0", 3, "REGF", 0, 0}, {"REGF3", 3, "REGF", 3, 0},
+        {"REGF4", 3, "", 0, 0},       {"REGF10", 3, "", 0, 0},   {"REGF0", 0, "", 0, 0},
+    });
+    const std::pair<const char *, int> names[] = {
+        {"JUDGE_ASCII", 1}, {"DATE", 1}, {"DIRTY", 0}, {"CLEARALL", 0}, {"CLEARCOMMERR", 0},
+    };
+    for (const auto &name : names) {
+        const int type = handy->addressValidation(QLatin1String(name.first), name.second);
+        ASSERT_NE(type, -1) << name.first;
+        EXPECT_EQ(handy->getPrefixSymbolByTypeID(type), QLatin1String(name.first));
+        EXPECT_FALSE(handy->needOptimize(type)) << name.first;
+        // Bits only as bits, the others never.
+        EXPECT_EQ(handy->addressValidation(QLatin1String(name.first), name.second == 0 ? 1 : 0), -1) << name.first;
+    }
+    EXPECT_EQ(handy->addressValidation(QStringLiteral("TORQUE"), 3), -1);
 }

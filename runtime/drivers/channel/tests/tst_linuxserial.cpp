@@ -357,6 +357,55 @@ TEST_F(SerialTest, TheStationsTimeoutBoundsAWholeTricklingReply)
     EXPECT_LT(elapsed, 600);
 }
 
+TEST_F(SerialTest, ADeviceThatPushesGetsTheWholeTimeoutForEveryRead)
+{
+    // After a write, a reply's time runs out once; a device that pushes its
+    // frames answers no write, so each read after one waits its time-out.
+    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
+    DriverSetting station(400, 0, 1, 0);
+    Interface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    ASSERT_TRUE(channel.connect());
+    char buffer[4];
+    const auto readAfterDeadline = [&] {
+        char acknowledge[] = "\x06";
+        EXPECT_EQ(channel.write(acknowledge, 1), 1);
+        ::usleep(500 * 1000);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_LE(channel.readSome(buffer, sizeof buffer), 0);
+        return timer.elapsed();
+    };
+    EXPECT_LT(readAfterDeadline(), 200);
+
+    EXPECT_TRUE(channel.configure(IOCTL_AWAIT_REPLIES, false));
+    EXPECT_GE(readAfterDeadline(), 380);
+    std::thread late([this] {
+        ::usleep(100 * 1000);
+        pty.send("\x02");
+    });
+    EXPECT_EQ(channel.readSome(buffer, sizeof buffer), 1);
+    late.join();
+    EXPECT_EQ(buffer[0], '\x02');
+}
+
+TEST_F(SerialTest, AboutToCloseComesWhileTheLineIsStillOpen)
+{
+    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
+    DriverSetting station(300, 0, 1, 0);
+    QList<bool> openWhenTold;
+    {
+        Interface channel;
+        ASSERT_TRUE(channel.init(&device, &station));
+        ASSERT_TRUE(channel.connect());
+        QObject::connect(&channel, &Interface::aboutToClose,
+                         [&] { openWhenTold.append(channel.isConnected()); });
+        channel.disconnect();
+        ASSERT_TRUE(channel.connect());
+    }
+    EXPECT_EQ(openWhenTold, (QList<bool>{true, true}));
+}
+
 TEST_F(SerialTest, EveryByteValuePassesUnchangedBothWays)
 {
     DeviceSetting device(DEVICE_RS232, pty.slavePath(), 115200, 8, 0, 0);

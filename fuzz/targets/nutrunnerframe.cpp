@@ -1,0 +1,53 @@
+// Bytes a Handy2000 nutrunner controller pushes, gathered into frames as
+// the listener reads them and parsed into result records. Input: a byte
+// that sets the largest read (1 to 64 bytes), then the line's bytes; a
+// read of 0 stands for a time-out's silence.
+#include "fuzzinput.h"
+#include "handy2kframe.h"
+#include "handy2krecord.h"
+
+#include <cstring>
+
+using namespace Handy2k;
+
+namespace {
+
+void checkFrame(const QByteArray &frame, RecordParser &parser)
+{
+    if (frame.size() < MinFrameBytes || frame.size() > MaxFrameBytes || frame.at(frame.size() - 2) != Etx)
+        __builtin_trap();
+    hasRightSum(frame);
+    const QByteArray record = parser.parse(recordText(frame));
+    if (record.isEmpty())
+        return;
+    if (record.size() != RecordBytes || record.at(Offset::NewResult) != 1
+        || quint8(record.at(Offset::JudgementCode)) > 3
+        || !QByteArray("ONCA").contains(record.at(Offset::JudgementLetter)))
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const int largestRead = 1 + input.takeByte() % 64;
+    RecordParser parser;
+    FrameGatherer gatherer;
+    while (!input.atEnd()) {
+        const int wanted = 1 + input.takeByte() % largestRead;
+        const QByteArray bytes = input.take(qMin(wanted, gatherer.spaceLeft()));
+        FrameGatherer::Step step;
+        if (bytes.size() == 1 && bytes.at(0) == '\0') {
+            step = gatherer.silence();
+        } else {
+            std::memcpy(gatherer.space(), bytes.constData(), size_t(bytes.size()));
+            step = gatherer.received(bytes.size());
+        }
+        if (step == FrameGatherer::Frame)
+            checkFrame(gatherer.frame(), parser);
+        if (step != FrameGatherer::More)
+            gatherer.clear();
+    }
+    return 0;
+}

@@ -27,7 +27,8 @@ protected:
     // Reals do not fit the integer memory calls.
     bool presetReal(const char *area, double value)
     {
-        return device.control({{"op", "set"}, {"area", QLatin1String(area)}, {"start", 0}, {"values", QJsonArray{value}}})
+        const QJsonObject order{{"op", "set"}, {"area", QLatin1String(area)}, {"start", 0}, {"values", QJsonArray{value}}};
+        return device.control(order)
             .value(QStringLiteral("ok"))
             .toBool();
     }

@@ -24,9 +24,14 @@ const DriverIdentity varComIdentity = {
 constexpr int HighestStation = 99;
 constexpr int PromptLength = int(sizeof EndPattern) - 1;
 
-enum class Road { Bits, Data, None };
+} // namespace
 
-Road roadOf(CommunicatorCommand::DataType type)
+DriverPbaVarCom::DriverPbaVarCom()
+    : DriverBase(varComIdentity)
+{
+}
+
+DriverPbaVarCom::Road DriverPbaVarCom::roadOf(CommunicatorCommand::DataType type)
 {
     switch (type) {
     case CommunicatorCommand::BitType:
@@ -41,13 +46,6 @@ Road roadOf(CommunicatorCommand::DataType type)
     default:
         return Road::None;
     }
-}
-
-} // namespace
-
-DriverPbaVarCom::DriverPbaVarCom()
-    : DriverBase(varComIdentity)
-{
 }
 
 QByteArray DriverPbaVarCom::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
@@ -65,7 +63,7 @@ QByteArray DriverPbaVarCom::read(AbstractDeviceInterface *channel, const Communi
     else
         VarComParseDataAddress(command.address, target.name, target.index);
     target.variable = m_variables.find(target.name);
-    if (!isServed(command, target.variable, road == Road::Bits, false))
+    if (!canRead(command, target.variable, road))
         return QByteArray();
 
     QByteArray result;
@@ -93,35 +91,36 @@ bool DriverPbaVarCom::write(AbstractDeviceInterface *channel, const Communicator
         clearError();
         return false;
     }
-    if (!isServed(command, target.variable, road == Road::Bits, true))
+    if (!canWrite(command, target.variable, road))
         return false;
 
     return runAttempts(channel, [&] {
         if (road == Road::Bits)
             writeBit(channel, target, data);
         else
-            safeWriteData(channel, target, VarComVariables::toSafeWriteData(*target.variable, ToSafeData(command, data)));
+            safeWriteData(channel, target,
+                          VarComVariables::toSafeWriteData(*target.variable, ToSafeData(command, data)));
     });
 }
 
-bool DriverPbaVarCom::isServed(const CommunicatorCommand &command, const Variable *variable, bool bits, bool write)
+bool DriverPbaVarCom::canRead(const CommunicatorCommand &command, const Variable *variable, Road road)
 {
-    const bool isCommand = variable && variable->is(VarComVariables::Command);
-    if (!write) {
-        if (variable && (variable->reply != VarComVariables::Reply::None || (bits && isCommand)))
-            return true;
-        setCommError(command.address + QStringLiteral(": not a readable variable"));
-        return false;
-    }
-    if (bits) {
-        if (variable && (isCommand || variable->bitWrite))
-            return true;
-        setCommError(command.address + QStringLiteral(": not written by bits"));
-        return false;
-    }
-    if (variable && (isCommand || variable->write))
+    // A command word reads as a bit of 0; everything else needs a reply to parse.
+    if (variable && (variable->reply != VarComVariables::Reply::None
+                     || (road == Road::Bits && variable->is(VarComVariables::Command))))
         return true;
-    setCommError(command.address + QStringLiteral(": not written with a value"));
+    setCommError(command.address + QStringLiteral(": not a readable variable"));
+    return false;
+}
+
+bool DriverPbaVarCom::canWrite(const CommunicatorCommand &command, const Variable *variable, Road road)
+{
+    // A command word is written as its bare name on either road.
+    const bool hasWriter = road == Road::Bits ? variable && variable->bitWrite : variable && variable->write;
+    if (hasWriter || (variable && variable->is(VarComVariables::Command)))
+        return true;
+    setCommError(command.address + (road == Road::Bits ? QStringLiteral(": not written by bits")
+                                                       : QStringLiteral(": not written with a value")));
     return false;
 }
 
@@ -240,7 +239,7 @@ QByteArray DriverPbaVarCom::safeReadData(AbstractDeviceInterface *channel, const
 QByteArray DriverPbaVarCom::readDevice(AbstractDeviceInterface *channel, const Variable &variable,
                                        const QByteArray &name, int index)
 {
-    sendReadingCmd(channel, name, index);
+    sendReadingCmd(channel, name);
     const int received = recvRspUntilEndPattern(channel);
     if (received < 1) {
         setCommError(QStringLiteral("MaxTune no response"));
@@ -306,7 +305,7 @@ bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int lengt
     return !rspHasError(received) && validateRsp(received);
 }
 
-void DriverPbaVarCom::sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name, int)
+void DriverPbaVarCom::sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name)
 {
     const int length = VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name.constData());
     discardInput(channel);

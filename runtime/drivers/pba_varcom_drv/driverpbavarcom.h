@@ -28,6 +28,11 @@ public:
 private:
     using Variable = VarComVariables::Variable;
 
+    // Bits and bit runs go by bits, bytes to eight-byte values and blocks by
+    // value; other types are not served.
+    enum class Road { Bits, Data, None };
+    static Road roadOf(CommunicatorCommand::DataType type);
+
     // Confirms the drive's checksum mode once for the driver's life.
     bool checksumEnabled(AbstractDeviceInterface *channel);
     bool enableChecksum(AbstractDeviceInterface *channel);
@@ -43,9 +48,10 @@ private:
         int bit = 0;
         const Variable *variable = nullptr;
     };
-    // Whether the access can be served; if not, the reason is set and
-    // nothing is sent.
-    bool isServed(const CommunicatorCommand &command, const Variable *variable, bool bits, bool write);
+    // Whether the variable serves the access; if not, the reason is set
+    // and nothing is sent.
+    bool canRead(const CommunicatorCommand &command, const Variable *variable, Road road);
+    bool canWrite(const CommunicatorCommand &command, const Variable *variable, Road road);
 
     QByteArray readBits(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const Target &target);
     QByteArray safeReadData(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
@@ -58,7 +64,7 @@ private:
     // checks the drive's answer.
     bool sendWriteFrame(AbstractDeviceInterface *channel, int length);
 
-    void sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name, int index);
+    void sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name);
     // Discards unread input, sends the `length` bytes of the command buffer
     // and receives the reply.
     int exchange(AbstractDeviceInterface *channel, int length);

@@ -241,7 +241,8 @@ TEST_F(DriverPbaVarComTest, RepliesThatFailTheirChecksGiveNoValue)
 TEST_F(DriverPbaVarComTest, AStationReplyWithoutTheWholeEchoOrThePromptFailsTheAttempt)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
-    for (const QByteArray &reply : {QByteArray("\\5<91>-->\n"), QByteArray("\\5<91>\r\n"), QByteArray("\\7<93>\r\n-->\n")}) {
+    const QByteArray replies[] = {"\\5<91>-->\n", "\\5<91>\r\n", "\\7<93>\r\n-->\n"};
+    for (const QByteArray &reply : replies) {
         drive.faults = {reply};
         EXPECT_TRUE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to change station"));

@@ -177,7 +177,8 @@ TEST_F(VarComLine, EveryKindOfVariableIsWrittenIntoTheDrive)
         {"PFBOFFSET0", CommunicatorCommand::QWordType, 1, doubleBytes(-0.25), "PFBOFFSET", numbers({-0.25})},
         {"MENCRES0", CommunicatorCommand::DWordType, 1, QByteArray("\xff\xff\xff\xff", 4), "MENCRES",
          numbers({4294967295.0})},
-        {"ENCOUTRES0", CommunicatorCommand::DWordType, 1, QByteArray("\xfb\xff\xff\xff", 4), "ENCOUTRES", numbers({-5})},
+        {"ENCOUTRES0", CommunicatorCommand::DWordType, 1, QByteArray("\xfb\xff\xff\xff", 4), "ENCOUTRES",
+         numbers({-5})},
         {"FEEDBACKTYPE0", CommunicatorCommand::ByteType, 1, QByteArray("\xff", 1), "FEEDBACKTYPE", numbers({255})},
         {"MECHANGLE0", CommunicatorCommand::WordType, 1, words({3600}), "MECHANGLE", numbers({3600})},
         {"HALLSINV0.2", CommunicatorCommand::BitType, 1, QByteArray("\x01", 1), "HALLSINV", numbers({1, 0, 1})},
@@ -191,7 +192,8 @@ TEST_F(VarComLine, EveryKindOfVariableIsWrittenIntoTheDrive)
         {"CLEARFAULTS", CommunicatorCommand::ByteType, 1, QByteArray(1, '\1'), "CLEARFAULTS", numbers({1})},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(write(c.address, c.type, c.data, c.length)) << c.address << ": " << qPrintable(driver.getLastError());
+        EXPECT_TRUE(write(c.address, c.type, c.data, c.length))
+            << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(memory(c.area, c.kept.size()), c.kept) << c.address;
     }
 

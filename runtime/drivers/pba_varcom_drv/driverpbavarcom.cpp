@@ -239,13 +239,13 @@ QByteArray DriverPbaVarCom::safeReadData(AbstractDeviceInterface *channel, const
 QByteArray DriverPbaVarCom::readDevice(AbstractDeviceInterface *channel, const Variable &variable,
                                        const QByteArray &name, int index)
 {
-    sendReadingCmd(channel, name);
+    const int sent = sendReadingCmd(channel, name);
     const int received = recvRspUntilEndPattern(channel);
     if (received < 1) {
         setCommError(QStringLiteral("MaxTune no response"));
         return QByteArray();
     }
-    if (rspHasError(received) || !validateRsp(received))
+    if (rspHasError(received) || !validateRsp(received) || !echoesCommand(received, sent))
         return QByteArray();
     const QByteArray value = m_variables.parse(variable, m_rspBuffer, received);
     if (value.isEmpty())
@@ -302,14 +302,24 @@ bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int lengt
         setCommError(QStringLiteral("MaxTune no response"));
         return false;
     }
-    return !rspHasError(received) && validateRsp(received);
+    return !rspHasError(received) && validateRsp(received) && echoesCommand(received, length);
 }
 
-void DriverPbaVarCom::sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name)
+int DriverPbaVarCom::sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name)
 {
     const int length = VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name.constData());
     discardInput(channel);
     channel->write(m_cmdBuffer, length);
+    return length;
+}
+
+bool DriverPbaVarCom::echoesCommand(int received, int length)
+{
+    // A late reply to an earlier line could otherwise pass for this one's.
+    if (replyBeginsWith(received, m_cmdBuffer, length))
+        return true;
+    setCommError(QStringLiteral("invalid response"));
+    return false;
 }
 
 int DriverPbaVarCom::exchange(AbstractDeviceInterface *channel, int length)

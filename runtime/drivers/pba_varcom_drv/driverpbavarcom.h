@@ -64,7 +64,11 @@ private:
     // checks the drive's answer.
     bool sendWriteFrame(AbstractDeviceInterface *channel, int length);
 
-    void sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name);
+    // Sends the read line of `name`; its length.
+    int sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name);
+    // Whether the reply begins with the echo of the `length` bytes of the
+    // command buffer; if not, the error is set.
+    bool echoesCommand(int received, int length);
     // Discards unread input, sends the `length` bytes of the command buffer
     // and receives the reply.
     int exchange(AbstractDeviceInterface *channel, int length);

@@ -225,6 +225,9 @@ TEST_F(DriverPbaVarComTest, RepliesThatFailTheirChecksGiveNoValue)
         {echo + "-->\n", "failed to parse response"},
         {echo + checkedLine("1500") + "-->\n", "failed to parse response"},
         {echo + "ERR 7<00>\r\n-->\n", "ERR 7"},
+        // A late reply to another line.
+        {driveReply("KVP", {"1.500"}), "invalid response"},
+        {driveReply("KCP 1.500"), "invalid response"},
         {QByteArray(), "MaxTune no response"},
         // The buffer fills up: what did not fit is never looked at.
         {unended, "invalid ending pattern"},
@@ -444,4 +447,14 @@ TEST_F(DriverPbaVarComTest, AFailedReadBeforeAWriteSendsNoWrite)
     EXPECT_FALSE(driver.write(&drive, varComCommand("VD1", CommunicatorCommand::WordType), QByteArray("\x05\x00", 2)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to parse response"));
     EXPECT_EQ(drive.sent, (QList<QByteArray>{select5, checkedLine("VD")}));
+}
+
+TEST_F(DriverPbaVarComTest, AWriteAnsweredWithAnotherLinesEchoFails)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpDrive());
+    drive.faults = {select5 + "-->\n", driveReply("KCP")};
+    EXPECT_FALSE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
+    EXPECT_TRUE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
+    EXPECT_EQ(drive.values.value("KCP"), QByteArray("2.000"));
 }

@@ -242,7 +242,8 @@ int VarComPackWriteHALLSINVnbCmd(char *buf, int size, const char *name, int, int
                                  const QByteArray *current)
 {
     quint8 state = valueOf<quint8>(current);
-    if (bit >= 0)
+    // A bit past the state's 32 bits changes nothing.
+    if (bit >= 0 && bit < 32)
         state = valueOf<quint8>(value) ? setBit(state, quint16(bit)) : clearBit(state, quint16(bit));
     return VarComPackWithArgsCmd(buf, size, name, "III", unsigned(state & 1), unsigned(state >> 1 & 1),
                                  unsigned(state >> 2 & 1));

@@ -127,6 +127,7 @@ TEST_F(VarComFramesTest, BitWritersSendTheNumberOrTheUpdatedThreeBits)
         {0x07, 0, 0, "HALLSINV 0 1 1"},
         {0x07, 2, 0, "HALLSINV 1 1 0"},
         {0x02, 40, 1, "HALLSINV 0 1 0"},
+        {0x02, 256, 1, "HALLSINV 0 1 0"},
     };
     for (const auto &c : cases) {
         const QByteArray present(1, c.present);

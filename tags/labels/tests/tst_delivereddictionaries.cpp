@@ -955,4 +955,59 @@ TEST_F(DeliveredDictionariesTest, Handy2kAddressesAreTheResultsFieldsAndSwitches
         EXPECT_EQ(handy->addressValidation(QLatin1String(name.first), name.second == 0 ? 1 : 0), -1) << name.first;
     }
     EXPECT_EQ(handy->addressValidation(QStringLiteral("TORQUE"), 3), -1);
+// The MaxTune drive's variables: a name with its index digit in the width
+// the driver serves it, the word vectors by word, the hall and list bits,
+// the command words as bits; each accessed alone.
+TEST_F(DeliveredDictionariesTest, VarComAddressesAreTheDrivesVariables)
+{
+    label::LabelInterface *dictionary = load("MaxTune VarCom with checksum");
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_EQ(dictionary->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(dictionary->countRegisterTypes(), 71);
+    const struct
+    {
+        const char *address;
+        int wanted;
+        const char *prefix;
+        int dataType; // -1: refused
+    } cases[] = {
+        {"KCP0", 4, "KCP", 4},
+        {"PFB0", 4, "PFB", 4},
+        {"FEEDBACKTYPE0", 1, "FEEDBACKTYPE", 1},
+        {"MENCRES0", 3, "MENCRES", 3},
+        {"ENCOUTRES0", 3, "ENCOUTRES", 3},
+        {"PHASEFINDTIME0", 2, "PHASEFINDTIME", 2},
+        {"FILTHZ10", 2, "FILTHZ1", 2},
+        {"NLFILTT10", 4, "NLFILTT1", 4},
+        {"VR0", 2, "VR", 2},
+        {"VR9", 2, "VR", 2},
+        {"VH11", 2, "VH", 2},
+        {"VD7", 2, "VD", 2},
+        {"SINPARAM3", 2, "SINPARAM", 2},
+        {"HALLSINV0", 1, "HALLSINV", 1},
+        {"HALLSINV0.2", 0, "HALLSINV", 0},
+        {"HALLS0.0", 0, "HALLS", 0},
+        {"ZERO0.5", 0, "ZERO", 0},
+        {"EN", 0, "EN", 0},
+        {"PHASEFIND", 0, "PHASEFIND", 0},
+        {"VR10", 2, "", -1},
+        {"VD8", 2, "", -1},
+        {"KCP1", 4, "", -1},
+        {"HALLSINV0.3", 0, "", -1},
+        {"HALLS0", 1, "", -1},
+        {"ZERO0", 1, "", -1},
+        {"kcp0", 4, "", -1},
+        {"FOO0", 2, "", -1},
+    };
+    for (const auto &c : cases) {
+        const int type = dictionary->addressValidation(QLatin1String(c.address), c.wanted);
+        if (c.dataType < 0) {
+            EXPECT_EQ(type, -1) << c.address;
+            continue;
+        }
+        ASSERT_NE(type, -1) << c.address;
+        EXPECT_EQ(dictionary->getPrefixSymbolByTypeID(type), QLatin1String(c.prefix)) << c.address;
+        EXPECT_EQ(dictionary->datatype(type), c.dataType) << c.address;
+        EXPECT_FALSE(dictionary->needOptimize(type)) << c.address;
+    }
 }

@@ -1,0 +1,4 @@
+#include "driverpbavarcom.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverPbaVarCom)

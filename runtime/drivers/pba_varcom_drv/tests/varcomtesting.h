@@ -1,0 +1,54 @@
+#ifndef VARCOMTESTING_H
+#define VARCOMTESTING_H
+
+#include "communicatorcommand.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstring>
+#include <initializer_list>
+
+// A checksummed VarCom line: the text, "<XX>" of its byte sum, CR LF.
+inline QByteArray checkedLine(const QByteArray &text)
+{
+    unsigned sum = 0;
+    for (char c : text)
+        sum += quint8(c);
+    return text + QByteArray("<") + QByteArray::number(sum & 0xFF, 16).rightJustified(2, '0').toUpper() + ">\r\n";
+}
+
+// The drive's reply to a command line: the echo, value lines, the prompt.
+inline QByteArray driveReply(const QByteArray &command, std::initializer_list<QByteArray> values = {})
+{
+    QByteArray reply = checkedLine(command);
+    for (const QByteArray &value : values)
+        reply += checkedLine(value);
+    return reply + "-->\n";
+}
+
+inline CommunicatorCommand varComCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
+{
+    CommunicatorCommand command;
+    command.address = QString::fromLatin1(address);
+    command.dataType = type;
+    command.length = length;
+    return command;
+}
+
+inline QByteArray doubleBytes(double value)
+{
+    QByteArray bytes(8, '\0');
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
+}
+
+inline double doubleOf(const QByteArray &bytes)
+{
+    double value = 0;
+    if (bytes.size() == 8)
+        std::memcpy(&value, bytes.constData(), 8);
+    return value;
+}
+
+#endif // VARCOMTESTING_H

@@ -31,6 +31,16 @@ constexpr int ReadAllByte = 8;
 constexpr int LedCommandByte = 9;
 constexpr int ModeByte = 10;
 constexpr char ModeD = 'D';
+constexpr int LedNumberInModeD = 11;
+constexpr int LedNumberOtherwise = 12;
+
+// The parameter of LED command kinds 1 to 6 in the Setting block.
+struct SettingBytes
+{
+    int offset;
+    int size;
+};
+constexpr SettingBytes ledParameters[] = {{13, 1}, {14, 1}, {15, 4}, {0, 0}, {19, 2}, {0, 0}};
 
 // The scan status in AddressInfo byte 7 counts down from here, and the
 // result is looked for once this many seconds have begun.
@@ -248,21 +258,9 @@ bool DriverLedPanel::sendLedCommand(AbstractDeviceInterface *channel, int kind)
     if (replySize == 0)
         return false;
     const char mode = m_setting.at(ModeByte);
-    const auto parameter = [this](int kind) {
-        switch (LedCommand(kind)) {
-        case LedCommand::WS:
-            return m_setting.mid(13, 1);
-        case LedCommand::DI:
-            return m_setting.mid(14, 1);
-        case LedCommand::SG:
-            return m_setting.mid(15, 4);
-        case LedCommand::WI:
-            return m_setting.mid(19, 2);
-        default:
-            return QByteArray();
-        }
-    };
-    const LedCommandData data{mode, m_setting.at(mode == ModeD ? 11 : 12), parameter(kind)};
+    const SettingBytes parameter = ledParameters[kind - 1];
+    const LedCommandData data{mode, m_setting.at(mode == ModeD ? LedNumberInModeD : LedNumberOtherwise),
+                              m_setting.mid(parameter.offset, parameter.size)};
     const QByteArray reply = exchange(channel, ledCommand(kind, m_address, data), replySize);
     if (!isValidLedReply(kind, reply))
         return false;

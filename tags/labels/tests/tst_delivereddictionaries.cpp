@@ -802,6 +802,29 @@ TEST_F(DeliveredDictionariesTest, VehicleDiagAddressesAreTheOffsetsOfTheCurrentD
     });
 }
 
+// The LED controller's six blocks by byte offset, each within its size;
+// AllLEDInfo is not LEDInfo, and the energy floats are 32-bit.
+TEST_F(DeliveredDictionariesTest, LedPanelAddressesAreTheOffsetsOfItsSixBlocks)
+{
+    label::LabelInterface *led = load("LedPanel");
+    ASSERT_NE(led, nullptr);
+    EXPECT_EQ(led->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(led->countRegisterTypes(), 6);
+    expectAddresses(led, {
+        {"Setting0", 2, "Setting", 0, 0},               {"Setting49", 2, "Setting", 49, 0},
+        {"Setting50", 2, "", 0, 0},                     {"Setting9", 0, "", 0, 0},
+        {"AddressInfo7", 2, "AddressInfo", 7, 0},       {"AddressInfo8", 2, "", 0, 0},
+        {"LEDInfo13", 2, "LEDInfo", 13, 0},             {"LEDInfo14", 2, "", 0, 0},
+        {"AllLEDInfo0", 2, "AllLEDInfo", 0, 0},         {"AllLEDInfo2549", 2, "AllLEDInfo", 2549, 0},
+        {"AllLEDInfo2550", 2, "", 0, 0},                {"ControllerInfo7", 2, "ControllerInfo", 7, 0},
+        {"ControllerInfo8", 2, "", 0, 0},               {"EnergyInfo0", 7, "EnergyInfo", 0, 0},
+        {"EnergyInfo16", 7, "EnergyInfo", 16, 0},       {"EnergyInfo17", 7, "", 0, 0},
+        {"setting0", 2, "", 0, 0},                      {"Speed", 2, "", 0, 0},
+    });
+    EXPECT_FALSE(led->needOptimize(led->addressValidation("Setting9", 2)));
+    EXPECT_FALSE(led->needOptimize(led->addressValidation("EnergyInfo0", 7)));
+}
+
 TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
 {
     label::LabelInterface *compact = load("CompactLogix Ethernet");

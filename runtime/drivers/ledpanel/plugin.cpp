@@ -1,0 +1,4 @@
+#include "driverledpanel.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverLedPanel)

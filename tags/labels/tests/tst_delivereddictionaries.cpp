@@ -952,6 +952,8 @@ TEST_F(DeliveredDictionariesTest, SerialGadgetAddressesAreTheDriversFields)
             }
         }
     }
+}
+
 // The latest result of the Handy2000 nutrunner by field, each read alone;
 // the three switches are bits.
 TEST_F(DeliveredDictionariesTest, Handy2kAddressesAreTheResultsFieldsAndSwitches)
@@ -978,6 +980,8 @@ TEST_F(DeliveredDictionariesTest, Handy2kAddressesAreTheResultsFieldsAndSwitches
         EXPECT_EQ(handy->addressValidation(QLatin1String(name.first), name.second == 0 ? 1 : 0), -1) << name.first;
     }
     EXPECT_EQ(handy->addressValidation(QStringLiteral("TORQUE"), 3), -1);
+}
+
 // The MaxTune drive's variables: a name with its index digit in the width
 // the driver serves it, the word vectors by word, the hall and list bits,
 // the command words as bits; each accessed alone.

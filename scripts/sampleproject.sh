@@ -240,13 +240,14 @@ start_sample_project() {
 # The sample's barcode reader (its "Scanner" screen): the test scanner on a
 # pseudo-terminal as serial port 2 (ttyO1 below the root folder), scanning
 # PART-1, PART-2 and PART-3 in turn every three seconds, with the file server
-# of their pictures on $scan_port. The test scanner's driver stands in for
-# the reader's ("barcode").
+# of their pictures on $scan_port. The test scanner's driver, which hands
+# over each code without its line end, stands in for the reader's
+# ("barcode") in this project.
 start_sample_scanner() {
     rm "$project/drivers"
     mkdir "$project/drivers"
     ln -s "$app/drivers/"*.so "$project/drivers/"
-    ln -s "$app/drivers/libtest_scanner_drv.so" "$project/drivers/libbarcode.so"
+    ln -sf "$app/drivers/libtest_scanner_drv.so" "$project/drivers/libbarcode.so"
     local out="$project/scanner.out"
     "$app/hmi_scanner_peer" --root "$HMI_ROOT_DIR" --device ttyO1 --files "$root/testing/fixtures/scanner" \
         --port "$scan_port" --every 3000 --loop PART-1 PART-2 PART-3 >"$out" 2>&1 &

@@ -151,10 +151,12 @@ TEST_F(BridgeDriverServerTest, AKilledServerIsStartedAgainAndValuesResume)
     // The socket still counts as connected: reads go on with the last value.
     EXPECT_EQ(read(driver), realBytes(21.5f));
     EXPECT_FALSE(driver.write(&channel, bridgeCommand("AI.1.85"), realBytes(7.0f)));
-    // The next call cannot connect and starts a new server.
+    // The next call cannot connect and starts a new server. Its "restart
+    // BACnet IPC server..." stands in the image only until the new server's
+    // first write, so a read may never see it here; the stand-in server's
+    // test checks that text, this one the new server's start.
     QStringList texts;
     ASSERT_TRUE(readsValue(driver, realBytes(21.5f), &texts)) << driver.getLastError().toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("restart BACnet IPC server..."))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("initialize..."))) << texts.join('|').toStdString();
     const qint64 second = serverPid();
     EXPECT_GT(second, 0);

@@ -21,7 +21,6 @@ void DataLoggerRingFile::setPath(const QString &path)
         return;
     close();
     m_path = path;
-    m_folderMade = false;
     m_changedElsewhere = true;
 }
 
@@ -67,15 +66,20 @@ QFile *DataLoggerRingFile::open(Access access)
 
 bool DataLoggerRingFile::openHeld(Access access)
 {
-    DataLoggerFileSystem *fileSystem = DataLoggerFileSystem::instance();
-    if (access == Write && !m_folderMade)
-        m_folderMade = fileSystem->makePath(QFileInfo(m_path).absolutePath());
-    m_file = fileSystem->file(m_path);
+    if (tryOpen(access))
+        return true;
+    if (access != Write)
+        return false;
+    // The folder is made when the file is first made, and again when it went.
+    return DataLoggerFileSystem::instance()->makePath(QFileInfo(m_path).absolutePath()) && tryOpen(access);
+}
+
+bool DataLoggerRingFile::tryOpen(Access access)
+{
+    m_file = DataLoggerFileSystem::instance()->file(m_path);
     m_writable = m_file->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (!m_writable && (access == Write || !m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))) {
-        // The folder may have gone with the file.
-        m_folderMade = false;
-        m_file.reset();
+        close();
         return false;
     }
     struct stat info;

@@ -12,9 +12,9 @@ class QFile;
 // A group's ring file, opened once and kept open, so that a record or a
 // read costs no open and no folder check. Before each use the path is
 // looked at (one stat): a file that was removed or replaced is let go and
-// the one now at the path opened; its folder is made when a file is to be
-// created, and again after that failed. Not thread-safe: the group's file
-// lock guards it.
+// the one now at the path opened. Its folder is made only when a file to
+// be written cannot be opened without it. Not thread-safe: the group's
+// file lock guards it.
 class DataLoggerRingFile
 {
 public:
@@ -55,12 +55,12 @@ private:
     };
     bool lookAtPath(Stamp &found) const;
     bool openHeld(Access access);
+    bool tryOpen(Access access);
     static Stamp stampOf(const struct stat &info);
 
     QString m_path;
     std::unique_ptr<QFile> m_file;
     bool m_writable = false;
-    bool m_folderMade = false;
     Stamp m_held;   // the file that m_file has open
     Stamp m_noted;  // that file as the group last left it
     bool m_changedElsewhere = true;

@@ -72,7 +72,9 @@ struct DataLoggerRingHead
 // record operations are safe from the trigger threads, the worker pool and
 // the GUI thread: FRAM slots are guarded by the group's FRAM lock, the ring
 // file and its head by the file lock, so a reader never sees a batch or a
-// head that a move has only partly written.
+// head that a move has only partly written. The ring file stays open
+// between uses; backups of the group run one after the other, each from
+// where the last one ended.
 class DataLoggerGroup : public QObject
 {
     Q_OBJECT

@@ -41,16 +41,18 @@ QString FileFram::defaultPath()
     return AppPaths::filePath(RESERVE_PATH + QStringLiteral("/fram"));
 }
 
-bool FileFram::ensureFile()
+bool FileFram::openFile()
 {
-    QFile file(m_path);
-    if (file.exists() && file.size() == PFram::Size)
+    if (m_file)
         return true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (!file.open(QIODevice::ReadWrite) || !file.resize(PFram::Size)) {
-        qWarning() << "FileFram: cannot make" << m_path << file.errorString();
+    auto file = std::make_unique<QFile>(m_path);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)
+        || (file->size() != qint64(PFram::Size) && !file->resize(PFram::Size))) {
+        qWarning() << "FileFram: cannot make" << m_path << file->errorString();
         return false;
     }
+    m_file = std::move(file);
     return true;
 }
 
@@ -58,13 +60,12 @@ bool FileFram::read(quint32 address, char *buffer, quint32 length)
 {
     QMutexLocker locker(&m_mutex);
     QByteArray bytes(int(length), '\0');
-    QFile file(m_path);
-    const bool ok = ensureFile() && file.open(QIODevice::ReadOnly)
-                    && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
-                           return file.seek(at) && file.read(bytes.data() + done, run) == qint64(run);
-                       });
+    const bool ok = openFile() && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
+        return m_file->seek(at) && m_file->read(bytes.data() + done, run) == qint64(run);
+    });
     if (!ok) {
         qDebug() << "PFram::FM25V02_READ fail";
+        m_file.reset();
         return false;
     }
     std::memcpy(buffer, bytes.constData(), length);
@@ -74,13 +75,12 @@ bool FileFram::read(quint32 address, char *buffer, quint32 length)
 bool FileFram::write(quint32 address, const char *buffer, quint32 length)
 {
     QMutexLocker locker(&m_mutex);
-    QFile file(m_path);
-    const bool ok = ensureFile() && file.open(QIODevice::ReadWrite)
-                    && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
-                           return file.seek(at) && file.write(buffer + done, run) == qint64(run);
-                       })
-                    && file.flush();
-    if (!ok)
+    const bool ok = openFile() && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
+        return m_file->seek(at) && m_file->write(buffer + done, run) == qint64(run);
+    });
+    if (!ok) {
         qDebug() << "PFram::FM25V02_WRITE fail" << m_path;
+        m_file.reset();
+    }
     return ok;
 }

@@ -3,11 +3,16 @@
 
 #include "pfram.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QString>
 
+#include <memory>
+
 // The settings memory of a machine without the chip: a file of the chip's
-// size, made with zeros when missing. Addresses wrap as on the chip.
+// size, made with zeros when missing. Addresses wrap as on the chip. The
+// file is opened on first use and kept open, as the chip's device is;
+// after a failed read or write it is opened again.
 class FileFram : public PFram
 {
 public:
@@ -22,10 +27,11 @@ public:
     static QString defaultPath();
 
 private:
-    bool ensureFile();
+    bool openFile();
 
     QString m_path;
     QMutex m_mutex;
+    std::unique_ptr<QFile> m_file;
 };
 
 #endif // FILEFRAM_H

@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QDebug>
-#include <QFile>
 #include <QtEndian>
 
 namespace {
@@ -44,14 +43,7 @@ QByteArray DataLoggerService::getRecordDataByIndex(int g, int index)
         int slot = index - inFile;
         return group->getRecordInFRAM(slot);
     }
-    QFile file(group->fileName());
-    if (!file.exists())
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "DataLoggerService::getRecordDataByIndex Open " << file.fileName() << "fail!!";
-        return QByteArray();
-    }
-    return group->getRecordInBuff(index, file);
+    return group->getRecordInLogFile(index);
 }
 
 bool DataLoggerService::getAllLog(int g, QList<QByteArray> &records)
@@ -67,15 +59,13 @@ bool DataLoggerService::getAllLog(int g, QList<QByteArray> &records)
         last = time;
     };
     const int inFile = numLogRecordsInBufferFile(g);
-    QFile file(group->fileName());
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            qDebug() << "DataLoggerService::getAllLog Open " << file.fileName() << "fail!!";
+    if (group->isLogFileExist()) {
+        QByteArray bytes;
+        if (!group->readLogFile(bytes)) {
+            qDebug() << "DataLoggerService::getAllLog Open " << group->fileName() << "fail!!";
             return false;
         }
-        QByteArray bytes = file.readAll();
         qDebug() << "DataLoggerService::getAllLog read size = " << bytes.size();
-        file.close();
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::ReadOnly)) {
             qDebug() << "DataLoggerService::getAllLog Open buffer fail!!";

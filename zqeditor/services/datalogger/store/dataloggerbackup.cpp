@@ -18,6 +18,8 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace {
@@ -159,6 +161,64 @@ QString DataLoggerGroup::titleLine() const
     return line + QLatin1Char('\n');
 }
 
+// The ring file's records from where the last backup left it, when that
+// skips only records older than `threshold`, which no backup writes; else
+// all of them. Read in runs of adjacent slots, under the file lock, so
+// that no move is seen half done. `skipped` tells which records were left
+// out: those numbered below `next`, none newer than `newest`.
+QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint32 threshold, BackupMark &skipped)
+{
+    QMutexLocker locker(&m_fileLock);
+    DataLoggerRingFile &ring = ringFile();
+    if (ring.takeChangedElsewhere())
+        forgetBackupMark();
+    const int held = m_ringHead.recordsInFile;
+    const qint64 oldest = m_recordsMoved - held;
+    skipped = BackupMark{oldest, std::numeric_limits<qint32>::min(), m_ringLayout};
+    int from = 0;
+    if (m_backupMark.layout == m_ringLayout && m_backupMark.newest < threshold && m_backupMark.next > oldest) {
+        // The newest record is read all the same: its time is the backup's last.
+        from = int(qMin<qint64>(m_backupMark.next - oldest, held - 1));
+        skipped = BackupMark{oldest + from, m_backupMark.newest, m_ringLayout};
+    }
+
+    QList<QByteArray> records;
+    QFile *file = ring.open(DataLoggerRingFile::Read);
+    const int size = recordsTotalSize();
+    for (int i = from; i < held;) {
+        const qint64 start = recordFileOffset(qMin(i, m_maxRecords));
+        int run = 1;
+        while (i + run < held && recordFileOffset(qMin(i + run, m_maxRecords)) == start + qint64(run) * size)
+            ++run;
+        QByteArray bytes;
+        if (file && file->seek(start))
+            bytes = file->read(qint64(run) * size);
+        else if (file)
+            qDebug() << "DataLoggerGroup::getRecordInBuff seek fail";
+        for (int k = 0; k < run; ++k)
+            records.append(bytes.mid(k * size, size));
+        i += run;
+    }
+    return records;
+}
+
+// The next backup starts from `last`: the ring's records up to the first
+// one that is not older than it need not be read again.
+void DataLoggerGroup::markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint32 last)
+{
+    BackupMark mark = skipped;
+    for (const QByteArray &record : ringRecords) {
+        const qint32 time = recordTime(record);
+        if (time >= last)
+            break;
+        mark.newest = qMax(mark.newest, time);
+        ++mark.next;
+    }
+    QMutexLocker locker(&m_fileLock);
+    if (mark.layout == m_ringLayout)
+        m_backupMark = mark;
+}
+
 // Writes the records newer than the last backup: the ring file's, then
 // the snapshot's first `framCount` slots. Keeps the last time read.
 bool DataLoggerGroup::writeBackupLines(QTextStream &out, int framCount, bool manual)
@@ -177,9 +237,10 @@ bool DataLoggerGroup::writeBackupLines(QTextStream &out, int framCount, bool man
         out << '\n';
         threshold = time;
     };
-    const int held = ringHead().recordsInFile;
-    for (int i = 0; i < held; ++i)
-        writeIfNew(getRecordInLogFile(i));
+    BackupMark skipped;
+    const QList<QByteArray> ring = ringRecordsForBackup(threshold, skipped);
+    for (const QByteArray &record : ring)
+        writeIfNew(record);
     qDebug() << "dataloggroup::runbackup _time1" << last;
     for (int k = 0; k < framCount; ++k)
         writeIfNew(getRecordInSnapFRAM(k));
@@ -188,6 +249,7 @@ bool DataLoggerGroup::writeBackupLines(QTextStream &out, int framCount, bool man
     if (out.status() != QTextStream::Ok)
         return false;
     m_lastBackupTime = QDateTime::fromSecsSinceEpoch(last);
+    markBackupEnd(ring, skipped, last);
     qDebug() << "datalogger backup last backup time" << m_lastBackupTime;
     return true;
 }
@@ -196,6 +258,8 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
 {
     if (!m_backupEnabled)
         return false;
+    // Backups of one group follow one another: each starts where the last ended.
+    QMutexLocker backupLocker(&m_backupLock);
     snapFRAM();
     emit showMessage(tr("Datalog"), m_logName + tr(" backup start"), true);
     const QString path = manual ? manualBackupFileFullName() : backupFileFullName();

@@ -2,6 +2,7 @@
 #define DATALOGGERGROUP_H
 
 #include "communicatorcommand.h"
+#include "dataloggerringfile.h"
 #include "i18nstring.h"
 
 #include <QByteArray>
@@ -71,7 +72,9 @@ struct DataLoggerRingHead
 // record operations are safe from the trigger threads, the worker pool and
 // the GUI thread: FRAM slots are guarded by the group's FRAM lock, the ring
 // file and its head by the file lock, so a reader never sees a batch or a
-// head that a move has only partly written.
+// head that a move has only partly written. The ring file stays open
+// between uses; backups of the group run one after the other, each from
+// where the last one ended.
 class DataLoggerGroup : public QObject
 {
     Q_OBJECT
@@ -206,6 +209,9 @@ public:
     // a move does; used directly by groups that have no FRAM area.
     bool appendToLogFile(const QByteArray &batch, int count);
     QByteArray getRecordInLogFile(int i);
+    // The whole ring file; false when it exists but cannot be read (bytes
+    // then empty), true with no bytes when there is none.
+    bool readLogFile(QByteArray &bytes);
     QByteArray getRecordInBuff(int i, QIODevice &device) const;
     int getLogFileTime_t(int i);
     int getLogFileStartTime_t();
@@ -241,14 +247,20 @@ private:
     bool appendRecordClock(QByteArray &record) const;
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
-    bool writeBatch(const QByteArray &batch, int count);
-    bool writeRingHead(const DataLoggerRingHead &head);
+    QFile *openForMove(bool &existed);
+    bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count);
+    bool writeRingHead(QFile &file, const DataLoggerRingHead &head);
     void loadRingHead();
     bool relayRing(QFile &file, const DataLoggerRingHead &head, int fileSlots);
     void report(const char *text);
     QString backupFileIn(const QString &name) const;
     QString titleLine() const;
     bool writeBackupLines(QTextStream &out, int framCount, bool manual);
+    DataLoggerRingFile &ringFile();
+    struct BackupMark;
+    QList<QByteArray> ringRecordsForBackup(qint32 threshold, BackupMark &skipped);
+    void markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint32 last);
+    void forgetBackupMark() { ++m_ringLayout; }
 
     // Settings.
     int m_id = 0;
@@ -289,6 +301,23 @@ private:
     QByteArray m_framSnapshot;
     QMutex m_framLock;
     mutable QMutex m_fileLock;
+    QMutex m_backupLock;
+    DataLoggerRingFile m_ringFile;
+    int m_ringFileId = -1;
+    // Records moved into the ring since its head was loaded, laid out anew
+    // or cleared: the ring holds numbers m_recordsMoved - recordsInFile on.
+    qint64 m_recordsMoved = 0;
+    // Where the last backup left the ring: every record numbered below
+    // `next` that is still in the ring has a time of at most `newest`. It
+    // holds while the ring keeps the layout of `layout`.
+    struct BackupMark
+    {
+        qint64 next = -1;
+        qint32 newest = 0;
+        quint64 layout = 0;
+    };
+    quint64 m_ringLayout = 1;
+    BackupMark m_backupMark;
 };
 
 KDataStream &operator<<(KDataStream &stream, const DataLoggerGroup &group);

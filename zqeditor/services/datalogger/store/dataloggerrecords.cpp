@@ -274,7 +274,21 @@ QString DataLoggerGroup::safeLogName()
 
 QString DataLoggerGroup::fileName()
 {
-    return dataloggerFilePath() + QDir::separator() + safeLogName() + QLatin1Char('_') + QString::number(m_id);
+    QMutexLocker locker(&m_fileLock);
+    return ringFile().path();
+}
+
+// Named once per id; the folder is made when the file is first written.
+// The caller holds the file lock.
+DataLoggerRingFile &DataLoggerGroup::ringFile()
+{
+    if (m_ringFileId != m_id || m_ringFile.path().isEmpty()) {
+        const QString folder = QDir(AppPaths::filePath(QStringLiteral("datalogger"))).absolutePath();
+        m_ringFile.setPath(folder + QDir::separator() + safeLogName() + QLatin1Char('_') + QString::number(m_id));
+        m_ringFileId = m_id;
+        forgetBackupMark();
+    }
+    return m_ringFile;
 }
 
 bool DataLoggerGroup::isLogFileExist()
@@ -360,39 +374,59 @@ bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
     count = qMin(count, m_maxRecords);
     QMutexLocker locker(&m_fileLock);
     // A head from an older ring size is brought back into the ring.
+    const DataLoggerRingHead loaded = m_ringHead;
     if (m_ringHead.tailSlot < 0 || m_ringHead.tailSlot >= m_maxRecords)
         m_ringHead.tailSlot = 0;
     m_ringHead.recordsInFile = qBound(0, m_ringHead.recordsInFile, m_maxRecords);
+    if (m_ringHead.tailSlot != loaded.tailSlot || m_ringHead.recordsInFile != loaded.recordsInFile) {
+        forgetBackupMark();
+        m_recordsMoved = m_ringHead.recordsInFile;
+    }
     const DataLoggerRingHead before = m_ringHead;
-    if (!writeBatch(batch, count))
-        return false;
-    logFileRecordsCountAdd(count);
-    if (!writeRingHead(m_ringHead)) {
-        m_ringHead = before;
+    bool existed = false;
+    QFile *file = openForMove(existed);
+    if (!file || !writeBatch(*file, existed, batch, count)) {
+        // Slots may hold part of the batch now.
+        forgetBackupMark();
         return false;
     }
+    logFileRecordsCountAdd(count);
+    if (!writeRingHead(*file, m_ringHead)) {
+        m_ringHead = before;
+        forgetBackupMark();
+        return false;
+    }
+    m_recordsMoved += count;
+    ringFile().noteOwnWrite();
     return true;
 }
 
-// The batch goes to its slots, the head after it: a move cut short by a
-// power loss leaves the old head, which does not count the batch.
-bool DataLoggerGroup::writeBatch(const QByteArray &batch, int count)
+QFile *DataLoggerGroup::openForMove(bool &existed)
 {
-    QFile file(fileName());
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::ReadWrite)) {
+    DataLoggerRingFile &ring = ringFile();
+    existed = ring.exists();
+    QFile *file = ring.open(DataLoggerRingFile::Write);
+    if (!file) {
         if (existed) {
             report("Open datalog buffer file fail");
         } else {
-            qDebug() << "DataLoggerGroup::FRAM2File " << file.fileName();
+            qDebug() << "DataLoggerGroup::FRAM2File " << ring.path();
             report("Init datalog buffer file fail ");
         }
-        return false;
     }
+    return file;
+}
+
+// The batch goes to its slots, the head after it: a move cut short by a
+// power loss leaves the old head, which does not count the batch. A file
+// that failed is let go, so that the next move opens it again.
+bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &batch, int count)
+{
     // A new file, one left by a clear, or one of a smaller ring gets its full size.
     if (file.size() < logFileSize() && !file.resize(logFileSize())) {
         report("Resize datalog buffer file fail ");
         report("Datalog buffer file write fail 1");
+        ringFile().close();
         return false;
     }
     // A batch that passes the end of the ring goes on at its start.
@@ -402,20 +436,18 @@ bool DataLoggerGroup::writeBatch(const QByteArray &batch, int count)
     if (ok && count > first)
         ok = writeAt(file, RingHeadSize, batch.mid(first * size));
     ok = ok && syncToStorage(file);
-    if (!ok)
+    if (!ok) {
         report(existed ? "Datalog buffer file write fail 2" : "Datalog buffer file write fail 1");
+        ringFile().close();
+    }
     return ok;
 }
 
-bool DataLoggerGroup::writeRingHead(const DataLoggerRingHead &head)
+bool DataLoggerGroup::writeRingHead(QFile &file, const DataLoggerRingHead &head)
 {
-    QFile file(fileName());
-    if (!file.open(QIODevice::ReadWrite)) {
-        report("Open datalog buffer file fail");
-        return false;
-    }
     if (!writeAt(file, 0, head.toBytes()) || !syncToStorage(file)) {
         report("Datalog buffer file head write fail 3");
+        ringFile().close();
         return false;
     }
     return true;
@@ -438,7 +470,9 @@ void DataLoggerGroup::loadRingHead()
 {
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
-    QFile file(fileName());
+    m_recordsMoved = 0;
+    forgetBackupMark();
+    QFile file(ringFile().path());
     if (!file.open(QIODevice::ReadOnly))
         return;
     const DataLoggerRingHead stored = DataLoggerRingHead::fromBytes(file.read(DataLoggerRingHead::Size));
@@ -452,12 +486,13 @@ void DataLoggerGroup::loadRingHead()
         qWarning() << "DataLoggerGroup: the head of" << file.fileName() << "counts" << stored.recordsInFile
                    << "records from slot" << stored.tailSlot << "in" << fileSlots << "slots; it is taken as"
                    << m_ringHead.recordsInFile << "from slot" << m_ringHead.tailSlot;
+    m_recordsMoved = m_ringHead.recordsInFile;
 }
 
 void DataLoggerGroup::fitRingToMaxRecords()
 {
     QMutexLocker locker(&m_fileLock);
-    QFile file(fileName());
+    QFile file(ringFile().path());
     if (m_maxRecords <= 0 || !file.open(QIODevice::ReadOnly)) {
         m_ringHead = DataLoggerRingHead();
         return;
@@ -473,6 +508,8 @@ void DataLoggerGroup::fitRingToMaxRecords()
         m_ringHead.recordsInFile = qMin(m_ringHead.recordsInFile, m_maxRecords);
         m_ringHead.tailSlot = m_ringHead.recordsInFile % m_maxRecords;
     }
+    m_recordsMoved = m_ringHead.recordsInFile;
+    forgetBackupMark();
 }
 
 // Writes the newest records of a ring of `fileSlots` slots (as `head` counts
@@ -496,9 +533,11 @@ bool DataLoggerGroup::relayRing(QFile &file, const DataLoggerRingHead &head, int
     relaid.recordsInFile = kept;
     relaid.tailSlot = kept % m_maxRecords;
     ring.replace(0, DataLoggerRingHead::Size, relaid.toBytes());
-    QSaveFile out(fileName());
+    QSaveFile out(ringFile().path());
     if (!out.open(QIODevice::WriteOnly) || out.write(ring) != ring.size() || !out.commit())
         return false;
+    // The laid-out ring is a new file.
+    ringFile().close();
     qDebug() << "DataLoggerGroup: the ring of" << fileSlots << "fileSlots is laid out anew in" << m_maxRecords << "fileSlots,"
              << kept << "records kept";
     m_ringHead = relaid;
@@ -508,10 +547,22 @@ bool DataLoggerGroup::relayRing(QFile &file, const DataLoggerRingHead &head, int
 QByteArray DataLoggerGroup::getRecordInLogFile(int i)
 {
     QMutexLocker locker(&m_fileLock);
-    QFile file(fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return getRecordInBuff(qMin(i, m_maxRecords), file);
+    QFile *file = ringFile().open(DataLoggerRingFile::Read);
+    return file ? getRecordInBuff(qMin(i, m_maxRecords), *file) : QByteArray();
+}
+
+bool DataLoggerGroup::readLogFile(QByteArray &bytes)
+{
+    QMutexLocker locker(&m_fileLock);
+    bytes.clear();
+    DataLoggerRingFile &ring = ringFile();
+    QFile *file = ring.open(DataLoggerRingFile::Read);
+    if (!file)
+        return !ring.exists();
+    if (!file->seek(0))
+        return false;
+    bytes = file->readAll();
+    return true;
 }
 
 QByteArray DataLoggerGroup::getRecordInBuff(int i, QIODevice &device) const
@@ -547,10 +598,14 @@ void DataLoggerGroup::clearLogCountInFile()
 {
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
-    QFile file(fileName());
-    if (file.open(QIODevice::ReadWrite)) {
-        writeAt(file, 0, m_ringHead.toBytes());
-        syncToStorage(file);
+    m_recordsMoved = 0;
+    forgetBackupMark();
+    DataLoggerRingFile &ring = ringFile();
+    if (QFile *file = ring.open(DataLoggerRingFile::Write)) {
+        if (writeAt(*file, 0, m_ringHead.toBytes()) && syncToStorage(*file))
+            ring.noteOwnWrite();
+        else
+            ring.close();
     }
     m_logFullNoticeSent = false;
 }

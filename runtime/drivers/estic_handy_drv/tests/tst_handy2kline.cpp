@@ -7,7 +7,7 @@
 #include "driversetting.h"
 #include "handy2ktesting.h"
 #include "interface.h"
-#include "pushingcontroller.h"
+#include "ptyline.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -51,9 +51,9 @@ protected:
         ASSERT_TRUE(controller.start()) << qPrintable(controller.lastError());
         // A second holder of the line, so that closing the channel does not
         // end the pty pair.
-        m_holder = ::open(QFile::encodeName(controller.linePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        m_holder = ::open(QFile::encodeName(controller.runtimeSide()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(m_holder, 0);
-        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, controller.linePath(), 9600, 8, 0, 0);
+        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, controller.runtimeSide(), 9600, 8, 0, 0);
         ASSERT_NO_FATAL_FAILURE(openChannel());
     }
 
@@ -87,8 +87,8 @@ protected:
     // Pushes a valid frame of `text` and waits until its result is read.
     void store(const QByteArray &text = handyText())
     {
-        ASSERT_TRUE(controller.push(handyFrame(text)));
-        ASSERT_EQ(controller.answers(), ack);
+        ASSERT_TRUE(controller.device().send(handyFrame(text)));
+        ASSERT_EQ(controller.device().receive(1, 3000), ack);
         ASSERT_TRUE(waitUntil([&] { return read("DATE", Type::BlockType, 12) == text.mid(12, 12); }));
     }
 
@@ -97,7 +97,7 @@ protected:
         return waitUntil([&] { return driver.hasError() && driver.getLastError() == QLatin1String(text); });
     }
 
-    PushingController controller;
+    PtyLine controller;
     std::unique_ptr<Interface> channel;
     DriverHandy2kType4 driver;
 
@@ -112,8 +112,8 @@ private:
 TEST_F(Handy2kLine, AValidRecordIsAcknowledgedAndStored)
 {
     EXPECT_EQ(read("DIRTY", Type::BitType), QByteArray(1, '\0'));
-    ASSERT_TRUE(controller.push(handyFrame(handyText())));
-    EXPECT_EQ(controller.answers(), ack);
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText())));
+    EXPECT_EQ(controller.device().receive(1, 3000), ack);
     EXPECT_TRUE(waitUntil([&] { return read("DIRTY", Type::BitType) == "\x01"; }));
     EXPECT_FLOAT_EQ(firstNumber(), 12.5f);
     EXPECT_FALSE(driver.hasError());
@@ -122,8 +122,8 @@ TEST_F(Handy2kLine, AValidRecordIsAcknowledgedAndStored)
 TEST_F(Handy2kLine, AWrongSumGetsNakAndReadsGiveNothingUntilAValidRecord)
 {
     ASSERT_NO_FATAL_FAILURE(store());
-    ASSERT_TRUE(controller.push(handyFrame(handyText("010212345678231231235959O 99 1 1 1"), 1)));
-    EXPECT_EQ(controller.answers(), nak);
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText("010212345678231231235959O 99 1 1 1"), 1)));
+    EXPECT_EQ(controller.device().receive(1, 3000), nak);
     EXPECT_TRUE(errorIs("checksum error"));
     const struct
     {
@@ -144,8 +144,8 @@ TEST_F(Handy2kLine, AWrongSumGetsNakAndReadsGiveNothingUntilAValidRecord)
 TEST_F(Handy2kLine, ANonZeroClearCommErrEndsTheErrorAndTheResultStaysAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(store());
-    ASSERT_TRUE(controller.push(handyFrame(handyText(), 7)));
-    EXPECT_EQ(controller.answers(), nak);
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText(), 7)));
+    EXPECT_EQ(controller.device().receive(1, 3000), nak);
     ASSERT_TRUE(errorIs("checksum error"));
 
     EXPECT_TRUE(write("CLEARCOMMERR", QByteArray(1, '\0')));
@@ -178,9 +178,9 @@ TEST_F(Handy2kLine, FramesThatCarryNoRecordGetNoAnswerAndTellWhy)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(write("CLEARCOMMERR", "\x01"));
-        ASSERT_TRUE(controller.push(c.bytes));
+        ASSERT_TRUE(controller.device().send(c.bytes));
         EXPECT_TRUE(errorIs(c.error)) << c.what << ": " << qPrintable(driver.getLastError());
-        EXPECT_TRUE(controller.answers(1, 700).isEmpty()) << c.what;
+        EXPECT_TRUE(controller.device().receive(1, 700).isEmpty()) << c.what;
         ASSERT_TRUE(write("CLEARCOMMERR", "\x01"));
         EXPECT_FLOAT_EQ(firstNumber(), 12.5f) << c.what;
     }
@@ -274,10 +274,10 @@ TEST_F(Handy2kLine, RecordsSplitAcrossReadsAreTakenWhole)
     ::usleep(500 * 1000);
     const QByteArray frame = handyFrame(handyText("010212345678231231235959N 42 1 1 1"));
     for (int at = 0; at < frame.size(); at += 10) {
-        ASSERT_TRUE(controller.push(frame.mid(at, 10)));
+        ASSERT_TRUE(controller.device().send(frame.mid(at, 10)));
         ::usleep(40 * 1000);
     }
-    EXPECT_EQ(controller.answers(), ack);
+    EXPECT_EQ(controller.device().receive(1, 3000), ack);
     EXPECT_TRUE(waitUntil([&] { return firstNumber() == 42.0f; }));
     EXPECT_EQ(read("REGB2", Type::ByteType), "\x01");
 }
@@ -293,8 +293,8 @@ TEST_F(Handy2kLine, NoHalfRecordIsEverRead)
     std::atomic<bool> pushing{true};
     std::thread pusher([&] {
         for (int i = 0; i < 30; ++i) {
-            controller.push(i % 2 ? second : first);
-            controller.answers(1, 1000);
+            controller.device().send(i % 2 ? second : first);
+            controller.device().receive(1, 1000);
         }
         pushing = false;
     });
@@ -313,7 +313,7 @@ TEST_F(Handy2kLine, NoHalfRecordIsEverRead)
 TEST_F(Handy2kLine, TheControllerGoneAndBackResumesWithItsNextRecord)
 {
     ASSERT_NO_FATAL_FAILURE(store());
-    ASSERT_TRUE(controller.push(handyFrame(handyText()).left(25)));
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText()).left(25)));
     EXPECT_TRUE(errorIs("packet loss or invalid packet"));
     // Gone for a while: nothing comes, nothing is read.
     QElapsedTimer gone;
@@ -321,8 +321,8 @@ TEST_F(Handy2kLine, TheControllerGoneAndBackResumesWithItsNextRecord)
     while (!gone.hasExpired(1000))
         EXPECT_TRUE(read("REGF0", Type::DWordType).isEmpty());
 
-    ASSERT_TRUE(controller.push(handyFrame(handyText("010212345678240101000000O 8.5 1 1 1"))));
-    EXPECT_EQ(controller.answers(), ack);
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText("010212345678240101000000O 8.5 1 1 1"))));
+    EXPECT_EQ(controller.device().receive(1, 3000), ack);
     const QByteArray back = floatBytes(8.5f);
     EXPECT_TRUE(waitUntil([&] {
         const QByteArray value = read("REGF0", Type::DWordType);
@@ -345,14 +345,14 @@ TEST_F(Handy2kLine, TheListenerStopsWithTheLinkAndStartsAgainAfterAReconnect)
     EXPECT_FALSE(driver.hasError());
     EXPECT_FALSE(write("NOWHERE", "\x01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid writing address: NOWHERE"));
-    ASSERT_TRUE(controller.push(handyFrame(handyText("010212345678240101000000O 5 1 1 1"))));
-    EXPECT_TRUE(controller.answers(1, 800).isEmpty());
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText("010212345678240101000000O 5 1 1 1"))));
+    EXPECT_TRUE(controller.device().receive(1, 800).isEmpty());
 
     ASSERT_TRUE(channel->connect());
     // The next access starts a listener, which may still find the record
     // pushed while the line was closed.
     EXPECT_EQ(read("DIRTY", Type::BitType).size(), 1);
-    const QByteArray late = controller.answers(1, 1000);
+    const QByteArray late = controller.device().receive(1, 1000);
     EXPECT_TRUE(late.isEmpty() || late == ack) << late.toHex().constData();
     ASSERT_NO_FATAL_FAILURE(store(handyText("010212345678240202000000O 6 1 1 1")));
     EXPECT_FLOAT_EQ(firstNumber(), 6.0f);

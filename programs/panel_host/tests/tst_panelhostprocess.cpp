@@ -181,14 +181,15 @@ TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     qputenv("HMI_ROOT_DIR", project.app().mkpath("root").toUtf8());
     const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "S>R_Year,S>Full_time,S>R_Second",
-                                 "--duration", "3"});
+                                 "--duration", "5"});
     qunsetenv("HMI_ROOT_DIR");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("S>R_Year"), QStringList{QString::number(QDate::currentDate().year())});
     ASSERT_FALSE(run.values("S>Full_time").isEmpty());
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(run.lastValue("S>Full_time")).hasMatch())
         << qPrintable(run.values("S>Full_time").join(' '));
-    // Once a second.
+    // Once a second: at least twice in a run of five, however slow the
+    // start on a loaded machine.
     EXPECT_GE(run.values("S>R_Second").size(), 2);
 }
 

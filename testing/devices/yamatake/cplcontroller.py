@@ -118,7 +118,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import devicekit  # noqa: E402
 
-STX, ETX, CR, LF = 0x02, 0x03, 0x0D, 0x0A
+STX, ETX = 0x02, 0x03
 SUBADDRESS = b"00"
 DEVICE_CODE = b"X"
 WORDS = 65536
@@ -139,13 +139,16 @@ SIGNED = re.compile(rb"0|-?[1-9][0-9]*")
 
 
 class Model:
-    def __init__(self, name, highest_station, most_words):
-        self.name, self.highest_station, self.most_words = name, highest_station, most_words
+    """The stations a model takes, and the commands it knows with the most
+    words each carries."""
+
+    def __init__(self, highest_station, most_words):
+        self.highest_station, self.most_words = highest_station, most_words
 
 
 MODELS = {
-    "sdc": Model("sdc", 127, {"RS": 101, "WS": 101, "RD": 101, "WD": 101, "RU": 28, "WU": 28}),
-    "nx": Model("nx", 255, {"RD": 28, "WD": 27}),
+    "sdc": Model(127, {"RS": 101, "WS": 101, "RD": 101, "WD": 101, "RU": 28, "WU": 28}),
+    "nx": Model(255, {"RD": 28, "WD": 27}),
 }
 
 
@@ -354,7 +357,6 @@ class CplController(devicekit.Device):
             reply = reply[:-4] + b"%02X" % ((int(reply[-4:-2], 16) + 1) % 256) + b"\r\n"
         elif mode == "short":
             reply = reply[:max(0, int(fault.get("length", 12)) - 2)] + b"\r\n"
-        self.last_answer = time.monotonic()
         return reply
 
     def count(self, element):
@@ -465,7 +467,14 @@ class CplController(devicekit.Device):
 
 
 class CplLine(devicekit.Server):
-    """The kit's server with the controller's own control orders."""
+    """The kit's server, telling the controller when an answer went out,
+    with the controller's own control orders."""
+
+    def handle(self, session, request):
+        sent = len(self.replies)
+        super().handle(session, request)
+        if len(self.replies) > sent:
+            self.device.last_answer = time.monotonic()
 
     def command(self, order):
         op = order["op"]

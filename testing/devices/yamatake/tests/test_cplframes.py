@@ -254,8 +254,7 @@ class Log(unittest.TestCase):
             {"station": 3, "command": "RD", "end": None},
             {"station": None, "command": None, "end": None},
         ])
-        self.assertIsNone(device.frames[0]["gap_ms"])
-        self.assertGreaterEqual(device.frames[1]["gap_ms"], 0)
+        self.assertEqual([f["gap_ms"] for f in device.frames], [None] * 5, "no answer went out on a line")
         self.assertLessEqual(device.frames[0]["at_ms"], device.frames[1]["at_ms"])
         self.assertEqual(device.areas["TAKEN"].values[cplcontroller.REFUSED], 2)
 

@@ -173,10 +173,17 @@ TEST_F(CplController, TheGapLoggedIsAtLeastThePauseOfTheMaster)
     ASSERT_NO_FATAL_FAILURE(start({"--model", "nx"}));
     expectAnswer("0100XRD00000001", "0100X00" "0000");
     QThread::msleep(30);
+    ASSERT_TRUE(device().fault(QStringLiteral("silence")));
+    expectSilence(framed("0100XRD00000001"));
     expectAnswer("0100XRD00000001", "0100X00" "0000");
     const QJsonArray log = frames();
-    ASSERT_EQ(log.size(), 2);
-    EXPECT_GE(log[1].toObject().value(QStringLiteral("gap_ms")).toDouble(), 30.0);
+    ASSERT_EQ(log.size(), 3);
+    const auto number = [&log](int frame, const char *name) {
+        return log[frame].toObject().value(QLatin1String(name)).toDouble();
+    };
+    EXPECT_GE(number(1, "gap_ms"), 30.0);
+    EXPECT_NEAR(number(2, "gap_ms") - number(1, "gap_ms"), number(2, "at_ms") - number(1, "at_ms"), 0.01)
+        << "a frame left unanswered sends nothing to measure the gap from";
 }
 
 TEST_F(CplController, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)

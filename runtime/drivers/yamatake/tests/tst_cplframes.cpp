@@ -46,7 +46,7 @@ TEST(CplFrames, WordFieldsArePaddedAndValuesAreTwosComplement)
     EXPECT_EQ(Cpl::rdCommand("10", 0x1A), "RD0010001A");
     EXPECT_EQ(Cpl::rdCommand("a0", 1), "RD00A00001");
     EXPECT_EQ(Cpl::hexWordField(quint16(0xBEEF)), "BEEF");
-    EXPECT_EQ(Cpl::wdCommand("0064", words({0, 0, 0xFF, 0xFF, 0x34, 0x12})), "WD006400000FFFF1234");
+    EXPECT_EQ(Cpl::wdCommand("0064", words({0, 0, 0xFF, 0xFF, 0x34, 0x12})), "WD00640000FFFF1234");
     // An odd last byte is a word whose high byte is 0.
     EXPECT_EQ(Cpl::wdCommand("1", words({0x34, 0x12, 0x7F})), "WD00011234007F");
     EXPECT_EQ(Cpl::wsCommand(7, words({0, 0, 0x00, 0x80, 0xFF, 0x7F})), "WS,7W,0,-32768,32767");
@@ -97,8 +97,9 @@ TEST(CplFrames, HexadecimalDataIsWholeWordsOfDigits)
         const QByteArray reply = cplReply(c.data);
         QByteArray data;
         EXPECT_EQ(Cpl::hexWords(reply.constData(), reply.size(), data), c.ok) << c.data.constData();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(data, c.words) << c.data.constData();
+        }
     }
 }
 
@@ -123,8 +124,9 @@ TEST(CplFrames, DecimalDataIsSignedWordsBehindCommas)
         const QByteArray reply = cplReply(c.data);
         QByteArray data;
         EXPECT_EQ(Cpl::decimalWords(reply.constData(), reply.size(), data), c.ok) << c.data.constData();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(data, c.words) << c.data.constData();
+        }
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(DriverYamatakeNxTest, WordsAreReadAsTheDataSizeAsks)
         {wordCommand("100"), cplReply("ffff"), cplFrame("0100XRD00640001"), QByteArray("\xFF\xFF", 2)},
         {cplCommand("D7", CommunicatorCommand::DWordType), cplReply("00010002"), cplFrame("0100XRD00070002"),
          QByteArray("\x01\0\x02\0", 4)},
-        {cplCommand("65535", CommunicatorCommand::BlockType, 1), cplReply("4142"), cplFrame("0100XRD0FFFF0001"),
+        {cplCommand("65535", CommunicatorCommand::BlockType, 1), cplReply("4142"), cplFrame("0100XRDFFFF0001"),
          "B"},
     };
     for (const auto &c : cases) {
@@ -82,7 +82,7 @@ TEST_F(DriverYamatakeNxTest, LongRunsGoOutInFramesThatFitTheBuffers)
     const QByteArray words = read(wordCommand("100", 30));
     ASSERT_EQ(words.size(), 60) << qPrintable(driver.getLastError());
     EXPECT_EQ(words.mid(56), QByteArray("\x80\0\x81\0", 4));
-    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRD00640001C"), cplFrame("0100XRD00800002")}));
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRD0064001C"), cplFrame("0100XRD00800002")}));
 
     channel.sent.clear();
     QByteArray data;

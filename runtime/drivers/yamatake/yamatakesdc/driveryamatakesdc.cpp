@@ -63,7 +63,7 @@ QByteArray DriverYamatakeSdc::readOnce(const CommunicatorCommand &command)
     case CommunicatorCommand::BitRunType:
         return readBits(command);
     case CommunicatorCommand::WordType:
-        return readWords(command);
+        return readWords(command.address, command.length);
     default:
         setCommError(QStringLiteral("Wrong Data Type"));
         return QByteArray();
@@ -81,7 +81,7 @@ bool DriverYamatakeSdc::write(AbstractDeviceInterface *channel, const Communicat
     case CommunicatorCommand::BitRunType:
         return writeBits(command, data);
     case CommunicatorCommand::WordType:
-        return writeWords(command, data);
+        return writeWords(command.address, data);
     case CommunicatorCommand::ByteType:
     case CommunicatorCommand::DWordType:
     case CommunicatorCommand::BlockType:
@@ -92,27 +92,27 @@ bool DriverYamatakeSdc::write(AbstractDeviceInterface *channel, const Communicat
     }
 }
 
-QByteArray DriverYamatakeSdc::readWords(const CommunicatorCommand &command)
+QByteArray DriverYamatakeSdc::readWords(const QString &text, int count)
 {
-    const SdcAddress address = SdcAddress::of(command.address);
+    const SdcAddress address = SdcAddress::of(text);
     if (!address.isKnown()) {
-        setCommError(invalidAddress(command.address));
+        setCommError(invalidAddress(text));
         stopAttempts();
         return QByteArray();
     }
     refreshIfDue();
-    const int count = qMax(1, command.length);
+    count = qMax(1, count);
     const QByteArray stored = m_values.fresh(address.key(), 2 * count, nowMs());
     if (!stored.isEmpty())
         return stored;
     return readRun(address, count);
 }
 
-bool DriverYamatakeSdc::writeWords(const CommunicatorCommand &command, const QByteArray &data)
+bool DriverYamatakeSdc::writeWords(const QString &text, const QByteArray &data)
 {
-    const SdcAddress address = SdcAddress::of(command.address);
+    const SdcAddress address = SdcAddress::of(text);
     if (!address.isKnown()) {
-        setCommError(invalidAddress(command.address));
+        setCommError(invalidAddress(text));
         return false;
     }
     const bool hexadecimal = address.notation() == SdcAddress::Hexadecimal;
@@ -130,19 +130,16 @@ bool DriverYamatakeSdc::writeWords(const CommunicatorCommand &command, const QBy
     return true;
 }
 
-CommunicatorCommand DriverYamatakeSdc::wordsOfBits(const CommunicatorCommand &command)
+int DriverYamatakeSdc::wordsOfBits(const CommunicatorCommand &command)
 {
-    CommunicatorCommand words = command;
-    words.address = SdcAddress::wordText(command.address);
-    words.length = int(NumOfBitsToNumOfWords(uint(SdcAddress::bitOf(command.address)), uint(qMax(1, command.length))));
-    return words;
+    return int(NumOfBitsToNumOfWords(uint(SdcAddress::bitOf(command.address)), uint(qMax(1, command.length))));
 }
 
 QByteArray DriverYamatakeSdc::readBits(const CommunicatorCommand &command)
 {
-    const CommunicatorCommand words = wordsOfBits(command);
-    QByteArray bits = readWords(words);
-    if (bits.size() != 2 * words.length)
+    const int words = wordsOfBits(command);
+    QByteArray bits = readWords(SdcAddress::wordText(command.address), words);
+    if (bits.size() != 2 * words)
         return QByteArray();
     const int count = qMax(1, command.length);
     RightShiftNBits(bits, SdcAddress::bitOf(command.address));
@@ -153,21 +150,22 @@ QByteArray DriverYamatakeSdc::readBits(const CommunicatorCommand &command)
 
 bool DriverYamatakeSdc::writeBits(const CommunicatorCommand &command, const QByteArray &bits)
 {
-    const CommunicatorCommand words = wordsOfBits(command);
-    const SdcAddress address = SdcAddress::of(words.address);
+    const int words = wordsOfBits(command);
+    const QString wordAddress = SdcAddress::wordText(command.address);
+    const SdcAddress address = SdcAddress::of(wordAddress);
     if (!address.isKnown()) {
         setCommError(invalidAddress(command.address));
         return false;
     }
     // The words come from the controller, not the value table: bits that
     // changed there since the last refresh must survive the write.
-    QByteArray data = readRun(address, words.length);
-    if (data.size() != 2 * words.length)
+    QByteArray data = readRun(address, words);
+    if (data.size() != 2 * words)
         return false;
     const int first = SdcAddress::bitOf(command.address);
     for (int i = 0; i < qMax(1, command.length); ++i)
         setBit(data, first + i, getBit(bits, i));
-    return writeWords(words, data);
+    return writeWords(wordAddress, data);
 }
 
 QByteArray DriverYamatakeSdc::readRun(const SdcAddress &address, int count)

@@ -50,12 +50,14 @@ public:
 
 private:
     QByteArray readOnce(const CommunicatorCommand &command);
-    QByteArray readWords(const CommunicatorCommand &command);
-    bool writeWords(const CommunicatorCommand &command, const QByteArray &data);
+    // `count` words from the word `address` names, from the value table
+    // while it holds them fresh.
+    QByteArray readWords(const QString &address, int count);
+    bool writeWords(const QString &address, const QByteArray &data);
     QByteArray readBits(const CommunicatorCommand &command);
     bool writeBits(const CommunicatorCommand &command, const QByteArray &bits);
-    // The command of the words that hold a bit command's bits.
-    static CommunicatorCommand wordsOfBits(const CommunicatorCommand &command);
+    // The number of words that hold a bit command's bits.
+    static int wordsOfBits(const CommunicatorCommand &command);
 
     // The run of `count` words from `address`, in as many frames as the
     // receive buffer needs; empty with the error set on a failure.

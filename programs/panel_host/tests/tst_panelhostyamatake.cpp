@@ -9,6 +9,8 @@
 #include "serialsamplehost.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,16 @@ TEST_F(PanelHostYamatakeSdc, WordAndBitTagsAreWatchedAndEachWriteReachesTheContr
     ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
     expectShown(first, {{"sdc_pv", "-200"}, {"sdc_sp", "250"}, {"sdc_mode", "48879"}, {"sdc_alarm", "1"},
                         {"sdc_run", "1"}});
+    // The screen's single words were read together, the session's way.
+    QStringList randomReads;
+    for (const QJsonValue &frame : device.control({{"op", "frames"}}).value(QStringLiteral("frames")).toArray()) {
+        const QJsonObject request = frame.toObject();
+        if (request.value(QStringLiteral("command")).toString() == QLatin1String("RU"))
+            randomReads.append(QString::fromLatin1(QJsonDocument(request.value(QStringLiteral("addresses")).toArray())
+                                                       .toJson(QJsonDocument::Compact)));
+    }
+    ASSERT_FALSE(randomReads.isEmpty());
+    EXPECT_EQ(randomReads.first(), "[16,17,16,17,300,100,101]") << qPrintable(randomReads.join(' '));
 
     const auto runOnProject = [this](const QStringList &arguments) { return run(arguments); };
     ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(device, runOnProject, {

@@ -243,9 +243,14 @@ TEST_F(NxLine, WordRunsAndBitsAreReadAndWrittenInFramesThatFit)
     EXPECT_FALSE(driver.hasError());
 
     QList<int> counts;
-    for (const QJsonValue &frame : frames())
+    const QJsonArray log = frames();
+    for (const QJsonValue &frame : log)
         counts.append(frame.toObject().value(QStringLiteral("count")).toInt());
     EXPECT_EQ(counts, (QList<int>{2, 28, 2, 27, 3, 2, 1, 1, 2, 2}));
+    // The controller had its pause before every frame, inside a split run
+    // and a read-modify-write too.
+    for (int i = 1; i < log.size(); ++i)
+        EXPECT_GE(log[i].toObject().value(QStringLiteral("gap_ms")).toDouble(), 10.0) << i;
 }
 
 TEST_F(NxLine, ASilentControllerIsAskedFourTimesTenMillisecondsApart)

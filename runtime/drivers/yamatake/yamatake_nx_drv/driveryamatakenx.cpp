@@ -4,6 +4,8 @@
 #include "cplframes.h"
 #include "drivertools.h"
 
+#include <QThread>
+
 namespace {
 
 const DriverIdentity nxIdentity = {
@@ -198,7 +200,9 @@ bool DriverYamatakeNx::writeBits(quint16 word, quint8 bit, const QByteArray &bit
 bool DriverYamatakeNx::exchange(const QByteArray &command)
 {
     const quint8 station = quint8(m_channel->getStationId() & 0xFF);
+    pace();
     const int size = m_line.exchange(m_channel, Cpl::frame(station, command));
+    m_sinceLastExchange.start();
     const char *reply = m_line.reply();
     if (size <= 0) {
         setStationError(QStringLiteral("no response"));
@@ -224,6 +228,15 @@ bool DriverYamatakeNx::exchange(const QByteArray &command)
         return false;
     }
     return true;
+}
+
+void DriverYamatakeNx::pace()
+{
+    if (!m_sinceLastExchange.isValid())
+        return;
+    const qint64 rest = MinimumDelayMs - m_sinceLastExchange.elapsed();
+    if (rest > 0)
+        QThread::msleep(static_cast<unsigned long>(rest));
 }
 
 void DriverYamatakeNx::setStationError(const QString &what)

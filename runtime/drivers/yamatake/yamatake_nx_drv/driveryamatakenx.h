@@ -5,6 +5,7 @@
 #include "driverbase.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include "communicatorcommand.h"
 
@@ -16,7 +17,8 @@
 // bits by reading their words and, for writes, writing them back changed.
 //
 // Every access is tried 1 + the station's retries times, each attempt at
-// least 10 ms after the last. Runs longer than one frame carries (28 words
+// least 10 ms after the last, and no frame goes out sooner than 10 ms after
+// the previous reply. Runs longer than one frame carries (28 words
 // read, 27 written) go out in several frames. Eight-byte values and other
 // types fail at once, without an error.
 class DriverYamatakeNx : public DriverBase
@@ -54,9 +56,12 @@ private:
     // right checksum and end code 0; false, with the error set, otherwise.
     bool exchange(const QByteArray &command);
     void setStationError(const QString &what);
+    // Waits until the controller had its pause after the last exchange.
+    void pace();
 
     AbstractDeviceInterface *m_channel = nullptr;
     CplLine m_line{ResponseBufferSize};
+    QElapsedTimer m_sinceLastExchange;
 };
 
 #endif // DRIVERYAMATAKENX_H

@@ -36,6 +36,7 @@ TEST(CplFrames, RequestsOfStationOneCarryTheirChecksums)
         {Cpl::wdCommand("0064", words({10, 0})), "0100XWD0064000A", "AC"},
         {Cpl::wsCommand(100, words({0xFF, 0xFF})), "0100XWS,100W,-1", "9A"},
         {Cpl::ruCommand({"0064", "65"}), "0100XRU0000640065", "46"},
+        {Cpl::rdCommand(Cpl::hexWordField(quint16(20)), 2), "0100XRD00140002", "C5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Cpl::frame(1, c.command), framed(c.text, c.checksum)) << c.text;

@@ -121,7 +121,8 @@ class Zr420Controller(sirdevice.SirUnit):
         return self.request_kind is not None
 
     def take_fault(self):
-        return super().take_fault(lambda fault: FAMILY_FAULTS.get(fault["mode"], self.request_kind) == self.request_kind)
+        kind = self.request_kind
+        return super().take_fault(lambda fault: FAMILY_FAULTS.get(fault["mode"], kind) == kind)
 
     @staticmethod
     def check_fault(order):

@@ -56,7 +56,9 @@ Family faults ({"op": "fault", "mode": ..., "count": n, ...}):
                            with the right sum
 plus the generic faults of devicekit (silence, drop, cut, split, slow,
 garble, replace, junk), which take the next request the controller carries
-out, a measurement or a frame. A fault order of another mode is refused.
+out, a measurement or a frame (on a serial line, drop ends the line for
+good: "away" is the controller switched off and on again). A fault order of
+another mode is refused.
 """
 
 import os

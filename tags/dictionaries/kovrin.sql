@@ -14,7 +14,7 @@ INSERT INTO kovrin_types
     (pattern, type, start, end, address_group_index, description, prefix_symbol, data_size, catch_table,
      multiple_rule, base, blocksize, label_index, continue)
 VALUES
-    ('WRP(\d{1,3})', 0, 0, 300, 1, 'WRPn', 'WRP', 1, '', 'n', 10, 1, 0, 'N');
+    ('WRP(\d{1,3})', 0, 0, 300, 1, 'WRPn', 'WRP', 1, '', 'union-dec:', 10, 1, 0, 'N');
 
 INSERT INTO table_index VALUES ('Kovrin Controller', 'kovrin_general', 'kovrin_types');
 COMMIT;

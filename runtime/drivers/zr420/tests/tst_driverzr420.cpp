@@ -167,7 +167,7 @@ TEST(DriverZR420, TheSirCommandsGoOutAsTheSirUnitTakesThem)
     EXPECT_TRUE(driver.write(&line, zr420Command("SET_PARAM"), hex("01")));
     EXPECT_TRUE(driver.write(&line, zr420Command("START_SIR"), hex("01")));
     EXPECT_TRUE(driver.write(&line, zr420Command("STOP_SIR"), hex("01")));
-    EXPECT_EQ(line.sent, (QList<QByteArray>{hex("ffee0a01000012340000000000000000" "3e02"), hex("ffee0003f001"),
+    EXPECT_EQ(line.sent, (QList<QByteArray>{hex("ffee0a01" "00001234000000000000" "3e02"), hex("ffee0003f001"),
                                             hex("ffee0004f101")}));
     EXPECT_FALSE(driver.hasError());
 }

@@ -43,9 +43,9 @@ protected:
     // its own: the same write path, another identity.
     explicit DriverSirCtl(const DriverIdentity &identity);
 
-    // Sends `request` and reads an answer of `answerSize` bytes; the answer
+    // Sends `frame` and reads an answer of `answerSize` bytes; the answer
     // when it came whole, else empty with the error set.
-    QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &request, int answerSize);
+    QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &frame, int answerSize);
 
 private:
     QByteArray readParameters(AbstractDeviceInterface *channel, int offset, int size);
@@ -54,7 +54,7 @@ private:
     // A write of 1 sends `frame`; any other value only clears the flag.
     bool writeCommandFlag(AbstractDeviceInterface *channel, char &flag, const QByteArray &data,
                           const QByteArray &frame, SirFrame::Command command);
-
+    // The answer of `command`'s size.
     QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &frame, SirFrame::Command command);
 
     Clock m_clock;

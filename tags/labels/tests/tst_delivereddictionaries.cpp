@@ -825,6 +825,41 @@ TEST_F(DeliveredDictionariesTest, LedPanelAddressesAreTheOffsetsOfItsSixBlocks)
     EXPECT_FALSE(led->needOptimize(led->addressValidation("EnergyInfo0", 7)));
 }
 
+// The ZR420's measurement bytes and the SIR unit's commands it takes; the
+// Kovrin controller's one bit per recipe group. Each item is read alone.
+TEST_F(DeliveredDictionariesTest, Zr420AndKovrinAddressesAreTheirDriversTexts)
+{
+    label::LabelInterface *zr420 = load("ZR420");
+    ASSERT_NE(zr420, nullptr);
+    EXPECT_EQ(zr420->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(zr420->countRegisterTypes(), 5);
+    expectAddresses(zr420, {
+        {"A1Buf0", 2, "A1Buf", 0, 0},          {"A1Buf15", 3, "A1Buf", 15, 0},   {"A1Buf22", 2, "A1Buf", 22, 0},
+        {"A1Buf23", 2, "", 0, 0},              {"A1Buf0", 0, "", 0, 0},          {"a1buf0", 2, "", 0, 0},
+        {"SIR_PARAM9", 2, "SIR_PARAM", 9, 0},  {"SIR_PARAM10", 2, "", 0, 0},     {"A2Buf0", 2, "", 0, 0},
+    });
+    for (const char *command : {"SET_PARAM", "START_SIR", "STOP_SIR"}) {
+        const int type = zr420->addressValidation(QLatin1String(command), 2);
+        ASSERT_NE(type, -1) << command;
+        EXPECT_EQ(zr420->getPrefixSymbolByTypeID(type), QLatin1String(command));
+    }
+    EXPECT_FALSE(zr420->needOptimize(zr420->addressValidation("A1Buf19", 3)));
+
+    label::LabelInterface *kovrin = load("Kovrin Controller");
+    ASSERT_NE(kovrin, nullptr);
+    EXPECT_EQ(kovrin->countRegisterTypes(), 1);
+    for (const auto &group : {std::make_pair("WRP0", 0), std::make_pair("WRP1", 1), std::make_pair("WRP300", 300)}) {
+        const int type = kovrin->addressValidation(QLatin1String(group.first), 0);
+        ASSERT_NE(type, -1) << group.first;
+        EXPECT_EQ(kovrin->getPrefixSymbolByTypeID(type), QLatin1String("WRP")) << group.first;
+        EXPECT_EQ(kovrin->addressRange(type, QLatin1String(group.first)), group.second) << group.first;
+        EXPECT_FALSE(kovrin->needOptimize(type)) << group.first;
+    }
+    for (const char *refused : {"WRP301", "WRP1000", "WRP"})
+        EXPECT_EQ(kovrin->addressValidation(QLatin1String(refused), 0), -1) << refused;
+    EXPECT_EQ(kovrin->addressValidation(QStringLiteral("WRP1"), 2), -1);
+}
+
 TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
 {
     label::LabelInterface *compact = load("CompactLogix Ethernet");

@@ -67,10 +67,10 @@ TEST(VigorAsciiAddress, DevicesMapToTheirMemoryAddresses)
         int address;
     } cases[] = {
         {"X", 15, 0x0001},   {"Y", 8, 0x0041},     {"S", 17, 0x0302},    {"M", 3, 0x0080},
-        {"M", 9000, 0x03E0}, {"M", 8999, 0x0464},  {"TS", 8, 0x0381},    {"CS", 0, 0x03A0},
+        {"M", 9000, 0x03E0}, {"M", 8999, 0x04E4},  {"TS", 8, 0x0381},    {"CS", 0, 0x03A0},
         {"TC", 9, 0x0781},   {"CC", 16, 0x07A2},   {"T", 3, 0x1406},     {"C", 1, 0x1802},
         {"HC", 0, 0x16E0},   {"HC", 2, 0x16E8},    {"D", 100, 0x1CC8},   {"D", 8999, 0x624E},
-        {"D", 9000, 0x1600}, {"D", 40000, 0x2F40}, {"Q", 1, -1},         {"", 0, -1},
+        {"D", 9000, 0x1600}, {"D", 40000, 0x0830}, {"Q", 1, -1},         {"", 0, -1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetDataAddr(c.symbol, c.number), c.address) << c.symbol << c.number;

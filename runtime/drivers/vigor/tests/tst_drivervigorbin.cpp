@@ -121,6 +121,10 @@ TEST_F(DriverVigorBinTest, AddressesThatDoNotParseSendNothing)
     EXPECT_FALSE(write("X18", CommunicatorCommand::WordType, 1, "\x01\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write X18> invalid address"));
     EXPECT_TRUE(plc.sent.isEmpty());
+    // A split access does not wrap round past the last address.
+    EXPECT_TRUE(read("D999990", CommunicatorCommand::WordType, 100).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D999990> invalid address"));
+    EXPECT_EQ(plc.sent.size(), 1);
 }
 
 TEST_F(DriverVigorBinTest, AReplyIsAssembledFromPiecesAndAnEscapedEndingInTheDataIsNotTheEnd)

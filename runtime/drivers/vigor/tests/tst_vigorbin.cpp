@@ -57,6 +57,12 @@ TEST(VigorBinAddress, NumbersArePackedDigitsLeastSignificantFirst)
     EXPECT_EQ(EncodeD_R_BitAddress(100, 5).toHex(), "051000");
     EXPECT_EQ(EncodeD_R_BitAddress(100, 10).toHex(), "0a1000");
     EXPECT_EQ(EncodeD_R_BitAddress(98765, 15).toHex(), "5f7698");
+    // Numbers the fields cannot hold have no address.
+    EXPECT_TRUE(EncodeAddress("D", 1000000).isEmpty());
+    EXPECT_EQ(EncodeAddress("X", 0777777).toHex(), "777777");
+    EXPECT_TRUE(EncodeAddress("X", 0777777 + 1).isEmpty());
+    EXPECT_TRUE(EncodeD_R_BitAddress(100000, 0).isEmpty());
+    EXPECT_TRUE(PackReadCmd(1, ReadWords, 0xA0, QByteArray(), 1).isEmpty());
 }
 
 TEST(VigorBinAddress, RegisterBitsNeedTheirBitNumber)

@@ -282,10 +282,10 @@ bool DriverVigorBin::writeData(AbstractDeviceInterface *channel, const QByteArra
 
 bool DriverVigorBin::send(AbstractDeviceInterface *channel, const QByteArray &frame)
 {
-    // The frames are bounded when packed; one that is not would never be
-    // answered.
+    // Accesses are split to frames that fit; what is still not packed
+    // names a device beyond what the address field holds.
     if (frame.isEmpty())
-        return refuse(QStringLiteral("request too long"));
+        return refuse(invalidAddress);
     discardInput(channel);
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())

@@ -60,9 +60,9 @@ protected:
     DriverVigorBin(const DriverIdentity &identity, Transport transport);
 
 private:
-    // Where the bits of a bit access lie: `first` counted from bit 0 of the
-    // device, in the address of a frame (X/Y octal digits, D100.A).
-    using BitAddress = std::function<QByteArray(int bit)>;
+    // The address bytes of the bit `offset` bits behind the first of a bit
+    // access (X/Y octal digits, D100.A); empty beyond the address field.
+    using BitAddress = std::function<QByteArray(int offset)>;
 
     bool runTransportAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
 

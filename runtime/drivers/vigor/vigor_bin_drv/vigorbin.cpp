@@ -44,6 +44,15 @@ bool parseNumber(const QByteArray &text, int base, int digits, int &number)
     return ok;
 }
 
+// The numbers `fields` digits of `base` can hold.
+int fieldCapacity(int base, int fields)
+{
+    int capacity = 1;
+    while (fields-- > 0)
+        capacity *= base;
+    return capacity;
+}
+
 // The digits of `number` in `base`, least significant first, in the 4-bit
 // fields from `firstField` up.
 void packDigits(QByteArray &address, int number, int base, int firstField)
@@ -73,7 +82,7 @@ bool isHexCharacter(unsigned char c)
 QByteArray requestBody(Command command, unsigned char device, const QByteArray &address, int count)
 {
     QByteArray body;
-    body.append(char(command)).append(char(device)).append(address.left(3));
+    body.append(char(command)).append(char(device)).append(address);
     appendLittleEndian16(body, count);
     return body;
 }
@@ -130,13 +139,18 @@ bool ParseD_R_BitAddress(const QString &text, QByteArray &symbol, int &reg, int 
 
 QByteArray EncodeAddress(const QByteArray &symbol, int number)
 {
+    const int base = isOctalSymbol(symbol) ? 8 : 10;
+    if (number < 0 || number >= fieldCapacity(base, AddressFields))
+        return QByteArray();
     QByteArray address(3, '\0');
-    packDigits(address, number, isOctalSymbol(symbol) ? 8 : 10, 0);
+    packDigits(address, number, base, 0);
     return address;
 }
 
 QByteArray EncodeD_R_BitAddress(int reg, int bit)
 {
+    if (reg < 0 || reg >= fieldCapacity(10, AddressFields - 1) || bit < 0 || bit > 15)
+        return QByteArray();
     QByteArray address(3, '\0');
     address[0] = char(bit & 0x0F);
     packDigits(address, reg, 10, 1);
@@ -177,11 +191,15 @@ QByteArray PackHeaderChksum(int station, const QByteArray &body)
 
 QByteArray PackReadCmd(int station, Command command, unsigned char device, const QByteArray &address, int count)
 {
+    if (address.size() != 3)
+        return QByteArray();
     return PackHeaderChksum(station, requestBody(command, device, address, count));
 }
 
 QByteArray PackWriteWordsCmd(int station, unsigned char device, const QByteArray &address, const QByteArray &data)
 {
+    if (address.size() != 3)
+        return QByteArray();
     const int unit = device == HighSpeedCounter ? 4 : 2;
     if (data.isEmpty() || data.size() % unit != 0)
         return QByteArray();
@@ -191,7 +209,7 @@ QByteArray PackWriteWordsCmd(int station, unsigned char device, const QByteArray
 QByteArray PackWriteBitsCmd(int station, unsigned char device, const QByteArray &address, int bitCount,
                             const QByteArray &bits)
 {
-    if (bitCount < 1)
+    if (bitCount < 1 || address.size() != 3)
         return QByteArray();
     QByteArray packed = bits.left(int(NumOfBitsToNumOfBytes(0, uint(bitCount))));
     packed.append(QByteArray(int(NumOfBitsToNumOfBytes(0, uint(bitCount))) - packed.size(), '\0'));

@@ -63,10 +63,11 @@ bool ParseAddress(const QString &text, QByteArray &symbol, int &number);
 bool ParseD_R_BitAddress(const QString &text, QByteArray &symbol, int &reg, int &bit);
 // The three address bytes: the number's digits (octal for X and Y, else
 // decimal), least significant first, in six 4-bit fields from the low half
-// of the first byte up. D2345 gives 45 23 00.
+// of the first byte up. D2345 gives 45 23 00; empty for a number that
+// does not fit.
 QByteArray EncodeAddress(const QByteArray &symbol, int number);
 // The bit number in the first field and the register's decimal digits in
-// the five above: D100.5 gives 05 10 00.
+// the five above: D100.5 gives 05 10 00; empty when either does not fit.
 QByteArray EncodeD_R_BitAddress(int reg, int bit);
 
 // Appends `bytes` to `out` with every 0x10 doubled.

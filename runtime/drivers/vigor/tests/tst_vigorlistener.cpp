@@ -5,6 +5,7 @@
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
 #include "messagecapture.h"
+#include "passthroughclient.h"
 #include "peerprocess.h"
 #include "scriptedchannel.h"
 #include "tempappdir.h"
@@ -28,16 +29,6 @@ quint16 freeUdpPort()
     return socket.bind(QHostAddress(QHostAddress::LocalHost), 0) ? socket.localPort() : 0;
 }
 
-// A read of D2345, two words, at `station`.
-QByteArray clientRequest(int station)
-{
-    QByteArray counted;
-    counted.append(char(station)).append("\x07\x00\x20\xa0\x45\x23\x00\x02\x00", 9);
-    QByteArray escaped = counted;
-    escaped.replace("\x10", QByteArray("\x10\x10", 2));
-    return QByteArray("\x10\x02", 2) + escaped + QByteArray("\x10\x03", 2) + sumText(counted);
-}
-
 class VigorListenerTest : public ::testing::Test
 {
 protected:
@@ -56,21 +47,9 @@ protected:
         plc.setResponder(vsAnswer);
     }
 
-    // What socat, as a client on `transport` ("TCP" or "UDP"), gets back
-    // for `request`.
     QByteArray clientExchange(const char *transport, quint16 port, const QByteArray &request)
     {
-        const QString requestFile = app.filePath(QStringLiteral("request.bin"));
-        const QString replyFile = app.filePath(QStringLiteral("reply.bin"));
-        QFile::remove(replyFile);
-        if (!app.writeFile(QStringLiteral("request.bin"), request))
-            return "no request file";
-        PeerProcess::outputOf(QStringLiteral("socat"),
-                              {QStringLiteral("-t"), QStringLiteral("1"),
-                               QStringLiteral("OPEN:%1,rdonly!!CREATE:%2").arg(requestFile, replyFile),
-                               QStringLiteral("%1:127.0.0.1:%2,shut-none").arg(QLatin1String(transport)).arg(port)});
-        QFile reply(replyFile);
-        return reply.open(QIODevice::ReadOnly) ? reply.readAll() : QByteArray();
+        return passThroughExchange(app.path(), transport, port, request);
     }
 
     TempAppDir app;
@@ -97,7 +76,7 @@ TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
             ++reads;
         }
     });
-    const QByteArray request = clientRequest(1);
+    const QByteArray request = vsReadRequest(1);
     const QByteArray expected = vsAnswer(request);
     EXPECT_EQ(clientExchange("TCP", tcpPort, request).toHex(' '), expected.toHex(' '));
     EXPECT_EQ(clientExchange("UDP", udpPort, request).toHex(' '), expected.toHex(' '));
@@ -113,13 +92,13 @@ TEST_F(VigorListenerTest, AReplyOfAnotherStationIsNotPassedBack)
     DriverVigorBin driver;
     ASSERT_TRUE(driver.initialize(&plc));
     // The PLC answers the station the client names; the link's is 1.
-    const QByteArray request = clientRequest(2);
+    const QByteArray request = vsReadRequest(2);
     EXPECT_TRUE(clientExchange("TCP", tcpPort, request).isEmpty());
     EXPECT_TRUE(plc.sent.contains(request));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
     // Escaped stations come through whole.
     plc.setStation(16);
-    const QByteArray escaped = clientRequest(16);
+    const QByteArray escaped = vsReadRequest(16);
     EXPECT_EQ(clientExchange("UDP", udpPort, escaped), vsAnswer(escaped));
 }
 

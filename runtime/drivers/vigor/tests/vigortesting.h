@@ -42,6 +42,16 @@ inline QByteArray asciiFrame(const QByteArray &characters)
     return '\x02' + characters + '\x03' + sumText(characters + '\x03');
 }
 
+// A VS read of D2345, two words, at `station`, as sent.
+inline QByteArray vsReadRequest(int station)
+{
+    QByteArray counted;
+    counted.append(char(station)).append("\x07\x00\x20\xa0\x45\x23\x00\x02\x00", 9);
+    QByteArray escaped = counted;
+    escaped.replace("\x10", QByteArray("\x10\x10", 2));
+    return QByteArray("\x10\x02", 2) + escaped + QByteArray("\x10\x03", 2) + sumText(counted);
+}
+
 // The data a scripted VS PLC answers to a read: byte i of a read at the
 // address bytes a0 a1 a2 is a0 + a1 + i, so neighbouring reads differ.
 inline QByteArray vsValues(const QByteArray &address, int bytes)

@@ -16,7 +16,9 @@
 #include "vigortesting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -152,14 +154,18 @@ TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
     ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
     ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
     HostRun watched;
-    std::thread host([&] { watched = run({"--watch", "vs_d100", "--duration", "4"}); });
+    std::thread host([&] { watched = run({"--watch", "vs_d100", "--duration", "6"}); });
+    // Until the host's link is up the port refuses the client.
     const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
     QByteArray tcpReply;
-    QByteArray udpReply;
-    for (int tried = 0; tried < 6 && tcpReply.isEmpty(); ++tried)
+    QElapsedTimer waited;
+    waited.start();
+    while (tcpReply.isEmpty() && !waited.hasExpired(4000)) {
         tcpReply = passThroughExchange(app.path(), "TCP", passThroughPort, vsReadRequest(1));
-    for (int tried = 0; tried < 3 && udpReply.isEmpty(); ++tried)
-        udpReply = passThroughExchange(app.path(), "UDP", passThroughPort, vsReadRequest(1));
+        if (tcpReply.isEmpty())
+            QThread::msleep(100);
+    }
+    const QByteArray udpReply = passThroughExchange(app.path(), "UDP", passThroughPort, vsReadRequest(1));
     host.join();
     EXPECT_EQ(tcpReply.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(udpReply.toHex(' '), expected.toHex(' '));

@@ -116,6 +116,18 @@ bool DriverVigorBin::write(AbstractDeviceInterface *channel, const CommunicatorC
     return done;
 }
 
+bool DriverVigorBin::hasError()
+{
+    QMutexLocker lock(&m_mutex);
+    return DriverBase::hasError();
+}
+
+QString DriverVigorBin::getLastError()
+{
+    QMutexLocker lock(&m_mutex);
+    return DriverBase::getLastError();
+}
+
 QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request)
 {
     QMutexLocker lock(&m_mutex);

@@ -6,7 +6,7 @@
 #include "vigorbin.h"
 
 #include <QByteArray>
-#include <QMutex>
+#include <QRecursiveMutex>
 
 #include <functional>
 #include <memory>
@@ -40,6 +40,9 @@ public:
     bool initialize(AbstractDeviceInterface *channel) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    // A pass-through exchange may set them while the poll thread asks.
+    bool hasError() override;
+    QString getLastError() override;
 
     // One pass-through exchange: sends a client's frame unchanged and
     // answers the reply as received (still escaped), or nothing when no
@@ -97,7 +100,9 @@ private:
     void appendAddressToCommError(const QString &address, bool isRead);
 
     const Transport m_transport;
-    QMutex m_mutex;
+    // Recursive so that the error state can be read under it from within
+    // a call as well as from outside.
+    QRecursiveMutex m_mutex;
     std::unique_ptr<VigorListener> m_listener;
     unsigned char m_reply[VigorBin::MaxReplySize];
     int m_replyLength = 0;

@@ -941,6 +941,36 @@ TEST_F(DeliveredDictionariesTest, OptexAddressesAreTheSensorsSettingNames)
     }
 }
 
+// The Yamatake controllers' words and bits: the SDC's four areas, RAM and
+// ROM numbered in decimal and RAMH and ROMH in hexadecimal, each tag alone;
+// the NX's words in blocks of what one read carries.
+TEST_F(DeliveredDictionariesTest, YamatakeAddressesAreTheControllersWordsAndBits)
+{
+    label::LabelInterface *sdc = load("YamatakeSdc");
+    ASSERT_NE(sdc, nullptr);
+    EXPECT_EQ(sdc->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(sdc->countRegisterTypes(), 8);
+    expectAddresses(sdc, {
+        {"RAM100", 2, "RAM", 100, 0},      {"ROM65535", 2, "ROM", 65535, 0}, {"RAM65536", 2, "", 0, 0},
+        {"RAMH0064", 2, "RAMH", 100, 0},   {"ROMHffff", 2, "ROMH", 65535, 0}, {"RAMH10000", 2, "", 0, 0},
+        {"RAMHG1", 2, "", 0, 0},           {"RAMH0010.A", 0, "RAMH", 16, 10}, {"ROMH1.f", 0, "ROMH", 1, 15},
+        {"RAM100.F", 0, "RAM", 100, 15},   {"ROM7.3", 0, "ROM", 7, 3},        {"RAM100.10", 0, "", 0, 0},
+        {"2-RAM5", 2, "RAM", 5, 0},        {"D100", 2, "", 0, 0},             {"ram100", 2, "", 0, 0},
+    });
+
+    label::LabelInterface *nx = load("NX-D15/25");
+    ASSERT_NE(nx, nullptr);
+    EXPECT_EQ(nx->getBlockCommandMaxSize(), 28);
+    EXPECT_EQ(nx->countRegisterTypes(), 2);
+    expectAddresses(nx, {
+        {"W0", 2, "W", 0, 0},       {"W65535", 2, "W", 65535, 0}, {"W65536", 2, "", 0, 0},
+        {"W20", 3, "W", 20, 0},     {"R100.A", 0, "R", 100, 10},  {"R10.f", 0, "R", 10, 15},
+        {"R5", 0, "", 0, 0},        {"R5.G", 0, "", 0, 0},        {"1-W7", 2, "W", 7, 0},
+    });
+    const int words = nx->addressValidation(QStringLiteral("W0"), 2);
+    EXPECT_EQ(lengthsOf(nx->makeBlockCommand(1, words, 0, 60)), (QList<int>{28, 28, 4}));
+}
+
 // The serial devices whose drivers keep the values themselves: each item
 // by its own name or number, accessed alone, bits only where the driver
 // takes bits.

@@ -671,6 +671,43 @@ TEST_F(DeliveredDictionariesTest, FenmarFbsAddressesAreTheFbDevicesInRepliesThat
     }
 }
 
+// The Vigor drivers: the VS devices (octal X and Y, register bits, the
+// 32-bit counters) on all three links, and the VB/VH/M devices, in blocks
+// that fit one frame.
+TEST_F(DeliveredDictionariesTest, VigorAddressesAreTheDevicesOfTheVsAndAsciiDrivers)
+{
+    for (const char *model : {"VS Series", "VS UDP", "VS TCP"}) {
+        label::LabelInterface *vs = load(model);
+        ASSERT_NE(vs, nullptr) << model;
+        EXPECT_EQ(vs->getBlockCommandMaxSize(), 64) << model;
+        EXPECT_EQ(vs->getBitCommandMaxSize(), 1024) << model;
+        EXPECT_EQ(vs->countRegisterTypes(), 17) << model;
+        expectAddresses(vs, {
+            {"X17", 0, "X", 15, 0},      {"X18", 0, "", 0, 0},        {"Y7777", 0, "Y", 4095, 0},
+            {"M0", 0, "M", 0, 0},        {"SM12", 0, "SM", 12, 0},    {"S3", 0, "S", 3, 0},
+            {"TS5", 0, "TS", 5, 0},      {"CC9", 0, "CC", 9, 0},      {"D100.A", 0, "D", 100, 10},
+            {"R7.f", 0, "R", 7, 15},     {"D100.G", 0, "", 0, 0},     {"D2345", 2, "D", 2345, 0},
+            {"SD4", 2, "SD", 4, 0},      {"T3", 2, "T", 3, 0},        {"C1", 2, "C", 1, 0},
+            {"R99999", 2, "R", 99999, 0}, {"HC2", 3, "HC", 2, 0},     {"Q1", 2, "", 0, 0},
+        });
+        const int words = vs->addressValidation("D0", 2);
+        EXPECT_EQ(lengthsOf(vs->makeBlockCommand(1, words, 0, 150)), (QList<int>{64, 64, 22})) << model;
+        const int counters = vs->addressValidation("HC0", 3);
+        EXPECT_EQ(lengthsOf(vs->makeBlockCommand(1, counters, 0, 40)), (QList<int>{32, 8})) << model;
+    }
+    label::LabelInterface *ascii = load("VB/VH/M Series");
+    ASSERT_NE(ascii, nullptr);
+    EXPECT_EQ(ascii->getBlockCommandMaxSize(), 64);
+    EXPECT_EQ(ascii->countRegisterTypes(), 12);
+    expectAddresses(ascii, {
+        {"X17", 0, "X", 15, 0},  {"Y10", 0, "Y", 8, 0},   {"M9000", 0, "M", 9000, 0}, {"TC3", 0, "TC", 3, 0},
+        {"D9000", 2, "D", 9000, 0}, {"T5", 2, "T", 5, 0}, {"HC0", 3, "HC", 0, 0},     {"SM1", 0, "", 0, 0},
+        {"R5", 2, "", 0, 0},
+    });
+    const int words = ascii->addressValidation("D0", 2);
+    EXPECT_EQ(lengthsOf(ascii->makeBlockCommand(1, words, 0, 100)), (QList<int>{64, 36}));
+}
+
 // The DirectNET driver: octal V words and octal bits of the bit memories,
 // within the DirectLOGIC memory map.
 TEST_F(DeliveredDictionariesTest, KoyoAddressesAreTheDirectLogicMemories)

@@ -1,0 +1,86 @@
+// Replies to the Vigor VS and ASCII drivers on a scripted channel, and
+// client frames through the VS pass-through. Input: the driver, the
+// request, its length (a word modulo 300, plus 1), the chunk size, the
+// retries, then the reply bytes. Each reply ends two bytes after the next
+// ETX of what is left (the sum behind DLE ETX or ETX) and is handed out in
+// chunks of the chunk size.
+#include "chunkedreplies.h"
+#include "drivervigorascii.h"
+#include "drivervigorbin.h"
+#include "drivertools.h"
+
+namespace {
+
+const LineRequest vsRequests[] = {
+    {"D2345", CommunicatorCommand::WordType, false}, {"HC3", CommunicatorCommand::DWordType, false},
+    {"M0", CommunicatorCommand::WordType, false},    {"X17", CommunicatorCommand::BitRunType, false},
+    {"D100.A", CommunicatorCommand::BitType, false}, {"R5", CommunicatorCommand::BlockType, false},
+    {"D10", CommunicatorCommand::WordType, true},    {"Y7", CommunicatorCommand::BitRunType, true},
+    {"HC0", CommunicatorCommand::DWordType, true},   {"M8", CommunicatorCommand::BlockType, true},
+};
+
+const LineRequest asciiRequests[] = {
+    {"D100", CommunicatorCommand::WordType, false},  {"HC1", CommunicatorCommand::DWordType, false},
+    {"M3", CommunicatorCommand::BitRunType, false},  {"X17", CommunicatorCommand::BitType, false},
+    {"D9000", CommunicatorCommand::BlockType, false}, {"D0", CommunicatorCommand::WordType, true},
+    {"Y10", CommunicatorCommand::BitRunType, true},  {"M0", CommunicatorCommand::BlockType, true},
+};
+
+// Answers each request with what is left of `replies` up to two bytes past
+// the next ETX, at most `chunk` bytes per receive attempt.
+class EtxSumChannel : public ScriptedChannel
+{
+public:
+    EtxSumChannel(int chunk, const QByteArray &replies)
+        : m_chunk(chunk)
+        , m_replies(replies)
+    {
+        setResponder([this](const QByteArray &) {
+            const int at = m_replies.indexOf('\x03');
+            const QByteArray reply = at < 0 ? m_replies : m_replies.left(at + 3);
+            m_replies.remove(0, reply.size());
+            return reply;
+        });
+    }
+    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
+
+private:
+    int m_chunk;
+    QByteArray m_replies;
+};
+
+template <size_t N>
+const LineRequest &pick(FuzzInput &input, const LineRequest (&requests)[N])
+{
+    return requests[input.takeByte() % N];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const int kind = input.takeByte() % 3;
+    const LineRequest &request = kind == 1 ? pick(input, asciiRequests) : pick(input, vsRequests);
+    const CommunicatorCommand command = commandOf(request, 1 + input.takeWord() % 300);
+    const int chunk = 1 + input.takeByte();
+    const int retries = input.takeByte() % 3;
+    EtxSumChannel channel(chunk, input.rest());
+    channel.setRetryTimes(retries);
+    if (kind == 0) {
+        DriverVigorBin driver;
+        runCheckedCall(driver, channel, command, request.write, GetSafeDataLen(command));
+    } else if (kind == 1) {
+        DriverVigorAscii driver;
+        runCheckedCall(driver, channel, command, request.write, GetSafeDataLen(command));
+    } else {
+        // A client's read of D0 through the pass-through: a reply passed
+        // back is one the driver took as whole.
+        DriverVigorBin driver;
+        const QByteArray frame = QByteArray::fromHex("10020107002" "0a000000001001003") + "C9";
+        const QByteArray reply = driver.passThrough(&channel, frame);
+        if (reply.isEmpty() != driver.hasError() || reply.size() > 288)
+            __builtin_trap();
+    }
+    return 0;
+}

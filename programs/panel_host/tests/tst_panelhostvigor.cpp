@@ -1,0 +1,228 @@
+// The host end to end on the Vigor samples against the scripted PLCs of
+// testing/devices/vigor: the VS serial link of sample_vigor_vs.json and the
+// ASCII link of sample_vigor_ascii.json on COM1, one end of a socat pty
+// pair below the host's root folder, and the VS links of
+// sample_vigor_vs_udp.json and sample_vigor_vs_tcp.json on loopback. D, M,
+// X, Y and HC tags are watched and written, each write checked in the
+// PLC's memory; a socat client on the serial link's pass-through is
+// answered while the host polls, and a PLC that misbehaves for a while
+// gives no wrong value.
+#include "devicewrites.h"
+#include "fixtureproject.h"
+#include "hostrun.h"
+#include "passthroughclient.h"
+#include "serialsamplehost.h"
+#include "tempappdir.h"
+#include "vigortesting.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// What every sample's PLC holds before, and shows then.
+void setUpMemory(ScriptedDevice &plc)
+{
+    ASSERT_TRUE(plc.set("D", 100, {4660}));
+    ASSERT_TRUE(plc.set("M", 5, {1}));
+    ASSERT_TRUE(plc.set("X", 15, {1}));
+    ASSERT_TRUE(plc.set("Y", 7, {0}));
+    ASSERT_TRUE(plc.set("HC", 2, {305419896}));
+}
+
+QString tags(const char *prefix)
+{
+    QStringList names;
+    for (const char *tag : {"d100", "m5", "x17", "y7", "hc2"})
+        names << QLatin1String(prefix) + QLatin1String(tag);
+    return names.join(QLatin1Char(','));
+}
+
+void expectShown(const HostRun &run, const char *prefix)
+{
+    const struct
+    {
+        const char *tag;
+        const char *value;
+    } shown[] = {{"d100", "4660"}, {"m5", "1"}, {"x17", "1"}, {"y7", "0"}, {"hc2", "305419896"}};
+    for (const auto &s : shown) {
+        const QString tag = QLatin1String(prefix) + QLatin1String(s.tag);
+        EXPECT_EQ(run.values(tag), QStringList{QLatin1String(s.value)}) << qPrintable(tag) << "\n"
+                                                                        << qPrintable(run.out.join('\n'));
+    }
+}
+
+// Watches the sample's tags, then writes each and finds it in the memory.
+void expectWatchedAndWritten(ScriptedDevice &plc, const char *prefix,
+                             const std::function<HostRun(const QStringList &)> &run)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpMemory(plc));
+    const HostRun first = run({"--watch", tags(prefix), "--duration", "1.5"});
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
+    expectShown(first, prefix);
+    const QByteArray d100 = QByteArray(prefix) + "d100";
+    const QByteArray m5 = QByteArray(prefix) + "m5";
+    const QByteArray y7 = QByteArray(prefix) + "y7";
+    const QByteArray hc2 = QByteArray(prefix) + "hc2";
+    ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(plc, run, {
+        {d100.constData(), "48879", "D", 100, {48879}},
+        {m5.constData(), "0", "M", 5, {0}},
+        {y7.constData(), "1", "Y", 7, {1}},
+        {hc2.constData(), "16909060", "HC", 2, {16909060}},
+    }));
+}
+
+class PanelHostVigorVs : public SerialSampleHost
+{
+protected:
+    PanelHostVigorVs()
+        : SerialSampleHost(HMI_VIGOR_VS_SAMPLE, "ttyO0", "vigor_bin_drv", QStringLiteral("vigor/vsdevice.py"), {})
+    {
+    }
+
+    // The pass-through on 127.0.0.1 and a free port, not on ports 23 and 33
+    // of every address.
+    void SetUp() override
+    {
+        SerialSampleHost::SetUp();
+        passThroughPort = PeerProcess::freeTcpPort();
+        ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\n")
+                                      .arg(passThroughPort)
+                                      .toLatin1()));
+    }
+
+    quint16 passThroughPort = 0;
+};
+
+class PanelHostVigorAscii : public SerialSampleHost
+{
+protected:
+    PanelHostVigorAscii()
+        : SerialSampleHost(HMI_VIGOR_ASCII_SAMPLE, "ttyO0", "vigor_ascii_drv", QStringLiteral("vigor/asciidevice.py"),
+                           {})
+    {
+    }
+};
+
+// A VS link on loopback: `kind` "udp" or "tcp".
+class PanelHostVigorVsEthernet : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        const bool tcp = qstrcmp(GetParam(), "tcp") == 0;
+        ASSERT_TRUE(tcp ? plc.startTcp() : plc.startUdp()) << qPrintable(plc.lastError());
+        const int link = tcp ? 72 : 71;
+        const QMap<QString, QString> defines{
+            {QStringLiteral("LINK_IP_DATA"),
+             QStringLiteral("%1:127.0.0.1&%2$%").arg(link).arg(tcp ? plc.tcpPort() : plc.udpPort())}};
+        const QString sample = QString::fromUtf8(tcp ? HMI_VIGOR_VS_TCP_SAMPLE : HMI_VIGOR_VS_UDP_SAMPLE);
+        QString error;
+        ASSERT_TRUE(FixtureProject::buildFromFile(sample, app.path(), defines, &error)) << qPrintable(error);
+        const QString plugin = QStringLiteral("drivers/libvigor_bin_%1_drv.so").arg(QLatin1String(GetParam()));
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin),
+                                app.filePath(plugin)));
+        prefix = QByteArray("vs") + GetParam() + "_";
+    }
+    HostRun run(const QStringList &arguments) { return runHost(QStringList{"--project", app.path()} + arguments); }
+
+    ScriptedDevice plc{QStringLiteral("vigor/vsdevice.py")};
+    TempAppDir app;
+    QByteArray prefix;
+};
+
+} // namespace
+
+TEST_F(PanelHostVigorVs, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(expectWatchedAndWritten(device, "vs_", [this](const QStringList &a) { return run(a); }));
+    ASSERT_TRUE(device.set("D", 200, {0x0400}));
+    const HostRun bit = run({"--watch", "vs_d200_a", "--write", "vs_d200_a=0", "--duration", "1"});
+    ASSERT_EQ(bit.exitCode, 0) << qPrintable(bit.err);
+    EXPECT_EQ(device.get("D", 200, 1), QList<int>{0});
+}
+
+TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
+    ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
+    HostRun watched;
+    std::thread host([&] { watched = run({"--watch", "vs_d100", "--duration", "6"}); });
+    // Until the host's link is up the port refuses the client.
+    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    QByteArray tcpReply;
+    QElapsedTimer waited;
+    waited.start();
+    while (tcpReply.isEmpty() && !waited.hasExpired(4000)) {
+        tcpReply = passThroughExchange(app.path(), "TCP", passThroughPort, vsReadRequest(1));
+        if (tcpReply.isEmpty())
+            QThread::msleep(100);
+    }
+    const QByteArray udpReply = passThroughExchange(app.path(), "UDP", passThroughPort, vsReadRequest(1));
+    host.join();
+    EXPECT_EQ(tcpReply.toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(udpReply.toHex(' '), expected.toHex(' '));
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values("vs_d100"), QStringList{"4660"}) << qPrintable(watched.out.join('\n'));
+}
+
+TEST_F(PanelHostVigorVs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
+{
+    ASSERT_TRUE(device.set("D", 100, {4660}));
+    ASSERT_TRUE(device.fault(QStringLiteral("status"), 2));
+    ASSERT_TRUE(device.fault(QStringLiteral("wrong_station"), 2));
+    ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
+    ASSERT_TRUE(device.fault(QStringLiteral("lone_dle"), 2));
+    ASSERT_TRUE(device.fault(QStringLiteral("length"), 2, {{"value", 130}, {"fit", true}}));
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
+    const HostRun watched = run({"--watch", "vs_d100", "--duration", "4"});
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values("vs_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
+    EXPECT_GT(device.requests().size(), 12);
+}
+
+TEST_P(PanelHostVigorVsEthernet, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        expectWatchedAndWritten(plc, prefix.constData(), [this](const QStringList &a) { return run(a); }));
+}
+
+TEST_P(PanelHostVigorVsEthernet, SplitRepliesAndAPlcGoneAwayGiveNoWrongValue)
+{
+    ASSERT_TRUE(plc.set("D", 100, {4660}));
+    ASSERT_TRUE(plc.fault(QStringLiteral("split"), 3, {{"at", 5}, {"pause_ms", 30}}));
+    ASSERT_TRUE(plc.fault(QStringLiteral("wrong_station"), 2));
+    ASSERT_TRUE(plc.goAway(800));
+    const QString tag = QString::fromLatin1(prefix) + QStringLiteral("d100");
+    const HostRun watched = run({"--watch", tag, "--duration", "4"});
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values(tag), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(UdpAndTcp, PanelHostVigorVsEthernet, ::testing::Values("udp", "tcp"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+TEST_F(PanelHostVigorAscii, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(expectWatchedAndWritten(device, "vb_", [this](const QStringList &a) { return run(a); }));
+}
+
+TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
+{
+    ASSERT_TRUE(device.set("D", 100, {4660}));
+    ASSERT_TRUE(device.fault(QStringLiteral("error"), 2, {{"code", 3}}));
+    ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2, {{"keep", 5}}));
+    ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
+    const HostRun watched = run({"--watch", "vb_d100", "--duration", "4"});
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values("vb_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
+    EXPECT_GT(device.requests().size(), 8);
+}

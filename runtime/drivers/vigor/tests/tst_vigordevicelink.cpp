@@ -1,0 +1,366 @@
+// The Vigor drivers against the scripted PLCs of testing/devices/vigor: the
+// VS driver on a socat pty pair (with socat clients on its pass-through
+// while it polls), over UDP and over TCP, and the ASCII driver on a pty
+// pair. Every device kind is read and written and checked in the PLC's
+// memory; the PLC's misbehaviour gives no value, and values resume.
+#include "drivervigorascii.h"
+#include "drivervigorbin.h"
+#include "drivervigorbinethernet.h"
+#include "passthroughclient.h"
+#include "readsresume.h"
+#include "scripteddevice.h"
+#include "serialdevicelink.h"
+#include "tcplink.h"
+#include "tempappdir.h"
+#include "vigortesting.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Type = CommunicatorCommand::DataType;
+
+// The VS PLC's memory the tests start from, and what each tag reads then.
+void setUpVsMemory(ScriptedDevice &plc)
+{
+    ASSERT_TRUE(plc.set("D", 100, {0x1234}));
+    ASSERT_TRUE(plc.set("R", 5, {0x5678}));
+    ASSERT_TRUE(plc.set("SD", 3, {7}));
+    ASSERT_TRUE(plc.set("T", 2, {9}));
+    ASSERT_TRUE(plc.set("C", 1, {11}));
+    ASSERT_TRUE(plc.set("HC", 2, {0x12345678}));
+    ASSERT_TRUE(plc.set("D", 200, {0x0400}));
+    for (const char *bit : {"X", "Y", "M", "S", "SM", "TS", "TC", "CS", "CC"})
+        ASSERT_TRUE(plc.set(bit, 15, {1}));
+}
+
+const struct
+{
+    const char *address;
+    Type type;
+    int length;
+    const char *value;
+} vsReads[] = {
+    {"D100", CommunicatorCommand::WordType, 1, "3412"},   {"R5", CommunicatorCommand::WordType, 1, "7856"},
+    {"SD3", CommunicatorCommand::WordType, 1, "0700"},    {"T2", CommunicatorCommand::WordType, 1, "0900"},
+    {"C1", CommunicatorCommand::WordType, 1, "0b00"},     {"HC2", CommunicatorCommand::DWordType, 1, "78563412"},
+    {"D200.A", CommunicatorCommand::BitType, 1, "01"},    {"D200.9", CommunicatorCommand::BitRunType, 3, "02"},
+    {"X17", CommunicatorCommand::BitType, 1, "01"},       {"Y17", CommunicatorCommand::BitType, 1, "01"},
+    {"M15", CommunicatorCommand::BitType, 1, "01"},       {"S14", CommunicatorCommand::BitRunType, 2, "02"},
+    {"SM15", CommunicatorCommand::BitType, 1, "01"},      {"TS15", CommunicatorCommand::BitType, 1, "01"},
+    {"TC15", CommunicatorCommand::BitType, 1, "01"},      {"CS15", CommunicatorCommand::BitType, 1, "01"},
+    {"CC15", CommunicatorCommand::BitType, 1, "01"},      {"M0", CommunicatorCommand::WordType, 1, "0080"},
+};
+
+// Reads every kind, writes every kind and checks the writes in the memory.
+void expectEveryKindReadAndWritten(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &plc)
+{
+    for (const auto &r : vsReads) {
+        EXPECT_EQ(driver.read(&channel, vigorCommand(r.address, r.type, r.length)).toHex(), QByteArray(r.value))
+            << r.address << " " << driver.getLastError().toStdString();
+    }
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("D100", CommunicatorCommand::WordType, 2), "\xef\xbe\x10\x00"));
+    EXPECT_EQ(plc.get("D", 100, 2), (QList<int>{0xBEEF, 0x0010}));
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("HC2", CommunicatorCommand::DWordType), "\x04\x03\x02\x01"));
+    EXPECT_EQ(plc.get("HC", 2, 1), QList<int>{0x01020304});
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("Y7", CommunicatorCommand::BitRunType, 3), "\x05"));
+    EXPECT_EQ(plc.get("Y", 7, 3), (QList<int>{1, 0, 1}));
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("X17", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_EQ(plc.get("X", 15, 1), QList<int>{0});
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("M8", CommunicatorCommand::ByteType), "\x81"));
+    EXPECT_EQ(plc.get("M", 8, 8), (QList<int>{1, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("D200.A", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("D200.0", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_EQ(plc.get("D", 200, 1), QList<int>{0x0001});
+    EXPECT_TRUE(driver.write(&channel, vigorCommand("T2", CommunicatorCommand::WordType), "\x2a\x00"));
+    EXPECT_EQ(plc.get("T", 2, 1), QList<int>{42});
+    EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
+}
+
+class VsSerialLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_NO_FATAL_FAILURE(setUpVsMemory(plc));
+    }
+
+    QByteArray read(const char *address, Type type, int length = 1)
+    {
+        return driver.read(&channel, vigorCommand(address, type, length));
+    }
+
+private:
+    SerialDeviceLink m_link{QStringLiteral("vigor/vsdevice.py"), {}, 19200,
+                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
+
+protected:
+    ScriptedDevice &plc = m_link.device;
+    Interface &channel = m_link.channel;
+    DriverVigorBin driver;
+};
+
+} // namespace
+
+TEST_F(VsSerialLine, EveryDeviceKindIsReadAndWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(expectEveryKindReadAndWritten(driver, channel, plc));
+    // A long read in frames of 64 words the PLC takes.
+    ASSERT_TRUE(plc.set("D", 1000, QVector<int>(100, 0x0101).toList()));
+    EXPECT_EQ(read("D1000", CommunicatorCommand::WordType, 100), QByteArray(200, '\x01'));
+}
+
+TEST_F(VsSerialLine, AnEscapedEndingInTheDataIsReadOnToTheRealEnd)
+{
+    // The data 10 03 41 42 travel as 10 10 03 41 42: the first piece of the
+    // reply ends there.
+    ASSERT_TRUE(plc.set("D", 2345, {0x0310, 0x4241}));
+    ASSERT_TRUE(plc.fault(QStringLiteral("split"), 1, {{"at", 11}, {"pause_ms", 200}}));
+    EXPECT_EQ(read("D2345", CommunicatorCommand::WordType, 2).toHex(), "10034142");
+    EXPECT_FALSE(driver.hasError());
+}
+
+TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
+{
+    const struct
+    {
+        const char *mode;
+        QJsonObject parameters;
+        const char *text;
+    } cases[] = {
+        {"status", {{"code", 5}}, "read D100> error code = 05H"},
+        {"lone_dle", {}, "read D100> invalid response"},
+        {"wrong_station", {}, "read D100> invalid response header"},
+        {"length", {{"value", 0}}, "read D100> invalid response length"},
+        {"length", {{"value", 130}, {"fit", true}}, "read D100> invalid response length"},
+        {"bad_sum", {}, "read D100> checksum error"},
+        {"silence", {}, "read D100> packet loss"},
+        {"cut", {{"keep", 7}}, "read D100> packet loss"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
+        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_TRUE(readsResume(driver, channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+            << c.mode;
+    }
+}
+
+TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
+{
+    TempAppDir app;
+    const quint16 tcpPort = PeerProcess::freeTcpPort();
+    ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\n").arg(tcpPort).toLatin1()));
+    ASSERT_TRUE(plc.set("D", 2345, {0x1234, 0x5678}));
+    ASSERT_TRUE(driver.initialize(&channel));
+
+    std::atomic<bool> polling{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::thread poll([&] {
+        while (polling) {
+            const QByteArray value = driver.read(&channel, vigorCommand("D100", CommunicatorCommand::WordType));
+            if (value != "\x34\x12")
+                ++wrong;
+            ++reads;
+        }
+    });
+    const QByteArray reply = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+    EXPECT_EQ(passThroughExchange(app.path(), "UDP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+    polling = false;
+    poll.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(wrong, 0);
+
+    // A reply with another station is not passed back.
+    ASSERT_TRUE(plc.fault(QStringLiteral("wrong_station"), 1));
+    EXPECT_TRUE(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
+    EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+}
+
+namespace {
+
+class VsEthernet : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        tcp = GetParam();
+        ASSERT_TRUE(tcp ? plc.startTcp() : plc.startUdp()) << qPrintable(plc.lastError());
+        ASSERT_NO_FATAL_FAILURE(setUpVsMemory(plc));
+        link = std::make_unique<TcpLink>(tcp ? plc.tcpPort() : plc.udpPort(), 300, 0, 1, 0, 1,
+                                         tcp ? DEVICE_TCP : DEVICE_UDP);
+        if (tcp)
+            driver.reset(new DriverVigorBin_TCP);
+        else {
+            driver.reset(new DriverVigorBin_UDP);
+            ASSERT_TRUE(link->channel.connect()) << qPrintable(link->channel.getLastError());
+        }
+        ASSERT_TRUE(driver->initialize(&link->channel));
+    }
+
+    QByteArray read(const char *address, Type type, int length = 1)
+    {
+        return driver->read(&link->channel, vigorCommand(address, type, length));
+    }
+
+    bool tcp = false;
+    ScriptedDevice plc{QStringLiteral("vigor/vsdevice.py")};
+    std::unique_ptr<TcpLink> link;
+    std::unique_ptr<DriverVigorBin> driver;
+};
+
+} // namespace
+
+TEST_P(VsEthernet, EveryDeviceKindIsReadAndWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(expectEveryKindReadAndWritten(*driver, link->channel, plc));
+}
+
+TEST_P(VsEthernet, ARepliesSplitAcrossDatagramsOrSegmentsIsAssembled)
+{
+    ASSERT_TRUE(plc.fault(QStringLiteral("split"), 1, {{"at", QJsonArray{2, 9}}, {"pause_ms", 50}}));
+    EXPECT_EQ(read("HC2", CommunicatorCommand::DWordType).toHex(), "78563412");
+    EXPECT_FALSE(driver->hasError());
+}
+
+TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
+{
+    const struct
+    {
+        const char *mode;
+        QJsonObject parameters;
+        const char *text;
+    } cases[] = {
+        {"wrong_station", {}, "read D100> invalid response header"},
+        {"status", {{"code", 5}}, "read D100> error code = 05H"},
+        {"junk", {{"hex", "01"}}, "read D100> invalid response header"},
+        {"silence", {}, "read D100> packet loss"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
+        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
+        EXPECT_EQ(driver->getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_TRUE(
+            readsResume(*driver, link->channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+            << c.mode;
+    }
+}
+
+TEST_P(VsEthernet, APlcThatWentAwayIsReadAgainOnceBack)
+{
+    ASSERT_TRUE(plc.goAway(600));
+    EXPECT_TRUE(readsResume(*driver, link->channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(UdpAndTcp, VsEthernet, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Tcp" : "Udp"; });
+
+namespace {
+
+class AsciiSerialLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_TRUE(plc.set("D", 100, {0x1234}));
+        ASSERT_TRUE(plc.set("D", 9000, {0x0102}));
+        ASSERT_TRUE(plc.set("T", 3, {9}));
+        ASSERT_TRUE(plc.set("C", 4, {11}));
+        ASSERT_TRUE(plc.set("HC", 2, {0x12345678}));
+        for (const char *bit : {"X", "Y", "M", "S", "TS", "TC", "CS", "CC"})
+            ASSERT_TRUE(plc.set(bit, 15, {1}));
+        ASSERT_TRUE(plc.set("M", 9001, {1}));
+    }
+
+    QByteArray read(const char *address, Type type, int length = 1)
+    {
+        return driver.read(&channel, vigorCommand(address, type, length));
+    }
+    bool write(const char *address, Type type, int length, const QByteArray &data)
+    {
+        return driver.write(&channel, vigorCommand(address, type, length), data);
+    }
+
+private:
+    SerialDeviceLink m_link{QStringLiteral("vigor/asciidevice.py"), {}, 9600,
+                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
+
+protected:
+    ScriptedDevice &plc = m_link.device;
+    Interface &channel = m_link.channel;
+    DriverVigorAscii driver;
+};
+
+} // namespace
+
+TEST_F(AsciiSerialLine, EveryDeviceKindIsReadAndWritten)
+{
+    const struct
+    {
+        const char *address;
+        Type type;
+        int length;
+        const char *value;
+    } reads[] = {
+        {"D100", CommunicatorCommand::WordType, 1, "3412"}, {"D9000", CommunicatorCommand::WordType, 1, "0201"},
+        {"T3", CommunicatorCommand::WordType, 1, "0900"},   {"C4", CommunicatorCommand::WordType, 1, "0b00"},
+        {"HC2", CommunicatorCommand::DWordType, 1, "78563412"}, {"X17", CommunicatorCommand::BitType, 1, "01"},
+        {"Y16", CommunicatorCommand::BitRunType, 2, "02"},  {"M15", CommunicatorCommand::BitType, 1, "01"},
+        {"M9000", CommunicatorCommand::BitRunType, 3, "02"}, {"S15", CommunicatorCommand::BitType, 1, "01"},
+        {"TS15", CommunicatorCommand::BitType, 1, "01"},    {"TC15", CommunicatorCommand::BitType, 1, "01"},
+        {"CS15", CommunicatorCommand::BitType, 1, "01"},    {"CC15", CommunicatorCommand::BitType, 1, "01"},
+        {"M8", CommunicatorCommand::ByteType, 1, "80"},
+    };
+    for (const auto &r : reads)
+        EXPECT_EQ(read(r.address, r.type, r.length).toHex(), QByteArray(r.value))
+            << r.address << " " << driver.getLastError().toStdString();
+
+    EXPECT_TRUE(write("D100", CommunicatorCommand::WordType, 2, "\xef\xbe\x10\x00"));
+    EXPECT_EQ(plc.get("D", 100, 2), (QList<int>{0xBEEF, 0x0010}));
+    EXPECT_TRUE(write("HC2", CommunicatorCommand::DWordType, 1, "\x04\x03\x02\x01"));
+    EXPECT_EQ(plc.get("HC", 2, 1), QList<int>{0x01020304});
+    EXPECT_TRUE(write("Y10", CommunicatorCommand::BitRunType, 3, "\x05"));
+    EXPECT_EQ(plc.get("Y", 8, 3), (QList<int>{1, 0, 1}));
+    EXPECT_TRUE(write("X17", CommunicatorCommand::BitType, 1, QByteArray(1, '\0')));
+    EXPECT_EQ(plc.get("X", 15, 1), QList<int>{0});
+    EXPECT_TRUE(write("D0", CommunicatorCommand::BlockType, 300, QByteArray(300, '\x11')));
+    EXPECT_EQ(plc.get("D", 149, 2), (QList<int>{0x1111, 0}));
+    EXPECT_EQ(read("D0", CommunicatorCommand::WordType, 150), QByteArray(300, '\x11'));
+    EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
+}
+
+TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
+{
+    const struct
+    {
+        const char *mode;
+        QJsonObject parameters;
+        const char *text;
+    } cases[] = {
+        {"error", {{"code", 3}}, "read D100: error code = 03"},
+        {"cut", {{"keep", 5}}, "read D100: packet loss"},
+        {"bad_sum", {}, "read D100 : check sum error"},
+        {"silence", {}, "read D100: PLC no response"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
+        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_TRUE(readsResume(driver, channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+            << c.mode;
+    }
+}

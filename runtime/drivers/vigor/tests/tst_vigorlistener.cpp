@@ -1,0 +1,137 @@
+// The pass-through of the serial VS driver with socat as the network
+// client, over TCP and UDP on 127.0.0.1, while a poll thread reads through
+// the same driver; the PLC is a scripted channel. Also: a port that is
+// taken, and the UDP and TCP variants, which serve no pass-through.
+#include "drivervigorbin.h"
+#include "drivervigorbinethernet.h"
+#include "messagecapture.h"
+#include "passthroughclient.h"
+#include "peerprocess.h"
+#include "scriptedchannel.h"
+#include "tempappdir.h"
+#include "vigorlistener.h"
+#include "vigortesting.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    return socket.bind(QHostAddress(QHostAddress::LocalHost), 0) ? socket.localPort() : 0;
+}
+
+class VigorListenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.isValid());
+        tcpPort = PeerProcess::freeTcpPort();
+        udpPort = freeUdpPort();
+        ASSERT_NE(tcpPort, 0);
+        ASSERT_NE(udpPort, 0);
+        ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\n")
+                                      .arg(tcpPort)
+                                      .arg(udpPort)
+                                      .toLatin1()));
+        plc.setResponder(vsAnswer);
+    }
+
+    QByteArray clientExchange(const char *transport, quint16 port, const QByteArray &request)
+    {
+        return passThroughExchange(app.path(), transport, port, request);
+    }
+
+    TempAppDir app;
+    quint16 tcpPort = 0;
+    quint16 udpPort = 0;
+    ScriptedChannel plc;
+};
+
+} // namespace
+
+TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
+{
+    DriverVigorBin driver;
+    ASSERT_TRUE(driver.initialize(&plc));
+
+    std::atomic<bool> polling{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::thread poll([&] {
+        while (polling) {
+            const QByteArray values = driver.read(&plc, vigorCommand("D7", CommunicatorCommand::WordType, 2));
+            if (values != vsValues(QByteArray::fromHex("070000"), 4))
+                ++wrong;
+            ++reads;
+        }
+    });
+    const QByteArray request = vsReadRequest(1);
+    const QByteArray expected = vsAnswer(request);
+    EXPECT_EQ(clientExchange("TCP", tcpPort, request).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(clientExchange("UDP", udpPort, request).toHex(' '), expected.toHex(' '));
+    polling = false;
+    poll.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(plc.sent.contains(request));
+}
+
+TEST_F(VigorListenerTest, AReplyOfAnotherStationIsNotPassedBack)
+{
+    DriverVigorBin driver;
+    ASSERT_TRUE(driver.initialize(&plc));
+    // The PLC answers the station the client names; the link's is 1.
+    const QByteArray request = vsReadRequest(2);
+    EXPECT_TRUE(clientExchange("TCP", tcpPort, request).isEmpty());
+    EXPECT_TRUE(plc.sent.contains(request));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
+    // Escaped stations come through whole.
+    plc.setStation(16);
+    const QByteArray escaped = vsReadRequest(16);
+    EXPECT_EQ(clientExchange("UDP", udpPort, escaped), vsAnswer(escaped));
+}
+
+TEST_F(VigorListenerTest, ATakenPortIsLoggedAndTheOtherStillServes)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, tcpPort));
+    MessageCapture messages;
+    {
+        VigorListener listener(nullptr, &plc, VigorListener::Settings::load());
+        EXPECT_EQ(listener.tcpPort(), 0);
+        EXPECT_EQ(listener.udpPort(), udpPort);
+    }
+    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: TCP port %1 is not served").arg(tcpPort)));
+}
+
+TEST_F(VigorListenerTest, TheSettingsDefaultToEveryAddressOnPorts23And33)
+{
+    ASSERT_TRUE(QFile::remove(VigorListener::Settings::fileName()));
+    const VigorListener::Settings settings = VigorListener::Settings::load();
+    EXPECT_EQ(settings.address, QHostAddress(QHostAddress::Any));
+    EXPECT_EQ(settings.tcpPort, 23);
+    EXPECT_EQ(settings.udpPort, 33);
+}
+
+TEST_F(VigorListenerTest, TheUdpAndTcpVariantsServeNoPassThrough)
+{
+    DriverVigorBin_UDP udp;
+    DriverVigorBin_TCP tcp;
+    EXPECT_TRUE(udp.initialize(&plc));
+    EXPECT_TRUE(tcp.initialize(&plc));
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, tcpPort));
+    QUdpSocket socket;
+    EXPECT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost), udpPort));
+}

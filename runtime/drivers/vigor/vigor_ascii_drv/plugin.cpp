@@ -1,0 +1,4 @@
+#include "drivervigorascii.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverVigorAscii)

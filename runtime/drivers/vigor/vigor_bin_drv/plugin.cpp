@@ -1,0 +1,4 @@
+#include "drivervigorbin.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverVigorBin)

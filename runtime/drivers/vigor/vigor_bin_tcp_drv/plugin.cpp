@@ -1,0 +1,4 @@
+#include "drivervigorbinethernet.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverVigorBin_TCP)

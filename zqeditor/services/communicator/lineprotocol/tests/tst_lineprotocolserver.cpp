@@ -35,8 +35,9 @@ public:
     bool send(const QByteArray &bytes) { return KSendAll(m_end, bytes.constData(), bytes.size()); }
 
     // Everything up to and including the first line feed, or what came
-    // before the time ran out.
-    QByteArray receiveLine(int timeoutMs = 3000)
+    // before the time ran out. The default is generous: on a loaded machine
+    // the link's poll thread can go unscheduled for seconds.
+    QByteArray receiveLine(int timeoutMs = 10000)
     {
         QByteArray received;
         QElapsedTimer clock;
@@ -63,7 +64,7 @@ public:
                 int unread = -1;
                 return ::ioctl(m_end, SIOCOUTQ, &unread) == 0 && unread == 0;
             },
-            3000);
+            10000);
     }
 
 private:

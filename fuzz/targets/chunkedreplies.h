@@ -27,22 +27,27 @@ inline CommunicatorCommand commandOf(const LineRequest &request, int length)
     return command;
 }
 
-// A scripted channel for line protocols whose replies end in one byte: each
-// request is answered with what is left of `replies` up to and with the
-// next `end`, handed out at most `chunk` bytes per receive attempt.
+// A scripted channel for line protocols whose replies end in a marker:
+// each request is answered with what is left of `replies` up to and with
+// the next `end` and the `trailing` bytes behind it (a checksum), handed
+// out at most `chunk` bytes per receive attempt.
 class ChunkingChannel : public ScriptedChannel
 {
 public:
-    ChunkingChannel(int chunk, const QByteArray &replies, char end)
+    ChunkingChannel(int chunk, const QByteArray &replies, const QByteArray &end, int trailing = 0)
         : m_chunk(chunk)
         , m_replies(replies)
     {
-        setResponder([this, end](const QByteArray &) {
+        setResponder([this, end, trailing](const QByteArray &) {
             const int at = m_replies.indexOf(end);
-            const QByteArray reply = at < 0 ? m_replies : m_replies.left(at + 1);
+            const QByteArray reply = at < 0 ? m_replies : m_replies.left(at + end.size() + trailing);
             m_replies.remove(0, reply.size());
             return reply;
         });
+    }
+    ChunkingChannel(int chunk, const QByteArray &replies, char end)
+        : ChunkingChannel(chunk, replies, QByteArray(1, end))
+    {
     }
     int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
 

@@ -20,29 +20,6 @@ const LineRequest requests[] = {
     {"ZERO0.0", CommunicatorCommand::BitType, true},
 };
 
-// Answers each request with the replies left up to and with the next
-// prompt, at most `chunk` bytes per receive.
-class PromptRepliesChannel : public ScriptedChannel
-{
-public:
-    PromptRepliesChannel(int chunk, const QByteArray &replies)
-        : m_chunk(chunk)
-        , m_replies(replies)
-    {
-        setResponder([this](const QByteArray &) {
-            const int at = m_replies.indexOf("-->\n");
-            const QByteArray reply = at < 0 ? m_replies : m_replies.left(at + 4);
-            m_replies.remove(0, reply.size());
-            return reply;
-        });
-    }
-    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
-
-private:
-    int m_chunk;
-    QByteArray m_replies;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -53,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int chunk = 1 + input.takeByte();
     const int retries = input.takeByte() % 3;
 
-    PromptRepliesChannel channel(chunk, input.rest());
+    ChunkingChannel channel(chunk, input.rest(), QByteArray("-->\n"));
     channel.setStation(5);
     channel.setRetryTimes(retries);
     DriverPbaVarCom driver;

@@ -26,29 +26,6 @@ const LineRequest asciiRequests[] = {
     {"Y10", CommunicatorCommand::BitRunType, true},  {"M0", CommunicatorCommand::BlockType, true},
 };
 
-// Answers each request with what is left of `replies` up to two bytes past
-// the next ETX, at most `chunk` bytes per receive attempt.
-class EtxSumChannel : public ScriptedChannel
-{
-public:
-    EtxSumChannel(int chunk, const QByteArray &replies)
-        : m_chunk(chunk)
-        , m_replies(replies)
-    {
-        setResponder([this](const QByteArray &) {
-            const int at = m_replies.indexOf('\x03');
-            const QByteArray reply = at < 0 ? m_replies : m_replies.left(at + 3);
-            m_replies.remove(0, reply.size());
-            return reply;
-        });
-    }
-    int readSome(char *buf, int len) override { return ScriptedChannel::readSome(buf, qMin(len, m_chunk)); }
-
-private:
-    int m_chunk;
-    QByteArray m_replies;
-};
-
 template <size_t N>
 const LineRequest &pick(FuzzInput &input, const LineRequest (&requests)[N])
 {
@@ -65,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CommunicatorCommand command = commandOf(request, 1 + input.takeWord() % 300);
     const int chunk = 1 + input.takeByte();
     const int retries = input.takeByte() % 3;
-    EtxSumChannel channel(chunk, input.rest());
+    ChunkingChannel channel(chunk, input.rest(), QByteArray(1, '\x03'), 2);
     channel.setRetryTimes(retries);
     if (kind == 0) {
         DriverVigorBin driver;

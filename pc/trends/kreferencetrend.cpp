@@ -34,7 +34,6 @@ KReferenceTrend::KReferenceTrend()
     m_axisX->setDisplayWindow(60, false);
     m_axisX->setMainTickInterval(10, false);
     m_axisX->setMinorTickInterval(4, false);
-    m_axisX->setBeginTime(0, false);
     m_axisX->setTickTextFormat(KXYTrend2::timeFormatText(m_tickTimeFormat), true);
     m_curves << new KXYTrendCurve(0);
     connect(&m_simulationTimer, &QTimer::timeout, this, &KReferenceTrend::simulateupdate);
@@ -129,7 +128,7 @@ void KReferenceTrend::simulateupdate()
     const qint64 yMin = m_axisY->minValue();
     const qint64 span = qint64(m_axisY->maxValue()) - yMin;
     for (KXYTrendCurve *curve : m_curves)
-        curve->values << int(yMin + qint64(QRandomGenerator::global()->bounded(quint64(span) + 1)));
+        curve->values << int(yMin + qMin(span, qint64(QRandomGenerator::global()->generateDouble() * double(span + 1))));
     m_axisX->setEndTime(time, true);
     update();
 }

@@ -373,8 +373,9 @@ bool KMovie::isValid() const
 
 int KMovie::frameCount() const
 {
+    // A reader without a source (that of a pixmap list) answers -1: no count.
     const int count = d->reader->imageCount();
-    if (count != 0)
+    if (count > 0)
         return count;
     return d->haveReadAll ? d->greatestFrameNumber + 1 : 0;
 }
@@ -460,7 +461,10 @@ bool KMovie::jumpToFrame(int frameNumber)
     if (d->movieState == Running)
         d->nextImageTimer.stop();
     loadNextFrame();
-    return d->nextFrameNumber == d->currentFrameNumber + 1;
+    // A frame number beyond the end either ends the play, which resets the
+    // frame numbers, or starts it again from frame 0: in neither case is
+    // the frame asked for shown.
+    return d->currentFrameNumber == frameNumber;
 }
 
 bool KMovie::jumpToNextFrame()

@@ -67,8 +67,10 @@ public:
     int currentFrameNumber() const;
     int nextFrameDelay() const;
     bool isValid() const;
+    // The frames of the source; 0 while that is not known yet.
     int frameCount() const;
 
+    // True when frame `frameNumber` is the current frame afterwards.
     bool jumpToFrame(int frameNumber);
 
 public slots:

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST_F(UiLoaderTest, KnowsTheTableAndThePlugInsSortedWithoutTheRuntimeTrends)
         EXPECT_TRUE(names.contains(name)) << qPrintable(name);
     for (const QString &name : names)
         EXPECT_FALSE(name.startsWith(QLatin1Char('H'))) << qPrintable(name);
-    EXPECT_EQ(names.size(), names.toSet().size()) << "each name once";
+    EXPECT_EQ(names.size(), QSet<QString>(names.cbegin(), names.cend()).size()) << "each name once";
     QStringList sorted = names;
     sorted.sort();
     EXPECT_EQ(names, sorted);

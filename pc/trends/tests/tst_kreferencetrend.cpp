@@ -185,7 +185,8 @@ TEST(ReferenceTrend, TheMarkerNoteShowsItsFormatOrTheNewestTime)
             simulate(*trend);
         }
         const QImage shot = trend->grab().toImage();
-        const QRect band(QPoint(trend->axisY()->width(), 0), QPoint(trend->width() - 1, trend->plotRect().top() - 1));
+        // The band above the plot, without the row the plot's outline reaches.
+        const QRect band(QPoint(trend->axisY()->width(), 0), QPoint(trend->width() - 1, trend->plotRect().top() - 2));
         ASSERT_GT(band.height(), 4);
         EXPECT_EQ(inkIn(shot, band) > 0, c.note) << c.type << " " << c.simulating;
     }

@@ -61,8 +61,8 @@ TEST_F(KMovieTest, APixmapListPlaysEachFrameForTheIntervalThenStartsAgain)
     EXPECT_LE(movie.nextFrameDelay(), 150);
     EXPECT_GE(movie.nextFrameDelay(), 148);
     ASSERT_TRUE(waitUntil([&] { return frames.size() >= 4; }, 3000));
-    // Three frames of 150 ms lie before the fourth.
-    EXPECT_GE(clock.elapsed(), 440);
+    // Three frames of 150 ms lie before the fourth (timers may fire 5 % early).
+    EXPECT_GE(clock.elapsed(), 420);
     // Past the end marker an empty reader's loop count (-1) plays on for ever.
     EXPECT_EQ(frameNumbers(frames).mid(0, 4), (QList<int>{0, 1, 2, 0}));
     EXPECT_EQ(finished.size(), 0);
@@ -118,6 +118,8 @@ TEST_F(KMovieTest, JumpsRefuseNegativeFramesAndKeepTheCurrentOne)
     EXPECT_EQ(frames.size(), 1) << "the current frame is not loaded again";
     EXPECT_TRUE(movie.jumpToFrame(0));
     EXPECT_EQ(movie.currentImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(movie.jumpToNextFrame());
+    EXPECT_EQ(movie.currentImage().pixelColor(0, 0), QColor(Qt::green));
     // Nothing is idle while not running: the jumps started no timer.
     EXPECT_EQ(movie.state(), KMovie::NotRunning);
 }
@@ -202,7 +204,9 @@ TEST_F(KMovieTest, TheLoopCountOfAGifDecidesHowOftenItPlays)
 }
 
 // A frame number far beyond the end reads no further than the last frame:
-// nothing is sized or looped by the number asked for.
+// nothing is sized or looped by the number asked for. Past the end a list
+// starts again (its loop count is -1), the GIF that plays once ends; the
+// jump fails either way.
 TEST_F(KMovieTest, AJumpFarBeyondTheEndStopsAtTheLastFrame)
 {
     KMovie list;
@@ -210,16 +214,21 @@ TEST_F(KMovieTest, AJumpFarBeyondTheEndStopsAtTheLastFrame)
     KMovie gif(fixture("tiny.gif"), QByteArray());
     gif.setCacheMode(KMovie::CacheAll);
     const struct {
+        const char *name;
         KMovie *movie;
+        bool jumped;
+        int current;
         int frames;
-    } cases[] = {{&list, 3}, {&gif, 2}};
+    } cases[] = {{"pixmap list", &list, false, 0, 3}, {"GIF", &gif, false, -1, 2}};
     for (const auto &c : cases) {
+        QSignalSpy finished(c.movie, &KMovie::finished);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(c.movie->jumpToFrame(std::numeric_limits<int>::max() - 1));
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(c.movie->frameCount(), c.frames);
-        EXPECT_EQ(c.movie->state(), KMovie::NotRunning);
+        EXPECT_EQ(c.movie->jumpToFrame(std::numeric_limits<int>::max() - 1), c.jumped) << c.name;
+        EXPECT_LT(clock.elapsed(), 1000) << c.name;
+        EXPECT_EQ(c.movie->currentFrameNumber(), c.current) << c.name;
+        EXPECT_EQ(c.movie->frameCount(), c.frames) << c.name;
+        EXPECT_EQ(finished.size(), c.current < 0 ? 1 : 0) << c.name;
     }
 }
 

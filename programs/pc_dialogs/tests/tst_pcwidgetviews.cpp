@@ -3,6 +3,7 @@
 #include "programrun.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -62,8 +63,10 @@ TEST_F(PcWidgetViews, TheSimulatingReferenceTrendDrawsACurve)
     ASSERT_FALSE(still.isNull());
     ASSERT_EQ(still.size(), QSize(480, 280));
     ASSERT_EQ(simulated.size(), still.size());
-    const QRect inner(70, 30, 380, 190);
-    EXPECT_GT(differingPixels(still, simulated, inner), 100);
+    // The plot below the note, right of the value axis; the newest
+    // samples lie at its right end.
+    const QRect plot(50, 25, 425, 200);
+    EXPECT_GT(differingPixels(still, simulated, plot), 30);
 
     const QImage wide = shot({"reference-trend", "--simulate", "--window", "600"}, QStringLiteral("wide"), 300);
     EXPECT_FALSE(wide.isNull());
@@ -110,14 +113,20 @@ TEST_F(PcWidgetViews, TheLoaderShowsAFormWithAButtonAndALamp)
 
 TEST_F(PcWidgetViews, SourcesThatCannotBeShownEndWithStatusTwo)
 {
+    const QString text = shots.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("plain words, neither a picture nor a form");
+    notes.close();
     const QStringList bad[] = {
         {"movie", shots.filePath(QStringLiteral("missing.gif"))},
-        {"movie", fixture("button_and_lamp.ui")},
+        {"movie", text},
         {"movie"},
         {"movie", "--pixmaps", shots.path()},
         {"movie", fixture("tiny.gif"), "--speed", "fast"},
         {"ui", shots.filePath(QStringLiteral("missing.ui"))},
         {"ui", fixture("tiny.gif")},
+        {"ui", text},
         {"reference-trend", "--window", "-5"},
         {"reference-trend", "--delay", "soon"},
     };

@@ -7,10 +7,12 @@
 
 #include "kdatastream.h"
 #include "kxycurve.h"
+#include "messagecapture.h"
 #include "waituntil.h"
 
 #include <QDateTime>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,4 +302,15 @@ TEST_F(ReferenceTrendGroups, ColumnsBeyondTheGroupsElementsAreReset)
     const auto lineGroup = imported(0, {1, 0});
     EXPECT_EQ(lineGroup->getCurveDisplayName(0), QStringLiteral("Speed"));
     EXPECT_EQ(lineGroup->getCurveDisplayName(1), QStringLiteral("Level"));
+}
+
+TEST(ReferenceTrend, APressOnlyWritesItsDebugLine)
+{
+    auto trend = shownTrend();
+    trend->drawSampleData(true);
+    MessageCapture capture;
+    QTest::mouseClick(trend.get(), Qt::LeftButton, Qt::NoModifier, trend->plotRect().center());
+    EXPECT_TRUE(capture.contains(QStringLiteral("virtual void KReferenceTrend::mousePressEvent(QMouseEvent*)")));
+    EXPECT_TRUE(trend->isSimulating());
+    EXPECT_TRUE(trend->sampleTimes().isEmpty());
 }

@@ -202,6 +202,8 @@ TEST(ScreenRoot, TheWidgetStreamReproducesAllFourteenFieldsAndStartsTheTimers)
     EXPECT_FALSE(copy.colorTheme());
     EXPECT_TRUE(copy.hasPrimitiveStyle());
     EXPECT_EQ(copy._widgetStreamExport(), source._widgetStreamExport());
+    for (const char *name : {"HDesignerWidget", "KColorThemeObjectBase", KColorThemeObject_iid})
+        EXPECT_TRUE(copy.qt_metacast(name)) << name;
     // The widget stream starts the blink timers; the compile record does not.
     HDesignerWidget compiled;
     compiled._compileStreamImport(source._widgetStreamExport());

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int DefaultPixmapInterval = 150;
+// Frames of no delay (a GIF may say 0) still leave the event loop time.
+constexpr int ShortestTimerInterval = 10;
 
 // One frame as the player keeps it. A null pixmap with delay -1 is no frame
 // at all, unless it marks the end of the source.
@@ -405,7 +407,7 @@ void KMovie::loadNextFrame(bool starting)
         emit updated(d->frameRect);
         emit frameChanged(d->currentFrameNumber);
         if (d->movieState == Running)
-            d->nextImageTimer.start(d->nextDelay);
+            d->nextImageTimer.start(qMax(ShortestTimerInterval, d->nextDelay));
         return;
     }
     if (d->playCounter != 0)
@@ -438,7 +440,7 @@ void KMovie::setPaused(bool paused)
         if (d->movieState == Running)
             return;
         enterState(Running);
-        d->nextImageTimer.start(d->nextDelay);
+        d->nextImageTimer.start(qMax(ShortestTimerInterval, d->nextDelay));
     }
 }
 

@@ -102,6 +102,21 @@ TEST_F(KMovieTest, FrameDelaysFollowTheIntervalAndTheSpeed)
     }
 }
 
+TEST_F(KMovieTest, FramesOfNoDelayStillWaitTenMilliseconds)
+{
+    KMovie movie;
+    movie.setPixmaps(coloured({Qt::red, Qt::blue}), 0);
+    QSignalSpy frames(&movie, &KMovie::frameChanged);
+    QElapsedTimer clock;
+    clock.start();
+    movie.start();
+    EXPECT_EQ(movie.nextFrameDelay(), 0);
+    ASSERT_TRUE(waitUntil([&] { return frames.size() >= 11; }, 3000));
+    // Ten timer intervals of 10 ms, less the 5 % a timer may fire early.
+    EXPECT_GE(clock.elapsed(), 95);
+    movie.stop();
+}
+
 TEST_F(KMovieTest, JumpsRefuseNegativeFramesAndKeepTheCurrentOne)
 {
     KMovie movie;

@@ -6,6 +6,9 @@
 //   hmi_pc_dialogs hex-view FILE [--screenshot FILE]
 //   hmi_pc_dialogs address-picker --project DIR --link NAME [--type N] [--address TEXT] [--screenshot FILE]
 //   hmi_pc_dialogs add-tags [--screenshot FILE]
+//   hmi_pc_dialogs reference-trend [--window SECONDS] [--simulate] [--screenshot FILE]
+//   hmi_pc_dialogs movie FILE | --pixmaps DIR [--speed N] [--screenshot FILE]
+//   hmi_pc_dialogs ui FORM.ui [--screenshot FILE]
 //
 // access-groups pops up the list of the project's security groups with the
 // --select groups ticked and prints the ticked groups, comma-separated, when
@@ -18,8 +21,12 @@
 // link's dictionary and stations, for tags of data type N (default 4,
 // UINT(16)) and starting from TEXT, and prints the address confirmed with
 // OK ("1-HR100"); add-tags shows the add-multiple-tags panel and prints its
-// settings on OK. Both print nothing on Cancel. With
-// --screenshot the dialog is saved as PNG once it is shown and closed. Bad
+// settings on OK. Both print nothing on Cancel. reference-trend shows the
+// reference trend with a display window of SECONDS, simulating with
+// --simulate; movie plays an animated FILE, or the pictures of DIR in name
+// order, at N percent (default 100); ui shows the form FORM.ui as the
+// run-time loader builds it. With --screenshot the dialog is saved as PNG
+// once it is shown (after --delay MS, default 300) and closed. Bad
 // arguments, a project that cannot be opened or a file that cannot be read
 // end with a message and exit status 2.
 
@@ -28,6 +35,7 @@
 #include "kaccessgrouppopup.h"
 #include "tagdialogs.h"
 #include "tagsystem.h"
+#include "widgetviews.h"
 
 #include <QApplication>
 #include <QSharedMemory>
@@ -48,12 +56,12 @@ int fail(const QString &message)
     return 2;
 }
 
-// With a file name, saves `dialog` once shown and closes it.
-void shootWhenShown(QWidget *dialog, const QString &file, int &status)
+// With a file name, saves `dialog` `delay` ms after it is shown and closes it.
+void shootWhenShown(QWidget *dialog, const QString &file, int &status, int delay = 300)
 {
     if (file.isEmpty())
         return;
-    QTimer::singleShot(300, dialog, [dialog, file, &status] {
+    QTimer::singleShot(delay, dialog, [dialog, file, &status] {
         if (!dialog->grab().save(file, "PNG")) {
             QTextStream(stderr) << "hmi_pc_dialogs: cannot write " << file << '\n';
             status = 1;
@@ -134,6 +142,60 @@ int showAccessGroups(const QCommandLineParser &parser, const QCommandLineOption 
     return status;
 }
 
+// Shows a widget of WidgetViews until it is closed or shot.
+int showView(QWidget *view, const QString &error, const QString &screenshot, int delay)
+{
+    if (!view)
+        return fail(error);
+    int status = 0;
+    view->show();
+    shootWhenShown(view, screenshot, status, delay);
+    qApp->exec();
+    delete view;
+    return status;
+}
+
+// The options of reference-trend, movie and ui.
+struct ViewOptions
+{
+    QCommandLineOption delay{QStringLiteral("delay"), QStringLiteral("How long the widget shows before the screenshot."),
+                             QStringLiteral("MS"), QStringLiteral("300")};
+    QCommandLineOption window{QStringLiteral("window"), QStringLiteral("The reference trend's display window."),
+                              QStringLiteral("SECONDS"), QStringLiteral("0")};
+    QCommandLineOption simulate{QStringLiteral("simulate"), QStringLiteral("The reference trend simulates samples.")};
+    QCommandLineOption pixmaps{QStringLiteral("pixmaps"), QStringLiteral("The folder of pictures the movie plays."),
+                               QStringLiteral("DIR")};
+    QCommandLineOption speed{QStringLiteral("speed"), QStringLiteral("The movie's speed in percent."),
+                             QStringLiteral("N"), QStringLiteral("100")};
+};
+
+int showWidgetView(const QString &name, const QStringList &files, const QCommandLineParser &parser,
+                   const ViewOptions &options, const QString &screenshot)
+{
+    bool delayIsNumber = false;
+    const int delay = parser.value(options.delay).toInt(&delayIsNumber);
+    if (!delayIsNumber || delay < 0)
+        return fail(QStringLiteral("--delay needs a number of milliseconds"));
+    QString error;
+    if (name == QLatin1String("reference-trend") && files.isEmpty()) {
+        bool isNumber = false;
+        const int window = parser.value(options.window).toInt(&isNumber);
+        return showView(WidgetViews::referenceTrend(isNumber ? window : -1, parser.isSet(options.simulate), &error),
+                        error, screenshot, delay);
+    }
+    if (name == QLatin1String("movie")) {
+        const QString folder = parser.value(options.pixmaps);
+        bool isNumber = false;
+        const int speed = parser.value(options.speed).toInt(&isNumber);
+        if (files.size() != (folder.isEmpty() ? 1 : 0) || !isNumber)
+            return fail(QStringLiteral("movie needs FILE or --pixmaps DIR, and a --speed in percent"));
+        return showView(WidgetViews::movie(files.value(0), folder, speed, &error), error, screenshot, delay);
+    }
+    if (name == QLatin1String("ui") && files.size() == 1)
+        return showView(WidgetViews::form(files.first(), &error), error, screenshot, delay);
+    return fail(QStringLiteral("%1 takes other arguments: see --help").arg(name));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,8 +204,10 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows a dialog of the PC runtime on a compiled project."));
     parser.addPositionalArgument(QStringLiteral("dialog"),
-                                 QStringLiteral("access-groups, browse-file, hex-view, address-picker or add-tags"));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file hex-view shows."), QStringLiteral("[FILE]"));
+                                 QStringLiteral("access-groups, browse-file, hex-view, address-picker, add-tags, "
+                                                "reference-trend, movie or ui"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file hex-view, movie or ui shows."),
+                                 QStringLiteral("[FILE]"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
     const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("The compiled project's folder."),
                                      QStringLiteral("DIR"));
@@ -163,7 +227,9 @@ int main(int argc, char **argv)
                                   QStringLiteral("N"), QStringLiteral("4"));
     const QCommandLineOption address(QStringLiteral("address"),
                                      QStringLiteral("The address address-picker starts from."), QStringLiteral("TEXT"));
-    parser.addOptions({help, project, select, screenshot, root, keys, link, type, address});
+    const ViewOptions viewOptions;
+    parser.addOptions({help, project, select, screenshot, root, keys, link, type, address, viewOptions.delay,
+                       viewOptions.window, viewOptions.simulate, viewOptions.pixmaps, viewOptions.speed});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -176,6 +242,8 @@ int main(int argc, char **argv)
         return viewHex(dialogs.at(1), parser.value(screenshot));
     if (dialog == QLatin1String("browse-file") && dialogs.size() == 1)
         return browseFile(parser.value(root), parser.value(keys), parser.value(screenshot));
+    if (dialog == QLatin1String("reference-trend") || dialog == QLatin1String("movie") || dialog == QLatin1String("ui"))
+        return showWidgetView(dialog, dialogs.mid(1), parser, viewOptions, parser.value(screenshot));
     if (dialog == QLatin1String("add-tags") && dialogs.size() == 1) {
         QTextStream out(stdout);
         return TagDialogs::addTags(parser.value(screenshot), out);
@@ -183,7 +251,7 @@ int main(int argc, char **argv)
     const bool picker = dialog == QLatin1String("address-picker");
     if ((!picker && dialog != QLatin1String("access-groups")) || dialogs.size() != 1)
         return fail(QStringLiteral("name one dialog: access-groups, browse-file, hex-view FILE, "
-                                   "address-picker or add-tags"));
+                                   "address-picker, add-tags, reference-trend, movie FILE or ui FORM.ui"));
     if (!parser.isSet(project))
         return fail(QStringLiteral("--project DIR is needed"));
     QString error;

@@ -169,3 +169,34 @@ TEST(SymbolRecord, APictureWidgetWithoutAPicturePaintsNothing)
         }
     }
 }
+
+// The pool is read at the first paint only: a pool loaded afterwards with
+// another picture at the same index changes nothing shown.
+TEST(SymbolRecord, APictureWidgetReadsThePoolOnce)
+{
+    const auto solidPixmap = [](Qt::GlobalColor colour) {
+        QPixmap pixmap(20, 10);
+        pixmap.fill(colour);
+        return pixmap;
+    };
+    int index = -1;
+    {
+        CompilePool compiler;
+        index = compiler.pool().getObjId(solidPixmap(Qt::red));
+        compiler.loadIntoPanel();
+    }
+    ASSERT_GE(index, 0);
+    HPixmapWidget picture;
+    KDataStream stream(withHead(StreamTesting::qtForm(qint32(0), qint32(0), qint32(19), qint32(9), QString(),
+                                                      qint32(index))));
+    picture.initWidget(stream);
+    EXPECT_EQ(rendered(picture).pixelColor(5, 5), QColor(Qt::red));
+    {
+        CompilePool compiler;
+        ASSERT_EQ(compiler.pool().getObjId(solidPixmap(Qt::blue)), index);
+        compiler.loadIntoPanel();
+    }
+    ASSERT_EQ(KCompiledData::getInstance()->getQPixmap(index).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(rendered(picture).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(rendered(picture).pixelColor(5, 5), QColor(Qt::red));
+}

@@ -7,11 +7,13 @@
 #include "dcptesting.h"
 #include "driverplugintesting.h"
 #include "driveryamatakedcp.h"
+#include "kcsvsaver.h"
 #include "testhost.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -90,10 +92,31 @@ protected:
 
 TEST(DriverYamatakeDcpPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"yamatakedcp", "DriverYamatakeDcp", "YamatakeDcp", "Yamatake", 64,
-                                                 "RS485,9600,EVEN,8,1", 0, 0, 65535,
-                                                 {DEVICE_RS485, "COM1", 9600, 8, 0, 2}, {500, 3, 1, 0}, "RAM1",
-                                                 true}));
+    QLibrary library(builtDriverPath(QStringLiteral("yamatakedcp")));
+    QString error;
+    const CreateDriverFunction create = loadCreateDriver(library, &error);
+    ASSERT_TRUE(create) << qPrintable(error);
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+    // Besides the entry points only the linker's own markers of the data
+    // segment, which the widget libraries of the CSV classes bring along.
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
+    std::unique_ptr<DriverInterface> driver(create());
+    ASSERT_TRUE(driver);
+    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverYamatakeDcp");
+    EXPECT_EQ(driver->name(), QStringLiteral("YamatakeDcp"));
+    EXPECT_EQ(driver->vender(), QStringLiteral("Yamatake"));
+    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(driver->supportedCommunicationFlags(), 64);
+    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,1"));
+    EXPECT_EQ(driver->getBlockAccessSize(), 0);
+    EXPECT_EQ(driver->getBitBlockAccessSize(), 0);
+    EXPECT_EQ(driver->totalSize(), 65535);
+    EXPECT_TRUE(driver->initialize(nullptr));
+    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
+    EXPECT_FALSE(driver->isSupportSessionCommand());
+    EXPECT_FALSE(driver->hasError());
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS485, QStringLiteral("COM1"), 9600, 8, 0, 2),
+                          DriverSetting(500, 3, 1, 0));
 }
 
 TEST_F(DriverYamatakeDcpTest, TheSettingTagsKeepTheirClampedValues)
@@ -214,6 +237,7 @@ TEST_F(PanelDriverTest, TheRangeParametersAreTheControllersSignedWords)
             return QByteArray(); // silent: 0
         return cplFrame("0100X00,4");
     });
+    EXPECT_EQ(read("SegCnt0"), byte(1)); // the link's channel comes with the first call
     EXPECT_EQ(driver->getWriteParameters(), QList<int>({-200, 1300, 4, 50, 0}));
 }
 
@@ -259,10 +283,9 @@ TEST_F(PanelDriverTest, AWriteJobLogsUnderItsProgramAndSetsWE)
     QTemporaryDir mount;
     FakeStorage storage;
     storage.usbStick = mount.path();
-    QFile empty(mount.filePath(QStringLiteral("PROG_4.txt")));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.write("-\tSP1\nSEG1\n");
-    empty.close();
+    // A row without its settings.
+    KCSVSaver saver;
+    ASSERT_TRUE(saver.saveFile({{"-", "SP1"}, {"SEG1"}}, mount.filePath(QStringLiteral("PROG_4.txt"))));
     channel.setResponder([](const QByteArray &frame) {
         return frame.contains("RS,") ? cplFrame("0100X00,0,0") : dcpReply();
     });
@@ -272,7 +295,10 @@ TEST_F(PanelDriverTest, AWriteJobLogsUnderItsProgramAndSetsWE)
     EXPECT_EQ(read("WE0"), byte(1));
     QFile log(mount.filePath(QStringLiteral("WRITE_PROG_4_ERROR.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().startsWith("Program 4:\n"));
+    EXPECT_EQ(log.readAll(), QByteArray("Program 4:\n\n\tSegment 1 has following format error : \n"
+                                        "\t\tSegment 1 has 1 setting cells; it must have 25.\n\n"
+                                        "There is no data to write out. Maybe the format of all segments are "
+                                        "incorrect."));
 }
 
 TEST_F(PanelDriverTest, DestroyingTheDriverStopsARunningJobAtItsNextSegment)

@@ -125,3 +125,13 @@ TEST_F(PanelHostYamatakeDcp, ARefusedOpenIsLoggedBesideTheFileAndFlagged)
     EXPECT_EQ(log.readAll(), QByteArray("Program 3:\nFile OPEN, File block WRITE and File DELETE are inhibited."));
     EXPECT_FALSE(QFile::exists(onStick(QStringLiteral("PROG_3.txt"))));
 }
+
+TEST_F(PanelHostYamatakeDcp, WithoutAStickTheOperatorIsToldAndNothingIsSent)
+{
+    ASSERT_TRUE(QFile::remove(root.filePath("proc/self/mounts")));
+    const HostRun read = transfer("dcp_read");
+    ASSERT_EQ(read.exitCode, 0) << qPrintable(read.err);
+    EXPECT_TRUE(read.err.contains("YamatakeDcp: The system can't not detect the USB Stick.")) << qPrintable(read.err);
+    EXPECT_EQ(read.values("dcp_read").last(), QStringLiteral("0")) << qPrintable(read.out.join('\n'));
+    EXPECT_EQ(device.control({{"op", "frames"}}).value(QStringLiteral("frames")).toArray().size(), 0);
+}

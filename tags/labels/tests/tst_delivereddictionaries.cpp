@@ -1006,6 +1006,29 @@ TEST_F(DeliveredDictionariesTest, YamatakeAddressesAreTheControllersWordsAndBits
     EXPECT_EQ(lengthsOf(nx->makeBlockCommand(1, words, 0, 60)), (QList<int>{28, 28, 4}));
 }
 
+// The DCP program controllers: the SDC's words and bits, and the driver's
+// own bytes of the program transfer by their exact names.
+TEST_F(DeliveredDictionariesTest, YamatakeDcpAddressesAreTheSdcsAndTheTransfersBytes)
+{
+    label::LabelInterface *dcp = load("YamatakeDcp");
+    ASSERT_NE(dcp, nullptr);
+    EXPECT_EQ(dcp->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(dcp->countRegisterTypes(), 17);
+    expectAddresses(dcp, {
+        {"RAM4509", 2, "RAM", 4509, 0},  {"RAMH0064", 2, "RAMH", 100, 0}, {"RAM100.F", 0, "RAM", 100, 15},
+        {"ROM65536", 2, "", 0, 0},
+    });
+    for (const char *name : {"ProgramID0", "SegCnt0", "StorageType0", "RF0", "WF0", "ReadProgress0",
+                             "WriteProgress0", "RE0", "WE0"}) {
+        const int type = dcp->addressValidation(QLatin1String(name), 1);
+        ASSERT_NE(type, -1) << name;
+        EXPECT_EQ(dcp->getPrefixSymbolByTypeID(type), QLatin1String(name));
+        EXPECT_FALSE(dcp->needOptimize(type)) << name;
+    }
+    for (const char *refused : {"RF1", "rf0", "ProgramID", "SegCnt00"})
+        EXPECT_EQ(dcp->addressValidation(QLatin1String(refused), 1), -1) << refused;
+}
+
 // The serial devices whose drivers keep the values themselves: each item
 // by its own name or number, accessed alone, bits only where the driver
 // takes bits.

@@ -1,13 +1,13 @@
 """A Yamatake controller on a serial line, answering CPL frames: the SDC
-digital controller or the NX-D15/25 controller.
+digital controller, the NX-D15/25 controller or the DCP program controller.
 
 Command line:
-  python3 cplcontroller.py --serial PTY [--model sdc|nx] [--station N]
+  python3 cplcontroller.py --serial PTY [--model sdc|nx|dcp] [--station N]
                            [--words N] [--most-words N] [--control PORT]
                                                         (or --tcp PORT)
-  --model       sdc (default) or nx
-  --station N   the controller's station: 0-127 for the SDC, 0-255 for the
-                NX (default 1)
+  --model       sdc (default), nx or dcp
+  --station N   the controller's station: 0-127 for the SDC and the DCP,
+                0-255 for the NX (default 1)
   --words N     the controller has the words 0 to N-1 (default 65536); a
                 word number from N on is out of its range
   --most-words N  the most words one frame may carry (default: the
@@ -20,47 +20,80 @@ Frames (ASCII, hexadecimal digits upper case):
   ss  the station, two hexadecimal digits ("01"; the NX's station 200 is
       "C8"); "00" the sub-address; "X" the device code
   cc  the checksum: (256 - the 8-bit sum of every byte from STX through
-      ETX) mod 256, two hexadecimal digits
+      ETX) mod 256, two hexadecimal digits. The DCP takes frames without
+      it too (ETX CR LF) and then answers without it
   ee  the end code, "00" for a normal end; an answer with another end code
       carries no data, so every write answer and every refusal is 13 bytes
+      (11 without the checksum)
 Commands (wwww a word number in 4 hexadecimal digits, vvvv a word's value
 as its 16-bit two's complement in 4 hexadecimal digits, n a decimal number
 without leading zeros, v a signed decimal value, "-" only when negative):
   RS ,nW,n              read words, decimal: start and count; the answer's
-                        data is "," v per word              (SDC)
-  WS ,nW ,v ,v ...      write words, decimal, from the start  (SDC)
+                        data is "," v per word              (SDC, DCP)
+  WS ,nW ,v ,v ...      write words, decimal, from the start  (SDC, DCP)
   RD wwww cccc          read words: start and count (4 hexadecimal digits);
-                        the data is vvvv per word           (SDC and NX)
-  WD wwww vvvv vvvv ... write words from the start          (SDC and NX)
+                        the data is vvvv per word           (all)
+  WD wwww vvvv vvvv ... write words from the start          (all)
   RU 00 wwww wwww ...   read the words named, in that order (a word may be
-                        named twice); the data is vvvv per word  (SDC)
-  WU 00 wwww vvvv ...   write each named word its value     (SDC)
+                        named twice); the data is vvvv per word  (SDC, DCP)
+  WU 00 wwww vvvv ...   write each named word its value     (SDC, DCP)
+The DCP's program files (p a program 1-19, s a segment 1-30, both decimal):
+  FO ,p,R,0             open program p for reading, its answer has no data
+  FO ,p,W,0             open program p for writing
+  FR ,p,s               read segment s of the open program; the answer's
+                        data is ",FR," p "," s "," and the segment block
+  FW ,p,s,block         write segment s of the open program
+  FC ,p                 close program p
+  A segment block is hexadecimal text, four digits a word: 30 words (120
+  characters) for segment 1, 23 words (92 characters) for every other.
+  So the block of an answer to FR of program 3, segment 1 starts at
+  character 16 (STX is 0), one later for each number above 9.
 Examples: "0100XRD00640001" "C1" reads word 0x64 of station 1;
-"0100XRS,100W,1" "CC" word 100; "0100XRU0000640065" "46" words 0x64, 0x65.
+"0100XRS,100W,1" "CC" word 100; "0100XRU0000640065" "46" words 0x64, 0x65;
+"0100XFO,3,R,0" (no checksum) opens program 3 of station 1 for reading.
 The NX answers RD and WD only.
 
 Where the protocol leaves the controller open, this one:
   - answers only a whole frame with its own station, sub-address "00",
-    device code "X", a right checksum (upper-case digits) and CR LF after
-    it; any other frame gets no answer and changes nothing (TAKEN[0]
-    counts them). Bytes before an STX are dropped, and so is a frame that a
-    new STX interrupts or that the line leaves unfinished for 100 ms
+    device code "X", a right checksum (upper-case digits) or, on the DCP,
+    none, and CR LF after it; any other frame gets no answer and changes
+    nothing (TAKEN[0] counts them). Bytes before an STX are dropped, and so
+    is a frame that a new STX interrupts or that the line leaves unfinished
+    for 100 ms
   - carries out a frame whole or not at all: a refused write changes no
-    word. End codes it answers by itself:
-      99  a command it does not know (WU, RU, RS and WS on the NX), fields
-          of another form than the command's (a missing "," or "W", a
-          wrong number of digits, RU/WU without the sub-command "00")
-      10  a number that is not one: a hexadecimal digit that is not 0-9 or
-          A-F, a decimal number with a leading zero or a "+"
-      40  a word count of 0 or above the most words, write data that is not
-          whole words
-      41  a word outside 0 to N-1 (--words), a run past the last word
-      22  a WS value outside -32768 to 32767
-      23  a write to a locked word (LOCKED[w] = 1): the instrument's own
-          conditions keep it from writing
-  - takes at most these words a frame (--most-words overrides both): the
-    SDC 101 for RS, WS, RD and WD (an RD answer of 101 words is 417 bytes)
-    and 28 for RU and WU; the NX 28 for RD and 27 for WD
+    word. End codes it answers by itself (SDC and NX / DCP):
+      99 / 99  a command it does not know (WU, RU, RS, WS and the file
+               commands on the NX; the file commands on the SDC)
+      99 / 40  fields of another form than the command's (a missing "," or
+               "W", a wrong number of digits, RU/WU without the
+               sub-command "00", FO with an attribute other than R or W or
+               a last field other than 0)
+      10 / 40  a number that is not one: a hexadecimal digit that is not
+               0-9 or A-F, a decimal number with a leading zero or a "+"
+      40 / 41  a word count of 0 or above the most words, write data that
+               is not whole words
+      41 / 42  a word outside 0 to N-1 (--words), a run past the last word
+      22 / 44  a WS value outside -32768 to 32767
+      23 / 45  a write to a locked word (LOCKED[w] = 1): the instrument's
+               own conditions keep it from writing
+    and on the DCP's files:
+      50  FO while a program is open (one program is open at a time)
+      51  FR, FW or FC of a program that is not the open one
+      52  a program outside 1-19, a segment outside 1-30, FR of a segment
+          the program does not have
+      54  FR of a program open for writing, FW of one open for reading
+      57  FW with a block of the wrong length or not of upper-case
+          hexadecimal digits
+  - takes at most these words a frame (--most-words overrides them all):
+    the SDC 101 for RS, WS, RD and WD (an RD answer of 101 words is 417
+    bytes) and 28 for RU and WU; the NX 28 for RD and 27 for WD; the DCP 16
+    for every word command
+  - keeps a program as the blocks of its segments, in order: FW replaces
+    the block of its segment (a segment past the last leaves the ones in
+    between missing) and keeps the others; opening for writing erases
+    nothing. The blocks' values are not checked, only their form. Programs
+    stay when the controller is away, and so does the open program unless
+    it restarts (see "away")
   - keeps no pacing of its own: it answers a frame as soon as it is whole;
     the frame log gives every frame's arrival so tests can check a
     driver's pauses
@@ -68,10 +101,11 @@ Where the protocol leaves the controller open, this one:
 Memory (control-port area names):
   W       65536 words of 16 bits: the controller's data words (a value set
           below 0 is kept as its 16-bit two's complement)
-  LOCKED  65536 bits: a locked word refuses writes with end code 23
-  TAKEN   8 counters of 16 bits: 0 frames refused without an answer, 1-6
+  LOCKED  65536 bits: a locked word refuses writes with end code 23 (45)
+  TAKEN   12 counters of 16 bits: 0 frames refused without an answer, 1-6
           the commands carried out (RS WS RD WD RU WU), 7 answers sent
-          with an end code other than 00
+          with an end code other than 00, 8-11 the file commands carried
+          out (FO FR FW FC)
 
 Control orders besides devicekit's:
   {"op": "frames"}            -> {"frames": [...]}: every frame received, in
@@ -80,23 +114,41 @@ Control orders besides devicekit's:
                               answer went out (null for the first),
                               "station", "command" (both null: no CPL
                               frame; a frame to another station has them),
-                              "start", "count" (RS RD
-                              WS WD), "addresses" (RU WU), "values" (writes),
-                              "end" (the end code answered, null: no
-                              answer)}. clear_log empties it too.
-  {"op": "away", "ms": n}     for n ms the controller hears and sends
-                              nothing: frames stand in the logs, are not
-                              carried out and take no fault (no "ms":
-                              until ordered back; 0: back now)
+                              "checksum" (whether the frame carried one),
+                              "start", "count" (RS RD WS WD), "addresses"
+                              (RU WU), "values" (writes), "program",
+                              "segment", "mode" ("R" or "W"), "block" (FW)
+                              (file commands), "end" (the end code
+                              answered, null: no answer)}. clear_log
+                              empties it too.
+  {"op": "away", "ms": n, "restart": b}  for n ms the controller hears and
+                              sends nothing: frames stand in the logs, are
+                              not carried out and take no fault (no "ms":
+                              until ordered back; 0: back now). With
+                              "restart" true it comes back as after a power
+                              cut: no program is open any more
+  {"op": "program", "number": p}  -> {"segments": [block or null, ...]}:
+                              program p's blocks from segment 1 (null: a
+                              segment missing before a later one)
+  {"op": "program", "number": p, "segments": [...]}  sets program p whole
+                              ([] empties it); each block must have its
+                              segment's length and upper-case digits
+  {"op": "file"}              -> {"open": {"program": p, "mode": "R"|"W"}
+                              or null}
 
-Family faults ({"op": "fault", "mode": ..., "count": n, "on": command};
-each takes the next n frames the controller answers, of the command `on`
-(RS WS RD WD RU WU) when given):
-  end_code [code]      the answer with end code `code` (two characters,
-                       default "99") and no data; nothing is carried out
+Family faults ({"op": "fault", "mode": ..., "count": n, "on": command,
+"segment": s}; each takes the next n frames the controller answers, of the
+command `on` (RS WS RD WD RU WU FO FR FW FC) when given, and of FR or FW
+of segment `s` when given):
+  end_code [code, carry_out]  the answer with end code `code` (two
+                       characters, default "99") and no data; nothing is
+                       carried out, unless carry_out is true: then the
+                       frame is carried out and answered with its data
+                       under that end code (a refusal of its own wins)
   ignore               no answer, nothing carried out (the frame was not
                        heard)
-  bad_sum              the answer's checksum one too high; carried out
+  bad_sum              the answer's checksum one too high; carried out (an
+                       answer without a checksum goes out unchanged)
   short [length]       the answer's first length - 2 bytes (default 12)
                        and CR LF: a cut answer that still ends its line
   other_station [station]  the answer names `station` (default the
@@ -105,6 +157,9 @@ each takes the next n frames the controller answers, of the command `on`
                        (default 4), its checksum right
   extra_data [chars]   a read answer with `chars` more data characters
                        ("0", default 4, one word), its checksum right
+  no_trailer           the answer up to its data, without ETX, checksum
+                       and CR LF (an FR answer of segment 1 then ends with
+                       the 120 characters of the block); carried out
 The generic faults of devicekit (silence, slow, cut, split, garble,
 replace, junk) work too, and a frame is carried out under them; its drop
 would close the serial line for good.
@@ -119,6 +174,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import devicekit  # noqa: E402
 
 STX, ETX = 0x02, 0x03
+LINE_END = b"\r\n"
 SUBADDRESS = b"00"
 DEVICE_CODE = b"X"
 WORDS = 65536
@@ -126,29 +182,46 @@ LONGEST_FRAME = 8192
 FRAME_GAP = 0.1
 
 NORMAL_END = b"00"
-UNDEFINED, CONVERSION, WRITTEN_VALUE, WRITE_DISABLED, WORD_COUNT, ADDRESS_RANGE = (
-    b"99", b"10", b"22", b"23", b"40", b"41")
 
-COMMANDS = ["RS", "WS", "RD", "WD", "RU", "WU"]
-REFUSED, ERROR_ANSWERS = 0, len(COMMANDS) + 1
-FAMILY_FAULTS = {"end_code", "ignore", "bad_sum", "short", "other_station", "short_data", "extra_data"}
+WORD_COMMANDS = ["RS", "WS", "RD", "WD", "RU", "WU"]
+FILE_COMMANDS = ["FO", "FR", "FW", "FC"]
+COMMANDS = WORD_COMMANDS + FILE_COMMANDS
+REFUSED, ERROR_ANSWERS = 0, len(WORD_COMMANDS) + 1
+COUNTERS = dict({command: 1 + i for i, command in enumerate(WORD_COMMANDS)},
+                **{command: ERROR_ANSWERS + 1 + i for i, command in enumerate(FILE_COMMANDS)})
+FAMILY_FAULTS = {"end_code", "ignore", "bad_sum", "short", "other_station", "short_data", "extra_data",
+                 "no_trailer"}
+
+PROGRAMS = 19
+SEGMENTS = 30
 
 HEX_WORD = re.compile(rb"[0-9A-F]{4}")
 UNSIGNED = re.compile(rb"0|[1-9][0-9]*")
 SIGNED = re.compile(rb"0|-?[1-9][0-9]*")
 
+# Why a frame is refused, and the end code each model answers for it.
+SDC_END_CODES = {"undefined": b"99", "form": b"99", "conversion": b"10", "word_count": b"40",
+                 "address_range": b"41", "written_value": b"22", "write_disabled": b"23"}
+DCP_END_CODES = {"undefined": b"99", "form": b"40", "conversion": b"40", "word_count": b"41",
+                 "address_range": b"42", "written_value": b"44", "write_disabled": b"45",
+                 "already_open": b"50", "not_open": b"51", "no_segment": b"52", "attribute": b"54",
+                 "block_data": b"57"}
+
 
 class Model:
-    """The stations a model takes, and the commands it knows with the most
-    words each carries."""
+    """The stations a model takes, the word commands it knows with the most
+    words each carries, its end codes, and whether it keeps program files
+    (and takes frames without a checksum)."""
 
-    def __init__(self, highest_station, most_words):
-        self.highest_station, self.most_words = highest_station, most_words
+    def __init__(self, highest_station, most_words, end_codes, files=False):
+        self.highest_station, self.most_words, self.end_codes = highest_station, most_words, end_codes
+        self.files = files
 
 
 MODELS = {
-    "sdc": Model(127, {"RS": 101, "WS": 101, "RD": 101, "WD": 101, "RU": 28, "WU": 28}),
-    "nx": Model(255, {"RD": 28, "WD": 27}),
+    "sdc": Model(127, {"RS": 101, "WS": 101, "RD": 101, "WD": 101, "RU": 28, "WU": 28}, SDC_END_CODES),
+    "nx": Model(255, {"RD": 28, "WD": 27}, SDC_END_CODES),
+    "dcp": Model(127, dict.fromkeys(WORD_COMMANDS, 16), DCP_END_CODES, files=True),
 }
 
 
@@ -157,10 +230,10 @@ def checksum(text):
     return b"%02X" % ((256 - sum(text)) % 256)
 
 
-def framed(text):
-    """STX, `text`, ETX, the checksum, CR LF."""
+def framed(text, with_checksum=True):
+    """STX, `text`, ETX, the checksum (unless left out), CR LF."""
     covered = bytes([STX]) + text + bytes([ETX])
-    return covered + checksum(covered) + b"\r\n"
+    return covered + (checksum(covered) if with_checksum else b"") + LINE_END
 
 
 def hex_word(value):
@@ -171,42 +244,65 @@ def signed(value):
     return value - 0x10000 if value & 0x8000 else value
 
 
-class Refused(Exception):
-    """The frame is answered with this end code."""
+def block_length(segment):
+    """Characters of a segment block: 30 words for the first, 23 after."""
+    return 120 if segment == 1 else 92
 
-    def __init__(self, code, why):
+
+class Refused(Exception):
+    """The frame is refused for `reason` (a key of the models' end codes)."""
+
+    def __init__(self, reason, why):
         super().__init__(why)
-        self.code = code
+        self.reason = reason
 
 
 class Request:
-    """A frame the controller reads: its station and command, and what the
-    command names, filled in while it is carried out."""
+    """A frame the controller reads: its station and command, whether it
+    carried a checksum, and what the command names, filled in while it is
+    carried out."""
 
-    def __init__(self, station, command, fields):
-        self.station, self.command, self.fields = station, command, fields
-        self.start = self.count = self.addresses = self.values = None
+    NAMES = ("start", "count", "addresses", "values", "program", "segment", "mode", "block")
+
+    def __init__(self, station, command, fields, checked=True):
+        self.station, self.command, self.fields, self.checked = station, command, fields, checked
+        for name in self.NAMES:
+            setattr(self, name, None)
 
     def entry(self):
-        entry = {"station": self.station, "command": self.command}
-        for name in ("start", "count", "addresses", "values"):
+        entry = {"station": self.station, "command": self.command, "checksum": self.checked}
+        for name in self.NAMES:
             value = getattr(self, name)
             if value is not None:
                 entry[name] = value
         return entry
 
+    def file_segment(self):
+        """The segment an FR or FW frame names, None for any other."""
+        if self.command not in ("FR", "FW"):
+            return None
+        match = re.match(rb",[0-9]+,([0-9]+)(?:,|$)", self.fields)
+        return int(match.group(1)) if match else None
 
-def parse(frame):
+
+def parse(frame, checksum_optional=False):
     """The Request of a whole frame (STX through LF), or None when the frame
-    is not one a controller reads."""
-    if len(frame) < 13 or frame[0] != STX or frame[-2:] != b"\r\n" or frame[-5] != ETX:
+    is not one a controller reads. A frame without a checksum is read only
+    when `checksum_optional`."""
+    if len(frame) < 11 or frame[0] != STX or frame[-2:] != LINE_END:
         return None
-    if frame[-4:-2] != checksum(frame[:-4]):
+    if frame[-3] == ETX and checksum_optional:
+        text, checked = frame[1:-3], False
+    elif len(frame) >= 13 and frame[-5] == ETX and frame[-4:-2] == checksum(frame[:-4]):
+        text, checked = frame[1:-5], True
+    else:
         return None
-    station = frame[1:3]
-    if not re.fullmatch(rb"[0-9A-F]{2}", station) or frame[3:5] != SUBADDRESS or frame[5:6] != DEVICE_CODE:
+    station = text[0:2]
+    if not re.fullmatch(rb"[0-9A-F]{2}", station) or text[2:4] != SUBADDRESS or text[4:5] != DEVICE_CODE:
         return None
-    return Request(int(station, 16), frame[6:8].decode("ascii", "replace"), frame[8:-5])
+    if len(text) < 7:
+        return None
+    return Request(int(station, 16), text[5:7].decode("ascii", "replace"), text[7:], checked)
 
 
 def hex_words(text, why):
@@ -215,18 +311,96 @@ def hex_words(text, why):
     words = [text[i:i + 4] for i in range(0, len(text), 4)]
     for word in words:
         if not HEX_WORD.fullmatch(word):
-            raise Refused(CONVERSION, "%s %r" % (why, word))
+            raise Refused("conversion", "%s %r" % (why, word))
     return [int(word, 16) for word in words]
 
 
 def decimal(text, pattern, why):
     if not pattern.fullmatch(text):
-        raise Refused(CONVERSION, "%s %r" % (why, text))
+        raise Refused("conversion", "%s %r" % (why, text))
     return int(text)
 
 
+def check_block(segment, block):
+    """Refuses a block that is not the segment's length of upper-case
+    hexadecimal digits."""
+    if len(block) != block_length(segment) or not re.fullmatch(rb"[0-9A-F]*", block):
+        raise Refused("block_data", "segment %d block of %d characters" % (segment, len(block)))
+
+
+class ProgramFiles:
+    """The DCP's programs, each the blocks of its segments, and the one
+    program that is open for reading or writing."""
+
+    def __init__(self):
+        self.programs = {number: [] for number in range(1, PROGRAMS + 1)}
+        self.open = None        # (program, "R" or "W")
+
+    @staticmethod
+    def check_numbers(program, segment=1):
+        if not 1 <= program <= PROGRAMS or not 1 <= segment <= SEGMENTS:
+            raise Refused("no_segment", "program %d segment %d" % (program, segment))
+
+    def check_open(self, program, mode=None):
+        if self.open is None or self.open[0] != program:
+            raise Refused("not_open", "program %d is not open" % program)
+        if mode is not None and self.open[1] != mode:
+            raise Refused("attribute", "program %d is open for %s" % (program, self.open[1]))
+
+    def open_program(self, program, mode):
+        self.check_numbers(program)
+        if self.open is not None:
+            raise Refused("already_open", "program %d is open" % self.open[0])
+        self.open = (program, mode)
+
+    def read(self, program, segment):
+        self.check_numbers(program, segment)
+        self.check_open(program, "R")
+        blocks = self.programs[program]
+        if segment > len(blocks) or blocks[segment - 1] is None:
+            raise Refused("no_segment", "program %d has no segment %d" % (program, segment))
+        return blocks[segment - 1]
+
+    def write(self, program, segment, block):
+        self.check_numbers(program, segment)
+        self.check_open(program, "W")
+        check_block(segment, block)
+        blocks = self.programs[program]
+        blocks.extend([None] * (segment - len(blocks)))
+        blocks[segment - 1] = block
+
+    def close(self, program):
+        self.check_numbers(program)
+        self.check_open(program)
+        self.open = None
+
+    # -- the control port --------------------------------------------------------
+
+    def program(self, number):
+        self.check_control_number(number)
+        return [None if block is None else block.decode() for block in self.programs[number]]
+
+    def set_program(self, number, segments):
+        self.check_control_number(number)
+        if len(segments) > SEGMENTS:
+            raise ValueError("%d segments, at most %d" % (len(segments), SEGMENTS))
+        blocks = [None if text is None else str(text).encode("ascii") for text in segments]
+        for segment, block in enumerate(blocks, 1):
+            if block is not None:
+                try:
+                    check_block(segment, block)
+                except Refused as refusal:
+                    raise ValueError(str(refusal))
+        self.programs[number] = blocks
+
+    @staticmethod
+    def check_control_number(number):
+        if not isinstance(number, int) or not 1 <= number <= PROGRAMS:
+            raise ValueError("no program %r" % number)
+
+
 class CplController(devicekit.Device):
-    """A Yamatake SDC or NX controller on a serial line (CPL)."""
+    """A Yamatake SDC, NX or DCP controller on a serial line (CPL)."""
 
     frame_gap = FRAME_GAP
 
@@ -235,12 +409,13 @@ class CplController(devicekit.Device):
         self.areas = {
             "W": devicekit.Area(WORDS, 16),
             "LOCKED": devicekit.Area(WORDS, 1),
-            "TAKEN": devicekit.Area(ERROR_ANSWERS + 1, 16),
+            "TAKEN": devicekit.Area(max(COUNTERS.values()) + 1, 16),
         }
         self.model = MODELS["sdc"]
         self.most_words = dict(self.model.most_words)
         self.station = 1
         self.words = WORDS
+        self.files = ProgramFiles()
         self.clock_start = time.monotonic()
         self.frames = []
         self.last_answer = None     # time.monotonic() of the last answer sent
@@ -248,7 +423,7 @@ class CplController(devicekit.Device):
         self.request = None         # the Request of the frame being handled
 
     def add_arguments(self, parser):
-        parser.add_argument("--model", choices=sorted(MODELS), default="sdc", help="sdc (default) or nx")
+        parser.add_argument("--model", choices=sorted(MODELS), default="sdc", help="sdc (default), nx or dcp")
         parser.add_argument("--station", type=int, default=1, help="the controller's station (default 1)")
         parser.add_argument("--words", type=int, default=WORDS, help="words 0 to N-1 (default %d)" % WORDS)
         parser.add_argument("--most-words", type=int, help="the most words a frame carries (default: the model's)")
@@ -273,11 +448,13 @@ class CplController(devicekit.Device):
             self.away_until = None
         return self.away_until is not None
 
-    def go_away(self, ms):
+    def go_away(self, ms, restart=False):
         if ms is None:
             self.away_until = float("inf")
         else:
             self.away_until = time.monotonic() + ms / 1000.0 if ms > 0 else None
+        if restart:
+            self.files.open = None
 
     # -- frames ----------------------------------------------------------------
 
@@ -287,35 +464,47 @@ class CplController(devicekit.Device):
             return -(at if at > 0 else len(buffer))
         end = buffer.find(bytes([ETX]))
         restart = buffer.find(bytes([STX]), 1)
-        if restart > 0 and (end < 0 or restart < end + 5):
-            return -restart
         if end < 0:
+            if restart > 0:
+                return -restart
             return -len(buffer) if len(buffer) > LONGEST_FRAME else 0
-        return end + 5 if len(buffer) >= end + 5 else 0
+        # CR LF right after ETX: a frame without a checksum.
+        length = end + 3 if buffer[end + 1:end + 3] == LINE_END else end + 5
+        if 0 < restart < length:
+            return -restart
+        return length if len(buffer) >= length else 0
+
+    def parse(self, frame):
+        return parse(frame, checksum_optional=self.model.files)
 
     def heard(self, frame):
         """The Request of a frame this controller answers, or None."""
         if self.away():
             return None
-        request = parse(frame)
+        request = self.parse(frame)
         return request if request is not None and request.station == self.station else None
 
     def takes_faults(self, request):
         # The kit asks this just before take_fault(): a fault waits for a
-        # frame the controller answers, of its command when it names one.
+        # frame the controller answers, of its command and segment when it
+        # names them.
         self.request = self.heard(request)
         return self.request is not None
 
     def take_fault(self):
         command = self.request.command if self.request else None
-        return super().take_fault(lambda fault: fault.get("on") in (None, command))
+        segment = self.request.file_segment() if self.request else None
+        return super().take_fault(
+            lambda fault: fault.get("on") in (None, command) and fault.get("segment") in (None, segment))
 
     def check_fault(self, fault):
-        mode, on = fault.get("mode"), fault.get("on")
+        mode, on, segment = fault.get("mode"), fault.get("on"), fault.get("segment")
         if mode not in FAMILY_FAULTS and mode not in devicekit.GENERIC_FAULTS:
             raise ValueError("unknown fault %r" % mode)
         if on is not None and on not in COMMANDS:
             raise ValueError("no command %r" % on)
+        if segment is not None and (not isinstance(segment, int) or not 1 <= segment <= SEGMENTS):
+            raise ValueError("no segment %r" % segment)
         if mode == "end_code" and not re.fullmatch(r"[\x20-\x7e]{2}", str(fault.get("code", "99"))):
             raise ValueError("end code %r is not two characters" % fault.get("code"))
 
@@ -327,9 +516,9 @@ class CplController(devicekit.Device):
         self.frames.append(entry)
         if self.away():
             return None
-        request = parse(frame)
+        request = self.parse(frame)
         if request is not None:
-            entry.update(station=request.station, command=request.command)
+            entry.update(station=request.station, command=request.command, checksum=request.checked)
         if request is None or request.station != self.station:
             self.count(REFUSED)
             return None
@@ -337,13 +526,8 @@ class CplController(devicekit.Device):
         mode = fault.get("mode")
         if mode == "ignore":
             return None
-        try:
-            if mode == "end_code":
-                raise Refused(str(fault.get("code", "99")).encode(), "ordered")
-            data = self.carry_out(request)
-            end = NORMAL_END
-        except Refused as refusal:
-            data, end = b"", refusal.code
+        end, data = self.outcome(request, fault)
+        if end != NORMAL_END:
             self.count(ERROR_ANSWERS)
         entry.update(request.entry())
         entry["end"] = end.decode()
@@ -352,12 +536,27 @@ class CplController(devicekit.Device):
         elif mode == "extra_data" and data:
             data += b"0" * int(fault.get("chars", 4))
         station = int(fault.get("station", self.station + 1)) % 256 if mode == "other_station" else self.station
-        reply = framed(b"%02X" % station + SUBADDRESS + DEVICE_CODE + end + data)
-        if mode == "bad_sum":
-            reply = reply[:-4] + b"%02X" % ((int(reply[-4:-2], 16) + 1) % 256) + b"\r\n"
+        text = b"%02X" % station + SUBADDRESS + DEVICE_CODE + end + data
+        if mode == "no_trailer":
+            return bytes([STX]) + text
+        reply = framed(text, request.checked)
+        if mode == "bad_sum" and request.checked:
+            reply = reply[:-4] + b"%02X" % ((int(reply[-4:-2], 16) + 1) % 256) + LINE_END
         elif mode == "short":
-            reply = reply[:max(0, int(fault.get("length", 12)) - 2)] + b"\r\n"
+            reply = reply[:max(0, int(fault.get("length", 12)) - 2)] + LINE_END
         return reply
+
+    def outcome(self, request, fault):
+        """The end code and the data of the answer to a request, carried out
+        whole unless refused, by the controller or by an ordered end code."""
+        ordered = fault.get("mode") == "end_code"
+        if ordered and not fault.get("carry_out"):
+            return str(fault.get("code", "99")).encode(), b""
+        try:
+            data = self.carry_out(request)
+        except Refused as refusal:
+            return self.model.end_codes[refusal.reason], b""
+        return (str(fault.get("code", "99")).encode() if ordered else NORMAL_END), data
 
     def count(self, element):
         taken = self.areas["TAKEN"]
@@ -367,26 +566,27 @@ class CplController(devicekit.Device):
 
     def carry_out(self, request):
         """The answer's data of a request, carried out whole."""
-        if request.command not in self.most_words:
-            raise Refused(UNDEFINED, "command %r" % request.command)
+        known = request.command in self.most_words or (self.model.files and request.command in FILE_COMMANDS)
+        if not known:
+            raise Refused("undefined", "command %r" % request.command)
         data = getattr(self, "do_" + request.command)(request, request.fields)
-        self.count(1 + COMMANDS.index(request.command))
+        self.count(COUNTERS[request.command])
         return data
 
     def check_count(self, request, count):
         if not 1 <= count <= self.most_words[request.command]:
-            raise Refused(WORD_COUNT, "%d words" % count)
+            raise Refused("word_count", "%d words" % count)
 
     def check_words(self, addresses):
         for address in addresses:
             if address >= self.words:
-                raise Refused(ADDRESS_RANGE, "word %d" % address)
+                raise Refused("address_range", "word %d" % address)
 
     def check_writable(self, addresses):
         locked = self.areas["LOCKED"].values
         for address in addresses:
             if locked[address]:
-                raise Refused(WRITE_DISABLED, "word %d is locked" % address)
+                raise Refused("write_disabled", "word %d is locked" % address)
 
     def read_words(self, addresses):
         memory = self.areas["W"].values
@@ -407,15 +607,15 @@ class CplController(devicekit.Device):
 
     def do_RD(self, request, fields):
         if len(fields) != 8:
-            raise Refused(UNDEFINED, "RD fields %r" % fields)
+            raise Refused("form", "RD fields %r" % fields)
         start, count = hex_words(fields, "RD field")
         return b"".join(hex_word(value) for value in self.read_words(self.run(request, start, count)))
 
     def do_WD(self, request, fields):
         if len(fields) < 4:
-            raise Refused(UNDEFINED, "WD fields %r" % fields)
+            raise Refused("form", "WD fields %r" % fields)
         if len(fields) % 4:
-            raise Refused(WORD_COUNT, "WD data of %d characters" % (len(fields) - 4))
+            raise Refused("word_count", "WD data of %d characters" % (len(fields) - 4))
         start, *values = hex_words(fields, "WD field")
         request.values = [signed(value) for value in values]
         self.write_words(self.run(request, start, len(values)), values)
@@ -424,7 +624,7 @@ class CplController(devicekit.Device):
     def do_RS(self, request, fields):
         match = re.fullmatch(rb",([^,W]*)W,([^,W]*)", fields)
         if match is None:
-            raise Refused(UNDEFINED, "RS fields %r" % fields)
+            raise Refused("form", "RS fields %r" % fields)
         start = decimal(match.group(1), UNSIGNED, "start")
         count = decimal(match.group(2), UNSIGNED, "count")
         values = self.read_words(self.run(request, start, count))
@@ -433,7 +633,7 @@ class CplController(devicekit.Device):
     def do_WS(self, request, fields):
         match = re.fullmatch(rb",([^,W]*)W((?:,[^,W]*)*)", fields)
         if match is None:
-            raise Refused(UNDEFINED, "WS fields %r" % fields)
+            raise Refused("form", "WS fields %r" % fields)
         start = decimal(match.group(1), UNSIGNED, "start")
         texts = match.group(2).split(b",")[1:]
         values = [decimal(text, SIGNED, "value") for text in texts]
@@ -441,13 +641,13 @@ class CplController(devicekit.Device):
         addresses = self.run(request, start, len(values))
         for value in values:
             if not -32768 <= value <= 32767:
-                raise Refused(WRITTEN_VALUE, "value %d" % value)
+                raise Refused("written_value", "value %d" % value)
         self.write_words(addresses, values)
         return b""
 
     def do_RU(self, request, fields):
         if fields[:2] != b"00" or len(fields) % 4 != 2:
-            raise Refused(UNDEFINED, "RU fields %r" % fields)
+            raise Refused("form", "RU fields %r" % fields)
         addresses = hex_words(fields[2:], "RU word")
         request.addresses = addresses
         self.check_count(request, len(addresses))
@@ -456,13 +656,55 @@ class CplController(devicekit.Device):
 
     def do_WU(self, request, fields):
         if fields[:2] != b"00" or len(fields) % 8 != 2:
-            raise Refused(UNDEFINED, "WU fields %r" % fields)
+            raise Refused("form", "WU fields %r" % fields)
         numbers = hex_words(fields[2:], "WU field")
         addresses, values = numbers[0::2], numbers[1::2]
         request.addresses, request.values = addresses, [signed(value) for value in values]
         self.check_count(request, len(addresses))
         self.check_words(addresses)
         self.write_words(addresses, values)
+        return b""
+
+    # -- the DCP's program files -------------------------------------------------
+
+    @staticmethod
+    def file_fields(request, count):
+        """The `count` comma-led fields of a file command."""
+        fields = request.fields.split(b",")
+        if fields[0] != b"" or len(fields) != count + 1:
+            raise Refused("form", "%s fields %r" % (request.command, request.fields))
+        return fields[1:]
+
+    def numbers(self, request, texts):
+        """The program (and segment) of a file command, in the log as well."""
+        request.program = decimal(texts[0], UNSIGNED, "program")
+        if len(texts) > 1:
+            request.segment = decimal(texts[1], UNSIGNED, "segment")
+        return request.program, request.segment
+
+    def do_FO(self, request, fields):
+        texts = self.file_fields(request, 3)
+        program, _ = self.numbers(request, texts[:1])
+        if texts[1] not in (b"R", b"W") or texts[2] != b"0":
+            raise Refused("form", "FO attribute %r" % fields)
+        request.mode = texts[1].decode()
+        self.files.open_program(program, request.mode)
+        return b""
+
+    def do_FR(self, request, fields):
+        program, segment = self.numbers(request, self.file_fields(request, 2))
+        return b",FR,%d,%d," % (program, segment) + self.files.read(program, segment)
+
+    def do_FW(self, request, fields):
+        texts = self.file_fields(request, 3)
+        program, segment = self.numbers(request, texts)
+        request.block = texts[2].decode("ascii", "replace")
+        self.files.write(program, segment, texts[2])
+        return b""
+
+    def do_FC(self, request, fields):
+        program, _ = self.numbers(request, self.file_fields(request, 1))
+        self.files.close(program)
         return b""
 
 
@@ -478,11 +720,19 @@ class CplLine(devicekit.Server):
 
     def command(self, order):
         op = order["op"]
+        files = self.device.files
         if op == "frames":
             return {"frames": self.device.frames}
         if op == "away":
-            self.device.go_away(order.get("ms"))
+            self.device.go_away(order.get("ms"), bool(order.get("restart")))
             return {}
+        if op == "program":
+            if "segments" in order:
+                files.set_program(order.get("number"), order["segments"])
+                return {}
+            return {"segments": files.program(order.get("number"))}
+        if op == "file":
+            return {"open": None if files.open is None else {"program": files.open[0], "mode": files.open[1]}}
         if op == "clear_log":
             self.device.frames.clear()
         if op == "fault":

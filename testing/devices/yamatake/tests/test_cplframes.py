@@ -248,10 +248,10 @@ class Log(unittest.TestCase):
         ask(device, b"\x02junk\x03\r\n\r\n")
         frames = [{k: v for k, v in f.items() if k not in ("at_ms", "gap_ms")} for f in device.frames]
         self.assertEqual(frames, [
-            {"station": 1, "command": "RU", "addresses": [0x10, 0x10, 0x64, 0x65], "end": "00"},
-            {"station": 1, "command": "WS", "start": 5, "count": 2, "values": [1, -2], "end": "23"},
-            {"station": 1, "command": "RD", "end": None},
-            {"station": 3, "command": "RD", "end": None},
+            {"station": 1, "command": "RU", "checksum": True, "addresses": [0x10, 0x10, 0x64, 0x65], "end": "00"},
+            {"station": 1, "command": "WS", "checksum": True, "start": 5, "count": 2, "values": [1, -2], "end": "23"},
+            {"station": 1, "command": "RD", "checksum": True, "end": None},
+            {"station": 3, "command": "RD", "checksum": True, "end": None},
             {"station": None, "command": None, "end": None},
         ])
         self.assertEqual([f["gap_ms"] for f in device.frames], [None] * 5, "no answer went out on a line")

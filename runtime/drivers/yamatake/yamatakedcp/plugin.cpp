@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driveryamatakedcp.h"
+
+HMI_EXPORT_DRIVER(DriverYamatakeDcp)

@@ -7,6 +7,7 @@
 #include "simplefileclient.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!server.waitForNewConnection(1000))
         __builtin_trap();
     QTcpSocket *peer = server.nextPendingConnection();
-    peer->waitForReadyRead(1000);
+    // The client sends its request from its own event loop.
+    QElapsedTimer asked;
+    asked.start();
+    while (peer->bytesAvailable() < SimpleFileClient::FrameSize && asked.elapsed() < 1000) {
+        QCoreApplication::processEvents();
+        peer->waitForReadyRead(1);
+    }
     peer->readAll();
     for (const QByteArray &piece : qAsConst(pieces)) {
         peer->write(piece);

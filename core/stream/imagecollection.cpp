@@ -1,5 +1,6 @@
 #include "imagecollection.h"
 
+#include "boundedimage.h"
 #include "kcompilefile.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
@@ -371,20 +372,14 @@ KBrush ImageCollection::getIndexedKBrush(int index)
 
 QPixmap ImageCollection::getIndexedPixmapRuntime(int index)
 {
-    QPixmap pixmap;
     const QByteArray payload = payloadOf(index, true, false);
-    if (!payload.isEmpty())
-        pixmap.loadFromData(payload, "PNG");
-    return pixmap;
+    return payload.isEmpty() ? QPixmap() : BoundedImage::pixmapFromData(payload, "PNG");
 }
 
 QImage ImageCollection::getIndexedImageRuntime(int index)
 {
-    QImage image;
     const QByteArray payload = payloadOf(index, true, true);
-    if (!payload.isEmpty())
-        image.loadFromData(payload, "PNG");
-    return image;
+    return payload.isEmpty() ? QImage() : BoundedImage::fromData(payload, "PNG");
 }
 
 QIcon ImageCollection::getIndexedIconRuntime(int index)

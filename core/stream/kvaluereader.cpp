@@ -1,5 +1,7 @@
 #include "kvaluereader.h"
 
+#include "boundedimage.h"
+
 #include <QBitmap>
 #include <QBrush>
 #include <QColor>
@@ -367,7 +369,7 @@ QImage readPng(QDataStream &stream)
     QImageReader reader(stream.device(), "png");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    return reader.read();
+    return BoundedImage::read(reader);
 }
 
 } // namespace

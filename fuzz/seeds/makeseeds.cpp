@@ -15,6 +15,7 @@
 #include "kfilehead.h"
 #include "kgradient.h"
 #include "kpen.h"
+#include "ksetting.h"
 #include "kwidgetfactory.h"
 #include "paircommandtable.h"
 #include "prioritytagsettingdatas.h"
@@ -23,6 +24,8 @@
 #include "tagscaletable.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -248,6 +251,107 @@ bool compiledScreenRegressions()
     return !screens.isEmpty();
 }
 
+QByteArray littleEndian(qint64 value, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(value >> (8 * i));
+    return bytes;
+}
+
+// The compiled files of the optional services as the fixture builder
+// writes them for the sample project, each behind the byte that picks it.
+bool serviceFileSeeds()
+{
+    QTemporaryDir appDir;
+    QString error;
+    const bool sample = FixtureProject::buildFromFile(QStringLiteral(HMI_SAMPLE_PROJECT), appDir.path(),
+                                                          {{"MODBUS_PORT", "1502"}}, &error);
+    if (!sample) {
+        std::fprintf(stderr, "service files: %s\n", qPrintable(error));
+        return false;
+    }
+    const QDir compile(QDir(appDir.path()).filePath(QStringLiteral("compile")));
+    // In the order the target picks them.
+    const QStringList files{"restapisetting", "datalogger", "dataloggertrigger", "schedule",
+                            "triggers", "alarmdefinitions", "animations"};
+    for (int kind = 0; kind < files.size(); ++kind) {
+        QFile file(compile.filePath(files.at(kind)));
+        if (!file.open(QIODevice::ReadOnly) || !writeSeed("service_file", files.at(kind), char(kind), file.readAll())) {
+            std::fprintf(stderr, "service files: no %s in the sample\n", qPrintable(files.at(kind)));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stored state of the alarms and the data logger, the settings record,
+// the kept-data names and the replies of REST, MQTT and the file server,
+// in the layouts their writers leave.
+bool storedStateSeeds()
+{
+    QByteArray history;
+    {
+        QDataStream out(&history, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+        out << qint32(0) << at << QStringLiteral("Activated") << qint32(1) << at.addSecs(5)
+            << QStringLiteral("Deactivated");
+    }
+    const QByteArray historyInfo = littleEndian(1, 4) + littleEndian(2, 4) + littleEndian(0, 4);
+
+    // A head for 2 alarms, then each alarm's row, count, acknowledgement, key and time.
+    QByteArray persist = littleEndian(1, 4) + littleEndian(2, 4) + QByteArray(16, '\0');
+    for (int row = 0; row < 2; ++row)
+        persist += littleEndian(row, 4) + littleEndian(3 + row, 4) + QByteArray(1, char(row)) + QByteArray(3, '\0')
+                   + littleEndian(0x1234 + row, 4) + littleEndian(1709647629000LL, 8);
+
+    // One group of every tag (24-byte records), 8 in the ring: the head as
+    // the region stores it, 2 records in FRAM, 3 in the ring file.
+    const auto record = [](int seconds) {
+        return littleEndian(1709647629 + seconds, 4) + littleEndian(0, 4) + littleEndian(seconds, 2)
+               + littleEndian(seconds * 10, 4) + QByteArray("AB\0\0\0\0", 6) + littleEndian(0, 4);
+    };
+    QByteArray framHead = littleEndian(0, 4) + QByteArray("velka_gold9", 12) + littleEndian(1, 4)
+                          + littleEndian(137, 4) + littleEndian(2, 4) + QByteArray(15 * 4, '\0')
+                          + littleEndian(5, 4) + QByteArray(15 * 4, '\0');
+    QByteArray ring = littleEndian(0, 4) + littleEndian(3, 4) + littleEndian(3, 4) + QByteArray(88, '\0');
+    for (int i = 0; i < 3; ++i)
+        ring += record(i);
+    // The target takes the ring file's length high byte first.
+    const QByteArray ringLength{char(ring.size() >> 8), char(ring.size())};
+    const QByteArray dataLog = QByteArray("\x0f\x08", 2) + framHead + ringLength + ring + record(3) + record(4);
+
+    QByteArray settingsRecord(204, '\0');
+    quint16 sum = 0;
+    for (int i = 0; i < KSetting::ValueCount; ++i) {
+        const quint16 value = KSetting::defaultValue(i);
+        sum = quint16(sum + value);
+        settingsRecord.replace(4 + 2 * i, 2, littleEndian(value, 2));
+    }
+    settingsRecord.replace(2, 2, littleEndian(sum, 2));
+    const QByteArray spare = littleEndian(KSetting::SpareMark, 2) + settingsRecord.mid(2);
+
+    QByteArray keptNames;
+    {
+        KDataStream stream(&keptNames, KDataStream::Write);
+        stream << QStringList{QStringLiteral("recipe"), QStringLiteral("internalmemory")};
+    }
+
+    const QByteArray fileHead = littleEndian(2, 4) + littleEndian(5, 4) + QByteArray(56, '\0');
+
+    return writeSeed("alarm_history", "two", historyInfo + history)
+           && writeSeed("alarm_persist", "two", char(2), persist)
+           && writeSeed("datalog_store", "blank", QByteArray(2 + 152 + 2, '\0'))
+           && writeSeed("datalog_store", "recorded", dataLog)
+           && writeSeed("settings_record", "defaults", settingsRecord + spare)
+           && writeSeed("settings_record", "blank", QByteArray())
+           && writeSeed("reserve_setting", "kept", keptNames)
+           && writeSeed("rest_reply", "object", 0, "{\"level\":\"7\",\"run\":true,\"speed\":1.5,\"skip\":[1]}")
+           && writeSeed("rest_reply", "tags", 1, "{\"tags\":[{\"tagName\":\"Motor\",\"v\":\"7\"},{\"v\":1}]}")
+           && writeSeed("file_client_frame", "file", 1, QByteArray("\x00\x40", 2) + fileHead + "hello");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -260,7 +364,7 @@ int main(int argc, char **argv)
     }
     g_corpora = QDir(QString::fromLocal8Bit(argv[1]));
     if (!projectSeeds() || !linkTableSeeds() || !themeSeeds() || !imagePoolSeed() || !compiledScreenSeeds()
-        || !compiledScreenRegressions() || !ptgSettingsSeeds()) {
+        || !compiledScreenRegressions() || !ptgSettingsSeeds() || !serviceFileSeeds() || !storedStateSeeds()) {
         std::fprintf(stderr, "hmi_fuzz_seeds: cannot write the seeds\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "actionrestapiservice.h"
 #include "mqttbrokeraccounts.h"
+#include "mqttmessage.h"
 #include "restapisetting.h"
 #include "restapisettingfile.h"
 #include "restapiworker.h"
@@ -53,7 +54,7 @@ bool HostRestApi::start(const QHash<int, CommunicatorInterface *> &links, QStrin
         emit message(QStringLiteral("MQTT works log in anonymously: %1").arg(loginError));
     worker()->setBrokerOptions(logins);
     connect(worker(), &RestApiWorker::received, this, [this](const QString &work, const QByteArray &payload) {
-        emit message(QStringLiteral("MQTT %1 received %2").arg(work, QString::fromUtf8(payload)));
+        emit message(QStringLiteral("MQTT %1 received %2").arg(work, MqttMessage::logText(payload)));
     });
     connect(worker(), &RestApiWorker::replied, this, [this](const QString &work, int status) {
         emit message(QStringLiteral("REST %1 answered %2").arg(work).arg(status));

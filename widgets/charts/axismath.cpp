@@ -10,17 +10,35 @@ float scaleFactor(int nearEnd, int farEnd, qint64 span)
     return s > 0 ? s : 0;
 }
 
+namespace {
+
+// The last step k * interval below `span`; 0 when there is none.
+qint64 lastStep(int interval, qint64 span)
+{
+    return span > 1 ? (span - 1) / interval : 0;
+}
+
+// Adds `value` unless it is the last one added.
+void addOnce(QVector<int> &values, int value)
+{
+    if (values.isEmpty() || values.last() != value)
+        values << value;
+}
+
+} // namespace
+
 QVector<int> forwardTicks(int nearEnd, int farEnd, float s, int interval, qint64 span)
 {
     QVector<int> ticks;
     if (interval <= 0 || s <= 0)
         return ticks;
-    for (qint64 k = 1; k * interval < span; ++k) {
+    walkSteps(1, lastStep(interval, span), double(s) * interval, [&](qint64 k) {
         const int p = int(nearEnd + s * float(k * interval));
         if (p >= farEnd)
-            break;
-        ticks << p;
-    }
+            return Step::Stop;
+        addOnce(ticks, p);
+        return Step::Covered;
+    });
     return ticks;
 }
 
@@ -29,27 +47,31 @@ QVector<int> upwardTicks(int y1, int y2, float s, int interval, qint64 span)
     QVector<int> ticks;
     if (interval <= 0 || s <= 0)
         return ticks;
-    for (qint64 k = 1; k * interval < span; ++k) {
+    walkSteps(1, lastStep(interval, span), double(s) * interval, [&](qint64 k) {
         const int d = int(s * float(k * interval) - float(y1));
         if (d >= y2)
-            break;
-        ticks << (y2 - y1 + 1) - d;
-    }
+            return Step::Stop;
+        addOnce(ticks, (y2 - y1 + 1) - d);
+        return Step::Covered;
+    });
     return ticks;
 }
 
 QVector<int> timeMinorTicks(int nearEnd, int farEnd, double s, int interval, qint64 span)
 {
     QVector<int> ticks;
-    if (interval <= 0 || s <= 0)
+    // Every step is a multiple of an interval of 1.
+    if (interval <= 1 || s <= 0)
         return ticks;
-    for (qint64 k = 1; k * interval < span; ++k) {
+    walkSteps(1, lastStep(interval, span), s * interval, [&](qint64 k) {
         const int p = int(nearEnd + s * double(k * interval));
         if (p >= farEnd)
-            break;
-        if (k % interval != 0)
-            ticks << p;
-    }
+            return Step::Stop;
+        if (k % interval == 0)
+            return Step::Next;
+        addOnce(ticks, p);
+        return Step::Covered;
+    });
     return ticks;
 }
 

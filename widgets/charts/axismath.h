@@ -10,14 +10,42 @@
 // and time scales and by the code that stores a scale's drawing data.
 namespace AxisMath {
 
+// What a walk over the steps of a scale does after one step: the step's
+// pixel is covered (drawn, or known to be drawn), the next step is to be
+// looked at, or the walk ends.
+enum class Step { Covered, Next, Stop };
+
+// Walks the steps k = first .. last of a scale on which one step moves
+// `pixelsPerStep` pixels, handing each to `visit`. Where steps stand closer
+// than a pixel apart, the steps after a covered one that cannot reach the
+// next pixel are passed over, so that a walk costs a few steps per pixel
+// of the scale, whatever its span and step.
+template<typename Visit>
+void walkSteps(qint64 first, qint64 last, double pixelsPerStep, Visit visit)
+{
+    // Jumps of half a pixel pass over no pixel, even where the callers'
+    // single-precision positions round a jump's end by a little.
+    const double perPixel = pixelsPerStep > 0 ? 1 / pixelsPerStep : 0;
+    const qint64 stride = perPixel > 4 ? qint64(qMin(perPixel, 1e12) / 2) : 1;
+    for (qint64 k = first; k <= last;) {
+        const Step step = visit(k);
+        if (step == Step::Stop)
+            return;
+        if (step == Step::Next || k == last)
+            ++k;
+        else
+            k = qMin(k + stride, last);
+    }
+}
+
 // Pixels per unit over the pixels from `nearEnd` to `farEnd` (both
 // included) for `span` units; 0 when the span or the extent is not
 // positive, so that no caller divides by zero.
 float scaleFactor(int nearEnd, int farEnd, qint64 span);
 
 // Positions along a horizontal scale, trunc(nearEnd + s * k * interval)
-// for k = 1, 2 ..., while below `farEnd` and k * interval < span. Empty
-// for an interval of 0 or s <= 0.
+// for k = 1, 2 ..., while below `farEnd` and k * interval < span, each
+// pixel once. Empty for an interval of 0 or s <= 0.
 QVector<int> forwardTicks(int nearEnd, int farEnd, float s, int interval, qint64 span);
 
 // Rows of a vertical scale's ticks as drawn, growing upward from the

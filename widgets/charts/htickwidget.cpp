@@ -151,8 +151,11 @@ QVector<AxisMath::Label> HTickWidget::horizontalLabels(bool reversedWidths) cons
     add(m_maxValue, m_minValue);
     add(m_minValue, m_maxValue);
     if (m_mainTickInterval > 0) {
-        for (qint64 v = qint64(m_minValue) + m_mainTickInterval; v < m_maxValue; v += m_mainTickInterval)
+        AxisMath::walkSteps(1, (span() - 1) / m_mainTickInterval, double(s) * m_mainTickInterval, [&](qint64 k) {
+            const qint64 v = m_minValue + k * m_mainTickInterval;
             add(v, qint64(m_maxValue) - (v - m_minValue));
+            return AxisMath::Step::Covered;
+        });
     }
     AxisMath::placeHorizontal(labels, width(), m_labelRect.top(), metrics.height());
     return labels;
@@ -280,12 +283,14 @@ QVector<AxisMath::Label> VTickWidget::verticalLabels() const
     add(m_maxValue, int(y2 - float(span()) * s));
     add(m_minValue, y2);
     if (m_mainTickInterval > 0) {
-        for (qint64 v = qint64(m_minValue) + m_mainTickInterval; v < m_maxValue; v += m_mainTickInterval) {
+        AxisMath::walkSteps(1, (span() - 1) / m_mainTickInterval, double(s) * m_mainTickInterval, [&](qint64 k) {
+            const qint64 v = m_minValue + k * m_mainTickInterval;
             const int y = int(y2 - s * float(v - m_minValue));
             if (y < y1)
-                break;
+                return AxisMath::Step::Stop;
             add(v, y);
-        }
+            return AxisMath::Step::Covered;
+        });
     }
     AxisMath::placeVertical(labels, maxWidthOfTickText(), QFontMetrics(font()).height(), height());
     return labels;

@@ -128,8 +128,11 @@ void HTimeTickWidget::drawTickText(QPainter &painter)
     add(m_displayWindow);
     add(0);
     if (m_mainTickInterval > 0) {
-        for (qint64 t = m_mainTickInterval; t < m_displayWindow; t += m_mainTickInterval)
-            add(t);
+        const qint64 last = (qint64(m_displayWindow) - 1) / m_mainTickInterval;
+        AxisMath::walkSteps(1, last, double(s) * m_mainTickInterval, [&](qint64 k) {
+            add(k * m_mainTickInterval);
+            return AxisMath::Step::Covered;
+        });
     }
     AxisMath::placeHorizontal(labels, width(), m_labelRect.top(), metrics.height());
     for (const AxisMath::Label &label : labels) {

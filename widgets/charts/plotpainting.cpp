@@ -1,5 +1,6 @@
 #include "plotpainting.h"
 
+#include "axismath.h"
 #include "kcolormapping.h"
 #include "kcolorthemewidget.h"
 #include "kxycurve.h"
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 // The marker picture lives in this static library's resources.
 static void initChartResources()
@@ -74,22 +77,39 @@ void drawMarkers(QPainter &painter, const QTransform &transform, const QVector<Q
     }
 }
 
+namespace {
+
+// How far apart two grid lines one step apart are drawn, in pixels.
+double pixelsApart(const QTransform &transform, const QPointF &step)
+{
+    const QPointF apart = transform.map(step) - transform.map(QPointF(0, 0));
+    return std::hypot(apart.x(), apart.y());
+}
+
+} // namespace
+
 void drawHorizontalGrid(QPainter &painter, const QTransform &transform, double xMin, double xMax, qint64 yMin,
                         qint64 yMax, int step)
 {
-    if (step <= 0)
+    if (step <= 0 || yMax < yMin)
         return;
-    for (qint64 v = yMin; v <= yMax; v += step)
-        painter.drawLine(transform.map(QLineF(xMin, double(v), xMax, double(v))));
+    AxisMath::walkSteps(0, (yMax - yMin) / step, pixelsApart(transform, QPointF(0, step)), [&](qint64 k) {
+        const double v = double(yMin + k * step);
+        painter.drawLine(transform.map(QLineF(xMin, v, xMax, v)));
+        return AxisMath::Step::Covered;
+    });
 }
 
 void drawVerticalGrid(QPainter &painter, const QTransform &transform, qint64 xMin, qint64 xMax, double yMin,
                       double yMax, int step)
 {
-    if (step <= 0)
+    if (step <= 0 || xMax < xMin)
         return;
-    for (qint64 v = xMin; v <= xMax; v += step)
-        painter.drawLine(transform.map(QLineF(double(v), yMin, double(v), yMax)));
+    AxisMath::walkSteps(0, (xMax - xMin) / step, pixelsApart(transform, QPointF(step, 0)), [&](qint64 k) {
+        const double v = double(xMin + k * step);
+        painter.drawLine(transform.map(QLineF(v, yMin, v, yMax)));
+        return AxisMath::Step::Covered;
+    });
 }
 
 void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, KCurveStyle style,

@@ -1,5 +1,6 @@
 #include "kstaticwidgetinterface.h"
 
+#include "boundedimage.h"
 #include "kcompileddata.h"
 
 #include <QBuffer>
@@ -28,8 +29,8 @@ QByteArray KStaticWidgetInterface::outputStaticImage()
 
 bool KStaticWidgetInterface::setStaticImage(const QByteArray &pngBytes)
 {
-    m_image = QPixmap();
-    return m_image.loadFromData(pngBytes, "PNG", Qt::ColorOnly);
+    m_image = BoundedImage::pixmapFromData(pngBytes, "PNG", Qt::ColorOnly);
+    return !m_image.isNull();
 }
 
 bool KStaticWidgetInterface::setStaticImage(const QPixmap &pixmap)
@@ -48,7 +49,7 @@ QSize KStaticWidgetInterface::getOutputSize()
 QPixmap KStaticWidgetInterface::getPixmap()
 {
     if (staticImageIndex >= 0) {
-        m_image.loadFromData(KCompiledData::getInstance()->getQByteArray(staticImageIndex));
+        m_image = BoundedImage::pixmapFromData(KCompiledData::getInstance()->getQByteArray(staticImageIndex));
         staticImageIndex = -1;
     }
     return m_image;

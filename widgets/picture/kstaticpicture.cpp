@@ -1,6 +1,7 @@
 #include "kstaticpicture.h"
 
 #include "apppaths.h"
+#include "boundedimage.h"
 #include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kcontrolsupport.h"
@@ -107,8 +108,8 @@ void KStaticPicture::setPicFile(const QString &path)
 
 void KStaticPicture::setFromData(const QByteArray &data)
 {
-    QPixmap loaded;
-    if (loaded.loadFromData(data))
+    const QPixmap loaded = BoundedImage::pixmapFromData(data);
+    if (!loaded.isNull())
         m_pixmap = loaded.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     update();
 }

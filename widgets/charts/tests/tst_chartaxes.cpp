@@ -233,3 +233,48 @@ TEST(ChartAxes, StreamsRoundTripAndOldOnesCarryNoShift)
     }
     EXPECT_EQ(old.decimalShift(), 0);
 }
+
+// Ticks a step of 1 apart over the whole int range fall many to a pixel:
+// each pixel they fall on gets one, from the first to the last, and a
+// label stands at most a few to a pixel, so that the work is bounded by
+// the scale's pixels.
+TEST(ChartAxes, TicksCloserThanAPixelStandOncePerPixel)
+{
+    const qint64 span = qint64(2147483647) * 2;
+    const float s = AxisMath::scaleFactor(5, 194, span);
+    struct Case
+    {
+        const char *name;
+        QVector<int> ticks;
+        int step;  // +1 rightward, -1 upward
+    };
+    const Case cases[] = {
+        {"forward", AxisMath::forwardTicks(5, 194, s, 1, span), 1},
+        {"upward", AxisMath::upwardTicks(5, 194, s, 1, span), -1},
+        {"time minor", AxisMath::timeMinorTicks(5, 194, double(s), 3, span), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.ticks.size(), 180);
+        EXPECT_LE(c.ticks.size(), 200);
+        for (int i = 1; i < c.ticks.size(); ++i)
+            ASSERT_EQ(c.ticks[i] - c.ticks[i - 1], c.step) << "at " << i;
+    }
+    EXPECT_EQ(cases[0].ticks.first(), 5);
+    EXPECT_EQ(cases[0].ticks.last(), 193);
+    EXPECT_TRUE(AxisMath::timeMinorTicks(5, 194, double(s), 1, span).isEmpty()) << "every step is a multiple of 1";
+
+    Theme theme;
+    VTickWidget axis(&theme, KPen(), KPen());
+    axis.resize(60, 200);
+    axis.setMinValue(-2147483647, false);
+    axis.setMaxValue(2147483647, false);
+    axis.setMainTickInterval(1, false);
+    axis.setMinorTickInterval(1, false);
+    axis.adjustTickRect();
+    axis.saveDrawTickData();
+    EXPECT_LE(axis.savedMainTicks().size(), 200);
+    EXPECT_LE(axis.savedMinorTicks().size(), 200);
+    EXPECT_LE(axis.savedLabelRects().size(), 3 * 200);
+    EXPECT_TRUE(axis.savedLabelRects().at(0).isValid()) << "the top label stays";
+}

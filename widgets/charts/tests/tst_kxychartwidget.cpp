@@ -12,6 +12,7 @@
 #include "kxycurve.h"
 #include "waituntil.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QtEndian>
 
@@ -271,4 +272,53 @@ TEST(XYChart, ARestoredChartDrawsItsPointsOverThePicture)
     const QPoint onLine = transform.map(QPointF(100, 75)).toPoint();
     EXPECT_EQ(image.pixelColor(onLine), QColor(Qt::blue));
     EXPECT_NE(image.pixelColor(onLine + QPoint(0, 12)), QColor(Qt::blue));
+}
+
+// A Y axis over the whole int range in steps of 1 asks for four billion
+// grid lines, ticks and labels; a scale draws each of its pixels once, so
+// the compile stays short and its picture shows the grid over the plot.
+TEST(XYChart, AnAxisOverTheWholeIntRangeCompilesInBoundedTime)
+{
+    QRect plot;
+    const auto compiledPicture = [&plot](bool grid) {
+        KCompiledData pool(KCompiledData::CompileStorage);
+        KCompiledData::setCompileInstance(&pool);
+        KXYChartWidget chart;
+        chart.resize(300, 200);
+        bindTable(chart, 5);
+        chart.setMinValueY(-2147483647);
+        chart.setMaxValueY(2147483647);
+        chart.setMajorStepY(1);
+        chart.setMinorStepY(1);
+        chart.setGridY(grid);
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray bytes;
+        {
+            KDataStream out(&bytes, KDataStream::Write);
+            chart.compileDataExport(out);
+        }
+        EXPECT_LT(timer.elapsed(), 2000);
+        const VTickWidget *axis = chart.engine()->axisY();
+        EXPECT_LE(axis->savedMainTicks().size(), axis->height());
+        EXPECT_LE(axis->savedLabelRects().size(), 3 * axis->height());
+        plot = chart.engine()->plotRect().translated(chart.engine()->pos());
+
+        KXYChartWidget restored;
+        restored.resize(300, 200);
+        {
+            KDataStream in(bytes);
+            restored.initWidget(in);
+        }
+        KCompiledData::setCompileInstance(nullptr);
+        QImage image(restored.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        restored.render(&image);
+        return image;
+    };
+    const QImage withGrid = compiledPicture(true);
+    const QImage withoutGrid = compiledPicture(false);
+    const QColor plain = withoutGrid.pixelColor(plot.center());
+    EXPECT_NE(plain, QColor(Qt::black));
+    EXPECT_NE(withGrid.pixelColor(plot.center()), plain) << "a grid line on every row of the plot";
 }

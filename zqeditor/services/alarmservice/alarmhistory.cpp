@@ -95,7 +95,9 @@ void AlarmHistory::initRuntime()
         m_info.version = got >= 4 ? qFromLittleEndian<qint32>(bytes) : 0;
         m_info.recordCount = got >= 8 ? qFromLittleEndian<qint32>(bytes + 4) : 0;
         m_info.backupCount = got >= 12 ? qFromLittleEndian<qint32>(bytes + 8) : 0;
-        counted = got == InfoSize && m_info.recordCount >= 0;
+        counted = got == InfoSize && m_info.recordCount >= 0 && m_info.backupCount >= 0;
+        // A damaged count below none is taken as none.
+        m_info.backupCount = qMax(0, m_info.backupCount);
         qDebug() << "history inof ver" << m_info.version << " num " << m_info.recordCount << "backup count"
                  << m_info.backupCount;
     } else {

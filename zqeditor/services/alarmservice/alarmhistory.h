@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <climits>
 #include <functional>
 
 class AlarmItem;
@@ -83,8 +84,9 @@ public:
     void setBackupLimit(int limit) { m_backupLimit = limit; }
     int backupCount() const { return m_backupCount; }
     void setBackupCount(int count);
-    void addBackupCount() { setBackupCount(m_backupCount + 1); }
-    void subBackupCount() { setBackupCount(m_backupCount - 1); }
+    // The count of records since the last backup stays within 0 and INT_MAX.
+    void addBackupCount() { setBackupCount(m_backupCount < INT_MAX ? m_backupCount + 1 : m_backupCount); }
+    void subBackupCount() { setBackupCount(m_backupCount > 0 ? m_backupCount - 1 : 0); }
     bool needBackup() const;
 
     // The alarm items the record texts name: the alarm with an id, or null.

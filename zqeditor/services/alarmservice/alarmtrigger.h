@@ -12,8 +12,10 @@ class QDomDocument;
 class AlarmTrigger
 {
 public:
-    enum SourceType { BitSource = 0, RegisterSource = 1 };
-    enum Condition { Equal = 0, NotEqual = 1, Greater = 2, GreaterOrEqual = 3, Less = 4, LessOrEqual = 5, Set = 6,
+    // Of type int, so that a value read from a file outside the named ones
+    // is held as it came (a condition outside 0 to 7 never triggers).
+    enum SourceType : int { BitSource = 0, RegisterSource = 1 };
+    enum Condition : int { Equal = 0, NotEqual = 1, Greater = 2, GreaterOrEqual = 3, Less = 4, LessOrEqual = 5, Set = 6,
                      Clear = 7 };
 
     AlarmTrigger();

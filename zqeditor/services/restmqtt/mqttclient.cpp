@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QNetworkInterface>
 
 #include <mosquitto.h>
 
@@ -12,6 +13,13 @@ namespace {
 constexpr int KeepAliveSeconds = 60;
 constexpr unsigned ReconnectDelaySeconds = 1;
 constexpr unsigned ReconnectDelayMaxSeconds = 30;
+
+// A broker on this machine is back the moment it restarts, and trying it
+// costs nothing on the network: its client tries again every second.
+bool isOnThisMachine(const QHostAddress &host)
+{
+    return host.isLoopback() || QNetworkInterface::allAddresses().contains(host);
+}
 
 void initLibrary()
 {
@@ -71,7 +79,9 @@ public:
         mosquitto_disconnect_callback_set(m_handle, &Session::onDisconnect);
         mosquitto_subscribe_callback_set(m_handle, &Session::onSubscribe);
         mosquitto_message_callback_set(m_handle, &Session::onMessage);
-        mosquitto_reconnect_delay_set(m_handle, ReconnectDelaySeconds, ReconnectDelayMaxSeconds, true);
+        const bool local = isOnThisMachine(m_host);
+        mosquitto_reconnect_delay_set(m_handle, ReconnectDelaySeconds,
+                                      local ? ReconnectDelaySeconds : ReconnectDelayMaxSeconds, !local);
         if (!m_options.userName.isEmpty()) {
             const int result = mosquitto_username_pw_set(m_handle, m_options.userName.toUtf8().constData(),
                                                          m_options.password.isEmpty()

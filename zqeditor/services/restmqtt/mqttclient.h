@@ -17,8 +17,10 @@
 // The connection is run by a thread of libmosquitto's; what it reports comes
 // to this object's thread as the signals below. Once connectToHost() has
 // been called the client keeps itself connected: after the broker goes away
-// it tries again after 1 s, doubling the wait up to 30 s. A subscription is
-// lost with the connection, so users subscribe again on connected().
+// it tries again after 1 s, the wait growing up to 30 s; a broker on this
+// machine is tried every second, so the client is back within a second of
+// the broker's return. A subscription is lost with the connection, so
+// users subscribe again on connected().
 // Messages published while there is no connection are dropped (QoS 0).
 class MqttClient : public QObject
 {

@@ -28,6 +28,16 @@ public:
     bool retain() const { return m_retain; }
     bool dup() const { return m_dup; }
 
+    // A payload as a log line shows it: its first bytes, cut at
+    // LoggedBytes, and its length, so that a large payload costs a short line.
+    static constexpr int LoggedBytes = 64;
+    static QString logText(const QByteArray &payload)
+    {
+        const QString start = QString::fromUtf8(payload.left(LoggedBytes));
+        return payload.size() > LoggedBytes ? QStringLiteral("%1... (%2 bytes)").arg(start).arg(payload.size())
+                                            : QStringLiteral("%1 (%2 bytes)").arg(start).arg(payload.size());
+    }
+
 private:
     quint16 m_id = 0;
     QString m_topic;

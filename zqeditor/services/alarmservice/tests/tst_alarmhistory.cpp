@@ -112,6 +112,7 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
         {"no backup count", QByteArray("\0\0\0\0\x02\0\0\0", 8), 0},
         {"missing", QByteArray(), 0},
         {"negative count", QByteArray("\0\0\0\0\xff\xff\xff\xff\x03\0\0\0", 12), 3},
+        {"negative backup count", QByteArray("\0\0\0\0\x05\0\0\0\0\0\0\x80", 12), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +191,12 @@ TEST(AlarmHistory, KeepsItsLimitsAndCounts)
     EXPECT_FALSE(history.needBackup());
     history.addBackupCount();
     EXPECT_TRUE(history.needBackup());
+    history.setBackupCount(0);
+    history.subBackupCount();
+    EXPECT_EQ(history.backupCount(), 0);
+    history.setBackupCount(INT_MAX);
+    history.addBackupCount();
+    EXPECT_EQ(history.backupCount(), INT_MAX);
     QSignalSpy cleared(&history, &AlarmHistory::dataclear);
     history.clearFirstHalf();
     EXPECT_EQ(cleared.count(), 0);

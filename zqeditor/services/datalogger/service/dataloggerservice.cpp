@@ -12,10 +12,36 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
+
 namespace {
 
 // Two backups of one group start at least this far apart.
 constexpr qint64 BackupDebounceMs = 999;
+
+// Runs a job of the worker pool for `group`. A job that throws (a record
+// size from a damaged file too large to allocate, say) fails alone: the
+// exception is logged and shown as the group's message, and the job
+// reported failed, instead of reaching the thread that waits for it,
+// which Qt would end.
+template<typename Job>
+QFuture<bool> runOnPool(DataLoggerGroup *group, const QString &what, Job job)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [group, what, job] {
+        QString reason;
+        try {
+            return job();
+        } catch (const std::exception &e) {
+            reason = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            reason = QStringLiteral("an unknown exception");
+        }
+        const QString text = QStringLiteral("%1 %2 failed: %3").arg(group->logName(), what, reason);
+        qWarning().noquote() << "DataLoggerService:" << text;
+        emit group->showMessage(DataLoggerGroup::tr("Datalog"), text, true);
+        return false;
+    });
+}
 
 } // namespace
 
@@ -350,7 +376,7 @@ void DataLoggerService::FRAM2File(int group, int count)
 void DataLoggerService::startMove(int g, int count)
 {
     DataLoggerGroup *group = m_groups.at(g);
-    m_moves[g] = QtConcurrent::run(QThreadPool::globalInstance(), [this, g, group, count] {
+    m_moves[g] = runOnPool(group, QStringLiteral("move"), [this, g, group, count] {
         if (!group->FRAM2File(count))
             return false;
         QMutexLocker locker(&m_headLock);
@@ -417,8 +443,8 @@ void DataLoggerService::startBackup(int g, bool manual)
         framCount = numLogRecordsInFRAM(g);
     }
     DataLoggerGroup *group = m_groups.at(g);
-    m_backups.append(QtConcurrent::run(QThreadPool::globalInstance(),
-                                       [group, framCount, manual] { return group->runBackup(framCount, manual); }));
+    m_backups.append(runOnPool(group, QStringLiteral("backup"),
+                               [group, framCount, manual] { return group->runBackup(framCount, manual); }));
 }
 
 void DataLoggerService::clearLog(int g)

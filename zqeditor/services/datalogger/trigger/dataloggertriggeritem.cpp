@@ -2,6 +2,8 @@
 
 #include "kdatastream.h"
 
+#include <climits>
+
 DataLoggerTriggerItem::DataLoggerTriggerItem(QObject *parent)
     : QObject(parent)
 {
@@ -55,12 +57,17 @@ KDataStream &operator>>(KDataStream &stream, DataLoggerTriggerItem &item)
     stream >> item.triggerByTag >> item.triggerTagID;
     int interval = 0;
     stream >> interval;
-    item.triggerInterval = version > 40 ? interval : interval * 10;
+    // Older projects kept coarser units; a damaged interval too long for an
+    // int stays the longest one.
+    qint64 scaled = interval;
+    if (version <= 40)
+        scaled *= 10;
+    if (version <= 75)
+        scaled *= 100;
+    item.triggerInterval = int(qBound<qint64>(INT_MIN, scaled, INT_MAX));
     stream >> item.enableClearTag >> item.enableBackupTag >> item.clearTagID >> item.backupTagID;
     if (version > 57)
         stream >> item.useActiveBit >> item.activeTag >> item.useIntervalTag >> item.intervalTag;
-    if (version <= 75)
-        item.triggerInterval *= 100;
     if (version > 75)
         stream >> item.highPrecisionInterval >> item.useHighPrecisionInterval;
     if (version > 77) {

@@ -134,6 +134,35 @@ TEST_F(MqttPeerTest, AfterTheBrokerRestartsPublishingAndSubscribingResume)
     EXPECT_EQ(received.first().at(0).toByteArray(), QByteArray("back"));
 }
 
+// Away for long enough that a growing back-off would wait several seconds,
+// a broker on this machine is published to again within 2 s of its return.
+TEST_F(MqttPeerTest, ALocalBrokerIsPublishedToWithinTwoSecondsOfItsReturn)
+{
+    Publisher publisher(Localhost, broker.port(), "hmi/out");
+    QSignalSpy lost(&publisher, &MqttClient::disconnected);
+    ASSERT_TRUE(connectAndWait(publisher));
+    broker.stop();
+    ASSERT_TRUE(waitUntil([&] { return lost.size() == 1; }));
+    QElapsedTimer away;
+    away.start();
+    waitUntil([] { return false; }, 7000);
+    ASSERT_GE(away.elapsed(), 7000);
+
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    QElapsedTimer back;
+    back.start();
+    MosquittoSubscription sub(broker.port(), "hmi/out");
+    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (publisher.isConnectedToHost())
+                publisher.onPublish("back");
+            return !sub.payloads().isEmpty();
+        },
+        5000));
+    EXPECT_LT(back.elapsed(), 2000);
+}
+
 TEST_F(MqttPeerTest, SyncSettingSubscribesToANewTopicOnlyAndKeepsTheOldOne)
 {
     Publisher publisher(Localhost, broker.port(), "hmi/a");

@@ -39,3 +39,27 @@ TEST(RestReply, TheTagsOfAPublishedPayload)
     for (const auto &c : cases)
         EXPECT_EQ(RestReply::publishedTags(c.payload), c.values) << c.payload;
 }
+
+// A text that names a member of one object twice carries no values; names
+// repeated in different objects, or only inside strings, are fine.
+TEST(RestReply, AnObjectThatNamesAMemberTwiceCarriesNoValues)
+{
+    const struct
+    {
+        const char *body;
+        bool values;
+    } cases[] = {
+        {R"({"Motor": [1], "Motor": 7})", false},
+        {R"({"Motor": 7, "Mo\u0074or": 8})", false},
+        {R"({"a\/b": 1, "a/b": 2})", false},
+        {R"({"tags":[{"tagName":"M","v":"1","v":"2"}]})", false},
+        {R"({"Motor": 7, "Nested": {"Motor": 8}, "List": [{"Motor": 9}, {"Motor": 9}]})", true},
+        {R"({"Motor": "\"Motor\": 1", "Temp": ["Motor", "Motor"]})", true},
+    };
+    for (const auto &c : cases) {
+        const QByteArray body(c.body);
+        EXPECT_EQ(!RestReply::objectMembers(body).isEmpty(), c.values) << c.body;
+    }
+    EXPECT_TRUE(RestReply::publishedTags(R"({"tags":[{"tagName":"M","v":"1","v":"2"}]})").isEmpty());
+    EXPECT_EQ(RestReply::publishedTags(R"({"tags":[{"tagName":"M","v":"1"},{"tagName":"M","v":"2"}]})").size(), 2);
+}

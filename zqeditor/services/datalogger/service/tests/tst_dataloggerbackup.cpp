@@ -233,3 +233,28 @@ TEST_F(DataLoggerBackupTest, WriteFailureIsReportedAndNotCountedAsDone)
     EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail"}));
     EXPECT_EQ(oven()->lastBackupTime(), before) << "the next backup writes the same records";
 }
+
+// A job of the worker pool that throws fails on its own: the waiting
+// thread goes on, the exception is shown as the group's message, and the
+// next backup runs as usual.
+TEST_F(DataLoggerBackupTest, ABackupThatThrowsIsReportedFailedAndTheNextOneRuns)
+{
+    class ThrowingMedia : public DataLoggerExportFolders
+    {
+    public:
+        QString sdExportPath() override { throw std::bad_alloc(); }
+        QString usbExportPath() override { return QString(); }
+    } throwing;
+    ASSERT_TRUE(record(1));
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    DataLoggerExportFolders::setInstance(&throwing);
+    service->manualBackup(0);
+    EXPECT_NO_THROW(service->waitForWork());
+    DataLoggerExportFolders::setInstance(&media);
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup failed: std::bad_alloc"}));
+
+    clock.advance(1000);
+    service->manualBackup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages).mid(2), (QStringList{"Oven backup start", "Oven backup done"}));
+}

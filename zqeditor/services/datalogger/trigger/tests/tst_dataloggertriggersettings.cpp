@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QDir>
 
 using namespace StreamTesting;
@@ -88,6 +90,27 @@ TEST(DataLoggerTriggerItem, TheStoredIntervalIsSecondsTenthsOrMillisecondsByVers
         EXPECT_EQ(item.highPrecisionInterval, c.precisionFields ? 50 : -1);
         EXPECT_EQ(item.useHighPrecisionInterval, c.precisionFields);
         EXPECT_FALSE(item.active);
+    }
+}
+
+// An interval that its version's units would carry past an int (a damaged
+// file) is read as the longest one, the shortest for a negative one.
+TEST(DataLoggerTriggerItem, AnIntervalBeyondAnIntInItsUnitsStaysAtTheLongest)
+{
+    const struct
+    {
+        int version;
+        int stored;
+        int interval;
+    } cases[] = {
+        {40, 1728082688, INT_MAX}, {40, 2147483, 2147483000}, {75, 1728082688, INT_MAX},
+        {75, -1728082688, INT_MIN}, {76, 1728082688, 1728082688},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        StoredItem stored;
+        stored.interval = c.stored;
+        EXPECT_EQ(readItem(itemAtVersion(c.version, stored)).triggerInterval, c.interval);
     }
 }
 

@@ -121,8 +121,10 @@ QString MacroCompileTools::MmovExpand(const QStringList &arguments)
         const bool destination = k % 2 == 0;
         const QString text = destination ? (isTagReference(argument) ? quoted(argument) : QString())
                                          : tagOrNumber(argument);
-        if (text.isEmpty())
-            return failed(mmovExpandErrorDescription(k) + (destination ? tr("must be tag") : tr("must be tag or constant")));
+        if (text.isEmpty()) {
+            const QString rule = destination ? tr("must be tag") : tr("must be tag or constant");
+            return failed(mmovExpandErrorDescription(k) + rule);
+        }
         emitted << text;
     }
     return QStringLiteral("_MMOV(") + emitted.join(QLatin1Char(',')) + QLatin1Char(')');

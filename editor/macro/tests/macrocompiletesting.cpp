@@ -33,8 +33,10 @@ QJsonObject description()
         tag(P::Dotted, "unit.speed", 4, "W8"), tag(P::Text, "text", 8, "W20", 4), tag(P::Word, "word", 4, "W30"),
         tag(P::Bit, "bit", 0, "B0"),      tag(P::NoAddress, "no_address", 4, "Q77"),
         tag(P::NoTextAddress, "no_text_address", 8, "Q78", 4),
-        tag(P::Memo, "memo", 8, "@100", 8, InternalMemoryLink), tag(P::Counter, "counter", 4, "@0", 0, InternalMemoryLink),
-        tag(P::Pattern, "pattern", 8, "@110", 2, InternalMemoryLink), tag(P::FrameText, "frame_text", 8, "$10", 4, 0),
+        tag(P::Memo, "memo", 8, "@100", 8, InternalMemoryLink),
+        tag(P::Counter, "counter", 4, "@0", 0, InternalMemoryLink),
+        tag(P::Pattern, "pattern", 8, "@110", 2, InternalMemoryLink),
+        tag(P::FrameText, "frame_text", 8, "$10", 4, 0),
     };
     const QJsonArray links{
         QJsonObject{{"id", DeviceLink}, {"name", "Device"}, {"driver", "tiny_drv"}, {"model", "Tiny Blocks"}},

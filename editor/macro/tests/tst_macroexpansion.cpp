@@ -102,10 +102,8 @@ TEST_F(MacroExpansion, WrongArgumentCountsFailWithTheDeclaredAndTheGivenCount)
         QByteArray line(c.line);
         MessageCapture messages;
         EXPECT_EQ(Tools::FunctionExpandLine(line), -1) << c.line;
-        EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("Parameter count error: %1 is not displayed, only %2 is visible.")
-                                               .arg(c.declared)
-                                               .arg(c.given))
-            << c.line;
+        const QString expected = QStringLiteral("Parameter count error: %1 is not displayed, only %2 is visible.");
+        EXPECT_EQ(Tools::g_last_error_msg, expected.arg(c.declared).arg(c.given)) << c.line;
         EXPECT_TRUE(messages.contains(QStringLiteral("parameter count error"))) << c.line;
     }
 }
@@ -125,7 +123,8 @@ TEST_F(MacroExpansion, AFailingExpansionFailsTheLineWithItsMessage)
 {
     QByteArray line("MMOV(1)");
     EXPECT_EQ(Tools::FunctionExpandLine(line), -1);
-    EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("invalid number of argument: must be even and greater than zero"));
+    EXPECT_EQ(Tools::g_last_error_msg,
+              QStringLiteral("invalid number of argument: must be even and greater than zero"));
 }
 
 TEST_F(MacroExpansion, TheSourceIsExpandedLineByLineAndAFailureNamesItsLine)

@@ -240,7 +240,9 @@ TEST_F(MacroInstructions, ReadsAndWritesTakeInternalMemoryBuffersByTheirIds)
           });
     check("COMRD3", &Tools::ComRd3Expand,
           {
-              {{"1", memo, "64", pattern, "2"}, QStringLiteral("_COMRD3(1,%1,64,%2,2)").arg(int(P::Memo)).arg(int(P::Pattern)), {}},
+              {{"1", memo, "64", pattern, "2"},
+               QStringLiteral("_COMRD3(1,%1,64,%2,2)").arg(int(P::Memo)).arg(int(P::Pattern)),
+               {}},
               {{"1", memo, "64", ref(P::Text), "2"}, {}, "argument#4 must be a tag(Internal memory/FRAM)"},
               {{"1", memo, "0", pattern, "2"}, {}, "invalid argument#3"},
               {{"1", memo, "64", pattern, "0"}, {}, "invalid argument#5"},

@@ -1,24 +1,135 @@
 #include "fixturemacros.h"
 #include "compiledmacrofiles.h"
+#include "custommacrofunction.h"
+#include "functionpool.h"
+#include "hmiapplicationinterface.h"
 #include "luahost.h"
+#include "macrocompilesession.h"
+#include "macrocompiletools.h"
+#include "macrotagdirectory.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 
 namespace FixtureMacros {
 
 namespace {
 
+// A text, or an array of lines.
+QString linesOf(const QJsonValue &text)
+{
+    if (!text.isArray())
+        return text.toString();
+    QStringList lines;
+    for (const QJsonValue &line : text.toArray())
+        lines << line.toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
 QByteArray sourceOf(const QJsonValue &lua)
 {
-    if (!lua.isArray())
-        return lua.toString().toUtf8();
-    QStringList lines;
-    for (const QJsonValue &line : lua.toArray())
-        lines << line.toString();
-    return lines.join(QLatin1Char('\n')).toUtf8();
+    return linesOf(lua).toUtf8();
 }
+
+// The description's tags as the macro compiler looks them up.
+class DescribedTags : public MacroTagDirectory
+{
+public:
+    explicit DescribedTags(const QJsonObject &description)
+    {
+        for (const QJsonValue &value : description.value("tags").toArray()) {
+            const QJsonObject tag = value.toObject();
+            const int id = tag.value("id").toInt();
+            m_ids.insert(tag.value("name").toString(), id);
+            m_tags.insert(id, {tag.value("link").toInt(), tag.value("type").toInt(4)});
+        }
+        for (const QJsonValue &value : description.value("links").toArray()) {
+            const QJsonObject link = value.toObject();
+            if (namesInternalMemory(link.value("name").toString()))
+                m_internalMemoryLinks.insert(link.value("id").toInt());
+        }
+    }
+
+    int idOf(const QString &name) const override { return m_ids.value(name, -1); }
+    int linkOf(int id) const override { return m_tags.contains(id) ? m_tags.value(id).link : -1; }
+    int dataTypeOf(int id) const override { return m_tags.contains(id) ? m_tags.value(id).type : -1; }
+    bool isInternalMemory(int id) const override
+    {
+        const int link = linkOf(id);
+        return link == 0 || m_internalMemoryLinks.contains(link);
+    }
+
+private:
+    struct Tag
+    {
+        int link = -1;
+        int type = -1;
+    };
+    QHash<QString, int> m_ids;
+    QHash<int, Tag> m_tags;
+    QSet<int> m_internalMemoryLinks;
+};
+
+// The project the compile reads its settings from (the function
+// generator's points): the description's "settings", current while it lives.
+class DescribedProject : public HMIApplicationInterface
+{
+public:
+    explicit DescribedProject(const QJsonObject &description)
+        : m_settings(description.value("settings").toObject())
+        , m_previous(getCurrentApplication())
+    {
+        setCurrentApplication(this);
+    }
+    ~DescribedProject() override { setCurrentApplication(m_previous); }
+
+    QString systemVariableStringData(const QString &key) const override { return m_settings.value(key).toString(); }
+
+private:
+    QJsonObject m_settings;
+    HMIApplicationInterface *m_previous;
+};
+
+// The macros written in the macro language, compiled as the editor does:
+// each of the project's "text" macros in the function pool, where they
+// find each other as sub macros.
+class TextMacroCompiler
+{
+public:
+    explicit TextMacroCompiler(const QJsonObject &description)
+        : m_tags(description)
+        , m_project(description)
+    {
+        for (const QJsonValue &value : description.value("macros").toArray()) {
+            const QJsonObject macro = value.toObject();
+            if (macro.contains("text"))
+                m_pool.appendCustomFunction(new kmacro::CustomMacroFunction(
+                    macro.value("name").toString(), QString(), QString(), linesOf(macro.value("text"))));
+        }
+    }
+
+    // False with the editor's message in `error`.
+    bool compile(QString name, RuntimeMacro &compiled, QString &error)
+    {
+        MacroCompileSession session(m_pool, &m_tags);
+        compiled.code = MacroCompileTools::test_compile(name);
+        if (compiled.code.isNull()) {
+            error = QStringLiteral("Syntax error at line %1: %2")
+                        .arg(MacroCompileTools::g_last_error_line)
+                        .arg(MacroCompileTools::g_last_error_msg);
+            return false;
+        }
+        compiled.infoLists = CompiledMacroFiles::readInfoLists(MacroCompileTools::dumpCarryData());
+        return true;
+    }
+
+private:
+    DescribedTags m_tags;
+    DescribedProject m_project;
+    kmacro::FunctionPool m_pool;
+};
 
 // The block descriptions the compiler keeps beside a macro's code:
 // whole numbers as ints, the rest (address texts) as they are.
@@ -89,24 +200,30 @@ bool writeScreenTable(const QJsonArray &macros, const QJsonArray &screens, const
     return true;
 }
 
-bool write(const QJsonArray &macros, const QString &appDir, QString *error)
+bool write(const QJsonObject &description, const QString &appDir, QString *error)
 {
     const QDir folder(QDir(appDir).filePath(QStringLiteral("compile/macros")));
     if (!folder.mkpath(QStringLiteral(".")))
         return fail(error, QStringLiteral("cannot create %1").arg(folder.path()));
+    TextMacroCompiler textCompiler(description);
     QList<RuntimeMacro> pool;
     QHash<QString, int> mapping;
-    for (const QJsonValue &value : macros) {
+    for (const QJsonValue &value : description.value("macros").toArray()) {
         const QJsonObject macro = value.toObject();
         const QString name = macro.value("name").toString();
         RuntimeMacro compiled;
         QString compileError;
-        if (name.isEmpty()
-            || kmacro::Lua::compileLua(sourceOf(macro.value("lua")), compiled.code, compileError, {}, name,
-                                       !macro.value("trialRun").toBool(true))
-                   != 0)
+        const bool compiles =
+            !name.isEmpty()
+            && (macro.contains("text")
+                    ? textCompiler.compile(name, compiled, compileError)
+                    : kmacro::Lua::compileLua(sourceOf(macro.value("lua")), compiled.code, compileError, {}, name,
+                                              !macro.value("trialRun").toBool(true))
+                          == 0);
+        if (!compiles)
             return fail(error, QStringLiteral("macro \"%1\" does not compile: %2").arg(name, compileError));
-        compiled.infoLists = infoListsOf(macro.value("infoLists"));
+        if (!macro.contains("text"))
+            compiled.infoLists = infoListsOf(macro.value("infoLists"));
         mapping.insert(name, pool.size());
         pool.append(compiled);
     }

@@ -702,7 +702,7 @@ bool FixtureProject::build(const QJsonObject &description, const QString &appDir
     if (description.contains("reserveData") && !writeReserveData(description.value("reserveData").toArray(), projectDb, error))
         return false;
     if (description.contains("macros")
-        && (!FixtureMacros::write(description.value("macros").toArray(), appDir, error)
+        && (!FixtureMacros::write(description, appDir, error)
             || !FixtureMacros::writeScreenTable(description.value("macros").toArray(),
                                                 description.value("screens").toArray(),
                                                 description.value("globalMacros").toObject(), appDir, error)))

@@ -15,21 +15,24 @@ QMutex &compileStateMutex()
 
 } // namespace
 
-MacroCompileSession::MacroCompileSession(const CustomMacros &customMacros)
+MacroCompileSession::MacroCompileSession(const CustomMacros &customMacros, const MacroTagDirectory *tags)
     : m_lock(&compileStateMutex())
 {
     MacroCompileTools::s_customMacros = customMacros;
+    MacroCompileTools::s_tags = tags;
 }
 
-MacroCompileSession::MacroCompileSession(const kmacro::FunctionPool &pool)
+MacroCompileSession::MacroCompileSession(const kmacro::FunctionPool &pool, const MacroTagDirectory *tags)
     : m_lock(&compileStateMutex())
 {
     MacroCompileTools::s_customMacros = customMacrosOf(pool);
+    MacroCompileTools::s_tags = tags;
 }
 
 MacroCompileSession::~MacroCompileSession()
 {
     MacroCompileTools::s_customMacros.clear();
+    MacroCompileTools::s_tags = nullptr;
 }
 
 MacroCompileSession::CustomMacros MacroCompileSession::customMacrosOf(const kmacro::FunctionPool &pool)

@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <QString>
 
+class MacroTagDirectory;
+
 namespace kmacro {
 class FunctionPool;
 }
@@ -13,17 +15,19 @@ class FunctionPool;
 // state of MacroCompileTools. While a session lives no other starts: a
 // second caller waits. It hands the compiler a copy of the custom macros,
 // so that edits made meanwhile in the editor do not reach a compile that
-// is running.
+// is running, and the project's tags it looks names up in (by default the
+// current project's tag database).
 class MacroCompileSession
 {
 public:
     // Custom macros by name: name -> macro text.
     using CustomMacros = QMap<QString, QString>;
 
-    explicit MacroCompileSession(const CustomMacros &customMacros);
+    // `tags` outlives the session; null for the current project's tags.
+    explicit MacroCompileSession(const CustomMacros &customMacros, const MacroTagDirectory *tags = nullptr);
     // Takes the copy from `pool` once the session holds the state: the
     // caller must be the thread that edits the pool.
-    explicit MacroCompileSession(const kmacro::FunctionPool &pool);
+    explicit MacroCompileSession(const kmacro::FunctionPool &pool, const MacroTagDirectory *tags = nullptr);
     ~MacroCompileSession();
 
     MacroCompileSession(const MacroCompileSession &) = delete;

@@ -1,5 +1,6 @@
 #include "macrocompiletools.h"
 #include "kdatastream.h"
+#include "macrotagdirectory.h"
 
 const QString MacroCompileTools::MainStampLine = QStringLiteral("--start--qzt_main_stamp_0x001");
 
@@ -12,6 +13,7 @@ int MacroCompileTools::g_last_error_line = -1;
 int MacroCompileTools::g_line_offset = 0;
 QMap<QString, QString> MacroCompileTools::s_customMacros;
 QStringList MacroCompileTools::s_runOnce;
+const MacroTagDirectory *MacroCompileTools::s_tags = nullptr;
 
 MacroCompileTools::MacroCompileTools(QObject *parent)
     : QObject(parent)
@@ -54,4 +56,10 @@ QStringList MacroCompileTools::getRunOnce()
 void MacroCompileTools::clearRunOnce()
 {
     s_runOnce.clear();
+}
+
+const MacroTagDirectory &MacroCompileTools::tagDirectory()
+{
+    static const TagDatabaseDirectory currentProject;
+    return s_tags ? *s_tags : currentProject;
 }

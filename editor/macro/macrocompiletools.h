@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+class MacroTagDirectory;
 class TagSystem;
 
 // The macro compiler of the editor. A macro is Lua with PLC-style
@@ -78,9 +79,55 @@ public:
     static QStringList getRunOnce();
     static void clearRunOnce();
 
+    // The compile
+    // The bytecode of the custom macro `name` (the checked Lua text the
+    // runtime takes), after inlining, tag symbols, a first Lua check, the
+    // instruction expansion and a second Lua check; null on failure, the
+    // error in g_last_error_line and g_last_error_msg. A macro whose name
+    // begins with "IG" (any case) gets no trial runs. Reads the session's
+    // macros; the carry data stays for dumpCarryData.
+    static QByteArray test_compile(QString &name);
+    // The ids of the tags the macro and its sub macros name, in order of
+    // first reference; empty when it is unknown or its text does not pass
+    // the tag symbol pass.
+    static QList<int> getMacroTags(QString &name);
+
     // Instructions
     // Instruction name (as the function catalogue spells it) -> expansion.
     static const QHash<QString, ExpandFunction> &expandFunctionTable();
+    // Every call of a catalogue function in the Lua source checked for its
+    // argument count, and every instruction replaced by its expansion, line
+    // by line; null on failure with the line and message set. Runs in step 1.
+    static QByteArray FunctionExpand(const QByteArray &source);
+    // One line in place: 0, or -1 (the message set where there is one).
+    static int FunctionExpandLine(QByteArray &line);
+
+    // Function generator, multi-move and error instructions
+    // FG(group, x, mode): the points of the current project's function
+    // generator group, then x and mode.
+    static QString FGExpand(const QStringList &arguments);
+    // MMOV(source, destination, ...): pairs of a tag or number and a tag.
+    static QString MmovExpand(const QStringList &arguments);
+    // The start of the message on MMOV argument k: "invalid 2nd argument: " ...
+    static QString mmovExpandErrorDescription(int k);
+    // ERRNO() or ERRNO(value): the macro's error code, first set to the value.
+    static QString ErrNoExpand(const QStringList &arguments);
+    // REPORTERR(tag): the internal-memory text tag that gets the macro's crash message.
+    static QString ReportErrExpand(const QStringList &arguments);
+
+    // COM port instructions
+    static QString ComOpenExpand(const QStringList &arguments);
+    static QString ComCloseExpand(const QStringList &arguments);
+    static QString ComClrExpand(const QStringList &arguments);
+    static QString ComErrExpand(const QStringList &arguments);
+    static QString ComCInQue(const QStringList &arguments);
+    static QString ComToExpand(const QStringList &arguments);
+    static QString ComWrExpand(const QStringList &arguments);
+    static QString ComRdExpand(const QStringList &arguments);
+    static QString ComWr2Expand(const QStringList &arguments);
+    static QString ComRd2Expand(const QStringList &arguments);
+    static QString ComRd3Expand(const QStringList &arguments);
+    static QString ComCfgExpand(const QStringList &arguments);
 
     // Arguments
     // The arguments between an instruction's parentheses: cut at the commas
@@ -139,6 +186,10 @@ public:
     // macro, or names the sub macro that holds it.
     static void mapErrorLine(const QMap<int, QString> &headerLines);
 
+    // The tags the running compile looks up: the session's, else the
+    // current project's.
+    static const MacroTagDirectory &tagDirectory();
+
 private:
     friend class MacroCompileSession;
 
@@ -146,6 +197,7 @@ private:
 
     static QMap<QString, QString> s_customMacros;
     static QStringList s_runOnce;
+    static const MacroTagDirectory *s_tags;
 };
 
 #endif // MACROCOMPILETOOLS_H

@@ -47,6 +47,13 @@ void MacroCompileTools::determineErrorSubMacro(const QMap<int, QString> &headerL
 void MacroCompileTools::setErrorFromLua(const QString &luaError)
 {
     const QStringList fields = luaError.split(QLatin1Char(':'));
+    // An error of no line (the trial run's time limit, no Lua state) says
+    // itself what went wrong.
+    if (fields.size() < 2) {
+        g_last_error_line = 0;
+        g_last_error_msg = luaError;
+        return;
+    }
     g_last_error_line = fields.value(1).toInt();
     const QString message = formatStringFromLua(fields.value(2));
     g_last_error_msg = message.isEmpty() ? tr("unexpected symbol") : message;

@@ -2,7 +2,7 @@
 
 const QHash<QString, MacroCompileTools::ExpandFunction> &MacroCompileTools::expandFunctionTable()
 {
-    // The catalogue's instructions but COMERR, which has no expansion.
+    // Every instruction of the catalogue.
     static const QHash<QString, ExpandFunction> table{
         {QStringLiteral("IWR"), &notCompiledYet},          {QStringLiteral("IRD"), &notCompiledYet},
         {QStringLiteral("R2P"), &notCompiledYet},          {QStringLiteral("P2R"), &notCompiledYet},
@@ -10,7 +10,7 @@ const QHash<QString, MacroCompileTools::ExpandFunction> &MacroCompileTools::expa
         {QStringLiteral("BMOVB"), &notCompiledYet},        {QStringLiteral("BMOV"), &notCompiledYet},
         {QStringLiteral("FILL"), &notCompiledYet},         {QStringLiteral("SWAP"), &notCompiledYet},
         {QStringLiteral("MAX"), &notCompiledYet},          {QStringLiteral("MIN"), &notCompiledYet},
-        {QStringLiteral("MMOV"), &notCompiledYet},         {QStringLiteral("SUM"), &notCompiledYet},
+        {QStringLiteral("MMOV"), &MmovExpand},             {QStringLiteral("SUM"), &notCompiledYet},
         {QStringLiteral("MEAN"), &notCompiledYet},         {QStringLiteral("DELAY"), &notCompiledYet},
         {QStringLiteral("RIDX"), &notCompiledYet},         {QStringLiteral("RNID"), &notCompiledYet},
         {QStringLiteral("RN2P"), &notCompiledYet},         {QStringLiteral("P2RN"), &notCompiledYet},
@@ -19,16 +19,17 @@ const QHash<QString, MacroCompileTools::ExpandFunction> &MacroCompileTools::expa
         {QStringLiteral("INSR"), &notCompiledYet},         {QStringLiteral("RCNT"), &notCompiledYet},
         {QStringLiteral("R2R"), &notCompiledYet},          {QStringLiteral("RT2RT"), &notCompiledYet},
         {QStringLiteral("R2T"), &notCompiledYet},          {QStringLiteral("T2R"), &notCompiledYet},
-        {QStringLiteral("FG"), &notCompiledYet},           {QStringLiteral("ADD64Bit"), &notCompiledYet},
+        {QStringLiteral("FG"), &FGExpand},                 {QStringLiteral("ADD64Bit"), &notCompiledYet},
         {QStringLiteral("SUB64Bit"), &notCompiledYet},     {QStringLiteral("MUL64Bit"), &notCompiledYet},
         {QStringLiteral("DIV64Bit"), &notCompiledYet},     {QStringLiteral("MOD64Bit"), &notCompiledYet},
-        {QStringLiteral("COMPARE64Bit"), &notCompiledYet}, {QStringLiteral("ERRNO"), &notCompiledYet},
-        {QStringLiteral("REPORTERR"), &notCompiledYet},    {QStringLiteral("COMOPEN"), &notCompiledYet},
-        {QStringLiteral("COMCLOSE"), &notCompiledYet},     {QStringLiteral("COMWR"), &notCompiledYet},
-        {QStringLiteral("COMWR2"), &notCompiledYet},       {QStringLiteral("COMRD"), &notCompiledYet},
-        {QStringLiteral("COMRD2"), &notCompiledYet},       {QStringLiteral("COMRD3"), &notCompiledYet},
-        {QStringLiteral("COMCFG"), &notCompiledYet},       {QStringLiteral("COMTO"), &notCompiledYet},
-        {QStringLiteral("COMCLR"), &notCompiledYet},       {QStringLiteral("COMCINQUE"), &notCompiledYet},
+        {QStringLiteral("COMPARE64Bit"), &notCompiledYet}, {QStringLiteral("ERRNO"), &ErrNoExpand},
+        {QStringLiteral("REPORTERR"), &ReportErrExpand},   {QStringLiteral("COMOPEN"), &ComOpenExpand},
+        {QStringLiteral("COMCLOSE"), &ComCloseExpand},     {QStringLiteral("COMWR"), &ComWrExpand},
+        {QStringLiteral("COMWR2"), &ComWr2Expand},         {QStringLiteral("COMRD"), &ComRdExpand},
+        {QStringLiteral("COMRD2"), &ComRd2Expand},         {QStringLiteral("COMRD3"), &ComRd3Expand},
+        {QStringLiteral("COMCFG"), &ComCfgExpand},         {QStringLiteral("COMTO"), &ComToExpand},
+        {QStringLiteral("COMCLR"), &ComClrExpand},         {QStringLiteral("COMCINQUE"), &ComCInQue},
+        {QStringLiteral("COMERR"), &ComErrExpand},
     };
     return table;
 }

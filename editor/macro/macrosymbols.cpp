@@ -1,5 +1,5 @@
 #include "macrocompiletools.h"
-#include "tagsystem.h"
+#include "macrotagdirectory.h"
 
 #include <QDebug>
 #include <QRegExp>
@@ -90,13 +90,12 @@ int MacroCompileTools::SymbolReplaceLine(QString &line)
         g_last_error_msg = tr("Format error: Multiple tag symbols");
         return -1;
     }
-    TagSystem *tags = TagSystem::instance();
     const QRegExp symbol(QStringLiteral("#(\\w|_|\\.)+"));
     QList<int> positions;
     for (int pos = symbol.indexIn(line); pos >= 0; pos = symbol.indexIn(line)) {
         const int length = symbol.matchedLength();
         const QString name = line.mid(pos + 1, length - 1);
-        const int id = tags ? tags->getIdByTagName(name) : -1;
+        const int id = tagDirectory().idOf(name);
         if (id < 0) {
             g_last_error_msg = tr("Tag name '%1' doesn't exist").arg(name);
             return -1;

@@ -372,6 +372,66 @@ TEST(FixtureProject, MacrosAreCompiledIntoThePoolInTheirOrder)
     EXPECT_FALSE(CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2));
 }
 
+// Macros in the macro language go through the editor's compiler, with the
+// description's tags, links and function generator points.
+TEST(FixtureProject, TextMacrosAreCompiledWithTheProjectsTags)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(R"J({
+        "links": [{"id": 1, "name": "InternalMemory", "driver": "internal"}, {"id": 2, "name": "PLC", "driver": "plc"}],
+        "tags": [{"id": 5, "name": "level", "link": 2, "type": 4, "address": "HR1"},
+                 {"id": 6, "name": "copy", "link": 1, "type": 4, "address": "@0"},
+                 {"id": 7, "name": "report", "link": 1, "type": 8, "address": "@10", "scale": 8}],
+        "settings": {"function_generator_data": "0^a,0:@:100^a,#level"},
+        "macros": [
+            {"name": "Lua", "lua": "x = 1"},
+            {"name": "Main", "text": ["MMOV(#level, #copy)", "Half()", "REPORTERR(#report)"]},
+            {"name": "Half", "text": "#copy = FG(0, #level, 0)"}]})J"), app.path(), &error))
+        << qPrintable(error);
+    QHash<QString, int> mapping;
+    ASSERT_TRUE(CompiledMacroFiles::readMapping(app.filePath("compile/macros/mapping"), mapping));
+    EXPECT_EQ(mapping, (QHash<QString, int>{{"Lua", 0}, {"Main", 1}, {"Half", 2}}));
+    const auto main = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 1);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->code.toStdString(),
+              "function __func__0()\r\n"
+              "tag.__tag__6 = _FG(0,0,100,\"tag.__tag__5\",\"tag.__tag__5\",0)\r\n"
+              "end\r\n--start--qzt_main_stamp_0x001\r\n"
+              "_MMOV(\"tag.__tag__5\",\"tag.__tag__6\")\r\n__func__0()\r\n_REPORTERR(7)\r\n\r\n");
+    // The carry data without the compile-time tag lists.
+    EXPECT_EQ(main->infoLists, (QList<QList<QVariant>>{{}, {}, {}}));
+    const auto half = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 2);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->code.toStdString(), "tag.__tag__6 = _FG(0,0,100,\"tag.__tag__5\",\"tag.__tag__5\",0)\r\n");
+}
+
+TEST(FixtureProject, ATextMacroThatDoesNotCompileFailsWithTheEditorsMessage)
+{
+    const struct
+    {
+        const char *macros;
+        const char *expected;
+    } cases[] = {
+        {R"J([{"name": "Bad", "text": ["x = 1", "#nothing = 2"]}])J",
+         "macro \"Bad\" does not compile: Syntax error at line 2: Tag name 'nothing' doesn't exist"},
+        {R"J([{"name": "Bad", "text": ["x = 1", "REPORTERR(#level)"]}])J",
+         "macro \"Bad\" does not compile: Syntax error at line 2: argument must be a tag(Internal memory/FRAM)"},
+        {R"J([{"name": "Bad", "text": "FG(0, 1, 1)"}])J",
+         "macro \"Bad\" does not compile: Syntax error at line 1: invalid 1st argument: there is no function"},
+        {R"J([{"name": "Bad", "text": "Sub()"}, {"name": "Sub", "text": "x = = 1"}])J",
+         "macro \"Bad\" does not compile: Syntax error at line 0: Syntax error in sub macro [Sub]"},
+    };
+    for (const auto &c : cases) {
+        TempAppDir app;
+        QString error;
+        const QByteArray json = QByteArray(R"J({"tags": [{"id": 5, "name": "level", "link": 2, "address": "HR1"}],
+                                                "macros": )J") + c.macros + "}";
+        EXPECT_FALSE(FixtureProject::build(parse(json.constData()), app.path(), &error)) << c.macros;
+        EXPECT_EQ(error, QString::fromUtf8(c.expected)) << c.macros;
+    }
+}
+
 TEST(FixtureProject, TheScreenTableNamesEachScreensMacrosAndTheProjects)
 {
     TempAppDir app;

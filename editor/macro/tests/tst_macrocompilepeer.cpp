@@ -1,6 +1,6 @@
-// Macros that use tags and sub macros, inlined and given tag references by
-// the compiler, compiled by the macro engine, checked by Debian's luac5.2,
-// and run by a macro runner on a Modbus TCP link to the libmodbus test slave.
+// Macros that use tags, sub macros and instructions, compiled, checked by
+// Debian's luac5.2, and run by a macro runner on a Modbus TCP link to the
+// libmodbus test slave.
 #include "actionmacroservicesmanager.h"
 #include "compiledmacrofiles.h"
 #include "luahost.h"
@@ -54,40 +54,16 @@ struct Compiled
     QString luaText;
 };
 
-// The passes of a compile as far as this compiler carries them: inlining,
-// tag symbols and the engine's Lua checks; on failure the error state tells.
-Compiled compile(const MacroCompileSession::CustomMacros &macros, const QString &name)
+// A whole compile; on failure the error state tells.
+Compiled compile(const MacroCompileSession::CustomMacros &macros, QString name)
 {
     MacroCompileSession session(macros);
-    Tools::InitialMacroCompileState();
     Compiled result;
-    QVector<QString> subMacros;
-    QString scanned = name;
-    QString top = name;
-    if (!Tools::InlineCollect(subMacros, scanned, top)) {
-        Tools::g_last_error_line = 0;
-        Tools::g_last_error_msg = QStringLiteral("Macro contains recursive calling");
-        return result;
+    result.code = Tools::test_compile(name);
+    if (!result.code.isNull()) {
+        result.luaText = QString::fromLatin1(result.code);
+        result.carryData = Tools::dumpCarryData();
     }
-    QMap<int, QString> headers;
-    const QString inlined = Tools::InlineExpand(macros.value(name), subMacros, headers);
-    result.luaText = Tools::SymbolReplace(inlined);
-    if (result.luaText.isNull()) {
-        Tools::mapErrorLine(headers);
-        return result;
-    }
-    QString error;
-    QByteArray code;
-    const QList<QVariant> tagIds = Tools::step_carry_data.value(Tools::CarryEntryTags);
-    for (int check = 0; check < 2; ++check) {
-        if (kmacro::Lua::compileLua(result.luaText.toUtf8(), code, error, tagIds, name, false) != 0) {
-            Tools::setErrorFromLua(error);
-            Tools::mapErrorLine(headers);
-            return result;
-        }
-    }
-    result.code = code;
-    result.carryData = Tools::dumpCarryData();
     return result;
 }
 
@@ -164,4 +140,19 @@ TEST_F(MacroCompilePeerTest, ErrorsPointAtTheMainMacroLineOrNameTheSubMacro)
         EXPECT_EQ(Tools::g_last_error_line, c.line) << c.main;
         EXPECT_EQ(Tools::g_last_error_msg, QString::fromLatin1(c.message)) << c.main;
     }
+}
+
+TEST_F(MacroCompilePeerTest, AnExpandedMultiMoveCopiesHr1IntoHr2)
+{
+    const MacroCompileSession::CustomMacros macros{
+        {QStringLiteral("Copy"), QStringLiteral("ERRNO(0)\nMMOV(#hr1_u16, #hr2_u16)")}};
+    const Compiled compiled = compile(macros, QStringLiteral("Copy"));
+    ASSERT_FALSE(compiled.code.isEmpty()) << Tools::g_last_error_line << ": " << qPrintable(Tools::g_last_error_msg);
+    EXPECT_EQ(compiled.luaText, QStringLiteral("_ERRNO(0)\r\n_MMOV(\"tag.__tag__1\",\"tag.__tag__2\")\r\n"));
+    QString luacError;
+    EXPECT_TRUE(acceptedByLuac(compiled.code, luacError)) << qPrintable(luacError);
+
+    install(QStringLiteral("Copy"), compiled);
+    ASSERT_TRUE(ActionMacroServicesManager::instance()->processOnce(QStringLiteral("Copy")));
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(1) == 41; }, 5000)) << slave.readRegister(1);
 }

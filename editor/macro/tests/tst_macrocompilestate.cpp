@@ -103,7 +103,7 @@ TEST(MacroCompileState, TheRunOnceListKeepsRepeatsUntilCleared)
 }
 
 // The table holds exactly the catalogue's instructions but COMERR.
-TEST(MacroInstructionTable, NamesTheFiftyInstructionsOfTheCatalogue)
+TEST(MacroInstructionTable, NamesEveryInstructionOfTheCatalogue)
 {
     kmacro::MFLua::initFuncList();
     QSet<QString> instructions;
@@ -111,10 +111,11 @@ TEST(MacroInstructionTable, NamesTheFiftyInstructionsOfTheCatalogue)
         if (kmacro::MFLua::functionType(i) == kmacro::LuaFuncItem::Pseudo)
             instructions.insert(kmacro::MFLua::name(i));
     }
-    instructions.remove(QStringLiteral("COMERR"));
 
+    // The fifty the editor knows and COMERR, which the catalogue declares too.
     const QHash<QString, Tools::ExpandFunction> &table = Tools::expandFunctionTable();
-    EXPECT_EQ(table.size(), 50);
+    EXPECT_EQ(table.size(), 51);
+    EXPECT_TRUE(table.contains(QStringLiteral("COMERR")));
     EXPECT_EQ(QSet<QString>(table.keyBegin(), table.keyEnd()), instructions);
     EXPECT_EQ(&Tools::expandFunctionTable(), &table);
     EXPECT_FALSE(table.contains(QStringLiteral("iwr")));

@@ -105,3 +105,11 @@ TEST_F(MacroErrorPositions, TheEnginesErrorsGiveLineAndMessage)
         EXPECT_EQ(Tools::g_last_error_line, c.line) << qPrintable(error);
     }
 }
+
+TEST(MacroLuaErrorText, AnErrorOfNoLineIsShownAsItIsOnLineZero)
+{
+    Tools::g_last_error_line = 7;
+    Tools::setErrorFromLua(QStringLiteral("the trial run took longer than 2000 ms"));
+    EXPECT_EQ(Tools::g_last_error_line, 0);
+    EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("the trial run took longer than 2000 ms"));
+}

@@ -1,7 +1,9 @@
 // The sample's macro "SerialPing" in the host: it asks a device played by
 // python3-serial on COM port 1 (one end of a socat pty pair below the
-// host's root folder) and keeps the answer in internal-memory tags. As the
-// panel and as the PC runtime (--pc), whose COM1 is "dev/ttyS0".
+// host's root folder) and keeps the answer in internal-memory tags; so does
+// "SerialPingText", written in the macro language and compiled by the
+// fixture builder. As the panel and as the PC runtime (--pc), whose COM1 is
+// "dev/ttyS0".
 #include "hostrun.h"
 #include "peerprocess.h"
 #include "ptypair.h"
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -46,35 +50,60 @@ void PrintTo(const HostKind &kind, std::ostream *out)
 class PanelHostComPorts : public ::testing::TestWithParam<HostKind>
 {
 protected:
-    HostRun runSerialPing(const QString &projectPath, const QString &watched, const char *seconds) const
+    HostRun runSerialPing(const QString &projectPath, const QString &watched, const char *seconds,
+                          const QString &macro = QStringLiteral("SerialPing")) const
     {
         return runHost(GetParam().arguments + QStringList{"--project", projectPath, "--watch", watched, "--action",
-                                                          runMacroAction("SerialPing"), "--duration", seconds});
+                                                          runMacroAction(macro), "--duration", seconds});
     }
+
+    // The device on COM1 below `root`, with a silent panel port where the host kind wants one.
+    void startDevice(const QString &root)
+    {
+        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
+        ASSERT_TRUE(pair.linkBelow(root, "ttyS0"));
+        if (GetParam().silentPanelPort) {
+            ASSERT_TRUE(panelPort.start()) << qPrintable(panelPort.lastError());
+            ASSERT_TRUE(panelPort.linkBelow(root, "ttyO0"));
+        }
+        device = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"),
+                                               QStringList{QStringLiteral(SERIAL_DEVICE_SCRIPT), pair.slaveSide()});
+        device->setReadyLine(QRegularExpression("^ready$"));
+        ASSERT_TRUE(device->start()) << qPrintable(device->lastError());
+    }
+
+    PtyPair pair;
+    PtyPair panelPort;
+    std::unique_ptr<PeerProcess> device;
 };
 
 } // namespace
 
 TEST_P(PanelHostComPorts, TheSampleMacroAsksTheSerialDeviceAndKeepsTheAnswer)
 {
-    PtyPair pair;
-    ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
     QTemporaryDir root;
-    ASSERT_TRUE(pair.linkBelow(root.path(), "ttyS0"));
-    PtyPair panelPort;
-    if (GetParam().silentPanelPort) {
-        ASSERT_TRUE(panelPort.start()) << qPrintable(panelPort.lastError());
-        ASSERT_TRUE(panelPort.linkBelow(root.path(), "ttyO0"));
-    }
-    PeerProcess device(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SERIAL_DEVICE_SCRIPT), pair.slaveSide()});
-    device.setReadyLine(QRegularExpression("^ready$"));
-    ASSERT_TRUE(device.start()) << qPrintable(device.lastError());
+    ASSERT_NO_FATAL_FAILURE(startDevice(root.path()));
     // The Modbus link goes nowhere: the macro uses the internal memory only.
     SampleProject project(1);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     HostRoot hostRoot(root.path());
     const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2");
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
+    EXPECT_TRUE(run.values("com_answer").value(1).startsWith("PONG 42")) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("com_error"), QStringList{"0"}) << qPrintable(run.out.join('\n'));
+}
+
+TEST_P(PanelHostComPorts, TheCompiledTextMacroWritesTheRequestAndReadsTheAnswer)
+{
+    QTemporaryDir root;
+    ASSERT_NO_FATAL_FAILURE(startDevice(root.path()));
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    HostRoot hostRoot(root.path());
+    const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2", "SerialPingText");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
     EXPECT_TRUE(run.values("com_answer").value(1).startsWith("PONG 42")) << qPrintable(run.out.join('\n'));

@@ -52,6 +52,43 @@ TEST(PanelHostMacros, TheMacroButtonsRunAndStopMacros)
     host.shutDown();
 }
 
+// The sample's "TextMath", written in the macro language and compiled by
+// the fixture builder: MMOV copies HR1 into @0, and HR2 becomes twice HR1.
+TEST(PanelHostMacros, TheTextMacroMovesHr1AndDoublesItIntoHr2)
+{
+    ModbusTestSlave slave({"HR:0=1200,34"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const HostRun run = runHost({"--project", project.path(), "--action",
+                                 systemActionText(QStringLiteral("RunMacro"), {{"Macro Name", "TextMath"}}), "--watch",
+                                 "im_w0,hr2_u16", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("im_w0").value(0), "0") << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("im_w0").last(), "1200") << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.values("hr2_u16").last(), "2400") << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(slave.readRegister(1), 2400);
+}
+
+TEST(PanelHostMacros, TheTextMacrosButtonRunsIt)
+{
+    ModbusTestSlave slave({"HR:0=1200,34"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostOptions options;
+    options.watchedTags = QStringList{QStringLiteral("im_w0"), QStringLiteral("hr2_u16")};
+    InProcessHost host(project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.clickTo("macrosButton", 13));
+    ASSERT_TRUE(host.click("textMathButton"));
+    const QHash<QString, QString> computed{{"im_w0", "1200"}, {"hr2_u16", "2400"}};
+    ASSERT_TRUE(waitUntil([&] { return host.latestValues() == computed; }, 3000))
+        << qPrintable(host.out() + host.err());
+    host.shutDown();
+}
+
 // A macro that spends its life inside pattern matches that would backtrack
 // for ages (each ends at its step budget, and the macro catches that and
 // starts the next): the StopMacro action ends it and reports so, and the

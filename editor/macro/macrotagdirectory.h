@@ -1,0 +1,42 @@
+#ifndef MACROTAGDIRECTORY_H
+#define MACROTAGDIRECTORY_H
+
+#include <QString>
+
+// The project's tags as the macro compiler looks them up: by name while
+// tag symbols are replaced, by id while instruction arguments are checked.
+class MacroTagDirectory
+{
+public:
+    static constexpr int AsciiType = 8;
+
+    virtual ~MacroTagDirectory() = default;
+
+    // -1 for a name the project does not hold.
+    virtual int idOf(const QString &name) const = 0;
+    // -1 for an id the project does not hold.
+    virtual int linkOf(int id) const = 0;
+    virtual int dataTypeOf(int id) const = 0;
+    // Whether the panel's internal memory (or FRAM) holds the tag: link 0,
+    // where the tag database puts internal tags, or the project's own
+    // internal-memory link, which link control serves as link 0.
+    virtual bool isInternalMemory(int id) const = 0;
+
+    // The link control's mark of the internal-memory link: its name's start.
+    static bool namesInternalMemory(const QString &linkName)
+    {
+        return linkName.startsWith(QLatin1String("InternalMemory"));
+    }
+};
+
+// The directory of the current project's tag database.
+class TagDatabaseDirectory : public MacroTagDirectory
+{
+public:
+    int idOf(const QString &name) const override;
+    int linkOf(int id) const override;
+    int dataTypeOf(int id) const override;
+    bool isInternalMemory(int id) const override;
+};
+
+#endif // MACROTAGDIRECTORY_H

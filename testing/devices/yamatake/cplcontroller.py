@@ -23,8 +23,8 @@ Frames (ASCII, hexadecimal digits upper case):
       ETX) mod 256, two hexadecimal digits. The DCP takes frames without
       it too (ETX CR LF) and then answers without it
   ee  the end code, "00" for a normal end; an answer with another end code
-      carries no data, so every write answer and every refusal is 13 bytes
-      (11 without the checksum)
+      carries no data (unless a fault orders it, below), so every write
+      answer and every refusal is 13 bytes (11 without the checksum)
 Commands (wwww a word number in 4 hexadecimal digits, vvvv a word's value
 as its 16-bit two's complement in 4 hexadecimal digits, n a decimal number
 without leading zeros, v a signed decimal value, "-" only when negative):

@@ -1,8 +1,8 @@
 """Plumbing shared by the scripted devices of the driver tests.
 
 A scripted device plays one controller of a device family from the frames
-its protocol gives: it answers requests on a TCP port or on a serial line
-(one end of a pty pair), keeps the controller's memory, and takes orders
+its protocol gives: it answers requests on a TCP or UDP port or on a serial
+line (one end of a pty pair), keeps the controller's memory, and takes orders
 from the test on a control port: read or set its memory, show the requests
 it received, and misbehave on the next requests.
 
@@ -18,19 +18,29 @@ is one JSON object a line each way:
   {"op": "clear_log"}
   {"op": "connections"}    -> {"ok": true, "accepted": n, "open": n}
   {"op": "drop"}           closes the open data connections
+  {"op": "away", "ms": n}  the device is gone for n ms, then back on the same
+                           port: TCP connections are closed and the port
+                           refuses new ones, the UDP port is closed, a serial
+                           line hears nothing (0 brings it back at once)
 
 Faults every device knows (any other mode is the family's, see Device.fault):
   silence              no reply
   drop                 the connection is closed instead of a reply
   cut    [keep]        only the first `keep` bytes of the reply (default: half)
-  split  [at, pause_ms] the reply in two writes, `pause_ms` apart
+  split  [at, pause_ms] the reply in two writes, `pause_ms` apart (`at` may
+                       be a list of offsets: one write more for each)
   slow   [ms]          the reply after `ms`
   garble [index]       the byte at `index` (default: the last) inverted
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
 
+On UDP each sender is one session: its datagrams are read as one stream
+and every write of a reply is one datagram back to it ("connections"
+counts the senders; drop forgets them).
+
 On start the device prints one line, "READY tcp=<port> control=<port>"
-(tcp= only on TCP), and serves until it is ended.
+(tcp= only on TCP, udp=<port> instead on UDP), and serves until it is
+ended.
 """
 
 import argparse
@@ -157,6 +167,7 @@ class Session:
         self.buffer = b""
         self.fault = None
         self.state = {}
+        self.closed = False
 
 
 class Server:
@@ -168,6 +179,10 @@ class Server:
         self.replies = []
         self.accepted = 0
         self.listener = None
+        self.datagrams = None
+        self.peers = {}
+        self.back_at = None       # time.monotonic() when a device gone away is back
+        self.closed_port = None   # "tcp" or "udp" while away
         self.control = self.listen(options.control)
         self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
         self.controls = {}
@@ -177,10 +192,12 @@ class Server:
             tty.setraw(fd, termios.TCSANOW)
             stream = SerialStream(fd)
             self.open_session(stream)
+        elif getattr(options, "udp", None) is not None:
+            self.port = self.open_port(options.udp, udp=True)
+            ready += " udp=%d" % self.port
         elif hasattr(options, "tcp"):  # neither: a device that watches a file
-            self.listener = self.listen(options.tcp)
-            self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
-            ready += " tcp=%d" % self.listener.getsockname()[1]
+            self.port = self.open_port(options.tcp, udp=False)
+            ready += " tcp=%d" % self.port
         ready += " control=%d" % self.control.getsockname()[1]
         print(ready, flush=True)
 
@@ -192,6 +209,56 @@ class Server:
         s.listen(8)
         return s
 
+    def open_port(self, port, udp):
+        """Serves TCP or UDP on 127.0.0.1:`port`; the port it got."""
+        if udp:
+            self.datagrams = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.datagrams.bind(("127.0.0.1", port))
+            self.selector.register(self.datagrams, selectors.EVENT_READ, ("datagram", None))
+            return self.datagrams.getsockname()[1]
+        self.listener = self.listen(port)
+        self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
+        return self.listener.getsockname()[1]
+
+    def close_port(self):
+        for port in (self.listener, self.datagrams):
+            if port is not None:
+                self.selector.unregister(port)
+                port.close()
+        self.listener = self.datagrams = None
+        self.peers.clear()
+
+    def go_away(self, ms):
+        """Gone for `ms` milliseconds: the connections and the port are
+        closed (a serial line stays open but deaf) until come_back()."""
+        if self.back_at is None:
+            self.drop_connections()
+            self.closed_port = "udp" if self.datagrams else "tcp" if self.listener else None
+            self.close_port()
+        self.back_at = time.monotonic() + ms / 1000.0
+
+    def come_back(self):
+        if self.back_at is None or time.monotonic() < self.back_at:
+            return
+        self.back_at = None
+        if self.closed_port:
+            self.open_port(self.port, udp=self.closed_port == "udp")
+            self.closed_port = None
+
+    def drop_connections(self):
+        for session in list(self.sessions.values()) + list(self.peers.values()):
+            if not isinstance(session.stream, SerialStream):
+                self.close_session(session)
+
+    def wait_time(self):
+        """Seconds the next select may wait: until the device's own time-out
+        or its coming back, whichever is first (None: no limit)."""
+        idle = self.device.idle_time()
+        if self.back_at is None:
+            return idle
+        back = max(0.0, self.back_at - time.monotonic())
+        return back if idle is None else min(idle, back)
+
     def open_session(self, stream):
         session = Session(stream)
         self.sessions[stream.fileno()] = session
@@ -199,6 +266,10 @@ class Server:
         self.device.connected(session)
 
     def close_session(self, session):
+        session.closed = True
+        if isinstance(session.stream, DatagramStream):
+            self.peers.pop(session.stream.peer, None)
+            return
         fd = session.stream.fileno()
         if fd in self.sessions:
             self.selector.unregister(fd)
@@ -207,7 +278,9 @@ class Server:
 
     def serve(self):
         while True:
-            for key, _ in self.selector.select(self.device.idle_time()):
+            for key, _ in self.selector.select(self.wait_time()):
+                if not self.still_registered(key):
+                    continue  # closed by an earlier event of this round
                 kind, session = key.data
                 if kind == "listener":
                     conn, _ = self.listener.accept()
@@ -220,9 +293,18 @@ class Server:
                     self.selector.register(conn.fileno(), selectors.EVENT_READ, ("control", conn))
                 elif kind == "control":
                     self.read_control(session)
+                elif kind == "datagram":
+                    self.read_datagram()
                 else:
                     self.read_data(session)
+            self.come_back()
             self.device.on_time()
+
+    def still_registered(self, key):
+        try:
+            return self.selector.get_key(key.fileobj).data is key.data
+        except (KeyError, ValueError):
+            return False
 
     # -- data --------------------------------------------------------------
 
@@ -234,13 +316,32 @@ class Server:
             else:
                 time.sleep(0.01)  # the far end of the pty is not open yet
             return
+        if self.back_at is None:
+            self.take(session, chunk)
+
+    def read_datagram(self):
+        try:
+            chunk, peer = self.datagrams.recvfrom(65536)
+        except OSError:  # an ICMP error of an earlier reply
+            return
+        session = self.peers.get(peer)
+        if session is None:
+            session = Session(DatagramStream(self.datagrams, peer))
+            self.peers[peer] = session
+            self.accepted += 1
+            self.device.connected(session)
+        self.take(session, chunk)
+
+    def take(self, session, chunk):
+        """Adds received bytes to the session's buffer and handles every
+        request complete in it."""
         now = time.monotonic()
         gap = self.device.frame_gap
         if gap is not None and now - session.state.get("last_chunk", now) >= gap:
             session.buffer = b""
         session.state["last_chunk"] = now
         session.buffer += chunk
-        while session.buffer and session.stream.fileno() in self.sessions:
+        while session.buffer and not session.closed:
             length = self.device.request_length(session.buffer)
             if length < 0:
                 session.buffer = session.buffer[-length:]
@@ -275,10 +376,12 @@ class Server:
             time.sleep(fault.get("ms", 500) / 1000.0)
         self.replies.append(reply.hex())
         if mode == "split":
-            at = fault.get("at", len(reply) // 2)
-            session.stream.write(reply[:at])
-            time.sleep(fault.get("pause_ms", 50) / 1000.0)
-            session.stream.write(reply[at:])
+            cuts = fault.get("at", len(reply) // 2)
+            cuts = cuts if isinstance(cuts, list) else [cuts]
+            for begin, end in zip([0] + cuts, cuts + [len(reply)]):
+                if begin:
+                    time.sleep(fault.get("pause_ms", 50) / 1000.0)
+                session.stream.write(reply[begin:end])
         else:
             session.stream.write(reply)
 
@@ -325,11 +428,13 @@ class Server:
             self.replies.clear()
             return {}
         if op == "connections":
-            return {"accepted": self.accepted, "open": len(self.sessions)}
+            return {"accepted": self.accepted, "open": len(self.sessions) + len(self.peers)}
         if op == "drop":
-            for session in list(self.sessions.values()):
-                if isinstance(session.stream, SocketStream):
-                    self.close_session(session)
+            self.drop_connections()
+            return {}
+        if op == "away":
+            self.go_away(int(order["ms"]))
+            self.come_back()
             return {}
         raise ValueError("unknown op %r" % op)
 
@@ -355,6 +460,26 @@ class SocketStream:
 
     def close(self):
         self.conn.close()
+
+
+class DatagramStream:
+    """A UDP sender: each write is one datagram back to it."""
+
+    def __init__(self, sock, peer):
+        self.sock = sock
+        self.peer = peer
+
+    def fileno(self):
+        return self.sock.fileno()
+
+    def write(self, data):
+        try:
+            self.sock.sendto(data, self.peer)
+        except OSError:
+            pass
+
+    def close(self):
+        pass
 
 
 class SerialStream:
@@ -427,6 +552,7 @@ def run(device, server=Server, transport=True):
     if transport:
         transports = parser.add_mutually_exclusive_group(required=True)
         transports.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
+        transports.add_argument("--udp", type=int, metavar="PORT", help="serve UDP on 127.0.0.1:PORT (0: any free port)")
         transports.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
     parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
     device.add_arguments(parser)

@@ -46,6 +46,11 @@ bool ScriptedDevice::startTcp()
     return start({QStringLiteral("--tcp"), QStringLiteral("0")});
 }
 
+bool ScriptedDevice::startUdp()
+{
+    return start({QStringLiteral("--udp"), QStringLiteral("0")});
+}
+
 bool ScriptedDevice::startSerial(const QString &serialPath)
 {
     return start({QStringLiteral("--serial"), serialPath});
@@ -62,7 +67,7 @@ bool ScriptedDevice::start(const QStringList &transport)
     QStringList arguments{QStringLiteral("-u"), scriptPath(m_script)};
     arguments << transport << m_arguments;
     m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
-    m_process->setReadyLine(QRegularExpression(QStringLiteral("^READY(?: tcp=(\\d+))? control=(\\d+)")));
+    m_process->setReadyLine(QRegularExpression(QStringLiteral("^READY(?: (tcp|udp)=(\\d+))? control=(\\d+)")));
     m_process->setMaxLifetime(10 * 60 * 1000);
     m_process->setStartTimeout(startTimeoutMs);
     if (!m_process->start()) {
@@ -70,8 +75,9 @@ bool ScriptedDevice::start(const QStringList &transport)
         return false;
     }
     const QRegularExpressionMatch ready = m_process->readyMatch();
-    m_tcpPort = ready.captured(1).toUShort();
-    m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(2).toUShort());
+    const quint16 port = ready.captured(2).toUShort();
+    (ready.captured(1) == QLatin1String("udp") ? m_udpPort : m_tcpPort) = port;
+    m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(3).toUShort());
     if (!m_control.waitForConnected(controlTimeoutMs)) {
         m_lastError = QStringLiteral("control port: ") + m_control.errorString();
         stop();
@@ -87,6 +93,7 @@ void ScriptedDevice::stop()
         m_process->stop();
     m_process.reset();
     m_tcpPort = 0;
+    m_udpPort = 0;
 }
 
 bool ScriptedDevice::isRunning() const
@@ -178,4 +185,11 @@ int ScriptedDevice::acceptedConnections()
 bool ScriptedDevice::dropConnections()
 {
     return control({{QStringLiteral("op"), QStringLiteral("drop")}}).value(QStringLiteral("ok")).toBool();
+}
+
+bool ScriptedDevice::goAway(int ms)
+{
+    return control({{QStringLiteral("op"), QStringLiteral("away")}, {QStringLiteral("ms"), ms}})
+        .value(QStringLiteral("ok"))
+        .toBool();
 }

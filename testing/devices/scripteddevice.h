@@ -12,8 +12,8 @@
 #include <memory>
 
 // A scripted device of testing/devices run by a test: the device program
-// (on devicekit.py) answering a driver on a TCP port of 127.0.0.1 or on a
-// serial line, and its control port, through which the test reads and sets
+// (on devicekit.py) answering a driver on a TCP or UDP port of 127.0.0.1 or
+// on a serial line, and its control port, through which the test reads and sets
 // the device's memory, sees the requests it got and orders faults.
 class ScriptedDevice
 {
@@ -27,6 +27,7 @@ public:
     static QString scriptPath(const QString &script);
 
     bool startTcp();
+    bool startUdp();
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
     // Starts a device that serves no port or line: its options name what it
@@ -36,6 +37,7 @@ public:
     QString lastError() const { return m_lastError; }
     bool isRunning() const;
     quint16 tcpPort() const { return m_tcpPort; }
+    quint16 udpPort() const { return m_udpPort; }
 
     // One control order and its answer; {"ok": false, "error": ...} when the
     // device refused it or did not answer within 5 s.
@@ -53,6 +55,9 @@ public:
     bool clearLog();
     int acceptedConnections();
     bool dropConnections();
+    // The device is gone for `ms` and then back on the same port (a serial
+    // device stays deaf that long).
+    bool goAway(int ms);
 
 private:
     bool start(const QStringList &transport);
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<PeerProcess> m_process;
     QTcpSocket m_control;
     quint16 m_tcpPort = 0;
+    quint16 m_udpPort = 0;
     QString m_lastError;
 };
 

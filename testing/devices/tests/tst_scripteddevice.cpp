@@ -2,7 +2,11 @@
 #include "scripteddevice.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QNetworkDatagram>
 #include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,78 @@ TEST(ScriptedDeviceTest, ADroppedConnectionIsSeenAndANewOneCounted)
     EXPECT_EQ(tcp.device.acceptedConnections(), 2);
     ASSERT_TRUE(tcp.device.dropConnections());
     EXPECT_TRUE(again.waitForDisconnected(3000));
+}
+
+TEST(ScriptedDeviceTest, ASplitReplyGoesOutInAWriteForEachPiece)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    tcp.device.set(QStringLiteral("D"), 0, {1234});
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("split"), 1, {{"at", QJsonArray{1, 3}}, {"pause_ms", 300}}));
+    tcp.socket.write("R 0 1\n");
+    QByteArray pieces[3];
+    for (QByteArray &piece : pieces) {
+        ASSERT_TRUE(tcp.socket.waitForReadyRead(3000));
+        piece = tcp.socket.readAll();
+    }
+    EXPECT_EQ(pieces[0], QByteArray("1"));
+    EXPECT_EQ(pieces[1], QByteArray("23"));
+    EXPECT_EQ(pieces[2], QByteArray("4\n"));
+}
+
+TEST(ScriptedDeviceTest, OnUdpEachSenderIsOneStreamAnsweredInDatagrams)
+{
+    ScriptedDevice device{QString::fromLatin1(lineDevice)};
+    ASSERT_TRUE(device.startUdp()) << device.lastError().toStdString();
+    EXPECT_EQ(device.tcpPort(), 0);
+    ASSERT_TRUE(device.set(QStringLiteral("D"), 7, {99}));
+    QUdpSocket first, second;
+    ASSERT_TRUE(first.bind(QHostAddress(QHostAddress::LocalHost), 0) && second.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    auto next = [](QUdpSocket &socket) {
+        return socket.hasPendingDatagrams() || socket.waitForReadyRead(3000) ? socket.receiveDatagram().data()
+                                                                             : QByteArray();
+    };
+    first.writeDatagram("R 7", QHostAddress::LocalHost, device.udpPort());
+    second.writeDatagram("R 7 1\n", QHostAddress::LocalHost, device.udpPort());
+    EXPECT_EQ(next(second), QByteArray("99\n"));
+    first.writeDatagram(" 1\n", QHostAddress::LocalHost, device.udpPort());
+    EXPECT_EQ(next(first), QByteArray("99\n"));
+    EXPECT_EQ(device.acceptedConnections(), 2);
+
+    ASSERT_TRUE(device.fault(QStringLiteral("split"), 1, {{"at", 1}, {"pause_ms", 10}}));
+    first.writeDatagram("R 7 1\n", QHostAddress::LocalHost, device.udpPort());
+    EXPECT_EQ(next(first), QByteArray("9"));
+    EXPECT_EQ(next(first), QByteArray("9\n"));
+}
+
+TEST(ScriptedDeviceTest, ADeviceGoneAwayIsBackOnTheSamePort)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    const quint16 port = tcp.device.tcpPort();
+    ASSERT_TRUE(tcp.device.goAway(1000));
+    EXPECT_TRUE(tcp.socket.waitForDisconnected(3000));
+    QTcpSocket refused;
+    refused.connectToHost(QStringLiteral("127.0.0.1"), port);
+    EXPECT_FALSE(refused.waitForConnected(3000));
+    QThread::msleep(1000 + 500); // and a margin for a loaded machine
+    QTcpSocket back;
+    back.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(back.waitForConnected(3000));
+    EXPECT_EQ(ask(back, "R 0 1\n"), QByteArray("0\n"));
+
+    ScriptedDevice udp{QString::fromLatin1(lineDevice)};
+    ASSERT_TRUE(udp.startUdp()) << udp.lastError().toStdString();
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    ASSERT_TRUE(udp.goAway(600));
+    socket.writeDatagram("R 0 1\n", QHostAddress::LocalHost, udp.udpPort());
+    EXPECT_FALSE(socket.waitForReadyRead(300));
+    QThread::msleep(600 + 500); // and a margin for a loaded machine
+    socket.writeDatagram("R 0 1\n", QHostAddress::LocalHost, udp.udpPort());
+    ASSERT_TRUE(socket.waitForReadyRead(3000));
+    EXPECT_EQ(socket.receiveDatagram().data(), QByteArray("0\n"));
+    EXPECT_EQ(udp.requests().size(), 1) << "the datagram sent while away was not heard";
 }
 
 TEST(ScriptedDeviceTest, TheDeviceAnswersOnASerialLine)

@@ -10,6 +10,8 @@ import mc700device  # noqa: E402
 import toshibacontroller  # noqa: E402
 import xgs600device  # noqa: E402
 
+import devicekit  # noqa: E402  (on the path the devices set)
+
 
 class Session:
     def __init__(self, fault=None):
@@ -297,6 +299,14 @@ class ToshibaFrames(unittest.TestCase):
         self.device.faults.append({"mode": "nak", "count": 1})
         self.device.takes_faults(ACKNOWLEDGE)
         self.assertIsNone(self.device.take_fault(), "a fault without a message waits for a request")
+
+
+class ServedAddress(unittest.TestCase):
+    def test_a_device_serves_only_loopback_addresses(self):
+        self.assertEqual(devicekit.loopback_address("127.0.0.2"), "127.0.0.2")
+        for text in ["10.0.0.2", "0.0.0.0", "128.0.0.1", "localhost", ""]:
+            with self.assertRaises(Exception, msg=text):
+                devicekit.loopback_address(text)
 
 
 class Garbage(unittest.TestCase):

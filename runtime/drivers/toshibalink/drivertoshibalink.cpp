@@ -89,6 +89,9 @@ bool DriverToshibaLink::startCommunication(AbstractDeviceInterface *channel)
         const qint64 timeout = 3 * qint64(channel->getTimeout());
         m_exchangeTimeoutMs = timeout >= 1 && timeout <= LongestExchangeMs ? timeout : LongestExchangeMs;
     }
+    // The controller may send waiting texts for a while: each receive waits
+    // the channel's time-out of its own, not what is left since the request.
+    channel->configure(IOCTL_AWAIT_REPLIES, false);
     if (!m_portBound && !bindLocalPort(channel)) {
         setCommError(QStringLiteral("can't re-bind local port"));
         return false;

@@ -4,9 +4,9 @@
 
 namespace Toshiba {
 
-const Area Io = {10, 512, "IO"};
-const Area Gio = {11, 256, "GIO"};
-const Area Pio = {12, 128, "PIO"};
+const Area Io = {10, 512};
+const Area Gio = {11, 256};
+const Area Pio = {12, 128};
 
 namespace {
 

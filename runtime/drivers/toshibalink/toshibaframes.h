@@ -28,7 +28,6 @@ struct Area
 {
     int code;
     int bits;
-    const char *name;
 };
 
 extern const Area Io;

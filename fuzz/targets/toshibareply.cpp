@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivertoshibalink.h"
+#include "drivertools.h"
 
 #include <QVariant>
 
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ControllerChannel channel(input.rest());
     channel.setRetryTimes(retries);
     DriverToshibaLink driver;
-    runCheckedCall(driver, channel, command, request.write, command.getDataSize());
+    // Bits come packed, eight a byte, runs too.
+    runCheckedCall(driver, channel, command, request.write, GetSafeDataLen(command));
     return 0;
 }

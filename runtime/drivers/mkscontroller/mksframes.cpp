@@ -60,11 +60,14 @@ QString parseDataReply(const QByteArray &reply, const QByteArray &parameter, qin
         return QStringLiteral("invalid read format");
     if (reply.mid(2, ParameterDigits) != parameter)
         return QStringLiteral("invalid read address");
-    if (reply.endsWith(Eot)) {
+    const int etx = reply.indexOf(Etx);
+    // A message with no value ends in EOT after the parameter; a data
+    // message's check byte can be EOT too (P0000 = -29), so only a reply
+    // without ETX is the empty one.
+    if (etx < 0 && reply.endsWith(Eot)) {
         value = 0;
         return QString();
     }
-    const int etx = reply.indexOf(Etx);
     if (etx <= ValueOffset - 1)
         return QStringLiteral("invalid read format");
     const QByteArray text = reply.mid(ValueOffset, etx - ValueOffset);

@@ -19,8 +19,8 @@ constexpr char Enq = 0x05;
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
 
-// A data message fits this many bytes.
-constexpr int ReplySize = 20;
+// A data message fits this many bytes: the longest, of -2147483648, has 21.
+constexpr int ReplySize = 21;
 
 // The parameter of an address: the hexadecimal number after its first two
 // characters, upper case and right-aligned in 4 characters. False for a

@@ -56,6 +56,10 @@ TEST(MksFrames, AReplyIsCompleteAtEotAtTheCheckAfterEtxOrWhenTheBufferIsFull)
     EXPECT_TRUE(replyComplete("\x02!001A00250\x03\x65"));
     EXPECT_TRUE(replyComplete("\x02!001A\x04"));
     EXPECT_TRUE(replyComplete(QByteArray(ReplySize, '1')));
+    // The longest value's message is whole only with its check byte.
+    const QByteArray longest = dataMessage("001A", "-2147483648");
+    EXPECT_EQ(longest.size(), ReplySize);
+    EXPECT_FALSE(replyComplete(longest.left(ReplySize - 1)));
 }
 
 TEST(MksFrames, DataMessagesAreCheckedBeforeTheirValueCounts)
@@ -71,6 +75,7 @@ TEST(MksFrames, DataMessagesAreCheckedBeforeTheirValueCounts)
     } cases[] = {
         {good, "", 250},
         {dataMessage("001A", "-42"), "", -42},
+        {dataMessage("001A", "-2147483648"), "", -2147483647 - 1},
         {QByteArray("\x02!001A\x04"), "", 0},
         {QByteArray(), "Device not connect..", 7},
         {QByteArray("X!001A00250\x03\x65"), "invalid read format", 7},
@@ -87,4 +92,16 @@ TEST(MksFrames, DataMessagesAreCheckedBeforeTheirValueCounts)
         EXPECT_EQ(parseDataReply(c.reply, "001A", value).toStdString(), c.error) << c.reply.toHex().constData();
         EXPECT_EQ(value, c.value) << c.reply.toHex().constData();
     }
+}
+
+// The check byte of P0000 = -29 is EOT: the value counts, not the empty
+// answer's zero.
+TEST(MksFrames, ACheckByteThatIsEotIsNoEmptyAnswer)
+{
+    const QByteArray message = dataMessage("0000", "-29");
+    ASSERT_EQ(message.back(), Eot);
+    EXPECT_TRUE(replyComplete(message));
+    qint32 value = 7;
+    EXPECT_EQ(parseDataReply(message, "0000", value), QString());
+    EXPECT_EQ(value, -29);
 }

@@ -56,6 +56,33 @@ private:
     QByteArray m_replies;
 };
 
+// A scripted channel for replies of no fixed end: each request is answered
+// with as many of the bytes left as the count before them says (one byte,
+// or with `wideCounts` two, high byte first), up to `longest`.
+class CountedRepliesChannel : public ScriptedChannel
+{
+public:
+    CountedRepliesChannel(const QByteArray &replies, int longest, bool wideCounts = false)
+        : m_replies(replies)
+    {
+        const int countSize = wideCounts ? 2 : 1;
+        setResponder([this, longest, countSize](const QByteArray &) {
+            if (m_replies.size() < countSize)
+                return QByteArray();
+            int count = quint8(m_replies.at(0));
+            if (countSize == 2)
+                count = count << 8 | quint8(m_replies.at(1));
+            count %= longest + 1;
+            const QByteArray reply = m_replies.mid(countSize, count);
+            m_replies.remove(0, countSize + count);
+            return reply;
+        });
+    }
+
+private:
+    QByteArray m_replies;
+};
+
 // One read, or one write of 0x5A bytes, of `command`: a write succeeds
 // exactly when no error is left, a failed read gives nothing and a good one
 // `expectedSize` bytes; anything else traps.

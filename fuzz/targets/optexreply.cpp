@@ -31,27 +31,6 @@ const LineRequest cd5Requests[] = {
     {"SPAN", CommunicatorCommand::QWordType, false}, {"C", CommunicatorCommand::ByteType, true},
 };
 
-// Answers each request with a length byte's count of the bytes that follow it.
-class CountedRepliesChannel : public ScriptedChannel
-{
-public:
-    explicit CountedRepliesChannel(const QByteArray &replies)
-        : m_replies(replies)
-    {
-        setResponder([this](const QByteArray &) {
-            if (m_replies.isEmpty())
-                return QByteArray();
-            const int count = quint8(m_replies.at(0)) % 9;
-            const QByteArray reply = m_replies.mid(1, count);
-            m_replies.remove(0, 1 + count);
-            return reply;
-        });
-    }
-
-private:
-    QByteArray m_replies;
-};
-
 template <size_t N>
 const LineRequest &pick(FuzzInput &input, const LineRequest (&requests)[N])
 {
@@ -75,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CommunicatorCommand command = commandOf(request, 1);
     const int retries = input.takeByte() % 3;
     if (cd5) {
-        CountedRepliesChannel channel(input.rest());
+        CountedRepliesChannel channel(input.rest(), 8);
         channel.setRetryTimes(retries);
         DriverOptexDisp5 driver;
         runCheckedCall(driver, channel, command, request.write, command.getDataSize());

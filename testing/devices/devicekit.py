@@ -38,6 +38,10 @@ On UDP each sender is one session: its datagrams are read as one stream
 and every write of a reply is one datagram back to it ("connections"
 counts the senders; drop forgets them).
 
+A device serves its TCP or UDP port on 127.0.0.1, or on another loopback
+address given with --host (a controller whose peer binds the same port
+number on 127.0.0.1). The control port is always on 127.0.0.1.
+
 On start the device prints one line, "READY tcp=<port> control=<port>"
 (tcp= only on TCP, udp=<port> instead on UDP), and serves until it is
 ended.
@@ -183,6 +187,7 @@ class Server:
         self.peers = {}
         self.back_at = None       # time.monotonic() when a device gone away is back
         self.closed_port = None   # "tcp" or "udp" while away
+        self.host = getattr(options, "host", "127.0.0.1")
         self.control = self.listen(options.control)
         self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
         self.controls = {}
@@ -202,21 +207,22 @@ class Server:
         print(ready, flush=True)
 
     @staticmethod
-    def listen(port):
+    def listen(port, host="127.0.0.1"):
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        s.bind(("127.0.0.1", port))
+        s.bind((host, port))
         s.listen(8)
         return s
 
     def open_port(self, port, udp):
-        """Serves TCP or UDP on 127.0.0.1:`port`; the port it got."""
+        """Serves TCP or UDP on the device's address and `port`; the port it
+        got."""
         if udp:
             self.datagrams = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            self.datagrams.bind(("127.0.0.1", port))
+            self.datagrams.bind((self.host, port))
             self.selector.register(self.datagrams, selectors.EVENT_READ, ("datagram", None))
             return self.datagrams.getsockname()[1]
-        self.listener = self.listen(port)
+        self.listener = self.listen(port, self.host)
         self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
         return self.listener.getsockname()[1]
 
@@ -543,6 +549,17 @@ def dle_frame_length(buffer, longest, trailer=2):
     return -len(buffer) if len(buffer) > longest else 0
 
 
+def loopback_address(text):
+    """An IPv4 address of 127.0.0.0/8: a device never serves off the machine."""
+    try:
+        packed = socket.inet_aton(text)
+    except OSError:
+        raise argparse.ArgumentTypeError("not an IPv4 address: %r" % text)
+    if packed[0] != 127:
+        raise argparse.ArgumentTypeError("not a loopback address: %r" % text)
+    return socket.inet_ntoa(packed)
+
+
 def run(device, server=Server, transport=True):
     """Parses the command line and serves until the device is ended (by
     `server`, a Server subclass for a device that also acts on its own). A
@@ -554,6 +571,8 @@ def run(device, server=Server, transport=True):
         transports.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
         transports.add_argument("--udp", type=int, metavar="PORT", help="serve UDP on 127.0.0.1:PORT (0: any free port)")
         transports.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
+        parser.add_argument("--host", type=loopback_address, default="127.0.0.1",
+                            help="the loopback address of the TCP or UDP port (default 127.0.0.1)")
     parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
     device.add_arguments(parser)
     options = parser.parse_args()

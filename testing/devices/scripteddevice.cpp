@@ -51,6 +51,11 @@ bool ScriptedDevice::startUdp()
     return start({QStringLiteral("--udp"), QStringLiteral("0")});
 }
 
+bool ScriptedDevice::startUdp(quint16 port, const QString &host)
+{
+    return start({QStringLiteral("--udp"), QString::number(port), QStringLiteral("--host"), host});
+}
+
 bool ScriptedDevice::startSerial(const QString &serialPath)
 {
     return start({QStringLiteral("--serial"), serialPath});

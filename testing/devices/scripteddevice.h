@@ -28,6 +28,9 @@ public:
 
     bool startTcp();
     bool startUdp();
+    // Serves UDP on `host` (a loopback address) and `port`: a controller
+    // whose peer binds the same port number on 127.0.0.1.
+    bool startUdp(quint16 port, const QString &host);
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
     // Starts a device that serves no port or line: its options name what it

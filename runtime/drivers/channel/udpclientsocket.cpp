@@ -66,12 +66,17 @@ bool UdpClientSocket::Impl::createSocket()
 
 bool UdpClientSocket::Impl::bindLocalPort(quint16 port)
 {
+    // The port is taken on the address the link sends from, where it has
+    // one, so that a peer on another address of this host may hold the same
+    // port number.
+    sockaddr_in local = {};
+    socklen_t size = sizeof local;
+    if (::getsockname(socket, reinterpret_cast<sockaddr *>(&local), &size) < 0 || local.sin_family != AF_INET)
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
     close();
     if (!createSocket())
         return false;
-    sockaddr_in local = {};
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(port);
     if (::bind(socket, reinterpret_cast<const sockaddr *>(&local), sizeof local) < 0)
         return fail(errno);

@@ -1163,3 +1163,34 @@ TEST_F(DeliveredDictionariesTest, VarComAddressesAreTheDrivesVariables)
         EXPECT_FALSE(dictionary->needOptimize(type)) << c.address;
     }
 }
+
+// The instrument links: the MC700's parameters in hexadecimal as bits or
+// registers, the XGS-600's four areas and the Toshiba link's three bit
+// areas, each tag alone.
+TEST_F(DeliveredDictionariesTest, InstrumentAddressesAreTheDevicesParametersAreasAndBits)
+{
+    label::LabelInterface *mks = load("MKS MC700");
+    ASSERT_NE(mks, nullptr);
+    EXPECT_EQ(mks->getBlockCommandMaxSize(), 1);
+    expectAddresses(mks, {
+        {"PV1A", 3, "PV", 0x1A, 0}, {"PVffff", 2, "PV", 0xFFFF, 0}, {"PV1A", 0, "PV", 0x1A, 0},
+        {"PV12345", 3, "", 0, 0},   {"PVG", 3, "", 0, 0},           {"SP1", 3, "", 0, 0},
+    });
+
+    label::LabelInterface *gauge = load("XGS-600 Gauge Controller");
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(gauge->countRegisterTypes(), 4);
+    expectAddresses(gauge, {
+        {"D0", 4, "D", 0, 0},     {"D63", 4, "D", 63, 0}, {"F3", 3, "F", 3, 0},  {"B0", 1, "B", 0, 0},
+        {"T646", 1, "T", 646, 0}, {"D64", 4, "", 0, 0},   {"B1", 1, "", 0, 0},   {"T647", 1, "", 0, 0},
+        {"X1", 1, "", 0, 0},      {"D0", 0, "", 0, 0},
+    });
+
+    label::LabelInterface *toshiba = load("ToshibaLink");
+    ASSERT_NE(toshiba, nullptr);
+    expectAddresses(toshiba, {
+        {"IO1", 0, "IO", 1, 0},     {"IO512", 0, "IO", 512, 0}, {"GIO9", 0, "GIO", 9, 0}, {"PIO128", 0, "PIO", 128, 0},
+        {"IO0", 0, "", 0, 0},       {"IO513", 0, "", 0, 0},     {"PIO129", 0, "", 0, 0},  {"GIO257", 0, "", 0, 0},
+    });
+}

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -561,6 +563,36 @@ TEST(UdpChannel, LocalPortGivesANewUnconnectedSocket)
     ASSERT_TRUE(second.device_open(loopbackTarget(peer.port(), 500)));
     EXPECT_FALSE(configured(second, IOCTL_LOCAL_PORT, freePort));
     EXPECT_EQ(second.device_error(), EADDRINUSE);
+}
+
+TEST(UdpChannel, LocalPortIsTakenOnTheAddressTheLinkSendsFrom)
+{
+    // A peer on a second loopback address holds the port number the link
+    // binds: the link's own address is free to take it too.
+    const int peer = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    ASSERT_GE(peer, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(0x7F000002);
+    ASSERT_EQ(::bind(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::getsockname(peer, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    const quint16 port = ntohs(address.sin_port);
+
+    UdpClientSocket socket;
+    ASSERT_TRUE(socket.device_open(QStringLiteral("127.0.0.2 %1 500").arg(port)));
+    ASSERT_TRUE(configured(socket, IOCTL_LOCAL_PORT, port));
+    ASSERT_TRUE(socket.device_open(QStringLiteral("127.0.0.2 %1 500").arg(port)));
+    QByteArray hello("hi");
+    ASSERT_EQ(socket.device_write(hello.data(), hello.size()), 2);
+    char buffer[16];
+    sockaddr_in from = {};
+    socklen_t fromSize = sizeof from;
+    const ssize_t got = ::recvfrom(peer, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
+    EXPECT_EQ(QByteArray(buffer, int(qMax<ssize_t>(got, 0))), hello);
+    EXPECT_EQ(ntohs(from.sin_port), port);
+    EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000001u);
+    ::close(peer);
 }
 
 TEST(UdpChannel, FlushDropsOneDatagram)

@@ -1,0 +1,148 @@
+#include "driveragilentgauge.h"
+
+#include "abstractdeviceinterface.h"
+#include "drivertools.h"
+#include "xgs600frames.h"
+
+namespace {
+
+const DriverIdentity gaugeIdentity = {
+    "XGS-600 Gauge Controller", "Agilent", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485,
+    "RS232,9600,NONE,8,1",
+    {DEVICE_RS485, "COM2", 9600, 8, 0, 0},
+    {500, 3, 0, 0},
+    1024, 1024, 1024,
+};
+
+// A group of registers one poll fills: [first, next), the command and how
+// the answer goes into the image.
+struct Group
+{
+    Xgs600Image::Area area;
+    int first;
+    int next;
+    int code;
+    QString (Xgs600Image::*store)(const QByteArray &data);
+};
+
+const Group groups[] = {
+    {Xgs600Image::Pressures, 0, Xgs600Image::Gauges, Xgs600::ReadPressures, &Xgs600Image::storePressures},
+    {Xgs600Image::FloatPressures, 0, Xgs600Image::Gauges, Xgs600::ReadPressures, &Xgs600Image::storeFloatPressures},
+    {Xgs600Image::UnitCode, 0, 1, Xgs600::ReadUnit, &Xgs600Image::storeUnitCode},
+    {Xgs600Image::Texts, 0, Xgs600Image::UnitNameSize, Xgs600::ReadUnit, &Xgs600Image::storeUnitName},
+    {Xgs600Image::Texts, Xgs600Image::UnitNameSize, Xgs600Image::TextSize, Xgs600::ReadPressures,
+     &Xgs600Image::storePressureTexts},
+};
+
+const Group *groupAt(Xgs600Image::Area area, int index)
+{
+    for (const Group &group : groups) {
+        if (group.area == area && index >= group.first && index < group.next)
+            return &group;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DriverAgilentGauge::DriverAgilentGauge()
+    : DriverBase(gaugeIdentity)
+{
+}
+
+QByteArray DriverAgilentGauge::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    QByteArray result;
+    const int attempts = 1 + qMax(0, channel->getRetryTimes());
+    for (int tried = 0; tried < attempts; ++tried) {
+        clearError();
+        if (command.dataType > CommunicatorCommand::BitRunType)
+            return QByteArray();
+        // Bits are no gauge values: nothing to read, and no failure.
+        if (command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType)
+            break;
+        result = readArea(channel, command);
+        if (!hasError())
+            break;
+    }
+    if (hasError()) {
+        const QString prefix = QStringLiteral("read %1> ").arg(command.address);
+        if (!getLastError().startsWith(prefix))
+            setCommError(prefix + getLastError());
+    }
+    return result;
+}
+
+QByteArray DriverAgilentGauge::readArea(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    Xgs600Image::Area area;
+    if (command.address.isEmpty() || !Xgs600Image::areaOf(command.address.at(0).toLatin1(), area)) {
+        setCommError(QStringLiteral("invalid reading address: ") + command.address);
+        return QByteArray();
+    }
+    const int first = ExtractPLCDeviceAddress(command.address, 10);
+    const int size = Xgs600Image::registerSize(area);
+    const int count = (GetSafeDataLen(command) + size - 1) / size;
+    if (first < 0 || first + count > Xgs600Image::registerCount(area)) {
+        setCommError(QStringLiteral("invalid request length"));
+        return QByteArray();
+    }
+    int covered = 0;
+    for (int index = first; count > 0 && covered < count;) {
+        waitCommandDelay(channel);
+        int next = 0;
+        if (!refreshGroup(channel, area, index, next))
+            return QByteArray();
+        covered += next - index;
+        index = next;
+        if (index >= Xgs600Image::registerCount(area))
+            break;
+    }
+    return m_image.registers(area, first, count);
+}
+
+bool DriverAgilentGauge::refreshGroup(AbstractDeviceInterface *channel, Xgs600Image::Area area, int index, int &next)
+{
+    const Group *group = groupAt(area, index);
+    QByteArray data;
+    if (!poll(channel, group->code, data))
+        return false;
+    const QString failure = (m_image.*group->store)(data);
+    if (!failure.isEmpty()) {
+        setCommError(failure);
+        return false;
+    }
+    next = group->next;
+    return true;
+}
+
+bool DriverAgilentGauge::poll(AbstractDeviceInterface *channel, int code, QByteArray &data)
+{
+    discardInput(channel);
+    QByteArray request = Xgs600::command(channel->getStationId(), code);
+    if (channel->write(request.data(), request.size()) != request.size()) {
+        setCommError(QStringLiteral("no response"));
+        return false;
+    }
+    char buffer[Xgs600::ReplySize + 1];
+    QByteArray reply;
+    while (!Xgs600::replyComplete(reply)) {
+        const int room = int(sizeof buffer) - reply.size();
+        const int got = channel->readSome(buffer, room);
+        if (got <= 0)
+            break;
+        reply.append(buffer, qMin(got, room));
+    }
+    QString failure;
+    data = Xgs600::replyData(reply, failure);
+    if (failure.isEmpty())
+        return true;
+    setCommError(failure);
+    return false;
+}
+
+bool DriverAgilentGauge::write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &)
+{
+    setCommError(QStringLiteral("no support writing"));
+    return false;
+}

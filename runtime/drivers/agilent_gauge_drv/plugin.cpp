@@ -1,0 +1,4 @@
+#include "driveragilentgauge.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverAgilentGauge)

@@ -1,0 +1,163 @@
+// The XGS-600 driver on a scripted channel: its plug-in, the polls a read
+// makes per group, the values it answers, refusals and attempts.
+#include "communicatorcommand.h"
+#include "driveragilentgauge.h"
+#include "driverplugintesting.h"
+#include "scriptedchannel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+CommunicatorCommand gaugeCommand(const char *address, CommunicatorCommand::DataType type, int length)
+{
+    CommunicatorCommand command;
+    command.address = QLatin1String(address);
+    command.dataType = type;
+    command.length = length;
+    return command;
+}
+
+QByteArray doubles(std::initializer_list<double> values)
+{
+    QByteArray bytes;
+    for (double value : values)
+        bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+    return bytes;
+}
+
+// A controller with a unit and a pressure list; counts the polls.
+class GaugeDriver : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        channel.setStation(0);
+        channel.setRetryTimes(3);
+        channel.setResponder([this](const QByteArray &request) -> QByteArray {
+            if (request == "#000F\r")
+                return pressures;
+            if (request == "#0013\r")
+                return unit;
+            return QByteArray();
+        });
+    }
+
+    QByteArray pressures = ">1.2E-03,OFF,3.5E+02\r";
+    QByteArray unit = ">1\r";
+    DriverAgilentGauge driver;
+    ScriptedChannel channel;
+};
+
+} // namespace
+
+TEST(DriverAgilentGaugePlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"agilent_gauge_drv", "DriverAgilentGauge",
+                                                 "XGS-600 Gauge Controller", "Agilent", 112, "RS232,9600,NONE,8,1",
+                                                 1024, 1024, 1024, {DEVICE_RS485, "COM2", 9600, 8, 0, 0},
+                                                 {500, 3, 0, 0}, "D0"}));
+}
+
+TEST_F(GaugeDriver, ReadingPressuresPollsOnceAndAnswersFromTheImage)
+{
+    const QByteArray values = driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::BlockType, 16));
+    EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
+    EXPECT_EQ(channel.sent, QList<QByteArray>{"#000F\r"});
+    ASSERT_EQ(values.size(), 16);
+    double first = 0, second = 0;
+    std::memcpy(&first, values.constData(), 8);
+    std::memcpy(&second, values.constData() + 8, 8);
+    EXPECT_DOUBLE_EQ(first, 0.0012);
+    EXPECT_TRUE(std::isnan(second));
+}
+
+TEST_F(GaugeDriver, EachAreaAnswersItsRegistersInItsSize)
+{
+    const float floatValue = 350.0f;
+    const struct
+    {
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+        QList<QByteArray> polls;
+        QByteArray result;
+    } cases[] = {
+        {"d2", CommunicatorCommand::QWordType, 1, {"#000F\r"}, doubles({350.0})},
+        {"F2", CommunicatorCommand::DWordType, 1, {"#000F\r"},
+         QByteArray(reinterpret_cast<const char *>(&floatValue), 4)},
+        {"F3", CommunicatorCommand::DWordType, 1, {"#000F\r"}, QByteArray(4, '\0')},
+        {"B0", CommunicatorCommand::ByteType, 1, {"#0013\r"}, "\x01"},
+        {"T0", CommunicatorCommand::BlockType, 20, {"#0013\r", "#000F\r"},
+         QByteArray("mBar\0\0\0" "1.2E-03\0\0\0" "OFF", 20)},
+        {"T17", CommunicatorCommand::BlockType, 4, {"#000F\r"}, QByteArray("OFF\0", 4)},
+        {"T0", CommunicatorCommand::BlockType, 7, {"#0013\r"}, QByteArray("mBar\0\0\0", 7)},
+        {"D63", CommunicatorCommand::QWordType, 1, {"#000F\r"}, doubles({0.0})},
+    };
+    for (const auto &c : cases) {
+        channel.sent.clear();
+        EXPECT_EQ(driver.read(&channel, gaugeCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
+            << c.address;
+        EXPECT_FALSE(driver.hasError()) << c.address << ": " << driver.getLastError().toStdString();
+        EXPECT_EQ(channel.sent, c.polls) << c.address;
+    }
+}
+
+TEST_F(GaugeDriver, RangesBeyondTheAreaAndUnknownLettersAreRefusedWithoutAPoll)
+{
+    const struct
+    {
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+        const char *error;
+    } cases[] = {
+        {"D60", CommunicatorCommand::BlockType, 40, "read D60> invalid request length"},
+        {"F64", CommunicatorCommand::DWordType, 1, "read F64> invalid request length"},
+        {"B1", CommunicatorCommand::ByteType, 1, "read B1> invalid request length"},
+        {"T640", CommunicatorCommand::BlockType, 8, "read T640> invalid request length"},
+        {"X1", CommunicatorCommand::ByteType, 1, "read X1> invalid reading address: X1"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(driver.read(&channel, gaugeCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.hasError()) << c.address;
+        EXPECT_EQ(driver.getLastError().toStdString(), c.error);
+    }
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(GaugeDriver, ABadAnswerIsPolledRetryPlusOneTimesAndPrefixedOnce)
+{
+    pressures = "?1.2E-03\r";
+    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_EQ(channel.sent.size(), 4);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D0> invalid response0"));
+
+    pressures.clear();
+    channel.sent.clear();
+    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_EQ(channel.sent.size(), 4);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D0> no response"));
+}
+
+TEST_F(GaugeDriver, AFailedPollLeavesTheImageAndValuesResumeAfterwards)
+{
+    EXPECT_EQ(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.0012}));
+    pressures = ">9.9E-01";
+    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    pressures = ">2.0E-03\r";
+    EXPECT_EQ(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.002}));
+    EXPECT_FALSE(driver.hasError());
+}
+
+TEST_F(GaugeDriver, BitsReadNothingWithoutAFailureAndEveryWriteFails)
+{
+    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::BitType, 1)).isEmpty());
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_FALSE(driver.write(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1), doubles({1.0})));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("no support writing"));
+    EXPECT_TRUE(channel.sent.isEmpty());
+}

@@ -1,0 +1,30 @@
+#include "xgs600frames.h"
+
+namespace Xgs600 {
+
+QByteArray command(int station, int code)
+{
+    return QByteArray("#") + QByteArray::number(station & 0xFF, 16).rightJustified(2, '0').toUpper()
+        + QByteArray::number(code & 0xFF, 16).rightJustified(2, '0').toUpper() + Cr;
+}
+
+bool replyComplete(const QByteArray &bytes)
+{
+    return bytes.size() > ReplySize || bytes.endsWith(Cr);
+}
+
+QByteArray replyData(const QByteArray &reply, QString &error)
+{
+    error.clear();
+    if (reply.isEmpty()) {
+        error = QStringLiteral("no response");
+        return QByteArray();
+    }
+    if (reply.at(0) != '>' || !reply.endsWith(Cr)) {
+        error = QStringLiteral("invalid response0");
+        return QByteArray();
+    }
+    return reply.mid(1).trimmed();
+}
+
+} // namespace Xgs600

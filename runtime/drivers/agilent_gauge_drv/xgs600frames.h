@@ -1,0 +1,32 @@
+#ifndef XGS600FRAMES_H
+#define XGS600FRAMES_H
+
+#include <QByteArray>
+#include <QString>
+
+// The ASCII commands of Agilent XGS-600 gauge controllers: "#", the station
+// and the command code as two hex digits each, CR; the controller answers
+// ">", its data and CR.
+namespace Xgs600 {
+
+constexpr char Cr = '\r';
+// Reads the pressures of all gauges, a list separated by ",".
+constexpr int ReadPressures = 0x0F;
+// Reads the pressure unit: 0 Torr, 1 mBar, 2 Pascal.
+constexpr int ReadUnit = 0x13;
+
+// An answer may hold this many bytes.
+constexpr int ReplySize = 640;
+
+QByteArray command(int station, int code);
+
+// Whether a receive of `bytes` is over: CR last, or more than ReplySize held.
+bool replyComplete(const QByteArray &bytes);
+
+// The answer's data, trimmed of white space; an empty `error` when the
+// answer holds, else the reason.
+QByteArray replyData(const QByteArray &reply, QString &error);
+
+} // namespace Xgs600
+
+#endif // XGS600FRAMES_H

@@ -1,0 +1,4 @@
+#include "drivermkscontroller.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverMksController)

@@ -1,0 +1,4 @@
+#include "drivertoshibalink.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverToshibaLink)

@@ -3,9 +3,11 @@ as whole images and written one bit at a time.
 
 Command line:
   python3 toshibacontroller.py --udp PORT --host 127.0.0.2 [--io N] [--gio N] [--pio N]
-                               [--control PORT]
+                               [--absent LIST] [--control PORT]
   --io N, --gio N, --pio N  the bit addresses each area has (defaults 512,
                             256 and 128, the most a panel knows)
+  --absent LIST             addresses inside an area that the controller
+                            lacks, comma-separated ("IO5,GIO12")
 The panel binds the controller's port number on its own address, so the
 controller serves on another loopback address (--host) with the same port.
 
@@ -24,7 +26,7 @@ The controller's messages:
   end              EOT
 Answer texts:
   area image       STX "012" area, then one character a bit address from
-                   address 1 up ("0" or "1"), ETX
+                   address 1 up ("0" or "1"; "-" for an absent one), ETX
   bit written      STX "013" area bit value ETX   (the request's bit number)
 Exchanges, each on its own:
   area read   request -> area image;  acknowledgement -> EOT
@@ -42,8 +44,9 @@ do it:
     reply; bytes before SOH are dropped.
   - A request it can read but not carry out is answered with an error
     message and changes nothing: "E01 unknown request" (a text of another
-    form), "E02 unknown area", "E03 address out of range" (bit 0 or past
-    the area's end), "E04 invalid value" (a value other than "0" or "1").
+    form), "E02 unknown area", "E03 address out of range" (bit 0, past
+    the area's end or absent), "E04 invalid value" (a value other than "0"
+    or "1").
 
 Family faults ({"op": "fault", "mode": ..., "count": n, ["message": m]}),
 "message" making the fault wait for a "read" request, a "write" request
@@ -58,11 +61,14 @@ or an "ack"; without it a fault waits for the next read or write request:
                     (or before the EOT that ends an exchange),
                     `pause_ms` (default 50) apart: STX `text` ETX with
                     `text` "0141" (default; or "0131...")
-  other_area [area] the image of another area (area code, default the
-                    next one) instead of the requested one
+  other_area [area] an area read answered with the image of another area
+                    (area code, default the next one: IO GIO, GIO PIO,
+                    PIO IO); a bit write carried out and answered with
+                    another area code (default 10, the IO code, which a
+                    controller may give for every area)
 plus the generic faults of devicekit (silence, cut, garble, replace,
-junk, slow, split into several datagrams, ...). Under nak, eot and
-other_area a bit write is not carried out; under the others it is.
+junk, slow, split into several datagrams, ...). Under nak and eot a
+bit write is not carried out; under the others it is.
 """
 
 import os
@@ -100,11 +106,13 @@ class ToshibaController(devicekit.Device):
         super().__init__()
         self.areas = {"IO": devicekit.Area(512, 1), "GIO": devicekit.Area(256, 1), "PIO": devicekit.Area(128, 1)}
         self.message = None
+        self.absent = set()
 
     def add_arguments(self, parser):
         for name, size in (("io", 512), ("gio", 256), ("pio", 128)):
             parser.add_argument("--" + name, type=int, default=size, metavar="N",
                                 help="the bit addresses of %s (default %d)" % (name.upper(), size))
+        parser.add_argument("--absent", default="", help='addresses the controller lacks ("IO5,GIO12")')
 
     def configure(self, options):
         for name in AREAS.values():
@@ -112,6 +120,12 @@ class ToshibaController(devicekit.Device):
             if not 0 <= size <= 9999:
                 raise SystemExit("%s: %d bit addresses outside 0-9999" % (name, size))
             self.areas[name] = devicekit.Area(size, 1)
+        self.absent = set()
+        for address in filter(None, options.absent.upper().split(",")):
+            match = re.fullmatch(r"(IO|GIO|PIO)(\d+)", address.strip())
+            if not match or not 1 <= int(match.group(2)) <= len(self.areas[match.group(1)].values):
+                raise SystemExit("no such address to leave out: %r" % address)
+            self.absent.add((match.group(1), int(match.group(2))))
 
     # -- framing -------------------------------------------------------------
 
@@ -191,16 +205,20 @@ class ToshibaController(devicekit.Device):
         if code not in AREAS:
             return error_message(b"E02 unknown area")
         area = self.areas[AREAS[code]]
-        if not 1 <= bit <= len(area.values):
+        if not 1 <= bit <= len(area.values) or (AREAS[code], bit) in self.absent:
             return error_message(b"E03 address out of range")
         if value not in (b"0", b"1"):
             return error_message(b"E04 invalid value")
         area.values[bit - 1] = int(value)
+        if fault.get("mode") == "other_area":
+            code = int(fault.get("area", 10))
         return answer_message(bytes([STX]) + b"013%02d" % code + write.group(2) + value + bytes([ETX]))
 
     def image(self, code):
-        bits = self.areas[AREAS[code]].values if code in AREAS else []
-        return bytes([STX]) + b"012%02d" % code + bytes(0x30 + bit for bit in bits) + bytes([ETX])
+        name = AREAS.get(code)
+        bits = self.areas[name].values if name else []
+        characters = bytes(ord("-") if (name, i + 1) in self.absent else 0x30 + bit for i, bit in enumerate(bits))
+        return bytes([STX]) + b"012%02d" % code + characters + bytes([ETX])
 
 
 if __name__ == "__main__":

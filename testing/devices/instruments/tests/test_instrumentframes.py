@@ -1,5 +1,6 @@
 """The instruments' framing, answers, refusals and faults, without a line."""
 
+import argparse
 import os
 import random
 import sys
@@ -273,6 +274,23 @@ class ToshibaFrames(unittest.TestCase):
         for fault, message, answered in cases:
             self.assertEqual(self.ask(message, fault), answered, fault)
             self.assertEqual(self.device.areas["PIO"].values[2], 0, fault)
+
+    def test_a_bit_write_may_be_answered_with_another_area_code(self):
+        cases = [({}, b"\x020131000031\x03"), ({"area": 11}, b"\x020131100031\x03")]
+        for parameters, text in cases:
+            self.device.areas["PIO"].values[2] = 0
+            self.assertEqual(self.ask(write(12, 3, b"1"), dict(parameters, mode="other_area")), reply(text))
+            self.assertEqual(self.device.areas["PIO"].values[2], 1, "the bit is written")
+
+    def test_absent_addresses_show_in_the_image_and_take_no_write(self):
+        options = argparse.Namespace(io=4, gio=256, pio=128, absent="io2,IO4")
+        self.device.configure(options)
+        self.assertEqual(self.ask(READ_IO), reply(b"\x02012100-0-\x03"))
+        self.assertEqual(self.ask(write(10, 2, b"1")), b"\x15\x02E03 address out of range\x03")
+        self.assertEqual(self.ask(write(10, 3, b"1")), reply(b"\x020131000031\x03"))
+        for absent in ["IO5", "XIO1", "PIO0"]:
+            with self.assertRaises(SystemExit):
+                self.device.configure(argparse.Namespace(io=4, gio=256, pio=128, absent=absent))
 
     def test_a_busy_controller_sends_waiting_answers_first(self):
         answered = self.ask(write(12, 3, b"1"), {"mode": "busy", "times": 2, "pause_ms": 0})

@@ -283,7 +283,7 @@ protected:
         return answer;
     }
 
-    ScriptedDevice controller{QStringLiteral("instruments/toshibacontroller.py"), {"--io", "16", "--gio", "12"}};
+    ScriptedDevice controller{QStringLiteral("instruments/toshibacontroller.py"), {"--io", "16", "--gio", "12", "--absent", "GIO2"}};
     QUdpSocket panel;
 };
 
@@ -292,7 +292,7 @@ TEST_F(ToshibaController, EveryAreaIsReadAndWritten)
     EXPECT_EQ(areaRead("10").size(), 32);
     ASSERT_TRUE(controller.set(QStringLiteral("GIO"), 8, {1, 0, 1}));
     EXPECT_EQ(exchange(areaRead("10")), image("10", QByteArray(16, '0')));
-    EXPECT_EQ(exchange(areaRead("11")), image("11", "000000001010"));
+    EXPECT_EQ(exchange(areaRead("11")), image("11", "0-0000001010"));
     EXPECT_EQ(exchange(areaRead("12")), image("12", QByteArray(128, '0')));
 
     struct Case
@@ -310,7 +310,7 @@ TEST_F(ToshibaController, EveryAreaIsReadAndWritten)
         EXPECT_EQ(exchange(bitWrite(c.code, c.bit, c.value)), answer) << c.area << c.bit;
         EXPECT_EQ(controller.get(QString::fromLatin1(c.area), c.bit - 1, 1), QList<int>{c.value - '0'}) << c.area << c.bit;
     }
-    EXPECT_EQ(exchange(areaRead("11")), image("11", "000000000010"));
+    EXPECT_EQ(exchange(areaRead("11")), image("11", "0-0000000010"));
 }
 
 TEST_F(ToshibaController, RequestsItCannotCarryOutAreRefused)
@@ -322,6 +322,7 @@ TEST_F(ToshibaController, RequestsItCannotCarryOutAreRefused)
     };
     const Case cases[] = {
         {bitWrite("10", 0, '1'), "E03 address out of range"}, {bitWrite("10", 17, '1'), "E03 address out of range"},
+        {bitWrite("11", 2, '1'), "E03 address out of range"},
         {bitWrite("13", 1, '1'), "E02 unknown area"}, {bitWrite("12", 1, '7'), "E04 invalid value"},
     };
     for (const Case &c : cases) {
@@ -345,7 +346,7 @@ TEST_F(ToshibaController, FaultsComeOnceAndTheNextExchangeIsRight)
         {"nak", {{"text", "E77 halted"}}, "\x15\x02" "E77 halted\x03"},
         {"eot", {}, eot},
         {"silence", {}, QByteArray()},
-        {"other_area", {}, image("11", QByteArray(12, '0'))},
+        {"other_area", {}, image("11", "0-0000000000")},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(controller.fault(QString::fromLatin1(c.mode), 1, c.parameters));

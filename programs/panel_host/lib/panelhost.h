@@ -4,7 +4,7 @@
 #include "communicatorcommand.h"
 #include "compiledlinktables.h"
 #include "compiledproject.h"
-#include "hostcommandline.h"
+#include "hostoptions.h"
 #include "hostmessagecenter.h"
 #include "hostpcmacros.h"
 #include "hostpcservices.h"
@@ -14,6 +14,8 @@
 #include "kactionrouter.h"
 #include "panelkeyhost.h"
 #include "scheduleclock.h"
+#include "servicetable.h"
+#include "systemvariable.h"
 #include "usbexportfolder.h"
 
 #include <QByteArray>
@@ -33,6 +35,7 @@ class TypedCodeCollector;
 class Communicator;
 class ModBusTCPMaster;
 class CommunicatorController;
+class CommunicatorInterface;
 class DataLoggerTrigger;
 class PanelDisplay;
 class PanelMessageBoxes;
@@ -96,6 +99,11 @@ public:
     bool saveScreenshot(const QString &file);
     // With --gui: the window side; null otherwise.
     PanelDisplay *display() const { return m_display.get(); }
+    // The running link of that id; null when there is none.
+    CommunicatorInterface *link(int linkId) const;
+    // What the service table did: "start NAME", "skip NAME", "off NAME",
+    // "fail NAME", "stop NAME", in order.
+    QStringList serviceRecords() const { return m_services.records(); }
 
 signals:
     // The project runs, shortly after a successful start: a run's time
@@ -112,6 +120,20 @@ private:
         QByteArray bytes;
     };
 
+    // The table of services in start-up order.
+    void addServices();
+    QString projectKey() const;
+    void setUpProperties();
+    void takeDownProperties();
+    bool openProject();
+    bool takeReserveData();
+    bool startLinks();
+    void stopLinks();
+    void dropRegistry();
+    void reportOff(const QString &name, const QString &error);
+    // One owner in the message center per kind of message: each shows the
+    // latest of its kind.
+    const QObject *messageOwner(const QString &kind);
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
     void startPcServices();
@@ -152,19 +174,22 @@ private:
     void startSystemTags(const QString &projectKey);
     // Screen changes, input and the screen saver's black screen.
     void tieSystemTagsToDisplay();
-    bool startRestApi();
-    bool startAlarms();
+    bool startRestApi(QString *error);
+    // The works asked for on the command line.
+    bool requestWorks();
+    bool startAlarms(QString *error);
     // Whether the watched tag is one the alarm service publishes and no link
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
-    bool startDataLogger();
+    bool startDataLogger(QString *error);
+    void stopDataLogger();
     // The project's schedules, updated once a second from the wall clock.
-    bool startSchedules();
+    bool startSchedules(QString *error);
     // The FTP service of a project that has FTP settings.
-    bool startFtp();
-    bool startTriggers();
+    bool startFtp(QString *error);
+    bool startTriggers(QString *error);
     void tieTriggersToScreens();
-    bool startAnimations();
+    bool startAnimations(QString *error);
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
@@ -232,7 +257,9 @@ private:
     // Whether the machine could be changed before the host started.
     bool m_machineChangesBefore = false;
     int m_simulatedChanges = 0;
-    std::map<QString, std::unique_ptr<QObject>> m_simulationOwners;
+    std::map<QString, std::unique_ptr<QObject>> m_messageOwners;
+    SystemVariableSettings m_systemSettings;
+    ServiceTable m_services;
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

@@ -42,6 +42,8 @@ KRuntimeFlowControl::~KRuntimeFlowControl()
         m_host->shutDown();
     m_host.reset();
     m_logStream.flush();
+    if (!m_previousAppDir.isEmpty())
+        AppPaths::setApplicationDir(m_previousAppDir);
 }
 
 bool KRuntimeFlowControl::init(const QString &projectText, QWidget *container)
@@ -50,7 +52,12 @@ bool KRuntimeFlowControl::init(const QString &projectText, QWidget *container)
         return false;
     HostOptions options;
     options.projectDir = applicationFolder(projectText);
-    AppPaths::setApplicationDir(options.projectDir);
+    // Drivers, dictionaries and the compiled project all come from there,
+    // while this project runs.
+    if (options.projectDir != AppPaths::applicationDir()) {
+        m_previousAppDir = AppPaths::applicationDir();
+        AppPaths::setApplicationDir(options.projectDir);
+    }
     options.pc = true;
     options.gui = true;
     options.container = container;

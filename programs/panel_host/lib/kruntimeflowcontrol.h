@@ -51,6 +51,8 @@ private:
     QTextStream m_logStream;
     std::unique_ptr<PanelHost> m_host;
     bool m_loaded = false;
+    // The application folder before a project from elsewhere was loaded.
+    QString m_previousAppDir;
 };
 
 #endif // KRUNTIMEFLOWCONTROL_H

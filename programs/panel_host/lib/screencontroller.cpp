@@ -246,7 +246,6 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     if (!subScreen && m_changeCover)
         m_changeCover->beginChange(m_mainScreen.widget, m_mainScreen.id, id);
     auto *widget = new QWidget(m_window);
-    widget->setObjectName(pageName(id));
     widget->setGeometry(subScreen ? record.geometry : QRect(QPoint(0, 0), record.geometry.size()));
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
@@ -258,6 +257,8 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         report(loader.errorText());
+    // Named by its number once its controls found it by its name.
+    widget->setObjectName(pageName(id));
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != widget && !object->parent())
             screen.parentless.append(object);

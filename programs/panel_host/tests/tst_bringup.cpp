@@ -42,6 +42,19 @@ int threadCount()
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
+// The names of the threads, for the failure messages.
+QString threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 // Stands for a control: it emits its presses.
 class PressEmitter : public QObject
 {
@@ -118,7 +131,7 @@ TEST(BringUp, TheSampleStartsEveryServiceInOrderAndStopsThemInReverse)
     };
     for (const Mode &mode : {Mode{"panel", false, PanelServices}, Mode{"pc", true, PcServices}}) {
         SampleProject project(UnusedPort);
-        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
         HostOptions options;
         options.projectDir = project.path();
         options.pc = mode.pc;
@@ -154,7 +167,7 @@ TEST(BringUp, ADamagedServiceFileLeavesItsServiceOffAndThePanelRuns)
     for (const Damage &damage : damages) {
         for (const QByteArray &content : contents) {
             SampleProject project(UnusedPort);
-            ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+            ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
             const QString path = project.app().filePath(QStringLiteral("compile/") + damage.file);
             ASSERT_TRUE(QFile::exists(path)) << damage.file;
             ASSERT_TRUE(writeFile(path, content));
@@ -178,7 +191,7 @@ TEST(BringUp, ADamagedServiceFileLeavesItsServiceOffAndThePanelRuns)
 TEST(BringUp, ADamagedStartScreenShowsEmptyAndTheOtherScreensStayReachable)
 {
     SampleProject project(UnusedPort);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
     ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
     QWidget container;
     KRuntimeFlowControl flow;
@@ -198,7 +211,7 @@ TEST(BringUp, TheFlowControlShowsTheProjectInItsContainer)
     ModbusTestSlave slave({"HR:9=0,16712"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
     QWidget container;
     container.resize(1024, 768);
     container.show();
@@ -256,7 +269,7 @@ TEST(BringUp, TheFlowControlShowsTheProjectInItsContainer)
 
     // Deleting it stops every link: no poll thread is left.
     flow.reset();
-    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; })) << threadCount() << " " << threadsBefore;
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; })) << qPrintable(threadNames());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(container.findChild<QWidget *>("QDesignerWidget2"), nullptr);
     EXPECT_TRUE(container.findChildren<QWidget *>().isEmpty());
@@ -266,7 +279,7 @@ TEST(BringUp, TheFlowControlShowsTheProjectInItsContainer)
 TEST(BringUp, TwoFlowControlsOneAfterTheOtherBothRun)
 {
     SampleProject project(UnusedPort);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
     QWidget container;
     int threadsAfterFirst = 0;
     for (int round = 0; round < 2; ++round) {
@@ -281,7 +294,7 @@ TEST(BringUp, TwoFlowControlsOneAfterTheOtherBothRun)
         if (round == 0)
             threadsAfterFirst = threadCount();
     }
-    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsAfterFirst; })) << threadCount();
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsAfterFirst; })) << qPrintable(threadNames());
 }
 
 TEST(BringUp, TheUpdateConfirmationIsOffUntilTurnedOn)

@@ -189,7 +189,13 @@ void PanelHost::addServices()
     table.add(QStringLiteral("debug log"), done([this] { startDebugLog(); }));
     table.add(QStringLiteral("security"), done([this] { startSecurity(); }));
     table.add(QStringLiteral("links"), always(&PanelHost::startLinks, this), [this] { stopLinks(); });
-    table.add(QStringLiteral("action processors"), done([this] { connectActionProcessors(); }), [] {
+    table.add(QStringLiteral("action processors"), done([this] {
+                  connectActionProcessors();
+                  // The device information table lists the stations of these links.
+                  ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap(
+                      m_controller->getCommunicatorMap());
+              }),
+              [] {
         // The model outlives the links it lists.
         ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
     });
@@ -1119,13 +1125,14 @@ bool PanelHost::startDisplay()
         connect(recipes, &RecipeRuntimeProcessor::addGlobalsWidget, ServiceFactory::instance()->systemService(),
                 &SystemKActionProcessor::addGlobalWidgetSlot);
     }
+    // Before the start screen: the operator reads why it is damaged over it.
+    m_messageBoxes->showOn(m_display->window());
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
     if (m_recipeRuntime)
         m_recipeRuntime->setPanelSize(m_display->screenController()->panelSize());
     m_messageCenter.showIn(m_display->messageCenter());
-    m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")
                 .arg(m_display->screenController()->screenName(m_display->screenController()->currentScreenID()))
                 .arg(m_display->screenController()->panelWidth())

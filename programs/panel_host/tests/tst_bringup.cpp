@@ -4,6 +4,7 @@
 #include "hostrun.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kruntimeflowcontrol.h"
+#include "messageboxrecorder.h"
 #include "modbustestslave.h"
 #include "panelhost.h"
 #include "peerprocess.h"
@@ -194,8 +195,14 @@ TEST(BringUp, ADamagedStartScreenShowsEmptyAndTheOtherScreensStayReachable)
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
     ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
     QWidget container;
+    MessageBoxRecorder::clear();
     KRuntimeFlowControl flow;
     ASSERT_TRUE(flow.init(project.path(), &container));
+    const QList<MessageBoxHook::Request> boxes = MessageBoxRecorder::requests();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.first().title, "Error");
+    EXPECT_EQ(boxes.first().text, "Compiled screen 1 is damaged");
     ScreenController *screens = flow.screenController();
     ASSERT_NE(screens, nullptr);
     EXPECT_EQ(screens->currentScreenID(), 1);

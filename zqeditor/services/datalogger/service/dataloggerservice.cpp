@@ -7,10 +7,10 @@
 #include "kdatastream.h"
 #include "kmessagecenter.h"
 #include "tagsystem.h"
+#include "workerjob.h"
 
 #include <QDebug>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -350,7 +350,7 @@ void DataLoggerService::FRAM2File(int group, int count)
 void DataLoggerService::startMove(int g, int count)
 {
     DataLoggerGroup *group = m_groups.at(g);
-    m_moves[g] = QtConcurrent::run(QThreadPool::globalInstance(), [this, g, group, count] {
+    m_moves[g] = WorkerJob::run(QThreadPool::globalInstance(), "data-log move", [this, g, group, count] {
         if (!group->FRAM2File(count))
             return false;
         QMutexLocker locker(&m_headLock);
@@ -417,8 +417,8 @@ void DataLoggerService::startBackup(int g, bool manual)
         framCount = numLogRecordsInFRAM(g);
     }
     DataLoggerGroup *group = m_groups.at(g);
-    m_backups.append(QtConcurrent::run(QThreadPool::globalInstance(),
-                                       [group, framCount, manual] { return group->runBackup(framCount, manual); }));
+    m_backups.append(WorkerJob::run(QThreadPool::globalInstance(), "data-log backup",
+                                    [group, framCount, manual] { return group->runBackup(framCount, manual); }));
 }
 
 void DataLoggerService::clearLog(int g)

@@ -706,6 +706,7 @@ void PanelHost::startRecipes()
     RecipeTagAccess::setInstance(m_recipeRuntime.get());
     RecipeTagObservers::setInstance(m_recipeRuntime.get());
     RecipeMacroWrapper::instance()->setProcessor(m_recipeRuntime.get());
+    DriverRecipeAccess::setInstance(&m_recipeDriverAccess);
     RecipeRuntimeProcessor *runtime = m_recipeRuntime.get();
     TableLiveSources::setRecipeTableModels([runtime](int group) { return runtime->recipeTableModel(group); });
 }
@@ -714,6 +715,7 @@ void PanelHost::stopRecipes()
 {
     if (!m_recipeRuntime)
         return;
+    DriverRecipeAccess::setInstance(nullptr);
     RecipeMacroWrapper::drop();
     TableLiveSources::setRecipeTableModels(nullptr);
     RecipeTagAccess::setInstance(nullptr);

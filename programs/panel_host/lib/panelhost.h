@@ -13,6 +13,7 @@
 #include "timestamp.h"
 #include "kactionrouter.h"
 #include "panelkeyhost.h"
+#include "recipedriveraccess.h"
 #include "scheduleclock.h"
 #include "servicetable.h"
 #include "systemvariable.h"
@@ -221,6 +222,9 @@ private:
     KActionRouter m_actionRouter;
     // The recipe actions, recipe tags and their observers.
     std::unique_ptr<RecipeRuntimeProcessor> m_recipeRuntime;
+    // The recipes as driver plug-ins read them. It outlives its
+    // registration: a link still sending a group finishes its reads.
+    RecipeDriverAccess m_recipeDriverAccess;
     HostRestApi m_restApi;
     HostPcServices m_pcServices;
     // With --pc --gui: the status bar and the usage meter.

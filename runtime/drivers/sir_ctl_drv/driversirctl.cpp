@@ -62,6 +62,13 @@ DriverSirCtl::DriverSirCtl(Clock clock)
 {
 }
 
+DriverSirCtl::DriverSirCtl(const DriverIdentity &identity)
+    : DriverBase(identity)
+    , m_clock(systemClock())
+    , m_parameters(SirFrame::ParameterBytes, '\0')
+{
+}
+
 bool DriverSirCtl::validation(const QString &)
 {
     return true;
@@ -201,13 +208,18 @@ bool DriverSirCtl::writeCommandFlag(AbstractDeviceInterface *channel, char &flag
 QByteArray DriverSirCtl::exchange(AbstractDeviceInterface *channel, const QByteArray &frame,
                                   SirFrame::Command command)
 {
+    return exchange(channel, frame, SirFrame::answerSize(command));
+}
+
+QByteArray DriverSirCtl::exchange(AbstractDeviceInterface *channel, const QByteArray &frame, int answerSize)
+{
     discardInput(channel);
     QByteArray request = frame;
     if (channel->write(request.data(), request.size()) != request.size()) {
         setCommError(QStringLiteral("send failed"));
         return QByteArray();
     }
-    QByteArray answer(SirFrame::answerSize(command), '\0');
+    QByteArray answer(answerSize, '\0');
     const int received = channel->read(answer.data(), answer.size());
     if (received != answer.size()) {
         setCommError(received > 0 ? QStringLiteral("short answer") : QStringLiteral("no answer"));

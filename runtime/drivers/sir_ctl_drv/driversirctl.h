@@ -38,6 +38,15 @@ public:
 
     static constexpr qint64 CountdownQueryIntervalMs = 950;
 
+protected:
+    // For a controller that speaks this unit's commands under a plug-in of
+    // its own: the same write path, another identity.
+    explicit DriverSirCtl(const DriverIdentity &identity);
+
+    // Sends `frame` and reads an answer of `answerSize` bytes; the answer
+    // when it came whole, else empty with the error set.
+    QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &frame, int answerSize);
+
 private:
     QByteArray readParameters(AbstractDeviceInterface *channel, int offset, int size);
     QByteArray readCountdown(AbstractDeviceInterface *channel, int offset, int size);
@@ -45,9 +54,7 @@ private:
     // A write of 1 sends `frame`; any other value only clears the flag.
     bool writeCommandFlag(AbstractDeviceInterface *channel, char &flag, const QByteArray &data,
                           const QByteArray &frame, SirFrame::Command command);
-
-    // Sends `frame` and reads the answer of `command`'s size; the answer
-    // when it came whole, else empty with the error set.
+    // The answer of `command`'s size.
     QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &frame, SirFrame::Command command);
 
     Clock m_clock;

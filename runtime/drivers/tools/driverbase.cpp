@@ -120,7 +120,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     const int attempts = 1 + qMax(0, channel->getRetryTimes());
     m_stopAttempts = false;
     for (int tried = 0; tried < attempts; ++tried) {
-        waitCommandDelay(channel);
+        waitCommandDelay(channel, m_minimumDelayMs);
         clearError();
         attempt();
         if (!m_error)
@@ -162,9 +162,9 @@ void DriverBase::discardInput(AbstractDeviceInterface *channel)
     channel->configure(IOCTL_FLUSH, QVariant());
 }
 
-void DriverBase::waitCommandDelay(AbstractDeviceInterface *channel)
+void DriverBase::waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs)
 {
-    const int delay = channel->getDelay();
+    const int delay = qMax(channel->getDelay(), minimumMs);
     if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay));
 }

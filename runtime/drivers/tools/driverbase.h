@@ -94,6 +94,9 @@ protected:
     // station's command delay and with the error flag cleared, until one
     // attempt leaves no error. True when the last attempt succeeded.
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
+    // Makes every attempt of runAttempts wait at least `ms`, whatever the
+    // station's delay: for devices that need a pause between frames.
+    void setMinimumCommandDelay(int ms) { m_minimumDelayMs = ms; }
     // Makes runAttempts end after the running attempt, its error standing:
     // for a failure that no retry mends (a connection that cannot be opened).
     void stopAttempts() { m_stopAttempts = true; }
@@ -110,14 +113,16 @@ protected:
     bool failAndDisconnect(AbstractDeviceInterface *channel, const QString &text);
     // Discards what the channel received and nobody read (a late reply).
     static void discardInput(AbstractDeviceInterface *channel);
-    // Waits the station's command delay: what every attempt starts with.
-    static void waitCommandDelay(AbstractDeviceInterface *channel);
+    // Waits the station's command delay, at least `minimumMs`: what every
+    // attempt starts with.
+    static void waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs = 0);
 
 private:
     const DriverIdentity m_identity;
     bool m_debug = false;
     bool m_error = false;
     bool m_stopAttempts = false;
+    int m_minimumDelayMs = 0;
     QString m_lastError;
 };
 

@@ -825,6 +825,41 @@ TEST_F(DeliveredDictionariesTest, LedPanelAddressesAreTheOffsetsOfItsSixBlocks)
     EXPECT_FALSE(led->needOptimize(led->addressValidation("EnergyInfo0", 7)));
 }
 
+// The ZR420's measurement bytes and the SIR unit's commands it takes; the
+// Kovrin controller's one bit per recipe group. Each item is read alone.
+TEST_F(DeliveredDictionariesTest, Zr420AndKovrinAddressesAreTheirDriversTexts)
+{
+    label::LabelInterface *zr420 = load("ZR420");
+    ASSERT_NE(zr420, nullptr);
+    EXPECT_EQ(zr420->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(zr420->countRegisterTypes(), 5);
+    expectAddresses(zr420, {
+        {"A1Buf0", 2, "A1Buf", 0, 0},          {"A1Buf15", 3, "A1Buf", 15, 0},   {"A1Buf22", 2, "A1Buf", 22, 0},
+        {"A1Buf23", 2, "", 0, 0},              {"A1Buf0", 0, "", 0, 0},          {"a1buf0", 2, "", 0, 0},
+        {"SIR_PARAM9", 2, "SIR_PARAM", 9, 0},  {"SIR_PARAM10", 2, "", 0, 0},     {"A2Buf0", 2, "", 0, 0},
+    });
+    for (const char *command : {"SET_PARAM", "START_SIR", "STOP_SIR"}) {
+        const int type = zr420->addressValidation(QLatin1String(command), 2);
+        ASSERT_NE(type, -1) << command;
+        EXPECT_EQ(zr420->getPrefixSymbolByTypeID(type), QLatin1String(command));
+    }
+    EXPECT_FALSE(zr420->needOptimize(zr420->addressValidation("A1Buf19", 3)));
+
+    label::LabelInterface *kovrin = load("Kovrin Controller");
+    ASSERT_NE(kovrin, nullptr);
+    EXPECT_EQ(kovrin->countRegisterTypes(), 1);
+    for (const auto &group : {std::make_pair("WRP0", 0), std::make_pair("WRP1", 1), std::make_pair("WRP300", 300)}) {
+        const int type = kovrin->addressValidation(QLatin1String(group.first), 0);
+        ASSERT_NE(type, -1) << group.first;
+        EXPECT_EQ(kovrin->getPrefixSymbolByTypeID(type), QLatin1String("WRP")) << group.first;
+        EXPECT_EQ(kovrin->addressRange(type, QLatin1String(group.first)), group.second) << group.first;
+        EXPECT_FALSE(kovrin->needOptimize(type)) << group.first;
+    }
+    for (const char *refused : {"WRP301", "WRP1000", "WRP"})
+        EXPECT_EQ(kovrin->addressValidation(QLatin1String(refused), 0), -1) << refused;
+    EXPECT_EQ(kovrin->addressValidation(QStringLiteral("WRP1"), 2), -1);
+}
+
 TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
 {
     label::LabelInterface *compact = load("CompactLogix Ethernet");
@@ -902,6 +937,36 @@ TEST_F(DeliveredDictionariesTest, OptexAddressesAreTheSensorsSettingNames)
         for (const auto &name : sensor.refused)
             EXPECT_EQ(dictionary->addressValidation(QLatin1String(name.first), name.second), -1) << name.first;
     }
+}
+
+// The Yamatake controllers' words and bits: the SDC's four areas, RAM and
+// ROM numbered in decimal and RAMH and ROMH in hexadecimal, each tag alone;
+// the NX's words in blocks of what one read carries.
+TEST_F(DeliveredDictionariesTest, YamatakeAddressesAreTheControllersWordsAndBits)
+{
+    label::LabelInterface *sdc = load("YamatakeSdc");
+    ASSERT_NE(sdc, nullptr);
+    EXPECT_EQ(sdc->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(sdc->countRegisterTypes(), 8);
+    expectAddresses(sdc, {
+        {"RAM100", 2, "RAM", 100, 0},      {"ROM65535", 2, "ROM", 65535, 0}, {"RAM65536", 2, "", 0, 0},
+        {"RAMH0064", 2, "RAMH", 100, 0},   {"ROMHffff", 2, "ROMH", 65535, 0}, {"RAMH10000", 2, "", 0, 0},
+        {"RAMHG1", 2, "", 0, 0},           {"RAMH0010.A", 0, "RAMH", 16, 10}, {"ROMH1.f", 0, "ROMH", 1, 15},
+        {"RAM100.F", 0, "RAM", 100, 15},   {"ROM7.3", 0, "ROM", 7, 3},        {"RAM100.10", 0, "", 0, 0},
+        {"2-RAM5", 2, "RAM", 5, 0},        {"D100", 2, "", 0, 0},             {"ram100", 2, "", 0, 0},
+    });
+
+    label::LabelInterface *nx = load("NX-D15/25");
+    ASSERT_NE(nx, nullptr);
+    EXPECT_EQ(nx->getBlockCommandMaxSize(), 28);
+    EXPECT_EQ(nx->countRegisterTypes(), 2);
+    expectAddresses(nx, {
+        {"W0", 2, "W", 0, 0},       {"W65535", 2, "W", 65535, 0}, {"W65536", 2, "", 0, 0},
+        {"W20", 3, "W", 20, 0},     {"R100.A", 0, "R", 100, 10},  {"R10.f", 0, "R", 10, 15},
+        {"R5", 0, "", 0, 0},        {"R5.G", 0, "", 0, 0},        {"1-W7", 2, "W", 7, 0},
+    });
+    const int words = nx->addressValidation(QStringLiteral("W0"), 2);
+    EXPECT_EQ(lengthsOf(nx->makeBlockCommand(1, words, 0, 60)), (QList<int>{28, 28, 4}));
 }
 
 // The serial devices whose drivers keep the values themselves: each item

@@ -31,6 +31,7 @@ public:
     using DriverBase::failAndDisconnect;
     using DriverBase::runAttempts;
     using DriverBase::runConnectedAttempts;
+    using DriverBase::setMinimumCommandDelay;
     using DriverBase::stopAttempts;
 };
 
@@ -147,6 +148,21 @@ TEST(DriverBaseTest, EveryAttemptWaitsTheStationsDelayFirst)
     clock.start();
     driver.runAttempts(&link.channel, [&] { driver.setCommError(QStringLiteral("no")); });
     EXPECT_GE(clock.elapsed(), 3 * 40);
+}
+
+// A device's own pause stands in for a shorter station delay, never for a
+// longer one.
+TEST(DriverBaseTest, AMinimumDelayLengthensAShorterStationDelay)
+{
+    TestDriver driver;
+    driver.setMinimumCommandDelay(30);
+    for (int delay : {0, 10, 60}) {
+        Channel link(2, delay);
+        QElapsedTimer clock;
+        clock.start();
+        driver.runAttempts(&link.channel, [&] { driver.setCommError(QStringLiteral("no")); });
+        EXPECT_GE(clock.elapsed(), 3 * qMax(30, delay)) << delay;
+    }
 }
 
 TEST(DriverBaseTest, AStoppedAttemptEndsTheLoopWithItsError)

@@ -1,0 +1,4 @@
+#include "driverkovrin.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverKovrin)

@@ -1,0 +1,32 @@
+#ifndef CPLLINE_H
+#define CPLLINE_H
+
+#include <QByteArray>
+#include <QVector>
+
+class AbstractDeviceInterface;
+
+// One CPL request and its reply on a device channel: what waits unread is
+// discarded, the frame sent whole and the reply collected up to its LF into
+// a receive buffer of a fixed size, reused by every exchange.
+class CplLine
+{
+public:
+    explicit CplLine(int bufferSize);
+
+    // Sends `frame` and receives the reply; its size, 0 when none came.
+    int exchange(AbstractDeviceInterface *channel, const QByteArray &frame);
+
+    const char *reply() const { return m_buffer.constData(); }
+    int size() const { return m_size; }
+    // The buffer filled before the reply's LF came: the reply is cut.
+    bool overflowed() const;
+
+private:
+    int receiveUntilLf(AbstractDeviceInterface *channel);
+
+    QVector<char> m_buffer;
+    int m_size = 0;
+};
+
+#endif // CPLLINE_H

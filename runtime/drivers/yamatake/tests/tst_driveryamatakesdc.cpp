@@ -1,0 +1,381 @@
+// The SDC driver on a scripted channel: its plug-in, the frames of word and
+// bit accesses in both notations, the checks of every reply, the session's
+// random reads into the value table and how long the table's words are
+// served, the refused stations and addresses, and the attempts.
+#include "clock.h"
+#include "driverplugintesting.h"
+#include "driveryamatakesdc.h"
+#include "scriptedchannel.h"
+#include "yamataketesting.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DriverYamatakeSdcTest : public ::testing::Test
+{
+protected:
+    QByteArray read(const CommunicatorCommand &command) { return driver.read(&channel, command); }
+    bool write(const CommunicatorCommand &command, const QByteArray &data)
+    {
+        return driver.write(&channel, command, data);
+    }
+    void startSession(std::initializer_list<const char *> addresses)
+    {
+        QList<CommunicatorCommand> commands;
+        for (const char *address : addresses)
+            commands.append(wordCommand(address));
+        driver.setSessionCommand(commands);
+    }
+
+    SteppedClock clock;
+    ScriptedChannel channel;
+    DriverYamatakeSdc driver;
+};
+
+const QByteArray written = cplReply();
+
+} // namespace
+
+TEST(DriverYamatakeSdcPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"yamatakesdc", "DriverYamatakeSdc", "YamatakeSdc", "Yamatake", 64,
+                                                 "RS232,9600,EVEN,7,1", 0, 0, 65535,
+                                                 {DEVICE_RS485, "COM2", 19200, 8, 0, 2}, {500, 3, 0, 0}, "D100",
+                                                 true}));
+    DriverYamatakeSdc driver;
+    EXPECT_TRUE(driver.isSupportSessionCommand());
+}
+
+TEST_F(DriverYamatakeSdcTest, WordsAreReadInTheNotationOfTheirArea)
+{
+    const struct
+    {
+        const char *address;
+        int length;
+        QByteArray reply;
+        QByteArray request;
+        QByteArray value;
+    } cases[] = {
+        {"RAMH0064", 1, cplReply("1234"), cplFrame("0100XRD00640001"), QByteArray("\x34\x12", 2)},
+        {"RAMH10", 1, cplReply("FFFF"), cplFrame("0100XRD00100001"), QByteArray("\xFF\xFF", 2)},
+        {"ROMHa0", 2, cplReply("0000000A"), cplFrame("0100XRD00A00002"), QByteArray("\0\0\x0A\0", 4)},
+        {"RAM100", 1, cplReply(",-2"), cplFrame("0100XRS,100W,1"), QByteArray("\xFE\xFF", 2)},
+        {"ROM7", 2, cplReply(",1,300"), cplFrame("0100XRS,7W,2"), QByteArray("\x01\0\x2C\x01", 4)},
+    };
+    for (const auto &c : cases) {
+        channel.sent.clear();
+        channel.answerInTurn({c.reply});
+        EXPECT_EQ(read(wordCommand(c.address, c.length)), c.value) << c.address;
+        EXPECT_FALSE(driver.hasError()) << c.address << ": " << qPrintable(driver.getLastError());
+        EXPECT_EQ(channel.sent, QList<QByteArray>{c.request}) << c.address;
+    }
+}
+
+TEST_F(DriverYamatakeSdcTest, WordsAreWrittenInTheNotationOfTheirArea)
+{
+    channel.answerInTurn({written});
+    EXPECT_TRUE(write(wordCommand("RAMH0064"), QByteArray("\x0A\0", 2)));
+    EXPECT_TRUE(write(wordCommand("RAM100", 2), QByteArray("\xFF\xFF\x05\x00", 4)));
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XWD0064000A"), cplFrame("0100XWS,100W,-1,5")}));
+}
+
+TEST_F(DriverYamatakeSdcTest, LongRunsAreReadInFramesThatFitTheReceiveBuffer)
+{
+    channel.setResponder([](const QByteArray &request) {
+        const int count = request.mid(12, 4).toInt(nullptr, 16);
+        return cplReply(QByteArray("0001").repeated(count));
+    });
+    const QByteArray words = read(wordCommand("RAMH0100", 150));
+    EXPECT_EQ(words.size(), 300) << qPrintable(driver.getLastError());
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRD01000065"), cplFrame("0100XRD01650031")}));
+
+    channel.sent.clear();
+    channel.setResponder([](const QByteArray &request) {
+        const int comma = request.lastIndexOf(',');
+        const int count = request.mid(comma + 1, request.indexOf('\x03') - comma - 1).toInt();
+        return cplReply(QByteArray(",-32768").repeated(count));
+    });
+    EXPECT_EQ(read(wordCommand("RAM10", 60)).size(), 120) << qPrintable(driver.getLastError());
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRS,10W,58"), cplFrame("0100XRS,68W,2")}));
+}
+
+TEST_F(DriverYamatakeSdcTest, RepliesThatAreNotWholeAndRightGiveNoValue)
+{
+    const QByteArray good = cplReply("1234");
+    QByteArray wrongSum = good;
+    wrongSum[good.size() - 3] = wrongSum.at(good.size() - 3) == '0' ? '1' : '0';
+    const struct
+    {
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
+        {QByteArray(), "PLC not connect"},
+        {good.left(12), "RS response's command is not completed"},
+        {good.left(good.size() - 2), "RS response's command is not completed"},
+        {wrongSum, "Command checksum doesn't match."},
+        {cplReply("1234", "41"), "Data address is out of the range."},
+        {cplReply("", "99"), "Undefined command/Other error"},
+        {cplReply("1234", "01"), "Unknown Error Code"},
+        {cplReply("12345678"), "RS response's command is not completed"},
+        {cplReply("12"), "RS response's command is not completed"},
+        {cplReply("1234", "00", "02"), "Response's station doesn't match."},
+        // Longer than the receive buffer: cut, never judged by its first bytes.
+        {cplReply(QByteArray("1234").repeated(110)), "RS response's command is not completed"},
+    };
+    for (const auto &c : cases) {
+        channel.answerInTurn({c.reply});
+        EXPECT_TRUE(read(wordCommand("RAMH0064")).isEmpty()) << c.error;
+        EXPECT_TRUE(driver.hasError()) << c.error;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
+    }
+}
+
+TEST_F(DriverYamatakeSdcTest, AFailingReadIsTriedRetriesPlusOneTimesAndResumes)
+{
+    channel.setRetryTimes(3);
+    channel.answerInTurn({QByteArray(), cplReply("12"), cplReply("0007")});
+    EXPECT_EQ(read(wordCommand("RAMH0001")), QByteArray("\x07\0", 2));
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), "RS response's command is not completed");
+    EXPECT_EQ(channel.sent.size(), 3);
+
+    channel.sent.clear();
+    channel.answerInTurn({QByteArray()});
+    EXPECT_TRUE(read(wordCommand("RAMH0001")).isEmpty());
+    EXPECT_EQ(channel.sent.size(), 4);
+    EXPECT_EQ(driver.getLastError(), "PLC not connect");
+}
+
+TEST_F(DriverYamatakeSdcTest, OtherTypesAreRefusedAsThePluginSays)
+{
+    channel.setRetryTimes(3);
+    channel.setDelay(50);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(read(cplCommand("RAMH0001", CommunicatorCommand::DWordType)).isEmpty());
+    EXPECT_GE(took.elapsed(), 200);
+    EXPECT_EQ(driver.getLastError(), "Wrong Data Type");
+    took.restart();
+    EXPECT_FALSE(write(cplCommand("RAMH0001", CommunicatorCommand::ByteType), "\x01"));
+    EXPECT_LT(took.elapsed(), 100);
+    EXPECT_EQ(driver.getLastError(), "Wrong Data Type");
+
+    for (auto type : {CommunicatorCommand::QWordType, CommunicatorCommand::TextType, CommunicatorCommand::InvalidType}) {
+        EXPECT_TRUE(read(cplCommand("RAMH0001", type)).isEmpty()) << type;
+        EXPECT_FALSE(driver.hasError()) << type;
+        EXPECT_FALSE(write(cplCommand("RAMH0001", type), "\x01\x02")) << type;
+        EXPECT_FALSE(driver.hasError()) << type;
+    }
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(DriverYamatakeSdcTest, AnAddressOfNoKnownAreaFailsWithAText)
+{
+    channel.setRetryTimes(3);
+    for (const char *address : {"D100", "ramh10", "X", ""}) {
+        EXPECT_TRUE(read(wordCommand(address)).isEmpty()) << address;
+        EXPECT_TRUE(driver.hasError()) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+        EXPECT_FALSE(write(wordCommand(address), QByteArray(2, '\0'))) << address;
+        EXPECT_TRUE(driver.hasError()) << address;
+        EXPECT_TRUE(read(bitCommand(address)).isEmpty()) << address;
+        EXPECT_TRUE(driver.hasError()) << address;
+    }
+    EXPECT_TRUE(channel.sent.isEmpty());
+}
+
+TEST_F(DriverYamatakeSdcTest, StationsBeyondTheLinesRangeAreRefusedBeforeSending)
+{
+    for (int station : {128, 200, -1}) {
+        channel.setStation(station);
+        EXPECT_TRUE(read(wordCommand("RAMH0064")).isEmpty()) << station;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("Station %1 is outside 0 to 127").arg(station));
+        EXPECT_FALSE(write(wordCommand("RAM1"), QByteArray(2, '\0'))) << station;
+        EXPECT_TRUE(driver.hasError());
+    }
+    EXPECT_TRUE(channel.sent.isEmpty());
+    channel.setStation(127);
+    channel.answerInTurn({cplReply("0001", "00", "7F")});
+    EXPECT_EQ(read(wordCommand("RAMH0064")), QByteArray("\x01\0", 2));
+    EXPECT_EQ(channel.sent, QList<QByteArray>{cplFrame("7F00XRD00640001")});
+}
+
+TEST_F(DriverYamatakeSdcTest, WriteRepliesMustBeThirteenBytesWithTheNormalEnd)
+{
+    const struct
+    {
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
+        {QByteArray(), "PLC not connect"},
+        {written.mid(1), "RS response's command is not completed"},
+        {cplReply("0000"), "RS response's command is not completed"},
+        {cplReply("", "23"),
+         "Writing disabled due to instrument set value conditions, instrument external conditions, etc."},
+        {cplReply("", "22"), "The value of written data is out of the specified range."},
+    };
+    for (const auto &c : cases) {
+        channel.sent.clear();
+        channel.answerInTurn({c.reply});
+        channel.setRetryTimes(3);
+        EXPECT_FALSE(write(wordCommand("RAM5"), QByteArray("\x01\0", 2))) << c.error;
+        EXPECT_TRUE(driver.hasError());
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
+        // A write is sent once.
+        EXPECT_EQ(channel.sent.size(), 1);
+    }
+}
+
+TEST_F(DriverYamatakeSdcTest, BitsAreReadInsideTheirWords)
+{
+    channel.answerInTurn({cplReply("3C00")});
+    EXPECT_EQ(read(bitCommand("RAMH0010.A", 4)), "\x0F");
+    EXPECT_EQ(channel.sent, QList<QByteArray>{cplFrame("0100XRD00100001")});
+
+    channel.sent.clear();
+    channel.answerInTurn({cplReply("C0000003")});
+    EXPECT_EQ(read(bitCommand("RAMH0010.E", 4)), "\x0F");
+    EXPECT_EQ(channel.sent, QList<QByteArray>{cplFrame("0100XRD00100002")});
+
+    channel.sent.clear();
+    channel.answerInTurn({cplReply(",-32768")});
+    EXPECT_EQ(read(bitCommand("RAM100.F")), "\x01");
+    EXPECT_EQ(read(cplCommand("RAM100.E", CommunicatorCommand::BitRunType, 2)), "\x02");
+    EXPECT_EQ(channel.sent.first(), cplFrame("0100XRS,100W,1"));
+    EXPECT_FALSE(driver.hasError());
+}
+
+TEST_F(DriverYamatakeSdcTest, ABitWriteChangesOnlyItsBitOfTheWordReadFromTheController)
+{
+    channel.answerInTurn({cplReply("8001"), written});
+    EXPECT_TRUE(write(bitCommand("RAMH0010.3"), "\x01"));
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRD00100001"), cplFrame("0100XWD00108009")}));
+    // The written word is served from the table for a while.
+    EXPECT_EQ(read(wordCommand("RAMH0010")), QByteArray("\x09\x80", 2));
+    EXPECT_EQ(channel.sent.size(), 2);
+
+    channel.sent.clear();
+    channel.answerInTurn({cplReply(",-1,-1"), written});
+    EXPECT_TRUE(write(cplCommand("RAM7.E", CommunicatorCommand::BitRunType, 3), "\x02"));
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRS,7W,2"), cplFrame("0100XWS,7W,-16385,-2")}));
+
+    channel.sent.clear();
+    channel.answerInTurn({QByteArray()});
+    EXPECT_FALSE(write(bitCommand("RAMH0010.3"), QByteArray(1, '\0')));
+    EXPECT_EQ(driver.getLastError(), "PLC not connect");
+    EXPECT_EQ(channel.sent.size(), 1);
+}
+
+TEST_F(DriverYamatakeSdcTest, ASessionsSingleWordsAreReadTogetherAndServedFromTheTable)
+{
+    QList<CommunicatorCommand> session{wordCommand("RAM100"), wordCommand("RAM101"), wordCommand("RAMH0010"),
+                                       wordCommand("RAM200", 2), bitCommand("RAMH0020.4"), wordCommand("D5")};
+    driver.setSessionCommand(session);
+    EXPECT_EQ(driver.randomReadKeys(), (QStringList{"0010", "0020", "10", "20", "64", "65"}));
+    channel.answerInTurn({cplReply("000100020003000400050006")});
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x06\0", 2));
+    EXPECT_EQ(channel.sent, QList<QByteArray>{cplFrame("0100XRU00001000200010002000640065")});
+    // Within a refresh period every listed word comes from the table.
+    clock.advance(1000);
+    EXPECT_EQ(read(wordCommand("RAMH0010")), QByteArray("\x01\0", 2));
+    EXPECT_EQ(read(wordCommand("RAMH10")), QByteArray("\x03\0", 2));
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x05\0", 2));
+    EXPECT_EQ(read(bitCommand("RAMH0020.4")), QByteArray(1, '\0'));
+    EXPECT_EQ(channel.sent.size(), 1);
+    EXPECT_FALSE(driver.hasError());
+    // Then the next read refreshes the table.
+    clock.advance(1);
+    channel.answerInTurn({cplReply("001100220033004400550066")});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x55\0", 2));
+    EXPECT_EQ(channel.sent.size(), 2);
+}
+
+TEST_F(DriverYamatakeSdcTest, ThirtyAddressesAreReadInFramesOfTwentyEightAndTwo)
+{
+    QList<CommunicatorCommand> session;
+    for (int word = 0x100; word < 0x100 + 30; ++word)
+        session.append(wordCommand(QByteArray("RAM" + QByteArray::number(word)).constData()));
+    driver.setSessionCommand(session);
+    channel.setResponder([](const QByteArray &request) {
+        QByteArray data;
+        for (int at = 10; at + 4 <= request.size() - 5; at += 4)
+            data += request.mid(at, 4);
+        return cplReply(data);
+    });
+    EXPECT_EQ(read(wordCommand("RAM284")), QByteArray("\x1C\x01", 2));
+    ASSERT_EQ(channel.sent.size(), 2);
+    EXPECT_EQ(channel.sent.at(0).size(), 13 + 2 + 28 * 4);
+    EXPECT_EQ(channel.sent.at(1), cplFrame("0100XRU00011C011D"));
+    EXPECT_EQ(read(wordCommand("RAM285")), QByteArray("\x1D\x01", 2));
+    EXPECT_EQ(read(wordCommand("RAM256")), QByteArray("\x00\x01", 2));
+    EXPECT_EQ(channel.sent.size(), 2);
+}
+
+TEST_F(DriverYamatakeSdcTest, AFailedRefreshLeavesNoErrorOnAReadTheControllerAnswers)
+{
+    startSession({"RAM100", "RAM101"});
+    channel.setRetryTimes(3);
+    for (const QByteArray &refusal : {cplReply("", "41"), QByteArray(), cplReply("0001")}) {
+        channel.sent.clear();
+        channel.answerInTurn({refusal, cplReply(",42")});
+        EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x2A\0", 2));
+        EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+        EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU0000640065"), cplFrame("0100XRS,100W,1")}));
+    }
+    // A refresh that failed is tried again by the next read.
+    channel.sent.clear();
+    channel.answerInTurn({cplReply("00070008")});
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x08\0", 2));
+    EXPECT_EQ(channel.sent.size(), 1);
+}
+
+TEST_F(DriverYamatakeSdcTest, NoWordIsServedOlderThanARefreshPeriod)
+{
+    channel.answerInTurn({written, cplReply(",9")});
+    ASSERT_TRUE(write(wordCommand("RAM100"), QByteArray("\x07\0", 2)));
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x07\0", 2));
+    EXPECT_EQ(channel.sent.size(), 1);
+    clock.advance(1001);
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x09\0", 2));
+    EXPECT_EQ(channel.sent.size(), 2);
+
+    // After the session the refreshed words age the same way.
+    startSession({"RAM100"});
+    channel.answerInTurn({cplReply("0003"), cplReply(",4")});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x03\0", 2));
+    driver.clearSessionCommand();
+    clock.advance(500);
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x03\0", 2));
+    clock.advance(501);
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x04\0", 2));
+    EXPECT_EQ(channel.sent.size(), 4);
+}
+
+TEST_F(DriverYamatakeSdcTest, AWriteReplacesEveryTableWordItChanged)
+{
+    startSession({"RAMH0064", "RAM101"});
+    channel.answerInTurn({cplReply("000100020003"), written, cplReply(",8"), cplReply(",9")});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x02\0", 2));
+    ASSERT_TRUE(write(wordCommand("RAMH0064", 2), QByteArray("\x08\0\x09\0", 4)));
+    // RAM100 and RAM101 are the words just written: read again, not the
+    // words of the refresh.
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x08\0", 2));
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x09\0", 2));
+    EXPECT_EQ(read(wordCommand("RAMH0064", 2)), QByteArray("\x08\0\x09\0", 4));
+    EXPECT_EQ(channel.sent.size(), 4);
+}
+
+TEST_F(DriverYamatakeSdcTest, AnEmptySessionKeepsTheListAndLongWordNumbersAreNotRandomRead)
+{
+    startSession({"RAM100"});
+    driver.setSessionCommand({});
+    EXPECT_EQ(driver.randomReadKeys(), QStringList{"64"});
+    startSession({"RAMH12345", "RAM70000", "RAMHXY", "RAM65535"});
+    EXPECT_EQ(driver.randomReadKeys(), QStringList{"FFFF"});
+    driver.clearSessionCommand();
+    EXPECT_TRUE(driver.randomReadKeys().isEmpty());
+}

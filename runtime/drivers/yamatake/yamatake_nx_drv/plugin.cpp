@@ -1,0 +1,4 @@
+#include "driveryamatakenx.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverYamatakeNx)

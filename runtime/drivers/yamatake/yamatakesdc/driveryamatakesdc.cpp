@@ -1,0 +1,309 @@
+#include "driveryamatakesdc.h"
+
+#include "abstractdeviceinterface.h"
+#include "clock.h"
+#include "cplframes.h"
+#include "drivertools.h"
+
+#include <QDebug>
+
+namespace {
+
+const DriverIdentity sdcIdentity = {
+    "YamatakeSdc", "Yamatake", "1.0.0", DEVICE_RS485,
+    "RS232,9600,EVEN,7,1",
+    {DEVICE_RS485, "COM2", 19200, 8, 0, 2},
+    {500, 3, 0, 0},
+    0, 0, 65535,
+};
+
+qint64 nowMs()
+{
+    return Clock::instance()->monotonicMs();
+}
+
+QString invalidAddress(const QString &address)
+{
+    return QStringLiteral("invalid address ") + address;
+}
+
+} // namespace
+
+DriverYamatakeSdc::DriverYamatakeSdc()
+    : DriverBase(sdcIdentity)
+{
+}
+
+bool DriverYamatakeSdc::validation(const QString &)
+{
+    return true;
+}
+
+bool DriverYamatakeSdc::isSupportSessionCommand()
+{
+    return true;
+}
+
+QByteArray DriverYamatakeSdc::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    m_channel = channel;
+    if (command.dataType == CommunicatorCommand::QWordType || command.dataType > CommunicatorCommand::BitRunType) {
+        clearError();
+        return QByteArray();
+    }
+    QByteArray result;
+    runAttempts(channel, [&] { result = readOnce(command); });
+    return hasError() ? QByteArray() : result;
+}
+
+QByteArray DriverYamatakeSdc::readOnce(const CommunicatorCommand &command)
+{
+    switch (command.dataType) {
+    case CommunicatorCommand::BitType:
+    case CommunicatorCommand::BitRunType:
+        return readBits(command);
+    case CommunicatorCommand::WordType:
+        return readWords(command.address, command.length);
+    default:
+        setCommError(QStringLiteral("Wrong Data Type"));
+        return QByteArray();
+    }
+}
+
+bool DriverYamatakeSdc::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                              const QByteArray &data)
+{
+    m_channel = channel;
+    waitCommandDelay(channel);
+    clearError();
+    switch (command.dataType) {
+    case CommunicatorCommand::BitType:
+    case CommunicatorCommand::BitRunType:
+        return writeBits(command, data);
+    case CommunicatorCommand::WordType:
+        return writeWords(command.address, data);
+    case CommunicatorCommand::ByteType:
+    case CommunicatorCommand::DWordType:
+    case CommunicatorCommand::BlockType:
+        setCommError(QStringLiteral("Wrong Data Type"));
+        return false;
+    default:
+        return false;
+    }
+}
+
+QByteArray DriverYamatakeSdc::readWords(const QString &text, int count)
+{
+    const SdcAddress address = SdcAddress::of(text);
+    if (!address.isKnown()) {
+        setCommError(invalidAddress(text));
+        stopAttempts();
+        return QByteArray();
+    }
+    refreshIfDue();
+    count = qMax(1, count);
+    const QByteArray stored = m_values.fresh(address.key(), 2 * count, nowMs());
+    if (!stored.isEmpty())
+        return stored;
+    return readRun(address, count);
+}
+
+bool DriverYamatakeSdc::writeWords(const QString &text, const QByteArray &data)
+{
+    const SdcAddress address = SdcAddress::of(text);
+    if (!address.isKnown()) {
+        setCommError(invalidAddress(text));
+        return false;
+    }
+    const bool hexadecimal = address.notation() == SdcAddress::Hexadecimal;
+    const QByteArray request = hexadecimal ? Cpl::wdCommand(address.hexNumber(), data)
+                                           : Cpl::wsCommand(address.number(), data);
+    if (!exchange(request))
+        return false;
+    if (m_line.size() != Cpl::EnvelopeSize) {
+        failIncomplete();
+        return false;
+    }
+    if (address.number() >= 0)
+        m_values.forget(address.number(), (data.size() + 1) / 2);
+    m_values.store(address.key(), data, nowMs());
+    return true;
+}
+
+int DriverYamatakeSdc::wordsOfBits(const CommunicatorCommand &command)
+{
+    return int(NumOfBitsToNumOfWords(uint(SdcAddress::bitOf(command.address)), uint(qMax(1, command.length))));
+}
+
+QByteArray DriverYamatakeSdc::readBits(const CommunicatorCommand &command)
+{
+    const int words = wordsOfBits(command);
+    QByteArray bits = readWords(SdcAddress::wordText(command.address), words);
+    if (bits.size() != 2 * words)
+        return QByteArray();
+    const int count = qMax(1, command.length);
+    RightShiftNBits(bits, SdcAddress::bitOf(command.address));
+    FitBitArray(bits, count);
+    clearUnnecessaryBits(bits, count);
+    return bits;
+}
+
+bool DriverYamatakeSdc::writeBits(const CommunicatorCommand &command, const QByteArray &bits)
+{
+    const int words = wordsOfBits(command);
+    const QString wordAddress = SdcAddress::wordText(command.address);
+    const SdcAddress address = SdcAddress::of(wordAddress);
+    if (!address.isKnown()) {
+        setCommError(invalidAddress(command.address));
+        return false;
+    }
+    // The words come from the controller, not the value table: bits that
+    // changed there since the last refresh must survive the write.
+    QByteArray data = readRun(address, words);
+    if (data.size() != 2 * words)
+        return false;
+    const int first = SdcAddress::bitOf(command.address);
+    for (int i = 0; i < qMax(1, command.length); ++i)
+        setBit(data, first + i, getBit(bits, i));
+    return writeWords(wordAddress, data);
+}
+
+QByteArray DriverYamatakeSdc::readRun(const SdcAddress &address, int count)
+{
+    const bool hexadecimal = address.notation() == SdcAddress::Hexadecimal;
+    const int perFrame = hexadecimal ? Cpl::hexWordsFitting(ReceiveBufferSize)
+                                     : Cpl::decimalWordsFitting(ReceiveBufferSize);
+    QByteArray words;
+    for (int offset = 0; offset < count; offset += perFrame) {
+        const QByteArray part = readFrame(address, offset, qMin(perFrame, count - offset));
+        if (part.isEmpty())
+            return QByteArray();
+        words += part;
+    }
+    return words;
+}
+
+QByteArray DriverYamatakeSdc::readFrame(const SdcAddress &address, int offset, int count)
+{
+    const bool hexadecimal = address.notation() == SdcAddress::Hexadecimal;
+    QByteArray request;
+    if (!hexadecimal) {
+        request = Cpl::rsCommand(address.number() + offset, count);
+    } else if (offset == 0) {
+        request = Cpl::rdCommand(address.hexNumber(), count);
+    } else if (address.number() >= 0 && address.number() + offset <= 0xFFFF) {
+        request = Cpl::rdCommand(Cpl::hexWordField(quint16(address.number() + offset)), count);
+    } else {
+        setCommError(invalidAddress(QString::fromLatin1(address.hexNumber())));
+        return QByteArray();
+    }
+    QByteArray words;
+    if (!exchange(request) || !takeWords(hexadecimal, count, words))
+        return QByteArray();
+    return words;
+}
+
+void DriverYamatakeSdc::setSessionCommand(QList<CommunicatorCommand> commands)
+{
+    if (commands.isEmpty())
+        return;
+    QStringList keys;
+    for (const CommunicatorCommand &command : qAsConst(commands)) {
+        if (quint32(command.length) > 1)
+            continue;
+        const SdcAddress address = SdcAddress::of(command.address);
+        if (!address.isKnown()) {
+            qDebug() << "YamatakeSdc: a session address of no known area:" << command.address;
+            continue;
+        }
+        keys += address.randomReadKeys();
+    }
+    keys.removeDuplicates();
+    keys.sort();
+    m_randomReadKeys = keys;
+}
+
+void DriverYamatakeSdc::clearSessionCommand()
+{
+    m_randomReadKeys.clear();
+}
+
+void DriverYamatakeSdc::refreshIfDue()
+{
+    if (m_randomReadKeys.isEmpty())
+        return;
+    if (m_refreshed && nowMs() - m_lastRefreshMs <= RefreshPeriodMs)
+        return;
+    // A failed refresh leaves its text; the read itself decides whether
+    // the call failed.
+    if (!refreshValueTable())
+        clearError();
+}
+
+bool DriverYamatakeSdc::refreshValueTable()
+{
+    m_values.clear();
+    for (int first = 0; first < m_randomReadKeys.size(); first += RandomReadWords) {
+        const QStringList keys = m_randomReadKeys.mid(first, RandomReadWords);
+        QList<QByteArray> wordNumbers;
+        for (const QString &key : keys)
+            wordNumbers.append(key.toLatin1());
+        QByteArray words;
+        if (!exchange(Cpl::ruCommand(wordNumbers)) || !takeWords(true, keys.size(), words))
+            return false;
+        const qint64 seen = nowMs();
+        for (int k = 0; k < keys.size(); ++k)
+            m_values.store(keys.at(k), words.mid(2 * k, 2), seen);
+    }
+    m_lastRefreshMs = nowMs();
+    m_refreshed = true;
+    return true;
+}
+
+bool DriverYamatakeSdc::exchange(const QByteArray &command)
+{
+    const int station = m_channel->getStationId();
+    if (station < 0 || station > Cpl::HighestStation) {
+        setCommError(QStringLiteral("Station %1 is outside 0 to %2").arg(station).arg(Cpl::HighestStation));
+        stopAttempts();
+        return false;
+    }
+    const int size = m_line.exchange(m_channel, Cpl::frame(quint8(station), command));
+    if (size <= 0) {
+        setCommError(QStringLiteral("PLC not connect"));
+        return false;
+    }
+    if (!Cpl::isWhole(m_line.reply(), size) || m_line.overflowed()) {
+        failIncomplete();
+        return false;
+    }
+    if (!Cpl::hasValidChecksum(m_line.reply(), size)) {
+        setCommError(QStringLiteral("Command checksum doesn't match."));
+        return false;
+    }
+    if (!Cpl::isFromStation(m_line.reply(), quint8(station))) {
+        setCommError(QStringLiteral("Response's station doesn't match."));
+        return false;
+    }
+    const QString endText = Cpl::endCodeText(Cpl::endCode(m_line.reply()));
+    if (!endText.isEmpty()) {
+        setCommError(endText);
+        return false;
+    }
+    return true;
+}
+
+bool DriverYamatakeSdc::takeWords(bool hexadecimal, int count, QByteArray &words)
+{
+    const bool read = hexadecimal ? Cpl::hexWords(m_line.reply(), m_line.size(), words)
+                                  : Cpl::decimalWords(m_line.reply(), m_line.size(), words);
+    if (read && words.size() == 2 * count)
+        return true;
+    failIncomplete();
+    return false;
+}
+
+void DriverYamatakeSdc::failIncomplete()
+{
+    setCommError(QStringLiteral("RS response's command is not completed"));
+}

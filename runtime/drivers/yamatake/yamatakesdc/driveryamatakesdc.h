@@ -1,0 +1,87 @@
+#ifndef DRIVERYAMATAKESDC_H
+#define DRIVERYAMATAKESDC_H
+
+#include "cplline.h"
+#include "driverbase.h"
+#include "sdcaddress.h"
+#include "sdcvaluetable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include "communicatorcommand.h"
+
+// Yamatake SDC controllers on an RS-485 line, in CPL frames (cplframes.h):
+// words of the RAMH/ROMH areas in hexadecimal frames (RD, WD), of RAM/ROM
+// in decimal ones (RS, WS) (sdcaddress.h), bits inside those words, a bit
+// write being a read-modify-write of its words.
+//
+// While a session runs, the single-word addresses of its commands are read
+// with random reads (RU, 28 words a frame) at most once a refresh period,
+// on demand of a word or bit read, into a value table that the reads of
+// those words are answered from. Every entry of the table, written words
+// included, is served for one refresh period only; after that the word is
+// read from the controller again.
+//
+// A read is tried 1 + the station's retries times; a write once. Bytes,
+// double words and texts are refused with "Wrong Data Type"; other types
+// give nothing and no error. Only stations 0 to 127 are addressed.
+class DriverYamatakeSdc : public DriverBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 RefreshPeriodMs = 1000;
+    static constexpr int RandomReadWords = 28;
+    static constexpr int ReceiveBufferSize = 420;
+
+    DriverYamatakeSdc();
+
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    bool validation(const QString &text) override;
+    bool isSupportSessionCommand() override;
+    void setSessionCommand(QList<CommunicatorCommand> commands) override;
+    void clearSessionCommand() override;
+
+    // The keys the random reads cover, sorted.
+    QStringList randomReadKeys() const { return m_randomReadKeys; }
+
+private:
+    QByteArray readOnce(const CommunicatorCommand &command);
+    // `count` words from the word `address` names, from the value table
+    // while it holds them fresh.
+    QByteArray readWords(const QString &address, int count);
+    bool writeWords(const QString &address, const QByteArray &data);
+    QByteArray readBits(const CommunicatorCommand &command);
+    bool writeBits(const CommunicatorCommand &command, const QByteArray &bits);
+    // The number of words that hold a bit command's bits.
+    static int wordsOfBits(const CommunicatorCommand &command);
+
+    // The run of `count` words from `address`, in as many frames as the
+    // receive buffer needs; empty with the error set on a failure.
+    QByteArray readRun(const SdcAddress &address, int count);
+    QByteArray readFrame(const SdcAddress &address, int offset, int count);
+
+    void refreshIfDue();
+    bool refreshValueTable();
+
+    // Sends `command` to the channel's station and receives a reply that
+    // is whole, of that station, with the right checksum and the normal end
+    // code; false, with the error set, otherwise.
+    bool exchange(const QByteArray &command);
+    // The reply's data words, `count` of them; false, with the error set,
+    // when it holds others.
+    bool takeWords(bool hexadecimal, int count, QByteArray &words);
+    void failIncomplete();
+
+    AbstractDeviceInterface *m_channel = nullptr;
+    CplLine m_line{ReceiveBufferSize};
+    QStringList m_randomReadKeys;
+    SdcValueTable m_values{RefreshPeriodMs};
+    bool m_refreshed = false;
+    qint64 m_lastRefreshMs = 0;
+};
+
+#endif // DRIVERYAMATAKESDC_H

@@ -1,0 +1,4 @@
+#include "driveryamatakesdc.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverYamatakeSdc)

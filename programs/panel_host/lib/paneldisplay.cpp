@@ -50,6 +50,8 @@ PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router,
         m_window->setWindowTitle(QStringLiteral("HMI panel"));
     else
         m_window->setObjectName(QStringLiteral("PanelLayer"));
+    // The pages in a container are named as the simulator's shell knows them.
+    m_screens.setPagesNamedByNumber(!m_ownWindow);
     // Every text on screen shows the new language at once.
     connect(AbstractI18NEngine::getInstance(), &AbstractI18NEngine::localeChanged, this, &PanelDisplay::repaintAll);
     connect(&m_screens, &ScreenController::screenOpened, this, &PanelDisplay::attach);

@@ -173,7 +173,7 @@ void ScreenController::showEmptyScreen(int id)
     }
     close(m_mainScreen);
     auto *widget = new QWidget(m_window);
-    widget->setObjectName(pageName(id));
+    widget->setObjectName(m_pagesByNumber ? pageName(id) : m_names.value(id));
     widget->setGeometry(QRect(QPoint(0, 0), m_panelSize));
     widget->setAutoFillBackground(true);
     m_mainScreen.id = id;
@@ -257,8 +257,9 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         report(loader.errorText());
-    // Named by its number once its controls found it by its name.
-    widget->setObjectName(pageName(id));
+    // Renamed once its controls found it by its screen's name.
+    if (m_pagesByNumber)
+        widget->setObjectName(pageName(id));
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != widget && !object->parent())
             screen.parentless.append(object);

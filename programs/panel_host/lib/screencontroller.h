@@ -67,8 +67,11 @@ public:
     // first screen or for a screen without a themed root.
     QString defaultColorTheme() const;
 
-    // The object name of a screen's page widget.
+    // The object name of a screen's page widget in the simulator's screen
+    // container, "QDesignerWidget<id>"; elsewhere a page is named as its
+    // screen.
     static QString pageName(int id);
+    void setPagesNamedByNumber(bool byNumber) { m_pagesByNumber = byNumber; }
 
     Q_INVOKABLE void getPanelSize(int &width, int &height) const;
     // The frame around the panel: none on a PC.
@@ -133,6 +136,7 @@ private:
     QList<Screen> m_subScreens;
     QPointer<QWidget> m_frontOverlay;
     ScreenChangeCover *m_changeCover = nullptr;
+    bool m_pagesByNumber = false;
 };
 
 #endif // SCREENCONTROLLER_H

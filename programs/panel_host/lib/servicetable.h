@@ -25,7 +25,8 @@ public:
         std::function<bool()> used;
         // False, with the reason in `error`, when the service cannot start.
         std::function<bool(QString *error)> start;
-        // Null: nothing to stop.
+        // Null: nothing to stop. Also run after a failed start, to undo
+        // what part of the service was set up.
         std::function<void()> stop;
         Need need = Need::Required;
     };

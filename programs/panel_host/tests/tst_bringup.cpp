@@ -246,19 +246,26 @@ TEST(BringUp, TheFlowControlShowsTheProjectInItsContainer)
     EXPECT_FALSE(screens->property("currentScreenIsSubWindow").toBool());
     EXPECT_TRUE(screens->property("defaultColorTheme").isValid());
 
-    // The press's write is queued and the read answered within the emit.
+    // A read is answered within the emit, and so is a press's write queued.
     HostActionReceiver *receiver = flow->kactionReceiver();
     ASSERT_NE(receiver, nullptr);
-    QByteArray bytes;
-    TagSystem::instance()->var2ByteArray(Float, QVariant(4.25f), bytes);
-    QByteArray read;
     PressEmitter probe;
     QObject::connect(&probe, &PressEmitter::pressed, receiver, &HostActionReceiver::kActionSlot,
                      Qt::DirectConnection);
+    QByteArray read;
+    const auto readThroughReceiver = [&] {
+        read.clear();
+        emit probe.pressed(KActionIOAccessParameterHelper::packReadDataKActionMap(Float, &read));
+        return read;
+    };
+    QByteArray held;
+    TagSystem::instance()->var2ByteArray(Float, QVariant(12.5f), held);
+    ASSERT_TRUE(waitUntil([&] { return readThroughReceiver() == held; })) << read.toHex().constData();
+    QByteArray bytes;
+    TagSystem::instance()->var2ByteArray(Float, QVariant(4.25f), bytes);
     emit probe.pressed(KActionIOAccessParameterHelper::packWriteDataKActionMap(Float, bytes));
     ASSERT_TRUE(waitUntil([&] { return slave.readRegisters(9, 2) == QVector<quint16>({0, 0x4088}); }));
-    emit probe.pressed(KActionIOAccessParameterHelper::packReadDataKActionMap(Float, &read));
-    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(readThroughReceiver(), bytes);
     EXPECT_NE(flow->getCommunicatorInterface(TagSystem::instance()->getCommunicatorID(Float)), nullptr);
 
     // A screen change, told before it happens, and a popup over it.

@@ -1,4 +1,3 @@
-#include "communicatorinterface.h"
 #include "hostactionreceiver.h"
 #include "hostoptions.h"
 #include "hostrun.h"
@@ -23,7 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+
 
 namespace {
 

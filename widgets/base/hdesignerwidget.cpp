@@ -25,6 +25,7 @@ KColorMapping *HDesignerWidget::defaultColorTheme()
 
 void HDesignerWidget::setDefaultColorTheme(const QString &name)
 {
+    m_themeName = name;
     m_theme = KColorManagement::getGlobalManagement()->getColorThemes(name);
 }
 

@@ -26,6 +26,8 @@ public:
     KColorMapping *defaultColorTheme() override;
     // The theme of that name; an unknown name falls back to the default theme.
     void setDefaultColorTheme(const QString &name);
+    // The name it was given, as the screen's record names it.
+    QString defaultColorThemeName() const { return m_themeName; }
 
     void setFillBrush(const KBrush &brush) override;
     void setLinePen(const KPen &pen) override;
@@ -60,6 +62,7 @@ private:
     void setBlinkTime(int ms, int &time, bool &phase, QTimer &timer);
 
     KColorMapping *m_theme = nullptr;
+    QString m_themeName;
     QTimer m_fontTimer;
     QTimer m_fillTimer;
     QTimer m_lineTimer;

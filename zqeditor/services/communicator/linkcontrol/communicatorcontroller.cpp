@@ -110,8 +110,15 @@ CommunicatorController::~CommunicatorController()
         delete m_observer;
         m_observer = nullptr;
     }
+    // The links this controller made go before the drivers they call.
+    for (CommunicatorInterface *link : qAsConst(m_communicators)) {
+        auto *object = dynamic_cast<QObject *>(link);
+        if (object && object->parent() == this)
+            delete object;
+    }
     m_communicators.clear();
     m_internalMemory = nullptr;
+    qDeleteAll(m_drivers);
     m_drivers.clear();
 }
 

@@ -124,7 +124,8 @@ BlockCommandMapController::KeyedHotZones BlockCommandMapController::keyedHotZone
     for (const BlockCommandMemoryMap &map : m_maps) {
         if (!map.hadHotZone(laneKey))
             continue;
-        const QList<BlockHotZone> &zones = map.lanes().value(laneKey).hotZones();
+        // A copy: the lane is a temporary, and its zones go with it.
+        const QList<BlockHotZone> zones = map.lanes().value(laneKey).hotZones();
         keyed.reserve(zones.size());
         for (const BlockHotZone &zone : zones)
             keyed.append({zone, zone.stringKey()});

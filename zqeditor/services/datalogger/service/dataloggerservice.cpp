@@ -7,12 +7,10 @@
 #include "kdatastream.h"
 #include "kmessagecenter.h"
 #include "tagsystem.h"
+#include "workerjob.h"
 
 #include <QDebug>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <exception>
 
 namespace {
 
@@ -25,21 +23,11 @@ constexpr qint64 BackupDebounceMs = 999;
 // reported failed, instead of reaching the thread that waits for it,
 // which Qt would end.
 template<typename Job>
-QFuture<bool> runOnPool(DataLoggerGroup *group, const QString &what, Job job)
+QFuture<bool> runOnPool(DataLoggerGroup *group, const QString &what, const char *jobName, Job job)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [group, what, job] {
-        QString reason;
-        try {
-            return job();
-        } catch (const std::exception &e) {
-            reason = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            reason = QStringLiteral("an unknown exception");
-        }
+    return WorkerJob::run(QThreadPool::globalInstance(), jobName, job, [group, what](const QString &reason) {
         const QString text = QStringLiteral("%1 %2 failed: %3").arg(group->logName(), what, reason);
-        qWarning().noquote() << "DataLoggerService:" << text;
         emit group->showMessage(DataLoggerGroup::tr("Datalog"), text, true);
-        return false;
     });
 }
 
@@ -376,7 +364,7 @@ void DataLoggerService::FRAM2File(int group, int count)
 void DataLoggerService::startMove(int g, int count)
 {
     DataLoggerGroup *group = m_groups.at(g);
-    m_moves[g] = runOnPool(group, QStringLiteral("move"), [this, g, group, count] {
+    m_moves[g] = runOnPool(group, QStringLiteral("move"), "data-log move", [this, g, group, count] {
         if (!group->FRAM2File(count))
             return false;
         QMutexLocker locker(&m_headLock);
@@ -443,7 +431,7 @@ void DataLoggerService::startBackup(int g, bool manual)
         framCount = numLogRecordsInFRAM(g);
     }
     DataLoggerGroup *group = m_groups.at(g);
-    m_backups.append(runOnPool(group, QStringLiteral("backup"),
+    m_backups.append(runOnPool(group, QStringLiteral("backup"), "data-log backup",
                                [group, framCount, manual] { return group->runBackup(framCount, manual); }));
 }
 

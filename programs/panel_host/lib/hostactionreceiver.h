@@ -26,6 +26,8 @@ public slots:
     void isSecurityPass(bool &pass) override;
     void isSecurityDirectPass(bool &pass) override;
     void executeAction(KACTION_PACKDATA action) override;
+    // The same for an emitter tied by this name (the simulator's shell).
+    void kActionSlot(KACTION_PACKDATA action) { executeAction(action); }
 
 private:
     KActionRouter &m_router;

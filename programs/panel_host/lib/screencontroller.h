@@ -32,6 +32,7 @@ class ScreenController : public KScreenControllerInterface
 {
     Q_OBJECT
     Q_PROPERTY(bool currentScreenIsSubWindow READ currentScreenIsSubWindow)
+    Q_PROPERTY(QString defaultColorTheme READ defaultColorTheme)
 
 public:
     struct Screen
@@ -62,6 +63,19 @@ public:
     // The sub-screen in front, else the main screen; 0 before the first.
     int currentScreenID() const override;
     bool currentScreenIsSubWindow() const { return !m_subScreens.isEmpty(); }
+    // The colour theme the main screen's record names; empty before the
+    // first screen or for a screen without a themed root.
+    QString defaultColorTheme() const;
+
+    // The object name of a screen's page widget in the simulator's screen
+    // container, "QDesignerWidget<id>"; elsewhere a page is named as its
+    // screen.
+    static QString pageName(int id);
+    void setPagesNamedByNumber(bool byNumber) { m_pagesByNumber = byNumber; }
+
+    Q_INVOKABLE void getPanelSize(int &width, int &height) const;
+    // The frame around the panel: none on a PC.
+    Q_INVOKABLE void getBorderWidth(int &top, int &bottom, int &left, int &right) const;
 
     // The number of the screen now shown, below 1 when there is no such screen.
     Q_INVOKABLE int changeScreen(QString name);
@@ -70,6 +84,9 @@ public:
     // Closes the sub-screen that holds `inside`.
     Q_INVOKABLE bool closeSubScreen(QObject *inside);
     Q_INVOKABLE QString screenName(int id) const { return m_names.value(id); }
+    // An empty main screen in place of one that cannot be shown: the
+    // operator has read why, and the other screens stay reachable.
+    void showEmptyScreen(int id);
     QWidget *addZQDiaolg(QWidget *popup, QPoint position, bool modal) override;
     // A window over all screens (the alarm management screen): while it
     // shows, popups (a login asked for by its operations) go onto it.
@@ -81,6 +98,8 @@ public:
     QWidget *getTargetWidget(QString objectName) override;
 
 signals:
+    // A change to another screen begins (the on-screen keyboards close).
+    void changeScreenSignal(int screenId);
     // After a screen's controls are built and before it shows.
     void screenOpened(const ScreenController::Screen &screen);
     // Before a screen's widgets go.
@@ -117,6 +136,7 @@ private:
     QList<Screen> m_subScreens;
     QPointer<QWidget> m_frontOverlay;
     ScreenChangeCover *m_changeCover = nullptr;
+    bool m_pagesByNumber = false;
 };
 
 #endif // SCREENCONTROLLER_H

@@ -2,7 +2,7 @@
 #define HOSTPCWINDOW_H
 
 #include "debuginformationdialog.h"
-#include "hostcommandline.h"
+#include "hostoptions.h"
 
 #include <QObject>
 #include <QPointer>

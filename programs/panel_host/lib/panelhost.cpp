@@ -130,98 +130,15 @@ PanelHost::~PanelHost()
 
 bool PanelHost::start()
 {
-    quietRuntimeMessages();
-    guardTheMachine();
-    m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
-    const quint64 projectAddress = quint64(quintptr(&m_projectObject));
-    const QString projectKey = QString::number(projectAddress);
-    QCoreApplication *app = QCoreApplication::instance();
-    app->setProperty("currentProject", QVariant::fromValue(projectAddress));
-    app->setProperty("wxr_env", true);
-    // Present only while simulating: the reserve data step keeps the
-    // incoming data of a simulated project whatever the value.
-    if (m_options.simulate)
-        app->setProperty("offline_simulation", true);
-    KHost::setMessageCenter(&m_messageCenter);
-
+    if (m_shutDown)
+        return false;
+    addServices();
     QString error;
-    SystemVariableSettings settings;
-    if (!m_project.open(projectKey, &error) || !m_project.readSystemSettings(settings, &error)
-        || !m_linkTables.load(&error))
-        return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
-                                .arg(QDir::toNativeSeparators(m_options.projectDir), error));
-    // The language last chosen on the panel, when the project keeps one.
-    QSqlDatabase projectDb = QSqlDatabase::database(projectKey);
-    ProjectLanguage::load(projectDb);
-    if (!m_project.hasSystemSettings())
-        message(QStringLiteral("the project has no system settings (%1 is missing): the links run without their "
-                               "IP data (link_ip_data)")
-                    .arg(QDir::toNativeSeparators(CompiledProject::systemSettingsPath())));
-
-    // The data a new project brings (recipes, the "$" memory) is kept or
-    // taken before anything reads it.
-    ReserveDataService *reserve = ReserveDataService::instance();
-    reserve->initInRuntime(projectDb);
-    if (!reserve->processRuntime())
-        return fail(Failed, QStringLiteral("the project change was stopped: the kept recipes do not fit the new "
-                                           "project"));
-
-    ServiceFactory *registry = ServiceFactory::instance();
-    m_tags = TagSystem::instance(projectKey);
-    // The recipe tags are known to the tag database once recipes started.
-    startRecipes();
-    if (!resolveTags(*m_tags))
+    if (!m_services.start(&error)) {
+        // A required service that failed said why as it failed.
+        if (!error.isEmpty())
+            fail(Failed, error);
         return false;
-    registry->systemvariable()->setSettings(settings);
-    if (m_options.pc)
-        startPcPlatform();
-    startPlatform();
-    startDebugLog();
-    startSecurity();
-
-    // The sub-link information comes up as a window only where there is a screen.
-    if (m_options.gui)
-        SublinkInformationWindow::install();
-    m_controller = registry->communicatorController();
-    m_controller->setSystemVariable(registry->systemvariable());
-    // Link control hands the barcode links to the serial input service.
-    m_serialInput = std::make_unique<SerialServiceSink>();
-    m_controller->initCommunicationDriver();
-    connectActionProcessors();
-    // The device information table lists the stations of these links.
-    registry->deviceInformationModel()->setCommunicatorsMap(m_controller->getCommunicatorMap());
-    startSystemTags(projectKey);
-    m_jobs = registry->systemJobService();
-    m_jobs->initData(registry->systemvariable()->settings());
-    if (!startRestApi() || !startAlarms() || !startDataLogger() || !startSchedules() || !startFtp()
-        || !startTriggers() || !startAnimations())
-        return false;
-    if (m_options.pc)
-        startPcServices();
-    // Before the observers: a watched value that is there at once lets the
-    // actions run, and they may start macros.
-    startMacroRunners();
-    reportLinks();
-    attachObservers();
-    m_controller->startGlobalSession();
-    m_controller->startSession();
-    if (m_options.modbusServer.enabled)
-        startModbusServer();
-    if (m_options.pc)
-        startModbusRtuSlave();
-    if (m_options.gui && !startDisplay())
-        return false;
-    if (m_options.gui && m_options.pc) {
-        connect(&m_pcWindow, &HostPcWindow::message, this, &PanelHost::message);
-        m_pcWindow.start(m_options, m_display->window(), m_display->screenController()->panelSize(), m_controller);
-    }
-    if (m_options.pc)
-        startPcMacros();
-    if (m_options.gui) {
-        startKeysAndLoad();
-        startTypedReader();
-        tieSystemTagsToDisplay();
-        tieTriggersToScreens();
     }
     scheduleWrites();
     // The project runs once the data logger's groups take records (none
@@ -231,6 +148,129 @@ bool PanelHost::start()
         m_dataLoggerTrigger ? DataLoggerTrigger::LeastRecordSpacingMs - m_dataLoggerSetUp.elapsed() : 0;
     QTimer::singleShot(int(qMax<qint64>(0, unsettled)), Qt::PreciseTimer, this, &PanelHost::run);
     return true;
+}
+
+// The order of start-up; shut-down is the reverse. The entries of the
+// panel host alone (the watched tags, the requested works) stand where
+// they need the services before them.
+void PanelHost::addServices()
+{
+    using Need = ServiceTable::Need;
+    const bool pc = m_options.pc;
+    const bool gui = m_options.gui;
+    const auto always = [](bool (PanelHost::*start)(), PanelHost *host) {
+        return [host, start](QString *) { return (host->*start)(); };
+    };
+    const auto done = [](std::function<void()> start) {
+        return [start](QString *) {
+            start();
+            return true;
+        };
+    };
+    const auto when = [](bool condition) { return [condition] { return condition; }; };
+    ServiceTable &table = m_services;
+    table.setOffReport([this](const QString &name, const QString &error) { reportOff(name, error); });
+
+    table.add(QStringLiteral("properties and message center"), done([this] { setUpProperties(); }),
+              [this] { takeDownProperties(); });
+    table.add(QStringLiteral("connections"), always(&PanelHost::openProject, this), [this] { m_project.close(); });
+    table.add(QStringLiteral("registry"), done([] { ServiceFactory::instance(); }), [this] { dropRegistry(); });
+    table.add(QStringLiteral("reserve data"), always(&PanelHost::takeReserveData, this));
+    table.add(QStringLiteral("tags"), done([this] { m_tags = TagSystem::instance(projectKey()); }),
+              [this] { m_tags = nullptr; });
+    // The recipe tags are known to the tag database once recipes started.
+    table.add(QStringLiteral("recipes"), done([this] { startRecipes(); }), [this] { stopRecipes(); });
+    table.add(QStringLiteral("watched tags"), [this](QString *) { return resolveTags(*m_tags); });
+    table.add(QStringLiteral("system variables"), done([this] {
+                  ServiceFactory::instance()->systemvariable()->setSettings(m_systemSettings);
+              }));
+    table.add(QStringLiteral("PC transports"), done([this] { startPcPlatform(); }), {}, Need::Required, when(pc));
+    table.add(QStringLiteral("platform devices"), done([this] { startPlatform(); }));
+    table.add(QStringLiteral("debug log"), done([this] { startDebugLog(); }));
+    table.add(QStringLiteral("security"), done([this] { startSecurity(); }));
+    table.add(QStringLiteral("links"), always(&PanelHost::startLinks, this), [this] { stopLinks(); });
+    table.add(QStringLiteral("action processors"), done([this] {
+                  connectActionProcessors();
+                  // The device information table lists the stations of these links.
+                  ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap(
+                      m_controller->getCommunicatorMap());
+              }),
+              [] {
+        // The model outlives the links it lists.
+        ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
+    });
+    table.add(QStringLiteral("system tags"), done([this] { startSystemTags(projectKey()); }), [] {
+        // Its items observe the links and hold the watchers of system tags.
+        ForceUpdateRtc::drop();
+        SystemTagManager::drop();
+    });
+    table.add(QStringLiteral("jobs"), done([this] {
+                  m_jobs = ServiceFactory::instance()->systemJobService();
+                  m_jobs->initData(ServiceFactory::instance()->systemvariable()->settings());
+              }),
+              [this] { m_jobs = nullptr; });
+    table.add(QStringLiteral("REST and MQTT"), [this](QString *error) { return startRestApi(error); },
+              [this] { m_restApi.stop(); }, Need::Optional);
+    table.add(QStringLiteral("requested works"), always(&PanelHost::requestWorks, this));
+    table.add(QStringLiteral("alarms"), [this](QString *error) { return startAlarms(error); }, {}, Need::Optional);
+    table.add(QStringLiteral("data logger"), [this](QString *error) { return startDataLogger(error); },
+              [this] { stopDataLogger(); }, Need::Optional, &DataLoggerProjectFile::exists);
+    table.add(QStringLiteral("schedules"), [this](QString *error) { return startSchedules(error); },
+              [this] { m_scheduleClock.stop(); }, Need::Optional, &ScheduleProjectFile::exists);
+    table.add(QStringLiteral("FTP"), [this](QString *error) { return startFtp(error); }, {}, Need::Optional,
+              [] { return QFile::exists(FtpSetting::projectFilePath()); });
+    table.add(QStringLiteral("triggers"), [this](QString *error) { return startTriggers(error); }, {},
+              Need::Optional, &TriggerProjectFile::exists);
+    table.add(QStringLiteral("animations"), [this](QString *error) { return startAnimations(error); }, {},
+              Need::Optional, &AnimationProjectFile::exists);
+    table.add(QStringLiteral("PC REST service and compile status"), done([this] { startPcServices(); }),
+              [this] { m_pcServices.stopRestAutomation(); }, Need::Required, when(pc));
+    // Before the observers: a watched value that is there at once lets the
+    // actions run, and they may start macros.
+    table.add(QStringLiteral("macro runners"), done([this] { startMacroRunners(); }), {}, Need::Required,
+              [] { return QFile::exists(CompiledMacroFiles::mappingFilePath()); });
+    table.add(QStringLiteral("observers"), done([this] {
+                  reportLinks();
+                  attachObservers();
+              }));
+    table.add(QStringLiteral("global polling"), done([this] {
+                  m_controller->startGlobalSession();
+                  m_controller->startSession();
+              }));
+    table.add(QStringLiteral("Modbus TCP server"), done([this] { startModbusServer(); }),
+              [this] { stopModbusServer(); }, Need::Required, when(m_options.modbusServer.enabled));
+    table.add(QStringLiteral("Modbus RTU slave"), done([this] { startModbusRtuSlave(); }),
+              [this] { stopModbusRtuSlave(); }, Need::Required, when(pc));
+    // Given back with the screens, once no link delivers to them.
+    table.add(QStringLiteral("PC factory rows"), done([] { PcTrendKinds::registerPcRows(); }), {}, Need::Required,
+              when(pc && gui));
+    table.add(QStringLiteral("display"), always(&PanelHost::startDisplay, this), [this] {
+        if (m_display)
+            m_display->shutDown();
+    }, Need::Required, when(gui));
+    table.add(QStringLiteral("screen cache"), done([this] {
+                  ScreenController *screens = m_display->screenController();
+                  screens->setChangeCover(new PcScreenChange(m_display->window(), screens->panelSize()));
+              }),
+              {}, Need::Required, when(pc && gui));
+    table.add(QStringLiteral("status bar"), done([this] {
+                  connect(&m_pcWindow, &HostPcWindow::message, this, &PanelHost::message);
+                  m_pcWindow.start(m_options, m_display->window(), m_display->screenController()->panelSize(),
+                                   m_controller);
+              }),
+              [this] { m_pcWindow.shutDown(); }, Need::Required, when(pc && gui));
+    // The close macros run while the links and the screens are there.
+    table.add(QStringLiteral("PC macro services"), done([this] { startPcMacros(); }), [this] { m_pcMacros.stop(); },
+              Need::Required, when(pc));
+    table.add(QStringLiteral("hardware keys and load"), done([this] { startKeysAndLoad(); }),
+              [] { HardwareKeyHost::setInstance(nullptr); }, Need::Required, when(gui));
+    table.add(QStringLiteral("typed reader"), done([this] { startTypedReader(); }), [this] { m_typedCodes.reset(); },
+              Need::Required, when(gui));
+    table.add(QStringLiteral("screen followers"), done([this] {
+                  tieSystemTagsToDisplay();
+                  tieTriggersToScreens();
+              }),
+              {}, Need::Required, when(gui));
 }
 
 void PanelHost::run()
@@ -249,43 +289,108 @@ void PanelHost::shutDown()
         return;
     m_shutDown = true;
     KHost::setExit(true);
-    // The run ends with the records its last second made due.
-    if (m_dataLoggerTrigger)
-        m_dataLoggerTrigger->finishTiming();
-    m_dataLoggerTrigger = nullptr;
-    HardwareKeyHost::setInstance(nullptr);
     if (m_display)
         message(QStringLiteral("load: cpu %1 %, free RAM %2 MiB")
                     .arg(PerformMeasureLx::getInstance()->getCpu())
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
     m_out.flush();
-    m_scheduleClock.stop();
     reportUnsentWrites();
-    // The close macros run while the links and the screens are there.
-    m_pcMacros.stop();
-    m_pcWindow.shutDown();
-    if (m_display)
-        m_display->shutDown();
-    stopRecipes();
-    m_restApi.stop();
-    m_pcServices.stopRestAutomation();
-    // Before the links they borrow sockets of.
-    stopModbusServer();
-    stopModbusRtuSlave();
-    // Its items observe the links and hold the watchers of system tags.
-    ForceUpdateRtc::drop();
-    SystemTagManager::drop();
-    m_controller = nullptr;
-    m_jobs = nullptr;
-    m_tags = nullptr;
-    // The model outlives the links it lists.
-    ServiceFactory::instance()->deviceInformationModel()->setCommunicatorsMap({});
-    m_typedCodes.reset();
-    // The readers' poll reads through drivers that link control owns.
+    m_services.stop();
+    KHost::setExit(false);
+}
+
+QString PanelHost::projectKey() const
+{
+    return QString::number(quint64(quintptr(&m_projectObject)));
+}
+
+void PanelHost::setUpProperties()
+{
+    quietRuntimeMessages();
+    guardTheMachine();
+    m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
+    QCoreApplication *app = QCoreApplication::instance();
+    app->setProperty("currentProject", QVariant::fromValue(quint64(quintptr(&m_projectObject))));
+    app->setProperty("wxr_env", true);
+    // Present only while simulating: the reserve data step keeps the
+    // incoming data of a simulated project whatever the value.
+    if (m_options.simulate)
+        app->setProperty("offline_simulation", true);
+    KHost::setMessageCenter(&m_messageCenter);
+}
+
+void PanelHost::takeDownProperties()
+{
+    m_messageBoxes.reset();
+    for (const char *property : HostProperties)
+        QCoreApplication::instance()->setProperty(property, QVariant());
+    KHost::setMessageCenter(nullptr);
+    if (m_guardsTheMachine) {
+        MachineChanges::setListener({});
+        MachineChanges::setAllowed(m_machineChangesBefore);
+        m_guardsTheMachine = false;
+    }
+}
+
+bool PanelHost::openProject()
+{
+    QString error;
+    const QString key = projectKey();
+    if (!m_project.open(key, &error) || !m_project.readSystemSettings(m_systemSettings, &error)
+        || !m_linkTables.load(&error))
+        return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
+                                .arg(QDir::toNativeSeparators(m_options.projectDir), error));
+    // The language last chosen on the panel, when the project keeps one.
+    QSqlDatabase projectDb = QSqlDatabase::database(key);
+    ProjectLanguage::load(projectDb);
+    if (!m_project.hasSystemSettings())
+        message(QStringLiteral("the project has no system settings (%1 is missing): the links run without their "
+                               "IP data (link_ip_data)")
+                    .arg(QDir::toNativeSeparators(CompiledProject::systemSettingsPath())));
+    return true;
+}
+
+// The data a new project brings (recipes, the "$" memory) is kept or
+// taken before anything reads it.
+bool PanelHost::takeReserveData()
+{
+    ReserveDataService *reserve = ReserveDataService::instance();
+    QSqlDatabase projectDb = QSqlDatabase::database(projectKey());
+    reserve->initInRuntime(projectDb);
+    if (!reserve->processRuntime())
+        return fail(Failed, QStringLiteral("the project change was stopped: the kept recipes do not fit the new "
+                                           "project"));
+    return true;
+}
+
+bool PanelHost::startLinks()
+{
+    ServiceFactory *registry = ServiceFactory::instance();
+    // The sub-link information comes up as a window only where there is a screen.
+    if (m_options.gui)
+        SublinkInformationWindow::install();
+    m_controller = registry->communicatorController();
+    m_controller->setSystemVariable(registry->systemvariable());
+    // Link control hands the barcode links to the serial input service.
+    m_serialInput = std::make_unique<SerialServiceSink>();
+    m_controller->initCommunicationDriver();
+    return true;
+}
+
+void PanelHost::stopLinks()
+{
+    // The readers' poll reads through drivers that link control owns; link
+    // control itself goes with the registry.
     SerialService::dropInstance();
     m_serialInput.reset();
-    // Link control stops and closes every link, then the tag databases drop.
+    m_controller = nullptr;
+}
+
+// Link control stops and closes every link, then the tag databases drop;
+// what the links delivered to goes after them.
+void PanelHost::dropRegistry()
+{
     ServiceFactory::drop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Results the links sent before they stopped.
@@ -295,20 +400,27 @@ void PanelHost::shutDown()
     if (m_display && m_options.pc)
         PcTrendKinds::restorePanelRows();
     m_display.reset();
-    m_messageBoxes.reset();
     // No link delivers any more.
     qDeleteAll(m_watchers);
     m_watchers.clear();
     m_attachedWatchers.clear();
-    m_project.close();
-    for (const char *property : HostProperties)
-        QCoreApplication::instance()->setProperty(property, QVariant());
-    KHost::setMessageCenter(nullptr);
-    KHost::setExit(false);
-    if (m_guardsTheMachine) {
-        MachineChanges::setListener({});
-        MachineChanges::setAllowed(m_machineChangesBefore);
-    }
+}
+
+// A service that cannot start stays off; the operator reads why in the
+// message center, and the log keeps it.
+void PanelHost::reportOff(const QString &name, const QString &error)
+{
+    const QString text = QStringLiteral("%1 stays off: %2").arg(name, error);
+    qWarning().noquote() << text;
+    m_messageCenter.postMessage(messageOwner(QStringLiteral("off ") + name), QStringLiteral("service"), text);
+}
+
+const QObject *PanelHost::messageOwner(const QString &kind)
+{
+    std::unique_ptr<QObject> &owner = m_messageOwners[kind];
+    if (!owner)
+        owner = std::make_unique<QObject>();
+    return owner.get();
 }
 
 // Only a panel's own firmware restarts the machine or sets its clocks and
@@ -333,10 +445,8 @@ void PanelHost::guardTheMachine()
 void PanelHost::reportSimulated(const QString &change)
 {
     ++m_simulatedChanges;
-    std::unique_ptr<QObject> &owner = m_simulationOwners[change.section(QLatin1Char(' '), 0, 0)];
-    if (!owner)
-        owner = std::make_unique<QObject>();
-    m_messageCenter.postMessage(owner.get(), QStringLiteral("simulated"), change);
+    m_messageCenter.postMessage(messageOwner(change.section(QLatin1Char(' '), 0, 0)), QStringLiteral("simulated"),
+                                change);
 }
 
 bool PanelHost::resolveTags(const TagSystem &tags)
@@ -744,12 +854,11 @@ void PanelHost::prepareSession()
 
 // The alarm service holds the project's alarms with their counts and
 // acknowledgements from the last run, and records their events.
-bool PanelHost::startAlarms()
+bool PanelHost::startAlarms(QString *error)
 {
     AlarmService *alarms = ServiceFactory::instance()->alarmService();
-    QString error;
-    if (!AlarmDefinitionFile::load(*alarms, &error))
-        return fail(Failed, QStringLiteral("cannot load the alarms: %1").arg(error));
+    if (!AlarmDefinitionFile::load(*alarms, error))
+        return false;
     alarms->applyProjectSettings(*ServiceFactory::instance()->systemvariable());
     alarms->initRuntime();
     alarms->setSupportedKActionList();
@@ -804,21 +913,18 @@ void PanelHost::connectActionProcessors()
 // The data logger of a project that has one: its groups, their FRAM areas
 // and counters, and the areas a power loss left full; then the trigger,
 // which makes them record, and the table models, which show their logs.
-bool PanelHost::startDataLogger()
+bool PanelHost::startDataLogger(QString *error)
 {
-    if (!DataLoggerProjectFile::exists())
-        return true;
     ServiceFactory *registry = ServiceFactory::instance();
     DataLoggerService *logger = registry->dataloggerRuntimeService();
-    QString error;
-    if (!DataLoggerProjectFile::read(*logger, &error))
-        return fail(Failed, QStringLiteral("cannot read the data loggers: %1").arg(error));
+    DataLoggerTrigger *trigger = registry->dataloggerTrigger();
+    // Both files whole before the groups take their FRAM areas and records.
+    if (!DataLoggerProjectFile::read(*logger, error)
+        || (DataLoggerTriggerFile::exists() && !DataLoggerTriggerFile::read(*trigger, error)))
+        return false;
     logger->initRuntimeData(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(logger);
     registry->dataloggerTableModelFactory();
-    DataLoggerTrigger *trigger = registry->dataloggerTrigger();
-    if (DataLoggerTriggerFile::exists() && !DataLoggerTriggerFile::read(*trigger, &error))
-        return fail(Failed, QStringLiteral("cannot read the data-logger triggers: %1").arg(error));
     trigger->prepareRuntime(logger, m_controller->getCommunicatorMap());
     m_dataLoggerTrigger = trigger;
     m_dataLoggerSetUp.start();
@@ -838,14 +944,11 @@ bool PanelHost::startDataLogger()
 
 // The schedules of a project that has them: their tag observers, their
 // actions through the router, and the clock update once a second.
-bool PanelHost::startSchedules()
+bool PanelHost::startSchedules(QString *error)
 {
-    if (!ScheduleProjectFile::exists())
-        return true;
     QList<ScheduleItem> items;
-    QString error;
-    if (!ScheduleProjectFile::read(items, &error))
-        return fail(Failed, QStringLiteral("cannot read the schedules: %1").arg(error));
+    if (!ScheduleProjectFile::read(items, error))
+        return false;
     ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
     schedules->setScheduleItems(items);
     schedules->setItemsCommunicatorCommand();
@@ -862,13 +965,13 @@ bool PanelHost::startSchedules()
 // The settings applied (the accounts, the folder tree, the daily upload and
 // the server) and the actions routed. Transfers and messages go on in the
 // background; the message center shows what becomes of them.
-bool PanelHost::startFtp()
+bool PanelHost::startFtp(QString *error)
 {
     QFile file(FtpSetting::projectFilePath());
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(Failed, QStringLiteral("cannot read the FTP settings: %1").arg(file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return false;
+    }
     FtpService *ftp = ServiceFactory::instance()->ftpService();
     ftp->loadProjectSetting(file.readAll());
     ftp->applySetting();
@@ -884,15 +987,12 @@ bool PanelHost::startFtp()
 
 // The condition triggers of a project that has them, with the screens they
 // listen on; their actions go through the router.
-bool PanelHost::startTriggers()
+bool PanelHost::startTriggers(QString *error)
 {
-    if (!TriggerProjectFile::exists())
-        return true;
     ServiceFactory *registry = ServiceFactory::instance();
     TriggerService *triggers = registry->triggerService();
-    QString error;
-    if (!TriggerProjectFile::read(*triggers, *registry->triggerScopeTable(), &error))
-        return fail(Failed, QStringLiteral("cannot read the triggers: %1").arg(error));
+    if (!TriggerProjectFile::read(*triggers, *registry->triggerScopeTable(), error))
+        return false;
     triggers->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
     QStringList names;
     for (int index = 0; index < triggers->rowCount(); ++index)
@@ -903,14 +1003,11 @@ bool PanelHost::startTriggers()
 
 // The animation items of a project that has them, bound to their tags; the
 // display attaches each screen's items as it shows the screen.
-bool PanelHost::startAnimations()
+bool PanelHost::startAnimations(QString *error)
 {
-    if (!AnimationProjectFile::exists())
-        return true;
     AnimationService *animations = ServiceFactory::instance()->animationService();
-    QString error;
-    if (!AnimationProjectFile::read(*animations, &error))
-        return fail(Failed, QStringLiteral("cannot read the animations: %1").arg(error));
+    if (!AnimationProjectFile::read(*animations, error))
+        return false;
     animations->setItemsCommunicatorCommand();
     QStringList names;
     const AnimationService::ItemMap items = animations->animationItemsMap();
@@ -920,6 +1017,14 @@ bool PanelHost::startAnimations()
     }
     message(QStringLiteral("animations: %1").arg(names.join(QStringLiteral(", "))));
     return true;
+}
+
+// The run ends with the records its last second made due.
+void PanelHost::stopDataLogger()
+{
+    if (m_dataLoggerTrigger)
+        m_dataLoggerTrigger->finishTiming();
+    m_dataLoggerTrigger = nullptr;
 }
 
 // Every screen shown wakes the triggers bound to it.
@@ -963,17 +1068,19 @@ void PanelHost::tieSystemTagsToDisplay()
     });
 }
 
-bool PanelHost::startRestApi()
+bool PanelHost::startRestApi(QString *error)
 {
-    connect(&m_restApi, &HostRestApi::message, this, &PanelHost::message);
+    connect(&m_restApi, &HostRestApi::message, this, &PanelHost::message, Qt::UniqueConnection);
     QHash<int, CommunicatorInterface *> links;
     const QMap<int, CommunicatorInterface *> running = m_controller->getCommunicatorMap();
     for (auto it = running.constBegin(); it != running.constEnd(); ++it)
         links.insert(it.key(), it.value());
-    QString error;
-    if (!m_restApi.start(links, &error))
-        return fail(Failed, QStringLiteral("cannot start the REST and MQTT service: %1").arg(error));
-    error = m_restApi.setRequests(m_options.requests, m_options.requestEveryMs);
+    return m_restApi.start(links, error);
+}
+
+bool PanelHost::requestWorks()
+{
+    const QString error = m_restApi.setRequests(m_options.requests, m_options.requestEveryMs);
     if (!error.isEmpty())
         return fail(BadCommandLine, error);
     // The links read only what someone observes: the published tags are
@@ -1009,10 +1116,8 @@ void PanelHost::startMacroRunners()
 
 bool PanelHost::startDisplay()
 {
-    if (m_options.pc)
-        PcTrendKinds::registerPcRows();
     ControlKinds::registerAll();
-    m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter);
+    m_display = std::make_unique<PanelDisplay>(m_controller, m_actionRouter, m_options.container);
     connect(m_display.get(), &PanelDisplay::message, this, &PanelHost::message);
     connect(m_display.get(), &PanelDisplay::sessionEnded, this, &PanelHost::prepareSession);
     // The recipe selectors of each screen shown choose their group's recipe.
@@ -1022,23 +1127,24 @@ bool PanelHost::startDisplay()
         connect(recipes, &RecipeRuntimeProcessor::addGlobalsWidget, ServiceFactory::instance()->systemService(),
                 &SystemKActionProcessor::addGlobalWidgetSlot);
     }
+    // Before the start screen: the operator reads why it is damaged over it.
+    m_messageBoxes->showOn(m_display->window());
     QString error;
     if (!m_display->start(&error))
         return fail(Failed, QStringLiteral("cannot show the screens: %1").arg(error));
     if (m_recipeRuntime)
         m_recipeRuntime->setPanelSize(m_display->screenController()->panelSize());
-    // The PC runtime shows a screen it goes back to at once.
-    if (m_options.pc) {
-        ScreenController *screens = m_display->screenController();
-        screens->setChangeCover(new PcScreenChange(m_display->window(), screens->panelSize()));
-    }
     m_messageCenter.showIn(m_display->messageCenter());
-    m_messageBoxes->showOn(m_display->window());
     message(QStringLiteral("showing screen %1 (%2 x %3)")
                 .arg(m_display->screenController()->screenName(m_display->screenController()->currentScreenID()))
                 .arg(m_display->screenController()->panelWidth())
                 .arg(m_display->screenController()->panelHeight()));
     return true;
+}
+
+CommunicatorInterface *PanelHost::link(int linkId) const
+{
+    return m_controller ? m_controller->getCommunicatorInterface(linkId) : nullptr;
 }
 
 bool PanelHost::saveScreenshot(const QString &file)

@@ -38,7 +38,10 @@ class PanelDisplay : public QObject
     Q_OBJECT
 
 public:
-    PanelDisplay(CommunicatorController *links, KActionRouter &router, QObject *parent = nullptr);
+    // The panel is a window of its own, or lies in `container` (the
+    // simulator's screen container) when one is given.
+    PanelDisplay(CommunicatorController *links, KActionRouter &router, QWidget *container = nullptr,
+                 QObject *parent = nullptr);
     ~PanelDisplay() override;
 
     // False, with `error`, when the project has no screens to show.
@@ -48,9 +51,12 @@ public:
     void shutDown();
 
     ScreenController *screenController() { return &m_screens; }
-    QWidget *window() { return &m_window; }
+    // The panel: the window, or the layer in the container.
+    QWidget *window() { return m_window; }
     // Null before start().
     MessageCenter *messageCenter() const { return m_messageCenter; }
+    // What the screens' controls ask and send their actions to.
+    HostActionReceiver *actionReceiver() const { return m_receiver.get(); }
 
     Q_INVOKABLE void aboutbox();
     Q_INVOKABLE void exit();
@@ -90,7 +96,8 @@ private:
     void detachAnimations(const ScreenController::Screen &screen);
 
     CommunicatorController *m_links;
-    QWidget m_window;
+    QPointer<QWidget> m_window;
+    bool m_ownWindow;
     ScreenController m_screens;
     KActionRouter &m_router;
     std::unique_ptr<HostActionReceiver> m_receiver;

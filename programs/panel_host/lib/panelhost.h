@@ -4,7 +4,7 @@
 #include "communicatorcommand.h"
 #include "compiledlinktables.h"
 #include "compiledproject.h"
-#include "hostcommandline.h"
+#include "hostoptions.h"
 #include "hostmessagecenter.h"
 #include "hostpcmacros.h"
 #include "hostpcservices.h"
@@ -15,6 +15,8 @@
 #include "panelkeyhost.h"
 #include "recipedriveraccess.h"
 #include "scheduleclock.h"
+#include "servicetable.h"
+#include "systemvariable.h"
 #include "usbexportfolder.h"
 
 #include <QByteArray>
@@ -34,6 +36,7 @@ class TypedCodeCollector;
 class Communicator;
 class ModBusTCPMaster;
 class CommunicatorController;
+class CommunicatorInterface;
 class DataLoggerTrigger;
 class PanelDisplay;
 class PanelMessageBoxes;
@@ -43,38 +46,32 @@ class TagSystem;
 class TagWatcher;
 
 // Brings a compiled project up the way the panel host does, runs its links
-// and takes it down again:
+// and takes it down again, for the host program and for the simulator's
+// flow control alike. Start-up walks one table of services (see
+// addServices): the application properties and the message center, the
+// SQL connections, the registry, the reserve data, the tag database, the
+// recipes, the system variables, the panel's devices, the debug log, the
+// security service, the links with their compiled tables, the action
+// processors, the system tags, the system jobs, the REST and MQTT service,
+// the alarms, the data logger, the schedules, FTP, the triggers, the
+// animations, the macro runners, the observers and the links' global
+// polling; as the PC runtime (--pc) also its transports, REST automation
+// and compile status, Modbus TCP server (when asked for), Modbus RTU slave,
+// macro services and, with screens, its factory rows, screen cache and
+// status bar. With --gui the screens show (see PanelDisplay), in a window
+// of their own or in the container the options give, with the hardware
+// keys and the load figures. A service the project does not use is
+// skipped; one whose compiled file is damaged stays off with a message in
+// the message center and the log; a required one that fails ends the
+// start-up. Shut-down walks the table backwards; the registry's drop
+// stops and closes the links.
 //
-//  start-up:  whether the machine may be changed (only as a panel's
-//             firmware: restarts, power, clocks and network; anywhere else
-//             they are simulated and shown so in the message center); the
-//             application properties and the message center; the
-//             SQL connections; the registry; the tag database; the recipe service; the
-//             settings record to the system variables; the panel's devices
-//             (settings memory, storage watcher, backlight, buzzer,
-//             Ethernet address); the debug log service; the security
-//             service; the links (link
-//             control); the compiled link tables; the macro runners, when
-//             the project has macros; the system jobs; the
-//             observers (debug log, system jobs and watched tags, as the
-//             one open screen); the global
-//             session and the screen's session; the writes, each
-//             reported once its link has carried it out, then the
-//             actions, routed by processor name as a screen's presses are;
-//             the REST and MQTT service (its subscribers and the works
-//             requested), when the project turns it on; the alarms
-//             (their definitions, counts and history), observing their
-//             tags as the host's other observers do.
-//  with --gui: the window with the start screen (see PanelDisplay); the
-//             sub-link information comes up as a window; messages show in
-//             the message center window too and message boxes over the
-//             panel (headless they are only logged); the hardware keys
-//             (when $VT_HOMEKEY names their device) and the load figures;
-//             with --pc the status bar over the panel and, with --perform,
-//             the usage meter under the window (see HostPcWindow).
-//  shut-down: the REST and MQTT works end; the registry goes (link
-//             control stops and closes the links, then the tag databases
-//             drop), then the connections.
+// What the host program adds on top: whether the machine may be changed
+// (only as a panel's firmware: restarts, power, clocks and network;
+// anywhere else they are simulated and shown so in the message center), the
+// watched tags, the writes, each reported once its link has carried it out,
+// then the actions, routed by processor name as a screen's presses are, and
+// the requested REST and MQTT works.
 //
 // Value changes of watched tags are printed on `out` as "time name value";
 // everything else, the message center's messages included, goes to `err`. GUI thread only.
@@ -97,6 +94,11 @@ public:
     bool saveScreenshot(const QString &file);
     // With --gui: the window side; null otherwise.
     PanelDisplay *display() const { return m_display.get(); }
+    // The running link of that id; null when there is none.
+    CommunicatorInterface *link(int linkId) const;
+    // What the service table did: "start NAME", "skip NAME", "off NAME",
+    // "fail NAME", "stop NAME", in order.
+    QStringList serviceRecords() const { return m_services.records(); }
 
 signals:
     // The project runs, shortly after a successful start: a run's time
@@ -113,6 +115,20 @@ private:
         QByteArray bytes;
     };
 
+    // The table of services in start-up order.
+    void addServices();
+    QString projectKey() const;
+    void setUpProperties();
+    void takeDownProperties();
+    bool openProject();
+    bool takeReserveData();
+    bool startLinks();
+    void stopLinks();
+    void dropRegistry();
+    void reportOff(const QString &name, const QString &error);
+    // One owner in the message center per kind of message: each shows the
+    // latest of its kind.
+    const QObject *messageOwner(const QString &kind);
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
     void startPcServices();
@@ -153,19 +169,22 @@ private:
     void startSystemTags(const QString &projectKey);
     // Screen changes, input and the screen saver's black screen.
     void tieSystemTagsToDisplay();
-    bool startRestApi();
-    bool startAlarms();
+    bool startRestApi(QString *error);
+    // The works asked for on the command line.
+    bool requestWorks();
+    bool startAlarms(QString *error);
     // Whether the watched tag is one the alarm service publishes and no link
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
-    bool startDataLogger();
+    bool startDataLogger(QString *error);
+    void stopDataLogger();
     // The project's schedules, updated once a second from the wall clock.
-    bool startSchedules();
+    bool startSchedules(QString *error);
     // The FTP service of a project that has FTP settings.
-    bool startFtp();
-    bool startTriggers();
+    bool startFtp(QString *error);
+    bool startTriggers(QString *error);
     void tieTriggersToScreens();
-    bool startAnimations();
+    bool startAnimations(QString *error);
     void stopRecipes();
     // Whether anything waits for the links to run: writes, actions or the
     // REST and MQTT service.
@@ -236,7 +255,9 @@ private:
     // Whether the machine could be changed before the host started.
     bool m_machineChangesBefore = false;
     int m_simulatedChanges = 0;
-    std::map<QString, std::unique_ptr<QObject>> m_simulationOwners;
+    std::map<QString, std::unique_ptr<QObject>> m_messageOwners;
+    SystemVariableSettings m_systemSettings;
+    ServiceTable m_services;
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;

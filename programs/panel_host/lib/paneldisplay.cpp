@@ -37,14 +37,21 @@ const QRgb MessageCenterColour = qRgb(0xf0, 0xf0, 0xf0);
 
 } // namespace
 
-PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router, QObject *parent)
+PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router, QWidget *container, QObject *parent)
     : QObject(parent)
     , m_links(links)
-    , m_screens(&m_window)
+    , m_window(new QWidget(container))
+    , m_ownWindow(!container)
+    , m_screens(m_window.data())
     , m_router(router)
     , m_receiver(std::make_unique<HostActionReceiver>(router, ServiceFactory::instance()->securityService()))
 {
-    m_window.setWindowTitle(QStringLiteral("HMI panel"));
+    if (m_ownWindow)
+        m_window->setWindowTitle(QStringLiteral("HMI panel"));
+    else
+        m_window->setObjectName(QStringLiteral("PanelLayer"));
+    // The pages in a container are named as the simulator's shell knows them.
+    m_screens.setPagesNamedByNumber(!m_ownWindow);
     // Every text on screen shows the new language at once.
     connect(AbstractI18NEngine::getInstance(), &AbstractI18NEngine::localeChanged, this, &PanelDisplay::repaintAll);
     connect(&m_screens, &ScreenController::screenOpened, this, &PanelDisplay::attach);
@@ -55,6 +62,8 @@ PanelDisplay::PanelDisplay(CommunicatorController *links, KActionRouter &router,
 PanelDisplay::~PanelDisplay()
 {
     shutDown();
+    // Unless its container took it with itself already.
+    delete m_window.data();
 }
 
 bool PanelDisplay::start(QString *error)
@@ -62,15 +71,15 @@ bool PanelDisplay::start(QString *error)
     if (!m_screens.open(error))
         return false;
     const QSize panel = m_screens.panelSize();
-    m_window.setFixedSize(panel);
+    m_window->setFixedSize(panel);
     m_messageCenter = new MessageCenter(panel, QSize(qMin(MessageCenterWidth, panel.width()), panel.height()),
                                         MessageCenter::Above, QRect(0, panel.height(), panel.width(), 1),
-                                        MessageCenterColour, &m_window);
+                                        MessageCenterColour, m_window.data());
     // A screen opened later stacks above it; the messages stay on top.
     connect(&m_screens, &ScreenController::currentScreenChanged, this, &PanelDisplay::raiseAlarmWidgets);
     connect(&m_screens, &ScreenController::currentScreenChanged, m_messageCenter, &QWidget::raise);
     KHost::setScreenController(&m_screens);
-    KHost::setMainWindow(&m_window);
+    KHost::setMainWindow(m_window.data());
     // Guarded there: the security service outlives this window.
     SecurityService *security = ServiceFactory::instance()->securityService();
     security->setScreenController(&m_screens);
@@ -86,17 +95,16 @@ bool PanelDisplay::start(QString *error)
     m_system->setParent(this);
     connect(m_system, &SystemKActionProcessor::addGlobalWidget, this, &PanelDisplay::placeGlobalWidget);
     startAlarmNotification();
-    if (!m_system->processChangeScreenNum(m_screens.startScreen())) {
-        *error = QStringLiteral("cannot show the start screen %1").arg(m_screens.startScreen());
-        return false;
-    }
-    m_window.show();
+    // A damaged start screen has been reported; the panel runs on.
+    if (!m_system->processChangeScreenNum(m_screens.startScreen()))
+        m_screens.showEmptyScreen(m_screens.startScreen());
+    m_window->show();
     return true;
 }
 
 bool PanelDisplay::saveScreenshot(const QString &file, QString *error)
 {
-    if (m_window.grab().save(file, "PNG"))
+    if (m_window->grab().save(file, "PNG"))
         return true;
     *error = QStringLiteral("cannot save the screenshot %1").arg(file);
     return false;
@@ -115,12 +123,13 @@ void PanelDisplay::shutDown()
         m_system = nullptr;
     }
     KHost::setMainWindow(nullptr);
-    m_window.hide();
+    if (m_window)
+        m_window->hide();
 }
 
 void PanelDisplay::placeGlobalWidget(QWidget *widget, QPoint position)
 {
-    widget->setParent(&m_window, widget->windowFlags() & ~Qt::WindowType_Mask);
+    widget->setParent(m_window.data(), widget->windowFlags() & ~Qt::WindowType_Mask);
     widget->move(position);
     answerSecurityOf(widget);
     if (widget->metaObject()->indexOfSignal("closeWidget(QObject*)") >= 0)
@@ -161,8 +170,8 @@ void PanelDisplay::placeAlarmWidget(QWidget *widget, QPoint position)
 void PanelDisplay::placeAlarmScreen(QWidget *screen, QPoint position)
 {
     m_alarmWidgets.append(screen);
-    screen->setParent(&m_window, screen->windowFlags() & ~Qt::WindowType_Mask);
-    screen->setGeometry(QRect(position, m_window.size()));
+    screen->setParent(m_window.data(), screen->windowFlags() & ~Qt::WindowType_Mask);
+    screen->setGeometry(QRect(position, m_window->size()));
     answerSecurityOf(screen);
     m_screens.setFrontOverlay(screen);
     m_subScreens.append(screen);
@@ -195,13 +204,13 @@ void PanelDisplay::raiseAlarmWidgets()
 
 void PanelDisplay::repaintAll()
 {
-    for (QWidget *widget : m_window.findChildren<QWidget *>())
+    for (QWidget *widget : m_window->findChildren<QWidget *>())
         widget->update();
 }
 
 void PanelDisplay::aboutbox()
 {
-    QMessageBox::about(&m_window, tr("About"), tr("HMI panel runtime"));
+    QMessageBox::about(m_window.data(), tr("About"), tr("HMI panel runtime"));
 }
 
 void PanelDisplay::exit()

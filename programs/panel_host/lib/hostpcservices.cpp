@@ -76,6 +76,11 @@ void HostPcServices::stopRestAutomation()
     RestApiService *service = RestApiService::instance();
     service->stopService();
     service->wait();
+    // The works' payload threads read through the links, which go next.
+    RestApiWorker *worker = service->worker();
+    worker->clearWorks();
+    worker->setComs({});
+    worker->disconnect(this);
     m_restAutomation = false;
 }
 

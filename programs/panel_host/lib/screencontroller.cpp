@@ -4,6 +4,7 @@
 #include "kcompileddata.h"
 #include "kcompiledscreen.h"
 #include "messageboxhook.h"
+#include "platform.h"
 #include "screenpages.h"
 #include "tablelivesources.h"
 
@@ -28,17 +29,42 @@ bool ScreenController::open(QString *error)
         return false;
     }
     KCompiledScreenLoader start;
-    if (!start.open(m_startScreen)) {
-        *error = start.errorText();
-        return false;
-    }
-    m_panelSize = start.record().geometry.size();
+    // A damaged start screen leaves the panel at the size it was made for;
+    // the screen itself shows empty, under the error.
+    if (start.open(m_startScreen))
+        m_panelSize = start.record().geometry.size();
+    else
+        m_panelSize = QSize(Platform::getInstance()->screenWidth(), Platform::getInstance()->screenHeight());
     return true;
 }
 
 int ScreenController::currentScreenID() const
 {
     return m_subScreens.isEmpty() ? m_mainScreen.id : m_subScreens.last().id;
+}
+
+QString ScreenController::pageName(int id)
+{
+    return QStringLiteral("QDesignerWidget%1").arg(id);
+}
+
+QString ScreenController::defaultColorTheme() const
+{
+    if (!m_mainScreen.widget)
+        return QString();
+    const auto *root = m_mainScreen.widget->findChild<HDesignerWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return root ? root->defaultColorThemeName() : QString();
+}
+
+void ScreenController::getPanelSize(int &width, int &height) const
+{
+    width = panelWidth();
+    height = panelHeight();
+}
+
+void ScreenController::getBorderWidth(int &top, int &bottom, int &left, int &right) const
+{
+    top = bottom = left = right = 0;
 }
 
 int ScreenController::changeScreen(QString name)
@@ -112,6 +138,7 @@ bool ScreenController::show(int id)
             return true;
         }
     }
+    emit changeScreenSignal(id);
     Screen screen;
     bool subScreen = false;
     if (!build(id, screen, subScreen))
@@ -136,6 +163,26 @@ bool ScreenController::show(int id)
     publishPages();
     emit currentScreenChanged(currentScreenID());
     return true;
+}
+
+void ScreenController::showEmptyScreen(int id)
+{
+    while (!m_subScreens.isEmpty()) {
+        close(m_subScreens.last());
+        m_subScreens.removeLast();
+    }
+    close(m_mainScreen);
+    auto *widget = new QWidget(m_window);
+    widget->setObjectName(m_pagesByNumber ? pageName(id) : m_names.value(id));
+    widget->setGeometry(QRect(QPoint(0, 0), m_panelSize));
+    widget->setAutoFillBackground(true);
+    m_mainScreen.id = id;
+    m_mainScreen.widget = widget;
+    widget->setProperty("screenID", id);
+    emit screenOpened(m_mainScreen);
+    raise(m_mainScreen);
+    publishPages();
+    emit currentScreenChanged(currentScreenID());
 }
 
 void ScreenController::adoptDialogs(Screen &screen)
@@ -210,6 +257,9 @@ bool ScreenController::build(int id, Screen &screen, bool &subScreen)
     // The controls read before an unknown one stay; the screen still shows.
     if (!loader.build(widget, screen.objects, screen.extra))
         report(loader.errorText());
+    // Renamed once its controls found it by its screen's name.
+    if (m_pagesByNumber)
+        widget->setObjectName(pageName(id));
     for (QObject *object : qAsConst(screen.objects)) {
         if (object != widget && !object->parent())
             screen.parentless.append(object);

@@ -2,6 +2,7 @@
 
 #include "buttonpress.h"
 #include "kactionioaccessparameterhelper.h"
+#include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "tagsystem.h"
@@ -272,4 +273,10 @@ void KButton::seqSendCommand()
         = KActionIOAccessParameterHelper::packWriteDataKActionMap(&m_writeCommand, QByteArray(1, 1), link);
     if (!map.isEmpty())
         emit statusChanged(map);
+}
+
+QColor KButton::themeColor(const KColor &color)
+{
+    KColorMapping *theme = defaultColorTheme();
+    return theme ? theme->getColor(color) : color.getColor();
 }

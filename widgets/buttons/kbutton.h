@@ -6,7 +6,9 @@
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
 #include "kcontrolmultistatebaseobject.h"
+#include "kcontrolmultistateobjectpropertyeditor.h"
 #include "ktwostatebuttonface.h"
+#include "richtextcontrolinterface.h"
 
 #include <QTimer>
 
@@ -36,7 +38,10 @@ static_assert(offsetof(armKButton, face) == 32 && offsetof(armKButton, theme) ==
 // The bit button: a press writes 1 or 0 to its tag (which one its type
 // says), a release may write the other value, and it shows the value read
 // back from its read tag.
-class KButton : public KControlMultiStateBaseObject, public ConnectObserverInterface
+class KButton : public KControlMultiStateBaseObject,
+                public ConnectObserverInterface,
+                public KControlMultiStateObjectPropertyEditor,
+                public RichTextControlInterface
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -83,6 +88,34 @@ public:
     CommunicatorCommand *readCommand() { return &m_readCommand; }
     KTwoStateButtonFace &face() { return m_face; }
 
+    // Each state's text and icon as the editor changes them.
+    void setText(const QString &text, int state) override { m_face.setText(text, state); }
+    QString getText(int state) override { return m_face.getText(state); }
+    void setTextPosition(const QPoint &position, int state) override { m_face.setTextPosition(position, state); }
+    QPoint getTextPosition(int state) override { return m_face.getTextPosition(state); }
+    void setKIcon(const KIcon &icon, int state) override { m_face.setKIcon(icon, state); }
+    KIcon getKIcon(int state) override { return m_face.getKIcon(state); }
+    void setIconPosition(const QPoint &position, int state) override { m_face.setIconPosition(position, state); }
+    QPoint getIconPosition(int state) override { return m_face.getIconPosition(state); }
+    void setTextAlignment(KMultiStateControlEnums::TextAlignment alignment, int state) override
+    {
+        m_face.setTextAlignment(alignment, state);
+    }
+    KMultiStateControlEnums::TextAlignment textAlignment(int state) override
+    {
+        return KMultiStateControlEnums::TextAlignment(m_face.textAlignment(state));
+    }
+
+    // Each state's text colours and font.
+    KColor fontColor(int state) override { return KColor(m_face.fontColor(state)); }
+    KColor bkfontColor(int state) override { return KColor(m_face.bkfontColor(state)); }
+    void setFontColor(KColor &color, int state) override { m_face.setFontColor(themeColor(color), state); }
+    void setBKFontColor(KColor &color, int state) override { m_face.setBKFontColor(themeColor(color), state); }
+    QFont stateFont(int state) override { return m_face.stateFont(state); }
+    void setStateFont(QFont &font, int state) override { m_face.setStateFont(font, state); }
+    int currentRichTextControlState() override { return currentControlState(); }
+    int maxRichTextControlState() override { return 1; }
+
     void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
 
@@ -115,6 +148,7 @@ private slots:
     void setLastStatus(int status) { m_lastStatus = status; }
 
 private:
+    QColor themeColor(const KColor &color);
     void setWriteDataKAction(KACTION_PACKDATA &map, int value);
     void emitAction(const KAction &action, int value);
     void checkUpdateAndLastStateAndPending(int state);

@@ -1,5 +1,6 @@
 #include "designertesting.h"
 #include "kbutton.h"
+#include "kcontrolmultistateobjectpropertyeditor.h"
 #include "kdesignercoreextras.h"
 #include "kdesignerhostinterfaces.h"
 #include "kformwindowextras.h"
@@ -10,6 +11,7 @@
 #include "kxychart2.h"
 #include "kxychartwidget.h"
 #include "kxytrend2.h"
+#include "richtextcontrolinterface.h"
 #include "shapewidget.h"
 
 #include <QDesignerFormWindowInterface>
@@ -424,6 +426,26 @@ TEST(TemplateLibrary, HoldsTheCoreItIsGiven)
     DesignerTesting designer;
     library.setQDesignerFormEditorInterface(designer.core());
     EXPECT_EQ(library.core(), designer.core());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StyleCommands, EveryTwoStateButtonTakesTheRichTextAndMultiStateCommands)
+{
+    for (const char *className : {"KButton", "KCommandButton", "KJogButton"}) {
+        QWidget *widget = designer.addWidget(QLatin1String(className), QRect(0, 200, 80, 40));
+        auto *rich = dynamic_cast<RichTextControlInterface *>(widget);
+        auto *states = dynamic_cast<KControlMultiStateObjectPropertyEditor *>(widget);
+        ASSERT_TRUE(rich && states) << className;
+        editor.changes.clear();
+        push<SetFontColorCommand>(widget, 1, KColor(), KColor(QColor(0xff203040)));
+        push<SetMultiStateControlTextCommand>(widget, 0, QString(), QStringLiteral("GO"));
+        EXPECT_EQ(rich->fontColor(1).getColor().rgb(), 0xff203040u) << className;
+        EXPECT_EQ(states->getText(0), QStringLiteral("GO")) << className;
+        EXPECT_EQ(editor.names(), (QStringList{"setFontColor", "multiStateControlText"})) << className;
+    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "buttonpress.h"
 #include "kactionioaccessparameterhelper.h"
-#include "kcolormapping.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "tagsystem.h"
@@ -13,7 +12,7 @@ constexpr int SequenceIntervalMs = 300;
 
 } // namespace
 
-KButton::KButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), m_face(this)
+KButton::KButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), KTwoStateFaceEditing(m_face), m_face(this)
 {
     connect(this, qOverload<int>(&KButton::statusChanged), this, &KButton::setLastStatus);
     connect(this, qOverload<int>(&KButton::statusChanged), this, &KButton::checkPendingRelease);
@@ -273,10 +272,4 @@ void KButton::seqSendCommand()
         = KActionIOAccessParameterHelper::packWriteDataKActionMap(&m_writeCommand, QByteArray(1, 1), link);
     if (!map.isEmpty())
         emit statusChanged(map);
-}
-
-QColor KButton::themeColor(const KColor &color)
-{
-    KColorMapping *theme = defaultColorTheme();
-    return theme ? theme->getColor(color) : color.getColor();
 }

@@ -6,9 +6,8 @@
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
 #include "kcontrolmultistatebaseobject.h"
-#include "kcontrolmultistateobjectpropertyeditor.h"
 #include "ktwostatebuttonface.h"
-#include "richtextcontrolinterface.h"
+#include "ktwostatefaceediting.h"
 
 #include <QTimer>
 
@@ -40,8 +39,7 @@ static_assert(offsetof(armKButton, face) == 32 && offsetof(armKButton, theme) ==
 // back from its read tag.
 class KButton : public KControlMultiStateBaseObject,
                 public ConnectObserverInterface,
-                public KControlMultiStateObjectPropertyEditor,
-                public RichTextControlInterface
+                public KTwoStateFaceEditing
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -88,34 +86,6 @@ public:
     CommunicatorCommand *readCommand() { return &m_readCommand; }
     KTwoStateButtonFace &face() { return m_face; }
 
-    // Each state's text and icon as the editor changes them.
-    void setText(const QString &text, int state) override { m_face.setText(text, state); }
-    QString getText(int state) override { return m_face.getText(state); }
-    void setTextPosition(const QPoint &position, int state) override { m_face.setTextPosition(position, state); }
-    QPoint getTextPosition(int state) override { return m_face.getTextPosition(state); }
-    void setKIcon(const KIcon &icon, int state) override { m_face.setKIcon(icon, state); }
-    KIcon getKIcon(int state) override { return m_face.getKIcon(state); }
-    void setIconPosition(const QPoint &position, int state) override { m_face.setIconPosition(position, state); }
-    QPoint getIconPosition(int state) override { return m_face.getIconPosition(state); }
-    void setTextAlignment(KMultiStateControlEnums::TextAlignment alignment, int state) override
-    {
-        m_face.setTextAlignment(alignment, state);
-    }
-    KMultiStateControlEnums::TextAlignment textAlignment(int state) override
-    {
-        return KMultiStateControlEnums::TextAlignment(m_face.textAlignment(state));
-    }
-
-    // Each state's text colours and font.
-    KColor fontColor(int state) override { return KColor(m_face.fontColor(state)); }
-    KColor bkfontColor(int state) override { return KColor(m_face.bkfontColor(state)); }
-    void setFontColor(KColor &color, int state) override { m_face.setFontColor(themeColor(color), state); }
-    void setBKFontColor(KColor &color, int state) override { m_face.setBKFontColor(themeColor(color), state); }
-    QFont stateFont(int state) override { return m_face.stateFont(state); }
-    void setStateFont(QFont &font, int state) override { m_face.setStateFont(font, state); }
-    int currentRichTextControlState() override { return currentControlState(); }
-    int maxRichTextControlState() override { return 1; }
-
     void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
 
@@ -148,7 +118,6 @@ private slots:
     void setLastStatus(int status) { m_lastStatus = status; }
 
 private:
-    QColor themeColor(const KColor &color);
     void setWriteDataKAction(KACTION_PACKDATA &map, int value);
     void emitAction(const KAction &action, int value);
     void checkUpdateAndLastStateAndPending(int state);

@@ -173,16 +173,27 @@ void KTwoStateButtonFace::setTextAlignment(int alignment, int state)
         edit->alignment = alignment;
 }
 
-void KTwoStateButtonFace::setFontColor(const QColor &color, int state)
+QColor KTwoStateButtonFace::themeColor(const KColor &color) const
 {
-    if (EditedText *edit = edited(state))
-        edit->color = color;
+    const KColorMapping *theme = m_button->defaultColorTheme();
+    return theme ? theme->getColor(color) : color.getColor();
 }
 
-void KTwoStateButtonFace::setBKFontColor(const QColor &color, int state)
+void KTwoStateButtonFace::setFontColor(const KColor &color, int state)
 {
     if (EditedText *edit = edited(state))
-        edit->background = color;
+        edit->color = themeColor(color);
+}
+
+void KTwoStateButtonFace::setBKFontColor(const KColor &color, int state)
+{
+    if (EditedText *edit = edited(state))
+        edit->background = themeColor(color);
+}
+
+int KTwoStateButtonFace::shownState() const
+{
+    return m_button->currentControlState();
 }
 
 void KTwoStateButtonFace::setStateFont(const QFont &font, int state)

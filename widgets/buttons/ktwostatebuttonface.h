@@ -55,8 +55,10 @@ public:
     void setText(const QString &text, int state);
     void setTextPosition(const QPoint &position, int state);
     void setTextAlignment(int alignment, int state);
-    void setFontColor(const QColor &color, int state);
-    void setBKFontColor(const QColor &color, int state);
+    // Theme colours are resolved by the button's colour theme.
+    void setFontColor(const KColor &color, int state);
+    void setBKFontColor(const KColor &color, int state);
+    int shownState() const;
     void setStateFont(const QFont &font, int state);
     KIcon getKIcon(int state);
     void setKIcon(const KIcon &icon, int state);
@@ -81,6 +83,7 @@ private:
         std::optional<int> alignment;
         bool isEmpty() const { return !font && !color && !background && !position && !alignment; }
     };
+    QColor themeColor(const KColor &color) const;
     // The edits of a state, null outside the states.
     EditedText *edited(int state);
     I18nString compiledSource(int state) const;

@@ -449,3 +449,19 @@ TEST_F(StyleCommands, EveryTwoStateButtonTakesTheRichTextAndMultiStateCommands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StyleCommands, MarqueeTextIsToldEvenWhenTheStateIsNotThere)
+{
+    auto *marquee = new KMarqueeText(designer.mainContainer());
+    push<SetKMarqueeTextCommand>(marquee, 3, QString(), QStringLiteral("LOW"));
+    push<SetKMarqueeTextCommand>(marquee, 3, QStringLiteral("LOW"), QStringLiteral("LOWER"));
+    push<SetKMarqueeTextCommand>(marquee, 4, QString(), QStringLiteral("HIGH"));
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(marquee->getText(3), QString());
+    EXPECT_EQ(editor.names(), repeated(3, "marqueeText"));
+    EXPECT_EQ(editor.changes.first().first, marquee);
+}
+
+} // namespace

@@ -163,5 +163,5 @@ void KDesignerCoreExtras::notifyPropertyCommand(const QUndoCommand *command, boo
     if (redone && !dynamic_cast<const SetPropertyCommand *>(command) && !dynamic_cast<const ResetPropertyCommand *>(command))
         return;
     if (QObject *object = propertyCommand->object(0))
-        editor->objectPropertyChanged(object, PropertyNameOf::of(propertyCommand));
+        editor->propertyChanged(object, PropertyNameOf::of(propertyCommand));
 }

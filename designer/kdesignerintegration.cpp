@@ -17,7 +17,7 @@ void KDesignerIntegration::updateSelection()
 {
     if (KPropertyEditorInterface *editor = KDesignerCoreExtras::of(core())->kpropertyEditor()) {
         QDesignerFormWindowInterface *formWindow = core()->formWindowManager()->activeFormWindow();
-        editor->setSelectedWidget(formWindow ? formWindow->cursor()->current() : nullptr);
+        editor->setObject(formWindow ? formWindow->cursor()->current() : nullptr);
     }
     QDesignerIntegration::updateSelection();
 }

@@ -23,6 +23,14 @@ using qdesigner_internal::SetPropertyCommand;
 
 namespace {
 
+// A screen manager that the core only holds.
+class SilentScreenManager : public ScreenManagerInterface
+{
+public:
+    void openScreen(int) override {}
+    void reloadScreens() override {}
+};
+
 // Records what it is told, and what Qt's property editor showed meanwhile.
 class RecordingPropertyEditor : public KPropertyEditorInterface
 {
@@ -32,14 +40,16 @@ public:
     {
     }
 
-    void objectPropertyChanged(QObject *object, QString propertyName) override
+    void refresh() override {}
+
+    void propertyChanged(QObject *object, const QString &name) override
     {
-        changes.append({object, propertyName});
+        changes.append({object, name});
     }
 
-    void setSelectedWidget(QWidget *widget) override
+    void setObject(QObject *object) override
     {
-        selected.append(widget);
+        selected.append(qobject_cast<QWidget *>(object));
         qtEditorShowed.append(m_core->propertyEditor()->object());
     }
 
@@ -86,7 +96,7 @@ TEST_F(CoreExtras, OneExtrasPerCoreAllReferencesNullAtFirst)
 
 TEST_F(CoreExtras, ReferencesAreGuardedAndNeverOwned)
 {
-    auto screens = std::make_unique<ScreenManagerInterface>();
+    auto screens = std::make_unique<SilentScreenManager>();
     auto library = std::make_unique<WidgetLibraryInterface>();
     auto userLibrary = std::make_unique<WidgetLibraryInterface>();
     auto project = std::make_unique<HMIApplicationInterface>();
@@ -122,7 +132,7 @@ TEST(CoreExtrasLife, DestroyingTheCoreLeavesTheReferencedObjectsAlive)
 {
     QtUserSettingsFolder qtSettings;
     QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
-    auto screens = std::make_unique<ScreenManagerInterface>();
+    auto screens = std::make_unique<SilentScreenManager>();
     auto menu = std::make_unique<QWidget>();
     auto project = std::make_unique<HMIApplicationInterface>();
     KDesignerCoreExtras::of(core)->setScreenManager(screens.get());

@@ -12,7 +12,7 @@ constexpr int SequenceIntervalMs = 300;
 
 } // namespace
 
-KButton::KButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), m_face(this)
+KButton::KButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), KTwoStateFaceEditing(m_face), m_face(this)
 {
     connect(this, qOverload<int>(&KButton::statusChanged), this, &KButton::setLastStatus);
     connect(this, qOverload<int>(&KButton::statusChanged), this, &KButton::checkPendingRelease);

@@ -7,6 +7,7 @@
 #include "connectobserverinterface.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
+#include "ktwostatefaceediting.h"
 
 #include <QTimer>
 
@@ -36,7 +37,9 @@ static_assert(offsetof(armKButton, face) == 32 && offsetof(armKButton, theme) ==
 // The bit button: a press writes 1 or 0 to its tag (which one its type
 // says), a release may write the other value, and it shows the value read
 // back from its read tag.
-class KButton : public KControlMultiStateBaseObject, public ConnectObserverInterface
+class KButton : public KControlMultiStateBaseObject,
+                public ConnectObserverInterface,
+                public KTwoStateFaceEditing
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-KCommandButton::KCommandButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), m_face(this)
+KCommandButton::KCommandButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), KTwoStateFaceEditing(m_face), m_face(this)
 {
     setCurrentControlState(0);
 }

@@ -5,6 +5,7 @@
 #include "buttonpress.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
+#include "ktwostatefaceediting.h"
 
 // The compiled record of the command button.
 struct armKCommandButton
@@ -27,7 +28,7 @@ static_assert(offsetof(armKCommandButton, face) == 20 && offsetof(armKCommandBut
 
 // A push button that performs its click action when it is released after
 // an accepted press; it shows state 1 while it is held.
-class KCommandButton : public KControlMultiStateBaseObject
+class KCommandButton : public KControlMultiStateBaseObject, public KTwoStateFaceEditing
 {
     Q_OBJECT
     Q_PROPERTY(KAction ClickAction READ readClickAction WRITE writeClickAction)

@@ -39,14 +39,8 @@ void KTwoStateButtonFace::initFace(KCompiledData *pool, const armTwoStateButtonF
 void KTwoStateButtonFace::compileFace(KCompiledData *pool, armTwoStateButtonFace &record)
 {
     for (int s = 0; s < 2; ++s) {
-        if (!m_sourceText[s].isEmpty()) {
-            I18nString text;
-            for (int language = 0; language < armI18nString::Languages; ++language) {
-                text.setString(language, m_sourceText[s]);
-                text.setFont(language, m_button->font());
-                text.setColor(language, KColor(QColor(Qt::black)));
-                text.setTextAlignment(language, 4);  // Center
-            }
+        if (!m_sourceText[s].isEmpty() || !m_edited[s].isEmpty()) {
+            I18nString text = compiledSource(s);
             record.text[s].setString(pool, text, m_button->defaultColorTheme());
         } else {
             record.text[s] = m_text[s];
@@ -84,7 +78,11 @@ int KTwoStateButtonFace::language() const
 QString KTwoStateButtonFace::getText(int state) const
 {
     state = resolved(state);
-    if (!isState(state) || m_text[state].isImageType(language()))
+    if (!isState(state))
+        return QString();
+    if (!m_sourceText[state].isEmpty())
+        return m_sourceText[state];
+    if (m_text[state].isImageType(language()))
         return QString();
     return KCompiledData::getInstance()->getString(m_text[state].text[language()]);
 }
@@ -94,13 +92,17 @@ QPoint KTwoStateButtonFace::getTextPosition(int state) const
     state = resolved(state);
     if (!isState(state))
         return QPoint();
+    if (m_edited[state].position)
+        return *m_edited[state].position;
     return QPoint(m_text[state].pointX[language()], m_text[state].pointY[language()]);
 }
 
 int KTwoStateButtonFace::textAlignment(int state) const
 {
     state = resolved(state);
-    return isState(state) ? m_text[state].textAlignment[language()] : 4;  // Center
+    if (!isState(state))
+        return 4;  // Center
+    return m_edited[state].alignment.value_or(m_text[state].textAlignment[language()]);
 }
 
 QFont KTwoStateButtonFace::stateFont(int state) const
@@ -108,6 +110,8 @@ QFont KTwoStateButtonFace::stateFont(int state) const
     state = resolved(state);
     if (state < 0 || state >= m_button->totalControlState() || !isState(state))
         return QFont();
+    if (m_edited[state].font)
+        return *m_edited[state].font;
     return KCompiledData::getInstance()->getQFont(m_text[state].font[language()]);
 }
 
@@ -116,6 +120,8 @@ QColor KTwoStateButtonFace::fontColor(int state) const
     state = resolved(state);
     if (!isState(state))
         return QColor();
+    if (m_edited[state].color)
+        return *m_edited[state].color;
     return KCompiledData::getInstance()->getQColor(m_text[state].color[language()]);
 }
 
@@ -124,6 +130,8 @@ QColor KTwoStateButtonFace::bkfontColor(int state) const
     state = resolved(state);
     if (!isState(state))
         return QColor();
+    if (m_edited[state].background)
+        return *m_edited[state].background;
     return KCompiledData::getInstance()->getQColor(m_text[state].backgroundColor[language()]);
 }
 
@@ -133,6 +141,85 @@ QColor KTwoStateButtonFace::currentFontColor() const
     if (!isState(state))
         return QColor();
     return m_button->isFontBlinking(state) ? bkfontColor(state) : fontColor(state);
+}
+
+KTwoStateButtonFace::EditedText *KTwoStateButtonFace::edited(int state)
+{
+    state = resolved(state);
+    if (!isState(state))
+        return nullptr;
+    m_button->update();
+    return &m_edited[state];
+}
+
+void KTwoStateButtonFace::setText(const QString &text, int state)
+{
+    state = resolved(state);
+    setSourceText(state, text);
+    m_button->update();
+}
+
+void KTwoStateButtonFace::setTextPosition(const QPoint &position, int state)
+{
+    if (EditedText *edit = edited(state))
+        edit->position = position;
+}
+
+void KTwoStateButtonFace::setTextAlignment(int alignment, int state)
+{
+    if (alignment < 0 || alignment > LastAlignment)
+        return;
+    if (EditedText *edit = edited(state))
+        edit->alignment = alignment;
+}
+
+QColor KTwoStateButtonFace::themeColor(const KColor &color) const
+{
+    const KColorMapping *theme = m_button->defaultColorTheme();
+    return theme ? theme->getColor(color) : color.getColor();
+}
+
+void KTwoStateButtonFace::setFontColor(const KColor &color, int state)
+{
+    if (EditedText *edit = edited(state))
+        edit->color = themeColor(color);
+}
+
+void KTwoStateButtonFace::setBKFontColor(const KColor &color, int state)
+{
+    if (EditedText *edit = edited(state))
+        edit->background = themeColor(color);
+}
+
+int KTwoStateButtonFace::shownState() const
+{
+    return m_button->currentControlState();
+}
+
+void KTwoStateButtonFace::setStateFont(const QFont &font, int state)
+{
+    if (EditedText *edit = edited(state))
+        edit->font = font;
+}
+
+I18nString KTwoStateButtonFace::compiledSource(int state) const
+{
+    const QString text = getText(state);
+    const QFont font = m_edited[state].font.value_or(m_button->font());
+    const KColor color(m_edited[state].color.value_or(QColor(Qt::black)));
+    const int alignment = m_edited[state].alignment.value_or(4);  // Center
+    I18nString source;
+    for (int language = 0; language < armI18nString::Languages; ++language) {
+        source.setString(language, text);
+        source.setFont(language, font);
+        source.setColor(language, color);
+        if (m_edited[state].background)
+            source.setBKColor(language, KColor(*m_edited[state].background));
+        if (m_edited[state].position)
+            source.setPoint(language, m_edited[state].position->x(), m_edited[state].position->y());
+        source.setTextAlignment(language, alignment);
+    }
+    return source;
 }
 
 KIcon KTwoStateButtonFace::getKIcon(int state)

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <optional>
+
 class KControlMultiStateBaseObject;
 class QPainter;
 
@@ -48,6 +50,16 @@ public:
     QColor fontColor(int state) const;
     QColor bkfontColor(int state) const;
     QColor currentFontColor() const;
+    // Editor side: a state's text and how it shows. They stand before the
+    // compiled record's values and are compiled for every language.
+    void setText(const QString &text, int state);
+    void setTextPosition(const QPoint &position, int state);
+    void setTextAlignment(int alignment, int state);
+    // Theme colours are resolved by the button's colour theme.
+    void setFontColor(const KColor &color, int state);
+    void setBKFontColor(const KColor &color, int state);
+    int shownState() const;
+    void setStateFont(const QFont &font, int state);
     KIcon getKIcon(int state);
     void setKIcon(const KIcon &icon, int state);
     QPoint getIconPosition(int state) const;
@@ -60,11 +72,27 @@ public:
 private:
     static bool isState(int state) { return state == 0 || state == 1; }
     int resolved(int state) const;
+    // What the editor set on a state's text; unset parts come from the
+    // compiled record.
+    struct EditedText
+    {
+        std::optional<QFont> font;
+        std::optional<QColor> color;
+        std::optional<QColor> background;
+        std::optional<QPoint> position;
+        std::optional<int> alignment;
+        bool isEmpty() const { return !font && !color && !background && !position && !alignment; }
+    };
+    QColor themeColor(const KColor &color) const;
+    // The edits of a state, null outside the states.
+    EditedText *edited(int state);
+    I18nString compiledSource(int state) const;
     int language() const;
 
     KControlMultiStateBaseObject *m_button;
     armI18nString m_text[2];
     QString m_sourceText[2];
+    EditedText m_edited[2];
     KIcon m_icon[2];
     int m_iconId[2] = {-1, -1};
     QPoint m_iconPosition[2];

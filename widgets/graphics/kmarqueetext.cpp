@@ -247,6 +247,16 @@ QString KMarqueeText::getText(int state) const
     return parts.join(QStringLiteral("    ")) + QStringLiteral("        ");
 }
 
+void KMarqueeText::setText(const QString &text, int state)
+{
+    state = validState(state);
+    const int lang = language();
+    if (state < 0 || lang < 0)
+        return;
+    m_texts[state].text[lang] = KCompiledData::getInstance()->getObjId(text);
+    update();
+}
+
 QString KMarqueeText::shownText(int state) const
 {
     if (m_style != Alarm)

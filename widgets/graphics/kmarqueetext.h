@@ -101,6 +101,9 @@ public:
     QByteArray commandBuffer(int x) const;
     // The text of a state (-1: the current one); null outside the states.
     QString getText(int state = -1) const;
+    // Editor side: the text of a state (-1: the current one) for the
+    // current language; ignored outside the states.
+    void setText(const QString &text, int state);
     // The alarm text in alarm style, else the state's text.
     QString shownText(int state = -1) const;
     QList<int> activeStates() const { return m_activeStates; }

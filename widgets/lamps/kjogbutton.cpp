@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-KJogButton::KJogButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), m_face(this)
+KJogButton::KJogButton(QWidget *parent) : KControlMultiStateBaseObject(parent, 2), KTwoStateFaceEditing(m_face), m_face(this)
 {
     m_jogTimer.setParent(this);
     connect(&m_jogTimer, &QTimer::timeout, this, &KJogButton::joggingFunction);

@@ -6,6 +6,7 @@
 #include "communicatorcommand.h"
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
+#include "ktwostatefaceediting.h"
 
 #include <QTimer>
 
@@ -31,7 +32,7 @@ static_assert(offsetof(armKJogButtonData, frequency) == 16 && offsetof(armKJogBu
 // A push button that jogs its tag while held: one write per period,
 // alternating 1 and 0, sent without read-back through link control. The
 // release writes nothing; the tag keeps the last value written.
-class KJogButton : public KControlMultiStateBaseObject
+class KJogButton : public KControlMultiStateBaseObject, public KTwoStateFaceEditing
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)

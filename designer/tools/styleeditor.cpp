@@ -1,0 +1,134 @@
+// A small editor window to change the style of a form's widgets through
+// the style undo commands and to see what the editor is told.
+//
+//   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
+//                    [--undo]... [--open CLASS] [--screenshot PNG]
+//
+// --fill and --undo run the tool bar's actions in the order given, on the
+// widget that --select chose. With --screenshot the window is saved once
+// shown, and the program ends. It prints each changed value's name, and
+// "selected NAME X Y" with the centre of the selected widget in the window.
+#include "kdesignercoreextras.h"
+#include "kdesignerintegration.h"
+#include "kdesignersetup.h"
+#include "kformwindowextras.h"
+#include "styleeditorwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDesignerComponents>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDesignerFormWindowManagerInterface>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+// One step of the command line, in the order given.
+struct Step
+{
+    enum Kind { Fill, Undo } kind;
+    QString colour;
+};
+
+QList<Step> stepsOf(const QStringList &arguments)
+{
+    QList<Step> steps;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--undo"))
+            steps.append({Step::Undo, QString()});
+        else if (arguments.at(i) == QLatin1String("--fill") && i + 1 < arguments.size())
+            steps.append({Step::Fill, arguments.at(++i)});
+    }
+    return steps;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption formOption("form", "The form to edit.", "FILE.ui",
+                                        QStringLiteral(HMI_STYLE_EDITOR_SAMPLE_FORM));
+    const QCommandLineOption selectOption("select", "Selects the widget of that name.", "NAME");
+    const QCommandLineOption fillOption("fill", "Fills the selected widget with a colour of the tool bar.", "COLOUR");
+    const QCommandLineOption undoOption("undo", "Undoes the last step.");
+    const QCommandLineOption openOption("open", "Opens a panel or dialog by class name.", "CLASS");
+    const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
+    parser.addOptions({formOption, selectOption, fillOption, undoOption, openOption, screenshotOption});
+    parser.process(app);
+
+    QFile input(parser.value(formOption));
+    if (!input.open(QIODevice::ReadOnly)) {
+        err << "cannot read " << input.fileName() << ": " << input.errorString() << '\n';
+        return 1;
+    }
+
+    // The editor keeps nothing: its settings, and the list Qt's plug-in
+    // manager stores, live in a folder that goes with the run.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings settings(settingsDir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    QDesignerComponents::initializeResources();
+    QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
+    KDesignerSetup::install(core, settings);
+    new KDesignerIntegration(core, core);
+    QDesignerFormWindowManagerInterface *manager = core->formWindowManager();
+    QDesignerFormWindowInterface *form = manager->createFormWindow(nullptr);
+    form->setFileName(QFileInfo(input.fileName()).absoluteFilePath());
+    QString errorMessage;
+    if (!KFormWindowExtras::of(form)->setContents(input, &errorMessage)) {
+        err << "cannot open the form: " << errorMessage << '\n';
+        return 1;
+    }
+    manager->setActiveFormWindow(form);
+
+    StyleEditorWindow window(core, form);
+    window.resize(1200, 760);
+    if (parser.isSet(selectOption) && !window.select(parser.value(selectOption))) {
+        err << "the form has no widget " << parser.value(selectOption) << '\n';
+        return 2;
+    }
+    if (parser.isSet(openOption) && !window.openPanel(parser.value(openOption))) {
+        err << "no panel or dialog " << parser.value(openOption) << '\n';
+        return 2;
+    }
+    for (const Step &step : stepsOf(app.arguments())) {
+        QAction *action = step.kind == Step::Undo ? window.undoAction() : window.fillAction(step.colour);
+        if (!action) {
+            err << "no fill colour " << step.colour << '\n';
+            return 2;
+        }
+        action->trigger();
+    }
+    window.show();
+
+    if (parser.isSet(screenshotOption)) {
+        const QString file = parser.value(screenshotOption);
+        QTimer::singleShot(300, &window, [&] {
+            if (QWidget *selected = window.selectedWidget()) {
+                const QPoint centre = selected->mapTo(&window, selected->rect().center());
+                out << "selected " << selected->objectName() << ' ' << centre.x() << ' ' << centre.y() << Qt::endl;
+            }
+            const bool saved = window.grab().save(file, "PNG");
+            if (!saved)
+                err << "cannot write " << file << '\n';
+            app.exit(saved ? 0 : 1);
+        });
+    }
+    const int status = app.exec();
+    KDesignerCoreExtras::of(core)->setKPropertyEditor(nullptr);
+    return status;
+}

@@ -1,0 +1,145 @@
+#include "styleeditorwindow.h"
+
+#include "kcolorthemeobject.h"
+#include "kdesignercoreextras.h"
+#include "kstylecommands.h"
+
+#include <QAction>
+#include <QDesignerFormEditorInterface>
+#include <QDesignerFormWindowCursorInterface>
+#include <QDesignerFormWindowInterface>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextStream>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QUndoView>
+
+namespace {
+
+QHash<QString, StyleEditorWindow::PanelFactory> &panels()
+{
+    static QHash<QString, StyleEditorWindow::PanelFactory> factories;
+    return factories;
+}
+
+QIcon swatch(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+ChangedValueList::ChangedValueList(QListWidget *view, QObject *parent)
+    : KPropertyEditorInterface(parent)
+    , m_view(view)
+{
+}
+
+void ChangedValueList::refresh()
+{
+    m_view->clear();
+}
+
+void ChangedValueList::propertyChanged(QObject *object, const QString &name)
+{
+    const QString who = object ? object->objectName() : QStringLiteral("(gone)");
+    m_view->addItem(who + QLatin1String(": ") + name);
+    QTextStream(stdout) << name << Qt::endl;
+}
+
+void ChangedValueList::setObject(QObject *object)
+{
+    m_object = object;
+}
+
+StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesignerFormWindowInterface *form,
+                                     QWidget *parent)
+    : QMainWindow(parent)
+    , m_core(core)
+    , m_form(form)
+{
+    setWindowTitle(tr("Style editor"));
+    setCentralWidget(form);
+
+    auto *changes = new QListWidget;
+    m_changes = new ChangedValueList(changes, this);
+    KDesignerCoreExtras::of(core)->setKPropertyEditor(m_changes);
+    auto *changesDock = new QDockWidget(tr("Changed values"), this);
+    changesDock->setObjectName(QStringLiteral("changes"));
+    changesDock->setWidget(changes);
+    addDockWidget(Qt::RightDockWidgetArea, changesDock);
+
+    auto *historyDock = new QDockWidget(tr("History"), this);
+    historyDock->setObjectName(QStringLiteral("history"));
+    historyDock->setWidget(new QUndoView(form->commandHistory()));
+    addDockWidget(Qt::RightDockWidgetArea, historyDock);
+
+    QToolBar *bar = addToolBar(tr("Style"));
+    bar->setObjectName(QStringLiteral("style"));
+    m_undo = form->commandHistory()->createUndoAction(this);
+    bar->addAction(m_undo);
+    bar->addSeparator();
+    for (const char *name : {"red", "green", "blue", "yellow", "white"})
+        addFillAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
+}
+
+void StyleEditorWindow::addFillAction(QToolBar *bar, const QColor &colour, const QString &name)
+{
+    QAction *action = bar->addAction(swatch(colour), tr("Fill %1").arg(name));
+    connect(action, &QAction::triggered, this, [this, colour] { fillSelected(colour); });
+    m_fillActions.insert(name, action);
+}
+
+QAction *StyleEditorWindow::fillAction(const QString &colourName) const
+{
+    return m_fillActions.value(colourName);
+}
+
+bool StyleEditorWindow::select(const QString &name)
+{
+    QWidget *widget = m_form->mainContainer()->findChild<QWidget *>(name);
+    if (!widget || !m_form->isManaged(widget))
+        return false;
+    m_form->clearSelection(false);
+    m_form->selectWidget(widget, true);
+    return true;
+}
+
+QWidget *StyleEditorWindow::selectedWidget() const
+{
+    return m_form->cursor()->current();
+}
+
+void StyleEditorWindow::fillSelected(const QColor &colour)
+{
+    QWidget *widget = selectedWidget();
+    auto *themed = widget ? qobject_cast<KColorThemeObject *>(widget) : nullptr;
+    if (!themed)
+        return;
+    KBrush brush;
+    brush.setKColor(KColor(colour));
+    auto *command = new SetFillColorCommand(m_core);
+    command->init(tr("Fill of %1").arg(widget->objectName()), widget, themed->fillBrush(), brush);
+    m_form->commandHistory()->push(command);
+    widget->update();
+}
+
+void StyleEditorWindow::registerPanel(const QString &className, PanelFactory factory)
+{
+    panels().insert(className, std::move(factory));
+}
+
+QWidget *StyleEditorWindow::openPanel(const QString &className)
+{
+    const PanelFactory factory = panels().value(className);
+    if (!factory)
+        return nullptr;
+    QWidget *panel = factory(this);
+    panel->show();
+    return panel;
+}

@@ -1,0 +1,76 @@
+#ifndef STYLEEDITORWINDOW_H
+#define STYLEEDITORWINDOW_H
+
+#include "kdesignerhostinterfaces.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QDesignerFormEditorInterface;
+class QDesignerFormWindowInterface;
+class QListWidget;
+class QSettings;
+class QToolBar;
+
+// The editor's list of changed values: each change the core reports is
+// shown as a row and printed on standard output, one name a line.
+class ChangedValueList : public KPropertyEditorInterface
+{
+    Q_OBJECT
+
+public:
+    explicit ChangedValueList(QListWidget *view, QObject *parent = nullptr);
+
+    void refresh() override;
+    void propertyChanged(QObject *object, const QString &name) override;
+    void setObject(QObject *object) override;
+
+    QObject *object() const { return m_object; }
+
+private:
+    QListWidget *m_view;
+    QPointer<QObject> m_object;
+};
+
+// A small editor window: one form window of a form editor core, the list of
+// changed values, the undo history and a style tool bar whose actions change
+// the selected widget through the style undo commands.
+class StyleEditorWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    StyleEditorWindow(QDesignerFormEditorInterface *core, QDesignerFormWindowInterface *form,
+                      QWidget *parent = nullptr);
+
+    QDesignerFormWindowInterface *form() const { return m_form; }
+    // Selects the form's widget of that object name; false when it has none.
+    bool select(const QString &name);
+    QWidget *selectedWidget() const;
+
+    // The tool bar's fill action for a colour name, null when it has none.
+    QAction *fillAction(const QString &colourName) const;
+    QAction *undoAction() const { return m_undo; }
+
+    // Panels and dialogs of the style tool bar by class name.
+    using PanelFactory = std::function<QWidget *(StyleEditorWindow *)>;
+    static void registerPanel(const QString &className, PanelFactory factory);
+    // Opens the panel or dialog of that class; null when none is known.
+    QWidget *openPanel(const QString &className);
+
+private:
+    void addFillAction(QToolBar *bar, const QColor &colour, const QString &name);
+    void fillSelected(const QColor &colour);
+
+    QDesignerFormEditorInterface *m_core;
+    QDesignerFormWindowInterface *m_form;
+    ChangedValueList *m_changes;
+    QHash<QString, QAction *> m_fillActions;
+    QAction *m_undo;
+};
+
+#endif // STYLEEDITORWINDOW_H

@@ -1,8 +1,11 @@
 #include "fuzzinput.h"
 
+#include "apppaths.h"
 #include "messageboxhook.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,4 +66,24 @@ void ensureFuzzApplication()
     new QApplication(argc, argv);
     // Nobody answers a box here: each one takes its unattended answer.
     MessageBoxHook::setHandler(&MessageBoxHook::unattendedAnswer);
+}
+
+QDir fuzzApplicationDir(const QString &folder)
+{
+    static QTemporaryDir appDir;
+    static const bool set = [] {
+        AppPaths::setApplicationDir(appDir.path());
+        return appDir.isValid();
+    }();
+    const QDir dir(appDir.path());
+    if (!set || !dir.mkpath(folder))
+        __builtin_trap();
+    return dir;
+}
+
+void writeFuzzFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        __builtin_trap();
 }

@@ -2,6 +2,8 @@
 #define FUZZINPUT_H
 
 #include <QByteArray>
+#include <QDir>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,5 +33,13 @@ private:
 // that need one (images, fonts, widgets), silences Qt's log and answers
 // every message box unattended.
 void ensureFuzzApplication();
+
+// The process's application folder for readers of project files: a
+// temporary folder, made and set once, with `folder` made below it.
+// Traps when it cannot be made.
+QDir fuzzApplicationDir(const QString &folder);
+
+// Writes `bytes` to `path` whole, or traps.
+void writeFuzzFile(const QString &path, const QByteArray &bytes);
 
 #endif // FUZZINPUT_H

@@ -3,39 +3,19 @@
 // an operator's backup reads them. Input: the information file's 12
 // bytes, then the record file.
 #include "alarmhistory.h"
-#include "apppaths.h"
 #include "fuzzinput.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
-    static QTemporaryDir appDir;
-    static const bool ready = [] {
-        AppPaths::setApplicationDir(appDir.path());
-        return QDir(appDir.path()).mkpath(QStringLiteral("compile"));
-    }();
-    if (!ready)
-        __builtin_trap();
+    const QDir appDir = fuzzApplicationDir(QStringLiteral("compile"));
 
     FuzzInput input(data, size);
     const QDir compile(appDir.filePath(QStringLiteral("compile")));
-    writeFile(compile.filePath(QStringLiteral(ALARM_HISTORY_INFO_FILENAME)), input.take(12));
-    writeFile(compile.filePath(QStringLiteral(ALARM_HISTORY_FILENAME)), input.rest());
+    writeFuzzFile(compile.filePath(QStringLiteral(ALARM_HISTORY_INFO_FILENAME)), input.take(12));
+    writeFuzzFile(compile.filePath(QStringLiteral(ALARM_HISTORY_FILENAME)), input.rest());
 
     AlarmHistory history;
     history.initRuntime();

@@ -3,33 +3,18 @@
 // records to its alarms. Input: the alarm count the service has, then the
 // file's bytes.
 #include "alarmpersistfile.h"
-#include "apppaths.h"
 #include "fuzzinput.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
-    static QTemporaryDir appDir;
-    static const bool ready = [] {
-        AppPaths::setApplicationDir(appDir.path());
-        return QDir(appDir.path()).mkpath(QStringLiteral("compile"));
-    }();
-    if (!ready)
-        __builtin_trap();
+    fuzzApplicationDir(QStringLiteral("compile"));
 
     FuzzInput input(data, size);
     const int alarms = input.takeByte() % 16;
     AlarmServiceFileFunctions files(alarms);
-    {
-        QFile file(files.getAlarmPersistFilePath());
-        const QByteArray bytes = input.rest();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            __builtin_trap();
-    }
+    writeFuzzFile(files.getAlarmPersistFilePath(), input.rest());
     const QList<AlarmPersistFileItem> records = files.readAllItems();
     QList<int> taken;
     for (int id = 0; id < alarms; ++id) {

@@ -6,7 +6,6 @@
 #include "alarmservice.h"
 #include "animationprojectfile.h"
 #include "animationservice.h"
-#include "apppaths.h"
 #include "compiledservicefile.h"
 #include "dataloggergroup.h"
 #include "dataloggerprojectfile.h"
@@ -24,9 +23,7 @@
 #include "triggerservice.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -102,24 +99,13 @@ void read(Kind kind)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
-    static QTemporaryDir appDir;
-    static const bool ready = [] {
-        AppPaths::setApplicationDir(appDir.path());
-        qApp->setProperty("wxr_env", true);
-        return QDir(appDir.path()).mkpath(QStringLiteral("compile"));
-    }();
-    if (!ready)
-        __builtin_trap();
+    fuzzApplicationDir(QStringLiteral("compile"));
+    qApp->setProperty("wxr_env", true);
 
     FuzzInput input(data, size);
     const Kind kind = Kind(input.takeByte() % KindCount);
     const QString path = pathOf(kind);
-    {
-        QFile file(path);
-        const QByteArray bytes = input.rest();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            __builtin_trap();
-    }
+    writeFuzzFile(path, input.rest());
     read(kind);
     QFile::remove(path);
     return 0;

@@ -322,6 +322,7 @@ class ToshibaFrames(unittest.TestCase):
 class ServedAddress(unittest.TestCase):
     def test_a_device_serves_only_loopback_addresses(self):
         self.assertEqual(devicekit.loopback_address("127.0.0.2"), "127.0.0.2")
+        # Only parsed and refused: nothing is ever sent to or served on them.
         for text in ["10.0.0.2", "0.0.0.0", "128.0.0.1", "localhost", ""]:
             with self.assertRaises(Exception, msg=text):
                 devicekit.loopback_address(text)

@@ -233,20 +233,25 @@ namespace {
 void buildWithPlugins(const QJsonObject &description, const QStringList &drivers, const TempAppDir &app,
                       QString *error)
 {
-    if (!FixtureProject::build(description, app.path(), error))
-        return;
+    if (FixtureProject::build(description, app.path(), error))
+        copyBuiltPlugins(app, drivers, error);
+}
+
+} // namespace
+
+bool copyBuiltPlugins(const TempAppDir &app, const QStringList &drivers, QString *error)
+{
     for (const QString &driver : drivers) {
         const QString plugin = QStringLiteral("drivers/lib%1.so").arg(driver);
         if (QFile::exists(app.filePath(plugin)))
             continue;
         if (!QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin), app.filePath(plugin))) {
             *error = QStringLiteral("cannot copy the driver plug-in ") + plugin;
-            return;
+            return false;
         }
     }
+    return true;
 }
-
-} // namespace
 
 EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
                                          const QJsonArray &tags)

@@ -78,6 +78,11 @@ struct HostRun
 // processor with `parameters`.
 QString systemActionText(const QString &action, const QMap<QString, QVariant> &parameters = {});
 
+// Copies the built plug-ins of `drivers` ("kovrin" for libkovrin.so) into
+// the drivers folder of `app`, keeping those already there; the reason in
+// `error` when one cannot be copied.
+bool copyBuiltPlugins(const TempAppDir &app, const QStringList &drivers, QString *error);
+
 // Runs the host with `arguments` and waits at most `timeoutMs` for it.
 HostRun runHost(const QStringList &arguments, int timeoutMs = 20000);
 

@@ -62,9 +62,7 @@ protected:
         QString error;
         ASSERT_TRUE(FixtureProject::buildFromFile(QString::fromUtf8(HMI_TOSHIBA_SAMPLE), app.path(), defines, &error))
             << qPrintable(error);
-        const QString plugin = QStringLiteral("drivers/libtoshibalink.so");
-        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(plugin),
-                                app.filePath(plugin)));
+        ASSERT_TRUE(copyBuiltPlugins(app, {"toshibalink"}, &error)) << qPrintable(error);
     }
     HostRun run(const QStringList &arguments) { return runHost(QStringList{"--project", app.path()} + arguments); }
 

@@ -8,8 +8,6 @@
 #include "ptyline.h"
 #include "tempappdir.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,11 +25,7 @@ protected:
         QString error;
         ASSERT_TRUE(FixtureProject::buildFromFile(QString::fromUtf8(HMI_KOVRIN_SAMPLE), app.path(), {}, &error))
             << qPrintable(error);
-        const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers"));
-        for (const char *plugin : {"kovrin", "internal"}) {
-            const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(plugin));
-            ASSERT_TRUE(QFile::copy(built.filePath(file), app.filePath("drivers/" + file))) << qPrintable(file);
-        }
+        ASSERT_TRUE(copyBuiltPlugins(app, {"kovrin", "internal"}, &error)) << qPrintable(error);
     }
 
     HostRun run(const QStringList &arguments)

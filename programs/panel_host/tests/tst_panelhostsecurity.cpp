@@ -54,6 +54,30 @@ void showSecurityScreen(InProcessHost &host)
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 45; })) << qPrintable(host.err());
 }
 
+// Cancels the login dialog once it shows, however long the host takes to
+// bring it up; `asked` tells whether it came.
+class LoginCanceller
+{
+public:
+    explicit LoginCanceller(InProcessHost &host)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &host] {
+            auto *login = host.window()->findChild<LoginDialog *>();
+            if (!login || !login->isVisible())
+                return;
+            m_poll.stop();
+            m_asked = true;
+            login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        m_poll.start(50);
+    }
+    bool asked() const { return m_asked; }
+
+private:
+    QTimer m_poll;
+    bool m_asked = false;
+};
+
 } // namespace
 
 TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLoggedOutWhenIdle)
@@ -122,15 +146,9 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
     EXPECT_FALSE(pulse->isEnabled());
     EXPECT_FALSE(coil->property("isAccessPass").toBool());
     QTest::qWait(250);
-    bool askedAgain = false;
-    QTimer::singleShot(300, [&] {
-        auto *login = host.window()->findChild<LoginDialog *>();
-        askedAgain = login && login->isVisible();
-        if (login)
-            login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
-    });
+    LoginCanceller again(host);
     QTest::mouseClick(coil, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return askedAgain; })) << "refused, and the login asked for again";
+    EXPECT_TRUE(waitUntil([&] { return again.asked(); }, 10000)) << "refused, and the login asked for again";
     EXPECT_EQ(slave.readCoil(1), 1);
     host.shutDown();
 }
@@ -168,15 +186,9 @@ TEST(PanelHostSecurity, ThePlcChecksALoginThroughItsRegistersAndAnAdministratorO
         << "number 1 of operator, admin";
 
     // An operator is refused the user list: the login dialog comes instead.
-    bool askedToLogIn = false;
-    QTimer::singleShot(500, [&] {
-        auto *login = host.window()->findChild<LoginDialog *>();
-        askedToLogIn = login && login->isVisible();
-        if (login)
-            login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
-    });
+    LoginCanceller refused(host);
     ASSERT_TRUE(host.click("usersButton"));
-    EXPECT_TRUE(waitUntil([&] { return askedToLogIn; }));
+    EXPECT_TRUE(waitUntil([&] { return refused.asked(); }, 10000));
     EXPECT_EQ(host.window()->findChild<EditUsersDialog *>(), nullptr);
 
     security->setUserID("admin");

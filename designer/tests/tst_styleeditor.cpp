@@ -15,13 +15,13 @@ struct EditorShot
     QPoint selected;  // the centre of the selected widget in the shot
 };
 
-EditorShot shoot(const QStringList &steps)
+EditorShot shoot(const QStringList &steps, const QString &selected = QStringLiteral("pump"))
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("shot.png"));
     EditorShot shot;
     shot.run = runWindowedProgram(QStringLiteral(HMI_STYLE_EDITOR),
-                                  QStringList{"--select", "pump"} + steps + QStringList{"--screenshot", file}, true,
+                                  QStringList{"--select", selected} + steps + QStringList{"--screenshot", file}, true,
                                   20000);
     shot.image.load(file);
     for (const QString &line : shot.run.output.split(QLatin1Char('\n'))) {
@@ -51,6 +51,34 @@ TEST(StyleEditor, ThreeFillsAreOneStepThatOneUndoTakesBack)
     EXPECT_EQ(undone.run.output.count(QStringLiteral("setColorFill")), 4);
 }
 
+int pixelsAround(const EditorShot &shot, const QColor &colour, int reach)
+{
+    int count = 0;
+    for (int y = shot.selected.y() - reach; y <= shot.selected.y() + reach; ++y)
+        for (int x = shot.selected.x() - reach; x <= shot.selected.x() + reach; ++x)
+            count += shot.image.pixelColor(x, y) == colour;
+    return count;
+}
+
+// The text of the state shown takes the colour at once, on a button and on
+// a lamp, and the undo gives the old colour back.
+TEST(StyleEditor, ATextColourShowsOnTheSelectedControlAndIsUndone)
+{
+    for (const char *control : {"pump", "alarm"}) {
+        const EditorShot untouched = shoot({}, QLatin1String(control));
+        const EditorShot coloured = shoot({"--text", "red"}, QLatin1String(control));
+        const EditorShot undone = shoot({"--text", "red", "--undo"}, QLatin1String(control));
+        for (const EditorShot *shot : {&untouched, &coloured, &undone}) {
+            ASSERT_EQ(shot->run.status, 0) << qPrintable(shot->run.errors);
+            ASSERT_FALSE(shot->image.isNull());
+        }
+        EXPECT_EQ(pixelsAround(untouched, Qt::red, 28), 0) << control;
+        EXPECT_GT(pixelsAround(coloured, Qt::red, 28), 10) << control;
+        EXPECT_EQ(pixelsAround(undone, Qt::red, 28), 0) << control;
+        EXPECT_EQ(coloured.run.output.count(QStringLiteral("setFontColor")), 1) << control;
+    }
+}
+
 TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
 {
     struct Case { QStringList arguments; const char *complaint; };
@@ -58,6 +86,7 @@ TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
         {{"--select", "nothing"}, "no widget nothing"},
         {{"--open", "NoSuchPanel"}, "no panel or dialog NoSuchPanel"},
         {{"--select", "pump", "--fill", "mauve"}, "no fill colour mauve"},
+        {{"--select", "pump", "--text", "mauve"}, "no text colour mauve"},
     };
     for (const Case &c : cases) {
         const ProgramRun run = runWindowedProgram(QStringLiteral(HMI_STYLE_EDITOR), c.arguments, false, 20000);

@@ -2,10 +2,10 @@
 // the style undo commands and to see what the editor is told.
 //
 //   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
-//                    [--undo]... [--open CLASS] [--screenshot PNG]
+//                    [--text COLOUR]... [--undo]... [--open CLASS] [--screenshot PNG]
 //
-// --fill and --undo run the tool bar's actions in the order given, on the
-// widget that --select chose. With --screenshot the window is saved once
+// --fill, --text and --undo run the tool bar's actions in the order given,
+// on the widget that --select chose. With --screenshot the window is saved once
 // shown, and the program ends. It prints each changed value's name, and
 // "selected NAME X Y" with the centre of the selected widget in the window.
 #include "kdesignercoreextras.h"
@@ -34,7 +34,7 @@ namespace {
 // One step of the command line, in the order given.
 struct Step
 {
-    enum Kind { Fill, Undo } kind;
+    enum Kind { Fill, Text, Undo } kind;
     QString colour;
 };
 
@@ -46,6 +46,8 @@ QList<Step> stepsOf(const QStringList &arguments)
             steps.append({Step::Undo, QString()});
         else if (arguments.at(i) == QLatin1String("--fill") && i + 1 < arguments.size())
             steps.append({Step::Fill, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--text") && i + 1 < arguments.size())
+            steps.append({Step::Text, arguments.at(++i)});
     }
     return steps;
 }
@@ -64,10 +66,12 @@ int main(int argc, char **argv)
                                         QStringLiteral(HMI_STYLE_EDITOR_SAMPLE_FORM));
     const QCommandLineOption selectOption("select", "Selects the widget of that name.", "NAME");
     const QCommandLineOption fillOption("fill", "Fills the selected widget with a colour of the tool bar.", "COLOUR");
+    const QCommandLineOption textOption("text", "Colours the selected widget's text with a colour of the tool bar.",
+                                        "COLOUR");
     const QCommandLineOption undoOption("undo", "Undoes the last step.");
     const QCommandLineOption openOption("open", "Opens a panel or dialog by class name.", "CLASS");
     const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
-    parser.addOptions({formOption, selectOption, fillOption, undoOption, openOption, screenshotOption});
+    parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, screenshotOption});
     parser.process(app);
 
     QFile input(parser.value(formOption));
@@ -106,9 +110,11 @@ int main(int argc, char **argv)
         return 2;
     }
     for (const Step &step : stepsOf(app.arguments())) {
-        QAction *action = step.kind == Step::Undo ? window.undoAction() : window.fillAction(step.colour);
+        QAction *action = step.kind == Step::Undo ? window.undoAction()
+                          : step.kind == Step::Fill ? window.fillAction(step.colour)
+                                                    : window.textColourAction(step.colour);
         if (!action) {
-            err << "no fill colour " << step.colour << '\n';
+            err << (step.kind == Step::Fill ? "no fill colour " : "no text colour ") << step.colour << '\n';
             return 2;
         }
         action->trigger();

@@ -3,6 +3,7 @@
 #include "kcolorthemeobject.h"
 #include "kdesignercoreextras.h"
 #include "kstylecommands.h"
+#include "richtextcontrolinterface.h"
 
 #include <QAction>
 #include <QDesignerFormEditorInterface>
@@ -29,6 +30,21 @@ QIcon swatch(const QColor &colour)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+// A letter in the colour, for the text colour actions.
+QIcon letter(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("A"));
     return QIcon(pixmap);
 }
 
@@ -86,6 +102,34 @@ StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesign
     bar->addSeparator();
     for (const char *name : {"red", "green", "blue", "yellow", "white"})
         addFillAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
+    bar->addSeparator();
+    for (const char *name : {"black", "red", "green", "blue", "white"})
+        addTextColourAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
+}
+
+void StyleEditorWindow::addTextColourAction(QToolBar *bar, const QColor &colour, const QString &name)
+{
+    QAction *action = bar->addAction(letter(colour), tr("Text %1").arg(name));
+    connect(action, &QAction::triggered, this, [this, colour] { colourSelectedText(colour); });
+    m_textColourActions.insert(name, action);
+}
+
+QAction *StyleEditorWindow::textColourAction(const QString &colourName) const
+{
+    return m_textColourActions.value(colourName);
+}
+
+void StyleEditorWindow::colourSelectedText(const QColor &colour)
+{
+    QWidget *widget = selectedWidget();
+    auto *rich = dynamic_cast<RichTextControlInterface *>(widget);
+    if (!rich)
+        return;
+    const int state = rich->currentRichTextControlState();
+    auto *command = new SetFontColorCommand(m_core);
+    command->init(tr("Text colour of %1").arg(widget->objectName()), widget, state, rich->fontColor(state),
+                  KColor(colour));
+    m_form->commandHistory()->push(command);
 }
 
 void StyleEditorWindow::addFillAction(QToolBar *bar, const QColor &colour, const QString &name)

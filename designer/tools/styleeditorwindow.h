@@ -52,8 +52,10 @@ public:
     bool select(const QString &name);
     QWidget *selectedWidget() const;
 
-    // The tool bar's fill action for a colour name, null when it has none.
+    // The tool bar's fill and text colour actions for a colour name, null
+    // when it has none.
     QAction *fillAction(const QString &colourName) const;
+    QAction *textColourAction(const QString &colourName) const;
     QAction *undoAction() const { return m_undo; }
 
     // Panels and dialogs of the style tool bar by class name.
@@ -64,12 +66,16 @@ public:
 
 private:
     void addFillAction(QToolBar *bar, const QColor &colour, const QString &name);
+    void addTextColourAction(QToolBar *bar, const QColor &colour, const QString &name);
     void fillSelected(const QColor &colour);
+    // The text colour of the state the selected rich-text control shows.
+    void colourSelectedText(const QColor &colour);
 
     QDesignerFormEditorInterface *m_core;
     QDesignerFormWindowInterface *m_form;
     ChangedValueList *m_changes;
     QHash<QString, QAction *> m_fillActions;
+    QHash<QString, QAction *> m_textColourActions;
     QAction *m_undo;
 };
 

@@ -39,11 +39,12 @@ void KTwoStateButtonFace::initFace(KCompiledData *pool, const armTwoStateButtonF
 void KTwoStateButtonFace::compileFace(KCompiledData *pool, armTwoStateButtonFace &record)
 {
     for (int s = 0; s < 2; ++s) {
-        if (!m_sourceText[s].isEmpty() || !m_edited[s].isEmpty()) {
+        if (!m_sourceText[s].isEmpty()) {
             I18nString text = compiledSource(s);
             record.text[s].setString(pool, text, m_button->defaultColorTheme());
         } else {
             record.text[s] = m_text[s];
+            m_edited[s].applyTo(record.text[s], pool);
         }
         record.iconPosition[2 * s] = m_iconPosition[s].x();
         record.iconPosition[2 * s + 1] = m_iconPosition[s].y();
@@ -102,7 +103,9 @@ int KTwoStateButtonFace::textAlignment(int state) const
     state = resolved(state);
     if (!isState(state))
         return 4;  // Center
-    return m_edited[state].alignment.value_or(m_text[state].textAlignment[language()]);
+    // A typed text is compiled centred unless the editor aligned it.
+    const bool typed = !m_sourceText[state].isEmpty();
+    return m_edited[state].alignment.value_or(typed ? 4 : m_text[state].textAlignment[language()]);
 }
 
 QFont KTwoStateButtonFace::stateFont(int state) const
@@ -143,7 +146,7 @@ QColor KTwoStateButtonFace::currentFontColor() const
     return m_button->isFontBlinking(state) ? bkfontColor(state) : fontColor(state);
 }
 
-KTwoStateButtonFace::EditedText *KTwoStateButtonFace::edited(int state)
+StateTextEdit *KTwoStateButtonFace::edited(int state)
 {
     state = resolved(state);
     if (!isState(state))
@@ -161,7 +164,7 @@ void KTwoStateButtonFace::setText(const QString &text, int state)
 
 void KTwoStateButtonFace::setTextPosition(const QPoint &position, int state)
 {
-    if (EditedText *edit = edited(state))
+    if (StateTextEdit *edit = edited(state))
         edit->position = position;
 }
 
@@ -169,26 +172,20 @@ void KTwoStateButtonFace::setTextAlignment(int alignment, int state)
 {
     if (alignment < 0 || alignment > LastAlignment)
         return;
-    if (EditedText *edit = edited(state))
+    if (StateTextEdit *edit = edited(state))
         edit->alignment = alignment;
-}
-
-QColor KTwoStateButtonFace::themeColor(const KColor &color) const
-{
-    const KColorMapping *theme = m_button->defaultColorTheme();
-    return theme ? theme->getColor(color) : color.getColor();
 }
 
 void KTwoStateButtonFace::setFontColor(const KColor &color, int state)
 {
-    if (EditedText *edit = edited(state))
-        edit->color = themeColor(color);
+    if (StateTextEdit *edit = edited(state))
+        edit->color = StateTextEdit::themeColor(color, m_button->defaultColorTheme());
 }
 
 void KTwoStateButtonFace::setBKFontColor(const KColor &color, int state)
 {
-    if (EditedText *edit = edited(state))
-        edit->background = themeColor(color);
+    if (StateTextEdit *edit = edited(state))
+        edit->background = StateTextEdit::themeColor(color, m_button->defaultColorTheme());
 }
 
 int KTwoStateButtonFace::shownState() const
@@ -196,30 +193,20 @@ int KTwoStateButtonFace::shownState() const
     return m_button->currentControlState();
 }
 
+int KTwoStateButtonFace::stateCount() const
+{
+    return m_button->totalControlState();
+}
+
 void KTwoStateButtonFace::setStateFont(const QFont &font, int state)
 {
-    if (EditedText *edit = edited(state))
+    if (StateTextEdit *edit = edited(state))
         edit->font = font;
 }
 
 I18nString KTwoStateButtonFace::compiledSource(int state) const
 {
-    const QString text = getText(state);
-    const QFont font = m_edited[state].font.value_or(m_button->font());
-    const KColor color(m_edited[state].color.value_or(QColor(Qt::black)));
-    const int alignment = m_edited[state].alignment.value_or(4);  // Center
-    I18nString source;
-    for (int language = 0; language < armI18nString::Languages; ++language) {
-        source.setString(language, text);
-        source.setFont(language, font);
-        source.setColor(language, color);
-        if (m_edited[state].background)
-            source.setBKColor(language, KColor(*m_edited[state].background));
-        if (m_edited[state].position)
-            source.setPoint(language, m_edited[state].position->x(), m_edited[state].position->y());
-        source.setTextAlignment(language, alignment);
-    }
-    return source;
+    return m_edited[state].source(getText(state), m_button->font());
 }
 
 KIcon KTwoStateButtonFace::getKIcon(int state)
@@ -290,8 +277,11 @@ void KTwoStateButtonFace::paint()
     }
     const int L = language();
     const armI18nString &text = m_text[s];
-    if (!text.isImageType(L) && text.font[L] >= 0)
-        widget->setFont(KCompiledData::getInstance()->getQFont(text.font[L]));
+    const StateTextEdit &edit = m_edited[s];
+    KCompiledData *pool = KCompiledData::getInstance();
+    const bool imageText = text.isImageType(L) && m_sourceText[s].isEmpty();
+    if (!imageText && (edit.font || text.font[L] >= 0))
+        widget->setFont(stateFont(s));
 
     const int W = widget->width();
     const int H = widget->height();
@@ -307,10 +297,11 @@ void KTwoStateButtonFace::paint()
     painter.setPen(pen);
     const int inset = StateBody::paint(painter, *m_button, s, R, R.adjusted(0, 0, -1, -1), getKIcon(s).getIcon());
 
-    const QColor color = text.getColor(L, m_button->isFontBlinking(s), KCompiledData::getInstance());
-    if (text.isImageType(L)) {
+    const QColor color = edit.paintingColor(m_button->isFontBlinking(s), pool->getQColor(text.color[L]),
+                                            pool->getQColor(text.backgroundColor[L]));
+    if (imageText) {
         if (m_cachedState != s || m_cachedLanguage != L) {
-            m_cachedImage = text.getImageText(L, KCompiledData::getInstance());
+            m_cachedImage = text.getImageText(L, pool);
             m_cachedState = s;
             m_cachedLanguage = L;
         }
@@ -318,10 +309,11 @@ void KTwoStateButtonFace::paint()
             drawTextImage(m_cachedImage, color, painter, 0, 0);
         return;
     }
-    const QString T = KCompiledData::getInstance()->getString(text.text[L]);
-    const int A = text.textAlignment[L];
+    const QString T = getText(s);
+    const int A = textAlignment(s);
     if (T.isEmpty() || A < 0 || A > LastAlignment)
         return;
     painter.setPen(QPen(color));
-    StateBody::drawPlacedText(painter, *widget, T, A, text.textType[L], getTextPosition(s), inset);
+    const int placement = edit.position ? 1 : text.textType[L];
+    StateBody::drawPlacedText(painter, *widget, T, A, placement, getTextPosition(s), inset);
 }

@@ -4,11 +4,11 @@
 #include "armrecords.h"
 #include "i18nstring.h"
 #include "kicon.h"
+#include "statetextedit.h"
 
 #include <QImage>
 #include <QPoint>
 
-#include <optional>
 
 class KControlMultiStateBaseObject;
 class QPainter;
@@ -59,6 +59,7 @@ public:
     void setFontColor(const KColor &color, int state);
     void setBKFontColor(const KColor &color, int state);
     int shownState() const;
+    int stateCount() const;
     void setStateFont(const QFont &font, int state);
     KIcon getKIcon(int state);
     void setKIcon(const KIcon &icon, int state);
@@ -72,27 +73,15 @@ public:
 private:
     static bool isState(int state) { return state == 0 || state == 1; }
     int resolved(int state) const;
-    // What the editor set on a state's text; unset parts come from the
-    // compiled record.
-    struct EditedText
-    {
-        std::optional<QFont> font;
-        std::optional<QColor> color;
-        std::optional<QColor> background;
-        std::optional<QPoint> position;
-        std::optional<int> alignment;
-        bool isEmpty() const { return !font && !color && !background && !position && !alignment; }
-    };
-    QColor themeColor(const KColor &color) const;
     // The edits of a state, null outside the states.
-    EditedText *edited(int state);
+    StateTextEdit *edited(int state);
     I18nString compiledSource(int state) const;
     int language() const;
 
     KControlMultiStateBaseObject *m_button;
     armI18nString m_text[2];
     QString m_sourceText[2];
-    EditedText m_edited[2];
+    StateTextEdit m_edited[2];
     KIcon m_icon[2];
     int m_iconId[2] = {-1, -1};
     QPoint m_iconPosition[2];

@@ -98,6 +98,7 @@ void KMarqueeText::compileDataExport(KDataStream &stream)
         armKMarqueeTextState record;
         record.mappingValue = values.value(i).toInt();
         record.text = i < m_sourceTexts.size() ? compiledText(pool, i) : m_texts.value(i);
+        m_edits.value(i).applyTo(record.text, pool);
         record.look.setData(pool, stateData(i));
         KGraphicsRecords::writeRaw(stream, record);
     }
@@ -265,18 +266,60 @@ QString KMarqueeText::shownText(int state) const
     return alarms ? alarms->getTriggeredAlarmString() : QString();
 }
 
-QColor KMarqueeText::fontColor(int state) const
+int KMarqueeText::usedState(int state) const
 {
-    return textColor(state, false);
+    if (state < 0)
+        state = currentControlState();
+    return state >= 0 && state < m_statesUsed ? state : -1;
 }
 
-QColor KMarqueeText::bkfontColor(int state) const
+StateTextEdit *KMarqueeText::edited(int state)
 {
-    return textColor(state, true);
+    state = usedState(state);
+    if (state < 0)
+        return nullptr;
+    update();
+    return &m_edits[state];
+}
+
+KColor KMarqueeText::fontColor(int state)
+{
+    return KColor(textColor(state, false));
+}
+
+KColor KMarqueeText::bkfontColor(int state)
+{
+    return KColor(textColor(state, true));
+}
+
+void KMarqueeText::setFontColor(KColor &color, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->color = StateTextEdit::themeColor(color, defaultColorTheme());
+}
+
+void KMarqueeText::setBKFontColor(KColor &color, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->background = StateTextEdit::themeColor(color, defaultColorTheme());
+}
+
+void KMarqueeText::setStateFont(QFont &font, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->font = font;
+}
+
+QFont KMarqueeText::stateFont(int state)
+{
+    return shownFont(state);
 }
 
 QColor KMarqueeText::textColor(int state, bool alternate) const
 {
+    const StateTextEdit edit = m_edits.value(usedState(state));
+    if (const std::optional<QColor> own = alternate ? edit.background : edit.color)
+        return *own;
     state = validState(state);
     const int lang = language();
     if (state < 0 || lang < 0)
@@ -287,11 +330,14 @@ QColor KMarqueeText::textColor(int state, bool alternate) const
 
 QColor KMarqueeText::currentFontColor() const
 {
-    return isFontBlinking(currentControlState()) ? bkfontColor() : fontColor();
+    return textColor(-1, isFontBlinking(currentControlState()));
 }
 
-QFont KMarqueeText::stateFont(int state) const
+QFont KMarqueeText::shownFont(int state) const
 {
+    const StateTextEdit edit = m_edits.value(usedState(state));
+    if (edit.font)
+        return *edit.font;
     state = validState(state);
     const int lang = language();
     if (state < 0 || lang < 0)
@@ -453,7 +499,7 @@ void KMarqueeText::paintEvent(QPaintEvent *event)
     }
     const int lang = language();
     if (lang >= 0 && !m_texts.at(state).isImageType(lang))
-        setFont(stateFont(state));
+        setFont(shownFont(state));
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -6,8 +6,11 @@
 #include "connectobserverinterface.h"
 #include "kcontrolenums.h"
 #include "kcontrolmultistatebaseobject.h"
+#include "richtextcontrolinterface.h"
+#include "statetextedit.h"
 
 #include <QBasicTimer>
+#include <QMap>
 
 class KCompiledData;
 class TagSystem;
@@ -46,7 +49,9 @@ static_assert(offsetof(armKMarqueeTextState, look) == 520, "marquee state record
 // every state whose bit is set on one line. The alarm style runs the list
 // of triggered alarms instead. It scrolls in the panel runtime, and in the
 // editor while simulating.
-class KMarqueeText : public KControlMultiStateBaseObject, public ConnectObserverInterface
+class KMarqueeText : public KControlMultiStateBaseObject,
+                     public ConnectObserverInterface,
+                     public RichTextControlInterface
 {
     Q_OBJECT
     Q_PROPERTY(MarqueeStyle marqueeStyle READ marqueeStyle WRITE setMarqueeStyle)
@@ -147,13 +152,20 @@ public:
     // One tick of the scroll or simulation timer.
     void scrollTick();
 
-    // The text colour and the alternate one of a state (-1: the current one).
-    QColor fontColor(int state = -1) const;
-    QColor bkfontColor(int state = -1) const;
+    // The text colour, the alternate one and the font of a state (-1: the
+    // current one). What the editor set on a used state stands before the
+    // compiled value and is compiled.
+    KColor fontColor(int state) override;
+    KColor bkfontColor(int state) override;
+    void setFontColor(KColor &color, int state) override;
+    void setBKFontColor(KColor &color, int state) override;
+    QFont stateFont(int state) override;
+    void setStateFont(QFont &font, int state) override;
+    int currentRichTextControlState() override { return currentControlState(); }
+    int maxRichTextControlState() override { return m_statesUsed; }
     // The colour the text is drawn in now: the alternate one while the
     // current state's font blink shows its blink phase.
     QColor currentFontColor() const;
-    QFont stateFont(int state = -1) const;
 
 public slots:
     void slotValueChanged(int state);
@@ -172,7 +184,12 @@ private:
     void drawScrolling(QPainter &painter, int state, const QRect &inner, int margin);
     int language() const;
     int validState(int state) const;
+    // A used state (-1: the current one), else -1.
+    int usedState(int state) const;
     QColor textColor(int state, bool alternate) const;
+    QFont shownFont(int state) const;
+    // The edits of a used state, null for any other.
+    StateTextEdit *edited(int state);
     armI18nString compiledText(KCompiledData *pool, int state);
 
     int m_tagId = -1;
@@ -196,6 +213,7 @@ private:
     QBasicTimer m_simulationTimer;
     QString m_importedText;
     QStringList m_sourceTexts;
+    QMap<int, StateTextEdit> m_edits;
     bool m_firstPaint = false;
 };
 

@@ -61,13 +61,17 @@ void KStaticText::compileDataExport(KDataStream &stream)
     KControlBaseObject::compileDataExport(pool, &record.base);
     // A text typed for the widget is compiled in the widget's font and its
     // font pens' colours; otherwise the restored record travels on.
-    const KTextCompiler::Look look{font(), fontPen().brush().color(), fontPenBlink().brush().color(), 4};
-    if (!m_languageTexts.isEmpty())
+    const KTextCompiler::Look look{m_edit.font.value_or(font()),
+                                   m_edit.color ? KColor(*m_edit.color) : fontPen().brush().color(),
+                                   m_edit.background ? KColor(*m_edit.background) : fontPenBlink().brush().color(), 4};
+    if (!m_languageTexts.isEmpty()) {
         record.text = KTextCompiler::compile(pool, m_languageTexts, look, defaultColorTheme());
-    else if (!m_overrideText.isEmpty())
+    } else if (!m_overrideText.isEmpty()) {
         record.text = KTextCompiler::compile(pool, m_overrideText, look, defaultColorTheme());
-    else
+    } else {
         record.text = m_text;
+        m_edit.applyTo(record.text, pool);
+    }
     record.recordValue = m_recordValue;
     KGraphicsRecords::writeRaw(stream, record);
     KGraphicsRecords::writeMouseTransparency(stream, this);
@@ -103,28 +107,67 @@ KStaticText::Type KStaticText::getTextAlign() const
     return Type(language < 0 ? Center : m_text.textAlignment[language]);
 }
 
-QColor KStaticText::fontColor(int) const
+QColor KStaticText::shownColor(bool alternate) const
 {
     const int language = currentLanguage();
-    return language < 0 ? QColor() : KCompiledData::getInstance()->getQColor(m_text.color[language]);
+    if (language < 0)
+        return QColor();
+    const std::optional<QColor> &edited = alternate ? m_edit.background : m_edit.color;
+    if (edited)
+        return *edited;
+    return KCompiledData::getInstance()->getQColor(alternate ? m_text.backgroundColor[language] : m_text.color[language]);
 }
 
-QColor KStaticText::bkfontColor(int) const
+QFont KStaticText::shownFont() const
 {
     const int language = currentLanguage();
-    return language < 0 ? QColor()
-                        : KCompiledData::getInstance()->getQColor(m_text.backgroundColor[language]);
+    if (language < 0)
+        return QFont();
+    return m_edit.font ? *m_edit.font : KCompiledData::getInstance()->getQFont(m_text.font[language]);
 }
 
-QFont KStaticText::stateFont(int) const
+KColor KStaticText::fontColor(int)
 {
-    const int language = currentLanguage();
-    return language < 0 ? QFont() : KCompiledData::getInstance()->getQFont(m_text.font[language]);
+    return KColor(shownColor(false));
+}
+
+KColor KStaticText::bkfontColor(int)
+{
+    return KColor(shownColor(true));
+}
+
+void KStaticText::setFontColor(KColor &color, int)
+{
+    m_edit.color = StateTextEdit::themeColor(color, defaultColorTheme());
+    update();
+}
+
+void KStaticText::setBKFontColor(KColor &color, int)
+{
+    m_edit.background = StateTextEdit::themeColor(color, defaultColorTheme());
+    update();
+}
+
+QFont KStaticText::stateFont(int)
+{
+    return shownFont();
+}
+
+void KStaticText::setStateFont(QFont &font, int)
+{
+    m_edit.font = font;
+    m_imageLanguage = -1;
+    update();
 }
 
 QColor KStaticText::currentFontColor() const
 {
-    return m_text.getColor(currentLanguage(), !m_fontPhase, KCompiledData::getInstance());
+    const int language = currentLanguage();
+    if (language < 0)
+        return QColor();
+    const KCompiledData *pool = KCompiledData::getInstance();
+    return m_edit.paintingColor(!m_fontPhase, pool->getQColor(m_text.color[language]),
+                                pool->getQColor(m_text.backgroundColor[language]));
 }
 
 void KStaticText::paintEvent(QPaintEvent *)
@@ -137,7 +180,7 @@ void KStaticText::paintEvent(QPaintEvent *)
     const int language = currentLanguage();
     const bool imageEntry = language >= 0 && m_text.isImageType(language);
     if (language >= 0 && !imageEntry)
-        setFont(stateFont());
+        setFont(shownFont());
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);

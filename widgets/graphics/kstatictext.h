@@ -3,6 +3,8 @@
 
 #include "armrecords.h"
 #include "kcontrolbaseobject.h"
+#include "richtextcontrolinterface.h"
+#include "statetextedit.h"
 
 #include <QImage>
 
@@ -20,7 +22,7 @@ static_assert(offsetof(armKStaticText, text) == 4 && offsetof(armKStaticText, ba
 // One fixed text in the project's current language, or that language's text
 // picture tinted with the text colour, on the themed background and frame.
 // A text set at run time stands in for the compiled one until it is emptied.
-class KStaticText : public KControlBaseObject
+class KStaticText : public KControlBaseObject, public RichTextControlInterface
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ getText WRITE setText STORED false)
@@ -50,9 +52,16 @@ public:
     Type getTextAlign() const;
     void setTextAlign(Type) {}
 
-    QColor fontColor(int state = 0) const;
-    QColor bkfontColor(int state = 0) const;
-    QFont stateFont(int state = 0) const;
+    // The text's look in the current language; the state is ignored. What
+    // the editor set stands before the compiled value and is compiled.
+    KColor fontColor(int state = 0) override;
+    KColor bkfontColor(int state = 0) override;
+    void setFontColor(KColor &color, int state) override;
+    void setBKFontColor(KColor &color, int state) override;
+    QFont stateFont(int state = 0) override;
+    void setStateFont(QFont &font, int state) override;
+    int currentRichTextControlState() override { return 0; }
+    int maxRichTextControlState() override { return 1; }
     // The text colour in the font blink's on phase, else the alternate one.
     QColor currentFontColor() const;
 
@@ -66,8 +75,11 @@ protected:
 private:
     // The project's language, or -1 when it lies outside the record's 16.
     int currentLanguage() const;
+    QColor shownColor(bool alternate) const;
+    QFont shownFont() const;
 
     armI18nString m_text;
+    StateTextEdit m_edit;
     int m_recordValue = 0;
     QString m_overrideText;
     QStringList m_languageTexts;

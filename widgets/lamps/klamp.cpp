@@ -18,7 +18,8 @@ namespace {
 const int MouseTransparencyVersion = 59;
 }
 
-KLamp::KLamp(QWidget *parent) : KControlMultiStateBaseObject(parent, KLampStates::MaxStates), m_states(this)
+KLamp::KLamp(QWidget *parent)
+    : KControlMultiStateBaseObject(parent, KLampStates::MaxStates), KLampStatesEditing(m_states), m_states(this)
 {
 }
 
@@ -59,12 +60,12 @@ void KLamp::initWidget(KDataStream &stream)
     m_firstPaint = true;
 }
 
-int KLamp::stateUpdateWithStateMapping(qint64 value) const
+int KLamp::stateUpdateWithStateMapping(long long value)
 {
     return m_states.stateOf(value, m_mappingType, m_command.dataType);
 }
 
-QByteArray KLamp::commandBuffer(int value) const
+QByteArray KLamp::commandBuffer(int value)
 {
     return KMarqueeLogic::commandBuffer(value, m_command.dataType);
 }
@@ -144,22 +145,20 @@ void KLamp::paintEvent(QPaintEvent *event)
 
 void KLamp::runtimePainting(int state)
 {
-    KCompiledData *pool = KCompiledData::getInstance();
-    const int L = m_states.language();
     const armI18nString *text = m_states.entry(state);
     QPainter painter(this);
     LampStatePaint::paintBody(painter, *this, m_states, state);
     if (!text || LampStatePaint::paintImageText(painter, m_states, state))
         return;
     KLampTextLayout::Input input;
-    input.text = pool->getString(text->text[L]);
+    input.text = m_states.getText(state);
     if (input.text.isEmpty())
         return;
-    input.font = pool->getQFont(text->font[L]);
+    input.font = m_states.stateFont(state);
     input.size = size();
-    input.alignment = text->textAlignment[L];
-    input.customPosition = text->textType[L] != 0;
-    input.position = QPoint(text->pointX[L], text->pointY[L]);
+    input.alignment = m_states.textAlignment(state);
+    input.customPosition = m_states.textPlacement(state) != 0;
+    input.position = m_states.getTextPosition(state);
     if (font() != input.font)
         setFont(input.font);
     m_textLayout.setInput(input);

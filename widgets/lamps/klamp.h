@@ -3,6 +3,7 @@
 
 #include "kcontrolenums.h"
 #include "kcontrolmultistatebaseobject.h"
+#include "klampstatesediting.h"
 #include "lampstates.h"
 #include "lamptextlayout.h"
 #include "singletagobserver.h"
@@ -10,7 +11,7 @@
 // The multi-state indicator: the value of its tag selects one of up to 256
 // states, each with its own look (fill, line and text colours, blinking,
 // frame), text per language and icon. It has no input of its own.
-class KLamp : public KControlMultiStateBaseObject, public SingleTagObserver
+class KLamp : public KControlMultiStateBaseObject, public SingleTagObserver, public KLampStatesEditing
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -51,11 +52,11 @@ public:
     void compileDataExport(KDataStream &stream) override;
     void initWidget(KDataStream &stream) override;
 
-    int stateUpdateWithStateMapping(qint64 value) const;
+    int stateUpdateWithStateMapping(long long value) override;
     // The colour the current state's text is painted in.
     QColor currentFontColor() const { return m_states.currentFontColor(); }
     // The bytes a value is compared in: the width of the tag's data type.
-    QByteArray commandBuffer(int value) const;
+    QByteArray commandBuffer(int value) override;
 
     // False, with a message, when the tag cannot show the state table.
     bool runCompile(QStringList &errors, QStringList &warnings);

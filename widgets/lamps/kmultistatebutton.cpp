@@ -17,6 +17,7 @@
 
 KMultiStateButton::KMultiStateButton(QWidget *parent)
     : KControlMultiStateBaseObject(parent, KLampStates::MaxStates)
+    , KLampStatesEditing(m_states)
     , m_states(this)
 {
     m_states.setCount(2);
@@ -129,7 +130,7 @@ qint32 KMultiStateButton::writtenValue(int mappingType, const QString &mappingVa
     return number >= 0 && number < 32 ? qint32(quint32(1) << number) : 0;
 }
 
-QByteArray KMultiStateButton::commandBuffer(int value) const
+QByteArray KMultiStateButton::commandBuffer(int value)
 {
     return KMarqueeLogic::commandBuffer(value, m_readCommand.dataType);
 }
@@ -242,22 +243,20 @@ void KMultiStateButton::paintEvent(QPaintEvent *event)
     const int s = LampStatePaint::beginPaint(*this, m_states, m_firstPaint, event);
     if (s < 0)
         return;
-    KCompiledData *pool = KCompiledData::getInstance();
-    const int L = m_states.language();
     const armI18nString *text = m_states.entry(s);
     QPainter painter(this);
     const int inset = LampStatePaint::paintBody(painter, *this, m_states, s);
     if (!text || LampStatePaint::paintImageText(painter, m_states, s))
         return;
-    const QString shown = pool->getString(text->text[L]);
+    const QString shown = m_states.getText(s);
     if (shown.isNull())
         return;
-    const int alignment = text->textAlignment[L];
-    const QFont textFont = pool->getQFont(text->font[L]);
+    const int alignment = m_states.textAlignment(s);
+    const QFont textFont = m_states.stateFont(s);
     if (font() != textFont)
         setFont(textFont);
     painter.setFont(textFont);
     painter.setPen(QPen(m_states.paintingTextColor(s)));
     StateBody::drawPlacedText(painter, *this, shown, alignment >= 0 && alignment <= 8 ? alignment : 4,
-                              text->textType[L], m_states.getTextPosition(s), inset);
+                              m_states.textPlacement(s), m_states.getTextPosition(s), inset);
 }

@@ -5,12 +5,13 @@
 #include "connectobserverinterface.h"
 #include "kcontrolenums.h"
 #include "kcontrolmultistatebaseobject.h"
+#include "klampstatesediting.h"
 #include "lampstates.h"
 
 // The button that steps a tag through the states of a lamp-like table: a
 // press writes the mapping value of the next state (up, down, or up and
 // back down again), and the button shows the state its read tag reports.
-class KMultiStateButton : public KControlMultiStateBaseObject, public ConnectObserverInterface
+class KMultiStateButton : public KControlMultiStateBaseObject, public ConnectObserverInterface, public KLampStatesEditing
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -72,7 +73,7 @@ public:
     // The value a state's mapping text writes: the number itself, or for
     // Bitwise the bit it names; the low 32 bits count.
     static qint32 writtenValue(int mappingType, const QString &mappingValue);
-    QByteArray commandBuffer(int value) const;
+    QByteArray commandBuffer(int value) override;
     void sendWriteDataKAction();
 
     // The lamp's check of the state table against the write tag.

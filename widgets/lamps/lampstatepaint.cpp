@@ -57,8 +57,7 @@ int paintBody(QPainter &painter, KControlMultiStateBaseObject &control, KLampSta
 
 bool paintImageText(QPainter &painter, KLampStates &states, int state)
 {
-    const armI18nString *text = states.entry(state);
-    if (!text || !text->isImageType(states.language()))
+    if (!states.isImageText(state))
         return false;
     const QImage image = states.textImage(state);
     if (!image.isNull())

@@ -29,7 +29,7 @@ void KLampStates::append(KCompiledData *pool, int mappingValue, const armI18nStr
     if (m_states.size() >= MaxStates)
         return;
     const int number = m_states.size();
-    m_states.append(State{text, iconPosition, iconId, KIcon()});
+    m_states.append(State{text, iconPosition, iconId, KIcon(), StateTextEdit()});
     m_mappingValues.append(QString::number(mappingValue));
     style.getData(pool, m_control->stateData(number));
 }
@@ -38,18 +38,13 @@ void KLampStates::compile(KCompiledData *pool, int state, int &mappingValue, arm
                           QPoint &iconPosition, int &iconId, armKTMData &style)
 {
     mappingValue = mappingValues().value(state).toInt();
-    const QString source = m_sourceTexts.value(state);
-    if (!source.isEmpty()) {
-        I18nString i18n;
-        for (int language = 0; language < armI18nString::Languages; ++language) {
-            i18n.setString(language, source);
-            i18n.setFont(language, m_control->font());
-            i18n.setColor(language, KColor(QColor(Qt::black)));
-            i18n.setTextAlignment(language, KMultiStateControlEnums::Center);
-        }
-        text.setString(pool, i18n, m_control->defaultColorTheme());
+    const StateTextEdit edit = isState(state) ? m_states.at(state).edit : StateTextEdit();
+    if (!m_sourceTexts.value(state).isEmpty()) {
+        I18nString source = edit.source(getText(state), m_control->font());
+        text.setString(pool, source, m_control->defaultColorTheme());
     } else if (isState(state)) {
         text = m_states.at(state).text;
+        edit.applyTo(text, pool);
     }
     iconPosition = getIconPosition(state);
     const KIcon icon = getKIcon(state);
@@ -140,8 +135,33 @@ int KLampStates::language() const
     return index >= 0 && index < armI18nString::Languages ? index : 0;
 }
 
+bool KLampStates::isImageText(int state) const
+{
+    const armI18nString *text = entry(state);
+    return text && text->isImageType(language()) && m_sourceTexts.value(resolved(state)).isEmpty();
+}
+
+StateTextEdit *KLampStates::edited(int state)
+{
+    state = resolved(state);
+    if (!isState(state))
+        return nullptr;
+    forgetTextImage();
+    m_control->update();
+    return &m_states[state].edit;
+}
+
+const StateTextEdit *KLampStates::editOf(int state) const
+{
+    state = resolved(state);
+    return isState(state) ? &m_states.at(state).edit : nullptr;
+}
+
 QString KLampStates::getText(int state) const
 {
+    const QString source = m_sourceTexts.value(resolved(state));
+    if (!source.isEmpty())
+        return source;
     const armI18nString *text = entry(state);
     if (!text || text->isImageType(language()))
         return QString();
@@ -151,31 +171,57 @@ QString KLampStates::getText(int state) const
 QPoint KLampStates::getTextPosition(int state) const
 {
     const armI18nString *text = entry(state);
-    return text ? QPoint(text->pointX[language()], text->pointY[language()]) : QPoint();
+    if (!text)
+        return QPoint();
+    const QPoint compiled(text->pointX[language()], text->pointY[language()]);
+    return editOf(state)->position.value_or(compiled);
 }
 
 int KLampStates::textAlignment(int state) const
 {
     const armI18nString *text = entry(state);
-    return text ? text->textAlignment[language()] : KMultiStateControlEnums::Center;
+    if (!text)
+        return KMultiStateControlEnums::Center;
+    // A typed text is compiled centred unless the editor aligned it.
+    const bool typed = !m_sourceTexts.value(resolved(state)).isEmpty();
+    return editOf(state)->alignment.value_or(typed ? int(KMultiStateControlEnums::Center)
+                                                   : text->textAlignment[language()]);
+}
+
+int KLampStates::textPlacement(int state) const
+{
+    const armI18nString *text = entry(state);
+    if (!text)
+        return 0;
+    return editOf(state)->position ? 1 : text->textType[language()];
 }
 
 QFont KLampStates::stateFont(int state) const
 {
     const armI18nString *text = state < -1 ? nullptr : entry(state);
-    return text ? KCompiledData::getInstance()->getQFont(text->font[language()]) : QFont();
+    if (!text)
+        return QFont();
+    const StateTextEdit *edit = editOf(state);
+    return edit->font ? *edit->font : KCompiledData::getInstance()->getQFont(text->font[language()]);
 }
 
 QColor KLampStates::fontColor(int state) const
 {
     const armI18nString *text = state < -1 ? nullptr : entry(state);
-    return text ? KCompiledData::getInstance()->getQColor(text->color[language()]) : QColor();
+    if (!text)
+        return QColor();
+    const StateTextEdit *edit = editOf(state);
+    return edit->color ? *edit->color : KCompiledData::getInstance()->getQColor(text->color[language()]);
 }
 
 QColor KLampStates::bkfontColor(int state) const
 {
     const armI18nString *text = state < -1 ? nullptr : entry(state);
-    return text ? KCompiledData::getInstance()->getQColor(text->backgroundColor[language()]) : QColor();
+    if (!text)
+        return QColor();
+    const StateTextEdit *edit = editOf(state);
+    return edit->background ? *edit->background
+                            : KCompiledData::getInstance()->getQColor(text->backgroundColor[language()]);
 }
 
 QColor KLampStates::paintingTextColor(int state) const
@@ -184,7 +230,58 @@ QColor KLampStates::paintingTextColor(int state) const
     const armI18nString *text = entry(state);
     if (!text)
         return QColor();
-    return text->getColor(language(), m_control->isFontBlinking(state), KCompiledData::getInstance());
+    const KCompiledData *pool = KCompiledData::getInstance();
+    return editOf(state)->paintingColor(m_control->isFontBlinking(state), pool->getQColor(text->color[language()]),
+                                        pool->getQColor(text->backgroundColor[language()]));
+}
+
+void KLampStates::setText(const QString &text, int state)
+{
+    state = resolved(state);
+    if (!isState(state))
+        return;
+    while (m_sourceTexts.size() <= state)
+        m_sourceTexts.append(QString());
+    m_sourceTexts[state] = text;
+    forgetTextImage();
+    m_control->update();
+}
+
+void KLampStates::setTextPosition(const QPoint &position, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->position = position;
+}
+
+void KLampStates::setTextAlignment(int alignment, int state)
+{
+    if (alignment < KMultiStateControlEnums::TopLeft || alignment > KMultiStateControlEnums::BottomRight)
+        return;
+    if (StateTextEdit *edit = edited(state))
+        edit->alignment = alignment;
+}
+
+void KLampStates::setFontColor(const KColor &color, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->color = StateTextEdit::themeColor(color, m_control->defaultColorTheme());
+}
+
+void KLampStates::setBKFontColor(const KColor &color, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->background = StateTextEdit::themeColor(color, m_control->defaultColorTheme());
+}
+
+void KLampStates::setStateFont(const QFont &font, int state)
+{
+    if (StateTextEdit *edit = edited(state))
+        edit->font = font;
+}
+
+int KLampStates::shownState() const
+{
+    return m_control->currentControlState();
 }
 
 KIcon KLampStates::getKIcon(int state)

@@ -3,6 +3,7 @@
 
 #include "armrecords.h"
 #include "kicon.h"
+#include "statetextedit.h"
 
 #include <QColor>
 #include <QFont>
@@ -61,10 +62,16 @@ public:
 
     // The text entry of a state; null past the table.
     const armI18nString *entry(int state) const;
+    // Whether a state shows the picture of its text rather than the text.
+    bool isImageText(int state) const;
     int language() const;
+    // The display accessors give what the editor changed on a state before
+    // the compiled entry's value.
     QString getText(int state) const;
     QPoint getTextPosition(int state) const;
     int textAlignment(int state) const;
+    // How the text is placed: 0 by its alignment, 1 at its position.
+    int textPlacement(int state) const;
     // For these three only -1 means the current state.
     QFont stateFont(int state) const;
     QColor fontColor(int state) const;
@@ -85,6 +92,18 @@ public:
     // Kept only inside the control's rectangle.
     void setIconPosition(const QPoint &position, int state);
 
+    // Editor side: a state's text and how it shows, ignored for a state
+    // past the table. They are compiled for every language.
+    void setText(const QString &text, int state);
+    void setTextPosition(const QPoint &position, int state);
+    void setTextAlignment(int alignment, int state);
+    // Theme colours are resolved by the control's colour theme.
+    void setFontColor(const KColor &color, int state);
+    void setBKFontColor(const KColor &color, int state);
+    void setStateFont(const QFont &font, int state);
+    int shownState() const;
+    int stateCount() const { return count(); }
+
 private:
     struct State
     {
@@ -92,10 +111,14 @@ private:
         QPoint iconPosition;
         int iconId = -1;  // -1 once loaded
         KIcon icon;
+        StateTextEdit edit;
     };
 
     int resolved(int state) const;
     void applyBlink();
+    // The edits of a state, null past the table.
+    StateTextEdit *edited(int state);
+    const StateTextEdit *editOf(int state) const;
     bool isState(int state) const { return state >= 0 && state < m_states.size(); }
 
     KControlMultiStateBaseObject *m_control;

@@ -62,7 +62,7 @@ INSERT INTO table_index VALUES ('ISO on TCP', 'iso_on_tcp_general', 'iso_on_tcp_
 -- link's commands to the MPI adapter as its read blocks when a session
 -- starts, so here too no type joins addresses into blocks.
 CREATE TABLE s7_300_mpi_general(driver_name TEXT, block_size NUMBER, bit_block_size NUMBER, support_actions TEXT);
-INSERT INTO s7_300_mpi_general VALUES ('S7-300 MPI', 1024, 1024, '');
-INSERT INTO table_index VALUES ('S7-300 MPI', 's7_300_mpi_general', 'iso_on_tcp_types');
+INSERT INTO s7_300_mpi_general VALUES ('S7-300 MPI Drv', 1024, 1024, '');
+INSERT INTO table_index VALUES ('S7-300 MPI Drv', 's7_300_mpi_general', 'iso_on_tcp_types');
 
 COMMIT;

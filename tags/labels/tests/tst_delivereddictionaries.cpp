@@ -383,7 +383,7 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
 // The MPI driver reads the same S7 addresses.
 TEST_F(DeliveredDictionariesTest, S7MpiAddressesAreTheAreasTheDriverReads)
 {
-    label::LabelInterface *mpi = load("S7-300 MPI");
+    label::LabelInterface *mpi = load("S7-300 MPI Drv");
     ASSERT_NE(mpi, nullptr);
     EXPECT_EQ(mpi->getBlockCommandMaxSize(), 1024);
     EXPECT_EQ(mpi->getBitCommandMaxSize(), 1024);

@@ -140,7 +140,7 @@ bool DriverS7_300_MPI::write(AbstractDeviceInterface *, const CommunicatorComman
     }
 }
 
-bool DriverS7_300_MPI::unsupported(const QString &text)
+bool DriverS7_300_MPI::fail(const QString &text)
 {
     setCommError(text);
     return false;
@@ -155,7 +155,7 @@ QByteArray DriverS7_300_MPI::readBytes(const QString &address, int bytes)
     int start = 0;
     if (m_addresses.parseAddress(address, area, sizeLetter, db, start)) {
         if (!inDataModel(db, start)) {
-            unsupported(QStringLiteral("no support ") + address);
+            fail(QStringLiteral("no support ") + address);
             return QByteArray();
         }
         QByteArray data(roundedUp(bytes, sizeLetter == 'W' ? 2 : sizeLetter == 'D' ? 4 : 1), '\0');
@@ -176,7 +176,7 @@ QByteArray DriverS7_300_MPI::readBytes(const QString &address, int bytes)
             return QByteArray();
         return bcdsToUShorts(words);
     }
-    unsupported(QStringLiteral("no support ") + address);
+    fail(QStringLiteral("no support ") + address);
     return QByteArray();
 }
 
@@ -188,7 +188,7 @@ QByteArray DriverS7_300_MPI::readBits(const QString &address, int bits)
     int byte = 0;
     int bit = 0;
     if (!m_addresses.parseBitAddress(address, area, db, byte, bit) || !inDataModel(db, byte)) {
-        unsupported(QStringLiteral("invalid reading address: ") + address);
+        fail(QStringLiteral("invalid reading address: ") + address);
         return QByteArray();
     }
     QByteArray data(int(NumOfBitsToNumOfBytes(unsigned(bit), unsigned(bits))), '\0');
@@ -216,11 +216,11 @@ bool DriverS7_300_MPI::writeBytes(const QString &address, const QByteArray &data
     if ((timer || m_addresses.parseCntAddress(address, area, start)) && inDataModel(0, start)) {
         const bool fits = timer ? uint16sToTmrValues(data, timeBase, words, refused) : uint16sToBcds(data, words, refused);
         if (!fits)
-            return unsupported(QStringLiteral("value %1 out of the BCD range 0 to %2").arg(refused).arg(S7BcdLimit));
+            return fail(QStringLiteral("value %1 out of the BCD range 0 to %2").arg(refused).arg(S7BcdLimit));
         const unsigned char kind = timer ? daveTimer : daveCounter;
         return writeBytesToMpad(address, kind, start, 0, words, kind);
     }
-    return unsupported(address + QStringLiteral(": invalid writing address"));
+    return fail(address + QStringLiteral(": invalid writing address"));
 }
 
 bool DriverS7_300_MPI::writeBytesToMpad(const QString &address, unsigned char area, int start, int db,
@@ -250,7 +250,7 @@ bool DriverS7_300_MPI::writeBits(const QString &address, const QByteArray &data,
     int byte = 0;
     int bit = 0;
     if (!m_addresses.parseBitAddress(address, area, db, byte, bit) || !inDataModel(db, byte))
-        return unsupported(QStringLiteral("no support ") + address);
+        return fail(QStringLiteral("no support ") + address);
     const auto areaCode = static_cast<unsigned char>(GetAreaCode(area));
     // One bit a frame: two would not fit the adapter's 64-byte message.
     for (int i = 0; i < bits; ++i) {
@@ -276,7 +276,7 @@ bool DriverS7_300_MPI::sendWriteMessage(const QString &address, const QByteArray
     const int written = m_port->write(message);
     if (written == message.size())
         return true;
-    return unsupported(QStringLiteral("%1: the MPI adapter took %2 of %3 bytes")
+    return fail(QStringLiteral("%1: the MPI adapter took %2 of %3 bytes")
                            .arg(address)
                            .arg(qMax(0, written))
                            .arg(message.size()));
@@ -319,11 +319,11 @@ bool DriverS7_300_MPI::readBytesFromMpad(unsigned char area, unsigned short db, 
             }
             QString error;
             if (!findSDHSH(m_image, section, area, db, error) || !findSDH(m_image, section, start, offset, error))
-                return unsupported(error);
+                return fail(error);
         }
         QByteArray bytes;
         if (m_port->read(offset, MpiDataHeader::Size, bytes) < MpiDataHeader::Size)
-            return unsupported(QStringLiteral("internal error 5"));
+            return fail(QStringLiteral("internal error 5"));
         const MpiDataHeader header = MpiDataHeader::fromBytes(bytes.constData());
         lastStatus = header.status;
         if (header.status == Mpi::StatusUnread) {
@@ -331,20 +331,20 @@ bool DriverS7_300_MPI::readBytesFromMpad(unsigned char area, unsigned short db, 
             continue;
         }
         if (header.status != Mpi::StatusCurrent)
-            return unsupported(errCodeToStr(header.status));
+            return fail(errCodeToStr(header.status));
         // The whole range must lie in the block: what it lacks would read as zeros.
         const int skip = (start - header.start) * unitOfKey(section.key);
         if (start < header.start || skip + data.size() > header.length)
-            return unsupported(QStringLiteral("initialize tag(s)....."));
+            return fail(QStringLiteral("initialize tag(s)....."));
         QByteArray block;
         const int got = m_port->read(quint32(header.dataOffset + skip), data.size(), block);
         if (got != data.size())
-            return unsupported(
+            return fail(
                 QStringLiteral("the MPI adapter delivered %1 of %2 bytes").arg(qMax(0, got)).arg(data.size()));
         data = block;
         return true;
     }
-    return unsupported(errCodeToStr(lastStatus));
+    return fail(errCodeToStr(lastStatus));
 }
 
 unsigned short DriverS7_300_MPI::findSdhOffset2(unsigned char area, unsigned short db, unsigned short start)

@@ -79,7 +79,9 @@ private:
     bool runsSession(const QByteArray &identifier) const;
     // The identifier the adapter runs; false with the error set.
     bool adapterIdentifier(QByteArray &identifier);
-    bool unsupported(const QString &text);
+    // Sets the error; false, for returning.
+    bool fail(const QString &text);
+    // One wait of a block read, on the clock tests step.
     void sleepAttempt();
 
     std::unique_ptr<MpiAdapterPort> m_port;
@@ -88,6 +90,8 @@ private:
     unsigned short m_identifier = 0;
     mutable QMutex m_imageLock;
     QByteArray m_image;
+    // The last session message, and the open of the adapter that took it:
+    // both under the image lock.
     QByteArray m_sessionMessage;
     int m_sessionOpenCount = -1;
 };

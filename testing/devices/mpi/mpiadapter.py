@@ -139,9 +139,9 @@ starts in the block data), "message" (any write), "session", "write"
                                     adopts it at once)
 The kit's generic faults (silence, drop, cut, slow, ...) act on the reply
 of the calls "on" names (default any).
-Held ones last until clear_faults, or `ms` milliseconds when given, and
-take the blocks of section `key` (with `start`: that block only; neither:
-every block); they act at once and at every poll:
+Held ones last until clear_faults, or `ms` milliseconds when given (count
+does not apply), and take the blocks of section `key` (with `start`: that
+block only; neither: every block); they act at once and at every poll:
   status  [code, key, start]  the blocks' status is `code` (default 2), their
                               data are not refreshed
   unready [key, start]        the blocks' status stays 1 (never read)

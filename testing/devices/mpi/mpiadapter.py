@@ -9,7 +9,12 @@ Command line:
   --poll-ms   time of one block's exchange on the bus (default 1): blocks
               are polled one after another in data-header order, over and
               over, so a block of a session of m blocks is refreshed every
-              m * MS
+              m * MS; 0 polls every block when the session is laid out and
+              again after every call and control order
+Adoption and polling run in real time: a driver whose sleeps are faked
+still needs real time for a new session to be laid out and read (with
+--adopt-ms 0 --poll-ms 0 none: the blocks are current when the session
+message's write returns).
   --db-size   bytes of every data block (default 65536)
 
 Channel. The driver opens, writes and reads the adapter as a device file;
@@ -139,9 +144,9 @@ starts in the block data), "message" (any write), "session", "write"
                                     adopts it at once)
 The kit's generic faults (silence, drop, cut, slow, ...) act on the reply
 of the calls "on" names (default any).
-Held ones last until clear_faults, or `ms` milliseconds when given, and
-take the blocks of section `key` (with `start`: that block only; neither:
-every block); they act at once and at every poll:
+Held ones last until clear_faults, or `ms` milliseconds when given (count
+does not apply), and take the blocks of section `key` (with `start`: that
+block only; neither: every block); they act at once and at every poll:
   status  [code, key, start]  the blocks' status is `code` (default 2), their
                               data are not refreshed
   unready [key, start]        the blocks' status stays 1 (never read)
@@ -489,7 +494,9 @@ class MpiAdapter(devicekit.Device):
     def configure(self, options):
         if not 1 <= options.db_size <= 65536:
             sys.exit("--db-size %d outside 1-65536" % options.db_size)
-        self.adopt_s, self.poll_s = options.adopt_ms / 1000.0, max(options.poll_ms, 0.05) / 1000.0
+        if options.adopt_ms < 0 or options.poll_ms < 0:
+            sys.exit("--adopt-ms and --poll-ms are 0 or more")
+        self.adopt_s, self.poll_s = options.adopt_ms / 1000.0, options.poll_ms / 1000.0
         self.plc = Plc(options.db_size)
 
     def reset(self):
@@ -632,6 +639,8 @@ class MpiAdapter(devicekit.Device):
         self.next_block = 0
         self.next_poll = time.monotonic() + self.poll_s
         self.apply_held()
+        if not self.poll_s:
+            self.poll_all()
 
     def release_withheld(self):
         if self.withheld:
@@ -671,10 +680,14 @@ class MpiAdapter(devicekit.Device):
                 status = REFUSED
         self.set_status(block, status)
 
+    def poll_all(self):
+        for block in self.blocks:
+            self.poll(block)
+
     def idle_time(self):
         now = time.monotonic()
         times = [self.pending[2] if self.pending else None, self.withheld[2] if self.withheld else None,
-                 self.next_poll if self.blocks else None]
+                 self.next_poll if self.blocks and self.poll_s else None]
         times += [fault["until"] for fault in self.held if fault.get("until") is not None]
         due = [t for t in times if t is not None]
         return max(0.0, min(due) - now) if due else None
@@ -689,6 +702,9 @@ class MpiAdapter(devicekit.Device):
             self.release_withheld()
         self.held = [fault for fault in self.held if fault.get("until") is None or now < fault["until"]]
         if not self.blocks:
+            return
+        if not self.poll_s:
+            self.poll_all()
             return
         polled = 0
         while now >= self.next_poll and polled < len(self.blocks):

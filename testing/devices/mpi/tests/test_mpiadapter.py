@@ -347,6 +347,19 @@ class SessionTiming(AdapterCase):
         self.assertEqual(outcomes, ["replaced", "adopted"])
 
 
+class ImmediateSessions(AdapterCase):
+    arguments = ("--adopt-ms", "0", "--poll-ms", "0")
+
+    def test_the_blocks_are_current_when_the_write_returns(self):
+        self.adapter.set("C", 2, [0x0999])
+        message = session_message(21, {COUNTERS: [(2, 2)]})
+        self.assertEqual(self.mpad.write(message), len(message))
+        self.assertEqual((self.mpad.identifier(), self.mpad.data_header(10)), (21, (2, 2, 18, 0)))
+        self.assertEqual(self.mpad.pread(18, 2), b"\x09\x99")
+        self.adapter.set("C", 2, [0x0123])
+        self.assertEqual(self.mpad.pread(18, 2), b"\x01\x23")
+
+
 class SessionRefusals(AdapterCase):
     def refused(self, message, why, code=-errno.EINVAL):
         self.assertEqual(self.mpad.write(message), code, why)

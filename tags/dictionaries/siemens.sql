@@ -1,4 +1,4 @@
--- Siemens S7-300/400 over ISO on TCP.
+-- Siemens S7-300/400 over ISO on TCP, and S7-300 over MPI.
 --
 -- Addresses count in bytes: inputs I, outputs Q and flags M as bits
 -- (M10.3), bytes (MB10), words (MW10) and double words (MD10); V and DBX,
@@ -57,5 +57,12 @@ VALUES
     ('DB_DBD',      3, 0, 65532, 1, 'DBn.DBDbyte',     'DBn.DBD', 4, '', 'n', 10, 256,  29, 'N');
 
 INSERT INTO table_index VALUES ('ISO on TCP', 'iso_on_tcp_general', 'iso_on_tcp_types');
+
+-- S7-300 PLCs on the MPI bus take the same addresses. The driver hands the
+-- link's commands to the MPI adapter as its read blocks when a session
+-- starts, so here too no type joins addresses into blocks.
+CREATE TABLE s7_300_mpi_general(driver_name TEXT, block_size NUMBER, bit_block_size NUMBER, support_actions TEXT);
+INSERT INTO s7_300_mpi_general VALUES ('S7-300 MPI Drv', 1024, 1024, '');
+INSERT INTO table_index VALUES ('S7-300 MPI Drv', 's7_300_mpi_general', 'iso_on_tcp_types');
 
 COMMIT;

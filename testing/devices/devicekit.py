@@ -1,8 +1,8 @@
 """Plumbing shared by the scripted devices of the driver tests.
 
 A scripted device plays one controller of a device family from the frames
-its protocol gives: it answers requests on a TCP or UDP port or on a serial
-line (one end of a pty pair), keeps the controller's memory, and takes orders
+its protocol gives: it answers requests on a TCP or UDP port, on a
+Unix-domain stream socket or on a serial line (one end of a pty pair), keeps the controller's memory, and takes orders
 from the test on a control port: read or set its memory, show the requests
 it received, and misbehave on the next requests.
 
@@ -20,8 +20,9 @@ is one JSON object a line each way:
   {"op": "drop"}           closes the open data connections
   {"op": "away", "ms": n}  the device is gone for n ms, then back on the same
                            port: TCP connections are closed and the port
-                           refuses new ones, the UDP port is closed, a serial
-                           line hears nothing (0 brings it back at once)
+                           refuses new ones, the UDP port is closed, a Unix
+                           socket's path is gone, a serial line hears
+                           nothing (0 brings it back at once)
 
 Faults every device knows (any other mode is the family's, see Device.fault):
   silence              no reply
@@ -42,16 +43,22 @@ A device serves its TCP or UDP port on 127.0.0.1, or on another loopback
 address given with --host (a controller whose peer binds the same port
 number on 127.0.0.1). The control port is always on 127.0.0.1.
 
+A Unix-domain socket is made at the path given with --unix (a stale socket
+left there by an ended device is replaced, any other file is refused) and
+removed when the device goes away or ends.
+
 On start the device prints one line, "READY tcp=<port> control=<port>"
-(tcp= only on TCP, udp=<port> instead on UDP), and serves until it is
-ended.
+(tcp= only on TCP, udp=<port> instead on UDP, neither on a Unix socket),
+and serves until it is ended.
 """
 
 import argparse
 import json
 import os
 import selectors
+import signal
 import socket
+import stat
 import sys
 import termios
 import time
@@ -188,6 +195,7 @@ class Server:
         self.back_at = None       # time.monotonic() when a device gone away is back
         self.closed_port = None   # "tcp" or "udp" while away
         self.host = getattr(options, "host", "127.0.0.1")
+        self.unix_path = getattr(options, "unix", None)
         self.control = self.listen(options.control)
         self.selector.register(self.control, selectors.EVENT_READ, ("control-listener", None))
         self.controls = {}
@@ -197,6 +205,8 @@ class Server:
             tty.setraw(fd, termios.TCSANOW)
             stream = SerialStream(fd)
             self.open_session(stream)
+        elif self.unix_path:
+            self.open_unix()
         elif getattr(options, "udp", None) is not None:
             self.port = self.open_port(options.udp, udp=True)
             ready += " udp=%d" % self.port
@@ -226,11 +236,25 @@ class Server:
         self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
         return self.listener.getsockname()[1]
 
+    def open_unix(self):
+        """Listens on the Unix-domain socket path, replacing a stale socket."""
+        try:
+            if stat.S_ISSOCK(os.lstat(self.unix_path).st_mode):
+                os.unlink(self.unix_path)
+        except FileNotFoundError:
+            pass
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.unix_path)
+        self.listener.listen(8)
+        self.selector.register(self.listener, selectors.EVENT_READ, ("listener", None))
+
     def close_port(self):
         for port in (self.listener, self.datagrams):
             if port is not None:
                 self.selector.unregister(port)
                 port.close()
+        if self.listener is not None and self.unix_path:
+            os.unlink(self.unix_path)
         self.listener = self.datagrams = None
         self.peers.clear()
 
@@ -239,7 +263,8 @@ class Server:
         closed (a serial line stays open but deaf) until come_back()."""
         if self.back_at is None:
             self.drop_connections()
-            self.closed_port = "udp" if self.datagrams else "tcp" if self.listener else None
+            self.closed_port = ("udp" if self.datagrams else "unix" if self.unix_path and self.listener
+                                else "tcp" if self.listener else None)
             self.close_port()
         self.back_at = time.monotonic() + ms / 1000.0
 
@@ -247,7 +272,9 @@ class Server:
         if self.back_at is None or time.monotonic() < self.back_at:
             return
         self.back_at = None
-        if self.closed_port:
+        if self.closed_port == "unix":
+            self.open_unix()
+        elif self.closed_port:
             self.open_port(self.port, udp=self.closed_port == "udp")
             self.closed_port = None
 
@@ -290,7 +317,8 @@ class Server:
                 kind, session = key.data
                 if kind == "listener":
                     conn, _ = self.listener.accept()
-                    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                    if conn.family != socket.AF_UNIX:
+                        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
                     self.accepted += 1
                     self.open_session(SocketStream(conn))
                 elif kind == "control-listener":
@@ -571,14 +599,22 @@ def run(device, server=Server, transport=True):
         transports.add_argument("--tcp", type=int, metavar="PORT", help="listen on 127.0.0.1:PORT (0: any free port)")
         transports.add_argument("--udp", type=int, metavar="PORT", help="serve UDP on 127.0.0.1:PORT (0: any free port)")
         transports.add_argument("--serial", metavar="PATH", help="answer on this serial line (a pty)")
+        transports.add_argument("--unix", metavar="PATH", help="listen on a Unix-domain stream socket at PATH")
         parser.add_argument("--host", type=loopback_address, default="127.0.0.1",
                             help="the loopback address of the TCP or UDP port (default 127.0.0.1)")
     parser.add_argument("--control", type=int, default=0, metavar="PORT", help="control port (0: any free port)")
     device.add_arguments(parser)
     options = parser.parse_args()
     device.configure(options)
+    # Ended by a signal, the device still leaves through the cleanup below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    running = None
     try:
-        server(device, options).serve()
+        running = server(device, options)
+        running.serve()
     except KeyboardInterrupt:
         pass
+    finally:
+        if running is not None and running.unix_path and running.listener is not None:
+            os.unlink(running.unix_path)
     sys.exit(0)

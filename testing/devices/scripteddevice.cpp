@@ -61,6 +61,11 @@ bool ScriptedDevice::startSerial(const QString &serialPath)
     return start({QStringLiteral("--serial"), serialPath});
 }
 
+bool ScriptedDevice::startUnix(const QString &socketPath)
+{
+    return start({QStringLiteral("--unix"), socketPath});
+}
+
 bool ScriptedDevice::startWithoutTransport()
 {
     return start({});

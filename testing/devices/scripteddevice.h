@@ -33,6 +33,8 @@ public:
     bool startUdp(quint16 port, const QString &host);
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
+    // Listens on a Unix-domain stream socket at `socketPath`.
+    bool startUnix(const QString &socketPath);
     // Starts a device that serves no port or line: its options name what it
     // watches (the USB-disk panel's volume file).
     bool startWithoutTransport();

@@ -380,6 +380,25 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
     EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
 }
 
+// The MPI driver reads the same S7 addresses.
+TEST_F(DeliveredDictionariesTest, S7MpiAddressesAreTheAreasTheDriverReads)
+{
+    label::LabelInterface *mpi = load("S7-300 MPI Drv");
+    ASSERT_NE(mpi, nullptr);
+    EXPECT_EQ(mpi->getBlockCommandMaxSize(), 1024);
+    EXPECT_EQ(mpi->getBitCommandMaxSize(), 1024);
+    expectAddresses(mpi, {
+        {"M10.3", 0, "M", 10, 3},      {"V3.0", 0, "V", 3, 0},        {"DBX2.1", 0, "DBX", 2, 1},
+        {"MW4", 2, "MW", 4, 0},        {"IB0", 1, "IB", 0, 0},        {"QD4", 3, "QD", 4, 0},
+        {"DBW10", 2, "DBW", 10, 0},    {"T100ms7", 2, "T100ms", 7, 0}, {"C3", 2, "C", 3, 0},
+        {"XC7", 2, "", 0, 0},          {"T5", 2, "", 0, 0},
+    });
+    const int word = mpi->addressValidation("DB5.DBW10", 2);
+    ASSERT_NE(word, -1);
+    EXPECT_EQ(mpi->getPrefixSymbolByTypeID(word), "DB5.DBW");
+    EXPECT_FALSE(mpi->needOptimize(word));
+}
+
 // The Omron addresses the FINS Ethernet driver reads: bits of words as
 // word x 100 + bit, flags by their own number, EM banks by prefix.
 TEST_F(DeliveredDictionariesTest, OmronFinsAddressesAreTheAreasTheDriverReads)

@@ -6,6 +6,7 @@
 #include "drivertools.h"
 #include "driversetting.h"
 #include "s7areatable.h"
+#include "s7bcd.h"
 
 #include <QThread>
 
@@ -15,20 +16,6 @@ namespace {
 
 const char VERSION_STRING[] = "1.0.0";
 const int blockSize = 1024;
-const int bcdLimit = 999;
-
-QRegExp pattern(const char *text)
-{
-    return QRegExp(QLatin1String(text), Qt::CaseInsensitive);
-}
-
-// A decimal capture as an int; false when it does not fit one.
-bool toNumber(const QString &text, int &value)
-{
-    bool ok = false;
-    value = text.toInt(&ok);
-    return ok;
-}
 
 bool isTransportFailure(int result)
 {
@@ -48,12 +35,6 @@ bool isTransportFailure(int result)
     }
 }
 
-char sizeLetterOf(const QString &areaText)
-{
-    const char letter = areaText.right(1).toUpper().at(0).toLatin1();
-    return letter == 'X' ? 'B' : letter;
-}
-
 // Whole elements of `elementSize` bytes that hold `count` bytes.
 int roundedUp(int count, int elementSize)
 {
@@ -66,15 +47,6 @@ DriverS7_300_Ethernet::DriverS7_300_Ethernet(QObject *parent)
     : QObject(parent)
     , m_interface(daveNewInterface(nullptr, "IF1", 0, daveProtoISOTCP, 2))
     , m_connection(m_interface ? daveNewConnection(m_interface, 2, 0, 2) : nullptr)
-    , m_bitOfIqm(pattern("^([IQM])(\\d+)\\.([0-7])$"))
-    , m_bitOfDbxOrV(pattern("^(DBX|V)(\\d+)\\.([0-7])$"))
-    , m_bitOfNumberedDb(pattern("^(DB)(\\d+)\\.DBX(\\d+)\\.([0-7])$"))
-    , m_bytesOfIqm(pattern("^([IQM][BWD])(\\d+)$"))
-    , m_bytesOfDbOrV(pattern("^((?:DB|V)[BWD])(\\d+)$"))
-    , m_bytesOfNumberedDb(pattern("^(DB)(\\d+)\\.(DB[BWDX])(\\d+)$"))
-    // Anchored: a text that merely holds C and digits ("XC5") is no counter.
-    , m_counter(pattern("^(C)(\\d+)$"))
-    , m_timer(pattern("^(T(?:100?m|10?)s)(\\d+)$"))
 {
 }
 
@@ -257,67 +229,6 @@ bool DriverS7_300_Ethernet::write(AbstractDeviceInterface *channel, const Commun
     return written && !hasError();
 }
 
-bool DriverS7_300_Ethernet::parseBitAddress(const QString &address, QByteArray &area, int &dbNumber, int &byte,
-                                            int &bit)
-{
-    if (m_bitOfNumberedDb.exactMatch(address)) {
-        area = "DB";
-        bit = m_bitOfNumberedDb.cap(4).toInt();
-        return toNumber(m_bitOfNumberedDb.cap(2), dbNumber) && toNumber(m_bitOfNumberedDb.cap(3), byte);
-    }
-    QRegExp *bitPattern = m_bitOfDbxOrV.exactMatch(address) ? &m_bitOfDbxOrV
-                          : m_bitOfIqm.exactMatch(address)  ? &m_bitOfIqm
-                                                            : nullptr;
-    if (!bitPattern)
-        return false;
-    area = bitPattern->cap(1).toLatin1();
-    dbNumber = bitPattern == &m_bitOfDbxOrV ? 10 : 0;
-    bit = bitPattern->cap(3).toInt();
-    return toNumber(bitPattern->cap(2), byte);
-}
-
-bool DriverS7_300_Ethernet::parseAddress(const QString &address, QByteArray &area, char &sizeLetter, int &dbNumber,
-                                         int &start)
-{
-    if (m_bytesOfNumberedDb.exactMatch(address)) {
-        area = "DB";
-        sizeLetter = sizeLetterOf(m_bytesOfNumberedDb.cap(3));
-        return toNumber(m_bytesOfNumberedDb.cap(2), dbNumber) && toNumber(m_bytesOfNumberedDb.cap(4), start);
-    }
-    QRegExp *bytePattern = m_bytesOfDbOrV.exactMatch(address) ? &m_bytesOfDbOrV
-                           : m_bytesOfIqm.exactMatch(address) ? &m_bytesOfIqm
-                                                              : nullptr;
-    if (!bytePattern)
-        return false;
-    area = bytePattern->cap(1).toLatin1();
-    sizeLetter = sizeLetterOf(bytePattern->cap(1));
-    dbNumber = bytePattern == &m_bytesOfDbOrV ? 10 : 0;
-    return toNumber(bytePattern->cap(2), start);
-}
-
-bool DriverS7_300_Ethernet::parseTmrAddress(const QString &address, QByteArray &area, int &number,
-                                            unsigned char *timeBase)
-{
-    if (!m_timer.exactMatch(address) || !toNumber(m_timer.cap(2), number))
-        return false;
-    area = m_timer.cap(1).toLatin1();
-    if (timeBase) {
-        const char *bases[] = {"T10ms", "T100ms", "T1s", "T10s"};
-        for (unsigned char i = 0; i < 4; ++i)
-            if (qstricmp(area.constData(), bases[i]) == 0)
-                *timeBase = i;
-    }
-    return true;
-}
-
-bool DriverS7_300_Ethernet::parseCntAddress(const QString &address, QByteArray &area, int &number)
-{
-    if (!m_counter.exactMatch(address) || !toNumber(m_counter.cap(2), number))
-        return false;
-    area = m_counter.cap(1).toLatin1();
-    return true;
-}
-
 bool DriverS7_300_Ethernet::unsupported(const QString &address)
 {
     setCommError(QStringLiteral("no support ") + address);
@@ -353,14 +264,7 @@ QByteArray DriverS7_300_Ethernet::readBytes(const QString &address, int count)
     if (!readPlc(GetAreaCode(area), dbNumber, start, data))
         return QByteArray();
     if (counted) {
-        QByteArray values;
-        for (int i = 0; i + 1 < data.size(); i += 2) {
-            const auto high = static_cast<unsigned char>(data.at(i));
-            const auto low = static_cast<unsigned char>(data.at(i + 1));
-            const int value = (high & 0x0F) * 100 + daveFromBCD(low);
-            values.append(char(value & 0xFF)).append(char(value >> 8));
-        }
-        data = values;
+        data = bcdsToUShorts(data);
     } else if (sizeLetter == 'W') {
         toLittleEndianUShortArray(data);
     } else if (sizeLetter == 'D') {
@@ -389,20 +293,11 @@ QByteArray DriverS7_300_Ethernet::readBits(const QString &address, int count)
 
 bool DriverS7_300_Ethernet::toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd)
 {
-    const QByteArray words = To16bitsData(data);
-    for (int i = 0; i < words.size(); i += 2) {
-        unsigned short value = 0;
-        DataUnpack(reinterpret_cast<const unsigned char *>(words.constData()) + i, "v", &value);
-        if (value > bcdLimit) {
-            // Three BCD digits: a thousands digit would be lost.
-            setCommError(QStringLiteral("value %1 out of the BCD range 0 to %2").arg(value).arg(bcdLimit));
-            return false;
-        }
-        const int base = withTimeBase ? timeBase << 4 : 0;
-        bcd.append(char(base | (value / 100 % 10)));
-        bcd.append(char(daveToBCD(static_cast<unsigned char>(value % 100))));
-    }
-    return true;
+    unsigned short refused = 0;
+    if (withTimeBase ? uint16sToTmrValues(data, timeBase, bcd, refused) : uint16sToBcds(data, bcd, refused))
+        return true;
+    setCommError(QStringLiteral("value %1 out of the BCD range 0 to %2").arg(refused).arg(S7BcdLimit));
+    return false;
 }
 
 bool DriverS7_300_Ethernet::writeBytes(const QString &address, QByteArray data)

@@ -3,10 +3,10 @@
 
 #include "driverinterface.h"
 #include "nodave.h"
+#include "s7address.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QRegExp>
 #include <QString>
 
 // S7-300/400 PLCs over ISO on TCP (port 102): data blocks (DB10.DBW4, and
@@ -50,10 +50,22 @@ public:
     bool writeBits(const QString &address, const QByteArray &data, int count);
     bool writeBytes(const QString &address, QByteArray data);
 
-    bool parseAddress(const QString &address, QByteArray &area, char &sizeLetter, int &dbNumber, int &start);
-    bool parseBitAddress(const QString &address, QByteArray &area, int &dbNumber, int &byte, int &bit);
-    bool parseTmrAddress(const QString &address, QByteArray &area, int &number, unsigned char *timeBase = nullptr);
-    bool parseCntAddress(const QString &address, QByteArray &area, int &number);
+    bool parseAddress(const QString &address, QByteArray &area, char &sizeLetter, int &dbNumber, int &start)
+    {
+        return m_addresses.parseAddress(address, area, sizeLetter, dbNumber, start);
+    }
+    bool parseBitAddress(const QString &address, QByteArray &area, int &dbNumber, int &byte, int &bit)
+    {
+        return m_addresses.parseBitAddress(address, area, dbNumber, byte, bit);
+    }
+    bool parseTmrAddress(const QString &address, QByteArray &area, int &number, unsigned char *timeBase = nullptr)
+    {
+        return m_addresses.parseTmrAddress(address, area, number, timeBase);
+    }
+    bool parseCntAddress(const QString &address, QByteArray &area, int &number)
+    {
+        return m_addresses.parseCntAddress(address, area, number);
+    }
 
     void setCommError(const QString &text);
     void clearError();
@@ -73,7 +85,8 @@ private:
     bool readPlc(int area, int dbNumber, int start, QByteArray &data);
     // Sets the error of an address no pattern takes; false.
     bool unsupported(const QString &address);
-    // The BCD bytes of a timer or counter value; false when BCD cannot hold it.
+    // The BCD words of timer or counter values; false with the error set
+    // when BCD cannot hold one.
     bool toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd);
 
     bool m_error = false;
@@ -81,14 +94,7 @@ private:
     QString m_lastError;
     _daveInterface *m_interface = nullptr;
     _daveConnection *m_connection = nullptr;
-    QRegExp m_bitOfIqm;
-    QRegExp m_bitOfDbxOrV;
-    QRegExp m_bitOfNumberedDb;
-    QRegExp m_bytesOfIqm;
-    QRegExp m_bytesOfDbOrV;
-    QRegExp m_bytesOfNumberedDb;
-    QRegExp m_counter;
-    QRegExp m_timer;
+    S7AddressForms m_addresses;
 };
 
 #endif // DRIVERS7300ETHERNET_H

@@ -4,9 +4,9 @@
 // writes, the replies decode, and tshark's S7 dissector finds every field
 // in order.
 #include "dissectedframes.h"
+#include "isolink.h"
 #include "ppipdu.h"
 #include "s7testserver.h"
-#include "tcplink.h"
 
 #include <gtest/gtest.h>
 
@@ -23,62 +23,6 @@ const unsigned char *bytes(const QByteArray &data)
 {
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
-
-// ISO on TCP to the server: each PDU in a TPKT packet with a COTP data
-// header; every packet that went each way is kept for the dissector.
-class IsoLink
-{
-public:
-    explicit IsoLink(quint16 port)
-        : m_link(port, 2000)
-    {
-    }
-
-    // Connect request and confirm, then the setup of the PDU length.
-    bool open()
-    {
-        if (!m_link.channel.connect())
-            return false;
-        const QByteArray confirm =
-            exchangePacket(hex("03 00 00 16 11 E0 00 00 00 01 00 C0 01 0A C1 02 01 00 C2 02 01 02"));
-        if (confirm.size() < 6 || quint8(confirm.at(5)) != 0xD0)
-            return false;
-        const QByteArray setup = exchange(hex("32 01 00 00 00 00 00 08 00 00 F0 00 00 01 00 01 03 C0"));
-        return setup.size() >= 20 && quint8(setup.at(12)) == 0xF0;
-    }
-
-    // The reply PDU to `pdu`; empty when no whole packet came back.
-    QByteArray exchange(const QByteArray &pdu)
-    {
-        const QByteArray payload = hex("02 F0 80") + pdu;
-        QByteArray packet = hex("03 00");
-        packet.append(char((payload.size() + 4) >> 8)).append(char(payload.size() + 4)).append(payload);
-        return exchangePacket(packet).mid(7);
-    }
-
-    QList<QByteArray> sent;
-    QList<QByteArray> received;
-
-private:
-    QByteArray exchangePacket(QByteArray packet)
-    {
-        sent.append(packet);
-        m_link.channel.write(packet.data(), packet.size());
-        QByteArray reply(4, '\0');
-        if (m_link.channel.read(reply.data(), 4) != 4)
-            return QByteArray();
-        const int length = quint8(reply.at(2)) << 8 | quint8(reply.at(3));
-        if (length < 4)
-            return QByteArray();
-        reply.resize(length);
-        if (m_link.channel.read(reply.data() + 4, length - 4) != length - 4)
-            return QByteArray();
-        received.append(reply);
-        return reply;
-    }
-
-    TcpLink m_link;
-};
 
 struct Area
 {

@@ -14,7 +14,7 @@ struct ci_less
 using S7AreaTable = std::map<QByteArray, int, ci_less>;
 
 // The S7 area code of every area text the address patterns produce
-// ("DBW", "MB", "T100ms", "C" ...), filled once when the plug-in loads.
+// ("DBW", "MB", "T100ms", "C" ...), filled once when the library loads.
 extern S7AreaTable g_s7_300_ethernet_area_table;
 
 struct S7_300_EthernetAreaTableInitializer

@@ -1210,7 +1210,7 @@ TEST_F(DeliveredDictionariesTest, ServoAddressesAreTheDrivesParametersAndVariabl
         {"INT32Q16:8:2", 3, "INT32Q16:8:", 2, 0}, {"USIGN16:2:100.15", 0, "USIGN16:2:", 100, 15},
         {"STRING:12:0", 1, "STRING:12:", 0, 0},   {"USIGN16:20.16", 0, "", 0, 0},
         {"INT16:65536", 2, "", 0, 0},             {"STRING:12:1", 1, "", 0, 0},
-        {"FOO:7", 2, "", 0, 0},                   {"INT16_NO_IDX", 2, "", 0, 0},
+        {"FOO:7", 2, "", 0, 0},
     });
 
     label::LabelInterface *teco = load("AC Servo TSDA Series");

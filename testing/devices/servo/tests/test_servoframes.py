@@ -1,6 +1,7 @@
 """The servo drives' framing, answers, refusals and faults, without a line."""
 
 import os
+import random
 import sys
 import unittest
 
@@ -298,7 +299,8 @@ class SmartMotorFrames(unittest.TestCase):
         rpa, g = motor(b"RPA"), motor(b"G")
         cases = [
             (rpa, [rpa]), (rpa + g, [rpa, g]), (b"RPA\r" + g, [g]), (b"\x81RP" + rpa, [rpa]), (rpa[:-1], []),
-            (b"\x81" + b"1" * 70 + g, [g]), (b"\x81" + b"R" * 66 + b"\r" + g, [g]), (motor(b"R" * 63), [motor(b"R" * 63)]),
+            (b"\x81" + b"1" * 70 + g, [g]), (b"\x81" + b"R" * 66 + b"\r" + g, [g]),
+            (motor(b"R" * 63), [motor(b"R" * 63)]),
         ]
         for buffer, requests in cases:
             self.assertEqual(chop(self.device, buffer), requests, buffer)
@@ -328,7 +330,8 @@ class SmartMotorFrames(unittest.TestCase):
 
     def test_assignments_store_their_value_and_are_echoed(self):
         cases = [
-            (b"PA=1000", "PA", 0, 1000), (b"PT=-2147483648", "PT", 0, 0x80000000), (b"DT=4294967295", "DT", 0, 0xFFFFFFFF),
+            (b"PA=1000", "PA", 0, 1000), (b"PT=-2147483648", "PT", 0, 0x80000000),
+            (b"DT=4294967295", "DT", 0, 0xFFFFFFFF),
             (b"T=-2", "T", 0, 0xFFFE), (b"MODE=200", "MODE", 0, 200), (b"al[50]=-1", "al", 50, 0xFFFFFFFF),
             (b"aw[5]=-2", "aw", 5, 0xFFFE), (b"ab[0]=200", "ab", 0, 200), (b"c=1", "c", 0, 1), (b"VT=+5", "VT", 0, 5),
         ]
@@ -373,6 +376,31 @@ class SmartMotorFrames(unittest.TestCase):
         self.assertIsNone(self.device.take_fault(), "another motor's report")
         self.device.takes_faults(motor(b"RPA"))
         self.assertEqual(self.device.take_fault()["mode"], "value")
+
+
+
+class AnyBytes(unittest.TestCase):
+    def test_no_bytes_on_the_line_end_a_drive(self):
+        # Pieces of real frames among random bytes, so that most requests get
+        # past the framing into the parsers.
+        pieces = {
+            lustdrive.LustDrive: [READ_5, WRITE_100, b"\x04A\x0270012", b"=", b"\x00", b"\x03", b"FFFF", b"\x05"],
+            tecodrive.TecoDrive: [b"R5", b"L5", b"W5", b"M5", b"21", b"EA", b"FFFF"],
+            smartmotor.SmartMotor: [b"\x81", b"RPA", b"al[", b"]=", b"-5", b"\r", b"W(", b"RUN"],
+        }
+        still_answered = {
+            lustdrive.LustDrive: READ_5, tecodrive.TecoDrive: b"R521EA", smartmotor.SmartMotor: motor(b"RPA"),
+        }
+        generator = random.Random(144)
+        for kind, parts in pieces.items():
+            device = kind()
+            for _ in range(3000):
+                buffer = b"".join(generator.choice(parts) if generator.random() < 0.6
+                                  else bytes([generator.randrange(256)]) for _ in range(generator.randrange(1, 12)))
+                chop(device, buffer)
+            request = still_answered[kind]
+            self.assertEqual(chop(device, request), [request], kind)
+            self.assertTrue(answer(device, request), kind)
 
 
 if __name__ == "__main__":

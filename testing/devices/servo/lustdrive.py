@@ -37,9 +37,9 @@ Signed values go as their two's complement pattern ("FFFE8000" is -1.5 in
 INT32Q16). A plain read or write reaches element 0; a text parameter
 answers both read forms with its text and takes only the text write.
 
-Memory (control-port areas): "P<number>" for each parameter ("P20"), one
-element each, of the parameter's width, kept as the bit pattern; a STRING
-parameter is one text element ({"op": "set", "area": "P35", "start": 0,
+Memory (control-port areas): "P<number>" for each parameter ("P20"), its
+elements, each of the parameter's width and kept as the bit pattern; a
+STRING parameter is one text element ({"op": "set", "area": "P35", "start": 0,
 "values": ["ready"]}). All zero (empty) at start.
 
 What the protocol leaves to the drive, chosen as a drive on a shared line
@@ -88,7 +88,7 @@ WIDTHS = {"USIGN8": 1, "INT8": 1, "USIGN16": 2, "INT16": 2, "FIXPT16": 2,
           "USIGN32": 4, "INT32": 4, "FLOAT32": 4, "INT32Q16": 4, "STRING": 0}
 DEFAULT_PARAMETERS = ("4:USIGN8:4,5:INT16,7:INT32:8,12:USIGN16:16,20:USIGN16,30:INT8,31:USIGN32,"
                       "32:FLOAT32,33:FIXPT16,34:INT32Q16,35:STRING,36:FIXPT16:4,37:INT32Q16:4,38:INT16:4,100:INT16")
-PLAIN, INDEXED = b"20", b"70"
+INDEXED = b"70"
 READ = re.compile(rb"([27]0)(\d+)\x05\Z")
 WRITE = re.compile(rb"\x02([27]0)(\d+)=(.*)\x03(.)\Z", re.S)
 HEX = re.compile(rb"(?:[0-9A-Fa-f]{2})*\Z")

@@ -120,8 +120,8 @@ class SmartMotor(KindedDevice):
     def answer(self, request, session):
         if request[0] - ADDRESS_BASE not in self.stations:
             return None
-        text = request[1:-1].decode("latin-1")
-        echo = text.encode("latin-1")
+        echo = request[1:-1]
+        text = echo.decode("latin-1")
         if text in COMMANDS:
             self.carry_out(text)
             return echo + b"\r"

@@ -109,6 +109,7 @@ class TecoDrive(KindedDevice):
         body = DONE + b"%0*X" % (digits, value & ((1 << 4 * digits) - 1))
         if mode == "lower":
             body = body.lower()
+        # One byte more of value 1 in the sum makes it one too high.
         reply = body + checksum(body + (b"\x01" if mode == "bad_sum" else b""))
         if mode == "lower":
             reply = reply.lower()

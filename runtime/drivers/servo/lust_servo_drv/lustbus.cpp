@@ -154,9 +154,11 @@ bool signedValue(const QByteArray &text, qint32 &value)
     char *stop = nullptr;
     errno = 0;
     const long long number = std::strtoll(terminated.constData(), &stop, 16);
-    if (stop != terminated.constData() + text.size() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+    // A drive writes a negative value as a sign or as its 32-bit pattern.
+    if (stop != terminated.constData() + text.size() || errno == ERANGE || number < INT32_MIN
+        || number > qint64(UINT32_MAX))
         return false;
-    value = qint32(number);
+    value = qint32(quint32(number));
     return true;
 }
 

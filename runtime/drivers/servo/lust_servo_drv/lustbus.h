@@ -49,8 +49,9 @@ bool readReplyCheckHolds(const QByteArray &reply);
 // byte on and the ETX before the check. False when there is no "=".
 bool valueText(const QByteArray &reply, QByteArray &text);
 // The value text as a number in base 16 (a sign allowed), as a 32-bit
-// unsigned or signed value; false when the text holds anything else or the
-// number does not fit.
+// unsigned or signed value (a signed one may come as its 32-bit pattern,
+// FFFFFFFF for -1); false when the text holds anything else or the number
+// does not fit 32 bits.
 bool unsignedValue(const QByteArray &text, quint32 &value);
 bool signedValue(const QByteArray &text, qint32 &value);
 // The value text as bytes, two hexadecimal digits each, the first digits

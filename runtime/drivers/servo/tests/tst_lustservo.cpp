@@ -141,7 +141,8 @@ TEST(LustBusFrames, RepliesAreCompleteCheckedAndTheirValuesRead)
         qint32 signedValue;
     } numbers[] = {
         {"18000", true, 0x18000, true, 0x18000},
-        {"FFFFFFFF", true, 0xFFFFFFFF, false, 0},
+        {"FFFFFFFF", true, 0xFFFFFFFF, true, -1},
+        {"FFFE8000", true, 0xFFFE8000, true, -0x18000},
         {"-1", true, 0xFFFFFFFF, true, -1},
         {"-80000000", true, 0x80000000, true, INT32_MIN},
         {"100000000", false, 0, false, 0},
@@ -266,6 +267,7 @@ TEST_F(LustServoTest, PlainReadsTurnTheDrivesValuesIntoTagBytes)
         {"int8:7", CommunicatorCommand::ByteType, "FE", QByteArray("\xfe")},
         {"INT32Q16:8", CommunicatorCommand::DWordType, "18000", intBytes(150)},
         {"INT32Q16:8", CommunicatorCommand::DWordType, "-18000", intBytes(-150)},
+        {"INT32Q16:8", CommunicatorCommand::DWordType, "FFFE8000", intBytes(-150)},
         {"FIXPT16:9", CommunicatorCommand::DWordType, "1E", intBytes(150)},
         // A name the driver does not know reads as raw bytes.
         {"FOO:7", CommunicatorCommand::DWordType, "0102", QByteArray("\x02\x01\x00\x00", 4)},

@@ -123,7 +123,7 @@ QByteArray DriverLustBusServoCCDE::readBits(AbstractDeviceInterface *channel, co
     int index = -1;
     int bit = -1;
     if (!LustBus::parseTagBitAddress(command.address, type, param, index, bit) || param > ParamLimit
-        || index > ParamLimit || bit > BitLimit) {
+        || index < -1 || index > ParamLimit || bit > BitLimit) {
         setCommError(invalidAddress);
         return QByteArray();
     }
@@ -235,8 +235,8 @@ bool DriverLustBusServoCCDE::writeBits(AbstractDeviceInterface *channel, const Q
     int param = -1;
     int index = -1;
     int bit = -1;
-    if (!LustBus::parseTagBitAddress(address, type, param, index, bit) || param > ParamLimit || index > ParamLimit
-        || bit > BitLimit) {
+    if (!LustBus::parseTagBitAddress(address, type, param, index, bit) || param > ParamLimit || index < -1
+        || index > ParamLimit || bit > BitLimit) {
         setCommError(invalidWritingAddress);
         return false;
     }

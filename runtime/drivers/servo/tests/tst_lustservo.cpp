@@ -397,6 +397,13 @@ TEST_F(LustServoTest, BitsAreReadOutOfTheValueAndWrittenBackIntoIt)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write USIGN16:20.0> fewer bits given than written"));
     EXPECT_TRUE(drive.sent.isEmpty());
 
+    // Numbers a drive has no parameter, index or bit for.
+    for (const char *address : {"USIGN16:70000.1", "USIGN16:20:-3.1", "USIGN16:20:70000.1", "USIGN16:20.300"}) {
+        EXPECT_TRUE(read(address, CommunicatorCommand::BitType).isEmpty()) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1> invalid address").arg(QLatin1String(address)));
+    }
+    EXPECT_TRUE(drive.sent.isEmpty());
+
     // A value shorter than the bits fails.
     drive.replies = {readReply("20020=01")};
     EXPECT_TRUE(read("USIGN16:20.9", CommunicatorCommand::BitType).isEmpty());

@@ -64,7 +64,7 @@ quint32 fixpt16ToHundredths(quint32 raw)
 qint32 int32q16ToHundredths(qint32 raw)
 {
     // Rounded half away from zero, for negative values as for positive.
-    return qint32(std::llround(raw * 100 / Q16Steps));
+    return qint32(std::llround(raw * 100.0 / Q16Steps));
 }
 
 bool hundredthsToFixpt16(qint32 hundredths, quint16 &raw)

@@ -227,6 +227,8 @@ TEST(LustValues, FixedPointTypesAreHundredthsRoundedToTheNearest)
 {
     EXPECT_EQ(LustValues::int32q16ToHundredths(0x18000), 150);
     EXPECT_EQ(LustValues::int32q16ToHundredths(-0x18000), -150);
+    EXPECT_EQ(LustValues::int32q16ToHundredths(INT32_MIN), -3276800);
+    EXPECT_EQ(LustValues::int32q16ToHundredths(INT32_MAX), 3276800);
     EXPECT_EQ(LustValues::fixpt16ToHundredths(0x1E), 150u);
     qint32 q16 = 0;
     ASSERT_TRUE(LustValues::hundredthsToInt32q16(150, q16));

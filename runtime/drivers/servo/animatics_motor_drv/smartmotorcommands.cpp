@@ -106,6 +106,8 @@ bool isReadOnly(const QString &address)
 
 bool statusWordBit(const QString &address, QString &word, int &bit)
 {
+    // Matched on a copy: a pattern keeps its captures, and links of several
+    // ports call in from their own threads.
     static const QRegExp pattern(QStringLiteral(R"(^(W\d+)\.(\d+)$)"));
     QRegExp match = pattern;
     if (!match.exactMatch(address))

@@ -115,6 +115,12 @@ void DriverBase::clearError(const QString &text)
     m_lastError = text;
 }
 
+void DriverBase::prefixLastError(const char *access, const QString &address)
+{
+    if (!m_lastError.contains(QLatin1Char('>')))
+        m_lastError = QStringLiteral("%1 %2> ").arg(QLatin1String(access), address) + m_lastError;
+}
+
 bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
     const int attempts = 1 + qMax(0, channel->getRetryTimes());

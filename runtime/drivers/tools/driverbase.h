@@ -88,6 +88,10 @@ public:
     // Clears the flag and replaces the text: for a driver whose text tells
     // that its last call went well.
     void clearError(const QString &text);
+    // Leads the last error with what was accessed, "read D100> " for
+    // `access` "read" and `address` D100, unless it holds a ">" already:
+    // for drivers that name the access once the attempts are used up.
+    void prefixLastError(const char *access, const QString &address);
 
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the

@@ -1213,3 +1213,39 @@ TEST_F(DeliveredDictionariesTest, InstrumentAddressesAreTheDevicesParametersArea
         {"IO0", 0, "", 0, 0},       {"IO513", 0, "", 0, 0},     {"PIO129", 0, "", 0, 0},  {"GIO257", 0, "", 0, 0},
     });
 }
+
+// The servo drives: Lust parameters by type, plain, indexed (made from the
+// templates on demand) and as bits; TECO parameters in hexadecimal and their
+// bits; the SmartMotor's variables, arrays, status words and commands.
+TEST_F(DeliveredDictionariesTest, ServoAddressesAreTheDrivesParametersAndVariables)
+{
+    label::LabelInterface *lust = load("LustBus ServoC/CDE Series");
+    ASSERT_NE(lust, nullptr);
+    EXPECT_EQ(lust->getBlockCommandMaxSize(), 1);
+    expectAddresses(lust, {
+        {"INT16:5", 2, "INT16:", 5, 0},           {"FIXPT16:9", 3, "FIXPT16:", 9, 0},
+        {"USIGN32:65535", 3, "USIGN32:", 65535, 0}, {"USIGN16:20.3", 0, "USIGN16:", 20, 3},
+        {"USIGN8:4.7", 0, "USIGN8:", 4, 7},       {"INT16:12:7", 2, "INT16:12:", 7, 0},
+        {"INT32Q16:8:2", 3, "INT32Q16:8:", 2, 0}, {"USIGN16:2:100.15", 0, "USIGN16:2:", 100, 15},
+        {"STRING:12:0", 1, "STRING:12:", 0, 0},   {"USIGN16:20.16", 0, "", 0, 0},
+        {"INT16:65536", 2, "", 0, 0},             {"STRING:12:1", 1, "", 0, 0},
+        {"FOO:7", 2, "", 0, 0},
+    });
+
+    label::LabelInterface *teco = load("AC Servo TSDA Series");
+    ASSERT_NE(teco, nullptr);
+    expectAddresses(teco, {
+        {"W21", 2, "W", 0x21, 0},    {"DW10", 3, "DW", 0x10, 0}, {"W21.3", 0, "W", 0x21, 3},
+        {"DW10.17", 0, "DW", 0x10, 17}, {"W21.16", 0, "", 0, 0}, {"W100", 2, "", 0, 0},
+        {"DW10.32", 0, "", 0, 0},
+    });
+
+    label::LabelInterface *smartMotor = load("SmartMotor D-style RS232");
+    ASSERT_NE(smartMotor, nullptr);
+    expectAddresses(smartMotor, {
+        {"PA0", 3, "PA", 0, 0},  {"T0", 2, "T", 0, 0},    {"MODE0", 1, "MODE", 0, 0}, {"al12", 3, "al", 12, 0},
+        {"aw101", 2, "aw", 101, 0}, {"W2", 2, "W", 2, 0}, {"W2.3", 0, "W", 2, 3},      {"X0", 0, "X", 0, 0},
+        {"Bp0", 0, "Bp", 0, 0},  {"cmd0", 1, "cmd", 0, 0}, {"W2.16", 0, "", 0, 0},    {"al51", 3, "", 0, 0},
+        {"PA1", 3, "", 0, 0},    {"pa0", 3, "", 0, 0},
+    });
+}

@@ -112,6 +112,20 @@ TEST(DriverBaseTest, ClearingWithATextReplacesTheLastFailure)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }
 
+TEST(DriverBaseTest, TheAccessLeadsTheLastErrorOnceAndTheFlagStays)
+{
+    TestDriver driver;
+    driver.setCommError(QStringLiteral("no response"));
+    driver.prefixLastError("read", QStringLiteral("INT16:5"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read INT16:5> no response"));
+    driver.prefixLastError("write", QStringLiteral("INT16:5"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read INT16:5> no response"));
+    EXPECT_TRUE(driver.hasError());
+    driver.clearError();
+    driver.prefixLastError("write", QStringLiteral("W1"));
+    EXPECT_FALSE(driver.hasError());
+}
+
 TEST(DriverBaseTest, AttemptsEndAtTheFirstSuccessOrAfterEveryRetry)
 {
     struct Case { int retries; int failures; int expectedAttempts; bool expectedResult; };

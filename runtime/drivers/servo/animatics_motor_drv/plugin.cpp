@@ -1,0 +1,4 @@
+#include "driveranimaticsmotor.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverAnimaticsMotor)

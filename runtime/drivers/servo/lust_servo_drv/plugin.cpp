@@ -1,0 +1,4 @@
+#include "driverlustbusservoccde.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverLustBusServoCCDE)

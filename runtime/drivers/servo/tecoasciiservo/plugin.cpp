@@ -1,0 +1,4 @@
+#include "drivertecoasciiservo.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverTecoAsciiServo)

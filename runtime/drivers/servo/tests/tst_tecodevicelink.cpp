@@ -1,0 +1,120 @@
+// The TECO TSDA plug-in through the serial channel against the scripted
+// drive on a socat pty pair: words, double words and bits read and written
+// and checked in the drive's parameters, and the drive's misbehaviour.
+#include "drivertecoasciiservo.h"
+#include "serialdevicelink.h"
+#include "servotesting.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TecoLine : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
+
+    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
+    {
+        return driver.read(&link.channel, servoCommand(address, type, length));
+    }
+    bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
+    {
+        return driver.write(&link.channel, servoCommand(address, type, length), data);
+    }
+    bool set(int param, int value) { return link.device.set(QStringLiteral("P"), param, {value}); }
+    int get(int param) { return link.device.get(QStringLiteral("P"), param, 1).value(0, -1); }
+
+    SerialDeviceLink link{QStringLiteral("servo/tecodrive.py"), {}};
+    DriverTecoAsciiServo driver;
+};
+
+} // namespace
+
+TEST_F(TecoLine, WordsAndDoubleWordsAreReadAndWrittenAtTheDrive)
+{
+    ASSERT_TRUE(set(0x21, 0x0001012C));
+    // R5 gives the low word, L5 all of it.
+    EXPECT_EQ(read("W21", CommunicatorCommand::WordType), QByteArray("\x2c\x01"));
+    EXPECT_EQ(read("W21", CommunicatorCommand::WordType, 2), intBytes(0x0001012C));
+    EXPECT_EQ(read("W21", CommunicatorCommand::ByteType, 3), intBytes(0x0001012C).left(3));
+    EXPECT_EQ(read("DW21", CommunicatorCommand::DWordType), intBytes(0x0001012C));
+    EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+
+    EXPECT_TRUE(write("W21", CommunicatorCommand::WordType, QByteArray("\xfe\xff")));
+    EXPECT_EQ(get(0x21), 0x0001FFFE);
+    EXPECT_TRUE(write("DW10", CommunicatorCommand::DWordType, intBytes(-250)));
+    EXPECT_EQ(get(0x10), -250);
+    EXPECT_TRUE(write("W10", CommunicatorCommand::DWordType, intBytes(123456)));
+    EXPECT_EQ(get(0x10), 123456);
+    EXPECT_EQ(read("DW10", CommunicatorCommand::DWordType), intBytes(123456));
+}
+
+TEST_F(TecoLine, BitsAreReadAndWrittenInsideTheirParameter)
+{
+    ASSERT_TRUE(set(3, 0x0003C000));
+    EXPECT_EQ(read("W3.14", CommunicatorCommand::BitRunType, 4), QByteArray("\x0f"));
+    EXPECT_EQ(read("W3.14", CommunicatorCommand::BitType), QByteArray("\x01"));
+    EXPECT_EQ(read("DW3.18", CommunicatorCommand::BitType), QByteArray(1, '\0'));
+    EXPECT_TRUE(write("W3.0", CommunicatorCommand::BitType, "\x01")) << qPrintable(driver.getLastError());
+    EXPECT_EQ(get(3), 0x0003C001);
+    EXPECT_TRUE(write("DW3.16", CommunicatorCommand::BitRunType, QByteArray(1, '\0'), 2));
+    EXPECT_EQ(get(3), 0x0000C001);
+    EXPECT_FALSE(write("DW3.31", CommunicatorCommand::BitRunType, "\x03", 2));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write DW3.31> invalid bit length"));
+}
+
+TEST_F(TecoLine, AMisbehavingDriveGivesNoValueAndValuesResume)
+{
+    const struct
+    {
+        const char *mode;
+        QJsonObject parameters;
+        const char *error;
+    } cases[] = {
+        {"error", {}, "read W21> Servo communication error"},
+        {"long", {}, "read W21> invalid response from Servo"},
+        {"cut", {{"keep", 5}}, "read W21> Servo comm packet loss"},
+        {"bad_sum", {}, "read W21> Servo comm checksum error"},
+        {"silence", {}, "read W21> Servo no response"},
+    };
+    ASSERT_TRUE(set(0x21, 300));
+    const QByteArray value("\x2c\x01");
+    for (const auto &c : cases) {
+        QJsonObject parameters = c.parameters;
+        parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
+        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty()) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
+        link.useStation(3);
+        EXPECT_TRUE(link.readsResume(driver, servoCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;
+        link.useStation(0);
+    }
+    // Lower-case digits are as good.
+    ASSERT_TRUE(link.device.fault(QStringLiteral("lower"), 1, {{"kind", "read"}}));
+    EXPECT_EQ(read("W21", CommunicatorCommand::WordType), value);
+}
+
+TEST_F(TecoLine, RefusedWritesFailAndChangeNothing)
+{
+    ASSERT_TRUE(set(0x21, 7));
+    ASSERT_TRUE(link.device.fault(QStringLiteral("error"), 1, {{"kind", "write"}}));
+    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, "\x01\x00"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write W21> communication error"));
+    ASSERT_TRUE(link.device.fault(QStringLiteral("mark"), 1, {{"kind", "write"}, {"char", "?"}}));
+    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, "\x02\x00"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write W21> invalid response"));
+    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"kind", "write"}}));
+    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, "\x02\x00"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write W21> no response from Servo"));
+
+    link.useStation(3);
+    ASSERT_TRUE(link.device.clearLog());
+    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 4));
+    EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(link.device.requests().size(), 4);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read W21> Servo no response"));
+}

@@ -6,7 +6,9 @@
 #include "hostrun.h"
 #include "modbustestslave.h"
 
+#include <QMap>
 #include <QStringList>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -23,24 +25,37 @@ TEST(PanelHostMacroBlocks, EachInstructionKindRunsAgainstTwoSlaves)
     ASSERT_TRUE(second.writeText(220, "ABCD", 2));
     SampleProject project(first.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    ASSERT_TRUE(project.add(QStringLiteral(HMI_MACROBLOCKS_SAMPLE), {{"SECOND_PORT", QString::number(second.port())}}))
-        << qPrintable(project.error());
+    // The second PLC joins the sample's links; its IP data joins PLC1's.
+    const QMap<QString, QString> ports{{"FIRST_PORT", QString::number(first.port())},
+                                       {"SECOND_PORT", QString::number(second.port())}};
+    ASSERT_TRUE(project.add(QStringLiteral(HMI_MACROBLOCKS_SAMPLE), ports)) << qPrintable(project.error());
     const int firstSeen = first.requests().size();
     const int secondSeen = second.requests().size();
 
+    // Each instruction waits for its link's answer: the whole macro takes a
+    // few seconds.
     const HostRun run = runHost({"--project", project.path(), "--action",
                                  systemActionText(QStringLiteral("RunMacro"), {{"Macro Name", "TwoSlaveBlocks"}}),
-                                 "--watch", "im_u64", "--duration", "2"});
+                                 "--watch", "im_u64", "--duration", "8"},
+                                30000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
 
-    // The block arrives whole, read in one request and written in one.
-    const QVector<quint16> block{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    EXPECT_EQ(second.readRegisters(200, 10), block);
-    const QStringList firstRequests = first.requests().mid(firstSeen);
-    const QStringList secondRequests = second.requests().mid(secondSeen);
-    EXPECT_EQ(firstRequests.count("3 100 10"), 1) << qPrintable(firstRequests.join(", "));
-    EXPECT_EQ(secondRequests.count("16 200 10"), 1) << qPrintable(secondRequests.join(", "));
-    EXPECT_EQ(secondRequests.filter(QRegExp("^16 2\\d\\d ")).size(), 1) << qPrintable(secondRequests.join(", "));
+    // The block is read in one request and written in one: the requests
+    // that touch it, taken before this test reads the slaves itself.
+    const auto touching = [](const QStringList &requests, int first, int last) {
+        QStringList found;
+        for (const QString &request : requests) {
+            const int address = request.section(QLatin1Char(' '), 1, 1).toInt();
+            const int count = qMax(1, request.section(QLatin1Char(' '), 2, 2).toInt());
+            if (address <= last && address + count > first)
+                found << request;
+        }
+        return found;
+    };
+    EXPECT_EQ(touching(first.requests().mid(firstSeen), 100, 109), QStringList{"3 100 10"});
+    EXPECT_EQ(touching(second.requests().mid(secondSeen), 200, 209), QStringList{"16 200 10"});
+    EXPECT_EQ(second.readRegisters(200, 10), (QVector<quint16>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
+        << qPrintable(run.err);
 
     EXPECT_EQ(second.readRegisters(300, 6), (QVector<quint16>{7, 7, 7, 7, 7, 0}));
     // Maximum, minimum, sum and mean of HR111..114.

@@ -11,6 +11,10 @@ using Tools = MacroCompileTools;
 using namespace MacroExpansion;
 
 constexpr int MaxBlockCount = 4000;
+// The indirect register's address is the prefix, the address tag's value
+// written in this base, and a postfix, which the macro language never gives.
+constexpr int AddressBase = 10;
+const QString NoPostfix;
 
 // The tag's command, for a tag reference whose tag has one.
 bool validTag(const QString &argument, CommunicatorCommand &command)
@@ -85,9 +89,6 @@ QString bitMove(const char *function, const QStringList &arguments)
         emitted << (k == 0 || k == 2 ? quoted(arguments.at(k)) : arguments.at(k));
     return QStringLiteral("_%1(%2)").arg(QLatin1String(function), emitted.join(QStringLiteral(", ")));
 }
-
-const QString NoPostfix;
-constexpr int AddressBase = 10;
 
 } // namespace
 
@@ -205,7 +206,7 @@ QString MacroCompileTools::IdwriteExpand(const QStringList &arguments)
     const QString value = arguments.value(0);
     const int addressTag = paramTagId(arguments.value(1));
     if (addressTag < 0)
-        return failed(QStringLiteral("Parameter 2 should be a Tag"));
+        return failed(QStringLiteral("Parameter 2 should be a Tag"));  // shown untranslated
     const QString registerType = arguments.value(2);
     QString prefix;
     if (isTagReference(registerType)) {
@@ -226,7 +227,7 @@ QString MacroCompileTools::IdreadExpand(const QStringList &arguments)
 {
     const int addressTag = paramTagId(arguments.value(0));
     if (addressTag < 0)
-        return failed(QStringLiteral("Parameter 1 should be a Tag"));
+        return failed(QStringLiteral("Parameter 1 should be a Tag"));  // shown untranslated
     const QString registerType = arguments.value(1);
     QString prefix;
     if (isTagReference(registerType)) {

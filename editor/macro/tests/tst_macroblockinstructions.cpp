@@ -233,7 +233,7 @@ TEST_F(MacroBlockInstructions, AHugeStatisticsCountIsRefusedAtOnce)
 {
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(Tools::SumExpand({tagRef(P::A), "2147483647"}), QString());
+    EXPECT_EQ(Tools::MaxExpand({tagRef(P::A), "2147483647"}), QString());
     EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("Tag address range error, expect 2147483647 but only 999 availible"));
     // Unbounded, the dictionary would take minutes over two thousand million steps.
     EXPECT_LT(timer.elapsed(), 2000);

@@ -47,6 +47,7 @@ class DescribedTags : public MacroTagDirectory
 {
 public:
     DescribedTags(const QJsonObject &description, const QString &dictionaryDb)
+        : m_dictionaryDb(dictionaryDb)
     {
         for (const QJsonValue &value : description.value("tags").toArray()) {
             const QJsonObject tag = value.toObject();
@@ -63,9 +64,8 @@ public:
             if (namesInternalMemory(link.value("name").toString()))
                 m_internalMemoryLinks.insert(id);
             const QString model = link.value("model").toString();
-            QString error;
-            if (!model.isEmpty() && QFile::exists(dictionaryDb))
-                m_dictionaries[id] = label::readLabelFile(dictionaryDb, model, error);
+            if (!model.isEmpty())
+                m_models.insert(id, model);
         }
     }
 
@@ -84,10 +84,17 @@ public:
         command = m_tags.value(id).command;
         return true;
     }
+    // Read on first use: most macros move no blocks.
     label::LabelInterface *dictionaryOf(int id) const override
     {
-        const auto found = m_dictionaries.find(linkOf(id));
-        return found != m_dictionaries.end() ? found->second.get() : nullptr;
+        const int link = linkOf(id);
+        if (!m_models.contains(link) || !QFile::exists(m_dictionaryDb))
+            return nullptr;
+        std::unique_ptr<label::LabelInterface> &dictionary = m_dictionaries[link];
+        QString error;
+        if (!dictionary)
+            dictionary = label::readLabelFile(m_dictionaryDb, m_models.value(link), error);
+        return dictionary.get();
     }
 
 private:
@@ -100,7 +107,9 @@ private:
     QHash<QString, int> m_ids;
     QHash<int, Tag> m_tags;
     QSet<int> m_internalMemoryLinks;
-    std::map<int, std::unique_ptr<label::LabelInterface>> m_dictionaries;
+    QString m_dictionaryDb;
+    QHash<int, QString> m_models;
+    mutable std::map<int, std::unique_ptr<label::LabelInterface>> m_dictionaries;
 };
 
 // The project the compile reads its settings from (the function

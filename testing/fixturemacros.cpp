@@ -1,17 +1,24 @@
 #include "fixturemacros.h"
 #include "compiledmacrofiles.h"
 #include "custommacrofunction.h"
+#include "fixtureproject.h"
 #include "functionpool.h"
 #include "hmiapplicationinterface.h"
+#include "labeldatabase.h"
 #include "luahost.h"
 #include "macrocompilesession.h"
 #include "macrocompiletools.h"
 #include "macrotagdirectory.h"
+#include "tagsystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+
+#include <map>
+#include <memory>
 
 namespace FixtureMacros {
 
@@ -33,22 +40,32 @@ QByteArray sourceOf(const QJsonValue &lua)
     return linesOf(lua).toUtf8();
 }
 
-// The description's tags as the macro compiler looks them up.
+// The description's tags as the macro compiler looks them up, with the
+// address dictionaries of their links' models from the project's
+// dictionary database.
 class DescribedTags : public MacroTagDirectory
 {
 public:
-    explicit DescribedTags(const QJsonObject &description)
+    DescribedTags(const QJsonObject &description, const QString &dictionaryDb)
+        : m_dictionaryDb(dictionaryDb)
     {
         for (const QJsonValue &value : description.value("tags").toArray()) {
             const QJsonObject tag = value.toObject();
             const int id = tag.value("id").toInt();
+            const int type = tag.value("type").toInt(4);
             m_ids.insert(tag.value("name").toString(), id);
-            m_tags.insert(id, {tag.value("link").toInt(), tag.value("type").toInt(4)});
+            m_tags.insert(id, {tag.value("link").toInt(), type,
+                               TagSystem::userTagCommand(type, tag.value("address").toString(),
+                                                         tag.value("scale").toInt(1), 1)});
         }
         for (const QJsonValue &value : description.value("links").toArray()) {
             const QJsonObject link = value.toObject();
+            const int id = link.value("id").toInt();
             if (namesInternalMemory(link.value("name").toString()))
-                m_internalMemoryLinks.insert(link.value("id").toInt());
+                m_internalMemoryLinks.insert(id);
+            const QString model = link.value("model").toString();
+            if (!model.isEmpty())
+                m_models.insert(id, model);
         }
     }
 
@@ -60,16 +77,39 @@ public:
         const int link = linkOf(id);
         return link == 0 || m_internalMemoryLinks.contains(link);
     }
+    bool commandOf(int id, CommunicatorCommand &command) const override
+    {
+        if (!m_tags.contains(id))
+            return false;
+        command = m_tags.value(id).command;
+        return true;
+    }
+    // Read on first use: most macros move no blocks.
+    label::LabelInterface *dictionaryOf(int id) const override
+    {
+        const int link = linkOf(id);
+        if (!m_models.contains(link) || !QFile::exists(m_dictionaryDb))
+            return nullptr;
+        std::unique_ptr<label::LabelInterface> &dictionary = m_dictionaries[link];
+        QString error;
+        if (!dictionary)
+            dictionary = label::readLabelFile(m_dictionaryDb, m_models.value(link), error);
+        return dictionary.get();
+    }
 
 private:
     struct Tag
     {
         int link = -1;
         int type = -1;
+        CommunicatorCommand command;
     };
     QHash<QString, int> m_ids;
     QHash<int, Tag> m_tags;
     QSet<int> m_internalMemoryLinks;
+    QString m_dictionaryDb;
+    QHash<int, QString> m_models;
+    mutable std::map<int, std::unique_ptr<label::LabelInterface>> m_dictionaries;
 };
 
 // The project the compile reads its settings from (the function
@@ -98,8 +138,8 @@ private:
 class TextMacroCompiler
 {
 public:
-    explicit TextMacroCompiler(const QJsonObject &description)
-        : m_tags(description)
+    TextMacroCompiler(const QJsonObject &description, const QString &dictionaryDb)
+        : m_tags(description, dictionaryDb)
         , m_project(description)
     {
         for (const QJsonValue &value : description.value("macros").toArray()) {
@@ -205,7 +245,7 @@ bool write(const QJsonObject &description, const QString &appDir, QString *error
     const QDir folder(QDir(appDir).filePath(QStringLiteral("compile/macros")));
     if (!folder.mkpath(QStringLiteral(".")))
         return fail(error, QStringLiteral("cannot create %1").arg(folder.path()));
-    TextMacroCompiler textCompiler(description);
+    TextMacroCompiler textCompiler(description, FixtureProject::dictionaryDatabasePath(appDir));
     QList<RuntimeMacro> pool;
     QHash<QString, int> mapping;
     for (const QJsonValue &value : description.value("macros").toArray()) {

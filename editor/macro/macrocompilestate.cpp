@@ -43,6 +43,12 @@ QByteArray MacroCompileTools::dumpCarryData()
     return bytes;
 }
 
+int MacroCompileTools::appendCarryEntry(const QList<QVariant> &entry)
+{
+    step_carry_data.append(entry);
+    return step_carry_data.size() - 1;
+}
+
 void MacroCompileTools::appendRunOnce(const QString &text)
 {
     s_runOnce.append(text);

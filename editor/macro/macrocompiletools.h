@@ -129,6 +129,52 @@ public:
     static QString ComRd3Expand(const QStringList &arguments);
     static QString ComCfgExpand(const QStringList &arguments);
 
+    // Block data instructions
+    // BMOV(source, destination, count): the two tags' command lists
+    // appended as carry entries; 1 to 4000 elements.
+    static QString BmovExpand(const QStringList &arguments);
+    // FILL(value, destination, count): _FILL for a tag's value, _CFILL for
+    // anything else, over the destination's command list.
+    static QString FillExpand(const QStringList &arguments);
+    static QString MovbExpand(const QStringList &arguments);
+    static QString BmovbExpand(const QStringList &arguments);
+    // SWAP(value): the byte swap of the value's width (0 for none).
+    static QString SwapExpand(const QStringList &arguments);
+    static QString SyncExpand(const QStringList &arguments);
+    // IWR(value, address tag, 'prefix' or prefix tag) and IRD(address tag,
+    // 'prefix' or prefix tag): the register named by the prefix and the
+    // address tag's value.
+    static QString IdwriteExpand(const QStringList &arguments);
+    static QString IdreadExpand(const QStringList &arguments);
+
+    // Statistics, comparison and 64-bit arithmetic instructions
+    // MAX(first register, count) and the others: the addresses of the
+    // registers appended as a carry entry.
+    static QString MaxExpand(const QStringList &arguments);
+    static QString MinExpand(const QStringList &arguments);
+    static QString SumExpand(const QStringList &arguments);
+    static QString MeanExpand(const QStringList &arguments);
+    // SCMP(text tag, text tag, number of bytes).
+    static QString StrCmpExpand(const QStringList &arguments);
+    // COMPARE64Bit(64-bit tag, "symbol", operand).
+    static QString Compare64bitExpand(const QStringList &arguments);
+    // ADD64Bit(64-bit tag, 64-bit constant or tag of the same type) and the
+    // other four, checked by Operate64bitExpand.
+    static QString ADD64bitExpand(const QStringList &arguments);
+    static QString SUBD64bitExpand(const QStringList &arguments);
+    static QString MUL64bitExpand(const QStringList &arguments);
+    static QString DIV64bitExpand(const QStringList &arguments);
+    static QString MOD64bitExpand(const QStringList &arguments);
+    static bool Operate64bitExpand(const QStringList &arguments);
+    static QString DelayExpand(const QStringList &arguments);
+
+    // Carry entries of the instructions
+    // Appends `entry` to the carry data; its index.
+    static int appendCarryEntry(const QList<QVariant> &entry);
+    // A command list as a carry entry: the count, then each command's
+    // address text and length.
+    static QList<QVariant> commandListEntry(int count, const QList<CommunicatorCommand> &commands);
+
     // Arguments
     // The arguments between an instruction's parentheses: cut at the commas
     // outside nested parentheses, blanks and tabs dropped everywhere (quotes

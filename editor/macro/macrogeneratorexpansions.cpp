@@ -1,36 +1,14 @@
 #include "hmiapplicationinterface.h"
 #include "macrocompiletools.h"
+#include "macroexpansionsupport.h"
 #include "macrotagdirectory.h"
 
 namespace {
 
 using Tools = MacroCompileTools;
+using namespace MacroExpansion;
 
 const QString FunctionGeneratorData = QStringLiteral("function_generator_data");
-
-bool isNumber(const QString &text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok;
-}
-
-bool isIntegerConstant(const QString &text)
-{
-    bool ok = false;
-    text.toInt(&ok, 10);
-    return ok;
-}
-
-bool isTagReference(const QString &text)
-{
-    return Tools::paramTagId(text) >= 0;
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 // A number as written, a tag reference quoted; empty for anything else.
 QString tagOrNumber(const QString &text)
@@ -38,12 +16,6 @@ QString tagOrNumber(const QString &text)
     if (isNumber(text))
         return text;
     return isTagReference(text) ? quoted(text) : QString();
-}
-
-QString failed(const QString &message)
-{
-    Tools::g_last_error_msg = message;
-    return QString();
 }
 
 // The values of a group's points, "," between them, up to its first empty point.

@@ -1,7 +1,14 @@
 #ifndef MACROTAGDIRECTORY_H
 #define MACROTAGDIRECTORY_H
 
+#include "communicatorcommand.h"
+
+#include <QList>
 #include <QString>
+
+namespace label {
+class LabelInterface;
+}
 
 // The project's tags as the macro compiler looks them up: by name while
 // tag symbols are replaced, by id while instruction arguments are checked.
@@ -21,6 +28,20 @@ public:
     // where the tag database puts internal tags, or the project's own
     // internal-memory link, which link control serves as link 0.
     virtual bool isInternalMemory(int id) const = 0;
+    // The tag's device command; false for an id without a tag or command.
+    virtual bool commandOf(int id, CommunicatorCommand &command) const = 0;
+    // The address dictionary of the tag's link, owned elsewhere; null when
+    // the tag or its link has none.
+    virtual label::LabelInterface *dictionaryOf(int id) const = 0;
+
+    // The commands that cover `count` elements from the tag's address in
+    // blocks its device reads in one request; false, `blocks` untouched,
+    // when the elements do not fit in the address range.
+    bool blockCommands(int id, int count, QList<CommunicatorCommand> &blocks) const;
+    // Up to `count` single-element commands from the tag's address, fewer
+    // where the address range ends. A count far beyond the range costs no
+    // more than the range does.
+    QList<CommunicatorCommand> continuousCommands(int id, int count) const;
 
     // The link control's mark of the internal-memory link: its name's start.
     static bool namesInternalMemory(const QString &linkName)
@@ -37,6 +58,8 @@ public:
     int linkOf(int id) const override;
     int dataTypeOf(int id) const override;
     bool isInternalMemory(int id) const override;
+    bool commandOf(int id, CommunicatorCommand &command) const override;
+    label::LabelInterface *dictionaryOf(int id) const override;
 };
 
 #endif // MACROTAGDIRECTORY_H

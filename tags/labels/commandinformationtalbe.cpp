@@ -191,6 +191,13 @@ int CommandInformationTalbe::blocksize(int index) const
     return m_formatters.at(index).blocksize();
 }
 
+int CommandInformationTalbe::rangeEnd(int index) const
+{
+    if (!checkIndex(index, "rangeEnd"))
+        return -1;
+    return m_formatters.at(index).rangeEnd();
+}
+
 int CommandInformationTalbe::datatype(int index) const
 {
     if (!checkIndex(index, "datatype"))

@@ -48,6 +48,7 @@ public:
     int addressRange(int index, const QString &text) const;
     int datasize(int index) const;
     int blocksize(int index) const;
+    int rangeEnd(int index) const;
     int datatype(int index) const;
     QString getPrefixSymbolByTypeID(int index) const;
     QString formatstring(int index) const;

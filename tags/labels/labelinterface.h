@@ -75,6 +75,8 @@ public:
     virtual bool needOptimize(int typeIndex) = 0;
     virtual bool isTypeNeedAlignmentByte(int typeIndex) = 0;
     virtual int blocksize(int typeIndex) = 0;
+    // The last address number of the type's range; -1 when it is unknown.
+    virtual int rangeEnd(int typeIndex) = 0;
 };
 
 } // namespace label

@@ -357,6 +357,12 @@ QList<CommunicatorCommand> LabelLoader::makeBlockCommand(int station, int typeIn
     return m_typesTable.makeBlockCommand(station, typeIndex, start, length);
 }
 
+int LabelLoader::rangeEnd(int typeIndex)
+{
+    QMutexLocker locker(&m_mutex);
+    return m_typesTable.rangeEnd(typeIndex);
+}
+
 bool LabelLoader::needOptimize(int typeIndex)
 {
     QMutexLocker locker(&m_mutex);

@@ -87,6 +87,7 @@ public:
     bool needOptimize(int typeIndex) override;
     bool isTypeNeedAlignmentByte(int typeIndex) override;
     int blocksize(int typeIndex) override;
+    int rangeEnd(int typeIndex) override;
 
 private:
     // Asks the creator about the address and appends the type it describes;

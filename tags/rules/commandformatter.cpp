@@ -233,6 +233,13 @@ bool CommandFormatter::readRangeBounds(int &start, int &end) const
     return startOk && endOk;
 }
 
+int CommandFormatter::rangeEnd() const
+{
+    int start = 0;
+    int end = 0;
+    return readRangeBounds(start, end) ? end : -1;
+}
+
 bool CommandFormatter::isRangeValid(int n) const
 {
     if (m_type != 0 && !validateMultiple(n))

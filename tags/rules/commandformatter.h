@@ -41,6 +41,8 @@ public:
     QString continueRule() const { return m_continueRule; }
     int base() const { return m_base; }
     int blocksize() const { return m_blocksize; }
+    // The last address number of the range; -1 when the range cannot be read.
+    int rangeEnd() const;
     const MultipleRuleProcessor &multipleRule() const { return m_multipleRule; }
     const ExternScriptParser &scriptParser() const { return m_scriptParser; }
 

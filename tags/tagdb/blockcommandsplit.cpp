@@ -1,4 +1,7 @@
 #include "blockcommandsplit.h"
+#include "labelinterface.h"
+
+#include <QtDebug>
 
 namespace {
 
@@ -41,4 +44,34 @@ QList<CommunicatorCommand> BlockCommandSplit::split(const CommunicatorCommand &o
         blocks.append(withLength(run.value(index, CommunicatorCommand::defaultCommand()), blockSize));
     blocks.append(withLength(run.value(index, CommunicatorCommand::defaultCommand()), remaining));
     return blocks;
+}
+
+QList<CommunicatorCommand> BlockCommandSplit::continuousRun(label::LabelInterface *dictionary,
+                                                            const CommunicatorCommand &command, int count)
+{
+    const int typeIndex =
+        dictionary->addressValidation(CommunicatorCommand::getAddressString(command), command.dataType);
+    if (typeIndex == -1) {
+        qDebug() << "validation failed";
+        return {};
+    }
+    return dictionary->makeContinueCommand(typeIndex, command, count);
+}
+
+bool BlockCommandSplit::blocksOf(label::LabelInterface *dictionary, const CommunicatorCommand &command, int count,
+                                 QList<CommunicatorCommand> &blocks)
+{
+    const int typeIndex = dictionary->addressValidation(command.address, command.dataType);
+    if (typeIndex == -1)
+        return false;
+    const QList<CommunicatorCommand> run = continuousRun(dictionary, command, count);
+    if (run.size() != count)
+        return false;
+    const int blockSize = blockSizeFor(dictionary->blocksize(typeIndex), dictionary->datatype(typeIndex),
+                                       command.dataType);
+    // A block of no element would never cover the run.
+    if (blockSize < 1)
+        return false;
+    blocks = split(command, run, count, blockSize);
+    return true;
 }

@@ -5,8 +5,13 @@
 
 #include <QList>
 
+namespace label {
+class LabelInterface;
+}
+
 // Splits a run of consecutive commands into block commands that a device
-// reads in one request each. Pure functions: any thread may call them.
+// reads in one request each. Any thread may call them (a dictionary guards
+// itself).
 namespace BlockCommandSplit {
 
 // A dictionary block size counts elements of the address type's own data
@@ -21,6 +26,16 @@ int blockSizeFor(int blockSize, int addressDataType, int commandDataType);
 // with the rest. Empty when `blockSize` is below 1, which would never end.
 QList<CommunicatorCommand> split(const CommunicatorCommand &own, const QList<CommunicatorCommand> &run, int count,
                                  int blockSize);
+
+// The `count` single-element commands from the command's address as the
+// dictionary makes them, fewer where its address range ends; empty when
+// the dictionary does not take the address.
+QList<CommunicatorCommand> continuousRun(label::LabelInterface *dictionary, const CommunicatorCommand &command,
+                                         int count);
+// The blocks over that run when it holds all `count` elements; false, with
+// `blocks` untouched, otherwise.
+bool blocksOf(label::LabelInterface *dictionary, const CommunicatorCommand &command, int count,
+              QList<CommunicatorCommand> &blocks);
 
 } // namespace BlockCommandSplit
 

@@ -225,13 +225,7 @@ QList<CommunicatorCommand> TagSystem::getContinuousCommand(int id, int count) co
         dictionaryOf(id, command, "error TagSystem::getContinuousCommand label is null");
     if (!dictionary)
         return {};
-    const int typeIndex =
-        dictionary->addressValidation(CommunicatorCommand::getAddressString(command), command.dataType);
-    if (typeIndex == -1) {
-        qDebug() << "validation failed";
-        return {};
-    }
-    return dictionary->makeContinueCommand(typeIndex, command, count);
+    return BlockCommandSplit::continuousRun(dictionary, command, count);
 }
 
 QList<CommunicatorCommand> TagSystem::getContinuousCommandwithCap(int id, int count, int step, bool checkRange) const
@@ -251,23 +245,7 @@ bool TagSystem::creatBlockCommand(int id, int count, QList<CommunicatorCommand> 
 {
     CommunicatorCommand command;
     label::LabelInterface *dictionary = dictionaryOf(id, command, nullptr);
-    if (!dictionary)
-        return false;
-    const int typeIndex = dictionary->addressValidation(command.address, command.dataType);
-    if (typeIndex == -1)
-        return false;
-    const QList<CommunicatorCommand> run = getContinuousCommand(id, count);
-    if (run.size() != count)
-        return false;
-
-    const int blockSize =
-        BlockCommandSplit::blockSizeFor(dictionary->blocksize(typeIndex), dictionary->datatype(typeIndex),
-                                        command.dataType);
-    // A block of no element would never cover the run.
-    if (blockSize < 1)
-        return false;
-    blocks = BlockCommandSplit::split(command, run, count, blockSize);
-    return true;
+    return dictionary && BlockCommandSplit::blocksOf(dictionary, command, count, blocks);
 }
 
 QList<int> TagSystem::getTagIDsByAddress(int linkId, const QString &address) const

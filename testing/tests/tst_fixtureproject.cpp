@@ -406,6 +406,35 @@ TEST(FixtureProject, TextMacrosAreCompiledWithTheProjectsTags)
     EXPECT_EQ(half->code.toStdString(), "tag.__tag__6 = _FG(0,0,100,\"tag.__tag__5\",\"tag.__tag__5\",0)\r\n");
 }
 
+// Block moves and statistics take their command lists from the links'
+// address dictionaries; the runtime reads them as the macro's info lists.
+TEST(FixtureProject, TextMacroBlocksCarryTheirCommandListsFromTheDictionaries)
+{
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(parse(R"J({
+        "links": [{"id": 1, "name": "InternalMemory", "driver": "internal", "model": "Memory"},
+                  {"id": 2, "name": "PLC", "driver": "plc", "model": "Words"}],
+        "tags": [{"id": 5, "name": "source", "link": 2, "type": 4, "address": "HR10"},
+                 {"id": 6, "name": "copy", "link": 1, "type": 4, "address": "@0"},
+                 {"id": 7, "name": "total", "link": 1, "type": 4, "address": "@20"}],
+        "dictionaries": [
+            {"model": "Words", "blockSize": 4, "bitBlockSize": 8, "types": [
+                {"pattern": "HR(\\d+)", "type": 2, "start": "1", "end": "12", "group": 1, "prefix": "HR",
+                 "dataSize": 2, "blocksize": 4}]},
+            {"model": "Memory", "blockSize": 100, "bitBlockSize": 100, "types": [
+                {"pattern": "@(\\d+)", "type": 2, "start": "0", "end": "999", "group": 1, "prefix": "@",
+                 "dataSize": 2, "blocksize": 100}]}],
+        "macros": [{"name": "Blocks", "text": ["BMOV(#source, #copy, 3)", "#total = SUM(#copy, 3)"]}]})J"), app.path(), &error))
+        << qPrintable(error);
+    const auto blocks = CompiledMacroFiles::loadMacro(app.filePath("compile/macros/pool"), 0);
+    ASSERT_TRUE(blocks);
+    EXPECT_EQ(blocks->code.toStdString(),
+              "_BMOV(\"tag.__tag__5\", 3, \"tag.__tag__6\", 4)\r\ntag.__tag__7 = _SUM(6, 5)\r\n");
+    const QList<QList<QVariant>> expected{{}, {}, {}, {3, "HR10", 3}, {3, "@0", 3}, {"@0", "@1", "@2"}};
+    EXPECT_EQ(blocks->infoLists, expected);
+}
+
 TEST(FixtureProject, ATextMacroThatDoesNotCompileFailsWithTheEditorsMessage)
 {
     const struct

@@ -1,6 +1,8 @@
 #include "macrocompiletesting.h"
 #include "labeldatabase.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 constexpr int DeviceLink = 4;
@@ -37,6 +39,11 @@ QJsonObject description()
         tag(P::Counter, "counter", 4, "@0", 0, InternalMemoryLink),
         tag(P::Pattern, "pattern", 8, "@110", 2, InternalMemoryLink),
         tag(P::FrameText, "frame_text", 8, "$10", 4, 0),
+        tag(P::DWord, "dword", 6, "W40"),  tag(P::NearEnd, "near_end", 4, "W997"),
+        tag(P::Signed64, "s64", 10, "W50"), tag(P::Unsigned64, "u64", 11, "W54"),
+        tag(P::OtherUnsigned64, "u64b", 11, "W58"), tag(P::LongText, "long_text", 8, "W60", 6),
+        tag(P::StationWord, "station_word", 4, "1-W100"), tag(P::Bare, "bare", 4, "100"),
+        tag(P::OtherBit, "other_bit", 0, "B100"), tag(P::SignedWord, "signed_word", 3, "W70"),
     };
     const QJsonArray links{
         QJsonObject{{"id", DeviceLink}, {"name", "Device"}, {"driver", "tiny_drv"}, {"model", "Tiny Blocks"}},
@@ -60,4 +67,25 @@ CompilerTagProject::~CompilerTagProject()
 {
     label::freeLabels();
     label::freeCustomLabels();
+}
+
+QString tagRef(int id)
+{
+    return QStringLiteral("tag.__tag__%1").arg(id);
+}
+
+QString quotedTagRef(int id)
+{
+    return QLatin1Char('"') + tagRef(id) + QLatin1Char('"');
+}
+
+void expectExpansions(const char *name, MacroCompileTools::ExpandFunction expand, const QVector<Expansion> &cases)
+{
+    for (const Expansion &c : cases) {
+        MacroCompileTools::g_last_error_msg = QStringLiteral("untouched");
+        const QString description = QStringLiteral("%1(%2)").arg(QLatin1String(name), c.arguments.join(", "));
+        EXPECT_EQ(expand(c.arguments), c.expanded) << qPrintable(description);
+        EXPECT_EQ(MacroCompileTools::g_last_error_msg, c.expanded.isEmpty() ? c.message : QStringLiteral("untouched"))
+            << qPrintable(description);
+    }
 }

@@ -170,6 +170,13 @@ TEST_F(MacroCompilePipeline, TheExpandedInstructionsAreLua)
         "#counter = COMWR(1, #memo, 4) + COMWR2(1, #memo, 2, #counter)",
         "#counter = COMRD(1, #memo, 8) + COMRD2(#counter, #memo, 0, 2) + COMRD3(1, #memo, 8, #pattern, 2)",
         "COMCLR(1) COMCLOSE(001) #counter = COMCINQUE(1) + COMERR(1)",
+        "BMOV(#a, #word, 4)\nFILL(#b, #word, 2)\nFILL(0, #bit, 12)",
+        "#v = MAX(#a, 3) + MIN(#a, 3) + SUM(#a, 2) + MEAN(#a, 2)",
+        "MOVB(#a, 1, #b, 2) BMOVB(#a, 0, #b, 4, 8) SYNC(#a) #v = SWAP(#a) + SWAP(259)",
+        "IWR(20, #Level, 'W') #v = IRD(#Level, 'W') IWR(#a, #Level, #station_word) #v = IRD(#Level, #bare)",
+        "if SCMP(#text, #long_text, 4) == 1 and COMPARE64Bit(#s64, \">=\", 5) then #u64 = ADD64Bit(#u64, -1) end",
+        "#u64 = SUB64Bit(#u64, #u64b) #u64 = MUL64Bit(#u64, 2) #u64 = DIV64Bit(#u64, 3) #u64 = MOD64Bit(#u64, 4)",
+        "DELAY(300)",
     };
     for (const char *line : lines) {
         const QByteArray code = compile({{"Main", line}}, "Main");

@@ -125,7 +125,7 @@ TEST(MacroInstructionTable, AnInstructionNotCompiledYetRefusesWithAReason)
 {
     MacroCompileSession session{MacroCompileSession::CustomMacros()};
     Tools::g_last_error_msg.clear();
-    const QString expansion = Tools::expandFunctionTable().value(QStringLiteral("IRD"))({"tag.__tag__1", "2"});
+    const QString expansion = Tools::expandFunctionTable().value(QStringLiteral("RCNT"))({"1"});
     EXPECT_TRUE(expansion.isEmpty());
     EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("This instruction cannot be compiled yet"));
 }

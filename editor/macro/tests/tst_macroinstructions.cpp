@@ -12,16 +12,6 @@ namespace {
 using Tools = MacroCompileTools;
 using P = CompilerTagProject;
 
-QString ref(int id)
-{
-    return QStringLiteral("tag.__tag__%1").arg(id);
-}
-
-QString quotedRef(int id)
-{
-    return QLatin1Char('"') + ref(id) + QLatin1Char('"');
-}
-
 // A project whose only setting is its function generator data.
 class GeneratorProject : public HMIApplicationInterface
 {
@@ -39,13 +29,6 @@ private:
     QString m_data;
 };
 
-struct Expansion
-{
-    QStringList arguments;
-    QString expanded; // empty: refused
-    QString message;
-};
-
 class MacroInstructions : public ::testing::Test
 {
 protected:
@@ -59,13 +42,7 @@ protected:
 
     void check(const char *name, Tools::ExpandFunction expand, const QVector<Expansion> &cases)
     {
-        for (const Expansion &c : cases) {
-            Tools::g_last_error_msg = QStringLiteral("untouched");
-            const QString description = QStringLiteral("%1(%2)").arg(QLatin1String(name), c.arguments.join(", "));
-            EXPECT_EQ(expand(c.arguments), c.expanded) << qPrintable(description);
-            EXPECT_EQ(Tools::g_last_error_msg, c.expanded.isEmpty() ? c.message : QStringLiteral("untouched"))
-                << qPrintable(description);
-        }
+        expectExpansions(name, expand, cases);
     }
 
     CompilerTagProject project;
@@ -80,15 +57,15 @@ TEST_F(MacroInstructions, FunctionGeneratorCallsCarryTheirGroupsPoints)
     HMIApplicationInterface::setCurrentApplication(&generator);
     check("FG", &Tools::FGExpand,
           {
-              {{"0", ref(P::Q), "1"}, "_FG(0,0,10," + quotedRef(P::B) + "," + quotedRef(P::Q) + ",1)", {}},
+              {{"0", tagRef(P::Q), "1"}, "_FG(0,0,10," + quotedTagRef(P::B) + "," + quotedTagRef(P::Q) + ",1)", {}},
               {{"1", "2", "1"}, "_FG(5,5,2,1)", {}},
-              {{"1", "2", ref(P::A)}, "_FG(5,5,2," + quotedRef(P::A) + ")", {}},
+              {{"1", "2", tagRef(P::A)}, "_FG(5,5,2," + quotedTagRef(P::A) + ")", {}},
               {{"3", "0", "0"}, "_FG(1,2,0,0)", {}},
               {{"2", "2", "1"}, {}, "invalid 1st argument: there is no function"},
               {{"5", "2", "1"}, {}, "invalid 1st argument: there is no function"},
               {{"-1", "2", "1"}, {}, "invalid 1st argument: there is no function"},
               {{"a", "2", "1"}, {}, "invalid 1st argument: must be constant"},
-              {{ref(P::A), "2", "1"}, {}, "invalid 1st argument: must be constant"},
+              {{tagRef(P::A), "2", "1"}, {}, "invalid 1st argument: must be constant"},
               {{"1", "x", "1"}, {}, "invalid 2nd argument: must be tag or constant"},
               {{"1", "2.5", "1"}, {}, "invalid 2nd argument: must be tag or constant"},
               {{"1", "2", "y"}, {}, "invalid 3rd argument: must be tag or constant"},
@@ -116,17 +93,17 @@ TEST_F(MacroInstructions, MultiMovesPairSourcesWithDestinationTags)
 {
     check("MMOV", &Tools::MmovExpand,
           {
-              {{"1", ref(P::A), ref(P::B), ref(P::P)},
-               "_MMOV(1," + quotedRef(P::A) + "," + quotedRef(P::B) + "," + quotedRef(P::P) + ")", {}},
-              {{ref(P::A), ref(P::Counter)}, "_MMOV(" + quotedRef(P::A) + "," + quotedRef(P::Counter) + ")", {}},
-              {{"-2.5", ref(P::A)}, "_MMOV(-2.5," + quotedRef(P::A) + ")", {}},
+              {{"1", tagRef(P::A), tagRef(P::B), tagRef(P::P)},
+               "_MMOV(1," + quotedTagRef(P::A) + "," + quotedTagRef(P::B) + "," + quotedTagRef(P::P) + ")", {}},
+              {{tagRef(P::A), tagRef(P::Counter)}, "_MMOV(" + quotedTagRef(P::A) + "," + quotedTagRef(P::Counter) + ")", {}},
+              {{"-2.5", tagRef(P::A)}, "_MMOV(-2.5," + quotedTagRef(P::A) + ")", {}},
               {{}, {}, "invalid number of argument: must be even and greater than zero"},
               {{"1"}, {}, "invalid number of argument: must be even and greater than zero"},
-              {{"1", ref(P::A), "2"}, {}, "invalid number of argument: must be even and greater than zero"},
-              {{"x", ref(P::A)}, {}, "invalid 1st argument: must be tag or constant"},
+              {{"1", tagRef(P::A), "2"}, {}, "invalid number of argument: must be even and greater than zero"},
+              {{"x", tagRef(P::A)}, {}, "invalid 1st argument: must be tag or constant"},
               {{"1", "2"}, {}, "invalid 2nd argument: must be tag"},
-              {{"1", ref(P::A), "x", ref(P::B)}, {}, "invalid 3rd argument: must be tag or constant"},
-              {{"1", ref(P::A), "2", "3"}, {}, "invalid 4th argument: must be tag"},
+              {{"1", tagRef(P::A), "x", tagRef(P::B)}, {}, "invalid 3rd argument: must be tag or constant"},
+              {{"1", tagRef(P::A), "2", "3"}, {}, "invalid 4th argument: must be tag"},
           });
 }
 
@@ -149,7 +126,7 @@ TEST_F(MacroInstructions, ErrorNumbersAreReadOrSet)
               {{}, "_ERRNO()", {}},
               {{"0"}, "_ERRNO(0)", {}},
               {{"17"}, "_ERRNO(17)", {}},
-              {{ref(P::Counter)}, "_ERRNO(" + quotedRef(P::Counter) + ")", {}},
+              {{tagRef(P::Counter)}, "_ERRNO(" + quotedTagRef(P::Counter) + ")", {}},
               {{"1", "2"}, "_ERRNO(1)", {}},
               {{"-1"}, {}, "argument must be tag or constant"},
               {{"x"}, {}, "argument must be tag or constant"},
@@ -161,14 +138,14 @@ TEST_F(MacroInstructions, ErrorReportsGoToAnInternalTextTag)
 {
     check("REPORTERR", &Tools::ReportErrExpand,
           {
-              {{ref(P::Memo)}, QStringLiteral("_REPORTERR(%1)").arg(int(P::Memo)), {}},
-              {{ref(P::FrameText)}, QStringLiteral("_REPORTERR(%1)").arg(int(P::FrameText)), {}},
-              {{ref(P::Counter)}, {}, "argument must be a ASCII type tag"},
-              {{ref(P::Text)}, {}, "argument must be a tag(Internal memory/FRAM)"},
-              {{ref(404)}, {}, "argument must be a tag(Internal memory/FRAM)"},
+              {{tagRef(P::Memo)}, QStringLiteral("_REPORTERR(%1)").arg(int(P::Memo)), {}},
+              {{tagRef(P::FrameText)}, QStringLiteral("_REPORTERR(%1)").arg(int(P::FrameText)), {}},
+              {{tagRef(P::Counter)}, {}, "argument must be a ASCII type tag"},
+              {{tagRef(P::Text)}, {}, "argument must be a tag(Internal memory/FRAM)"},
+              {{tagRef(404)}, {}, "argument must be a tag(Internal memory/FRAM)"},
               {{"7"}, {}, "argument must be a tag(Internal memory/FRAM)"},
               {{}, {}, "invalid argument"},
-              {{ref(P::Memo), ref(P::Memo)}, {}, "invalid argument"},
+              {{tagRef(P::Memo), tagRef(P::Memo)}, {}, "invalid argument"},
           });
 }
 
@@ -194,7 +171,7 @@ TEST_F(MacroInstructions, OnePortInstructionsTakeAPortFrom1To255)
                   {{"001"}, call.arg("001"), {}},
                   {{"99"}, call.arg("99"), {}},
                   {{"255"}, call.arg("255"), {}},
-                  {{ref(P::A)}, call.arg(quotedRef(P::A)), {}},
+                  {{tagRef(P::A)}, call.arg(quotedTagRef(P::A)), {}},
                   {{"0"}, {}, "invalid argument"},
                   {{"256"}, {}, "invalid argument"},
                   {{"x"}, {}, "invalid argument"},
@@ -207,16 +184,16 @@ TEST_F(MacroInstructions, OnePortInstructionsTakeAPortFrom1To255)
 
 TEST_F(MacroInstructions, ReadsAndWritesTakeInternalMemoryBuffersByTheirIds)
 {
-    const QString memo = ref(P::Memo);
-    const QString pattern = ref(P::Pattern);
+    const QString memo = tagRef(P::Memo);
+    const QString pattern = tagRef(P::Pattern);
     const QString memoId = QString::number(P::Memo);
     check("COMWR", &Tools::ComWrExpand,
           {
               {{"1", memo, "10"}, "_COMWR(1," + memoId + ",10)", {}},
-              {{"1", ref(P::FrameText), "10"}, QStringLiteral("_COMWR(1,%1,10)").arg(int(P::FrameText)), {}},
-              {{ref(P::Counter), memo, ref(P::Counter)},
-               "_COMWR(" + quotedRef(P::Counter) + "," + memoId + "," + quotedRef(P::Counter) + ")", {}},
-              {{"1", ref(P::Text), "10"}, {}, "argument#2 must be a tag(Internal memory/FRAM)"},
+              {{"1", tagRef(P::FrameText), "10"}, QStringLiteral("_COMWR(1,%1,10)").arg(int(P::FrameText)), {}},
+              {{tagRef(P::Counter), memo, tagRef(P::Counter)},
+               "_COMWR(" + quotedTagRef(P::Counter) + "," + memoId + "," + quotedTagRef(P::Counter) + ")", {}},
+              {{"1", tagRef(P::Text), "10"}, {}, "argument#2 must be a tag(Internal memory/FRAM)"},
               {{"1", "12", "10"}, {}, "argument#2 must be a tag(Internal memory/FRAM)"},
               {{"1", memo, "0"}, {}, "invalid argument#3"},
               {{"0", memo, "10"}, {}, "invalid argument#1"},
@@ -236,14 +213,14 @@ TEST_F(MacroInstructions, ReadsAndWritesTakeInternalMemoryBuffersByTheirIds)
     check("COMRD2", &Tools::ComRd2Expand,
           {
               {{"1", memo, "3", "4"}, "_COMRD2(1," + memoId + ",3,4)", {}},
-              {{"1", ref(P::A), "3", "4"}, {}, "argument#2 must be a tag(Internal memory/FRAM)"},
+              {{"1", tagRef(P::A), "3", "4"}, {}, "argument#2 must be a tag(Internal memory/FRAM)"},
           });
     check("COMRD3", &Tools::ComRd3Expand,
           {
               {{"1", memo, "64", pattern, "2"},
                QStringLiteral("_COMRD3(1,%1,64,%2,2)").arg(int(P::Memo)).arg(int(P::Pattern)),
                {}},
-              {{"1", memo, "64", ref(P::Text), "2"}, {}, "argument#4 must be a tag(Internal memory/FRAM)"},
+              {{"1", memo, "64", tagRef(P::Text), "2"}, {}, "argument#4 must be a tag(Internal memory/FRAM)"},
               {{"1", memo, "0", pattern, "2"}, {}, "invalid argument#3"},
               {{"1", memo, "64", pattern, "0"}, {}, "invalid argument#5"},
               {{"1", memo, "64", pattern}, {}, "invalid number of argument"},
@@ -256,8 +233,8 @@ TEST_F(MacroInstructions, PortSettingsFollowTheirPatterns)
           {
               {{"1", "0", "115200", "'n81'"}, "_COMCFG(1,0,115200,'n81')", {}},
               {{"1", "2", "187500", "'e72'"}, "_COMCFG(1,2,187500,'e72')", {}},
-              {{"1", ref(P::A), ref(P::B), ref(P::P)},
-               "_COMCFG(1," + quotedRef(P::A) + "," + quotedRef(P::B) + "," + quotedRef(P::P) + ")", {}},
+              {{"1", tagRef(P::A), tagRef(P::B), tagRef(P::P)},
+               "_COMCFG(1," + quotedTagRef(P::A) + "," + quotedTagRef(P::B) + "," + quotedTagRef(P::P) + ")", {}},
               {{"1", "3", "9600", "'n81'"}, {}, "invalid argument#2"},
               {{"1", "0", "14400", "'n81'"}, {}, "invalid argument#3"},
               {{"1", "0", "9600", "'x81'"}, {}, "invalid argument#4"},

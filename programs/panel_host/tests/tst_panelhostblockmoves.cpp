@@ -1,7 +1,8 @@
 // The sample's "Block moves" screen in the host's window: its button runs a
-// macro that moves a block from the libmodbus test slave into the internal
-// memory, moves values both ways in one multi-move, and computes a curve
-// point and a sum.
+// macro, written in the macro language and compiled by the fixture builder,
+// that moves a block from the libmodbus test slave into the internal
+// memory, moves values both ways in one multi-move, computes a curve point,
+// fills three registers of the slave and sums the block.
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "modbustestslave.h"
@@ -34,5 +35,8 @@ TEST(PanelHostBlockMoves, TheMoveButtonRunsTheBlockFunctionsAgainstTheSlave)
     ASSERT_TRUE(host.click("blocksRun"));
     ASSERT_TRUE(waitUntil([&] { return host.latestValues() == moved; }, 5000)) << qPrintable(host.out() + host.err());
     EXPECT_EQ(slave.readRegister(1945), 5);
+    // HR1950..HR1952 hold @1941.
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(1949, 3) == QVector<quint16>{6, 6, 6}; }, 5000))
+        << qPrintable(host.err());
     host.shutDown();
 }

@@ -67,6 +67,17 @@ TEST_F(LabelLoaderTest, CountsCoverEveryTypeAndBlockLimitsAreKept)
     EXPECT_EQ(loader.getBitCommandMaxSize(), 2008);
 }
 
+TEST_F(LabelLoaderTest, EachTypeEndsWhereItsRangeEnds)
+{
+    TypeRow words = row(R"(D(\d+))", 2, "D");
+    words.end = QStringLiteral("8191");
+    LabelLoader loader(table({row(R"(M(\d+))", 0, "M", "union-dec:"), words}));
+    EXPECT_EQ(loader.rangeEnd(0), 999);
+    EXPECT_EQ(loader.rangeEnd(1), 8191);
+    EXPECT_EQ(loader.rangeEnd(2), -1);
+    EXPECT_EQ(loader.rangeEnd(-1), -1);
+}
+
 TEST_F(LabelLoaderTest, OnlyYesRulesMustContinue)
 {
     struct Case

@@ -230,6 +230,7 @@ TEST_F(FormatterTest, RangeBoundsAreReadInTheTypesRadix)
     EXPECT_FALSE(hex.isRangeValid(256));
     EXPECT_EQ(hex.getAddresRangePart(QStringLiteral("HFF")), 255);
     EXPECT_EQ(hex.makeBlockCommand(-1, 255, 4).address, "Hff");
+    EXPECT_EQ(hex.rangeEnd(), 255);
 }
 
 TEST_F(FormatterTest, BoundThatIsNoNumberRejectsEverythingWithTheLine)
@@ -243,6 +244,8 @@ TEST_F(FormatterTest, BoundThatIsNoNumberRejectsEverythingWithTheLine)
     EXPECT_EQ(capture.linesContaining(QStringLiteral("isRangeValid CommandFormatter isRangeValid data error"))
                   .size(),
               2);
+    // Nor has it an end.
+    EXPECT_EQ(type.rangeEnd(), -1);
 }
 
 struct BitRunCase

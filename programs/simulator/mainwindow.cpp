@@ -26,6 +26,12 @@
 #include <QTransform>
 #include <QVBoxLayout>
 
+// The pictures and the test project live in the shell's library.
+static void initResources()
+{
+    Q_INIT_RESOURCE(simulator);
+}
+
 namespace {
 
 constexpr int ExitButtonSide = 31;
@@ -66,6 +72,7 @@ MainWindow::MainWindow(QString projectPath, QWidget *parent)
     : QMainWindow(parent)
     , m_screenContainer(new ScreenContainer)
 {
+    initResources();
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(qApp->property("offline_simulation").toBool() ? tr("Offline") : tr("Online"));
     m_flowControl = new KRuntimeFlowControl(this);
@@ -344,6 +351,9 @@ void MainWindow::buildPanelSizedLayout(const QSize &panel)
     m_screenContainer->setParent(page);
     m_scrollArea->setWidget(page);
 
+    // The window shows the whole panel where the screen has room for it.
+    const int frame = 2 * m_scrollArea->frameWidth();
+    resize(panel + QSize(frame, frame));
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
     if (panel.width() < desktop.width()) {

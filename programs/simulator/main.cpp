@@ -157,10 +157,12 @@ int main(int argc, char **argv)
         setOfflineSimulation(*offline);
     ServiceFactory::instance();
 
+    ShellScript *script = ShellScript::startFromEnvironment(app.get());
     auto window = std::make_unique<MainWindow>(QStringLiteral("whocaresFileName"));
     app->setMainWindow(window.get());
     window->show();
-    ShellScript::startFromEnvironment(window.get());
+    if (script)
+        script->setWindow(window.get());
     const Run run = secondScan(arguments, *window);
 
     int result = app->exec();

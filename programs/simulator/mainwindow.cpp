@@ -37,6 +37,18 @@ namespace {
 constexpr int ExitButtonSide = 31;
 constexpr int ExitButtonRightGap = 51;
 
+// Asks the layout for room for the whole panel; a window made smaller
+// scrolls it.
+class PanelScrollArea : public QScrollArea
+{
+public:
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 MainWindow::FileDialog &fileDialogHook()
 {
     static MainWindow::FileDialog dialog;
@@ -332,7 +344,7 @@ void MainWindow::buildPanelSizedLayout(const QSize &panel)
     layout->setAlignment(Qt::AlignCenter);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_scrollArea = new QScrollArea;
+    m_scrollArea = new PanelScrollArea;
     layout->addWidget(m_scrollArea, 0, Qt::AlignCenter);
     m_scrollArea->viewport()->setAutoFillBackground(true);
     QPalette white = m_scrollArea->viewport()->palette();
@@ -351,9 +363,6 @@ void MainWindow::buildPanelSizedLayout(const QSize &panel)
     m_screenContainer->setParent(page);
     m_scrollArea->setWidget(page);
 
-    // The window shows the whole panel where the screen has room for it.
-    const int frame = 2 * m_scrollArea->frameWidth();
-    resize(panel + QSize(frame, frame));
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
     if (panel.width() < desktop.width()) {

@@ -16,6 +16,15 @@ namespace {
 
 constexpr int PromptPollMs = 50;
 
+QMessageBox::StandardButton standardButton(const QString &name)
+{
+    if (name == QLatin1String("Yes"))
+        return QMessageBox::Yes;
+    if (name == QLatin1String("No"))
+        return QMessageBox::No;
+    return name == QLatin1String("OK") ? QMessageBox::Ok : QMessageBox::NoButton;
+}
+
 void report(const QString &text)
 {
     QTextStream(stderr) << "hmi_simulator script: " << text << '\n';
@@ -23,19 +32,17 @@ void report(const QString &text)
 
 } // namespace
 
-ShellScript::ShellScript(const QString &script, MainWindow *window, QObject *parent)
+ShellScript::ShellScript(const QString &script, QObject *parent)
     : QObject(parent)
     , m_steps(script.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    , m_window(window)
 {
     QTimer::singleShot(0, this, &ShellScript::next);
 }
 
-void ShellScript::startFromEnvironment(MainWindow *window)
+ShellScript *ShellScript::startFromEnvironment(QObject *parent)
 {
     const QString script = qEnvironmentVariable("HMI_SIMULATOR_SCRIPT");
-    if (!script.isEmpty())
-        new ShellScript(script, window, window);
+    return script.isEmpty() ? nullptr : new ShellScript(script, parent);
 }
 
 void ShellScript::next()
@@ -64,6 +71,10 @@ void ShellScript::next()
 
 bool ShellScript::run(const QString &word, const QString &argument)
 {
+    if (word == QLatin1String("terminate"))
+        return ServiceFactory::instance()->systemService()->processCloseApplication();
+    if (!m_window)
+        return false;
     if (word == QLatin1String("shot"))
         return m_window->grab().save(argument, "PNG");
     if (word == QLatin1String("pick")) {
@@ -84,8 +95,6 @@ bool ShellScript::run(const QString &word, const QString &argument)
         QCoreApplication::postEvent(qApp, new QEvent(QEvent::Type(type)));
         return type > 0;
     }
-    if (word == QLatin1String("terminate"))
-        return ServiceFactory::instance()->systemService()->processCloseApplication();
     return false;
 }
 
@@ -96,7 +105,7 @@ void ShellScript::pressPromptButton(const QString &button, int waitedMs)
         auto *prompt = qobject_cast<QMessageBox *>(widget);
         if (!prompt || !prompt->isVisible())
             continue;
-        QAbstractButton *press = prompt->button(button == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No);
+        QAbstractButton *press = prompt->button(standardButton(button));
         if (press) {
             press->click();
             QTimer::singleShot(0, this, &ShellScript::next);

@@ -2,9 +2,10 @@
 #define SHELLSCRIPT_H
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
-class MainWindow;
+#include "mainwindow.h"
 
 // An operator's steps played on the shell, for the tests and the demo: the
 // environment variable HMI_SIMULATOR_SCRIPT holds them, separated by ";",
@@ -15,9 +16,12 @@ class MainWindow;
 //   trigger TEXT     triggers the window's action of that text ("Test")
 //   post TYPE [PATH] posts an event of TYPE to the application, with the
 //                    application property "LocalUpdatePath" set to PATH
-//   answer BUTTON    waits for the update prompt and presses "Yes" or "No"
+//   answer BUTTON    waits for a message box (the update prompt, a
+//                    warning) and presses its "Yes", "No" or "OK"
 //   terminate        runs the runtime's terminate action
-// A step that cannot be done is reported on stderr and ends the script.
+// The script starts before the window exists, so that it can answer the
+// boxes the window's construction shows. A step that cannot be done is
+// reported on stderr and ends the script.
 class ShellScript : public QObject
 {
     Q_OBJECT
@@ -25,10 +29,12 @@ class ShellScript : public QObject
 public:
     static constexpr int PromptWaitMs = 5000;
 
-    ShellScript(const QString &script, MainWindow *window, QObject *parent = nullptr);
+    explicit ShellScript(const QString &script, QObject *parent = nullptr);
 
-    // Starts the script of the environment, if there is one.
-    static void startFromEnvironment(MainWindow *window);
+    // Starts the script of the environment, if there is one; null otherwise.
+    static ShellScript *startFromEnvironment(QObject *parent);
+    // The window the steps act on, once it exists.
+    void setWindow(MainWindow *window) { m_window = window; }
 
 private:
     void next();
@@ -36,7 +42,7 @@ private:
     void pressPromptButton(const QString &button, int waitedMs);
 
     QStringList m_steps;
-    MainWindow *m_window;
+    QPointer<MainWindow> m_window;
 };
 
 #endif // SHELLSCRIPT_H

@@ -365,6 +365,8 @@ void MainWindow::buildPanelSizedLayout(const QSize &panel)
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
+    // Room for the whole panel, as much as the screen has.
+    resize(screen ? sizeHint().boundedTo(screen->availableSize()) : sizeHint());
     if (panel.width() < desktop.width()) {
         setMinimumWidth(panel.width());
         m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -82,9 +82,10 @@ bool ShellScript::run(const QString &word, const QString &argument)
         return true;
     }
     if (word == QLatin1String("trigger")) {
+        // Queued, so that the steps after it can answer what it opens.
         QAction *action = m_window->action(argument);
         if (action)
-            action->trigger();
+            QTimer::singleShot(0, action, &QAction::trigger);
         return action;
     }
     if (word == QLatin1String("post")) {

@@ -184,12 +184,13 @@ bool isOrange(QRgb colour)
     return qRed(colour) > 200 && qGreen(colour) > 100 && qGreen(colour) < 180 && qBlue(colour) < 80;
 }
 
-// A digest of every file below compile/ and its bytes.
-QByteArray compileDigest(const QString &app)
+// A digest of the compiled screens below compile/, their names and bytes:
+// what a package brings and a running project never writes.
+QByteArray screensDigest(const QString &app)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     QStringList files;
-    QDirIterator it(QDir(app).filePath(QStringLiteral("compile")), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QDir(app).filePath(QStringLiteral("compile/screens")), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -272,13 +273,14 @@ TEST(ShellProgram, ADamagedPackageLeavesTheCompiledProjectAsItWas)
     file.seek(0);
     file.write(bytes);
     file.close();
-    const QByteArray before = compileDigest(folder.appPath());
+    const QByteArray before = screensDigest(folder.appPath());
     const ShellRun run = runShell(folder, {"-offline"},
                                   QStringLiteral("wait 1000;pick %1;trigger Open File;answer OK;wait 500;trigger Exit")
                                       .arg(package));
     ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains("checksum")) << qPrintable(run.errors);
-    EXPECT_EQ(compileDigest(folder.appPath()), before);
+    EXPECT_EQ(screensDigest(folder.appPath()), before);
+    EXPECT_FALSE(QFile::exists(QDir(folder.appPath()).filePath("compile/screens/2")));
     // The project there runs again.
     EXPECT_EQ(run.errors.count("showing screen Plain"), 2) << qPrintable(run.errors);
 }

@@ -89,9 +89,8 @@ void rotateDisplay(const QString &specification)
 {
     const int angle = ShellOptions::displayAngle(specification);
     qDebug() << "rotateDisplay" << "------------------------------" << angle;
-    CommandRunner::instance()->run(QStringLiteral("xrandr"),
-                                   {QStringLiteral("--output"), Platform::getInstance()->getScreenName(),
-                                    QStringLiteral("--rotate"), ShellOptions::rotationWord(angle)});
+    CommandRunner::instance()->run(QStringLiteral("xrandr"), ShellOptions::rotationArguments(
+                                                                 specification, Platform::getInstance()->getScreenName()));
 }
 
 enum class Run { EventLoop, Measure };
@@ -119,7 +118,7 @@ Run secondScan(const QStringList &arguments, MainWindow &window)
             break;
         case ShellOptions::Step::VncPassword:
             if (x86Panel) {
-                qDebug() << "-vncpasswd: the panel's vncpasswd program is not run by this build";
+                VncPassword::setThroughProgram(step.value);
             } else if (!VncPassword::store(step.value)) {
                 qDebug() << "Create vnc password file fail.";
                 window.exit();

@@ -69,4 +69,9 @@ QString rotationWord(int angle)
     }
 }
 
+QStringList rotationArguments(const QString &specification, const QString &output)
+{
+    return {QStringLiteral("--output"), output, QStringLiteral("--rotate"), rotationWord(displayAngle(specification))};
+}
+
 } // namespace ShellOptions

@@ -40,6 +40,8 @@ int displayAngle(const QString &specification);
 // The output rotation of xrandr for an angle: "normal", "left",
 // "inverted", "right", or empty for any other angle.
 QString rotationWord(int angle);
+// The arguments of xrandr that turn `output` as the specification asks.
+QStringList rotationArguments(const QString &specification, const QString &output);
 
 } // namespace ShellOptions
 

@@ -1,10 +1,19 @@
 #include "vncpassword.h"
 
+#include "commandrunner.h"
 #include "rootfolder.h"
 
 #include <QSaveFile>
 
 namespace VncPassword {
+
+bool setThroughProgram(const QString &password)
+{
+    const QByteArray line = password.toLatin1() + '\n';
+    return CommandRunner::instance()
+        ->runWithInput(QLatin1String(Program), {}, line + line, ProgramWaitMs)
+        .finished;
+}
 
 bool store(const QString &password)
 {

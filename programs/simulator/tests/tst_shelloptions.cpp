@@ -70,3 +70,12 @@ TEST(ShellOptions, DisplaySpecificationsGiveTheirRotation)
             << c.specification;
     }
 }
+
+TEST(ShellOptions, TheRotationRunsXrandrOnTheOutput)
+{
+    EXPECT_EQ(ShellOptions::rotationArguments("HDMI-1:Rot270", "VGA-1"),
+              QStringList({"--output", "VGA-1", "--rotate", "right"}));
+    EXPECT_EQ(ShellOptions::rotationArguments(":0", "VGA-1"), QStringList({"--output", "VGA-1", "--rotate", "normal"}));
+    // An angle of no rotation runs xrandr with an empty word, which it refuses.
+    EXPECT_EQ(ShellOptions::rotationArguments(":Rot45", "LVDS"), QStringList({"--output", "LVDS", "--rotate", ""}));
+}

@@ -1,3 +1,4 @@
+#include "commandrunner.h"
 #include "kgifdisplay.h"
 #include "kslider.h"
 #include "paintpause.h"
@@ -261,4 +262,12 @@ TEST(ShellVncPassword, TheFileIsTheOwnersAloneAndHoldsThePassword)
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
     EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ReadOwner);
+}
+
+TEST(ShellVncPassword, OnThePanelTheProgramTakesThePasswordTwice)
+{
+    RecordingCommandRunner runner;
+    EXPECT_TRUE(VncPassword::setThroughProgram(QString::fromLatin1("s\xe9" "cret")));
+    EXPECT_EQ(runner.commands(), QList<QStringList>({{"vncpasswd"}}));
+    EXPECT_EQ(runner.inputs(), QList<QByteArray>({"s\xe9" "cret\ns\xe9" "cret\n"}));
 }

@@ -135,7 +135,8 @@ Run secondScan(const QStringList &arguments, MainWindow &window)
 int main(int argc, char **argv)
 {
     QTextStream(stdout) << QString::fromLatin1(BuildIdentifier).section(QLatin1Char('_'), 0, 0) << '\n';
-    TimerResolutionGuard timerResolution;
+    // Raised for the whole run on a PC whose timers are coarse; a no-op here.
+    [[maybe_unused]] const TimerResolutionGuard timerResolution;
     QDir().mkpath(QStringLiteral("log"));
 
     auto app = std::make_unique<ZQApplication>(argc, argv);

@@ -223,11 +223,8 @@ void MainWindow::openFileDialog()
     const QStringList files = askForPackages(this);
     if (files.isEmpty())
         return;
-    if (m_flowControl)
-        delete m_flowControl;
-    else
-        delete m_screenContainer->findChild<QWidget *>(QStringLiteral("welcome_ui"));
-    // Its keyboards and input context went with it.
+    // Its keyboards and input context go with it.
+    delete m_flowControl;
     m_flowControl = nullptr;
     const PackageInstall::Outcome outcome = ShellProjects::installPackage(files.first());
     if (!outcome.installed())

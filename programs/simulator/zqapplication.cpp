@@ -57,11 +57,11 @@ bool ZQApplication::event(QEvent *event)
 void ZQApplication::setScreenLocale(QString screen_locale)
 {
     m_screenLocale = screen_locale;
-    if (!m_containerSought) {
+    // Remembered once found; sought again only when it is gone.
+    if (!m_screenContainer) {
         for (QWidget *widget : allWidgets()) {
             if (qstrcmp(widget->metaObject()->className(), "ScreenContainer") == 0) {
                 m_screenContainer = widget;
-                m_containerSought = true;
                 break;
             }
         }

@@ -57,7 +57,6 @@ private:
     QPointer<QWidget> m_mainWindow;
     bool m_disablePaint = false;
     QPointer<QWidget> m_screenContainer;
-    bool m_containerSought = false;
 };
 
 #endif // ZQAPPLICATION_H

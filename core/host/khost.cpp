@@ -122,6 +122,11 @@ QWidget *mainWindow()
 
 void setMainWindow(QWidget *window)
 {
+    // A shell whose application object has a main window of its own (the
+    // simulator's) keeps it: the panel's window lies inside it.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfProperty("mainWindow") >= 0)
+        return;
     setApplicationProperty("mainWindow", window ? QVariant::fromValue(QPointer<QObject>(window)) : QVariant());
 }
 

@@ -99,7 +99,9 @@ bool disablePaint();
 void setDisablePaint(bool disabled);
 
 // The main window, which dialogs are centred on: the application property
-// "mainWindow", holding a guarded pointer; null when unset or gone.
+// "mainWindow", holding a guarded pointer; null when unset or gone. An
+// application class with a "mainWindow" property of its own keeps it:
+// setMainWindow does nothing there.
 QWidget *mainWindow();
 void setMainWindow(QWidget *window);
 

@@ -114,6 +114,14 @@ CommandRunner::Result CommandRunner::run(const QString &program, const QStringLi
                                           : runProgram(program, arguments, timeoutMs);
 }
 
+CommandRunner::Result CommandRunner::runWithInput(const QString &program, const QStringList &arguments,
+                                                  const QByteArray &input, int timeoutMs)
+{
+    if (!mayRun(program))
+        return simulated(program, arguments);
+    return runProgramWithInput(program, arguments, input, timeoutMs);
+}
+
 CommandRunner::Result CommandRunner::runProgramSeparately(const QString &program, const QStringList &arguments,
                                                           int timeoutMs)
 {
@@ -148,15 +156,19 @@ void CommandRunner::setInstance(CommandRunner *runner)
 namespace {
 
 CommandRunner::Result runProcess(const QString &program, const QStringList &arguments, int timeoutMs,
-                                 QProcess::ProcessChannelMode mode)
+                                 QProcess::ProcessChannelMode mode, const QByteArray &input = QByteArray())
 {
     CommandRunner::Result result;
     QProcess process;
     process.setProcessChannelMode(mode);
-    process.start(program, arguments, QIODevice::ReadOnly);
+    process.start(program, arguments, input.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
     if (!process.waitForStarted(timeoutMs)) {
         qDebug() << "cannot start" << program << process.errorString();
         return result;
+    }
+    if (!input.isEmpty()) {
+        process.write(input);
+        process.waitForBytesWritten(timeoutMs);
     }
     process.closeWriteChannel();
     const bool inTime = process.waitForFinished(timeoutMs);
@@ -188,6 +200,12 @@ CommandRunner::Result ProcessCommandRunner::runProgramSeparately(const QString &
                                                                  const QStringList &arguments, int timeoutMs)
 {
     return runProcess(program, arguments, timeoutMs, QProcess::SeparateChannels);
+}
+
+CommandRunner::Result ProcessCommandRunner::runProgramWithInput(const QString &program, const QStringList &arguments,
+                                                                const QByteArray &input, int timeoutMs)
+{
+    return runProcess(program, arguments, timeoutMs, QProcess::MergedChannels, input);
 }
 
 bool ProcessCommandRunner::startProgramDetached(const QString &program, const QStringList &arguments)
@@ -236,6 +254,19 @@ CommandRunner::Result RecordingCommandRunner::runProgram(const QString &program,
     return merged(answerFor(program));
 }
 
+CommandRunner::Result RecordingCommandRunner::runProgramWithInput(const QString &program,
+                                                                  const QStringList &arguments,
+                                                                  const QByteArray &input, int timeoutMs)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        m_inputs.append(input);
+    }
+    if (record(program, arguments))
+        return m_processes.runWithInput(program, arguments, input, timeoutMs);
+    return merged(answerFor(program));
+}
+
 CommandRunner::Result RecordingCommandRunner::runProgramSeparately(const QString &program,
                                                                    const QStringList &arguments, int timeoutMs)
 {
@@ -277,10 +308,17 @@ QList<QStringList> RecordingCommandRunner::commands() const
     return m_commands;
 }
 
+QList<QByteArray> RecordingCommandRunner::inputs() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_inputs;
+}
+
 void RecordingCommandRunner::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_commands.clear();
+    m_inputs.clear();
 }
 
 void RecordingCommandRunner::passThrough(const QString &program)

@@ -45,6 +45,10 @@ public:
     // it wrote so far is kept); -1 waits without limit.
     Result run(const QString &program, const QStringList &arguments, int timeoutMs = DefaultTimeoutMs,
                Channels channels = Channels::Merged);
+    // The same, with `input` written to the program's standard input, which
+    // is then closed (a program that asks for a password twice).
+    Result runWithInput(const QString &program, const QStringList &arguments, const QByteArray &input,
+                        int timeoutMs = DefaultTimeoutMs);
     // Starts the program without waiting; whether it started.
     bool startDetached(const QString &program, const QStringList &arguments);
     // Starts the program without waiting, its standard input closed; the
@@ -63,6 +67,8 @@ protected:
     // With the error output apart; a runner that cannot tell the channels
     // apart gives them merged.
     virtual Result runProgramSeparately(const QString &program, const QStringList &arguments, int timeoutMs);
+    virtual Result runProgramWithInput(const QString &program, const QStringList &arguments, const QByteArray &input,
+                                       int timeoutMs) = 0;
     virtual bool startProgramDetached(const QString &program, const QStringList &arguments) = 0;
     virtual StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) = 0;
 };
@@ -73,6 +79,8 @@ class ProcessCommandRunner : public CommandRunner
 protected:
     Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override;
     Result runProgramSeparately(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    Result runProgramWithInput(const QString &program, const QStringList &arguments, const QByteArray &input,
+                               int timeoutMs) override;
     bool startProgramDetached(const QString &program, const QStringList &arguments) override;
     StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) override;
 };
@@ -112,12 +120,17 @@ public:
                 const QByteArray &errorOutput = QByteArray());
     // Every program started, program first, in order.
     QList<QStringList> commands() const;
+    // What was written to the standard input of the programs run with
+    // input, in order.
+    QList<QByteArray> inputs() const;
     void clear();
     void passThrough(const QString &program);
 
 protected:
     Result runProgram(const QString &program, const QStringList &arguments, int timeoutMs) override;
     Result runProgramSeparately(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    Result runProgramWithInput(const QString &program, const QStringList &arguments, const QByteArray &input,
+                               int timeoutMs) override;
     bool startProgramDetached(const QString &program, const QStringList &arguments) override;
     StartedCommand *startProgram(const QString &program, const QStringList &arguments, QObject *parent) override;
 
@@ -128,6 +141,7 @@ private:
 
     mutable QMutex m_mutex;
     QList<QStringList> m_commands;
+    QList<QByteArray> m_inputs;
     QMap<QString, Result> m_answers;
     QSet<QString> m_passThrough;
     ProcessCommandRunner m_processes;

@@ -69,6 +69,24 @@ TEST(CommandRunner, RunsAProgramWithItsArgumentsAndNoShell)
     EXPECT_FALSE(missing.finished);
 }
 
+TEST(CommandRunner, AProgramRunWithInputReadsItAndSeesItsInputEnd)
+{
+    ProcessCommandRunner runner;
+    // cat ends only once its input is closed.
+    const CommandRunner::Result cat = runner.runWithInput("/bin/cat", {}, "first\nsecond\n", 5000);
+    EXPECT_TRUE(cat.finished);
+    EXPECT_EQ(cat.output, "first\nsecond\n");
+
+    RecordingCommandRunner recording;
+    recording.answer("vncpasswd", "Password:", 0);
+    const CommandRunner::Result answered = CommandRunner::instance()->runWithInput("vncpasswd", {"-f"}, "pw\npw\n");
+    EXPECT_EQ(answered.output, "Password:");
+    EXPECT_EQ(recording.commands(), QList<QStringList>({{"vncpasswd", "-f"}}));
+    EXPECT_EQ(recording.inputs(), QList<QByteArray>({"pw\npw\n"}));
+    recording.clear();
+    EXPECT_TRUE(recording.inputs().isEmpty());
+}
+
 TEST(CommandRunner, AProgramThatOverrunsIsEndedAndNotCountedAsFinished)
 {
     ProcessCommandRunner runner;

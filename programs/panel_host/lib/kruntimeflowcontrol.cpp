@@ -60,6 +60,9 @@ bool KRuntimeFlowControl::init(const QString &projectText, QWidget *container)
     }
     options.pc = true;
     options.gui = true;
+    // The shell's diagnostics and the runtime's go to Qt's own output, as a
+    // PC runtime's do: the host does not quieten them.
+    options.verbose = true;
     options.container = container;
     // The shell says whether its links are simulated.
     options.simulate = QCoreApplication::instance()->property("offline_simulation").toBool();

@@ -215,6 +215,13 @@ void PanelDisplay::aboutbox()
 
 void PanelDisplay::exit()
 {
+    // A shell around the panel (the simulator's window) ends through its
+    // own exit sequence.
+    QWidget *shell = KHost::mainWindow();
+    if (shell && shell != m_window && shell->metaObject()->indexOfSlot("exit()") >= 0) {
+        QMetaObject::invokeMethod(shell, "exit", Qt::QueuedConnection);
+        return;
+    }
     KHost::setExit(true);
     QCoreApplication::quit();
 }

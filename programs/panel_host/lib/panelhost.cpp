@@ -311,6 +311,11 @@ void PanelHost::setUpProperties()
     guardTheMachine();
     m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
     QCoreApplication *app = QCoreApplication::instance();
+    // A shell around the host (the simulator) set some of them for every
+    // project it runs: they are given back as they were.
+    m_propertiesBefore.clear();
+    for (const char *property : HostProperties)
+        m_propertiesBefore.append(app->property(property));
     app->setProperty("currentProject", QVariant::fromValue(quint64(quintptr(&m_projectObject))));
     app->setProperty("wxr_env", true);
     // Present only while simulating: the reserve data step keeps the
@@ -323,8 +328,9 @@ void PanelHost::setUpProperties()
 void PanelHost::takeDownProperties()
 {
     m_messageBoxes.reset();
+    int index = 0;
     for (const char *property : HostProperties)
-        QCoreApplication::instance()->setProperty(property, QVariant());
+        QCoreApplication::instance()->setProperty(property, m_propertiesBefore.value(index++));
     KHost::setMessageCenter(nullptr);
     if (m_guardsTheMachine) {
         MachineChanges::setListener({});

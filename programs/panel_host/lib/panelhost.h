@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QVariant>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -256,6 +257,8 @@ private:
     bool m_machineChangesBefore = false;
     int m_simulatedChanges = 0;
     std::map<QString, std::unique_ptr<QObject>> m_messageOwners;
+    // The host's application properties as they were before it set them.
+    QList<QVariant> m_propertiesBefore;
     SystemVariableSettings m_systemSettings;
     ServiceTable m_services;
     bool m_written = false;

@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -120,12 +121,31 @@ protected:
 
 TEST(DriverYamatakeDmcPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 {
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"yamatake_dmc_drv", "DriverYamatakeDmc", "YamatakeDmc", "Yamatake",
-                                                 112, "RS485,38400,EVEN,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS485, "COM2", 38400, 8, 0, 2}, {9000, 1, 1, 20},
-                                                 "PA0011000"}));
-    DriverYamatakeDmc driver;
-    EXPECT_TRUE(driver.isSupportSessionCommand());
+    QLibrary library(builtDriverPath(QStringLiteral("yamatake_dmc_drv")));
+    QString error;
+    const CreateDriverFunction create = loadCreateDriver(library, &error);
+    ASSERT_TRUE(create) << qPrintable(error);
+    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
+    // Besides the entry points only the linker's own markers of the data
+    // segment, which the widget libraries of the runtime core bring along.
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
+    std::unique_ptr<DriverInterface> driver(create());
+    ASSERT_TRUE(driver);
+    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverYamatakeDmc");
+    EXPECT_EQ(driver->name(), QStringLiteral("YamatakeDmc"));
+    EXPECT_EQ(driver->vender(), QStringLiteral("Yamatake"));
+    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
+    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,38400,EVEN,8,1"));
+    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
+    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
+    EXPECT_EQ(driver->totalSize(), 1024);
+    EXPECT_TRUE(driver->initialize(nullptr));
+    EXPECT_FALSE(driver->validation(QStringLiteral("PA0011000")));
+    EXPECT_TRUE(driver->isSupportSessionCommand());
+    EXPECT_FALSE(driver->hasError());
+    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS485, QStringLiteral("COM2"), 38400, 8, 0, 2),
+                          DriverSetting(9000, 1, 1, 20));
 }
 
 TEST(Dmc50Address, BothFormsNameA32BitRegisterInEitherCase)
@@ -252,8 +272,9 @@ TEST_F(DriverYamatakeDmcTest, ASessionOf120RegistersIsPolledInThreeFramesAndRead
         EXPECT_EQ(poll.fields.first(), 0x00101000u + quint32(first)) << i;
         EXPECT_EQ(poll.fields.last(), 0x00101000u + quint32(first + poll.fields.size() - 1)) << i;
         // No frame sooner than 10 ms after the one before.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(poll.atMs - polls.at(i - 1).atMs, 10) << i;
+        }
     }
 
     // A 16-bit tag is the low half of its register; texts pack four
@@ -396,8 +417,9 @@ TEST_F(DriverYamatakeDmcTest, AFullQueueRefusesTheWriteThatWouldPassItsBound)
     EXPECT_EQ(queueSize(), 4096);
 
     dmc.release();
+    // The size counts what waits, not the batch on its way.
     ASSERT_TRUE(waitUntil([this] { return queueSize() == 0; }, 20000));
-    EXPECT_EQ(dmc.value(1, 0x10FF), 15255u);
+    ASSERT_TRUE(waitUntil([this] { return dmc.value(1, 0x10FF) == 15255u; }));
     EXPECT_EQ(requestsOf("WN").size(), 4096 / 25 + 1);
     EXPECT_TRUE(write(dwordCommand("NA1000"), le32({1})));
 }
@@ -424,6 +446,7 @@ TEST_F(DriverYamatakeDmcTest, AMisbehavingLineFailsTheReadsWithItsTextAndValuesR
     build({"PA0011000"});
     dmc.set(1, 0x00101000, 0x01020304);
     driver->setSessionCommand({dwordCommand("PA0011000")});
+    start();
     const struct
     {
         Fault fault;
@@ -492,8 +515,9 @@ TEST_F(DriverYamatakeDmcTest, TheDriversOwnNamesAreAnsweredWithoutTheLine)
 class DriverYamatakeDmcLowLatencyTest : public DriverYamatakeDmcTest
 {
 protected:
-    // Long periods at a thousand times the speed.
-    ScaledClock fastClock{1000};
+    // Time moves only as the polling thread sleeps: long periods pass at
+    // once, and measured in the thread's own steps.
+    SteppedClock steppedClock;
 
     QList<qint64> blockTimes(quint8 station) const
     {
@@ -531,7 +555,7 @@ TEST_F(DriverYamatakeDmcLowLatencyTest, TheBlockIsSentAtStartCheckedAfter30sAndR
     QList<qint64> times = blockTimes(1);
     for (int i = 1; i < 3; ++i) {
         EXPECT_GE(times.at(i) - times.at(i - 1), 30000) << i;
-        EXPECT_LT(times.at(i) - times.at(i - 1), 36000) << i;
+        EXPECT_LT(times.at(i) - times.at(i - 1), 31000) << i;
     }
     bool checked = false;
     for (const FakeDmc50::Request &request : requestsOf("RN"))
@@ -545,7 +569,7 @@ TEST_F(DriverYamatakeDmcLowLatencyTest, TheBlockIsSentAtStartCheckedAfter30sAndR
     times = blockTimes(1);
     const qint64 renewal = times.at(sent + 1) - times.at(sent);
     EXPECT_GE(renewal, 540000);
-    EXPECT_LT(renewal, 560000);
+    EXPECT_LT(renewal, 541000);
     EXPECT_TRUE(waitUntil([this] { return blockTimes(2).size() == blockTimes(1).size(); }));
     EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
 }

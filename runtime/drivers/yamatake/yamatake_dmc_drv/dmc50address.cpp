@@ -118,6 +118,7 @@ bool Dmc50AddressTable::load(const QStringList &rows, quint8 defaultStation)
             if (parsed.naForm)
                 naAddresses.append(row);
         } else if (!row.contains(QLatin1String("VVT_"))) {
+            *this = Dmc50AddressTable();
             return false;
         }
     }

@@ -28,10 +28,10 @@ INSERT INTO yamatake_dmc_types
     (pattern, type, start, end, address_group_index, description, prefix_symbol, data_size, catch_table,
      multiple_rule, base, blocksize, label_index, continue)
 VALUES
-    ('PA([0-9A-F]{4,8}\.\d{1,3})', 0, 0, 'FFFFFFFF', 1, 'PAhhhl.b', 'PA', 4, '', 'dot-dec:', 16, 1, 0, 'N'),
-    ('NA([0-9A-F]{1,8}\.\d{1,3})', 0, 0, 'FFFFFFFF', 1, 'NAn.b',    'NA', 4, '', 'dot-dec:', 16, 1, 1, 'N'),
-    ('PA([0-9A-F]{4,8})',          3, 0, 'FFFFFFFF', 1, 'PAhhhl',   'PA', 4, '', '',         16, 1, 2, 'N'),
-    ('NA([0-9A-F]{1,8})',          3, 0, 'FFFFFFFF', 1, 'NAn',      'NA', 4, '', '',         16, 1, 3, 'N'),
+    ('PA([0-9A-F]{4,8}\.\d{1,3})', 0, 0, '7FFFFFFF', 1, 'PAhhhl.b', 'PA', 4, '', 'dot-dec:', 16, 1, 0, 'N'),
+    ('NA([0-9A-F]{1,8}\.\d{1,3})', 0, 0, '7FFFFFFF', 1, 'NAn.b',    'NA', 4, '', 'dot-dec:', 16, 1, 1, 'N'),
+    ('PA([0-9A-F]{4,8})',          3, 0, '7FFFFFFF', 1, 'PAhhhl',   'PA', 4, '', '',         16, 1, 2, 'N'),
+    ('NA([0-9A-F]{1,8})',          3, 0, '7FFFFFFF', 1, 'NAn',      'NA', 4, '', '',         16, 1, 3, 'N'),
     ('INITDRV0',       2, 0, 0, 1, 'INITDRV0',       'INITDRV0',       2, '', 'n', 10, 1, 4, 'N'),
     ('LOWLATENCY',     2, 0, 0, 1, 'LOWLATENCY',     'LOWLATENCY',     2, '', 'n', 10, 1, 5, 'N'),
     ('WRITE_QUE_SIZE', 2, 0, 0, 1, 'WRITE_QUE_SIZE', 'WRITE_QUE_SIZE', 2, '', 'n', 10, 1, 6, 'N');

@@ -174,15 +174,14 @@ void PollingThread::run()
         if (!m_writeQueue.isEmpty())
             flushWriteQueue();
         runLowLatencyCheck();
-        bool polledSomething = false;
-        poll(polledSomething);
+        const bool polled = poll();
         if (hasReadRequests()) {
             serveReadRequests();
             renewLowLatency();
             continue;
         }
         renewLowLatency();
-        if (!polledSomething) {
+        if (!polled) {
             clearError();
             sleep(IdlePassMs);
         }
@@ -228,13 +227,14 @@ void PollingThread::clearCache()
     m_cache.clear();
 }
 
-bool PollingThread::poll(bool &polledSomething)
+bool PollingThread::poll()
 {
+    bool polled = false;
     for (auto it = m_pollMap.constBegin(); it != m_pollMap.constEnd(); ++it) {
         const QVector<quint32> &addresses = it.value();
         for (int first = 0; first < addresses.size(); first += CPL_MAX_NUM_OF_ADDRESSES) {
             const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, addresses.size() - first);
-            polledSomething = true;
+            polled = true;
             if (!m_writeQueue.isEmpty())
                 flushWriteQueue();
             bool endPoll = false;
@@ -247,7 +247,7 @@ bool PollingThread::poll(bool &polledSomething)
                     storeValues(m_cache, m_cacheLock, it.key(), addresses.constData() + first, count);
                     clearError();
                     if (flags() || hasReadRequests())
-                        return false;
+                        return polled;
                 } else {
                     endPoll = endPoll || flags() || hasReadRequests() || m_stop;
                     if (attempt < m_retry && !m_writeQueue.isEmpty())
@@ -255,10 +255,10 @@ bool PollingThread::poll(bool &polledSomething)
                 }
             }
             if (m_stop || endPoll)
-                return false;
+                return polled;
         }
     }
-    return true;
+    return polled;
 }
 
 void PollingThread::storeValues(QMap<quint8, Values> &values, QMutex &mutex, quint8 station,

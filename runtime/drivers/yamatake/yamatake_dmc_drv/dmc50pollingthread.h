@@ -90,9 +90,10 @@ private:
 
     void rebuildPollList();
     void clearCache();
-    // True when every chunk had its attempts; false when a flag, a waiting
-    // read request or the stop request ended the poll early.
-    bool poll(bool &polledSomething);
+    // One poll of the session's registers, ended early by a flag, a
+    // waiting read request or the stop request; false when nothing was
+    // polled.
+    bool poll();
     void storeValues(QMap<quint8, Values> &values, QMutex &mutex, quint8 station, const quint32 *addresses,
                      int count);
 

@@ -130,7 +130,7 @@ QByteArray DriverYamatakeDmc::read(AbstractDeviceInterface *channel, const Commu
         return QByteArray();
     }
     if (Dmc50Address::isNamed(address, "WRITE_QUE_SIZE"))
-        return waitQueueSize(station, command);
+        return queueSizeValue(station, command);
     if (m_transferBusy)
         return QByteArray();
 
@@ -301,7 +301,7 @@ QByteArray DriverYamatakeDmc::readDwords(quint8 station, quint32 start, int n)
 bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByteArray &bytes)
 {
     const int n = bytes.size() / 4;
-    if (!checkRun(station, address, quint64(n)))
+    if (!m_thread || !checkRun(station, address, quint64(n)))
         return false;
     QVector<CplAddrArg> pairs;
     pairs.reserve(n);
@@ -368,10 +368,15 @@ bool DriverYamatakeDmc::writeBits(quint8 station, const QString &address, const 
     return writeDwords(station, start, registers);
 }
 
-QByteArray DriverYamatakeDmc::waitQueueSize(quint8 station, const CommunicatorCommand &command) const
+int DriverYamatakeDmc::writeQueueSize(quint8 station) const
+{
+    return m_thread ? m_thread->writeQueueSize(station) : 0;
+}
+
+QByteArray DriverYamatakeDmc::queueSizeValue(quint8 station, const CommunicatorCommand &command) const
 {
     QByteArray bytes(qMax(command.getDataSize(), 2), '\0');
-    const int size = m_thread->writeQueueSize(station);
+    const int size = writeQueueSize(station);
     bytes[0] = char(size & 0xFF);
     bytes[1] = char(size >> 8 & 0xFF);
     return bytes.left(command.getDataSize());

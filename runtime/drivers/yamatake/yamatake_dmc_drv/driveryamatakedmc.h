@@ -51,10 +51,19 @@ public:
     void setSessionCommand(QList<CommunicatorCommand> commands) override;
     void clearSessionCommand() override;
 
+    // What the program transfer of the "VVT_" tags builds on, once the
+    // first read or write has started the polling thread.
+    //
     // `n` registers of `station` from `start`, 4 bytes each; empty when
-    // they could not be had. Safe beside the link's calls (the program
-    // transfer reads from a thread of its own).
+    // they could not be had. Safe beside the link's calls (the transfer
+    // reads from a thread of its own).
     QByteArray readDwords(quint8 station, quint32 start, int n);
+    // Queues the registers of `bytes` (4 each, least significant byte
+    // first) from `address` on; false, queueing nothing, when one is not in
+    // the project, the queue would pass its bound or the line fails.
+    bool writeDwords(quint8 station, quint32 address, const QByteArray &bytes);
+    // The register writes waiting for `station`.
+    int writeQueueSize(quint8 station) const;
     // While a program is read from the controller, ordinary reads fail.
     void setTransferBusy(bool busy) { m_transferBusy = busy; }
     const Dmc50AddressTable &addressTable() const { return m_table; }
@@ -64,10 +73,9 @@ private:
     bool loadProject(AbstractDeviceInterface *channel);
     void startPollingThread(AbstractDeviceInterface *channel);
     bool writeOnce(quint8 station, const CommunicatorCommand &command, const QByteArray &data);
-    bool writeDwords(quint8 station, quint32 address, const QByteArray &bytes);
     QByteArray readBits(quint8 station, const QString &address, int count);
     bool writeBits(quint8 station, const QString &address, const QByteArray &bits, int count);
-    QByteArray waitQueueSize(quint8 station, const CommunicatorCommand &command) const;
+    QByteArray queueSizeValue(quint8 station, const CommunicatorCommand &command) const;
     // A run of `n` registers one access may cover; false, the error set,
     // otherwise.
     bool checkRun(quint8 station, quint32 start, quint64 n);

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,22 @@ TEST_F(DriverYamatakeDmcTest, RegistersOutsideTheSessionAreFetchedForTheCallerEa
     ASSERT_EQ(reads.size(), 2);
     EXPECT_EQ(reads.at(0).fields, (QList<quint32>{0x1A00, 0x1A01}));
     EXPECT_EQ(reads.at(1).fields, QList<quint32>{0x1A00});
+}
+
+TEST_F(DriverYamatakeDmcTest, AValueFetchedForACallerThatGaveUpIsNotServedLater)
+{
+    build({"PA0011000", "NA1A00"});
+    dmc.set(1, 0x1A00, 1);
+    start();
+    dmc.holdNext();
+    // The fetch is held past the caller's budget.
+    EXPECT_TRUE(read(dwordCommand("NA1A00")).isEmpty());
+    EXPECT_FALSE(driver->getLastError().isEmpty());
+    ASSERT_TRUE(dmc.waitHeld());
+    dmc.release();
+    QThread::msleep(100);
+    dmc.set(1, 0x1A00, 2);
+    EXPECT_EQ(read(dwordCommand("NA1A00")), le32({2}));
 }
 
 TEST_F(DriverYamatakeDmcTest, AStationPrefixedRowMakesTheRegisterValidForThatStationOnly)

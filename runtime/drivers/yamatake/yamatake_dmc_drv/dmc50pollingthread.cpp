@@ -119,6 +119,13 @@ bool PollingThread::readMissing(quint8 station, QByteArray &bytes, const QVector
         return true;
     const qint64 start = now();
     {
+        // A value fetched for a caller that gave up waiting is old by now.
+        QMutexLocker lock(&m_freshLock);
+        Values &fresh = m_fresh[station];
+        for (quint32 address : missing)
+            fresh.remove(address);
+    }
+    {
         QMutexLocker lock(&m_readRequestLock);
         QQueue<quint32> &requests = m_readRequests[station];
         for (quint32 address : missing)

@@ -266,7 +266,7 @@ class CplDevice(devicekit.Device):
         self.frames.append(entry)
         request = self.parse(frame)
         if request is not None:
-            entry.update(station=request.station, command=request.command, checksum=request.checked)
+            entry.update(request.entry())
         if not self.on_line(request):
             if not all(self.away(station) for station in self.stations):
                 self.not_heard()  # a line gone quiet hears nothing at all

@@ -36,6 +36,8 @@ command `on` and to the station `to` when given):
                        heard)
   bad_sum              the answer's checksum one too high; carried out (an
                        answer without a checksum goes out unchanged)
+  lower_sum            the answer's checksum digits in lower case, its
+                       value right; carried out
   short [length]       the answer's first length - 2 bytes (default 12)
                        and CR LF: a cut answer that still ends its line
   other_station [station]  the answer names `station` (default the
@@ -65,8 +67,8 @@ FRAME_GAP = 0.1
 
 NORMAL_END = b"00"
 
-FAMILY_FAULTS = {"end_code", "ignore", "bad_sum", "short", "other_station", "short_data", "extra_data",
-                 "no_trailer"}
+FAMILY_FAULTS = {"end_code", "ignore", "bad_sum", "lower_sum", "short", "other_station", "short_data",
+                 "extra_data", "no_trailer"}
 
 
 def checksum(text):
@@ -268,8 +270,9 @@ class CplDevice(devicekit.Device):
         if request is not None:
             entry.update(request.entry())
         if not self.on_line(request):
+            # A line whose every station is away hears nothing at all.
             if not all(self.away(station) for station in self.stations):
-                self.not_heard()  # a line gone quiet hears nothing at all
+                self.not_heard()
             return None
         if self.away(request.station):
             return None
@@ -295,6 +298,8 @@ class CplDevice(devicekit.Device):
         reply = framed(text, request.checked)
         if mode == "bad_sum" and request.checked:
             reply = reply[:-4] + b"%02X" % ((int(reply[-4:-2], 16) + 1) % 256) + LINE_END
+        elif mode == "lower_sum" and request.checked:
+            reply = reply[:-4] + reply[-4:-2].lower() + LINE_END
         elif mode == "short":
             reply = reply[:max(0, int(fault.get("length", 12)) - 2)] + LINE_END
         return reply

@@ -149,6 +149,8 @@ of segment `s` when given):
                        heard)
   bad_sum              the answer's checksum one too high; carried out (an
                        answer without a checksum goes out unchanged)
+  lower_sum            the answer's checksum digits in lower case, its
+                       value right; carried out
   short [length]       the answer's first length - 2 bytes (default 12)
                        and CR LF: a cut answer that still ends its line
   other_station [station]  the answer names `station` (default the

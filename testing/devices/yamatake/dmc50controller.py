@@ -77,6 +77,8 @@ the register `a` when given):
                        carry_out is true (a refusal of its own wins)
   ignore               no answer, nothing carried out
   bad_sum              the answer's checksum one too high; carried out
+  lower_sum            the answer's checksum digits in lower case, its
+                       value right; carried out
   short [length]       the answer's first length - 2 bytes (default 12)
                        and CR LF
   other_station [station]  the answer names `station` (default the

@@ -201,6 +201,7 @@ class Faults(unittest.TestCase):
             ({"mode": "end_code", "code": "05"}, answer(b"0100X05")),
             ({"mode": "ignore"}, None),
             ({"mode": "bad_sum"}, bad_sum),
+            ({"mode": "lower_sum"}, self.normal[:-4] + b"1d\r\n"),
             ({"mode": "short"}, self.normal[:10] + b"\r\n"),
             ({"mode": "other_station"}, answer(b"0200X00" + hex32(200, 0x0A0B0C0D))),
             ({"mode": "other_station", "station": 7}, answer(b"0700X00" + hex32(200, 0x0A0B0C0D))),
@@ -213,12 +214,13 @@ class Faults(unittest.TestCase):
             self.assertEqual(ask(self.device, self.read, fault), reply, fault)
             self.assertEqual(ask(self.device, self.read), self.normal, fault)
         self.assertEqual(len(self.normal[:10] + b"\r\n"), 12)
+        self.assertEqual(self.normal[-4:], b"1D\r\n")
 
     def test_a_write_is_carried_out_under_a_damaged_answer_but_not_under_a_refusal(self):
         cases = [
             ({"mode": "end_code"}, False), ({"mode": "end_code", "carry_out": True}, True),
-            ({"mode": "ignore"}, False), ({"mode": "bad_sum"}, True), ({"mode": "short"}, True),
-            ({"mode": "other_station"}, True),
+            ({"mode": "ignore"}, False), ({"mode": "bad_sum"}, True), ({"mode": "lower_sum"}, True),
+            ({"mode": "short"}, True), ({"mode": "other_station"}, True),
         ]
         registers = self.device.areas["R@1"]
         for fault, carried_out in cases:

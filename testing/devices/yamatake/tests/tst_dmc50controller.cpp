@@ -176,9 +176,10 @@ TEST_F(Dmc50Controller, FramesItCannotServeGetTheirEndCodesOrNoAnswer)
 TEST_F(Dmc50Controller, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--stations", "1,2"}));
-    ASSERT_TRUE(device().set(registers(1), 0x2016, {200, 7}));
+    ASSERT_TRUE(device().set(registers(1), 0x2016, {200, 0x0A0B0C0D}));
     const QByteArray read = readFrame(1, {0x2016, 0x2017});
-    const QByteArray normal = readAnswer(1, {200, 7});
+    const QByteArray normal = readAnswer(1, {200, 0x0A0B0C0D});
+    ASSERT_EQ(normal.right(4), QByteArray("1D\r\n")) << "a checksum with a letter";
     QByteArray badSum = normal;
     badSum.replace(badSum.size() - 4, 2,
                    QByteArray::number((normal.mid(normal.size() - 4, 2).toInt(nullptr, 16) + 1) % 256, 16)
@@ -187,10 +188,11 @@ TEST_F(Dmc50Controller, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
     const Case cases[] = {
         {"end_code", {{"code", "05"}}, cplFramed("0100X05")},
         {"bad_sum", {}, badSum},
+        {"lower_sum", {}, normal.left(normal.size() - 4) + "1d\r\n"},
         {"short", {}, normal.left(10) + "\r\n"},
-        {"other_station", {}, readAnswer(2, {200, 7})},
+        {"other_station", {}, readAnswer(2, {200, 0x0A0B0C0D})},
         {"short_data", {}, readAnswer(1, {200})},
-        {"extra_data", {}, readAnswer(1, {200, 7, 0})},
+        {"extra_data", {}, readAnswer(1, {200, 0x0A0B0C0D, 0})},
         {"ignore", {}, {}},
         {"silence", {}, {}},
     };

@@ -166,6 +166,8 @@ class Stations(unittest.TestCase):
     def test_one_station_away_leaves_the_others_answering(self):
         self.device.go_away(None, station=3)
         self.assertIsNone(ask(self.device, write(3, (0x10, 9))))
+        self.assertEqual({k: self.device.frames[-1][k] for k in ("station", "command", "addresses", "end")},
+                         {"station": 3, "command": "WN", "addresses": [0x10], "end": None}, "logged, not answered")
         self.assertEqual(ask(self.device, read(1, 0x10)), answer(b"0100X00" + hex32(0)))
         self.device.go_away(0, station=3)
         self.assertEqual(ask(self.device, read(3, 0x10)), answer(b"0300X00" + hex32(0)), "the write was not heard")

@@ -529,6 +529,24 @@ TEST_F(DriverYamatakeDmcTest, TheDriversOwnNamesAreAnsweredWithoutTheLine)
     EXPECT_TRUE(dmc.requests().isEmpty());
 }
 
+TEST_F(DriverYamatakeDmcTest, ReleasingTheChannelStopsTheThreadAndTheNextCallStartsItAgain)
+{
+    build({"PA0011000"});
+    dmc.set(1, 0x00101000, 9);
+    driver->setSessionCommand({dwordCommand("PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !dmc.requests().isEmpty(); }));
+    auto *user = qobject_cast<DriverChannelUser *>(driver->getThisObject());
+    ASSERT_NE(user, nullptr);
+    user->releaseChannel(&channel);
+    const int sent = dmc.requests().size();
+    QThread::msleep(50);
+    EXPECT_EQ(dmc.requests().size(), sent);
+
+    EXPECT_EQ(read(dwordCommand("PA0011000")), le32({9})) << qPrintable(driver->getLastError());
+    EXPECT_GT(dmc.requests().size(), sent);
+}
+
 class DriverYamatakeDmcLowLatencyTest : public DriverYamatakeDmcTest
 {
 protected:

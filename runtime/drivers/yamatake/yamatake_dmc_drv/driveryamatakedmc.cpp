@@ -100,6 +100,11 @@ QString DriverYamatakeDmc::getLastError()
     return m_thread && m_thread->hasError() ? m_thread->lastError() : DriverBase::getLastError();
 }
 
+void DriverYamatakeDmc::releaseChannel(AbstractDeviceInterface *)
+{
+    m_thread.reset();
+}
+
 void DriverYamatakeDmc::setSessionCommand(QList<CommunicatorCommand> commands)
 {
     if (commands.isEmpty())

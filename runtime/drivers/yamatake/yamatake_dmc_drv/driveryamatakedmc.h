@@ -3,6 +3,7 @@
 
 #include "dmc50address.h"
 #include "driverbase.h"
+#include "driverchanneluser.h"
 
 #include "communicatorcommand.h"
 
@@ -30,9 +31,10 @@ class PollingThread;
 // "INITDRV", "LOWLATENCY" (rows that mark a controller for the low-latency
 // mode), "WRITE_QUE_SIZE" (the pairs waiting for the station) and the
 // program-transfer tags "VVT_" are answered by the driver.
-class DriverYamatakeDmc : public DriverBase
+class DriverYamatakeDmc : public DriverBase, public DriverChannelUser
 {
     Q_OBJECT
+    Q_INTERFACES(DriverChannelUser)
 
 public:
     // One access covers at most this many registers (the block size).
@@ -46,6 +48,9 @@ public:
     bool validation(const QString &text) override;
     bool hasError() override;
     QString getLastError() override;
+
+    // Stops the polling thread; the next read or write starts it again.
+    void releaseChannel(AbstractDeviceInterface *channel) override;
 
     bool isSupportSessionCommand() override { return true; }
     void setSessionCommand(QList<CommunicatorCommand> commands) override;

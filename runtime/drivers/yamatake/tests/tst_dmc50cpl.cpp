@@ -93,6 +93,8 @@ TEST(Dmc50Cpl, EveryFaultOfAReplyHasItsText)
         {cplReply(QByteArray(), "00", "02"), -1, "invalid station id from DMC50"},
         {cplReply(QByteArray(), "05"), 1, "end code 05H"},
         {cplReply(QByteArray(), "4A"), -1, "end code 4AH"},
+        // An end code that is no number is no normal end.
+        {cplReply("00000001", "0Z"), 1, "end code 0ZH"},
         // A value for each address asked, or none is taken.
         {cplReply("00000001"), 2, "read: packet loss"},
         {cplReply("0000000100000002"), 1, "read: packet loss"},

@@ -89,6 +89,24 @@ class Area:
             raise IndexError("elements %d..%d outside the area of %d" % (start, start + count - 1, len(self.values)))
 
 
+class SparseArea(Area):
+    """An area of more elements than a list holds (a controller's 32-bit
+    address space): only the elements set are kept, the others read 0."""
+
+    def __init__(self, size, bits=16):
+        super().__init__(0, bits)
+        self.size = size
+        self.values = {}
+
+    def get(self, start, count):
+        self.check(start, count)
+        return [self.values.get(element, 0) for element in range(start, start + count)]
+
+    def check(self, start, count):
+        if start < 0 or count < 0 or start + count > self.size:
+            raise IndexError("elements %d..%d outside the area of %d" % (start, start + count - 1, self.size))
+
+
 def station_numbers(text, highest=31):
     """The numbers of a comma-separated station list ("0,1"), each 0-highest."""
     numbers = [int(number) for number in text.split(",")]

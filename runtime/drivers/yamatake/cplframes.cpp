@@ -8,7 +8,6 @@ namespace Cpl {
 
 namespace {
 
-const char SubAddress[] = "00";
 const char DeviceCode = 'X';
 // The end code, behind STX, station, sub-address and device code.
 constexpr int EndCodeOffset = 6;
@@ -52,10 +51,15 @@ QByteArray checksumText(const QByteArray &bytes)
 
 QByteArray frame(quint8 station, const QByteArray &command)
 {
+    return frame(station, 0, command);
+}
+
+QByteArray frame(quint8 station, quint8 subAddress, const QByteArray &command)
+{
     TxPackage frame;
     frame.appendByte(Stx);
     frame.appendByte2Ascii(station);
-    frame.appendString(QLatin1String(SubAddress));
+    frame.appendByte2Ascii(subAddress);
     frame.appendByte(DeviceCode);
     frame.appendSection(command);
     frame.appendByte(Etx);

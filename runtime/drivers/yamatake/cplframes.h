@@ -34,6 +34,8 @@ QByteArray checksumText(const QByteArray &bytes);
 
 // The request frame of `command` (letters and fields) for `station`.
 QByteArray frame(quint8 station, const QByteArray &command);
+// The same for a controller behind `subAddress` of the station.
+QByteArray frame(quint8 station, quint8 subAddress, const QByteArray &command);
 
 // A word number as a hexadecimal field: upper case, left-padded with "0"
 // to four digits (a longer text stays as it is).

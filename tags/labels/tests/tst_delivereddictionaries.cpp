@@ -1048,6 +1048,31 @@ TEST_F(DeliveredDictionariesTest, YamatakeDcpAddressesAreTheSdcsAndTheTransfersB
         EXPECT_EQ(dcp->addressValidation(QLatin1String(refused), 1), -1) << refused;
 }
 
+// The DMC50's 32-bit registers in both forms, their bits in decimal, and
+// the driver's own names; each tag its own command.
+TEST_F(DeliveredDictionariesTest, YamatakeDmcAddressesAreTheRegistersAndTheDriversNames)
+{
+    label::LabelInterface *dmc = load("YamatakeDmc");
+    ASSERT_NE(dmc, nullptr);
+    EXPECT_EQ(dmc->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(dmc->countRegisterTypes(), 7);
+    expectAddresses(dmc, {
+        {"PA0011000", 3, "PA", 0x11000, 0},   {"PA0011000", 2, "PA", 0x11000, 0}, {"PA001", 3, "", 0, 0},
+        {"PA001100000", 3, "", 0, 0},         {"NA1A00", 3, "NA", 0x1A00, 0},     {"NAFFFFFFFF", 3, "NA", -1, 0},
+        {"NA1A00.35", 0, "NA", 0x1A00, 35},   {"PA0011000.5", 0, "PA", 0x11000, 5}, {"NA1A00.5.1", 0, "", 0, 0},
+        {"3-PA0011000", 3, "PA", 0x11000, 0}, {"NAG1", 3, "", 0, 0},              {"D100", 3, "", 0, 0},
+    });
+    for (const char *name : {"INITDRV0", "LOWLATENCY", "WRITE_QUE_SIZE"}) {
+        const int type = dmc->addressValidation(QLatin1String(name), 2);
+        ASSERT_NE(type, -1) << name;
+        EXPECT_EQ(dmc->getPrefixSymbolByTypeID(type), QLatin1String(name));
+        EXPECT_FALSE(dmc->needOptimize(type)) << name;
+    }
+    EXPECT_NE(dmc->addressValidation(QStringLiteral("2-LOWLATENCY"), 2), -1);
+    for (const char *refused : {"INITDRV1", "WRITE_QUE", "LOWLATENCY1"})
+        EXPECT_EQ(dmc->addressValidation(QLatin1String(refused), 2), -1) << refused;
+}
+
 // The serial devices whose drivers keep the values themselves: each item
 // by its own name or number, accessed alone, bits only where the driver
 // takes bits.

@@ -149,6 +149,8 @@ of segment `s` when given):
                        heard)
   bad_sum              the answer's checksum one too high; carried out (an
                        answer without a checksum goes out unchanged)
+  lower_sum            the answer's checksum digits in lower case, its
+                       value right; carried out
   short [length]       the answer's first length - 2 bytes (default 12)
                        and CR LF: a cut answer that still ends its line
   other_station [station]  the answer names `station` (default the
@@ -168,20 +170,13 @@ would close the serial line for good.
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import cpl  # noqa: E402
 import devicekit  # noqa: E402
+from cpl import FAMILY_FAULTS, LONGEST_FRAME, Refused, framed  # noqa: E402,F401 (its tests name them here)
 
-STX, ETX = 0x02, 0x03
-LINE_END = b"\r\n"
-SUBADDRESS = b"00"
-DEVICE_CODE = b"X"
 WORDS = 65536
-LONGEST_FRAME = 8192
-FRAME_GAP = 0.1
-
-NORMAL_END = b"00"
 
 WORD_COMMANDS = ["RS", "WS", "RD", "WD", "RU", "WU"]
 FILE_COMMANDS = ["FO", "FR", "FW", "FC"]
@@ -189,13 +184,10 @@ COMMANDS = WORD_COMMANDS + FILE_COMMANDS
 REFUSED, ERROR_ANSWERS = 0, len(WORD_COMMANDS) + 1
 COUNTERS = dict({command: 1 + i for i, command in enumerate(WORD_COMMANDS)},
                 **{command: ERROR_ANSWERS + 1 + i for i, command in enumerate(FILE_COMMANDS)})
-FAMILY_FAULTS = {"end_code", "ignore", "bad_sum", "short", "other_station", "short_data", "extra_data",
-                 "no_trailer"}
 
 PROGRAMS = 19
 SEGMENTS = 30
 
-HEX_WORD = re.compile(rb"[0-9A-F]{4}")
 UNSIGNED = re.compile(rb"0|[1-9][0-9]*")
 SIGNED = re.compile(rb"0|-?[1-9][0-9]*")
 
@@ -225,17 +217,6 @@ MODELS = {
 }
 
 
-def checksum(text):
-    """The two checksum digits of the bytes from STX through ETX."""
-    return b"%02X" % ((256 - sum(text)) % 256)
-
-
-def framed(text, with_checksum=True):
-    """STX, `text`, ETX, the checksum (unless left out), CR LF."""
-    covered = bytes([STX]) + text + bytes([ETX])
-    return covered + (checksum(covered) if with_checksum else b"") + LINE_END
-
-
 def hex_word(value):
     return b"%04X" % (value & 0xFFFF)
 
@@ -249,33 +230,10 @@ def block_length(segment):
     return 120 if segment == 1 else 92
 
 
-class Refused(Exception):
-    """The frame is refused for `reason` (a key of the models' end codes)."""
-
-    def __init__(self, reason, why):
-        super().__init__(why)
-        self.reason = reason
-
-
-class Request:
-    """A frame the controller reads: its station and command, whether it
-    carried a checksum, and what the command names, filled in while it is
-    carried out."""
+class Request(cpl.Request):
+    """A word or file command, with what it names for the frame log."""
 
     NAMES = ("start", "count", "addresses", "values", "program", "segment", "mode", "block")
-
-    def __init__(self, station, command, fields, checked=True):
-        self.station, self.command, self.fields, self.checked = station, command, fields, checked
-        for name in self.NAMES:
-            setattr(self, name, None)
-
-    def entry(self):
-        entry = {"station": self.station, "command": self.command, "checksum": self.checked}
-        for name in self.NAMES:
-            value = getattr(self, name)
-            if value is not None:
-                entry[name] = value
-        return entry
 
     def file_segment(self):
         """The segment an FR or FW frame names, None for any other."""
@@ -285,34 +243,10 @@ class Request:
         return int(match.group(1)) if match else None
 
 
-def parse(frame, checksum_optional=False):
-    """The Request of a whole frame (STX through LF), or None when the frame
-    is not one a controller reads. A frame without a checksum is read only
-    when `checksum_optional`."""
-    if len(frame) < 11 or frame[0] != STX or frame[-2:] != LINE_END:
-        return None
-    if frame[-3] == ETX and checksum_optional:
-        text, checked = frame[1:-3], False
-    elif len(frame) >= 13 and frame[-5] == ETX and frame[-4:-2] == checksum(frame[:-4]):
-        text, checked = frame[1:-5], True
-    else:
-        return None
-    station = text[0:2]
-    if not re.fullmatch(rb"[0-9A-F]{2}", station) or text[2:4] != SUBADDRESS or text[4:5] != DEVICE_CODE:
-        return None
-    if len(text) < 7:
-        return None
-    return Request(int(station, 16), text[5:7].decode("ascii", "replace"), text[7:], checked)
-
-
 def hex_words(text, why):
     """The 4-digit hexadecimal numbers of `text`, whose length is a multiple
     of 4."""
-    words = [text[i:i + 4] for i in range(0, len(text), 4)]
-    for word in words:
-        if not HEX_WORD.fullmatch(word):
-            raise Refused("conversion", "%s %r" % (why, word))
-    return [int(word, 16) for word in words]
+    return cpl.hex_numbers(text, 4, why)
 
 
 def decimal(text, pattern, why):
@@ -399,10 +333,11 @@ class ProgramFiles:
             raise ValueError("no program %r" % number)
 
 
-class CplController(devicekit.Device):
+class CplController(cpl.CplDevice):
     """A Yamatake SDC, NX or DCP controller on a serial line (CPL)."""
 
-    frame_gap = FRAME_GAP
+    request_type = Request
+    commands = COMMANDS
 
     def __init__(self):
         super().__init__()
@@ -413,14 +348,16 @@ class CplController(devicekit.Device):
         }
         self.model = MODELS["sdc"]
         self.most_words = dict(self.model.most_words)
-        self.station = 1
         self.words = WORDS
         self.files = ProgramFiles()
-        self.clock_start = time.monotonic()
-        self.frames = []
-        self.last_answer = None     # time.monotonic() of the last answer sent
-        self.away_until = None      # time.monotonic() when back, inf: until ordered
-        self.request = None         # the Request of the frame being handled
+
+    @property
+    def station(self):
+        return next(iter(self.stations))
+
+    @property
+    def checksum_optional(self):
+        return self.model.files
 
     def add_arguments(self, parser):
         parser.add_argument("--model", choices=sorted(MODELS), default="sdc", help="sdc (default), nx or dcp")
@@ -434,129 +371,36 @@ class CplController(devicekit.Device):
             raise SystemExit("station %d outside 0-%d" % (options.station, self.model.highest_station))
         if not 1 <= options.words <= WORDS:
             raise SystemExit("words %d outside 1-%d" % (options.words, WORDS))
-        self.station, self.words = options.station, options.words
+        self.stations, self.words = {options.station}, options.words
         self.most_words = dict(self.model.most_words)
         if options.most_words is not None:
             if options.most_words < 1:
                 raise SystemExit("most words %d below 1" % options.most_words)
             self.most_words = dict.fromkeys(self.most_words, options.most_words)
 
-    # -- presence ------------------------------------------------------------
+    # -- the line's hooks -------------------------------------------------------
 
-    def away(self):
-        if self.away_until is not None and time.monotonic() >= self.away_until:
-            self.away_until = None
-        return self.away_until is not None
+    def restarted(self, stations):
+        self.files.open = None
 
-    def go_away(self, ms, restart=False):
-        if ms is None:
-            self.away_until = float("inf")
-        else:
-            self.away_until = time.monotonic() + ms / 1000.0 if ms > 0 else None
-        if restart:
-            self.files.open = None
+    def not_heard(self):
+        self.count(REFUSED)
 
-    # -- frames ----------------------------------------------------------------
+    def error_answered(self):
+        self.count(ERROR_ANSWERS)
 
-    def request_length(self, buffer):
-        if buffer[0] != STX:
-            at = buffer.find(bytes([STX]))
-            return -(at if at > 0 else len(buffer))
-        end = buffer.find(bytes([ETX]))
-        restart = buffer.find(bytes([STX]), 1)
-        if end < 0:
-            if restart > 0:
-                return -restart
-            return -len(buffer) if len(buffer) > LONGEST_FRAME else 0
-        # CR LF right after ETX: a frame without a checksum.
-        length = end + 3 if buffer[end + 1:end + 3] == LINE_END else end + 5
-        if 0 < restart < length:
-            return -restart
-        return length if len(buffer) >= length else 0
-
-    def parse(self, frame):
-        return parse(frame, checksum_optional=self.model.files)
-
-    def heard(self, frame):
-        """The Request of a frame this controller answers, or None."""
-        if self.away():
-            return None
-        request = self.parse(frame)
-        return request if request is not None and request.station == self.station else None
-
-    def takes_faults(self, request):
-        # The kit asks this just before take_fault(): a fault waits for a
-        # frame the controller answers, of its command and segment when it
-        # names them.
-        self.request = self.heard(request)
-        return self.request is not None
-
-    def take_fault(self):
-        command = self.request.command if self.request else None
-        segment = self.request.file_segment() if self.request else None
-        return super().take_fault(
-            lambda fault: fault.get("on") in (None, command) and fault.get("segment") in (None, segment))
+    def fault_waits_for(self, fault, request):
+        segment = request.file_segment() if request else None
+        return super().fault_waits_for(fault, request) and fault.get("segment") in (None, segment)
 
     def check_fault(self, fault):
-        mode, on, segment = fault.get("mode"), fault.get("on"), fault.get("segment")
-        if mode not in FAMILY_FAULTS and mode not in devicekit.GENERIC_FAULTS:
-            raise ValueError("unknown fault %r" % mode)
-        if on is not None and on not in COMMANDS:
-            raise ValueError("no command %r" % on)
+        super().check_fault(fault)
+        segment = fault.get("segment")
         if segment is not None and (not isinstance(segment, int) or not 1 <= segment <= SEGMENTS):
             raise ValueError("no segment %r" % segment)
-        if mode == "end_code" and not re.fullmatch(r"[\x20-\x7e]{2}", str(fault.get("code", "99"))):
-            raise ValueError("end code %r is not two characters" % fault.get("code"))
 
-    def answer(self, frame, session):
-        now = time.monotonic()
-        entry = {"at_ms": round((now - self.clock_start) * 1000, 3),
-                 "gap_ms": None if self.last_answer is None else round((now - self.last_answer) * 1000, 3),
-                 "station": None, "command": None, "end": None}
-        self.frames.append(entry)
-        if self.away():
-            return None
-        request = self.parse(frame)
-        if request is not None:
-            entry.update(station=request.station, command=request.command, checksum=request.checked)
-        if request is None or request.station != self.station:
-            self.count(REFUSED)
-            return None
-        fault = session.fault or {}
-        mode = fault.get("mode")
-        if mode == "ignore":
-            return None
-        end, data = self.outcome(request, fault)
-        if end != NORMAL_END:
-            self.count(ERROR_ANSWERS)
-        entry.update(request.entry())
-        entry["end"] = end.decode()
-        if mode == "short_data":
-            data = data[:max(0, len(data) - int(fault.get("missing", 4)))]
-        elif mode == "extra_data" and data:
-            data += b"0" * int(fault.get("chars", 4))
-        station = int(fault.get("station", self.station + 1)) % 256 if mode == "other_station" else self.station
-        text = b"%02X" % station + SUBADDRESS + DEVICE_CODE + end + data
-        if mode == "no_trailer":
-            return bytes([STX]) + text
-        reply = framed(text, request.checked)
-        if mode == "bad_sum" and request.checked:
-            reply = reply[:-4] + b"%02X" % ((int(reply[-4:-2], 16) + 1) % 256) + LINE_END
-        elif mode == "short":
-            reply = reply[:max(0, int(fault.get("length", 12)) - 2)] + LINE_END
-        return reply
-
-    def outcome(self, request, fault):
-        """The end code and the data of the answer to a request, carried out
-        whole unless refused, by the controller or by an ordered end code."""
-        ordered = fault.get("mode") == "end_code"
-        if ordered and not fault.get("carry_out"):
-            return str(fault.get("code", "99")).encode(), b""
-        try:
-            data = self.carry_out(request)
-        except Refused as refusal:
-            return self.model.end_codes[refusal.reason], b""
-        return (str(fault.get("code", "99")).encode() if ordered else NORMAL_END), data
+    def end_code(self, reason):
+        return self.model.end_codes[reason]
 
     def count(self, element):
         taken = self.areas["TAKEN"]
@@ -708,24 +552,13 @@ class CplController(devicekit.Device):
         return b""
 
 
-class CplLine(devicekit.Server):
-    """The kit's server, telling the controller when an answer went out,
-    with the controller's own control orders."""
 
-    def handle(self, session, request):
-        sent = len(self.replies)
-        super().handle(session, request)
-        if len(self.replies) > sent:
-            self.device.last_answer = time.monotonic()
+class ControllerLine(cpl.CplLine):
+    """The CPL line with the DCP's program orders."""
 
     def command(self, order):
         op = order["op"]
         files = self.device.files
-        if op == "frames":
-            return {"frames": self.device.frames}
-        if op == "away":
-            self.device.go_away(order.get("ms"), bool(order.get("restart")))
-            return {}
         if op == "program":
             if "segments" in order:
                 files.set_program(order.get("number"), order["segments"])
@@ -733,12 +566,8 @@ class CplLine(devicekit.Server):
             return {"segments": files.program(order.get("number"))}
         if op == "file":
             return {"open": None if files.open is None else {"program": files.open[0], "mode": files.open[1]}}
-        if op == "clear_log":
-            self.device.frames.clear()
-        if op == "fault":
-            self.device.check_fault(order)
         return super().command(order)
 
 
 if __name__ == "__main__":
-    devicekit.run(CplController(), server=CplLine)
+    devicekit.run(CplController(), server=ControllerLine)

@@ -2,7 +2,7 @@
 // a pty pair: requests in, the exact answers out, the words checked on the
 // control port, the frame log a driver's test counts on, and the faults.
 
-#include "bytesum.h"
+#include "cplframe.h"
 #include "serialdevice.h"
 
 #include <QElapsedTimer>
@@ -19,15 +19,6 @@ namespace {
 
 const int quietMs = 400;
 
-// STX, `text`, ETX, the two checksum digits, CR LF: the checksum brings the
-// 8-bit sum of STX through ETX to 0.
-QByteArray framed(const QByteArray &text)
-{
-    const QByteArray covered = '\x02' + text + '\x03';
-    const QByteArray check = QByteArray::number((256 - byteSum(covered)) % 256, 16).rightJustified(2, '0').toUpper();
-    return covered + check + "\r\n";
-}
-
 class CplController : public ::testing::Test
 {
 protected:
@@ -41,8 +32,8 @@ protected:
 
     void expectAnswer(const QByteArray &text, const QByteArray &answer)
     {
-        const QByteArray expected = framed(answer);
-        EXPECT_EQ(line().ask(framed(text), expected.size()), expected) << text.constData();
+        const QByteArray expected = cplFramed(answer);
+        EXPECT_EQ(line().ask(cplFramed(text), expected.size()), expected) << text.constData();
     }
     void expectSilence(const QByteArray &request)
     {
@@ -59,17 +50,17 @@ private:
 TEST_F(CplController, TheProtocolsExamplesAnswerAsTheyShould)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(framed("0100XRD00640001"), QByteArray("\x02" "0100XRD00640001" "\x03" "C1\r\n"));
-    EXPECT_EQ(framed("0100XRS,100W,1").right(4), QByteArray("CC\r\n"));
-    EXPECT_EQ(framed("0100XRU0000640065").right(4), QByteArray("46\r\n"));
-    EXPECT_EQ(framed("0100X0000000002").right(4), QByteArray("00\r\n"));
+    EXPECT_EQ(cplFramed("0100XRD00640001"), QByteArray("\x02" "0100XRD00640001" "\x03" "C1\r\n"));
+    EXPECT_EQ(cplFramed("0100XRS,100W,1").right(4), QByteArray("CC\r\n"));
+    EXPECT_EQ(cplFramed("0100XRU0000640065").right(4), QByteArray("46\r\n"));
+    EXPECT_EQ(cplFramed("0100X0000000002").right(4), QByteArray("00\r\n"));
     ASSERT_TRUE(device().set(QStringLiteral("W"), 0x64, {0, 2}));
     expectAnswer("0100XRD00640002", "0100X0000000002");
     expectAnswer("0100XRD00640001", "0100X00" "0000");
     ASSERT_TRUE(device().set(QStringLiteral("W"), 100, {5, 0xFFFD}));
     expectAnswer("0100XRS,100W,2", "0100X00" ",5,-3");
     expectAnswer("0100XRU0000640065", "0100X00" "0005FFFD");
-    const QByteArray writeAnswer = framed("0100X00");
+    const QByteArray writeAnswer = cplFramed("0100X00");
     EXPECT_EQ(writeAnswer.size(), 13);
     EXPECT_EQ(line().ask(QByteArray("\x02" "0100XWD0064000A" "\x03" "AC\r\n"), 13), writeAnswer);
     EXPECT_EQ(words(0x64), 10);
@@ -120,20 +111,21 @@ TEST_F(CplController, RequestsItCannotServeGetTheirEndCodes)
 TEST_F(CplController, FramesNotForItGetNoAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    QByteArray badSum = framed("0100XRD00640001");
+    QByteArray badSum = cplFramed("0100XRD00640001");
     badSum[badSum.size() - 3] = '2';
-    QByteArray noLineEnd = framed("0100XRD00640001");
+    QByteArray noLineEnd = cplFramed("0100XRD00640001");
     noLineEnd.chop(1);
     const QByteArray cases[] = {
-        framed("0200XRD00640001"), framed("0101XRD00640001"), framed("0100YRD00640001"),
-        framed("00XRD00640001"), badSum, framed("0100XRD00640001").toLower(), noLineEnd + '\r',
+        cplFramed("0200XRD00640001"), cplFramed("0101XRD00640001"), cplFramed("0100YRD00640001"),
+        cplFramed("00XRD00640001"), badSum, cplFramed("0100XRD00640001").toLower(), noLineEnd + '\r',
     };
     for (const QByteArray &request : cases)
         expectSilence(request);
     EXPECT_EQ(device().get(QStringLiteral("TAKEN"), 0, 1), QList<int>{int(std::size(cases))});
-    EXPECT_EQ(line().ask("\r\n\x15" + framed("0100XRD00640001"), 17), framed("0100X00" "0000"))
+    EXPECT_EQ(line().ask("\r\n\x15" + cplFramed("0100XRD00640001"), 17), cplFramed("0100X00" "0000"))
         << "the controller finds the frame behind bytes that are none";
-    EXPECT_EQ(line().ask(QByteArray("\x02" "0100XRD00") + framed("0100XRD00640001"), 17), framed("0100X00" "0000"))
+    EXPECT_EQ(line().ask(QByteArray("\x02" "0100XRD00") + cplFramed("0100XRD00640001"), 17),
+              cplFramed("0100X00" "0000"))
         << "a new STX drops the unfinished frame";
 }
 
@@ -146,7 +138,7 @@ TEST_F(CplController, TheFrameLogCountsRandomReadsAndTheirWords)
     expectAnswer(many, "0100X00" + QByteArray("0000").repeated(28));
     expectAnswer("0100XRU0000100010", "0100X00" "00000000");
     expectAnswer("0100XWD00100001", "0100X00");
-    expectSilence(framed("0500XRD00100001"));
+    expectSilence(cplFramed("0500XRD00100001"));
     const QJsonArray log = frames();
     ASSERT_EQ(log.size(), 4);
     QJsonArray first;
@@ -174,7 +166,7 @@ TEST_F(CplController, TheGapLoggedIsAtLeastThePauseOfTheMaster)
     expectAnswer("0100XRD00000001", "0100X00" "0000");
     QThread::msleep(30);
     ASSERT_TRUE(device().fault(QStringLiteral("silence")));
-    expectSilence(framed("0100XRD00000001"));
+    expectSilence(cplFramed("0100XRD00000001"));
     expectAnswer("0100XRD00000001", "0100X00" "0000");
     const QJsonArray log = frames();
     ASSERT_EQ(log.size(), 3);
@@ -190,21 +182,21 @@ TEST_F(CplController, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device().set(QStringLiteral("W"), 0x64, {0x1234}));
-    const QByteArray read = framed("0100XRD00640001");
-    const QByteArray normal = framed("0100X00" "1234");
+    const QByteArray read = cplFramed("0100XRD00640001");
+    const QByteArray normal = cplFramed("0100X00" "1234");
     QByteArray badSum = normal;
     badSum.replace(badSum.size() - 4, 2,
                    QByteArray::number((normal.mid(normal.size() - 4, 2).toInt(nullptr, 16) + 1) % 256, 16)
                        .rightJustified(2, '0').toUpper());
     struct Case { const char *mode; QJsonObject parameters; QByteArray answer; };
     const Case cases[] = {
-        {"end_code", {{"code", "41"}}, framed("0100X41")},
-        {"end_code", {}, framed("0100X99")},
+        {"end_code", {{"code", "41"}}, cplFramed("0100X41")},
+        {"end_code", {}, cplFramed("0100X99")},
         {"bad_sum", {}, badSum},
         {"short", {}, normal.left(10) + "\r\n"},
-        {"other_station", {}, framed("0200X00" "1234")},
-        {"short_data", {}, framed("0100X00")},
-        {"extra_data", {}, framed("0100X00" "12340000")},
+        {"other_station", {}, cplFramed("0200X00" "1234")},
+        {"short_data", {}, cplFramed("0100X00")},
+        {"extra_data", {}, cplFramed("0100X00" "12340000")},
         {"cut", {{"keep", 12}}, normal.left(12)},
         {"ignore", {}, {}},
         {"silence", {}, {}},
@@ -239,13 +231,13 @@ TEST_F(CplController, AwayItHearsNothingAndComesBackWithItsWords)
     ASSERT_TRUE(away(600));
     QElapsedTimer gone;
     gone.start();
-    expectSilence(framed("0100XWD00050001"));
+    expectSilence(cplFramed("0100XWD00050001"));
     EXPECT_EQ(words(5), 42) << "a write while away is not carried out";
     while (!gone.hasExpired(700))
         QThread::msleep(20);
     expectAnswer("0100XRD00050001", "0100X00" "002A");
     ASSERT_TRUE(device().control({{"op", "away"}}).value(QStringLiteral("ok")).toBool());
-    expectSilence(framed("0100XRD00050001"));
+    expectSilence(cplFramed("0100XRD00050001"));
     ASSERT_TRUE(away(0));
     expectAnswer("0100XRD00050001", "0100X00" "002A");
 }
@@ -254,7 +246,7 @@ TEST_F(CplController, TheNxControllerServesHexadecimalWordRunsOnly)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--model", "nx", "--station", "200"}));
     ASSERT_TRUE(device().set(QStringLiteral("W"), 20, {0x0102, 0x0304}));
-    EXPECT_EQ(framed("0100XRD00140002").right(4), QByteArray("C5\r\n"));
+    EXPECT_EQ(cplFramed("0100XRD00140002").right(4), QByteArray("C5\r\n"));
     expectAnswer("C800XRD00140002", "C800X00" "01020304");
     expectAnswer("C800XWD0014" "ABCD" "EF01", "C800X00");
     EXPECT_EQ(device().get(QStringLiteral("W"), 20, 2), (QList<int>{0xABCD, 0xEF01}));
@@ -264,7 +256,7 @@ TEST_F(CplController, TheNxControllerServesHexadecimalWordRunsOnly)
     expectAnswer("C800XWD0000" + QByteArray("0001").repeated(28), "C800X40");
     expectAnswer("C800XRS,20W,1", "C800X99");
     expectAnswer("C800XRU000014", "C800X99");
-    expectSilence(framed("0100XRD00140002"));
+    expectSilence(cplFramed("0100XRD00140002"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "blockcommandwxndata.h"
 #include "communicatorthread.h"
 #include "devicesetting.h"
+#include "driverchanneluser.h"
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "interface.h"
@@ -77,6 +78,10 @@ Communicator::~Communicator()
 {
     delete m_thread;
     delete m_updateQueue;
+    // The driver outlives its links; a thread of its own must be off the
+    // channel before the channel goes.
+    if (auto *user = m_driver ? qobject_cast<DriverChannelUser *>(m_driver->getThisObject()) : nullptr)
+        user->releaseChannel(m_channel);
     delete m_channel;
     delete m_deviceSetting;
     const QSet<DriverSetting *> stations(m_stationSettings.cbegin(), m_stationSettings.cend());

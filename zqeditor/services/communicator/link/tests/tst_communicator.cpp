@@ -1,6 +1,7 @@
 #include "blockcommandwxndata.h"
 #include "communicatorstatus.h"
 #include "communicatorthread.h"
+#include "driverchanneluser.h"
 #include "polltesting.h"
 
 #include <QRegularExpression>
@@ -15,7 +16,42 @@ QStringList reads(const QStringList &log)
     return log.filter(QRegularExpression(QStringLiteral("^read ")));
 }
 
+// A driver with a thread of its own on the channel: it notes the channel
+// it was told to let go of, and whether that channel was still there.
+class ChannelUsingDriver : public ByteMapDriver, public DriverChannelUser
+{
+    Q_OBJECT
+    Q_INTERFACES(DriverChannelUser)
+
+public:
+    QObject *getThisObject() override { return this; }
+    void releaseChannel(AbstractDeviceInterface *channel) override
+    {
+        released = channel;
+        stillOpen = channel->getDeviceSetting() != nullptr;
+    }
+
+    AbstractDeviceInterface *released = nullptr;
+    bool stillOpen = false;
+};
+
 } // namespace
+
+TEST(Communicator, ADriverUsingTheChannelOnItsOwnLetsGoOfItBeforeTheLinkGoes)
+{
+    ChannelUsingDriver driver;
+    AbstractDeviceInterface *channel = nullptr;
+    {
+        Communicator link;
+        auto *setting = new DriverSetting(1000, 0, 1, 0);
+        ASSERT_TRUE(link.init(&driver, new DeviceSetting(DEVICE_NONE, QStringLiteral("/dev/ttyO0"), 9600, 8, 0, 0),
+                              {{1, setting}}, setting));
+        channel = link.getCommunicationInterface();
+        EXPECT_EQ(driver.released, nullptr);
+    }
+    EXPECT_EQ(driver.released, channel);
+    EXPECT_TRUE(driver.stillOpen);
+}
 
 TEST(Communicator, InitConnectsEverythingButTcpAndAlwaysInitialisesTheDriver)
 {
@@ -470,3 +506,5 @@ TEST(Communicator, IdentifiesItself)
     EXPECT_EQ(t.link.getLinkName(), QStringLiteral("PLC1"));
     EXPECT_TRUE(t.initResult);
 }
+
+#include "tst_communicator.moc"

@@ -1,0 +1,83 @@
+// The host end to end on the DMC50 link (testing/fixtures/
+// sample_yamatake_dmc.json): the link's COM port is one end of a socat pty
+// pair below the host's root folder, the scripted DMC50 controllers
+// (stations 1 and 2) the other. PA, NA, bit and second-station tags are
+// watched and written, each write checked in the controller's registers;
+// the queue's size reads as a tag, and a controller that misbehaves for a
+// while gives no wrong value.
+#include "devicewrites.h"
+#include "serialsamplehost.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PanelHostYamatakeDmc : public SerialSampleHost
+{
+protected:
+    PanelHostYamatakeDmc()
+        : SerialSampleHost(HMI_YAMATAKE_DMC_SAMPLE, "ttyO0", "yamatake_dmc_drv",
+                           QStringLiteral("yamatake/dmc50controller.py"),
+                           {QStringLiteral("--stations"), QStringLiteral("1,2")})
+    {
+    }
+};
+
+void expectShown(const HostRun &run, std::initializer_list<std::pair<const char *, const char *>> shown)
+{
+    for (const auto &s : shown)
+        EXPECT_EQ(run.values(QLatin1String(s.first)), QStringList{QLatin1String(s.second)})
+            << s.first << "\n" << qPrintable(run.out.join('\n'));
+}
+
+} // namespace
+
+TEST_F(PanelHostYamatakeDmc, RegisterBitAndQueueTagsAreWatchedAndEachWriteReachesTheController)
+{
+    ASSERT_TRUE(device.set("R@1", 0x00101000, {123456, -5}));
+    ASSERT_TRUE(device.set("R@1", 0x1A00, {0x0001BEEF, 0x00000008}));
+    ASSERT_TRUE(device.set("R@2", 0x00101000, {777}));
+
+    const HostRun first = run({"--watch", "dmc_pv,dmc_sp,dmc_mode,dmc_event,dmc2_pv,dmc_queue", "--duration", "1.5"});
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
+    // The 16-bit tag is the low half of its register; NA1A00.35 is bit 3
+    // of the next one.
+    expectShown(first, {{"dmc_pv", "123456"}, {"dmc_sp", "-5"}, {"dmc_mode", "48879"}, {"dmc_event", "1"},
+                        {"dmc2_pv", "777"}, {"dmc_queue", "0"}});
+    // The LOWLATENCY tag marked station 1: its block was written at start.
+    EXPECT_EQ(device.get("R@1", 0x2012, 4), QList<int>({1, 5, 200, 5}));
+    EXPECT_EQ(device.get("R@2", 0x2012, 4), QList<int>({0, 0, 0, 0}));
+
+    const auto runOnProject = [this](const QStringList &arguments) { return run(arguments); };
+    ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(device, runOnProject, {
+        {"dmc_pv", "4000000000", "R@1", 0x00101000, {int(4000000000u)}},
+        {"dmc_sp", "-300", "R@1", 0x00101001, {-300}},
+        // A 16-bit write writes the whole register, its upper half 0.
+        {"dmc_mode", "4660", "R@1", 0x1A00, {0x1234}},
+        {"dmc_event", "0", "R@1", 0x1A01, {0}},
+        {"dmc_event", "1", "R@1", 0x1A01, {8}},
+        {"dmc2_pv", "99", "R@2", 0x00101000, {99}},
+    }));
+
+    // WRITE_QUE_SIZE takes a write without effect and reads what waits.
+    const HostRun queue = run({"--watch", "dmc_queue", "--write", "dmc_queue=5", "--duration", "1"});
+    ASSERT_EQ(queue.exitCode, 0) << qPrintable(queue.err);
+    EXPECT_EQ(queue.lastValue("dmc_queue"), QStringLiteral("0")) << qPrintable(queue.out.join('\n'));
+}
+
+TEST_F(PanelHostYamatakeDmc, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
+{
+    ASSERT_TRUE(device.set("R@1", 0x00101000, {4660}));
+    for (const char *mode : {"short", "bad_sum", "other_station", "short_data", "extra_data"})
+        ASSERT_TRUE(device.fault(QLatin1String(mode), 2, {{"on", "RN"}})) << mode;
+    ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 2, {{"code", "41"}, {"on", "RN"}}));
+    // One silence costs the station's 3000 ms time-out.
+    ASSERT_TRUE(device.fault(QStringLiteral("ignore"), 1, {{"on", "RN"}}));
+    const HostRun watched = run({"--watch", "dmc_pv", "--duration", "8"});
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values("dmc_pv"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
+    EXPECT_GT(device.requests().size(), 13);
+}

@@ -1,0 +1,340 @@
+// The DMC50 driver through the serial channel against the scripted DMC50
+// controllers (stations 1, 2 and 3 on one socat pty pair) and a compiled
+// project of the fixture builder: the session polled in RN frames of 50,
+// bits and stations, the write queue in WN frames of 25, the low-latency
+// block, and a line that misbehaves: no wrong value comes in between and
+// values resume. Frames are counted in the controllers' frame log.
+#include "dmc50testing.h"
+#include "driveryamatakedmc.h"
+#include "drivertools.h"
+#include "fixtureproject.h"
+#include "serialdevicelink.h"
+#include "tempappdir.h"
+#include "waituntil.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString controllers = QStringLiteral("yamatake/dmc50controller.py");
+
+CommunicatorCommand dword(const QString &address, int length = 1)
+{
+    return cplCommand(address.toLatin1().constData(), CommunicatorCommand::DWordType, length);
+}
+
+QByteArray le32(std::initializer_list<quint32> values)
+{
+    QByteArray bytes;
+    for (quint32 value : values) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(value >> (8 * i) & 0xFF));
+    }
+    return bytes;
+}
+
+struct Frame
+{
+    int station;
+    QString command;
+    QList<quint32> addresses;
+    QList<quint32> values;
+    qint64 atMs;
+};
+
+class Dmc50Line : public ::testing::Test
+{
+protected:
+    explicit Dmc50Line(const DriverSetting &station = DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
+        : link(controllers, {QStringLiteral("--stations"), QStringLiteral("1,2,3")}, 38400, station)
+    {
+    }
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
+
+    // The project: a DMC50 link on the channel's port, default station 1,
+    // a tag of each address.
+    void build(const QStringList &addresses)
+    {
+        QJsonArray tags;
+        for (int i = 0; i < addresses.size(); ++i)
+            tags.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("t%1").arg(i + 1)}, {"link", 5},
+                                    {"type", 6}, {"address", addresses.at(i)}});
+        const int port = DevStrToHmiPort(link.channel.getDeviceSetting()->portName);
+        const QJsonObject project{
+            {"links", QJsonArray{QJsonObject{{"id", 5}, {"name", "DMC"}, {"port", port},
+                                             {"driver", "yamatake_dmc_drv"}, {"model", "YamatakeDmc"}}}},
+            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 5}, {"station", 1}, {"default", 1}}}},
+            {"tags", tags},
+        };
+        QString error;
+        ASSERT_TRUE(FixtureProject::build(project, app.path(), &error)) << qPrintable(error);
+    }
+
+    QByteArray read(const CommunicatorCommand &command) { return driver->read(&link.channel, command); }
+    bool write(const CommunicatorCommand &command, const QByteArray &data)
+    {
+        return driver->write(&link.channel, command, data);
+    }
+    void onStation(int station) { link.useStation(0, station); }
+
+    bool setRegisters(int station, quint32 first, const QList<int> &values)
+    {
+        return link.device.set(QStringLiteral("R@%1").arg(station), int(first), values);
+    }
+    quint32 registerValue(int station, quint32 address)
+    {
+        return quint32(link.device.get(QStringLiteral("R@%1").arg(station), int(address), 1).value(0, -1));
+    }
+    QList<Frame> frames(const QString &command = QString())
+    {
+        QList<Frame> found;
+        const QJsonArray log = link.device.control({{"op", "frames"}}).value(QStringLiteral("frames")).toArray();
+        for (const QJsonValue &value : log) {
+            const QJsonObject frame = value.toObject();
+            if (!command.isEmpty() && frame.value(QStringLiteral("command")).toString() != command)
+                continue;
+            Frame f{frame.value(QStringLiteral("station")).toInt(), frame.value(QStringLiteral("command")).toString(),
+                    {}, {}, qint64(frame.value(QStringLiteral("at_ms")).toDouble())};
+            for (const QJsonValue &address : frame.value(QStringLiteral("addresses")).toArray())
+                f.addresses.append(quint32(address.toDouble()));
+            for (const QJsonValue &v : frame.value(QStringLiteral("values")).toArray())
+                f.values.append(quint32(v.toDouble()));
+            found.append(f);
+        }
+        return found;
+    }
+
+    TempAppDir app;
+    SerialDeviceLink link;
+    std::unique_ptr<DriverYamatakeDmc> driver = std::make_unique<DriverYamatakeDmc>();
+};
+
+// `count` PA-form registers from 0x00101000 on.
+QStringList paRun(int count)
+{
+    QStringList addresses;
+    for (int i = 0; i < count; ++i)
+        addresses.append(QStringLiteral("PA001%1").arg(0x1000 + i, 4, 16, QLatin1Char('0')).toUpper());
+    return addresses;
+}
+
+} // namespace
+
+TEST_F(Dmc50Line, TheSessionIsPolledInFramesOf50AndItsRegistersReadInEitherCase)
+{
+    build(paRun(120) + QStringList{"3-PA0011000"});
+    QList<int> values;
+    for (int i = 0; i < 120; ++i)
+        values.append(0x10000 * (i + 1) + i);
+    ASSERT_TRUE(setRegisters(1, 0x00101000, values));
+    ASSERT_TRUE(setRegisters(3, 0x00101000, {333}));
+    driver->setSessionCommand({dword("PA0011000", 120)});
+
+    // The first call starts the polling; the queue's size waits for nothing.
+    ASSERT_EQ(read(wordCommand("WRITE_QUE_SIZE")), QByteArray(2, '\0')) << qPrintable(driver->getLastError());
+    ASSERT_TRUE(waitUntil([this] { return frames("RN").size() >= 3; }));
+    const QList<Frame> polls = frames("RN");
+    const int sizes[] = {50, 50, 20};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(polls.at(i).station, 1) << i;
+        ASSERT_EQ(polls.at(i).addresses.size(), sizes[i]) << i;
+        EXPECT_EQ(polls.at(i).addresses.first(), 0x00101000u + quint32(50 * i)) << i;
+    }
+    EXPECT_EQ(read(dword("PA0011077")), le32({quint32(values.at(0x77))}));
+    EXPECT_EQ(read(dword("pa0011001")), le32({quint32(values.at(1))}));
+    EXPECT_EQ(read(wordCommand("PA0011002")), le32({quint32(values.at(2))}).left(2));
+
+    // 3-PA0011000 makes the register valid for station 3 alone.
+    onStation(3);
+    EXPECT_EQ(read(dword("PA0011000")), le32({333}));
+    onStation(2);
+    EXPECT_TRUE(read(dword("PA0011000")).isEmpty());
+}
+
+TEST_F(Dmc50Line, BitsAreReadAndWrittenInTheirRegisters)
+{
+    build({"NA1A00", "NA1A01"});
+    ASSERT_TRUE(setRegisters(1, 0x1A00, {0x7FFFFFFF, 0x00F0000F}));
+    // NA1A00.35 is bit 3 of register 0x1A01.
+    EXPECT_EQ(read(bitCommand("NA1A00.35")), QByteArray("\x01", 1)) << qPrintable(driver->getLastError());
+    EXPECT_EQ(read(bitCommand("NA1A00.31")), QByteArray("\x00", 1));
+    ASSERT_TRUE(write(bitCommand("NA1A00.35"), QByteArray("\x00", 1))) << qPrintable(driver->getLastError());
+    ASSERT_TRUE(waitUntil([this] { return registerValue(1, 0x1A01) == 0x00F00007u; }));
+    EXPECT_EQ(registerValue(1, 0x1A00), 0x7FFFFFFFu);
+    ASSERT_TRUE(write(bitCommand("NA1A00.40"), QByteArray("\x01", 1)));
+    ASSERT_TRUE(waitUntil([this] { return registerValue(1, 0x1A01) == 0x00F00107u; }));
+}
+
+TEST_F(Dmc50Line, QueuedPairsGoOutAs25And5ThenTheOtherStationsThree)
+{
+    QStringList addresses = paRun(30);
+    for (const QString &address : paRun(3))
+        addresses.append(QStringLiteral("2-") + address);
+    build(addresses);
+    QByteArray thirty;
+    for (quint32 i = 0; i < 30; ++i)
+        thirty += le32({1000 + i});
+    ASSERT_TRUE(write(dword("PA0011000", 30), thirty)) << qPrintable(driver->getLastError());
+    onStation(2);
+    ASSERT_TRUE(write(dword("PA0011000", 3), le32({7, 8, 9})));
+
+    ASSERT_TRUE(waitUntil([this] { return frames("WN").size() >= 3; }));
+    const QList<Frame> writes = frames("WN");
+    ASSERT_EQ(writes.size(), 3);
+    EXPECT_EQ(writes.at(0).station, 1);
+    EXPECT_EQ(writes.at(0).addresses.size(), 25);
+    EXPECT_EQ(writes.at(1).station, 1);
+    EXPECT_EQ(writes.at(1).addresses.size(), 5);
+    EXPECT_EQ(writes.at(1).values.last(), 1029u);
+    EXPECT_EQ(writes.at(2).station, 2);
+    EXPECT_EQ(writes.at(2).values, (QList<quint32>{7, 8, 9}));
+    EXPECT_EQ(registerValue(1, 0x0010101D), 1029u);
+    EXPECT_EQ(registerValue(2, 0x00101002), 9u);
+    // Frames keep at least 10 ms apart.
+    EXPECT_GE(writes.at(1).atMs - writes.at(0).atMs, 10);
+}
+
+TEST_F(Dmc50Line, AMisbehavingControllerFailsTheReadsWithItsTextAndValuesResume)
+{
+    build({"PA0011000"});
+    ASSERT_TRUE(setRegisters(1, 0x00101000, {0x01020304}));
+    driver->setSessionCommand({dword("PA0011000")});
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({0x01020304})));
+    const struct
+    {
+        const char *mode;
+        QJsonObject parameters;
+        const char *text;
+    } cases[] = {
+        {"ignore", {}, "DMC50 no response"},
+        {"bad_sum", {}, "checksum error"},
+        {"end_code", {{"code", "05"}}, "end code 05H"},
+        {"other_station", {}, "invalid station id from DMC50"},
+        {"short_data", {}, "read: packet loss"},
+        {"extra_data", {}, "read: packet loss"},
+        {"short", {}, "read: packet loss"},
+    };
+    for (const auto &c : cases) {
+        QJsonObject parameters = c.parameters;
+        parameters.insert(QStringLiteral("on"), QStringLiteral("RN"));
+        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1000000, parameters)) << c.mode;
+        // A new session empties the cache: nothing from before is served.
+        driver->setSessionCommand({dword("PA0011000")});
+        ASSERT_TRUE(waitUntil([this] { return driver->hasError(); })) << c.mode;
+        EXPECT_TRUE(read(dword("PA0011000")).isEmpty()) << c.mode;
+        EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:") + c.text)
+            << c.mode;
+        // The value changes while the controller misbehaves: the first one
+        // read afterwards is the new one.
+        const quint32 next = 0x05060700u + quint32(&c - cases);
+        ASSERT_TRUE(setRegisters(1, 0x00101000, {int(next)}));
+        ASSERT_TRUE(link.device.clearFaults());
+        ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({next}))) << c.mode;
+    }
+    // Lower-case checksum digits are taken.
+    ASSERT_TRUE(link.device.fault(QStringLiteral("lower_sum"), 1000000, {{"on", "RN"}}));
+    ASSERT_TRUE(setRegisters(1, 0x00101000, {0x0A0B0C0D}));
+    EXPECT_TRUE(waitUntil([this] { return read(dword("PA0011000")) == le32({0x0A0B0C0D}); }));
+    EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
+}
+
+TEST_F(Dmc50Line, WhileTheControllerIsAwayWritesAreRefusedAndTakenAgainOnceItAnswers)
+{
+    build({"PA0011000", "NA1A00"});
+    driver->setSessionCommand({dword("PA0011000")});
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({0})));
+    ASSERT_TRUE(link.device.control({{"op", "away"}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(waitUntil([this] { return driver->hasError(); }));
+    EXPECT_FALSE(write(dword("NA1A00"), le32({55})));
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:DMC50 no response"));
+    ASSERT_TRUE(link.device.control({{"op", "away"}, {"ms", 0}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(waitUntil([this] { return !driver->hasError(); }));
+    ASSERT_TRUE(write(dword("NA1A00"), le32({55})));
+    ASSERT_TRUE(waitUntil([this] { return registerValue(1, 0x1A00) == 55u; }));
+}
+
+class Dmc50SlowLine : public Dmc50Line
+{
+protected:
+    Dmc50SlowLine()
+        : Dmc50Line(DriverSetting(3000, 2, 1, 0))
+    {
+    }
+};
+
+TEST_F(Dmc50SlowLine, ASilentControllerIsAskedThreeTimesAndTheCallerGivesUpAt9000Ms)
+{
+    build({"PA0011000", "NA1A00"});
+    ASSERT_TRUE(link.device.fault(QStringLiteral("ignore"), 1000000, {{"on", "RN"}}));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(read(dword("NA1A00")).isEmpty());
+    EXPECT_GE(waited.elapsed(), 9000);
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")))
+        << qPrintable(driver->getLastError());
+    const QList<Frame> asked = frames("RN");
+    ASSERT_GE(asked.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(asked.at(i).addresses, QList<quint32>{0x1A00}) << i;
+}
+
+class Dmc50LowLatencyLine : public Dmc50Line
+{
+protected:
+    // The low-latency periods at a hundred times the speed; the line's
+    // own time-outs stay real.
+    ScaledClock clock{100};
+
+    QList<qint64> blocks(int station)
+    {
+        QList<qint64> times;
+        for (const Frame &frame : frames("WN")) {
+            if (frame.station == station && frame.addresses == QList<quint32>{0x2012, 0x2013, 0x2014, 0x2015})
+                times.append(frame.atMs);
+        }
+        return times;
+    }
+};
+
+TEST_F(Dmc50LowLatencyLine, TwoStationsGetTheBlockUntilTheyConfirmItAndAgainAfter540s)
+{
+    build({"PA0011000", "LOWLATENCY", "2-LOWLATENCY", "2-PA0011000"});
+    ASSERT_TRUE(setRegisters(1, 0x2016, {199}));
+    ASSERT_TRUE(setRegisters(2, 0x2016, {199}));
+    driver->setSessionCommand({dword("PA0011000")});
+    ASSERT_EQ(read(wordCommand("WRITE_QUE_SIZE")), QByteArray(2, '\0')) << qPrintable(driver->getLastError());
+
+    ASSERT_TRUE(waitUntil([this] { return blocks(1).size() >= 3 && blocks(2).size() >= 3; }, 10000));
+    const QList<Frame> first = frames();
+    ASSERT_GE(first.size(), 3);
+    EXPECT_EQ(first.at(0).command, QStringLiteral("WN"));
+    EXPECT_EQ(first.at(0).values, (QList<quint32>{1, 5, 200, 5}));
+    EXPECT_EQ(first.at(1).command, QStringLiteral("WN"));
+    EXPECT_EQ(first.at(1).station, 2);
+    EXPECT_EQ(first.at(2).command, QStringLiteral("RN"));
+    const QList<qint64> resent = blocks(1);
+    // 30 s of the driver's clock are 300 ms of the line's.
+    EXPECT_GE(resent.at(1) - resent.at(0), 295);
+    EXPECT_GE(resent.at(2) - resent.at(1), 295);
+    EXPECT_EQ(registerValue(2, 0x2014), 200u);
+
+    ASSERT_TRUE(setRegisters(1, 0x2016, {200}));
+    ASSERT_TRUE(setRegisters(2, 0x2016, {200}));
+    const int sent = blocks(1).size();
+    ASSERT_TRUE(waitUntil([&] { return blocks(1).size() >= sent + 2; }, 20000));
+    const QList<qint64> times = blocks(1);
+    // Confirmed: the next block comes with the renewal, 540 s on.
+    EXPECT_GE(times.at(sent + 1) - times.at(sent), 5395);
+    bool checked = false;
+    for (const Frame &frame : frames("RN"))
+        checked = checked || (frame.addresses == QList<quint32>{0x2016} && frame.atMs > times.at(sent));
+    EXPECT_TRUE(checked);
+}

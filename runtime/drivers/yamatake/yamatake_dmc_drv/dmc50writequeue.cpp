@@ -1,0 +1,45 @@
+#include "dmc50writequeue.h"
+
+#include <QMutexLocker>
+
+bool Dmc50WriteQueue::enqueue(quint8 station, const QVector<CplAddrArg> &pairs)
+{
+    QMutexLocker lock(&m_mutex);
+    QQueue<CplAddrArg> &queue = m_pairs[station];
+    if (queue.size() + pairs.size() > MaxPairsPerStation)
+        return false;
+    for (const CplAddrArg &pair : pairs)
+        queue.enqueue(pair);
+    return true;
+}
+
+int Dmc50WriteQueue::size(quint8 station) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pairs.value(station).size();
+}
+
+bool Dmc50WriteQueue::isEmpty() const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QQueue<CplAddrArg> &queue : m_pairs) {
+        if (!queue.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool Dmc50WriteQueue::takeBatch(int max, quint8 &station, QVector<CplAddrArg> &batch)
+{
+    QMutexLocker lock(&m_mutex);
+    batch.clear();
+    for (auto it = m_pairs.begin(); it != m_pairs.end(); ++it) {
+        if (it->isEmpty())
+            continue;
+        station = it.key();
+        while (!it->isEmpty() && batch.size() < max)
+            batch.append(it->dequeue());
+        return true;
+    }
+    return false;
+}

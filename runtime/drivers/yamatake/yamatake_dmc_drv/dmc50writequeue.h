@@ -1,0 +1,33 @@
+#ifndef DMC50WRITEQUEUE_H
+#define DMC50WRITEQUEUE_H
+
+#include "dmc50cpl.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QQueue>
+#include <QVector>
+
+// The (address, value) pairs waiting to be written, per station, in the
+// order they came. A station holds at most MaxPairsPerStation: a whole
+// program write is 768 pairs, and a controller that takes none must not
+// make the queue grow without end. Safe to use from any thread.
+class Dmc50WriteQueue
+{
+public:
+    static constexpr int MaxPairsPerStation = 4096;
+
+    // Appends all the pairs, or none when they would pass the bound.
+    bool enqueue(quint8 station, const QVector<CplAddrArg> &pairs);
+    int size(quint8 station) const;
+    bool isEmpty() const;
+    // Takes up to `max` pairs from the front of the first station (lowest
+    // id) that has any; false when none waits.
+    bool takeBatch(int max, quint8 &station, QVector<CplAddrArg> &batch);
+
+private:
+    mutable QMutex m_mutex;
+    QMap<quint8, QQueue<CplAddrArg>> m_pairs;
+};
+
+#endif // DMC50WRITEQUEUE_H

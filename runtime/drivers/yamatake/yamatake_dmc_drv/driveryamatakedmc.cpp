@@ -1,0 +1,388 @@
+#include "driveryamatakedmc.h"
+
+#include "dmc50pollingthread.h"
+#include "drivertools.h"
+#include "projectlookup.h"
+
+#include "abstractdeviceinterface.h"
+#include "devicesetting.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+const DriverIdentity Identity = {
+    "YamatakeDmc",
+    "Yamatake",
+    "1.0.0",
+    DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485,
+    "RS485,38400,EVEN,8,1",
+    {DEVICE_RS485, "COM2", 38400, 8, 0, 2},
+    {9000, 1, 1, 20},
+    1024,
+    1024,
+    1024,
+};
+
+// The link's tags that name registers; the driver's own names other than
+// LOWLATENCY stay out of the table.
+const char AddressQuery[] = "SELECT address FROM custom_tag_table WHERE connector_id = ? "
+                            "AND address NOT LIKE '%INITDRV0' AND address NOT LIKE 'WRITE_QUE_SIZE%' "
+                            "AND address NOT LIKE 'VVT_%';";
+
+bool isRegisterRoad(int type)
+{
+    return type == CommunicatorCommand::ByteType || type == CommunicatorCommand::WordType
+        || type == CommunicatorCommand::DWordType || type == CommunicatorCommand::BlockType;
+}
+
+bool isBitRoad(int type)
+{
+    return type == CommunicatorCommand::BitType || type == CommunicatorCommand::BitRunType;
+}
+
+QString hex8(quint32 value)
+{
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// The project database on a read-only connection of its own, for as long
+// as the object lives.
+class ProjectConnection
+{
+public:
+    ProjectConnection()
+        : m_name(QStringLiteral("yamatake_dmc_") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        database.setDatabaseName(GetDatabaseName());
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = database.open();
+    }
+    ~ProjectConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    bool isOpen() const { return m_open; }
+    const QString &name() const { return m_name; }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+} // namespace
+
+DriverYamatakeDmc::DriverYamatakeDmc()
+    : DriverBase(Identity)
+{
+}
+
+DriverYamatakeDmc::~DriverYamatakeDmc() = default;
+
+bool DriverYamatakeDmc::validation(const QString &)
+{
+    return false;
+}
+
+bool DriverYamatakeDmc::hasError()
+{
+    return (m_thread && m_thread->hasError()) || DriverBase::hasError();
+}
+
+QString DriverYamatakeDmc::getLastError()
+{
+    return m_thread && m_thread->hasError() ? m_thread->lastError() : DriverBase::getLastError();
+}
+
+void DriverYamatakeDmc::releaseChannel(AbstractDeviceInterface *)
+{
+    m_thread.reset();
+}
+
+void DriverYamatakeDmc::setSessionCommand(QList<CommunicatorCommand> commands)
+{
+    if (commands.isEmpty())
+        return;
+    if (m_thread)
+        m_thread->setSessionCommands(commands);
+    else
+        m_pendingSessionCommands = commands;
+}
+
+void DriverYamatakeDmc::clearSessionCommand()
+{
+    if (m_thread)
+        m_thread->raiseFlags(PollingThread::SessionCleared);
+}
+
+QByteArray DriverYamatakeDmc::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    if (!ensureInitialized(channel))
+        return QByteArray();
+    startPollingThread(channel);
+    const QString &address = command.address;
+    const quint8 station = quint8(channel->getStationId());
+    if (Dmc50Address::isNamed(address, "INITDRV") || Dmc50Address::isNamed(address, "LOWLATENCY"))
+        return QByteArray(command.getDataSize(), '\0');
+    if (Dmc50Address::isNamed(address, "VVT_")) {
+        setCommError(QStringLiteral("program transfer not available"));
+        return QByteArray();
+    }
+    if (Dmc50Address::isNamed(address, "WRITE_QUE_SIZE"))
+        return queueSizeValue(station, command);
+    if (m_transferBusy)
+        return QByteArray();
+
+    clearError();
+    if (isBitRoad(command.dataType))
+        return readBits(station, address, command.length);
+    if (!isRegisterRoad(command.dataType))
+        return QByteArray();
+    const int size = GetSafeDataLen(command);
+    quint32 start = 0;
+    if (!Dmc50Address::parseRegister(address, start)) {
+        setCommError(QStringLiteral("invalid address %1").arg(address));
+        return QByteArray();
+    }
+    QByteArray bytes = readDwords(station, start, (size + 3) / 4);
+    return bytes.isEmpty() ? bytes : bytes.left(size);
+}
+
+bool DriverYamatakeDmc::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                              const QByteArray &data)
+{
+    if (!ensureInitialized(channel))
+        return false;
+    startPollingThread(channel);
+    const QString &address = command.address;
+    if (Dmc50Address::isNamed(address, "INITDRV") || Dmc50Address::isNamed(address, "WRITE_QUE_SIZE")
+        || Dmc50Address::isNamed(address, "LOWLATENCY"))
+        return true;
+    if (Dmc50Address::isNamed(address, "VVT_")) {
+        setCommError(QStringLiteral("program transfer not available"));
+        return false;
+    }
+    const quint8 station = quint8(channel->getStationId());
+    const int attempts = 1 + qMax(channel->getRetryTimes(), 0);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        clearError();
+        // Nothing is queued while the line fails; the thread's text says why.
+        if (m_thread->hasError())
+            return false;
+        if (writeOnce(station, command, data))
+            return true;
+    }
+    return false;
+}
+
+bool DriverYamatakeDmc::writeOnce(quint8 station, const CommunicatorCommand &command, const QByteArray &data)
+{
+    if (isBitRoad(command.dataType))
+        return writeBits(station, command.address, data, command.length);
+    if (!isRegisterRoad(command.dataType))
+        return false;
+    quint32 address = 0;
+    if (!Dmc50Address::parseRegister(command.address, address)) {
+        setCommError(QStringLiteral("invalid address %1").arg(command.address));
+        return false;
+    }
+    return writeDwords(station, address, To32bitsData(ToSafeData(command, data)));
+}
+
+bool DriverYamatakeDmc::ensureInitialized(AbstractDeviceInterface *channel)
+{
+    if (m_initialized)
+        return true;
+    m_initialized = loadProject(channel);
+    return m_initialized;
+}
+
+bool DriverYamatakeDmc::loadProject(AbstractDeviceInterface *channel)
+{
+    ProjectConnection connection;
+    if (!connection.isOpen()) {
+        setCommError(QStringLiteral("can not open database"));
+        return false;
+    }
+    const DeviceSetting *setting = channel->getDeviceSetting();
+    int linkId = 0;
+    unsigned char defaultStation = 0;
+    if (!setting
+        || !GetLinkIdAndDefaultStationId(connection.name(), DevStrToHmiPort(setting->portName), linkId,
+                                         defaultStation)) {
+        setCommError(QStringLiteral("failed to get default station id"));
+        return false;
+    }
+    // Station 0 names no controller on the line.
+    if (defaultStation == 0) {
+        setCommError(QStringLiteral("invalid default station id 0"));
+        return false;
+    }
+    QSqlQuery query(QSqlDatabase::database(connection.name()));
+    query.prepare(QLatin1String(AddressQuery));
+    query.addBindValue(linkId);
+    QStringList rows;
+    if (query.exec()) {
+        while (query.next())
+            rows.append(query.value(0).toString());
+    }
+    if (!query.isActive() || !m_table.load(rows, defaultStation)) {
+        setCommError(QStringLiteral("failed to initialize valid addresses table"));
+        return false;
+    }
+    m_defaultStation = defaultStation;
+    return true;
+}
+
+void DriverYamatakeDmc::startPollingThread(AbstractDeviceInterface *channel)
+{
+    if (m_thread)
+        return;
+    m_thread = std::make_unique<PollingThread>(channel, m_table, m_defaultStation);
+    if (!m_pendingSessionCommands.isEmpty()) {
+        m_thread->setSessionCommands(m_pendingSessionCommands);
+        m_pendingSessionCommands.clear();
+    }
+    m_thread->setLowLatencyStations(m_table.lowLatencyStations());
+    m_thread->start();
+}
+
+bool DriverYamatakeDmc::checkRun(quint8 station, quint32 start, quint64 n)
+{
+    if (n < 1 || n > MaxRegistersPerAccess) {
+        setCommError(QStringLiteral("%1 registers from %2: outside 1 to %3 per access")
+                         .arg(n)
+                         .arg(hex8(start))
+                         .arg(MaxRegistersPerAccess));
+        return false;
+    }
+    if (!m_table.hasStation(station)) {
+        setCommError(QStringLiteral("station id#%1 has no registers in the project").arg(station));
+        return false;
+    }
+    return true;
+}
+
+QByteArray DriverYamatakeDmc::readDwords(quint8 station, quint32 start, int n)
+{
+    if (!m_thread || !checkRun(station, start, quint64(qMax(n, 0))))
+        return QByteArray();
+    QVector<quint32> addresses;
+    QVector<int> indexes;
+    addresses.reserve(CPL_MAX_NUM_OF_ADDRESSES);
+    indexes.reserve(CPL_MAX_NUM_OF_ADDRESSES);
+    for (int i = 0; i < n; ++i) {
+        if (m_table.contains(station, start + quint32(i))) {
+            addresses.append(start + quint32(i));
+            indexes.append(i);
+        }
+    }
+    // Registers the project does not define for the station read as zero.
+    QByteArray bytes(4 * n, '\0');
+    if (addresses.isEmpty())
+        return bytes;
+    QVector<quint32> missing;
+    QVector<int> missingIndexes;
+    if (!m_thread->lookupCache(station, addresses, indexes, bytes, missing, missingIndexes))
+        return QByteArray();
+    if (missing.isEmpty())
+        return bytes;
+    if (m_thread->readMissing(station, bytes, missing, missingIndexes))
+        return bytes;
+    // A failed exchange left its text in the thread; otherwise say why.
+    if (!m_thread->hasError())
+        setCommError(QStringLiteral("read station id#%1 start address %2:values did not arrive in time")
+                         .arg(station)
+                         .arg(hex8(missing.first())));
+    return QByteArray();
+}
+
+bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByteArray &bytes)
+{
+    const int n = bytes.size() / 4;
+    if (!m_thread || !checkRun(station, address, quint64(n)))
+        return false;
+    QVector<CplAddrArg> pairs;
+    pairs.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const quint32 at = address + quint32(i);
+        if (!m_table.contains(station, at)) {
+            setCommError(QStringLiteral("write station id#%1 address %2 is not in the project").arg(station).arg(hex8(at)));
+            return false;
+        }
+        pairs.append({at, quint32(QByteArrayToInt(bytes.mid(4 * i, 4)))});
+    }
+    switch (m_thread->enqueueWrite(station, pairs)) {
+    case PollingThread::WriteResult::Queued:
+        return true;
+    case PollingThread::WriteResult::InError:
+        return false;
+    case PollingThread::WriteResult::QueueFull:
+        setCommError(QStringLiteral("write station id#%1 address %2:write queue full (%3 pairs waiting, at most %4)")
+                         .arg(station)
+                         .arg(hex8(address))
+                         .arg(m_thread->writeQueueSize(station))
+                         .arg(Dmc50WriteQueue::MaxPairsPerStation));
+        return false;
+    }
+    return false;
+}
+
+QByteArray DriverYamatakeDmc::readBits(quint8 station, const QString &address, int count)
+{
+    quint32 start = 0;
+    quint32 bit = 0;
+    if (!Dmc50Address::parseBit(address, start, bit) || count < 1) {
+        setCommError(QStringLiteral("invalid bit address %1").arg(address));
+        return QByteArray();
+    }
+    const quint64 n = (quint64(bit) + quint64(count) - 1) / 32 + 1;
+    if (!checkRun(station, start, n))
+        return QByteArray();
+    QByteArray bytes = readDwords(station, start, int(n));
+    if (bytes.isEmpty())
+        return bytes;
+    RightShiftNBits(bytes, int(bit));
+    FitBitArray(bytes, count);
+    clearUnnecessaryBits(bytes, count);
+    return bytes;
+}
+
+bool DriverYamatakeDmc::writeBits(quint8 station, const QString &address, const QByteArray &bits, int count)
+{
+    quint32 start = 0;
+    quint32 bit = 0;
+    if (!Dmc50Address::parseBit(address, start, bit) || count < 1) {
+        setCommError(QStringLiteral("invalid bit address %1").arg(address));
+        return false;
+    }
+    const quint64 n = (quint64(bit) + quint64(count) - 1) / 32 + 1;
+    if (!checkRun(station, start, n))
+        return false;
+    QByteArray registers = readDwords(station, start, int(n));
+    if (registers.isEmpty())
+        return false;
+    for (int i = 0; i < count; ++i)
+        setBit(registers, int(bit) + i, getBit(bits, i));
+    return writeDwords(station, start, registers);
+}
+
+int DriverYamatakeDmc::writeQueueSize(quint8 station) const
+{
+    return m_thread ? m_thread->writeQueueSize(station) : 0;
+}
+
+QByteArray DriverYamatakeDmc::queueSizeValue(quint8 station, const CommunicatorCommand &command) const
+{
+    QByteArray bytes(qMax(command.getDataSize(), 2), '\0');
+    const int size = writeQueueSize(station);
+    bytes[0] = char(size & 0xFF);
+    bytes[1] = char(size >> 8 & 0xFF);
+    return bytes.left(command.getDataSize());
+}

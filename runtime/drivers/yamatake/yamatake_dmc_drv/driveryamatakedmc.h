@@ -1,0 +1,96 @@
+#ifndef DRIVERYAMATAKEDMC_H
+#define DRIVERYAMATAKEDMC_H
+
+#include "dmc50address.h"
+#include "driverbase.h"
+#include "driverchanneluser.h"
+
+#include "communicatorcommand.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <memory>
+
+class PollingThread;
+
+// Yamatake DMC50 controllers on a serial line, in the RN and WN frames of
+// CPL (dmc50cpl.h). The driver never talks on the line itself: on its
+// first call it loads the registers the project defines for its link and
+// starts a PollingThread that owns the channel. Reads are answered from the
+// thread's cache, or wait for the registers the thread fetches; writes
+// queue their registers for the thread. Registers outside the project's
+// table are read as zero and never written.
+//
+// Addresses: "PA" or "NA" forms of a 32-bit register (dmc50address.h), a
+// bit with "." and its number. Bytes, words, double words and texts are
+// served in the registers that hold them, least significant byte first (a
+// 16-bit tag is the low half of its register); bits by reading their
+// registers and, for writes, writing them back changed. The names
+// "INITDRV", "LOWLATENCY" (rows that mark a controller for the low-latency
+// mode), "WRITE_QUE_SIZE" (the pairs waiting for the station) and the
+// program-transfer tags "VVT_" are answered by the driver.
+class DriverYamatakeDmc : public DriverBase, public DriverChannelUser
+{
+    Q_OBJECT
+    Q_INTERFACES(DriverChannelUser)
+
+public:
+    // One access covers at most this many registers (the block size).
+    static constexpr int MaxRegistersPerAccess = 256;
+
+    DriverYamatakeDmc();
+    ~DriverYamatakeDmc() override;
+
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    bool validation(const QString &text) override;
+    bool hasError() override;
+    QString getLastError() override;
+
+    // Stops the polling thread; the next read or write starts it again.
+    void releaseChannel(AbstractDeviceInterface *channel) override;
+
+    bool isSupportSessionCommand() override { return true; }
+    void setSessionCommand(QList<CommunicatorCommand> commands) override;
+    void clearSessionCommand() override;
+
+    // What the program transfer of the "VVT_" tags builds on, once the
+    // first read or write has started the polling thread.
+    //
+    // `n` registers of `station` from `start`, 4 bytes each; empty when
+    // they could not be had. Safe beside the link's calls (the transfer
+    // reads from a thread of its own).
+    QByteArray readDwords(quint8 station, quint32 start, int n);
+    // Queues the registers of `bytes` (4 each, least significant byte
+    // first) from `address` on; false, queueing nothing, when one is not in
+    // the project, the queue would pass its bound or the line fails.
+    bool writeDwords(quint8 station, quint32 address, const QByteArray &bytes);
+    // The register writes waiting for `station`.
+    int writeQueueSize(quint8 station) const;
+    // While a program is read from the controller, ordinary reads fail.
+    void setTransferBusy(bool busy) { m_transferBusy = busy; }
+    const Dmc50AddressTable &addressTable() const { return m_table; }
+
+private:
+    bool ensureInitialized(AbstractDeviceInterface *channel);
+    bool loadProject(AbstractDeviceInterface *channel);
+    void startPollingThread(AbstractDeviceInterface *channel);
+    bool writeOnce(quint8 station, const CommunicatorCommand &command, const QByteArray &data);
+    QByteArray readBits(quint8 station, const QString &address, int count);
+    bool writeBits(quint8 station, const QString &address, const QByteArray &bits, int count);
+    QByteArray queueSizeValue(quint8 station, const CommunicatorCommand &command) const;
+    // A run of `n` registers one access may cover; false, the error set,
+    // otherwise.
+    bool checkRun(quint8 station, quint32 start, quint64 n);
+
+    bool m_initialized = false;
+    quint8 m_defaultStation = 1;
+    Dmc50AddressTable m_table;
+    std::unique_ptr<PollingThread> m_thread;
+    QList<CommunicatorCommand> m_pendingSessionCommands;
+    std::atomic<bool> m_transferBusy{false};
+};
+
+#endif // DRIVERYAMATAKEDMC_H

@@ -1,0 +1,4 @@
+#include "driveryamatakedmc.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverYamatakeDmc)

@@ -22,7 +22,9 @@ namespace {
 // Token passing settles and the device answers Who-Is within this.
 constexpr int ServingMs = 45000;
 constexpr int DeviceSearchEndsMs = 45000;
-constexpr int FailureSeenMs = 20000;
+// A silent device is given up after the stack's retries of each poll's
+// properties, which alone take most of 20 s on a loaded machine.
+constexpr int FailureSeenMs = 45000;
 
 struct Read
 {

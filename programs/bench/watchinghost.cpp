@@ -5,10 +5,11 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
-WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, bool gui)
+WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, bool gui, int descriptorLimit)
     : m_projectPath(projectPath)
     , m_tags(tags)
     , m_gui(gui)
+    , m_descriptorLimit(descriptorLimit)
 {
 }
 
@@ -39,7 +40,16 @@ bool WatchingHost::start(QString *error)
     if (m_gui)
         arguments << QStringLiteral("--gui");
     m_sinceStart.start();
-    m_process.start(QStringLiteral(HMI_PANEL_HOST), arguments);
+    if (m_descriptorLimit > 0) {
+        // The shell sets the limit and becomes the host: the same process.
+        m_process.start(QStringLiteral("/bin/sh"),
+                        QStringList{QStringLiteral("-c"),
+                                    QStringLiteral("ulimit -n %1 && exec \"$0\" \"$@\"").arg(m_descriptorLimit),
+                                    QStringLiteral(HMI_PANEL_HOST)}
+                            + arguments);
+    } else {
+        m_process.start(QStringLiteral(HMI_PANEL_HOST), arguments);
+    }
     if (!m_process.waitForStarted(10000)) {
         *error = QStringLiteral("the host did not start: ") + m_process.errorString();
         return false;

@@ -725,12 +725,14 @@ double TagRoadBench::measureLinksInProcess(const QString &item, int linkCount)
                   QStringLiteral("design bound: 2 rounds of %1 blocks x (pause + raw RTT) = %2 ms")
                       .arg(links.blocksPerLink()).arg(number(limitMs)),
                   number(refreshMs.last() / limitMs, 2)});
-    m_table->add({item, QStringLiteral("CPU use of the process"),
-                  QStringLiteral("%1% of a core, %2 reads/s").arg(number(100 * cpu / seconds), number(sum, 0)),
+    m_table->add({item, QStringLiteral("CPU use of the process, the links in it"),
+                  QStringLiteral("%1% of a core, %2 reads/s, %3 x the threads")
+                      .arg(number(100 * cpu / seconds), number(sum, 0),
+                           number(cpu / seconds / (paced.cpuSeconds / paced.seconds), 2)),
                   QStringLiteral("%1 raw libmodbus threads, same pause: %2% of a core, %3 reads/s")
                       .arg(linkCount)
                       .arg(number(100 * paced.cpuSeconds / paced.seconds), number(paced.reads / paced.seconds, 0)),
-                  QStringLiteral("%1 (target <= 20% of a core)").arg(number(cpu / seconds / (paced.cpuSeconds / paced.seconds), 2))});
+                  coreShareVerdicts(100 * cpu / seconds)});
     m_table->add({item, QStringLiteral("CPU per device read"), microseconds(cpu / (sum * seconds)),
                   QStringLiteral("raw libmodbus threads, %1 HR per read: %2")
                       .arg(ManyLinksTags / blocks)

@@ -35,8 +35,11 @@ bool WatchingHost::start(QString *error)
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // The host's diagnostics would fill the pipe nobody reads.
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QStringLiteral("--project"), m_projectPath, QStringLiteral("--watch"),
-                          m_tags.join(QLatin1Char(','))};
+    QStringList arguments{QStringLiteral("--project"), m_projectPath};
+    // One argument may hold at most 128 KiB: the names go in several.
+    constexpr int NamesPerArgument = 1000;
+    for (int first = 0; first < m_tags.size(); first += NamesPerArgument)
+        arguments << QStringLiteral("--watch") << m_tags.mid(first, NamesPerArgument).join(QLatin1Char(','));
     if (m_gui)
         arguments << QStringLiteral("--gui");
     m_sinceStart.start();

@@ -815,6 +815,7 @@ void TagRoadBench::measureHostEndToEnd()
     measureHostCost(item, 1, 125);
     measureHostCost(item, m_settings.smoke ? 2 : 20, m_settings.smoke ? 250 : 500);
     measureScreenStart(item, 500);
+    measureScreenCost(item, 500);
 }
 
 bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int registers, HostCost *cost)
@@ -902,6 +903,43 @@ void TagRoadBench::measureDeadLinks(const QString &item, int linkCount)
     m_table->add({item, figure, QStringLiteral("%1% of a core").arg(number(percent, 2)),
                   QStringLiteral("pause %1 ms; a refused station is tried again after 1 s").arg(PauseMs),
                   verdict(number(percent, 2) + QStringLiteral("%"), QStringLiteral("<= 1%"), percent <= 1)});
+}
+
+// A screen whose displays all change: what showing a value costs the
+// host beside the raw loop reading it.
+void TagRoadBench::measureScreenCost(const QString &item, int displays)
+{
+    const QString figure = QStringLiteral("hmi_panel_host --gui CPU per displayed value, a screen of %1 changing displays")
+                               .arg(displays);
+    QString error;
+    Slave slave(listenPorts(1) << QStringLiteral("--ramp") << QStringLiteral("HR:0:%1").arg(displays)
+                                << QStringLiteral("--period") << QString::number(RampPeriodMs));
+    if (!slave.start(&error))
+        return m_table->addMissing(item, figure, error);
+    const int block = std::min(displays, int(BenchLinks::BlockRegisters));
+    const RawModbusLoop::Figures raw = RawModbusLoop(slave.ports().constFirst(), block).run(m_settings.windowMs, PauseMs);
+    if (raw.reads == 0)
+        return m_table->addMissing(item, figure, QStringLiteral("raw libmodbus loop failed"));
+    const double rawPerValue = raw.cpuSecondsPerRead / block;
+
+    const StartUpProject project(slave.ports(), displays, displays);
+    if (!project.isValid())
+        return m_table->addMissing(item, figure, project.error());
+    // The watched tags are the displays' own: each printed value is one
+    // the screen was given to show.
+    WatchingHost host(project.path(), StartUpProject::tagNames(1, displays), true);
+    if (!host.start(&error) || host.waitForEveryTag(30000, &error) < 0)
+        return m_table->addMissing(item, figure, error);
+    const WatchingHost::Window window = host.measure(m_settings.windowMs);
+    if (window.values == 0)
+        return m_table->addMissing(item, figure, QStringLiteral("the host showed no value in the window"));
+    const double hostPerValue = window.cpuSeconds / double(window.values);
+    const CostVerdict againstRaw(hostPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2);
+    m_table->add({item, figure,
+                  QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
+                  QStringLiteral("raw libmodbus loop, %1 HR per read, %2 ms pause: %3 per register")
+                      .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
+                  againstRaw.text()});
 }
 
 void TagRoadBench::measureScreenStart(const QString &item, int displays)

@@ -66,6 +66,7 @@ private:
     void measureDeadLinks(const QString &item, int linkCount);
     QStringList listenPorts(int count);
     void measureScreenStart(const QString &item, int displays);
+    void measureScreenCost(const QString &item, int displays);
 
     Settings m_settings;
     BenchTable *m_table;

@@ -1,4 +1,4 @@
-// hmi_bench_tagroad [--smoke] [--window MS] [--only ITEM,...] [--no-valgrind]
+// hmi_bench_tagroad [--smoke] [--window MS] [--only ITEM,...] [--no-valgrind] [--first-port PORT]
 //
 // Prints one table of the tag road's figures, each next to the reference
 // measured in the same run: cycle efficiency, cost per delivered value,
@@ -27,6 +27,8 @@ int main(int argc, char **argv)
         {"window", "Length of each steady-state measurement.", "ms", "3000"},
         {"only", "Comma-separated items: cycle, cost, links, startup, host.", "items"},
         {"no-valgrind", "Skip the instruction count under callgrind."},
+        {"first-port", "The test slaves listen on ports counted up from this one (about 500 in all) "
+                       "instead of ports the system picks.", "port"},
         {"callgrind-child", "Internal: the cost window under callgrind, dump file.", "file"},
     });
     parser.process(app);
@@ -44,6 +46,7 @@ int main(int argc, char **argv)
     settings.windowMs = settings.smoke ? 200 : qMax(200, parser.value(QStringLiteral("window")).toInt());
     settings.useValgrind = !settings.smoke && !parser.isSet(QStringLiteral("no-valgrind"));
     settings.selfPath = QCoreApplication::applicationFilePath();
+    settings.firstPort = quint16(parser.value(QStringLiteral("first-port")).toUInt());
     const QStringList only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto wanted = [&only](const char *item) { return only.isEmpty() || only.contains(QLatin1String(item)); };
 

@@ -4,6 +4,7 @@
 #include "rawmodbusloop.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 
@@ -11,7 +12,7 @@ class BenchLinks;
 class BenchTable;
 class PeerProcess;
 
-// The five figures of the tag road, each measured next to its reference
+// The five sections of the tag road's figures, each measured next to its reference
 // in the same run, written into a table.
 class TagRoadBench
 {
@@ -22,6 +23,9 @@ public:
         int windowMs = 3000;       // length of each steady-state measurement
         bool useValgrind = true;   // instructions per update under callgrind
         QString selfPath;          // this program, run again under callgrind
+        // The test slaves listen on ports counted up from here; 0: the
+        // system picks free ones.
+        quint16 firstPort = 0;
     };
 
     // The link pause every figure is measured at.
@@ -43,17 +47,30 @@ public:
 
 private:
     bool runCost(CostRun *run, QString *error);
+    // The links in this process beside as many raw libmodbus threads; the
+    // threads' CPU seconds per second, 0 when not measured.
+    double measureLinksInProcess(const QString &item, int linkCount);
     // The Node peer against the same slave, after the links of the run.
     void runNodePeer(quint16 port, CostRun *run);
     void addNodePeerRows(const QVector<CostRun> &runs, const QString &missing, double ourCpuPerUpdate,
                          double ourReadShare, double idealReads);
     QString instructionsPerUpdateUnderCallgrind(QString *reference);
     qint64 startUpMs(const QList<quint16> &ports, int tagsPerLink, QString *error);
-    void measureHostCost(const QString &item, int linkCount, int registers);
+    struct HostCost
+    {
+        double cpuSecondsPerValue = 0;
+        double coreShare = 0;   // the host's CPU seconds per second
+    };
+    // Adds the host's rows; false when its figure could not be taken.
+    bool measureHostCost(const QString &item, int linkCount, int registers, HostCost *cost = nullptr);
+    void measureDeadLinks(const QString &item, int linkCount);
+    QStringList listenPorts(int count);
     void measureScreenStart(const QString &item, int displays);
+    void measureScreenCost(const QString &item, int displays);
 
     Settings m_settings;
     BenchTable *m_table;
+    int m_nextPinnedPort;
 };
 
 #endif // TAGROADBENCH_H

@@ -5,10 +5,11 @@
 #include <QDir>
 #include <QProcessEnvironment>
 
-WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, bool gui)
+WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, bool gui, int descriptorLimit)
     : m_projectPath(projectPath)
     , m_tags(tags)
     , m_gui(gui)
+    , m_descriptorLimit(descriptorLimit)
 {
 }
 
@@ -34,12 +35,24 @@ bool WatchingHost::start(QString *error)
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     // The host's diagnostics would fill the pipe nobody reads.
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QStringLiteral("--project"), m_projectPath, QStringLiteral("--watch"),
-                          m_tags.join(QLatin1Char(','))};
+    QStringList arguments{QStringLiteral("--project"), m_projectPath};
+    // One argument may hold at most 128 KiB: the names go in several.
+    constexpr int NamesPerArgument = 1000;
+    for (int first = 0; first < m_tags.size(); first += NamesPerArgument)
+        arguments << QStringLiteral("--watch") << m_tags.mid(first, NamesPerArgument).join(QLatin1Char(','));
     if (m_gui)
         arguments << QStringLiteral("--gui");
     m_sinceStart.start();
-    m_process.start(QStringLiteral(HMI_PANEL_HOST), arguments);
+    if (m_descriptorLimit > 0) {
+        // The shell sets the limit and becomes the host: the same process.
+        m_process.start(QStringLiteral("/bin/sh"),
+                        QStringList{QStringLiteral("-c"),
+                                    QStringLiteral("ulimit -n %1 && exec \"$0\" \"$@\"").arg(m_descriptorLimit),
+                                    QStringLiteral(HMI_PANEL_HOST)}
+                            + arguments);
+    } else {
+        m_process.start(QStringLiteral(HMI_PANEL_HOST), arguments);
+    }
     if (!m_process.waitForStarted(10000)) {
         *error = QStringLiteral("the host did not start: ") + m_process.errorString();
         return false;

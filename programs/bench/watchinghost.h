@@ -12,8 +12,9 @@
 class WatchingHost
 {
 public:
-    // `gui` shows the project's start screen (on the offscreen platform).
-    WatchingHost(const QString &projectPath, const QStringList &tags, bool gui = false);
+    // `gui` shows the project's start screen (on the offscreen platform);
+    // a `descriptorLimit` above 0 is the host's limit of open files.
+    WatchingHost(const QString &projectPath, const QStringList &tags, bool gui = false, int descriptorLimit = 0);
     ~WatchingHost();
     WatchingHost(const WatchingHost &) = delete;
     WatchingHost &operator=(const WatchingHost &) = delete;
@@ -38,6 +39,7 @@ private:
     QString m_projectPath;
     QStringList m_tags;
     bool m_gui;
+    int m_descriptorLimit;
     QProcess m_process;
     QElapsedTimer m_sinceStart;
     QByteArray m_partialLine;

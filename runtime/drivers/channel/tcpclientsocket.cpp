@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <atomic>
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -65,14 +67,34 @@ void TcpClientSocket::Impl::close()
     socket = -1;
 }
 
-bool TcpClientSocket::Impl::createSocket()
+namespace {
+
+// The protocol number of "tcp" from the system's table, -1 when it has
+// none. A found number is kept: reading the table on every connection
+// attempt costs a link whose device refuses it as much as the attempt.
+int tcpProtocolNumber()
 {
+    static std::atomic<int> known{-1};
+    int number = known.load(std::memory_order_relaxed);
+    if (number >= 0)
+        return number;
     protoent entry;
     protoent *tcp = nullptr;
     char buffer[256];
     if (::getprotobyname_r("tcp", &entry, buffer, sizeof buffer, &tcp) != 0 || !tcp)
+        return -1;
+    known.store(tcp->p_proto, std::memory_order_relaxed);
+    return tcp->p_proto;
+}
+
+} // namespace
+
+bool TcpClientSocket::Impl::createSocket()
+{
+    const int protocol = tcpProtocolNumber();
+    if (protocol < 0)
         return fail(ENOPROTOOPT);
-    socket = ::socket(AF_INET, SOCK_STREAM, tcp->p_proto);
+    socket = ::socket(AF_INET, SOCK_STREAM, protocol);
     if (socket < 0)
         return fail(errno);
     const int on = 1;

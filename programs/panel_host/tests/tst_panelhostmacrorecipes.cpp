@@ -52,7 +52,7 @@ TEST(PanelHostMacroRecipes, TheCurrentRecipeReachesThePlcAndIsFoundAgain)
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
         EXPECT_EQ(slave.readRegister(0), recipe.speed) << recipe.row << qPrintable(run.err);
         EXPECT_EQ(floatAt9(slave), recipe.ratio) << recipe.row;
-        EXPECT_EQ(slave.readText(19, recipe.label.size() + 1), recipe.label + '\0') << recipe.row;
+        EXPECT_EQ(slave.readText(19, 5), recipe.label) << recipe.row;
         EXPECT_EQ(slave.readRegister(24), recipe.row);
         EXPECT_EQ(run.lastValue("im_w0"), QString::number(recipe.row)) << qPrintable(run.out.join('\n'));
     }

@@ -1,6 +1,7 @@
 #include "fixturemacros.h"
 #include "compiledmacrofiles.h"
 #include "custommacrofunction.h"
+#include "fakerecipeservice.h"
 #include "fixtureproject.h"
 #include "functionpool.h"
 #include "hmiapplicationinterface.h"
@@ -112,6 +113,43 @@ private:
     mutable std::map<int, std::unique_ptr<label::LabelInterface>> m_dictionaries;
 };
 
+// The description's recipe groups as the compiler checks recipe
+// instructions against them: their fields and the data types of the tags
+// bound to those fields.
+class DescribedRecipes : public FakeRecipeService
+{
+    Q_OBJECT
+
+public:
+    DescribedRecipes(const QJsonObject &description, const MacroTagDirectory &tags)
+    {
+        for (const QJsonValue &value : description.value("recipes").toArray()) {
+            const QJsonObject group = value.toObject();
+            QStringList recipes;
+            for (const QJsonValue &recipe : group.value("recipes").toArray())
+                recipes << recipe.toObject().value("name").toString();
+            QList<int> types;
+            for (const QJsonValue &field : group.value("fields").toArray())
+                types << tags.dataTypeOf(tags.idOf(field.toObject().value("tag").toString()));
+            addGroup(group.value("id").toInt(), group.value("name").toString(), recipes, types.size());
+            m_fieldTypes << types;
+        }
+    }
+
+    // Whether the group's fields from `first` on, `count` of them, are
+    // bound to tags of one data type.
+    Q_INVOKABLE bool isConsistentType(int group, int first, int count)
+    {
+        const QList<int> types = m_fieldTypes.value(group);
+        if (first < 0 || count < 1 || first + count > types.size())
+            return false;
+        return types.mid(first, count).count(types.at(first)) == count;
+    }
+
+private:
+    QList<QList<int>> m_fieldTypes;
+};
+
 // The project the compile reads its settings from (the function
 // generator's points): the description's "settings", current while it lives.
 class DescribedProject : public HMIApplicationInterface
@@ -141,6 +179,8 @@ public:
     TextMacroCompiler(const QJsonObject &description, const QString &dictionaryDb)
         : m_tags(description, dictionaryDb)
         , m_project(description)
+        , m_recipes(description, m_tags)
+        , m_hasRecipes(description.contains("recipes"))
     {
         for (const QJsonValue &value : description.value("macros").toArray()) {
             const QJsonObject macro = value.toObject();
@@ -154,6 +194,10 @@ public:
     bool compile(QString name, RuntimeMacro &compiled, QString &error)
     {
         MacroCompileSession session(m_pool, &m_tags);
+        // The compile's recipe service, which it would otherwise look up in
+        // the registry of the process.
+        if (m_hasRecipes)
+            MacroCompileTools::recipe = &m_recipes;
         compiled.code = MacroCompileTools::test_compile(name);
         if (compiled.code.isNull()) {
             error = QStringLiteral("Syntax error at line %1: %2")
@@ -168,6 +212,8 @@ public:
 private:
     DescribedTags m_tags;
     DescribedProject m_project;
+    DescribedRecipes m_recipes;
+    bool m_hasRecipes;
     kmacro::FunctionPool m_pool;
 };
 
@@ -274,3 +320,5 @@ bool write(const QJsonObject &description, const QString &appDir, QString *error
 }
 
 } // namespace FixtureMacros
+
+#include "fixturemacros.moc"

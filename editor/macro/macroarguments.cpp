@@ -1,14 +1,8 @@
 #include "macrocompiletools.h"
 #include "luahost.h"
-#include "tagsystem.h"
+#include "macrotagdirectory.h"
 
 #include <QRegExp>
-
-namespace {
-
-constexpr int AsciiType = 8;
-
-} // namespace
 
 QStringList MacroCompileTools::FunctionParameters(const QString &text)
 {
@@ -57,19 +51,5 @@ QString MacroCompileTools::addressPrefix(const QString &address)
 
 bool MacroCompileTools::createCmdList(TagSystem *tags, int tagId, int count, QList<CommunicatorCommand> &commands)
 {
-    if (!tags)
-        return false;
-    if (tags->getDataTypeByID(tagId) != AsciiType)
-        return tags->creatBlockCommand(tagId, count, commands);
-    // A text tag's commands count bytes: each element is as long as the tag.
-    commands = tags->getContinuousCommand(tagId, count);
-    if (commands.isEmpty())
-        return false;
-    bool ok = false;
-    const CommunicatorCommand own = tags->getCommunicatorCommandByIndex(tagId, ok);
-    if (!ok)
-        return false;
-    for (CommunicatorCommand &command : commands)
-        command.length = own.length;
-    return true;
+    return tags && TagDatabaseDirectory(tags).elementCommands(tagId, count, commands);
 }

@@ -20,6 +20,9 @@ MacroCompileSession::MacroCompileSession(const CustomMacros &customMacros, const
 {
     MacroCompileTools::s_customMacros = customMacros;
     MacroCompileTools::s_tags = tags;
+    // The project may have changed since the last compile: its recipe
+    // service is looked up again.
+    MacroCompileTools::recipe.clear();
 }
 
 MacroCompileSession::MacroCompileSession(const kmacro::FunctionPool &pool, const MacroTagDirectory *tags)
@@ -27,6 +30,7 @@ MacroCompileSession::MacroCompileSession(const kmacro::FunctionPool &pool, const
 {
     MacroCompileTools::s_customMacros = customMacrosOf(pool);
     MacroCompileTools::s_tags = tags;
+    MacroCompileTools::recipe.clear();
 }
 
 MacroCompileSession::~MacroCompileSession()

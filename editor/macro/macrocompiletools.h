@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -168,6 +169,40 @@ public:
     static bool Operate64bitExpand(const QStringList &arguments);
     static QString DelayExpand(const QStringList &arguments);
 
+    // Recipe instructions
+    // The project's recipe service, taken from the service registry on the
+    // first instruction that needs it. A compile session starts without it,
+    // so that a compile never reaches the service of a project closed
+    // before; the guard empties it when the service goes meanwhile.
+    static QPointer<QObject> recipe;
+    // R2P(destination, group, recipe, first field, number of fields) and
+    // R2PS (the same, then the number of recipes): a group given as a
+    // constant has its fields checked and the destination's commands made
+    // here; a group given by a tag is left to the run time.
+    static QString Rcp2plcExpand(const QStringList &arguments);
+    static QString Rcp2plcsExpand(const QStringList &arguments);
+    // P2R(group, recipe, first field, source, number of fields).
+    static QString Plc2rcpExpand(const QStringList &arguments);
+    static QString R2TExpand(const QStringList &arguments);
+    static QString T2RExpand(const QStringList &arguments);
+    static QString RT2RTExpand(const QStringList &arguments);
+    // R2R(source group, destination group, copy mode).
+    static QString R2RExpand(const QStringList &arguments);
+    static QString delRCPExpand(const QStringList &arguments);
+    // INSR(group, recipe, text tag naming the new recipe).
+    static QString insRCPExpand(const QStringList &arguments);
+    static QString RCPCountExpand(const QStringList &arguments);
+    // RSTR(group, recipe, first field, number of fields).
+    static QString restRCPExpand(const QStringList &arguments);
+    // RNID(group, text tag): the recipe named by the tag's text.
+    static QString RcpNameidxExpand(const QStringList &arguments);
+    // RN2P(text tag, group, recipe) and P2RN(group, recipe, text tag, bit tag).
+    static QString RcpName2plcExpand(const QStringList &arguments);
+    static QString Plc2RcpNameExpand(const QStringList &arguments);
+    // RIDX(group, field, source tag, destination tag): the first recipe
+    // whose field holds the source's data, its index into the destination.
+    static QString RcpidxExpand(const QStringList &arguments);
+
     // Carry entries of the instructions
     // Appends `entry` to the carry data; its index.
     static int appendCarryEntry(const QList<QVariant> &entry);
@@ -238,8 +273,6 @@ public:
 
 private:
     friend class MacroCompileSession;
-
-    static QString notCompiledYet(const QStringList &arguments);
 
     static QMap<QString, QString> s_customMacros;
     static QStringList s_runOnce;

@@ -5,20 +5,20 @@ const QHash<QString, MacroCompileTools::ExpandFunction> &MacroCompileTools::expa
     // Every instruction of the catalogue.
     static const QHash<QString, ExpandFunction> table{
         {QStringLiteral("IWR"), &IdwriteExpand},          {QStringLiteral("IRD"), &IdreadExpand},
-        {QStringLiteral("R2P"), &notCompiledYet},          {QStringLiteral("P2R"), &notCompiledYet},
+        {QStringLiteral("R2P"), &Rcp2plcExpand},          {QStringLiteral("P2R"), &Plc2rcpExpand},
         {QStringLiteral("SYNC"), &SyncExpand},         {QStringLiteral("MOVB"), &MovbExpand},
         {QStringLiteral("BMOVB"), &BmovbExpand},        {QStringLiteral("BMOV"), &BmovExpand},
         {QStringLiteral("FILL"), &FillExpand},         {QStringLiteral("SWAP"), &SwapExpand},
         {QStringLiteral("MAX"), &MaxExpand},          {QStringLiteral("MIN"), &MinExpand},
         {QStringLiteral("MMOV"), &MmovExpand},             {QStringLiteral("SUM"), &SumExpand},
         {QStringLiteral("MEAN"), &MeanExpand},         {QStringLiteral("DELAY"), &DelayExpand},
-        {QStringLiteral("RIDX"), &notCompiledYet},         {QStringLiteral("RNID"), &notCompiledYet},
-        {QStringLiteral("RN2P"), &notCompiledYet},         {QStringLiteral("P2RN"), &notCompiledYet},
-        {QStringLiteral("R2PS"), &notCompiledYet},         {QStringLiteral("SCMP"), &StrCmpExpand},
-        {QStringLiteral("RSTR"), &notCompiledYet},         {QStringLiteral("DELR"), &notCompiledYet},
-        {QStringLiteral("INSR"), &notCompiledYet},         {QStringLiteral("RCNT"), &notCompiledYet},
-        {QStringLiteral("R2R"), &notCompiledYet},          {QStringLiteral("RT2RT"), &notCompiledYet},
-        {QStringLiteral("R2T"), &notCompiledYet},          {QStringLiteral("T2R"), &notCompiledYet},
+        {QStringLiteral("RIDX"), &RcpidxExpand},         {QStringLiteral("RNID"), &RcpNameidxExpand},
+        {QStringLiteral("RN2P"), &RcpName2plcExpand},         {QStringLiteral("P2RN"), &Plc2RcpNameExpand},
+        {QStringLiteral("R2PS"), &Rcp2plcsExpand},         {QStringLiteral("SCMP"), &StrCmpExpand},
+        {QStringLiteral("RSTR"), &restRCPExpand},         {QStringLiteral("DELR"), &delRCPExpand},
+        {QStringLiteral("INSR"), &insRCPExpand},         {QStringLiteral("RCNT"), &RCPCountExpand},
+        {QStringLiteral("R2R"), &R2RExpand},          {QStringLiteral("RT2RT"), &RT2RTExpand},
+        {QStringLiteral("R2T"), &R2TExpand},          {QStringLiteral("T2R"), &T2RExpand},
         {QStringLiteral("FG"), &FGExpand},                 {QStringLiteral("ADD64Bit"), &ADD64bitExpand},
         {QStringLiteral("SUB64Bit"), &SUBD64bitExpand},     {QStringLiteral("MUL64Bit"), &MUL64bitExpand},
         {QStringLiteral("DIV64Bit"), &DIV64bitExpand},     {QStringLiteral("MOD64Bit"), &MOD64bitExpand},
@@ -32,13 +32,4 @@ const QHash<QString, MacroCompileTools::ExpandFunction> &MacroCompileTools::expa
         {QStringLiteral("COMERR"), &ComErrExpand},
     };
     return table;
-}
-
-// The expansion of an instruction this compiler cannot translate yet: the
-// compile fails and says so, rather than emitting a call the run time would
-// not understand.
-QString MacroCompileTools::notCompiledYet(const QStringList &)
-{
-    g_last_error_msg = tr("This instruction cannot be compiled yet");
-    return QString();
 }

@@ -42,7 +42,17 @@ public:
     // where the address range ends. A count far beyond the range costs no
     // more than the range does.
     QList<CommunicatorCommand> continuousCommands(int id, int count) const;
+    // The commands for `count` elements from the tag on: for a text tag one
+    // per element, each as long as the tag's own command; for any other tag
+    // its blocks. False when not every element can have its command.
+    bool elementCommands(int id, int count, QList<CommunicatorCommand> &commands) const;
 
+private:
+    // At most `count`: the steps of a run from the tag's address that can
+    // still lie in its address range.
+    int reachableSteps(label::LabelInterface *dictionary, const CommunicatorCommand &command, int count) const;
+
+public:
     // The link control's mark of the internal-memory link: its name's start.
     static bool namesInternalMemory(const QString &linkName)
     {
@@ -50,16 +60,28 @@ public:
     }
 };
 
-// The directory of the current project's tag database.
+class TagSystem;
+
+// The directory of a tag database: the current project's, or `tags`.
 class TagDatabaseDirectory : public MacroTagDirectory
 {
 public:
+    explicit TagDatabaseDirectory(TagSystem *tags = nullptr)
+        : m_tags(tags)
+    {
+    }
+
     int idOf(const QString &name) const override;
     int linkOf(int id) const override;
     int dataTypeOf(int id) const override;
     bool isInternalMemory(int id) const override;
     bool commandOf(int id, CommunicatorCommand &command) const override;
     label::LabelInterface *dictionaryOf(int id) const override;
+
+private:
+    TagSystem *tags() const;
+
+    TagSystem *m_tags;
 };
 
 #endif // MACROTAGDIRECTORY_H

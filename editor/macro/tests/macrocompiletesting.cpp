@@ -1,6 +1,10 @@
 #include "macrocompiletesting.h"
 #include "labeldatabase.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +30,7 @@ QJsonObject addressType(const QString &pattern, int type, const QString &prefix)
     return row;
 }
 
-QJsonObject description()
+QJsonObject description(const QJsonArray &recipes)
 {
     using P = CompilerTagProject;
     const QJsonArray tags{
@@ -52,13 +56,16 @@ QJsonObject description()
     const QJsonArray types{addressType("B(\\d+)", 0, "B"), addressType("W(\\d+)", 2, "W")};
     const QJsonArray dictionaries{
         QJsonObject{{"model", "Tiny Blocks"}, {"blockSize", 4}, {"bitBlockSize", 8}, {"types", types}}};
-    return QJsonObject{{"tags", tags}, {"links", links}, {"nodes", nodes}, {"dictionaries", dictionaries}};
+    QJsonObject project{{"tags", tags}, {"links", links}, {"nodes", nodes}, {"dictionaries", dictionaries}};
+    if (!recipes.isEmpty())
+        project.insert("recipes", recipes);
+    return project;
 }
 
 } // namespace
 
-CompilerTagProject::CompilerTagProject()
-    : m_project(description(), {})
+CompilerTagProject::CompilerTagProject(const QJsonArray &recipes)
+    : m_project(description(recipes), {})
 {
 }
 
@@ -67,6 +74,20 @@ CompilerTagProject::~CompilerTagProject()
 {
     label::freeLabels();
     label::freeCustomLabels();
+}
+
+bool acceptedByLuac(const QByteArray &source, QString &error)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("macro.lua")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+        return false;
+    file.close();
+    QProcess luac;
+    luac.start(QStringLiteral("luac5.2"), {QStringLiteral("-p"), file.fileName()});
+    const bool finished = luac.waitForFinished(10000);
+    error = QString::fromLocal8Bit(luac.readAllStandardError());
+    return finished && luac.exitStatus() == QProcess::NormalExit && luac.exitCode() == 0;
 }
 
 QString tagRef(int id)

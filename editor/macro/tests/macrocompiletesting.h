@@ -24,15 +24,20 @@ public:
         StationWord = 24, Bare = 25, OtherBit = 26, SignedWord = 27,
     };
 
-    CompilerTagProject();
+    // With these recipe groups (see FixtureRecipes) when there are any.
+    explicit CompilerTagProject(const QJsonArray &recipes = {});
     ~CompilerTagProject();
 
     bool isValid() const { return m_project.isValid(); }
+    const ControllerProject &project() const { return m_project; }
     QString error() const { return m_project.error(); }
 
 private:
     ControllerProject m_project;
 };
+
+// Whether Debian's Lua compiler takes the text; its complaint in `error`.
+bool acceptedByLuac(const QByteArray &source, QString &error);
 
 // A tag's reference in compiled text, and the same in double quotes.
 QString tagRef(int id);

@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,21 +19,6 @@ namespace {
 using Tools = MacroCompileTools;
 using P = CompilerTagProject;
 using Macros = MacroCompileSession::CustomMacros;
-
-// Whether Debian's Lua compiler takes the text; its complaint in `error`.
-bool acceptedByLuac(const QByteArray &source, QString &error)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("macro.lua")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
-        return false;
-    file.close();
-    QProcess luac;
-    luac.start(QStringLiteral("luac5.2"), {QStringLiteral("-p"), file.fileName()});
-    const bool finished = luac.waitForFinished(10000);
-    error = QString::fromLocal8Bit(luac.readAllStandardError());
-    return finished && luac.exitStatus() == QProcess::NormalExit && luac.exitCode() == 0;
-}
 
 class GeneratorProject : public HMIApplicationInterface
 {

@@ -121,13 +121,12 @@ TEST(MacroInstructionTable, NamesEveryInstructionOfTheCatalogue)
     EXPECT_FALSE(table.contains(QStringLiteral("iwr")));
 }
 
-TEST(MacroInstructionTable, AnInstructionNotCompiledYetRefusesWithAReason)
+TEST(MacroInstructionTable, TheRecipeInstructionsAreCompiledToo)
 {
     MacroCompileSession session{MacroCompileSession::CustomMacros()};
-    Tools::g_last_error_msg.clear();
-    const QString expansion = Tools::expandFunctionTable().value(QStringLiteral("RCNT"))({"1"});
-    EXPECT_TRUE(expansion.isEmpty());
-    EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("This instruction cannot be compiled yet"));
+    Tools::g_last_error_msg = QStringLiteral("untouched");
+    EXPECT_EQ(Tools::expandFunctionTable().value(QStringLiteral("RCNT"))({"1"}), QStringLiteral("_RCNT(1)"));
+    EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("untouched"));
 }
 
 // A compile that starts while another runs waits for it to end.

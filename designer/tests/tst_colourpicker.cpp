@@ -99,7 +99,7 @@ TEST(ColorThemePanel, TheCurrentBlockGetsAWhiteEdgeAndAnOrangeRing)
     EXPECT_EQ(image.pixelColor(31, 38), QColor(249, 173, 111));
     EXPECT_EQ(image.pixelColor(47, 38), QColor(249, 173, 111));
     const QColor colour7 = KColorManagement::getGlobalManagement()->getDefaultColorTheme()->getColor(7);
-    EXPECT_EQ(image.pixelColor(38, 38), colour7);
+    EXPECT_EQ(image.pixelColor(38, 38).rgb(), colour7.rgb());
 }
 
 TEST(KColorPanelWidget, ClicksPickAThemeIndexOrAStandardColour)

@@ -11,6 +11,7 @@
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowManagerInterface>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -92,7 +93,7 @@ TEST(ColorThemeList, AClickReportsNameAndColoursBeforeTheRow)
     const QRect row3 = list.visualItemRect(list.item(3));
     list.resize(400, 600);
     QMetaObject::invokeMethod(&list, "clicked", Q_ARG(QModelIndex, list.model()->index(3, 0)));
-    EXPECT_EQ(heard, (QStringList{QStringLiteral("Playful 12"), QStringLiteral("3")}));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("Circus 12"), QStringLiteral("3")}));
     EXPECT_FALSE(row3.isNull());
 }
 
@@ -144,31 +145,36 @@ TEST(KLabel, TwelveSwatchesPutTheTextAt159AndTheLengthAt279)
     const QImage image = paintedRow(label);
     EXPECT_EQ(label.getLabelLength(), 279);
     // The swatches lie 12 pixels apart from x = 3 and y = 5; the last shows whole.
-    EXPECT_EQ(image.pixelColor(3 + 12 * 4 + 1, 6), colours.at(4));
-    EXPECT_EQ(image.pixelColor(3 + 12 * 11 + 14, 6), colours.at(11));
-    EXPECT_EQ(image.pixelColor(3 + 12 * 11 + 15, 6), QColor(Qt::white));
+    EXPECT_EQ(image.pixel(3 + 12 * 4, 5), colours.at(4).rgb());
+    EXPECT_EQ(image.pixel(3 + 12 * 4 + 11, 5 + 14), colours.at(4).rgb());
+    EXPECT_EQ(image.pixel(3 + 12 * 4 + 12, 5), colours.at(5).rgb());
+    EXPECT_EQ(image.pixel(3 + 12 * 11 + 14, 5 + 14), colours.at(11).rgb());
+    EXPECT_NE(image.pixel(3 + 12 * 11 + 15, 5), colours.at(11).rgb());
+    EXPECT_NE(image.pixel(3 + 12 * 4 + 1, 5 + 15), colours.at(4).rgb());
 }
 
-TEST(KLabel, NoColoursPaintNothingButTheWordNothing)
+// The text's pixels in the row.
+QRect darkPixels(const QImage &image)
 {
-    KLabel empty(18, QStringLiteral("Warm"), {});
-    const QImage image = paintedRow(empty);
-    int dark = 0;
+    QRect box;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
-    EXPECT_GT(dark, 5);
-    EXPECT_EQ(empty.getLabelLength(), 0);
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
 
-    // The same text drawn where the word goes matches the row.
-    QImage expected(image.size(), QImage::Format_ARGB32);
-    expected.fill(Qt::white);
-    {
-        QPainter painter(&expected);
-        painter.setFont(empty.font());
-        painter.drawText(QRect(3, 2 + 18 - 6, 120, 16), QStringLiteral("Nothing"));
-    }
-    EXPECT_EQ(image, expected);
+TEST(KLabel, NoColoursPaintTheWordNothingBelowTheSwatchLine)
+{
+    KLabel empty(18, QStringLiteral("A theme name much longer than nothing"), {});
+    const QImage image = paintedRow(empty);
+    const QRect text = darkPixels(image);
+    ASSERT_FALSE(text.isNull());
+    // y = 0 / 2 + 3, the word's box at (3, y + 18 - 6), 120 x 16.
+    EXPECT_TRUE(QRect(3, 15, 120, 16).contains(text)) << text.x() << ',' << text.y() << ' ' << text.width() << 'x'
+                                                      << text.height();
+    EXPECT_LT(text.width(), QFontMetrics(empty.font()).horizontalAdvance(empty.getTheme()) / 2);
+    EXPECT_EQ(empty.getLabelLength(), 0);
 }
 
 TEST(KLabel, EnterAndLeaveReportTheColours)

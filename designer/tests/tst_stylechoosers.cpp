@@ -98,8 +98,8 @@ TEST_F(StyleChoosers, AThemeRowSetsTheFormsThemeUndoably)
     const QString before = extras->colorThemeName();
     auto *list = qobject_cast<KColorStylePanel *>(choosers.open(QStringLiteral("KColorStylePanel")));
     ASSERT_TRUE(list);
-    QMetaObject::invokeMethod(list, "clicked", Q_ARG(QModelIndex, list->model()->index(40, 0)));
-    EXPECT_EQ(extras->colorThemeName(), management->getColorThemes(40)->getName());
+    QMetaObject::invokeMethod(list, "clicked", Q_ARG(QModelIndex, list->model()->index(39, 0)));
+    EXPECT_EQ(extras->colorThemeName(), management->getColorThemes(39)->getName());
     EXPECT_EQ(extras->colorThemeName(), QStringLiteral("綠黃"));
     EXPECT_FALSE(choosers.menuOf(QStringLiteral("KColorStylePanel"))->isVisible());
     history->undo();
@@ -110,7 +110,7 @@ TEST_F(StyleChoosers, AThemeRowSetsTheFormsThemeUndoably)
     choosers.open(QStringLiteral("KColorBorderButton"));
     EXPECT_EQ(choosers.borderButton()->picker()->themePanel()->getColorTheme(), QStringLiteral("綠黃"));
     choosers.open(QStringLiteral("KQuickStylePanel"));
-    EXPECT_EQ(choosers.quickStylePanel()->colorTheme(), 40);
+    EXPECT_EQ(choosers.quickStylePanel()->colorTheme(), 39);
 }
 
 // A lamp whose state has no look yet reports the fill it is painted with,

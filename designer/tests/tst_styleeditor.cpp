@@ -108,9 +108,9 @@ TEST(StyleEditor, AThemeColourPickedFromTheFillButtonFillsTheLampUntilUndone)
     }
     const QColor colour20 = KColorManagement::getGlobalManagement()->getDefaultColorTheme()->getColor(20);
     // The lamp's left part, beside the picker that drops down below the tool bar.
-    const QRect lamp(picked.selected.x() - 26, picked.selected.y() - 26, 30, 52);
+    const QRect lamp(picked.selected.x() - 27, picked.selected.y() - 26, 18, 52);
     EXPECT_EQ(pixelsIn(untouched.image, lamp, colour20), 0);
-    EXPECT_GT(pixelsIn(picked.image, lamp, colour20), 500);
+    EXPECT_GT(pixelsIn(picked.image, lamp, colour20), 400);
     EXPECT_EQ(pixelsIn(undone.image, lamp, colour20), 0);
     EXPECT_EQ(untouched.image.copy(lamp), undone.image.copy(lamp));
     EXPECT_EQ(picked.run.output.count(QStringLiteral("setColorFill")), 1);

@@ -50,7 +50,7 @@ KStyleChoosers::KStyleChoosers(QDesignerFormEditorInterface *core, QDesignerForm
     , m_fill(new KColorFillButton(themeName()))
     , m_border(new KColorBorderButton(themeName()))
     , m_font(new KColorFontButton(themeName()))
-    , m_quickStyles(new KQuickStylePanel(qMax(0, KColorManagement::getGlobalManagement()->getColorThemesIndex(themeName()))))
+    , m_quickStyles(new KQuickStylePanel(themeIndex()))
     , m_themes(new KColorStyleSelectorAction(core, this))
 {
     m_fill->setObjectName(QStringLiteral("fill"));
@@ -62,7 +62,7 @@ KStyleChoosers::KStyleChoosers(QDesignerFormEditorInterface *core, QDesignerForm
 
     QMenu *quickStyles = addDropDown(bar, QStringLiteral("KQuickStylePanel"), tr("Quick style"), m_quickStyles);
     connect(quickStyles, &QMenu::aboutToShow, this, [this] {
-        m_quickStyles->refill(KColorManagement::getGlobalManagement()->getColorThemesIndex(themeName()));
+        m_quickStyles->refill(themeIndex());
     });
     connect(m_quickStyles, &KQuickStylePanel::blockPress, this, [this, quickStyles](const KQuickStyleData &style) {
         applyQuickStyle(style);
@@ -107,7 +107,7 @@ void KStyleChoosers::addColourButton(QToolBar *bar, KColorButton *button, const 
     // The button marks the selected widget's colour when it shows.
     connect(menu, &QMenu::aboutToShow, this, [this, button] {
         button->setCurrentBlock(themeObjectOf(selected()));
-        button->picker()->reFill(KColorManagement::getGlobalManagement()->getColorThemesIndex(themeName()));
+        button->picker()->reFill(themeIndex());
     });
     connect(button, &KColorButton::blockPress, this, [this, apply](const KColor &color) { (this->*apply)(color); });
     connect(button->picker(), &KColorPanelWidget::editingFinished, menu, &QMenu::close);
@@ -137,6 +137,11 @@ QString KStyleChoosers::themeName() const
         return name;
     const KStandardColorTheme *theme = KColorManagement::getGlobalManagement()->getDefaultColorTheme();
     return theme ? theme->getName() : QString();
+}
+
+int KStyleChoosers::themeIndex() const
+{
+    return qMax(0, KColorManagement::getGlobalManagement()->getColorThemesIndex(themeName()));
 }
 
 void KStyleChoosers::applyFill(const KColor &color)

@@ -57,7 +57,9 @@ private:
                          void (KStyleChoosers::*apply)(const KColor &));
     // The selected widget, which the choosers work on; null for none.
     QWidget *selected() const;
+    // The form's colour theme; the default one while it names none.
     QString themeName() const;
+    int themeIndex() const;
 
     QDesignerFormEditorInterface *m_core;
     QDesignerFormWindowInterface *m_form;

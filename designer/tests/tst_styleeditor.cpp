@@ -1,4 +1,6 @@
 // hmi_style_editor run as a user runs it, on the sample screen.
+#include "kcolormanagement.h"
+#include "kstandardcolortheme.h"
 #include "programrun.h"
 
 #include <QImage>
@@ -79,6 +81,60 @@ TEST(StyleEditor, ATextColourShowsOnTheSelectedControlAndIsUndone)
     }
 }
 
+int pixelsIn(const QImage &image, const QRect &area, const QColor &colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    return count;
+}
+
+// The fill button's picker dropped down over the lamp: picking theme colour
+// 20 fills the lamp with it, the picker shown again marks it, and the undo
+// gives the lamp its fill back.
+TEST(StyleEditor, AThemeColourPickedFromTheFillButtonFillsTheLampUntilUndone)
+{
+    const QStringList open{"--open", "KColorFillButton"};
+    const EditorShot untouched = shoot(open, QStringLiteral("alarm"));
+    const EditorShot picked = shoot(open + QStringList{"--pick", "20"} + open, QStringLiteral("alarm"));
+    const EditorShot undone = shoot(open + QStringList{"--pick", "20", "--undo"} + open, QStringLiteral("alarm"));
+    for (const EditorShot *shot : {&untouched, &picked, &undone}) {
+        ASSERT_EQ(shot->run.status, 0) << qPrintable(shot->run.errors);
+        ASSERT_FALSE(shot->image.isNull());
+        ASSERT_FALSE(shot->selected.isNull()) << qPrintable(shot->run.output);
+        // The picker is open on every shot: its row of standard colours shows.
+        EXPECT_GT(pixelsIn(shot->image, shot->image.rect(), QColor(0, 176, 80)), 100);
+    }
+    const QColor colour20 = KColorManagement::getGlobalManagement()->getDefaultColorTheme()->getColor(20);
+    // The lamp's left part, beside the picker that drops down below the tool bar.
+    const QRect lamp(picked.selected.x() - 27, picked.selected.y() - 26, 18, 52);
+    EXPECT_EQ(pixelsIn(untouched.image, lamp, colour20), 0);
+    EXPECT_GT(pixelsIn(picked.image, lamp, colour20), 400);
+    EXPECT_EQ(pixelsIn(undone.image, lamp, colour20), 0);
+    EXPECT_EQ(untouched.image.copy(lamp), undone.image.copy(lamp));
+    EXPECT_EQ(picked.run.output.count(QStringLiteral("setColorFill")), 1);
+    EXPECT_EQ(undone.run.output.count(QStringLiteral("setColorFill")), 2);
+}
+
+// A quick style is one step of fill, border and font colour.
+TEST(StyleEditor, AQuickStyleIsOneStepThatOneUndoTakesBack)
+{
+    const QStringList pick{"--open", "KQuickStylePanel", "--pick", "25"};
+    const EditorShot untouched = shoot({});
+    const EditorShot styled = shoot(pick);
+    const EditorShot undone = shoot(pick + QStringList{"--undo"});
+    for (const EditorShot *shot : {&untouched, &styled, &undone})
+        ASSERT_EQ(shot->run.status, 0) << qPrintable(shot->run.errors);
+    const QColor colour24 = KColorManagement::getGlobalManagement()->getDefaultColorTheme()->getColor(24);
+    const QRect pump(styled.selected.x() - 20, styled.selected.y() - 20, 40, 40);
+    EXPECT_EQ(styled.run.output.split('\n').filter(QRegExp("^set")),
+              (QStringList{"setColorFill", "setLinePen", "setFontPen"}));
+    EXPECT_EQ(undone.run.output.split('\n').filter(QRegExp("^set")).size(), 6);
+    EXPECT_GT(pixelsIn(styled.image, pump, colour24), 500);
+    EXPECT_EQ(untouched.image.copy(pump), undone.image.copy(pump));
+}
+
 TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
 {
     struct Case { QStringList arguments; const char *complaint; };
@@ -87,6 +143,9 @@ TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
         {{"--open", "NoSuchPanel"}, "no panel or dialog NoSuchPanel"},
         {{"--select", "pump", "--fill", "mauve"}, "no fill colour mauve"},
         {{"--select", "pump", "--text", "mauve"}, "no text colour mauve"},
+        {{"--select", "pump", "--pick", "3"}, "no choice 3 to pick"},
+        {{"--select", "pump", "--open", "KColorFillButton", "--pick", "72"}, "no choice 72 to pick"},
+        {{"--select", "pump", "--open", "KQuickStylePanel", "--pick", "29"}, "no choice 29 to pick"},
     };
     for (const Case &c : cases) {
         const ProgramRun run = runWindowedProgram(QStringLiteral(HMI_STYLE_EDITOR), c.arguments, false, 20000);

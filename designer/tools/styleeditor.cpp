@@ -2,11 +2,15 @@
 // the style undo commands and to see what the editor is told.
 //
 //   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
-//                    [--text COLOUR]... [--undo]... [--open CLASS] [--screenshot PNG]
+//                    [--text COLOUR]... [--undo]... [--open CLASS]... [--pick N]...
+//                    [--screenshot PNG]
 //
-// --fill, --text and --undo run the tool bar's actions in the order given,
-// on the widget that --select chose. With --screenshot the window is saved once
-// shown, and the program ends. It prints each changed value's name, and
+// --fill, --text, --undo, --open and --pick run in the order given, on the
+// widget that --select chose: the tool bar's actions, opening a panel or
+// dialog, and clicking choice N of the panel opened last (a colour button's
+// theme colour, a quick-style block, a colour-theme row). With --screenshot
+// the window, with the drop-downs open on it, is saved once shown, and the
+// program ends. It prints each changed value's name, and
 // "selected NAME X Y" with the centre of the selected widget in the window.
 #include "kdesignercoreextras.h"
 #include "kdesignerintegration.h"
@@ -23,6 +27,8 @@
 #include <QDesignerFormWindowManagerInterface>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,8 +40,8 @@ namespace {
 // One step of the command line, in the order given.
 struct Step
 {
-    enum Kind { Fill, Text, Undo } kind;
-    QString colour;
+    enum Kind { Fill, Text, Undo, Open, Pick } kind;
+    QString value;
 };
 
 QList<Step> stepsOf(const QStringList &arguments)
@@ -48,8 +54,24 @@ QList<Step> stepsOf(const QStringList &arguments)
             steps.append({Step::Fill, arguments.at(++i)});
         else if (arguments.at(i) == QLatin1String("--text") && i + 1 < arguments.size())
             steps.append({Step::Text, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--open") && i + 1 < arguments.size())
+            steps.append({Step::Open, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--pick") && i + 1 < arguments.size())
+            steps.append({Step::Pick, arguments.at(++i)});
     }
     return steps;
+}
+
+// The window as the user sees it: with the drop-down menus open over it.
+QPixmap shot(QWidget &window)
+{
+    QPixmap pixmap = window.grab();
+    QPainter painter(&pixmap);
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu *>(top) && top->isVisible())
+            painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
+    }
+    return pixmap;
 }
 
 } // namespace
@@ -70,8 +92,10 @@ int main(int argc, char **argv)
                                         "COLOUR");
     const QCommandLineOption undoOption("undo", "Undoes the last step.");
     const QCommandLineOption openOption("open", "Opens a panel or dialog by class name.", "CLASS");
+    const QCommandLineOption pickOption("pick", "Clicks that choice of the panel opened last.", "N");
     const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
-    parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, screenshotOption});
+    parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, pickOption,
+                       screenshotOption});
     parser.process(app);
 
     QFile input(parser.value(formOption));
@@ -105,21 +129,35 @@ int main(int argc, char **argv)
         err << "the form has no widget " << parser.value(selectOption) << '\n';
         return 2;
     }
-    if (parser.isSet(openOption) && !window.openPanel(parser.value(openOption))) {
-        err << "no panel or dialog " << parser.value(openOption) << '\n';
-        return 2;
-    }
+    window.show();
+    QWidget *opened = nullptr;
     for (const Step &step : stepsOf(app.arguments())) {
+        if (step.kind == Step::Open) {
+            opened = window.openPanel(step.value);
+            if (!opened) {
+                err << "no panel or dialog " << step.value << '\n';
+                return 2;
+            }
+            continue;
+        }
+        if (step.kind == Step::Pick) {
+            bool isNumber = false;
+            const int number = step.value.toInt(&isNumber);
+            if (!opened || !isNumber || !StyleEditorWindow::pick(opened, number)) {
+                err << "no choice " << step.value << " to pick\n";
+                return 2;
+            }
+            continue;
+        }
         QAction *action = step.kind == Step::Undo ? window.undoAction()
-                          : step.kind == Step::Fill ? window.fillAction(step.colour)
-                                                    : window.textColourAction(step.colour);
+                          : step.kind == Step::Fill ? window.fillAction(step.value)
+                                                    : window.textColourAction(step.value);
         if (!action) {
-            err << (step.kind == Step::Fill ? "no fill colour " : "no text colour ") << step.colour << '\n';
+            err << (step.kind == Step::Fill ? "no fill colour " : "no text colour ") << step.value << '\n';
             return 2;
         }
         action->trigger();
     }
-    window.show();
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
@@ -128,7 +166,7 @@ int main(int argc, char **argv)
                 const QPoint centre = selected->mapTo(&window, selected->rect().center());
                 out << "selected " << selected->objectName() << ' ' << centre.x() << ' ' << centre.y() << Qt::endl;
             }
-            const bool saved = window.grab().save(file, "PNG");
+            const bool saved = shot(window).save(file, "PNG");
             if (!saved)
                 err << "cannot write " << file << '\n';
             app.exit(saved ? 0 : 1);

@@ -1,16 +1,25 @@
 #include "styleeditorwindow.h"
 
+#include "alabel.h"
+#include "colorthemepanel.h"
+#include "kcolorbuttons.h"
+#include "kcolorpanelwidget.h"
+#include "kcolorstylepanel.h"
 #include "kcolorthemeobject.h"
 #include "kdesignercoreextras.h"
+#include "kquickstylepanel.h"
+#include "kstylechoosers.h"
 #include "kstylecommands.h"
 #include "richtextcontrolinterface.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowCursorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextStream>
@@ -47,6 +56,19 @@ QIcon letter(const QColor &colour)
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("A"));
     return QIcon(pixmap);
 }
+
+void sendClick(QWidget *widget, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+const char *const kChooserClasses[] = {"KColorFillButton", "KColorBorderButton", "KColorFontButton",
+                                       "KQuickStylePanel", "KColorStylePanel"};
 
 } // namespace
 
@@ -105,6 +127,41 @@ StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesign
     bar->addSeparator();
     for (const char *name : {"black", "red", "green", "blue", "white"})
         addTextColourAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
+    bar->addSeparator();
+    m_choosers = new KStyleChoosers(core, form, bar);
+    for (const char *className : kChooserClasses) {
+        registerPanel(QLatin1String(className), [className](StyleEditorWindow *window) {
+            return window->choosers()->open(QLatin1String(className));
+        });
+    }
+}
+
+bool StyleEditorWindow::pick(QWidget *panel, int number)
+{
+    if (auto *button = qobject_cast<KColorButton *>(panel)) {
+        ColorThemePanel *grid = button->picker()->themePanel();
+        const QRect block = grid->blockRect(number);
+        if (block.isNull())
+            return false;
+        sendClick(grid, block.center());
+        return true;
+    }
+    if (auto *quickStyles = qobject_cast<KQuickStylePanel *>(panel)) {
+        ALabel *block = quickStyles->findChild<ALabel *>(QString::number(number));
+        if (!block)
+            return false;
+        sendClick(block, block->rect().center());
+        return true;
+    }
+    if (auto *themes = qobject_cast<KColorStylePanel *>(panel)) {
+        QListWidgetItem *row = themes->item(number);
+        if (!row)
+            return false;
+        themes->scrollToItem(row);
+        sendClick(themes->viewport(), themes->visualItemRect(row).center());
+        return true;
+    }
+    return false;
 }
 
 void StyleEditorWindow::addTextColourAction(QToolBar *bar, const QColor &colour, const QString &name)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class KStyleChoosers;
 class QDesignerFormEditorInterface;
 class QDesignerFormWindowInterface;
 class QListWidget;
@@ -57,12 +58,19 @@ public:
     QAction *fillAction(const QString &colourName) const;
     QAction *textColourAction(const QString &colourName) const;
     QAction *undoAction() const { return m_undo; }
+    // The tool bar's drop-down colour, quick-style and theme choosers.
+    KStyleChoosers *choosers() const { return m_choosers; }
 
     // Panels and dialogs of the style tool bar by class name.
     using PanelFactory = std::function<QWidget *(StyleEditorWindow *)>;
     static void registerPanel(const QString &className, PanelFactory factory);
     // Opens the panel or dialog of that class; null when none is known.
     QWidget *openPanel(const QString &className);
+    // Clicks choice `number` of an open panel as the user does: the theme
+    // colour of a colour button's picker, the quick-style block of that
+    // name, the row of the colour-theme list. False for another panel or
+    // a choice it does not have.
+    static bool pick(QWidget *panel, int number);
 
 private:
     void addFillAction(QToolBar *bar, const QColor &colour, const QString &name);
@@ -77,6 +85,7 @@ private:
     QHash<QString, QAction *> m_fillActions;
     QHash<QString, QAction *> m_textColourActions;
     QAction *m_undo;
+    KStyleChoosers *m_choosers;
 };
 
 #endif // STYLEEDITORWINDOW_H

@@ -165,3 +165,8 @@ void KLamp::runtimePainting(int state)
     painter.setPen(QPen(m_states.paintingTextColor(state)));
     m_textLayout.draw(painter);
 }
+
+KBrush KLamp::fillBrush(int state) const
+{
+    return LampStatePaint::stateFill(*this, state, KControlMultiStateBaseObject::fillBrush(state));
+}

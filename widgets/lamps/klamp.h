@@ -70,6 +70,10 @@ public:
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
 
+    // The fill of a state as it is painted, see LampStatePaint::stateFill.
+    using KControlMultiStateBaseObject::fillBrush;
+    KBrush fillBrush(int state) const override;
+
 public slots:
     void slotValueChanged(int state);
 

@@ -260,3 +260,8 @@ void KMultiStateButton::paintEvent(QPaintEvent *event)
     StateBody::drawPlacedText(painter, *this, shown, alignment >= 0 && alignment <= 8 ? alignment : 4,
                               m_states.textPlacement(s), m_states.getTextPosition(s), inset);
 }
+
+KBrush KMultiStateButton::fillBrush(int state) const
+{
+    return LampStatePaint::stateFill(*this, state, KControlMultiStateBaseObject::fillBrush(state));
+}

@@ -93,6 +93,10 @@ public:
     bool isBitType() override;
     CommunicatorCommand *commandAt(int) override { return command(); }
 
+    // The fill of a state as it is painted, see LampStatePaint::stateFill.
+    using KControlMultiStateBaseObject::fillBrush;
+    KBrush fillBrush(int state) const override;
+
 public slots:
     void slotValueChanged(int state);
 

@@ -19,6 +19,15 @@ constexpr int UnstyledStateColour = 24;
 
 } // namespace
 
+KBrush stateFill(const KControlMultiStateBaseObject &control, int state, const KBrush &own)
+{
+    if (control.themeStates().find(state))
+        return own;
+    KBrush unstyled;
+    unstyled.setKColor(KColor(UnstyledStateColour));
+    return unstyled;
+}
+
 int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool &firstPaint, QPaintEvent *event)
 {
     const int s = control.currentControlState();
@@ -44,12 +53,10 @@ int paintBody(QPainter &painter, KControlMultiStateBaseObject &control, KLampSta
     const QRect R(0, 0, control.width() - 1, control.height() - 1);
     painter.setRenderHint(QPainter::Antialiasing);
     KColorMapping *theme = control.defaultColorTheme();
-    KBrush fill = control.currentFillBrush();
-    KPen line = control.currentLinePen();
     // A state without a look of its own (a control not yet compiled) is
     // filled like a button's first state.
-    if (!control.themeStates().find(state))
-        fill.setKColor(KColor(UnstyledStateColour));
+    KBrush fill = stateFill(control, state, control.currentFillBrush());
+    KPen line = control.currentLinePen();
     painter.setBrush(theme->generateBrush(fill, R));
     painter.setPen(theme->generatePen(line, R));
     return StateBody::paint(painter, control, state, R, R, states.getKIcon(state).getIcon());

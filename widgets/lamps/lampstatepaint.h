@@ -1,6 +1,8 @@
 #ifndef LAMPSTATEPAINT_H
 #define LAMPSTATEPAINT_H
 
+#include "kbrush.h"
+
 class KControlMultiStateBaseObject;
 class KLampStates;
 class QPaintEvent;
@@ -15,6 +17,12 @@ namespace LampStatePaint {
 // states (not yet compiled) paints its first state. Returns the state to
 // paint, -1 when the paint is done.
 int beginPaint(KControlMultiStateBaseObject &control, KLampStates &states, bool &firstPaint, QPaintEvent *event);
+
+// The fill a state is painted with: `own`, the state's stored fill, when
+// the state has a look of its own, else the theme colour of an unstyled
+// state. The controls report this fill, so that what an editor reads and
+// later sets back is what was painted.
+KBrush stateFill(const KControlMultiStateBaseObject &control, int state, const KBrush &own);
 
 // Paints the state's body (background, icon, frame) over the control's
 // rectangle less its last row and column, in the state's current fill and

@@ -29,16 +29,6 @@ CommunicatorCommand dword(const QString &address, int length = 1)
     return cplCommand(address.toLatin1().constData(), CommunicatorCommand::DWordType, length);
 }
 
-QByteArray le32(std::initializer_list<quint32> values)
-{
-    QByteArray bytes;
-    for (quint32 value : values) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(value >> (8 * i) & 0xFF));
-    }
-    return bytes;
-}
-
 struct Frame
 {
     int station;

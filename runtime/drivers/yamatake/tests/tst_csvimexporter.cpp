@@ -112,7 +112,9 @@ public:
         ASSERT_TRUE(setTag("VVT_PROG_ID0", program));
         ASSERT_TRUE(setTag("VVT_PROG_COUNT0", steps));
         ASSERT_TRUE(setTag("VVT_ENABLE1", 1));
-        ASSERT_TRUE(waitUntil([&] { return tag("VVT_ENABLE1") == 1 && tag("VVT_PROGRESS1") == 100; }, 20000));
+        EXPECT_EQ(tag("VVT_ENABLE1"), 1);
+        ASSERT_TRUE(waitUntil([&] { return tag("VVT_PROGRESS1") == 100; }, 20000));
+        EXPECT_EQ(tag("VVT_ENABLE1"), 1);
         ASSERT_TRUE(waitTag("VVT_ENABLE1", 0));
     }
 

@@ -119,16 +119,16 @@ void CSVImExporter::writeTransferTag(const CommunicatorCommand &command, const Q
 {
     const QString &address = command.address;
     const int flag = flagValue(data);
+    // A direction is busy from its request on, so that the flag reads 1 at
+    // once and a repeated request while the job waits starts nothing.
+    bool idle = false;
     if (address.contains(QLatin1String("VVT_ENABLE0")) && flag > 0) {
-        // Busy from the request on, so that a repeated request while the
-        // job waits for the worker starts nothing.
-        bool idle = false;
         if (m_writing.compare_exchange_strong(idle, true)) {
             m_writeStation = station;
             emit writeDataToDMC50Signal();
         }
     } else if (address.contains(QLatin1String("VVT_ENABLE1")) && flag > 0) {
-        if (!m_reading) {
+        if (m_reading.compare_exchange_strong(idle, true)) {
             m_readStation = station;
             m_driver->setTransferBusy(true);
             emit readDataFromDMC50Signal();

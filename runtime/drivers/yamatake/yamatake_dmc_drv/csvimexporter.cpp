@@ -97,10 +97,9 @@ void CSVImExporter::addValidAddresses(const QStringList &addresses)
     m_validNaAddresses.removeDuplicates();
 }
 
-void CSVImExporter::attachDriver(DriverYamatakeDmc *driver, AbstractDeviceInterface *channel)
+void CSVImExporter::attachDriver(DriverYamatakeDmc *driver)
 {
     m_driver = driver;
-    m_device = channel;
     moveToThread(m_workerThread);
     connect(this, &CSVImExporter::readDataFromDMC50Signal, this, &CSVImExporter::readDataFromDMC50Slot);
     connect(this, &CSVImExporter::writeDataToDMC50Signal, this, &CSVImExporter::writeDataToDMC50Slot);

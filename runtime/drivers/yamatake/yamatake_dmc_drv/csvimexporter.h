@@ -11,7 +11,6 @@
 
 #include <atomic>
 
-class AbstractDeviceInterface;
 class ClockTimer;
 class DriverYamatakeDmc;
 class KCSVLoader;
@@ -52,8 +51,9 @@ public:
     // The NA texts of the project's tags: steps whose address is not among
     // them are neither written nor read.
     void addValidAddresses(const QStringList &addresses);
-    // Moves the object into its worker thread and starts it.
-    void attachDriver(DriverYamatakeDmc *driver, AbstractDeviceInterface *channel);
+    // Moves the object into its worker thread and starts it. The jobs
+    // reach the controllers through the driver's polling thread alone.
+    void attachDriver(DriverYamatakeDmc *driver);
 
     // The tag interface, from the link's poll thread. `station` is the
     // controller the tag's node names; a job talks to the station of the
@@ -103,7 +103,6 @@ private:
     bool stopping() const { return m_stop; }
 
     DriverYamatakeDmc *m_driver = nullptr;
-    AbstractDeviceInterface *m_device = nullptr;
     KCSVLoader *m_loader = nullptr;
     KCSVSaver *m_saver = nullptr;
     std::atomic<bool> m_writing{false};

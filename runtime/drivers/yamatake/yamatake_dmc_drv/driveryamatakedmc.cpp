@@ -95,12 +95,12 @@ void DriverYamatakeDmc::endTransfer()
     m_transferBusy = false;
 }
 
-CSVImExporter *DriverYamatakeDmc::exporter(AbstractDeviceInterface *channel)
+CSVImExporter *DriverYamatakeDmc::exporter()
 {
     if (!m_exporter) {
         m_exporter = std::make_unique<CSVImExporter>();
         m_exporter->addValidAddresses(m_table.naAddresses());
-        m_exporter->attachDriver(this, channel);
+        m_exporter->attachDriver(this);
     }
     return m_exporter.get();
 }
@@ -162,7 +162,7 @@ QByteArray DriverYamatakeDmc::read(AbstractDeviceInterface *channel, const Commu
         return QByteArray(command.getDataSize(), '\0');
     if (Dmc50Address::isNamed(address, "VVT_")) {
         QByteArray bytes(command.getDataSize(), '\0');
-        exporter(channel)->readTransferTag(command, bytes);
+        exporter()->readTransferTag(command, bytes);
         return bytes;
     }
     if (Dmc50Address::isNamed(address, "WRITE_QUE_SIZE"))
@@ -197,7 +197,7 @@ bool DriverYamatakeDmc::write(AbstractDeviceInterface *channel, const Communicat
         return true;
     const quint8 station = quint8(channel->getStationId());
     if (Dmc50Address::isNamed(address, "VVT_")) {
-        exporter(channel)->writeTransferTag(command, data, station);
+        exporter()->writeTransferTag(command, data, station);
         return true;
     }
     const int attempts = 1 + qMax(channel->getRetryTimes(), 0);

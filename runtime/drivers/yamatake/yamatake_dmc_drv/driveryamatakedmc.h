@@ -92,7 +92,7 @@ private:
     bool checkRun(quint8 station, quint32 start, quint64 n, QString *why = nullptr);
     // The driver's error, or `why` when the caller gave one.
     void fail(const QString &text, QString *why);
-    CSVImExporter *exporter(AbstractDeviceInterface *channel);
+    CSVImExporter *exporter();
     void endTransfer();
 
     bool m_initialized = false;

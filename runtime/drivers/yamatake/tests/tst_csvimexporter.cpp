@@ -282,6 +282,20 @@ TEST_F(CsvImExporterTest, ProgramMinusOneSavesTheTemplateAndShows100ForHalfASeco
     EXPECT_TRUE(dmc.requests().isEmpty());
 }
 
+// Nothing to queue: the queue is empty at the first look, and the job ends
+// as a success after its opening and closing pauses.
+TEST_F(CsvImExporterTest, AWriteOfStepsTheProjectLacksEndsWithoutWatching)
+{
+    build(programRegisters({5}));
+    saveProgram("PROG_1.txt", programRows(2));
+    const qint64 started = clock.monotonicMs();
+    runWrite(1, 2);
+    const qint64 took = clock.monotonicMs() - started;
+    EXPECT_GE(took, 2500);
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_EQ(tag("VVT_ERROR0"), 0);
+}
+
 struct WriteFailure
 {
     const char *name;

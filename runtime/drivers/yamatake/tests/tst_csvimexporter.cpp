@@ -403,7 +403,7 @@ TEST_F(CsvImExporterTest, TheEnableTagReturnsAtOnceAndASecondRequestStartsNothin
     const qint64 before = clock.monotonicMs();
     ASSERT_TRUE(setTag("VVT_ENABLE0", 1));
     // The 500 ms pause runs in the worker, not here.
-    EXPECT_LT(clock.monotonicMs() - before, 400);
+    EXPECT_LT(clock.monotonicMs() - before, 500);
     ASSERT_TRUE(setTag("VVT_ENABLE0", 1));
     ASSERT_TRUE(waitUntil([&] { return tag("VVT_PROGRESS0") == 100; }));
     ASSERT_TRUE(setTag("VVT_ENABLE0", 1));

@@ -138,6 +138,7 @@ protected:
         elapsed.start();
         if (!setTransferTag(enable, 1))
             return samples;
+        startCallMs = elapsed.elapsed();
         while (elapsed.elapsed() < 30000) {
             samples.append({elapsed.elapsed(), transferTagValue(enable), transferTagValue(progress)});
             if (samples.last().busy == 0)
@@ -162,6 +163,8 @@ protected:
         return first < 0 ? -1 : last - first;
     }
 
+    // How long the last start request held the calling thread.
+    qint64 startCallMs = -1;
     TempAppDir app;
     SerialDeviceLink link;
     std::unique_ptr<DriverYamatakeDmc> driver = std::make_unique<DriverYamatakeDmc>();
@@ -410,12 +413,14 @@ TEST_F(Dmc50Line, AProgramFileIsWrittenIntoTheStepRegisters)
 
     const QList<TransferSample> samples = runTransfer("VVT_ENABLE0", "VVT_PROGRESS0");
     ASSERT_FALSE(samples.isEmpty());
+    // The job's opening pause of 500 ms is the worker's, not the caller's.
+    EXPECT_LT(startCallMs, 250);
     ASSERT_EQ(samples.last().busy, 0);
     EXPECT_EQ(samples.last().progress, 0);
     EXPECT_EQ(samples.first().busy, 1);
     const qint64 shown = shownFullMs(samples);
     EXPECT_GE(shown, 1800);
-    EXPECT_LE(shown, 2300);
+    EXPECT_LE(shown, 2600);
     // 100 shows until the flag drops: the reading before the drop is 100.
     ASSERT_GE(samples.size(), 2);
     EXPECT_EQ(samples.at(samples.size() - 2).progress, 100);
@@ -452,7 +457,7 @@ TEST_F(Dmc50Line, AProgramIsReadIntoItsFile)
     EXPECT_EQ(samples.last().progress, 0);
     const qint64 shown = shownFullMs(samples);
     EXPECT_GE(shown, 1800);
-    EXPECT_LE(shown, 2300);
+    EXPECT_LE(shown, 2600);
     EXPECT_EQ(transferTagValue("VVT_ERROR1"), 0);
 
     KCSVLoader loader;

@@ -375,6 +375,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "WRITE_PROG_7_ERROR.txt", "Writing Data Fail,No Response in communication."}),
     [](const ::testing::TestParamInfo<WriteFailure> &info) { return std::string(info.param.name); });
 
+// Seven readings 1000 ms apart show the queue standing: the job fails about
+// 6 s after its opening pause and ends after the closing one.
+TEST_F(CsvImExporterTest, AQueueThatStandsFailsTheWriteAfterSevenReadings)
+{
+    build(programRegisters({1, 2}));
+    saveProgram("PROG_7.txt", programRows(2));
+    // The first frame of the job stays unanswered: the line stands still.
+    dmc.holdNext();
+    const qint64 started = clock.monotonicMs();
+    runWrite(7, 2);
+    const qint64 took = clock.monotonicMs() - started;
+    ASSERT_TRUE(dmc.waitHeld(0));
+    dmc.release();
+    EXPECT_GE(took, 500 + 6000 + 2000);
+    EXPECT_EQ(tag("VVT_ERROR0"), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(fileBytes("WRITE_PROG_7_ERROR.txt")),
+              QStringLiteral("Writing Data Fail,No Response in communication."));
+}
+
 // The driver refuses a step with a register the project lacks: the job
 // fails instead of ending as a success.
 TEST_F(CsvImExporterTest, AStepTheDriverRefusedFailsTheWrite)

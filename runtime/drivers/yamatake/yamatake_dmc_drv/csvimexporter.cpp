@@ -293,7 +293,7 @@ bool CSVImExporter::watchQueue()
         const float ratio = float(total - current) / float(total);
         if (previous >= 0)
             same = ratio == previous ? same + 1 : 0;
-        if (same > SameReadingsToFail - 1)
+        if (same + 1 >= StandingReadingsToFail)
             return false;
         previous = ratio;
         m_writeProgress = int(ratio * 100);

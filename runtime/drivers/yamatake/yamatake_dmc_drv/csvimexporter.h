@@ -36,10 +36,11 @@ class CSVImExporter : public QObject
     Q_OBJECT
 
 public:
-    // Closing pauses and the watch of the write queue, in milliseconds.
+    // Pauses and the watch of the write queue, in milliseconds: a write
+    // fails once this many readings in a row show the queue standing.
     static constexpr int WriteStartPauseMs = 500;
     static constexpr int QueueWatchMs = 1000;
-    static constexpr int SameReadingsToFail = 6;
+    static constexpr int StandingReadingsToFail = 7;
     static constexpr int ClosingPauseMs = 2000;
     static constexpr int TemplateResetMs = 500;
     static constexpr int StepReadLimitMs = 5000;

@@ -4,10 +4,14 @@
 // (stations 1 and 2) the other. PA, NA, bit and second-station tags are
 // watched and written, each write checked in the controller's registers;
 // the queue's size reads as a tag, and a controller that misbehaves for a
-// while gives no wrong value.
+// while gives no wrong value. A program file is written into the step
+// registers and read back into a file of the application folder through
+// the "VVT_" tags.
 #include "devicewrites.h"
 #include "serialsamplehost.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -31,6 +35,21 @@ void expectShown(const HostRun &run, std::initializer_list<std::pair<const char 
     for (const auto &s : shown)
         EXPECT_EQ(run.values(QLatin1String(s.first)), QStringList{QLatin1String(s.second)})
             << s.first << "\n" << qPrintable(run.out.join('\n'));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a UTF-16LE file behind its byte-order mark.
+QStringList utf16Lines(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\xff\xfe"))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const ushort *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -80,4 +99,38 @@ TEST_F(PanelHostYamatakeDmc, AControllerThatMisbehavesForAWhileGivesNoWrongValue
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("dmc_pv"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 13);
+}
+
+// The operator's file (the two steps of dmc50_program.txt, labelled 程序1
+// and 程序3) goes into steps 1 and 2; a read saves the registers as
+// PROG_5.txt beside it.
+TEST_F(PanelHostYamatakeDmc, AProgramIsWrittenToTheControllerAndReadBackIntoAFile)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_DMC50_PROGRAM_FILE), app.filePath("PROG_4_oven.txt")));
+    ASSERT_TRUE(device.set("R@1", 0x1020, {11, 12, 13}));
+    const HostRun written = run({"--write", "dmc_prog_id=4", "--write", "dmc_prog_count=2", "--write",
+                                 "dmc_prog_write=1", "--watch", "dmc_prog_write,dmc_prog_write_progress,dmc_prog_write_error",
+                                 "--duration", "4"});
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    EXPECT_EQ(device.get("R@1", 0x1000, 4), QList<int>({int(2147483648u), 70000, -1, 3}));
+    EXPECT_EQ(device.get("R@1", 0x1017, 1), QList<int>({23}));
+    EXPECT_EQ(device.get("R@1", 0x1020, 3), QList<int>({0, 0, 0}));
+    EXPECT_TRUE(written.values("dmc_prog_write_progress").contains(QStringLiteral("100")))
+        << qPrintable(written.out.join('\n'));
+    EXPECT_EQ(written.lastValue("dmc_prog_write"), QStringLiteral("0")) << qPrintable(written.out.join('\n'));
+    EXPECT_EQ(written.lastValue("dmc_prog_write_error"), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(app.filePath("WRITE_PROG_4_ERROR.txt")));
+
+    ASSERT_TRUE(device.set("R@1", 0x1020, {5, 6}));
+    const HostRun read = run({"--write", "dmc_prog_id=5", "--write", "dmc_prog_count=2", "--write", "dmc_prog_read=1",
+                              "--watch", "dmc_prog_read,dmc_prog_read_error", "--duration", "4"});
+    ASSERT_EQ(read.exitCode, 0) << qPrintable(read.err);
+    EXPECT_EQ(read.lastValue("dmc_prog_read"), QStringLiteral("0")) << qPrintable(read.out.join('\n'));
+    EXPECT_EQ(read.lastValue("dmc_prog_read_error"), QStringLiteral("0"));
+    const QStringList lines = utf16Lines(fileBytes(app.filePath("PROG_5.txt")));
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList operators = utf16Lines(fileBytes(QStringLiteral(HMI_DMC50_PROGRAM_FILE)));
+    EXPECT_EQ(lines.at(0), operators.at(0));
+    EXPECT_EQ(lines.at(1), operators.at(1));
+    EXPECT_EQ(lines.at(2), QStringLiteral("程序2\t5\t6") + QString(QStringLiteral("\t0")).repeated(22));
 }

@@ -1049,27 +1049,30 @@ TEST_F(DeliveredDictionariesTest, YamatakeDcpAddressesAreTheSdcsAndTheTransfersB
 }
 
 // The DMC50's 32-bit registers in both forms, their bits in decimal, and
-// the driver's own names; each tag its own command.
+// the driver's own names with the program transfer's; each tag its own
+// command.
 TEST_F(DeliveredDictionariesTest, YamatakeDmcAddressesAreTheRegistersAndTheDriversNames)
 {
     label::LabelInterface *dmc = load("YamatakeDmc");
     ASSERT_NE(dmc, nullptr);
     EXPECT_EQ(dmc->getBlockCommandMaxSize(), 1);
-    EXPECT_EQ(dmc->countRegisterTypes(), 7);
+    EXPECT_EQ(dmc->countRegisterTypes(), 15);
     expectAddresses(dmc, {
         {"PA0011000", 3, "PA", 0x11000, 0},   {"PA0011000", 2, "PA", 0x11000, 0}, {"PA001", 3, "", 0, 0},
         {"PA001100000", 3, "", 0, 0},         {"NA1A00", 3, "NA", 0x1A00, 0},     {"NAFFFFFFFF", 3, "NA", -1, 0},
         {"NA1A00.35", 0, "NA", 0x1A00, 35},   {"PA0011000.5", 0, "PA", 0x11000, 5}, {"NA1A00.5.1", 0, "", 0, 0},
         {"3-PA0011000", 3, "PA", 0x11000, 0}, {"NAG1", 3, "", 0, 0},              {"D100", 3, "", 0, 0},
     });
-    for (const char *name : {"INITDRV0", "LOWLATENCY", "WRITE_QUE_SIZE"}) {
+    for (const char *name : {"INITDRV0", "LOWLATENCY", "WRITE_QUE_SIZE", "VVT_PROG_ID0", "VVT_PROG_COUNT0",
+                             "VVT_ENABLE0", "VVT_ENABLE1", "VVT_PROGRESS0", "VVT_PROGRESS1", "VVT_ERROR0",
+                             "VVT_ERROR1"}) {
         const int type = dmc->addressValidation(QLatin1String(name), 2);
         ASSERT_NE(type, -1) << name;
         EXPECT_EQ(dmc->getPrefixSymbolByTypeID(type), QLatin1String(name));
         EXPECT_FALSE(dmc->needOptimize(type)) << name;
     }
     EXPECT_NE(dmc->addressValidation(QStringLiteral("2-LOWLATENCY"), 2), -1);
-    for (const char *refused : {"INITDRV1", "WRITE_QUE", "LOWLATENCY1"})
+    for (const char *refused : {"INITDRV1", "WRITE_QUE", "LOWLATENCY1", "VVT_ENABLE2", "VVT_PROG_ID"})
         EXPECT_EQ(dmc->addressValidation(QLatin1String(refused), 2), -1) << refused;
 }
 

@@ -2,9 +2,12 @@
 #define DMC50TESTING_H
 
 #include "clock.h"
+#include "fixtureproject.h"
 #include "yamataketesting.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -12,6 +15,7 @@
 #include <QSemaphore>
 
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 // A clock that runs `factor` times faster than the machine's: the threads
@@ -168,5 +172,46 @@ private:
     QSemaphore m_held;
     QSemaphore m_release;
 };
+
+inline QByteArray le32(std::initializer_list<quint32> values)
+{
+    QByteArray bytes;
+    for (quint32 value : values) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(value >> (8 * i) & 0xFF));
+    }
+    return bytes;
+}
+
+// The step registers of a program for the project's tags: the 24 NA-form
+// registers of each step (from 1) of `steps`.
+inline QStringList programRegisters(std::initializer_list<int> steps)
+{
+    QStringList addresses;
+    for (int step : steps) {
+        for (int i = 0; i < 24; ++i)
+            addresses.append(QStringLiteral("NA%1").arg(0x1000 + 0x20 * (step - 1) + i, 0, 16));
+    }
+    return addresses;
+}
+
+// A DMC50 link on "COM2" (port code 1002), default station 1, with a tag of
+// each address.
+inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002)
+{
+    QJsonArray tags;
+    int id = 1;
+    for (const QString &address : addresses) {
+        tags.append(QJsonObject{{"id", id}, {"name", QStringLiteral("t%1").arg(id)}, {"link", 4}, {"type", 3},
+                                {"address", address}});
+        ++id;
+    }
+    return QJsonObject{
+        {"links", QJsonArray{QJsonObject{{"id", 4}, {"name", "DMC"}, {"port", linkPort},
+                                         {"driver", "yamatake_dmc_drv"}, {"model", "DMC50"}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 4}, {"station", 1}, {"default", 1}}}},
+        {"tags", tags},
+    };
+}
 
 #endif // DMC50TESTING_H

@@ -4,17 +4,23 @@
 // bits and stations, the write queue in WN frames of 25, the low-latency
 // block, and a line that misbehaves: no wrong value comes in between and
 // values resume. Frames are counted in the controllers' frame log.
+#include "dmc50programfile.h"
 #include "dmc50testing.h"
 #include "driveryamatakedmc.h"
 #include "drivertools.h"
 #include "fixtureproject.h"
+#include "kcsvloader.h"
+#include "kcsvsaver.h"
 #include "serialdevicelink.h"
 #include "tempappdir.h"
 #include "waituntil.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,16 +35,6 @@ CommunicatorCommand dword(const QString &address, int length = 1)
     return cplCommand(address.toLatin1().constData(), CommunicatorCommand::DWordType, length);
 }
 
-QByteArray le32(std::initializer_list<quint32> values)
-{
-    QByteArray bytes;
-    for (quint32 value : values) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(value >> (8 * i) & 0xFF));
-    }
-    return bytes;
-}
-
 struct Frame
 {
     int station;
@@ -47,6 +43,19 @@ struct Frame
     QList<quint32> values;
     qint64 atMs;
 };
+
+// One reading of a transfer's busy flag and progress, at the machine's time.
+struct TransferSample
+{
+    qint64 atMs;
+    qint64 busy;
+    qint64 progress;
+};
+
+CommunicatorCommand transferTag(const char *address)
+{
+    return cplCommand(address, CommunicatorCommand::WordType);
+}
 
 class Dmc50Line : public ::testing::Test
 {
@@ -111,6 +120,51 @@ protected:
         return found;
     }
 
+    bool setTransferTag(const char *address, int value)
+    {
+        return write(transferTag(address), le32({quint32(value)}).left(2));
+    }
+    qint64 transferTagValue(const char *address)
+    {
+        const QByteArray bytes = read(transferTag(address));
+        return bytes.size() == 2 ? qint64(quint8(bytes.at(0)) | quint8(bytes.at(1)) << 8) : -1;
+    }
+    // Starts the job of `enable` and samples its flag and progress every
+    // 20 ms until the flag has dropped.
+    QList<TransferSample> runTransfer(const char *enable, const char *progress)
+    {
+        QList<TransferSample> samples;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!setTransferTag(enable, 1))
+            return samples;
+        startCallMs = elapsed.elapsed();
+        while (elapsed.elapsed() < 30000) {
+            samples.append({elapsed.elapsed(), transferTagValue(enable), transferTagValue(progress)});
+            if (samples.last().busy == 0)
+                break;
+            QThread::msleep(20);
+        }
+        return samples;
+    }
+    // How long the progress read 100, and the first reading after the flag
+    // dropped.
+    static qint64 shownFullMs(const QList<TransferSample> &samples)
+    {
+        qint64 first = -1;
+        qint64 last = -1;
+        for (const TransferSample &sample : samples) {
+            if (sample.progress == 100) {
+                if (first < 0)
+                    first = sample.atMs;
+                last = sample.atMs;
+            }
+        }
+        return first < 0 ? -1 : last - first;
+    }
+
+    // How long the last start request held the calling thread.
+    qint64 startCallMs = -1;
     TempAppDir app;
     SerialDeviceLink link;
     std::unique_ptr<DriverYamatakeDmc> driver = std::make_unique<DriverYamatakeDmc>();
@@ -337,4 +391,88 @@ TEST_F(Dmc50LowLatencyLine, TwoStationsGetTheBlockUntilTheyConfirmItAndAgainAfte
     for (const Frame &frame : frames("RN"))
         checked = checked || (frame.addresses == QList<quint32>{0x2016} && frame.atMs > times.at(sent));
     EXPECT_TRUE(checked);
+}
+
+// A program file of three steps goes into the step registers in WN frames
+// of 25 pairs; the progress shows 100 for the closing 2 s, and the busy
+// flag drops with it.
+TEST_F(Dmc50Line, AProgramFileIsWrittenIntoTheStepRegisters)
+{
+    build(programRegisters({1, 2, 3}));
+    QList<QStringList> rows{Dmc50ProgramFile::header()};
+    for (int s = 1; s <= 4; ++s) {
+        QStringList row{Dmc50ProgramFile::stepLabel(s)};
+        for (int i = 0; i < 24; ++i)
+            row.append(QString::number(quint32(s) << 28 | quint32(i)));
+        rows.append(row);
+    }
+    KCSVSaver saver;
+    ASSERT_TRUE(saver.saveFile(rows, QDir(app.path()).filePath(QStringLiteral("PROG_12_oven.txt"))));
+    ASSERT_TRUE(setTransferTag("VVT_PROG_ID0", 12)) << qPrintable(driver->getLastError());
+    ASSERT_TRUE(setTransferTag("VVT_PROG_COUNT0", 3));
+
+    const QList<TransferSample> samples = runTransfer("VVT_ENABLE0", "VVT_PROGRESS0");
+    ASSERT_FALSE(samples.isEmpty());
+    // The job's opening pause of 500 ms is the worker's, not the caller's.
+    EXPECT_LT(startCallMs, 250);
+    ASSERT_EQ(samples.last().busy, 0);
+    EXPECT_EQ(samples.last().progress, 0);
+    EXPECT_EQ(samples.first().busy, 1);
+    const qint64 shown = shownFullMs(samples);
+    EXPECT_GE(shown, 1800);
+    EXPECT_LE(shown, 2600);
+    // 100 shows until the flag drops: the reading before the drop is 100.
+    ASSERT_GE(samples.size(), 2);
+    EXPECT_EQ(samples.at(samples.size() - 2).progress, 100);
+    EXPECT_EQ(transferTagValue("VVT_ERROR0"), 0);
+
+    const QList<Frame> writes = frames("WN");
+    ASSERT_EQ(writes.size(), 3);
+    EXPECT_EQ(writes.at(0).addresses.size(), 25);
+    EXPECT_EQ(writes.at(2).addresses.size(), 22);
+    for (int s = 1; s <= 3; ++s) {
+        for (int i = 0; i < 24; ++i)
+            EXPECT_EQ(registerValue(1, quint32(0x1000 + 0x20 * (s - 1) + i)), quint32(s) << 28 | quint32(i));
+    }
+    EXPECT_EQ(registerValue(1, 0x1060), 0u);
+    EXPECT_FALSE(QFile::exists(QDir(app.path()).filePath(QStringLiteral("WRITE_PROG_12_ERROR.txt"))));
+}
+
+// The steps read from the controller are saved as PROG_<n>.txt; the
+// progress reads 100 and the busy flag 1 for 2 s after the last step.
+TEST_F(Dmc50Line, AProgramIsReadIntoItsFile)
+{
+    build(programRegisters({1, 2, 3}));
+    QList<int> values;
+    for (int i = 0; i < 24; ++i)
+        values.append(0x7F000000 + i);
+    ASSERT_TRUE(setRegisters(1, 0x1020, values));
+    ASSERT_TRUE(setRegisters(1, 0x1040, {-1}));
+    ASSERT_TRUE(setTransferTag("VVT_PROG_ID0", 9)) << qPrintable(driver->getLastError());
+    ASSERT_TRUE(setTransferTag("VVT_PROG_COUNT0", 3));
+
+    const QList<TransferSample> samples = runTransfer("VVT_ENABLE1", "VVT_PROGRESS1");
+    ASSERT_FALSE(samples.isEmpty());
+    ASSERT_EQ(samples.last().busy, 0);
+    EXPECT_EQ(samples.last().progress, 0);
+    const qint64 shown = shownFullMs(samples);
+    EXPECT_GE(shown, 1800);
+    EXPECT_LE(shown, 2600);
+    EXPECT_EQ(transferTagValue("VVT_ERROR1"), 0);
+
+    KCSVLoader loader;
+    ASSERT_TRUE(loader.openFile(QDir(app.path()).filePath(QStringLiteral("PROG_9.txt"))));
+    const QList<QStringList> rows = loader.fileContent();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0), Dmc50ProgramFile::header());
+    EXPECT_EQ(rows.at(1), QStringList{Dmc50ProgramFile::stepLabel(1)} + QVector<QString>(24, "0").toList());
+    EXPECT_EQ(rows.at(2).at(0), QStringLiteral("程序2"));
+    EXPECT_EQ(rows.at(2).at(1), QString::number(0x7F000000));
+    EXPECT_EQ(rows.at(2).at(24), QString::number(0x7F000000 + 23));
+    EXPECT_EQ(rows.at(3).at(1), QStringLiteral("4294967295"));
+    // Each step in one RN frame of its 24 registers.
+    int stepReads = 0;
+    for (const Frame &frame : frames("RN"))
+        stepReads += frame.addresses.size() == 24 && frame.addresses.first() % 0x20 == 0 ? 1 : 0;
+    EXPECT_EQ(stepReads, 3);
 }

@@ -27,25 +27,6 @@ namespace {
 
 using Fault = FakeDmc50::Fault;
 
-// A DMC50 link on "COM2" (port code 1002), default station 1, with a tag of
-// each address.
-QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002)
-{
-    QJsonArray tags;
-    int id = 1;
-    for (const QString &address : addresses) {
-        tags.append(QJsonObject{{"id", id}, {"name", QStringLiteral("t%1").arg(id)}, {"link", 4}, {"type", 3},
-                                {"address", address}});
-        ++id;
-    }
-    return QJsonObject{
-        {"links", QJsonArray{QJsonObject{{"id", 4}, {"name", "DMC"}, {"port", linkPort},
-                                         {"driver", "yamatake_dmc_drv"}, {"model", "DMC50"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 4}, {"station", 1}, {"default", 1}}}},
-        {"tags", tags},
-    };
-}
-
 // `count` PA-form registers from 0x00101000 on.
 QStringList paRun(int count, const QString &prefix = QString())
 {
@@ -62,16 +43,6 @@ CommunicatorCommand dwordCommand(const QString &address, int length = 1)
     command.dataType = CommunicatorCommand::DWordType;
     command.length = length;
     return command;
-}
-
-QByteArray le32(std::initializer_list<quint32> values)
-{
-    QByteArray bytes;
-    for (quint32 value : values) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char(value >> (8 * i) & 0xFF));
-    }
-    return bytes;
 }
 
 class DriverYamatakeDmcTest : public ::testing::Test

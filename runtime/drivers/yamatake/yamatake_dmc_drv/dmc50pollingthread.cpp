@@ -353,6 +353,7 @@ bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
         if (checkWriteReply(station, batch.first().address))
             return true;
     }
+    m_writeQueue.countLost(station, batch.size());
     return false;
 }
 

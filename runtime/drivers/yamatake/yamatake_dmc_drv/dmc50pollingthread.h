@@ -71,6 +71,7 @@ public:
 
     WriteResult enqueueWrite(quint8 station, const QVector<CplAddrArg> &pairs);
     int writeQueueSize(quint8 station) const { return m_writeQueue.size(station); }
+    quint64 lostWrites(quint8 station) const { return m_writeQueue.lost(station); }
 
     bool hasError() const;
     QString lastError() const;

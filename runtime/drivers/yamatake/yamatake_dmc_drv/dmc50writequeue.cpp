@@ -43,3 +43,15 @@ bool Dmc50WriteQueue::takeBatch(int max, quint8 &station, QVector<CplAddrArg> &b
     }
     return false;
 }
+
+void Dmc50WriteQueue::countLost(quint8 station, int pairs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lost[station] += quint64(pairs);
+}
+
+quint64 Dmc50WriteQueue::lost(quint8 station) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lost.value(station);
+}

@@ -24,10 +24,15 @@ public:
     // Takes up to `max` pairs from the front of the first station (lowest
     // id) that has any; false when none waits.
     bool takeBatch(int max, quint8 &station, QVector<CplAddrArg> &batch);
+    // Pairs taken that never reached the controller, counted per station
+    // from the start, so that a caller can tell whether its writes went out.
+    void countLost(quint8 station, int pairs);
+    quint64 lost(quint8 station) const;
 
 private:
     mutable QMutex m_mutex;
     QMap<quint8, QQueue<CplAddrArg>> m_pairs;
+    QMap<quint8, quint64> m_lost;
 };
 
 #endif // DMC50WRITEQUEUE_H

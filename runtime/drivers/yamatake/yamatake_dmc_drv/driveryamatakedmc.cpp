@@ -1,5 +1,6 @@
 #include "driveryamatakedmc.h"
 
+#include "csvimexporter.h"
 #include "dmc50pollingthread.h"
 #include "drivertools.h"
 #include "projectlookup.h"
@@ -83,7 +84,34 @@ DriverYamatakeDmc::DriverYamatakeDmc()
 {
 }
 
-DriverYamatakeDmc::~DriverYamatakeDmc() = default;
+DriverYamatakeDmc::~DriverYamatakeDmc()
+{
+    endTransfer();
+}
+
+void DriverYamatakeDmc::endTransfer()
+{
+    m_exporter.reset();
+    m_transferBusy = false;
+}
+
+CSVImExporter *DriverYamatakeDmc::exporter()
+{
+    if (!m_exporter) {
+        m_exporter = std::make_unique<CSVImExporter>();
+        m_exporter->addValidAddresses(m_table.naAddresses());
+        m_exporter->attachDriver(this);
+    }
+    return m_exporter.get();
+}
+
+void DriverYamatakeDmc::fail(const QString &text, QString *why)
+{
+    if (why)
+        *why = text;
+    else
+        setCommError(text);
+}
 
 bool DriverYamatakeDmc::validation(const QString &)
 {
@@ -102,6 +130,8 @@ QString DriverYamatakeDmc::getLastError()
 
 void DriverYamatakeDmc::releaseChannel(AbstractDeviceInterface *)
 {
+    // A transfer's jobs use the thread and the channel: they end first.
+    endTransfer();
     m_thread.reset();
 }
 
@@ -131,8 +161,9 @@ QByteArray DriverYamatakeDmc::read(AbstractDeviceInterface *channel, const Commu
     if (Dmc50Address::isNamed(address, "INITDRV") || Dmc50Address::isNamed(address, "LOWLATENCY"))
         return QByteArray(command.getDataSize(), '\0');
     if (Dmc50Address::isNamed(address, "VVT_")) {
-        setCommError(QStringLiteral("program transfer not available"));
-        return QByteArray();
+        QByteArray bytes(command.getDataSize(), '\0');
+        exporter()->readTransferTag(command, bytes);
+        return bytes;
     }
     if (Dmc50Address::isNamed(address, "WRITE_QUE_SIZE"))
         return queueSizeValue(station, command);
@@ -164,11 +195,11 @@ bool DriverYamatakeDmc::write(AbstractDeviceInterface *channel, const Communicat
     if (Dmc50Address::isNamed(address, "INITDRV") || Dmc50Address::isNamed(address, "WRITE_QUE_SIZE")
         || Dmc50Address::isNamed(address, "LOWLATENCY"))
         return true;
-    if (Dmc50Address::isNamed(address, "VVT_")) {
-        setCommError(QStringLiteral("program transfer not available"));
-        return false;
-    }
     const quint8 station = quint8(channel->getStationId());
+    if (Dmc50Address::isNamed(address, "VVT_")) {
+        exporter()->writeTransferTag(command, data, station);
+        return true;
+    }
     const int attempts = 1 + qMax(channel->getRetryTimes(), 0);
     for (int attempt = 0; attempt < attempts; ++attempt) {
         clearError();
@@ -253,25 +284,26 @@ void DriverYamatakeDmc::startPollingThread(AbstractDeviceInterface *channel)
     m_thread->start();
 }
 
-bool DriverYamatakeDmc::checkRun(quint8 station, quint32 start, quint64 n)
+bool DriverYamatakeDmc::checkRun(quint8 station, quint32 start, quint64 n, QString *why)
 {
     if (n < 1 || n > MaxRegistersPerAccess) {
-        setCommError(QStringLiteral("%1 registers from %2: outside 1 to %3 per access")
-                         .arg(n)
-                         .arg(hex8(start))
-                         .arg(MaxRegistersPerAccess));
+        fail(QStringLiteral("%1 registers from %2: outside 1 to %3 per access")
+                 .arg(n)
+                 .arg(hex8(start))
+                 .arg(MaxRegistersPerAccess),
+             why);
         return false;
     }
     if (!m_table.hasStation(station)) {
-        setCommError(QStringLiteral("station id#%1 has no registers in the project").arg(station));
+        fail(QStringLiteral("station id#%1 has no registers in the project").arg(station), why);
         return false;
     }
     return true;
 }
 
-QByteArray DriverYamatakeDmc::readDwords(quint8 station, quint32 start, int n)
+QByteArray DriverYamatakeDmc::readDwords(quint8 station, quint32 start, int n, QString *why)
 {
-    if (!m_thread || !checkRun(station, start, quint64(qMax(n, 0))))
+    if (!m_thread || !checkRun(station, start, quint64(qMax(n, 0)), why))
         return QByteArray();
     QVector<quint32> addresses;
     QVector<int> indexes;
@@ -297,23 +329,26 @@ QByteArray DriverYamatakeDmc::readDwords(quint8 station, quint32 start, int n)
         return bytes;
     // A failed exchange left its text in the thread; otherwise say why.
     if (!m_thread->hasError())
-        setCommError(QStringLiteral("read station id#%1 start address %2:values did not arrive in time")
-                         .arg(station)
-                         .arg(hex8(missing.first())));
+        fail(QStringLiteral("read station id#%1 start address %2:values did not arrive in time")
+                 .arg(station)
+                 .arg(hex8(missing.first())),
+             why);
+    else if (why)
+        *why = m_thread->lastError();
     return QByteArray();
 }
 
-bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByteArray &bytes)
+bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByteArray &bytes, QString *why)
 {
     const int n = bytes.size() / 4;
-    if (!m_thread || !checkRun(station, address, quint64(n)))
+    if (!m_thread || !checkRun(station, address, quint64(n), why))
         return false;
     QVector<CplAddrArg> pairs;
     pairs.reserve(n);
     for (int i = 0; i < n; ++i) {
         const quint32 at = address + quint32(i);
         if (!m_table.contains(station, at)) {
-            setCommError(QStringLiteral("write station id#%1 address %2 is not in the project").arg(station).arg(hex8(at)));
+            fail(QStringLiteral("write station id#%1 address %2 is not in the project").arg(station).arg(hex8(at)), why);
             return false;
         }
         pairs.append({at, quint32(QByteArrayToInt(bytes.mid(4 * i, 4)))});
@@ -322,13 +357,16 @@ bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByte
     case PollingThread::WriteResult::Queued:
         return true;
     case PollingThread::WriteResult::InError:
+        if (why)
+            *why = m_thread->lastError();
         return false;
     case PollingThread::WriteResult::QueueFull:
-        setCommError(QStringLiteral("write station id#%1 address %2:write queue full (%3 pairs waiting, at most %4)")
-                         .arg(station)
-                         .arg(hex8(address))
-                         .arg(m_thread->writeQueueSize(station))
-                         .arg(Dmc50WriteQueue::MaxPairsPerStation));
+        fail(QStringLiteral("write station id#%1 address %2:write queue full (%3 pairs waiting, at most %4)")
+                 .arg(station)
+                 .arg(hex8(address))
+                 .arg(m_thread->writeQueueSize(station))
+                 .arg(Dmc50WriteQueue::MaxPairsPerStation),
+             why);
         return false;
     }
     return false;
@@ -376,6 +414,11 @@ bool DriverYamatakeDmc::writeBits(quint8 station, const QString &address, const 
 int DriverYamatakeDmc::writeQueueSize(quint8 station) const
 {
     return m_thread ? m_thread->writeQueueSize(station) : 0;
+}
+
+quint64 DriverYamatakeDmc::lostWrites(quint8 station) const
+{
+    return m_thread ? m_thread->lostWrites(station) : 0;
 }
 
 QByteArray DriverYamatakeDmc::queueSizeValue(quint8 station, const CommunicatorCommand &command) const

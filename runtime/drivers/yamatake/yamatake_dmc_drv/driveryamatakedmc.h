@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class CSVImExporter;
 class PollingThread;
 
 // Yamatake DMC50 controllers on a serial line, in the RN and WN frames of
@@ -30,7 +31,8 @@ class PollingThread;
 // registers and, for writes, writing them back changed. The names
 // "INITDRV", "LOWLATENCY" (rows that mark a controller for the low-latency
 // mode), "WRITE_QUE_SIZE" (the pairs waiting for the station) and the
-// program-transfer tags "VVT_" are answered by the driver.
+// program-transfer tags "VVT_" are answered by the driver, the last through
+// its CSVImExporter (csvimexporter.h).
 class DriverYamatakeDmc : public DriverBase, public DriverChannelUser
 {
     Q_OBJECT
@@ -61,14 +63,18 @@ public:
     //
     // `n` registers of `station` from `start`, 4 bytes each; empty when
     // they could not be had. Safe beside the link's calls (the transfer
-    // reads from a thread of its own).
-    QByteArray readDwords(quint8 station, quint32 start, int n);
+    // reads from a thread of its own): given `why`, the reason of a failure
+    // goes there and the driver's error stays untouched.
+    QByteArray readDwords(quint8 station, quint32 start, int n, QString *why = nullptr);
     // Queues the registers of `bytes` (4 each, least significant byte
     // first) from `address` on; false, queueing nothing, when one is not in
-    // the project, the queue would pass its bound or the line fails.
-    bool writeDwords(quint8 station, quint32 address, const QByteArray &bytes);
-    // The register writes waiting for `station`.
+    // the project, the queue would pass its bound or the line fails. `why`
+    // as for readDwords.
+    bool writeDwords(quint8 station, quint32 address, const QByteArray &bytes, QString *why = nullptr);
+    // The register writes waiting for `station`, and those that failed to
+    // reach it since the polling thread started.
     int writeQueueSize(quint8 station) const;
+    quint64 lostWrites(quint8 station) const;
     // While a program is read from the controller, ordinary reads fail.
     void setTransferBusy(bool busy) { m_transferBusy = busy; }
     const Dmc50AddressTable &addressTable() const { return m_table; }
@@ -83,7 +89,11 @@ private:
     QByteArray queueSizeValue(quint8 station, const CommunicatorCommand &command) const;
     // A run of `n` registers one access may cover; false, the error set,
     // otherwise.
-    bool checkRun(quint8 station, quint32 start, quint64 n);
+    bool checkRun(quint8 station, quint32 start, quint64 n, QString *why = nullptr);
+    // The driver's error, or `why` when the caller gave one.
+    void fail(const QString &text, QString *why);
+    CSVImExporter *exporter();
+    void endTransfer();
 
     bool m_initialized = false;
     quint8 m_defaultStation = 1;
@@ -91,6 +101,9 @@ private:
     std::unique_ptr<PollingThread> m_thread;
     QList<CommunicatorCommand> m_pendingSessionCommands;
     std::atomic<bool> m_transferBusy{false};
+    // Made on the first "VVT_" tag; ended before the polling thread, whose
+    // services its jobs use.
+    std::unique_ptr<CSVImExporter> m_exporter;
 };
 
 #endif // DRIVERYAMATAKEDMC_H

@@ -277,6 +277,10 @@ int _daveMemcmp(const unsigned short *pattern, const uc *data, unsigned int leng
     return 0;
 }
 
+#ifdef DAVE_TRANSPORT_AS511
+// The S5 build writes no diagnostics.
+void _daveDump(const char *, const void *, int) {}
+#else
 void _daveDump(const char *title, const void *data, int length)
 {
     const auto *bytes = static_cast<const uc *>(data);
@@ -290,3 +294,4 @@ void _daveDump(const char *title, const void *data, int length)
     }
     printf("\n");
 }
+#endif

@@ -23,12 +23,6 @@ int listNoPartners(_daveInterface *, char *)
     return 0;
 }
 
-int clearConnected(_daveConnection *dc)
-{
-    dc->connected = 0;
-    return 0;
-}
-
 #ifdef DAVE_TRANSPORT_AS511
 // The one transport of this build: AS511. PDUs cannot be exchanged.
 void fillOperations(_daveInterface *di)
@@ -43,6 +37,12 @@ void fillOperations(_daveInterface *di)
     di->listReachablePartners = listNoPartners;
 }
 #else
+int clearConnected(_daveConnection *dc)
+{
+    dc->connected = 0;
+    return 0;
+}
+
 // The one transport of this build: ISO on TCP.
 void fillOperations(_daveInterface *di)
 {

@@ -50,11 +50,6 @@ const std::map<QByteArray, int> &areaTable()
     return table;
 }
 
-const uc *bytesOf(const QByteArray &data)
-{
-    return reinterpret_cast<const uc *>(data.constData());
-}
-
 uc *bytesOf(QByteArray &data)
 {
     return reinterpret_cast<uc *>(data.data());
@@ -73,8 +68,9 @@ char sizeLetterOf(const QByteArray &prefix)
 
 void swapWords(QByteArray &data)
 {
+    char *bytes = data.data();
     for (int i = 0; i + 1 < data.size(); i += 2)
-        std::swap(data[i], data[i + 1]);
+        std::swap(bytes[i], bytes[i + 1]);
 }
 
 } // namespace
@@ -541,7 +537,7 @@ bool DriverS5_PG_Port::writeQIFBits(const QByteArray &prefix, int byteAddress, c
     daveGetQFIBytes2(m_connection, bytesOf(image), image.size());
     for (int i = 0; i < bitCount; ++i) {
         const int j = bit + i;
-        char &value = image[(j / 8) * 2 + 1];
+        char &value = image.data()[(j / 8) * 2 + 1];
         if (getBit(bits, i))
             value = char(value | (1 << (j % 8)));
         else

@@ -229,11 +229,8 @@ void daveToKG(float value, uc *b)
 {
     int exponent = 0;
     const double fraction = std::frexp(static_cast<double>(value), &exponent); // 0.5 <= |fraction| < 1
-    int mantissa = static_cast<int>(std::lround(fraction * 0x800000));
-    if (mantissa == 0x800000) { // rounded up to 1.0
-        mantissa = 0x400000;
-        ++exponent;
-    }
+    // Cut, not rounded, as the S5 takes it: 0.1 is FD 66 66 66.
+    const int mantissa = static_cast<int>(fraction * 0x800000);
     if (value == 0.0f)
         exponent = 0;
     b[0] = uc(static_cast<signed char>(exponent));

@@ -135,6 +135,10 @@ struct ScriptedS5
             data.chop(2); // DLE EOT
             data.replace(hex("1010"), hex("10"));
             frames.append(data);
+            if (!frameAck) {
+                state = Idle;
+                return QByteArray();
+            }
             if (function == 0x03 && data.size() >= 2) {
                 const int address = (uchar(data.at(0)) << 8) | uchar(data.at(1));
                 memory.replace(2 * address, data.size() - 2, data.mid(2));
@@ -144,10 +148,6 @@ struct ScriptedS5
                 if (damage)
                     pendingReply = damage(pendingReply);
                 state = ReplyAck;
-            }
-            if (!frameAck) {
-                state = Idle;
-                return QByteArray();
             }
             return hex("100602");
         }

@@ -21,8 +21,10 @@ high byte first. An input, output or flag byte n is the word at its area's
 start + n, its value in the low byte (the high byte 00). Timer and counter
 n are the words at their starts + n (time base and BCD digits as written).
 Data word m of a block is the word at the block's address + m; the five
-words before it are the block header: 70 70, 01 nn (type 1 = data block,
-number nn), 00 00, 00 00, the block length in words with the header.
+words before it are the block header: 70 70, 41 nn (0x40 + type 1, a data
+block, number nn), 00 00, 00 00, the block length in words with the
+header. A read of n addresses so brings n words, of which the panel takes
+the bytes it asked for, or the value byte of each I, Q or F word.
 
 Exchange (the panel is the master; control bytes STX 02, DLE 10, ACK 06):
   panel: 02                        S5: 10 06
@@ -41,25 +43,25 @@ Functions:
   03 write   data: address (2 bytes), then the words to write, high byte
              first; an odd last byte is written as the high byte of its
              word. No reply frame: the write is carried out when its frame
-             is taken.
+             is taken. A write reaching past the memory is refused (10 15).
   04 read    data: first and last address (2 bytes each); the reply is the
              header 00 00 00 00 00 and the words of first .. last, two
-             bytes each. A last address below the first, or a range
-             reaching past the memory, gets the header 01 00 00 00 00 and
-             no words.
+             bytes each (so a read of more than 1020 addresses is longer
+             than the panel's 2048-byte receive buffer). A last address
+             below the first gets the header 01 00 00 00 00 and no words.
   18 system parameters   data: none; the reply is 45 bytes: 5 zero bytes,
              the six --areas starts (2 bytes each, bytes 5-16), 28 zero
              bytes.
   1A block address   data: block type, block number; for a data block
              (type 1) that exists the reply is 13 bytes: 00, the address
              of data word 0 (2 bytes), the five header words (bytes 3-12:
-             70 70 41 nn 00 00 00 00 LL LL, the block type + 0x40). For
-             any other block the reply is 13 zero bytes (no block there).
+             70 70 41 nn 00 00 00 00 LL LL). For any other block the reply
+             is 13 zero bytes (no block there).
 A frame of the wrong size for its function or with an undoubled DLE, an
 unknown function code or a byte out of turn end the transaction without
 carrying it out; the S5 answers a wrong frame with 10 15 (DLE NAK), an
-unknown function and out-of-turn bytes with nothing. An
-STX out of turn opens a new transaction (the panel gave up on the old one).
+unknown function and out-of-turn bytes with nothing. An STX out of turn
+opens a new transaction (the panel gave up on the old one).
 
 Control port (devicekit's JSON lines). Areas for get and set:
   "MEM"     the 65536 words by address
@@ -88,7 +90,9 @@ Faults. Every fault may name the step that takes it, "step" (default
   open     the DLE ACK after it (answer 16 10 03)
   frame    the panel frame (answer 10 06 02)
   reply    the DLE ACK before the reply frame (answer: the reply frame)
-  close    the DLE ACK before the closing STX (answer 02)
+  close    the DLE ACK before the closing STX (answer 02; reads, system
+           parameters and block addresses only, a write's closing STX
+           comes with the ack of its frame)
   end      the DLE ACK after it (answer 12 10 03)
 The kit's faults silence, cut, garble, replace and junk end the transaction
 (a write whose frame is hit is not carried out); slow and split only delay.
@@ -133,12 +137,11 @@ WORD_AREAS = ("T", "C")
 AREA_ORDER = ("I", "Q", "F", "T", "C", "S")
 AREA_ELEMENTS = 256
 
-# Steps of a transaction: what the S5 waits for, and the step that takes
-# the faults there.
+# Steps of a transaction, named by what the S5 waits for; each but
+# ACCEPTED (the panel's ack, which the S5 does not answer) takes the faults
+# ordered for its name.
 IDLE, FUNCTION, OPEN, ACCEPTED, FRAME, REPLY, CLOSE, END = (
     "stx", "function", "open", "accepted", "frame", "reply", "close", "end")
-STEP_OF_PHASE = {IDLE: "stx", FUNCTION: "function", OPEN: "open", FRAME: "frame",
-                 REPLY: "reply", CLOSE: "close", END: "end"}
 ENDING_FAULTS = {"silence", "cut", "garble", "replace", "junk", "drop"}
 REPLY_FAULTS = {"undoubled", "header", "short", "signature"}
 
@@ -146,11 +149,6 @@ REPLY_FAULTS = {"undoubled", "header", "short", "signature"}
 def doubled(data):
     """The data with every DLE doubled."""
     return data.replace(bytes([DLE]), bytes([DLE, DLE]))
-
-
-def s5_frame(data):
-    """A reply frame: the data DLE doubled, then DLE ETX."""
-    return doubled(data) + bytes([DLE, ETX])
 
 
 def panel_frame_length(buffer):
@@ -265,7 +263,7 @@ class S5Cpu(devicekit.Device):
             raise ValueError("block number %d outside 0-255" % number)
         if address < HEADER_WORDS or address + words > MEMORY_WORDS:
             raise ValueError("block at %04X of %d words leaves the memory" % (address, words))
-        header = [SYNC, (DATA_BLOCK << 8) | number, 0, 0, words + HEADER_WORDS]
+        header = [SYNC, ((DATA_BLOCK + 0x40) << 8) | number, 0, 0, words + HEADER_WORDS]
         self.memory.set(address - HEADER_WORDS, header + (contents or [0] * words))
         block = View(self.memory, address, words)
         self.blocks[number] = block
@@ -311,7 +309,7 @@ class S5Cpu(devicekit.Device):
     def takes_faults(self, request):
         if self.phase not in (IDLE, FRAME) and request == bytes([STX]):
             self.restart()  # an STX out of turn is a new opening
-        self.step = STEP_OF_PHASE.get(self.phase)
+        self.step = None if self.phase == ACCEPTED else self.phase
         return self.step is not None
 
     def take_fault(self, applies=None):
@@ -392,14 +390,12 @@ class S5Cpu(devicekit.Device):
     @staticmethod
     def fits(function, data):
         if function == WRITE:
-            return len(data) >= 2
+            return len(data) >= 2 and ((data[0] << 8) | data[1]) + (len(data) - 1) // 2 <= MEMORY_WORDS
         return len(data) == {READ: 4, SYSTEM_PARAMETERS: 0, BLOCK_ADDRESS: 2}[function]
 
     def write(self, data):
         address = (data[0] << 8) | data[1]
         payload = data[2:]
-        if address + (len(payload) + 1) // 2 > MEMORY_WORDS:
-            return
         words = [(payload[i] << 8) | payload[i + 1] for i in range(0, len(payload) - 1, 2)]
         if len(payload) % 2:
             kept = self.memory.get(address + len(words), 1)[0] & 0xFF
@@ -413,7 +409,7 @@ class S5Cpu(devicekit.Device):
             first, last = (data[0] << 8) | data[1], (data[2] << 8) | data[3]
             header = bytearray(5)
             words = b""
-            if first <= last < MEMORY_WORDS:
+            if first <= last:
                 words = words_bytes(self.memory.get(first, last - first + 1))
             else:
                 header[0] = 1
@@ -428,7 +424,6 @@ class S5Cpu(devicekit.Device):
             return bytes(13)
         reply = bytearray([0, block.base >> 8, block.base & 0xFF])
         reply += words_bytes(self.memory.get(block.base - HEADER_WORDS, HEADER_WORDS))
-        reply[5] = block_type + 0x40
         if fault and fault["mode"] == "signature":
             reply[5] = fault.get("value", 0x42)
         return bytes(reply)

@@ -100,6 +100,8 @@ class ExchangeTest(S5Test):
         data = de_doubled(frame)
         self.assertEqual(len(data) + 2, 15)
         self.assertEqual(data, bytes.fromhex("00 1000 7070 410A 0000 0000 0045"))
+        self.assertEqual(self.order(op="get", area="MEM", start=0x0FFB, count=5)["values"],
+                         [0x7070, 0x410A, 0, 0, 0x45], "the header in the memory before data word 0")
 
     def test_block_address_of_a_missing_block_has_no_signature(self):
         for block_type, number in ((0x01, 11), (0x08, 10)):
@@ -156,6 +158,7 @@ class MisstepTest(S5Test):
             (0x04, "0001000200 1004"),
             (0x18, "00 1004"),
             (0x1A, "01 1004"),
+            (0x03, "FFFF 0102 0304 1004"),  # past the memory
         ]
         for function, frame in cases:
             self.send(b"\x02"), self.send(bytes([function])), self.send(DLE_ACK), self.send(DLE_ACK)
@@ -169,6 +172,9 @@ class MisstepTest(S5Test):
         self.assertEqual(self.read(0x0200, 0x0200), bytes(7))
 
     def test_an_stx_out_of_turn_opens_anew(self):
+        self.send(b"\x02")
+        self.assertEqual(self.send(b"\x02"), DLE_ACK, "instead of the function code")
+        self.assertEqual(self.read(0x0200, 0x0200), bytes(7))
         self.send(b"\x02"), self.send(b"\x04"), self.send(DLE_ACK)
         self.assertEqual(self.read(0x0200, 0x0200), bytes(7))
         self.send(b"\x02"), self.send(b"\x18"), self.send(DLE_ACK), self.send(DLE_ACK), self.send(b"\x10\x04")

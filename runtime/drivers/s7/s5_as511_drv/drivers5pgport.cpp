@@ -21,6 +21,8 @@ const DriverIdentity s5Identity = {
 
 // The library refuses these before anything is sent: no line fault.
 const int refusedBeforeSending = -1;
+// The library's number for an answer shorter than asked.
+const int shortAnswer = -5;
 // Block numbers travel in one byte.
 const int largestBlock = 255;
 
@@ -333,7 +335,7 @@ QByteArray DriverS5_PG_Port::readQIFBytes(const QByteArray &prefix, int byteAddr
     }
     const char letter = sizeLetterOf(prefix);
     const int length = S5GetDataLength(letter, count);
-    const int result = daveReadBytes(m_connection, area, 0, byteAddress, length, nullptr);
+    const int result = valueWordsRead(area, byteAddress, length);
     if (result != 0) {
         libraryError(QString::asprintf("read %s%u: %s", prefix.constData(), unsigned(byteAddress),
                                        daveStrerror(result)),
@@ -344,6 +346,16 @@ QByteArray DriverS5_PG_Port::readQIFBytes(const QByteArray &prefix, int byteAddr
     daveGetQFIBytes(m_connection, bytesOf(data), length);
     S5PlcDataToHmiData(letter, data);
     return data;
+}
+
+int DriverS5_PG_Port::valueWordsRead(int area, int byteAddress, int count)
+{
+    const int result = daveReadBytes(m_connection, area, 0, byteAddress, count, nullptr);
+    if (result != 0)
+        return result;
+    // The value bytes are the second of each word: a reply short of the
+    // last word would hand over what the buffer held before.
+    return daveGetAnswLen(m_connection) < 2 * count ? shortAnswer : 0;
 }
 
 QByteArray DriverS5_PG_Port::readTimerCounters(const QString &address, int words)
@@ -530,7 +542,7 @@ bool DriverS5_PG_Port::writeQIFBits(const QByteArray &prefix, int byteAddress, c
     int area = 0;
     findArea(prefix, area);
     const int count = int(NumOfBitsToNumOfBytes(unsigned(bit), unsigned(bitCount)));
-    int result = daveReadBytes(m_connection, area, 0, byteAddress, count, nullptr);
+    int result = valueWordsRead(area, byteAddress, count);
     if (result != 0)
         return failed(result);
     QByteArray image(2 * count, '\0');

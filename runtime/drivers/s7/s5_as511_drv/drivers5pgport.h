@@ -48,6 +48,9 @@ private:
 
     QByteArray readDataBlock(char letter, int block, int number, int count);
     QByteArray readQIFBytes(const QByteArray &prefix, int byteAddress, int count);
+    // Reads `count` input, output or flag bytes, a word each, into the
+    // receive buffer; a library error number, or 0.
+    int valueWordsRead(int area, int byteAddress, int count);
     QByteArray readTimerCounters(const QString &address, int words);
     QByteArray readUnitTimers(const QString &address, int words);
     bool writeDataBlock(char letter, int block, int number, const QByteArray &data);

@@ -210,7 +210,7 @@ int daveWriteS5Bytes(_daveConnection *dc, uc area, uc blockNumber, int start, in
     if (result != 0)
         return result;
     if (area == daveDB && start + count > dataLength)
-        return -1;
+        return forgetBlockOnFailure(dc, area, blockNumber, -1); // the block may have grown since
     const int address = areaStart + start;
     if (!rangeFits(address, count))
         return -1;

@@ -230,6 +230,8 @@ TEST_F(As511Test, DataBlockWritesStayInsideTheBlock)
     const uc data[6] = {1, 2, 3, 4, 5, 6};
     EXPECT_EQ(daveWriteS5Bytes(dc, daveDB, 20, 18, 6, data), -1);
     EXPECT_EQ(s5.functions, QList<uchar>({0x18, 0x1A}));
+    _daveS5AreaInfo info{};
+    EXPECT_FALSE(GetDBAreaInfoFromCache(dc, 20, info)) << "a refused write looks the block up again";
     EXPECT_EQ(daveWriteS5Bytes(dc, daveDB, 20, 18, 2, data), 0);
     EXPECT_EQ(s5.functions.last(), 0x03);
     EXPECT_EQ(s5.frames.last().toHex(), QByteArray("20120102"));

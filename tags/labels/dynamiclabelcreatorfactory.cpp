@@ -5,11 +5,14 @@
 #include "fx5ubuiltinethcreator.h"
 #include "isoontcpcerator.h"
 #include "lustbuscreator.h"
+#include "s5datablockcreator.h"
 
 DynamicLabelCreatorInterface *DynamicLabelCreatorFactory::getDynamicCreator(const QString &model)
 {
     if (model == QLatin1String("ISO on TCP") || model == QLatin1String("S7-300 MPI Drv"))
         return new IsoOnTcpCerator;
+    if (model == QLatin1String("S5 AS511"))
+        return new S5DataBlockCreator;
     if (model == QLatin1String("MicroLogix DF1 RS232") || model == QLatin1String("MicroLogix Ethernet")
         || model == QLatin1String("PLC5 DF1 CRC"))
         return new DF1Creator;

@@ -1,6 +1,9 @@
 // The interface and connection records, the dispatch through the
 // interface's operation table, result sets and the error texts.
 #include "nodave.h"
+#ifdef DAVE_TRANSPORT_AS511
+#include "daves5.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,20 @@ int listNoPartners(_daveInterface *, char *)
     return 0;
 }
 
+#ifdef DAVE_TRANSPORT_AS511
+// The one transport of this build: AS511. PDUs cannot be exchanged.
+void fillOperations(_daveInterface *di)
+{
+    di->initAdapter = doNothing;
+    di->connectPLC = _daveConnectPLCAS511;
+    di->disconnectPLC = _daveDisconnectPLCAS511;
+    di->disconnectAdapter = doNothing;
+    di->exchange = _daveFakeExchangeAS511;
+    di->sendMessage = _daveFakeExchangeAS511;
+    di->getResponse = nullptr;
+    di->listReachablePartners = listNoPartners;
+}
+#else
 int clearConnected(_daveConnection *dc)
 {
     dc->connected = 0;
@@ -38,6 +55,7 @@ void fillOperations(_daveInterface *di)
     di->getResponse = _daveGetResponseISO_TCP;
     di->listReachablePartners = listNoPartners;
 }
+#endif
 
 struct PduOffsets
 {
@@ -80,6 +98,12 @@ _daveConnection *daveNewConnection(_daveInterface *di, int mpiAddress, int rack,
     dc->connectionNumber = di->nextConnection;
 
     PduOffsets offsets{8, 8};
+#ifdef DAVE_TRANSPORT_AS511
+    if (di->protocol == daveProtoAS511)
+        offsets = {0, 0};
+    else
+        fprintf(stderr, "Unknown protocol on interface %s\n", di->name);
+#else
     switch (di->protocol) {
     case daveProtoMPI: di->ackPos = 6; break;
     case daveProtoMPI2:
@@ -114,6 +138,7 @@ _daveConnection *daveNewConnection(_daveInterface *di, int mpiAddress, int rack,
         break;
     default: fprintf(stderr, "Unknown protocol on interface %s\n", di->name); break;
     }
+#endif
     dc->PDUstartO = offsets.out;
     dc->PDUstartI = offsets.in;
     return dc;
@@ -152,6 +177,8 @@ int daveSendMessage(_daveConnection *dc, PDU *p)
 
 int daveGetResponse(_daveConnection *dc)
 {
+    if (!dc->iface->getResponse)
+        return daveUnknownError;
     return dc->iface->getResponse(dc);
 }
 
@@ -208,6 +235,8 @@ void daveFree(void *p)
     free(p);
 }
 
+#ifndef DAVE_TRANSPORT_AS511
+// The S5 build has texts of its own.
 const char *daveStrerror(int code)
 {
     switch (code) {
@@ -268,6 +297,7 @@ const char *daveStrerror(int code)
     default: return "unknow error";
     }
 }
+#endif
 
 daveResultSet *daveNewResultSet()
 {

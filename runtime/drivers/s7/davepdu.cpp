@@ -408,12 +408,16 @@ int readOneItem(_daveConnection *dc, int area, int DB, int start, int count, int
 
 } // namespace
 
+#ifndef DAVE_TRANSPORT_AS511
+// The S5 build reads and writes S5 memory instead.
 int daveReadBytes(_daveConnection *dc, int area, int DB, int start, int count, void *buffer)
 {
     // Two bytes a timer or counter.
     const int elements = area == daveTimer || area == daveCounter ? count / 2 : count;
     return readOneItem(dc, area, DB, start, elements, 0, count, buffer);
 }
+
+#endif
 
 int daveReadBits(_daveConnection *dc, int area, int DB, int start, int count, void *buffer)
 {
@@ -438,10 +442,13 @@ int writeWith(_daveConnection *dc, int (*addItem)(PDU *, int, int, int, int, con
 
 } // namespace
 
+#ifndef DAVE_TRANSPORT_AS511
 int daveWriteBytes(_daveConnection *dc, int area, int DB, int start, int count, const void *buffer)
 {
     return writeWith(dc, daveAddVarToWriteRequest, area, DB, start, count, buffer);
 }
+
+#endif
 
 int daveWriteBits(_daveConnection *dc, int area, int DB, int start, int count, const void *buffer)
 {

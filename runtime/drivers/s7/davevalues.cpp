@@ -229,11 +229,8 @@ void daveToKG(float value, uc *b)
 {
     int exponent = 0;
     const double fraction = std::frexp(static_cast<double>(value), &exponent); // 0.5 <= |fraction| < 1
-    int mantissa = static_cast<int>(std::lround(fraction * 0x800000));
-    if (mantissa == 0x800000) { // rounded up to 1.0
-        mantissa = 0x400000;
-        ++exponent;
-    }
+    // Cut, not rounded, as the S5 takes it: 0.1 is FD 66 66 66.
+    const int mantissa = static_cast<int>(fraction * 0x800000);
     if (value == 0.0f)
         exponent = 0;
     b[0] = uc(static_cast<signed char>(exponent));
@@ -277,6 +274,10 @@ int _daveMemcmp(const unsigned short *pattern, const uc *data, unsigned int leng
     return 0;
 }
 
+#ifdef DAVE_TRANSPORT_AS511
+// The S5 build writes no diagnostics.
+void _daveDump(const char *, const void *, int) {}
+#else
 void _daveDump(const char *title, const void *data, int length)
 {
     const auto *bytes = static_cast<const uc *>(data);
@@ -290,3 +291,4 @@ void _daveDump(const char *title, const void *data, int length)
     }
     printf("\n");
 }
+#endif

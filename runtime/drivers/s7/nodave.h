@@ -16,6 +16,7 @@ typedef unsigned char uc;
 
 struct _daveInterface;
 struct _daveConnection;
+struct _daveS5AreaStarts;
 struct PDU;
 
 // Protocol codes.
@@ -157,6 +158,8 @@ struct _daveConnection
     uc connected;
     // Bytes of the last packet in msgIn: decoding never reads past them.
     int msgInLength;
+    // Where an S5 keeps its areas (AS511 only): null until connected.
+    _daveS5AreaStarts *areaStarts;
 };
 
 // A PDU in a connection's send buffer (requests) or receive buffer

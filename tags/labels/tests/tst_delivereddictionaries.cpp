@@ -380,6 +380,41 @@ TEST_F(DeliveredDictionariesTest, IsoOnTcpAddressesAreTheAreasTheDriverReads)
     EXPECT_FALSE(s7->needOptimize(s7->addressValidation("MW10", 2)));
 }
 
+// The S5 addresses the programming-port driver reads: data words of the
+// numbered blocks 0 to 255, made from their templates as tags name them.
+TEST_F(DeliveredDictionariesTest, S5AddressesAreTheAreasTheDriverReads)
+{
+    label::LabelInterface *s5 = load("S5 AS511");
+    ASSERT_NE(s5, nullptr);
+    EXPECT_EQ(s5->getBlockCommandMaxSize(), 1);
+    expectAddresses(s5, {
+        {"I2.3", 0, "I", 2, 3},        {"Q4.7", 0, "Q", 4, 7},       {"F10.0", 0, "F", 10, 0},
+        {"F10.8", 0, "", 0, 0},        {"IB5", 1, "IB", 5, 0},       {"QW6", 2, "QW", 6, 0},
+        {"FD2", 3, "FD", 2, 0},        {"T12", 2, "T", 12, 0},       {"T10ms12", 2, "T10ms", 12, 0},
+        {"T100ms5", 2, "T100ms", 5, 0}, {"T1s3", 2, "T1s", 3, 0},    {"C3", 2, "C", 3, 0},
+        {"XB5", 1, "", 0, 0},          {"MW10", 2, "", 0, 0},        {"IB256", 1, "", 0, 0},
+    });
+    const struct
+    {
+        const char *address;
+        int type;
+        const char *prefix;
+    } blocks[] = {
+        {"DB10.DBW4", 2, "DB10.DBW"}, {"DB10.DBD0", 3, "DB10.DBD"}, {"DB10.DBX4.15", 0, "DB10.DBX"},
+        {"DB255.DBW0", 2, "DB255.DBW"}, {"DB0.DBW1", 2, "DB0.DBW"},
+    };
+    for (const auto &b : blocks) {
+        const int type = s5->addressValidation(QLatin1String(b.address), b.type);
+        ASSERT_NE(type, -1) << b.address;
+        EXPECT_EQ(s5->getPrefixSymbolByTypeID(type), QLatin1String(b.prefix)) << b.address;
+        EXPECT_EQ(s5->datatype(type), b.type) << b.address;
+    }
+    const std::pair<const char *, int> refused[] = {
+        {"DB300.DBW0", 2}, {"DB256.DBW0", 2}, {"DB10.DBX4.16", 0}, {"DB10.DBB4", 1}, {"DB256.DBX0.1", 0}};
+    for (const auto &r : refused)
+        EXPECT_EQ(s5->addressValidation(QLatin1String(r.first), r.second), -1) << r.first;
+}
+
 // The MPI driver reads the same S7 addresses.
 TEST_F(DeliveredDictionariesTest, S7MpiAddressesAreTheAreasTheDriverReads)
 {

@@ -78,9 +78,9 @@ Communicator::~Communicator()
 {
     delete m_thread;
     delete m_updateQueue;
-    // The driver outlives its links; a thread of its own must be off the
-    // channel before the channel goes.
-    if (auto *user = m_driver ? qobject_cast<DriverChannelUser *>(m_driver->getThisObject()) : nullptr)
+    // A driver's thread of its own must be off the channel before the
+    // channel goes.
+    if (auto *user = qobject_cast<DriverChannelUser *>(m_driverObject.data()))
         user->releaseChannel(m_channel);
     delete m_channel;
     delete m_deviceSetting;
@@ -99,6 +99,7 @@ bool Communicator::init(DriverInterface *driver, DeviceSetting *device, const QH
     }
     QMutexLocker io(&m_ioLock);
     m_driver = driver;
+    m_driverObject = driver->getThisObject();
     m_driver->setDebugMode(true);
     m_sessionCapable = m_driver->isSupportSessionCommand();
     m_status.clearAllStationError();

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <atomic>
@@ -264,6 +265,9 @@ private:
 
     CommunicatorThread *m_thread;
     DriverInterface *m_driver = nullptr;
+    // The driver's object while it lives: a link that outlives its driver
+    // (one that never started, say) must not call it when it goes.
+    QPointer<QObject> m_driverObject;
     AbstractDeviceInterface *m_channel;
     QSet<ConnectObserverInterface *> m_screenObservers;
     QSet<ConnectObserverInterface *> m_multiConnectObservers;

@@ -110,13 +110,10 @@ CommunicatorController::~CommunicatorController()
         delete m_observer;
         m_observer = nullptr;
     }
-    // The links this controller made go before the drivers they call.
-    for (CommunicatorInterface *link : qAsConst(m_communicators)) {
-        auto *object = dynamic_cast<QObject *>(link);
-        if (object && object->parent() == this)
-            delete object;
-    }
+    // The links this controller made go before the drivers they call,
+    // those it no longer lists among them.
     m_communicators.clear();
+    qDeleteAll(findChildren<Communicator *>(QString(), Qt::FindDirectChildrenOnly));
     m_internalMemory = nullptr;
     qDeleteAll(m_drivers);
     m_drivers.clear();

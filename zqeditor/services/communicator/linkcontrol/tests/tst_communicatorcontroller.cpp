@@ -403,6 +403,33 @@ TEST(CommunicatorControllerBuild, TeardownStopsEveryPollThread)
     EXPECT_EQ(driverLog(drivers.at(1)), before[1]);
 }
 
+// Two links of one id: the later stands in the list, the earlier is still
+// the controller's. Both go before the drivers they call (the earlier one,
+// gone after them, called its freed driver).
+TEST(CommunicatorControllerBuild, ALinkReplacedByAnotherOfItsIdGoesBeforeTheDrivers)
+{
+    QJsonObject description = twoLinkProject();
+    QJsonArray links = description["links"].toArray();
+    links.append(link(3, "PLC2 again", "test_bytemap_drv"));
+    description["links"] = links;
+    ControllerProject project(description);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QList<QPointer<Communicator>> made;
+    {
+        CommunicatorController controller;
+        controller.initCommunicationDriver();
+        ASSERT_EQ(controller.drivers().size(), 3);
+        for (Communicator *child : controller.findChildren<Communicator *>(QString(), Qt::FindDirectChildrenOnly))
+            made << child;
+        ASSERT_EQ(made.size(), 3);
+        EXPECT_EQ(controller.getCommunicatorMap().size(), 2);
+        QObject::connect(&controller, &QObject::destroyed, [&] {
+            for (const QPointer<Communicator> &link : qAsConst(made))
+                EXPECT_TRUE(link.isNull()) << "a link outlived the controller's own teardown";
+        });
+    }
+}
+
 // Ten links, each busy with a slow read: the teardown waits for the
 // slowest read in flight, not for one read after another.
 TEST(CommunicatorControllerBuild, TeardownStopsTheLinksSideBySide)

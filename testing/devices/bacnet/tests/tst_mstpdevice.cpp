@@ -297,14 +297,18 @@ TEST_F(MstpMaster, AloneItGeneratesTheTokenAfterItsSlotAndPollsEveryOtherAddress
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->is(PollForMaster, 4, 3)) << describe(first);
     EXPECT_GE(first->atMs - line().lastSentMs(), 500 + 10 * 3 - 5);
-    qint64 previous = first->atMs;
-    for (int station : {5, 6, 0, 1, 2}) {
+    // Each poll waits out its usage timeout. Frames are stamped when the
+    // test reads them, so a late read shortens the next gap as much as it
+    // lengthens its own: the polls are timed as a whole.
+    qint64 last = first->atMs;
+    const QList<int> stations{5, 6, 0, 1, 2};
+    for (int station : stations) {
         const std::optional<Frame> poll = line().next();
         ASSERT_TRUE(poll);
         EXPECT_TRUE(poll->is(PollForMaster, station, 3)) << describe(poll);
-        EXPECT_GE(poll->atMs - previous, 95 - 10) << "station " << station;
-        previous = poll->atMs;
+        last = poll->atMs;
     }
+    EXPECT_GE(last - first->atMs, stations.size() * (95 - 10));
     EXPECT_TRUE(waitUntil([&] { return state().value("sole_master").toBool(); }, 3000));
     const std::optional<Frame> maintenance = line().next();
     EXPECT_TRUE(maintenance && maintenance->is(PollForMaster, 4, 3)) << "a sole master still looks for others";

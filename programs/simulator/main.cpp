@@ -1,5 +1,5 @@
 // hmi_simulator [-offline | -online] [-fullscreen] [-performance] [-measure]
-//               [-display SPEC] [-vncpasswd PASSWORD]
+//               [-display OPTION] [-vncpasswd PASSWORD]
 //
 // The simulator shell: runs the compiled project of its application folder
 // in a desktop window, against simulated devices (-offline) or real ones.
@@ -85,12 +85,12 @@ void setOfflineSimulation(bool offline)
     qApp->setProperty("offline_simulation", offline);
 }
 
-void rotateDisplay(const QString &specification)
+void rotateDisplay(const QString &displayOption)
 {
-    const int angle = ShellOptions::displayAngle(specification);
+    const int angle = ShellOptions::displayAngle(displayOption);
     qDebug() << "rotateDisplay" << "------------------------------" << angle;
     CommandRunner::instance()->run(QStringLiteral("xrandr"), ShellOptions::rotationArguments(
-                                                                 specification, Platform::getInstance()->getScreenName()));
+                                                                 displayOption, Platform::getInstance()->getScreenName()));
 }
 
 enum class Run { EventLoop, Measure };

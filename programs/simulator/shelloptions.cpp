@@ -40,13 +40,13 @@ QList<Step> secondScan(const QStringList &arguments)
     return steps;
 }
 
-int displayAngle(const QString &specification)
+int displayAngle(const QString &displayOption)
 {
     const QLatin1String marker(":Rot");
-    const int at = specification.indexOf(marker);
+    const int at = displayOption.indexOf(marker);
     if (at < 0)
         return 0;
-    QString angle = specification.mid(at + marker.size());
+    QString angle = displayOption.mid(at + marker.size());
     const int end = angle.indexOf(QLatin1Char(':'));
     if (end >= 0)
         angle.truncate(end);
@@ -69,9 +69,9 @@ QString rotationWord(int angle)
     }
 }
 
-QStringList rotationArguments(const QString &specification, const QString &output)
+QStringList rotationArguments(const QString &displayOption, const QString &output)
 {
-    return {QStringLiteral("--output"), output, QStringLiteral("--rotate"), rotationWord(displayAngle(specification))};
+    return {QStringLiteral("--output"), output, QStringLiteral("--rotate"), rotationWord(displayAngle(displayOption))};
 }
 
 } // namespace ShellOptions

@@ -21,7 +21,7 @@ struct Step
 {
     enum Kind { FullScreen, Performance, Measure, Display, VncPassword };
     Kind kind;
-    // The display specification or the password.
+    // The display option or the password.
     QString value;
 
     bool operator==(const Step &other) const { return kind == other.kind && value == other.value; }
@@ -34,14 +34,14 @@ struct Step
 // nothing.
 QList<Step> secondScan(const QStringList &arguments);
 
-// The angle a display specification asks for: the decimal number after
+// The angle a display option asks for: the decimal number after
 // ":Rot" up to the next ":", 0 without ":Rot".
-int displayAngle(const QString &specification);
+int displayAngle(const QString &displayOption);
 // The output rotation of xrandr for an angle: "normal", "left",
 // "inverted", "right", or empty for any other angle.
 QString rotationWord(int angle);
-// The arguments of xrandr that turn `output` as the specification asks.
-QStringList rotationArguments(const QString &specification, const QString &output);
+// The arguments of xrandr that turn `output` as the display option asks.
+QStringList rotationArguments(const QString &displayOption, const QString &output);
 
 } // namespace ShellOptions
 

@@ -51,11 +51,11 @@ TEST(ShellOptions, TheSecondScanEndsAtTheFirstOfFullScreenPerformanceAndMeasure)
         EXPECT_EQ(ShellOptions::secondScan(c.arguments), c.steps) << qPrintable(c.arguments.join(' '));
 }
 
-TEST(ShellOptions, DisplaySpecificationsGiveTheirRotation)
+TEST(ShellOptions, DisplayOptionsGiveTheirRotation)
 {
     struct Case
     {
-        const char *specification;
+        const char *displayOption;
         int angle;
         const char *rotation;
     };
@@ -65,9 +65,9 @@ TEST(ShellOptions, DisplaySpecificationsGiveTheirRotation)
         {"", 0, "normal"},               {":Rotx", 0, "normal"},         {":Rot0", 0, "normal"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ShellOptions::displayAngle(c.specification), c.angle) << c.specification;
-        EXPECT_EQ(ShellOptions::rotationWord(ShellOptions::displayAngle(c.specification)), QString(c.rotation))
-            << c.specification;
+        EXPECT_EQ(ShellOptions::displayAngle(c.displayOption), c.angle) << c.displayOption;
+        EXPECT_EQ(ShellOptions::rotationWord(ShellOptions::displayAngle(c.displayOption)), QString(c.rotation))
+            << c.displayOption;
     }
 }
 

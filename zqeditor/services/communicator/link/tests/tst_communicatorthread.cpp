@@ -57,9 +57,10 @@ protected:
         return result;
     }
 
-    bool waitForCycles(int count, int timeoutMs = 5000)
+    // A cycle has run to its end once the next one has begun.
+    bool waitForEndedCycles(int count, int timeoutMs = 5000)
     {
-        return waitUntil([this, count] { return server->cycles() >= count; }, timeoutMs);
+        return waitUntil([this, count] { return server->cycles() > count; }, timeoutMs);
     }
 
     bool waitForReads(int count)
@@ -131,7 +132,7 @@ TEST_F(PollThreadTest, CycleServesRequestsThenAllWritesThenDueGroupsThenOneRead)
         clock.advance(100);
     };
     t.link.startSession();
-    ASSERT_TRUE(waitForCycles(4));
+    ASSERT_TRUE(waitForEndedCycles(4));
     t.link.closeCommunicator();
 
     const QList<QStringList> log = cycles();
@@ -158,7 +159,7 @@ TEST_F(PollThreadTest, GroupsComeDueByTheirIntervalsInAscendingOrder)
             clock.set(timeAtCycle.value(cycle));
     };
     t.link.startSession();
-    ASSERT_TRUE(waitForCycles(6));
+    ASSERT_TRUE(waitForEndedCycles(6));
     t.link.closeCommunicator();
 
     const QList<QStringList> log = cycles();
@@ -300,7 +301,7 @@ TEST_F(PollThreadTest, IdleCyclesPauseFourSleepTimesAndClearErrorsOnceObserversL
     t.link.setReadingThreadSleepTime(50);
     t.link.setErrorMessage(1, QStringLiteral("down"));
     t.link.startGlobalSession();
-    ASSERT_TRUE(waitForCycles(3));
+    ASSERT_TRUE(waitForEndedCycles(3));
     EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Error)) << "nothing dropped yet";
 
     t.link.endSession();

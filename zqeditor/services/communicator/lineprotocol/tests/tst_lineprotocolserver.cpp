@@ -67,6 +67,35 @@ public:
             10000);
     }
 
+    // Once the server has read what was sent, sends reads of D1 until one
+    // is answered; every answer must be one of theirs. The send queue's
+    // count can read zero before the server has read a long send through,
+    // and a ping that shares a receive with the tail of a dropped line goes
+    // with it. An answer to a dropped line would come before any of theirs.
+    ::testing::AssertionResult pingUntilAnswered(quint16 &sequence)
+    {
+        if (!waitConsumed())
+            return ::testing::AssertionFailure() << "the server never read what was sent";
+        QByteArrayList expected;
+        QByteArray answer;
+        while (answer.isEmpty() && expected.size() < 20) {
+            const QByteArray number = QByteArray::number(++sequence, 16).toUpper().rightJustified(4, '0');
+            expected.append("02\t" + number + "\t1234\n");
+            if (!send("02\t" + number + "\tD1_2_1\n"))
+                return ::testing::AssertionFailure() << "not sent";
+            answer = receiveLine(500);
+        }
+        // A ping answered late is answered before the next request's.
+        for (QByteArray late = answer; !late.isEmpty(); late = expected.size() > 1 ? receiveLine(300) : QByteArray()) {
+            if (!expected.contains(late))
+                return ::testing::AssertionFailure() << "answered " << late.constData();
+            expected.removeOne(late);
+        }
+        if (answer.isEmpty())
+            return ::testing::AssertionFailure() << "no ping answered";
+        return ::testing::AssertionSuccess();
+    }
+
 private:
     int m_end;
 };
@@ -315,12 +344,7 @@ TEST_F(LineServerTest, MalformedAndUnknownRequestsGetNoAnswer)
     quint16 sequence = 0x100;
     for (const QByteArray &request : dropped) {
         ASSERT_TRUE(client.send(request));
-        ASSERT_TRUE(client.waitConsumed());
-        // Any answer to the dropped line would come before this one's.
-        const QByteArray ping =
-            "02\t" + QByteArray::number(++sequence, 16).toUpper().rightJustified(4, '0') + "\tD1_2_1\n";
-        ASSERT_TRUE(client.send(ping));
-        EXPECT_EQ(client.receiveLine(), ping.left(8) + "1234\n") << request.left(40).constData();
+        EXPECT_TRUE(client.pingUntilAnswered(sequence)) << request.left(40).constData();
     }
     EXPECT_TRUE(writes(driver().log()).isEmpty());
 }
@@ -343,11 +367,7 @@ TEST_F(LineServerTest, ALineTooLongForTheBufferIsDroppedWhole)
         } else {
             ASSERT_TRUE(client.send(QByteArray(cut, 'x') + write)) << cut;
         }
-        ASSERT_TRUE(client.waitConsumed()) << cut;
-        const QByteArray ping =
-            "02\t" + QByteArray::number(++sequence, 16).toUpper().rightJustified(4, '0') + "\tD1_2_1\n";
-        ASSERT_TRUE(client.send(ping));
-        EXPECT_EQ(client.receiveLine(), ping.left(8) + "1234\n") << cut;
+        EXPECT_TRUE(client.pingUntilAnswered(sequence)) << cut;
     }
     EXPECT_TRUE(writes(driver().log()).isEmpty());
     EXPECT_TRUE(driver().value(QStringLiteral("D3")).isEmpty());

@@ -39,11 +39,19 @@ TEST_F(PanelHostPdfAlarms, NextAndPreviousTurnThePagesOfThePdfCache)
         return picture->pixmap().isNull() ? QColor() : picture->pixmap().toImage().pixelColor(100, 5);
     };
     const QList<QColor> pages{QColor(200, 40, 40), QColor(40, 140, 60), QColor(40, 70, 180)};
-    for (const char *button : {"pdfNext", "pdfNext", "pdfNext", "pdfNext", "pdfPrevious"}) {
-        press(host, button);
-        QTest::qWait(50);
+    // Each press adds to the page tag's value as the link last read it, so
+    // the next press waits for the page it turned to.
+    const struct
+    {
+        const char *button;
+        int page;
+    } presses[] = {{"pdfNext", 0}, {"pdfNext", 1}, {"pdfNext", 2}, {"pdfNext", 2}, {"pdfPrevious", 1}};
+    for (const auto &step : presses) {
+        press(host, step.button);
+        QTest::qWait(150);
+        EXPECT_TRUE(waitUntil([&] { return heading() == pages.at(step.page); }, 3000))
+            << step.button << " to page " << step.page << qPrintable(host.err());
     }
-    EXPECT_TRUE(waitUntil([&] { return heading() == pages.at(1); }, 3000)) << qPrintable(host.err());
     host.shutDown();
 }
 

@@ -3,15 +3,21 @@
 //
 //   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
 //                    [--text COLOUR]... [--undo]... [--open CLASS]... [--pick N]...
+//                    [--click TEXT]... [--content ROW TEXT]... [--colour COLOUR]...
 //                    [--screenshot PNG]
 //
-// --fill, --text, --undo, --open and --pick run in the order given, on the
-// widget that --select chose: the tool bar's actions, opening a panel or
-// dialog, and clicking choice N of the panel opened last (a colour button's
-// theme colour, a quick-style block, a colour-theme row). With --screenshot
-// the window, with the drop-downs open on it, is saved once shown, and the
-// program ends. It prints each changed value's name, and
-// "selected NAME X Y" with the centre of the selected widget in the window.
+// --fill, --text, --undo, --open, --pick, --click and --content run in the
+// order given, on the widget that --select chose: the tool bar's actions,
+// opening a panel or dialog, clicking choice N of the panel opened last (a
+// colour button's theme colour, a quick-style block, a colour-theme row, a
+// border type), clicking the button of that text in it, and typing a text
+// into a row's content cell of the states dialog. --colour answers the
+// style dialog's colour pickers, in turn. With --screenshot the window, with
+// the drop-downs and dialogs open on it, is saved once shown, and the
+// program ends. It prints each changed value's name, "selected NAME X Y"
+// with the centre of the selected widget in the window, and the rows of an
+// open states dialog.
+#include "editordialogopeners.h"
 #include "kdesignercoreextras.h"
 #include "kdesignerintegration.h"
 #include "kdesignersetup.h"
@@ -26,22 +32,29 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
 #include <QFile>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QtPlugin>
+
+// The styled push button comes with the editor as a custom widget.
+Q_IMPORT_PLUGIN(TButtonPlugin)
 
 namespace {
 
 // One step of the command line, in the order given.
 struct Step
 {
-    enum Kind { Fill, Text, Undo, Open, Pick } kind;
+    enum Kind { Fill, Text, Undo, Open, Pick, Click, Content, Colour } kind;
     QString value;
+    QString text = QString();
 };
 
 QList<Step> stepsOf(const QStringList &arguments)
@@ -58,15 +71,28 @@ QList<Step> stepsOf(const QStringList &arguments)
             steps.append({Step::Open, arguments.at(++i)});
         else if (arguments.at(i) == QLatin1String("--pick") && i + 1 < arguments.size())
             steps.append({Step::Pick, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--click") && i + 1 < arguments.size())
+            steps.append({Step::Click, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--colour") && i + 1 < arguments.size())
+            steps.append({Step::Colour, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--content") && i + 2 < arguments.size()) {
+            const QString row = arguments.at(++i);
+            steps.append({Step::Content, row, arguments.at(++i)});
+        }
     }
     return steps;
 }
 
-// The window as the user sees it: with the drop-down menus open over it.
+// The window as the user sees it: with the dialogs and the drop-down menus
+// open over it.
 QPixmap shot(QWidget &window)
 {
     QPixmap pixmap = window.grab();
     QPainter painter(&pixmap);
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog *>(top) && top->isVisible())
+            painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
+    }
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu *>(top) && top->isVisible())
             painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
@@ -93,9 +119,16 @@ int main(int argc, char **argv)
     const QCommandLineOption undoOption("undo", "Undoes the last step.");
     const QCommandLineOption openOption("open", "Opens a panel or dialog by class name.", "CLASS");
     const QCommandLineOption pickOption("pick", "Clicks that choice of the panel opened last.", "N");
+    const QCommandLineOption clickOption("click", "Clicks the button of that text in the dialog opened last.",
+                                         "TEXT");
+    const QCommandLineOption contentOption("content", "Types a text into a row's content cell of the states dialog.",
+                                           "ROW TEXT");
+    const QCommandLineOption colourOption("colour", "Answers the next colour picker of the style dialog.", "COLOUR");
     const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
     parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, pickOption,
-                       screenshotOption});
+                       clickOption, contentOption, colourOption, screenshotOption});
+    // --content takes a second value, which the parser leaves positional.
+    parser.addPositionalArgument("TEXT", "The text of a --content step.");
     parser.process(app);
 
     QFile input(parser.value(formOption));
@@ -123,6 +156,7 @@ int main(int argc, char **argv)
     }
     manager->setActiveFormWindow(form);
 
+    EditorDialogOpeners::registerAll();
     StyleEditorWindow window(core, form);
     window.resize(1200, 760);
     if (parser.isSet(selectOption) && !window.select(parser.value(selectOption))) {
@@ -130,12 +164,15 @@ int main(int argc, char **argv)
         return 2;
     }
     window.show();
-    QWidget *opened = nullptr;
+    QPointer<QWidget> opened;
     for (const Step &step : stepsOf(app.arguments())) {
         if (step.kind == Step::Open) {
             opened = window.openPanel(step.value);
             if (!opened) {
-                err << "no panel or dialog " << step.value << '\n';
+                if (StyleEditorWindow::knowsPanel(step.value))
+                    err << step.value << " does not fit the selected widget\n";
+                else
+                    err << "no panel or dialog " << step.value << '\n';
                 return 2;
             }
             continue;
@@ -143,10 +180,35 @@ int main(int argc, char **argv)
         if (step.kind == Step::Pick) {
             bool isNumber = false;
             const int number = step.value.toInt(&isNumber);
-            if (!opened || !isNumber || !StyleEditorWindow::pick(opened, number)) {
+            if (!opened || !isNumber
+                || !(StyleEditorWindow::pick(opened, number) || EditorDialogOpeners::pick(opened, number))) {
                 err << "no choice " << step.value << " to pick\n";
                 return 2;
             }
+            continue;
+        }
+        if (step.kind == Step::Click) {
+            if (!EditorDialogOpeners::click(opened, step.value)) {
+                err << "no button " << step.value << " to click\n";
+                return 2;
+            }
+            continue;
+        }
+        if (step.kind == Step::Content) {
+            bool isNumber = false;
+            const int row = step.value.toInt(&isNumber);
+            if (!isNumber || !EditorDialogOpeners::typeContent(opened, row, step.text)) {
+                err << "no row " << step.value << " to type into\n";
+                return 2;
+            }
+            continue;
+        }
+        if (step.kind == Step::Colour) {
+            if (!QColor::isValidColor(step.value)) {
+                err << "no colour " << step.value << '\n';
+                return 2;
+            }
+            EditorDialogOpeners::answerColourPickers(step.value);
             continue;
         }
         QAction *action = step.kind == Step::Undo ? window.undoAction()
@@ -166,6 +228,8 @@ int main(int argc, char **argv)
                 const QPoint centre = selected->mapTo(&window, selected->rect().center());
                 out << "selected " << selected->objectName() << ' ' << centre.x() << ' ' << centre.y() << Qt::endl;
             }
+            for (const QString &line : EditorDialogOpeners::describe(opened))
+                out << line << Qt::endl;
             const bool saved = shot(window).save(file, "PNG");
             if (!saved)
                 err << "cannot write " << file << '\n';

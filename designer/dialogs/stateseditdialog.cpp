@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>

@@ -94,6 +94,18 @@ TEST(StyleEditorDialogs, CancellingTheStatesDialogGivesTheTextsBack)
     EXPECT_FALSE(cancelled.run.output.contains(QStringLiteral("stateTexts")));
 }
 
+// A value two rows share keeps the dialog open with the numbered message;
+// the lamp is not changed.
+TEST(StyleEditorDialogs, ASharedValueKeepsTheStatesDialogOpen)
+{
+    const DialogShot shared = onTheLamp({"--click", "Add", "--value", "2", "1", "--click", "Ok"});
+    ASSERT_EQ(shared.run.status, 0) << qPrintable(shared.run.errors);
+    EXPECT_TRUE(shared.run.errors.contains(QStringLiteral("message: 1. There is same value 1 at State 1 State 2\n")))
+        << qPrintable(shared.run.errors);
+    EXPECT_EQ(shared.states, (QStringList{"state 0 \"OK\" 0", "state 1 \"HIGH\" 1", "state 2 \"\" 1"}));
+    EXPECT_FALSE(shared.run.output.contains(QStringLiteral("stateTexts")));
+}
+
 TEST(StyleEditorDialogs, TheStyleAndBorderTypeDialogsRestyleTheButtonUntilUndone)
 {
     const QStringList colours{"--open", "ChooseColorDialog", "--colour", "#00a000", "--click", "Background Color:",
@@ -137,6 +149,8 @@ TEST(StyleEditorDialogs, RefusesWhatTheDialogsDoNotHave)
         {{"--select", "alarm", "--open", "StatesEditDialog", "--content", "2", "X"}, "no row 2 to type into"},
         {{"--select", "alarm", "--open", "StatesEditDialog", "--content", "one", "X"}, "no row one to type into"},
         {{"--select", "alarm", "--open", "StatesEditDialog", "--click", "Apply"}, "no button Apply to click"},
+        {{"--select", "alarm", "--open", "StatesEditDialog", "--value", "0", "40000"}, "no value 40000 for row 0"},
+        {{"--select", "alarm", "--open", "StatesEditDialog", "--value", "3", "1"}, "no value 1 for row 3"},
         {{"--select", "alarm", "--click", "Ok"}, "no button Ok to click"},
         {{"--select", "alarm", "--colour", "notacolour"}, "no colour notacolour"},
         {{"--form", HMI_STYLED_SCREEN_FORM, "--select", "start", "--open", "ChooseGraphDialog", "--pick", "7"},

@@ -163,6 +163,16 @@ bool EditorDialogOpeners::typeContent(QWidget *dialog, int row, const QString &t
     return true;
 }
 
+bool EditorDialogOpeners::typeValue(QWidget *dialog, int row, int value)
+{
+    auto *states = qobject_cast<StatesEditDialog *>(dialog);
+    QSpinBox *box = states && states->isVisible() ? states->valueBox(row) : nullptr;
+    if (!box || !box->isEnabled() || value < box->minimum() || value > box->maximum())
+        return false;
+    box->setValue(value);
+    return true;
+}
+
 void EditorDialogOpeners::answerColourPickers(const QString &colourName)
 {
     pickerAnswers().enqueue(QColor(colourName));

@@ -15,11 +15,13 @@ namespace EditorDialogOpeners {
 void registerAll();
 
 // What a user does in an open dialog: choose list row `number`, click the
-// button of that text, type a text into a row's content cell, answer the
-// next colour picker. False when the dialog has no such thing.
+// button of that text, type a text into a row's content cell or a number
+// into its value box, answer the next colour picker. False when the dialog
+// has no such thing.
 bool pick(QWidget *dialog, int number);
 bool click(QWidget *dialog, const QString &text);
 bool typeContent(QWidget *dialog, int row, const QString &text);
+bool typeValue(QWidget *dialog, int row, int value);
 // The colour pickers answer with the colours given, in turn; once they are
 // used up the standard picker asks again.
 void answerColourPickers(const QString &colourName);

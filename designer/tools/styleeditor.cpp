@@ -3,7 +3,8 @@
 //
 //   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
 //                    [--text COLOUR]... [--undo]... [--open CLASS]... [--pick N]...
-//                    [--click TEXT]... [--content ROW TEXT]... [--colour COLOUR]...
+//                    [--click TEXT]... [--content ROW TEXT]... [--value ROW N]...
+//                    [--colour COLOUR]...
 //                    [--screenshot PNG]
 //
 // --fill, --text, --undo, --open, --pick, --click and --content run in the
@@ -11,8 +12,10 @@
 // opening a panel or dialog, clicking choice N of the panel opened last (a
 // colour button's theme colour, a quick-style block, a colour-theme row, a
 // border type), clicking the button of that text in it, and typing a text
-// into a row's content cell of the states dialog. --colour answers the
-// style dialog's colour pickers, in turn. With --screenshot the window, with
+// into a row's content cell or a number into its value box of the states
+// dialog. --colour answers the style dialog's colour pickers, in turn. A
+// message box that a step brings up is printed on stderr and answered as
+// nobody were there. With --screenshot the window, with
 // the drop-downs and dialogs open on it, is saved once shown, and the
 // program ends. It prints each changed value's name, "selected NAME X Y"
 // with the centre of the selected widget in the window, and the rows of an
@@ -22,6 +25,7 @@
 #include "kdesignerintegration.h"
 #include "kdesignersetup.h"
 #include "kformwindowextras.h"
+#include "messageboxhook.h"
 #include "styleeditorwindow.h"
 
 #include <QAction>
@@ -52,7 +56,7 @@ namespace {
 // One step of the command line, in the order given.
 struct Step
 {
-    enum Kind { Fill, Text, Undo, Open, Pick, Click, Content, Colour } kind;
+    enum Kind { Fill, Text, Undo, Open, Pick, Click, Content, Value, Colour } kind;
     QString value;
     QString text = QString();
 };
@@ -78,6 +82,9 @@ QList<Step> stepsOf(const QStringList &arguments)
         else if (arguments.at(i) == QLatin1String("--content") && i + 2 < arguments.size()) {
             const QString row = arguments.at(++i);
             steps.append({Step::Content, row, arguments.at(++i)});
+        } else if (arguments.at(i) == QLatin1String("--value") && i + 2 < arguments.size()) {
+            const QString row = arguments.at(++i);
+            steps.append({Step::Value, row, arguments.at(++i)});
         }
     }
     return steps;
@@ -123,12 +130,15 @@ int main(int argc, char **argv)
                                          "TEXT");
     const QCommandLineOption contentOption("content", "Types a text into a row's content cell of the states dialog.",
                                            "ROW TEXT");
+    const QCommandLineOption valueOption("value", "Types a number into a row's value box of the states dialog.",
+                                         "ROW N");
     const QCommandLineOption colourOption("colour", "Answers the next colour picker of the style dialog.", "COLOUR");
     const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
     parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, pickOption,
-                       clickOption, contentOption, colourOption, screenshotOption});
-    // --content takes a second value, which the parser leaves positional.
-    parser.addPositionalArgument("TEXT", "The text of a --content step.");
+                       clickOption, contentOption, valueOption, colourOption, screenshotOption});
+    // --content and --value take a second value, which the parser leaves
+    // positional.
+    parser.addPositionalArgument("TEXT", "The text of a --content step, the number of a --value step.");
     parser.process(app);
 
     QFile input(parser.value(formOption));
@@ -164,6 +174,11 @@ int main(int argc, char **argv)
         return 2;
     }
     window.show();
+    // The steps stand for a user who is not there to answer a box.
+    const MessageBoxHook::Handler previousHandler = MessageBoxHook::setHandler([&err](const MessageBoxHook::Request &box) {
+        err << "message: " << box.text << Qt::flush;
+        return MessageBoxHook::unattendedAnswer(box);
+    });
     QPointer<QWidget> opened;
     for (const Step &step : stepsOf(app.arguments())) {
         if (step.kind == Step::Open) {
@@ -203,6 +218,17 @@ int main(int argc, char **argv)
             }
             continue;
         }
+        if (step.kind == Step::Value) {
+            bool isRow = false;
+            bool isNumber = false;
+            const int row = step.value.toInt(&isRow);
+            const int value = step.text.toInt(&isNumber);
+            if (!isRow || !isNumber || !EditorDialogOpeners::typeValue(opened, row, value)) {
+                err << "no value " << step.text << " for row " << step.value << '\n';
+                return 2;
+            }
+            continue;
+        }
         if (step.kind == Step::Colour) {
             if (!QColor::isValidColor(step.value)) {
                 err << "no colour " << step.value << '\n';
@@ -220,6 +246,7 @@ int main(int argc, char **argv)
         }
         action->trigger();
     }
+    MessageBoxHook::setHandler(previousHandler);
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);

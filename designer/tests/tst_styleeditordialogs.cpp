@@ -88,7 +88,8 @@ TEST(StyleEditorDialogs, AStateAddedOnTheLampIsOneUndoStep)
 TEST(StyleEditorDialogs, CancellingTheStatesDialogGivesTheTextsBack)
 {
     const DialogShot untouched = onTheLamp({});
-    const DialogShot cancelled = onTheLamp({"--content", "1", "TRIP", "--click", "Cancel", "--open", "StatesEditDialog"});
+    const DialogShot cancelled =
+        onTheLamp({"--content", "1", "TRIP", "--click", "Cancel", "--open", "StatesEditDialog"});
     ASSERT_EQ(cancelled.run.status, 0) << qPrintable(cancelled.run.errors);
     EXPECT_EQ(cancelled.states, untouched.states);
     EXPECT_FALSE(cancelled.run.output.contains(QStringLiteral("stateTexts")));

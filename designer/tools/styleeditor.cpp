@@ -7,19 +7,19 @@
 //                    [--colour COLOUR]...
 //                    [--screenshot PNG]
 //
-// --fill, --text, --undo, --open, --pick, --click and --content run in the
-// order given, on the widget that --select chose: the tool bar's actions,
-// opening a panel or dialog, clicking choice N of the panel opened last (a
-// colour button's theme colour, a quick-style block, a colour-theme row, a
-// border type), clicking the button of that text in it, and typing a text
-// into a row's content cell or a number into its value box of the states
-// dialog. --colour answers the style dialog's colour pickers, in turn. A
-// message box that a step brings up is printed on stderr and answered as
-// nobody were there. With --screenshot the window, with
-// the drop-downs and dialogs open on it, is saved once shown, and the
-// program ends. It prints each changed value's name, "selected NAME X Y"
-// with the centre of the selected widget in the window, and the rows of an
-// open states dialog.
+// --fill, --text, --undo, --open, --pick, --click, --content and --value
+// run in the order given, on the widget that --select chose: the tool
+// bar's actions, opening a panel or dialog, clicking choice N of the panel
+// opened last (a colour button's theme colour, a quick-style block, a
+// colour-theme row, a border type), clicking the button of that text in
+// it, and typing a text into a row's content cell or a number into its
+// value box of the states dialog. --colour answers the style dialog's
+// colour pickers, in turn. A message box that a step brings up is printed
+// on stderr and answered as if nobody were there. With --screenshot the
+// window, with the drop-downs and dialogs open on it, is saved once shown,
+// and the program ends. It prints each changed value's name,
+// "selected NAME X Y" with the centre of the selected widget in the window,
+// and the rows of an open states dialog.
 #include "editordialogopeners.h"
 #include "kdesignercoreextras.h"
 #include "kdesignerintegration.h"
@@ -35,8 +35,8 @@
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
-#include <QFile>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
@@ -175,10 +175,11 @@ int main(int argc, char **argv)
     }
     window.show();
     // The steps stand for a user who is not there to answer a box.
-    const MessageBoxHook::Handler previousHandler = MessageBoxHook::setHandler([&err](const MessageBoxHook::Request &box) {
+    const auto unattended = [&err](const MessageBoxHook::Request &box) {
         err << "message: " << box.text << Qt::flush;
         return MessageBoxHook::unattendedAnswer(box);
-    });
+    };
+    const MessageBoxHook::Handler previousHandler = MessageBoxHook::setHandler(unattended);
     QPointer<QWidget> opened;
     for (const Step &step : stepsOf(app.arguments())) {
         if (step.kind == Step::Open) {

@@ -38,7 +38,10 @@ public:
     }
 
     QString text(int position, int language) { return m_texts.value(m_ids.at(position)).string(language); }
-    void setText(int position, int language, const QString &text) { m_texts[m_ids.at(position)].setString(language, text); }
+    void setText(int position, int language, const QString &text)
+    {
+        m_texts[m_ids.at(position)].setString(language, text);
+    }
 
     int writes = 0;
 
@@ -231,7 +234,8 @@ TEST_F(StatesEditDialogTest, SharedValuesKeepTheDialogOpenWithANumberedMessage)
     dialog.okButton()->click();
     ASSERT_EQ(MessageBoxRecorder::requests().size(), 1);
     EXPECT_EQ(MessageBoxRecorder::requests().first().text,
-              QStringLiteral("1. There is same value 10 at State 0 State 2\n2. There is same value 9 at State 1 State 3\n"));
+              QStringLiteral("1. There is same value 10 at State 0 State 2\n"
+                             "2. There is same value 9 at State 1 State 3\n"));
     EXPECT_EQ(MessageBoxRecorder::requests().first().parent, nullptr);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.saved, 0);

@@ -3,19 +3,29 @@
 //
 //   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
 //                    [--text COLOUR]... [--undo]... [--open CLASS]... [--pick N]...
+//                    [--click TEXT]... [--content ROW TEXT]... [--value ROW N]...
+//                    [--colour COLOUR]...
 //                    [--screenshot PNG]
 //
-// --fill, --text, --undo, --open and --pick run in the order given, on the
-// widget that --select chose: the tool bar's actions, opening a panel or
-// dialog, and clicking choice N of the panel opened last (a colour button's
-// theme colour, a quick-style block, a colour-theme row). With --screenshot
-// the window, with the drop-downs open on it, is saved once shown, and the
-// program ends. It prints each changed value's name, and
-// "selected NAME X Y" with the centre of the selected widget in the window.
+// --fill, --text, --undo, --open, --pick, --click, --content and --value
+// run in the order given, on the widget that --select chose: the tool
+// bar's actions, opening a panel or dialog, clicking choice N of the panel
+// opened last (a colour button's theme colour, a quick-style block, a
+// colour-theme row, a border type), clicking the button of that text in
+// it, and typing a text into a row's content cell or a number into its
+// value box of the states dialog. --colour answers the style dialog's
+// colour pickers, in turn. A message box that a step brings up is printed
+// on stderr and answered as if nobody were there. With --screenshot the
+// window, with the drop-downs and dialogs open on it, is saved once shown,
+// and the program ends. It prints each changed value's name,
+// "selected NAME X Y" with the centre of the selected widget in the window,
+// and the rows of an open states dialog.
+#include "editordialogopeners.h"
 #include "kdesignercoreextras.h"
 #include "kdesignerintegration.h"
 #include "kdesignersetup.h"
 #include "kformwindowextras.h"
+#include "messageboxhook.h"
 #include "styleeditorwindow.h"
 
 #include <QAction>
@@ -25,23 +35,30 @@
 #include <QDesignerFormEditorInterface>
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QtPlugin>
+
+// The styled push button comes with the editor as a custom widget.
+Q_IMPORT_PLUGIN(TButtonPlugin)
 
 namespace {
 
 // One step of the command line, in the order given.
 struct Step
 {
-    enum Kind { Fill, Text, Undo, Open, Pick } kind;
+    enum Kind { Fill, Text, Undo, Open, Pick, Click, Content, Value, Colour } kind;
     QString value;
+    QString text = QString();
 };
 
 QList<Step> stepsOf(const QStringList &arguments)
@@ -58,15 +75,31 @@ QList<Step> stepsOf(const QStringList &arguments)
             steps.append({Step::Open, arguments.at(++i)});
         else if (arguments.at(i) == QLatin1String("--pick") && i + 1 < arguments.size())
             steps.append({Step::Pick, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--click") && i + 1 < arguments.size())
+            steps.append({Step::Click, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--colour") && i + 1 < arguments.size())
+            steps.append({Step::Colour, arguments.at(++i)});
+        else if (arguments.at(i) == QLatin1String("--content") && i + 2 < arguments.size()) {
+            const QString row = arguments.at(++i);
+            steps.append({Step::Content, row, arguments.at(++i)});
+        } else if (arguments.at(i) == QLatin1String("--value") && i + 2 < arguments.size()) {
+            const QString row = arguments.at(++i);
+            steps.append({Step::Value, row, arguments.at(++i)});
+        }
     }
     return steps;
 }
 
-// The window as the user sees it: with the drop-down menus open over it.
+// The window as the user sees it: with the dialogs and the drop-down menus
+// open over it.
 QPixmap shot(QWidget &window)
 {
     QPixmap pixmap = window.grab();
     QPainter painter(&pixmap);
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog *>(top) && top->isVisible())
+            painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
+    }
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu *>(top) && top->isVisible())
             painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
@@ -93,9 +126,19 @@ int main(int argc, char **argv)
     const QCommandLineOption undoOption("undo", "Undoes the last step.");
     const QCommandLineOption openOption("open", "Opens a panel or dialog by class name.", "CLASS");
     const QCommandLineOption pickOption("pick", "Clicks that choice of the panel opened last.", "N");
+    const QCommandLineOption clickOption("click", "Clicks the button of that text in the dialog opened last.",
+                                         "TEXT");
+    const QCommandLineOption contentOption("content", "Types a text into a row's content cell of the states dialog.",
+                                           "ROW TEXT");
+    const QCommandLineOption valueOption("value", "Types a number into a row's value box of the states dialog.",
+                                         "ROW N");
+    const QCommandLineOption colourOption("colour", "Answers the next colour picker of the style dialog.", "COLOUR");
     const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
     parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, pickOption,
-                       screenshotOption});
+                       clickOption, contentOption, valueOption, colourOption, screenshotOption});
+    // --content and --value take a second value, which the parser leaves
+    // positional.
+    parser.addPositionalArgument("TEXT", "The text of a --content step, the number of a --value step.");
     parser.process(app);
 
     QFile input(parser.value(formOption));
@@ -123,6 +166,7 @@ int main(int argc, char **argv)
     }
     manager->setActiveFormWindow(form);
 
+    EditorDialogOpeners::registerAll();
     StyleEditorWindow window(core, form);
     window.resize(1200, 760);
     if (parser.isSet(selectOption) && !window.select(parser.value(selectOption))) {
@@ -130,12 +174,21 @@ int main(int argc, char **argv)
         return 2;
     }
     window.show();
-    QWidget *opened = nullptr;
+    // The steps stand for a user who is not there to answer a box.
+    const auto unattended = [&err](const MessageBoxHook::Request &box) {
+        err << "message: " << box.text << Qt::flush;
+        return MessageBoxHook::unattendedAnswer(box);
+    };
+    const MessageBoxHook::Handler previousHandler = MessageBoxHook::setHandler(unattended);
+    QPointer<QWidget> opened;
     for (const Step &step : stepsOf(app.arguments())) {
         if (step.kind == Step::Open) {
             opened = window.openPanel(step.value);
             if (!opened) {
-                err << "no panel or dialog " << step.value << '\n';
+                if (StyleEditorWindow::knowsPanel(step.value))
+                    err << step.value << " does not fit the selected widget\n";
+                else
+                    err << "no panel or dialog " << step.value << '\n';
                 return 2;
             }
             continue;
@@ -143,10 +196,46 @@ int main(int argc, char **argv)
         if (step.kind == Step::Pick) {
             bool isNumber = false;
             const int number = step.value.toInt(&isNumber);
-            if (!opened || !isNumber || !StyleEditorWindow::pick(opened, number)) {
+            if (!opened || !isNumber
+                || !(StyleEditorWindow::pick(opened, number) || EditorDialogOpeners::pick(opened, number))) {
                 err << "no choice " << step.value << " to pick\n";
                 return 2;
             }
+            continue;
+        }
+        if (step.kind == Step::Click) {
+            if (!EditorDialogOpeners::click(opened, step.value)) {
+                err << "no button " << step.value << " to click\n";
+                return 2;
+            }
+            continue;
+        }
+        if (step.kind == Step::Content) {
+            bool isNumber = false;
+            const int row = step.value.toInt(&isNumber);
+            if (!isNumber || !EditorDialogOpeners::typeContent(opened, row, step.text)) {
+                err << "no row " << step.value << " to type into\n";
+                return 2;
+            }
+            continue;
+        }
+        if (step.kind == Step::Value) {
+            bool isRow = false;
+            bool isNumber = false;
+            const int row = step.value.toInt(&isRow);
+            const int value = step.text.toInt(&isNumber);
+            if (!isRow || !isNumber || !EditorDialogOpeners::typeValue(opened, row, value)) {
+                err << "no value " << step.text << " for row " << step.value << '\n';
+                return 2;
+            }
+            continue;
+        }
+        if (step.kind == Step::Colour) {
+            if (!QColor::isValidColor(step.value)) {
+                err << "no colour " << step.value << '\n';
+                return 2;
+            }
+            EditorDialogOpeners::answerColourPickers(step.value);
             continue;
         }
         QAction *action = step.kind == Step::Undo ? window.undoAction()
@@ -158,6 +247,7 @@ int main(int argc, char **argv)
         }
         action->trigger();
     }
+    MessageBoxHook::setHandler(previousHandler);
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
@@ -166,6 +256,8 @@ int main(int argc, char **argv)
                 const QPoint centre = selected->mapTo(&window, selected->rect().center());
                 out << "selected " << selected->objectName() << ' ' << centre.x() << ' ' << centre.y() << Qt::endl;
             }
+            for (const QString &line : EditorDialogOpeners::describe(opened))
+                out << line << Qt::endl;
             const bool saved = shot(window).save(file, "PNG");
             if (!saved)
                 err << "cannot write " << file << '\n';

@@ -235,12 +235,19 @@ void StyleEditorWindow::registerPanel(const QString &className, PanelFactory fac
     panels().insert(className, std::move(factory));
 }
 
+bool StyleEditorWindow::knowsPanel(const QString &className)
+{
+    return panels().contains(className);
+}
+
 QWidget *StyleEditorWindow::openPanel(const QString &className)
 {
     const PanelFactory factory = panels().value(className);
     if (!factory)
         return nullptr;
     QWidget *panel = factory(this);
+    if (!panel)
+        return nullptr;
     panel->show();
     return panel;
 }

@@ -48,6 +48,7 @@ public:
     StyleEditorWindow(QDesignerFormEditorInterface *core, QDesignerFormWindowInterface *form,
                       QWidget *parent = nullptr);
 
+    QDesignerFormEditorInterface *core() const { return m_core; }
     QDesignerFormWindowInterface *form() const { return m_form; }
     // Selects the form's widget of that object name; false when it has none.
     bool select(const QString &name);
@@ -64,7 +65,9 @@ public:
     // Panels and dialogs of the style tool bar by class name.
     using PanelFactory = std::function<QWidget *(StyleEditorWindow *)>;
     static void registerPanel(const QString &className, PanelFactory factory);
-    // Opens the panel or dialog of that class; null when none is known.
+    static bool knowsPanel(const QString &className);
+    // Opens the panel or dialog of that class; null when none is known or
+    // it does not fit the selected widget.
     QWidget *openPanel(const QString &className);
     // Clicks choice `number` of an open panel as the user does: the theme
     // colour of a colour button's picker, the quick-style block of that

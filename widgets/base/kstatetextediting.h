@@ -1,8 +1,11 @@
 #ifndef KSTATETEXTEDITING_H
 #define KSTATETEXTEDITING_H
 
+#include "i18nstring.h"
 #include "kcontrolmultistateobjectpropertyeditor.h"
 #include "richtextcontrolinterface.h"
+
+#include <QVector>
 
 // What the editor changes on the states of a multi-state control, per
 // state: text, its position, alignment, colours and font, icon and its
@@ -39,6 +42,32 @@ public:
     void setStateFont(QFont &font, int state) override { m_edited.setStateFont(font, state); }
     int currentRichTextControlState() override { return m_edited.shownState(); }
     int maxRichTextControlState() override { return m_edited.stateCount(); }
+
+    // The state texts as the control's translatable texts: the text of
+    // state n has the id n and reads the same in every language.
+    QVector<int> stateTextIds() const
+    {
+        QVector<int> ids(m_edited.stateCount());
+        for (int state = 0; state < ids.size(); ++state)
+            ids[state] = state;
+        return ids;
+    }
+    I18nString stateI18nString(int id) const
+    {
+        I18nString text;
+        if (id < 0 || id >= m_edited.stateCount())
+            return text;
+        for (int slot = 0; slot < I18nString::Slots; ++slot)
+            text.setString(slot, m_edited.getText(id));
+        return text;
+    }
+    // Any language writes the one text of the state; an id past the
+    // states is ignored.
+    void setStateI18nString(int id, const QString &text)
+    {
+        if (id >= 0 && id < m_edited.stateCount())
+            m_edited.setText(text, id);
+    }
 
 private:
     States &m_edited;

@@ -82,7 +82,9 @@ public:
     QList<int> getTags() override { return {getActivationTag(), m_writeTag, m_readTag}; }
     void setTags(QList<int> &ids) override;
     QList<int> getUsedTagId(int kind);
-    QVector<int> getI18nStringIds() override { return QVector<int>(m_states.count(), 0); }
+    QVector<int> getI18nStringIds() override { return stateTextIds(); }
+    I18nString getI18nString(int id) override { return stateI18nString(id); }
+    void setI18nString(int id, int, QString &text) override { setStateI18nString(id, text); }
 
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;

@@ -162,8 +162,10 @@ StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesign
         addTextColourAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
     bar->addSeparator();
     m_choosers = new KStyleChoosers(core, form, bar);
-    bar->addSeparator();
-    m_borderChoosers = new KBorderStyleChoosers(m_choosers, bar);
+    addToolBarBreak();
+    QToolBar *borderBar = addToolBar(tr("Border and fill"));
+    borderBar->setObjectName(QStringLiteral("border"));
+    m_borderChoosers = new KBorderStyleChoosers(m_choosers, borderBar);
     for (const char *className : kChooserClasses) {
         registerPanel(QLatin1String(className), [className](StyleEditorWindow *window) {
             return window->choosers()->open(QLatin1String(className));

@@ -8,7 +8,8 @@
 // --fill, --text, --undo, --open and --pick run in the order given, on the
 // widget that --select chose: the tool bar's actions, opening a panel or
 // dialog, and clicking choice N of the panel opened last (a colour button's
-// theme colour, a quick-style block, a colour-theme row). With --screenshot
+// theme colour, a quick-style block, a colour-theme row, a border width, a
+// line style, gradient or material row, a frame tile). With --screenshot
 // the window, with the drop-downs open on it, is saved once shown, and the
 // program ends. It prints each changed value's name, and
 // "selected NAME X Y" with the centre of the selected widget in the window.

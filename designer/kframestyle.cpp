@@ -180,7 +180,7 @@ KFrameStyleButton::KFrameStyleButton(QWidget *parent)
 
 void KFrameStyleButton::initFramePanel()
 {
-    auto *grid = new QGridLayout(this);
+    new QGridLayout(this);
     const QFrame::Shape shapes[] = {QFrame::Panel, QFrame::Box};
     const QFrame::Shadow shadows[] = {QFrame::Raised, QFrame::Sunken};
     for (int shape = 0; shape < 2; ++shape) {
@@ -193,7 +193,6 @@ void KFrameStyleButton::initFramePanel()
     addTile(new KFrame(QStringLiteral("drawEllipse")), 1, 1);
     addTile(new KFrame(QStringLiteral("InputFrame")), 1, 2);
     addTile(new KFrame(QFrame::Raised, QFrame::NoFrame, kTileLineWidth, kTileMidLineWidth, kTileFrameWidth), 1, 3);
-    setLayout(grid);
 }
 
 void KFrameStyleButton::addTile(KFrame *tile, int row, int column)
@@ -203,20 +202,22 @@ void KFrameStyleButton::addTile(KFrame *tile, int row, int column)
     tile->setObjectName(QString::number(row) + QLatin1Char('+') + QString::number(column));
     static_cast<QGridLayout *>(layout())->addWidget(tile, row, column);
     m_frames.append(tile);
-    if (tile->isNamed()) {
-        connect(tile, qOverload<QString>(&KFrame::blockEnter), this, qOverload<const QString &>(&KFrameStyleButton::mouseEnter));
-        connect(tile, &KFrame::blockLeave, this, &KFrameStyleButton::blockLeave);
-        connect(tile, qOverload<QString>(&KFrame::blockPress), this, qOverload<const QString &>(&KFrameStyleButton::mousePress));
-        connect(tile, qOverload<QString>(&KFrame::blockPress), this, qOverload<QString>(&KFrameStyleButton::blockPress));
-    } else {
-        connect(tile, qOverload<QStyleOptionFrame>(&KFrame::blockEnter), this,
-                qOverload<const QStyleOptionFrame &>(&KFrameStyleButton::mouseEnter));
-        connect(tile, &KFrame::blockLeave, this, &KFrameStyleButton::blockLeave);
-        connect(tile, qOverload<QStyleOptionFrame>(&KFrame::blockPress), this,
-                qOverload<const QStyleOptionFrame &>(&KFrameStyleButton::mousePress));
-        connect(tile, qOverload<QStyleOptionFrame>(&KFrame::blockPress), this,
-                qOverload<QStyleOptionFrame>(&KFrameStyleButton::blockPress));
-    }
+    connect(tile, &KFrame::blockLeave, this, &KFrameStyleButton::blockLeave);
+    if (tile->isNamed())
+        connectTile<QString>(tile);
+    else
+        connectTile<QStyleOptionFrame>(tile);
+}
+
+template<typename Value>
+void KFrameStyleButton::connectTile(KFrame *tile)
+{
+    // The selection moves before the press leaves the panel.
+    connect(tile, qOverload<Value>(&KFrame::blockEnter), this,
+            qOverload<const Value &>(&KFrameStyleButton::mouseEnter));
+    connect(tile, qOverload<Value>(&KFrame::blockPress), this,
+            qOverload<const Value &>(&KFrameStyleButton::mousePress));
+    connect(tile, qOverload<Value>(&KFrame::blockPress), this, qOverload<Value>(&KFrameStyleButton::blockPress));
 }
 
 void KFrameStyleButton::mouseEnter(const QStyleOptionFrame &option)

@@ -107,6 +107,9 @@ protected:
 private:
     void initFramePanel();
     void addTile(KFrame *tile, int row, int column);
+    // The option signals of a standard tile, the name signals of a named one.
+    template<typename Value>
+    void connectTile(KFrame *tile);
 
     QStyleOptionFrame m_currentOption;
     QString m_currentDescription;

@@ -324,6 +324,20 @@ TEST(KFrame, HoverShowsTheLighterMarksPressTheFullOnesAndLeavingKeepsThePress)
     EXPECT_EQ(rendered(&frame), plain);
 }
 
+TEST(KFrame, ATilePressedBeforeItWasEverPaintedReportsItsFrame)
+{
+    KFrame frame(QFrame::Sunken, QFrame::Box, 4, 1, 0);
+    frame.resize(40, 40);
+    QList<QStyleOptionFrame> reported;
+    QObject::connect(&frame, qOverload<QStyleOptionFrame>(&KFrame::blockPress),
+                     [&](const QStyleOptionFrame &o) { reported.append(o); });
+    sendPress(&frame);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0].frameShape, QFrame::Box);
+    EXPECT_TRUE(reported[0].state & QStyle::State_Sunken);
+    EXPECT_EQ(reported[0].lineWidth, 4);
+}
+
 TEST(KFrame, NamedTilesDrawByHand)
 {
     KFrame ellipse(QStringLiteral("drawEllipse"));

@@ -94,6 +94,9 @@ TEST(KColorGradientPanel, AFreshPanelOffersThirteenLighterAndThirteenDarkerGradi
     ASSERT_EQ(panel.topLevelItemCount(), 2);
     EXPECT_EQ(panel.topLevelItem(0)->text(0), QStringLiteral("Lighter Gradient"));
     EXPECT_EQ(panel.topLevelItem(1)->text(0), QStringLiteral("Darker Gradient"));
+    // Both lists show when the panel drops down.
+    EXPECT_TRUE(panel.topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(panel.topLevelItem(1)->isExpanded());
     const QListWidget *views[] = {panel.lighterView(), panel.darkerView()};
     const char *names[] = {"lighter", "deeper"};
     for (int list = 0; list < 2; ++list) {

@@ -32,6 +32,8 @@ class KStyleChoosers : public QObject
 public:
     KStyleChoosers(QDesignerFormEditorInterface *core, QDesignerFormWindowInterface *form, QToolBar *bar);
 
+    QDesignerFormEditorInterface *core() const { return m_core; }
+    QDesignerFormWindowInterface *form() const { return m_form; }
     KColorFillButton *fillButton() const { return m_fill; }
     KColorBorderButton *borderButton() const { return m_border; }
     KColorFontButton *fontButton() const { return m_font; }
@@ -51,15 +53,18 @@ public:
     // The theme of that row of the colour-theme list.
     void applyTheme(int row);
 
-private:
+    // A tool bar button whose menu holds the chooser, known to open() by
+    // that class name.
     QMenu *addDropDown(QToolBar *bar, const QString &className, const QString &text, QWidget *chooser);
-    void addColourButton(QToolBar *bar, KColorButton *button, const QString &text,
-                         void (KStyleChoosers::*apply)(const KColor &));
     // The selected widget, which the choosers work on; null for none.
     QWidget *selected() const;
     // The form's colour theme; the default one while it names none.
     QString themeName() const;
     int themeIndex() const;
+
+private:
+    void addColourButton(QToolBar *bar, KColorButton *button, const QString &text,
+                         void (KStyleChoosers::*apply)(const KColor &));
 
     QDesignerFormEditorInterface *m_core;
     QDesignerFormWindowInterface *m_form;

@@ -135,6 +135,94 @@ TEST(StyleEditor, AQuickStyleIsOneStepThatOneUndoTakesBack)
     EXPECT_EQ(untouched.image.copy(pump), undone.image.copy(pump));
 }
 
+int darkPixelsIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 128;
+    return count;
+}
+
+// The rectangle takes a black border from the border button, then width 5
+// from the border width list, which is open again on the shot and marks 5;
+// one undo takes the border back, as both changes of the pen are one step.
+TEST(StyleEditor, AWidthFromTheBorderWidthListWidensTheRectanglesBorderUntilUndone)
+{
+    const QStringList black{"--open", "KColorBorderButton", "--pick", "0"};
+    const QStringList widthList{"--open", "KBorderWidthPanel"};
+    const EditorShot untouched = shoot(widthList, QStringLiteral("tank"));
+    const EditorShot thin = shoot(black + widthList, QStringLiteral("tank"));
+    const EditorShot wide = shoot(black + widthList + QStringList{"--pick", "5"} + widthList, QStringLiteral("tank"));
+    const EditorShot undone =
+        shoot(black + widthList + QStringList{"--pick", "5", "--undo"} + widthList, QStringLiteral("tank"));
+    for (const EditorShot *shot : {&untouched, &thin, &wide, &undone}) {
+        ASSERT_EQ(shot->run.status, 0) << qPrintable(shot->run.errors);
+        ASSERT_FALSE(shot->image.isNull());
+        ASSERT_FALSE(shot->selected.isNull()) << qPrintable(shot->run.output);
+    }
+    // The rectangle is 160 by 100; its border is drawn on its edge, so half
+    // of the pen shows. The selection handles at its corners and in the
+    // middles of its sides do not count.
+    const QPoint centre = wide.selected;
+    const QRect tank(centre.x() - 79, centre.y() - 49, 160, 100);
+    const QRect inside = tank.adjusted(8, 8, -8, -8);
+    auto border = [&](const EditorShot &shot) {
+        int dark = darkPixelsIn(shot.image, tank) - darkPixelsIn(shot.image, inside);
+        for (int x : {tank.left(), centre.x(), tank.right()}) {
+            for (int y : {tank.top(), centre.y(), tank.bottom()}) {
+                if (x != centre.x() || y != centre.y())
+                    dark -= darkPixelsIn(shot.image, QRect(x - 6, y - 6, 13, 13).intersected(tank));
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(border(untouched), 0);
+    EXPECT_GT(border(thin), 300);
+    EXPECT_GT(border(wide), border(thin) * 2) << border(wide) << " vs " << border(thin);
+    EXPECT_EQ(border(undone), 0);
+    EXPECT_EQ(undone.image.copy(tank), untouched.image.copy(tank));
+    EXPECT_EQ(darkPixelsIn(wide.image, inside), 0);
+
+    // The list shows beside the rectangle: its entries' text and the marked
+    // row in the highlight colour, once for the untouched pen of width 1 and
+    // once for width 5.
+    const QRect list(0, 60, 130, 280);
+    EXPECT_GT(darkPixelsIn(wide.image, list), 200);
+    EXPECT_NE(wide.image.copy(list), thin.image.copy(list));
+    EXPECT_EQ(undone.image.copy(list), untouched.image.copy(list));
+    EXPECT_EQ(wide.run.output.count(QStringLiteral("setLinePen")), 2);
+    EXPECT_EQ(undone.run.output.count(QStringLiteral("setLinePen")), 3);
+}
+
+// Every drop-down of the border and fill tool bar changes the rectangle
+// through its style command, and the undo takes it back.
+TEST(StyleEditor, EachBorderAndFillDropDownChangesTheRectangleUntilUndone)
+{
+    struct Case { const char *panel; const char *choice; const char *changed; };
+    const Case cases[] = {
+        {"KBorderDotPanel", "1", "setLinePen"},        {"KColorGradientPanel", "17", "setColorFill"},
+        {"KColorMaterialPanel", "3", "setColorFill"},  {"KBorderMaterialPanel", "3", "setLinePen"},
+        {"KFrameStyleButton", "1", "FrameStyle"},
+    };
+    const EditorShot untouched = shoot({}, QStringLiteral("tank"));
+    ASSERT_EQ(untouched.run.status, 0) << qPrintable(untouched.run.errors);
+    const QRect tank(untouched.selected.x() - 75, untouched.selected.y() - 45, 150, 90);
+    for (const Case &c : cases) {
+        const QStringList pick{"--open", c.panel, "--pick", c.choice};
+        const EditorShot changed = shoot(pick, QStringLiteral("tank"));
+        const EditorShot undone = shoot(pick + QStringList{"--undo"}, QStringLiteral("tank"));
+        ASSERT_EQ(changed.run.status, 0) << c.panel << qPrintable(changed.run.errors);
+        ASSERT_EQ(undone.run.status, 0) << c.panel << qPrintable(undone.run.errors);
+        EXPECT_EQ(changed.run.output.count(QLatin1String(c.changed)), 1) << c.panel;
+        EXPECT_EQ(undone.run.output.count(QLatin1String(c.changed)), 2) << c.panel;
+        EXPECT_EQ(undone.image.copy(tank), untouched.image.copy(tank)) << c.panel;
+        // The rectangle's pen has no colour and it draws no frame style.
+        if (QLatin1String(c.changed) == QLatin1String("setColorFill"))
+            EXPECT_NE(changed.image.copy(tank), untouched.image.copy(tank)) << c.panel;
+    }
+}
+
 TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
 {
     struct Case { QStringList arguments; const char *complaint; };
@@ -146,6 +234,13 @@ TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
         {{"--select", "pump", "--pick", "3"}, "no choice 3 to pick"},
         {{"--select", "pump", "--open", "KColorFillButton", "--pick", "72"}, "no choice 72 to pick"},
         {{"--select", "pump", "--open", "KQuickStylePanel", "--pick", "29"}, "no choice 29 to pick"},
+        {{"--select", "tank", "--open", "KBorderWidthPanel", "--pick", "21"}, "no choice 21 to pick"},
+        {{"--select", "tank", "--open", "KBorderWidthPanel", "--pick", "0"}, "no choice 0 to pick"},
+        {{"--select", "tank", "--open", "KBorderDotPanel", "--pick", "5"}, "no choice 5 to pick"},
+        {{"--select", "tank", "--open", "KColorGradientPanel", "--pick", "26"}, "no choice 26 to pick"},
+        {{"--select", "tank", "--open", "KColorGradientPanel", "--pick", "-1"}, "no choice -1 to pick"},
+        {{"--select", "tank", "--open", "KFrameStyleButton", "--pick", "8"}, "no choice 8 to pick"},
+        {{"--select", "tank", "--open", "KColorMaterialPanel", "--pick", "5000"}, "no choice 5000 to pick"},
     };
     for (const Case &c : cases) {
         const ProgramRun run = runWindowedProgram(QStringLiteral(HMI_STYLE_EDITOR), c.arguments, false, 20000);

@@ -11,7 +11,8 @@
 // run in the order given, on the widget that --select chose: the tool
 // bar's actions, opening a panel or dialog, clicking choice N of the panel
 // opened last (a colour button's theme colour, a quick-style block, a
-// colour-theme row, a border type), clicking the button of that text in
+// colour-theme row, a border type, a border width, a line style, gradient
+// or material row, a frame tile), clicking the button of that text in
 // it, and typing a text into a row's content cell or a number into its
 // value box of the states dialog. --colour answers the style dialog's
 // colour pickers, in turn. A message box that a step brings up is printed

@@ -2,14 +2,20 @@
 
 #include "alabel.h"
 #include "colorthemepanel.h"
+#include "kborderpanels.h"
+#include "kborderstylechoosers.h"
 #include "kcolorbuttons.h"
+#include "kcolorgradientpanel.h"
 #include "kcolorpanelwidget.h"
 #include "kcolorstylepanel.h"
 #include "kcolorthemeobject.h"
 #include "kdesignercoreextras.h"
+#include "kframestyle.h"
+#include "kmaterialpanels.h"
 #include "kquickstylepanel.h"
 #include "kstylechoosers.h"
 #include "kstylecommands.h"
+#include "listitemlabel.h"
 #include "richtextcontrolinterface.h"
 
 #include <QAction>
@@ -67,8 +73,35 @@ void sendClick(QWidget *widget, const QPoint &at)
     QApplication::sendEvent(widget, &release);
 }
 
-const char *const kChooserClasses[] = {"KColorFillButton", "KColorBorderButton", "KColorFontButton",
-                                       "KQuickStylePanel", "KColorStylePanel"};
+const char *const kChooserClasses[] = {"KColorFillButton",   "KColorBorderButton",  "KColorFontButton",
+                                       "KQuickStylePanel",   "KColorStylePanel",    "KBorderWidthPanel",
+                                       "KBorderDotPanel",    "KColorGradientPanel", "KColorMaterialPanel",
+                                       "KBorderMaterialPanel", "KFrameStyleButton"};
+
+// Clicks the row of a list as the user does, on its entry when it has one.
+bool clickRow(QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    if (!item)
+        return false;
+    list->scrollToItem(item);
+    if (QWidget *entry = list->itemWidget(item))
+        sendClick(entry, entry->rect().center());
+    else
+        sendClick(list->viewport(), list->visualItemRect(item).center());
+    return true;
+}
+
+// The row of the width list whose entry stands for that width; -1 for none.
+int rowOfWidth(const KBorderWidthPanel *widths, int width)
+{
+    for (int row = 0; row < widths->count(); ++row) {
+        const auto *entry = qobject_cast<ListItemLabel *>(widths->itemWidget(widths->item(row)));
+        if (entry && entry->getWidth() == width)
+            return row;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -129,6 +162,10 @@ StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesign
         addTextColourAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
     bar->addSeparator();
     m_choosers = new KStyleChoosers(core, form, bar);
+    addToolBarBreak();
+    QToolBar *borderBar = addToolBar(tr("Border and fill"));
+    borderBar->setObjectName(QStringLiteral("border"));
+    m_borderChoosers = new KBorderStyleChoosers(m_choosers, borderBar);
     for (const char *className : kChooserClasses) {
         registerPanel(QLatin1String(className), [className](StyleEditorWindow *window) {
             return window->choosers()->open(QLatin1String(className));
@@ -151,6 +188,24 @@ bool StyleEditorWindow::pick(QWidget *panel, int number)
         if (!block)
             return false;
         sendClick(block, block->rect().center());
+        return true;
+    }
+    if (auto *widths = qobject_cast<KBorderWidthPanel *>(panel))
+        return clickRow(widths, rowOfWidth(widths, number));
+    if (auto *styles = qobject_cast<KBorderDotPanel *>(panel))
+        return clickRow(styles, number);
+    if (auto *materials = qobject_cast<KMaterialPanel *>(panel))
+        return clickRow(materials, number);
+    if (auto *gradients = qobject_cast<KColorGradientPanel *>(panel)) {
+        const int lighter = gradients->lighterView()->count();
+        return number < lighter ? clickRow(gradients->lighterView(), number)
+                                : clickRow(gradients->darkerView(), number - lighter);
+    }
+    if (auto *frames = qobject_cast<KFrameStyleButton *>(panel)) {
+        KFrame *tile = frames->frames().value(number);
+        if (!tile)
+            return false;
+        sendClick(tile, tile->rect().center());
         return true;
     }
     if (auto *themes = qobject_cast<KColorStylePanel *>(panel)) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class KBorderStyleChoosers;
 class KStyleChoosers;
 class QDesignerFormEditorInterface;
 class QDesignerFormWindowInterface;
@@ -61,6 +62,8 @@ public:
     QAction *undoAction() const { return m_undo; }
     // The tool bar's drop-down colour, quick-style and theme choosers.
     KStyleChoosers *choosers() const { return m_choosers; }
+    // The tool bar's border, gradient, material and frame drop-downs.
+    KBorderStyleChoosers *borderChoosers() const { return m_borderChoosers; }
 
     // Panels and dialogs of the style tool bar by class name.
     using PanelFactory = std::function<QWidget *(StyleEditorWindow *)>;
@@ -71,8 +74,10 @@ public:
     QWidget *openPanel(const QString &className);
     // Clicks choice `number` of an open panel as the user does: the theme
     // colour of a colour button's picker, the quick-style block of that
-    // name, the row of the colour-theme list. False for another panel or
-    // a choice it does not have.
+    // name, the row of the colour-theme list, the entry of that width, the
+    // row of the line style or material list, gradient 0 to 12 of the
+    // lighter list and 13 on of the darker one, the frame tile in reading
+    // order. False for another panel or a choice it does not have.
     static bool pick(QWidget *panel, int number);
 
 private:
@@ -89,6 +94,7 @@ private:
     QHash<QString, QAction *> m_textColourActions;
     QAction *m_undo;
     KStyleChoosers *m_choosers;
+    KBorderStyleChoosers *m_borderChoosers;
 };
 
 #endif // STYLEEDITORWINDOW_H

@@ -2,9 +2,10 @@
 """Writes the placeholder theme textures and their resource file.
 
 The panels' themes name 75 texture pictures; ours are small generated
-patterns (a two-colour weave whose colours and period come from the file
-name), written as PNG under the names the themes use. Qt reads a picture by
-its content, so the .jpg and .gif names load as they are.
+patterns (a two-colour weave whose colours, period and size come from the
+file name, from 16 to 128 pixels a side), written as PNG under the names the
+themes use. Qt reads a picture by its content, so the .jpg and .gif names
+load as they are.
 
 usage: make_placeholders.py OUTDIR NAME...
 """
@@ -14,7 +15,8 @@ import struct
 import sys
 import zlib
 
-SIZE = 32
+SIDES = 8
+SIDE_STEP = 16
 
 
 def png(width, height, pixel):
@@ -31,7 +33,9 @@ def texture(name):
     digest = hashlib.sha1(name.encode()).digest()
     first, second = digest[0:3], digest[3:6]
     period = 4 + digest[6] % 12
-    return png(SIZE, SIZE, lambda x, y: first if ((x // period) + (y // period)) % 2 else second)
+    width = SIDE_STEP * (1 + digest[7] % SIDES)
+    height = SIDE_STEP * (1 + digest[8] % SIDES)
+    return png(width, height, lambda x, y: first if ((x // period) + (y // period)) % 2 else second)
 
 
 def main():

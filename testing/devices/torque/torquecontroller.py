@@ -15,9 +15,10 @@ Frames (both ways, 48 bytes):
   bytes 1-45   data; numbers most significant byte first
   byte 46      the low 8 bits of the sum of bytes 0-45
   byte 47      255 minus byte 0
-The controller takes 48 bytes from a byte whose byte 47 fits it (255 minus
-it) as a frame; a byte that does not start such a frame is dropped, so the
-controller lines up again after garbage or a lost byte. An unfinished frame
+The controller takes 48 bytes as a frame when byte 47 fits byte 0 (255
+minus it) and byte 0 is a command code it knows or the sum fits; a byte
+that does not start such a frame is dropped, so the controller lines up
+again after garbage or a lost byte. An unfinished frame
 is dropped when the line has been quiet for 100 ms before the next byte.
 A frame with a wrong sum, and a frame of a code it does not know, are not
 carried out and get no reply; they are counted in REFUSED. It answers any
@@ -195,10 +196,12 @@ def reading15(value):
 
 def frame_length(buffer):
     """request_length() of 48-byte frames: a frame starts at a byte that
-    byte 47 fits; any other byte is dropped."""
+    byte 47 fits and that is a command code or whose sum fits; any other
+    byte is dropped."""
     if len(buffer) < FRAME:
         return 0
-    return FRAME if buffer[END] == end_byte(buffer[0]) else -1
+    starts = buffer[END] == end_byte(buffer[0]) and (buffer[0] in COMMANDS or buffer[SUM] == checksum(buffer))
+    return FRAME if starts else -1
 
 
 def shaped(frame, fault):
@@ -275,6 +278,9 @@ class TorqueController(devicekit.Device):
 
     def connected(self, session):
         self.line = session.stream
+
+    def request_length(self, buffer):
+        return frame_length(buffer)
 
     def takes_faults(self, request):
         return False  # faults wait for the frames the controller writes

@@ -79,10 +79,13 @@ class Framing(Controller):
 
     def test_frames_start_where_byte_47_fits(self):
         frame = command(0x62, {1: 1})
+        bad_sum = frame[:46] + b"\x00" + frame[47:]
+        unknown = command(0x55)
         cases = [(frame, 48), (frame + frame, 48), (frame[:47], 0), (b"\x00" + frame, -1),
-                 (frame[:20] + frame, -1), (bytes(48), -1)]
+                 (frame[:20] + frame, -1), (bytes(48), -1), (bad_sum, 48), (unknown, 48),
+                 (unknown[:46] + b"\x00" + unknown[47:], -1), (b"\xff\x9d" + frame, -1)]
         for buffer, length in cases:
-            self.assertEqual(tc.frame_length(buffer), length, buffer.hex())
+            self.assertEqual(self.device.request_length(buffer), length, buffer.hex())
 
     def test_a_wrong_sum_or_an_unknown_code_is_counted_and_not_answered(self):
         bad = bytearray(command(0x62, {1: 1}))
@@ -260,7 +263,7 @@ class Garbage(Controller):
         pieces = [command(0x62, {1: 1}), command(0x11), command(0x12), command(0x21), b"\x62", b"\x9d", b"\x00"]
         buffer = b"".join(generator.choice(pieces)[:generator.randrange(1, 49)] for _ in range(3000))
         while buffer:
-            length = tc.frame_length(buffer)
+            length = self.device.request_length(buffer)
             if length == 0:
                 break
             if length < 0:

@@ -224,6 +224,8 @@ class Faults(Controller):
             self.fault(**fault)
             self.power_on()
             self.assertEqual(b"".join(self.after(1.0)), expected, fault)
+            if expected:
+                self.assertEqual(self.device.sent[-1], expected.hex(), "%s: logged as it went out" % fault)
             self.power_on()
             self.assertEqual(b"".join(self.after(1.0)), clean, "%s: the next answer is whole" % fault)
         self.assertEqual(unknown[47], 0xA5)
@@ -271,9 +273,11 @@ class Garbage(Controller):
                 continue
             self.send(buffer[:length])
             buffer = buffer[length:]
-        for frame in self.frames(30.0):
-            if len(frame) == 48:
-                self.assertSealed(frame)
+        answers = self.frames(30.0)
+        self.assertGreater(len(answers), 0, "whole frames among the garbage are answered")
+        for frame in answers:
+            self.assertSealed(frame)
+        self.assertEqual(len(self.device.sent), len(answers), "the log holds every frame written")
 
 
 if __name__ == "__main__":

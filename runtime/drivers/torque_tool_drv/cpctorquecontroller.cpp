@@ -19,7 +19,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(torqueDriver, "hmi.drivers.torque")
+Q_LOGGING_CATEGORY(torqueDriver, "hmi.drivers.torque", QtInfoMsg)
 
 const DriverIdentity torqueIdentity = {
     "cpcTorqueController", "CPC", "1.0.0", DEVICE_RS232,

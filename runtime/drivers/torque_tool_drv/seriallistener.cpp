@@ -16,7 +16,7 @@ using namespace TorqueFrames;
 
 namespace {
 
-Q_LOGGING_CATEGORY(torqueLine, "hmi.drivers.torque")
+Q_LOGGING_CATEGORY(torqueLine, "hmi.drivers.torque.line", QtInfoMsg)
 
 } // namespace
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(torquePanels, "hmi.drivers.torque.panels")
+Q_LOGGING_CATEGORY(torquePanels, "hmi.drivers.torque.panels", QtInfoMsg)
 
 const QRegularExpression &panelName()
 {

@@ -141,7 +141,8 @@ TEST_F(TorqueListener, AWrongSumIsTakenAndAnUnknownCodeDropped)
 TEST_F(TorqueListener, ToolActivityIsOperatorActivity)
 {
     std::atomic<int> heard{0};
-    QObject::connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, [&] { ++heard; });
+    QObject listening;
+    QObject::connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, &listening, [&] { ++heard; });
     line.setResponder(powerOnResponder([](int step) { return powerOnAnswer(step); }));
     ASSERT_NO_FATAL_FAILURE(startPowerOnTest());
     line.arrive(workDone(1));

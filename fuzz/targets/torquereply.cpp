@@ -1,0 +1,66 @@
+// Replies of the torque-tool controller to its driver's listener. Input:
+// frames of 48 bytes, each led by a choice byte whose low bits pick a reply
+// code (or leave byte 0 as it came) and whose top bit keeps byte 47 as it
+// came instead of fitting it to the code; then the power-on answers of a
+// test, as the rest. Every buffer stays within its size and the record
+// within 30 bytes.
+#include "cpctorquecontroller.h"
+#include "fuzzinput.h"
+#include "seriallistener.h"
+#include "torqueframes.h"
+
+#include <QString>
+
+namespace {
+
+const quint8 replyCodes[] = {0x1A, 0x2A, 0x3A, 0x3B, 0x3C, 0x3D, 0x4A, 0x6A, 0x6C, 0x6D, 0x7A, 0x92, 0x9A};
+
+// What the parsers may grow: a buffer's stores stay in the record layouts.
+const int maximumSizes[cpcTorqueController::BufferCount] = {11, 50, 302, 50, 80, 50, 14, 35, 79, 88,
+                                                            79, 31, 36, 37, 50, 5,  30, 50, 20, 30};
+
+QByteArray takeFrame(FuzzInput &input)
+{
+    const quint8 choice = input.takeByte();
+    QByteArray frame = input.take(TorqueFrames::FrameSize);
+    if (frame.size() < TorqueFrames::FrameSize)
+        return frame;
+    const int pick = choice & 0x0F;
+    if (pick < int(sizeof replyCodes))
+        frame[0] = char(replyCodes[pick]);
+    if (!(choice & 0x80))
+        frame[47] = char(0xFF - quint8(frame.at(0)));
+    return frame;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ensureFuzzApplication();
+    FuzzInput input(data, size);
+    cpcTorqueController driver;
+    SerialListener *listener = driver.listener();
+    listener->setDeviceInterface(&driver, nullptr);
+    const quint8 enableCurve = input.takeByte() & 1;
+    driver.write(nullptr, [] {
+        CommunicatorCommand command;
+        command.address = QStringLiteral("EnableCurve");
+        command.dataType = CommunicatorCommand::ByteType;
+        command.length = 1;
+        return command;
+    }(), QByteArray(1, char(enableCurve)));
+    for (int frames = 0; frames < 16 && !input.atEnd(); ++frames)
+        listener->processDetailResponse(takeFrame(input));
+
+    QByteArray record(TorqueFrames::PowerOnRecordSize, '\0');
+    for (int step = 1; step <= TorqueFrames::PowerOnSteps && !input.atEnd(); ++step)
+        TorqueFrames::takePowerOnAnswer(record, input.take(TorqueFrames::FrameSize), step);
+    if (record.size() != TorqueFrames::PowerOnRecordSize)
+        __builtin_trap();
+    for (int i = 0; i < cpcTorqueController::BufferCount; ++i) {
+        if (driver.buffer(cpcTorqueController::Buffer(i)).size() > maximumSizes[i])
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -184,6 +184,50 @@ QByteArray cpcTorqueController::buffer(Buffer which) const
     return m_buffers[which];
 }
 
+const std::vector<cpcTorqueController::WriteEntry> &cpcTorqueController::writeTable()
+{
+    static const std::vector<WriteEntry> table = {
+        {"WorkStart", Rule::Prefix, 0, -1, &R::sendWorkStart},
+        {"EnableCurve", Rule::Prefix, EnableCurveFlag, -1, nullptr},
+        {"SYSCMDStart", Rule::Prefix, 9, -1, &R::sendSystemCommand},
+        {"SendPowerOnTest", Rule::Prefix, 14, -1, &R::sendPowerOnTest},
+        {"SendLockSequenceSetting", Rule::Prefix, 15, -1, &R::sendLockSequence},
+        {"SendEngineerReqCMD", Rule::Prefix, 16, -1, &R::sendEngineerRequest},
+        {"EngineerReqCMD", Rule::Prefix, -1, EngineerReqCMD, nullptr},
+        {"EngineerReply", Rule::Prefix, -1, EngineerReply, nullptr},
+        {"AirFlowSettingStart", Rule::Prefix, 12, -1, &R::sendAirFlowSetting},
+        {"T_A_SettingStart", Rule::Prefix, 11, -1, &R::sendTorqueAngleSetting},
+        {"BoardSYSCMDStart", Rule::Prefix, 10, -1, &R::sendBoardSystemCommand},
+        {"ImpactParameterSave", Rule::Contains, 1, -1, &R::sendImpactParameterSave},
+        {"TWParameterSave", Rule::Contains, 2, -1, &R::sendTwParameterSave},
+        {"TTParameterSave", Rule::Contains, 3, -1, &R::sendTtParameterSave},
+        {"THTL_2_Training", Rule::Contains, 13, -1, &R::sendSecondTraining},
+        {"THTL_Training", Rule::Contains, 4, -1, &R::sendTraining},
+        {"TW_WorkStart", Rule::Contains, 5, -1, &R::sendTwWorkStart},
+        {"TT_WorkStart", Rule::Contains, 8, -1, &R::sendTtWorkStart},
+        {"RF_PairStart", Rule::Contains, 6, -1, &R::sendRfPairStart},
+        {"LockSequenceSetting", Rule::Prefix, -1, LockSequenceSetting, nullptr},
+        {"PowerOnResult", Rule::Prefix, -1, PowerOnResult, nullptr},
+        {"TTE_Model_ID", Rule::Contains, -1, TTE_Model_ID, nullptr},
+        {"Work2Var", Rule::Prefix, -1, Work2Var, nullptr},
+        {"WorkVar", Rule::Prefix, -1, WorkVar, nullptr},
+        {"RF_Pair_Var", Rule::Prefix, -1, RF_Pair_Var, nullptr},
+        {"statusBarVar", Rule::Prefix, -1, statusBarVar, nullptr},
+        {"TWParameter", Rule::Contains, -1, TWParameter, nullptr},
+        {"ImpactParameter", Rule::Contains, -1, ImpactParameter, nullptr},
+        {"TH_TL_2_Var", Rule::Contains, -1, TH_TL_2_Var, nullptr},
+        {"TH_TL_Var", Rule::Contains, -1, TH_TL_Var, nullptr},
+        {"TW_WorkVar", Rule::Contains, -1, TW_WorkVar, nullptr},
+        {"TT_WorkVar", Rule::Contains, -1, TT_WorkVar, nullptr},
+        {"TTParameter", Rule::Contains, -1, TTParameter, nullptr},
+        {"SYSCMD", Rule::Prefix, -1, SYSCMD, nullptr},
+        {"BoardSYSCMD", Rule::Prefix, -1, BoardSYSCMD, nullptr},
+        {"T_A_Setting", Rule::Prefix, -1, T_A_Setting, nullptr},
+        {"AirFlowSetting", Rule::Prefix, -1, AirFlowSetting, nullptr},
+    };
+    return table;
+}
+
 QByteArray cpcTorqueController::read(AbstractDeviceInterface *, const CommunicatorCommand &command)
 {
     static const ReadEntry table[] = {
@@ -243,55 +287,24 @@ QByteArray cpcTorqueController::read(AbstractDeviceInterface *, const Communicat
             return QByteArray(1, char(Clock::instance()->currentDateTime().time().second()));
         }
     }
+    // A command that only writes know reads as nothing; anything else names
+    // no symbol at all.
+    for (const WriteEntry &entry : writeTable()) {
+        if (matches(address, entry.symbol, entry.rule)) {
+            clearError();
+            return QByteArray();
+        }
+    }
     setCommError(QStringLiteral("no symbol in address %1").arg(address));
     return QByteArray();
 }
 
 bool cpcTorqueController::write(AbstractDeviceInterface *, const CommunicatorCommand &command, const QByteArray &data)
 {
-    static const WriteEntry table[] = {
-        {"WorkStart", Rule::Prefix, 0, -1, &R::sendWorkStart},
-        {"EnableCurve", Rule::Prefix, EnableCurveFlag, -1, nullptr},
-        {"SYSCMDStart", Rule::Prefix, 9, -1, &R::sendSystemCommand},
-        {"SendPowerOnTest", Rule::Prefix, 14, -1, &R::sendPowerOnTest},
-        {"SendLockSequenceSetting", Rule::Prefix, 15, -1, &R::sendLockSequence},
-        {"SendEngineerReqCMD", Rule::Prefix, 16, -1, &R::sendEngineerRequest},
-        {"EngineerReqCMD", Rule::Prefix, -1, EngineerReqCMD, nullptr},
-        {"EngineerReply", Rule::Prefix, -1, EngineerReply, nullptr},
-        {"AirFlowSettingStart", Rule::Prefix, 12, -1, &R::sendAirFlowSetting},
-        {"T_A_SettingStart", Rule::Prefix, 11, -1, &R::sendTorqueAngleSetting},
-        {"BoardSYSCMDStart", Rule::Prefix, 10, -1, &R::sendBoardSystemCommand},
-        {"ImpactParameterSave", Rule::Contains, 1, -1, &R::sendImpactParameterSave},
-        {"TWParameterSave", Rule::Contains, 2, -1, &R::sendTwParameterSave},
-        {"TTParameterSave", Rule::Contains, 3, -1, &R::sendTtParameterSave},
-        {"THTL_2_Training", Rule::Contains, 13, -1, &R::sendSecondTraining},
-        {"THTL_Training", Rule::Contains, 4, -1, &R::sendTraining},
-        {"TW_WorkStart", Rule::Contains, 5, -1, &R::sendTwWorkStart},
-        {"TT_WorkStart", Rule::Contains, 8, -1, &R::sendTtWorkStart},
-        {"RF_PairStart", Rule::Contains, 6, -1, &R::sendRfPairStart},
-        {"LockSequenceSetting", Rule::Prefix, -1, LockSequenceSetting, nullptr},
-        {"PowerOnResult", Rule::Prefix, -1, PowerOnResult, nullptr},
-        {"TTE_Model_ID", Rule::Contains, -1, TTE_Model_ID, nullptr},
-        {"Work2Var", Rule::Prefix, -1, Work2Var, nullptr},
-        {"WorkVar", Rule::Prefix, -1, WorkVar, nullptr},
-        {"RF_Pair_Var", Rule::Prefix, -1, RF_Pair_Var, nullptr},
-        {"statusBarVar", Rule::Prefix, -1, statusBarVar, nullptr},
-        {"TWParameter", Rule::Contains, -1, TWParameter, nullptr},
-        {"ImpactParameter", Rule::Contains, -1, ImpactParameter, nullptr},
-        {"TH_TL_2_Var", Rule::Contains, -1, TH_TL_2_Var, nullptr},
-        {"TH_TL_Var", Rule::Contains, -1, TH_TL_Var, nullptr},
-        {"TW_WorkVar", Rule::Contains, -1, TW_WorkVar, nullptr},
-        {"TT_WorkVar", Rule::Contains, -1, TT_WorkVar, nullptr},
-        {"TTParameter", Rule::Contains, -1, TTParameter, nullptr},
-        {"SYSCMD", Rule::Prefix, -1, SYSCMD, nullptr},
-        {"BoardSYSCMD", Rule::Prefix, -1, BoardSYSCMD, nullptr},
-        {"T_A_Setting", Rule::Prefix, -1, T_A_Setting, nullptr},
-        {"AirFlowSetting", Rule::Prefix, -1, AirFlowSetting, nullptr},
-    };
 
     QMutexLocker locker(&m_lock);
     const QString &address = command.address;
-    for (const WriteEntry &entry : table) {
+    for (const WriteEntry &entry : writeTable()) {
         if (!matches(address, entry.symbol, entry.rule))
             continue;
         if (entry.flag < 0) {

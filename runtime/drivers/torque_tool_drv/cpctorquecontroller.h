@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <array>
+#include <vector>
 
 class SerialListener;
 class WidgetWrapper;
@@ -74,6 +75,7 @@ private:
     using Sender = bool (cpcTorqueController::*)();
     struct ReadEntry;
     struct WriteEntry;
+    static const std::vector<WriteEntry> &writeTable();
 
     // Status bytes 0 to 3 from frame bytes 44 and 45. The caller holds the lock.
     void updateStatusBar(const QByteArray &frame);

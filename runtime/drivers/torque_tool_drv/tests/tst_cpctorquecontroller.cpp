@@ -105,7 +105,11 @@ TEST_F(TorqueDriver, SymbolsInsideOthersReadTheirOwnBuffer)
     // No read entry of their own: the buffers at offset 0.
     ASSERT_TRUE(write("TTParameter0", QByteArray(1, 0x44)));
     EXPECT_EQ(read("TTParameterSave"), QByteArray(1, 0x44));
-    EXPECT_TRUE(read("TT_WorkStart").isEmpty());
+    // Commands that only writes know read as nothing, and that is no error.
+    for (const char *command : {"TT_WorkStart", "RF_PairStart", "SendPowerOnTest", "SendEngineerReqCMD"}) {
+        EXPECT_TRUE(read(command).isEmpty()) << command;
+        EXPECT_FALSE(driver.hasError()) << command;
+    }
 }
 
 TEST_F(TorqueDriver, DataWritesReplaceBytesAndReadsStopAtTheEnd)

@@ -1,15 +1,16 @@
 // Replies of the torque-tool controller to its driver's listener. Input:
-// frames of 48 bytes, each led by a choice byte whose low bits pick a reply
+// whether curves are gathered, a buffer the panel shortens first (its pick,
+// the span and the bytes written in it), then frames of 48 bytes, each led by a choice byte whose low bits pick a reply
 // code (or leave byte 0 as it came) and whose top bit keeps byte 47 as it
 // came instead of fitting it to the code; then the power-on answers of a
 // test, as the rest. Every buffer stays within its size and the record
 // within 30 bytes.
+#include "communicatorcommand.h"
 #include "cpctorquecontroller.h"
 #include "fuzzinput.h"
 #include "seriallistener.h"
 #include "torqueframes.h"
 
-#include <QString>
 
 namespace {
 
@@ -18,6 +19,18 @@ const quint8 replyCodes[] = {0x1A, 0x2A, 0x3A, 0x3B, 0x3C, 0x3D, 0x4A, 0x6A, 0x6
 // What the parsers may grow: a buffer's stores stay in the record layouts.
 const int maximumSizes[cpcTorqueController::BufferCount] = {11, 50, 302, 50, 80, 50, 14, 35, 79, 88,
                                                             79, 31, 36, 37, 50, 5,  30, 50, 20, 30};
+
+const char *const shortened[] = {"WorkVar0", "TW_WorkVar0", "TT_WorkVar0", "TH_TL_Var0", "LockSequenceSetting0",
+                                 "RF_Pair_Var0", "statusBarVar0", "BoardSYSCMD0", "ImpactParameter0", "T_A_Setting0"};
+
+CommunicatorCommand byteCommand(const char *address, int length)
+{
+    CommunicatorCommand command;
+    command.address = QLatin1String(address);
+    command.dataType = CommunicatorCommand::ByteType;
+    command.length = length;
+    return command;
+}
 
 QByteArray takeFrame(FuzzInput &input)
 {
@@ -42,14 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cpcTorqueController driver;
     SerialListener *listener = driver.listener();
     listener->setDeviceInterface(&driver, nullptr);
-    const quint8 enableCurve = input.takeByte() & 1;
-    driver.write(nullptr, [] {
-        CommunicatorCommand command;
-        command.address = QStringLiteral("EnableCurve");
-        command.dataType = CommunicatorCommand::ByteType;
-        command.length = 1;
-        return command;
-    }(), QByteArray(1, char(enableCurve)));
+    driver.write(nullptr, byteCommand("EnableCurve", 1), QByteArray(1, char(input.takeByte() & 1)));
+    const quint8 pick = input.takeByte();
+    const int span = input.takeByte();
+    const QByteArray written = input.take(input.takeByte() % 4);
+    if (pick < sizeof shortened / sizeof *shortened)
+        driver.write(nullptr, byteCommand(shortened[pick], span), written);
     for (int frames = 0; frames < 16 && !input.atEnd(); ++frames)
         listener->processDetailResponse(takeFrame(input));
 

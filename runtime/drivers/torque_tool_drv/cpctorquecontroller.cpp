@@ -49,9 +49,10 @@ bool matches(const QString &address, const char *symbol, Rule rule)
 
 // --- Frame fields as the buffers store them: least significant byte first.
 
-quint8 byteAt(const QByteArray &frame, int at)
+// A write may have shortened a buffer: bytes past its end read as 0.
+quint8 byteAt(const QByteArray &bytes, int at)
 {
-    return quint8(frame.at(at));
+    return at < bytes.size() ? quint8(bytes.at(at)) : 0;
 }
 
 quint32 be32(const QByteArray &frame, int at)

@@ -194,6 +194,24 @@ TEST_F(TorqueReplies, OtherRecordsTakeTheirFields)
     EXPECT_EQ(buffer(cpcTorqueController::PowerOnResult).at(27), 1);
 }
 
+TEST_F(TorqueReplies, ABufferAWriteShortenedGrowsBackToHoldItsReply)
+{
+    // Fewer bytes than the access names: the span is replaced by them.
+    for (const char *address : {"TW_WorkVar0", "WorkVar0", "LockSequenceSetting0"})
+        ASSERT_TRUE(driver.write(nullptr, torqueCommand(QLatin1String(address), CommunicatorCommand::ByteType, 100),
+                                 QByteArray()));
+    ASSERT_TRUE(buffer(cpcTorqueController::TW_WorkVar).isEmpty());
+    driver.updateTW_WorkVariable(torqueReply(0x4A, {{9, "\x01"}, {10, be32(0x8010)}}));
+    const QByteArray v = buffer(cpcTorqueController::TW_WorkVar);
+    ASSERT_EQ(v.size(), 79);
+    EXPECT_EQ(uintAt(v, 38), 16u);
+    EXPECT_EQ(uintAt(v, 75), 1u);
+    driver.updateWorkVariable(workReply(100, 1250, 0));
+    EXPECT_EQ(buffer(cpcTorqueController::WorkVar).size(), 71);
+    driver.updateLockSequenceSetting(torqueReply(0x6C));
+    EXPECT_EQ(buffer(cpcTorqueController::LockSequenceSetting).size(), 32);
+}
+
 TEST_F(TorqueReplies, ACurveIsTimedFromItsFirstSampleAndHandedToThePanels)
 {
     SteppedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));

@@ -1,10 +1,10 @@
 // Replies of the torque-tool controller to its driver's listener. Input:
-// whether curves are gathered, a buffer the panel shortens first (its pick,
+// whether curves are gathered, a buffer the panel rewrites first (its pick,
 // the span and the bytes written in it), then frames of 48 bytes, each led by a choice byte whose low bits pick a reply
 // code (or leave byte 0 as it came) and whose top bit keeps byte 47 as it
 // came instead of fitting it to the code; then the power-on answers of a
-// test, as the rest. Every buffer stays within its size and the record
-// within 30 bytes.
+// test, as the rest. No reply grows a buffer past its size (or what the
+// panel's write made it) and the record stays 30 bytes.
 #include "communicatorcommand.h"
 #include "cpctorquecontroller.h"
 #include "fuzzinput.h"
@@ -61,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray written = input.take(input.takeByte() % 4);
     if (pick < sizeof shortened / sizeof *shortened)
         driver.write(nullptr, byteCommand(shortened[pick], span), written);
+    // A panel's write may lengthen a buffer; the replies may not beyond it.
+    int allowed[cpcTorqueController::BufferCount];
+    for (int i = 0; i < cpcTorqueController::BufferCount; ++i)
+        allowed[i] = qMax(maximumSizes[i], int(driver.buffer(cpcTorqueController::Buffer(i)).size()));
     for (int frames = 0; frames < 16 && !input.atEnd(); ++frames)
         listener->processDetailResponse(takeFrame(input));
 
@@ -70,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (record.size() != TorqueFrames::PowerOnRecordSize)
         __builtin_trap();
     for (int i = 0; i < cpcTorqueController::BufferCount; ++i) {
-        if (driver.buffer(cpcTorqueController::Buffer(i)).size() > maximumSizes[i])
+        if (driver.buffer(cpcTorqueController::Buffer(i)).size() > allowed[i])
             __builtin_trap();
     }
     return 0;

@@ -1030,6 +1030,36 @@ TEST_F(DeliveredDictionariesTest, OptexAddressesAreTheSensorsSettingNames)
     }
 }
 
+// The torque-tool controller's symbols: each buffer by its name and a byte
+// offset within its size, the commands and states by their names, each
+// accessed alone.
+TEST_F(DeliveredDictionariesTest, TorqueToolAddressesAreTheDriversSymbols)
+{
+    label::LabelInterface *torque = load("cpcTorqueController");
+    ASSERT_NE(torque, nullptr);
+    EXPECT_EQ(torque->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(torque->countRegisterTypes(), 40);
+    expectAddresses(torque, {
+        {"WorkVar43", 7, "WorkVar", 43, 0},           {"WorkVar79", 1, "WorkVar", 79, 0},
+        {"WorkVar80", 1, "", 0, 0},                    {"TW_WorkVar58", 6, "TW_WorkVar", 58, 0},
+        {"Work2Var0", 5, "Work2Var", 0, 0},            {"TH_TL_Var301", 2, "TH_TL_Var", 301, 0},
+        {"TH_TL_2_Var20", 7, "TH_TL_2_Var", 20, 0},    {"PowerOnResult29", 2, "PowerOnResult", 29, 0},
+        {"BoardSYSCMD36", 2, "BoardSYSCMD", 36, 0},    {"SYSCMD35", 2, "SYSCMD", 35, 0},
+        {"AirFlowSetting5", 2, "", 0, 0},              {"TTE_Model_ID10", 2, "TTE_Model_ID", 10, 0},
+        {"WorkVar", 2, "", 0, 0},                      {"D100", 2, "", 0, 0},
+    });
+    EXPECT_FALSE(torque->needOptimize(torque->addressValidation(QStringLiteral("WorkVar0"), 2)));
+    for (const char *name : {"WorkStart", "TW_WorkStart", "TT_WorkStart", "EnableCurve", "SendPowerOnTest",
+                             "BoardSYSCMDStart", "SYSCMDStart", "THTL_2_Training", "THTL_Training", "RF_PairStart",
+                             "HMI_VER", "ethState", "Sec"}) {
+        const int type = torque->addressValidation(QLatin1String(name), 2);
+        ASSERT_NE(type, -1) << name;
+        EXPECT_EQ(torque->getPrefixSymbolByTypeID(type), QLatin1String(name));
+        EXPECT_FALSE(torque->needOptimize(type)) << name;
+    }
+    EXPECT_EQ(torque->addressValidation(QStringLiteral("WorkStart1"), 2), -1);
+}
+
 // The Yamatake controllers' words and bits: the SDC's four areas, RAM and
 // ROM numbered in decimal and RAMH and ROMH in hexadecimal, each tag alone;
 // the NX's words in blocks of what one read carries.

@@ -1,0 +1,4 @@
+#include "cpctorquecontroller.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(cpcTorqueController)

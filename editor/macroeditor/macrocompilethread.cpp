@@ -1,8 +1,10 @@
 #include "macrocompilethread.h"
 #include "functionpool.h"
 #include "macrocompiletools.h"
+#include "macrotagdirectory.h"
 #include "messageboxhook.h"
 #include "mflua.h"
+#include "tagsystem.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -35,7 +37,7 @@ void MacroCompileThread::pushWork(const QString &name)
 void MacroCompileThread::pushWork(const QString &name, const MacroCompileSession::CustomMacros &customMacros)
 {
     QMutexLocker locker(&m_compileMutex);
-    m_workList.append({name, customMacros});
+    m_workList.append({name, customMacros, m_tags ? nullptr : TagSystem::instance()});
 }
 
 void MacroCompileThread::processOne()
@@ -139,9 +141,10 @@ void MacroCompileThread::compile(WorkItem &item)
         QMutexLocker locker(&m_compileMutex);
         tags = m_tags;
     }
+    const TagDatabaseDirectory projectTags(item.projectTags);
     // The compiler's class-wide state is read here, inside the session, so
     // that the GUI thread never touches it while another compile may run.
-    MacroCompileSession session(item.customMacros, tags);
+    MacroCompileSession session(item.customMacros, tags ? tags : &projectTags);
     const QByteArray bytecode = MacroCompileTools::test_compile(item.name);
     const QByteArray carryData = MacroCompileTools::dumpCarryData();
     QMutexLocker locker(&m_compileMutex);

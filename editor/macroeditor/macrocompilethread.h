@@ -12,6 +12,7 @@
 #include <atomic>
 
 class MacroTagDirectory;
+class TagSystem;
 
 // The worker that compiles macros for the editor's syntax check. A compile
 // ends with a trial run of the macro, which may take long or never end, so
@@ -40,7 +41,9 @@ public:
     static MacroCompileThread *getInstance();
 
     // Queues `name` with a copy of the function pool's custom macros, taken
-    // now: call it from the thread that edits the pool.
+    // now, and the current project's tag database unless a tag directory is
+    // set: call it from the GUI thread, which edits the pool and alone may
+    // open the tag database.
     void pushWork(const QString &name);
     void pushWork(const QString &name, const MacroCompileSession::CustomMacros &customMacros);
     // Lets exactly one queued name be compiled; with none queued, the next
@@ -78,6 +81,7 @@ private:
     {
         QString name;
         MacroCompileSession::CustomMacros customMacros;
+        TagSystem *projectTags = nullptr;
     };
 
     bool takeWork(WorkItem &item);

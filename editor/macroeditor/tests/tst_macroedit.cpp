@@ -36,6 +36,7 @@ protected:
         MacroPoolTest::TearDown();
     }
 
+    int leftMargin() const { return m_editor->viewport()->geometry().left() - m_editor->contentsRect().left(); }
     int markedBlock() const
     {
         const QList<QTextEdit::ExtraSelection> selections = m_editor->extraSelections();
@@ -68,11 +69,11 @@ TEST_F(MacroEditTest, TheMarginWidensAtTheTenthLine)
 {
     const int nine = m_editor->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     m_editor->setPlainText(numberedLines(9));
-    EXPECT_EQ(m_editor->viewportMargins().left(), 6 + nine);
+    EXPECT_EQ(leftMargin(), 6 + nine);
     m_editor->moveCursor(QTextCursor::End);
     QTest::keyClick(m_editor.get(), Qt::Key_Return);
     EXPECT_EQ(m_editor->blockCount(), 10);
-    EXPECT_EQ(m_editor->viewportMargins().left(), 6 + 2 * nine);
+    EXPECT_EQ(leftMargin(), 6 + 2 * nine);
 }
 
 TEST_F(MacroEditTest, AHashOpensTheTagNamesAndTwoLettersNarrowThem)

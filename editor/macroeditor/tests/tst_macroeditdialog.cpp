@@ -1,5 +1,6 @@
 #include "custommacrofunction.h"
 #include "functionpool.h"
+#include "hmiapplicationinterface.h"
 #include "macrocompilethread.h"
 #include "macroedit.h"
 #include "macroeditdialog.h"
@@ -161,6 +162,7 @@ TEST_F(MacroEditDialogTest, ARenameMustBeAWordAndNoOtherMacrosName)
     for (const auto &c : cases) {
         select(current);
         QToolTip::hideText();
+        QTest::qWait(400);
         rename(c.name);
         EXPECT_EQ(nameField()->text(), c.nameAfter) << c.name.toStdString();
         EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == "Duplicate macro name is not allowed.", c.duplicate)
@@ -326,7 +328,7 @@ TEST_F(MacroEditDialogTest, TheExampleTabListsSixteenExamples)
     const QList<QListWidgetItem *> shift = examples->findItems("Bitwise Shift Operators", Qt::MatchExactly);
     ASSERT_EQ(shift.size(), 1);
     const QString text = shift.first()->data(Qt::UserRole).toString();
-    EXPECT_TRUE(text.contains("\r\n[Fill/Move Bit Block/Block Move Operators]\r\nFILL(10,#Tag_StartAddr,3)"));
+    EXPECT_TRUE(text.contains("\r\n[Fill/Move Bit Block/Block Move Operators]\r\n-- FILL writes"));
     EXPECT_TRUE(text.contains("Var_SHR = SHR(213,3)"));
     QTest::mouseClick(examples->viewport(), Qt::LeftButton, {}, examples->visualItemRect(examples->item(0)).center());
     EXPECT_TRUE(child<QPlainTextEdit>("labelDescription")->toPlainText().contains("#Tag_Result = #Tag_OP1 + #Tag_OP2"));

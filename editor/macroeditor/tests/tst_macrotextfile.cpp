@@ -1,3 +1,4 @@
+#include "custommacrofunction.h"
 #include "functionpool.h"
 #include "macroedit.h"
 #include "macroeditdialog.h"

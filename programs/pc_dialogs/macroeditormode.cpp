@@ -27,6 +27,18 @@ bool readMacros(const QString &path, QString *error)
         *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
+    // OK writes the file anew: text ahead of the first head line, which
+    // no macro holds, would be lost.
+    QTextStream scan(&file);
+    scan.setCodec("UTF-8");
+    QString line;
+    while (scan.readLineInto(&line) && line.trimmed().isEmpty()) {
+    }
+    if (!line.trimmed().isEmpty() && !MacroTextFile::isHeadLine(line)) {
+        *error = QStringLiteral("%1 is no macro text file: it does not begin with a head line \"[name]\"").arg(path);
+        return false;
+    }
+    file.seek(0);
     const MacroTextFile::ReadResult read =
         MacroTextFile::read(file, *kmacro::FunctionPool::getInstance(), [](const QString &name) {
             return MessageBoxHook::question(nullptr, QObject::tr("Duplicate names"),

@@ -94,10 +94,14 @@ TEST(PanelHostMacroEditor, BadArgumentsAndFilesEndWithAMessage)
     for (int line = 0; line < 501; ++line)
         lines += "x = 1\n";
     ASSERT_TRUE(writeFile(tooLong, lines));
+    const QString notMacros = folder.filePath("notes.txt");
+    const QByteArray notes = "\nsome notes\n[Macro]\nx = 1\n";
+    ASSERT_TRUE(writeFile(notMacros, notes));
     const struct {
         QStringList arguments;
         QString message;
     } cases[] = {
+        {{"--macros", notMacros, "--accept"}, "is no macro text file"},
         {{}, "macro-editor needs --macros FILE"},
         {{"--macros", folder.filePath("missing.txt")}, "cannot read"},
         {{"--macros", tooLong}, "macro Long has more than 500 lines"},
@@ -108,4 +112,7 @@ TEST(PanelHostMacroEditor, BadArgumentsAndFilesEndWithAMessage)
         EXPECT_EQ(run.status, 2) << qPrintable(c.arguments.join(' '));
         EXPECT_TRUE(run.errors.contains(c.message)) << qPrintable(run.errors);
     }
+    QFile kept(notMacros);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), notes);
 }

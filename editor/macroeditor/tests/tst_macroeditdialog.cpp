@@ -11,7 +11,9 @@
 #include "ui_macroeditdialog.h"
 #include "waituntil.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -243,15 +245,35 @@ TEST_F(MacroEditDialogTest, OkKeepsTheEditsAndMarksTheProjectChanged)
     EXPECT_EQ(poolMacros().value("m"), "#a = 2");
 }
 
-TEST_F(MacroEditDialogTest, EscapeAndEnterDoNotCloseTheDialog)
+TEST_F(MacroEditDialogTest, EscapeAndEnterDoNotCloseTheDialogAndClosingUndoesTheEdits)
 {
     setMacros({{"m", "#a = 1"}});
     open();
+    m_dialog->editor()->setPlainText(QStringLiteral("#a = 9"));
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QTest::keyClick(m_dialog.get(), Qt::Key_Return);
     EXPECT_TRUE(m_dialog->isVisible());
+    // An unfinished rename is not applied either.
+    nameField()->setText(QStringLiteral("renamed"));
     m_dialog->close();
     EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(poolMacros(), (QMap<QString, QString>{{"m", "#a = 1"}}));
+}
+
+TEST_F(MacroEditDialogTest, ACompletedSnippetPutsTheCursorWhereItsDoubleClickWould)
+{
+    setMacros({{"m", ""}});
+    open();
+    MacroEdit *editor = m_dialog->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, "wh");
+    QCompleter *words = editor->completer();
+    ASSERT_TRUE(words->popup()->isVisible());
+    EXPECT_EQ(words->currentCompletion(), "while  do");
+    QTest::keyClick(words->popup(), Qt::Key_Return);
+    EXPECT_EQ(editor->toPlainText(), "while  do");
+    EXPECT_EQ(editor->textCursor().position(), 6);
+    EXPECT_EQ(poolMacros().value("m"), "while  do");
 }
 
 TEST_F(MacroEditDialogTest, JumpToCompileErrorMarksTheLastLineForALineBeyondIt)

@@ -230,6 +230,17 @@ TEST_F(MacroTextFileTest, FilesThatCannotBeOpenedChangeNothing)
     EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
 }
 
+TEST_F(MacroTextFileTest, AnExportThatCannotBeWrittenIsReported)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full to refuse the writes";
+    setMacros({{"a", "x = 1"}});
+    open();
+    m_file = QStringLiteral("/dev/full");
+    click("exportBtn");
+    EXPECT_EQ(texts(), QStringList{"Write file failed"});
+}
+
 TEST_F(MacroTextFileTest, CancelUndoesAnImport)
 {
     setMacros({{"a", "x = 1"}});

@@ -285,9 +285,10 @@ void MacroEditDialog::saveEdit()
 
 void MacroEditDialog::on_addMacroButton_clicked()
 {
-    QString name;
-    for (int n = 1; pool().getCustomFunction(name = QStringLiteral("macro_%1").arg(n)); ++n) {
-    }
+    int n = 1;
+    while (pool().getCustomFunction(QStringLiteral("macro_%1").arg(n)))
+        ++n;
+    const QString name = QStringLiteral("macro_%1").arg(n);
     pool().appendCustomFunction(new kmacro::CustomMacroFunction(name, Group, Description, QString()));
     refreshComboBox();
     const QList<QListWidgetItem *> items = ui->listWidget_macros->findItems(name, Qt::MatchExactly);

@@ -88,12 +88,6 @@ QByteArray MacroCompileThread::bytecode() const
     return m_bytecode;
 }
 
-QByteArray MacroCompileThread::carryData() const
-{
-    QMutexLocker locker(&m_compileMutex);
-    return m_carryData;
-}
-
 int MacroCompileThread::errorLine() const
 {
     QMutexLocker locker(&m_compileMutex);
@@ -146,10 +140,10 @@ void MacroCompileThread::compile(WorkItem &item)
     // that the GUI thread never touches it while another compile may run.
     MacroCompileSession session(item.customMacros, tags ? tags : &projectTags);
     const QByteArray bytecode = MacroCompileTools::test_compile(item.name);
-    const QByteArray carryData = MacroCompileTools::dumpCarryData();
+    // A syntax check keeps no carry data: the dump only empties it.
+    MacroCompileTools::dumpCarryData();
     QMutexLocker locker(&m_compileMutex);
     m_bytecode = bytecode;
-    m_carryData = carryData;
     m_errorLine = MacroCompileTools::g_last_error_line;
     m_errorMessage = MacroCompileTools::g_last_error_msg;
 }

@@ -62,10 +62,9 @@ public:
     void setTagDirectory(const MacroTagDirectory *tags);
 
     // What the last compiled item left: its bytecode (empty when the
-    // compile failed), the carry data its runtime calls read, and the error
-    // line and message of a failure. Read them after compileCompleted.
+    // compile failed) and the error line and message of a failure. Read
+    // them after compileCompleted.
     QByteArray bytecode() const;
-    QByteArray carryData() const;
     int errorLine() const;
     QString errorMessage() const;
 
@@ -94,7 +93,6 @@ private:
     QList<WorkItem> m_workList;
     const MacroTagDirectory *m_tags = nullptr;
     QByteArray m_bytecode;
-    QByteArray m_carryData;
     int m_errorLine = 0;
     QString m_errorMessage;
     std::atomic<bool> m_exitFlag{false};

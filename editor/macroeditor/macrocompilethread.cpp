@@ -37,7 +37,7 @@ void MacroCompileThread::pushWork(const QString &name)
 void MacroCompileThread::pushWork(const QString &name, const MacroCompileSession::CustomMacros &customMacros)
 {
     QMutexLocker locker(&m_compileMutex);
-    m_workList.append({name, customMacros, m_tags ? nullptr : TagSystem::instance()});
+    m_workList.append({name, customMacros, TagSystem::instance()});
 }
 
 void MacroCompileThread::processOne()
@@ -74,12 +74,6 @@ bool MacroCompileThread::threadStart()
     wait();
     MessageBoxHook::critical(nullptr, tr("Oops"), tr("Compile thread can not be created!"));
     return false;
-}
-
-void MacroCompileThread::setTagDirectory(const MacroTagDirectory *tags)
-{
-    QMutexLocker locker(&m_compileMutex);
-    m_tags = tags;
 }
 
 QByteArray MacroCompileThread::bytecode() const
@@ -130,15 +124,10 @@ bool MacroCompileThread::takeWork(WorkItem &item)
 
 void MacroCompileThread::compile(WorkItem &item)
 {
-    const MacroTagDirectory *tags = nullptr;
-    {
-        QMutexLocker locker(&m_compileMutex);
-        tags = m_tags;
-    }
     const TagDatabaseDirectory projectTags(item.projectTags);
     // The compiler's class-wide state is read here, inside the session, so
     // that the GUI thread never touches it while another compile may run.
-    MacroCompileSession session(item.customMacros, tags ? tags : &projectTags);
+    MacroCompileSession session(item.customMacros, &projectTags);
     const QByteArray bytecode = MacroCompileTools::test_compile(item.name);
     // A syntax check keeps no carry data: the dump only empties it.
     MacroCompileTools::dumpCarryData();

@@ -11,7 +11,6 @@
 
 #include <atomic>
 
-class MacroTagDirectory;
 class TagSystem;
 
 // The worker that compiles macros for the editor's syntax check. A compile
@@ -41,9 +40,8 @@ public:
     static MacroCompileThread *getInstance();
 
     // Queues `name` with a copy of the function pool's custom macros, taken
-    // now, and the current project's tag database unless a tag directory is
-    // set: call it from the GUI thread, which edits the pool and alone may
-    // open the tag database.
+    // now, and the current project's tag database: call it from the GUI
+    // thread, which edits the pool and alone may open the tag database.
     void pushWork(const QString &name);
     void pushWork(const QString &name, const MacroCompileSession::CustomMacros &customMacros);
     // Lets exactly one queued name be compiled; with none queued, the next
@@ -56,10 +54,6 @@ public:
     // Starts the loop unless it runs; false, after telling the user, when
     // the thread does not come up.
     bool threadStart();
-
-    // The tags compiles look names up in; null (the default) for the
-    // current project's tag database. `tags` outlives the compiles.
-    void setTagDirectory(const MacroTagDirectory *tags);
 
     // What the last compiled item left: its bytecode (empty when the
     // compile failed) and the error line and message of a failure. Read
@@ -88,10 +82,9 @@ private:
 
     static MacroCompileThread *m_instance;
 
-    // Guards the work list, the tag directory and the results.
+    // Guards the work list and the results.
     mutable QMutex m_compileMutex;
     QList<WorkItem> m_workList;
-    const MacroTagDirectory *m_tags = nullptr;
     QByteArray m_bytecode;
     int m_errorLine = 0;
     QString m_errorMessage;

@@ -80,8 +80,6 @@ public:
 
     MacroEdit *editor() const { return m_editor; }
     QTimer *compileTimer() const { return m_compileTimer; }
-    const QList<MacroSnippet> &controlFlowSnippets() const { return m_controlFlow; }
-    const QList<MacroSnippet> &conditionSnippets() const { return m_conditions; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

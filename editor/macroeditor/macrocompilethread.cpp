@@ -104,10 +104,9 @@ void MacroCompileThread::run()
             return;
         }
         WorkItem item;
-        if (!m_processFlag || !takeWork(item))
+        if (!takeWork(item))
             continue;
         compile(item);
-        m_processFlag = false;
         emit compileCompleted(item.name);
     }
 }
@@ -115,7 +114,9 @@ void MacroCompileThread::run()
 bool MacroCompileThread::takeWork(WorkItem &item)
 {
     QMutexLocker locker(&m_compileMutex);
-    if (m_workList.isEmpty())
+    // The request is used up as its item is taken, not once it is
+    // compiled: a request made meanwhile is for the next item.
+    if (m_workList.isEmpty() || !m_processFlag.exchange(false))
         return false;
     m_bytecode.clear();
     item = m_workList.takeFirst();

@@ -45,7 +45,7 @@ public:
     void pushWork(const QString &name);
     void pushWork(const QString &name, const MacroCompileSession::CustomMacros &customMacros);
     // Lets exactly one queued name be compiled; with none queued, the next
-    // one pushed.
+    // one pushed. A request made while a name compiles is for the next.
     void processOne();
     // Interrupts the trial run of the compile in progress.
     void terminateOne();

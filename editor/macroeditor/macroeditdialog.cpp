@@ -458,8 +458,9 @@ void MacroEditDialog::on_pushButton_test_clicked()
 {
     const QString name = ui->lineEdit_macroname->text();
     m_compileThread = MacroCompileThread::getInstance();
+    // Once: a second check while one runs waits for the same answer.
     connect(m_compileThread, &MacroCompileThread::compileCompleted, this, &MacroEditDialog::compileComplete,
-            Qt::QueuedConnection);
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     m_compileThread->threadStart();
     // The thread compiles the macros as they stand now; edits made while
     // it runs do not reach it.

@@ -107,6 +107,21 @@ TEST_F(MacroCompileThreadTest, TerminateOneEndsATrialRunThatLoops)
     EXPECT_FALSE(m_thread->bytecode().isEmpty());
 }
 
+TEST_F(MacroCompileThreadTest, ARequestMadeWhileANameCompilesIsForTheNext)
+{
+    m_thread->pushWork(QStringLiteral("endless"));
+    m_thread->processOne();
+    QThread::msleep(300);
+    m_thread->pushWork(QStringLiteral("good"));
+    m_thread->processOne();
+    m_thread->terminateOne();
+    ASSERT_TRUE(m_spy->wait(5000));
+    if (m_spy->size() < 2)
+        ASSERT_TRUE(m_spy->wait(5000));
+    EXPECT_EQ(completed(), (QStringList{"endless", "good"}));
+    EXPECT_FALSE(m_thread->bytecode().isEmpty());
+}
+
 TEST_F(MacroCompileThreadTest, ACompileReadsTheMacrosAsTheyWereWhenQueued)
 {
     m_thread->pushWork(QStringLiteral("good"));

@@ -325,6 +325,19 @@ TEST_F(MacroEditDialogTest, SyntaxCheckReportsTheErrorLineAndMarksIt)
     EXPECT_EQ(messages(), QStringList{"Syntax passed"});
 }
 
+TEST_F(MacroEditDialogTest, SyntaxCheckPressedTwiceAnswersOnce)
+{
+    setMacros({{"good", "#a = #b + 1"}});
+    open();
+    QTest::mouseClick(button("pushButton_test"), Qt::LeftButton);
+    QTest::mouseClick(button("pushButton_test"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return !MessageBoxRecorder::requests().isEmpty(); }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(messages(), QStringList{"Syntax passed"});
+    EXPECT_EQ(m_dialog->windowTitle(), "Macro Editor");
+    EXPECT_FALSE(m_dialog->compileTimer()->isActive());
+}
+
 TEST_F(MacroEditDialogTest, ACheckThatTakesTooLongIsInterrupted)
 {
     setMacros({{"loops", "while true do\n  #a = #a + 1\nend"}});

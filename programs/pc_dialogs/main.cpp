@@ -9,6 +9,7 @@
 //   hmi_pc_dialogs reference-trend [--window SECONDS] [--simulate] [--screenshot FILE]
 //   hmi_pc_dialogs movie FILE | --pixmaps DIR [--speed N] [--screenshot FILE]
 //   hmi_pc_dialogs ui FORM.ui [--screenshot FILE]
+//   hmi_pc_dialogs macro-editor --macros FILE [--project DIR] [--check NAME] [--accept] [--screenshot FILE]
 //
 // access-groups pops up the list of the project's security groups with the
 // --select groups ticked and prints the ticked groups, comma-separated, when
@@ -25,13 +26,20 @@
 // reference trend with a display window of SECONDS, simulating with
 // --simulate; movie plays an animated FILE, or the pictures of DIR in name
 // order, at N percent (default 100); ui shows the form FORM.ui as the
-// run-time loader builds it. With --screenshot the dialog is saved as PNG
+// run-time loader builds it. macro-editor opens the macro editor on the
+// macros of the macro text FILE (the editor's export format); OK writes
+// them back to FILE and, with --project, compiles them into the project's
+// macro pool, where the panel's macro runners find them by name. --check
+// presses Syntax Check on the macro NAME once shown, --accept presses OK;
+// with either of them or --screenshot the message boxes are printed
+// ("Info: Syntax passed") and answered. With --screenshot the dialog is saved as PNG
 // once it is shown (after --delay MS, default 300) and closed. Bad
 // arguments, a project that cannot be opened or a file that cannot be read
 // end with a message and exit status 2.
 
 #include "browsefile.h"
 #include "hexviewer.h"
+#include "macroeditormode.h"
 #include "kaccessgrouppopup.h"
 #include "tagdialogs.h"
 #include "tagsystem.h"
@@ -205,7 +213,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Shows a dialog of the PC runtime on a compiled project."));
     parser.addPositionalArgument(QStringLiteral("dialog"),
                                  QStringLiteral("access-groups, browse-file, hex-view, address-picker, add-tags, "
-                                                "reference-trend, movie or ui"));
+                                                "reference-trend, movie, ui or macro-editor"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file hex-view, movie or ui shows."),
                                  QStringLiteral("[FILE]"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
@@ -227,9 +235,15 @@ int main(int argc, char **argv)
                                   QStringLiteral("N"), QStringLiteral("4"));
     const QCommandLineOption address(QStringLiteral("address"),
                                      QStringLiteral("The address address-picker starts from."), QStringLiteral("TEXT"));
+    const QCommandLineOption macros(QStringLiteral("macros"), QStringLiteral("The macro text file macro-editor edits."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("The macro macro-editor checks once shown."), QStringLiteral("NAME"));
+    const QCommandLineOption accept(QStringLiteral("accept"), QStringLiteral("macro-editor presses OK once shown."));
     const ViewOptions viewOptions;
-    parser.addOptions({help, project, select, screenshot, root, keys, link, type, address, viewOptions.delay,
-                       viewOptions.window, viewOptions.simulate, viewOptions.pixmaps, viewOptions.speed});
+    parser.addOptions({help, project, select, screenshot, root, keys, link, type, address, macros, check, accept,
+                       viewOptions.delay, viewOptions.window, viewOptions.simulate, viewOptions.pixmaps,
+                       viewOptions.speed});
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -244,6 +258,22 @@ int main(int argc, char **argv)
         return browseFile(parser.value(root), parser.value(keys), parser.value(screenshot));
     if (dialog == QLatin1String("reference-trend") || dialog == QLatin1String("movie") || dialog == QLatin1String("ui"))
         return showWidgetView(dialog, dialogs.mid(1), parser, viewOptions, parser.value(screenshot));
+    if (dialog == QLatin1String("macro-editor") && dialogs.size() == 1) {
+        MacroEditorMode::Options options;
+        options.macrosFile = parser.value(macros);
+        options.project = parser.value(project);
+        options.check = parser.value(check);
+        options.screenshot = parser.value(screenshot);
+        options.accept = parser.isSet(accept);
+        bool delayIsNumber = false;
+        options.delay = parser.value(viewOptions.delay).toInt(&delayIsNumber);
+        if (options.macrosFile.isEmpty() || !delayIsNumber || options.delay < 0)
+            return fail(QStringLiteral("macro-editor needs --macros FILE (and a --delay in milliseconds)"));
+        QTextStream out(stdout);
+        QString error;
+        const int status = MacroEditorMode::run(options, out, &error);
+        return status == 2 ? fail(error) : status;
+    }
     if (dialog == QLatin1String("add-tags") && dialogs.size() == 1) {
         QTextStream out(stdout);
         return TagDialogs::addTags(parser.value(screenshot), out);
@@ -251,7 +281,8 @@ int main(int argc, char **argv)
     const bool picker = dialog == QLatin1String("address-picker");
     if ((!picker && dialog != QLatin1String("access-groups")) || dialogs.size() != 1)
         return fail(QStringLiteral("name one dialog: access-groups, browse-file, hex-view FILE, "
-                                   "address-picker, add-tags, reference-trend, movie FILE or ui FORM.ui"));
+                                   "address-picker, add-tags, reference-trend, movie FILE, ui FORM.ui "
+                                   "or macro-editor"));
     if (!parser.isSet(project))
         return fail(QStringLiteral("--project DIR is needed"));
     QString error;

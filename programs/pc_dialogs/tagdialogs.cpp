@@ -85,6 +85,13 @@ bool openProject(const QString &folder, QString *error)
         *error = QStringLiteral("cannot open %1: %2").arg(database, db.lastError().text());
         return false;
     }
+    // Worker threads (the macro editor's compile thread) read the tag
+    // database through connections of their own, cloned from this one.
+    QSqlDatabase worker = QSqlDatabase::cloneDatabase(db, QStringLiteral("WXR_compileing"));
+    if (!worker.open()) {
+        *error = QStringLiteral("cannot open %1: %2").arg(database, worker.lastError().text());
+        return false;
+    }
     qApp->setProperty("currentProject", QVariant::fromValue(QString::fromLatin1(projectKey).toULongLong()));
     return true;
 }

@@ -232,3 +232,38 @@ TEST_F(PcDialogs, TheAddressPickerRefusesAMissingLinkOrType)
         EXPECT_TRUE(run.output.isEmpty());
     }
 }
+
+// The macro editor on the sample's macro file: Syntax Check on the macro
+// that names an unknown tag reports its line, which the shot shows marked.
+TEST_F(PcDialogs, TheMacroEditorMarksTheLineOfAnUnknownTag)
+{
+    const QString macros = shots.filePath("macros.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"), macros));
+    const QString file = shots.filePath("macroeditor.png");
+    const ProgramRun run = runDialogs({"macro-editor", "--macros", macros, "--project", app.path(), "--check",
+                                       "Broken", "--screenshot", file});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.output.contains("Info: Syntax error at line 2: Tag name 'no_such_tag' doesn't exist"))
+        << qPrintable(run.output);
+    // Closed by the window: nothing written back.
+    EXPECT_TRUE(run.output.contains("cancelled")) << qPrintable(run.output);
+    QFile original(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"));
+    QFile edited(macros);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), original.readAll());
+
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 908);
+    // The marked line: a band of the error colour, one text line high.
+    const QRgb mark = QColor(Qt::red).lighter(160).rgb();
+    int markedRows = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int marked = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            marked += (shot.pixel(x, y) | 0xff000000) == (mark | 0xff000000);
+        markedRows += marked > 100;
+    }
+    EXPECT_GT(markedRows, 8);
+    EXPECT_LT(markedRows, 40);
+}

@@ -24,6 +24,9 @@ public:
     QString group() const override { return m_group; }
     QString description() const override { return m_description; }
     QString body() const { return m_body; }
+    // The editor renames a macro and edits its text in place.
+    void setName(const QString &name) { m_name = name; }
+    void setBody(const QString &body) { m_body = body; }
 
     // The tags the body refers to ("@" and the letters and digits after
     // it) that exist in the tag database, by name.

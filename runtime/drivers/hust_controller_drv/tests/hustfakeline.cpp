@@ -56,6 +56,12 @@ void HustFakeLine::setShortField(int position)
     m_shortField = position;
 }
 
+void HustFakeLine::setChatty(bool chatty)
+{
+    QMutexLocker locker(&m_lock);
+    m_chatty = chatty;
+}
+
 void HustFakeLine::setWriteLimit(int bytes)
 {
     QMutexLocker locker(&m_lock);
@@ -216,7 +222,7 @@ bool HustFakeLine::query(IoCtlCode code, QVariant &value)
     QMutexLocker locker(&m_lock);
     if (code != IOCTL_BYTES_AVAILABLE)
         return false;
-    value = m_silent || !m_streaming ? 0 : m_pending.size();
+    value = m_chatty ? 100 : m_silent || !m_streaming ? 0 : m_pending.size();
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     void setGarbage(const QByteArray &bytes);
     // The value field of the key at this position is cut to 5 digits.
     void setShortField(int position);
+    // The line never falls quiet: bytes always wait to be read.
+    void setChatty(bool chatty);
     // The channel takes only this many bytes of each frame (-1: all).
     void setWriteLimit(int bytes);
 
@@ -92,6 +94,7 @@ private:
     QStringList m_keys;
     bool m_streaming = false;
     bool m_silent = false;
+    bool m_chatty = false;
     QList<quint32> m_nextCodes;
     QList<quint32> m_codes;
     QByteArray m_garbage;

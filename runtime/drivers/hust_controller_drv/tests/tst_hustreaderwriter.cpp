@@ -31,24 +31,10 @@ class HustStream : public ::testing::Test
 protected:
     DriverHustControllerReaderWriter *rw() { return driver.readerWriter(); }
 
-    // Reads until `value` comes without error, within `waitMs`; every value
-    // before must be that value or one of `earlier`.
     bool readsResume(const CommunicatorCommand &command, const QByteArray &value, const QList<QByteArray> &earlier = {},
                      int waitMs = 8000)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(waitMs)) {
-            const QByteArray got = driver.read(&line, command);
-            if (!got.isEmpty() && got != value && !earlier.contains(got)) {
-                ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
-                return false;
-            }
-            if (got == value && !driver.hasError())
-                return true;
-            QThread::msleep(5);
-        }
-        return false;
+        return ::readsResume(driver, &line, command, value, earlier, waitMs);
     }
 
     // Starts the stream of `command` and waits for its first values.

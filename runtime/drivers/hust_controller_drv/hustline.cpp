@@ -9,6 +9,10 @@ void HustLine::setChannel(AbstractDeviceInterface *channel)
 {
     QMutexLocker locker(&m_lock);
     m_channel = channel;
+    // The controller streams its replies: a read waits the time-out itself,
+    // not a reply to the last frame written.
+    if (m_channel)
+        m_channel->configure(IOCTL_AWAIT_REPLIES, false);
 }
 
 void HustLine::flushInput()

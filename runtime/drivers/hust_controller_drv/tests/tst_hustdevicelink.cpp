@@ -106,10 +106,12 @@ TEST_F(HustLine, AHundredthKeyShowsTheOverflowBoxOnce)
 
     QString text;
     int popupsWhileShown = 0;
-    // Runs inside the box's own event loop: a second overflow while it is
-    // open is dropped, then the operator closes it.
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(waitUntil([&] { QApplication::processEvents(); return screens.popupCount() == 1; }));
+    // Runs inside the box's own event loop once it shows: a second
+    // overflow while it is open is dropped, then the operator closes it.
+    QTimer operatorAtThePanel;
+    QObject::connect(&operatorAtThePanel, &QTimer::timeout, [&] {
+        if (screens.popupCount() != 1 || !text.isEmpty())
+            return;
         text = screens.lastPopup()->findChild<QLabel *>()->text();
         EXPECT_TRUE(driver.read(&link.channel, hustCommand("DW500", Type::DWordType)).isEmpty());
         QThread::msleep(200);
@@ -117,6 +119,7 @@ TEST_F(HustLine, AHundredthKeyShowsTheOverflowBoxOnce)
         popupsWhileShown = screens.popupCount();
         screens.lastPopup()->findChild<QPushButton *>()->click();
     });
+    operatorAtThePanel.start(20);
     EXPECT_TRUE(driver.read(&link.channel, hustCommand("DW500", Type::DWordType)).isEmpty());
     ASSERT_TRUE(waitUntil([&] { QApplication::processEvents(); return !text.isEmpty(); }));
     EXPECT_EQ(text, QStringLiteral("There are 100 registers to read. It is overflow, Please check it."));

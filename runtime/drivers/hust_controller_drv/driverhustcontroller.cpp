@@ -4,6 +4,7 @@
 #include "drivertools.h"
 #include "hustaddress.h"
 #include "hustframes.h"
+#include "hustgcodeprotocol.h"
 
 #include "abstractdeviceinterface.h"
 #include "clock.h"
@@ -88,6 +89,7 @@ DriverHustController::~DriverHustController()
         m_workerThread->quit();
         m_workerThread->wait();
     }
+    delete m_gcodeProtocol;
     delete m_readerWriter;
     delete m_workerThread;
 }
@@ -208,6 +210,33 @@ void DriverHustController::startWorker(AbstractDeviceInterface *channel)
     m_workerThread->start(QThread::InheritPriority);
 }
 
+void DriverHustController::initGCodeController()
+{
+    if (m_gcodeProtocol)
+        return;
+    m_gcodeProtocol = new HustGCodeprotocol;
+    m_gcodeProtocol->setLine(m_readerWriter->line());
+    m_gcodeProtocol->moveToThread(m_workerThread);
+    // The transfer waits for the stop before it uses the line: it is made
+    // at once, in the worker thread, whichever thread made the driver.
+    connect(m_gcodeProtocol, &HustGCodeprotocol::stopLoopReadSignal, this,
+            &DriverHustController::stopLoopReadForGCode, Qt::DirectConnection);
+    connect(m_gcodeProtocol, &HustGCodeprotocol::startLoopReadSignal, this,
+            &DriverHustController::startLoopReadForGCode, Qt::DirectConnection);
+}
+
+void DriverHustController::stopLoopReadForGCode()
+{
+    m_gcodeTransferring = true;
+    m_readerWriter->stopLoopRead();
+    isStartLoopRead = false;
+}
+
+void DriverHustController::startLoopReadForGCode()
+{
+    m_gcodeTransferring = false;
+}
+
 void DriverHustController::releaseChannel(AbstractDeviceInterface *)
 {
     if (!m_threadStarted)
@@ -222,9 +251,15 @@ void DriverHustController::releaseChannel(AbstractDeviceInterface *)
 
 QByteArray DriverHustController::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
-    if (!m_readerWriter)
+    if (!m_readerWriter || m_gcodeTransferring)
         return {};
     startWorker(channel);
+    if (HustGCodeprotocol::isName(command.address)) {
+        initGCodeController();
+        QByteArray result;
+        m_gcodeProtocol->processReadCommand(command, result);
+        return result;
+    }
 
     countDownError();
     QByteArray data;
@@ -384,6 +419,11 @@ bool DriverHustController::write(AbstractDeviceInterface *channel, const Communi
     if (!m_readerWriter)
         return false;
     startWorker(channel);
+    if (HustGCodeprotocol::isName(command.address)) {
+        initGCodeController();
+        m_gcodeProtocol->processWriteCommand(command, data);
+        return true;
+    }
 
     countDownError();
     Clock::instance()->sleepMs(channel->getDelay());

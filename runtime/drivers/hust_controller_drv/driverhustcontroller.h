@@ -15,6 +15,7 @@
 #include <atomic>
 
 class DriverHustControllerReaderWriter;
+class HustGCodeprotocol;
 class QThread;
 
 // HUST CNC controllers on an RS-232 line (hustframes.h). The driver keeps
@@ -32,6 +33,10 @@ class QThread;
 // or, in a session holding one of double words 12001-12006 or 12021-12026,
 // at each read of such a command, whose next read then waits for fresh
 // values.
+//
+// Six reserved names lead to the G-code program transfer of
+// HustGCodeprotocol on the same worker thread; while a transfer runs every
+// other read gives nothing at once.
 //
 // Only the panel runtime (the application property "wxr_env") gets the
 // worker; elsewhere the driver answers its identity only.
@@ -73,6 +78,8 @@ public:
     QByteArray blockData() const;
     // Null outside the panel runtime.
     DriverHustControllerReaderWriter *readerWriter() const { return m_readerWriter; }
+    // Null until the first use of a G-code name.
+    HustGCodeprotocol *gcodeProtocol() const { return m_gcodeProtocol; }
 
 signals:
     // An immediate read of `keys` into `*response`; the caller waits.
@@ -91,9 +98,12 @@ private slots:
     void setReadTimeOutError();
     void setWriteDWordError();
     void setWriteBitError();
+    void stopLoopReadForGCode();
+    void startLoopReadForGCode();
 
 private:
     void startWorker(AbstractDeviceInterface *channel);
+    void initGCodeController();
     // The countdown that lets an error stand through ErrorCountdown + 1
     // further calls before it clears.
     void countDownError();
@@ -127,6 +137,8 @@ private:
     bool m_threadStarted = false;
     std::atomic<bool> isStartLoopRead{false};
     HustSessionGate m_sessionGate;
+    HustGCodeprotocol *m_gcodeProtocol = nullptr;
+    std::atomic<bool> m_gcodeTransferring{false};
 
     const QRegExp m_d1200Pattern;
     const QRegExp m_d1202Pattern;

@@ -30,6 +30,48 @@ quint32 unshifted(const QByteArray &digits)
 HustFakeLine::HustFakeLine()
     : m_setting(DEVICE_RS232, QStringLiteral("COM1"), 38400, 7, 2, 2)
 {
+    m_clock.start();
+}
+
+void HustFakeLine::setPrograms(const QByteArray &current, const QByteArray &all)
+{
+    QMutexLocker locker(&m_lock);
+    m_currentProgram = current;
+    m_allPrograms = all;
+}
+
+void HustFakeLine::setProgramCut(int bytes)
+{
+    QMutexLocker locker(&m_lock);
+    m_programCut = bytes;
+}
+
+void HustFakeLine::setProgramsVary(bool vary)
+{
+    QMutexLocker locker(&m_lock);
+    m_programsVary = vary;
+}
+
+int HustFakeLine::programRequests() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_programRequests;
+}
+
+QList<QPair<QByteArray, qint64>> HustFakeLine::transferFrames() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_transferFrames;
+}
+
+QByteArray HustFakeLine::programReply(bool all)
+{
+    ++m_programRequests;
+    QByteArray text = all ? m_allPrograms : m_currentProgram;
+    if (m_programsVary)
+        text += "\n(" + QByteArray::number(m_programRequests) + ")";
+    const QByteArray reply = QByteArray("\x12%\r") + text + "%\x14";
+    return m_programCut < 0 ? reply : reply.left(m_programCut);
 }
 
 void HustFakeLine::setSilent(bool silent)
@@ -127,6 +169,7 @@ void HustFakeLine::clearLog()
     QMutexLocker locker(&m_lock);
     m_writes.clear();
     m_frames.clear();
+    m_transferFrames.clear();
     m_readLists = 0;
     m_stops = 0;
     m_emptyReads = 0;
@@ -171,8 +214,18 @@ void HustFakeLine::take(const QByteArray &frame)
     } else if (program == "O9000" && number == "N1") {
         ++m_stops;
         m_streaming = false;
+    } else if (program == "O9012" && number == "N10768") {
+        const QByteArray value = lines.value(2);
+        if (value == "D000003>:" || value == "D000003?1")
+            m_pending += programReply(value == "D000003?1");
+        else
+            m_transferFrames << qMakePair(frame, m_clock.elapsed());
     } else if (program == "O9012") {
         m_memory[number.mid(1).toInt()] = unshifted(lines.value(2).mid(1));
+    } else if (program == "O9000" && number == "N100011") {
+        m_transferFrames << qMakePair(frame, m_clock.elapsed());
+    } else if (!frame.startsWith("\x12%\r")) {
+        m_transferFrames << qMakePair(frame, m_clock.elapsed());
     } else if (program == "O9013" || program == "O9014") {
         const int dword = number.mid(1).toInt();
         const int bit = lines.value(2).mid(1).toInt();
@@ -199,17 +252,18 @@ QByteArray HustFakeLine::reply()
 int HustFakeLine::read(char *buf, int len)
 {
     QMutexLocker locker(&m_lock);
-    if (m_silent || !m_streaming) {
+    if (m_silent || (!m_streaming && m_pending.isEmpty())) {
         ++m_emptyReads;
         locker.unlock();
         QThread::msleep(1);
         return 0;
     }
-    while (m_pending.size() < len)
+    while (m_streaming && m_pending.size() < len)
         m_pending += reply();
-    std::copy(m_pending.constBegin(), m_pending.constBegin() + len, buf);
-    m_pending.remove(0, len);
-    return len;
+    const int count = qMin(len, m_pending.size());
+    std::copy(m_pending.constBegin(), m_pending.constBegin() + count, buf);
+    m_pending.remove(0, count);
+    return count;
 }
 
 int HustFakeLine::readSome(char *buf, int len)
@@ -222,7 +276,7 @@ bool HustFakeLine::query(IoCtlCode code, QVariant &value)
     QMutexLocker locker(&m_lock);
     if (code != IOCTL_BYTES_AVAILABLE)
         return false;
-    value = m_chatty ? 100 : m_silent || !m_streaming ? 0 : m_pending.size();
+    value = m_chatty ? 100 : m_silent ? 0 : m_pending.size();
     return true;
 }
 

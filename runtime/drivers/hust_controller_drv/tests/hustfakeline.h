@@ -5,6 +5,8 @@
 #include "devicesetting.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QPair>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -34,6 +36,17 @@ public:
     void setChatty(bool chatty);
     // The channel takes only this many bytes of each frame (-1: all).
     void setWriteLimit(int bytes);
+
+    // Program requests are answered with these texts (current, all).
+    void setPrograms(const QByteArray &current, const QByteArray &all);
+    // Program replies are cut after this many bytes (-1: whole).
+    void setProgramCut(int bytes);
+    // Each program reply carries a line of its own: no two agree.
+    void setProgramsVary(bool vary);
+    int programRequests() const;
+    // The program transfer frames taken (announce, body, burn), with the
+    // milliseconds since the line was made.
+    QList<QPair<QByteArray, qint64>> transferFrames() const;
 
     void setValue(int dword, quint32 value);
     quint32 value(int dword) const;
@@ -82,6 +95,7 @@ public:
 
 private:
     void take(const QByteArray &frame);
+    QByteArray programReply(bool all);
     QByteArray reply();
 
     mutable QMutex m_lock;
@@ -105,6 +119,13 @@ private:
     int m_stops = 0;
     int m_emptyReads = 0;
     int m_retries = 0;
+    QByteArray m_currentProgram = "O0001\nG0 X0\nM30";
+    QByteArray m_allPrograms = "O0001\nG0 X0\nM30\nO0002\nG1 Z5\nM30";
+    int m_programCut = -1;
+    bool m_programsVary = false;
+    int m_programRequests = 0;
+    QList<QPair<QByteArray, qint64>> m_transferFrames;
+    QElapsedTimer m_clock;
 };
 
 #endif // HUSTFAKELINE_H

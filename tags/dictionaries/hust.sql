@@ -10,7 +10,16 @@
 --               also read as words; read only;
 --   WriteBitDirectDisable0
 --               1: a bit write no longer shows in the values until the
---               controller sends it (kept by the driver).
+--               controller sends it (kept by the driver);
+-- and the G-code program transfer's names, served by the driver:
+--   ReadCurrentCode0, ReadAllCode0
+--               a write of 1 uploads the current or all programs;
+--   ReadCode    the uploaded (or last sent) program text, read out once;
+--   Code2CtrlCmd a text written is sent to the controller as a program;
+--   BurningCodeBit0
+--               1: a sent program is also stored by the controller;
+--   PROTOCOL_STATUS0
+--               the transfer's progress bits (a word or double word).
 BEGIN;
 
 CREATE TABLE hust_cnc_general(driver_name TEXT, block_size NUMBER, bit_block_size NUMBER, support_actions TEXT);
@@ -37,7 +46,14 @@ VALUES
     ('C(\d{1,3})',                        2, 0, 255,   1, 'Cn',    'C',  2, '', 'n',        10, 1, 10, 'N'),
     ('S(\d{1,3})',                        2, 0, 255,   1, 'Sn',    'S',  2, '', 'n',        10, 1, 11, 'N'),
     ('A(\d{1,3})',                        2, 0, 255,   1, 'An',    'A',  2, '', 'n',        10, 1, 12, 'N'),
-    ('WriteBitDirectDisable(0)',          0, 0, 0,     1, 'WriteBitDirectDisable0', 'WriteBitDirectDisable', 1, '', 'union-dec:', 10, 1, 13, 'N');
+    ('WriteBitDirectDisable(0)',          0, 0, 0,     1, 'WriteBitDirectDisable0', 'WriteBitDirectDisable', 1, '', 'union-dec:', 10, 1, 13, 'N'),
+    ('ReadCurrentCode(0)',                0, 0, 0,     1, 'ReadCurrentCode0', 'ReadCurrentCode', 1, '', 'union-dec:', 10, 1, 14, 'N'),
+    ('ReadAllCode(0)',                    0, 0, 0,     1, 'ReadAllCode0',     'ReadAllCode',     1, '', 'union-dec:', 10, 1, 15, 'N'),
+    ('BurningCodeBit(0)',                 0, 0, 0,     1, 'BurningCodeBit0',  'BurningCodeBit',  1, '', 'union-dec:', 10, 1, 16, 'N'),
+    ('PROTOCOL_STATUS(0)',                3, 0, 0,     1, 'PROTOCOL_STATUS0', 'PROTOCOL_STATUS', 4, '', 'n',          10, 1, 17, 'N'),
+    ('PROTOCOL_STATUS(0)',                2, 0, 0,     1, 'PROTOCOL_STATUS0', 'PROTOCOL_STATUS', 2, '', 'n',          10, 1, 18, 'N'),
+    ('(Code2CtrlCmd)',                    5, 0, 0,     1, 'Code2CtrlCmd',     'Code2CtrlCmd',    1, '', '',           10, 1, 19, 'N'),
+    ('(ReadCode)',                        5, 0, 0,     1, 'ReadCode',         'ReadCode',        1, '', '',           10, 1, 20, 'N');
 
 INSERT INTO table_index VALUES ('Hust CNC Controller', 'hust_cnc_general', 'hust_cnc_types');
 COMMIT;

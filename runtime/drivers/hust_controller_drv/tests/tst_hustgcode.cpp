@@ -84,9 +84,13 @@ TEST_F(HustGCode, AnUploadTakesTheProgramOnceTwoAnswersAgree)
         ASSERT_TRUE(write("PROTOCOL_STATUS0", Type::DWordType, dwordBytes(0)));
         const int requests = line.programRequests();
         ASSERT_TRUE(write(c.name, Type::BitType, hex("01")));
-        EXPECT_TRUE(status() & HustGCodeprotocol::UploadRequested) << c.name;
+        // At once, though the driver's reads give nothing while the
+        // transfer runs.
+        QByteArray requested;
+        driver.gcodeProtocol()->processReadCommand(hustCommand("PROTOCOL_STATUS0", Type::DWordType), requested);
+        EXPECT_TRUE(QByteArrayToInt(requested) & HustGCodeprotocol::UploadRequested) << c.name;
         ASSERT_TRUE(statusHas(HustGCodeprotocol::UploadDone)) << c.name;
-        EXPECT_FALSE(status() & HustGCodeprotocol::UploadFailed);
+        EXPECT_EQ(status(), quint32(HustGCodeprotocol::UploadRequested | HustGCodeprotocol::UploadDone));
         EXPECT_EQ(line.programRequests() - requests, 2) << c.name;
         EXPECT_EQ(read("ReadCode", Type::BlockType, 64), c.text) << c.name;
         EXPECT_TRUE(read("ReadCode", Type::BlockType, 64).isEmpty()) << c.name;
@@ -159,8 +163,8 @@ TEST_F(HustGCode, ASendAnnouncesTheTextThenBurnsItWhenAsked)
         ASSERT_TRUE(write("BurningCodeBit0", Type::BitType, burn ? hex("01") : hex("00")));
         EXPECT_EQ(read("BurningCodeBit0", Type::BitType), burn ? hex("01") : hex("00"));
         ASSERT_TRUE(write("Code2CtrlCmd", Type::BlockType, "O0009\n\nG0 X1\n\n\nM30\n"));
-        EXPECT_TRUE(status() & HustGCodeprotocol::SendRequested);
         ASSERT_TRUE(statusHas(HustGCodeprotocol::SendDone));
+        EXPECT_EQ(status(), quint32(HustGCodeprotocol::SendRequested | HustGCodeprotocol::SendDone));
 
         const auto frames = line.transferFrames();
         ASSERT_EQ(frames.size(), burn ? 3 : 2) << burn;

@@ -245,6 +245,11 @@ void DriverHustController::releaseChannel(AbstractDeviceInterface *)
     m_workerThread->quit();
     m_workerThread->wait();
     m_readerWriter->line()->setChannel(nullptr);
+    // Values of the line let go are no values of the next one.
+    {
+        QMutexLocker locker(&m_blockDataMutex);
+        m_currentBlockData.clear();
+    }
     isStartLoopRead = false;
     m_threadStarted = false;
 }

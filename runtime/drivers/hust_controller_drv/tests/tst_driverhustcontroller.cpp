@@ -371,3 +371,28 @@ TEST_F(HustDriver, AFreshDataTagWaitsForTheNextCycle)
     EXPECT_GE(waited.elapsed(), DriverHustController::ReadBudgetMs);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Read Time Out"));
 }
+
+TEST_F(HustDriver, ReleasingTheChannelStopsTheWorkerAndTheNextReadTakesANewOne)
+{
+    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    driver.setSessionCommand({dw});
+    line.setValue(1, 5);
+    ASSERT_EQ(readValue(dw), dwordBytes(5));
+    driver.releaseChannel(&line);
+    line.clearLog();
+    QThread::msleep(100);
+    EXPECT_TRUE(line.writes().isEmpty());
+    EXPECT_EQ(line.emptyReads(), 0);
+
+    HustFakeLine other;
+    other.setValue(1, 6);
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray value;
+    while (value.isEmpty() && !waited.hasExpired(5000))
+        value = driver.read(&other, dw);
+    EXPECT_EQ(value, dwordBytes(6));
+    EXPECT_TRUE(line.writes().isEmpty());
+    // As link control does before the channel goes.
+    driver.releaseChannel(&other);
+}

@@ -8,8 +8,8 @@
 
 #include "abstractdeviceinterface.h"
 #include "clock.h"
+#include "khost.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
@@ -30,18 +30,6 @@ const DriverIdentity Identity = {
 
 const char *const WriteBitDirectDisableName = "WriteBitDirectDisable0";
 
-bool isPanelRuntime()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && app->property("wxr_env").isValid();
-}
-
-bool isExiting()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && app->property("isExit").toBool();
-}
-
 QStringList mergedKeys(const QStringList &session, const QStringList &more)
 {
     QStringList merged = session + more;
@@ -57,7 +45,7 @@ DriverHustController::DriverHustController()
     , m_d1200Pattern(QStringLiteral("(d1200)([1-6]{1})"), Qt::CaseSensitive, QRegExp::RegExp)
     , m_d1202Pattern(QStringLiteral("(d1202)([1-6]{1})"), Qt::CaseSensitive, QRegExp::RegExp)
 {
-    if (!isPanelRuntime())
+    if (!KHost::isPanelRuntime())
         return;
     qRegisterMetaType<QByteArray *>("QByteArray*");
     m_readerWriter = new DriverHustControllerReaderWriter;
@@ -550,6 +538,6 @@ void DriverHustController::clearSessionCommand()
     }
     m_readerWriter->stopLoopRead();
     isStartLoopRead = false;
-    if (isExiting())
+    if (KHost::isExit())
         m_sessionGate.open();
 }

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegExp>
-#include <QVector>
 
 struct DriverHustControllerReaderWriter::Cycle
 {
@@ -106,9 +105,10 @@ void DriverHustControllerReaderWriter::loopRead()
     m_readInProgress = true;
     if (m_loopStopped)
         return;
-    m_line.lock().lock();
-    m_line.flushInput();
-    m_line.lock().unlock();
+    {
+        QMutexLocker locker(&m_line.lock());
+        m_line.flushInput();
+    }
     Clock::instance()->sleepMs(cyclePauseMs(m_addrList.size()));
     {
         QMutexLocker locker(&m_line.lock());

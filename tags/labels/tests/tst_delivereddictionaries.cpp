@@ -993,6 +993,34 @@ TEST_F(DeliveredDictionariesTest, LogixAddressesAreTagNamesWithTheirTypePrefix)
     }
 }
 
+// The HUST controller's double words and bits, each tag alone (the driver
+// streams a screen's double words in one request itself), and the names of
+// the G-code program transfer.
+TEST_F(DeliveredDictionariesTest, HustAddressesAreTheControllersDoubleWordsAndBits)
+{
+    label::LabelInterface *hust = load("Hust CNC Controller");
+    ASSERT_NE(hust, nullptr);
+    EXPECT_EQ(hust->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(hust->countRegisterTypes(), 21);
+    expectAddresses(hust, {
+        {"DW100", 3, "DW", 100, 0},   {"DW99999", 3, "DW", 99999, 0}, {"DW100000", 3, "", 0, 0},
+        {"B100", 3, "B", 100, 0},     {"B100.5", 0, "B", 100, 5},     {"B100.31", 0, "B", 100, 31},
+        {"B100.32", 0, "", 0, 0},     {"I40", 0, "I", 40, 0},         {"I16", 2, "I", 16, 0},
+        {"O255", 0, "O", 255, 0},     {"O2560", 0, "", 0, 0},          {"C7", 0, "C", 7, 0},
+        {"S31", 2, "S", 31, 0},       {"A1000", 2, "", 0, 0},          {"A200", 0, "A", 200, 0},
+        {"WriteBitDirectDisable0", 0, "WriteBitDirectDisable", 0, 0},
+        {"ReadCurrentCode0", 0, "ReadCurrentCode", 0, 0}, {"ReadAllCode0", 0, "ReadAllCode", 0, 0},
+        {"BurningCodeBit0", 0, "BurningCodeBit", 0, 0},   {"PROTOCOL_STATUS0", 3, "PROTOCOL_STATUS", 0, 0},
+        {"PROTOCOL_STATUS0", 2, "PROTOCOL_STATUS", 0, 0}, {"ReadAllCode1", 0, "", 0, 0},
+    });
+    for (const char *text : {"Code2CtrlCmd", "ReadCode"}) {
+        const int type = hust->addressValidation(QLatin1String(text), 5);
+        ASSERT_NE(type, -1) << text;
+        EXPECT_EQ(hust->getPrefixSymbolByTypeID(type), QLatin1String(text));
+    }
+    EXPECT_FALSE(hust->needOptimize(hust->addressValidation("DW100", 3)));
+}
+
 // The settings of the OPTEX sensors: names without numbers, each in the
 // width the drivers serve it, accessed alone.
 TEST_F(DeliveredDictionariesTest, OptexAddressesAreTheSensorsSettingNames)

@@ -1,0 +1,4 @@
+#include "driverhustcontroller.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverHustController)

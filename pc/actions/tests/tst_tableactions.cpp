@@ -349,13 +349,21 @@ TEST_F(TableActions, TheAlarmTableIsATableToTheTableProcessor)
 
 TEST_F(TableActions, ShowDetailPutsTheSelectedRowsDetailIntoTheTextOfTheScreen)
 {
+    // The text shows what it was given; a twin given the detail directly
+    // looks the same.
     auto *text = new KStaticText(&page);
     text->setObjectName("detailText");
+    text->resize(200, 40);
+    auto *twin = new KStaticText(&page);
+    twin->resize(200, 40);
+    const QImage empty = text->grab().toImage();
+    twin->setText("detail 6");
     plain->setDetailOutputObject("detailText");
     plain->setCurrentPage(1);
     plain->setSelectRow(3);
     runTable("KTable_Show_Detail", "plain");
-    EXPECT_EQ(text->getText(), "detail 6");
+    EXPECT_EQ(text->grab().toImage(), twin->grab().toImage());
+    EXPECT_NE(text->grab().toImage(), empty);
 }
 
 TEST_F(TableActions, GroupCircuitsGoOnlyToAWidgetTable)

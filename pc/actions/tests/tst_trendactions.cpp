@@ -37,7 +37,7 @@ protected:
         logged->setObjectName("trend");
         group = new HGroupTrend(&page);
         group->setObjectName("group");
-        for (HXYTrend *trend : {sharedGroup, sharedLogged, logged, group})
+        for (HXYTrend *trend : QList<HXYTrend *>{sharedGroup, sharedLogged, logged, group})
             trend->timeAxis()->setBeginTime(BeginTime, false);
         hmiSetCurrentMainScreenPage(&page);
     }
@@ -97,7 +97,7 @@ TEST_F(TrendActions, TheWindowMovesByANonZeroSizeAndStopsPlotting)
         {{}, BeginTime, true},
     };
     for (const auto &c : cases) {
-        for (HXYTrend *trend : {logged, static_cast<HXYTrend *>(group)}) {
+        for (HXYTrend *trend : QList<HXYTrend *>{logged, group}) {
             trend->timeAxis()->setBeginTime(BeginTime, false);
             trend->triggerDataTracingStart();
             ASSERT_TRUE(trend->isRunning());
@@ -110,7 +110,7 @@ TEST_F(TrendActions, TheWindowMovesByANonZeroSizeAndStopsPlotting)
 
 TEST_F(TrendActions, PlottingTogglesStartsAndStops)
 {
-    for (HXYTrend *trend : {logged, static_cast<HXYTrend *>(group)}) {
+    for (HXYTrend *trend : QList<HXYTrend *>{logged, group}) {
         const QString name = trend->objectName();
         ASSERT_TRUE(trend->isRunning());
         run("XYTrend_PlayPause", name);

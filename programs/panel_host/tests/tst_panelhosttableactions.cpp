@@ -20,11 +20,16 @@ namespace {
 constexpr int RowRegister = 59;  // HR60
 constexpr int RowTag = 302;
 
-QString tableActionText(const QString &action, QMap<QString, QVariant> parameters)
+QString actionText(const QString &processor, const QString &action, QMap<QString, QVariant> parameters)
 {
     KAction press;
-    press.addServiceItem("KTableControlKActionProcessor", action, "0", parameters, "000");
+    press.addServiceItem(processor, action, "0", parameters, "000");
     return press.exportStringData();
+}
+
+QString tableActionText(const QString &action, QMap<QString, QVariant> parameters)
+{
+    return actionText("KTableControlKActionProcessor", action, parameters);
 }
 
 QString openTablesScreen()
@@ -96,4 +101,34 @@ TEST(PanelHostTableActions, StoredActionsOnTheCommandLinePageTheTableAndWriteThe
     EXPECT_TRUE(run.err.contains("action KTableControlKActionProcessor KTable_Get_Row_ID: done")) << qPrintable(run.err);
     // Paging clears the selection: -1.
     EXPECT_EQ(slave.readRegister(RowRegister), 0xffff);
+}
+
+// The host routes every one of the screen-widget processors; a name none of
+// them knows is not available.
+TEST(PanelHostTableActions, TheHostRoutesEachScreenWidgetProcessor)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const struct {
+        const char *processor;
+        const char *action;
+        const char *outcome;
+    } cases[] = {
+        {"KAlarmTableControlKActionProcessor", "KTable_Alarm_ACK", "done"},
+        {"KAlarmHistoryTableControlKActionProcessor", "KTable_Alarm_History_Delete", "done"},
+        {"WidgetBehaviorKActionProcessor", "XYTrend_Pause", "done"},
+        {"KTracePadActionProcessor", "TracePad_Focus_MoveLeft", "done"},
+        {"KTableControlKActionProcessor", "KTable_Page_Dwn", "not available in this runtime"},
+        {"KAlarmTableControlKActionProcessor", "KTable_Page_Up", "not available in this runtime"},
+    };
+    QStringList arguments{"--project", project.path(), "--gui", "--duration", "1", "--action", openTablesScreen()};
+    for (const auto &c : cases)
+        arguments << "--action" << actionText(c.processor, c.action, {{"Objectname", "alarmTable"}});
+    const HostRun run = runHost(arguments);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const auto &c : cases)
+        EXPECT_TRUE(run.err.contains(QStringLiteral("action %1 %2: %3").arg(c.processor, c.action, c.outcome)))
+            << c.processor << " " << c.action << "\n" << qPrintable(run.err);
 }

@@ -21,6 +21,11 @@
 #include "kbuzzer.h"
 #include "kcompilefile.h"
 #include "codeeditorcontrolkactionprocessor.h"
+#include "kalarmhistorytablecontrolkactionprocessor.h"
+#include "kalarmtablecontrolkactionprocessor.h"
+#include "ktablecontrolkactionprocessor.h"
+#include "ktracepadactionprocessor.h"
+#include "widgetbehaviorkactionprocessor.h"
 #include "kdevice.h"
 #include "kethsetting.h"
 #include "khomekey.h"
@@ -912,6 +917,14 @@ void PanelHost::connectActionProcessors()
     security->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
     m_actionRouter.addProcessor(security);
     m_actionRouter.addProcessor(CodeEditorControlKActionProcessor::instance());
+    // The buttons that work on the tables, trends and trace pads of a screen.
+    KTableControlKActionProcessor *tables = KTableControlKActionProcessor::instance();
+    tables->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
+    m_actionRouter.addProcessor(tables);
+    m_actionRouter.addProcessor(KAlarmTableControlKActionProcessor::instance());
+    m_actionRouter.addProcessor(KAlarmHistoryTableControlKActionProcessor::instance());
+    m_actionRouter.addProcessor(WidgetBehaviorKActionProcessor::instance());
+    m_actionRouter.addProcessor(KTracePadActionProcessor::instance());
     if (m_recipeRuntime)
         m_recipeRuntime->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
 }

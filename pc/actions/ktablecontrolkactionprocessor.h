@@ -1,0 +1,50 @@
+#ifndef KTABLECONTROLKACTIONPROCESSOR_H
+#define KTABLECONTROLKACTIONPROCESSOR_H
+
+#include "actiontexts.h"
+#include "kactionprocessor.h"
+
+#include <QMap>
+#include <QObject>
+
+class CommunicatorInterface;
+class KTable;
+
+// The actions of buttons that work on any table of the current screen page,
+// named by its object name ("Objectname"): paging, scrolling by a row,
+// clearing change marks, showing the selected row's detail, refreshing the
+// page, sending a widget table's group circuits, and writing the selected
+// row's index (-1 without a selection) into the tag "KTable_Row_ID" names,
+// through the link the host handed over for it.
+//
+// GUI thread only; a process-wide singleton. It does not own the links.
+class KTableControlKActionProcessor : public QObject, public KActionProcessor
+{
+    Q_OBJECT
+
+public:
+    // How long a row-index write holds the caller, so that the link sends
+    // it before the next action of the same press.
+    static constexpr int WritePauseMs = 100;
+
+    static KTableControlKActionProcessor *instance();
+
+    // Appends every action name, also when they are listed already.
+    void setSupportedKActionList() override;
+    void process(QString action, QMap<QString, QVariant> parameters, QString) override;
+    QString kActionProcessorName() override;
+    QString kActionProcessorDescription() override;
+
+    void setCommunicatorInterfaces(QMap<int, CommunicatorInterface *> links) { m_links = links; }
+    const ActionTexts &actionTexts() const { return m_texts; }
+
+private:
+    KTableControlKActionProcessor();
+
+    void writeSelectedIndex(const KTable &table, int tagId);
+
+    const ActionTexts m_texts;
+    QMap<int, CommunicatorInterface *> m_links;
+};
+
+#endif // KTABLECONTROLKACTIONPROCESSOR_H

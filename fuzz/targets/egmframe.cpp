@@ -5,10 +5,13 @@
 // a frame that its header does not describe; a check that refuses must
 // leave its outputs as they were, one that accepts must keep the member
 // buffers at their sizes.
+#include "clock.h"
 #include "fuzzinput.h"
 #include "protocolcontroller.h"
 #include "seriallistener.h"
 #include "streamchannel.h"
+
+#include <functional>
 
 namespace {
 
@@ -18,36 +21,59 @@ void check(bool condition)
         __builtin_trap();
 }
 
-void analyseEveryWay(const ProtocolController &protocol, const QByteArray &payload)
+// Member buffers as the server link keeps them, with a mark in every byte.
+struct MemberBuffers
 {
     ProtocolInfo info;
-    QByteArray cardInfo(ProtocolController::CardInfoSize, '\x5A');
-    QByteArray credit(ProtocolController::CreditConditionSize, '\x5A');
-    QByteArray promotional(ProtocolController::PromotionalInfoSize, '\x5A');
-    const QByteArray cardBefore = cardInfo, creditBefore = credit, promotionalBefore = promotional;
-    auto unchangedUnless = [&](bool accepted) {
-        if (!accepted)
-            check(cardInfo == cardBefore && credit == creditBefore && promotional == promotionalBefore
-                  && info.identity == QByteArray(32, '\0'));
-        check(cardInfo.size() == ProtocolController::CardInfoSize
-              && credit.size() == ProtocolController::CreditConditionSize
-              && promotional.size() == ProtocolController::PromotionalInfoSize && info.identity.size() == 32);
-    };
+    QByteArray cardInfo = QByteArray(ProtocolController::CardInfoSize, '\x5A');
+    QByteArray credit = QByteArray(ProtocolController::CreditConditionSize, '\x5A');
+    QByteArray promotional = QByteArray(ProtocolController::PromotionalInfoSize, '\x5A');
 
+    bool operator==(const MemberBuffers &other) const
+    {
+        return info.identity == other.info.identity && cardInfo == other.cardInfo && credit == other.credit
+            && promotional == other.promotional;
+    }
+    bool haveTheirSizes() const
+    {
+        return info.identity.size() == 32 && cardInfo.size() == ProtocolController::CardInfoSize
+            && credit.size() == ProtocolController::CreditConditionSize
+            && promotional.size() == ProtocolController::PromotionalInfoSize;
+    }
+};
+
+// Runs one analysis on fresh buffers: refused, it changed nothing.
+void checkAnalysis(const std::function<bool(MemberBuffers &)> &analysis)
+{
+    MemberBuffers buffers;
+    const bool accepted = analysis(buffers);
+    check(accepted || buffers == MemberBuffers());
+    check(buffers.haveTheirSizes());
+}
+
+void analyseEveryWay(const ProtocolController &protocol, const QByteArray &payload)
+{
     char status = 0;
     QByteArray identity, cardId;
     if (protocol.analysisCardReaderResponse(payload, status, identity, cardId))
         check(identity.size() == 32 && cardId.size() == 32);
-    unchangedUnless(protocol.analysisLCD_MemberSignInOut_Response(payload, info, cardInfo, promotional));
-    info = ProtocolInfo();
-    unchangedUnless(protocol.analysisLCD_MemberProfile_Response(payload, cardInfo, credit, promotional));
-    unchangedUnless(protocol.analysisLCD_MemberPromotion_Response(payload, promotional));
-    int count = -1;
-    bool accepted = false;
-    const bool credited = protocol.analysisCreditWithdrawDepositResponse(payload, info, credit, count, accepted);
-    unchangedUnless(credited);
-    check(credited || count == -1);
-    unchangedUnless(protocol.analysisEGMCreditInqueryResponse(payload, credit));
+    checkAnalysis([&](MemberBuffers &b) {
+        return protocol.analysisLCD_MemberSignInOut_Response(payload, b.info, b.cardInfo, b.promotional);
+    });
+    checkAnalysis([&](MemberBuffers &b) {
+        return protocol.analysisLCD_MemberProfile_Response(payload, b.cardInfo, b.credit, b.promotional);
+    });
+    checkAnalysis(
+        [&](MemberBuffers &b) { return protocol.analysisLCD_MemberPromotion_Response(payload, b.promotional); });
+    checkAnalysis([&](MemberBuffers &b) { return protocol.analysisEGMCreditInqueryResponse(payload, b.credit); });
+    checkAnalysis([&](MemberBuffers &b) {
+        int count = -1;
+        bool accepted = false;
+        const bool ok = protocol.analysisCreditWithdrawDepositResponse(payload, b.info, b.credit, count, accepted);
+        check(ok ? count >= 0 && count <= 255 : count == -1);
+        return ok;
+    });
+    ProtocolInfo info;
     bool flag = false;
     protocol.analysisPasswordVerifyResponse(payload, info, flag);
     unsigned char sequence = 0;
@@ -75,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SerialListener listener;
     listener.setServiceCardMarker("#SV");
     listener.setPageInfo(page);
+    // The loop is driven here, pass by pass, rather than by its thread.
+    listener.setDeviceInterface(&channel, &protocol, &peer);
+    listener.stop();
     channel.feed(line);
     while (channel.pending() > 0) {
         listener.receiveOnce();

@@ -13,7 +13,8 @@ frame in one write):
                                    state SIGNIN_STATE, then, when that is 00,
                                    the member profile and the member
                                    promotion, each a write of its own, 20 ms
-                                   apart
+                                   apart (a fault of the kit acts on the last
+                                   write)
       sign-in/out answer (510)     02 01, state, the identity and card ID of
                                    the card message, the rest from SIGNIN
       member profile (502)         02 02, the rest from PROFILE

@@ -132,7 +132,7 @@ TEST_F(GamingBoard, BrokenFramesGarbageAndGoingAway)
     EXPECT_EQ(board().get(QStringLiteral("GPIO_OUT"), 0, 1), QList<int>{0}) << "deaf while away";
 }
 
-class BackOffice : public ::testing::Test
+class GamingServer : public ::testing::Test
 {
 protected:
     void start()
@@ -161,6 +161,8 @@ protected:
         }
         return got;
     }
+    // Everything until the link has been quiet for 300 ms.
+    QByteArray drain() { return receive(1 << 20, 300); }
     // The next message that is not a keep-alive.
     QByteArray message(int quietMs = 3000)
     {
@@ -180,7 +182,7 @@ private:
     QTcpSocket m_socket;
 };
 
-TEST_F(BackOffice, SignsAMemberInAndAnswersThePanelsRequests)
+TEST_F(GamingServer, SignsAMemberInAndAnswersThePanelsRequests)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     send(cardMessage(1, "member-1", "card-0001"));
@@ -215,24 +217,24 @@ TEST_F(BackOffice, SignsAMemberInAndAnswersThePanelsRequests)
     EXPECT_EQ(message().mid(8, 3).toHex(), QByteArray("020101")) << "signed out";
 }
 
-TEST_F(BackOffice, KeepAliveOnlyEmptyMessagesAndSilence)
+TEST_F(GamingServer, KeepAliveOnlyEmptyMessagesAndSilence)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(server().set(QStringLiteral("PING_MS"), 0, {200}));
+    ASSERT_TRUE(server().set(QStringLiteral("PING_MS"), 0, {500}));
     EXPECT_EQ(receive(2 * life.size()), life + life);
     ASSERT_TRUE(order({{"op", "behave"}, {"ping", "empty"}}));
-    receive(100, 300);
+    drain();
     EXPECT_EQ(receive(16), QByteArray::fromHex("e1e2e3e400000000e1e2e3e400000000"));
     send(frame("02070101"));
     EXPECT_EQ(message(), frame("02070101")) << "requests are still answered";
     ASSERT_TRUE(order({{"op", "behave"}, {"ping", "none"}, {"answer", false}}));
-    receive(100, 300);
+    drain();
     send(frame("02070102"));
     EXPECT_EQ(receive(1, 800), QByteArray()) << "silent";
     EXPECT_EQ(server().requests().last(), QString::fromLatin1(frame("02070102").toHex()));
 }
 
-TEST_F(BackOffice, StaleUnansweredAndUndecodableAnswers)
+TEST_F(GamingServer, StaleUnansweredAndUndecodableAnswers)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(server().fault(QStringLiteral("stale_sequence")));

@@ -507,6 +507,7 @@ void ServerListener::applyServiceCallResponse(const QByteArray &body, int detail
 
 void ServerListener::checkConnection()
 {
+    m_checkTimer->start(CheckIntervalMs);
     m_now = Clock::instance()->wallMs();
     const qint64 now = m_now;
     if (m_connected) {

@@ -76,9 +76,23 @@ std::unique_ptr<ServerLink> DriverEcmMcu::createServerLink(AbstractDeviceInterfa
 
 bool DriverEcmMcu::initialize(AbstractDeviceInterface *channel)
 {
-    if (!m_server)
-        m_server = createServerLink(channel);
+    startServerLink(channel);
     return true;
+}
+
+void DriverEcmMcu::startServerLink(AbstractDeviceInterface *channel)
+{
+    if (m_server)
+        return;
+    m_server = createServerLink(channel);
+    m_serverConnected = false;
+    connectServer();
+}
+
+void DriverEcmMcu::releaseChannel(AbstractDeviceInterface *)
+{
+    m_server.reset();
+    m_serverConnected = false;
 }
 
 bool DriverEcmMcu::validation(const QString &)
@@ -92,8 +106,10 @@ void DriverEcmMcu::updateQRCode(const QByteArray &text)
     m_qrCode = text;
 }
 
-QByteArray DriverEcmMcu::read(AbstractDeviceInterface *, const CommunicatorCommand &command)
+QByteArray DriverEcmMcu::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
+    if (channel)
+        startServerLink(channel);
     const QString &address = command.address;
     const int index = ExtractPLCDeviceAddress(address, 10);
     const int length = command.length;
@@ -148,8 +164,10 @@ QByteArray DriverEcmMcu::read(AbstractDeviceInterface *, const CommunicatorComma
     return QByteArray();
 }
 
-bool DriverEcmMcu::write(AbstractDeviceInterface *, const CommunicatorCommand &command, const QByteArray &data)
+bool DriverEcmMcu::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data)
 {
+    if (channel)
+        startServerLink(channel);
     const QString &address = command.address;
     const int index = ExtractPLCDeviceAddress(address, 10);
     auto contains = [&](const char *symbol) { return address.contains(QLatin1String(symbol)); };

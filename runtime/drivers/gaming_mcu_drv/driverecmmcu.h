@@ -2,6 +2,7 @@
 #define DRIVERECMMCU_H
 
 #include "driverbase.h"
+#include "driverchanneluser.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -17,9 +18,10 @@ class ServerLink;
 // some writes make the link send a request to the server or the board.
 // The server link, with its threads, comes with initialize() and goes
 // with the driver.
-class DriverEcmMcu : public DriverBase
+class DriverEcmMcu : public DriverBase, public DriverChannelUser
 {
     Q_OBJECT
+    Q_INTERFACES(DriverChannelUser)
 
 public:
     explicit DriverEcmMcu(QObject *parent = nullptr);
@@ -29,6 +31,9 @@ public:
     bool validation(const QString &text) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    // Ends the server link with its threads; the next access on a channel
+    // starts it again.
+    void releaseChannel(AbstractDeviceInterface *channel) override;
 
     // What the server link and the board listener report.
     void updateServerResult(const int &result) { m_serverResult = char(result); }
@@ -51,6 +56,7 @@ protected:
     virtual std::unique_ptr<ServerLink> createServerLink(AbstractDeviceInterface *channel);
 
 private:
+    void startServerLink(AbstractDeviceInterface *channel);
     void connectServer();
     bool writeServerAddress(const QString &address, const QByteArray &data);
     bool writeServerPort(const QByteArray &data);

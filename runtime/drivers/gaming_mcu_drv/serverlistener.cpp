@@ -55,6 +55,9 @@ ServerListener::Settings ServerListener::Settings::load()
     Settings settings;
     const QSettings file(fileName(), QSettings::IniFormat);
     settings.serviceCardMarker = file.value(QStringLiteral("service_card_marker")).toString().toLatin1().left(3);
+    const QHostAddress carouselAddress(file.value(QStringLiteral("carousel_address")).toString());
+    if (!carouselAddress.isNull())
+        settings.carouselAddress = carouselAddress;
     settings.carouselPort = quint16(file.value(QStringLiteral("carousel_port"), settings.carouselPort).toUInt());
     for (const QString &peer : file.value(QStringLiteral("carousel_peers")).toStringList()) {
         const QHostAddress address(peer.trimmed());
@@ -619,7 +622,7 @@ void ServerListener::disconnectedNet()
 void ServerListener::createTcpSocketServer()
 {
     m_carouselServer = new QTcpServer;
-    const bool listening = m_carouselServer->listen(QHostAddress::AnyIPv4, m_settings.carouselPort);
+    const bool listening = m_carouselServer->listen(m_settings.carouselAddress, m_settings.carouselPort);
     m_carouselPort = listening ? m_carouselServer->serverPort() : 0;
     qDebug() << " createTcpSocketServer " << (listening ? "true" : "false");
     connect(m_carouselServer, &QTcpServer::newConnection, this, &ServerListener::createCarouselTcpServerConnection);

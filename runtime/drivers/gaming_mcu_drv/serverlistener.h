@@ -40,6 +40,8 @@ public:
     {
         // Text in a card ID that makes a service card; empty, none does.
         QByteArray serviceCardMarker;
+        // Where the carousel port listens: every IPv4 address by default.
+        QHostAddress carouselAddress = QHostAddress(QHostAddress::AnyIPv4);
         quint16 carouselPort = 36888;
         // Who may use the carousel port besides the back-office server.
         QList<QHostAddress> carouselPeers;

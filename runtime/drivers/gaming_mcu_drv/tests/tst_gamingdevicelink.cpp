@@ -11,9 +11,11 @@
 #include "serverlistener.h"
 #include "waituntil.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QMutex>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,12 @@ QByteArray pattern(int from, int count)
     for (int k = from; k < from + count; ++k)
         bytes.append(char((k * 7 + 3) % 128));
     return bytes;
+}
+
+// The threads of this process.
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
 CommunicatorCommand command(const char *address, Type type = Type::ByteType, int length = 1)
@@ -55,6 +63,7 @@ protected:
     std::unique_ptr<ServerLink> createServerLink(AbstractDeviceInterface *channel) override
     {
         ServerListener::Settings settings;
+        settings.carouselAddress = QHostAddress::LocalHost;
         settings.carouselPort = 0;
         auto link = std::make_unique<ServerListener>(this, settings);
         link->setDeviceInterface(channel);
@@ -276,6 +285,29 @@ TEST_F(GamingDeviceLink, GpioAndEgmDataCrossTheBoardLine)
     EXPECT_TRUE(reads("GPIOIn", hex("01")));
     ASSERT_TRUE(board.device.control({{"op", "egm"}, {"hex", "a0b0"}}).value("ok").toBool());
     EXPECT_TRUE(waitUntil([&] { return requestsLike(QStringLiteral("e1e2e3e40300000001a0b0")) == 1; }));
+}
+
+TEST_F(GamingDeviceLink, ReleasingTheChannelEndsBothThreadsAndTheNextAccessStartsThemAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    const int running = threadCount();
+    driver->releaseChannel(&board.channel);
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= running - 2; }, 2000)) << threadCount() << " of " << running;
+    EXPECT_EQ(driver->read(nullptr, command("ConnectNetServer0")), hex("00"));
+    // The next access on the channel brings the link back to the server.
+    EXPECT_EQ(read("ConnectNetServer0"), hex("01"));
+    EXPECT_EQ(server.acceptedConnections(), 2);
+}
+
+TEST_F(GamingDeviceLink, MessagesWhileTheServerIsAwayAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    ASSERT_TRUE(server.goAway(2500));
+    ASSERT_TRUE(reads("ConnectNetServer0", hex("00"), Type::ByteType, 1, 8000));
+    ASSERT_TRUE(write("QRCode", hex("0057585958"), Type::BlockType, 5));
+    ASSERT_TRUE(reads("ConnectNetServer0", hex("01"), Type::ByteType, 1, 10000));
+    QThread::msleep(300);
+    EXPECT_EQ(requestsLike(QStringLiteral("e1e2e3e406000000020d")), 0);
 }
 
 } // namespace

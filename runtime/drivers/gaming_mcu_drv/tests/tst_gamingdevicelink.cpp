@@ -9,6 +9,7 @@
 #include "machinechanges.h"
 #include "seriallink.h"
 #include "serverlistener.h"
+#include "streamchannel.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -308,6 +309,52 @@ TEST_F(GamingDeviceLink, MessagesWhileTheServerIsAwayAreDropped)
     ASSERT_TRUE(reads("ConnectNetServer0", hex("01"), Type::ByteType, 1, 10000));
     QThread::msleep(300);
     EXPECT_EQ(requestsLike(QStringLiteral("e1e2e3e406000000020d")), 0);
+}
+
+// Only the back-office server's address and the listed peers may use the
+// carousel port.
+TEST_F(GamingDeviceLink, CarouselPortServesOnlyTheServerAndListedPeers)
+{
+    StreamChannel line;
+    const struct {
+        QList<QHostAddress> peers;
+        QByteArray reply;
+    } cases[] = {{{}, ""}, {{QHostAddress::LocalHost}, hex("e00101")}};
+    for (const auto &c : cases) {
+        ServerListener::Settings settings;
+        settings.carouselAddress = QHostAddress::LocalHost;
+        settings.carouselPort = 0;
+        settings.carouselPeers = c.peers;
+        ServerListener link(driver.get(), settings);
+        link.setDeviceInterface(&line);
+        // A server elsewhere: the client on 127.0.0.1 is not it.
+        EXPECT_FALSE(link.connectToServer(0x7f000002, 9));
+        QTcpSocket carousel;
+        carousel.connectToHost(QHostAddress::LocalHost, link.carouselPort());
+        ASSERT_TRUE(carousel.waitForConnected(2000));
+        carousel.write(hex("e001"));
+        carousel.flush();
+        QByteArray reply;
+        while (carousel.state() == QAbstractSocket::ConnectedState && carousel.waitForReadyRead(300))
+            reply += carousel.readAll();
+        EXPECT_EQ(reply.toHex(), c.reply.toHex()) << c.peers.size();
+    }
+}
+
+TEST_F(GamingDeviceLink, ServerDataOfClassOneGoesToTheBoard)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    ASSERT_TRUE(server.control({{"op", "push"}, {"hex", "e1e2e3e40300000001c1c2"}}).value("ok").toBool());
+    EXPECT_TRUE(waitUntil([&] { return board.device.requests().contains(QStringLiteral("e1e2e3e40300000001c1c2")); }))
+        << qPrintable(board.device.requests().join('\n'));
+}
+
+TEST_F(GamingDeviceLink, DestroyingTheDriverEndsItsThreads)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    const int running = threadCount();
+    driver.reset();
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= running - 2; }, 2000)) << threadCount() << " of " << running;
 }
 
 } // namespace

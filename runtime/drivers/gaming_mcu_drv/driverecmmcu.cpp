@@ -64,8 +64,11 @@ DriverEcmMcu::DriverEcmMcu(QObject *parent)
     CommandRunner::instance()->run(QStringLiteral("sync"), {});
 }
 
-// The server link ends its threads before the driver goes.
-DriverEcmMcu::~DriverEcmMcu() = default;
+DriverEcmMcu::~DriverEcmMcu()
+{
+    // The link's threads report to the driver: they end before any member goes.
+    m_server.reset();
+}
 
 std::unique_ptr<ServerLink> DriverEcmMcu::createServerLink(AbstractDeviceInterface *channel)
 {

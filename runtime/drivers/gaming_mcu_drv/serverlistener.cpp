@@ -80,8 +80,9 @@ ServerListener::ServerListener(DriverEcmMcu *driver, const Settings &settings)
 
 ServerListener::~ServerListener()
 {
-    // The board listener reports here: it goes first.
-    m_serial.reset();
+    // The board listener reports here: its loop ends first. The link's
+    // thread may still write to the board until it has ended too.
+    m_serial->stop();
     if (m_thread) {
         QMetaObject::invokeMethod(this, &ServerListener::shutDown, Qt::BlockingQueuedConnection);
         m_thread->quit();
@@ -105,6 +106,8 @@ void ServerListener::shutDown()
 {
     delete m_checkTimer;
     m_checkTimer = nullptr;
+    if (m_socket)
+        m_socket->disconnect(this);
     delete m_socket;
     delete m_carouselServer;
     m_carouselServer = nullptr;

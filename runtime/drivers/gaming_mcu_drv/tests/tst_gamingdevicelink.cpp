@@ -357,4 +357,33 @@ TEST_F(GamingDeviceLink, DestroyingTheDriverEndsItsThreads)
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= running - 2; }, 2000)) << threadCount() << " of " << running;
 }
 
+TEST_F(GamingDeviceLink, ScriptedBoardFramesAreTakenAsTheirFormSays)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    auto order = [&](const QJsonObject &o) { return board.device.control(o).value("ok").toBool(); };
+    // Neither a state 2 nor the output form sets the input.
+    ASSERT_TRUE(order({{"op", "gpio"}, {"state", 2}}));
+    ASSERT_TRUE(order({{"op", "gpio"}, {"line", 0}, {"state", 1}}));
+    EXPECT_FALSE(reads("GPIOIn", hex("01"), Type::ByteType, 1, 500));
+    ASSERT_TRUE(order({{"op", "gpio"}, {"state", 1}}));
+    EXPECT_TRUE(reads("GPIOIn", hex("01")));
+
+    // Off the sign-in page a card is neither recorded nor sent.
+    ASSERT_TRUE(order({{"op", "card"}, {"status", 1}, {"identity", "member-2"}, {"card", "card-0002"}}));
+    EXPECT_FALSE(reads("CardInfo0", hex("01"), Type::ByteType, 1, 500));
+    EXPECT_EQ(requestsLike(QStringLiteral("e1e2e3e443000000")), 0);
+
+    // Two magics in one read: the older one is dropped.
+    ASSERT_TRUE(order({{"op", "send"}, {"hex", "e1e2e3e4e1e2e3e40300000001e1f1"}}));
+    EXPECT_TRUE(waitUntil([&] { return requestsLike(QStringLiteral("e1e2e3e40300000001e1f1")) == 1; }));
+
+    // Signed in, then the card comes out: the server signs the member out.
+    ASSERT_TRUE(write("PageIndex1", hex("01")));
+    ASSERT_TRUE(order({{"op", "card"}, {"status", 1}, {"identity", "member-2"}, {"card", "card-0002"}}));
+    ASSERT_TRUE(reads("CardInfo1", hex("00")));
+    ASSERT_TRUE(order({{"op", "card"}, {"status", 2}}));
+    EXPECT_TRUE(reads("CardInfo0", hex("02")));
+    EXPECT_EQ(read("CardInfo1"), hex("01"));
+}
+
 } // namespace

@@ -386,4 +386,18 @@ TEST_F(GamingDeviceLink, ScriptedBoardFramesAreTakenAsTheirFormSays)
     EXPECT_EQ(read("CardInfo1"), hex("01"));
 }
 
+TEST_F(GamingDeviceLink, UnansweredLogoutIsResentAndGivenUp)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const QString withdrawal = QStringLiteral("e1e2e3e443000000030102");
+    ASSERT_TRUE(server.fault(QStringLiteral("silence"), 10, {{"kind", "0301"}}));
+    ASSERT_TRUE(board.device.control({{"op", "card"}, {"status", 2}}).value("ok").toBool());
+    // Sent at once, then again about 2, 4, 6 and 8 s later.
+    EXPECT_TRUE(waitUntil([&] { return requestsLike(withdrawal) == 3; }, 6000));
+    EXPECT_EQ(read("CardInfo1"), hex("00"));
+    EXPECT_TRUE(reads("CardInfo0", hex("02"), Type::ByteType, 1, 8000));
+    EXPECT_EQ(read("CardInfo1"), hex("01"));
+    EXPECT_EQ(requestsLike(withdrawal), 5);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The gaming driver's symbols on a recorded server link: the server
 // address and port and when they connect, the read-only values, service
 // calls, buffer slices, QR codes and credit requests.
+#include "commandrunner.h"
 #include "communicatorcommand.h"
 #include "driverecmmcu.h"
 #include "serverlink.h"
@@ -98,6 +99,7 @@ protected:
         return driver.write(nullptr, command(address, type, length), data);
     }
 
+    RecordingCommandRunner commands;
     RecordedDriver driver;
 };
 
@@ -108,6 +110,8 @@ TEST_F(GamingDriver, Identity)
     EXPECT_EQ(driver.getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,115200,NONE,8,1"));
     EXPECT_EQ(driver.supportedCommunicationFlags(), 16);
     EXPECT_TRUE(driver.validation(QStringLiteral("anything at all")));
+    // What was written before the panel came up is on the disk.
+    EXPECT_EQ(commands.commands(), QList<QStringList>{{QStringLiteral("sync")}});
 }
 
 TEST_F(GamingDriver, ServerAddressFromOctetsInBothOrders)

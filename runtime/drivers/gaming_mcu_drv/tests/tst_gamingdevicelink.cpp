@@ -4,6 +4,7 @@
 // credit requests and QR codes, the carousel port, and a server that goes
 // quiet, only pings, answers stale or not at all, or sends what does not
 // decode.
+#include "commandrunner.h"
 #include "communicatorcommand.h"
 #include "driverecmmcu.h"
 #include "machinechanges.h"
@@ -152,6 +153,7 @@ protected:
         return m_changes;
     }
 
+    RecordingCommandRunner commands;
     SerialLink board{QStringLiteral("gaming/egmboard.py"), {QStringLiteral("--life-ms"), QStringLiteral("200")}, 200};
     ScriptedDevice server{QStringLiteral("gaming/backoffice.py")};
     std::unique_ptr<LinkedDriver> driver;
@@ -229,6 +231,9 @@ TEST_F(GamingDeviceLink, CarouselPortFlushesAndRestartsThroughTheSeam)
         EXPECT_EQ(reply.toHex(), QByteArray(c.reply)) << c.order;
     }
     EXPECT_TRUE(waitUntil([&] { return changes().contains(QStringLiteral("reboot")); }, 2000));
+    // The driver's flush when made and the carousel's; the restart is a
+    // change of the machine, simulated before any runner sees it.
+    EXPECT_EQ(commands.commands(), (QList<QStringList>{{"sync"}, {"sync"}}));
 }
 
 TEST_F(GamingDeviceLink, SilentServerIsDroppedAndReconnected)

@@ -341,11 +341,13 @@ QList<QByteArray> ServerListener::splitServerData(QByteArray data)
             return {};
     }
     const QByteArray magic = emptyHead.left(4);
+    const int first = data.indexOf(magic);
+    if (first < 0)
+        return {};
+    // Bytes before the first magic stay in front of the first message.
     QList<QByteArray> messages;
     int from = 0;
-    int next = data.indexOf(magic, 1);
-    if (data.indexOf(magic) < 0)
-        return {};
+    int next = data.indexOf(magic, first + 1);
     while (next >= 0) {
         messages.append(data.mid(from, next - from));
         from = next;

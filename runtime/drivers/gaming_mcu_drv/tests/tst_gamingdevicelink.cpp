@@ -405,4 +405,18 @@ TEST_F(GamingDeviceLink, UnansweredLogoutIsResentAndGivenUp)
     EXPECT_EQ(requestsLike(withdrawal), 5);
 }
 
+TEST_F(GamingDeviceLink, ReconnectAttemptsFollowTheCycle)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    // Gone for the two attempts right after the loss, back during the idle
+    // ticks: the link is back with the attempt six ticks after the loss.
+    ASSERT_TRUE(server.goAway(3500));
+    ASSERT_TRUE(reads("ConnectNetServer0", hex("00"), Type::ByteType, 1, 3000));
+    QElapsedTimer away;
+    away.start();
+    ASSERT_TRUE(reads("ConnectNetServer0", hex("01"), Type::ByteType, 1, 10000));
+    EXPECT_GE(away.elapsed(), 4500);
+    EXPECT_LE(away.elapsed(), 8500);
+}
+
 } // namespace

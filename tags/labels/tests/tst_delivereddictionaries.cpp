@@ -916,6 +916,29 @@ TEST_F(DeliveredDictionariesTest, LedPanelAddressesAreTheOffsetsOfItsSixBlocks)
     EXPECT_FALSE(led->needOptimize(led->addressValidation("EnergyInfo0", 7)));
 }
 
+// The gaming machine's values by name (no number: no range), the member
+// buffers by byte offset within their sizes. Each value is read alone.
+TEST_F(DeliveredDictionariesTest, GamingAddressesAreTheDriversSymbols)
+{
+    label::LabelInterface *egm = load("EGM");
+    ASSERT_NE(egm, nullptr);
+    EXPECT_EQ(egm->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(egm->countRegisterTypes(), 19);
+    expectAddresses(egm, {
+        {"Server_IP0", 2, "Server_IP", 0, 0},               {"Server_IP3", 2, "Server_IP", 3, 0},
+        {"Server_IP4", 2, "", 0, 0},                        {"HMI2Server_Port0", 7, "HMI2Server_Port", 0, 0},
+        {"HMI2Server_Port1", 7, "", 0, 0},                  {"ErrorCode", 7, "ErrorCode", -1, 0},
+        {"FWVersion", 7, "FWVersion", -1, 0},                {"ConnectNetServer0", 2, "ConnectNetServer", 0, 0},
+        {"Service_Call1", 2, "Service_Call", 1, 0},         {"Service_Call2", 2, "", 0, 0},
+        {"CardInfo0", 2, "CardInfo", 0, 0},                 {"CardInfo181", 2, "CardInfo", 181, 0},
+        {"CardInfo182", 2, "", 0, 0},                       {"CreditCondition239", 2, "CreditCondition", 239, 0},
+        {"CreditCondition240", 2, "", 0, 0},                {"PromotionalInfo1328", 2, "PromotionalInfo", 1328, 0},
+        {"PromotionalInfo1329", 2, "", 0, 0},               {"CreditWithdrawDepositAction8", 2, "CreditWithdrawDepositAction", 8, 0},
+        {"CreditWithdrawDepositAction9", 2, "", 0, 0},      {"QRCode", 2, "QRCode", -1, 0},
+        {"GPIOOut", 2, "GPIOOut", -1, 0},                    {"cardinfo0", 2, "", 0, 0},
+    });
+}
+
 // The ZR420's measurement bytes and the SIR unit's commands it takes; the
 // Kovrin controller's one bit per recipe group. Each item is read alone.
 TEST_F(DeliveredDictionariesTest, Zr420AndKovrinAddressesAreTheirDriversTexts)

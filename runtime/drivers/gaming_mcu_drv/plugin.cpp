@@ -1,0 +1,4 @@
+#include "driverecmmcu.h"
+#include "driverplugin.h"
+
+HMI_EXPORT_DRIVER(DriverEcmMcu)

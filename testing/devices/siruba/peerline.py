@@ -43,8 +43,8 @@ class PeerServer(devicekit.Server):
 
     def send(self, data):
         """Writes `data` to the panel (nothing while unplugged)."""
-        self.replies.append(data.hex())
         if self.line is not None:
+            self.replies.append(data.hex())
             self.line.stream.write(data)
 
     def unplug(self, ms):

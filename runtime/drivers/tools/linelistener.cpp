@@ -23,8 +23,7 @@ void LineListener::start(AbstractDeviceInterface *channel, const QString &thread
         return;
     if (auto *object = dynamic_cast<QObject *>(channel)) {
         if (object->metaObject()->indexOfSignal("aboutToClose()") >= 0)
-            connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()),
-                    Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+            m_closing = connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()), Qt::DirectConnection);
     }
     channel->configure(IOCTL_AWAIT_REPLIES, false);
     {
@@ -45,9 +44,8 @@ void LineListener::stop()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
+    disconnect(m_closing);
     QMutexLocker locker(&m_writeLock);
-    if (auto *object = dynamic_cast<QObject *>(m_channel))
-        disconnect(object, nullptr, this, nullptr);
     m_channel = nullptr;
 }
 

@@ -60,6 +60,7 @@ private:
 
     QThread *m_thread = nullptr;
     AbstractDeviceInterface *m_channel = nullptr;
+    QMetaObject::Connection m_closing;
     mutable QMutex m_writeLock;
     std::atomic<bool> m_stop{false};
 };

@@ -134,7 +134,7 @@ TEST_F(MesLink, AFrameWithAnyCrcByteChangedIsNotAnswered)
 {
     for (int i = 7; i < registrationAsk.size(); ++i) {
         QByteArray damaged = registrationAsk;
-        damaged[i] = char(damaged.at(i) ^ 0x40);
+        damaged.replace(i, 1, QByteArray(1, char(registrationAsk.at(i) ^ 0x40)));
         line.arrive(damaged);
         QThread::msleep(3 * SirubaTestLine::QuietMs);
     }
@@ -254,6 +254,7 @@ TEST_F(MesLink, TheListenerLetsGoOfTheChannelAndFollowsTheNextOne)
     next.arrive(registrationAsk);
     EXPECT_TRUE(waitUntil([&] { return next.written().size() == 1; }, 3000));
     EXPECT_TRUE(line.written().isEmpty());
+    driver.releaseChannel(&next);
 }
 
 TEST(MesLinkLifetime, ADriverGoesWhileItsListenerReads)

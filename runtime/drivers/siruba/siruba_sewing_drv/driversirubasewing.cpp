@@ -31,8 +31,12 @@ quint8 firstByte(const QByteArray &data)
 
 } // namespace
 
+// Each buffer starts at its length, so that it has a size to keep before
+// the project sets one.
 DriverSirubaSewing::DriverSirubaSewing()
     : DriverBase(sewingIdentity)
+    , m_writeBuffer(m_writeBufLength, '\0')
+    , m_readBuffer(m_readBufLength, '\0')
     , m_listener(std::make_unique<SerialListener>())
 {
 }

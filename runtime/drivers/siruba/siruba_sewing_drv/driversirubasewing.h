@@ -54,9 +54,9 @@ private:
     bool sendWriteBuffer(AbstractDeviceInterface *channel);
     static BufferPlace placeOf(const QString &text, const char *keyword);
 
-    QByteArray m_writeBuffer;
     quint8 m_writeBufLength = 6;
     quint8 m_readBufLength = 6;
+    QByteArray m_writeBuffer;
     quint8 m_sendState = 0;
     // Guards the read buffer, which the listener replaces.
     QMutex m_mutex;

@@ -68,7 +68,15 @@ TEST_F(SewingLink, WithNoBlockLengthNothingIsReceivedOrAcknowledged)
 {
     line.arrive(QByteArray::fromHex("010203040506"));
     EXPECT_TRUE(writesAfterQuiet().isEmpty());
-    EXPECT_TRUE(read(QStringLiteral("readBuffer0")).isEmpty());
+    EXPECT_EQ(read(QStringLiteral("readBuffer0"), 6), QByteArray(6, '\0'));
+}
+
+TEST_F(SewingLink, BothBuffersStartAtTheirLengths)
+{
+    EXPECT_EQ(read(QStringLiteral("writeBuffer0"), 8), QByteArray(6, '\0'));
+    EXPECT_TRUE(write(QStringLiteral("writeBuffer5"), QByteArray(1, '\x07')));
+    EXPECT_FALSE(write(QStringLiteral("writeBuffer6"), QByteArray(1, '\x07')));
+    EXPECT_TRUE(read(QStringLiteral("readBuffer6")).isEmpty());
     EXPECT_EQ(driver.getLastError(), "Read address is over then the range of buffer");
 }
 
@@ -139,12 +147,6 @@ TEST_F(SewingLink, ASendTheLineDoesNotTakeWholeFails)
     EXPECT_FALSE(writeByte(QStringLiteral("sendWriteBuf"), 1));
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(read(QStringLiteral("sendWriteBuf")), QByteArray(1, '\0'));
-}
-
-TEST_F(SewingLink, AnEmptyWriteBufferIsNotSent)
-{
-    EXPECT_FALSE(writeByte(QStringLiteral("sendWriteBuf"), 1));
-    EXPECT_TRUE(line.written().isEmpty());
 }
 
 TEST_F(SewingLink, ABitWriteChangesThatBitAlone)

@@ -81,10 +81,12 @@ DriverSirubaSewing::BufferPlace DriverSirubaSewing::placeOf(const QString &text,
     const QString rest = QString(text).remove(QLatin1String(keyword)).trimmed();
     BufferPlace place;
     const int point = rest.indexOf(QLatin1Char('.'));
+    // No number at all is offset 0; anything else that is not one is no place.
+    const QString offset = rest.left(point);
     bool ok = false;
-    place.offset = rest.left(point).toInt(&ok);
+    place.offset = offset.toInt(&ok);
     if (!ok)
-        place.offset = -1;
+        place.offset = offset.isEmpty() ? 0 : -1;
     if (point >= 0) {
         place.bit = rest.mid(point + 1).toInt(&ok);
         if (!ok || place.bit > 7)

@@ -178,6 +178,7 @@ TEST_F(SewingLink, AddressesOutsideTheBuffersAreRefused)
         {"writeBuffer1.8", true, 1, CommunicatorCommand::BitType, "Write address is over then the range of buffer"},
         {"readBuffer6", false, 1, CommunicatorCommand::ByteType, "Read address is over then the range of buffer"},
         {"readBuffer5", true, 2, CommunicatorCommand::BlockType, "Read address is over then the range of buffer"},
+        {"writeBufferX", false, 1, CommunicatorCommand::ByteType, "Write address is over then the range of buffer"},
     };
     for (const auto &c : cases) {
         const CommunicatorCommand command = sirubaCommand(QLatin1String(c.address), c.type, c.size);
@@ -190,6 +191,7 @@ TEST_F(SewingLink, AddressesOutsideTheBuffersAreRefused)
         EXPECT_EQ(read(QStringLiteral("writeBuffer0"), 6), QByteArray(6, '\0'));
         EXPECT_FALSE(driver.hasError());
     }
+    EXPECT_EQ(read(QStringLiteral("writeBuffer"), 2), QByteArray(2, '\0'));
     // A read that starts inside runs up to the end.
     EXPECT_EQ(read(QStringLiteral("writeBuffer4"), 4), QByteArray(2, '\0'));
 }

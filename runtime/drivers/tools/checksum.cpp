@@ -118,3 +118,23 @@ unsigned short update_crc_sick(unsigned short crc, char c, char previous)
     const unsigned short shifted = (crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1;
     return static_cast<unsigned short>(shifted ^ mixed);
 }
+
+unsigned long crc32(unsigned long crc, const unsigned char *data, int length)
+{
+    if (!data)
+        return 0;
+    crc = ~crc & 0xFFFFFFFFul;
+    for (int i = 0; i < length; ++i)
+        crc = update_crc_32(crc, char(data[i]));
+    return ~crc & 0xFFFFFFFFul;
+}
+
+unsigned long crc_reset()
+{
+    return crc32(0, nullptr, 0);
+}
+
+unsigned long crc_calculate(const unsigned char *data, int length, unsigned long crc)
+{
+    return crc32(crc, data, length);
+}

@@ -29,4 +29,12 @@ unsigned long update_crc_32(unsigned long crc, char c);
 unsigned short update_crc_sick(unsigned short crc, char c, char previous);
 }
 
+// CRC-32 (IEEE 802.3, check value CBF43926) over `length` bytes, going on
+// from the finished value `crc` of the bytes before (0 for none); 0 for a
+// null pointer.
+unsigned long crc32(unsigned long crc, const unsigned char *data, int length);
+// The finished CRC-32 of no bytes: where a running crc32 starts.
+unsigned long crc_reset();
+unsigned long crc_calculate(const unsigned char *data, int length, unsigned long crc);
+
 #endif // CHECKSUM_H

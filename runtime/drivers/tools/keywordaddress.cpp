@@ -15,3 +15,11 @@ KeywordAddress findKeywordAddress(const QString &text, std::initializer_list<con
     }
     return address;
 }
+
+bool replaceInBuffer(QByteArray &buffer, int offset, const QByteArray &bytes)
+{
+    if (offset < 0 || offset > buffer.size() - bytes.size())
+        return false;
+    buffer.replace(offset, bytes.size(), bytes);
+    return true;
+}

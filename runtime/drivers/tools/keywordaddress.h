@@ -1,6 +1,7 @@
 #ifndef KEYWORDADDRESS_H
 #define KEYWORDADDRESS_H
 
+#include <QByteArray>
 #include <QString>
 
 #include <initializer_list>
@@ -20,5 +21,10 @@ struct KeywordAddress
 };
 
 KeywordAddress findKeywordAddress(const QString &text, std::initializer_list<const char *> keywords);
+
+// Puts `bytes` into `buffer` from `offset` on; false, the buffer untouched,
+// when they do not all fit within its size: a buffer of fixed size never
+// grows through an address.
+bool replaceInBuffer(QByteArray &buffer, int offset, const QByteArray &bytes);
 
 #endif // KEYWORDADDRESS_H

@@ -1393,3 +1393,42 @@ TEST_F(DeliveredDictionariesTest, ServoAddressesAreTheDrivesParametersAndVariabl
         {"PA1", 3, "", 0, 0},    {"pa0", 3, "", 0, 0},
     });
 }
+
+// The Siruba drivers' buffers: each byte by its keyword and an offset
+// within the buffer's size (the sewing blocks up to a length byte, with
+// their bits), the commands and lengths by their names, each item alone.
+TEST_F(DeliveredDictionariesTest, SirubaAddressesAreTheirDriversBuffers)
+{
+    label::LabelInterface *mes = load("Siruba Mes Link");
+    ASSERT_NE(mes, nullptr);
+    EXPECT_EQ(mes->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(mes->countRegisterTypes(), 5);
+    expectAddresses(mes, {
+        {"RegRep49", 2, "RegRep", 49, 0},                 {"RegRep50", 2, "", 0, 0},
+        {"RunStateData85", 2, "RunStateData", 85, 0},     {"RunStateData86", 2, "", 0, 0},
+        {"EquipControlRep5", 1, "EquipControlRep", 5, 0}, {"EquipControlRep6", 2, "", 0, 0},
+        {"EquipControl0", 2, "EquipControl", 0, 0},       {"EquipControl50", 2, "", 0, 0},
+        {"regrep0", 2, "", 0, 0},
+    });
+    const int runState = mes->addressValidation(QStringLiteral("SET_RUN_STATE"), 2);
+    ASSERT_NE(runState, -1);
+    EXPECT_EQ(mes->getPrefixSymbolByTypeID(runState), QLatin1String("SET_RUN_STATE"));
+    EXPECT_FALSE(mes->needOptimize(mes->addressValidation(QStringLiteral("RegRep0"), 2)));
+
+    label::LabelInterface *sewing = load("Siruba Sewing");
+    ASSERT_NE(sewing, nullptr);
+    EXPECT_EQ(sewing->getBlockCommandMaxSize(), 1);
+    EXPECT_EQ(sewing->countRegisterTypes(), 8);
+    expectAddresses(sewing, {
+        {"writeBuffer0", 2, "writeBuffer", 0, 0},     {"writeBuffer254", 2, "writeBuffer", 254, 0},
+        {"writeBuffer255", 2, "", 0, 0},              {"readBuffer12", 1, "readBuffer", 12, 0},
+        {"writeBuffer2.3", 0, "writeBuffer", 2, 3},   {"readBuffer254.7", 0, "readBuffer", 254, 7},
+        {"readBuffer1.8", 0, "", 0, 0},               {"MonitorData1", 2, "", 0, 0},
+    });
+    for (const char *name : {"writeBufLen", "readBufLen", "sendWriteBuf", "ControlMode"}) {
+        const int type = sewing->addressValidation(QLatin1String(name), 2);
+        ASSERT_NE(type, -1) << name;
+        EXPECT_EQ(sewing->getPrefixSymbolByTypeID(type), QLatin1String(name));
+        EXPECT_FALSE(sewing->needOptimize(type)) << name;
+    }
+}

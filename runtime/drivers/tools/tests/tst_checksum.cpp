@@ -113,3 +113,32 @@ TEST(Checksum, SickSteps)
     for (const Case &c : cases)
         EXPECT_EQ(update_crc_sick(c.crc, char(c.c), char(c.previous)), c.next) << std::hex << c.crc;
 }
+
+// The running CRC-32 against values python3's zlib.crc32 gives for the same
+// bytes; a value goes on across a split as zlib's does.
+TEST(Checksum, RunningCrc32MatchesZlib)
+{
+    QByteArray all(256, '\0');
+    for (int i = 0; i < all.size(); ++i)
+        all[i] = char(i);
+    const struct
+    {
+        QByteArray bytes;
+        unsigned long crc;
+    } cases[] = {
+        {QByteArray(checkString), 0xCBF43926ul},
+        {QByteArray(), 0x00000000ul},
+        {QByteArray(1, '\0'), 0xD202EF8Dul},
+        {QByteArray(4, '\xFF'), 0xFFFFFFFFul},
+        {QByteArray::fromHex("2176fecb070001"), 0x0DDDA2A2ul},
+        {all, 0x29058C73ul},
+    };
+    for (const auto &c : cases) {
+        const auto *data = reinterpret_cast<const unsigned char *>(c.bytes.constData());
+        EXPECT_EQ(crc_calculate(data, c.bytes.size(), crc_reset()), c.crc) << c.bytes.toHex().constData();
+        const int half = c.bytes.size() / 2;
+        EXPECT_EQ(crc32(crc32(crc_reset(), data, half), data + half, c.bytes.size() - half), c.crc);
+    }
+    EXPECT_EQ(crc_reset(), 0ul);
+    EXPECT_EQ(crc32(0x12345678ul, nullptr, 4), 0ul);
+}

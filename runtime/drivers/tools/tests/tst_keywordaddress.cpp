@@ -35,3 +35,22 @@ TEST(KeywordAddress, AnEarlierKeywordWinsOverALaterOneInTheSameText)
     const KeywordAddress address = findKeywordAddress(QStringLiteral("SET_PARAM_SIR_PARAM"), {"SIR_PARAM", "SET_PARAM"});
     EXPECT_EQ(address.keyword, 0);
 }
+
+TEST(KeywordAddress, BytesGoIntoAFixedBufferOnlyWhereTheyFit)
+{
+    const struct
+    {
+        int offset;
+        const char *bytes;
+        const char *after; // empty: refused
+    } cases[] = {
+        {0, "AABB", "aabb0000"}, {2, "AABB", "0000aabb"}, {3, "AABB", ""},
+        {4, "AA", ""},           {-1, "AA", ""},          {4, "", "00000000"},
+    };
+    for (const auto &c : cases) {
+        QByteArray buffer(4, '\0');
+        const bool fits = replaceInBuffer(buffer, c.offset, QByteArray::fromHex(c.bytes));
+        EXPECT_EQ(fits, *c.after != '\0') << c.offset << " " << c.bytes;
+        EXPECT_EQ(buffer.toHex(), fits ? QByteArray(c.after) : QByteArray("00000000")) << c.offset << " " << c.bytes;
+    }
+}

@@ -1,0 +1,115 @@
+// The host end to end on the sample's Siruba links (testing/fixtures/
+// sample_siruba_mes.json, sample_siruba_sewing.json): each link's COM1 is
+// one end of a socat pty pair below the host's root folder, the scripted
+// MES host or sewing controller the other. The peers speak while the host
+// runs; what the project wrote is checked where it lands at the peer, and
+// what the peer sent in the host's watched tags.
+#include "serialsamplehost.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject order(const char *op, const QJsonObject &more = {})
+{
+    QJsonObject o = more;
+    o.insert(QStringLiteral("op"), QLatin1String(op));
+    return o;
+}
+
+// The peer's records under `op` once `enough` of them are in.
+QJsonArray recordsOf(ScriptedDevice &peer, const char *op, int enough)
+{
+    QJsonArray records;
+    for (int tries = 0; tries < 150 && records.size() < enough; ++tries) {
+        records = peer.control(order(op)).value(QLatin1String(op)).toArray();
+        QThread::msleep(20);
+    }
+    return records;
+}
+
+QJsonObject recordOfKind(const QJsonArray &records, const char *kind)
+{
+    for (const QJsonValue &record : records)
+        if (record.toObject().value(QStringLiteral("kind")).toString() == QLatin1String(kind))
+            return record.toObject();
+    return {};
+}
+
+class PanelHostSirubaMes : public SerialSampleHost
+{
+protected:
+    PanelHostSirubaMes()
+        : SerialSampleHost(HMI_SIRUBA_MES_SAMPLE, "ttyO0", "siruba_mes_drv", QStringLiteral("siruba/meshost.py"), {})
+    {
+    }
+};
+
+class PanelHostSirubaSewing : public SerialSampleHost
+{
+protected:
+    PanelHostSirubaSewing()
+        : SerialSampleHost(HMI_SIRUBA_SEWING_SAMPLE, "ttyO0", "siruba_sewing_drv",
+                           QStringLiteral("siruba/sewingcontroller.py"),
+                           {QStringLiteral("--block"), QStringLiteral("6"), QStringLiteral("--write-length"),
+                            QStringLiteral("4")})
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(PanelHostSirubaMes, TheHostsAsksAreAnsweredAndTheRunStateSent)
+{
+    ASSERT_TRUE(device.set("CONTROL", 1, {0x22}));
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", app.path(), "--watch", "mes_reg_text,mes_run_state,mes_equip_type,mes_equip_value",
+                      "--write", "mes_reg_text=65", "--write", "mes_run_text=67", "--write", "mes_run_state=1",
+                      "--write-wait", "1", "--duration", "5"});
+    ASSERT_TRUE(host.waitForValue("mes_reg_text", "65"));
+    ASSERT_TRUE(host.waitForValue("mes_run_state", "1"));
+    ASSERT_TRUE(device.control(order("ask")).value("ok").toBool());
+    ASSERT_TRUE(device.control(order("control")).value("ok").toBool());
+    EXPECT_TRUE(host.waitForValue("mes_equip_type", "3"));
+    EXPECT_TRUE(host.waitForValue("mes_equip_value", "34"));
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+
+    const QJsonArray frames = recordsOf(device, "frames", 3);
+    const QJsonObject report = recordOfKind(frames, "registration_report");
+    EXPECT_EQ(report.value("answers").toString(), "registration_ask");
+    EXPECT_TRUE(report.value("problems").toArray().isEmpty());
+    EXPECT_EQ(report.value("text").toString(), "41" + QString("2a").repeated(31));
+    const QJsonObject control = recordOfKind(frames, "control_report");
+    EXPECT_EQ(control.value("answers").toString(), "equipment_control");
+    EXPECT_TRUE(control.value("problems").toArray().isEmpty());
+    const QJsonObject runState = recordOfKind(frames, "run_state");
+    EXPECT_TRUE(runState.value("problems").toArray().isEmpty());
+    EXPECT_EQ(runState.value("text").toString(), "43" + QString("2a").repeated(31));
+    EXPECT_TRUE(recordOfKind(frames, "missing").isEmpty());
+}
+
+TEST_F(PanelHostSirubaSewing, TheWriteBufferReachesTheControllerAndItsBlockTheTags)
+{
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", app.path(), "--watch", "sewing_send,sewing_read_byte0,sewing_read_word2",
+                      "--write", "sewing_read_length=6", "--write", "sewing_write_length=4", "--write",
+                      "sewing_write_byte0=161", "--write", "sewing_write_bit=1", "--write", "sewing_send=1",
+                      "--write-wait", "1", "--duration", "5"});
+    ASSERT_TRUE(host.waitForValue("sewing_send", "1"));
+    const QJsonArray sent = recordsOf(device, "blocks", 1);
+    EXPECT_EQ(recordOfKind(sent, "write_buffer").value("hex").toString(), "a1000800");
+
+    ASSERT_TRUE(device.control(order("block", {{"hex", "010203040506"}})).value("ok").toBool());
+    EXPECT_TRUE(host.waitForValue("sewing_read_byte0", "1"));
+    EXPECT_TRUE(host.waitForValue("sewing_read_word2", "1027"));
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("sewing_read_byte0"), QStringList({"0", "1"})) << qPrintable(run.out.join('\n'));
+    const QJsonObject block = recordOfKind(recordsOf(device, "blocks", 2), "block");
+    EXPECT_TRUE(block.value("acknowledged").toBool());
+}

@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversirubameslink.h"
+
+HMI_EXPORT_DRIVER(DriverSirubaMesLink)

@@ -1,0 +1,83 @@
+#include "seriallistener.h"
+
+#include "driversirubameslink.h"
+#include "mesframes.h"
+
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(mesLine, "hmi.drivers.siruba.mes", QtInfoMsg)
+
+} // namespace
+
+SerialListener::SerialListener(QObject *parent)
+    : LineListener(parent)
+{
+}
+
+SerialListener::~SerialListener()
+{
+    stop();
+}
+
+void SerialListener::setDeviceInterface(DriverSirubaMesLink *driver, AbstractDeviceInterface *device)
+{
+    stop();
+    m_driver = driver;
+    start(device, QStringLiteral("SirubaMesListener"));
+}
+
+bool SerialListener::writeData(const QByteArray &frame)
+{
+    return writeFrame(frame, SendPauseMs);
+}
+
+QByteArray SerialListener::answer(quint8 lengthByte, const QByteArray &rest)
+{
+    if (rest.isEmpty() || !m_driver)
+        return QByteArray();
+    switch (quint8(rest.at(0))) {
+    case MesFrames::RegistrationAsk:
+        if (!MesFrames::hasRightCrc(lengthByte, rest)) {
+            qCDebug(mesLine) << "RegAsk CRC is fail";
+            return QByteArray();
+        }
+        qCDebug(mesLine) << "Reg Ask is received";
+        qCDebug(mesLine) << "Send RegRep";
+        return MesFrames::withTextField(m_driver->getRegRep());
+    case MesFrames::EquipmentControl: {
+        if (!MesFrames::hasRightCrc(lengthByte, rest)) {
+            qCDebug(mesLine) << "EquipControl CRC is fail";
+            return QByteArray();
+        }
+        qCDebug(mesLine) << "EquipControl is received";
+        QByteArray frame = MesFrames::magic();
+        frame += char(lengthByte);
+        frame += '\0';
+        frame += rest.left(rest.size() - MesFrames::CrcSize);
+        m_driver->setEquipControl(frame);
+        qCDebug(mesLine) << "Send EquipControlRep";
+        return m_driver->getEquipControlRep();
+    }
+    default:
+        return QByteArray();
+    }
+}
+
+void SerialListener::listenOnce()
+{
+    const QByteArray header = readUpTo(MesFrames::HeaderSize);
+    const int restLength = MesFrames::restLength(header);
+    if (restLength == 0) {
+        rest(IdleMs);
+        return;
+    }
+    rest(RestPauseMs);
+    const QByteArray bytes = readUpTo(restLength);
+    if (bytes.size() != restLength || stopRequested())
+        return;
+    const QByteArray reply = answer(quint8(header.at(4)), bytes);
+    if (!reply.isEmpty() && !writeData(reply))
+        qCDebug(mesLine) << "reply not sent whole" << reply.toHex();
+}

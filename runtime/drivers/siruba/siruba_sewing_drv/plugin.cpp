@@ -1,0 +1,4 @@
+#include "driverplugin.h"
+#include "driversirubasewing.h"
+
+HMI_EXPORT_DRIVER(DriverSirubaSewing)

@@ -19,6 +19,9 @@ namespace MacroTreeMode {
 
 namespace {
 
+// Longer than the tree's animation of opening a row.
+constexpr int OpenAnimationMs = 400;
+
 QModelIndex rowNamed(const MacroModel &model, const QString &name)
 {
     return model
@@ -26,11 +29,9 @@ QModelIndex rowNamed(const MacroModel &model, const QString &name)
         .value(0);
 }
 
-// Clicks the row, as a user would, once it is opened into view.
+// Clicks the row, as a user would, then opens it.
 void clickRow(QTreeView *tree, const QModelIndex &row)
 {
-    tree->expand(row.parent());
-    tree->expand(row);
     tree->scrollTo(row);
     const QPoint centre = tree->visualRect(row).center();
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -38,6 +39,7 @@ void clickRow(QTreeView *tree, const QModelIndex &row)
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &event);
     }
+    tree->expand(row);
 }
 
 void pressCompile(MacroDialog &dialog)
@@ -58,14 +60,11 @@ int run(const Options &options, QTextStream &out, QString *error)
         return 2;
     kmacro::FunctionPool &pool = *kmacro::FunctionPool::getInstance();
     const MacroCompileSession::CustomMacros before = MacroCompileSession::customMacrosOf(pool);
-
-    MacroDialog dialog;
-    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    const QModelIndex row = options.open.isEmpty() ? QModelIndex() : rowNamed(*dialog.model(), options.open);
-    if (!options.open.isEmpty() && !row.isValid()) {
+    if (!options.open.isEmpty() && !rowNamed(MacroModel(MacroDialog::treeText(pool)), options.open).isValid()) {
         *error = QStringLiteral("the macro tree has no row %1").arg(options.open);
         return 2;
     }
+
     // An unattended run prints what the boxes say and answers them.
     if (!options.screenshot.isEmpty() || options.compile) {
         MessageBoxHook::setHandler([&out](const MessageBoxHook::Request &request) {
@@ -74,8 +73,18 @@ int run(const Options &options, QTextStream &out, QString *error)
             return MessageBoxHook::unattendedAnswer(request);
         });
     }
+
+    MacroDialog dialog;
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    const QModelIndex row = options.open.isEmpty() ? QModelIndex() : rowNamed(*dialog.model(), options.open);
     int status = 0;
+    // The row's group opens first: the tree opens animated, and the row
+    // is clicked once it stands still.
     QTimer::singleShot(0, &dialog, [&] {
+        if (row.isValid())
+            tree->expand(row.parent());
+    });
+    QTimer::singleShot(OpenAnimationMs, &dialog, [&] {
         if (row.isValid())
             clickRow(tree, row);
         if (options.compile)

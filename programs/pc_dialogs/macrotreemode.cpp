@@ -42,10 +42,10 @@ void clickRow(QTreeView *tree, const QModelIndex &row)
     tree->expand(row);
 }
 
-void pressCompile(MacroDialog &dialog)
+void press(MacroDialog &dialog, const QString &actionText)
 {
     for (QAction *action : dialog.toolBar()->actions()) {
-        if (action->text() == MacroDialog::tr("&Compile"))
+        if (action->text() == actionText)
             action->trigger();
     }
 }
@@ -66,7 +66,7 @@ int run(const Options &options, QTextStream &out, QString *error)
     }
 
     // An unattended run prints what the boxes say and answers them.
-    if (!options.screenshot.isEmpty() || options.compile) {
+    if (!options.screenshot.isEmpty() || options.compile || options.add) {
         MessageBoxHook::setHandler([&out](const MessageBoxHook::Request &request) {
             out << request.text << '\n';
             out.flush();
@@ -87,8 +87,10 @@ int run(const Options &options, QTextStream &out, QString *error)
     QTimer::singleShot(OpenAnimationMs, &dialog, [&] {
         if (row.isValid())
             clickRow(tree, row);
+        if (options.add)
+            press(dialog, MacroDialog::tr("&Add New Custom Macro"));
         if (options.compile)
-            pressCompile(dialog);
+            press(dialog, MacroDialog::tr("&Compile"));
         if (options.screenshot.isEmpty())
             return;
         QTimer::singleShot(options.delay, &dialog, [&] {

@@ -16,6 +16,8 @@ struct Options
     QString project;
     // Once shown: the row of this name is clicked, and opened when it has rows.
     QString open;
+    // Once shown (after `open`): Add New Custom Macro is pressed.
+    bool add = false;
     // Once shown (after `open`): Compile is pressed.
     bool compile = false;
     QString screenshot;

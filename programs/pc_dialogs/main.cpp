@@ -10,7 +10,7 @@
 //   hmi_pc_dialogs movie FILE | --pixmaps DIR [--speed N] [--screenshot FILE]
 //   hmi_pc_dialogs ui FORM.ui [--screenshot FILE]
 //   hmi_pc_dialogs macro-editor --macros FILE [--project DIR] [--check NAME] [--accept] [--screenshot FILE]
-//   hmi_pc_dialogs macro-tree --macros FILE [--project DIR] [--open NAME] [--compile] [--screenshot FILE]
+//   hmi_pc_dialogs macro-tree --macros FILE [--project DIR] [--open NAME] [--add] [--compile] [--screenshot FILE]
 //   hmi_pc_dialogs multi-slider [--segments N] [--drag I,PERCENT] [--screenshot FILE]
 //
 // access-groups pops up the list of the project's security groups with the
@@ -38,8 +38,9 @@
 // once it is shown (after --delay MS, default 300) and closed. macro-tree
 // shows the macros of FILE with the built-in functions as a tree; when it
 // closes, changes to the custom macros are written back to FILE. --open
-// clicks the row NAME and opens it, --compile then presses Compile, whose
-// answer is printed ("OK!", or "ERROR!" with the line and the message).
+// clicks the row NAME and opens it, --add then presses Add New Custom Macro
+// and --compile presses Compile, whose answer is printed ("OK!", or
+// "ERROR!" with the line and the message).
 // multi-slider shows a slider of N segments (1 to 8, default 8), drags
 // handle I to PERCENT of its width once shown with --drag, and prints every
 // move and, when it closes, each handle's value ("handle 0: 25"). Bad
@@ -280,6 +281,8 @@ int main(int argc, char **argv)
     const QCommandLineOption accept(QStringLiteral("accept"), QStringLiteral("macro-editor presses OK once shown."));
     const QCommandLineOption open(QStringLiteral("open"), QStringLiteral("The row macro-tree clicks and opens once shown."),
                                   QStringLiteral("NAME"));
+    const QCommandLineOption add(QStringLiteral("add"),
+                                 QStringLiteral("macro-tree presses Add New Custom Macro once shown."));
     const QCommandLineOption compile(QStringLiteral("compile"),
                                      QStringLiteral("macro-tree presses Compile once shown."));
     const QCommandLineOption segments(QStringLiteral("segments"), QStringLiteral("multi-slider's segments, 1 to 8."),
@@ -289,7 +292,7 @@ int main(int argc, char **argv)
                                   QStringLiteral("I,PERCENT"));
     const ViewOptions viewOptions;
     parser.addOptions({help, project, select, screenshot, root, keys, link, type, address, macros, check, accept,
-                       open, compile, segments, drag,
+                       open, add, compile, segments, drag,
                        viewOptions.delay, viewOptions.window, viewOptions.simulate, viewOptions.pixmaps,
                        viewOptions.speed});
     if (!parser.parse(app.arguments()))
@@ -327,6 +330,7 @@ int main(int argc, char **argv)
         options.macrosFile = parser.value(macros);
         options.project = parser.value(project);
         options.open = parser.value(open);
+        options.add = parser.isSet(add);
         options.compile = parser.isSet(compile);
         options.screenshot = parser.value(screenshot);
         bool delayIsNumber = false;

@@ -346,6 +346,24 @@ TEST_F(PcDialogs, TheMacroTreeCompilesTheShownMacro)
     EXPECT_LT(markedRows, 40);
 }
 
+// A macro added in the tree is in the file once it closes.
+TEST_F(PcDialogs, TheMacroTreeWritesItsChangesBackOnClose)
+{
+    const QString macros = shots.filePath("macros.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"), macros));
+    const ProgramRun run = runDialogs(
+        {"macro-tree", "--macros", macros, "--add", "--screenshot", shots.filePath("added.png")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.output.contains("wrote 3 macro(s) to " + macros)) << qPrintable(run.output);
+    QFile written(macros);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains("[CustomMacro3]")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("[TripleHr1]")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("#im_w0 = #hr1_u16 + 1")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("#hr2_u16 = #no_such_tag + 1")) << qPrintable(text);
+}
+
 TEST_F(PcDialogs, TheMacroTreeRefusesBadArguments)
 {
     const QString macros = shots.filePath("macros.txt");

@@ -28,10 +28,11 @@ void tell(const QString &text)
     MessageBoxHook::show(request);
 }
 
-// A description as one column of one line of the tree's text.
-QString treeColumn(const QString &description)
+// A description as one column of one line of the tree's text: its line
+// breaks become line separators, which labels still break lines at.
+QString treeColumn(QString description)
 {
-    return description.section(QLatin1Char('\n'), 0, 0).replace(QLatin1Char('\t'), QLatin1Char(' ')).trimmed();
+    return description.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 } // namespace
@@ -90,7 +91,6 @@ MacroDialog::~MacroDialog() = default;
 
 QString MacroDialog::treeText(const kmacro::FunctionPool &pool)
 {
-    // Descriptions keep their first line: the text makes a row of every line.
     QString text = QStringLiteral("Main\tfalse\tSystem\n");
     for (const QString &name : pool.getFunctionNames())
         text += QStringLiteral(" %1\tfalse\t%2\n").arg(name, treeColumn(pool.getFunctionDescriptionAt(name)));

@@ -126,7 +126,7 @@ TEST_F(MacroDialogTest, TheTreeHoldsTheBuiltInAndTheCustomMacros)
         EXPECT_EQ(function.data().toString(), name);
         EXPECT_FALSE(model()->isCustom(function)) << name.toStdString();
         EXPECT_EQ(model()->description(function),
-                  pool->getFunctionDescriptionAt(name).section('\n', 0, 0).replace('\t', ' ').trimmed())
+                  pool->getFunctionDescriptionAt(name).replace('\n', QChar::LineSeparator).replace('\t', ' '))
             << name.toStdString();
     }
     EXPECT_EQ(customRows(), (QStringList{"first", "second"}));
@@ -176,11 +176,13 @@ TEST_F(MacroDialogTest, MainAndBuiltInFunctionsShowTheirDescriptionReadOnly)
     EXPECT_EQ(m_dialog->editor()->toPlainText(), "System Macro");
     EXPECT_TRUE(m_dialog->editor()->isReadOnly());
 
-    const QString function = kmacro::FunctionPool::getInstance()->getFunctionNames().first();
-    click(function);
-    EXPECT_EQ(label("label")->text(), function);
-    EXPECT_EQ(label("label_2")->text(), model()->description(row(function)));
-    EXPECT_FALSE(label("label_2")->text().isEmpty());
+    click("ADD");
+    EXPECT_EQ(label("label")->text(), "ADD");
+    // The whole description, its lines kept apart.
+    const QString description = kmacro::FunctionPool::getInstance()->getFunctionDescriptionAt("ADD");
+    ASSERT_TRUE(description.contains('\n'));
+    EXPECT_EQ(label("label_2")->text(), QString(description).replace('\n', QChar::LineSeparator));
+    EXPECT_GT(label("label_2")->sizeHint().height(), label("label_2")->fontMetrics().height() * 3 / 2);
     EXPECT_TRUE(m_dialog->editor()->isReadOnly());
     QTest::keyClicks(m_dialog->editor(), "typed");
     EXPECT_EQ(m_dialog->editor()->toPlainText(), "System Macro");

@@ -6,6 +6,7 @@
 #include "macroedit.h"
 #include "macroexamples.h"
 #include "macrohighlighter.h"
+#include "macronames.h"
 #include "macrotextfile.h"
 #include "messageboxhook.h"
 #include "ui_macroeditdialog.h"
@@ -323,28 +324,25 @@ void MacroEditDialog::macro_name_changed()
     QToolTip::hideText();
     const QString newName = ui->lineEdit_macroname->text();
     const QString oldName = macro->name();
-    QStringList others = pool().getCustomFunctionNames();
-    others.removeAll(oldName);
-    static const QRegularExpression wordName(QStringLiteral("^\\w+$"));
     const auto undo = [&] {
         const QSignalBlocker blocker(ui->lineEdit_macroname);
         ui->lineEdit_macroname->setText(oldName);
     };
-    if (!wordName.match(newName).hasMatch()) {
+    switch (MacroNames::check(pool(), oldName, newName)) {
+    case MacroNames::Verdict::NotAWord:
         undo();
         return;
-    }
-    if (others.contains(newName)) {
+    case MacroNames::Verdict::Duplicate:
         QToolTip::showText(ui->lineEdit_macroname->mapToGlobal(QPoint(0, 0)),
                            tr("Duplicate macro name is not allowed."), ui->lineEdit_macroname);
         undo();
         return;
-    }
-    if (newName == oldName)
+    case MacroNames::Verdict::Unchanged:
         return;
-    macro->setName(newName);
-    pool().deleteCustomFunctionKeyOnly(oldName);
-    pool().appendCustomFunction(macro);
+    case MacroNames::Verdict::Accepted:
+        break;
+    }
+    MacroNames::rename(pool(), macro, newName);
     refreshComboBox();
     const QSignalBlocker blocker(ui->listWidget_macros);
     const QList<QListWidgetItem *> items = ui->listWidget_macros->findItems(newName, Qt::MatchExactly);

@@ -20,6 +20,26 @@ namespace MacroEditorMode {
 
 namespace {
 
+// Presses `name`'s Syntax Check once the dialog selected it, then calls
+// `done` when the result has been shown.
+void checkWhenShown(MacroEditDialog *dialog, const QString &name, std::function<void()> done)
+{
+    dialog->setMacroName(name);
+    QTimer::singleShot(500, dialog, [dialog, done] {
+        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_test"))->click();
+        auto *waiting = new QTimer(dialog);
+        QObject::connect(waiting, &QTimer::timeout, dialog, [dialog, waiting, done] {
+            if (dialog->windowTitle() != MacroEditDialog::tr("Macro Editor"))
+                return;
+            waiting->deleteLater();
+            done();
+        });
+        waiting->start(100);
+    });
+}
+
+} // namespace
+
 bool readMacros(const QString &path, QString *error)
 {
     QFile file(path);
@@ -66,26 +86,6 @@ bool writeMacros(const QString &path, QTextStream &out)
     out << "wrote " << written << " macro(s) to " << path << '\n';
     return true;
 }
-
-// Presses `name`'s Syntax Check once the dialog selected it, then calls
-// `done` when the result has been shown.
-void checkWhenShown(MacroEditDialog *dialog, const QString &name, std::function<void()> done)
-{
-    dialog->setMacroName(name);
-    QTimer::singleShot(500, dialog, [dialog, done] {
-        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_test"))->click();
-        auto *waiting = new QTimer(dialog);
-        QObject::connect(waiting, &QTimer::timeout, dialog, [dialog, waiting, done] {
-            if (dialog->windowTitle() != MacroEditDialog::tr("Macro Editor"))
-                return;
-            waiting->deleteLater();
-            done();
-        });
-        waiting->start(100);
-    });
-}
-
-} // namespace
 
 int run(const Options &options, QTextStream &out, QString *error)
 {

@@ -24,6 +24,12 @@ struct Options
     bool accept = false;
 };
 
+// Fills the function pool's custom macros from the macro text file at
+// `path`; false, `error` set, when it cannot be read or is no such file.
+bool readMacros(const QString &path, QString *error);
+// Writes the pool's custom macros to `path` and says so on `out`.
+bool writeMacros(const QString &path, QTextStream &out);
+
 // The exit status: 0 (also after Cancel), 1 when a macro does not compile
 // or a file cannot be written, 2 with `error` set when the macro file or the
 // project cannot be read.

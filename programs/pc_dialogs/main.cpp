@@ -10,6 +10,8 @@
 //   hmi_pc_dialogs movie FILE | --pixmaps DIR [--speed N] [--screenshot FILE]
 //   hmi_pc_dialogs ui FORM.ui [--screenshot FILE]
 //   hmi_pc_dialogs macro-editor --macros FILE [--project DIR] [--check NAME] [--accept] [--screenshot FILE]
+//   hmi_pc_dialogs macro-tree --macros FILE [--project DIR] [--open NAME] [--add] [--compile] [--screenshot FILE]
+//   hmi_pc_dialogs multi-slider [--segments N] [--drag I,PERCENT] [--screenshot FILE]
 //
 // access-groups pops up the list of the project's security groups with the
 // --select groups ticked and prints the ticked groups, comma-separated, when
@@ -33,14 +35,25 @@
 // presses Syntax Check on the macro NAME once shown, --accept presses OK;
 // with either of them or --screenshot the message boxes are printed
 // ("Info: Syntax passed") and answered. With --screenshot the dialog is saved as PNG
-// once it is shown (after --delay MS, default 300) and closed. Bad
+// once it is shown (after --delay MS, default 300) and closed. macro-tree
+// shows the macros of FILE with the built-in functions as a tree; when it
+// closes, changes to the custom macros are written back to FILE. --open
+// clicks the row NAME and opens it, --add then presses Add New Custom Macro
+// and --compile presses Compile, whose answer is printed ("OK!", or
+// "ERROR!" with the line and the message).
+// multi-slider shows a slider of N segments (1 to 8, default 8), drags
+// handle I to PERCENT of its width once shown with --drag, and prints every
+// move and, when it closes, each handle's value ("handle 0: 25"). Bad
 // arguments, a project that cannot be opened or a file that cannot be read
 // end with a message and exit status 2.
 
 #include "browsefile.h"
 #include "hexviewer.h"
 #include "macroeditormode.h"
+#include "macrotreemode.h"
+#include "multislidermode.h"
 #include "kaccessgrouppopup.h"
+#include "kmultislider.h"
 #include "tagdialogs.h"
 #include "tagsystem.h"
 #include "widgetviews.h"
@@ -204,6 +217,32 @@ int showWidgetView(const QString &name, const QStringList &files, const QCommand
     return fail(QStringLiteral("%1 takes other arguments: see --help").arg(name));
 }
 
+int showMultiSlider(const QString &segments, const QString &drag, const QString &screenshot, const QString &delay)
+{
+    MultiSliderMode::Options options;
+    options.screenshot = screenshot;
+    bool valid = false;
+    options.segments = segments.toInt(&valid);
+    if (!valid || options.segments < 1 || options.segments > KMultiSlider::MaxHandles + 1)
+        return fail(QStringLiteral("multi-slider takes --segments from 1 to 8, not %1").arg(segments));
+    if (!drag.isEmpty()) {
+        const QStringList parts = drag.split(QLatin1Char(','));
+        bool handleValid = false;
+        bool percentValid = false;
+        options.dragHandle = parts.value(0).toInt(&handleValid);
+        options.dragPercent = parts.value(1).toInt(&percentValid);
+        if (parts.size() != 2 || !handleValid || !percentValid || options.dragHandle < 0
+            || options.dragHandle >= options.segments - 1 || options.dragPercent < 0 || options.dragPercent > 100)
+            return fail(QStringLiteral("multi-slider takes --drag I,PERCENT: a handle from 0 to %1 and 0 to 100")
+                            .arg(options.segments - 2));
+    }
+    options.delay = delay.toInt(&valid);
+    if (!valid || options.delay < 0)
+        return fail(QStringLiteral("--delay takes milliseconds"));
+    QTextStream out(stdout);
+    return MultiSliderMode::run(options, out);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -213,7 +252,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Shows a dialog of the PC runtime on a compiled project."));
     parser.addPositionalArgument(QStringLiteral("dialog"),
                                  QStringLiteral("access-groups, browse-file, hex-view, address-picker, add-tags, "
-                                                "reference-trend, movie, ui or macro-editor"));
+                                                "reference-trend, movie, ui, macro-editor, macro-tree or multi-slider"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file hex-view, movie or ui shows."),
                                  QStringLiteral("[FILE]"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
@@ -240,8 +279,20 @@ int main(int argc, char **argv)
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("The macro macro-editor checks once shown."), QStringLiteral("NAME"));
     const QCommandLineOption accept(QStringLiteral("accept"), QStringLiteral("macro-editor presses OK once shown."));
+    const QCommandLineOption open(QStringLiteral("open"), QStringLiteral("The row macro-tree clicks and opens once shown."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption add(QStringLiteral("add"),
+                                 QStringLiteral("macro-tree presses Add New Custom Macro once shown."));
+    const QCommandLineOption compile(QStringLiteral("compile"),
+                                     QStringLiteral("macro-tree presses Compile once shown."));
+    const QCommandLineOption segments(QStringLiteral("segments"), QStringLiteral("multi-slider's segments, 1 to 8."),
+                                      QStringLiteral("N"), QStringLiteral("8"));
+    const QCommandLineOption drag(QStringLiteral("drag"),
+                                  QStringLiteral("multi-slider drags handle I to PERCENT of its width once shown."),
+                                  QStringLiteral("I,PERCENT"));
     const ViewOptions viewOptions;
     parser.addOptions({help, project, select, screenshot, root, keys, link, type, address, macros, check, accept,
+                       open, add, compile, segments, drag,
                        viewOptions.delay, viewOptions.window, viewOptions.simulate, viewOptions.pixmaps,
                        viewOptions.speed});
     if (!parser.parse(app.arguments()))
@@ -274,6 +325,26 @@ int main(int argc, char **argv)
         const int status = MacroEditorMode::run(options, out, &error);
         return status == 2 ? fail(error) : status;
     }
+    if (dialog == QLatin1String("macro-tree") && dialogs.size() == 1) {
+        MacroTreeMode::Options options;
+        options.macrosFile = parser.value(macros);
+        options.project = parser.value(project);
+        options.open = parser.value(open);
+        options.add = parser.isSet(add);
+        options.compile = parser.isSet(compile);
+        options.screenshot = parser.value(screenshot);
+        bool delayIsNumber = false;
+        options.delay = parser.value(viewOptions.delay).toInt(&delayIsNumber);
+        if (options.macrosFile.isEmpty() || !delayIsNumber || options.delay < 0)
+            return fail(QStringLiteral("macro-tree needs --macros FILE (and a --delay in milliseconds)"));
+        QTextStream out(stdout);
+        QString error;
+        const int status = MacroTreeMode::run(options, out, &error);
+        return status == 2 ? fail(error) : status;
+    }
+    if (dialog == QLatin1String("multi-slider") && dialogs.size() == 1)
+        return showMultiSlider(parser.value(segments), parser.value(drag), parser.value(screenshot),
+                               parser.value(viewOptions.delay));
     if (dialog == QLatin1String("add-tags") && dialogs.size() == 1) {
         QTextStream out(stdout);
         return TagDialogs::addTags(parser.value(screenshot), out);
@@ -281,8 +352,8 @@ int main(int argc, char **argv)
     const bool picker = dialog == QLatin1String("address-picker");
     if ((!picker && dialog != QLatin1String("access-groups")) || dialogs.size() != 1)
         return fail(QStringLiteral("name one dialog: access-groups, browse-file, hex-view FILE, "
-                                   "address-picker, add-tags, reference-trend, movie FILE, ui FORM.ui "
-                                   "or macro-editor"));
+                                   "address-picker, add-tags, reference-trend, movie FILE, ui FORM.ui, "
+                                   "macro-editor, macro-tree or multi-slider"));
     if (!parser.isSet(project))
         return fail(QStringLiteral("--project DIR is needed"));
     QString error;

@@ -267,3 +267,214 @@ TEST_F(PcDialogs, TheMacroEditorMarksTheLineOfAnUnknownTag)
     EXPECT_GT(markedRows, 8);
     EXPECT_LT(markedRows, 40);
 }
+
+namespace {
+
+// The lowest row of the shot's tree column that shows dark text.
+int lastTextRow(const QImage &shot)
+{
+    int last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 12; x < 350; ++x) {
+            if (QColor(shot.pixel(x, y)).lightness() < 100) {
+                last = y;
+                break;
+            }
+        }
+    }
+    return last;
+}
+
+} // namespace
+
+// The macro tree on the sample's macro file, with "Custom Macro" opened:
+// its two macros appear below it; nothing is written back.
+TEST_F(PcDialogs, TheMacroTreeOpensTheCustomMacros)
+{
+    const QString macros = shots.filePath("macros.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"), macros));
+    const QString closed = shots.filePath("closed.png");
+    const QString opened = shots.filePath("opened.png");
+    const ProgramRun plain = runDialogs({"macro-tree", "--macros", macros, "--project", app.path(), "--screenshot", closed});
+    ASSERT_EQ(plain.status, 0) << qPrintable(plain.errors);
+    const ProgramRun run = runDialogs({"macro-tree", "--macros", macros, "--project", app.path(), "--open",
+                                       "Custom Macro", "--screenshot", opened});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_EQ(run.output.trimmed(), "no changes");
+    QFile original(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"));
+    QFile kept(macros);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original.readAll());
+
+    const QImage before(closed);
+    const QImage after(opened);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_GE(after.width(), 971);
+    // Two more rows of text, each over 12 pixels high.
+    EXPECT_GT(lastTextRow(after), lastTextRow(before) + 24);
+    EXPECT_LT(lastTextRow(after), lastTextRow(before) + 60);
+}
+
+// Compile in the tree on the macro that names an unknown tag: the box says
+// where, and the line is marked.
+TEST_F(PcDialogs, TheMacroTreeCompilesTheShownMacro)
+{
+    const QString macros = shots.filePath("macros.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"), macros));
+    const QString file = shots.filePath("compiled.png");
+    const ProgramRun run = runDialogs({"macro-tree", "--macros", macros, "--project", app.path(), "--open", "Broken",
+                                       "--compile", "--screenshot", file});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.output.contains("ERROR!\nLine 2: Tag name 'no_such_tag' doesn't exist")) << qPrintable(run.output);
+    const ProgramRun sound = runDialogs({"macro-tree", "--macros", macros, "--project", app.path(), "--open",
+                                         "TripleHr1", "--compile", "--screenshot", shots.filePath("sound.png")});
+    ASSERT_EQ(sound.status, 0) << qPrintable(sound.errors);
+    EXPECT_TRUE(sound.output.startsWith("OK!\n")) << qPrintable(sound.output);
+
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    const QRgb mark = QColor(Qt::red).lighter(160).rgb();
+    int markedRows = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int marked = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            marked += (shot.pixel(x, y) | 0xff000000) == (mark | 0xff000000);
+        markedRows += marked > 100;
+    }
+    EXPECT_GT(markedRows, 8);
+    EXPECT_LT(markedRows, 40);
+}
+
+// A macro added in the tree is in the file once it closes.
+TEST_F(PcDialogs, TheMacroTreeWritesItsChangesBackOnClose)
+{
+    const QString macros = shots.filePath("macros.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"), macros));
+    const ProgramRun run = runDialogs(
+        {"macro-tree", "--macros", macros, "--add", "--screenshot", shots.filePath("added.png")});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.output.contains("wrote 3 macro(s) to " + macros)) << qPrintable(run.output);
+    QFile written(macros);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains("[CustomMacro3]")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("[TripleHr1]")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("#im_w0 = #hr1_u16 + 1")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("#hr2_u16 = #no_such_tag + 1")) << qPrintable(text);
+}
+
+TEST_F(PcDialogs, TheMacroTreeRefusesBadArguments)
+{
+    const QString macros = shots.filePath("macros.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_FIXTURES_DIR "/sample_macros.txt"), macros));
+    const QList<QStringList> cases = {
+        {"macro-tree"},
+        {"macro-tree", "--macros", shots.filePath("none.txt")},
+        {"macro-tree", "--macros", macros, "--open", "NoSuchRow"},
+        {"macro-tree", "--macros", macros, "--delay", "soon"},
+    };
+    for (const QStringList &arguments : cases) {
+        const ProgramRun run = runDialogs(arguments);
+        EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
+    }
+}
+
+namespace {
+
+// The runs of pixels unlike the background in row `y`, as (first, last)
+// columns; gaps of a pixel or two inside a handle do not split it.
+QList<QPair<int, int>> runsInRow(const QImage &shot, int y, QRgb background)
+{
+    QList<QPair<int, int>> runs;
+    for (int x = 0; x < shot.width(); ++x) {
+        if (shot.pixel(x, y) == background)
+            continue;
+        if (!runs.isEmpty() && x - runs.last().second <= 3)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// The handles as drawn: the first row above the groove that crosses
+// `count` runs of one width.
+QList<QPair<int, int>> handlesInShot(const QImage &shot, int count)
+{
+    const QRgb background = shot.pixel(0, 0);
+    for (int y = shot.height() / 2; y >= 0; --y) {
+        const QList<QPair<int, int>> runs = runsInRow(shot, y, background);
+        if (runs.size() != count)
+            continue;
+        bool even = true;
+        for (const auto &run : runs)
+            even = even && run.second - run.first >= 6 && qAbs((run.second - run.first) - (runs.first().second - runs.first().first)) <= 1;
+        if (even)
+            return runs;
+    }
+    return {};
+}
+
+QList<int> printedHandles(const QString &output)
+{
+    QList<int> values;
+    for (const QString &line : output.split('\n')) {
+        if (line.startsWith("handle "))
+            values << line.section(": ", 1).toInt();
+    }
+    return values;
+}
+
+} // namespace
+
+// Four segments, the middle handle dragged: the handles are drawn where
+// the printed values put them, and a drag past a neighbour stops short.
+TEST_F(PcDialogs, TheMultiSliderPrintsTheValuesItsHandlesShow)
+{
+    const QString file = shots.filePath("slider.png");
+    const ProgramRun run = runDialogs({"multi-slider", "--segments", "4", "--drag", "1,40", "--screenshot", file});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.output.startsWith("moved 1 to 40\n")) << qPrintable(run.output);
+    const QList<int> values = printedHandles(run.output);
+    ASSERT_EQ(values, (QList<int>{25, 40, 75}));
+
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    const QList<QPair<int, int>> handles = handlesInShot(shot, 3);
+    ASSERT_EQ(handles.size(), 3);
+    const int handleWidth = handles.first().second - handles.first().first + 1;
+    for (int i = 0; i < 3; ++i) {
+        const double left = values.at(i) * double(shot.width() - handleWidth) / 100;
+        EXPECT_NEAR(handles.at(i).first, left, 2.5) << i;
+    }
+
+    const ProgramRun past = runDialogs(
+        {"multi-slider", "--segments", "4", "--drag", "1,95", "--screenshot", shots.filePath("past.png")});
+    ASSERT_EQ(past.status, 0) << qPrintable(past.errors);
+    const QList<int> stopped = printedHandles(past.output);
+    ASSERT_EQ(stopped.size(), 3);
+    EXPECT_EQ(stopped.at(0), 25);
+    EXPECT_GT(stopped.at(1), 60);
+    EXPECT_LT(stopped.at(1), 75);
+    EXPECT_EQ(stopped.at(2), 75);
+}
+
+TEST_F(PcDialogs, TheMultiSliderRefusesBadArguments)
+{
+    const QList<QStringList> cases = {
+        {"multi-slider", "--segments", "0"},
+        {"multi-slider", "--segments", "9"},
+        {"multi-slider", "--segments", "four"},
+        {"multi-slider", "--segments", "4", "--drag", "3,50"},
+        {"multi-slider", "--drag", "1"},
+        {"multi-slider", "--drag", "1,101"},
+    };
+    for (const QStringList &arguments : cases) {
+        const ProgramRun run = runDialogs(arguments);
+        EXPECT_EQ(run.status, 2) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("hmi_pc_dialogs: "))) << qPrintable(run.errors);
+        EXPECT_TRUE(run.output.isEmpty());
+    }
+}

@@ -169,6 +169,11 @@ void MacroDialog::addNewMacro()
     const QModelIndex row = m_model->index(0, 0, customMacros);
     createMacroAt(row);
     ui->treeView->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    // The new macro is the current one: the editor shows its empty text, so
+    // a Save right away cannot store the previous macro's text into it.
+    setLabelText(row);
+    setDescriptionText(row);
+    setPlainText(row);
 }
 
 void MacroDialog::insertRow()
@@ -188,6 +193,11 @@ void MacroDialog::insertChild()
     const QModelIndex row = m_model->index(0, 0, parent);
     createMacroAt(row);
     ui->treeView->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    // The new macro is the current one: the editor shows its empty text, so
+    // a Save right away cannot store the previous macro's text into it.
+    setLabelText(row);
+    setDescriptionText(row);
+    setPlainText(row);
 }
 
 void MacroDialog::removeRow()

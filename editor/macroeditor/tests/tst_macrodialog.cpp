@@ -279,6 +279,18 @@ TEST_F(MacroDialogTest, SaveStoresTheEditorTextOfACustomMacroOnly)
     EXPECT_EQ(poolMacros(), (QMap<QString, QString>{{"mine", "x = 2"}, {"other", "y = 1"}}));
 }
 
+TEST_F(MacroDialogTest, AnAddedMacroIsShownSoSavingItKeepsTheOthersText)
+{
+    setMacros({{"mine", "x = 1"}});
+    open();
+    click("mine");
+    trigger("&Add New Custom Macro");
+    EXPECT_TRUE(m_dialog->editor()->toPlainText().isEmpty());
+    EXPECT_FALSE(m_dialog->editor()->isReadOnly());
+    trigger("&Save");
+    EXPECT_EQ(poolMacros(), (QMap<QString, QString>{{"CustomMacro2", ""}, {"mine", "x = 1"}}));
+}
+
 TEST_F(MacroDialogTest, OnlyCustomMacrosAreDeleted)
 {
     setMacros({{"mine", "x = 1"}, {"other", "y = 1"}});

@@ -55,6 +55,11 @@ void MacroCompileThread::threadExit()
     m_exitFlag = true;
     kmacro::MFLua::lua_force_exit();
     wait();
+    // Work left behind holds the tag database of its time, which may be
+    // gone before the thread is started again.
+    QMutexLocker locker(&m_compileMutex);
+    m_workList.clear();
+    m_processFlag = false;
 }
 
 bool MacroCompileThread::threadStart()

@@ -71,6 +71,20 @@ TEST_F(MacroCompileThreadTest, OneRequestCompilesOneOfTwoNames)
     EXPECT_EQ(completed(), (QStringList{"good", "second"}));
 }
 
+// Work left when the thread ended was made against the tag database of its
+// time: the started thread must never compile it.
+TEST_F(MacroCompileThreadTest, WorkLeftWhenTheThreadEndedIsDropped)
+{
+    m_thread->pushWork(QStringLiteral("unknown"));
+    m_thread->threadExit();
+    ASSERT_TRUE(m_thread->threadStart());
+    m_thread->processOne();
+    EXPECT_FALSE(m_spy->wait(300));
+    m_thread->pushWork(QStringLiteral("good"));
+    ASSERT_TRUE(m_spy->wait(5000));
+    EXPECT_EQ(completed(), QStringList{"good"});
+}
+
 TEST_F(MacroCompileThreadTest, AFailedCompileCompletesWithItsErrorAndNoBytecode)
 {
     m_thread->pushWork(QStringLiteral("good"));

@@ -33,3 +33,11 @@ QMap<QString, QString> MacroPoolTest::poolMacros() const
         macros.insert(macro->name(), macro->body());
     return macros;
 }
+
+QStringList MacroPoolTest::messages()
+{
+    QStringList texts;
+    for (const MessageBoxHook::Request &request : MessageBoxRecorder::requests())
+        texts << request.text;
+    return texts;
+}

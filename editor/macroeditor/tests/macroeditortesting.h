@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ protected:
 
     void setMacros(const QMap<QString, QString> &macros);
     QMap<QString, QString> poolMacros() const;
+    // The texts of the message boxes shown since the test began.
+    static QStringList messages();
 
     CompilerTagProject m_tags;
 };

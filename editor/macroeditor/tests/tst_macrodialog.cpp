@@ -26,14 +26,6 @@
 
 namespace {
 
-QStringList messages()
-{
-    QStringList texts;
-    for (const MessageBoxHook::Request &request : MessageBoxRecorder::requests())
-        texts << request.text;
-    return texts;
-}
-
 class MacroDialogTest : public MacroPoolTest
 {
 protected:

@@ -29,14 +29,6 @@
 
 namespace {
 
-QStringList messages()
-{
-    QStringList texts;
-    for (const MessageBoxHook::Request &request : MessageBoxRecorder::requests())
-        texts << request.text;
-    return texts;
-}
-
 class MacroEditDialogTest : public MacroPoolTest
 {
 protected:

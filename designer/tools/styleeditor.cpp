@@ -193,6 +193,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (parser.isSet(tagNotesOption) && !parser.isSet(projectOption)) {
+        err << "tag notes name the tags of a project: give --project FOLDER\n";
+        return 2;
+    }
     if (parser.isSet(tagNotesOption)) {
         const QString letters = parser.value(tagNotesOption);
         if (letters.isEmpty() || letters.contains(QRegularExpression(QStringLiteral("[^WRCN]")))) {
@@ -229,6 +233,8 @@ int main(int argc, char **argv)
         err << "the form has no widget " << parser.value(selectOption) << '\n';
         return 2;
     }
+    // The notes name tags, which only a project has.
+    window.tagNotesAction()->setEnabled(parser.isSet(projectOption));
     window.show();
     if (parser.isSet(tagNotesOption))
         window.tagNotesAction()->setChecked(true);

@@ -12,6 +12,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,16 @@ TEST_F(GlassItemTest, TheKeyBindingJoinsTheKeysWithAPlus)
     EXPECT_EQ(expected, QStringLiteral("F1+A"));
 }
 
+TEST_F(GlassItemTest, ABitButtonNamesTheTagItWritesAndTheOneItReads)
+{
+    QWidget *button = designer.addWidget(QStringLiteral("KButton"), QRect(10, 100, 100, 40));
+    button->setProperty("tagID", int(PtgTagProject::Level));
+    button->setProperty("tag2ID", int(PtgTagProject::Running));
+    qApp->setProperty("__zqeditor_taglist_showtype", QStringLiteral("RW"));
+    qApp->setProperty("__zqeditor_taglist_showaddress", true);
+    EXPECT_EQ(linesOf(button), (QStringList{"W:level:HR11", "R:running:DO5"}));
+}
+
 TEST_F(GlassItemTest, HiddenUnmanagedAndTheContainerHaveNoNotes)
 {
     NotedControl *shown = addControl(QRect(10, 10, 80, 40));
@@ -239,6 +251,38 @@ TEST(GlassItemBasics, TheItemTakesNoInputAndPassesTheContextMenu)
     EXPECT_FALSE(item.acceptHoverEvents());
     EXPECT_FALSE(item.acceptDrops());
     EXPECT_EQ(item.pos(), QPointF(0, 0));
+}
+
+TEST(GlassItemBasics, TheContextMenuGoesToWhatLiesBelow)
+{
+    QGraphicsScene scene;
+    auto *item = new GlassItem(nullptr);
+    scene.addItem(item);
+    QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+    event.accept();
+    scene.sendEvent(item, &event);
+    EXPECT_FALSE(event.isAccepted());
+}
+
+// A parent that counts the presses that reach it.
+class PressCounter : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+TEST(GlassItemBasics, InputOnTheGlassGoesToItsParent)
+{
+    PressCounter parent;
+    parent.resize(100, 100);
+    auto *glass = new GlassWidget(&parent);
+    glass->setGeometry(0, 0, 100, 100);
+    parent.show();
+    QTest::mouseClick(glass, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(parent.presses, 1);
 }
 
 TEST(GlassItemBasics, TheGlassWidgetIsTransparentAndCarriesItsObject)

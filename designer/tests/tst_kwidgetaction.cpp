@@ -130,4 +130,51 @@ TEST(KWidgetActionBase, WithoutASharedWidgetTheHostIsEmpty)
     EXPECT_EQ(host->sharedWidget(), nullptr);
 }
 
+// An editor action for the width of the selected widgets.
+class WidthAction : public KWidgetActionInterface
+{
+    Q_OBJECT
+
+public:
+    using KWidgetActionInterface::KWidgetActionInterface;
+
+    void setCurrentObject(QList<QWidget *> widgets) override { selection = widgets; }
+    void userChose(int width) { emit actionValueChange(QStringLiteral("width"), width); }
+
+    QList<QWidget *> selection;
+};
+
+// The editor's selection signal, as it reaches the action.
+class Selection : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void changed(QList<QWidget *> widgets);
+};
+
+TEST(KWidgetActionInterfaceTest, TheSelectionArrivesAtTheSlotAndTheValueLeavesBySignal)
+{
+    WidthAction action;
+    Selection selection;
+    ASSERT_TRUE(QObject::connect(&selection, SIGNAL(changed(QList<QWidget *>)), &action,
+                                 SLOT(setCurrentObject(QList<QWidget *>))));
+    QWidget first;
+    QWidget second;
+    emit selection.changed({&first, &second});
+    EXPECT_EQ(action.selection, (QList<QWidget *>{&first, &second}));
+
+    QString name;
+    QVariant value;
+    QObject::connect(&action, &KWidgetActionInterface::actionValueChange, [&](QString n, QVariant v) {
+        name = n;
+        value = v;
+    });
+    action.userChose(3);
+    EXPECT_EQ(name, QStringLiteral("width"));
+    EXPECT_EQ(value, QVariant(3));
+}
+
 } // namespace
+
+#include "tst_kwidgetaction.moc"

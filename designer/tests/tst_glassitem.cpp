@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QDesignerFormWindowInterface>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
-#include <QGraphicsSceneContextMenuEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QTextStream>
 #include <QToolBar>
 #include <QUndoStack>
@@ -168,7 +169,10 @@ StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesign
     m_overlay = new TagNoteOverlay(form);
     m_overlay->hide();
     m_clickAction = bar->addAction(tr("Action\u2026"));
-    connect(m_clickAction, &QAction::triggered, this, [this] { openPanel(QStringLiteral("KactionDialog")); });
+    connect(m_clickAction, &QAction::triggered, this, [this] {
+        if (!openPanel(QStringLiteral("KactionDialog")))
+            statusBar()->showMessage(tr("Select a button with a click action first."), 5000);
+    });
     bar->addSeparator();
     m_choosers = new KStyleChoosers(core, form, bar);
     addToolBarBreak();

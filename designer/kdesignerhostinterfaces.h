@@ -1,6 +1,8 @@
 #ifndef KDESIGNERHOSTINTERFACES_H
 #define KDESIGNERHOSTINTERFACES_H
 
+#include "kwidgetlibraryinterface.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -23,14 +25,6 @@ public:
     virtual void openScreen(int screenId) = 0;
     // The screens of the project changed; the list reads them anew.
     virtual void reloadScreens() = 0;
-};
-
-// A palette of ready-made widgets; the host has the system's and the user's.
-class WidgetLibraryInterface : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
 };
 
 // The editor of the system's own widget settings, beside Qt's property editor.

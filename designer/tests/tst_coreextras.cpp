@@ -2,6 +2,7 @@
 #include "hmiapplicationinterface.h"
 #include "kdesignercoreextras.h"
 #include "kdesignerhostinterfaces.h"
+#include "listwidgetlibrary.h"
 
 #include <QDesignerComponents>
 #include <QDesignerFormEditorInterface>
@@ -97,8 +98,8 @@ TEST_F(CoreExtras, OneExtrasPerCoreAllReferencesNullAtFirst)
 TEST_F(CoreExtras, ReferencesAreGuardedAndNeverOwned)
 {
     auto screens = std::make_unique<SilentScreenManager>();
-    auto library = std::make_unique<WidgetLibraryInterface>();
-    auto userLibrary = std::make_unique<WidgetLibraryInterface>();
+    auto library = std::make_unique<ListWidgetLibrary>();
+    auto userLibrary = std::make_unique<ListWidgetLibrary>();
     auto project = std::make_unique<HMIApplicationInterface>();
     auto editor = std::make_unique<RecordingPropertyEditor>(designer.core());
     auto results = std::make_unique<QWidget>();

@@ -4,11 +4,14 @@
 #include "choosegraphdialog.h"
 #include "customtypeconfigdialog.h"
 #include "editedstatesdialog.h"
+#include "kactiondialog.h"
+#include "styleeditoractions.h"
 #include "styleeditorwindow.h"
 #include "tbutton.h"
 #include "widgetpropertycommand.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesignerFormWindowInterface>
 #include <QListWidget>
@@ -107,6 +110,30 @@ QWidget *openCustomType(StyleEditorWindow *window)
     return dialog;
 }
 
+// The selected control's click action, edited against the editor's registry.
+QWidget *openClickAction(StyleEditorWindow *window)
+{
+    QWidget *control = window->selectedWidget();
+    const QByteArray property = StyleEditorActions::clickActionProperty(control);
+    if (property.isEmpty())
+        return nullptr;
+    static StyleEditorActions registry;
+    auto *dialog = new KactionDialog(window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(QObject::tr("Action of %1").arg(control->objectName()));
+    dialog->setKActiontoUi(control->property(property).value<KAction>());
+    QObject::connect(dialog, &QDialog::accepted, window, [window, control, property, dialog] {
+        push(window, QObject::tr("Action of %1"), control, property.constData(),
+             QVariant::fromValue(dialog->getSetting()));
+        // What the control holds now, as the form stores it.
+        const KAction held = control->property(property).value<KAction>();
+        QTextStream(stdout) << "action " << property << ' ' << held.getDisplayString() << ' '
+                            << held.exportStringData() << Qt::endl;
+    });
+    return dialog;
+}
+
 QString plain(QString text)
 {
     return text.remove(QLatin1Char('&'));
@@ -125,6 +152,7 @@ void EditorDialogOpeners::registerAll()
     StyleEditorWindow::registerPanel(QStringLiteral("ChooseColorDialog"), openStyleColours);
     StyleEditorWindow::registerPanel(QStringLiteral("ChooseGraphDialog"), openBorderTypes);
     StyleEditorWindow::registerPanel(QStringLiteral("CustomTypeConfigDialog"), openCustomType);
+    StyleEditorWindow::registerPanel(QStringLiteral("KactionDialog"), openClickAction);
 }
 
 bool EditorDialogOpeners::pick(QWidget *dialog, int number)
@@ -181,6 +209,13 @@ void EditorDialogOpeners::answerColourPickers(const QString &colourName)
 QStringList EditorDialogOpeners::describe(QWidget *dialog)
 {
     QStringList lines;
+    if (auto *actions = qobject_cast<KactionDialog *>(dialog)) {
+        for (QCheckBox *box : actions->itemList()->checkBoxes()) {
+            if (box->isChecked())
+                lines.append(QStringLiteral("checked ") + box->property("kaction").toString());
+        }
+        return lines;
+    }
     auto *states = qobject_cast<StatesEditDialog *>(dialog);
     if (!states || !states->isVisible())
         return lines;

@@ -4,8 +4,15 @@
 //   hmi_style_editor [--form FILE.ui] [--select NAME] [--fill COLOUR]...
 //                    [--text COLOUR]... [--undo]... [--open CLASS]... [--pick N]...
 //                    [--click TEXT]... [--content ROW TEXT]... [--value ROW N]...
-//                    [--colour COLOUR]...
+//                    [--colour COLOUR]... [--project FOLDER]
+//                    [--tag-notes LETTERS] [--tag-addresses]
 //                    [--screenshot PNG]
+//
+// --project opens the compiled project of an application folder, whose tag
+// names the tag notes show; --tag-notes lays the notes over the form, of
+// the kinds the letters name (W, R, C, N), with --tag-addresses the tags'
+// addresses too. "--open KactionDialog" edits the selected control's click
+// action; its OK prints the action the control then holds.
 //
 // --fill, --text, --undo, --open, --pick, --click, --content and --value
 // run in the order given, on the widget that --select chose: the tool
@@ -37,12 +44,16 @@
 #include <QDesignerFormWindowInterface>
 #include <QDesignerFormWindowManagerInterface>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -91,6 +102,27 @@ QList<Step> stepsOf(const QStringList &arguments)
     return steps;
 }
 
+// The tag database of the project in `folder`, open read-only under a key of
+// its own as the project the editor works on.
+bool openProject(const QString &folder, QString *error)
+{
+    static const char ProjectKey[] = "1";
+    const QString file = QDir(folder).filePath(QStringLiteral("compile/database/database"));
+    if (!QFileInfo(file).isFile()) {
+        *error = QStringLiteral("no compiled project in %1 (%2 is missing)").arg(folder, file);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ProjectKey));
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        *error = QStringLiteral("cannot open %1: %2").arg(file, db.lastError().text());
+        return false;
+    }
+    qApp->setProperty("currentProject", QVariant::fromValue(QByteArray(ProjectKey).toULongLong()));
+    return true;
+}
+
 // The window as the user sees it: with the dialogs and the drop-down menus
 // open over it.
 QPixmap shot(QWidget &window)
@@ -135,8 +167,14 @@ int main(int argc, char **argv)
                                          "ROW N");
     const QCommandLineOption colourOption("colour", "Answers the next colour picker of the style dialog.", "COLOUR");
     const QCommandLineOption screenshotOption("screenshot", "Saves the window once shown and ends.", "PNG");
+    const QCommandLineOption projectOption("project", "Opens the compiled project of an application folder.",
+                                           "FOLDER");
+    const QCommandLineOption tagNotesOption("tag-notes", "Lays the tag notes of these kinds (W, R, C, N) over the form.",
+                                            "LETTERS");
+    const QCommandLineOption tagAddressesOption("tag-addresses", "Shows the tags' addresses in the tag notes.");
     parser.addOptions({formOption, selectOption, fillOption, textOption, undoOption, openOption, pickOption,
-                       clickOption, contentOption, valueOption, colourOption, screenshotOption});
+                       clickOption, contentOption, valueOption, colourOption, screenshotOption, projectOption,
+                       tagNotesOption, tagAddressesOption});
     // --content and --value take a second value, which the parser leaves
     // positional.
     parser.addPositionalArgument("TEXT", "The text of a --content step, the number of a --value step.");
@@ -146,6 +184,27 @@ int main(int argc, char **argv)
     if (!input.open(QIODevice::ReadOnly)) {
         err << "cannot read " << input.fileName() << ": " << input.errorString() << '\n';
         return 1;
+    }
+
+    if (parser.isSet(projectOption)) {
+        QString why;
+        if (!openProject(parser.value(projectOption), &why)) {
+            err << why << '\n';
+            return 1;
+        }
+    }
+    if (parser.isSet(tagNotesOption) && !parser.isSet(projectOption)) {
+        err << "tag notes name the tags of a project: give --project FOLDER\n";
+        return 2;
+    }
+    if (parser.isSet(tagNotesOption)) {
+        const QString letters = parser.value(tagNotesOption);
+        if (letters.isEmpty() || letters.contains(QRegularExpression(QStringLiteral("[^WRCN]")))) {
+            err << "tag note kinds are the letters W, R, C and N, not " << letters << '\n';
+            return 2;
+        }
+        app.setProperty("__zqeditor_taglist_showtype", letters);
+        app.setProperty("__zqeditor_taglist_showaddress", parser.isSet(tagAddressesOption));
     }
 
     // The editor keeps nothing: its settings, and the list Qt's plug-in
@@ -174,7 +233,11 @@ int main(int argc, char **argv)
         err << "the form has no widget " << parser.value(selectOption) << '\n';
         return 2;
     }
+    // The notes name tags, which only a project has.
+    window.tagNotesAction()->setEnabled(parser.isSet(projectOption));
     window.show();
+    if (parser.isSet(tagNotesOption))
+        window.tagNotesAction()->setChecked(true);
     // The steps stand for a user who is not there to answer a box.
     const auto unattended = [&err](const MessageBoxHook::Request &box) {
         err << "message: " << box.text << Qt::flush;

@@ -17,6 +17,7 @@
 #include "kstylecommands.h"
 #include "listitemlabel.h"
 #include "richtextcontrolinterface.h"
+#include "tagnoteoverlay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QTextStream>
 #include <QToolBar>
 #include <QUndoStack>
@@ -161,6 +163,17 @@ StyleEditorWindow::StyleEditorWindow(QDesignerFormEditorInterface *core, QDesign
     for (const char *name : {"black", "red", "green", "blue", "white"})
         addTextColourAction(bar, QColor(QLatin1String(name)), QLatin1String(name));
     bar->addSeparator();
+    m_tagNotes = bar->addAction(tr("Tag notes"));
+    m_tagNotes->setCheckable(true);
+    connect(m_tagNotes, &QAction::toggled, this, &StyleEditorWindow::showTagNotes);
+    m_overlay = new TagNoteOverlay(form);
+    m_overlay->hide();
+    m_clickAction = bar->addAction(tr("Action\u2026"));
+    connect(m_clickAction, &QAction::triggered, this, [this] {
+        if (!openPanel(QStringLiteral("KactionDialog")))
+            statusBar()->showMessage(tr("Select a button with a click action first."), 5000);
+    });
+    bar->addSeparator();
     m_choosers = new KStyleChoosers(core, form, bar);
     addToolBarBreak();
     QToolBar *borderBar = addToolBar(tr("Border and fill"));
@@ -283,6 +296,24 @@ void StyleEditorWindow::fillSelected(const QColor &colour)
     command->init(tr("Fill of %1").arg(widget->objectName()), widget, themed->fillBrush(), brush);
     m_form->commandHistory()->push(command);
     widget->update();
+}
+
+void StyleEditorWindow::showTagNotes(bool shown)
+{
+    // The editor's choice of notes, unless the caller made its own.
+    const QPair<const char *, QVariant> defaults[] = {
+            {"__zqeditor_taglist_showtype", QStringLiteral("WRCN")},
+            {"__zqeditor_taglist_showaddress", true},
+            {"__zqeditor_taglist_fontcolor", QStringLiteral("#00007f")},
+            {"__zqeditor_taglist_backgroundcolor", QStringLiteral("#ffffc0")},
+    };
+    for (const auto &option : defaults) {
+        if (!qApp->property(option.first).isValid())
+            qApp->setProperty(option.first, option.second);
+    }
+    m_overlay->setVisible(shown);
+    if (shown)
+        m_overlay->refresh();
 }
 
 void StyleEditorWindow::registerPanel(const QString &className, PanelFactory factory)

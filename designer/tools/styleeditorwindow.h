@@ -17,6 +17,7 @@ class QDesignerFormWindowInterface;
 class QListWidget;
 class QSettings;
 class QToolBar;
+class TagNoteOverlay;
 
 // The editor's list of changed values: each change the core reports is
 // shown as a row and printed on standard output, one name a line.
@@ -60,6 +61,11 @@ public:
     QAction *fillAction(const QString &colourName) const;
     QAction *textColourAction(const QString &colourName) const;
     QAction *undoAction() const { return m_undo; }
+    // Lays the tag notes over the form, or takes them away.
+    QAction *tagNotesAction() const { return m_tagNotes; }
+    TagNoteOverlay *tagNoteOverlay() const { return m_overlay; }
+    // Opens the action dialog on the selected control's click action.
+    QAction *clickActionAction() const { return m_clickAction; }
     // The tool bar's drop-down colour, quick-style and theme choosers.
     KStyleChoosers *choosers() const { return m_choosers; }
     // The tool bar's border, gradient, material and frame drop-downs.
@@ -84,6 +90,7 @@ private:
     void addFillAction(QToolBar *bar, const QColor &colour, const QString &name);
     void addTextColourAction(QToolBar *bar, const QColor &colour, const QString &name);
     void fillSelected(const QColor &colour);
+    void showTagNotes(bool shown);
     // The text colour of the state the selected rich-text control shows.
     void colourSelectedText(const QColor &colour);
 
@@ -93,6 +100,9 @@ private:
     QHash<QString, QAction *> m_fillActions;
     QHash<QString, QAction *> m_textColourActions;
     QAction *m_undo;
+    QAction *m_tagNotes;
+    QAction *m_clickAction;
+    TagNoteOverlay *m_overlay;
     KStyleChoosers *m_choosers;
     KBorderStyleChoosers *m_borderChoosers;
 };

@@ -8,6 +8,7 @@
 #include "kcontrolmultistatebaseobject.h"
 #include "ktwostatebuttonface.h"
 #include "ktwostatefaceediting.h"
+#include "tagconnectionclientinterface.h"
 
 #include <QTimer>
 
@@ -39,9 +40,11 @@ static_assert(offsetof(armKButton, face) == 32 && offsetof(armKButton, theme) ==
 // back from its read tag.
 class KButton : public KControlMultiStateBaseObject,
                 public ConnectObserverInterface,
-                public KTwoStateFaceEditing
+                public KTwoStateFaceEditing,
+                public TagConnectionClientInterface
 {
     Q_OBJECT
+    Q_INTERFACES(TagConnectionClientInterface)
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
     Q_PROPERTY(KAction OnAction READ readOnAction WRITE writeOnAction)
     Q_PROPERTY(KAction OffAction READ readOffAction WRITE writeOffAction)
@@ -91,7 +94,7 @@ public:
 
     QList<int> getTags() override;
     void setTags(QList<int> &ids) override;
-    QList<int> getUsedTagId(int kind);
+    QList<int> getUsedTagId(int kind) override;
     bool canNavigate() override { return true; }
 
     void update(QObject *sender, const QString &key, const QByteArray &data) override;

@@ -187,6 +187,24 @@ TEST_F(GlassItemTest, HiddenUnmanagedAndTheContainerHaveNoNotes)
     EXPECT_EQ(notes.first().origin, shown->mapToGlobal(QPoint(2, 0)));
 }
 
+TEST_F(GlassItemTest, TheMainContainerHasNoNotesEvenWhenItNamesTags)
+{
+    auto *container = new NotedControl;
+    container->tags = {{2, {PtgTagProject::Level}}};
+    designer.form()->setMainContainer(container);
+    ASSERT_EQ(designer.mainContainer(), container);
+    container->resize(800, 600);
+    NotedControl *child = addControl(QRect(10, 10, 80, 40));
+    child->tags = {{1, {PtgTagProject::Level}}};
+    qApp->setProperty("__zqeditor_taglist_showtype", QStringLiteral("WR"));
+
+    GlassItem item(designer.form());
+    const QList<GlassItem::Note> notes = item.notes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first().origin, child->mapToGlobal(QPoint(2, 0)));
+    EXPECT_TRUE(notes.first().lines.first().startsWith(QLatin1String("R:")));
+}
+
 TEST_F(GlassItemTest, AnythingButAFormWindowShowsNothing)
 {
     addControl(QRect(10, 10, 80, 40))->tags = {{2, {PtgTagProject::Level}}};

@@ -144,4 +144,32 @@ TEST(StyleEditorTagNotes, CancelLeavesTheButtonsActionAndAControlWithoutOneIsRef
     EXPECT_TRUE(tank.errors.contains(QLatin1String("KactionDialog does not fit the selected widget")));
 }
 
+TEST(StyleEditorTagNotes, TheMacroEditorButtonOpensTheMacroDialogAndTakesNothingFromIt)
+{
+    SampleProject project;
+    ASSERT_TRUE(project.valid) << qPrintable(project.error);
+    const QStringList action{"--project", project.dir.path(), "--open", "KactionDialog", "--click", "ChangeScreen",
+                             "--click", "MacroEditor"};
+    const EditorRun open = runEditor(action);
+    ASSERT_EQ(open.run.status, 0) << qPrintable(open.run.errors);
+    EXPECT_TRUE(open.run.output.contains(QLatin1String("open MacroDialog\n"))) << qPrintable(open.run.output);
+
+    // Closing the macro dialog goes back to the action dialog, whose OK
+    // keeps the action as checked before.
+    for (const char *closing : {"OK", "Cancel"}) {
+        const EditorRun back = runEditor(action + QStringList{"--click", closing});
+        ASSERT_EQ(back.run.status, 0) << qPrintable(back.run.errors);
+        EXPECT_TRUE(back.run.output.contains(QLatin1String("open KactionDialog\n"))) << qPrintable(back.run.output);
+        const EditorRun accepted = runEditor(action + QStringList{"--click", closing, "--click", "OK"});
+        ASSERT_EQ(accepted.run.status, 0) << qPrintable(accepted.run.errors);
+        EXPECT_EQ(heldAction(accepted.run).getSetting().keys(),
+                  QStringList{"0@KActionService:SystemKActionProcessor:ChangeScreen:1"});
+    }
+
+    // A step that cannot be done inside the macro dialog ends the run.
+    const EditorRun wrong = runEditor(action + QStringList{"--click", "Nowhere"});
+    EXPECT_EQ(wrong.run.status, 2);
+    EXPECT_TRUE(wrong.run.errors.contains(QLatin1String("no button Nowhere to click"))) << qPrintable(wrong.run.errors);
+}
+
 } // namespace

@@ -22,11 +22,14 @@
 // or material row, a frame tile), clicking the button of that text in
 // it, and typing a text into a row's content cell or a number into its
 // value box of the states dialog. --colour answers the style dialog's
-// colour pickers, in turn. A message box that a step brings up is printed
+// colour pickers, in turn. A dialog that a clicked button runs modally
+// (the action dialog's MacroEditor) takes the steps after the click until
+// it closes. A message box that a step brings up is printed
 // on stderr and answered as if nobody were there. With --screenshot the
 // window, with the drop-downs and dialogs open on it, is saved once shown,
 // and the program ends. It prints each changed value's name,
 // "selected NAME X Y" with the centre of the selected widget in the window,
+// "open CLASS" for the dialog the steps left open,
 // and the rows of an open states dialog.
 #include "editordialogopeners.h"
 #include "kdesignercoreextras.h"
@@ -59,6 +62,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QtPlugin>
+
+#include <functional>
 
 // The styled push button comes with the editor as a custom widget.
 Q_IMPORT_PLUGIN(TButtonPlugin)
@@ -139,6 +144,154 @@ QPixmap shot(QWidget &window)
     }
     return pixmap;
 }
+
+// Runs the command line's steps in order. A click whose button opens a
+// modal dialog of its own returns only when that dialog closes: the steps
+// after it then run inside the dialog's loop, on that dialog, as a user
+// would go on working in it.
+class StepRunner
+{
+public:
+    StepRunner(StyleEditorWindow &window, const QList<Step> &steps, QTextStream &err)
+        : m_window(window)
+        , m_steps(steps)
+        , m_err(err)
+    {
+    }
+
+    // Runs the steps; `whenDone` is called once, when the last step has run
+    // or one has failed, wherever that happens.
+    void run(const std::function<void()> &whenDone)
+    {
+        m_whenDone = whenDone;
+        runLeft();
+    }
+
+    // 0 while the steps go well, 2 once one could not be done.
+    int status() const { return m_status; }
+    QWidget *opened() const { return m_opened; }
+
+private:
+    // Runs the steps left; with `dialog`, only while that dialog is open.
+    void runLeft(QWidget *dialog = nullptr)
+    {
+        const QPointer<QWidget> inside = dialog;
+        while (m_next < m_steps.size() && m_status == 0 && (!dialog || (inside && inside->isVisible()))) {
+            const int index = m_next++;
+            const bool isClick = m_steps.at(index).kind == Step::Click;
+            if (isClick)
+                goOnInAModalDialogOf(index);
+            m_clicking = isClick ? index : -1;
+            const int status = runStep(m_steps.at(index));
+            m_clicking = -1;
+            // A step that failed inside a dialog the click opened stands.
+            if (m_status == 0)
+                m_status = status;
+        }
+        if (!m_done && (m_status != 0 || m_next == m_steps.size())) {
+            m_done = true;
+            m_whenDone();
+        }
+    }
+
+    // Events are handled during a click only in a modal loop that the click
+    // started. Once that dialog closes, the steps go on with the dialog the
+    // click was made in.
+    void goOnInAModalDialogOf(int clickIndex)
+    {
+        QTimer::singleShot(0, &m_window, [this, clickIndex] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (m_clicking != clickIndex || !modal || modal == m_opened)
+                return;
+            const QPointer<QWidget> clickedIn = m_opened;
+            const QPointer<QWidget> opened = modal;
+            m_opened = modal;
+            m_clicking = -1;
+            runLeft(modal);
+            if (!opened || !opened->isVisible())
+                m_opened = clickedIn;
+        });
+    }
+
+    int runStep(const Step &step)
+    {
+        if (step.kind == Step::Open) {
+            m_opened = m_window.openPanel(step.value);
+            if (!m_opened) {
+                if (StyleEditorWindow::knowsPanel(step.value))
+                    m_err << step.value << " does not fit the selected widget\n";
+                else
+                    m_err << "no panel or dialog " << step.value << '\n';
+                return 2;
+            }
+            return 0;
+        }
+        if (step.kind == Step::Pick) {
+            bool isNumber = false;
+            const int number = step.value.toInt(&isNumber);
+            if (!m_opened || !isNumber
+                || !(StyleEditorWindow::pick(m_opened, number) || EditorDialogOpeners::pick(m_opened, number))) {
+                m_err << "no choice " << step.value << " to pick\n";
+                return 2;
+            }
+            return 0;
+        }
+        if (step.kind == Step::Click) {
+            if (!EditorDialogOpeners::click(m_opened, step.value)) {
+                m_err << "no button " << step.value << " to click\n";
+                return 2;
+            }
+            return 0;
+        }
+        if (step.kind == Step::Content) {
+            bool isNumber = false;
+            const int row = step.value.toInt(&isNumber);
+            if (!isNumber || !EditorDialogOpeners::typeContent(m_opened, row, step.text)) {
+                m_err << "no row " << step.value << " to type into\n";
+                return 2;
+            }
+            return 0;
+        }
+        if (step.kind == Step::Value) {
+            bool isRow = false;
+            bool isNumber = false;
+            const int row = step.value.toInt(&isRow);
+            const int value = step.text.toInt(&isNumber);
+            if (!isRow || !isNumber || !EditorDialogOpeners::typeValue(m_opened, row, value)) {
+                m_err << "no value " << step.text << " for row " << step.value << '\n';
+                return 2;
+            }
+            return 0;
+        }
+        if (step.kind == Step::Colour) {
+            if (!QColor::isValidColor(step.value)) {
+                m_err << "no colour " << step.value << '\n';
+                return 2;
+            }
+            EditorDialogOpeners::answerColourPickers(step.value);
+            return 0;
+        }
+        QAction *action = step.kind == Step::Undo ? m_window.undoAction()
+                          : step.kind == Step::Fill ? m_window.fillAction(step.value)
+                                                    : m_window.textColourAction(step.value);
+        if (!action) {
+            m_err << (step.kind == Step::Fill ? "no fill colour " : "no text colour ") << step.value << '\n';
+            return 2;
+        }
+        action->trigger();
+        return 0;
+    }
+
+    StyleEditorWindow &m_window;
+    const QList<Step> m_steps;
+    QTextStream &m_err;
+    std::function<void()> m_whenDone;
+    QPointer<QWidget> m_opened;
+    int m_next = 0;
+    int m_clicking = -1;
+    int m_status = 0;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -244,91 +397,39 @@ int main(int argc, char **argv)
         return MessageBoxHook::unattendedAnswer(box);
     };
     const MessageBoxHook::Handler previousHandler = MessageBoxHook::setHandler(unattended);
-    QPointer<QWidget> opened;
-    for (const Step &step : stepsOf(app.arguments())) {
-        if (step.kind == Step::Open) {
-            opened = window.openPanel(step.value);
-            if (!opened) {
-                if (StyleEditorWindow::knowsPanel(step.value))
-                    err << step.value << " does not fit the selected widget\n";
-                else
-                    err << "no panel or dialog " << step.value << '\n';
-                return 2;
-            }
-            continue;
+    StepRunner steps(window, stepsOf(app.arguments()), err);
+    // Set once the screenshot has ended the run, which may be inside a
+    // dialog's loop, before the main loop started.
+    int endedWith = -1;
+    steps.run([&] {
+        MessageBoxHook::setHandler(previousHandler);
+        if (steps.status() != 0) {
+            // A step inside a dialog's loop ends every loop, main's too.
+            app.exit(steps.status());
+            return;
         }
-        if (step.kind == Step::Pick) {
-            bool isNumber = false;
-            const int number = step.value.toInt(&isNumber);
-            if (!opened || !isNumber
-                || !(StyleEditorWindow::pick(opened, number) || EditorDialogOpeners::pick(opened, number))) {
-                err << "no choice " << step.value << " to pick\n";
-                return 2;
-            }
-            continue;
+        if (parser.isSet(screenshotOption)) {
+            const QString file = parser.value(screenshotOption);
+            QTimer::singleShot(300, &window, [&, file] {
+                if (QWidget *selected = window.selectedWidget()) {
+                    const QPoint centre = selected->mapTo(&window, selected->rect().center());
+                    out << "selected " << selected->objectName() << ' ' << centre.x() << ' ' << centre.y() << Qt::endl;
+                }
+                if (QWidget *dialog = steps.opened(); dialog && dialog->isVisible())
+                    out << "open " << dialog->metaObject()->className() << Qt::endl;
+                for (const QString &line : EditorDialogOpeners::describe(steps.opened()))
+                    out << line << Qt::endl;
+                const bool saved = shot(window).save(file, "PNG");
+                if (!saved)
+                    err << "cannot write " << file << '\n';
+                endedWith = saved ? 0 : 1;
+                app.exit(endedWith);
+            });
         }
-        if (step.kind == Step::Click) {
-            if (!EditorDialogOpeners::click(opened, step.value)) {
-                err << "no button " << step.value << " to click\n";
-                return 2;
-            }
-            continue;
-        }
-        if (step.kind == Step::Content) {
-            bool isNumber = false;
-            const int row = step.value.toInt(&isNumber);
-            if (!isNumber || !EditorDialogOpeners::typeContent(opened, row, step.text)) {
-                err << "no row " << step.value << " to type into\n";
-                return 2;
-            }
-            continue;
-        }
-        if (step.kind == Step::Value) {
-            bool isRow = false;
-            bool isNumber = false;
-            const int row = step.value.toInt(&isRow);
-            const int value = step.text.toInt(&isNumber);
-            if (!isRow || !isNumber || !EditorDialogOpeners::typeValue(opened, row, value)) {
-                err << "no value " << step.text << " for row " << step.value << '\n';
-                return 2;
-            }
-            continue;
-        }
-        if (step.kind == Step::Colour) {
-            if (!QColor::isValidColor(step.value)) {
-                err << "no colour " << step.value << '\n';
-                return 2;
-            }
-            EditorDialogOpeners::answerColourPickers(step.value);
-            continue;
-        }
-        QAction *action = step.kind == Step::Undo ? window.undoAction()
-                          : step.kind == Step::Fill ? window.fillAction(step.value)
-                                                    : window.textColourAction(step.value);
-        if (!action) {
-            err << (step.kind == Step::Fill ? "no fill colour " : "no text colour ") << step.value << '\n';
-            return 2;
-        }
-        action->trigger();
-    }
-    MessageBoxHook::setHandler(previousHandler);
-
-    if (parser.isSet(screenshotOption)) {
-        const QString file = parser.value(screenshotOption);
-        QTimer::singleShot(300, &window, [&] {
-            if (QWidget *selected = window.selectedWidget()) {
-                const QPoint centre = selected->mapTo(&window, selected->rect().center());
-                out << "selected " << selected->objectName() << ' ' << centre.x() << ' ' << centre.y() << Qt::endl;
-            }
-            for (const QString &line : EditorDialogOpeners::describe(opened))
-                out << line << Qt::endl;
-            const bool saved = shot(window).save(file, "PNG");
-            if (!saved)
-                err << "cannot write " << file << '\n';
-            app.exit(saved ? 0 : 1);
-        });
-    }
-    const int status = app.exec();
+    });
+    if (steps.status() != 0)
+        return steps.status();
+    const int status = endedWith >= 0 ? endedWith : app.exec();
     KDesignerCoreExtras::of(core)->setKPropertyEditor(nullptr);
     return status;
 }

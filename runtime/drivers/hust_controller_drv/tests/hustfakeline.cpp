@@ -28,7 +28,7 @@ quint32 unshifted(const QByteArray &digits)
 } // namespace
 
 HustFakeLine::HustFakeLine()
-    : m_setting(DEVICE_RS232, QStringLiteral("COM1"), 38400, 7, 2, 2)
+    : TestChannel(DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 38400, 7, 2, 2))
 {
     m_clock.start();
 }
@@ -264,11 +264,6 @@ int HustFakeLine::read(char *buf, int len)
     std::copy(m_pending.constBegin(), m_pending.constBegin() + count, buf);
     m_pending.remove(0, count);
     return count;
-}
-
-int HustFakeLine::readSome(char *buf, int len)
-{
-    return read(buf, len);
 }
 
 bool HustFakeLine::query(IoCtlCode code, QVariant &value)

@@ -1,8 +1,7 @@
 #ifndef HUSTFAKELINE_H
 #define HUSTFAKELINE_H
 
-#include "abstractdeviceinterface.h"
-#include "devicesetting.h"
+#include "testchannel.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,7 +16,7 @@
 // and, after a read-list frame, streams one data reply after another (made
 // as the reader reads) until a stop frame. Its faults are switched on by
 // the test. Every member is safe from any thread.
-class HustFakeLine : public AbstractDeviceInterface
+class HustFakeLine : public TestChannel
 {
 public:
     HustFakeLine();
@@ -63,33 +62,12 @@ public:
     void clearLog();
 
     int read(char *buf, int len) override;
-    int readSome(char *buf, int len) override;
     int write(char *buf, int len) override;
-    bool connect() override { return true; }
-    void disconnect() override {}
-    bool init(DeviceSetting *, DriverSetting *) override { return true; }
-    DeviceSetting *getDeviceSetting() override { return &m_setting; }
-    DriverSetting *getDriverSetting() override { return nullptr; }
-    bool applyConfig(DriverSetting *) override { return true; }
     bool query(IoCtlCode code, QVariant &value) override;
     bool configure(IoCtlCode code, QVariant value) override;
-    bool setBaudrate(int) override { return true; }
-    bool setDeviceType(device_type) override { return true; }
-    device_type getDeviceType() override { return DEVICE_RS232; }
-    bool isConnected() override { return true; }
     bool isSupportBlockRW() override { return false; }
     int getTimeout() override { return 2; }
     int getRetryTimes() override { return m_retries; }
-    int getStationId() override { return 0; }
-    int getHmiStationId() override { return 0; }
-    int getDelay() override { return 0; }
-    void set485Dir(bool) override {}
-    void setSocketProperties(const QString &, unsigned short, int) override {}
-    QString getLastError() override { return {}; }
-    bool hasError() override { return false; }
-    void clearError() override {}
-    bool applyDefaultConfig() override { return true; }
-    DeviceObject *createDevice(device_type) override { return nullptr; }
 
     void setRetryTimes(int retries) { m_retries = retries; }
 
@@ -99,7 +77,6 @@ private:
     QByteArray reply();
 
     mutable QMutex m_lock;
-    DeviceSetting m_setting;
     QHash<int, quint32> m_memory;
     QList<QByteArray> m_writes;
     QList<QByteArray> m_frames;

@@ -53,11 +53,11 @@ protected:
     // Waits long enough for an answer that is not due.
     QList<QByteArray> writesAfterQuiet()
     {
-        QThread::msleep(SerialListener::SendPauseMs + 4 * SirubaTestLine::QuietMs);
+        QThread::msleep(SerialListener::SendPauseMs + 4 * ThreadedTestLine::QuietMs);
         return line.written();
     }
 
-    SirubaTestLine line;
+    ThreadedTestLine line;
     DriverSirubaMesLink driver;
 };
 
@@ -136,7 +136,7 @@ TEST_F(MesLink, AFrameWithAnyCrcByteChangedIsNotAnswered)
         QByteArray damaged = registrationAsk;
         damaged.replace(i, 1, QByteArray(1, char(registrationAsk.at(i) ^ 0x40)));
         line.arrive(damaged);
-        QThread::msleep(3 * SirubaTestLine::QuietMs);
+        QThread::msleep(3 * ThreadedTestLine::QuietMs);
     }
     EXPECT_TRUE(writesAfterQuiet().isEmpty());
     // The line is still heard.
@@ -178,9 +178,9 @@ TEST_F(MesLink, OtherMessagesAndLengthByteTwoAreNotAnswered)
 TEST_F(MesLink, BytesWithoutMagicAndACutRestAreDropped)
 {
     line.arrive(QByteArray::fromHex("00112233445566778899aabb"));
-    QThread::msleep(3 * SirubaTestLine::QuietMs);
+    QThread::msleep(3 * ThreadedTestLine::QuietMs);
     line.arrive(registrationAsk.left(8));
-    QThread::msleep(3 * SirubaTestLine::QuietMs);
+    QThread::msleep(3 * ThreadedTestLine::QuietMs);
     EXPECT_TRUE(writesAfterQuiet().isEmpty());
     line.arrive(registrationAsk);
     EXPECT_EQ(waitForWrites(1).size(), 1);
@@ -249,7 +249,7 @@ TEST_F(MesLink, TheListenerLetsGoOfTheChannelAndFollowsTheNextOne)
     driver.releaseChannel(&line);
     line.arrive(registrationAsk);
     EXPECT_TRUE(writesAfterQuiet().isEmpty());
-    SirubaTestLine next;
+    ThreadedTestLine next;
     EXPECT_EQ(driver.read(&next, sirubaCommand(QStringLiteral("SET_RUN_STATE"))), QByteArray(1, '\0'));
     next.arrive(registrationAsk);
     EXPECT_TRUE(waitUntil([&] { return next.written().size() == 1; }, 3000));
@@ -259,7 +259,7 @@ TEST_F(MesLink, TheListenerLetsGoOfTheChannelAndFollowsTheNextOne)
 
 TEST(MesLinkLifetime, ADriverGoesWhileItsListenerReads)
 {
-    SirubaTestLine line;
+    ThreadedTestLine line;
     QElapsedTimer gone;
     {
         DriverSirubaMesLink driver;
@@ -269,6 +269,6 @@ TEST(MesLinkLifetime, ADriverGoesWhileItsListenerReads)
     }
     EXPECT_LT(gone.elapsed(), 2000);
     line.arrive(registrationAsk);
-    QThread::msleep(SerialListener::SendPauseMs + 2 * SirubaTestLine::QuietMs);
+    QThread::msleep(SerialListener::SendPauseMs + 2 * ThreadedTestLine::QuietMs);
     EXPECT_TRUE(line.written().isEmpty());
 }

@@ -41,11 +41,11 @@ protected:
     }
     QList<QByteArray> writesAfterQuiet()
     {
-        QThread::msleep(SerialListener::SendPauseMs + 4 * SirubaTestLine::QuietMs);
+        QThread::msleep(SerialListener::SendPauseMs + 4 * ThreadedTestLine::QuietMs);
         return line.written();
     }
 
-    SirubaTestLine line;
+    ThreadedTestLine line;
     DriverSirubaSewing driver;
 };
 
@@ -233,7 +233,7 @@ TEST_F(SewingLink, MonitorDataHasNoValue)
 
 TEST(SewingLinkLifetime, ADriverGoesWhileItsListenerReads)
 {
-    SirubaTestLine line;
+    ThreadedTestLine line;
     QElapsedTimer gone;
     {
         DriverSirubaSewing driver;
@@ -244,6 +244,6 @@ TEST(SewingLinkLifetime, ADriverGoesWhileItsListenerReads)
     }
     EXPECT_LT(gone.elapsed(), 2000);
     line.arrive(QByteArray::fromHex("0102"));
-    QThread::msleep(3 * SirubaTestLine::QuietMs);
+    QThread::msleep(3 * ThreadedTestLine::QuietMs);
     EXPECT_TRUE(line.written().isEmpty());
 }

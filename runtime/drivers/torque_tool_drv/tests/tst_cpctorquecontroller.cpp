@@ -45,7 +45,7 @@ protected:
         return codes;
     }
 
-    TorqueTestLine line;
+    ThreadedTestLine line;
     cpcTorqueController driver;
 };
 
@@ -204,7 +204,7 @@ TEST_F(TorqueDriver, ATwStartInModeOneWaitsForTheTwParameters)
 
 TEST(TorqueDriverLife, TheListenerEndsBeforeTheDriverGoes)
 {
-    TorqueTestLine line;
+    ThreadedTestLine line;
     auto driver = std::make_unique<cpcTorqueController>();
     driver->initialize(&line);
     SerialListener *listener = driver->listener();
@@ -215,6 +215,6 @@ TEST(TorqueDriverLife, TheListenerEndsBeforeTheDriverGoes)
     driver.reset();
     // Nobody reads the line any more.
     line.arrive(torqueReply(0x1A));
-    QThread::msleep(4 * TorqueTestLine::QuietMs);
+    QThread::msleep(4 * ThreadedTestLine::QuietMs);
     EXPECT_EQ(line.pending(), TorqueFrames::FrameSize);
 }

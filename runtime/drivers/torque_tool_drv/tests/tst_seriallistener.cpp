@@ -29,7 +29,7 @@ QByteArray powerOnAnswer(int step, const QList<QPair<int, QByteArray>> &fields =
 }
 
 // Answers each power-on request through `answer`.
-TorqueTestLine::Responder powerOnResponder(std::function<QByteArray(int step)> answer)
+ThreadedTestLine::Responder powerOnResponder(std::function<QByteArray(int step)> answer)
 {
     return [answer](const QByteArray &frame) {
         return quint8(frame.at(0)) == 0x62 ? answer(frame.at(1)) : QByteArray();
@@ -57,7 +57,7 @@ protected:
         return torqueReply(0x1A, {{32, QByteArray::fromHex(QByteArray::number(number, 16).rightJustified(8, '0'))}});
     }
 
-    TorqueTestLine line;
+    ThreadedTestLine line;
     cpcTorqueController driver;
 };
 
@@ -66,7 +66,7 @@ protected:
 TEST_F(TorqueListener, RepliesWaitForThePowerOnTest)
 {
     line.arrive(workDone(1));
-    QThread::msleep(3 * TorqueTestLine::QuietMs);
+    QThread::msleep(3 * ThreadedTestLine::QuietMs);
     EXPECT_FALSE(driver.listener()->isReplyMode());
     EXPECT_EQ(line.pending(), TorqueFrames::FrameSize) << "nothing reads before the test";
 }
@@ -117,9 +117,9 @@ TEST_F(TorqueListener, AFrameCutInHalfIsLostUntilAPauseRealignsTheReads)
     // The first half ends a read on its own; its rest starts the next
     // block, and the blocks straddle frames until the line pauses.
     line.arrive(workDone(1).left(24));
-    QThread::msleep(3 * TorqueTestLine::QuietMs);
+    QThread::msleep(3 * ThreadedTestLine::QuietMs);
     line.arrive(workDone(1).mid(24) + workDone(2) + workDone(3));
-    QThread::msleep(3 * TorqueTestLine::QuietMs);
+    QThread::msleep(3 * ThreadedTestLine::QuietMs);
     EXPECT_EQ(workCounter(), 0u) << "both blocks straddled two frames";
     line.arrive(workDone(4));
     EXPECT_TRUE(waitUntil([this] { return workCounter() == 1; }));

@@ -3,7 +3,7 @@
 #include <cstring>
 
 ScriptedChannel::ScriptedChannel()
-    : deviceSetting(DEVICE_RS485, QStringLiteral("COM2"), 9600, 8, 0, 0)
+    : TestChannel(DeviceSetting(DEVICE_RS485, QStringLiteral("COM2"), 9600, 8, 0, 0))
 {
     m_clock.start();
 }
@@ -24,11 +24,6 @@ int ScriptedChannel::read(char *buf, int len)
     std::memcpy(buf, m_pending.constData(), size_t(count));
     m_pending.remove(0, count);
     return count;
-}
-
-int ScriptedChannel::readSome(char *buf, int len)
-{
-    return read(buf, len);
 }
 
 int ScriptedChannel::write(char *buf, int len)

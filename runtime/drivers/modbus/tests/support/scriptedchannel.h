@@ -1,8 +1,7 @@
 #ifndef SCRIPTEDCHANNEL_H
 #define SCRIPTEDCHANNEL_H
 
-#include "abstractdeviceinterface.h"
-#include "devicesetting.h"
+#include "testchannel.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -14,7 +13,7 @@
 // (with the time since the channel was made) and answers each one with the
 // bytes its responder returns (none: a silent line). Reads hand out what
 // is pending, as a serial read that stops when the line goes quiet.
-class ScriptedChannel : public AbstractDeviceInterface
+class ScriptedChannel : public TestChannel
 {
 public:
     using Responder = std::function<QByteArray(const QByteArray &request)>;
@@ -33,36 +32,13 @@ public:
     QList<QByteArray> sent;
     QList<qint64> sentAtMs;
     int flushes = 0;
-    DeviceSetting deviceSetting;
 
     int read(char *buf, int len) override;
-    int readSome(char *buf, int len) override;
     int write(char *buf, int len) override;
-    bool connect() override { return true; }
-    void disconnect() override {}
-    bool init(DeviceSetting *, DriverSetting *) override { return true; }
-    DeviceSetting *getDeviceSetting() override { return &deviceSetting; }
-    DriverSetting *getDriverSetting() override { return nullptr; }
-    bool applyConfig(DriverSetting *) override { return true; }
-    bool query(IoCtlCode, QVariant &) override { return false; }
     bool configure(IoCtlCode code, QVariant value) override;
-    bool setBaudrate(int) override { return true; }
-    bool setDeviceType(device_type) override { return true; }
-    device_type getDeviceType() override { return DEVICE_RS485; }
-    bool isConnected() override { return true; }
-    bool isSupportBlockRW() override { return true; }
-    int getTimeout() override { return 100; }
     int getRetryTimes() override { return m_retries; }
     int getStationId() override { return m_station; }
-    int getHmiStationId() override { return 0; }
     int getDelay() override { return m_delay; }
-    void set485Dir(bool) override {}
-    void setSocketProperties(const QString &, unsigned short, int) override {}
-    QString getLastError() override { return QString(); }
-    bool hasError() override { return false; }
-    void clearError() override {}
-    bool applyDefaultConfig() override { return true; }
-    DeviceObject *createDevice(device_type) override { return nullptr; }
 
 private:
     Responder m_responder;

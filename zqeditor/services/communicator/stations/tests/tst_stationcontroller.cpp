@@ -1,9 +1,9 @@
-#include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "devicesetting.h"
 #include "nulldriver.h"
 #include "socketnodeswitch.h"
 #include "stationcontroller.h"
+#include "testchannel.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST(StationController, AutoDisconnectOnlyForMarkedStations)
 namespace {
 
 // A channel that only records what the address switch does to it.
-class RecordingChannel : public AbstractDeviceInterface
+class RecordingChannel : public TestChannel
 {
 public:
     explicit RecordingChannel(DeviceSetting *setting) : m_setting(setting) {}
@@ -107,33 +107,14 @@ public:
     int disconnects = 0;
 
     int read(char *, int) override { return 0; }
-    int readSome(char *, int) override { return 0; }
     int write(char *, int) override { return 0; }
-    bool connect() override { return true; }
     void disconnect() override { ++disconnects; }
-    bool init(DeviceSetting *, DriverSetting *) override { return true; }
     DeviceSetting *getDeviceSetting() override { return m_setting; }
-    DriverSetting *getDriverSetting() override { return nullptr; }
-    bool applyConfig(DriverSetting *) override { return true; }
-    bool query(IoCtlCode, QVariant &) override { return false; }
     bool configure(IoCtlCode, QVariant) override { return false; }
-    bool setBaudrate(int) override { return true; }
-    bool setDeviceType(device_type) override { return true; }
     device_type getDeviceType() override { return DEVICE_TCP; }
     bool isConnected() override { return disconnects == 0; }
     bool isSupportBlockRW() override { return false; }
     int getTimeout() override { return 0; }
-    int getRetryTimes() override { return 0; }
-    int getStationId() override { return 0; }
-    int getHmiStationId() override { return 0; }
-    int getDelay() override { return 0; }
-    void set485Dir(bool) override {}
-    void setSocketProperties(const QString &, unsigned short, int) override {}
-    QString getLastError() override { return QString(); }
-    bool hasError() override { return false; }
-    void clearError() override {}
-    bool applyDefaultConfig() override { return true; }
-    DeviceObject *createDevice(device_type) override { return nullptr; }
 
 private:
     DeviceSetting *m_setting;

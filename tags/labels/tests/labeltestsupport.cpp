@@ -1,3 +1,4 @@
+#include "drivercommand.h"
 #include "labeltestsupport.h"
 
 #include <QSqlDatabase>
@@ -25,11 +26,7 @@ void PrintTo(const CommunicatorCommand &command, std::ostream *os)
 
 CommunicatorCommand command(const QString &address, int dataType, int length)
 {
-    CommunicatorCommand result;
-    result.address = address;
-    result.dataType = static_cast<CommunicatorCommand::DataType>(dataType);
-    result.length = length;
-    return result;
+    return driverCommand(address, static_cast<CommunicatorCommand::DataType>(dataType), length);
 }
 
 QStringList addressesOf(const QList<CommunicatorCommand> &commands)

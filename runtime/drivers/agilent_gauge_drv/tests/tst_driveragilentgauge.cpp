@@ -2,6 +2,7 @@
 // makes per group, the values it answers, refusals and attempts.
 #include "communicatorcommand.h"
 #include "driveragilentgauge.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "scriptedchannel.h"
 
@@ -11,15 +12,6 @@
 #include <cstring>
 
 namespace {
-
-CommunicatorCommand gaugeCommand(const char *address, CommunicatorCommand::DataType type, int length)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 QByteArray doubles(std::initializer_list<double> values)
 {
@@ -64,7 +56,7 @@ TEST(DriverAgilentGaugePlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 
 TEST_F(GaugeDriver, ReadingPressuresPollsOnceAndAnswersFromTheImage)
 {
-    const QByteArray values = driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::BlockType, 16));
+    const QByteArray values = driver.read(&channel, driverCommand("D0", CommunicatorCommand::BlockType, 16));
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
     EXPECT_EQ(channel.sent, QList<QByteArray>{"#000F\r"});
     ASSERT_EQ(values.size(), 16);
@@ -99,7 +91,7 @@ TEST_F(GaugeDriver, EachAreaAnswersItsRegistersInItsSize)
     };
     for (const auto &c : cases) {
         channel.sent.clear();
-        EXPECT_EQ(driver.read(&channel, gaugeCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
+        EXPECT_EQ(driver.read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
             << c.address;
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << driver.getLastError().toStdString();
         EXPECT_EQ(channel.sent, c.polls) << c.address;
@@ -122,7 +114,7 @@ TEST_F(GaugeDriver, RangesBeyondTheAreaAndUnknownLettersAreRefusedWithoutAPoll)
         {"X1", CommunicatorCommand::ByteType, 1, "read X1> invalid reading address: X1"},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(driver.read(&channel, gaugeCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.read(&channel, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError().toStdString(), c.error);
     }
@@ -132,32 +124,32 @@ TEST_F(GaugeDriver, RangesBeyondTheAreaAndUnknownLettersAreRefusedWithoutAPoll)
 TEST_F(GaugeDriver, ABadAnswerIsPolledRetryPlusOneTimesAndPrefixedOnce)
 {
     pressures = "?1.2E-03\r";
-    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
     EXPECT_EQ(channel.sent.size(), 4);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read D0> invalid response0"));
 
     pressures.clear();
     channel.sent.clear();
-    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
     EXPECT_EQ(channel.sent.size(), 4);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read D0> no response"));
 }
 
 TEST_F(GaugeDriver, AFailedPollLeavesTheImageAndValuesResumeAfterwards)
 {
-    EXPECT_EQ(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.0012}));
+    EXPECT_EQ(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.0012}));
     pressures = ">9.9E-01";
-    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
     pressures = ">2.0E-03\r";
-    EXPECT_EQ(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.002}));
+    EXPECT_EQ(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.002}));
     EXPECT_FALSE(driver.hasError());
 }
 
 TEST_F(GaugeDriver, BitsReadNothingWithoutAFailureAndEveryWriteFails)
 {
-    EXPECT_TRUE(driver.read(&channel, gaugeCommand("D0", CommunicatorCommand::BitType, 1)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D0", CommunicatorCommand::BitType, 1)).isEmpty());
     EXPECT_FALSE(driver.hasError());
-    EXPECT_FALSE(driver.write(&channel, gaugeCommand("D0", CommunicatorCommand::QWordType, 1), doubles({1.0})));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1), doubles({1.0})));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("no support writing"));
     EXPECT_TRUE(channel.sent.isEmpty());
 }

@@ -4,6 +4,7 @@
 // resume.
 #include "communicatorcommand.h"
 #include "driveragilentgauge.h"
+#include "drivercommand.h"
 #include "serialdevicelink.h"
 
 #include <QJsonArray>
@@ -15,15 +16,6 @@
 #include <cstring>
 
 namespace {
-
-CommunicatorCommand gaugeCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 QByteArray doubleBytes(double value)
 {
@@ -68,13 +60,13 @@ TEST_F(Xgs600Line, EveryAreaIsReadWithOnePollPerGroup)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(link.device.clearLog());
-        EXPECT_EQ(driver.read(&link.channel, gaugeCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
+        EXPECT_EQ(driver.read(&link.channel, driverCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(link.device.requests().size(), c.polls) << c.address;
     }
     // A gauge that is off reads NaN.
     double off = 0;
-    const QByteArray second = driver.read(&link.channel, gaugeCommand("D1", CommunicatorCommand::QWordType));
+    const QByteArray second = driver.read(&link.channel, driverCommand("D1", CommunicatorCommand::QWordType));
     ASSERT_EQ(second.size(), 8);
     std::memcpy(&off, second.constData(), 8);
     EXPECT_TRUE(std::isnan(off));
@@ -82,7 +74,7 @@ TEST_F(Xgs600Line, EveryAreaIsReadWithOnePollPerGroup)
 
 TEST_F(Xgs600Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
-    const CommunicatorCommand command = gaugeCommand("D0", CommunicatorCommand::QWordType);
+    const CommunicatorCommand command = driverCommand("D0", CommunicatorCommand::QWordType);
     const struct
     {
         const char *mode;

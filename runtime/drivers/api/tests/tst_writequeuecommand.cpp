@@ -1,17 +1,9 @@
+#include "drivercommand.h"
 #include "writequeuecommand.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 } // namespace
 
@@ -28,8 +20,8 @@ TEST(WriteQueueCommand, DefaultEntry)
 
 TEST(WriteQueueCommand, ThreeForms)
 {
-    const CommunicatorCommand target = command("D10", CommunicatorCommand::WordType);
-    const CommunicatorCommand pair = command("D11", CommunicatorCommand::WordType);
+    const CommunicatorCommand target = driverCommand("D10", CommunicatorCommand::WordType);
+    const CommunicatorCommand pair = driverCommand("D11", CommunicatorCommand::WordType);
     const QByteArray data("\x01\x02", 2);
 
     WriteQueueCommand plain, paired, writeOnly;
@@ -57,16 +49,16 @@ TEST(WriteQueueCommand, ThreeForms)
 TEST(WriteQueueCommand, PairNamedNoReadingCountsAsWriteOnly)
 {
     WriteQueueCommand entry;
-    entry.setPairCommand(command("D1", CommunicatorCommand::WordType),
-                         command("noreading", CommunicatorCommand::BitType, 4), QByteArray("a"));
+    entry.setPairCommand(driverCommand("D1", CommunicatorCommand::WordType),
+                         driverCommand("noreading", CommunicatorCommand::BitType, 4), QByteArray("a"));
     EXPECT_TRUE(entry.isWriteOnlyCommand());
 }
 
 TEST(WriteQueueCommand, CopyTakesAllFields)
 {
     WriteQueueCommand source;
-    source.setPairCommand(command("D1", CommunicatorCommand::WordType), command("D2", CommunicatorCommand::BitType),
-                          QByteArray("xy"));
+    source.setPairCommand(driverCommand("D1", CommunicatorCommand::WordType),
+                          driverCommand("D2", CommunicatorCommand::BitType), QByteArray("xy"));
     WriteQueueCommand target;
     target.copy(source);
     const WriteQueueCommand constructed(source);
@@ -80,9 +72,9 @@ TEST(WriteQueueCommand, CopyTakesAllFields)
 
 TEST(WriteQueueCommand, SplitAcceptsAShortLastSlice)
 {
-    const QList<CommunicatorCommand> commands{command("D1", CommunicatorCommand::WordType),
-                                              command("D2", CommunicatorCommand::WordType),
-                                              command("D3", CommunicatorCommand::DWordType)};
+    const QList<CommunicatorCommand> commands{driverCommand("D1", CommunicatorCommand::WordType),
+                                              driverCommand("D2", CommunicatorCommand::WordType),
+                                              driverCommand("D3", CommunicatorCommand::DWordType)};
     QList<WriteQueueCommand> out;
     ASSERT_TRUE(CommunicatorCommandListToWriteQueueCommandList(commands, QByteArray("abcde"), out));
     ASSERT_EQ(out.size(), 3);
@@ -96,7 +88,7 @@ TEST(WriteQueueCommand, SplitAcceptsAShortLastSlice)
 
 TEST(WriteQueueCommand, SplitFailsWhenACommandGetsNoByte)
 {
-    const CommunicatorCommand word = command("D1", CommunicatorCommand::WordType);
+    const CommunicatorCommand word = driverCommand("D1", CommunicatorCommand::WordType);
     const QList<CommunicatorCommand> commands{word, word, word};
     QList<WriteQueueCommand> out{WriteQueueCommand()};
     EXPECT_FALSE(CommunicatorCommandListToWriteQueueCommandList(commands, QByteArray("abcd"), out));
@@ -106,7 +98,7 @@ TEST(WriteQueueCommand, SplitFailsWhenACommandGetsNoByte)
 TEST(WriteQueueCommand, SplitIgnoresBytesLeftOver)
 {
     QList<WriteQueueCommand> out;
-    ASSERT_TRUE(CommunicatorCommandListToWriteQueueCommandList({command("M0", CommunicatorCommand::BitType, 9)},
+    ASSERT_TRUE(CommunicatorCommandListToWriteQueueCommandList({driverCommand("M0", CommunicatorCommand::BitType, 9)},
                                                                QByteArray("abc"), out));
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(out[0].writeData(), QByteArray("ab"));

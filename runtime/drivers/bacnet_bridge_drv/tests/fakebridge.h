@@ -6,6 +6,7 @@
 #include "commandrunner.h"
 #include "devicesetting.h"
 #include "driverbacnetbridgeclient.h"
+#include "drivercommand.h"
 #include "driversetting.h"
 #include "fakelocalserver.h"
 #include "interface.h"
@@ -127,11 +128,7 @@ inline CommunicatorCommand bridgeCommand(const QString &address,
                                          CommunicatorCommand::DataType type = CommunicatorCommand::DWordType,
                                          int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
+    return driverCommand(address, type, length);
 }
 
 inline QByteArray realBytes(float value)

@@ -2,6 +2,7 @@
 // latest code of each poll, the "S>" forms for input without a carriage
 // return, the bound on a code's length, and writes.
 #include "driverbarcode.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "scriptedchannel.h"
 
@@ -34,11 +35,7 @@ public:
 
 CommunicatorCommand pollCommand(const char *address = "S>NULL")
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::DWordType;
-    command.length = 1;
-    return command;
+    return driverCommand(address, CommunicatorCommand::DWordType, 1);
 }
 
 QByteArray hex(const char *text)

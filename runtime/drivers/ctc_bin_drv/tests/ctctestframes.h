@@ -2,6 +2,7 @@
 #define CTCTESTFRAMES_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -65,15 +66,6 @@ inline QByteArray ctcTextData(int variable, const QByteArray &text, int length)
     data[14 - 2] = char(length & 0xFF);
     data[15 - 2] = char(length >> 8);
     return data;
-}
-
-inline CommunicatorCommand ctcCommand(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 #endif // CTCTESTFRAMES_H

@@ -26,11 +26,11 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(&link.channel, ctcCommand(QLatin1String(address), type, length));
+        return driver.read(&link.channel, driverCommand(QLatin1String(address), type, length));
     }
     bool write(const char *address, Type type, int length, const QByteArray &data)
     {
-        return driver.write(&link.channel, ctcCommand(QLatin1String(address), type, length), data);
+        return driver.write(&link.channel, driverCommand(QLatin1String(address), type, length), data);
     }
     QString error() { return driver.getLastError(); }
 
@@ -142,7 +142,7 @@ TEST_F(CtcOnDevice, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
     link.useStation(0, 1);
     ASSERT_TRUE(link.device.set("NR", 100, {10000}));
-    const CommunicatorCommand nr = ctcCommand(QStringLiteral("NR100"), Type::DWordType);
+    const CommunicatorCommand nr = driverCommand(QStringLiteral("NR100"), Type::DWordType);
     const QByteArray value = QByteArray::fromHex("10270000");
     const struct
     {

@@ -143,7 +143,7 @@ TEST(DriverCtcBin, ReadsSendTheirAreasRequestAndHandBackItsBytes)
         ScriptedChannel channel;
         channel.answerInTurn({c.reply});
         DriverCtcBin driver;
-        const QByteArray values = driver.read(&channel, ctcCommand(QLatin1String(c.address), c.type, c.length));
+        const QByteArray values = driver.read(&channel, driverCommand(QLatin1String(c.address), c.type, c.length));
         EXPECT_EQ(values.toHex(), QByteArray(c.result)) << c.address << " " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(channel.sent, QList<QByteArray>{c.request}) << c.address;
@@ -198,7 +198,7 @@ TEST(DriverCtcBin, WritesSendTheirAreasRequests)
         ScriptedChannel channel;
         channel.answerInTurn(c.replies);
         DriverCtcBin driver;
-        EXPECT_TRUE(driver.write(&channel, ctcCommand(QLatin1String(c.address), c.type, c.length), c.data))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(QLatin1String(c.address), c.type, c.length), c.data))
             << c.address << " " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         ASSERT_EQ(channel.sent.size(), c.requests.size()) << c.address;
@@ -234,14 +234,15 @@ TEST(DriverCtcBin, DataTableRunsGoInRequestsToTheRightTableAndIndex)
         ScriptedChannel channel;
         channel.answerInTurn(c.replies);
         DriverCtcBin driver;
-        const QByteArray values = driver.read(&channel, ctcCommand(QLatin1String(c.address), Type::WordType, c.entries));
+        const QByteArray values =
+            driver.read(&channel, driverCommand(QLatin1String(c.address), Type::WordType, c.entries));
         EXPECT_EQ(values.toHex(), tableEntries(c.entries, 0).toHex()) << c.address << " " << c.entries;
         EXPECT_EQ(channel.sent, c.requests) << c.address << " " << c.entries;
 
         ScriptedChannel written;
         written.answerInTurn({ctcDone()});
         const QByteArray entries = tableEntries(c.entries, 0);
-        ASSERT_TRUE(driver.write(&written, ctcCommand(QLatin1String(c.address), Type::WordType, c.entries), entries))
+        ASSERT_TRUE(driver.write(&written, driverCommand(QLatin1String(c.address), Type::WordType, c.entries), entries))
             << c.address;
         // Written alike, up to 124 entries a request.
         QByteArray carried;
@@ -259,7 +260,7 @@ TEST(DriverCtcBin, DataTableRunsGoInRequestsToTheRightTableAndIndex)
     channel.answerInTurn({ctcDone()});
     DriverCtcBin driver;
     const QByteArray entries = tableEntries(130, 7);
-    ASSERT_TRUE(driver.write(&channel, ctcCommand("Data_Table2000", Type::WordType, 130), entries));
+    ASSERT_TRUE(driver.write(&channel, driverCommand("Data_Table2000", Type::WordType, 130), entries));
     EXPECT_EQ(channel.sent, QList<QByteArray>({tableWrite(2, 0, entries.left(248)), tableWrite(2, 124, entries.mid(248))}));
 }
 
@@ -285,7 +286,7 @@ TEST(DriverCtcBin, RepliesThatAreNotTheRequestsFailAndAreTriedAgain)
         channel.setRetryTimes(2);
         channel.answerInTurn({c.reply});
         DriverCtcBin driver;
-        EXPECT_TRUE(driver.read(&channel, ctcCommand("NR100", Type::DWordType)).isEmpty()) << c.what;
+        EXPECT_TRUE(driver.read(&channel, driverCommand("NR100", Type::DWordType)).isEmpty()) << c.what;
         EXPECT_TRUE(driver.hasError()) << c.what;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.what;
         EXPECT_EQ(channel.sent.size(), 3) << c.what;
@@ -296,7 +297,7 @@ TEST(DriverCtcBin, RepliesThatAreNotTheRequestsFailAndAreTriedAgain)
             continue;
         channel.answerInTurn({c.reply, c.reply, ctcDone()});
         channel.sent.clear();
-        EXPECT_TRUE(driver.write(&channel, ctcCommand("NR100", Type::DWordType), hex("01000000"))) << c.what;
+        EXPECT_TRUE(driver.write(&channel, driverCommand("NR100", Type::DWordType), hex("01000000"))) << c.what;
         EXPECT_EQ(channel.sent.size(), 3) << c.what;
     }
 
@@ -304,7 +305,7 @@ TEST(DriverCtcBin, RepliesThatAreNotTheRequestsFailAndAreTriedAgain)
     ScriptedChannel channel;
     channel.answerInTurn({nrValue("01000000")});
     DriverCtcBin driver;
-    EXPECT_FALSE(driver.write(&channel, ctcCommand("NR100", Type::DWordType), hex("01000000")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("NR100", Type::DWordType), hex("01000000")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read NR100: error code = 0AH"));
 }
 
@@ -329,7 +330,8 @@ TEST(DriverCtcBin, RepliesWithoutTheirDataAreNoValues)
         ScriptedChannel channel;
         channel.answerInTurn({c.reply});
         DriverCtcBin driver;
-        EXPECT_TRUE(driver.read(&channel, ctcCommand(QLatin1String(c.address), c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.read(&channel, driverCommand(QLatin1String(c.address), c.type, c.length)).isEmpty())
+            << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.address;
     }
 }
@@ -370,7 +372,7 @@ TEST(DriverCtcBin, WhatTheFramesCannotCarryIsRefusedBeforeSending)
         channel.setRetryTimes(3);
         channel.answerInTurn({ctcDone()});
         DriverCtcBin driver;
-        const CommunicatorCommand command = ctcCommand(QLatin1String(c.address), c.type, c.length);
+        const CommunicatorCommand command = driverCommand(QLatin1String(c.address), c.type, c.length);
         if (c.write)
             EXPECT_FALSE(driver.write(&channel, command, QByteArray(qMax(1, GetSafeDataLen(command)), '\x01')))
                 << c.address;
@@ -389,19 +391,19 @@ TEST(DriverCtcBin, AFailingRequestEndsTheRunWithoutAValue)
     ScriptedChannel channel;
     channel.answerInTurn({tableReply(27, 0), ctcReply(7)});
     DriverCtcBin driver;
-    EXPECT_TRUE(driver.read(&channel, ctcCommand("Data_Table1000", Type::WordType, 30)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("Data_Table1000", Type::WordType, 30)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read Data_Table1000: error code = 07H"));
 
     ScriptedChannel outputs;
     outputs.answerInTurn({ctcDone(), ctcReply(7)});
-    EXPECT_FALSE(driver.write(&outputs, ctcCommand("Output127", Type::BitRunType, 3), hex("07")));
+    EXPECT_FALSE(driver.write(&outputs, driverCommand("Output127", Type::BitRunType, 3), hex("07")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read Output128: error code = 07H"));
     EXPECT_EQ(outputs.sent.size(), 2);
 
     // A register bit whose register does not read is not written.
     ScriptedChannel bit;
     bit.answerInTurn({ctcReply(7)});
-    EXPECT_FALSE(driver.write(&bit, ctcCommand("NR5.1", Type::BitType), hex("01")));
+    EXPECT_FALSE(driver.write(&bit, driverCommand("NR5.1", Type::BitType), hex("01")));
     EXPECT_EQ(bit.sent, QList<QByteArray>{nrRead(5)});
 }
 
@@ -410,6 +412,6 @@ TEST(DriverCtcBin, EightByteReadsAreNotServed)
     ScriptedChannel channel;
     channel.answerInTurn({nrValue("01000000")});
     DriverCtcBin driver;
-    EXPECT_TRUE(driver.read(&channel, ctcCommand("NR1", Type::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("NR1", Type::QWordType)).isEmpty());
     EXPECT_TRUE(channel.sent.isEmpty());
 }

@@ -2,6 +2,7 @@
 #define HANDY2KTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -24,15 +25,6 @@ inline QByteArray handyFrame(const QByteArray &text, char sumError = 0, char lea
     for (int i = 1; i < frame.size(); ++i)
         sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(frame.at(i)));
     return frame + char(sum + static_cast<unsigned char>(sumError));
-}
-
-inline CommunicatorCommand handyCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QString::fromLatin1(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 // The float at `offset`; -1 when the bytes end before it.

@@ -22,13 +22,13 @@ TEST(DriverHandy2kType4, WithoutAnOpenLineReadsFailAndWritesAct)
 {
     DriverHandy2kType4 driver;
     Interface closed;
-    EXPECT_TRUE(driver.read(&closed, handyCommand("REGF0", CommunicatorCommand::DWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&closed, driverCommand("REGF0", CommunicatorCommand::DWordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("the line is not open"));
 
-    EXPECT_FALSE(driver.write(&closed, handyCommand("REGF0", CommunicatorCommand::DWordType), floatBytes(1)));
+    EXPECT_FALSE(driver.write(&closed, driverCommand("REGF0", CommunicatorCommand::DWordType), floatBytes(1)));
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid writing address: REGF0"));
-    EXPECT_TRUE(driver.write(&closed, handyCommand("clearall", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&closed, driverCommand("clearall", CommunicatorCommand::BitType), "\x01"));
     EXPECT_FALSE(driver.hasError());
 }

@@ -63,12 +63,12 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(&m_link->channel, handyCommand(address, type, length));
+        return driver.read(&m_link->channel, driverCommand(address, type, length));
     }
 
     bool readsResume(const char *address, Type type, const QByteArray &value)
     {
-        return m_link->readsResume(driver, handyCommand(address, type), value);
+        return m_link->readsResume(driver, driverCommand(address, type), value);
     }
 
     bool errorIs(const char *text)

@@ -74,12 +74,12 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(channel.get(), handyCommand(address, type, length));
+        return driver.read(channel.get(), driverCommand(address, type, length));
     }
 
     bool write(const char *address, const QByteArray &data, Type type = Type::BitType)
     {
-        return driver.write(channel.get(), handyCommand(address, type), data);
+        return driver.write(channel.get(), driverCommand(address, type), data);
     }
 
     float firstNumber() { return floatAt(read("REGF0", Type::DWordType)); }
@@ -383,7 +383,7 @@ TEST_F(Handy2kLine, TheDriverEndsWithinTheTimeoutWhileListening)
     ASSERT_TRUE(channel->connect());
     const int idle = withFixtureListener - 1;
     auto other = std::make_unique<DriverHandy2kType4>();
-    EXPECT_EQ(other->read(channel.get(), handyCommand("DIRTY", Type::BitType)).size(), 1);
+    EXPECT_EQ(other->read(channel.get(), driverCommand("DIRTY", Type::BitType)).size(), 1);
     EXPECT_EQ(threadCount(), idle + 1);
     QElapsedTimer ending;
     ending.start();

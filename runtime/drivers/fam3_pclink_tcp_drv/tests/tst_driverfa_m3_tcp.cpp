@@ -2,6 +2,7 @@
 // every kind of command and what they hand back, X and Y bytes within a
 // slot, word runs in several lines, the reply checks with the connection
 // handling, what is refused before sending, and the error texts.
+#include "drivercommand.h"
 #include "driverfa_m3_tcp.h"
 #include "driverplugintesting.h"
 #include "scriptedchannel.h"
@@ -44,15 +45,6 @@ public:
     int connects = 0;
     int disconnects = 0;
 };
-
-CommunicatorCommand fam3Command(const char *address, Type type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 QList<QByteArray> lines(std::initializer_list<const char *> texts)
 {
@@ -123,7 +115,7 @@ TEST(DriverFA_M3_TCP, ReadsSendOneLineAndHandBackThePanelsBytes)
         channel.setStation(c.station);
         channel.answerInTurn({c.reply});
         DriverFA_M3_TCP driver;
-        const QByteArray values = driver.read(&channel, fam3Command(c.address, c.type, c.length));
+        const QByteArray values = driver.read(&channel, driverCommand(c.address, c.type, c.length));
         EXPECT_EQ(values.toHex(), QByteArray(c.result)) << c.address << " " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(channel.sent, lines({c.request})) << c.address;
@@ -153,7 +145,7 @@ TEST(DriverFA_M3_TCP, WritesSendOneLineAndTakeANormalEnd)
         TcpScriptedChannel channel;
         channel.answerInTurn({"11OK\r\n"});
         DriverFA_M3_TCP driver;
-        EXPECT_TRUE(driver.write(&channel, fam3Command(c.address, c.type, c.length), c.data))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), c.data))
             << c.address << " " << qPrintable(driver.getLastError());
         EXPECT_EQ(channel.sent, lines({c.request})) << c.address;
     }
@@ -164,12 +156,12 @@ TEST(DriverFA_M3_TCP, LongWordRunsGoOutInLinesThatFitTheBuffers)
     TcpScriptedChannel channel;
     channel.answerInTurn({"11OK" + words(73, 0) + "\r\n", "11OK" + words(27, 73) + "\r\n"});
     DriverFA_M3_TCP driver;
-    EXPECT_EQ(driver.read(&channel, fam3Command("D00001", Type::WordType, 100)).toHex(), wordBytes(100, 0).toHex());
+    EXPECT_EQ(driver.read(&channel, driverCommand("D00001", Type::WordType, 100)).toHex(), wordBytes(100, 0).toHex());
     EXPECT_EQ(channel.sent, lines({"01WRDD00001,73\r\n", "01WRDD00074,27\r\n"}));
 
     TcpScriptedChannel written;
     written.answerInTurn({"11OK\r\n"});
-    ASSERT_TRUE(driver.write(&written, fam3Command("D00100", Type::WordType, 150), wordBytes(150, 0)));
+    ASSERT_TRUE(driver.write(&written, driverCommand("D00100", Type::WordType, 150), wordBytes(150, 0)));
     EXPECT_EQ(written.sent, QList<QByteArray>({"01WWRD00100,70," + words(70, 0) + "\r\n",
                                                "01WWRD00170,70," + words(70, 70) + "\r\n",
                                                "01WWRD00240,10," + words(10, 140) + "\r\n"}));
@@ -183,12 +175,12 @@ TEST(DriverFA_M3_TCP, AnErrorEndFailsKeepsTheConnectionAndIsTriedAgain)
     channel.setRetryTimes(2);
     channel.answerInTurn({"11ER02\r\n"});
     DriverFA_M3_TCP driver;
-    EXPECT_FALSE(driver.write(&channel, fam3Command("D00001", Type::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("D00001", Type::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1 word(s) to 1-D00001> error code = 02"));
     EXPECT_EQ(channel.sent.size(), 3);
     EXPECT_EQ(channel.disconnects, 0);
 
-    EXPECT_TRUE(driver.read(&channel, fam3Command("D00001", Type::WordType, 2)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D00001", Type::WordType, 2)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 2 word(s) from 1-D00001> error code = 02"));
 }
 
@@ -213,14 +205,14 @@ TEST(DriverFA_M3_TCP, ABrokenReplyClosesTheConnectionAndTheNextAttemptOpensIt)
         channel.setRetryTimes(1);
         channel.answerInTurn({c.reply, "11OK1234\r\n"});
         DriverFA_M3_TCP driver;
-        EXPECT_EQ(driver.read(&channel, fam3Command("D00001", Type::WordType)).toHex(), QByteArray("3412")) << c.what;
+        EXPECT_EQ(driver.read(&channel, driverCommand("D00001", Type::WordType)).toHex(), QByteArray("3412")) << c.what;
         EXPECT_FALSE(driver.hasError()) << c.what;
         EXPECT_EQ(channel.disconnects, 1) << c.what;
         EXPECT_EQ(channel.connects, 1) << c.what;
 
         channel.setRetryTimes(0);
         channel.answerInTurn({c.reply});
-        EXPECT_TRUE(driver.read(&channel, fam3Command("D00001", Type::WordType)).isEmpty()) << c.what;
+        EXPECT_TRUE(driver.read(&channel, driverCommand("D00001", Type::WordType)).isEmpty()) << c.what;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 word(s) from 1-D00001> ") + QLatin1String(c.error))
             << c.what;
     }
@@ -233,7 +225,7 @@ TEST(DriverFA_M3_TCP, ALineTheChannelDidNotTakeWholeFailsAndCloses)
     channel.setRetryTimes(3);
     channel.answerInTurn({"11OK\r\n"});
     DriverFA_M3_TCP driver;
-    EXPECT_FALSE(driver.write(&channel, fam3Command("Y00001", Type::BitType), QByteArray(1, '\x01')));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("Y00001", Type::BitType), QByteArray(1, '\x01')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1 bit(s) to 1-Y00001> Connection refused(111)"));
     EXPECT_EQ(channel.disconnects, 4);
 }
@@ -245,7 +237,7 @@ TEST(DriverFA_M3_TCP, AConnectionThatDoesNotOpenEndsTheCallAtOnce)
     channel.open = false;
     channel.reachable = false;
     DriverFA_M3_TCP driver;
-    EXPECT_TRUE(driver.read(&channel, fam3Command("D00001", Type::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D00001", Type::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 word(s) from 1-D00001> Connection refused(111)"));
     EXPECT_EQ(channel.connects, 1);
     EXPECT_TRUE(channel.sent.isEmpty());
@@ -281,7 +273,7 @@ TEST(DriverFA_M3_TCP, WhatTheLinesCannotCarryIsRefusedBeforeSending)
         channel.setRetryTimes(3);
         channel.answerInTurn({"11OK0000\r\n"});
         DriverFA_M3_TCP driver;
-        const CommunicatorCommand command = fam3Command(c.address, c.type, c.length);
+        const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
         if (c.write)
             EXPECT_FALSE(driver.write(&channel, command, QByteArray(4, '\x01'))) << c.address;
         else
@@ -296,7 +288,7 @@ TEST(DriverFA_M3_TCP, EightByteCommandsAreNotServed)
     TcpScriptedChannel channel;
     channel.answerInTurn({"11OK\r\n"});
     DriverFA_M3_TCP driver;
-    EXPECT_TRUE(driver.read(&channel, fam3Command("D00001", Type::QWordType)).isEmpty());
-    EXPECT_FALSE(driver.write(&channel, fam3Command("D00001", Type::QWordType), QByteArray(8, '\x01')));
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D00001", Type::QWordType)).isEmpty());
+    EXPECT_FALSE(driver.write(&channel, driverCommand("D00001", Type::QWordType), QByteArray(8, '\x01')));
     EXPECT_TRUE(channel.sent.isEmpty());
 }

@@ -4,6 +4,7 @@
 // misbehaving (error ends, other texts and stations, short data, silence,
 // dropped connections): values resume and nothing wrong comes in between.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverfa_m3_tcp.h"
 #include "readsresume.h"
 #include "registervalues.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using Type = CommunicatorCommand::DataType;
-
-CommunicatorCommand command(const QString &address, Type type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 class Fam3OnDevice : public ::testing::Test
 {
@@ -39,11 +31,11 @@ protected:
 
     QByteArray read(const QString &address, Type type, int length = 1)
     {
-        return driver.read(&link->channel, command(address, type, length));
+        return driver.read(&link->channel, driverCommand(address, type, length));
     }
     bool write(const QString &address, Type type, int length, const QByteArray &data)
     {
-        return driver.write(&link->channel, command(address, type, length), data);
+        return driver.write(&link->channel, driverCommand(address, type, length), data);
     }
 
     std::unique_ptr<ScriptedDevice> device;
@@ -162,7 +154,7 @@ TEST_F(Fam3OnDevice, AMisbehavingCpuGivesNoWrongValueAndValuesResume)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, 1, 1));
     ASSERT_TRUE(device->set(QStringLiteral("D"), 1, {0x1234, 0x5678}));
-    const CommunicatorCommand words = command(QStringLiteral("D00001"), Type::WordType, 2);
+    const CommunicatorCommand words = driverCommand(QStringLiteral("D00001"), Type::WordType, 2);
     const QByteArray value = QByteArray::fromHex("34127856");
     const struct
     {

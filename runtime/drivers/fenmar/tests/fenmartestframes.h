@@ -2,6 +2,7 @@
 #define FENMARTESTFRAMES_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,15 +25,6 @@ inline QByteArray fbFrame(const QByteArray &text)
 inline QByteArray fbsReply(const char *command, const QByteArray &data = {})
 {
     return fbFrame(QByteArray("01") + command + '0' + data);
-}
-
-inline CommunicatorCommand fbCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 #endif // FENMARTESTFRAMES_H

@@ -143,7 +143,7 @@ TEST(DriverFenmar, ReadsSendOneRequestAndHandBackThePanelsBytes)
         const QByteArray echo = QByteArray(c.request).left(4);
         Line line({fbFrame(echo + '0' + c.replyData)});
         DriverFenmar driver;
-        const QByteArray values = driver.read(&line.channel, fbCommand(c.address, c.type, c.length));
+        const QByteArray values = driver.read(&line.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_EQ(values.toHex(), QByteArray(c.result).replace(' ', "")) << c.address << " " << c.length << ": "
                                                                             << qPrintable(driver.getLastError());
         EXPECT_EQ(line.sentTexts(), QStringList({frameText(c.request)})) << c.address;
@@ -183,7 +183,8 @@ TEST(DriverFenmar, WritesSendTheDataAsTheRegistersOrDiscretesCharacters)
         const QByteArray echo = QByteArray(c.request).left(4);
         Line line({fbFrame(echo + '0')});
         DriverFenmar driver;
-        EXPECT_TRUE(driver.write(&line.channel, fbCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(
+            driver.write(&line.channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(line.sentTexts(), QStringList({frameText(c.request)})) << c.address;
         EXPECT_EQ(line.channel.flushes, 1) << c.address;
@@ -209,7 +210,7 @@ TEST(DriverFenmar, ARegisterBitIsWrittenByReadingAndWritingItsRegisterBack)
     for (const auto &c : cases) {
         Line line({fbFrame(QByteArray("01460") + c.registerNow), fbFrame("01470")});
         DriverFenmar driver;
-        EXPECT_TRUE(driver.write(&line.channel, fbCommand(c.address, CommunicatorCommand::BitType),
+        EXPECT_TRUE(driver.write(&line.channel, driverCommand(c.address, CommunicatorCommand::BitType),
                                  QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(line.sentTexts(), QStringList({frameText(c.read), frameText(c.written)})) << c.address;
@@ -218,7 +219,7 @@ TEST(DriverFenmar, ARegisterBitIsWrittenByReadingAndWritingItsRegisterBack)
     // A failed read writes nothing back.
     Line refusing({fbFrame("0146a")});
     DriverFenmar driver;
-    EXPECT_FALSE(driver.write(&refusing.channel, fbCommand("R100.3", CommunicatorCommand::BitType), "\1"));
+    EXPECT_FALSE(driver.write(&refusing.channel, driverCommand("R100.3", CommunicatorCommand::BitType), "\1"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Invalid Address."));
     EXPECT_EQ(refusing.sentTexts(), QStringList({frameText("014601R00100")}));
 }
@@ -240,7 +241,7 @@ TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAReadTriedAgainAWriteNot)
         Line reading({fbFrame(QByteArray("0146") + c.code)});
         reading.channel.setRetryTimes(2);
         DriverFenmar reader;
-        EXPECT_TRUE(reader.read(&reading.channel, fbCommand("R0", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(reader.read(&reading.channel, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(reader.hasError()) << c.code;
         EXPECT_EQ(reader.getLastError(), QLatin1String(c.text)) << c.code;
         EXPECT_EQ(reading.channel.sent.size(), 3) << c.code;
@@ -248,7 +249,7 @@ TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAReadTriedAgainAWriteNot)
         Line writing({fbFrame(QByteArray("0147") + c.code)});
         writing.channel.setRetryTimes(2);
         DriverFenmar writer;
-        EXPECT_FALSE(writer.write(&writing.channel, fbCommand("R0", CommunicatorCommand::WordType), "\1\2"));
+        EXPECT_FALSE(writer.write(&writing.channel, driverCommand("R0", CommunicatorCommand::WordType), "\1\2"));
         EXPECT_TRUE(writer.hasError()) << c.code;
         EXPECT_EQ(writer.getLastError(), QLatin1String(c.text)) << c.code;
         EXPECT_EQ(writing.channel.sent.size(), 1) << c.code;
@@ -280,7 +281,7 @@ TEST(DriverFenmar, AReplyThatIsNotTheAnswerIsNeverData)
         Line line({c.reply});
         line.channel.setRetryTimes(1);
         DriverFenmar driver;
-        EXPECT_TRUE(driver.read(&line.channel, fbCommand("R0", CommunicatorCommand::WordType)).isEmpty()) << c.name;
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty()) << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.name;
         EXPECT_EQ(line.channel.sent.size(), 2) << c.name;
@@ -289,7 +290,7 @@ TEST(DriverFenmar, AReplyThatIsNotTheAnswerIsNeverData)
     // Discretes other than '1' and '0'.
     Line line({fbFrame("014402")});
     DriverFenmar driver;
-    EXPECT_TRUE(driver.read(&line.channel, fbCommand("M0", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line.channel, driverCommand("M0", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
 }
 
@@ -298,7 +299,8 @@ TEST(DriverFenmar, AReadResumesOnTheNextAttemptAfterAFailedOne)
     Line line({fbFrame("0246012AB"), QByteArray(), fbFrame("0146012AB")});
     line.channel.setRetryTimes(2);
     DriverFenmar driver;
-    EXPECT_EQ(driver.read(&line.channel, fbCommand("R0", CommunicatorCommand::WordType)).toHex(), QByteArray("ab12"));
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("R0", CommunicatorCommand::WordType)).toHex(),
+              QByteArray("ab12"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("No error!"));
     EXPECT_EQ(line.channel.sent.size(), 3);
@@ -342,7 +344,7 @@ TEST(DriverFenmar, ACommandThatCannotBeSentIsRefusedBeforeSending)
         line.channel.setStation(c.station);
         line.channel.setRetryTimes(3);
         DriverFenmar driver;
-        const CommunicatorCommand command = fbCommand(c.address, c.type, c.length);
+        const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
         if (c.write)
             EXPECT_FALSE(driver.write(&line.channel, command, QByteArray(4, '\1'))) << c.address;
         else
@@ -355,7 +357,7 @@ TEST(DriverFenmar, ACommandThatCannotBeSentIsRefusedBeforeSending)
     // The most one request names.
     Line line({fbFrame(QByteArray("01440") + QByteArray(255, '1'))});
     DriverFenmar driver;
-    EXPECT_EQ(driver.read(&line.channel, fbCommand("M0", CommunicatorCommand::BitRunType, 255)),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 255)),
               QByteArray(31, '\xFF') + '\x7F');
     EXPECT_EQ(line.sentTexts(), QStringList({frameText("0144FFM0000")}));
 }
@@ -365,13 +367,13 @@ TEST(DriverFenmar, SilenceIsTriedWithEveryRetryOnReadsAndOnceOnWrites)
     Line line;
     line.channel.setRetryTimes(3);
     DriverFenmar driver;
-    EXPECT_TRUE(driver.read(&line.channel, fbCommand("M10", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line.channel, driverCommand("M10", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
     const QString readM10 = frameText("014401M0010");
     EXPECT_EQ(line.sentTexts(), QStringList({readM10, readM10, readM10, readM10}));
 
     line.channel.sent.clear();
-    EXPECT_FALSE(driver.write(&line.channel, fbCommand("M10", CommunicatorCommand::BitType), "\1"));
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("M10", CommunicatorCommand::BitType), "\1"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
     EXPECT_EQ(line.sentTexts(), QStringList({frameText("01423M0010")}));
 }
@@ -382,8 +384,8 @@ TEST(DriverFenmar, TypesWithoutRegistersOrDiscretesAreAnsweredAtOnceWithoutError
                                                      CommunicatorCommand::UnixTimeType}) {
         Line line({fbFrame("01460")});
         DriverFenmar driver;
-        EXPECT_TRUE(driver.read(&line.channel, fbCommand("R0", type)).isEmpty()) << type;
-        EXPECT_FALSE(driver.write(&line.channel, fbCommand("R0", type), QByteArray(8, '\1'))) << type;
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand("R0", type)).isEmpty()) << type;
+        EXPECT_FALSE(driver.write(&line.channel, driverCommand("R0", type), QByteArray(8, '\1'))) << type;
         EXPECT_FALSE(driver.hasError()) << type;
         EXPECT_TRUE(line.channel.sent.isEmpty()) << type;
     }
@@ -394,9 +396,9 @@ TEST(DriverFenmar, EveryCallWaitsTheStationsDelayFirst)
     Line line({fbFrame("0146012AB")});
     line.channel.setDelay(60);
     DriverFenmar driver;
-    ASSERT_FALSE(driver.read(&line.channel, fbCommand("R0", CommunicatorCommand::WordType)).isEmpty());
+    ASSERT_FALSE(driver.read(&line.channel, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty());
     line.answerWith({fbFrame("01470")});
-    ASSERT_TRUE(driver.write(&line.channel, fbCommand("R0", CommunicatorCommand::WordType), "\1\2"));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("R0", CommunicatorCommand::WordType), "\1\2"));
     ASSERT_EQ(line.channel.sentAtMs.size(), 2);
     EXPECT_GE(line.channel.sentAtMs.at(0), 60);
     EXPECT_GE(line.channel.sentAtMs.at(1) - line.channel.sentAtMs.at(0), 60);

@@ -57,14 +57,14 @@ TEST(DriverFenmarTCP, TheFirstReadConnectsAndSendsWithoutFlushing)
     ScriptedConnection connection;
     connection.answerInTurn({fbsReply("46", "00FF0A0B")});
     DriverFenmarTCP driver;
-    EXPECT_EQ(driver.read(&connection, fbCommand("R00010", CommunicatorCommand::WordType, 2)).toHex(),
+    EXPECT_EQ(driver.read(&connection, driverCommand("R00010", CommunicatorCommand::WordType, 2)).toHex(),
               QByteArray("ff000b0a"));
     EXPECT_EQ(connection.connects, 1);
     EXPECT_EQ(connection.sent, QList<QByteArray>{fbFrame("014602R00010")});
     EXPECT_EQ(connection.flushes, 0);
 
     // Open connections are kept.
-    EXPECT_FALSE(driver.read(&connection, fbCommand("R00010", CommunicatorCommand::WordType, 2)).isEmpty());
+    EXPECT_FALSE(driver.read(&connection, driverCommand("R00010", CommunicatorCommand::WordType, 2)).isEmpty());
     EXPECT_EQ(connection.connects, 1);
     EXPECT_EQ(connection.disconnects, 0);
 }
@@ -75,10 +75,10 @@ TEST(DriverFenmarTCP, AnUnreachablePlcEndsTheCallAtOnceWithTheChannelsText)
     connection.reachable = false;
     connection.setRetryTimes(3);
     DriverFenmarTCP driver;
-    EXPECT_TRUE(driver.read(&connection, fbCommand("R0", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Connection refused(111)"));
     EXPECT_EQ(connection.connects, 1);
-    EXPECT_FALSE(driver.write(&connection, fbCommand("R0", CommunicatorCommand::WordType), QByteArray(2, 'x')));
+    EXPECT_FALSE(driver.write(&connection, driverCommand("R0", CommunicatorCommand::WordType), QByteArray(2, 'x')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Connection refused(111)"));
     EXPECT_EQ(connection.connects, 2);
     EXPECT_TRUE(connection.sent.isEmpty());
@@ -106,7 +106,7 @@ TEST(DriverFenmarTCP, FailuresThatLeaveTheStreamInDoubtDropTheConnection)
         connection.setRetryTimes(3);
         connection.answerInTurn({c.answer});
         DriverFenmarTCP driver;
-        EXPECT_TRUE(driver.read(&connection, fbCommand("R0", CommunicatorCommand::WordType)).isEmpty()) << c.text;
+        EXPECT_TRUE(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty()) << c.text;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
         EXPECT_EQ(connection.sent.size(), 4) << c.text;
         // Every attempt after a drop connects again before it sends.
@@ -121,7 +121,7 @@ TEST(DriverFenmarTCP, ReadsResumeOnANewConnectionAfterATimeOut)
     connection.setRetryTimes(3);
     connection.answerInTurn({QByteArray(), fbsReply("46", "1234")});
     DriverFenmarTCP driver;
-    EXPECT_EQ(driver.read(&connection, fbCommand("R0", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
+    EXPECT_EQ(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(connection.connects, 2);
     EXPECT_EQ(connection.disconnects, 1);
@@ -133,7 +133,8 @@ TEST(DriverFenmarTCP, ABitWriteSendsItsFramesBackToBackAfterOneDelay)
     connection.setDelay(40);
     connection.answerInTurn({fbsReply("42")});
     DriverFenmarTCP driver;
-    ASSERT_TRUE(driver.write(&connection, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), QByteArray(1, 2)));
+    ASSERT_TRUE(
+        driver.write(&connection, driverCommand("M0012", CommunicatorCommand::BitRunType, 3), QByteArray(1, 2)));
     ASSERT_EQ(connection.sent.size(), 3);
     EXPECT_EQ(connection.sent.at(1), fbFrame("01423M0013"));
     EXPECT_GE(connection.sentAtMs.at(0), 40);
@@ -145,7 +146,8 @@ TEST(DriverFenmarTCP, ABitWriteWhoseReplyTimesOutDropsTheConnection)
     ScriptedConnection connection;
     connection.answerInTurn({fbsReply("42"), QByteArray()});
     DriverFenmarTCP driver;
-    EXPECT_FALSE(driver.write(&connection, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), QByteArray(1, 7)));
+    EXPECT_FALSE(
+        driver.write(&connection, driverCommand("M0012", CommunicatorCommand::BitRunType, 3), QByteArray(1, 7)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write M13: timed out(110)"));
     EXPECT_EQ(connection.sent.size(), 2);
     EXPECT_FALSE(connection.open);

@@ -113,7 +113,7 @@ TEST(DriverFenmarV2, ReadsSendTheirRequestAndHandBackThePanelsBytes)
         ScriptedChannel channel;
         channel.answerInTurn({fbsReply(c.command, c.replyData)});
         DriverFenmarV2 driver;
-        CommunicatorCommand command = fbCommand(c.address, c.type, c.length);
+        CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
         EXPECT_EQ(driver.read(&channel, command).toHex(), c.result.toHex()) << c.address;
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(texts(channel.sent), frameTexts({c.request})) << c.address;
@@ -142,7 +142,7 @@ TEST(DriverFenmarV2, WritesSendTheRegistersHighByteFirst)
         ScriptedChannel channel;
         channel.answerInTurn({fbsReply("47")});
         DriverFenmarV2 driver;
-        EXPECT_TRUE(driver.write(&channel, fbCommand(c.address, c.type, c.length), c.data))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), c.data))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(texts(channel.sent), frameTexts({c.request})) << c.address;
     }
@@ -154,7 +154,7 @@ TEST(DriverFenmarV2, ABitWriteOfThreeSendsThreeSingleDiscreteFramesTheDelayApart
     channel.setDelay(20);
     channel.answerInTurn({fbsReply("42")});
     DriverFenmarV2 driver;
-    ASSERT_TRUE(driver.write(&channel, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), bytes({0b101})));
+    ASSERT_TRUE(driver.write(&channel, driverCommand("M0012", CommunicatorCommand::BitRunType, 3), bytes({0b101})));
     EXPECT_EQ(texts(channel.sent), frameTexts({"01423M0012", "01424M0013", "01423M0014"}));
     ASSERT_EQ(channel.sentAtMs.size(), 3);
     EXPECT_GE(channel.sentAtMs.at(0), 20);
@@ -167,7 +167,7 @@ TEST(DriverFenmarV2, APlcErrorOnTheSecondBitEndsTheWrite)
     ScriptedChannel channel;
     channel.answerInTurn({fbsReply("42"), fbFrame("01424")});
     DriverFenmarV2 driver;
-    EXPECT_FALSE(driver.write(&channel, fbCommand("M0012", CommunicatorCommand::BitRunType, 3), bytes({7})));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("M0012", CommunicatorCommand::BitRunType, 3), bytes({7})));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write M13: error code 4H"));
     EXPECT_EQ(channel.sent.size(), 2);
 }
@@ -177,7 +177,7 @@ TEST(DriverFenmarV2, ABitWriteOfNoBitsSendsNothingAndSucceeds)
     for (const char *address : {"M0012", "R10.3"}) {
         ScriptedChannel channel;
         DriverFenmarV2 driver;
-        EXPECT_TRUE(driver.write(&channel, fbCommand(address, CommunicatorCommand::BitRunType, 0), bytes({1})));
+        EXPECT_TRUE(driver.write(&channel, driverCommand(address, CommunicatorCommand::BitRunType, 0), bytes({1})));
         EXPECT_FALSE(driver.hasError()) << address;
         EXPECT_TRUE(channel.sent.isEmpty()) << address;
     }
@@ -189,13 +189,13 @@ TEST(DriverFenmarV2, RegisterBitsAreWrittenByReadingAndWritingTheirRegistersBack
     channel.answerInTurn({fbsReply("46", "00088001"), fbsReply("47")});
     DriverFenmarV2 driver;
     // Bits 14 to 17 of R200 on: 1, 0, 1, 1.
-    ASSERT_TRUE(driver.write(&channel, fbCommand("R200.E", CommunicatorCommand::BitRunType, 4), bytes({0b1101})));
+    ASSERT_TRUE(driver.write(&channel, driverCommand("R200.E", CommunicatorCommand::BitRunType, 4), bytes({0b1101})));
     EXPECT_EQ(texts(channel.sent), frameTexts({"014602R00200", "014702R0020040088003"}));
 
     // A read that fails writes nothing.
     channel.sent.clear();
     channel.answerInTurn({fbFrame("01464")});
-    EXPECT_FALSE(driver.write(&channel, fbCommand("R200.3", CommunicatorCommand::BitType, 1), bytes({1})));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("R200.3", CommunicatorCommand::BitType, 1), bytes({1})));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read R200: error code 4H"));
     EXPECT_EQ(channel.sent.size(), 1);
 }
@@ -222,7 +222,7 @@ TEST(DriverFenmarV2, LongRegisterWritesAreSplitWithinOneRequestsRoom)
         channel.answerInTurn({fbsReply("47")});
         DriverFenmarV2 driver;
         const auto type = c.registerBytes == 4 ? CommunicatorCommand::DWordType : CommunicatorCommand::WordType;
-        ASSERT_TRUE(driver.write(&channel, fbCommand(c.address, type, c.registers), data)) << c.address;
+        ASSERT_TRUE(driver.write(&channel, driverCommand(c.address, type, c.registers), data)) << c.address;
         ASSERT_EQ(channel.sent.size(), c.starts.size()) << c.address;
         QByteArray carried;
         for (int i = 0; i < c.starts.size(); ++i) {
@@ -264,7 +264,7 @@ TEST(DriverFenmarV2, RepliesAreCheckedInTurnAndNoFailureGivesValues)
         channel.setRetryTimes(2);
         channel.answerInTurn({c.answer});
         DriverFenmarV2 driver;
-        EXPECT_TRUE(driver.read(&channel, fbCommand("R00010", CommunicatorCommand::WordType, 2)).isEmpty())
+        EXPECT_TRUE(driver.read(&channel, driverCommand("R00010", CommunicatorCommand::WordType, 2)).isEmpty())
             << c.text;
         EXPECT_TRUE(driver.hasError()) << c.text;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
@@ -279,13 +279,13 @@ TEST(DriverFenmarV2, AFailedAttemptIsMendedByTheNextAndWritesAreNotRepeated)
     channel.setRetryTimes(3);
     channel.answerInTurn({fbFrame("01464"), fbsReply("46", "1234")});
     DriverFenmarV2 driver;
-    EXPECT_EQ(driver.read(&channel, fbCommand("R0", CommunicatorCommand::WordType)), bytes({0x34, 0x12}));
+    EXPECT_EQ(driver.read(&channel, driverCommand("R0", CommunicatorCommand::WordType)), bytes({0x34, 0x12}));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(channel.sent.size(), 2);
 
     channel.sent.clear();
     channel.answerInTurn({fbFrame("01474")});
-    EXPECT_FALSE(driver.write(&channel, fbCommand("R0", CommunicatorCommand::WordType), bytes({1, 2})));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("R0", CommunicatorCommand::WordType), bytes({1, 2})));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write R0: error code 4H"));
     EXPECT_EQ(channel.sent.size(), 1);
 }
@@ -311,7 +311,7 @@ TEST(DriverFenmarV2, WhatCannotBeFormedIsRefusedUnsent)
         ScriptedChannel channel;
         channel.setRetryTimes(3);
         DriverFenmarV2 driver;
-        const CommunicatorCommand command = fbCommand(c.address, c.type, c.length);
+        const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
         if (c.write)
             EXPECT_FALSE(driver.write(&channel, command, QByteArray())) << c.text;
         else
@@ -326,10 +326,10 @@ TEST(DriverFenmarV2, EightByteReadsGiveNothingUnsentButTheirWritesGoOut)
     ScriptedChannel channel;
     channel.answerInTurn({fbsReply("47")});
     DriverFenmarV2 driver;
-    EXPECT_TRUE(driver.read(&channel, fbCommand("R0", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("R0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(channel.sent.isEmpty());
-    EXPECT_TRUE(driver.write(&channel, fbCommand("R0", CommunicatorCommand::QWordType),
+    EXPECT_TRUE(driver.write(&channel, driverCommand("R0", CommunicatorCommand::QWordType),
                              bytes({1, 0, 2, 0, 3, 0, 4, 0})));
     EXPECT_EQ(texts(channel.sent), frameTexts({"014704R000000001000200030004"}));
 }

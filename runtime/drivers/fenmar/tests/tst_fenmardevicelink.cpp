@@ -35,13 +35,13 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&channel, fbCommand(address, type, length));
+        return driver.read(&channel, driverCommand(address, type, length));
     }
 
     // Reads R0 until it gives `value` within 5 s (see SerialDeviceLink).
     bool readsResume(const QByteArray &value)
     {
-        return m_link.readsResume(driver, fbCommand("R0", CommunicatorCommand::WordType, 1), value, 5000);
+        return m_link.readsResume(driver, driverCommand("R0", CommunicatorCommand::WordType, 1), value, 5000);
     }
 
 private:
@@ -131,7 +131,7 @@ TEST_F(FbLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
     ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
     for (const auto &c : cases) {
         useStation(c.station);
-        EXPECT_TRUE(driver.write(&channel, fbCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
     }
@@ -174,7 +174,8 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
         // A write is sent once and changes nothing.
         ASSERT_TRUE(device.clearLog());
         ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
-        EXPECT_FALSE(driver.write(&channel, fbCommand("R0", CommunicatorCommand::WordType), QByteArray("\x09\x09")));
+        EXPECT_FALSE(
+            driver.write(&channel, driverCommand("R0", CommunicatorCommand::WordType), QByteArray("\x09\x09")));
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
         EXPECT_EQ(device.requests().size(), 1) << c.code;
         EXPECT_EQ(device.get("1:R", 0, 1), QList<int>({0x0102})) << c.code;
@@ -241,7 +242,7 @@ TEST_F(FbLine, SilenceIsTriedWithEveryRetryOnReadsAndOnceOnWrites)
 
     ASSERT_TRUE(device.clearLog());
     ASSERT_TRUE(device.fault("silence", 1));
-    EXPECT_FALSE(driver.write(&channel, fbCommand("M11", CommunicatorCommand::BitType), QByteArray("\1")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("M11", CommunicatorCommand::BitType), QByteArray("\1")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
     EXPECT_EQ(device.requests(), QStringList({QString::fromLatin1(fbFrame("01423M0011").toHex())}));
 
@@ -260,7 +261,7 @@ TEST_F(FbLine, AStationThatIsNotOnTheLineIsSilenceAndAnOutOfRangeOneIsNeverSent)
     useStation(256, 3);
     EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Station number error (setting no is 256)"));
-    EXPECT_FALSE(driver.write(&channel, fbCommand("M0", CommunicatorCommand::BitType), QByteArray("\1")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("M0", CommunicatorCommand::BitType), QByteArray("\1")));
     EXPECT_TRUE(device.requests().isEmpty());
     EXPECT_EQ(device.get("1:M", 0, 1), QList<int>({0}));
 }

@@ -29,7 +29,7 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&channel, fbCommand(address, type, length));
+        return driver.read(&channel, driverCommand(address, type, length));
     }
 
 private:
@@ -55,7 +55,7 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&link->channel, fbCommand(address, type, length));
+        return driver.read(&link->channel, driverCommand(address, type, length));
     }
 
     ScriptedDevice device{QStringLiteral("fenmar/fbdevice.py")};
@@ -140,7 +140,7 @@ TEST_F(FbsSerialLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
     ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
     for (const WriteCase &c : writeCases) {
         useStation(c.station);
-        EXPECT_TRUE(driver.write(&channel, fbCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
     }
@@ -158,7 +158,7 @@ TEST_F(FbsSerialLine, ALongRegisterWriteIsSplitAndLandsWhole)
         data += char((i * 3 + 1) & 0xFF);
         data += char((i * 3 + 1) >> 8);
     }
-    ASSERT_TRUE(driver.write(&channel, fbCommand("D100", CommunicatorCommand::WordType, 100), data))
+    ASSERT_TRUE(driver.write(&channel, driverCommand("D100", CommunicatorCommand::WordType, 100), data))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.get("1:D", 100, 100), values);
     EXPECT_EQ(device.requests().size(), 2);
@@ -189,7 +189,7 @@ TEST_F(FbsSerialLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
                                                                             << qPrintable(driver.getLastError());
         useStation(1, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, fbCommand("R0", CommunicatorCommand::WordType),
+        EXPECT_TRUE(readsResume(driver, channel, driverCommand("R0", CommunicatorCommand::WordType),
                                 QByteArray::fromHex("0b0a"), 5000))
             << c.mode << ": " << qPrintable(driver.getLastError());
     }
@@ -200,7 +200,7 @@ TEST_F(FbsSerialLine, APlcErrorEndsABitWriteAtItsBit)
     ASSERT_TRUE(device.clearLog());
     ASSERT_TRUE(device.fault("error", 1, {{"char", "4"}}));
     // The first request takes the fault: no bit is written.
-    EXPECT_FALSE(driver.write(&channel, fbCommand("M0012", CommunicatorCommand::BitRunType, 3),
+    EXPECT_FALSE(driver.write(&channel, driverCommand("M0012", CommunicatorCommand::BitRunType, 3),
                               QByteArray::fromHex("07")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write M12: error code 4H"));
     EXPECT_EQ(device.requests().size(), 1);
@@ -221,7 +221,7 @@ TEST_F(FbsTcpLink, EveryKindOfAddressIsReadAndWrittenOnOneConnection)
         if (c.station != 1)
             continue;
         EXPECT_TRUE(
-            driver.write(&link->channel, fbCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+            driver.write(&link->channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
     }
@@ -250,14 +250,14 @@ TEST_F(FbsTcpLink, ADroppedConnectionFailsOneReadAndValuesResumeOnANewOne)
     ASSERT_TRUE(device.set("1:D", 0, {0x0A0B}));
     EXPECT_EQ(read("D0", CommunicatorCommand::WordType).toHex(), QByteArray("0b0a"));
     ASSERT_TRUE(device.dropConnections());
-    EXPECT_TRUE(readsResume(driver, link->channel, fbCommand("D0", CommunicatorCommand::WordType),
+    EXPECT_TRUE(readsResume(driver, link->channel, driverCommand("D0", CommunicatorCommand::WordType),
                             QByteArray::fromHex("0b0a"), 5000))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.acceptedConnections(), 2);
 
     ASSERT_TRUE(device.fault("drop", 1));
     EXPECT_TRUE(read("D0", CommunicatorCommand::WordType).isEmpty());
-    EXPECT_TRUE(readsResume(driver, link->channel, fbCommand("D0", CommunicatorCommand::WordType),
+    EXPECT_TRUE(readsResume(driver, link->channel, driverCommand("D0", CommunicatorCommand::WordType),
                             QByteArray::fromHex("0b0a"), 5000))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.acceptedConnections(), 3);

@@ -2,6 +2,7 @@
 #define FRA700TESTFRAMES_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,15 +38,6 @@ inline QByteArray fraAck(const QByteArray &station)
 inline QByteArray fraNak(const QByteArray &station, char error)
 {
     return '\x15' + station + error + '\r';
-}
-
-inline CommunicatorCommand fraCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 #endif // FRA700TESTFRAMES_H

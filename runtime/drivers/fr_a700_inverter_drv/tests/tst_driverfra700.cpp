@@ -136,7 +136,7 @@ TEST(DriverFR_A700, ReadsSendTheItemsRequestsAndHandBackItsBytes)
     for (const auto &c : cases) {
         Line line(c.replies);
         DriverFR_A700 driver;
-        const QByteArray values = driver.read(&line, fraCommand(c.address, c.type, c.length));
+        const QByteArray values = driver.read(&line, driverCommand(c.address, c.type, c.length));
         EXPECT_EQ(values.toHex(), QByteArray(c.result)) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(line.sentTexts(), requests(c.requests)) << c.address;
         EXPECT_EQ(line.flushes, c.requests.size()) << c.address;
@@ -148,7 +148,7 @@ TEST(DriverFR_A700, RequestsAndRepliesCarryTheNodesStation)
 {
     Line line({fraAck("1F"), fraData("1F0BB8")}, 31);
     DriverFR_A700 driver;
-    EXPECT_EQ(driver.read(&line, fraCommand("Pr.1", CommunicatorCommand::WordType)).toHex(), QByteArray("b80b"));
+    EXPECT_EQ(driver.read(&line, driverCommand("Pr.1", CommunicatorCommand::WordType)).toHex(), QByteArray("b80b"));
     EXPECT_EQ(line.sentTexts(), QList<QByteArray>({fraRequest("1FFF100"), fraRequest("1F011")}));
 }
 
@@ -163,7 +163,7 @@ TEST(DriverFR_A700, CommandItemsReadAsZeroBytesWithoutTraffic)
     for (const auto &c : cases) {
         Line line({fraData("001234")});
         DriverFR_A700 driver;
-        EXPECT_EQ(driver.read(&line, fraCommand(c.address, CommunicatorCommand::ByteType, int(strlen(c.result) / 2)))
+        EXPECT_EQ(driver.read(&line, driverCommand(c.address, CommunicatorCommand::ByteType, int(strlen(c.result) / 2)))
                       .toHex(),
                   QByteArray(c.result))
             << c.address;
@@ -202,7 +202,7 @@ TEST(DriverFR_A700, WritesSendTheValueAsOneByteOrAWordMostSignificantFirst)
     for (const auto &c : cases) {
         Line line({ack0});
         DriverFR_A700 driver;
-        EXPECT_TRUE(driver.write(&line, fraCommand(c.address, c.type), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver.write(&line, driverCommand(c.address, c.type), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(line.sentTexts(), requests(c.requests)) << c.address << " " << c.data;
         EXPECT_EQ(line.flushes, c.requests.size()) << c.address;
@@ -240,7 +240,7 @@ TEST(DriverFR_A700, WhatTheInverterCannotTakeIsRefusedWithoutTrafficOrRetry)
         Line line({ack0, fraData("001234")});
         line.setRetryTimes(3);
         DriverFR_A700 driver;
-        const CommunicatorCommand command = fraCommand(c.address, c.type);
+        const CommunicatorCommand command = driverCommand(c.address, c.type);
         if (c.writeData)
             EXPECT_FALSE(driver.write(&line, command, QByteArray::fromHex(c.writeData))) << c.address;
         else
@@ -268,7 +268,7 @@ TEST(DriverFR_A700, BitReadsAndWiderValuesAreNotServed)
     for (const auto &c : cases) {
         Line line({ack0});
         DriverFR_A700 driver;
-        const CommunicatorCommand command = fraCommand("OUT_FREQ0", c.type);
+        const CommunicatorCommand command = driverCommand("OUT_FREQ0", c.type);
         if (c.write)
             EXPECT_FALSE(driver.write(&line, command, QByteArray(8, '\1'))) << c.type;
         else
@@ -299,7 +299,7 @@ TEST(DriverFR_A700, AWriteThatWouldLoseDataIsRefused)
     for (const auto &c : cases) {
         Line line({ack0, ack0});
         DriverFR_A700 driver;
-        EXPECT_FALSE(driver.write(&line, fraCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_FALSE(driver.write(&line, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address;
         EXPECT_TRUE(line.sent.isEmpty()) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.address;
@@ -351,10 +351,10 @@ TEST(DriverFR_A700, RepliesThatAreNoGoodAnswerFailWithTheirText)
         DriverFR_A700 driver;
         bool ok = false;
         if (c.writeData)
-            ok = driver.write(&line, fraCommand(c.address, CommunicatorCommand::WordType),
+            ok = driver.write(&line, driverCommand(c.address, CommunicatorCommand::WordType),
                               QByteArray::fromHex(c.writeData));
         else
-            ok = !driver.read(&line, fraCommand(c.address, CommunicatorCommand::WordType)).isEmpty();
+            ok = !driver.read(&line, driverCommand(c.address, CommunicatorCommand::WordType)).isEmpty();
         EXPECT_EQ(ok, !c.text) << c.address << " " << c.replies.value(0).toHex().constData();
         EXPECT_EQ(driver.hasError(), bool(c.text)) << c.address;
         if (c.text) {
@@ -385,7 +385,7 @@ TEST(DriverFR_A700, FailedExchangesAreTriedOncePerRetryMore)
         Line line(c.replies);
         line.setRetryTimes(c.retries);
         DriverFR_A700 driver;
-        const CommunicatorCommand command = fraCommand("FREQ_RAM0", CommunicatorCommand::WordType);
+        const CommunicatorCommand command = driverCommand("FREQ_RAM0", CommunicatorCommand::WordType);
         const bool ok = c.write ? driver.write(&line, command, QByteArray::fromHex("7017"))
                                 : driver.read(&line, command) == QByteArray::fromHex("7017");
         EXPECT_EQ(ok, c.succeeds) << c.retries;
@@ -431,7 +431,7 @@ TEST(DriverFR_A700, ARequestSentOnlyInPartFailsWithTheChannelsReasonAndIsTriedAg
         CuttingLine line({reply}, 1);
         line.setRetryTimes(1);
         DriverFR_A700 driver;
-        const CommunicatorCommand command = fraCommand("FREQ_RAM0", CommunicatorCommand::WordType);
+        const CommunicatorCommand command = driverCommand("FREQ_RAM0", CommunicatorCommand::WordType);
         if (write)
             EXPECT_TRUE(driver.write(&line, command, QByteArray::fromHex("7017")));
         else

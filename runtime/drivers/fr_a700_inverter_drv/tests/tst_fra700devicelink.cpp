@@ -46,11 +46,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::WordType)
     {
-        return driver.read(&channel, fraCommand(address, type));
+        return driver.read(&channel, driverCommand(address, type));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const char *hex)
     {
-        return driver.write(&channel, fraCommand(address, type), QByteArray::fromHex(hex));
+        return driver.write(&channel, driverCommand(address, type), QByteArray::fromHex(hex));
     }
 
     // Reads Pr.1 until it gives `value` within 5 s; every value that comes

@@ -3,6 +3,7 @@
 // calls, buffer slices, QR codes and credit requests.
 #include "commandrunner.h"
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverecmmcu.h"
 #include "serverlink.h"
 
@@ -22,11 +23,7 @@ QByteArray hex(const char *text)
 
 CommunicatorCommand command(const char *address, Type type = Type::ByteType, int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 class RecordedServerLink : public ServerLink

@@ -6,6 +6,7 @@
 // decode.
 #include "commandrunner.h"
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverecmmcu.h"
 #include "machinechanges.h"
 #include "seriallink.h"
@@ -47,11 +48,7 @@ int threadCount()
 
 CommunicatorCommand command(const char *address, Type type = Type::ByteType, int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 // The driver with a server link whose carousel port is any free one and

@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 
+#include "drivercommand.h"
 #include "driverinterface.h"
 
 #include <QByteArray>
@@ -12,15 +13,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-inline CommunicatorCommand hustCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QString::fromLatin1(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 inline QByteArray hex(const char *text)
 {

@@ -96,10 +96,10 @@ TEST(HustDriverPlugin, OutsideThePanelRuntimeNothingIsServed)
     DriverHustController driver;
     EXPECT_EQ(driver.readerWriter(), nullptr);
     EXPECT_TRUE(driver.isSupportSessionCommand());
-    driver.setSessionCommand({hustCommand("DW1", Type::DWordType)});
+    driver.setSessionCommand({driverCommand("DW1", Type::DWordType)});
     EXPECT_TRUE(driver.sessionKeys().isEmpty());
-    EXPECT_TRUE(driver.read(&line, hustCommand("DW1", Type::DWordType)).isEmpty());
-    EXPECT_FALSE(driver.write(&line, hustCommand("DW1", Type::DWordType), dwordBytes(1)));
+    EXPECT_TRUE(driver.read(&line, driverCommand("DW1", Type::DWordType)).isEmpty());
+    EXPECT_FALSE(driver.write(&line, driverCommand("DW1", Type::DWordType), dwordBytes(1)));
     EXPECT_TRUE(line.writes().isEmpty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(HustDriver, ANewTagGrowsTheListThenStartsTheStreamThenReadsValues)
     line.setValue(100, 11);
     line.setValue(101, 12);
     line.setValue(102, 13);
-    const CommunicatorCommand dw = hustCommand("DW100", Type::DWordType, 3);
+    const CommunicatorCommand dw = driverCommand("DW100", Type::DWordType, 3);
     QSignalSpy started(&driver, &DriverHustController::startLoopRead);
 
     EXPECT_TRUE(read(dw).isEmpty());
@@ -126,7 +126,7 @@ TEST_F(HustDriver, ANewTagGrowsTheListThenStartsTheStreamThenReadsValues)
 
     // A second tag joins the list, and the stream is asked again for both.
     line.setValue(10800, 0x00050000);
-    const CommunicatorCommand input = hustCommand("I16", Type::WordType);
+    const CommunicatorCommand input = driverCommand("I16", Type::WordType);
     EXPECT_TRUE(read(input).isEmpty());
     EXPECT_EQ(readValue(input).toHex(), "0500");
     EXPECT_EQ(line.lastKeys(), QStringList({"d00100", "d00101", "d00102", "d10800", "d10801"}));
@@ -138,8 +138,8 @@ TEST_F(HustDriver, BitsAreReadFromTheirDoubleWords)
     line.setValue(10801, 1u << 8);
     line.setValue(10841, 1u << 12);
     line.setValue(100, 1u << 5);
-    driver.setSessionCommand({hustCommand("I40", Type::BitType), hustCommand("A300", Type::BitType),
-                              hustCommand("B100", Type::DWordType)});
+    driver.setSessionCommand({driverCommand("I40", Type::BitType), driverCommand("A300", Type::BitType),
+                              driverCommand("B100", Type::DWordType)});
     EXPECT_EQ(driver.sessionKeys(), QStringList({"d00100", "d10801", "d10841"}));
     const struct
     {
@@ -147,20 +147,20 @@ TEST_F(HustDriver, BitsAreReadFromTheirDoubleWords)
         char value;
     } cases[] = {{"I40", 1}, {"I41", 0}, {"A300", 1}, {"A301", 0}, {"B100.5", 1}, {"B100.4", 0}};
     for (const auto &c : cases)
-        EXPECT_EQ(readValue(hustCommand(c.address, Type::BitType)), QByteArray(1, c.value)) << c.address;
+        EXPECT_EQ(readValue(driverCommand(c.address, Type::BitType)), QByteArray(1, c.value)) << c.address;
     EXPECT_EQ(driver.sessionKeys().size(), 3);
 }
 
 TEST_F(HustDriver, NinetyNineKeysAreServedAndTheHundredthIsRefused)
 {
-    const CommunicatorCommand run = hustCommand("DW0", Type::DWordType, 99);
+    const CommunicatorCommand run = driverCommand("DW0", Type::DWordType, 99);
     driver.setSessionCommand({run});
     line.setValue(98, 98);
     EXPECT_EQ(readValue(run).mid(4 * 98).toHex(), dwordBytes(98).toHex());
 
     QSignalSpy overflow(&driver, &DriverHustController::showOverflowMsg);
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(read(hustCommand("DW500", Type::DWordType)).isEmpty());
+        EXPECT_TRUE(read(driverCommand("DW500", Type::DWordType)).isEmpty());
     EXPECT_FALSE(driver.hasError());
     ASSERT_EQ(overflow.count(), 2);
     EXPECT_EQ(overflow.at(0).at(0).toInt(), 100);
@@ -170,20 +170,20 @@ TEST_F(HustDriver, NinetyNineKeysAreServedAndTheHundredthIsRefused)
 
 TEST_F(HustDriver, ABitWriteReachesTheControllerAndTheCacheAtOnce)
 {
-    const CommunicatorCommand word = hustCommand("B100", Type::DWordType);
-    driver.setSessionCommand({hustCommand("DW99", Type::DWordType), word});
+    const CommunicatorCommand word = driverCommand("B100", Type::DWordType);
+    driver.setSessionCommand({driverCommand("DW99", Type::DWordType), word});
     ASSERT_EQ(readValue(word), dwordBytes(0));
     // The stream stops delivering: the value can only come from the write.
     line.setSilent(true);
     line.clearLog();
 
     QSignalSpy sent(&driver, &DriverHustController::writeBit);
-    EXPECT_TRUE(write(hustCommand("B100.5", Type::BitType), hex("01")));
+    EXPECT_TRUE(write(driverCommand("B100.5", Type::BitType), hex("01")));
     ASSERT_EQ(sent.count(), 1);
     EXPECT_EQ(sent.at(0).at(0).toString(), QStringLiteral("B100.5"));
     EXPECT_TRUE(sent.at(0).at(1).toBool());
     EXPECT_EQ(driver.blockData().toHex(), (dwordBytes(0) + dwordBytes(1u << 5)).toHex());
-    EXPECT_EQ(read(hustCommand("B100.5", Type::BitType)), hex("01"));
+    EXPECT_EQ(read(driverCommand("B100.5", Type::BitType)), hex("01"));
 
     line.setSilent(false);
     ASSERT_TRUE(waitUntil([&] { return line.value(100) == 1u << 5; }));
@@ -192,17 +192,17 @@ TEST_F(HustDriver, ABitWriteReachesTheControllerAndTheCacheAtOnce)
 
 TEST_F(HustDriver, WithDirectBitWritesOffTheCacheWaitsForTheController)
 {
-    const CommunicatorCommand flag = hustCommand("WriteBitDirectDisable0", Type::BitType);
+    const CommunicatorCommand flag = driverCommand("WriteBitDirectDisable0", Type::BitType);
     EXPECT_EQ(read(flag), hex("00"));
     EXPECT_TRUE(write(flag, hex("01")));
     EXPECT_EQ(read(flag), hex("01"));
     EXPECT_TRUE(driver.sessionKeys().isEmpty());
 
-    const CommunicatorCommand word = hustCommand("B100", Type::DWordType);
+    const CommunicatorCommand word = driverCommand("B100", Type::DWordType);
     driver.setSessionCommand({word});
     ASSERT_EQ(readValue(word), dwordBytes(0));
     line.setSilent(true);
-    EXPECT_TRUE(write(hustCommand("B100.5", Type::BitType), hex("01")));
+    EXPECT_TRUE(write(driverCommand("B100.5", Type::BitType), hex("01")));
     EXPECT_EQ(driver.blockData(), dwordBytes(0));
     for (const QByteArray &frame : line.frames())
         EXPECT_FALSE(frame.contains("WriteBitDirectDisable"));
@@ -217,13 +217,13 @@ TEST_F(HustDriver, RefusedWritesSetTheirErrors)
         bool accepted;
         const char *error;
     } cases[] = {
-        {hustCommand("I5", Type::BitType), hex("01"), false, "Not support for writing ASCOI address. "},
-        {hustCommand("I0", Type::DWordType), dwordBytes(1), false, "Not support for writing ASCOI address. "},
-        {hustCommand("C0", Type::DWordType), dwordBytes(1), false, "Not support for writing ASCOI address. "},
-        {hustCommand("DW10", Type::WordType), hex("0100"), false, "Not support the word write command."},
-        {hustCommand("DW10", Type::ByteType), hex("01"), false, "Not support the byte write command."},
-        {hustCommand("DW10", Type::DWordType, 2), hex("0100000002"), false, "Write Double Word Fail. "},
-        {hustCommand("DW10", Type::QWordType), QByteArray(8, '\1'), false, ""},
+        {driverCommand("I5", Type::BitType), hex("01"), false, "Not support for writing ASCOI address. "},
+        {driverCommand("I0", Type::DWordType), dwordBytes(1), false, "Not support for writing ASCOI address. "},
+        {driverCommand("C0", Type::DWordType), dwordBytes(1), false, "Not support for writing ASCOI address. "},
+        {driverCommand("DW10", Type::WordType), hex("0100"), false, "Not support the word write command."},
+        {driverCommand("DW10", Type::ByteType), hex("01"), false, "Not support the byte write command."},
+        {driverCommand("DW10", Type::DWordType, 2), hex("0100000002"), false, "Write Double Word Fail. "},
+        {driverCommand("DW10", Type::QWordType), QByteArray(8, '\1'), false, ""},
     };
     for (const auto &c : cases) {
         HustFakeLine channel;
@@ -239,8 +239,8 @@ TEST_F(HustDriver, RefusedWritesSetTheirErrors)
 TEST_F(HustDriver, DoubleWordAndTextWritesGoToTheThreadObject)
 {
     QSignalSpy sent(&driver, &DriverHustController::writeDWord);
-    EXPECT_TRUE(write(hustCommand("DW10", Type::DWordType, 2), dwordBytes(7) + dwordBytes(8)));
-    EXPECT_TRUE(write(hustCommand("DW20", Type::BlockType, 5), "ABCDE"));
+    EXPECT_TRUE(write(driverCommand("DW10", Type::DWordType, 2), dwordBytes(7) + dwordBytes(8)));
+    EXPECT_TRUE(write(driverCommand("DW20", Type::BlockType, 5), "ABCDE"));
     EXPECT_FALSE(driver.hasError());
     ASSERT_EQ(sent.count(), 2);
     EXPECT_EQ(sent.at(0).at(0).toString(), QStringLiteral("DW10"));
@@ -269,7 +269,7 @@ TEST_F(HustDriver, ReadsOfOneItemOfOtherTypesAreRefused)
     for (const auto &c : cases) {
         HustFakeLine channel;
         DriverHustController fresh;
-        EXPECT_TRUE(fresh.read(&channel, hustCommand("DW1", c.type, c.length)).isEmpty());
+        EXPECT_TRUE(fresh.read(&channel, driverCommand("DW1", c.type, c.length)).isEmpty());
         EXPECT_EQ(fresh.getLastError(), QString::fromLatin1(c.error));
     }
 }
@@ -278,8 +278,8 @@ TEST_F(HustDriver, AnErrorStandsThroughTheCountdown)
 {
     // The failed write is the first call of the countdown, each read of
     // the flag two more; the 52nd call clears the error.
-    EXPECT_FALSE(write(hustCommand("I5", Type::BitType), hex("01")));
-    const CommunicatorCommand flag = hustCommand("WriteBitDirectDisable0", Type::BitType);
+    EXPECT_FALSE(write(driverCommand("I5", Type::BitType), hex("01")));
+    const CommunicatorCommand flag = driverCommand("WriteBitDirectDisable0", Type::BitType);
     for (int i = 1; i <= 25; ++i) {
         EXPECT_EQ(read(flag), hex("00"));
         ASSERT_TRUE(driver.hasError()) << "read " << i;
@@ -291,7 +291,7 @@ TEST_F(HustDriver, AnErrorStandsThroughTheCountdown)
 
 TEST_F(HustDriver, ACacheThatDoesNotFitTheListTimesOut)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     driver.setSessionCommand({dw});
     line.setSilent(true);
     EXPECT_TRUE(read(dw).isEmpty());
@@ -309,7 +309,7 @@ TEST_F(HustDriver, ACacheThatDoesNotFitTheListTimesOut)
 
 TEST_F(HustDriver, AReadWaitsAtTheGateAfterTheSessionEndsWithinItsBudget)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     driver.setSessionCommand({dw});
     line.setValue(1, 5);
     ASSERT_EQ(readValue(dw), dwordBytes(5));
@@ -338,7 +338,7 @@ TEST_F(HustDriver, AReadWaitsAtTheGateAfterTheSessionEndsWithinItsBudget)
 
 TEST_F(HustDriver, WhileTheApplicationEndsTheGateStaysOpen)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     qApp->setProperty("isExit", true);
     driver.clearSessionCommand();
     QElapsedTimer waited;
@@ -350,8 +350,8 @@ TEST_F(HustDriver, WhileTheApplicationEndsTheGateStaysOpen)
 
 TEST_F(HustDriver, AFreshDataTagWaitsForTheNextCycle)
 {
-    const CommunicatorCommand fresh = hustCommand("DW12003", Type::DWordType);
-    const CommunicatorCommand other = hustCommand("DW5", Type::DWordType);
+    const CommunicatorCommand fresh = driverCommand("DW12003", Type::DWordType);
+    const CommunicatorCommand other = driverCommand("DW5", Type::DWordType);
     driver.setSessionCommand({fresh, other});
     line.setValue(12003, 1);
     ASSERT_EQ(readValue(fresh), dwordBytes(1));
@@ -374,7 +374,7 @@ TEST_F(HustDriver, AFreshDataTagWaitsForTheNextCycle)
 
 TEST_F(HustDriver, ReleasingTheChannelStopsTheWorkerAndTheNextReadTakesANewOne)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     driver.setSessionCommand({dw});
     line.setValue(1, 5);
     ASSERT_EQ(readValue(dw), dwordBytes(5));

@@ -36,7 +36,7 @@ TEST(HustAddress, AddressesBecomeRunsOfDoubleWordKeys)
         {"DW99999", Type::DWordType, 2, {"d100000", "d99999"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(HustAddress::keysOf(hustCommand(c.address, c.type, c.length)), c.keys) << c.address;
+        EXPECT_EQ(HustAddress::keysOf(driverCommand(c.address, c.type, c.length)), c.keys) << c.address;
 }
 
 TEST(HustAddress, BitsLieInTheirDoubleWord)

@@ -64,12 +64,12 @@ TEST_F(HustLine, TheKeyListGrowsWithTheTagsRead)
         ASSERT_TRUE(set(100 + i, 1000 + i));
     ASSERT_TRUE(set(10800, 0x00070000));
     ASSERT_TRUE(set(10801, 1 << 8));
-    const CommunicatorCommand run = hustCommand("DW100", Type::DWordType, 3);
+    const CommunicatorCommand run = driverCommand("DW100", Type::DWordType, 3);
     EXPECT_TRUE(readsResume(run, dwordBytes(1000) + dwordBytes(1001) + dwordBytes(1002)));
     EXPECT_EQ(deviceKeys(), QStringList({"d00100", "d00101", "d00102"}));
 
-    EXPECT_TRUE(readsResume(hustCommand("I16", Type::WordType), hex("0700")));
-    EXPECT_TRUE(readsResume(hustCommand("I40", Type::BitType), hex("01")));
+    EXPECT_TRUE(readsResume(driverCommand("I16", Type::WordType), hex("0700")));
+    EXPECT_TRUE(readsResume(driverCommand("I40", Type::BitType), hex("01")));
     EXPECT_EQ(deviceKeys(), QStringList({"d00100", "d00101", "d00102", "d10800", "d10801"}));
 
     ASSERT_TRUE(set(101, 77));
@@ -79,15 +79,16 @@ TEST_F(HustLine, TheKeyListGrowsWithTheTagsRead)
 
 TEST_F(HustLine, WritesLandInTheControllersMemory)
 {
-    const CommunicatorCommand word = hustCommand("B100", Type::DWordType);
+    const CommunicatorCommand word = driverCommand("B100", Type::DWordType);
     ASSERT_TRUE(readsResume(word, dwordBytes(0)));
-    EXPECT_TRUE(driver.write(&link.channel, hustCommand("B100.5", Type::BitType), hex("01")));
-    EXPECT_TRUE(driver.write(&link.channel, hustCommand("DW200", Type::DWordType, 2), dwordBytes(4000000) + dwordBytes(255)));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("B100.5", Type::BitType), hex("01")));
+    EXPECT_TRUE(
+        driver.write(&link.channel, driverCommand("DW200", Type::DWordType, 2), dwordBytes(4000000) + dwordBytes(255)));
     EXPECT_TRUE(waitUntil([&] { return memory(100) == 1u << 5 && memory(201) == 255; }));
     EXPECT_EQ(memory(200), 4000000u);
     EXPECT_TRUE(readsResume(word, dwordBytes(1u << 5), {dwordBytes(0)}));
 
-    EXPECT_TRUE(driver.write(&link.channel, hustCommand("B100.5", Type::BitType), hex("00")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("B100.5", Type::BitType), hex("00")));
     EXPECT_TRUE(waitUntil([&] { return memory(100) == 0; }));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
@@ -97,7 +98,7 @@ TEST_F(HustLine, AHundredthKeyShowsTheOverflowBoxOnce)
     TestScreenController screens;
     screens.setPanelSize(800, 480);
     KHost::setScreenController(&screens);
-    const CommunicatorCommand run = hustCommand("DW0", Type::DWordType, 99);
+    const CommunicatorCommand run = driverCommand("DW0", Type::DWordType, 99);
     ASSERT_TRUE(set(98, 98));
     ASSERT_TRUE(waitUntil([&] {
         const QByteArray values = driver.read(&link.channel, run);
@@ -113,14 +114,14 @@ TEST_F(HustLine, AHundredthKeyShowsTheOverflowBoxOnce)
         if (screens.popupCount() != 1 || !text.isEmpty())
             return;
         text = screens.lastPopup()->findChild<QLabel *>()->text();
-        EXPECT_TRUE(driver.read(&link.channel, hustCommand("DW500", Type::DWordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&link.channel, driverCommand("DW500", Type::DWordType)).isEmpty());
         QThread::msleep(200);
         QApplication::processEvents();
         popupsWhileShown = screens.popupCount();
         screens.lastPopup()->findChild<QPushButton *>()->click();
     });
     operatorAtThePanel.start(20);
-    EXPECT_TRUE(driver.read(&link.channel, hustCommand("DW500", Type::DWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("DW500", Type::DWordType)).isEmpty());
     ASSERT_TRUE(waitUntil([&] { QApplication::processEvents(); return !text.isEmpty(); }));
     EXPECT_EQ(text, QStringLiteral("There are 100 registers to read. It is overflow, Please check it."));
     EXPECT_EQ(popupsWhileShown, 1);
@@ -132,7 +133,7 @@ TEST_F(HustLine, AHundredthKeyShowsTheOverflowBoxOnce)
 
 TEST_F(HustLine, ValuesResumeAfterTheControllersMisbehaviour)
 {
-    const CommunicatorCommand run = hustCommand("DW1", Type::DWordType, 2);
+    const CommunicatorCommand run = driverCommand("DW1", Type::DWordType, 2);
     ASSERT_TRUE(set(1, 30));
     ASSERT_TRUE(set(2, 1002));
     ASSERT_TRUE(readsResume(run, dwordBytes(30) + dwordBytes(1002)));
@@ -157,7 +158,7 @@ TEST_F(HustLine, ValuesResumeAfterTheControllersMisbehaviour)
 
 TEST_F(HustLine, SilenceTimesOutAndValuesResume)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     ASSERT_TRUE(set(1, 5));
     ASSERT_TRUE(readsResume(dw, dwordBytes(5)));
     ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"ms", 5000}}));
@@ -172,7 +173,7 @@ TEST_F(HustLine, SilenceTimesOutAndValuesResume)
 
 TEST_F(HustLine, AReadThatTheSessionsEndInterruptsGivesNothingThenValuesResume)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     ASSERT_TRUE(set(1, 5));
     driver.setSessionCommand({dw});
     ASSERT_TRUE(readsResume(dw, dwordBytes(5)));

@@ -44,11 +44,11 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(&line, hustCommand(address, type, length));
+        return driver.read(&line, driverCommand(address, type, length));
     }
     bool write(const char *address, Type type, const QByteArray &data)
     {
-        return driver.write(&line, hustCommand(address, type, data.size()), data);
+        return driver.write(&line, driverCommand(address, type, data.size()), data);
     }
     quint32 status() { return QByteArrayToInt(read("PROTOCOL_STATUS0", Type::DWordType)); }
     bool statusHas(quint32 bits, int waitMs = 15000)
@@ -59,7 +59,7 @@ protected:
     bool loopReadResumes()
     {
         line.setValue(1, 11);
-        return readsResume(driver, &line, hustCommand("DW1", Type::DWordType), dwordBytes(11), {}, 8000);
+        return readsResume(driver, &line, driverCommand("DW1", Type::DWordType), dwordBytes(11), {}, 8000);
     }
 
     PanelRuntimeMark mark;
@@ -87,7 +87,7 @@ TEST_F(HustGCode, AnUploadTakesTheProgramOnceTwoAnswersAgree)
         // At once, though the driver's reads give nothing while the
         // transfer runs.
         QByteArray requested;
-        driver.gcodeProtocol()->processReadCommand(hustCommand("PROTOCOL_STATUS0", Type::DWordType), requested);
+        driver.gcodeProtocol()->processReadCommand(driverCommand("PROTOCOL_STATUS0", Type::DWordType), requested);
         EXPECT_TRUE(QByteArrayToInt(requested) & HustGCodeprotocol::UploadRequested) << c.name;
         ASSERT_TRUE(statusHas(HustGCodeprotocol::UploadDone)) << c.name;
         EXPECT_EQ(status(), quint32(HustGCodeprotocol::UploadRequested | HustGCodeprotocol::UploadDone));

@@ -45,11 +45,11 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(&link.channel, hustCommand(address, type, length));
+        return driver.read(&link.channel, driverCommand(address, type, length));
     }
     bool write(const char *address, Type type, const QByteArray &data)
     {
-        return driver.write(&link.channel, hustCommand(address, type, data.size()), data);
+        return driver.write(&link.channel, driverCommand(address, type, data.size()), data);
     }
     quint32 status() { return QByteArrayToInt(read("PROTOCOL_STATUS0", Type::DWordType)); }
     bool statusHas(quint32 bits, int waitMs = 30000)
@@ -62,7 +62,7 @@ protected:
         QList<QByteArray> earlier;
         for (int before = 5; before < value; ++before)
             earlier << dwordBytes(before);
-        return readsResume(driver, &link.channel, hustCommand("DW1", Type::DWordType), dwordBytes(value), earlier,
+        return readsResume(driver, &link.channel, driverCommand("DW1", Type::DWordType), dwordBytes(value), earlier,
                            15000);
     }
     QList<QJsonObject> frames(const char *kind)

@@ -75,7 +75,7 @@ TEST_F(HustStream, AReplyWithTheOldHCodeAfterANewRequestIsRefusedAndAskedAgain)
 {
     line.setHCodesAfterNextReadList({0xa1, 0xa2});
     line.setValue(1, 5);
-    ASSERT_NO_FATAL_FAILURE(start(hustCommand("DW1", Type::DWordType), dwordBytes(5)));
+    ASSERT_NO_FATAL_FAILURE(start(driverCommand("DW1", Type::DWordType), dwordBytes(5)));
     ASSERT_EQ(line.readListFrames(), 1);
 
     // A second tag makes a new request, whose first reply repeats the code
@@ -83,7 +83,7 @@ TEST_F(HustStream, AReplyWithTheOldHCodeAfterANewRequestIsRefusedAndAskedAgain)
     MessageCapture log;
     line.setHCodesAfterNextReadList({0xa2});
     line.setValue(2, 6);
-    EXPECT_TRUE(readsResume(hustCommand("DW2", Type::DWordType), dwordBytes(6)));
+    EXPECT_TRUE(readsResume(driverCommand("DW2", Type::DWordType), dwordBytes(6)));
     EXPECT_TRUE(log.contains(QStringLiteral("error0. H code is the same with previous data")));
     EXPECT_TRUE(log.contains(QStringLiteral("retrySendReadCommand")));
     EXPECT_EQ(line.readListFrames(), 3);
@@ -92,7 +92,7 @@ TEST_F(HustStream, AReplyWithTheOldHCodeAfterANewRequestIsRefusedAndAskedAgain)
 
 TEST_F(HustStream, BytesBeforeDC2AreSkipped)
 {
-    const CommunicatorCommand run = hustCommand("DW10", Type::DWordType, 3);
+    const CommunicatorCommand run = driverCommand("DW10", Type::DWordType, 3);
     line.setGarbage(QByteArray("\x01junk\rd0000", 10));
     for (int i = 0; i < 3; ++i)
         line.setValue(10 + i, 100 + i);
@@ -105,7 +105,7 @@ TEST_F(HustStream, BytesBeforeDC2AreSkipped)
 
 TEST_F(HustStream, AShortValueFieldKeepsTheKeysValue)
 {
-    const CommunicatorCommand run = hustCommand("DW1", Type::DWordType, 2);
+    const CommunicatorCommand run = driverCommand("DW1", Type::DWordType, 2);
     line.setValue(1, 1);
     line.setValue(2, 2);
     const QByteArray first = dwordBytes(1) + dwordBytes(2);
@@ -123,7 +123,7 @@ TEST_F(HustStream, AShortValueFieldKeepsTheKeysValue)
 
 TEST_F(HustStream, SilenceTimesOutAfter32EmptyReadsAndAsksAgain)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     line.setValue(1, 3);
     ASSERT_NO_FATAL_FAILURE(start(dw, dwordBytes(3)));
     const int requests = line.readListFrames();
@@ -144,7 +144,7 @@ TEST_F(HustStream, SilenceTimesOutAfter32EmptyReadsAndAsksAgain)
 
 TEST_F(HustStream, AnImmediateReadGivesTheValuesOrEndsEmptyWithinItsBudget)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     line.setValue(1, 3);
     ASSERT_NO_FATAL_FAILURE(start(dw, dwordBytes(3)));
     line.setValue(7, 70);
@@ -166,7 +166,7 @@ TEST_F(HustStream, AnImmediateReadGivesTheValuesOrEndsEmptyWithinItsBudget)
 
 TEST_F(HustStream, TheDrainOfALineThatNeverFallsQuietEnds)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     ASSERT_NO_FATAL_FAILURE(start(dw, dwordBytes(0)));
     line.setChatty(true);
     line.clearLog();
@@ -181,7 +181,7 @@ TEST_F(HustStream, TheDrainOfALineThatNeverFallsQuietEnds)
 
 TEST_F(HustStream, AStoppedLoopTakesNoCycleAndStaysMarkedInProgress)
 {
-    const CommunicatorCommand dw = hustCommand("DW1", Type::DWordType);
+    const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);
     ASSERT_NO_FATAL_FAILURE(start(dw, dwordBytes(0)));
     rw()->stopLoopRead();
     // Cycles the driver asked for before the stop find it stopped.
@@ -195,7 +195,7 @@ TEST_F(HustStream, AStoppedLoopTakesNoCycleAndStaysMarkedInProgress)
 
 TEST_F(HustStream, DoubleWordWritesSendAFramePerValue)
 {
-    ASSERT_NO_FATAL_FAILURE(start(hustCommand("DW1", Type::DWordType), dwordBytes(0)));
+    ASSERT_NO_FATAL_FAILURE(start(driverCommand("DW1", Type::DWordType), dwordBytes(0)));
     line.clearLog();
     QMetaObject::invokeMethod(rw(), "writeDWord", Qt::BlockingQueuedConnection, Q_ARG(QString, "DW10"), Q_ARG(int, 2),
                               Q_ARG(QByteArray, hex("0100000002")));
@@ -210,7 +210,7 @@ TEST_F(HustStream, DoubleWordWritesSendAFramePerValue)
 
 TEST_F(HustStream, AFrameTheChannelDoesNotTakeWholeIsAFailedWrite)
 {
-    ASSERT_NO_FATAL_FAILURE(start(hustCommand("DW1", Type::DWordType), dwordBytes(0)));
+    ASSERT_NO_FATAL_FAILURE(start(driverCommand("DW1", Type::DWordType), dwordBytes(0)));
     driver.clearSessionCommand();
     line.setWriteLimit(10);
     const struct
@@ -219,8 +219,8 @@ TEST_F(HustStream, AFrameTheChannelDoesNotTakeWholeIsAFailedWrite)
         QByteArray data;
         const char *error;
     } cases[] = {
-        {hustCommand("DW10", Type::DWordType), dwordBytes(1), "Write Double Word Fail. "},
-        {hustCommand("B10.1", Type::BitType), hex("01"), "Write Bit Fail. "},
+        {driverCommand("DW10", Type::DWordType), dwordBytes(1), "Write Double Word Fail. "},
+        {driverCommand("B10.1", Type::BitType), hex("01"), "Write Bit Fail. "},
     };
     for (const auto &c : cases) {
         EXPECT_TRUE(driver.write(&line, c.command, c.data));

@@ -1,6 +1,7 @@
 #ifndef INTERNALDRIVERTESTING_H
 #define INTERNALDRIVERTESTING_H
 
+#include "drivercommand.h"
 #include "driverinterface.h"
 #include "driverplugin.h"
 #include "driverplugintesting.h"
@@ -15,15 +16,6 @@
 
 #include <cstring>
 #include <memory>
-
-inline CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand result;
-    result.address = address;
-    result.dataType = type;
-    result.length = length;
-    return result;
-}
 
 inline quint16 wordValue(const QByteArray &bytes)
 {
@@ -74,12 +66,12 @@ protected:
 
     QByteArray read(const QString &address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver->read(nullptr, command(address, type, length));
+        return driver->read(nullptr, driverCommand(address, type, length));
     }
 
     bool write(const QString &address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver->write(nullptr, command(address, type, length), data);
+        return driver->write(nullptr, driverCommand(address, type, length), data);
     }
 
     // The segment as another attacher sees it.

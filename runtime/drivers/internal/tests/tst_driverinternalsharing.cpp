@@ -29,11 +29,11 @@ protected:
     int toggleThroughCore(int firstBit, int rounds)
     {
         const auto writeBit = [this](int bit, bool value) {
-            return core->write(command(address(QStringLiteral("5.%1").arg(bit, 0, 16)), Type::BitType),
+            return core->write(driverCommand(address(QStringLiteral("5.%1").arg(bit, 0, 16)), Type::BitType),
                                QByteArray(1, value ? 1 : 0));
         };
         const auto readWord = [this] {
-            return wordValue(core->read(command(address(QStringLiteral("5")), Type::WordType)));
+            return wordValue(core->read(driverCommand(address(QStringLiteral("5")), Type::WordType)));
         };
         return toggleBitGroup(writeBit, readWord, firstBit, rounds);
     }
@@ -55,16 +55,17 @@ protected:
 TEST_P(DriverInternalSharingTest, WordsWrittenByEitherAreReadByTheOther)
 {
     ASSERT_TRUE(write(address(QStringLiteral("12")), Type::WordType, QByteArray::fromHex("3412")));
-    EXPECT_EQ(core->read(command(address(QStringLiteral("12")), Type::WordType)), QByteArray::fromHex("3412"));
+    EXPECT_EQ(core->read(driverCommand(address(QStringLiteral("12")), Type::WordType)), QByteArray::fromHex("3412"));
     ASSERT_TRUE(write(address(QStringLiteral("12.f")), Type::BitType, QByteArray(1, 1)));
     // The core's bit read answers the bit in the first of the bytes up to it.
-    EXPECT_EQ(core->read(command(address(QStringLiteral("12.f")), Type::BitType)).left(1), QByteArray(1, 1));
-    EXPECT_EQ(core->read(command(address(QStringLiteral("12")), Type::WordType)), QByteArray::fromHex("3492"));
+    EXPECT_EQ(core->read(driverCommand(address(QStringLiteral("12.f")), Type::BitType)).left(1), QByteArray(1, 1));
+    EXPECT_EQ(core->read(driverCommand(address(QStringLiteral("12")), Type::WordType)), QByteArray::fromHex("3492"));
 
-    ASSERT_TRUE(core->write(command(address(QStringLiteral("13")), Type::DWordType), QByteArray::fromHex("a1b2c3d4")));
+    ASSERT_TRUE(
+        core->write(driverCommand(address(QStringLiteral("13")), Type::DWordType), QByteArray::fromHex("a1b2c3d4")));
     EXPECT_EQ(read(address(QStringLiteral("13")), Type::WordType), QByteArray::fromHex("a1b2"));
     EXPECT_EQ(read(address(QStringLiteral("13")), Type::DWordType), QByteArray::fromHex("a1b2c3d4"));
-    ASSERT_TRUE(core->write(command(address(QStringLiteral("20.3")), Type::BitType), QByteArray(1, 1)));
+    ASSERT_TRUE(core->write(driverCommand(address(QStringLiteral("20.3")), Type::BitType), QByteArray(1, 1)));
     EXPECT_EQ(read(address(QStringLiteral("20.3")), Type::BitType), QByteArray(1, 1));
     EXPECT_EQ(read(address(QStringLiteral("20")), Type::WordType), QByteArray::fromHex("0800"));
 }
@@ -78,7 +79,7 @@ TEST_P(DriverInternalSharingTest, ConcurrentBitWritesOfTheSameWordLoseNothing)
 
     EXPECT_EQ(coreFaults, 0);
     EXPECT_EQ(driverFaults, 0);
-    EXPECT_EQ(core->read(command(address(QStringLiteral("5")), Type::WordType)), QByteArray::fromHex("ffff"));
+    EXPECT_EQ(core->read(driverCommand(address(QStringLiteral("5")), Type::WordType)), QByteArray::fromHex("ffff"));
 }
 
 TEST_P(DriverInternalSharingTest, ADriverInAnotherProcessLosesNothingEither)
@@ -97,7 +98,7 @@ TEST_P(DriverInternalSharingTest, ADriverInAnotherProcessLosesNothingEither)
     EXPECT_EQ(peer.exitCode(), 0);
     EXPECT_EQ(peer.readAllStandardOutput().trimmed(), QByteArray("faults 0"));
     EXPECT_EQ(coreFaults, 0);
-    EXPECT_EQ(core->read(command(address(QStringLiteral("5")), Type::WordType)), QByteArray::fromHex("ffff"));
+    EXPECT_EQ(core->read(driverCommand(address(QStringLiteral("5")), Type::WordType)), QByteArray::fromHex("ffff"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAreas, DriverInternalSharingTest, ::testing::Values("@", "$"));
@@ -109,8 +110,8 @@ TEST_F(InternalDriverTest, TheCoresFileWordsFrom2048AreTheDriversFromZero)
     startCore(false);
     startDriver();
     ASSERT_TRUE(write(QStringLiteral("$12"), Type::WordType, QByteArray::fromHex("3412")));
-    EXPECT_EQ(core->read(command(QStringLiteral("$2060"), Type::WordType)), QByteArray::fromHex("3412"));
-    ASSERT_TRUE(core->write(command(QStringLiteral("$2061.0"), Type::BitType), QByteArray(1, 1)));
+    EXPECT_EQ(core->read(driverCommand(QStringLiteral("$2060"), Type::WordType)), QByteArray::fromHex("3412"));
+    ASSERT_TRUE(core->write(driverCommand(QStringLiteral("$2061.0"), Type::BitType), QByteArray(1, 1)));
     EXPECT_EQ(read(QStringLiteral("$13"), Type::WordType), QByteArray::fromHex("0100"));
 }
 
@@ -119,8 +120,8 @@ TEST_F(InternalDriverTest, TheCoresFileWordsFrom2048AreTheDriversFromZero)
 TEST_F(InternalDriverTest, ANewDriverFindsTheWordsAsTheyWere)
 {
     startCore();
-    ASSERT_TRUE(core->write(command(QStringLiteral("@3"), Type::WordType), QByteArray::fromHex("0102")));
-    ASSERT_TRUE(core->write(command(QStringLiteral("$3"), Type::WordType), QByteArray::fromHex("0304")));
+    ASSERT_TRUE(core->write(driverCommand(QStringLiteral("@3"), Type::WordType), QByteArray::fromHex("0102")));
+    ASSERT_TRUE(core->write(driverCommand(QStringLiteral("$3"), Type::WordType), QByteArray::fromHex("0304")));
     startDriver();
     EXPECT_EQ(read(QStringLiteral("@3"), Type::WordType), QByteArray::fromHex("0102"));
     EXPECT_EQ(read(QStringLiteral("$3"), Type::WordType), QByteArray::fromHex("0304"));
@@ -128,5 +129,5 @@ TEST_F(InternalDriverTest, ANewDriverFindsTheWordsAsTheyWere)
     startDriver();  // the first one goes, the core stays attached
     ASSERT_TRUE(write(QStringLiteral("@4"), Type::WordType, QByteArray::fromHex("0506")));
     driver.reset();
-    EXPECT_EQ(core->read(command(QStringLiteral("@3"), Type::DWordType)), QByteArray::fromHex("01020506"));
+    EXPECT_EQ(core->read(driverCommand(QStringLiteral("@3"), Type::DWordType)), QByteArray::fromHex("01020506"));
 }

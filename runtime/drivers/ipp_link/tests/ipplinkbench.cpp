@@ -1,3 +1,4 @@
+#include "drivercommand.h"
 #include "ipplinkbench.h"
 
 #include "fixtureproject.h"
@@ -51,11 +52,7 @@ void IppLinkBench::configureChannel(int station, int retry, int delay)
 
 CommunicatorCommand makeCommand(const QString &address, CommunicatorCommand::DataType type, int length)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
+    return driverCommand(address, type, length);
 }
 
 QString hex(const QByteArray &bytes)

@@ -5,6 +5,7 @@
 // pause.
 #include "clock.h"
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverkovrin.h"
 #include "driverplugintesting.h"
 #include "fakerecipes.h"
@@ -30,11 +31,7 @@ QByteArray hex(const char *text)
 
 CommunicatorCommand kovrinCommand(const char *address, int type = CommunicatorCommand::BitType)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::DataType(type);
-    command.length = 1;
-    return command;
+    return driverCommand(address, CommunicatorCommand::DataType(type), 1);
 }
 
 // Records, with each write, the time of the installed clock.

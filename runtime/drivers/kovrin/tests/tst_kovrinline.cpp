@@ -3,6 +3,7 @@
 // project serving the groups: the bytes as the controller receives them,
 // and the pause a marker recipe asks for, timed at the far end.
 #include "devicesetting.h"
+#include "drivercommand.h"
 #include "driverkovrin.h"
 #include "driversetting.h"
 #include "interface.h"
@@ -31,11 +32,7 @@ QJsonArray project()
 
 CommunicatorCommand groupBit(int group)
 {
-    CommunicatorCommand command;
-    command.address = QStringLiteral("WRP%1").arg(group);
-    command.dataType = CommunicatorCommand::BitType;
-    command.length = 1;
-    return command;
+    return driverCommand(QStringLiteral("WRP%1").arg(group), CommunicatorCommand::BitType, 1);
 }
 
 class KovrinLine : public RecipeRuntimeTest

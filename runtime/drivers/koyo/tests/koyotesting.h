@@ -2,20 +2,12 @@
 #define KOYOTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QLatin1String>
 
 #include <initializer_list>
-
-inline CommunicatorCommand koyoCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 // Bytes written out one by one.
 inline QByteArray bytes(std::initializer_list<int> values)

@@ -62,7 +62,7 @@ TEST(DriverKoyoDirectNet, AReadOfV2000IsOneWholeTransaction)
 {
     Line line;
     line.slave.setMemory('1', 02000, bytes({0x34, 0x12, 0x78, 0x56}));
-    EXPECT_EQ(line.driver.read(&line.channel, koyoCommand("V2000", CommunicatorCommand::WordType, 2)),
+    EXPECT_EQ(line.driver.read(&line.channel, driverCommand("V2000", CommunicatorCommand::WordType, 2)),
               bytes({0x34, 0x12, 0x78, 0x56}));
     EXPECT_FALSE(line.driver.hasError()) << line.driver.getLastError().toStdString();
     ASSERT_EQ(line.channel.sent.size(), 4);
@@ -97,7 +97,8 @@ TEST(DriverKoyoDirectNet, EveryMemoryIsReadAtItsAddressPlusOne)
     };
     for (const auto &c : cases) {
         Line line;
-        EXPECT_FALSE(line.driver.read(&line.channel, koyoCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_FALSE(line.driver.read(&line.channel, driverCommand(c.address, c.type, c.length)).isEmpty())
+            << c.address;
         ASSERT_EQ(line.slave.headers.size(), 1) << c.address;
         EXPECT_EQ(line.slave.headers.at(0), QByteArray(c.header)) << c.address;
     }
@@ -108,20 +109,20 @@ TEST(DriverKoyoDirectNet, BitReadsTakeTheCoveringBytesAndStartAtTheBit)
     Line line;
     // X0 to X17 in two bytes: X5 to X14 are 1, 0, 1, 1, 0, 0, 1, 0, and X15 is 1.
     line.slave.setMemory('2', 0x100, bytes({0b10100000, 0b00101001}));
-    EXPECT_EQ(line.driver.read(&line.channel, koyoCommand("X5", CommunicatorCommand::BitRunType, 8)),
+    EXPECT_EQ(line.driver.read(&line.channel, driverCommand("X5", CommunicatorCommand::BitRunType, 8)),
               bytes({0b01001101}));
     ASSERT_EQ(line.slave.headers.size(), 1);
     EXPECT_EQ(line.slave.headers.at(0), QByteArray("01020101000201"));
 
-    EXPECT_EQ(line.driver.read(&line.channel, koyoCommand("X15", CommunicatorCommand::BitType, 1)), bytes({0x01}));
-    EXPECT_EQ(line.driver.read(&line.channel, koyoCommand("X14", CommunicatorCommand::BitType, 1)), bytes({0x00}));
+    EXPECT_EQ(line.driver.read(&line.channel, driverCommand("X15", CommunicatorCommand::BitType, 1)), bytes({0x01}));
+    EXPECT_EQ(line.driver.read(&line.channel, driverCommand("X14", CommunicatorCommand::BitType, 1)), bytes({0x00}));
 }
 
 TEST(DriverKoyoDirectNet, ABitWriteReadsItsByteAndWritesItBackAtLeastAMillisecondLater)
 {
     Line line;
     line.slave.setMemory('3', 0x100, bytes({0b10000001}));
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("Y3", CommunicatorCommand::BitType), bytes({1})));
+    ASSERT_TRUE(line.driver.write(&line.channel, driverCommand("Y3", CommunicatorCommand::BitType), bytes({1})));
     EXPECT_EQ(line.slave.memory('3', 0x100, 1), bytes({0b10001001}));
     ASSERT_EQ(line.slave.headers.size(), 2);
     EXPECT_EQ(line.slave.headers.at(0), QByteArray("01030101000101"));
@@ -133,24 +134,26 @@ TEST(DriverKoyoDirectNet, ABitWriteReadsItsByteAndWritesItBackAtLeastAMillisecon
 
     // Bits across a byte boundary: Y6 to Y11 cleared, the rest kept.
     line.slave.setMemory('3', 0x100, bytes({0xFF, 0xFF}));
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("Y6", CommunicatorCommand::BitRunType, 4), bytes({0})));
+    ASSERT_TRUE(line.driver.write(&line.channel, driverCommand("Y6", CommunicatorCommand::BitRunType, 4), bytes({0})));
     EXPECT_EQ(line.slave.memory('3', 0x100, 2), bytes({0x3F, 0xFC}));
 }
 
 TEST(DriverKoyoDirectNet, WritesPutTheValueAtTheAddress)
 {
     Line line;
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("V2000", CommunicatorCommand::DWordType),
-                                  bytes({1, 2, 3, 4})));
+    ASSERT_TRUE(
+        line.driver.write(&line.channel, driverCommand("V2000", CommunicatorCommand::DWordType), bytes({1, 2, 3, 4})));
     EXPECT_EQ(line.slave.memory('1', 02000, 4), bytes({1, 2, 3, 4}));
     EXPECT_EQ(line.slave.headers.at(0), QByteArray("01810401000401"));
 
     // A byte write to V memory fills its word; a longer value is cut.
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("V10", CommunicatorCommand::ByteType), bytes({0xAB, 0xCD})));
+    ASSERT_TRUE(
+        line.driver.write(&line.channel, driverCommand("V10", CommunicatorCommand::ByteType), bytes({0xAB, 0xCD})));
     EXPECT_EQ(line.slave.memory('1', 010, 2), bytes({0xAB, 0x00}));
 
     // The bit memories take the value's bytes as they are.
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("C20", CommunicatorCommand::ByteType), bytes({0x5A, 0xA5})));
+    ASSERT_TRUE(
+        line.driver.write(&line.channel, driverCommand("C20", CommunicatorCommand::ByteType), bytes({0x5A, 0xA5})));
     EXPECT_EQ(line.slave.memory('3', 0x182, 2), bytes({0x5A, 0xA5}));
     EXPECT_EQ(line.slave.headers.back(), QByteArray("01830183000201"));
 }
@@ -161,20 +164,20 @@ TEST(DriverKoyoDirectNet, AccessesLongerThanOneTransactionAreSplit)
     QByteArray words;
     for (int i = 0; i < 400; ++i)
         words += char(i * 7);
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("V1000", CommunicatorCommand::WordType, 200), words));
+    ASSERT_TRUE(line.driver.write(&line.channel, driverCommand("V1000", CommunicatorCommand::WordType, 200), words));
     // 127 words, then 73 from 127 (0177) words further on.
     ASSERT_EQ(line.slave.headers.size(), 2);
     EXPECT_EQ(line.slave.headers.at(0), QByteArray("0181020100FE01"));
     EXPECT_EQ(line.slave.headers.at(1), QByteArray("01810280009201"));
     EXPECT_EQ(line.slave.memory('1', 01000, 400), words);
 
-    EXPECT_EQ(line.driver.read(&line.channel, koyoCommand("V1000", CommunicatorCommand::WordType, 200)), words);
+    EXPECT_EQ(line.driver.read(&line.channel, driverCommand("V1000", CommunicatorCommand::WordType, 200)), words);
     ASSERT_EQ(line.slave.headers.size(), 4);
     EXPECT_EQ(line.slave.headers.at(2), QByteArray("0101020100FE01"));
 
     // Bit memories move 255 bytes a transaction.
     const QByteArray block(300, '\x3C');
-    ASSERT_TRUE(line.driver.write(&line.channel, koyoCommand("C0", CommunicatorCommand::BlockType, 300), block));
+    ASSERT_TRUE(line.driver.write(&line.channel, driverCommand("C0", CommunicatorCommand::BlockType, 300), block));
     ASSERT_EQ(line.slave.headers.size(), 6);
     EXPECT_EQ(line.slave.headers.at(4), QByteArray("0183018100FF01"));
     EXPECT_EQ(line.slave.headers.at(5), QByteArray("01830280002D01"));
@@ -208,7 +211,7 @@ TEST(DriverKoyoDirectNet, FailuresOfEveryStepAreReportedAndClosedWithEot)
         line.slave.setMemory('1', 02000, bytes({9, 8, 7, 6}));
         line.slave.fault = c.fault;
         line.slave.faultCount = 3;
-        const CommunicatorCommand v2000 = koyoCommand("V2000", CommunicatorCommand::WordType, 2);
+        const CommunicatorCommand v2000 = driverCommand("V2000", CommunicatorCommand::WordType, 2);
         if (c.write)
             EXPECT_FALSE(line.driver.write(&line.channel, v2000, bytes({1, 2, 3, 4}))) << c.text;
         else
@@ -239,7 +242,7 @@ TEST(DriverKoyoDirectNet, AnAttemptThatFailsOnceIsMendedByTheNext)
     line.slave.setMemory('2', 0x100, bytes({0x81}));
     line.slave.fault = DirectNetSlave::Fault::BadLrc;
     line.slave.faultCount = 1;
-    EXPECT_EQ(line.driver.read(&line.channel, koyoCommand("X0", CommunicatorCommand::ByteType)), bytes({0x81}));
+    EXPECT_EQ(line.driver.read(&line.channel, driverCommand("X0", CommunicatorCommand::ByteType)), bytes({0x81}));
     EXPECT_FALSE(line.driver.hasError());
     EXPECT_EQ(line.slave.headers.size(), 2);
 }
@@ -250,7 +253,7 @@ TEST(DriverKoyoDirectNet, ABitWriteWhoseReadFailsWritesNothing)
     line.slave.setMemory('3', 0x100, bytes({0x00}));
     line.slave.fault = DirectNetSlave::Fault::BadLrc;
     line.slave.faultCount = 4;
-    EXPECT_FALSE(line.driver.write(&line.channel, koyoCommand("Y3", CommunicatorCommand::BitType), bytes({1})));
+    EXPECT_FALSE(line.driver.write(&line.channel, driverCommand("Y3", CommunicatorCommand::BitType), bytes({1})));
     EXPECT_EQ(line.driver.getLastError(), QStringLiteral("write Y3: checksum error"));
     for (const QByteArray &header : line.slave.headers)
         EXPECT_EQ(header.at(2), '0') << header.constData();
@@ -277,7 +280,7 @@ TEST(DriverKoyoDirectNet, WhatNamesNoMemoryOrCarriesNoValueIsRefusedUnsent)
     for (const auto &c : cases) {
         Line line;
         line.channel.setRetryTimes(3);
-        CommunicatorCommand access = koyoCommand(c.address, c.type, c.value.isEmpty() && c.write ? 0 : 1);
+        CommunicatorCommand access = driverCommand(c.address, c.type, c.value.isEmpty() && c.write ? 0 : 1);
         if (c.write)
             EXPECT_FALSE(line.driver.write(&line.channel, access, c.value)) << c.text;
         else
@@ -291,9 +294,9 @@ TEST(DriverKoyoDirectNet, WhatNamesNoMemoryOrCarriesNoValueIsRefusedUnsent)
 TEST(DriverKoyoDirectNet, EightByteReadsAndUnknownTypesGiveNothingWithoutError)
 {
     Line line;
-    EXPECT_TRUE(line.driver.read(&line.channel, koyoCommand("V0", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_TRUE(line.driver.read(&line.channel, driverCommand("V0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_FALSE(line.driver.hasError());
-    EXPECT_FALSE(line.driver.write(&line.channel, koyoCommand("V0", CommunicatorCommand::TextType), bytes({1})));
+    EXPECT_FALSE(line.driver.write(&line.channel, driverCommand("V0", CommunicatorCommand::TextType), bytes({1})));
     EXPECT_FALSE(line.driver.hasError());
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }
@@ -302,7 +305,7 @@ TEST(DriverKoyoDirectNet, AStationNoEnquiryCanNameIsRefused)
 {
     Line line;
     line.channel.setStation(224);
-    EXPECT_TRUE(line.driver.read(&line.channel, koyoCommand("V0", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(line.driver.read(&line.channel, driverCommand("V0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(line.driver.getLastError(), QStringLiteral("read V0: Station number error (setting no is 224)"));
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }

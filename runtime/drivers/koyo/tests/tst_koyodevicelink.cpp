@@ -23,15 +23,15 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&channel, koyoCommand(address, type, length));
+        return driver.read(&channel, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, int length, const QByteArray &value)
     {
-        return driver.write(&channel, koyoCommand(address, type, length), value);
+        return driver.write(&channel, driverCommand(address, type, length), value);
     }
     bool readsResume(const QByteArray &value)
     {
-        return m_link.readsResume(driver, koyoCommand("V2000", CommunicatorCommand::WordType, 2), value, 5000);
+        return m_link.readsResume(driver, driverCommand("V2000", CommunicatorCommand::WordType, 2), value, 5000);
     }
 
 private:

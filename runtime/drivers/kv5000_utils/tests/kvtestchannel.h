@@ -2,20 +2,11 @@
 #define KVTESTCHANNEL_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "scriptedchannel.h"
 
 #include <cstring>
 #include <initializer_list>
-
-// A command as link control hands it to a driver.
-inline CommunicatorCommand kvCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 // The lines a driver must have sent.
 inline QList<QByteArray> kvLines(std::initializer_list<const char *> texts)

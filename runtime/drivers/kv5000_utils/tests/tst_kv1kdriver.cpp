@@ -79,7 +79,7 @@ TEST(Kv1kDriver, ReadsTakeTheirRepliesAsTheLengthTheyMustHave)
     for (const Case &c : cases) {
         Port port;
         port.channel.answer(c.request, {c.reply});
-        const QByteArray result = port.driver.read(&port.channel, kvCommand(c.address, c.type, c.length));
+        const QByteArray result = port.driver.read(&port.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_FALSE(port.driver.hasError()) << c.address << ": " << qPrintable(port.driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.bytes)) << c.address;
         EXPECT_EQ(port.channel.sent, kvConnections(openPort, {c.request})) << c.address;
@@ -111,7 +111,7 @@ TEST(Kv1kDriver, WritesSendTheirLinesAndEveryBitGetsAConnectionOfItsOwn)
         for (const QByteArray &line : c.sent)
             if (!line.startsWith("C"))
                 port.channel.answer(line, {"OK\r\n"});
-        EXPECT_TRUE(port.driver.write(&port.channel, kvCommand(c.address, c.type, c.data.size()), c.data))
+        EXPECT_TRUE(port.driver.write(&port.channel, driverCommand(c.address, c.type, c.data.size()), c.data))
             << c.address << ": " << qPrintable(port.driver.getLastError());
         EXPECT_EQ(port.channel.sent, c.sent) << c.address;
     }
@@ -130,33 +130,91 @@ TEST(Kv1kDriver, FailuresGiveThePartsTextsAndReleaseOnlyAfterAnErrorReply)
     };
     const Case cases[] = {
         // The LF after the three bytes is read before the release.
-        {"error to a one-bit read", kvCommand("R100", T::BitType), false, {"RDS 00100 1\r\n", "E1\r\n"},
-         "Response During an Error:E1\r", kvConnections(openPort, {"RDS 00100 1\r\n"})},
-        {"error to a read", kvCommand("DM0", T::WordType), false, {"RDS DM00000 1\r\n", "E1\r\n"},
-         "Response During an Error:E1\r\n", kvConnections(openPort, {"RDS DM00000 1\r\n"})},
-        {"one byte short", kvCommand("DM0", T::WordType, 2), false, {"RDS DM00000 2\r\n", "01000 0000\r\n"},
-         "packet loss", kvLines({"CR\r\n", "RDS DM00000 2\r\n"})},
-        {"silent read", kvCommand("DM0", T::WordType), false, {}, "packet loss", kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
-        {"bytes not in their form", kvCommand("DM0", T::ByteType), false, {"RDS DM00000 1\r\n", "0100A\r\n"},
-         "invalid response:", kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
-        {"words not in their form", kvCommand("DM0", T::WordType), false, {"RDS DM00000 1\r\n", "0100A\r\n"},
-         "invalid response", kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
-        {"double words not in their form", kvCommand("DM0", T::DWordType), false, {"RDS DM00000 2\r\n", "01000,00002\r\n"},
-         "invalid response1", kvLines({"CR\r\n", "RDS DM00000 2\r\n"})},
-        {"trimmer not in its form", kvCommand("AT1", T::DWordType), false, {"RDS AT1 1\r\n", "000000004A\r\n"},
-         "invalid response2", kvLines({"CR\r\n", "RDS AT1 1\r\n"})},
-        {"timer not in its form", kvCommand("T1", T::DWordType), false, {"RDS T0001 1\r\n", "1,0000000005;0000000010\r\n"},
-         "invalid response3", kvLines({"CR\r\n", "RDS T0001 1\r\n"})},
-        {"bits not in their form", kvCommand("R100", T::BitRunType, 2), false, {"RDS 00100 2\r\n", "1,0\r\n"},
-         "invalid response2", kvLines({"CR\r\n", "RDS 00100 2\r\n"})},
-        {"write refused", kvCommand("DM0", T::WordType), true, {"WRS DM00000 1 00001\r\n", "E4\r\n"},
-         "Response During an Error:E4\r\n", kvConnections(openPort, {"WRS DM00000 1 00001\r\n"})},
+        {"error to a one-bit read",
+         driverCommand("R100", T::BitType),
+         false,
+         {"RDS 00100 1\r\n", "E1\r\n"},
+         "Response During an Error:E1\r",
+         kvConnections(openPort, {"RDS 00100 1\r\n"})},
+        {"error to a read",
+         driverCommand("DM0", T::WordType),
+         false,
+         {"RDS DM00000 1\r\n", "E1\r\n"},
+         "Response During an Error:E1\r\n",
+         kvConnections(openPort, {"RDS DM00000 1\r\n"})},
+        {"one byte short",
+         driverCommand("DM0", T::WordType, 2),
+         false,
+         {"RDS DM00000 2\r\n", "01000 0000\r\n"},
+         "packet loss",
+         kvLines({"CR\r\n", "RDS DM00000 2\r\n"})},
+        {"silent read",
+         driverCommand("DM0", T::WordType),
+         false,
+         {},
+         "packet loss",
+         kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
+        {"bytes not in their form",
+         driverCommand("DM0", T::ByteType),
+         false,
+         {"RDS DM00000 1\r\n", "0100A\r\n"},
+         "invalid response:",
+         kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
+        {"words not in their form",
+         driverCommand("DM0", T::WordType),
+         false,
+         {"RDS DM00000 1\r\n", "0100A\r\n"},
+         "invalid response",
+         kvLines({"CR\r\n", "RDS DM00000 1\r\n"})},
+        {"double words not in their form",
+         driverCommand("DM0", T::DWordType),
+         false,
+         {"RDS DM00000 2\r\n", "01000,00002\r\n"},
+         "invalid response1",
+         kvLines({"CR\r\n", "RDS DM00000 2\r\n"})},
+        {"trimmer not in its form",
+         driverCommand("AT1", T::DWordType),
+         false,
+         {"RDS AT1 1\r\n", "000000004A\r\n"},
+         "invalid response2",
+         kvLines({"CR\r\n", "RDS AT1 1\r\n"})},
+        {"timer not in its form",
+         driverCommand("T1", T::DWordType),
+         false,
+         {"RDS T0001 1\r\n", "1,0000000005;0000000010\r\n"},
+         "invalid response3",
+         kvLines({"CR\r\n", "RDS T0001 1\r\n"})},
+        {"bits not in their form",
+         driverCommand("R100", T::BitRunType, 2),
+         false,
+         {"RDS 00100 2\r\n", "1,0\r\n"},
+         "invalid response2",
+         kvLines({"CR\r\n", "RDS 00100 2\r\n"})},
+        {"write refused",
+         driverCommand("DM0", T::WordType),
+         true,
+         {"WRS DM00000 1 00001\r\n", "E4\r\n"},
+         "Response During an Error:E4\r\n",
+         kvConnections(openPort, {"WRS DM00000 1 00001\r\n"})},
         // A write counts on "OK" only: of "E12" the first four bytes are no acknowledge.
-        {"write answered E12", kvCommand("DM0", T::WordType), true, {"WRS DM00000 1 00001\r\n", "E12\r\n"},
-         "invalid response E12\r", kvLines({"CR\r\n", "WRS DM00000 1 00001\r\n"})},
-        {"bit not acknowledged", kvCommand("T0", T::BitType), true, {"ST T0000\r\n", "NG\r\n"},
-         "invalid response", kvLines({"CR\r\n", "ST T0000\r\n"})},
-        {"silent bit write", kvCommand("T0", T::BitType), true, {}, "packet loss", kvLines({"CR\r\n", "ST T0000\r\n"})},
+        {"write answered E12",
+         driverCommand("DM0", T::WordType),
+         true,
+         {"WRS DM00000 1 00001\r\n", "E12\r\n"},
+         "invalid response E12\r",
+         kvLines({"CR\r\n", "WRS DM00000 1 00001\r\n"})},
+        {"bit not acknowledged",
+         driverCommand("T0", T::BitType),
+         true,
+         {"ST T0000\r\n", "NG\r\n"},
+         "invalid response",
+         kvLines({"CR\r\n", "ST T0000\r\n"})},
+        {"silent bit write",
+         driverCommand("T0", T::BitType),
+         true,
+         {},
+         "packet loss",
+         kvLines({"CR\r\n", "ST T0000\r\n"})},
     };
     for (const Case &c : cases) {
         Port port;
@@ -184,7 +242,7 @@ TEST(Kv1kDriver, TheConnectionAndItsReleaseMustBeAnsweredAsAsked)
         port.channel.answer("CR\r\n", c.cc);
         port.channel.answer("CQ\r\n", c.cf);
         port.channel.answer("RDS DM00100 1\r\n", {"01234\r\n"});
-        EXPECT_TRUE(port.driver.read(&port.channel, kvCommand("DM100", T::WordType)).isEmpty()) << c.name;
+        EXPECT_TRUE(port.driver.read(&port.channel, driverCommand("DM100", T::WordType)).isEmpty()) << c.name;
         EXPECT_EQ(port.driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(port.channel.sent.size(), c.sent) << c.name;
     }
@@ -195,7 +253,7 @@ TEST(Kv1kDriver, ASilentPortIsAskedOncePerAttemptAndValuesResumeAfterwards)
     KvUnitChannel channel;
     channel.setRetryTimes(3);
     DriverKv1k driver;
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("packet loss"));
     EXPECT_EQ(channel.sent, kvLines({"CR\r\n", "CR\r\n", "CR\r\n", "CR\r\n"}));
 
@@ -203,7 +261,7 @@ TEST(Kv1kDriver, ASilentPortIsAskedOncePerAttemptAndValuesResumeAfterwards)
     channel.answer("CR\r\n", {"CC\r\n"});
     channel.answer("CQ\r\n", {"CF\r\n"});
     channel.answer("RDS DM00100 1\r\n", {"0123", "01234\r\n"});
-    EXPECT_EQ(driver.read(&channel, kvCommand("DM100", T::WordType)).toHex(), QByteArray("d204"));
+    EXPECT_EQ(driver.read(&channel, driverCommand("DM100", T::WordType)).toHex(), QByteArray("d204"));
     EXPECT_FALSE(driver.hasError());
 }
 
@@ -211,17 +269,19 @@ TEST(Kv1kDriver, RequestsThePortCannotBeAskedFailWithNothingSent)
 {
     struct Case { const char *name; CommunicatorCommand command; bool write; QByteArray data; const char *error; };
     const Case cases[] = {
-        {"value write to CTC", kvCommand("CTC1", T::DWordType), true, QByteArray(4, '\1'), "can't write word to CTC1"},
-        {"not letters then digits", kvCommand("DM1A", T::WordType), false, {}, "read DM1A: invalid address"},
-        {"relay of six digits", kvCommand("R100000", T::BitType), false, {}, "read R100000: invalid address"},
+        {"value write to CTC", driverCommand("CTC1", T::DWordType), true, QByteArray(4, '\1'),
+         "can't write word to CTC1"},
+        {"not letters then digits", driverCommand("DM1A", T::WordType), false, {}, "read DM1A: invalid address"},
+        {"relay of six digits", driverCommand("R100000", T::BitType), false, {}, "read R100000: invalid address"},
         // 256 words take 6 × 256 + 1 bytes: within the receive buffer; 257 do not.
-        {"reply too long", kvCommand("DM0", T::WordType, 257), false, {}, "read DM0: request too long"},
-        {"bits too many", kvCommand("R0", T::BitRunType, 769), false, {}, "read R0: request too long"},
-        {"write too long", kvCommand("DM0", T::WordType, 300), true, QByteArray(600, '\1'), "write DM0: request too long"},
-        {"no data", kvCommand("DM0", T::WordType), true, {}, "write DM0: invalid length"},
-        {"bit of no device the port sets", kvCommand("X5", T::BitType), true, QByteArray(1, '\1'),
+        {"reply too long", driverCommand("DM0", T::WordType, 257), false, {}, "read DM0: request too long"},
+        {"bits too many", driverCommand("R0", T::BitRunType, 769), false, {}, "read R0: request too long"},
+        {"write too long", driverCommand("DM0", T::WordType, 300), true, QByteArray(600, '\1'),
+         "write DM0: request too long"},
+        {"no data", driverCommand("DM0", T::WordType), true, {}, "write DM0: invalid length"},
+        {"bit of no device the port sets", driverCommand("X5", T::BitType), true, QByteArray(1, '\1'),
          "write X5: invalid address"},
-        {"a line in a bit address", kvCommand("T5\r\nST", T::BitType), true, QByteArray(1, '\1'),
+        {"a line in a bit address", driverCommand("T5\r\nST", T::BitType), true, QByteArray(1, '\1'),
          "write T5\r\nST: invalid address"},
     };
     for (const Case &c : cases) {
@@ -235,6 +295,6 @@ TEST(Kv1kDriver, RequestsThePortCannotBeAskedFailWithNothingSent)
     // 256 words are asked for.
     Port port;
     port.channel.answer("RDS DM00000 256\r\n", {QByteArray("00001 ").repeated(255) + "00001\r\n"});
-    EXPECT_EQ(port.driver.read(&port.channel, kvCommand("DM0", T::WordType, 256)).size(), 512)
+    EXPECT_EQ(port.driver.read(&port.channel, driverCommand("DM0", T::WordType, 256)).size(), 512)
         << qPrintable(port.driver.getLastError());
 }

@@ -5,6 +5,7 @@
 // dropped connections and a refused connect. Values resume afterwards and
 // no wrong value is delivered in between.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
 #include "kvcontroller.h"
@@ -24,11 +25,7 @@ using T = CommunicatorCommand::DataType;
 
 CommunicatorCommand command(const QString &address, T type, int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 // A driver of the model and the channel of a link to the controller.

@@ -74,7 +74,7 @@ TEST(KvEthernetDriver, ReadsSendOneCommandAndGiveTheReplysBytes)
         Controller plc;
         plc.replies.insert(c.request, c.reply);
         DriverKV5kEth driver;
-        const QByteArray result = driver.read(&plc.channel, kvCommand(c.address, c.type, c.length));
+        const QByteArray result = driver.read(&plc.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.bytes)) << c.address;
         EXPECT_EQ(plc.channel.sent, kvLines({c.request})) << c.address;
@@ -104,7 +104,7 @@ TEST(KvEthernetDriver, WritesSendTheDataAndWaitForOk)
         KvTestChannel channel;
         channel.answerAlways("OK\r\n");
         DriverKV5kEth driver;
-        EXPECT_TRUE(driver.write(&channel, kvCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(channel.sent, c.requests) << c.address;
@@ -117,7 +117,7 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     channel.setRetryTimes(2);
     channel.answerAlways("E1\r\n");
     DriverKV5kEth driver;
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100: error = E1\r\n"));
     EXPECT_EQ(channel.sent.size(), 3);
@@ -125,13 +125,13 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     EXPECT_EQ(channel.disconnects, 0);
 
     channel.sent.clear();
-    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DM100: error = E1\r\n"));
     EXPECT_EQ(channel.sent.size(), 1);
 
     // A contact write stops at the first refusal.
     channel.sent.clear();
-    EXPECT_FALSE(driver.write(&channel, kvCommand("T3", T::BitType, 3), QByteArray::fromHex("07")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("T3", T::BitType, 3), QByteArray::fromHex("07")));
     EXPECT_EQ(channel.sent, kvLines({"ST T0003\r\n"}));
     EXPECT_EQ(channel.disconnects, 0);
 
@@ -140,7 +140,7 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     channel.setChunkResponder([&](const QByteArray &) {
         return QList<QByteArray>{++asked < 3 ? QByteArray("E1\r\n") : QByteArray("0007\r\n")};
     });
-    EXPECT_EQ(driver.read(&channel, kvCommand("DM100", T::WordType)).toHex(), QByteArray("0700"));
+    EXPECT_EQ(driver.read(&channel, driverCommand("DM100", T::WordType)).toHex(), QByteArray("0700"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(asked, 3);
 }
@@ -165,7 +165,7 @@ TEST(KvEthernetDriver, AReplyOfAnotherFormOrTooFewItemsIsInvalidAndClosesTheConn
         channel.setRetryTimes(1);
         channel.answerAlways(c.reply);
         DriverKV5kEth driver;
-        EXPECT_TRUE(driver.read(&channel, kvCommand(c.address, c.type, c.length)).isEmpty()) << c.reply;
+        EXPECT_TRUE(driver.read(&channel, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.reply;
         EXPECT_TRUE(driver.hasError()) << c.reply;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1: invalid response ").arg(QLatin1String(c.address)))
             << c.reply;
@@ -178,7 +178,7 @@ TEST(KvEthernetDriver, AReplyOfAnotherFormOrTooFewItemsIsInvalidAndClosesTheConn
     KvTestChannel channel;
     channel.answerAlways("NG\r\n");
     DriverKV5kEth driver;
-    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DM100: invalid response "));
     EXPECT_EQ(channel.disconnects, 1);
     EXPECT_EQ(channel.sent.size(), 1);
@@ -189,18 +189,18 @@ TEST(KvEthernetDriver, NoReplyIsTheChannelsFailureAndClosesTheConnection)
     KvTestChannel channel;
     channel.setRetryTimes(1);
     DriverKV5kEth driver;
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100:timed out"));
     EXPECT_EQ(channel.sent.size(), 2);
     EXPECT_EQ(channel.disconnects, 2);
 
-    EXPECT_FALSE(driver.write(&channel, kvCommand("R100", T::BitType), QByteArray::fromHex("01")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("R100", T::BitType), QByteArray::fromHex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write R100: timed out"));
     EXPECT_EQ(channel.sent.size(), 3);
 
     // A reply cut before its LF is no reply.
     channel.answerAlways("0001 00");
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType, 2)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType, 2)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100:timed out"));
 }
 
@@ -210,11 +210,11 @@ TEST(KvEthernetDriver, AFailedConnectIsTheErrorAndIsNotRetried)
     channel.setRetryTimes(3);
     channel.refuseConnections(QStringLiteral("Connection refused"));
     DriverKV5kEth driver;
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Connection refused"));
     EXPECT_EQ(channel.connects, 1);
-    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("DM100", T::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(channel.connects, 2);
     EXPECT_TRUE(channel.sent.isEmpty());
 }
@@ -251,9 +251,10 @@ TEST(KvEthernetDriver, RequestsTheDriverDoesNotServeFailAndSendNothing)
         channel.answerAlways("OK\r\n");
         DriverKV5kEth driver;
         if (c.data)
-            EXPECT_FALSE(driver.write(&channel, kvCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)));
+            EXPECT_FALSE(
+                driver.write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)));
         else
-            EXPECT_TRUE(driver.read(&channel, kvCommand(c.address, c.type, c.length)).isEmpty()) << c.error;
+            EXPECT_TRUE(driver.read(&channel, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.error;
         EXPECT_TRUE(driver.hasError()) << c.error;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_TRUE(channel.sent.isEmpty()) << c.error;
@@ -266,10 +267,10 @@ TEST(KvEthernetDriver, AWriteWhoseCommandWouldNotFitIsRefused)
     KvTestChannel channel;
     channel.answerAlways("OK\r\n");
     DriverKV5kEth driver;
-    EXPECT_FALSE(driver.write(&channel, kvCommand("DM0", T::WordType, 816), QByteArray(2 * 816, '\x01')));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("DM0", T::WordType, 816), QByteArray(2 * 816, '\x01')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DM0: request too long"));
     EXPECT_TRUE(channel.sent.isEmpty());
-    EXPECT_TRUE(driver.write(&channel, kvCommand("DM0", T::WordType, 815), QByteArray(2 * 815, '\x01')));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("DM0", T::WordType, 815), QByteArray(2 * 815, '\x01')));
     EXPECT_EQ(channel.sent.size(), 1);
 }
 
@@ -279,9 +280,9 @@ TEST(KvEthernetDriver, TheKv8000RefusesTheHighSpeedCountersItLacks)
         KvTestChannel channel;
         channel.answerAlways("1,0000000007,0000000100\r\n");
         DriverKV8kEth driver;
-        EXPECT_TRUE(driver.read(&channel, kvCommand(address, T::DWordType)).isEmpty()) << address;
+        EXPECT_TRUE(driver.read(&channel, driverCommand(address, T::DWordType)).isEmpty()) << address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1: invalid address").arg(QLatin1String(address)));
-        EXPECT_FALSE(driver.write(&channel, kvCommand(address, T::DWordType), QByteArray(4, '\0'))) << address;
+        EXPECT_FALSE(driver.write(&channel, driverCommand(address, T::DWordType), QByteArray(4, '\0'))) << address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("write %1: invalid address").arg(QLatin1String(address)));
         EXPECT_TRUE(channel.sent.isEmpty()) << address;
     }
@@ -289,7 +290,7 @@ TEST(KvEthernetDriver, TheKv8000RefusesTheHighSpeedCountersItLacks)
     KvTestChannel channel;
     channel.answerAlways("0000000042\r\n");
     DriverKV8kEth driver;
-    EXPECT_EQ(driver.read(&channel, kvCommand("TC3", T::DWordType)).toHex(), QByteArray("2a000000"));
+    EXPECT_EQ(driver.read(&channel, driverCommand("TC3", T::DWordType)).toHex(), QByteArray("2a000000"));
     EXPECT_EQ(channel.sent, kvLines({"RDS TC0003 1\r\n"}));
 }
 
@@ -299,9 +300,9 @@ TEST(KvEthernetDriver, QuadWordReadsAndOtherTypesAreNotServedAndNoFailure)
     channel.answerAlways("OK\r\n");
     DriverKV5kEth driver;
     driver.setCommError(QStringLiteral("earlier"));
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::QWordType)).isEmpty());
     EXPECT_FALSE(driver.hasError());
-    EXPECT_FALSE(driver.write(&channel, kvCommand("DM100", T::TextType), QByteArray(2, '\0')));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("DM100", T::TextType), QByteArray(2, '\0')));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(channel.sent.isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("earlier"));

@@ -3,6 +3,7 @@
 // transport failure or an unintelligible reply and opened again by the
 // next request, while an error reply keeps it.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverkv5keth.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
@@ -16,11 +17,7 @@ namespace {
 
 CommunicatorCommand dm100Words(int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = QStringLiteral("DM100");
-    c.dataType = CommunicatorCommand::WordType;
-    c.length = length;
-    return c;
+    return driverCommand(QStringLiteral("DM100"), CommunicatorCommand::WordType, length);
 }
 
 using Reply = ScriptedTcpPeer::Reply;

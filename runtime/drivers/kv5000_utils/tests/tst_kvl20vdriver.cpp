@@ -74,7 +74,7 @@ TEST(KvL20vDriver, ReadsSendOneCommandInAConnectionAndGiveTheReplysBytes)
     for (const Case &c : cases) {
         Unit unit;
         unit.channel.answer(c.request, {c.reply});
-        const QByteArray result = unit.driver.read(&unit.channel, kvCommand(c.address, c.type, c.length));
+        const QByteArray result = unit.driver.read(&unit.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_FALSE(unit.driver.hasError()) << c.address << ": " << qPrintable(unit.driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.bytes)) << c.address;
         EXPECT_EQ(unit.channel.sent, kvConnections(openStation1, {c.request})) << c.address;
@@ -103,7 +103,7 @@ TEST(KvL20vDriver, WritesSendTheirLinesAndEachContactGetsAConnectionOfItsOwn)
         for (const QByteArray &line : c.sent)
             if (!line.startsWith("C"))
                 unit.channel.answer(line, {"OK\r\n"});
-        EXPECT_TRUE(unit.driver.write(&unit.channel, kvCommand(c.address, c.type, c.data.size()), c.data))
+        EXPECT_TRUE(unit.driver.write(&unit.channel, driverCommand(c.address, c.type, c.data.size()), c.data))
             << c.address << ": " << qPrintable(unit.driver.getLastError());
         EXPECT_FALSE(unit.driver.hasError()) << c.address;
         EXPECT_EQ(unit.channel.sent, c.sent) << c.address;
@@ -123,35 +123,35 @@ TEST(KvL20vDriver, FailuresGiveThePartsTextsAndReleaseOnlyAfterAnErrorReply)
     };
     const QByteArray rdsR100("RDS R100 3\r\n");
     const Case cases[] = {
-        {"error to the read", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "E1\r\n"}},
+        {"error to the read", driverCommand("R100", T::BitType, 3), false, {{rdsR100, "E1\r\n"}},
          "Response During an Error:E1\r\n", kvConnections(openStation1, {"RDS R100 3\r\n"})},
-        {"two-digit error to the read", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "E12\r\n"}},
+        {"two-digit error to the read", driverCommand("R100", T::BitType, 3), false, {{rdsR100, "E12\r\n"}},
          "invalid response2", kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"contacts not in their form", kvCommand("T5", T::BitType), false, {{"RDS T5 1\r\n", "1,5,10\r\n"}},
+        {"contacts not in their form", driverCommand("T5", T::BitType), false, {{"RDS T5 1\r\n", "1,5,10\r\n"}},
          "invalid response3", kvLines({"CR 01\r\n", "RDS T5 1\r\n"})},
-        {"words not in their form", kvCommand("DM0", T::WordType), false, {{"RDS DM00000.H 1\r\n", "12345\r\n"}},
+        {"words not in their form", driverCommand("DM0", T::WordType), false, {{"RDS DM00000.H 1\r\n", "12345\r\n"}},
          "invalid response:", kvLines({"CR 01\r\n", "RDS DM00000.H 1\r\n"})},
-        {"values not in their form", kvCommand("TC3", T::DWordType), false, {{"RDS TC3 1\r\n", "1000\r\n"}},
+        {"values not in their form", driverCommand("TC3", T::DWordType), false, {{"RDS TC3 1\r\n", "1000\r\n"}},
          "invalid response", kvLines({"CR 01\r\n", "RDS TC3 1\r\n"})},
         // Fewer items than asked give none of them.
-        {"short words", kvCommand("DM0", T::WordType, 2), false, {{"RDS DM00000.H 2\r\n", "4321\r\n"}},
+        {"short words", driverCommand("DM0", T::WordType, 2), false, {{"RDS DM00000.H 2\r\n", "4321\r\n"}},
          "invalid response:", kvLines({"CR 01\r\n", "RDS DM00000.H 2\r\n"})},
-        {"short bits", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "1 0\r\n"}},
+        {"short bits", driverCommand("R100", T::BitType, 3), false, {{rdsR100, "1 0\r\n"}},
          "invalid response2", kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"cut line", kvCommand("R100", T::BitType, 3), false, {{rdsR100, "1 0 1"}},
+        {"cut line", driverCommand("R100", T::BitType, 3), false, {{rdsR100, "1 0 1"}},
          "invalid response2", kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"silent read", kvCommand("R100", T::BitType, 3), false, {}, "PLC no response",
+        {"silent read", driverCommand("R100", T::BitType, 3), false, {}, "PLC no response",
          kvLines({"CR 01\r\n", "RDS R100 3\r\n"})},
-        {"write refused", kvCommand("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E4\r\n"}},
+        {"write refused", driverCommand("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E4\r\n"}},
          "Response During an Error:E4\r\n", kvConnections(openStation1, {"WRS DM00000.H 2 0001 0000\r\n"})},
         // A write counts on "OK" only: a two-digit error is no acknowledge.
-        {"write answered E12", kvCommand("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E12\r\n"}},
+        {"write answered E12", driverCommand("DM0", T::WordType), true, {{"WRS DM00000.H 2 0001 0000\r\n", "E12\r\n"}},
          "invalid response E12\r\n", kvLines({"CR 01\r\n", "WRS DM00000.H 2 0001 0000\r\n"})},
-        {"relays not acknowledged", kvCommand("R0", T::BitType), true, {{"WRS R0 4 1 0 0 0\r\n", "??\r\n"}},
+        {"relays not acknowledged", driverCommand("R0", T::BitType), true, {{"WRS R0 4 1 0 0 0\r\n", "??\r\n"}},
          "invalid response", kvLines({"CR 01\r\n", "WRS R0 4 1 0 0 0\r\n"})},
-        {"contact refused", kvCommand("T5", T::BitType), true, {{"ST T0005\r\n", "E0\r\n"}},
+        {"contact refused", driverCommand("T5", T::BitType), true, {{"ST T0005\r\n", "E0\r\n"}},
          "Response During an Error:E0\r\n", kvConnections(openStation1, {"ST T0005\r\n"})},
-        {"silent write", kvCommand("TC3", T::DWordType), true, {}, "PLC no response",
+        {"silent write", driverCommand("TC3", T::DWordType), true, {}, "PLC no response",
          kvLines({"CR 01\r\n", "WRS TC3 1 0000000001\r\n"})},
     };
     for (const Case &c : cases) {
@@ -182,7 +182,7 @@ TEST(KvL20vDriver, TheConnectionAndItsReleaseMustBeAnsweredAsAsked)
         unit.channel.answer("CR 01\r\n", c.cc);
         unit.channel.answer("CQ\r\n", c.cf);
         unit.channel.answer("RDS DM00100.H 1\r\n", {"1234\r\n"});
-        EXPECT_TRUE(unit.driver.read(&unit.channel, kvCommand("DM100", T::WordType)).isEmpty()) << c.name;
+        EXPECT_TRUE(unit.driver.read(&unit.channel, driverCommand("DM100", T::WordType)).isEmpty()) << c.name;
         EXPECT_EQ(unit.driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(unit.channel.sent.size(), c.sent) << c.name;
     }
@@ -195,7 +195,7 @@ TEST(KvL20vDriver, ASilentUnitIsAskedOncePerAttemptAfterTheDelay)
     channel.setRetryTimes(3);
     channel.setDelay(20);
     DriverKV_L20V_HostLink driver;
-    EXPECT_TRUE(driver.read(&channel, kvCommand("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
     EXPECT_EQ(channel.sent, kvLines({"CR 01\r\n", "CR 01\r\n", "CR 01\r\n", "CR 01\r\n"}));
     for (int i = 1; i < channel.sentAtMs.size(); ++i)
@@ -205,7 +205,7 @@ TEST(KvL20vDriver, ASilentUnitIsAskedOncePerAttemptAfterTheDelay)
     channel.answer("CR 01\r\n", {"CC 01\r\n"});
     channel.answer("CQ\r\n", {"CF\r\n"});
     channel.answer("RDS DM00100.H 1\r\n", {"0102\r\n"});
-    EXPECT_EQ(driver.read(&channel, kvCommand("DM100", T::WordType)).toHex(), QByteArray("0201"));
+    EXPECT_EQ(driver.read(&channel, driverCommand("DM100", T::WordType)).toHex(), QByteArray("0201"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }
@@ -214,21 +214,32 @@ TEST(KvL20vDriver, RequestsTheUnitCannotBeAskedFailWithNothingSent)
 {
     struct Case { const char *name; int station; CommunicatorCommand command; bool write; QByteArray data; const char *error; };
     const Case cases[] = {
-        {"value write to CTC", 1, kvCommand("CTC1", T::DWordType), true, QByteArray(4, '\1'), "can't write word to CTC1"},
-        {"station above 99", 100, kvCommand("DM0", T::WordType), false, {}, "connect: invalid station number"},
-        {"no station", -1, kvCommand("DM0", T::WordType), false, {}, "connect: invalid station number"},
-        {"word prefix without a format", 1, kvCommand("ZX1", T::WordType), false, {}, "read ZX1: invalid address"},
-        {"hexadecimal number that is none", 1, kvCommand("B1G", T::WordType), false, {}, "read B1G: invalid address"},
-        {"a space in the address", 1, kvCommand("T5 1", T::BitType), false, {}, "read T5 1: invalid address"},
-        {"a line in the address", 1, kvCommand("TC3\r\nST", T::DWordType), true, QByteArray(4, '\1'),
+        {"value write to CTC", 1, driverCommand("CTC1", T::DWordType), true, QByteArray(4, '\1'),
+         "can't write word to CTC1"},
+        {"station above 99", 100, driverCommand("DM0", T::WordType), false, {}, "connect: invalid station number"},
+        {"no station", -1, driverCommand("DM0", T::WordType), false, {}, "connect: invalid station number"},
+        {"word prefix without a format", 1, driverCommand("ZX1", T::WordType), false, {}, "read ZX1: invalid address"},
+        {"hexadecimal number that is none",
+         1,
+         driverCommand("B1G", T::WordType),
+         false,
+         {},
+         "read B1G: invalid address"},
+        {"a space in the address", 1, driverCommand("T5 1", T::BitType), false, {}, "read T5 1: invalid address"},
+        {"a line in the address", 1, driverCommand("TC3\r\nST", T::DWordType), true, QByteArray(4, '\1'),
          "write TC3\r\nST: invalid address"},
-        {"address too long for its line", 1, kvCommand("TC1234567890", T::DWordType), false, {},
+        {"address too long for its line",
+         1,
+         driverCommand("TC1234567890", T::DWordType),
+         false,
+         {},
          "read TC1234567890: request too long"},
         // 308 words take 5 × 308 + 1 bytes: more than the receive buffer.
-        {"reply too long", 1, kvCommand("DM0", T::WordType, 308), false, {}, "read DM0: request too long"},
-        {"write too long", 1, kvCommand("DM0", T::WordType, 400), true, QByteArray(800, '\1'), "write DM0: request too long"},
-        {"no data", 1, kvCommand("R0", T::BitType), true, {}, "write R0: invalid length"},
-        {"contact of no timer or counter", 1, kvCommand("X5", T::BitType), true, QByteArray(1, '\1'),
+        {"reply too long", 1, driverCommand("DM0", T::WordType, 308), false, {}, "read DM0: request too long"},
+        {"write too long", 1, driverCommand("DM0", T::WordType, 400), true, QByteArray(800, '\1'),
+         "write DM0: request too long"},
+        {"no data", 1, driverCommand("R0", T::BitType), true, {}, "write R0: invalid length"},
+        {"contact of no timer or counter", 1, driverCommand("X5", T::BitType), true, QByteArray(1, '\1'),
          "write X5: invalid address"},
     };
     for (const Case &c : cases) {
@@ -245,9 +256,9 @@ TEST(KvL20vDriver, RequestsTheUnitCannotBeAskedFailWithNothingSent)
 TEST(KvL20vDriver, TypesTheUnitDoesNotServeGiveNothingWithoutError)
 {
     Unit unit;
-    EXPECT_TRUE(unit.driver.read(&unit.channel, kvCommand("DM0", T::QWordType)).isEmpty());
-    EXPECT_FALSE(unit.driver.write(&unit.channel, kvCommand("DM0", T::QWordType), QByteArray(8, '\0')));
-    EXPECT_FALSE(unit.driver.write(&unit.channel, kvCommand("DM0", T::TextType), QByteArray(8, '\0')));
+    EXPECT_TRUE(unit.driver.read(&unit.channel, driverCommand("DM0", T::QWordType)).isEmpty());
+    EXPECT_FALSE(unit.driver.write(&unit.channel, driverCommand("DM0", T::QWordType), QByteArray(8, '\0')));
+    EXPECT_FALSE(unit.driver.write(&unit.channel, driverCommand("DM0", T::TextType), QByteArray(8, '\0')));
     EXPECT_FALSE(unit.driver.hasError());
     EXPECT_TRUE(unit.channel.sent.isEmpty());
 }

@@ -123,21 +123,21 @@ TEST_P(KvSerialDevice, EveryAddressKindIsReadAndWrittenInTheControllersMemory)
         const char *bytes; // the L20V's; the KV-1000's where it differs
         const char *kv1000;
     } reads[] = {
-        {kvCommand("DM100", T::WordType, 2), "e8030200", nullptr},
-        {kvCommand("DM100", T::DWordType), "e8030200", nullptr},
-        {kvCommand("EM7", T::WordType), "cdab", nullptr},
-        {kvCommand("TM5", T::ByteType), "2a", nullptr},
-        {kvCommand("AT3", T::DWordType), "4d000000", nullptr},
-        {kvCommand("T5", T::DWordType), "05000000", nullptr},
-        {kvCommand("TS5", T::DWordType), "0a000000", nullptr},
-        {kvCommand("C12", T::DWordType), "03000000", nullptr},
-        {kvCommand("CTC1", T::DWordType), "40e20100", nullptr},
-        {kvCommand("PCTC1", T::DWordType), "88130000", nullptr},
-        {kvCommand("T5", T::BitRunType, 2), "01", "0100"},
-        {kvCommand("C12", T::BitType), "01", nullptr},
-        {kvCommand("CTC1", T::BitType), "01", nullptr},
-        {kvCommand("R114", T::BitRunType, 3), nullptr, "010001"},
-        {kvCommand("R00114", T::BitRunType, 2), "01", "0100"},
+        {driverCommand("DM100", T::WordType, 2), "e8030200", nullptr},
+        {driverCommand("DM100", T::DWordType), "e8030200", nullptr},
+        {driverCommand("EM7", T::WordType), "cdab", nullptr},
+        {driverCommand("TM5", T::ByteType), "2a", nullptr},
+        {driverCommand("AT3", T::DWordType), "4d000000", nullptr},
+        {driverCommand("T5", T::DWordType), "05000000", nullptr},
+        {driverCommand("TS5", T::DWordType), "0a000000", nullptr},
+        {driverCommand("C12", T::DWordType), "03000000", nullptr},
+        {driverCommand("CTC1", T::DWordType), "40e20100", nullptr},
+        {driverCommand("PCTC1", T::DWordType), "88130000", nullptr},
+        {driverCommand("T5", T::BitRunType, 2), "01", "0100"},
+        {driverCommand("C12", T::BitType), "01", nullptr},
+        {driverCommand("CTC1", T::BitType), "01", nullptr},
+        {driverCommand("R114", T::BitRunType, 3), nullptr, "010001"},
+        {driverCommand("R00114", T::BitRunType, 2), "01", "0100"},
     };
     for (const auto &r : reads) {
         const char *expected = !isL20v() && r.kv1000 ? r.kv1000 : r.bytes;
@@ -155,14 +155,14 @@ TEST_P(KvSerialDevice, EveryAddressKindIsReadAndWrittenInTheControllersMemory)
         int element;
         QList<int> memory;
     } writes[] = {
-        {kvCommand("DM200", T::WordType, 2), bytes({4321, 65535}, 2), "DM", 200, {4321, 65535}},
-        {kvCommand("FM3", T::ByteType), bytes({0x34}, 1), "FM", 3, {0x34}},
-        {kvCommand("TC5", T::DWordType), bytes({70000}, 4), "TC", 5, {70000}},
-        {kvCommand("TS5", T::DWordType), bytes({1000}, 4), "TS", 5, {1000}},
-        {kvCommand("PCTC1", T::DWordType), bytes({600}, 4), "PCTC", 1, {600}},
-        {kvCommand("T5", T::BitRunType, 2), bytes({0, 1}, 1) , "T", 5, {0, 1}},
-        {kvCommand("C12", T::BitType), bytes({0}, 1), "C", 12, {0}},
-        {kvCommand("CTC1", T::BitType), bytes({0}, 1), "CTC", 1, {0}},
+        {driverCommand("DM200", T::WordType, 2), bytes({4321, 65535}, 2), "DM", 200, {4321, 65535}},
+        {driverCommand("FM3", T::ByteType), bytes({0x34}, 1), "FM", 3, {0x34}},
+        {driverCommand("TC5", T::DWordType), bytes({70000}, 4), "TC", 5, {70000}},
+        {driverCommand("TS5", T::DWordType), bytes({1000}, 4), "TS", 5, {1000}},
+        {driverCommand("PCTC1", T::DWordType), bytes({600}, 4), "PCTC", 1, {600}},
+        {driverCommand("T5", T::BitRunType, 2), bytes({0, 1}, 1) , "T", 5, {0, 1}},
+        {driverCommand("C12", T::BitType), bytes({0}, 1), "C", 12, {0}},
+        {driverCommand("CTC1", T::BitType), bytes({0}, 1), "CTC", 1, {0}},
     };
     for (const auto &w : writes) {
         EXPECT_TRUE(write(w.command, w.data)) << qPrintable(w.command.address) << ": " << error();
@@ -171,7 +171,8 @@ TEST_P(KvSerialDevice, EveryAddressKindIsReadAndWrittenInTheControllersMemory)
     }
     // Relays: one WRS of the L20V's bit items, one ST or RS a bit through
     // the channel's 16 bits on the KV-1000.
-    const CommunicatorCommand relays = isL20v() ? kvCommand("R114", T::BitRunType, 2) : kvCommand("R114", T::BitRunType, 3);
+    const CommunicatorCommand relays =
+        isL20v() ? driverCommand("R114", T::BitRunType, 2) : driverCommand("R114", T::BitRunType, 3);
     const QByteArray relayData = isL20v() ? bytes({0, 1}, 1) : bytes({0, 1, 0}, 1);
     EXPECT_TRUE(write(relays, relayData)) << error();
     EXPECT_EQ(device.get("R", 30, 3), isL20v() ? QList<int>({0, 1, 1}) : QList<int>({0, 1, 0}));
@@ -182,7 +183,7 @@ TEST_P(KvSerialDevice, AfterEachMisbehaviourTheValueComesAndNothingWrongBefore)
 {
     ASSERT_TRUE(unit.device.set("DM", 100, {0x1234}));
     const QByteArray value = bytes({0x1234}, 2);
-    const CommunicatorCommand dm100 = kvCommand("DM100", T::WordType);
+    const CommunicatorCommand dm100 = driverCommand("DM100", T::WordType);
     // The reply the unit gives DM100 and how much of it a cut keeps.
     const QString errorText = QStringLiteral("Response During an Error:E1\r\n");
     const QString badReply = isL20v() ? QStringLiteral("invalid response:") : QStringLiteral("packet loss");
@@ -223,11 +224,11 @@ TEST_P(KvSerialDevice, ASilentUnitIsTriedOncePerAttemptThenAnswersAgain)
     ASSERT_TRUE(unit.device.set("DM", 100, {0x0102}));
     ASSERT_TRUE(unit.device.clearLog());
     ASSERT_TRUE(unit.device.fault(QStringLiteral("silence"), 4, {{"on", "CR"}}));
-    EXPECT_TRUE(read(kvCommand("DM100", T::WordType)).isEmpty());
+    EXPECT_TRUE(read(driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QLatin1String(GetParam().noReply));
     const QString request = QString::fromLatin1(QByteArray(isL20v() ? "CR 01\r\n" : "CR\r\n").toHex());
     EXPECT_EQ(unit.device.requests(), QStringList({request, request, request, request}));
-    EXPECT_EQ(read(kvCommand("DM100", T::WordType)).toHex(), QByteArray("0201")) << error();
+    EXPECT_EQ(read(driverCommand("DM100", T::WordType)).toHex(), QByteArray("0201")) << error();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUnits, KvSerialDevice, ::testing::ValuesIn(plugins),

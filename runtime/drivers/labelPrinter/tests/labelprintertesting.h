@@ -2,22 +2,13 @@
 #define LABELPRINTERTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 
-// Commands as link control hands them to the label printer driver.
-inline CommunicatorCommand labelCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
-
 inline CommunicatorCommand bitCommand(const char *address)
 {
-    return labelCommand(address, CommunicatorCommand::BitType);
+    return driverCommand(address, CommunicatorCommand::BitType);
 }
 
 inline const QByteArray &on()

@@ -78,9 +78,12 @@ protected:
     // Sets V3 = 25, V4 = -7 and S0 = "ABC".
     void writeSampleValues(LabelPrinter &printer)
     {
-        ASSERT_TRUE(printer.write(&channel, labelCommand("V3", CommunicatorCommand::WordType), QByteArray("\x19\x00", 2)));
-        ASSERT_TRUE(printer.write(&channel, labelCommand("V4", CommunicatorCommand::WordType), QByteArray("\xf9\xff", 2)));
-        ASSERT_TRUE(printer.write(&channel, labelCommand("S0", CommunicatorCommand::BlockType, 4), QByteArray("ABC\0", 4)));
+        ASSERT_TRUE(
+            printer.write(&channel, driverCommand("V3", CommunicatorCommand::WordType), QByteArray("\x19\x00", 2)));
+        ASSERT_TRUE(
+            printer.write(&channel, driverCommand("V4", CommunicatorCommand::WordType), QByteArray("\xf9\xff", 2)));
+        ASSERT_TRUE(
+            printer.write(&channel, driverCommand("S0", CommunicatorCommand::BlockType, 4), QByteArray("ABC\0", 4)));
     }
 
     TempAppDir app;
@@ -124,24 +127,24 @@ TEST(LabelPrinterPlugin, ThePluginGivesTheDriverWithItsFixedAnswersAndARealPortS
 TEST_F(LabelPrinterTest, NumbersAndStringsAreKeptAsWrittenAndReadBackInTheirWidths)
 {
     LabelPrinter printer;
-    const CommunicatorCommand v5Word = labelCommand("V5", CommunicatorCommand::WordType);
-    const CommunicatorCommand v5Double = labelCommand("V5", CommunicatorCommand::DWordType);
+    const CommunicatorCommand v5Word = driverCommand("V5", CommunicatorCommand::WordType);
+    const CommunicatorCommand v5Double = driverCommand("V5", CommunicatorCommand::DWordType);
     EXPECT_TRUE(printer.write(&channel, v5Double, QByteArray::fromHex("3412cdab")));
     EXPECT_EQ(printer.read(&channel, v5Word).toHex(), "3412");
-    EXPECT_EQ(printer.read(&channel, labelCommand("V6", CommunicatorCommand::WordType)).toHex(), "cdab");
+    EXPECT_EQ(printer.read(&channel, driverCommand("V6", CommunicatorCommand::WordType)).toHex(), "cdab");
     EXPECT_EQ(printer.read(&channel, v5Double).toHex(), "3412cdab");
     // A byte is a number from 0 to 255.
-    EXPECT_TRUE(printer.write(&channel, labelCommand("V5", CommunicatorCommand::ByteType), QByteArray("\xff", 1)));
-    EXPECT_EQ(printer.read(&channel, labelCommand("V5", CommunicatorCommand::ByteType)).toHex(), "ff00");
+    EXPECT_TRUE(printer.write(&channel, driverCommand("V5", CommunicatorCommand::ByteType), QByteArray("\xff", 1)));
+    EXPECT_EQ(printer.read(&channel, driverCommand("V5", CommunicatorCommand::ByteType)).toHex(), "ff00");
 
     // V127 as a double word sets V127 alone and reads back alone.
-    const CommunicatorCommand v127Double = labelCommand("V127", CommunicatorCommand::DWordType);
+    const CommunicatorCommand v127Double = driverCommand("V127", CommunicatorCommand::DWordType);
     EXPECT_TRUE(printer.write(&channel, v127Double, QByteArray::fromHex("01020304")));
     EXPECT_EQ(printer.read(&channel, v127Double).toHex(), "0102");
-    EXPECT_EQ(printer.read(&channel, labelCommand("V126", CommunicatorCommand::WordType)).toHex(), "0000");
+    EXPECT_EQ(printer.read(&channel, driverCommand("V126", CommunicatorCommand::WordType)).toHex(), "0000");
 
     // Trailing zero bytes of a string are not kept; others are.
-    const CommunicatorCommand s2 = labelCommand("S2", CommunicatorCommand::BlockType, 4);
+    const CommunicatorCommand s2 = driverCommand("S2", CommunicatorCommand::BlockType, 4);
     EXPECT_TRUE(printer.write(&channel, s2, QByteArray("AB\0\0", 4)));
     EXPECT_EQ(printer.read(&channel, s2), QByteArray("AB"));
     EXPECT_TRUE(printer.write(&channel, s2, QByteArray("\0C\0", 3)));
@@ -158,18 +161,18 @@ TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhyOrLeavesNoError)
         CommunicatorCommand command;
         const char *error; // "No Error": refused without an error
     } cases[] = {
-        {labelCommand("V200", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
-        {labelCommand("V128", CommunicatorCommand::DWordType), "The address of the tag is beyond valid range"},
-        {labelCommand("V-1", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
-        {labelCommand("S16", CommunicatorCommand::BlockType, 2), "The address of the tag is beyond valid range"},
-        {labelCommand("V", CommunicatorCommand::WordType), "Please insert the address for V tag"},
-        {labelCommand("V1x", CommunicatorCommand::WordType), "The address of V tag are invalid"},
-        {labelCommand("S", CommunicatorCommand::BlockType, 2), "Please insert the address for S tag"},
-        {labelCommand("Sx", CommunicatorCommand::BlockType, 2), "The address of S tag are invalid"},
-        {labelCommand("V1", CommunicatorCommand::BlockType, 2), "No Error"},
-        {labelCommand("S1", CommunicatorCommand::WordType), "No Error"},
-        {labelCommand("W1", CommunicatorCommand::WordType), "No Error"},
-        {labelCommand("print", CommunicatorCommand::WordType), "No Error"},
+        {driverCommand("V200", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
+        {driverCommand("V128", CommunicatorCommand::DWordType), "The address of the tag is beyond valid range"},
+        {driverCommand("V-1", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
+        {driverCommand("S16", CommunicatorCommand::BlockType, 2), "The address of the tag is beyond valid range"},
+        {driverCommand("V", CommunicatorCommand::WordType), "Please insert the address for V tag"},
+        {driverCommand("V1x", CommunicatorCommand::WordType), "The address of V tag are invalid"},
+        {driverCommand("S", CommunicatorCommand::BlockType, 2), "Please insert the address for S tag"},
+        {driverCommand("Sx", CommunicatorCommand::BlockType, 2), "The address of S tag are invalid"},
+        {driverCommand("V1", CommunicatorCommand::BlockType, 2), "No Error"},
+        {driverCommand("S1", CommunicatorCommand::WordType), "No Error"},
+        {driverCommand("W1", CommunicatorCommand::WordType), "No Error"},
+        {driverCommand("print", CommunicatorCommand::WordType), "No Error"},
         {bitCommand("noFile"), "No Error"},
         {bitCommand("Print"), "No Error"},
     };
@@ -181,7 +184,7 @@ TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhyOrLeavesNoError)
     }
     // V127 as a double word whose first half is refused sets nothing.
     LabelPrinter printer;
-    EXPECT_FALSE(printer.write(&channel, labelCommand("V200", CommunicatorCommand::DWordType), QByteArray(4, '\7')));
+    EXPECT_FALSE(printer.write(&channel, driverCommand("V200", CommunicatorCommand::DWordType), QByteArray(4, '\7')));
     EXPECT_TRUE(channel.sent.isEmpty());
 }
 
@@ -189,14 +192,14 @@ TEST_F(LabelPrinterTest, ReadsOfAddressesOutsideTheTableAreEmpty)
 {
     LabelPrinter printer;
     for (const CommunicatorCommand &command :
-         {labelCommand("V128", CommunicatorCommand::WordType), labelCommand("V", CommunicatorCommand::WordType),
-          labelCommand("V1", CommunicatorCommand::BlockType, 2), labelCommand("S1", CommunicatorCommand::WordType),
-          labelCommand("S16", CommunicatorCommand::BlockType, 2), labelCommand("X1", CommunicatorCommand::WordType),
-          labelCommand("V1a", CommunicatorCommand::WordType)}) {
+         {driverCommand("V128", CommunicatorCommand::WordType), driverCommand("V", CommunicatorCommand::WordType),
+          driverCommand("V1", CommunicatorCommand::BlockType, 2), driverCommand("S1", CommunicatorCommand::WordType),
+          driverCommand("S16", CommunicatorCommand::BlockType, 2), driverCommand("X1", CommunicatorCommand::WordType),
+          driverCommand("V1a", CommunicatorCommand::WordType)}) {
         EXPECT_TRUE(printer.read(&channel, command).isEmpty()) << qPrintable(command.address);
     }
     // A status bit reads whatever the data type.
-    EXPECT_EQ(printer.read(&channel, labelCommand("noFile", CommunicatorCommand::WordType)).toHex(), "01");
+    EXPECT_EQ(printer.read(&channel, driverCommand("noFile", CommunicatorCommand::WordType)).toHex(), "01");
 }
 
 TEST_F(LabelPrinterTest, APrintSendsTheFilledJobInOnePieceAndSetsTheFinishedBit)

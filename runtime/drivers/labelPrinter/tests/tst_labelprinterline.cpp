@@ -50,8 +50,9 @@ TEST_F(LabelPrinterLine, ThePrinterReceivesTheFilledJob)
     commandFile.append("^XZ");
     ASSERT_TRUE(writeCommandFile(commandFile));
     LabelPrinter printer;
-    ASSERT_TRUE(printer.write(&channel, labelCommand("S1", CommunicatorCommand::BlockType, 8), "LOT-42"));
-    ASSERT_TRUE(printer.write(&channel, labelCommand("V10", CommunicatorCommand::WordType), QByteArray("\x30\xf8", 2)));
+    ASSERT_TRUE(printer.write(&channel, driverCommand("S1", CommunicatorCommand::BlockType, 8), "LOT-42"));
+    ASSERT_TRUE(
+        printer.write(&channel, driverCommand("V10", CommunicatorCommand::WordType), QByteArray("\x30\xf8", 2)));
     ASSERT_TRUE(printer.write(&channel, bitCommand("print"), on())) << qPrintable(printer.getLastError());
 
     QByteArray expected = commandFile;

@@ -2,6 +2,7 @@
 #define LEDPANELLINES_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "scriptedchannel.h"
 
 #include <QByteArray>
@@ -43,11 +44,7 @@ public:
 
 inline CommunicatorCommand ledCommand(const char *address, int bytes = 1)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::BlockType;
-    command.length = bytes;
-    return command;
+    return driverCommand(address, CommunicatorCommand::BlockType, bytes);
 }
 
 // `body` followed by its sum modulo 256.

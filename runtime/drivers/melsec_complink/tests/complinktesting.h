@@ -2,6 +2,7 @@
 #define COMPLINKTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,11 +50,7 @@ inline QByteArray nakReply(const QByteArray &code, bool format4 = false, const Q
 inline CommunicatorCommand complinkCommand(const QString &address, CommunicatorCommand::DataType type,
                                            int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 #endif // COMPLINKTESTING_H

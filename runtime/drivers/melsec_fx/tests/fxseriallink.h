@@ -20,7 +20,7 @@ public:
     // Reads D0 with `driver` until it gives `value` (see SerialDeviceLink).
     bool readsResume(FxProgPortDriver &driver, const QByteArray &value, int waitMs = 5000)
     {
-        return SerialDeviceLink::readsResume(driver, fxCommand("D0", CommunicatorCommand::WordType), value, waitMs);
+        return SerialDeviceLink::readsResume(driver, driverCommand("D0", CommunicatorCommand::WordType), value, waitMs);
     }
 };
 

@@ -2,6 +2,7 @@
 #define FXTESTFRAMES_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 
@@ -20,16 +21,6 @@ inline QByteArray fxTestFrame(const QByteArray &text, bool lowerCaseSum = false)
 inline QByteArray fxTestReply(const QByteArray &data)
 {
     return fxTestFrame(data.toHex().toUpper());
-}
-
-// A command of the drivers' tests.
-inline CommunicatorCommand fxCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 #endif // FXTESTFRAMES_H

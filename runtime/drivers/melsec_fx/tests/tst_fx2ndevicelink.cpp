@@ -81,7 +81,7 @@ TEST_P(Fx2nLink, EveryAddressKindIsReadFromTheMemory)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(driver->read(&channel, fxCommand(c.address, c.type, c.length)).toHex(), QByteArray(c.result))
+        EXPECT_EQ(driver->read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), QByteArray(c.result))
             << c.address << ": " << qPrintable(driver->getLastError());
         EXPECT_FALSE(driver->hasError()) << c.address;
     }
@@ -119,14 +119,14 @@ TEST_P(Fx2nLink, WritesAndForcesReachTheMemory)
         {"CR5", CommunicatorCommand::BitType, 2, "03", "CR", 5, {1, 1}},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(driver->write(&channel, fxCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver->write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver->getLastError());
         EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
     }
     // What the controller does not let write is refused before it is sent.
     ASSERT_TRUE(device.clearLog());
-    EXPECT_FALSE(driver->write(&channel, fxCommand("X0", CommunicatorCommand::ByteType, 1), QByteArray("\1")));
-    EXPECT_FALSE(driver->write(&channel, fxCommand("T5", CommunicatorCommand::BitType, 1), QByteArray("\1")));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("X0", CommunicatorCommand::ByteType, 1), QByteArray("\1")));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("T5", CommunicatorCommand::BitType, 1), QByteArray("\1")));
     for (const QString &request : device.requests())
         EXPECT_EQ(request, QStringLiteral("05"));
     EXPECT_EQ(device.get("X", 0, 8), QList<int>({0, 0, 0, 0, 0, 0, 0, 0}));
@@ -137,13 +137,13 @@ TEST_P(Fx2nLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx2nAsksAgain)
     ASSERT_TRUE(device.set("D", 0, {0x0102}));
     link.useRetries(3);
     ASSERT_TRUE(device.fault("silence", 4));
-    EXPECT_TRUE(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
     const QString readD0 = requestHex("E00400002");
     EXPECT_EQ(device.requests(), QStringList({readD0, readD0, readD0, readD0}));
 
     ASSERT_TRUE(device.clearLog());
-    EXPECT_EQ(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)), QByteArray::fromHex("0201"));
+    EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), QByteArray::fromHex("0201"));
     if (isDpd())
         EXPECT_EQ(device.requests(), QStringList({readD0}));
     else
@@ -170,22 +170,22 @@ TEST_P(Fx2nLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)
     };
     for (const auto &f : faults) {
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
-        EXPECT_TRUE(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)).isEmpty()) << f.mode;
+        EXPECT_TRUE(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)).isEmpty()) << f.mode;
         EXPECT_EQ(driver->getLastError(), QLatin1String(f.text)) << f.mode;
         EXPECT_TRUE(readsResume(value)) << f.mode;
     }
     // Sum digits in lower case are a good reply.
     ASSERT_TRUE(device.fault("lower_sum", 1));
-    EXPECT_EQ(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)), value);
+    EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), value);
 }
 
 TEST_P(Fx2nLink, ARefusedForceChangesNothingAndTheNextOneTakes)
 {
     ASSERT_TRUE(device.fault("nak", 1));
-    EXPECT_FALSE(driver->write(&channel, fxCommand("Y5", CommunicatorCommand::BitType), QByteArray("\1")));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("Y5", CommunicatorCommand::BitType), QByteArray("\1")));
     EXPECT_EQ(driver->getLastError(), QStringLiteral("invalid command to PLC"));
     EXPECT_EQ(device.get("Y", 5, 1), QList<int>{0});
-    EXPECT_TRUE(driver->write(&channel, fxCommand("Y5", CommunicatorCommand::BitType), QByteArray("\1")))
+    EXPECT_TRUE(driver->write(&channel, driverCommand("Y5", CommunicatorCommand::BitType), QByteArray("\1")))
         << qPrintable(driver->getLastError());
     EXPECT_EQ(device.get("Y", 5, 1), QList<int>{1});
 }
@@ -195,11 +195,11 @@ TEST_P(Fx2nLink, SlowRepliesWithinTheTimeOutAreValuesAndLateOnesNeverAWrongOne)
     ASSERT_TRUE(device.set("D", 0, {0x0007}));
     const QByteArray value = QByteArray::fromHex("0700");
     ASSERT_TRUE(device.fault("slow", 1, {{"ms", FxSerialLink::TimeoutMs / 3}}));
-    EXPECT_EQ(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)), value)
+    EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), value)
         << qPrintable(driver->getLastError());
 
     ASSERT_TRUE(device.fault("slow", 1, {{"ms", 2 * FxSerialLink::TimeoutMs}}));
-    EXPECT_TRUE(driver->read(&channel, fxCommand("D0", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
     ASSERT_TRUE(device.set("D", 0, {0x0008}));
     EXPECT_TRUE(readsResume(QByteArray::fromHex("0800")));

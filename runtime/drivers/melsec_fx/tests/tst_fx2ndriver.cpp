@@ -96,7 +96,7 @@ TEST_P(BothDrivers, ReadsSendOneRequestAndHandBackTheReply)
     };
     for (const auto &c : cases) {
         Line line(fxTestReply(QByteArray::fromHex(c.replyData)));
-        const QByteArray result = driver->read(&line.channel, fxCommand(c.address, c.type, c.length));
+        const QByteArray result = driver->read(&line.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_FALSE(driver->hasError()) << c.address << ": " << qPrintable(driver->getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.result)) << c.address;
         ASSERT_EQ(line.channel.sent.size(), 1) << c.address;
@@ -135,7 +135,7 @@ TEST_P(BothDrivers, WhatDoesNotFitIsRefusedBeforeAnythingIsSent)
     };
     for (const auto &c : cases) {
         Line line(fxTestReply(QByteArray(2, '\0')));
-        EXPECT_TRUE(driver->read(&line.channel, fxCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver->read(&line.channel, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
         EXPECT_TRUE(driver->hasError()) << c.address;
         EXPECT_EQ(driver->getLastError(), QLatin1String(c.text));
         for (const QByteArray &sent : line.channel.sent)
@@ -143,11 +143,11 @@ TEST_P(BothDrivers, WhatDoesNotFitIsRefusedBeforeAnythingIsSent)
     }
     // The longest runs that fit are read.
     Line line(fxTestReply(QByteArray(62, '\x55')));
-    EXPECT_EQ(driver->read(&line.channel, fxCommand("M0", CommunicatorCommand::BitType, 496)).size(), 496);
+    EXPECT_EQ(driver->read(&line.channel, driverCommand("M0", CommunicatorCommand::BitType, 496)).size(), 496);
     EXPECT_EQ(line.channel.sent.last(), read("E0000003E"));
-    EXPECT_EQ(driver->read(&line.channel, fxCommand("M1", CommunicatorCommand::BitType, 488)).size(), 488);
+    EXPECT_EQ(driver->read(&line.channel, driverCommand("M1", CommunicatorCommand::BitType, 488)).size(), 488);
     EXPECT_EQ(line.channel.sent.last(), read("E0000003E"));
-    EXPECT_EQ(driver->read(&line.channel, fxCommand("D0", CommunicatorCommand::WordType, 31)).size(), 62);
+    EXPECT_EQ(driver->read(&line.channel, driverCommand("D0", CommunicatorCommand::WordType, 31)).size(), 62);
 }
 
 TEST_P(BothDrivers, WritesAndForcesOfEachDevice)
@@ -181,7 +181,8 @@ TEST_P(BothDrivers, WritesAndForcesOfEachDevice)
     };
     for (const auto &c : cases) {
         Line line;
-        EXPECT_TRUE(driver->write(&line.channel, fxCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(
+            driver->write(&line.channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver->getLastError());
         ASSERT_EQ(line.channel.sent.size(), 1) << c.address;
         EXPECT_EQ(line.channel.sent.first(), read(c.request)) << c.address;
@@ -219,7 +220,8 @@ TEST_P(BothDrivers, WritesThatAreRefused)
     };
     for (const auto &c : cases) {
         Line line;
-        EXPECT_FALSE(driver->write(&line.channel, fxCommand(c.address, c.type, c.length), QByteArray(c.dataBytes, '\1')))
+        EXPECT_FALSE(
+            driver->write(&line.channel, driverCommand(c.address, c.type, c.length), QByteArray(c.dataBytes, '\1')))
             << c.address;
         EXPECT_TRUE(driver->hasError()) << c.address;
         EXPECT_EQ(driver->getLastError(), QLatin1String(c.text));
@@ -232,7 +234,7 @@ TEST_P(BothDrivers, ABitRunForcesEveryBitWithTheDelayBetween)
 {
     Line line;
     line.channel.setDelay(30);
-    EXPECT_TRUE(driver->write(&line.channel, fxCommand("Y0", CommunicatorCommand::BitType, 3), QByteArray("\x05")));
+    EXPECT_TRUE(driver->write(&line.channel, driverCommand("Y0", CommunicatorCommand::BitType, 3), QByteArray("\x05")));
     ASSERT_EQ(line.channel.sent, QList<QByteArray>({read("E7000C"), read("E8010C"), read("E7020C")}));
     EXPECT_GE(line.channel.sentAtMs[1] - line.channel.sentAtMs[0], 25);
     EXPECT_GE(line.channel.sentAtMs[2] - line.channel.sentAtMs[1], 25);
@@ -242,7 +244,8 @@ TEST_P(BothDrivers, ABitRunForcesEveryBitWithTheDelayBetween)
     refusing.channel.setResponder([](const QByteArray &request) {
         return request == fxTestFrame("E8010C") ? nak : ack;
     });
-    EXPECT_FALSE(driver->write(&refusing.channel, fxCommand("Y0", CommunicatorCommand::BitType, 3), QByteArray("\x05")));
+    EXPECT_FALSE(
+        driver->write(&refusing.channel, driverCommand("Y0", CommunicatorCommand::BitType, 3), QByteArray("\x05")));
     EXPECT_EQ(driver->getLastError(), QStringLiteral("invalid command to PLC"));
     EXPECT_EQ(refusing.channel.sent, QList<QByteArray>({read("E7000C"), read("E8010C")}));
 }
@@ -266,7 +269,7 @@ TEST_P(BothDrivers, ExchangeFailuresAndTheirTexts)
     };
     for (const auto &c : cases) {
         Line line(c.reply);
-        const CommunicatorCommand d100 = fxCommand("D100", CommunicatorCommand::WordType, 1);
+        const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType, 1);
         if (c.isWrite)
             EXPECT_FALSE(driver->write(&line.channel, d100, QByteArray(2, '\0')));
         else
@@ -281,7 +284,7 @@ TEST_P(BothDrivers, AFailingReadIsTriedOnceAndRetriesEachAfterTheDelay)
     Line line{QByteArray()};
     line.channel.setRetryTimes(3);
     line.channel.setDelay(20);
-    EXPECT_TRUE(driver->read(&line.channel, fxCommand("D0", CommunicatorCommand::WordType, 1)).isEmpty());
+    EXPECT_TRUE(driver->read(&line.channel, driverCommand("D0", CommunicatorCommand::WordType, 1)).isEmpty());
     ASSERT_EQ(line.channel.sent.size(), 4);
     for (const QByteArray &sent : line.channel.sent)
         EXPECT_EQ(sent, read("E00400002"));
@@ -295,7 +298,8 @@ TEST_P(BothDrivers, AFailingReadIsTriedOnceAndRetriesEachAfterTheDelay)
     line.channel.setResponder([](const QByteArray &request) {
         return request == enq ? ack : fxTestReply(QByteArray::fromHex("0700"));
     });
-    EXPECT_EQ(driver->read(&line.channel, fxCommand("D0", CommunicatorCommand::WordType, 1)), QByteArray::fromHex("0700"));
+    EXPECT_EQ(driver->read(&line.channel, driverCommand("D0", CommunicatorCommand::WordType, 1)),
+              QByteArray::fromHex("0700"));
     EXPECT_FALSE(driver->hasError());
     const bool dpd = GetParam();
     if (dpd)
@@ -325,10 +329,12 @@ TEST_P(BothDrivers, InquiryHandshake)
 TEST_P(BothDrivers, UnservedDataTypesAnswerAtOnceWithoutAnError)
 {
     Line line;
-    EXPECT_TRUE(driver->read(&line.channel, fxCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_TRUE(driver->read(&line.channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
     EXPECT_FALSE(driver->hasError());
-    EXPECT_FALSE(driver->write(&line.channel, fxCommand("D0", CommunicatorCommand::QWordType, 1), QByteArray(8, '\0')));
-    EXPECT_FALSE(driver->write(&line.channel, fxCommand("Y0", CommunicatorCommand::BitRunType, 2), QByteArray(1, '\3')));
+    EXPECT_FALSE(
+        driver->write(&line.channel, driverCommand("D0", CommunicatorCommand::QWordType, 1), QByteArray(8, '\0')));
+    EXPECT_FALSE(
+        driver->write(&line.channel, driverCommand("Y0", CommunicatorCommand::BitRunType, 2), QByteArray(1, '\3')));
     EXPECT_FALSE(driver->hasError());
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }
@@ -340,8 +346,9 @@ TEST(Fx2nDriver, ByteDataIsFittedToTheCommandsLength)
 {
     DriverFX2N driver;
     Line line;
-    EXPECT_TRUE(driver.write(&line.channel, fxCommand("D100", CommunicatorCommand::ByteType, 2), QByteArray("\1\2\3")));
-    EXPECT_TRUE(driver.write(&line.channel, fxCommand("D100", CommunicatorCommand::ByteType, 3), QByteArray("\1")));
+    EXPECT_TRUE(
+        driver.write(&line.channel, driverCommand("D100", CommunicatorCommand::ByteType, 2), QByteArray("\1\2\3")));
+    EXPECT_TRUE(driver.write(&line.channel, driverCommand("D100", CommunicatorCommand::ByteType, 3), QByteArray("\1")));
     EXPECT_EQ(line.channel.sent, QList<QByteArray>({read("E1040C8020102"), read("E1040C803010000")}));
 }
 
@@ -349,6 +356,7 @@ TEST(DpdDriver, ByteWritesCarryTheDataAsHandedIn)
 {
     DriverDpd driver;
     Line line;
-    EXPECT_TRUE(driver.write(&line.channel, fxCommand("D100", CommunicatorCommand::ByteType, 2), QByteArray("\1\2\3")));
+    EXPECT_TRUE(
+        driver.write(&line.channel, driverCommand("D100", CommunicatorCommand::ByteType, 2), QByteArray("\1\2\3")));
     EXPECT_EQ(line.channel.sent, QList<QByteArray>({read("E1040C803010203")}));
 }

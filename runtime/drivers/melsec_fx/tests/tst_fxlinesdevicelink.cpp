@@ -179,7 +179,7 @@ TEST_P(FxLineLink, EveryAddressKindIsReadFromTheMemory)
 {
     for (const ReadCase &c : readCases(isFx3u())) {
         ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(driver->read(&channel, fxCommand(c.address, c.type, c.length)).toHex(), QByteArray(c.result))
+        EXPECT_EQ(driver->read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), QByteArray(c.result))
             << c.address << ": " << qPrintable(driver->getLastError());
         EXPECT_FALSE(driver->hasError()) << c.address;
     }
@@ -189,15 +189,15 @@ TEST_P(FxLineLink, WritesAndForcesReachTheMemory)
 {
     ASSERT_TRUE(device.set("M", 100, {1}));
     for (const WriteCase &c : writeCases(isFx3u())) {
-        EXPECT_TRUE(driver->write(&channel, fxCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(driver->write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver->getLastError());
         EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
     }
     // What the controller does not let write is refused before it is sent.
     ASSERT_TRUE(device.clearLog());
-    EXPECT_FALSE(driver->write(&channel, fxCommand("X0", Type::ByteType, 1), QByteArray("\1")));
-    EXPECT_FALSE(driver->write(&channel, fxCommand("T5", Type::BitType, 1), QByteArray("\1")));
-    EXPECT_FALSE(driver->write(&channel, fxCommand("D7999", Type::WordType, 2), QByteArray(4, '\1')));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("X0", Type::ByteType, 1), QByteArray("\1")));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("T5", Type::BitType, 1), QByteArray("\1")));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("D7999", Type::WordType, 2), QByteArray(4, '\1')));
     for (const QString &request : device.requests())
         EXPECT_EQ(request, QStringLiteral("05"));
     EXPECT_EQ(device.get("X", 0, 8), QList<int>({0, 0, 0, 0, 0, 0, 0, 0}));
@@ -209,12 +209,12 @@ TEST_P(FxLineLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx3uAsksAgain)
     ASSERT_TRUE(device.set("D", 0, {0x0102}));
     link.useRetries(3);
     ASSERT_TRUE(device.fault("silence", 4));
-    EXPECT_TRUE(driver->read(&channel, fxCommand("D0", Type::WordType)).isEmpty());
+    EXPECT_TRUE(driver->read(&channel, driverCommand("D0", Type::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
     EXPECT_EQ(device.requests(), QStringList({readD0(), readD0(), readD0(), readD0()}));
 
     ASSERT_TRUE(device.clearLog());
-    EXPECT_EQ(driver->read(&channel, fxCommand("D0", Type::WordType)), QByteArray::fromHex("0201"));
+    EXPECT_EQ(driver->read(&channel, driverCommand("D0", Type::WordType)), QByteArray::fromHex("0201"));
     if (GetParam().asksAfterFailure)
         EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), readD0()}));
     else
@@ -242,21 +242,21 @@ TEST_P(FxLineLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)
     };
     for (const auto &f : faults) {
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
-        EXPECT_TRUE(driver->read(&channel, fxCommand("D0", Type::WordType)).isEmpty()) << f.mode;
+        EXPECT_TRUE(driver->read(&channel, driverCommand("D0", Type::WordType)).isEmpty()) << f.mode;
         EXPECT_EQ(driver->getLastError(), f.text) << f.mode;
         EXPECT_TRUE(readsResume(value)) << f.mode;
     }
     ASSERT_TRUE(device.fault("lower_sum", 1));
-    EXPECT_EQ(driver->read(&channel, fxCommand("D0", Type::WordType)), value);
+    EXPECT_EQ(driver->read(&channel, driverCommand("D0", Type::WordType)), value);
 }
 
 TEST_P(FxLineLink, ARefusedForceChangesNothingAndTheNextOneTakes)
 {
     ASSERT_TRUE(device.fault("nak", 1));
-    EXPECT_FALSE(driver->write(&channel, fxCommand("Y5", Type::BitType), QByteArray("\1")));
+    EXPECT_FALSE(driver->write(&channel, driverCommand("Y5", Type::BitType), QByteArray("\1")));
     EXPECT_EQ(driver->getLastError(), QStringLiteral("invalid command to PLC"));
     EXPECT_EQ(device.get("Y", 5, 1), QList<int>{0});
-    EXPECT_TRUE(driver->write(&channel, fxCommand("Y5", Type::BitType), QByteArray("\1")))
+    EXPECT_TRUE(driver->write(&channel, driverCommand("Y5", Type::BitType), QByteArray("\1")))
         << qPrintable(driver->getLastError());
     EXPECT_EQ(device.get("Y", 5, 1), QList<int>{1});
 }

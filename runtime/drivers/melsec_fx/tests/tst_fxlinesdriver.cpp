@@ -61,7 +61,7 @@ void expectReads(FxProgPortDriver &driver, const std::vector<ReadCase> &cases)
 {
     for (const ReadCase &c : cases) {
         Line line(fxTestReply(QByteArray::fromHex(c.replyData)));
-        const QByteArray result = driver.read(&line.channel, fxCommand(c.address, c.type, c.length));
+        const QByteArray result = driver.read(&line.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(result.toHex(), QByteArray(c.result)) << c.address;
         ASSERT_EQ(line.channel.sent.size(), 1) << c.address;
@@ -74,7 +74,7 @@ void expectRefusedReads(FxProgPortDriver &driver, const std::vector<RefusedCase>
 {
     for (const RefusedCase &c : cases) {
         Line line(fxTestReply(QByteArray(62, '\0')));
-        EXPECT_TRUE(driver.read(&line.channel, fxCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
         for (const QByteArray &sent : line.channel.sent)
@@ -86,7 +86,8 @@ void expectWrites(FxProgPortDriver &driver, const std::vector<WriteCase> &cases)
 {
     for (const WriteCase &c : cases) {
         Line line;
-        EXPECT_TRUE(driver.write(&line.channel, fxCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
+        EXPECT_TRUE(
+            driver.write(&line.channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
             << c.address << ": " << qPrintable(driver.getLastError());
         ASSERT_EQ(line.channel.sent.size(), 1) << c.address;
         EXPECT_EQ(line.channel.sent.first(), fxTestFrame(c.request)) << c.address;
@@ -99,7 +100,7 @@ void expectRefusedWrites(FxProgPortDriver &driver, const std::vector<RefusedCase
         Line line;
         const QByteArray data(qMax(1, c.length) * (c.type == Type::DWordType ? 4 : c.type == Type::WordType ? 2 : 1),
                               '\1');
-        EXPECT_FALSE(driver.write(&line.channel, fxCommand(c.address, c.type, c.length), data)) << c.address;
+        EXPECT_FALSE(driver.write(&line.channel, driverCommand(c.address, c.type, c.length), data)) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
         for (const QByteArray &sent : line.channel.sent)
@@ -113,14 +114,14 @@ void expectBitRunFromY7(FxProgPortDriver &driver, const QList<QByteArray> &force
 {
     Line line;
     line.channel.setDelay(30);
-    EXPECT_TRUE(driver.write(&line.channel, fxCommand("Y7", Type::BitType, 3), QByteArray("\x05")));
+    EXPECT_TRUE(driver.write(&line.channel, driverCommand("Y7", Type::BitType, 3), QByteArray("\x05")));
     ASSERT_EQ(line.channel.sent, forces);
     EXPECT_GE(line.channel.sentAtMs[2] - line.channel.sentAtMs[1], 25);
 
     Line refusing;
     const QByteArray second = forces[1];
     refusing.channel.setResponder([second](const QByteArray &request) { return request == second ? nak : ack; });
-    EXPECT_FALSE(driver.write(&refusing.channel, fxCommand("Y7", Type::BitType, 3), QByteArray("\x05")));
+    EXPECT_FALSE(driver.write(&refusing.channel, driverCommand("Y7", Type::BitType, 3), QByteArray("\x05")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid command to PLC"));
     EXPECT_EQ(refusing.channel.sent, forces.mid(0, 2));
 }
@@ -132,7 +133,7 @@ void expectFourAttemptsThen(FxProgPortDriver &driver, const char *d0Request, con
     Line line{QByteArray()};
     line.channel.setRetryTimes(3);
     line.channel.setDelay(20);
-    EXPECT_TRUE(driver.read(&line.channel, fxCommand("D0", Type::WordType, 1)).isEmpty());
+    EXPECT_TRUE(driver.read(&line.channel, driverCommand("D0", Type::WordType, 1)).isEmpty());
     ASSERT_EQ(line.channel.sent, QVector<QByteArray>(4, fxTestFrame(d0Request)).toList());
     for (int i = 1; i < 4; ++i)
         EXPECT_GE(line.channel.sentAtMs[i] - line.channel.sentAtMs[i - 1], 15);
@@ -143,7 +144,7 @@ void expectFourAttemptsThen(FxProgPortDriver &driver, const char *d0Request, con
     line.channel.setResponder([](const QByteArray &request) {
         return request == enq ? ack : fxTestReply(QByteArray::fromHex("0700"));
     });
-    EXPECT_EQ(driver.read(&line.channel, fxCommand("D0", Type::WordType, 1)), QByteArray::fromHex("0700"));
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("D0", Type::WordType, 1)), QByteArray::fromHex("0700"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(line.channel.sent, nextStart + QList<QByteArray>{fxTestFrame(d0Request)});
 }
@@ -170,9 +171,9 @@ void expectExchangeFailures(FxProgPortDriver &driver, const char *wrongLength)
     for (const auto &c : cases) {
         Line line(c.reply);
         if (c.isForce)
-            EXPECT_FALSE(driver.write(&line.channel, fxCommand("M8000", Type::BitType, 1), QByteArray(1, '\1')));
+            EXPECT_FALSE(driver.write(&line.channel, driverCommand("M8000", Type::BitType, 1), QByteArray(1, '\1')));
         else
-            EXPECT_TRUE(driver.read(&line.channel, fxCommand("D100", Type::WordType, 1)).isEmpty());
+            EXPECT_TRUE(driver.read(&line.channel, driverCommand("D100", Type::WordType, 1)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.reply.toHex().constData();
     }
@@ -181,9 +182,9 @@ void expectExchangeFailures(FxProgPortDriver &driver, const char *wrongLength)
 void expectUnservedTypesAnsweredAtOnce(FxProgPortDriver &driver)
 {
     Line line;
-    EXPECT_TRUE(driver.read(&line.channel, fxCommand("D0", Type::QWordType, 1)).isEmpty());
+    EXPECT_TRUE(driver.read(&line.channel, driverCommand("D0", Type::QWordType, 1)).isEmpty());
     EXPECT_FALSE(driver.hasError());
-    EXPECT_FALSE(driver.write(&line.channel, fxCommand("D0", Type::QWordType, 1), QByteArray(8, '\0')));
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("D0", Type::QWordType, 1), QByteArray(8, '\0')));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }
@@ -214,7 +215,7 @@ TEST(FxLinePlugins, TheModelsDifferOnlyWhereTheTableSays)
         DriverDpc driver(model);
         SCOPED_TRACE(qPrintable(driver.name()));
         Line line;
-        EXPECT_TRUE(driver.write(&line.channel, fxCommand("D100", Type::ByteType, 2), QByteArray("\1\2\3")));
+        EXPECT_TRUE(driver.write(&line.channel, driverCommand("D100", Type::ByteType, 2), QByteArray("\1\2\3")));
         EXPECT_EQ(line.channel.sent, QList<QByteArray>({fxTestFrame("110C8020102")}));
         expectFourAttemptsThen(driver, "0100002", {});
         expectBitRunFromY7(driver, {fxTestFrame("70705"), fxTestFrame("80805"), fxTestFrame("70905")});
@@ -223,7 +224,7 @@ TEST(FxLinePlugins, TheModelsDifferOnlyWhereTheTableSays)
         DriverDpe driver(model);
         SCOPED_TRACE(qPrintable(driver.name()));
         Line line;
-        EXPECT_TRUE(driver.write(&line.channel, fxCommand("D100", Type::ByteType, 2), QByteArray("\1\2\3")));
+        EXPECT_TRUE(driver.write(&line.channel, driverCommand("D100", Type::ByteType, 2), QByteArray("\1\2\3")));
         EXPECT_EQ(line.channel.sent, QList<QByteArray>({fxTestFrame("E1040C8020102")}));
         expectFourAttemptsThen(driver, "E00400002", model == DriverDpe::FX3U ? QList<QByteArray>{enq}
                                                                              : QList<QByteArray>{});
@@ -235,10 +236,10 @@ TEST(FxOlderLine, PartVectorsAreSentByteForByte)
 {
     DriverDpc driver(DriverDpc::FX);
     Line line(fxTestReply(QByteArray::fromHex("5c2a")));
-    EXPECT_EQ(driver.read(&line.channel, fxCommand("D100", Type::WordType, 1)), QByteArray::fromHex("5c2a"));
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("D100", Type::WordType, 1)), QByteArray::fromHex("5c2a"));
     EXPECT_EQ(line.channel.sent.value(0), QByteArray("\x02" "010C802\x03" "71"));
     Line forcing;
-    EXPECT_TRUE(driver.write(&forcing.channel, fxCommand("M8000", Type::BitType, 1), QByteArray(1, '\1')));
+    EXPECT_TRUE(driver.write(&forcing.channel, driverCommand("M8000", Type::BitType, 1), QByteArray(1, '\1')));
     EXPECT_EQ(forcing.channel.sent.value(0), QByteArray("\x02" "7000F\x03" "10"));
 }
 
@@ -339,10 +340,10 @@ TEST(Fx3uLine, PartVectorsAreSentByteForByte)
 {
     DriverDpe driver(DriverDpe::FX3U);
     Line line(fxTestReply(QByteArray::fromHex("5c2a")));
-    EXPECT_EQ(driver.read(&line.channel, fxCommand("D100", Type::WordType, 1)), QByteArray::fromHex("5c2a"));
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("D100", Type::WordType, 1)), QByteArray::fromHex("5c2a"));
     EXPECT_EQ(line.channel.sent.value(0), QByteArray("\x02" "E0040C802\x03" "E9"));
     Line forcing;
-    EXPECT_TRUE(driver.write(&forcing.channel, fxCommand("M8000", Type::BitType, 1), QByteArray(1, '\1')));
+    EXPECT_TRUE(driver.write(&forcing.channel, driverCommand("M8000", Type::BitType, 1), QByteArray(1, '\1')));
     EXPECT_EQ(forcing.channel.sent.value(0), QByteArray("\x02" "E70060\x03" "45"));
 }
 

@@ -2,6 +2,7 @@
 #define MELSECQTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,16 +12,6 @@
 inline QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
-}
-
-// A command as link control hands it to a driver.
-inline CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 #endif // MELSECQTESTING_H

@@ -117,7 +117,7 @@ TEST(MelsecEthernetDrivers, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
         SCOPED_TRACE(driver->name().toStdString());
         ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
         TcpLink link(peer.port(), 150, 2);
-        EXPECT_TRUE(driver->read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver->read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(driver->hasError());
         EXPECT_EQ(peer.requests().size(), 3);
         EXPECT_EQ(peer.connections(), 3);
@@ -128,7 +128,7 @@ TEST(MelsecEthernetDrivers, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
             closedPort = gone.port();
         }
         TcpLink closed(closedPort, 300, 3);
-        EXPECT_FALSE(driver->write(&closed.channel, command("D100", CommunicatorCommand::WordType), hex("0100")));
+        EXPECT_FALSE(driver->write(&closed.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));
         EXPECT_TRUE(driver->hasError());
         EXPECT_EQ(driver->getLastError(), closed.channel.getLastError());
     }
@@ -149,15 +149,15 @@ TEST(FX3UEthAdapter, ReadsOfTheExamples)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverFX3U_ETH_ADAPTER driver;
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
-    EXPECT_EQ(driver.read(&link.channel, command("X17", CommunicatorCommand::BitRunType, 3)), hex("05"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("X17", CommunicatorCommand::BitRunType, 3)), hex("05"));
     // A 32-bit counter is two word points; its 4 bytes come back.
-    EXPECT_EQ(driver.read(&link.channel, command("C200", CommunicatorCommand::DWordType)), hex("22222222"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("C200", CommunicatorCommand::DWordType)), hex("22222222"));
     // One word of a 32-bit counter is still the counter, cut to the word.
-    EXPECT_EQ(driver.read(&link.channel, command("C201", CommunicatorCommand::WordType)), hex("2222"));
-    EXPECT_EQ(driver.read(&link.channel, command("C5", CommunicatorCommand::BitType)), hex("01"));
-    EXPECT_EQ(driver.read(&link.channel, command("C5", CommunicatorCommand::WordType)), hex("2222"));
-    EXPECT_EQ(driver.read(&link.channel, command("D0", CommunicatorCommand::ByteType, 3)), hex("222222"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("C201", CommunicatorCommand::WordType)), hex("2222"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("C5", CommunicatorCommand::BitType)), hex("01"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("C5", CommunicatorCommand::WordType)), hex("2222"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D0", CommunicatorCommand::ByteType, 3)), hex("222222"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 7);
@@ -174,11 +174,11 @@ TEST(FX3UEthAdapter, WritesCarryTheirDataAsTheFrameSays)
     ScriptedTcpPeer peer([](const QByteArray &request, int) { return ScriptedTcpPeer::answer(mc1eReply(request)); });
     TcpLink link(peer.port(), 1000, 0);
     DriverFX3U_ETH_ADAPTER driver;
-    EXPECT_TRUE(driver.write(&link.channel, command("D100", CommunicatorCommand::WordType), hex("3412")));
-    EXPECT_TRUE(driver.write(&link.channel, command("M10", CommunicatorCommand::BitRunType, 3), hex("05")));
-    EXPECT_TRUE(driver.write(&link.channel, command("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
-    EXPECT_TRUE(driver.write(&link.channel, command("C200", CommunicatorCommand::DWordType), hex("78563412")));
-    EXPECT_TRUE(driver.write(&link.channel, command("Y7", CommunicatorCommand::BitType), hex("01")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("3412")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("M10", CommunicatorCommand::BitRunType, 3), hex("05")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("C200", CommunicatorCommand::DWordType), hex("78563412")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("Y7", CommunicatorCommand::BitType), hex("01")));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 5);
@@ -201,14 +201,14 @@ TEST(FX3UEthAdapter, EndCodesFailTheAttemptAndKeepTheConnection)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverFX3U_ETH_ADAPTER driver;
-    EXPECT_FALSE(driver.write(&link.channel, command("D100", CommunicatorCommand::WordType), hex("0900")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0900")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("End Code = 5BH, Abnormal code = 10H"));
     EXPECT_TRUE(link.channel.isConnected());
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("End code = 51H"));
     EXPECT_TRUE(link.channel.isConnected());
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)), hex("0100"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)), hex("0100"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(peer.connections(), 1);
 }
@@ -222,15 +222,19 @@ TEST(FX3UEthAdapter, MalformedAndShortRepliesCloseTheConnectionAndDeliverNothing
         QByteArray reply;
         const char *error; // null: the channel's text
     } cases[] = {
-        {"another subheader", command("D100", CommunicatorCommand::WordType), hex("80000100"), "invalid response"},
-        {"a write's subheader", command("D100", CommunicatorCommand::WordType), hex("83000100"), "invalid response"},
-        {"the request's own subheader", command("D100", CommunicatorCommand::WordType), hex("01000100"),
+        {"another subheader", driverCommand("D100", CommunicatorCommand::WordType), hex("80000100"),
          "invalid response"},
-        {"words cut short", command("D100", CommunicatorCommand::WordType, 2), hex("81000100"), "invalid data length"},
+        {"a write's subheader", driverCommand("D100", CommunicatorCommand::WordType), hex("83000100"),
+         "invalid response"},
+        {"the request's own subheader", driverCommand("D100", CommunicatorCommand::WordType), hex("01000100"),
+         "invalid response"},
+        {"words cut short", driverCommand("D100", CommunicatorCommand::WordType, 2), hex("81000100"),
+         "invalid data length"},
         // Three points need two bytes of pairs.
-        {"bits cut short", command("M0", CommunicatorCommand::BitRunType, 3), hex("800010"), "invalid data length"},
-        {"a head cut short", command("D100", CommunicatorCommand::WordType), hex("81"), nullptr},
-        {"an abnormal code cut short", command("D100", CommunicatorCommand::WordType), hex("815b"), nullptr},
+        {"bits cut short", driverCommand("M0", CommunicatorCommand::BitRunType, 3), hex("800010"),
+         "invalid data length"},
+        {"a head cut short", driverCommand("D100", CommunicatorCommand::WordType), hex("81"), nullptr},
+        {"an abnormal code cut short", driverCommand("D100", CommunicatorCommand::WordType), hex("815b"), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,33 +265,35 @@ TEST(FX3UEthAdapter, MalformedAndShortRepliesCloseTheConnectionAndDeliverNothing
 TEST(FX3UEthAdapter, CommandsNoRequestCarriesSendNothing)
 {
     const QList<Refusal> reads = {
-        {command("W0", CommunicatorCommand::WordType), "no support"},
-        {command("L5", CommunicatorCommand::BitType), "no support"},
-        {command("TS5", CommunicatorCommand::BitType), "no support"},
-        {command("D0", CommunicatorCommand::WordType, 65), "65 points: one request carries 1 to 64"},
-        {command("D0", CommunicatorCommand::DWordType, 33), "66 points: one request carries 1 to 64"},
-        {command("C200", CommunicatorCommand::DWordType, 33), "33 points: one request carries 1 to 32"},
-        {command("C200", CommunicatorCommand::WordType, 65), "33 points: one request carries 1 to 32"},
-        {command("M0", CommunicatorCommand::BitRunType, 256), "256 points: one request carries 1 to 255"},
-        {command("M0", CommunicatorCommand::BitRunType, 0), "0 points: one request carries 1 to 255"},
-        {command("X18", CommunicatorCommand::BitType), "invalid address"},
-        {command("D", CommunicatorCommand::WordType), "invalid address"},
-        {command("TN", CommunicatorCommand::WordType), "invalid address"},
-        {command("D0", CommunicatorCommand::TextType), nullptr},
+        {driverCommand("W0", CommunicatorCommand::WordType), "no support"},
+        {driverCommand("L5", CommunicatorCommand::BitType), "no support"},
+        {driverCommand("TS5", CommunicatorCommand::BitType), "no support"},
+        {driverCommand("D0", CommunicatorCommand::WordType, 65), "65 points: one request carries 1 to 64"},
+        {driverCommand("D0", CommunicatorCommand::DWordType, 33), "66 points: one request carries 1 to 64"},
+        {driverCommand("C200", CommunicatorCommand::DWordType, 33), "33 points: one request carries 1 to 32"},
+        {driverCommand("C200", CommunicatorCommand::WordType, 65), "33 points: one request carries 1 to 32"},
+        {driverCommand("M0", CommunicatorCommand::BitRunType, 256), "256 points: one request carries 1 to 255"},
+        {driverCommand("M0", CommunicatorCommand::BitRunType, 0), "0 points: one request carries 1 to 255"},
+        {driverCommand("X18", CommunicatorCommand::BitType), "invalid address"},
+        {driverCommand("D", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("TN", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("D0", CommunicatorCommand::TextType), nullptr},
     };
     ScriptedTcpPeer peer([](const QByteArray &request, int) { return ScriptedTcpPeer::answer(mc1eReply(request)); });
     TcpLink link(peer.port(), 300, 0);
     DriverFX3U_ETH_ADAPTER driver;
     expectReadsRefused(driver, link.channel, reads);
-    EXPECT_FALSE(driver.write(&link.channel, command("D0", CommunicatorCommand::WordType, 256), QByteArray(512, 1)));
+    EXPECT_FALSE(
+        driver.write(&link.channel, driverCommand("D0", CommunicatorCommand::WordType, 256), QByteArray(512, 1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("256 points: one request carries 1 to 255"));
-    EXPECT_FALSE(driver.write(&link.channel, command("M0", CommunicatorCommand::BitRunType, 300), QByteArray(38, 1)));
+    EXPECT_FALSE(
+        driver.write(&link.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 300), QByteArray(38, 1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("300 points: one request carries 1 to 255"));
-    EXPECT_FALSE(driver.write(&link.channel, command("D0", CommunicatorCommand::WordType), QByteArray()));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("D0", CommunicatorCommand::WordType), QByteArray()));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("0 points: one request carries 1 to 255"));
-    EXPECT_FALSE(driver.write(&link.channel, command("W0", CommunicatorCommand::WordType), hex("0100")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("W0", CommunicatorCommand::WordType), hex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("no support"));
-    EXPECT_FALSE(driver.write(&link.channel, command("D0", CommunicatorCommand::TextType), hex("0100")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("D0", CommunicatorCommand::TextType), hex("0100")));
     EXPECT_EQ(peer.connections(), 0);
 }
 
@@ -309,12 +315,13 @@ TEST(Fx5uBuiltinEth, ReadsOfTheExamples)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverFx5uBuiltinEth driver;
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
-    EXPECT_EQ(driver.read(&link.channel, command("LCN10", CommunicatorCommand::DWordType, 2)), hex("3333333333333333"));
-    EXPECT_EQ(driver.read(&link.channel, command("U1\\G100", CommunicatorCommand::WordType)), hex("cdab"));
-    EXPECT_EQ(driver.read(&link.channel, command("M0", CommunicatorCommand::BitRunType, 3)), hex("05"));
-    EXPECT_EQ(driver.read(&link.channel, command("lz2", CommunicatorCommand::WordType)), hex("3333"));
-    EXPECT_EQ(driver.read(&link.channel, command("U2\\G65636", CommunicatorCommand::ByteType, 3)), hex("cdabcd"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("LCN10", CommunicatorCommand::DWordType, 2)),
+              hex("3333333333333333"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("U1\\G100", CommunicatorCommand::WordType)), hex("cdab"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 3)), hex("05"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("lz2", CommunicatorCommand::WordType)), hex("3333"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("U2\\G65636", CommunicatorCommand::ByteType, 3)), hex("cdabcd"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 6);
@@ -334,12 +341,12 @@ TEST(Fx5uBuiltinEth, WritesCarryTheirDataAsTheFramesSay)
     TcpLink link(peer.port(), 1000, 0);
     DriverFx5uBuiltinEth driver;
     EXPECT_TRUE(
-        driver.write(&link.channel, command("LZ0", CommunicatorCommand::DWordType, 2), hex("0100000002000000")));
-    EXPECT_TRUE(driver.write(&link.channel, command("M10", CommunicatorCommand::BitRunType, 3), hex("03")));
-    EXPECT_TRUE(driver.write(&link.channel, command("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
-    EXPECT_TRUE(driver.write(&link.channel, command("U1\\G100", CommunicatorCommand::WordType), hex("3412")));
-    EXPECT_TRUE(driver.write(&link.channel, command("SW1F", CommunicatorCommand::WordType), hex("0900")));
-    EXPECT_TRUE(driver.write(&link.channel, command("lcn3", CommunicatorCommand::DWordType), hex("0a")));
+        driver.write(&link.channel, driverCommand("LZ0", CommunicatorCommand::DWordType, 2), hex("0100000002000000")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("M10", CommunicatorCommand::BitRunType, 3), hex("03")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("U1\\G100", CommunicatorCommand::WordType), hex("3412")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("SW1F", CommunicatorCommand::WordType), hex("0900")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("lcn3", CommunicatorCommand::DWordType), hex("0a")));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 6);
@@ -364,16 +371,16 @@ TEST(Fx5uBuiltinEth, EndCodesAndWrongSizesFailAndKeepTheConnection)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverFx5uBuiltinEth driver;
-    EXPECT_FALSE(driver.write(&link.channel, command("D100", CommunicatorCommand::WordType), hex("0900")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0900")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("end code = C051H"));
-    EXPECT_TRUE(driver.read(&link.channel, command("M0", CommunicatorCommand::BitRunType, 3)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 3)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response data length"));
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response data length"));
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("end code = C059H"));
     EXPECT_TRUE(link.channel.isConnected());
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("01000200"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("01000200"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(peer.connections(), 1);
 }
@@ -401,13 +408,13 @@ TEST(Fx5uBuiltinEth, MalformedRepliesCloseTheConnectionAndDeliverNothing)
         });
         TcpLink link(peer.port(), 300, 0);
         DriverFx5uBuiltinEth driver;
-        EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)).isEmpty());
+        EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         if (c.error) {
             EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         }
         EXPECT_FALSE(link.channel.isConnected());
-        EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("11112222"))
+        EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("11112222"))
             << qPrintable(driver.getLastError());
         EXPECT_EQ(peer.connections(), 2);
     }
@@ -416,25 +423,25 @@ TEST(Fx5uBuiltinEth, MalformedRepliesCloseTheConnectionAndDeliverNothing)
 TEST(Fx5uBuiltinEth, CommandsNoRequestCarriesSendNothing)
 {
     const QList<Refusal> reads = {
-        {command("D0", CommunicatorCommand::WordType, 1019), "1019 points: one request carries 1 to 1018"},
-        {command("D0", CommunicatorCommand::DWordType, 510), "1020 points: one request carries 1 to 1018"},
-        {command("U1\\G0", CommunicatorCommand::WordType, 1019), "1019 points: one request carries 1 to 1018"},
-        {command("M0", CommunicatorCommand::BitRunType, 4075), "4075 points: one request carries 1 to 4074"},
-        {command("LCN0", CommunicatorCommand::DWordType, 256), "256 points: one request carries 1 to 255"},
-        {command("D0", CommunicatorCommand::WordType, 0), "0 points: one request carries 1 to 1018"},
-        {command("D16777216", CommunicatorCommand::WordType), "invalid address"},
-        {command("LCN16777215", CommunicatorCommand::DWordType, 2), "invalid address"},
-        {command("U16777216\\G0", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("D0", CommunicatorCommand::WordType, 1019), "1019 points: one request carries 1 to 1018"},
+        {driverCommand("D0", CommunicatorCommand::DWordType, 510), "1020 points: one request carries 1 to 1018"},
+        {driverCommand("U1\\G0", CommunicatorCommand::WordType, 1019), "1019 points: one request carries 1 to 1018"},
+        {driverCommand("M0", CommunicatorCommand::BitRunType, 4075), "4075 points: one request carries 1 to 4074"},
+        {driverCommand("LCN0", CommunicatorCommand::DWordType, 256), "256 points: one request carries 1 to 255"},
+        {driverCommand("D0", CommunicatorCommand::WordType, 0), "0 points: one request carries 1 to 1018"},
+        {driverCommand("D16777216", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("LCN16777215", CommunicatorCommand::DWordType, 2), "invalid address"},
+        {driverCommand("U16777216\\G0", CommunicatorCommand::WordType), "invalid address"},
         // Lower case is no module form; SS, SC and SN parse to S with a
         // rest that is no number: none may reach device 0.
-        {command("u1\\g100", CommunicatorCommand::WordType), "invalid address"},
-        {command("SS10", CommunicatorCommand::BitType), "invalid address"},
-        {command("SN10", CommunicatorCommand::WordType), "invalid address"},
-        {command("X18", CommunicatorCommand::BitType), "invalid address"},
-        {command("D", CommunicatorCommand::WordType), "invalid address"},
-        {command("D1A", CommunicatorCommand::WordType), "invalid address"},
-        {command("D0", CommunicatorCommand::QWordType), nullptr},
-        {command("D0", CommunicatorCommand::TextType), nullptr},
+        {driverCommand("u1\\g100", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("SS10", CommunicatorCommand::BitType), "invalid address"},
+        {driverCommand("SN10", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("X18", CommunicatorCommand::BitType), "invalid address"},
+        {driverCommand("D", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("D1A", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("D0", CommunicatorCommand::QWordType), nullptr},
+        {driverCommand("D0", CommunicatorCommand::TextType), nullptr},
     };
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::answer(slmpReply(0)); });
     TcpLink link(peer.port(), 300, 0);
@@ -446,18 +453,18 @@ TEST(Fx5uBuiltinEth, CommandsNoRequestCarriesSendNothing)
         QByteArray data;
         const char *error;
     } writes[] = {
-        {command("D0", CommunicatorCommand::WordType, 1014), QByteArray(2028, 1),
+        {driverCommand("D0", CommunicatorCommand::WordType, 1014), QByteArray(2028, 1),
          "1014 points: one request carries 1 to 1013"},
-        {command("U1\\G0", CommunicatorCommand::WordType, 1011), QByteArray(2022, 1),
+        {driverCommand("U1\\G0", CommunicatorCommand::WordType, 1011), QByteArray(2022, 1),
          "1011 points: one request carries 1 to 1010"},
-        {command("M0", CommunicatorCommand::BitRunType, 4055), QByteArray(507, 1),
+        {driverCommand("M0", CommunicatorCommand::BitRunType, 4055), QByteArray(507, 1),
          "4055 points: one request carries 1 to 4054"},
-        {command("LZ0", CommunicatorCommand::DWordType, 254), QByteArray(1016, 1),
+        {driverCommand("LZ0", CommunicatorCommand::DWordType, 254), QByteArray(1016, 1),
          "254 points: one request carries 1 to 253"},
-        {command("D0", CommunicatorCommand::WordType), QByteArray(), "0 points: one request carries 1 to 1013"},
-        {command("D16777216", CommunicatorCommand::WordType), hex("0100"), "invalid address"},
-        {command("D0", CommunicatorCommand::QWordType), QByteArray(8, 1), "write D0> invalid data type(4)"},
-        {command("D0", CommunicatorCommand::TextType), hex("0100"), "write D0> invalid data type(7)"},
+        {driverCommand("D0", CommunicatorCommand::WordType), QByteArray(), "0 points: one request carries 1 to 1013"},
+        {driverCommand("D16777216", CommunicatorCommand::WordType), hex("0100"), "invalid address"},
+        {driverCommand("D0", CommunicatorCommand::QWordType), QByteArray(8, 1), "write D0> invalid data type(4)"},
+        {driverCommand("D0", CommunicatorCommand::TextType), hex("0100"), "write D0> invalid data type(7)"},
     };
     for (const auto &c : writes) {
         SCOPED_TRACE(c.command.address.toStdString() + " × " + std::to_string(c.command.length));
@@ -485,10 +492,14 @@ TEST(Fx5uBuiltinEth, TheLargestRequestsGoOutWhole)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverFx5uBuiltinEth driver;
-    EXPECT_EQ(driver.read(&link.channel, command("D0", CommunicatorCommand::WordType, 1018)), QByteArray(2036, '\x55'))
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D0", CommunicatorCommand::WordType, 1018)),
+              QByteArray(2036, '\x55'))
         << qPrintable(driver.getLastError());
-    EXPECT_TRUE(driver.write(&link.channel, command("D0", CommunicatorCommand::WordType, 1013), QByteArray(2026, 1)));
-    EXPECT_TRUE(driver.write(&link.channel, command("LZ0", CommunicatorCommand::DWordType, 253), QByteArray(1012, 1)));
-    EXPECT_TRUE(driver.write(&link.channel, command("M0", CommunicatorCommand::BitRunType, 4054), QByteArray(507, 1)));
+    EXPECT_TRUE(
+        driver.write(&link.channel, driverCommand("D0", CommunicatorCommand::WordType, 1013), QByteArray(2026, 1)));
+    EXPECT_TRUE(
+        driver.write(&link.channel, driverCommand("LZ0", CommunicatorCommand::DWordType, 253), QByteArray(1012, 1)));
+    EXPECT_TRUE(
+        driver.write(&link.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 4054), QByteArray(507, 1)));
     EXPECT_EQ(lengths, QList<int>({21, 2047, 2041, 2048}));
 }

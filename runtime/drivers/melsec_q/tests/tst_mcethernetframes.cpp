@@ -48,7 +48,7 @@ TEST(Fx3uEthAdpFrame, DevicesByFirstLetterAndDataType)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.address) + " type " + std::to_string(c.type));
         Fx3uEthAdpDevice device;
-        const bool served = Fx3uEthAdpParseDevice(command(QLatin1String(c.address), c.type), device);
+        const bool served = Fx3uEthAdpParseDevice(driverCommand(QLatin1String(c.address), c.type), device);
         ASSERT_EQ(served, c.code != nullptr);
         if (!served)
             continue;
@@ -70,10 +70,10 @@ TEST(Fx3uEthAdpFrame, DevicesByFirstLetterAndDataType)
 TEST(Fx3uEthAdpFrame, RequestsOfTheExamples)
 {
     Fx3uEthAdpDevice d100;
-    ASSERT_TRUE(Fx3uEthAdpParseDevice(command("D100", CommunicatorCommand::WordType, 2), d100));
+    ASSERT_TRUE(Fx3uEthAdpParseDevice(driverCommand("D100", CommunicatorCommand::WordType, 2), d100));
     EXPECT_EQ(Fx3uEthAdpPackRequest(Fx3uEthAdpReadWords, d100, 2), hex("01 ff 0a00 64000000 2044 02 00"));
     Fx3uEthAdpDevice x17;
-    ASSERT_TRUE(Fx3uEthAdpParseDevice(command("X17", CommunicatorCommand::BitType, 3), x17));
+    ASSERT_TRUE(Fx3uEthAdpParseDevice(driverCommand("X17", CommunicatorCommand::BitType, 3), x17));
     EXPECT_EQ(Fx3uEthAdpPackRequest(Fx3uEthAdpReadBits, x17, 3), hex("00 ff 0a00 0f000000 2058 03 00"));
     EXPECT_EQ(Fx3uEthAdpPackRequest(Fx3uEthAdpWriteWords, d100, 1, hex("3412")),
               hex("03 ff 0a00 64000000 2044 01 00 3412"));

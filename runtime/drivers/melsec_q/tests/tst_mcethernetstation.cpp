@@ -53,11 +53,11 @@ public:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return m_driver->read(&m_channel, command(QLatin1String(address), type, length));
+        return m_driver->read(&m_channel, driverCommand(QLatin1String(address), type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, int length, const QByteArray &data)
     {
-        return m_driver->write(&m_channel, command(QLatin1String(address), type, length), data);
+        return m_driver->write(&m_channel, driverCommand(QLatin1String(address), type, length), data);
     }
 
 private:

@@ -140,15 +140,16 @@ TEST_P(MelsecQStation, EveryBitDeviceIsWrittenAndReadInBitUnits)
         const int number = 10;
         const QString address = addressOf(name, number);
         ASSERT_TRUE(station->device().set(name, number, {0, 0, 0, 0, 0}));
-        ASSERT_TRUE(station->write(command(address, CommunicatorCommand::BitRunType, 3), hex("05")))
+        ASSERT_TRUE(station->write(driverCommand(address, CommunicatorCommand::BitRunType, 3), hex("05")))
             << qPrintable(station->driver().getLastError());
         EXPECT_EQ(station->device().get(name, number, 5), QList<int>({1, 0, 1, 0, 0}));
 
         ASSERT_TRUE(station->device().set(name, number, {0, 1, 1, 0, 1}));
-        EXPECT_EQ(station->read(command(address, CommunicatorCommand::BitRunType, 5)), hex("16"))
+        EXPECT_EQ(station->read(driverCommand(address, CommunicatorCommand::BitRunType, 5)), hex("16"))
             << qPrintable(station->driver().getLastError());
-        EXPECT_EQ(station->read(command(addressOf(name, number + 1), CommunicatorCommand::BitType)), hex("01"));
-        EXPECT_TRUE(station->write(command(addressOf(name, number + 1), CommunicatorCommand::BitType), hex("00")));
+        EXPECT_EQ(station->read(driverCommand(addressOf(name, number + 1), CommunicatorCommand::BitType)), hex("01"));
+        EXPECT_TRUE(
+            station->write(driverCommand(addressOf(name, number + 1), CommunicatorCommand::BitType), hex("00")));
         EXPECT_EQ(station->device().get(name, number + 1, 1), QList<int>({0}));
         EXPECT_FALSE(station->driver().hasError());
     }
@@ -161,12 +162,12 @@ TEST_P(MelsecQStation, EveryWordDeviceIsWrittenAndReadInWordUnits)
         SCOPED_TRACE(device);
         const int number = 10;
         const QString address = addressOf(name, number);
-        ASSERT_TRUE(station->write(command(address, CommunicatorCommand::WordType, 2), hex("3412cdab")))
+        ASSERT_TRUE(station->write(driverCommand(address, CommunicatorCommand::WordType, 2), hex("3412cdab")))
             << qPrintable(station->driver().getLastError());
         EXPECT_EQ(station->device().get(name, number, 2), QList<int>({0x1234, 0xABCD}));
 
         ASSERT_TRUE(station->device().set(name, number, {0x0102, 0xF00D}));
-        EXPECT_EQ(station->read(command(address, CommunicatorCommand::WordType, 2)), hex("02010df0"))
+        EXPECT_EQ(station->read(driverCommand(address, CommunicatorCommand::WordType, 2)), hex("02010df0"))
             << qPrintable(station->driver().getLastError());
         EXPECT_FALSE(station->driver().hasError());
     }
@@ -175,18 +176,18 @@ TEST_P(MelsecQStation, EveryWordDeviceIsWrittenAndReadInWordUnits)
 TEST_P(MelsecQStation, BytesDoubleWordsAndBitDevicesInWordUnits)
 {
     ASSERT_TRUE(station->device().set("D", 200, {0x1111, 0x2222, 0x3333}));
-    EXPECT_EQ(station->read(command("D200", CommunicatorCommand::DWordType)), hex("11112222"));
-    EXPECT_EQ(station->read(command("D200", CommunicatorCommand::ByteType, 3)), hex("111122"));
-    ASSERT_TRUE(station->write(command("D200", CommunicatorCommand::DWordType), hex("78563412")));
+    EXPECT_EQ(station->read(driverCommand("D200", CommunicatorCommand::DWordType)), hex("11112222"));
+    EXPECT_EQ(station->read(driverCommand("D200", CommunicatorCommand::ByteType, 3)), hex("111122"));
+    ASSERT_TRUE(station->write(driverCommand("D200", CommunicatorCommand::DWordType), hex("78563412")));
     EXPECT_EQ(station->device().get("D", 200, 2), QList<int>({0x5678, 0x1234}));
     // An odd byte count writes its last word's high byte as 0.
-    ASSERT_TRUE(station->write(command("D300", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
+    ASSERT_TRUE(station->write(driverCommand("D300", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
     EXPECT_EQ(station->device().get("D", 300, 2), QList<int>({0xBBAA, 0x00CC}));
 
     // A word of a bit device is its 16 points, the head in bit 0.
     ASSERT_TRUE(station->device().set("M", 16, {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(station->read(command("M16", CommunicatorCommand::WordType)), hex("0181"));
-    ASSERT_TRUE(station->write(command("Y20", CommunicatorCommand::WordType), hex("0280")));
+    EXPECT_EQ(station->read(driverCommand("M16", CommunicatorCommand::WordType)), hex("0181"));
+    ASSERT_TRUE(station->write(driverCommand("Y20", CommunicatorCommand::WordType), hex("0280")));
     EXPECT_EQ(station->device().get("Y", 0x20, 16), QList<int>({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
@@ -201,17 +202,17 @@ TEST_P(MelsecQStation, TheLargestRequestsEachDriverCarries)
         expected.append(char((i * 0x0101 + 1) & 0xFF)).append(char((i * 0x0101 + 1) >> 8));
     }
     ASSERT_TRUE(station->device().set("D", 1000, values));
-    EXPECT_EQ(station->read(command("D1000", CommunicatorCommand::WordType, words)), expected)
+    EXPECT_EQ(station->read(driverCommand("D1000", CommunicatorCommand::WordType, words)), expected)
         << qPrintable(station->driver().getLastError());
     const int bits = ascii ? 252 : 256;
     ASSERT_TRUE(station->device().set("M", 0, {1, 0, 1}));
     ASSERT_TRUE(station->device().set("M", bits - 1, {1}));
-    const QByteArray read = station->read(command("M0", CommunicatorCommand::BitRunType, bits));
+    const QByteArray read = station->read(driverCommand("M0", CommunicatorCommand::BitRunType, bits));
     ASSERT_EQ(read.size(), (bits + 7) / 8) << qPrintable(station->driver().getLastError());
     EXPECT_EQ(read.at(0), '\x05');
     EXPECT_EQ(uchar(read.at(read.size() - 1)) >> ((bits - 1) % 8), 1);
     const int writtenWords = station->frame() == Frame::Serial ? 60 : 251;
-    EXPECT_TRUE(station->write(command("D2000", CommunicatorCommand::WordType, writtenWords),
+    EXPECT_TRUE(station->write(driverCommand("D2000", CommunicatorCommand::WordType, writtenWords),
                                QByteArray(2 * writtenWords, '\x11')));
     EXPECT_EQ(station->device().get("D", 2000 + writtenWords - 1, 2), QList<int>({0x1111, 0}));
     EXPECT_FALSE(station->driver().hasError());
@@ -265,7 +266,7 @@ TEST_P(MelsecQStation, MisbehavioursDeliverNothingAndValuesResume)
         break;
     }
     ASSERT_TRUE(station->device().set("D", 100, {0x1234, 0x5678}));
-    const CommunicatorCommand words = command("D100", CommunicatorCommand::WordType, 2);
+    const CommunicatorCommand words = driverCommand("D100", CommunicatorCommand::WordType, 2);
     ASSERT_EQ(station->read(words), hex("34127856")) << qPrintable(station->driver().getLastError());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -289,7 +290,7 @@ TEST_P(MelsecQStation, RefusalsAreErrorsThatKeepTheLine)
     ASSERT_TRUE(station->device().set("D", 100, {1, 2, 3, 4}));
     const bool serial = station->frame() == Frame::Serial;
     // A 3E ASCII refusal's data length is that of a 4-word read alone.
-    const CommunicatorCommand read = command("D100", CommunicatorCommand::WordType, 4);
+    const CommunicatorCommand read = driverCommand("D100", CommunicatorCommand::WordType, 4);
     ASSERT_TRUE(station->device().fault(QStringLiteral("end_code"), 1, QJsonObject{{"code", "C059"}}));
     EXPECT_TRUE(station->read(read).isEmpty());
     const QString expected = station->frame() == Frame::Binary ? QStringLiteral("error code:C059")
@@ -298,7 +299,7 @@ TEST_P(MelsecQStation, RefusalsAreErrorsThatKeepTheLine)
     EXPECT_EQ(station->driver().getLastError(), expected);
 
     ASSERT_TRUE(station->device().fault(QStringLiteral("end_code"), 1, QJsonObject{{"code", "C051"}}));
-    EXPECT_FALSE(station->write(command("D100", CommunicatorCommand::WordType), hex("0900")));
+    EXPECT_FALSE(station->write(driverCommand("D100", CommunicatorCommand::WordType), hex("0900")));
     EXPECT_TRUE(station->driver().getLastError().contains(QStringLiteral("C051")));
     EXPECT_EQ(station->device().get("D", 100, 1), QList<int>({1}));
 
@@ -312,7 +313,7 @@ TEST_P(MelsecQStation, ASplitReplyIsOneReply)
 {
     ASSERT_TRUE(station->device().set("D", 100, {0x1234, 0x5678}));
     ASSERT_TRUE(station->device().fault(QStringLiteral("split"), 1, QJsonObject{{"at", 12}, {"pause_ms", 100}}));
-    EXPECT_EQ(station->read(command("D100", CommunicatorCommand::WordType, 2)), hex("34127856"))
+    EXPECT_EQ(station->read(driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("34127856"))
         << qPrintable(station->driver().getLastError());
 }
 
@@ -320,12 +321,12 @@ TEST_P(MelsecQStation, AddressesTheStationDoesNotHaveAreItsToRefuse)
 {
     // Beyond the station's memory: the station's refusal, the line kept.
     // Four words: a 3E ASCII refusal matches the data length of that read.
-    EXPECT_TRUE(station->read(command("D32766", CommunicatorCommand::WordType, 4)).isEmpty());
+    EXPECT_TRUE(station->read(driverCommand("D32766", CommunicatorCommand::WordType, 4)).isEmpty());
     EXPECT_TRUE(station->driver().getLastError().contains(QStringLiteral("4031")))
         << qPrintable(station->driver().getLastError());
     // Refused before sending.
     const int requests = station->device().requests().size();
-    EXPECT_TRUE(station->read(command("DA1", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(station->read(driverCommand("DA1", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(station->driver().getLastError(), QStringLiteral("invalid address"));
     EXPECT_EQ(station->device().requests().size(), requests);
 }

@@ -108,11 +108,12 @@ TEST(QJ71E71, WordsAndBitsOfTheExamples)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverQJ71E71 driver;
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)).toHex(), "34127856");
-    EXPECT_EQ(driver.read(&link.channel, command("M0", CommunicatorCommand::BitType, 3)), hex("05"));
-    EXPECT_EQ(driver.read(&link.channel, command("D0", CommunicatorCommand::DWordType, 2)).toHex(), "cdab34127856bc9a");
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).toHex(), "34127856");
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("M0", CommunicatorCommand::BitType, 3)), hex("05"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D0", CommunicatorCommand::DWordType, 2)).toHex(),
+              "cdab34127856bc9a");
     // Three bytes are two words, cut to three bytes.
-    EXPECT_EQ(driver.read(&link.channel, command("D0", CommunicatorCommand::ByteType, 3)).toHex(), "cdab34");
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D0", CommunicatorCommand::ByteType, 3)).toHex(), "cdab34");
     EXPECT_FALSE(driver.hasError());
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 4);
@@ -126,10 +127,10 @@ TEST(QJ71E71, WritesCarryTheirDataAsTheFramesSay)
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::answer(binaryReply(0)); });
     TcpLink link(peer.port(), 1000, 0);
     DriverQJ71E71 driver;
-    EXPECT_TRUE(driver.write(&link.channel, command("ZR70000", CommunicatorCommand::WordType), hex("3412")));
-    EXPECT_TRUE(driver.write(&link.channel, command("M10", CommunicatorCommand::BitRunType, 3), hex("05")));
-    EXPECT_TRUE(driver.write(&link.channel, command("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
-    EXPECT_TRUE(driver.write(&link.channel, command("D6", CommunicatorCommand::DWordType, 1), hex("01020304")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("ZR70000", CommunicatorCommand::WordType), hex("3412")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("M10", CommunicatorCommand::BitRunType, 3), hex("05")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("D5", CommunicatorCommand::ByteType, 3), hex("aabbcc")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("D6", CommunicatorCommand::DWordType, 1), hex("01020304")));
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent[0].toHex(), "500000ffff03000e00040001140000000007b001003412");
@@ -147,11 +148,11 @@ TEST(QJ71E71, AnEndCodeFailsTheAttemptAndKeepsTheConnection)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverQJ71E71 driver;
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("error code:C059"));
     EXPECT_TRUE(link.channel.isConnected());
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)), hex("0100"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)), hex("0100"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(peer.connections(), 1);
 
@@ -160,7 +161,7 @@ TEST(QJ71E71, AnEndCodeFailsTheAttemptAndKeepsTheConnection)
         return ScriptedTcpPeer::answer(index == 0 ? binaryReply(0xC059) : binaryReply(0, hex("0200")));
     });
     TcpLink again(retried.port(), 1000, 1);
-    EXPECT_EQ(driver.read(&again.channel, command("D100", CommunicatorCommand::WordType)), hex("0200"));
+    EXPECT_EQ(driver.read(&again.channel, driverCommand("D100", CommunicatorCommand::WordType)), hex("0200"));
     EXPECT_EQ(retried.requests().size(), 2);
     EXPECT_EQ(retried.connections(), 1);
 }
@@ -187,11 +188,11 @@ TEST(QJ71E71, MalformedRepliesCloseTheConnectionAndDeliverNothing)
         });
         TcpLink link(peer.port(), 500, 0);
         DriverQJ71E71 driver;
-        EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)).isEmpty());
+        EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_FALSE(link.channel.isConnected());
         // The next read connects again and resumes.
-        EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("11112222"));
+        EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("11112222"));
         EXPECT_EQ(peer.connections(), 2);
     }
 }
@@ -201,7 +202,7 @@ TEST(QJ71E71, SilenceIsTriedOncePerRetryEachOnANewConnection)
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     TcpLink link(peer.port(), 150, 3);
     DriverQJ71E71 driver;
-    EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_FALSE(driver.getLastError().isEmpty());
     EXPECT_EQ(peer.requests().size(), 4);
@@ -217,7 +218,7 @@ TEST(QJ71E71, AConnectionThatDoesNotOpenEndsTheCommandAtOnce)
     }
     TcpLink link(closedPort, 300, 3);
     DriverQJ71E71 driver;
-    EXPECT_FALSE(driver.write(&link.channel, command("D100", CommunicatorCommand::WordType), hex("0100")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), link.channel.getLastError());
 }
@@ -231,17 +232,17 @@ TEST(MelsecQDrivers, CommandsNoRequestCarriesSendNothing)
         CommunicatorCommand command;
         const char *error; // null: no error, nothing done
     } cases[] = {
-        {command("DA1", CommunicatorCommand::WordType), "invalid address"},
-        {command("S-1", CommunicatorCommand::BitType), "invalid address"},
-        {command("", CommunicatorCommand::WordType), "invalid address"},
-        {command("D1000000", CommunicatorCommand::WordType), "invalid address"},
-        {command("ZR1000000", CommunicatorCommand::WordType), "invalid address"},
-        {command("D100", CommunicatorCommand::WordType, 64), "64 points: one request carries 1 to 63"},
-        {command("M0", CommunicatorCommand::BitType, 253), "253 points: one request carries 1 to 252"},
-        {command("D100", CommunicatorCommand::DWordType, 32), "64 points: one request carries 1 to 63"},
-        {command("D100", CommunicatorCommand::WordType, 0), "0 points: one request carries 1 to 63"},
-        {command("D100", CommunicatorCommand::QWordType), nullptr},
-        {command("D100", CommunicatorCommand::TextType), nullptr},
+        {driverCommand("DA1", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("S-1", CommunicatorCommand::BitType), "invalid address"},
+        {driverCommand("", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("D1000000", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("ZR1000000", CommunicatorCommand::WordType), "invalid address"},
+        {driverCommand("D100", CommunicatorCommand::WordType, 64), "64 points: one request carries 1 to 63"},
+        {driverCommand("M0", CommunicatorCommand::BitType, 253), "253 points: one request carries 1 to 252"},
+        {driverCommand("D100", CommunicatorCommand::DWordType, 32), "64 points: one request carries 1 to 63"},
+        {driverCommand("D100", CommunicatorCommand::WordType, 0), "0 points: one request carries 1 to 63"},
+        {driverCommand("D100", CommunicatorCommand::QWordType), nullptr},
+        {driverCommand("D100", CommunicatorCommand::TextType), nullptr},
     };
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::answer(binaryReply(0)); });
     TcpLink link(peer.port(), 300, 0);
@@ -257,20 +258,22 @@ TEST(MelsecQDrivers, CommandsNoRequestCarriesSendNothing)
     EXPECT_EQ(peer.connections(), 0);
 
     // The write limits, and the binary frame's wider fields.
-    EXPECT_FALSE(driver.write(&link.channel, command("D0", CommunicatorCommand::WordType, 252), QByteArray(504, 1)));
+    EXPECT_FALSE(
+        driver.write(&link.channel, driverCommand("D0", CommunicatorCommand::WordType, 252), QByteArray(504, 1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("252 points: one request carries 1 to 251"));
-    EXPECT_FALSE(driver.write(&link.channel, command("M0", CommunicatorCommand::BitRunType, 1005), QByteArray(126, 1)));
+    EXPECT_FALSE(
+        driver.write(&link.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 1005), QByteArray(126, 1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("1005 points: one request carries 1 to 1004"));
     DriverQJ71E71 binary;
-    EXPECT_FALSE(binary.write(&link.channel, command("ZR1000000", CommunicatorCommand::WordType), hex("0100")));
+    EXPECT_FALSE(binary.write(&link.channel, driverCommand("ZR1000000", CommunicatorCommand::WordType), hex("0100")));
     EXPECT_EQ(binary.getLastError(), QStringLiteral("invalid address"));
     DriverQJ71C24 serial;
     ScriptedChannel line;
-    EXPECT_TRUE(serial.read(&line, command("D100", CommunicatorCommand::WordType, 65)).isEmpty());
+    EXPECT_TRUE(serial.read(&line, driverCommand("D100", CommunicatorCommand::WordType, 65)).isEmpty());
     EXPECT_EQ(serial.getLastError(), QStringLiteral("65 points: one request carries 1 to 64"));
-    EXPECT_FALSE(serial.write(&line, command("M0", CommunicatorCommand::BitType, 244), QByteArray(31, 1)));
+    EXPECT_FALSE(serial.write(&line, driverCommand("M0", CommunicatorCommand::BitType, 244), QByteArray(31, 1)));
     EXPECT_EQ(serial.getLastError(), QStringLiteral("244 points: one request carries 1 to 243"));
-    EXPECT_FALSE(serial.write(&line, command("D0", CommunicatorCommand::WordType, 61), QByteArray(122, 1)));
+    EXPECT_FALSE(serial.write(&line, driverCommand("D0", CommunicatorCommand::WordType, 61), QByteArray(122, 1)));
     EXPECT_TRUE(line.sent.isEmpty());
     EXPECT_EQ(peer.connections(), 0);
 }
@@ -286,8 +289,8 @@ TEST(QJ71E71Ascii, WordsOfTheExampleAndRepliesInSegments)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverQJ71E71Ascii driver;
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
-    EXPECT_EQ(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)), hex("2b1a4d3c"));
     EXPECT_FALSE(driver.hasError());
     ASSERT_EQ(peer.requests().size(), 2);
     EXPECT_EQ(peer.requests().at(0), QByteArray("500000FF03FF000018000404010000D*0001000002"));
@@ -302,9 +305,9 @@ TEST(QJ71E71Ascii, BitsAndWrites)
     });
     TcpLink link(peer.port(), 1000, 0);
     DriverQJ71E71Ascii driver;
-    EXPECT_EQ(driver.read(&link.channel, command("X1F", CommunicatorCommand::BitType, 3)), hex("05"));
-    EXPECT_TRUE(driver.write(&link.channel, command("Y1F", CommunicatorCommand::BitRunType, 3), hex("05")));
-    EXPECT_TRUE(driver.write(&link.channel, command("TN5", CommunicatorCommand::WordType, 2), hex("3412cdab")));
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("X1F", CommunicatorCommand::BitType, 3)), hex("05"));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("Y1F", CommunicatorCommand::BitRunType, 3), hex("05")));
+    EXPECT_TRUE(driver.write(&link.channel, driverCommand("TN5", CommunicatorCommand::WordType, 2), hex("3412cdab")));
     const QList<QByteArray> sent = peer.requests();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0], QByteArray("500000FF03FF000018000404010001X*00001F0003"));
@@ -324,16 +327,17 @@ TEST(QJ71E71Ascii, RefusalsAndMalformedReplies)
         bool kept;
     } cases[] = {
         // A refusal's data length matches a read of 4 words or 18 bits only.
-        {"refused read of 4 words", command("D100", CommunicatorCommand::WordType, 4), refusal, "error code: C059",
+        {"refused read of 4 words", driverCommand("D100", CommunicatorCommand::WordType, 4), refusal,
+         "error code: C059", true},
+        {"refused read of 18 bits", driverCommand("M0", CommunicatorCommand::BitType, 18), refusal, "error code: C059",
          true},
-        {"refused read of 18 bits", command("M0", CommunicatorCommand::BitType, 18), refusal, "error code: C059", true},
-        {"refused read of 2 words", command("D100", CommunicatorCommand::WordType, 2), refusal,
+        {"refused read of 2 words", driverCommand("D100", CommunicatorCommand::WordType, 2), refusal,
          "invalid response from PLC", false},
-        {"data length 260", command("D100", CommunicatorCommand::WordType, 2),
+        {"data length 260", driverCommand("D100", CommunicatorCommand::WordType, 2),
          "D00000FF03FF0001040000" + QByteArray(256, '0'), "invalid response from PLC", false},
-        {"data not hexadecimal", command("D100", CommunicatorCommand::WordType, 2), "D00000FF03FF00000C00001A2B3C4G",
-         "invalid response from PLC", false},
-        {"another head", command("D100", CommunicatorCommand::WordType, 2), "D00000FF03FE00000C00001A2B3C4D",
+        {"data not hexadecimal", driverCommand("D100", CommunicatorCommand::WordType, 2),
+         "D00000FF03FF00000C00001A2B3C4G", "invalid response from PLC", false},
+        {"another head", driverCommand("D100", CommunicatorCommand::WordType, 2), "D00000FF03FE00000C00001A2B3C4D",
          "invalid response from PLC", false},
     };
     for (const auto &c : cases) {
@@ -349,7 +353,7 @@ TEST(QJ71E71Ascii, RefusalsAndMalformedReplies)
     ScriptedTcpPeer refusing([&refusal](const QByteArray &, int) { return ScriptedTcpPeer::answer(refusal); });
     TcpLink link(refusing.port(), 300, 0);
     DriverQJ71E71Ascii driver;
-    EXPECT_FALSE(driver.write(&link.channel, command("D100", CommunicatorCommand::WordType), hex("0100")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: C059"));
     EXPECT_TRUE(link.channel.isConnected());
 }
@@ -362,7 +366,7 @@ TEST(QJ71E71Ascii, AHeadCutShortOrARestThatNeverComesClosesTheConnection)
         ScriptedTcpPeer peer([&part](const QByteArray &, int) { return ScriptedTcpPeer::answer(part); });
         TcpLink link(peer.port(), 200, 1);
         DriverQJ71E71Ascii driver;
-        EXPECT_TRUE(driver.read(&link.channel, command("D100", CommunicatorCommand::WordType, 2)).isEmpty());
+        EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(peer.connections(), 2);
     }
@@ -400,7 +404,7 @@ TEST(QJ71C24, WordsOfTheExampleAndTheirChecks)
         line.setStation(0);
         line.setResponder([&c](const QByteArray &) { return c.reply; });
         DriverQJ71C24 driver;
-        const QByteArray values = driver.read(&line, command("D100", CommunicatorCommand::WordType, 2));
+        const QByteArray values = driver.read(&line, driverCommand("D100", CommunicatorCommand::WordType, 2));
         ASSERT_EQ(line.sent.size(), 1);
         EXPECT_EQ(line.sent[0], "\x05" + QByteArray("F90000FF0004010000D*0001000002") + "01\r\n");
         EXPECT_EQ(line.flushes, 1);
@@ -425,9 +429,9 @@ TEST(QJ71C24, BitsStationsAndWrites)
     });
     DriverQJ71C24 driver;
     // One point: the reply is exactly the first 17 bytes.
-    EXPECT_EQ(driver.read(&line, command("M7", CommunicatorCommand::BitType, 1)), hex("01"));
-    EXPECT_TRUE(driver.write(&line, command("M10", CommunicatorCommand::BitType, 3), hex("05")));
-    EXPECT_TRUE(driver.write(&line, command("D100", CommunicatorCommand::ByteType, 3), hex("3412ab")));
+    EXPECT_EQ(driver.read(&line, driverCommand("M7", CommunicatorCommand::BitType, 1)), hex("01"));
+    EXPECT_TRUE(driver.write(&line, driverCommand("M10", CommunicatorCommand::BitType, 3), hex("05")));
+    EXPECT_TRUE(driver.write(&line, driverCommand("D100", CommunicatorCommand::ByteType, 3), hex("3412ab")));
     EXPECT_FALSE(driver.hasError());
     ASSERT_EQ(line.sent.size(), 3);
     EXPECT_EQ(line.sent[0].mid(1, 30), QByteArray("F91F00FF0004010001M*0000070001"));
@@ -456,7 +460,7 @@ TEST(QJ71C24, WriteAnswersOtherThanThisStationsAck)
         line.setStation(0);
         line.setResponder([&c](const QByteArray &) { return c.reply; });
         DriverQJ71C24 driver;
-        EXPECT_FALSE(driver.write(&line, command("D100", CommunicatorCommand::WordType), hex("0100")));
+        EXPECT_FALSE(driver.write(&line, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
     }
@@ -468,13 +472,13 @@ TEST(QJ71C24, NoReplyIsSentOncePerRetry)
     line.setStation(0);
     line.setRetryTimes(3);
     DriverQJ71C24 driver;
-    EXPECT_TRUE(driver.read(&line, command("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
     EXPECT_EQ(line.sent.size(), 4);
     EXPECT_EQ(line.flushes, 4);
 
     // A later good reply clears the error.
     line.setResponder([](const QByteArray &) { return readReply3c("0102"); });
-    EXPECT_EQ(driver.read(&line, command("D100", CommunicatorCommand::WordType)), hex("0201"));
+    EXPECT_EQ(driver.read(&line, driverCommand("D100", CommunicatorCommand::WordType)), hex("0201"));
     EXPECT_FALSE(driver.hasError());
 }

@@ -2,6 +2,7 @@
 // values per data type, selects with their acknowledgement and read-back,
 // refusals and attempts.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "drivermkscontroller.h"
 #include "driverplugintesting.h"
 #include "mksframes.h"
@@ -15,11 +16,7 @@ namespace {
 
 CommunicatorCommand mksCommand(const char *address, CommunicatorCommand::DataType type)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = 1;
-    return command;
+    return driverCommand(address, type, 1);
 }
 
 QByteArray dataMessage(const QByteArray &parameter, const QByteArray &value)

@@ -3,6 +3,7 @@
 // width, checked in the controller's memory, and the controller's
 // misbehaviour: no wrong value comes in between and values resume.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "drivermkscontroller.h"
 #include "serialdevicelink.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 CommunicatorCommand mksCommand(const char *address, CommunicatorCommand::DataType type)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = 1;
-    return command;
+    return driverCommand(address, type, 1);
 }
 
 class Mc700Line : public ::testing::Test

@@ -1,6 +1,7 @@
 // The attempt loop of a driver command: retries, delays and the mark of
 // the failed command in the last error.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "modbusattemptloop.h"
 #include "modbuserrorstate.h"
 #include "scriptedchannel.h"
@@ -13,11 +14,7 @@ namespace {
 
 CommunicatorCommand command(int dataType, int length, const char *address)
 {
-    CommunicatorCommand c;
-    c.dataType = CommunicatorCommand::DataType(dataType);
-    c.length = length;
-    c.address = QString::fromLatin1(address);
-    return c;
+    return driverCommand(address, CommunicatorCommand::DataType(dataType), length);
 }
 
 } // namespace

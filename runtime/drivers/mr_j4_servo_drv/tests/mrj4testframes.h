@@ -2,6 +2,7 @@
 #define MRJ4TESTFRAMES_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,15 +41,6 @@ QByteArray lowByteFirst(T value)
     QByteArray bytes(int(sizeof(T)), '\0');
     qToLittleEndian(value, bytes.data());
     return bytes;
-}
-
-inline CommunicatorCommand j4Command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 #endif // MRJ4TESTFRAMES_H

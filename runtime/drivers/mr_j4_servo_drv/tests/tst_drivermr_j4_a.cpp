@@ -112,7 +112,7 @@ TEST(DriverMR_J4_A, ItemReadsSendOneRequestAndHandBackTheValue)
     for (const auto &c : cases) {
         Line line({j4Reply('0', c.replyData)});
         DriverMR_J4_A driver;
-        EXPECT_EQ(driver.read(&line.channel, j4Command(c.address, c.type)).toHex(), c.result.toHex())
+        EXPECT_EQ(driver.read(&line.channel, driverCommand(c.address, c.type)).toHex(), c.result.toHex())
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(line.channel.sent, QList<QByteArray>{c.request}) << c.address;
@@ -123,9 +123,9 @@ TEST(DriverMR_J4_A, ReadsAreFittedToTheCommand)
 {
     Line line({j4Reply('0', "ABCD")});
     DriverMR_J4_A driver;
-    EXPECT_EQ(driver.read(&line.channel, j4Command("ALM0", CommunicatorCommand::DWordType)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("ALM0", CommunicatorCommand::DWordType)).toHex(),
               QByteArray("cdab0000"));
-    EXPECT_EQ(driver.read(&line.channel, j4Command("ALM0", CommunicatorCommand::ByteType)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("ALM0", CommunicatorCommand::ByteType)).toHex(),
               QByteArray("cd"));
 }
 
@@ -155,7 +155,7 @@ TEST(DriverMR_J4_A, ItemsOutsideTheirTablesAreRefusedWithoutSending)
         Line line({j4Reply('0', "0000")});
         line.channel.setRetryTimes(2);
         DriverMR_J4_A driver;
-        EXPECT_TRUE(driver.read(&line.channel, j4Command(c.address, c.type)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand(c.address, c.type)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.address;
         EXPECT_TRUE(line.channel.sent.isEmpty()) << c.address;
@@ -166,9 +166,9 @@ TEST(DriverMR_J4_A, DecimalStatusItemsNeedADecimalPoint)
 {
     Line line({j4Reply('0', "000000001234")});
     DriverMR_J4_A driver;
-    EXPECT_TRUE(driver.read(&line.channel, j4Command("ST5", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line.channel, driverCommand("ST5", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read ST5: invalid status display data format"));
-    EXPECT_EQ(driver.read(&line.channel, j4Command("ST1", CommunicatorCommand::DWordType)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("ST1", CommunicatorCommand::DWordType)).toHex(),
               QByteArray("34120000"));
     EXPECT_FALSE(driver.hasError());
 }
@@ -178,9 +178,9 @@ TEST(DriverMR_J4_A, CommandButtonsReadAsZeroWithoutSending)
     for (const char *address : {"OM1", "TMB5", "SP0", "om3"}) {
         Line line({writeOk});
         DriverMR_J4_A driver;
-        EXPECT_EQ(driver.read(&line.channel, j4Command(address, CommunicatorCommand::BitType)),
+        EXPECT_EQ(driver.read(&line.channel, driverCommand(address, CommunicatorCommand::BitType)),
                   QByteArray(1, '\0')) << address;
-        EXPECT_EQ(driver.read(&line.channel, j4Command(address, CommunicatorCommand::BitRunType, 12)),
+        EXPECT_EQ(driver.read(&line.channel, driverCommand(address, CommunicatorCommand::BitRunType, 12)),
                   QByteArray(2, '\0')) << address;
         EXPECT_FALSE(driver.hasError()) << address;
         EXPECT_TRUE(line.channel.sent.isEmpty()) << address;
@@ -204,7 +204,7 @@ TEST(DriverMR_J4_A, AnyBitWriteToACommandButtonPushesItsCommand)
         for (const char bit : {'\x01', '\x00'}) {
             Line line({writeOk});
             DriverMR_J4_A driver;
-            EXPECT_TRUE(driver.write(&line.channel, j4Command(c.address, CommunicatorCommand::BitType),
+            EXPECT_TRUE(driver.write(&line.channel, driverCommand(c.address, CommunicatorCommand::BitType),
                                      QByteArray(1, bit)))
                 << c.address << ": " << qPrintable(driver.getLastError());
             EXPECT_EQ(line.channel.sent, QList<QByteArray>{c.request}) << c.address << " " << int(bit);
@@ -238,7 +238,7 @@ TEST(DriverMR_J4_A, WritesOutsideTheItemsAreRefusedWithoutSending)
         Line line({writeOk});
         line.channel.setRetryTimes(1);
         DriverMR_J4_A driver;
-        EXPECT_FALSE(driver.write(&line.channel, j4Command(c.address, c.type), QByteArray(4, '\x01'))) << c.address;
+        EXPECT_FALSE(driver.write(&line.channel, driverCommand(c.address, c.type), QByteArray(4, '\x01'))) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.address;
         EXPECT_TRUE(line.channel.sent.isEmpty()) << c.address;
@@ -272,7 +272,7 @@ TEST(DriverMR_J4_A, ParameterReadsSelectTheGroupFirst)
     for (const auto &c : cases) {
         Line line({writeOk, j4Reply('0', c.replyData)});
         DriverMR_J4_A driver;
-        EXPECT_EQ(driver.read(&line.channel, j4Command(c.address, c.type)).toHex(), c.result.toHex())
+        EXPECT_EQ(driver.read(&line.channel, driverCommand(c.address, c.type)).toHex(), c.result.toHex())
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(line.channel.sent,
                   QList<QByteArray>({j4Request('0', "85", "00", c.group), j4Request('0', "15", c.number)}))
@@ -284,7 +284,7 @@ TEST(DriverMR_J4_A, ADecimalParameterNeedsItsDecimalPoint)
 {
     Line line({writeOk, j4Reply('0', "00000000007D")});
     DriverMR_J4_A driver;
-    EXPECT_TRUE(driver.read(&line.channel, j4Command("PA11", CommunicatorCommand::DWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line.channel, driverCommand("PA11", CommunicatorCommand::DWordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read PA11: invalid setting paramter format"));
 }
 
@@ -311,7 +311,7 @@ TEST(DriverMR_J4_A, ParameterWritesSelectTheGroupThenSendTheConvertedValue)
     for (const auto &c : cases) {
         Line line({writeOk});
         DriverMR_J4_A driver;
-        EXPECT_TRUE(driver.write(&line.channel, j4Command(c.address, c.type), c.value))
+        EXPECT_TRUE(driver.write(&line.channel, driverCommand(c.address, c.type), c.value))
             << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(line.channel.sent, QList<QByteArray>({j4Request('0', "85", "00", c.group),
                                                         j4Request('0', "94", c.number, c.data)}))
@@ -324,7 +324,7 @@ TEST(DriverMR_J4_A, BytesAParameterCannotTakeAreRefusedAfterTheGroupSelect)
     Line line({writeOk});
     line.channel.setRetryTimes(1);
     DriverMR_J4_A driver;
-    EXPECT_FALSE(driver.write(&line.channel, j4Command("PC37", CommunicatorCommand::BlockType, 3),
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("PC37", CommunicatorCommand::BlockType, 3),
                               QByteArray("\x01\x02\x03", 3)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid input data format"));
     EXPECT_EQ(line.channel.sent.size(), 2);
@@ -336,12 +336,12 @@ TEST(DriverMR_J4_A, RequestsGoToTheNodesStationAndItsReplyAlone)
 {
     Line line({j4Reply('V', "0001")}, 31);
     DriverMR_J4_A driver;
-    EXPECT_EQ(driver.read(&line.channel, j4Command("ALM0", CommunicatorCommand::WordType)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("ALM0", CommunicatorCommand::WordType)).toHex(),
               QByteArray("0100"));
     EXPECT_EQ(line.channel.sent, QList<QByteArray>{j4Request('V', "02", "00")});
 
     Line other({j4Reply('1', "0001")}, 10);
-    EXPECT_TRUE(driver.read(&other.channel, j4Command("ALM0", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&other.channel, driverCommand("ALM0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: invalid station id from servo"));
 }
 
@@ -351,9 +351,9 @@ TEST(DriverMR_J4_A, AStationOutsideZeroTo31IsRefusedBeforeSending)
         Line line({writeOk}, station);
         line.channel.setRetryTimes(3);
         DriverMR_J4_A driver;
-        EXPECT_TRUE(driver.read(&line.channel, j4Command("ALM0", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand("ALM0", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: invalid station %1 (0 to 31)").arg(station));
-        EXPECT_FALSE(driver.write(&line.channel, j4Command("OM1", CommunicatorCommand::BitType), "\x01"));
+        EXPECT_FALSE(driver.write(&line.channel, driverCommand("OM1", CommunicatorCommand::BitType), "\x01"));
         EXPECT_TRUE(driver.hasError());
         EXPECT_TRUE(line.channel.sent.isEmpty()) << station;
     }
@@ -380,7 +380,7 @@ TEST(DriverMR_J4_A, FailedAttemptsAreRepeatedUpToTheRetriesAndGiveNothing)
         Line line({c.reply});
         line.channel.setRetryTimes(2);
         DriverMR_J4_A driver;
-        EXPECT_TRUE(driver.read(&line.channel, j4Command("ALM0", CommunicatorCommand::WordType)).isEmpty())
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand("ALM0", CommunicatorCommand::WordType)).isEmpty())
             << c.name;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(line.channel.sent.size(), 3) << c.name;
@@ -394,13 +394,13 @@ TEST(DriverMR_J4_A, AGoodAttemptAfterFailedOnesClearsTheError)
     Line line({j4Reply('0', {}, 'B'), j4Reply('0', {}, 'c'), writeOk});
     line.channel.setRetryTimes(3);
     DriverMR_J4_A driver;
-    EXPECT_TRUE(driver.write(&line.channel, j4Command("OM1", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&line.channel, driverCommand("OM1", CommunicatorCommand::BitType), "\x01"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(line.channel.sent.size(), 3);
     // A write's text gets no address.
     line.channel.answerInTurn({j4Reply('0', {}, 'D')});
     line.channel.setRetryTimes(0);
-    EXPECT_FALSE(driver.write(&line.channel, j4Command("TMB1", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("TMB1", CommunicatorCommand::BitType), "\x01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Character error"));
 }
 
@@ -409,9 +409,9 @@ TEST(DriverMR_J4_A, DataTypesBeyondBitRunsAreAnsweredAtOnceWithoutError)
     Line line({writeOk});
     line.channel.setRetryTimes(3);
     DriverMR_J4_A driver;
-    const CommunicatorCommand command = j4Command("ALM0", CommunicatorCommand::DataType(7));
+    const CommunicatorCommand command = driverCommand("ALM0", CommunicatorCommand::DataType(7));
     EXPECT_TRUE(driver.read(&line.channel, command).isEmpty());
-    EXPECT_FALSE(driver.write(&line.channel, j4Command("OM1", CommunicatorCommand::DataType(7)), "\x01"));
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("OM1", CommunicatorCommand::DataType(7)), "\x01"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }

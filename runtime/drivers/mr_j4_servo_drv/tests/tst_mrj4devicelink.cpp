@@ -23,16 +23,16 @@ protected:
     void useStation(int station, int retries = 0) { link.useStation(station, retries); }
     QByteArray read(const char *address, CommunicatorCommand::DataType type)
     {
-        return driver.read(&link.channel, j4Command(address, type));
+        return driver.read(&link.channel, driverCommand(address, type));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data)
     {
-        return driver.write(&link.channel, j4Command(address, type), data);
+        return driver.write(&link.channel, driverCommand(address, type), data);
     }
     // ALM0 gives `value` within 5 s, and nothing else before it.
     bool readsResume(const QByteArray &value)
     {
-        return link.readsResume(driver, j4Command("ALM0", CommunicatorCommand::WordType), value);
+        return link.readsResume(driver, driverCommand("ALM0", CommunicatorCommand::WordType), value);
     }
 
     SerialLink link{QStringLiteral("mr_j4/mrj4device.py"), {QStringLiteral("--stations"), QStringLiteral("0,1")}, 300};

@@ -2,6 +2,7 @@
 #define OFFLINETESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "drivertools.h"
 
 #include <QByteArray>
@@ -11,11 +12,7 @@ inline CommunicatorCommand offlineCommand(const QString &address,
                                           CommunicatorCommand::DataType type = CommunicatorCommand::WordType,
                                           int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
+    return driverCommand(address, type, length);
 }
 
 // A parameter word as the generators store it: two bytes, low byte first.

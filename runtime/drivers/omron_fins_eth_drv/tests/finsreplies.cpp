@@ -1,3 +1,4 @@
+#include "drivercommand.h"
 #include "finsreplies.h"
 
 #include "datapack.h"
@@ -11,11 +12,7 @@ QByteArray hex(const char *text)
 
 CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length)
 {
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 QByteArray finsPacket(quint32 command, quint32 errorCode, const QByteArray &body)

@@ -2,6 +2,7 @@
 #define OPTEXTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,11 +12,7 @@
 // A one-item access to the setting `address`.
 inline CommunicatorCommand optexCommand(const char *address, CommunicatorCommand::DataType type)
 {
-    CommunicatorCommand command;
-    command.address = QString::fromLatin1(address);
-    command.dataType = type;
-    command.length = 1;
-    return command;
+    return driverCommand(address, type, 1);
 }
 
 // A double as the eight bytes of a tag value, and back (0 for any other size).

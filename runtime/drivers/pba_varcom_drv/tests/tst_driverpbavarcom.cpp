@@ -94,7 +94,7 @@ protected:
     void setUpDrive()
     {
         drive.values["KCP"] = "1.500";
-        ASSERT_EQ(doubleOf(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType))), 1.5)
+        ASSERT_EQ(doubleOf(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType))), 1.5)
             << driver.getLastError().toStdString();
         drive.sent.clear();
     }
@@ -115,10 +115,10 @@ TEST(DriverPbaVarComPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 TEST_F(DriverPbaVarComTest, TheFirstReadSwitchesChecksumModeOnAndEveryReadSelectsTheStation)
 {
     drive.values["KCP"] = "1.500";
-    EXPECT_EQ(doubleOf(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType))), 1.5);
+    EXPECT_EQ(doubleOf(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType))), 1.5);
     EXPECT_EQ(drive.sent, setUp + (QList<QByteArray>{select5, "KCP<DE>\r\n"}));
     drive.values["KCP"] = "-2.250 [A/V]";
-    EXPECT_EQ(doubleOf(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType))), -2.25);
+    EXPECT_EQ(doubleOf(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType))), -2.25);
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(drive.sent.mid(5), (QList<QByteArray>{select5, "KCP<DE>\r\n"}));
     // Every exchange starts on an empty receive side.
@@ -129,7 +129,7 @@ TEST_F(DriverPbaVarComTest, ADriveAlreadyInChecksumModeIsNotSwitched)
 {
     drive.checksumMode = true;
     drive.values["KCP"] = "1.500";
-    EXPECT_FALSE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_FALSE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_EQ(drive.sent, (QList<QByteArray>{plainSelect, "CHECKSUM\r\n", select5, "KCP<DE>\r\n"}));
 }
 
@@ -137,9 +137,9 @@ TEST_F(DriverPbaVarComTest, AStationOutsideZeroToNinetyNineSendsNothing)
 {
     for (int station : {100, -1}) {
         drive.setStation(station);
-        EXPECT_TRUE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid station id:%1").arg(station));
-        EXPECT_FALSE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(1)));
+        EXPECT_FALSE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(1)));
         EXPECT_TRUE(driver.hasError());
     }
     EXPECT_TRUE(drive.sent.isEmpty());
@@ -151,11 +151,11 @@ TEST_F(DriverPbaVarComTest, ASilentDriveIsAskedOnceACallWithoutRetriesUntilTheSe
     drive.faults = {QByteArray(), QByteArray()};
     drive.values["VR"] = "1 2 3 4 5 6 7 8 9 10";
     for (int call = 0; call < 2; ++call) {
-        EXPECT_TRUE(driver.read(&drive, varComCommand("VR0", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&drive, driverCommand("VR0", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("MaxTune no response"));
     }
     EXPECT_EQ(drive.sent, (QList<QByteArray>{plainSelect, plainSelect}));
-    EXPECT_EQ(driver.read(&drive, varComCommand("VR0", CommunicatorCommand::WordType)), QByteArray("\x01\x00", 2));
+    EXPECT_EQ(driver.read(&drive, driverCommand("VR0", CommunicatorCommand::WordType)), QByteArray("\x01\x00", 2));
     EXPECT_EQ(drive.sent.mid(2), setUp + (QList<QByteArray>{select5, checkedLine("VR")}));
 }
 
@@ -177,11 +177,11 @@ TEST_F(DriverPbaVarComTest, AFailedSetUpIsTriedAgainOnTheNextCall)
         Drive fresh;
         DriverPbaVarCom other;
         fresh.faults = c.replies;
-        EXPECT_FALSE(other.write(&fresh, varComCommand("EN", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+        EXPECT_FALSE(other.write(&fresh, driverCommand("EN", CommunicatorCommand::BitType), QByteArray(1, '\1')));
         EXPECT_EQ(other.getLastError(), QLatin1String(c.error));
         EXPECT_EQ(fresh.sent, setUp.mid(0, c.replies.size())) << c.error;
         fresh.sent.clear();
-        EXPECT_TRUE(other.write(&fresh, varComCommand("EN", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+        EXPECT_TRUE(other.write(&fresh, driverCommand("EN", CommunicatorCommand::BitType), QByteArray(1, '\1')));
         EXPECT_EQ(fresh.sent, setUp + (QList<QByteArray>{select5, "EN<93>\r\n"})) << c.error;
     }
 }
@@ -191,13 +191,13 @@ TEST_F(DriverPbaVarComTest, ADriveErrorIsAskedRetriesPlusOneTimesAndKeptAsTheTex
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     drive.setRetryTimes(2);
     drive.errors["KCP"] = 3;
-    EXPECT_TRUE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 3"));
     EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 3);
     EXPECT_EQ(drive.sent.count(select5), 3);
 
     drive.sent.clear();
-    EXPECT_FALSE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
+    EXPECT_FALSE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 3"));
     EXPECT_EQ(drive.sent.count(checkedLine("KCP 2.000")), 3);
 }
@@ -235,7 +235,7 @@ TEST_F(DriverPbaVarComTest, RepliesThatFailTheirChecksGiveNoValue)
     };
     for (const auto &c : cases) {
         drive.faults = {select5 + "-->\n", c.reply};
-        EXPECT_TRUE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty()) << c.error;
+        EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty()) << c.error;
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
     }
@@ -247,7 +247,7 @@ TEST_F(DriverPbaVarComTest, AStationReplyWithoutTheWholeEchoOrThePromptFailsTheA
     const QByteArray replies[] = {"\\5<91>-->\n", "\\5<91>\r\n", "\\7<93>\r\n-->\n"};
     for (const QByteArray &reply : replies) {
         drive.faults = {reply};
-        EXPECT_TRUE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to change station"));
     }
     EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 0);
@@ -260,7 +260,7 @@ TEST_F(DriverPbaVarComTest, AReplyEndsOnThePromptWhateverPiecesItComesIn)
     for (int chunk : {1, 2, 3, 5, 7}) {
         drive.chunk = chunk;
         drive.emptyReceives = 0;
-        EXPECT_EQ(driver.read(&drive, varComCommand("MENCRES0", CommunicatorCommand::DWordType)),
+        EXPECT_EQ(driver.read(&drive, driverCommand("MENCRES0", CommunicatorCommand::DWordType)),
                   QByteArray("\x00\x10\x00\x00", 4))
             << chunk;
         // Nothing more is waited for once the prompt is in.
@@ -300,7 +300,7 @@ TEST_F(DriverPbaVarComTest, EachKindOfVariableIsReadFromItsReply)
     };
     for (const auto &c : cases) {
         drive.sent.clear();
-        EXPECT_EQ(driver.read(&drive, varComCommand(c.address, c.type, c.length)).toHex(), c.value.toHex())
+        EXPECT_EQ(driver.read(&drive, driverCommand(c.address, c.type, c.length)).toHex(), c.value.toHex())
             << c.address << ": " << driver.getLastError().toStdString();
         EXPECT_FALSE(driver.hasError()) << c.address;
         EXPECT_EQ(drive.sent, (QList<QByteArray>{select5, checkedLine(c.frame)})) << c.address;
@@ -310,7 +310,7 @@ TEST_F(DriverPbaVarComTest, EachKindOfVariableIsReadFromItsReply)
 TEST_F(DriverPbaVarComTest, ACommandWordReadsAsZeroWithoutAsking)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
-    EXPECT_EQ(driver.read(&drive, varComCommand("EN", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&drive, driverCommand("EN", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(drive.sent.isEmpty());
 }
@@ -320,9 +320,9 @@ TEST_F(DriverPbaVarComTest, WordsPastTheVectorAreAFailedReadNotZeros)
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     drive.setRetryTimes(1);
     drive.values["VR"] = "1 2 3 4 5 6 7 8 9 10";
-    EXPECT_TRUE(driver.read(&drive, varComCommand("VR10", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&drive, driverCommand("VR10", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to split data"));
-    EXPECT_TRUE(driver.read(&drive, varComCommand("VR9", CommunicatorCommand::WordType, 2)).isEmpty());
+    EXPECT_TRUE(driver.read(&drive, driverCommand("VR9", CommunicatorCommand::WordType, 2)).isEmpty());
     EXPECT_EQ(drive.sent.count(checkedLine("VR")), 4);
 }
 
@@ -366,7 +366,7 @@ TEST_F(DriverPbaVarComTest, EachKindOfVariableIsWrittenInItsForm)
         if (QByteArray(c.address) == "HALLSINV0.1")
             drive.values["HALLSINV"] = "1 0 0";
         drive.sent.clear();
-        EXPECT_TRUE(driver.write(&drive, varComCommand(c.address, c.type, c.length), c.data))
+        EXPECT_TRUE(driver.write(&drive, driverCommand(c.address, c.type, c.length), c.data))
             << c.address << ": " << driver.getLastError().toStdString();
         EXPECT_EQ(drive.sent, QList<QByteArray>{select5} + c.frames) << c.address;
         if (*c.present) {
@@ -379,11 +379,11 @@ TEST_F(DriverPbaVarComTest, EachKindOfVariableIsWrittenInItsForm)
 TEST_F(DriverPbaVarComTest, AWriteOfAReadOnlyVariableIsRefusedAfterTheSetUp)
 {
     drive.setRetryTimes(2);
-    EXPECT_FALSE(driver.write(&drive, varComCommand("PFB0", CommunicatorCommand::QWordType), doubleBytes(1)));
+    EXPECT_FALSE(driver.write(&drive, driverCommand("PFB0", CommunicatorCommand::QWordType), doubleBytes(1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PFB0is read-only"));
     EXPECT_EQ(drive.sent, setUp);
     drive.sent.clear();
-    EXPECT_FALSE(driver.write(&drive, varComCommand("HALLS0.1", CommunicatorCommand::BitType), QByteArray(1, '\1')));
+    EXPECT_FALSE(driver.write(&drive, driverCommand("HALLS0.1", CommunicatorCommand::BitType), QByteArray(1, '\1')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("HALLS0.1is read-only"));
     EXPECT_TRUE(drive.sent.isEmpty());
 }
@@ -410,7 +410,7 @@ TEST_F(DriverPbaVarComTest, AnAccessTheVariableDoesNotServeIsRefusedBeforeAnyFra
         {"VR0.1", CommunicatorCommand::BitRunType, true, "VR0.1: not written by bits"},
     };
     for (const auto &c : cases) {
-        const CommunicatorCommand command = varComCommand(c.address, c.type);
+        const CommunicatorCommand command = driverCommand(c.address, c.type);
         if (c.write)
             EXPECT_FALSE(driver.write(&drive, command, QByteArray(8, '\1'))) << c.address;
         else
@@ -425,8 +425,8 @@ TEST_F(DriverPbaVarComTest, ATextOrOtherTypeEndsTheCallAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     drive.setRetryTimes(2);
-    EXPECT_TRUE(driver.read(&drive, varComCommand("KCP0", CommunicatorCommand::TextType)).isEmpty());
-    EXPECT_FALSE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::UnixTimeType), doubleBytes(1)));
+    EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::TextType)).isEmpty());
+    EXPECT_FALSE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::UnixTimeType), doubleBytes(1)));
     EXPECT_FALSE(driver.hasError());
     EXPECT_TRUE(drive.sent.isEmpty());
 }
@@ -434,7 +434,7 @@ TEST_F(DriverPbaVarComTest, ATextOrOtherTypeEndsTheCallAtOnce)
 TEST_F(DriverPbaVarComTest, ARealTooLongForTheCommandBufferIsNotSent)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
-    EXPECT_FALSE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(1e300)));
+    EXPECT_FALSE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(1e300)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("command too long"));
     EXPECT_EQ(drive.sent, QList<QByteArray>{select5});
 }
@@ -444,7 +444,7 @@ TEST_F(DriverPbaVarComTest, AFailedReadBeforeAWriteSendsNoWrite)
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     drive.values["VD"] = "1 2 3";
     drive.faults = {select5 + "-->\n", checkedLine("VD") + "-->\n"};
-    EXPECT_FALSE(driver.write(&drive, varComCommand("VD1", CommunicatorCommand::WordType), QByteArray("\x05\x00", 2)));
+    EXPECT_FALSE(driver.write(&drive, driverCommand("VD1", CommunicatorCommand::WordType), QByteArray("\x05\x00", 2)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to parse response"));
     EXPECT_EQ(drive.sent, (QList<QByteArray>{select5, checkedLine("VD")}));
 }
@@ -453,8 +453,8 @@ TEST_F(DriverPbaVarComTest, AWriteAnsweredWithAnotherLinesEchoFails)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     drive.faults = {select5 + "-->\n", driveReply("KCP")};
-    EXPECT_FALSE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
+    EXPECT_FALSE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
-    EXPECT_TRUE(driver.write(&drive, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
+    EXPECT_TRUE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
     EXPECT_EQ(drive.values.value("KCP"), QByteArray("2.000"));
 }

@@ -50,11 +50,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&link.channel, varComCommand(address, type, length));
+        return driver.read(&link.channel, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&link.channel, varComCommand(address, type, length), data);
+        return driver.write(&link.channel, driverCommand(address, type, length), data);
     }
 
     bool preset(const char *name, const QJsonArray &values)
@@ -215,7 +215,7 @@ TEST_F(VarComLine, ADriveErrorIsAskedRetriesPlusOneTimes)
     EXPECT_EQ(requests().count("KCP<DE>\r\n"), 3);
     EXPECT_EQ(requests().count("\\5<91>\r\n"), 3);
     ASSERT_TRUE(preset("KCP", numbers({0.5})));
-    EXPECT_TRUE(link.readsResume(driver, varComCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(0.5)));
+    EXPECT_TRUE(link.readsResume(driver, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(0.5)));
 }
 
 TEST_F(VarComLine, StationOneHundredSendsNothing)
@@ -245,7 +245,7 @@ TEST_F(VarComLine, SilenceAfterTheSetUpIsRetriedAndValuesResume)
     ASSERT_TRUE(preset("MENCRES", numbers({4096})));
     link.useStation(0, 5);
     ASSERT_TRUE(fault("silence", 3));
-    EXPECT_TRUE(link.readsResume(driver, varComCommand("MENCRES0", CommunicatorCommand::DWordType),
+    EXPECT_TRUE(link.readsResume(driver, driverCommand("MENCRES0", CommunicatorCommand::DWordType),
                                  QByteArray("\x00\x10\x00\x00", 4)));
     link.useStation(2, 5);
     ASSERT_TRUE(fault("silence", 2));

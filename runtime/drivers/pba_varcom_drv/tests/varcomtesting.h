@@ -2,6 +2,7 @@
 #define VARCOMTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,15 +26,6 @@ inline QByteArray driveReply(const QByteArray &command, std::initializer_list<QB
     for (const QByteArray &value : values)
         reply += checkedLine(value);
     return reply + "-->\n";
-}
-
-inline CommunicatorCommand varComCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QString::fromLatin1(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
 }
 
 inline QByteArray doubleBytes(double value)

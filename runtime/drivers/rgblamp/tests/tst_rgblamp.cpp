@@ -1,6 +1,7 @@
 // The RGB lamp driver on a scripted channel: its plug-in, one colour frame
 // per change of a level, the address used by the next frame, reads from
 // its fields, and a frame the channel does not take whole.
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "messagecapture.h"
 #include "rgblamp.h"
@@ -12,11 +13,7 @@ namespace {
 
 CommunicatorCommand lampCommand(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::WordType)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = 1;
-    return command;
+    return driverCommand(address, type, 1);
 }
 
 QByteArray level(int value)

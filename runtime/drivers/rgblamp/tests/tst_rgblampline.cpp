@@ -2,6 +2,7 @@
 // socat pty pair held by the test: each change arrives as one frame, and a
 // write on a line that is gone fails instead of counting as sent.
 #include "devicesetting.h"
+#include "drivercommand.h"
 #include "driversetting.h"
 #include "interface.h"
 #include "ptyline.h"
@@ -15,11 +16,7 @@ namespace {
 
 CommunicatorCommand lampCommand(const char *address)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::WordType;
-    command.length = 1;
-    return command;
+    return driverCommand(address, CommunicatorCommand::WordType, 1);
 }
 
 QByteArray level(int value)

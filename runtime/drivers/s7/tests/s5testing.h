@@ -2,6 +2,7 @@
 #define S5TESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "scriptedchannel.h"
 
 #include <QByteArray>
@@ -16,15 +17,6 @@
 inline QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-inline CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 inline QByteArray doubledDle(const QByteArray &data)

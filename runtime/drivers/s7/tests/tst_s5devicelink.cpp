@@ -80,7 +80,7 @@ protected:
 TEST_F(S5DeviceLink, EveryAddressKindIsReadAndWritten)
 {
     for (const AreaCase &c : roundTrips) {
-        const CommunicatorCommand cmd = command(c.address, c.type, c.length);
+        const CommunicatorCommand cmd = driverCommand(c.address, c.type, c.length);
         ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
         EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
             << c.address << ": " << qPrintable(driver.getLastError());
@@ -113,7 +113,7 @@ TEST_F(S5DeviceLink, UnitTimersCarryTheirTimeBase)
         {"T10s7", 7, 0x1001, "01 00", "10 0F", 0x3F10},
     };
     for (const auto &c : cases) {
-        const CommunicatorCommand cmd = command(c.address, Type::WordType);
+        const CommunicatorCommand cmd = driverCommand(c.address, Type::WordType);
         ASSERT_TRUE(link.device.set(QStringLiteral("T"), c.timer, {c.held}));
         EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.read).toHex(' ')) << c.address;
         ASSERT_TRUE(driver.write(&link.channel, cmd, hex(c.written))) << qPrintable(driver.getLastError());
@@ -124,18 +124,18 @@ TEST_F(S5DeviceLink, UnitTimersCarryTheirTimeBase)
 TEST_F(S5DeviceLink, ABitWriteLeavesTheOtherBitsAsTheyAre)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("Q"), 4, {0x5A}));
-    ASSERT_TRUE(driver.write(&link.channel, command("Q4.7", Type::BitType), hex("01")));
+    ASSERT_TRUE(driver.write(&link.channel, driverCommand("Q4.7", Type::BitType), hex("01")));
     EXPECT_EQ(link.device.get(QStringLiteral("Q"), 4, 1), QList<int>{0xDA});
     ASSERT_TRUE(link.device.set(QStringLiteral("DB10"), 4, {0x1234}));
-    ASSERT_TRUE(driver.write(&link.channel, command("DB10.DBX4.15", Type::BitType), hex("01")));
-    ASSERT_TRUE(driver.write(&link.channel, command("DB10.DBX4.2", Type::BitType), hex("00")));
+    ASSERT_TRUE(driver.write(&link.channel, driverCommand("DB10.DBX4.15", Type::BitType), hex("01")));
+    ASSERT_TRUE(driver.write(&link.channel, driverCommand("DB10.DBX4.2", Type::BitType), hex("00")));
     EXPECT_EQ(link.device.get(QStringLiteral("DB10"), 4, 1), QList<int>{0x9230});
 }
 
 TEST_F(S5DeviceLink, MisbehaviourDeliversNothingAndValuesResume)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("DB10"), 4, {0x1234, 0x5678}));
-    const CommunicatorCommand cmd = command("DB10.DBW4", Type::WordType, 2);
+    const CommunicatorCommand cmd = driverCommand("DB10.DBW4", Type::WordType, 2);
     const QByteArray value = hex("34 12 78 56");
     ASSERT_EQ(driver.read(&link.channel, cmd), value) << qPrintable(driver.getLastError());
     const struct
@@ -165,7 +165,7 @@ TEST_F(S5DeviceLink, MisbehaviourDeliversNothingAndValuesResume)
 TEST_F(S5DeviceLink, AReplyShortOfTheLastValueWordDeliversNothing)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("I"), 6, {0x12, 0x34}));
-    const CommunicatorCommand cmd = command("IW6", Type::WordType);
+    const CommunicatorCommand cmd = driverCommand("IW6", Type::WordType);
     ASSERT_EQ(driver.read(&link.channel, cmd), hex("34 12")) << qPrintable(driver.getLastError());
     ASSERT_TRUE(link.device.set(QStringLiteral("I"), 6, {0x56, 0x78}));
     ASSERT_TRUE(link.device.fault(QStringLiteral("short"), 1, {{"step", "reply"}, {"function", 4}}));
@@ -177,7 +177,7 @@ TEST_F(S5DeviceLink, AReplyShortOfTheLastValueWordDeliversNothing)
 TEST_F(S5DeviceLink, AWrongBlockSignatureDeliversNothing)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("DB20"), 0, {0x4242}));
-    const CommunicatorCommand cmd = command("DB20.DBW0", Type::WordType);
+    const CommunicatorCommand cmd = driverCommand("DB20.DBW0", Type::WordType);
     ASSERT_TRUE(link.device.fault(QStringLiteral("signature"), 1, {{"step", "reply"}, {"function", 0x1A}}));
     EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DB20.DBW0: no message defined!"));
@@ -187,7 +187,7 @@ TEST_F(S5DeviceLink, AWrongBlockSignatureDeliversNothing)
 TEST_F(S5DeviceLink, ASilentS5IsTriedOncePerAttempt)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("I"), 5, {0x2A}));
-    const CommunicatorCommand cmd = command("IB5", Type::ByteType);
+    const CommunicatorCommand cmd = driverCommand("IB5", Type::ByteType);
     ASSERT_EQ(driver.read(&link.channel, cmd), hex("2A"));
     link.useStation(0, 2);
     ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 3));
@@ -204,9 +204,9 @@ TEST_F(S5DeviceLink, NoS5AtStartFailsTheConnectAtOnce)
     ASSERT_TRUE(link.device.goAway(3000));
     QElapsedTimer took;
     took.start();
-    EXPECT_TRUE(driver.read(&link.channel, command("IB5", Type::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("IB5", Type::ByteType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to connect PLC"));
-    EXPECT_FALSE(driver.write(&link.channel, command("QB0", Type::ByteType), hex("01")));
+    EXPECT_FALSE(driver.write(&link.channel, driverCommand("QB0", Type::ByteType), hex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to connect PLC"));
     EXPECT_LT(took.elapsed(), 4 * timeoutMs) << "one time-out a call, no retries";
 }
@@ -214,7 +214,7 @@ TEST_F(S5DeviceLink, NoS5AtStartFailsTheConnectAtOnce)
 TEST_F(S5DeviceLink, ABlockMovedWhileTheDriverReconnectsIsUsedWhereItIsNow)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("DB10"), 4, {0x0BAD}));
-    const CommunicatorCommand cmd = command("DB10.DBW4", Type::WordType);
+    const CommunicatorCommand cmd = driverCommand("DB10.DBW4", Type::WordType);
     ASSERT_EQ(driver.read(&link.channel, cmd), hex("AD 0B")) << qPrintable(driver.getLastError());
     ASSERT_TRUE(link.device.goAway(600));
     EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
@@ -240,12 +240,12 @@ TEST(S5DeviceLinks, TwoS5sOnTwoLinksKeepTheirOwnBlocks)
     ASSERT_TRUE(second.device.set(QStringLiteral("DB10"), 1, {0x2222}));
     DriverS5_PG_Port one;
     DriverS5_PG_Port two;
-    const CommunicatorCommand cmd = command("DB10.DBW1", Type::WordType);
+    const CommunicatorCommand cmd = driverCommand("DB10.DBW1", Type::WordType);
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(one.read(&first.channel, cmd), hex("11 11")) << qPrintable(one.getLastError());
         EXPECT_EQ(two.read(&second.channel, cmd), hex("22 22")) << qPrintable(two.getLastError());
     }
-    ASSERT_TRUE(two.write(&second.channel, command("IB3", Type::ByteType), hex("33")));
+    ASSERT_TRUE(two.write(&second.channel, driverCommand("IB3", Type::ByteType), hex("33")));
     EXPECT_EQ(second.device.get(QStringLiteral("I"), 3, 1), QList<int>{0x33});
     EXPECT_EQ(second.device.get(QStringLiteral("MEM"), 0x1003, 1), QList<int>{0x0033});
     EXPECT_EQ(first.device.get(QStringLiteral("I"), 3, 1), QList<int>{0});

@@ -74,7 +74,7 @@ TEST_F(S5Fixture, ReadsEveryAddressKind)
         {"DB10.DBX8.11", Type::BitType, 1, "00", "0f080f09"},
     };
     for (const auto &c : cases) {
-        const QByteArray value = driver.read(&s5.channel, command(c.address, c.type, c.length));
+        const QByteArray value = driver.read(&s5.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_FALSE(driver.hasError()) << c.address << " " << driver.getLastError().toStdString();
         EXPECT_EQ(value.toHex(), QByteArray(c.value)) << c.address;
         EXPECT_EQ(s5.frames.last().toHex(), QByteArray(c.request)) << c.address;
@@ -112,7 +112,7 @@ TEST_F(S5Fixture, WritesEveryAddressKind)
         {"DB10.DBX8.1", Type::BitType, 1, "00", 0x0F08, {0x1100}},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(driver.write(&s5.channel, command(c.address, c.type, c.length), QByteArray::fromHex(c.value)))
+        EXPECT_TRUE(driver.write(&s5.channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.value)))
             << c.address << " " << driver.getLastError().toStdString();
         for (int i = 0; i < c.memory.size(); ++i)
             EXPECT_EQ(s5.word(c.word + i), c.memory.at(i)) << c.address << " word " << i;
@@ -141,17 +141,17 @@ TEST_F(S5Fixture, RefusedAddresses)
         {"IB5", Type::BitType, true, "can not write bit to IB5"},
     };
     for (const auto &c : cases) {
-        const bool done = c.write ? driver.write(&s5.channel, command(c.address, c.type), QByteArray(2, '\1'))
-                                  : !driver.read(&s5.channel, command(c.address, c.type)).isEmpty();
+        const bool done = c.write ? driver.write(&s5.channel, driverCommand(c.address, c.type), QByteArray(2, '\1'))
+                                  : !driver.read(&s5.channel, driverCommand(c.address, c.type)).isEmpty();
         EXPECT_FALSE(done) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.address;
     }
     EXPECT_EQ(s5.functions, QList<uchar>({0x18})) << "nothing but the connect reached the S5";
 
-    ASSERT_FALSE(driver.read(&s5.channel, command("IB5", Type::ByteType)).isEmpty());
-    EXPECT_TRUE(driver.read(&s5.channel, command("IB5", Type::QWordType)).isEmpty());
-    EXPECT_FALSE(driver.write(&s5.channel, command("IB5", Type::QWordType), QByteArray(8, '\1')));
+    ASSERT_FALSE(driver.read(&s5.channel, driverCommand("IB5", Type::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.read(&s5.channel, driverCommand("IB5", Type::QWordType)).isEmpty());
+    EXPECT_FALSE(driver.write(&s5.channel, driverCommand("IB5", Type::QWordType), QByteArray(8, '\1')));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(s5.functions, QList<uchar>({0x18, 0x04})) << "a data type of no access sends nothing";
 }
@@ -161,9 +161,9 @@ TEST_F(S5Fixture, NoPlcAtStartFailsAtOnceEveryTime)
     s5.silent = true;
     s5.channel.setRetryTimes(2);
     for (int call = 0; call < 2; ++call) {
-        EXPECT_TRUE(driver.read(&s5.channel, command("IB5", Type::ByteType)).isEmpty());
+        EXPECT_TRUE(driver.read(&s5.channel, driverCommand("IB5", Type::ByteType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to connect PLC"));
-        EXPECT_FALSE(driver.write(&s5.channel, command("IB5", Type::ByteType), QByteArray(1, '\1')));
+        EXPECT_FALSE(driver.write(&s5.channel, driverCommand("IB5", Type::ByteType), QByteArray(1, '\1')));
         EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to connect PLC"));
     }
     EXPECT_EQ(s5.channel.sent.count(hex("02")), 4) << "one opening a call, no retries";
@@ -173,16 +173,16 @@ TEST_F(S5Fixture, ASilentPlcIsTriedOnceAndRetriesThenConnectedAgain)
 {
     s5.setWord(0x0085, 0x0042);
     s5.channel.setRetryTimes(2);
-    ASSERT_EQ(driver.read(&s5.channel, command("IB5", Type::ByteType)).toHex(), QByteArray("42"));
+    ASSERT_EQ(driver.read(&s5.channel, driverCommand("IB5", Type::ByteType)).toHex(), QByteArray("42"));
     const int openingsBefore = s5.channel.sent.count(hex("02"));
     s5.silent = true;
-    EXPECT_TRUE(driver.read(&s5.channel, command("IB5", Type::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.read(&s5.channel, driverCommand("IB5", Type::ByteType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read IB5: no message defined!"));
     EXPECT_EQ(s5.channel.sent.count(hex("02")) - openingsBefore, 3);
 
     s5.silent = false;
     s5.state = ScriptedS5::Idle;
-    EXPECT_EQ(driver.read(&s5.channel, command("IB5", Type::ByteType)).toHex(), QByteArray("42"));
+    EXPECT_EQ(driver.read(&s5.channel, driverCommand("IB5", Type::ByteType)).toHex(), QByteArray("42"));
     EXPECT_EQ(count(0x18), 2) << "the S5 is asked for its areas again";
 }
 
@@ -190,7 +190,7 @@ TEST_F(S5Fixture, ADamagedOrCutReplyIsTriedAgainAndNothingWrongIsDelivered)
 {
     s5.setWord(0x0F04, 0x5A6B);
     s5.channel.setRetryTimes(1);
-    ASSERT_FALSE(driver.read(&s5.channel, command("DB10.DBW4", Type::WordType)).isEmpty());
+    ASSERT_FALSE(driver.read(&s5.channel, driverCommand("DB10.DBW4", Type::WordType)).isEmpty());
     const QList<std::function<QByteArray(QByteArray)>> damages = {
         [](QByteArray r) { return r.replace(0, 1, "\x01"); }, // header not zero
         [](QByteArray r) { return r.left(6); },               // cut
@@ -198,19 +198,19 @@ TEST_F(S5Fixture, ADamagedOrCutReplyIsTriedAgainAndNothingWrongIsDelivered)
     for (const auto &damage : damages) {
         int replies = 0;
         s5.damage = [&](QByteArray r) { return ++replies == 1 ? damage(r) : r; };
-        EXPECT_EQ(driver.read(&s5.channel, command("DB10.DBW4", Type::WordType)).toHex(), QByteArray("6b5a"));
+        EXPECT_EQ(driver.read(&s5.channel, driverCommand("DB10.DBW4", Type::WordType)).toHex(), QByteArray("6b5a"));
         EXPECT_FALSE(driver.hasError());
     }
     s5.damage = [](QByteArray r) { return r.left(6); };
-    EXPECT_TRUE(driver.read(&s5.channel, command("DB10.DBW4", Type::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&s5.channel, driverCommand("DB10.DBW4", Type::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DB10.DBW4: no message defined!"));
 }
 
 TEST_F(S5Fixture, AMissingDleAckFailsTheAccess)
 {
-    ASSERT_FALSE(driver.read(&s5.channel, command("IB5", Type::ByteType)).isEmpty());
+    ASSERT_FALSE(driver.read(&s5.channel, driverCommand("IB5", Type::ByteType)).isEmpty());
     s5.frameAck = false;
-    EXPECT_FALSE(driver.write(&s5.channel, command("QW6", Type::WordType), hex("6b5a")));
+    EXPECT_FALSE(driver.write(&s5.channel, driverCommand("QW6", Type::WordType), hex("6b5a")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write  QW6: no message defined!"));
     EXPECT_EQ(s5.word(0x0106), 0);
 }
@@ -219,14 +219,14 @@ TEST_F(S5Fixture, ABlockMovedWhileTheDriverReconnectsIsUsedWhereItIsNow)
 {
     s5.setWord(0x0F04, 0x1111);
     s5.setWord(0x0E04, 0x2222);
-    ASSERT_EQ(driver.read(&s5.channel, command("DB10.DBW4", Type::WordType)).toHex(), QByteArray("1111"));
+    ASSERT_EQ(driver.read(&s5.channel, driverCommand("DB10.DBW4", Type::WordType)).toHex(), QByteArray("1111"));
     s5.silent = true;
-    EXPECT_TRUE(driver.read(&s5.channel, command("DB10.DBW4", Type::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&s5.channel, driverCommand("DB10.DBW4", Type::WordType)).isEmpty());
     s5.silent = false;
     s5.state = ScriptedS5::Idle;
     s5.blocks.insert(10, {0x0E00, 20});
-    EXPECT_EQ(driver.read(&s5.channel, command("DB10.DBW4", Type::WordType)).toHex(), QByteArray("2222"));
-    EXPECT_TRUE(driver.write(&s5.channel, command("DB10.DBW4", Type::WordType), hex("3333")));
+    EXPECT_EQ(driver.read(&s5.channel, driverCommand("DB10.DBW4", Type::WordType)).toHex(), QByteArray("2222"));
+    EXPECT_TRUE(driver.write(&s5.channel, driverCommand("DB10.DBW4", Type::WordType), hex("3333")));
     EXPECT_EQ(s5.word(0x0E04), 0x3333);
     EXPECT_EQ(s5.word(0x0F04), 0x1111);
 }
@@ -242,10 +242,10 @@ TEST(DriverS5_PG_PortTwoLinks, TwoS5sKeepTheirOwnBlocks)
     DriverS5_PG_Port one;
     DriverS5_PG_Port two;
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(one.read(&first.channel, command("DB10.DBW4", Type::WordType)).toHex(), QByteArray("0101"));
-        EXPECT_EQ(two.read(&second.channel, command("DB10.DBW4", Type::WordType)).toHex(), QByteArray("0202"));
+        EXPECT_EQ(one.read(&first.channel, driverCommand("DB10.DBW4", Type::WordType)).toHex(), QByteArray("0101"));
+        EXPECT_EQ(two.read(&second.channel, driverCommand("DB10.DBW4", Type::WordType)).toHex(), QByteArray("0202"));
     }
-    EXPECT_TRUE(two.write(&second.channel, command("DB10.DBW4", Type::WordType), hex("0303")));
+    EXPECT_TRUE(two.write(&second.channel, driverCommand("DB10.DBW4", Type::WordType), hex("0303")));
     EXPECT_EQ(second.word(0x3004), 0x0303);
     EXPECT_EQ(first.word(0x3004), 0);
 }

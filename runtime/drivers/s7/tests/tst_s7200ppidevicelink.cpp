@@ -89,7 +89,7 @@ protected:
 TEST_F(PpiDeviceLink, EveryAddressKindIsReadAndWritten)
 {
     for (const AreaCase &c : writableCases) {
-        const CommunicatorCommand cmd = command(c.address, c.type, c.length);
+        const CommunicatorCommand cmd = driverCommand(c.address, c.type, c.length);
         ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
         EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
             << c.address << ": " << qPrintable(driver.getLastError());
@@ -124,7 +124,7 @@ TEST_F(PpiDeviceLink, ReadOnlyKindsAreReadAndTheirWritesRefused)
         {"C5", Type::BitRunType, 3, "Cbit", 5, {0, 1, 1}, "00 01 01"},
     };
     for (const auto &c : cases) {
-        const CommunicatorCommand cmd = command(c.address, c.type, c.length);
+        const CommunicatorCommand cmd = driverCommand(c.address, c.type, c.length);
         ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
         EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
             << c.address << ": " << qPrintable(driver.getLastError());
@@ -143,19 +143,19 @@ TEST_F(PpiDeviceLink, ALongBitRunIsWrittenInSeveralFrames)
     for (int i = 0; i < 30; ++i)
         values.append(char(i % 2));
     ASSERT_TRUE(link.device.clearLog());
-    ASSERT_TRUE(driver.write(&link.channel, command("V20.1", Type::BitRunType, values.size()), values))
+    ASSERT_TRUE(driver.write(&link.channel, driverCommand("V20.1", Type::BitRunType, values.size()), values))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(requestFrames(), 3);
     // Bits 1 to 30 of V20 on: every second one set, from V20.2 on.
     EXPECT_EQ(link.device.get(QStringLiteral("V"), 20, 4), QList<int>({0x54, 0x55, 0x55, 0x55}));
-    EXPECT_EQ(driver.read(&link.channel, command("V20.1", Type::BitRunType, values.size())), values);
+    EXPECT_EQ(driver.read(&link.channel, driverCommand("V20.1", Type::BitRunType, values.size())), values);
 }
 
 TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("V"), 50, {0x43, 0x21, 0x87, 0x65}));
     // Two words, so that a reply one word short still carries one.
-    const CommunicatorCommand cmd = command("VW50", Type::WordType, 2);
+    const CommunicatorCommand cmd = driverCommand("VW50", Type::WordType, 2);
     const QByteArray value = hex("21 43 65 87");
     const struct
     {
@@ -196,7 +196,7 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
 TEST_F(PpiDeviceLink, ASilentControllerIsAskedOncePerAttempt)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("V"), 60, {0x00, 0x2A}));
-    const CommunicatorCommand cmd = command("VW60", Type::WordType);
+    const CommunicatorCommand cmd = driverCommand("VW60", Type::WordType);
     link.useStation(station, 3);
     ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 4));
     ASSERT_TRUE(link.device.clearLog());
@@ -210,7 +210,7 @@ TEST_F(PpiDeviceLink, ASilentControllerIsAskedOncePerAttempt)
 
 TEST_F(PpiDeviceLink, AFailedWriteIsAnErrorAndTheNextOneLands)
 {
-    const CommunicatorCommand cmd = command("MW20", Type::WordType);
+    const CommunicatorCommand cmd = driverCommand("MW20", Type::WordType);
     ASSERT_TRUE(link.device.fault(QStringLiteral("error_class"), 1));
     EXPECT_FALSE(driver.write(&link.channel, cmd, hex("05 00")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid request to PLC"));
@@ -222,6 +222,6 @@ TEST_F(PpiDeviceLink, AFailedWriteIsAnErrorAndTheNextOneLands)
 TEST_F(PpiDeviceLink, AnotherStationDoesNotAnswer)
 {
     link.useStation(5, 0);
-    EXPECT_TRUE(driver.read(&link.channel, command("VB0", Type::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("VB0", Type::ByteType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("plc no response"));
 }

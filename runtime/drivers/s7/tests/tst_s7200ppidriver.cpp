@@ -44,7 +44,7 @@ TEST(DriverS7_200_PPI, AReadSendsTheRequestThenOnePollEachAfterThePause)
     PpiController plc;
     plc.reply = [](const QByteArray &) { return ppiBytesReply(hex("0A 0B 0C 0D")); };
     DriverS7_200_PPI driver;
-    EXPECT_EQ(driver.read(&plc.channel, command("VB100", Type::ByteType, 4)), hex("0A 0B 0C 0D"));
+    EXPECT_EQ(driver.read(&plc.channel, driverCommand("VB100", Type::ByteType, 4)), hex("0A 0B 0C 0D"));
     EXPECT_FALSE(driver.hasError());
     ASSERT_EQ(plc.channel.sent.size(), 2);
     EXPECT_EQ(plc.channel.sent[0].toHex(' '),
@@ -92,7 +92,7 @@ TEST(DriverS7_200_PPI, ReadsAskForTheirElementsAndShapeTheResult)
         const QByteArray payload = hex(c.reply);
         plc.reply = [&](const QByteArray &) { return c.objects ? ppiObjectsReply(payload) : ppiBytesReply(payload); };
         DriverS7_200_PPI driver;
-        const QByteArray got = driver.read(&plc.channel, command(c.address, c.type, c.length));
+        const QByteArray got = driver.read(&plc.channel, driverCommand(c.address, c.type, c.length));
         EXPECT_EQ(got.toHex(' '), hex(c.expected).toHex(' ')) << c.address << " " << qPrintable(driver.getLastError());
         EXPECT_FALSE(driver.hasError()) << c.address;
         ASSERT_EQ(plc.requests.size(), 1) << c.address;
@@ -149,7 +149,7 @@ TEST(DriverS7_200_PPI, AnswersTheLinkRefusesGiveTheirTexts)
             plc.damage = c.damage;
         plc.pollAnswer = c.pollAnswer;
         DriverS7_200_PPI driver;
-        EXPECT_TRUE(driver.read(&plc.channel, command("VB0", Type::ByteType, 2)).isEmpty()) << c.name;
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand("VB0", Type::ByteType, 2)).isEmpty()) << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.name;
         EXPECT_EQ(plc.polls, c.polls) << c.name;
@@ -158,7 +158,7 @@ TEST(DriverS7_200_PPI, AnswersTheLinkRefusesGiveTheirTexts)
     PpiController plc;
     plc.reply = [](const QByteArray &) { return ppiBytesReply(hex("01 02")); };
     DriverS7_200_PPI driver;
-    EXPECT_EQ(driver.read(&plc.channel, command("VB0", Type::ByteType, 2)), hex("01 02"));
+    EXPECT_EQ(driver.read(&plc.channel, driverCommand("VB0", Type::ByteType, 2)), hex("01 02"));
 }
 
 TEST(DriverS7_200_PPI, RepliesOfTheWrongKindDeliverNothing)
@@ -201,7 +201,7 @@ TEST(DriverS7_200_PPI, RepliesOfTheWrongKindDeliverNothing)
         plc.reply = [&](const QByteArray &) { return c.reply(); };
         plc.copyReference = c.copyReference;
         DriverS7_200_PPI driver;
-        EXPECT_TRUE(driver.read(&plc.channel, command(c.address, c.type)).isEmpty()) << c.name;
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand(c.address, c.type)).isEmpty()) << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.name;
     }
@@ -232,7 +232,7 @@ TEST(DriverS7_200_PPI, ShortOrOverlongItemsFailWithALengthError)
         PpiController plc;
         plc.reply = [&](const QByteArray &) { return c.reply(); };
         DriverS7_200_PPI driver;
-        EXPECT_TRUE(driver.read(&plc.channel, command(c.address, c.type, c.length)).isEmpty()) << c.name;
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.name;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("length error")) << c.name;
     }
 }
@@ -244,7 +244,7 @@ TEST(DriverS7_200_PPI, EveryAttemptIsANewRequest)
         plc.requestAnswer.clear();
         plc.channel.setRetryTimes(retries);
         DriverS7_200_PPI driver;
-        EXPECT_TRUE(driver.read(&plc.channel, command("VW0", Type::WordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand("VW0", Type::WordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("plc no response"));
         ASSERT_EQ(plc.requests.size(), retries + 1);
         for (int i = 0; i < plc.requests.size(); ++i)
@@ -258,7 +258,7 @@ TEST(DriverS7_200_PPI, EveryAttemptIsANewRequest)
         return ++calls < 3 ? ppiReplyPdu({}, {}, 0x85, 0) : ppiBytesReply(hex("01 02"));
     };
     DriverS7_200_PPI driver;
-    EXPECT_EQ(driver.read(&plc.channel, command("VW0", Type::WordType)), hex("02 01"));
+    EXPECT_EQ(driver.read(&plc.channel, driverCommand("VW0", Type::WordType)), hex("02 01"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(calls, 3);
 }
@@ -292,9 +292,9 @@ TEST(DriverS7_200_PPI, UnservedTypesAndUnwritableAddressesSendNothing)
         plc.channel.setRetryTimes(3);
         DriverS7_200_PPI driver;
         if (c.write)
-            EXPECT_FALSE(driver.write(&plc.channel, command(c.address, c.type), hex(c.value))) << c.address;
+            EXPECT_FALSE(driver.write(&plc.channel, driverCommand(c.address, c.type), hex(c.value))) << c.address;
         else
-            EXPECT_TRUE(driver.read(&plc.channel, command(c.address, c.type)).isEmpty()) << c.address;
+            EXPECT_TRUE(driver.read(&plc.channel, driverCommand(c.address, c.type)).isEmpty()) << c.address;
         EXPECT_EQ(driver.hasError(), *c.text != '\0') << c.address;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.address;
         EXPECT_TRUE(plc.channel.sent.isEmpty()) << c.address;
@@ -326,7 +326,7 @@ TEST(DriverS7_200_PPI, WritesSendTheirDataInTheUnitOfTheAddress)
         PpiController plc;
         plc.reply = [](const QByteArray &) { return ppiWriteReply(hex("FF")); };
         DriverS7_200_PPI driver;
-        EXPECT_TRUE(driver.write(&plc.channel, command(c.address, c.type, c.length), hex(c.value)))
+        EXPECT_TRUE(driver.write(&plc.channel, driverCommand(c.address, c.type, c.length), hex(c.value)))
             << c.address << " " << qPrintable(driver.getLastError());
         ASSERT_EQ(plc.requests.size(), 1) << c.address;
         EXPECT_EQ(itemOf(plc.requests[0]).mid(3, 3).toHex(' '), hex(c.transportAndCount).toHex(' ')) << c.address;
@@ -368,7 +368,7 @@ TEST(DriverS7_200_PPI, RefusedWritesGiveTheirTexts)
         plc.reply = [&](const QByteArray &) { return c.reply(); };
         plc.copyReference = c.copyReference;
         DriverS7_200_PPI driver;
-        EXPECT_FALSE(driver.write(&plc.channel, command(c.address, c.type, c.value.size()), c.value)) << c.name;
+        EXPECT_FALSE(driver.write(&plc.channel, driverCommand(c.address, c.type, c.value.size()), c.value)) << c.name;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.name;
     }
 }
@@ -381,7 +381,7 @@ TEST(DriverS7_200_PPI, BitWritesAreOneItemABitAndSplitIntoFrames)
     QByteArray values;
     for (int i = 0; i < 30; ++i)
         values.append(char(i % 3 == 0));
-    ASSERT_TRUE(driver.write(&plc.channel, command("M1.5", Type::BitRunType, values.size()), values))
+    ASSERT_TRUE(driver.write(&plc.channel, driverCommand("M1.5", Type::BitRunType, values.size()), values))
         << qPrintable(driver.getLastError());
     ASSERT_EQ(plc.requests.size(), 3);
     int bit = 8 + 5;
@@ -411,8 +411,9 @@ TEST(DriverS7_200_PPI, InitializeEmptiesTheLine)
 
 TEST(DriverS7_200_PPI, SafeDataFitsWordsAndDoubleWords)
 {
-    EXPECT_EQ(DriverS7_200_PPIGetSafeData(command("VW0", Type::WordType, 2), hex("01 02 03")), hex("01 02 03 00"));
-    EXPECT_EQ(DriverS7_200_PPIGetSafeData(command("VD0", Type::DWordType, 1), hex("01 02 03 04 05")),
+    EXPECT_EQ(DriverS7_200_PPIGetSafeData(driverCommand("VW0", Type::WordType, 2), hex("01 02 03")),
+              hex("01 02 03 00"));
+    EXPECT_EQ(DriverS7_200_PPIGetSafeData(driverCommand("VD0", Type::DWordType, 1), hex("01 02 03 04 05")),
               hex("01 02 03 04"));
-    EXPECT_EQ(DriverS7_200_PPIGetSafeData(command("VB0", Type::ByteType, 1), hex("01 02 03")), hex("01 02 03"));
+    EXPECT_EQ(DriverS7_200_PPIGetSafeData(driverCommand("VB0", Type::ByteType, 1), hex("01 02 03")), hex("01 02 03"));
 }

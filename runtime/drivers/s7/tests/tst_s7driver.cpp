@@ -1,6 +1,7 @@
 // The S7-300 Ethernet driver: its plug-in, address texts, the byte layout
 // it hands the runtime, BCD timers and counters, and its attempts,
 // reconnects and errors against the fake PLC, in memory and over TCP.
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "drivers7300ethernet.h"
 #include "driversetting.h"
@@ -22,15 +23,6 @@ namespace {
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
-}
-
-CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 // The PDUs of the data packets a channel saw (connection requests left out).
@@ -183,19 +175,19 @@ TEST(S7Driver, ReadsAreHandedOverInTheRuntimesByteOrder)
     line.plc.setMemory(0x83, 0, hex("0011223344556677889900aabbccddeeff"));
     DriverS7_300_Ethernet driver;
     // MW10 as 3 bytes: 4 bytes read, swapped pairwise, cut to 3.
-    EXPECT_EQ(driver.read(&line.channel, command("MW10", CommunicatorCommand::ByteType, 3)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("MW10", CommunicatorCommand::ByteType, 3)).toHex(),
               QByteArray("aa00cc"));
     EXPECT_EQ(itemOf(line.jobs().last()), QByteArray("000083000050"));
     EXPECT_EQ(line.jobs().last().mid(16, 2).toHex(), QByteArray("0004"));
-    EXPECT_EQ(driver.read(&line.channel, command("MD0", CommunicatorCommand::DWordType)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("MD0", CommunicatorCommand::DWordType)).toHex(),
               QByteArray("33221100"));
-    EXPECT_EQ(driver.read(&line.channel, command("MW2", CommunicatorCommand::WordType, 2)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("MW2", CommunicatorCommand::WordType, 2)).toHex(),
               QByteArray("33225544"));
-    EXPECT_EQ(driver.read(&line.channel, command("MB4", CommunicatorCommand::ByteType, 2)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("MB4", CommunicatorCommand::ByteType, 2)).toHex(),
               QByteArray("4455"));
     // M10.3 to M11.0: bytes 10 and 11, the bits shifted down.
     line.plc.setMemory(0x83, 0, QByteArray(10, '\0') + hex("a801"));
-    EXPECT_EQ(driver.read(&line.channel, command("M10.3", CommunicatorCommand::BitRunType, 6)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("M10.3", CommunicatorCommand::BitRunType, 6)).toHex(),
               QByteArray("35"));
     EXPECT_EQ(line.jobs().last().mid(16, 2).toHex(), QByteArray("0002"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
@@ -205,17 +197,17 @@ TEST(S7Driver, WritesGoOutBigEndianAndBitByBit)
 {
     FakeLine line;
     DriverS7_300_Ethernet driver;
-    ASSERT_TRUE(driver.write(&line.channel, command("DB10.DBW4", CommunicatorCommand::WordType), hex("3412")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("DB10.DBW4", CommunicatorCommand::WordType), hex("3412")));
     EXPECT_EQ(line.plc.memory(0x84, 10).mid(4, 2).toHex(), QByteArray("1234"));
-    ASSERT_TRUE(driver.write(&line.channel, command("VD8", CommunicatorCommand::DWordType), hex("78563412")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("VD8", CommunicatorCommand::DWordType), hex("78563412")));
     EXPECT_EQ(line.plc.memory(0x84, 10).mid(8, 4).toHex(), QByteArray("12345678"));
     // A byte command longer than its data is padded with zeros.
-    ASSERT_TRUE(driver.write(&line.channel, command("DBB20", CommunicatorCommand::ByteType, 3), hex("ff")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("DBB20", CommunicatorCommand::ByteType, 3), hex("ff")));
     EXPECT_EQ(line.plc.memory(0x84, 10).mid(20, 3).toHex(), QByteArray("ff0000"));
 
     // Five bits from Q4.6: one request each, across the byte border.
     const int before = line.jobs().size();
-    ASSERT_TRUE(driver.write(&line.channel, command("Q4.6", CommunicatorCommand::BitRunType, 5), hex("15")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("Q4.6", CommunicatorCommand::BitRunType, 5), hex("15")));
     const QList<QByteArray> jobs = line.jobs().mid(before);
     ASSERT_EQ(jobs.size(), 5);
     const char *addresses[] = {"000082000026", "000082000027", "000082000028", "000082000029", "00008200002a"};
@@ -228,23 +220,25 @@ TEST(S7Driver, TimersAndCountersAreThreeBcdDigits)
 {
     FakeLine line;
     DriverS7_300_Ethernet driver;
-    ASSERT_TRUE(driver.write(&line.channel, command("T100ms3", CommunicatorCommand::WordType), hex("7d00")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("T100ms3", CommunicatorCommand::WordType), hex("7d00")));
     EXPECT_EQ(line.plc.memory(0x1D, 0).mid(6, 2).toHex(), QByteArray("1125"));
-    EXPECT_EQ(driver.read(&line.channel, command("T100ms3", CommunicatorCommand::WordType)).toHex(),
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("T100ms3", CommunicatorCommand::WordType)).toHex(),
               QByteArray("7d00"));
-    ASSERT_TRUE(driver.write(&line.channel, command("C7", CommunicatorCommand::WordType), hex("2a00")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("C7", CommunicatorCommand::WordType), hex("2a00")));
     EXPECT_EQ(line.plc.memory(0x1C, 0).mid(14, 2).toHex(), QByteArray("0042"));
-    ASSERT_TRUE(driver.write(&line.channel, command("T10s1", CommunicatorCommand::WordType), hex("e703")));
+    ASSERT_TRUE(driver.write(&line.channel, driverCommand("T10s1", CommunicatorCommand::WordType), hex("e703")));
     EXPECT_EQ(line.plc.memory(0x1D, 0).mid(2, 2).toHex(), QByteArray("3999"));
     // The time base is dropped on reading.
-    EXPECT_EQ(driver.read(&line.channel, command("T1s1", CommunicatorCommand::WordType)).toHex(), QByteArray("e703"));
+    EXPECT_EQ(driver.read(&line.channel, driverCommand("T1s1", CommunicatorCommand::WordType)).toHex(),
+              QByteArray("e703"));
 
     // 1000 and above do not fit three digits: refused, nothing sent.
     const int before = line.channel.sent.size();
-    EXPECT_FALSE(driver.write(&line.channel, command("C7", CommunicatorCommand::WordType), hex("e803")));
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("C7", CommunicatorCommand::WordType), hex("e803")));
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("value 1000 out of the BCD range 0 to 999"));
-    EXPECT_FALSE(driver.write(&line.channel, command("T10ms2", CommunicatorCommand::WordType, 2), hex("0100ffff")));
+    EXPECT_FALSE(
+        driver.write(&line.channel, driverCommand("T10ms2", CommunicatorCommand::WordType, 2), hex("0100ffff")));
     EXPECT_EQ(line.channel.sent.size(), before);
     EXPECT_EQ(line.plc.memory(0x1C, 0).mid(14, 2).toHex(), QByteArray("0042"));
 }
@@ -255,10 +249,10 @@ TEST(S7Driver, AddressesNoPatternTakesAreNotSupported)
     line.channel.setRetryTimes(2);
     DriverS7_300_Ethernet driver;
     for (const char *address : {"T5", "XC5", "MW", "M10.3"}) {
-        EXPECT_TRUE(driver.read(&line.channel, command(address, CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand(address, CommunicatorCommand::WordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("no support ") + address);
     }
-    EXPECT_FALSE(driver.write(&line.channel, command("MW10", CommunicatorCommand::BitType), hex("01")));
+    EXPECT_FALSE(driver.write(&line.channel, driverCommand("MW10", CommunicatorCommand::BitType), hex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("no support MW10"));
     // Only the S7 connection went out.
     EXPECT_TRUE(line.jobs().size() == 1 && line.jobs().first().at(10) == char(0xF0));
@@ -270,7 +264,7 @@ TEST(S7Driver, CalledTsapCarriesTheStation)
         FakeLine line;
         line.channel.setStation(station);
         DriverS7_300_Ethernet driver;
-        ASSERT_FALSE(driver.read(&line.channel, command("MB0", CommunicatorCommand::ByteType)).isEmpty());
+        ASSERT_FALSE(driver.read(&line.channel, driverCommand("MB0", CommunicatorCommand::ByteType)).isEmpty());
         EXPECT_EQ(line.plc.calledTsap(), 0x0100 | station);
     }
 }
@@ -301,7 +295,8 @@ TEST(S7Driver, RepliesThatDoNotHoldTheValueFail)
             return pdu.size() > 10 && pdu.at(10) == 0x04 ? S7FakePlc::dataPacket(hex(c.replyPdu)) : reply;
         };
         DriverS7_300_Ethernet driver;
-        EXPECT_TRUE(driver.read(&line.channel, command("MD0", CommunicatorCommand::DWordType)).isEmpty()) << c.name;
+        EXPECT_TRUE(driver.read(&line.channel, driverCommand("MD0", CommunicatorCommand::DWordType)).isEmpty())
+            << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
         // A PLC answer keeps the connection; an undecodable one opens it again.
@@ -333,7 +328,7 @@ struct TcpPlc
 
 CommunicatorCommand dbw0()
 {
-    return command("DB1.DBW0", CommunicatorCommand::WordType);
+    return driverCommand("DB1.DBW0", CommunicatorCommand::WordType);
 }
 
 } // namespace

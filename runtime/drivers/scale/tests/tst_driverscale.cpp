@@ -3,6 +3,7 @@
 // brings, the weight, captures, every control command with the answers it
 // expects, and the failures a write no longer hides.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "driverscale.h"
 #include "scaleprotocol.h"
@@ -23,23 +24,14 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-CommunicatorCommand scaleCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
-
 CommunicatorCommand bytes(const char *address, int count = 1)
 {
-    return scaleCommand(address, CommunicatorCommand::BlockType, count);
+    return driverCommand(address, CommunicatorCommand::BlockType, count);
 }
 
 CommunicatorCommand word(const char *address)
 {
-    return scaleCommand(address, CommunicatorCommand::WordType);
+    return driverCommand(address, CommunicatorCommand::WordType);
 }
 
 // A board that answers each command text with its scripted answer (none:
@@ -276,7 +268,7 @@ TEST_F(ScaleBoard, LimitCommandsKeepTheBoardsVerdictInTheirStatusBytes)
 TEST_F(ScaleBoard, TheCapacityGoesOutInWholeKilogramsAndItsVerdictIsKept)
 {
     answers["$capacity23kg#"] = "$Command error!#\r\n";
-    EXPECT_TRUE(driver.write(&channel, scaleCommand("capacityValue0", CommunicatorCommand::DWordType),
+    EXPECT_TRUE(driver.write(&channel, driverCommand("capacityValue0", CommunicatorCommand::DWordType),
                              hex("a05b0000")));
     EXPECT_TRUE(control("boardControl6", 1)) << qPrintable(driver.getLastError());
     EXPECT_EQ(channel.sent.last(), QByteArray("$capacity23kg#"));
@@ -284,7 +276,7 @@ TEST_F(ScaleBoard, TheCapacityGoesOutInWholeKilogramsAndItsVerdictIsKept)
 
     // The 500 g a read of a capacity never set gives goes out as grams.
     answers["$capacity500g#"] = ok;
-    EXPECT_TRUE(driver.write(&channel, scaleCommand("capacityValue0", CommunicatorCommand::DWordType),
+    EXPECT_TRUE(driver.write(&channel, driverCommand("capacityValue0", CommunicatorCommand::DWordType),
                              hex("00000000")));
     EXPECT_EQ(readHex(bytes("capacityValue0", 4)), QByteArray("f4010000"));
     EXPECT_TRUE(control("boardControl6", 1)) << qPrintable(driver.getLastError());

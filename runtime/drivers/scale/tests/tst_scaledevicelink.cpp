@@ -4,6 +4,7 @@
 // memory, and its misbehaviour: refusals, answers without their end or that
 // never end, silence, with the node's retries 0 and 3.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverscale.h"
 #include "serialdevicelink.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 CommunicatorCommand scaleCommand(const char *address, int bytes)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::BlockType;
-    command.length = bytes;
-    return command;
+    return driverCommand(address, CommunicatorCommand::BlockType, bytes);
 }
 
 // The scripted board on one end of a pty pair, the link's serial channel

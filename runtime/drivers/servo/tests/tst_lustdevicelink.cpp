@@ -26,11 +26,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&link.channel, servoCommand(address, type, length));
+        return driver.read(&link.channel, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&link.channel, servoCommand(address, type, length), data);
+        return driver.write(&link.channel, driverCommand(address, type, length), data);
     }
     bool set(int param, int start, const QList<int> &values)
     {
@@ -160,7 +160,7 @@ TEST_F(LustLine, AMisbehavingDriveGivesNoValueAndValuesResume)
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         link.useStation(3, 1);
-        EXPECT_TRUE(link.readsResume(driver, servoCommand("INT16:5", CommunicatorCommand::WordType), value)) << c.mode;
+        EXPECT_TRUE(link.readsResume(driver, driverCommand("INT16:5", CommunicatorCommand::WordType), value)) << c.mode;
         link.useStation(0, 1);
     }
 }

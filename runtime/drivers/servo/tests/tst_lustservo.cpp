@@ -77,11 +77,11 @@ class LustServoTest : public ::testing::Test
 protected:
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&drive, servoCommand(address, type, length));
+        return driver.read(&drive, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&drive, servoCommand(address, type, length), data);
+        return driver.write(&drive, driverCommand(address, type, length), data);
     }
 
     LustDrive drive;
@@ -462,7 +462,7 @@ TEST_F(LustServoTest, ASilentDriveIsAskedOncePerAttemptAndValuesResume)
 
 TEST_F(LustServoTest, CommandsOfNoValueAreNeitherReadNorWritten)
 {
-    CommunicatorCommand unknown = servoCommand("INT16:5", CommunicatorCommand::InvalidType, 1);
+    CommunicatorCommand unknown = driverCommand("INT16:5", CommunicatorCommand::InvalidType, 1);
     EXPECT_TRUE(driver.read(&drive, unknown).isEmpty());
     EXPECT_FALSE(driver.hasError());
     EXPECT_FALSE(driver.write(&drive, unknown, "\x01\x02"));

@@ -24,11 +24,11 @@ class SmartMotorTest : public ::testing::Test
 protected:
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&motor, servoCommand(address, type, length));
+        return driver.read(&motor, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&motor, servoCommand(address, type, length), data);
+        return driver.write(&motor, driverCommand(address, type, length), data);
     }
 
     ScriptedChannel motor;

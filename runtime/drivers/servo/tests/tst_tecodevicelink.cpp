@@ -18,11 +18,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&link.channel, servoCommand(address, type, length));
+        return driver.read(&link.channel, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&link.channel, servoCommand(address, type, length), data);
+        return driver.write(&link.channel, driverCommand(address, type, length), data);
     }
     bool set(int param, int value) { return link.device.set(QStringLiteral("P"), param, {value}); }
     int get(int param) { return link.device.get(QStringLiteral("P"), param, 1).value(0, -1); }
@@ -90,7 +90,7 @@ TEST_F(TecoLine, AMisbehavingDriveGivesNoValueAndValuesResume)
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         link.useStation(3);
-        EXPECT_TRUE(link.readsResume(driver, servoCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;
+        EXPECT_TRUE(link.readsResume(driver, driverCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;
         link.useStation(0);
     }
     // Lower-case digits are as good.

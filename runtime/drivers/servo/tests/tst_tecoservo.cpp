@@ -31,11 +31,11 @@ class TecoTsdaTest : public ::testing::Test
 protected:
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&drive, servoCommand(address, type, length));
+        return driver.read(&drive, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&drive, servoCommand(address, type, length), data);
+        return driver.write(&drive, driverCommand(address, type, length), data);
     }
 
     ScriptedChannel drive;

@@ -3,6 +3,7 @@
 // countdown queries, the countdown's pace, which answers count and how
 // often a failed exchange is tried.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "driversirctl.h"
 #include "scriptedchannel.h"
@@ -19,11 +20,7 @@ QByteArray hex(const char *text)
 
 CommunicatorCommand sirCommand(const char *address, int bytes = 1)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::BlockType;
-    command.length = bytes;
-    return command;
+    return driverCommand(address, CommunicatorCommand::BlockType, bytes);
 }
 
 QByteArray parameterAnswer(const char *parameters)

@@ -4,6 +4,7 @@
 // refusals, wrong sums, other commands and silence, with the node's retries
 // 0 and 3; values resume and nothing wrong comes in between.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driversirctl.h"
 #include "serialdevicelink.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 CommunicatorCommand sirCommand(const char *address, int bytes = 1)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = CommunicatorCommand::BlockType;
-    command.length = bytes;
-    return command;
+    return driverCommand(address, CommunicatorCommand::BlockType, bytes);
 }
 
 // The scripted unit on one end of a pty pair, the link's serial channel as

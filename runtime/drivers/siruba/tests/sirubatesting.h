@@ -2,6 +2,7 @@
 #define SIRUBATESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "threadedtestline.h"
 
 #include <QByteArray>
@@ -11,11 +12,7 @@ inline CommunicatorCommand sirubaCommand(const QString &address,
                                          CommunicatorCommand::DataType type = CommunicatorCommand::ByteType,
                                          int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
+    return driverCommand(address, type, length);
 }
 
 #endif // SIRUBATESTING_H

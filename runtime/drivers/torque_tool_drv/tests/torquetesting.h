@@ -2,6 +2,7 @@
 #define TORQUETESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "threadedtestline.h"
 #include "torqueframes.h"
 
@@ -12,11 +13,7 @@ inline CommunicatorCommand torqueCommand(const QString &address,
                                          CommunicatorCommand::DataType type = CommunicatorCommand::ByteType,
                                          int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
+    return driverCommand(address, type, length);
 }
 
 // A 48-byte reply of `code`, `fields` placed at their byte, sealed with its

@@ -3,6 +3,7 @@
 // waiting texts, attempts, pacing and pauses on the monotonic clock.
 #include "clock.h"
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "drivertoshibalink.h"
 #include "scriptedchannel.h"
@@ -122,15 +123,6 @@ private:
     }
 };
 
-CommunicatorCommand linkCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
-
 class ToshibaDriver : public ::testing::Test
 {
 protected:
@@ -143,7 +135,7 @@ protected:
     // Starts communication with a first read, then forgets its frames.
     void start()
     {
-        driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType));
+        driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
         ASSERT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
         controller.sent.clear();
     }
@@ -165,7 +157,7 @@ TEST(DriverToshibaLinkPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
 TEST_F(ToshibaDriver, TheFirstAccessBindsTheControllersPortAndReadsTheThreeMasks)
 {
     controller.areas[10] = "1" + QByteArray(9, '0');
-    EXPECT_EQ(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)), QByteArray("\x01"));
+    EXPECT_EQ(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)), QByteArray("\x01"));
     EXPECT_EQ(controller.boundPort, 50001);
     EXPECT_EQ(controller.areaReads(), (QList<int>{10, 11, 12, 10}));
     EXPECT_EQ(controller.sent.first().size(), 32);
@@ -173,7 +165,7 @@ TEST_F(ToshibaDriver, TheFirstAccessBindsTheControllersPortAndReadsTheThreeMasks
     EXPECT_EQ(driver.exchangeTimeoutMs(), 1500);
 
     controller.sent.clear();
-    EXPECT_EQ(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)), QByteArray("\x01"));
+    EXPECT_EQ(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)), QByteArray("\x01"));
     EXPECT_EQ(controller.areaReads(), QList<int>{10});
 }
 
@@ -198,7 +190,7 @@ TEST_F(ToshibaDriver, ReadsCutBitsAndBytesOutOfTheAreaImage)
     ASSERT_NO_FATAL_FAILURE(start());
     for (const auto &c : cases) {
         controller.sent.clear();
-        EXPECT_EQ(driver.read(&controller, linkCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
+        EXPECT_EQ(driver.read(&controller, driverCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
             << c.address;
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << driver.getLastError().toStdString();
         EXPECT_EQ(controller.areaReads().size(), 1) << c.address;
@@ -224,7 +216,7 @@ TEST_F(ToshibaDriver, ReadsBeyondTheImageOrOfOtherTypesFail)
         {"IO1", CommunicatorCommand::QWordType, 1, "read IO1> invalid data type: Quad Word"},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(driver.read(&controller, linkCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.read(&controller, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError().toStdString(), c.error);
     }
@@ -233,7 +225,7 @@ TEST_F(ToshibaDriver, ReadsBeyondTheImageOrOfOtherTypesFail)
 TEST_F(ToshibaDriver, ABitIsWrittenAfterItsAreaReadOnlyWhenItDiffers)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_TRUE(driver.write(&controller, linkCommand("PIO3", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&controller, driverCommand("PIO3", CommunicatorCommand::BitType), "\x01"));
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
     EXPECT_EQ(controller.areaReads(), QList<int>{12});
     EXPECT_EQ(controller.bitWrites(),
@@ -242,7 +234,7 @@ TEST_F(ToshibaDriver, ABitIsWrittenAfterItsAreaReadOnlyWhenItDiffers)
     EXPECT_EQ(controller.areas[12].left(4), QByteArray("0010"));
 
     controller.sent.clear();
-    EXPECT_TRUE(driver.write(&controller, linkCommand("PIO3", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&controller, driverCommand("PIO3", CommunicatorCommand::BitType), "\x01"));
     EXPECT_EQ(controller.areaReads(), QList<int>{12});
     EXPECT_TRUE(controller.bitWrites().isEmpty());
 }
@@ -250,12 +242,12 @@ TEST_F(ToshibaDriver, ABitIsWrittenAfterItsAreaReadOnlyWhenItDiffers)
 TEST_F(ToshibaDriver, ABitRunIsWrittenBitByBit)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_TRUE(driver.write(&controller, linkCommand("GIO9", CommunicatorCommand::BitRunType, 3), "\x05"));
+    EXPECT_TRUE(driver.write(&controller, driverCommand("GIO9", CommunicatorCommand::BitRunType, 3), "\x05"));
     EXPECT_EQ(controller.areas[11].mid(8, 3), QByteArray("101"));
     EXPECT_EQ(controller.bitWrites().size(), 2);
     EXPECT_EQ(controller.areaReads().size(), 3);
     controller.sent.clear();
-    EXPECT_TRUE(driver.write(&controller, linkCommand("GIO9", CommunicatorCommand::BitRunType, 0), ""));
+    EXPECT_TRUE(driver.write(&controller, driverCommand("GIO9", CommunicatorCommand::BitRunType, 0), ""));
     EXPECT_TRUE(controller.sent.isEmpty());
 }
 
@@ -280,7 +272,7 @@ TEST_F(ToshibaDriver, WritesOutsideTheReportedAddressesOrOfOtherTypesAreRefused)
         {"IO1", CommunicatorCommand::BlockType, 1, "invalid data type for write: Ascii/Block"},
     };
     for (const auto &c : cases) {
-        EXPECT_FALSE(driver.write(&controller, linkCommand(c.address, c.type, c.length), "\xff")) << c.address;
+        EXPECT_FALSE(driver.write(&controller, driverCommand(c.address, c.type, c.length), "\xff")) << c.address;
         EXPECT_EQ(driver.getLastError().toStdString(), std::string("write ") + c.address + "> " + c.error);
     }
     EXPECT_TRUE(controller.sent.isEmpty());
@@ -292,7 +284,7 @@ TEST_F(ToshibaDriver, TheExchangeTimeOutIsThreeChannelTimeOutsUpTo5000Ms)
                           std::make_pair(1, 3), std::make_pair(-5, 5000)}) {
         DriverToshibaLink fresh;
         controller.timeout = c.first;
-        fresh.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType));
+        fresh.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
         EXPECT_EQ(fresh.exchangeTimeoutMs(), c.second) << c.first;
     }
 }
@@ -320,13 +312,13 @@ TEST_F(ToshibaDriver, TheControllersFaultsFailTheAttemptAndValuesResume)
     for (const auto &c : cases) {
         controller.faults = c.faults;
         const qint64 before = clock.monotonicMs();
-        EXPECT_TRUE(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
+        EXPECT_TRUE(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
         EXPECT_EQ(driver.getLastError().toStdString(), std::string("read IO1> ") + c.error);
         // The pause, and the pacing of the area read.
         EXPECT_GE(clock.monotonicMs() - before, c.pausedMs) << c.error;
         EXPECT_LE(clock.monotonicMs() - before, c.pausedMs + 31) << c.error;
 
-        EXPECT_EQ(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)), QByteArray(1, '\0'))
+        EXPECT_EQ(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)), QByteArray(1, '\0'))
             << c.error;
         EXPECT_FALSE(driver.hasError()) << c.error;
     }
@@ -336,7 +328,7 @@ TEST_F(ToshibaDriver, AFailingReadMakesRetryPlusOneAttempts)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     controller.faults = {eot, eot, eot, eot};
-    EXPECT_TRUE(driver.read(&controller, linkCommand("GIO4", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_TRUE(driver.read(&controller, driverCommand("GIO4", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(controller.areaReads().size(), 4);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read GIO4> receive EOT, try again"));
 }
@@ -364,7 +356,7 @@ TEST_F(ToshibaDriver, WaitingTextsAreSkippedUntilTheExchangeTimeOut)
         controller.busyOn = c.request;
         controller.busyCount = c.count;
         controller.busyText = c.text;
-        const QByteArray value = driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType));
+        const QByteArray value = driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
         EXPECT_EQ(value, c.done ? QByteArray("\x01") : QByteArray()) << c.request << c.count;
         EXPECT_EQ(driver.getLastError().toStdString(), c.done ? driver.getLastError().toStdString() : c.error);
         EXPECT_EQ(driver.hasError(), !c.done);
@@ -374,10 +366,10 @@ TEST_F(ToshibaDriver, WaitingTextsAreSkippedUntilTheExchangeTimeOut)
     // A bit write's answer may be waited for as well.
     controller.busyOn = "\x02" "010";
     controller.busyCount = 3;
-    EXPECT_TRUE(driver.write(&controller, linkCommand("IO2", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&controller, driverCommand("IO2", CommunicatorCommand::BitType), "\x01"));
     EXPECT_EQ(controller.areas[10].left(2), QByteArray("11"));
     controller.busyCount = 15;
-    EXPECT_FALSE(driver.write(&controller, linkCommand("IO2", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_FALSE(driver.write(&controller, driverCommand("IO2", CommunicatorCommand::BitType), QByteArray(1, '\0')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write IO2> failed to write"));
 }
 
@@ -400,7 +392,7 @@ TEST_F(ToshibaDriver, ABitWriteTheControllerRefusesFails)
     };
     for (const auto &c : cases) {
         controller.faults = c.faults;
-        EXPECT_FALSE(driver.write(&controller, linkCommand("IO1", CommunicatorCommand::BitType), "\x01"));
+        EXPECT_FALSE(driver.write(&controller, driverCommand("IO1", CommunicatorCommand::BitType), "\x01"));
         EXPECT_EQ(driver.getLastError().toStdString(), std::string("write IO1> ") + c.error);
     }
 }
@@ -410,7 +402,7 @@ TEST_F(ToshibaDriver, PacingAndPausesFollowTheMonotonicClockWhateverTheWallClock
     ASSERT_NO_FATAL_FAILURE(start());
     clock.setWallTime(QDateTime::currentDateTime().addDays(-1));
     qint64 before = clock.monotonicMs();
-    driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType));
+    driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
     EXPECT_FALSE(driver.hasError());
     // Nothing passed since the last area read: it waits out the 30 ms.
     EXPECT_EQ(clock.monotonicMs() - before, 31);
@@ -418,7 +410,7 @@ TEST_F(ToshibaDriver, PacingAndPausesFollowTheMonotonicClockWhateverTheWallClock
     clock.setWallTime(QDateTime::currentDateTime().addDays(1));
     clock.advance(30);
     before = clock.monotonicMs();
-    driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType));
+    driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
     EXPECT_EQ(clock.monotonicMs() - before, 0);
 
     controller.setRetryTimes(0);
@@ -426,30 +418,30 @@ TEST_F(ToshibaDriver, PacingAndPausesFollowTheMonotonicClockWhateverTheWallClock
     clock.advance(30);
     before = clock.monotonicMs();
     clock.setWallTime(QDateTime::currentDateTime().addYears(-1));
-    driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType));
+    driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
     EXPECT_EQ(clock.monotonicMs() - before, 2000);
 }
 
 TEST_F(ToshibaDriver, AStartThatFailsIsTriedAgainByTheNextAccess)
 {
     controller.portKnown = false;
-    EXPECT_TRUE(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_TRUE(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("can't re-bind local port"));
     EXPECT_TRUE(controller.sent.isEmpty());
 
     controller.portKnown = true;
     controller.faults = {eot};
-    EXPECT_FALSE(driver.write(&controller, linkCommand("IO1", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_FALSE(driver.write(&controller, driverCommand("IO1", CommunicatorCommand::BitType), "\x01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to initialize communication driver"));
     EXPECT_EQ(controller.areaReads(), QList<int>{10});
 
     controller.areas[11] = QByteArray(257, '0');
     controller.sent.clear();
-    EXPECT_TRUE(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_TRUE(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to initialize communication driver"));
     EXPECT_EQ(controller.areaReads(), (QList<int>{10, 11}));
 
     controller.areas[11] = QByteArray(256, '0');
-    EXPECT_EQ(driver.read(&controller, linkCommand("IO1", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
+    EXPECT_EQ(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)), QByteArray(1, '\0'));
     EXPECT_FALSE(driver.hasError());
 }

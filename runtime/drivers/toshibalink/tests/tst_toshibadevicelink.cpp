@@ -5,6 +5,7 @@
 // comes in between and values resume.
 #include "communicatorcommand.h"
 #include "devicesetting.h"
+#include "drivercommand.h"
 #include "drivertoshibalink.h"
 #include "driversetting.h"
 #include "interface.h"
@@ -20,15 +21,6 @@
 namespace {
 
 const QString controllerAddress = QStringLiteral("127.0.0.2");
-
-CommunicatorCommand linkCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 // A port number free on the panel's address.
 quint16 freeUdpPort()
@@ -51,11 +43,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&channel, linkCommand(address, type, length));
+        return driver.read(&channel, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
     {
-        return driver.write(&channel, linkCommand(address, type, length), data);
+        return driver.write(&channel, driverCommand(address, type, length), data);
     }
     // Reads until `value` comes without an error within `waitMs`; every
     // value before must be that value too.

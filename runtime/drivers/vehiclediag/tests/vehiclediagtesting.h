@@ -2,6 +2,7 @@
 #define VEHICLEDIAGTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "rawrecordsource.h"
 #include "scriptedchannel.h"
 
@@ -42,11 +43,8 @@ public:
 // A command for `count` bytes at the address: a 32-bit tag for 4, a block otherwise.
 inline CommunicatorCommand dataCommand(const QString &address, int count = 4)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = count == 4 ? CommunicatorCommand::DWordType : CommunicatorCommand::BlockType;
-    command.length = count == 4 ? 1 : count;
-    return command;
+    return driverCommand(address, count == 4 ? CommunicatorCommand::DWordType : CommunicatorCommand::BlockType,
+                         count == 4 ? 1 : count);
 }
 
 // The 32-bit value at `offset` of little-endian bytes.

@@ -38,11 +38,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&plc, vigorCommand(address, type, length));
+        return driver.read(&plc, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, int length, const QByteArray &data)
     {
-        return driver.write(&plc, vigorCommand(address, type, length), data);
+        return driver.write(&plc, driverCommand(address, type, length), data);
     }
 
     ScriptedChannel plc;

@@ -31,11 +31,11 @@ protected:
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {
-        return driver.read(&plc, vigorCommand(address, type, length));
+        return driver.read(&plc, driverCommand(address, type, length));
     }
     bool write(const char *address, CommunicatorCommand::DataType type, int length, const QByteArray &data)
     {
-        return driver.write(&plc, vigorCommand(address, type, length), data);
+        return driver.write(&plc, driverCommand(address, type, length), data);
     }
     // The plain bytes of request `i` from its station to its count.
     QByteArray body(int i) const
@@ -267,9 +267,9 @@ TEST(DriverVigorBinEthernet, TheVariantsReadOverTheirChannelWithTheSameChecks)
         plc.setResponder(vsAnswer);
         EXPECT_TRUE(driver->initialize(&plc));
         plc.pieces = {4, 4, 4};
-        EXPECT_EQ(driver->read(&plc, vigorCommand("D1", CommunicatorCommand::WordType, 2)).toHex(), "01020304");
+        EXPECT_EQ(driver->read(&plc, driverCommand("D1", CommunicatorCommand::WordType, 2)).toHex(), "01020304");
         plc.answerInTurn({vsReply(2, 0, "\x01\x02")});
-        EXPECT_TRUE(driver->read(&plc, vigorCommand("D1", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_TRUE(driver->read(&plc, driverCommand("D1", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_EQ(driver->getLastError(), QStringLiteral("read D1> invalid response header"));
     }
 }

@@ -64,23 +64,23 @@ const struct
 void expectEveryKindReadAndWritten(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &plc)
 {
     for (const auto &r : vsReads) {
-        EXPECT_EQ(driver.read(&channel, vigorCommand(r.address, r.type, r.length)).toHex(), QByteArray(r.value))
+        EXPECT_EQ(driver.read(&channel, driverCommand(r.address, r.type, r.length)).toHex(), QByteArray(r.value))
             << r.address << " " << driver.getLastError().toStdString();
     }
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("D100", CommunicatorCommand::WordType, 2), "\xef\xbe\x10\x00"));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("D100", CommunicatorCommand::WordType, 2), "\xef\xbe\x10\x00"));
     EXPECT_EQ(plc.get("D", 100, 2), (QList<int>{0xBEEF, 0x0010}));
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("HC2", CommunicatorCommand::DWordType), "\x04\x03\x02\x01"));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("HC2", CommunicatorCommand::DWordType), "\x04\x03\x02\x01"));
     EXPECT_EQ(plc.get("HC", 2, 1), QList<int>{0x01020304});
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("Y7", CommunicatorCommand::BitRunType, 3), "\x05"));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("Y7", CommunicatorCommand::BitRunType, 3), "\x05"));
     EXPECT_EQ(plc.get("Y", 7, 3), (QList<int>{1, 0, 1}));
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("X17", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("X17", CommunicatorCommand::BitType), QByteArray(1, '\0')));
     EXPECT_EQ(plc.get("X", 15, 1), QList<int>{0});
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("M8", CommunicatorCommand::ByteType), "\x81"));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("M8", CommunicatorCommand::ByteType), "\x81"));
     EXPECT_EQ(plc.get("M", 8, 8), (QList<int>{1, 0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("D200.A", CommunicatorCommand::BitType), QByteArray(1, '\0')));
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("D200.0", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("D200.A", CommunicatorCommand::BitType), QByteArray(1, '\0')));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("D200.0", CommunicatorCommand::BitType), "\x01"));
     EXPECT_EQ(plc.get("D", 200, 1), QList<int>{0x0001});
-    EXPECT_TRUE(driver.write(&channel, vigorCommand("T2", CommunicatorCommand::WordType), "\x2a\x00"));
+    EXPECT_TRUE(driver.write(&channel, driverCommand("T2", CommunicatorCommand::WordType), "\x2a\x00"));
     EXPECT_EQ(plc.get("T", 2, 1), QList<int>{42});
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
 }
@@ -96,7 +96,7 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(&channel, vigorCommand(address, type, length));
+        return driver.read(&channel, driverCommand(address, type, length));
     }
 
 private:
@@ -150,7 +150,7 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+        EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
     }
 }
@@ -169,7 +169,7 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
     std::atomic<int> wrong{0};
     std::thread poll([&] {
         while (polling) {
-            const QByteArray value = driver.read(&channel, vigorCommand("D100", CommunicatorCommand::WordType));
+            const QByteArray value = driver.read(&channel, driverCommand("D100", CommunicatorCommand::WordType));
             if (value != "\x34\x12")
                 ++wrong;
             ++reads;
@@ -213,7 +213,7 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver->read(&link->channel, vigorCommand(address, type, length));
+        return driver->read(&link->channel, driverCommand(address, type, length));
     }
 
     bool tcp = false;
@@ -254,7 +254,7 @@ TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver->getLastError(), QString::fromLatin1(c.text)) << c.mode;
         EXPECT_TRUE(
-            readsResume(*driver, link->channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+            readsResume(*driver, link->channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
     }
 }
@@ -262,7 +262,7 @@ TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
 TEST_P(VsEthernet, APlcThatWentAwayIsReadAgainOnceBack)
 {
     ASSERT_TRUE(plc.goAway(600));
-    EXPECT_TRUE(readsResume(*driver, link->channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"));
+    EXPECT_TRUE(readsResume(*driver, link->channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"));
 }
 
 INSTANTIATE_TEST_SUITE_P(UdpAndTcp, VsEthernet, ::testing::Values(false, true),
@@ -288,11 +288,11 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver.read(&channel, vigorCommand(address, type, length));
+        return driver.read(&channel, driverCommand(address, type, length));
     }
     bool write(const char *address, Type type, int length, const QByteArray &data)
     {
-        return driver.write(&channel, vigorCommand(address, type, length), data);
+        return driver.write(&channel, driverCommand(address, type, length), data);
     }
 
 private:
@@ -360,7 +360,7 @@ TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, vigorCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+        EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
     }
 }

@@ -70,7 +70,7 @@ TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
     std::atomic<int> wrong{0};
     std::thread poll([&] {
         while (polling) {
-            const QByteArray values = driver.read(&plc, vigorCommand("D7", CommunicatorCommand::WordType, 2));
+            const QByteArray values = driver.read(&plc, driverCommand("D7", CommunicatorCommand::WordType, 2));
             if (values != vsValues(QByteArray::fromHex("070000"), 4))
                 ++wrong;
             ++reads;

@@ -2,19 +2,10 @@
 #define VIGORTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 #include <QString>
-
-// A command of `length` items of `type` at `address`.
-inline CommunicatorCommand vigorCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QString::fromLatin1(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 inline QByteArray sumText(const QByteArray &bytes)
 {

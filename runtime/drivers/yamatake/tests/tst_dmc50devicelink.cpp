@@ -32,7 +32,7 @@ const QString controllers = QStringLiteral("yamatake/dmc50controller.py");
 
 CommunicatorCommand dword(const QString &address, int length = 1)
 {
-    return cplCommand(address.toLatin1().constData(), CommunicatorCommand::DWordType, length);
+    return driverCommand(address, CommunicatorCommand::DWordType, length);
 }
 
 struct Frame
@@ -54,7 +54,7 @@ struct TransferSample
 
 CommunicatorCommand transferTag(const char *address)
 {
-    return cplCommand(address, CommunicatorCommand::WordType);
+    return driverCommand(address, CommunicatorCommand::WordType);
 }
 
 class Dmc50Line : public ::testing::Test

@@ -7,6 +7,7 @@
 #include "dmc50address.h"
 #include "dmc50testing.h"
 #include "dmc50writequeue.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "driveryamatakedmc.h"
 #include "fixtureproject.h"
@@ -38,11 +39,7 @@ QStringList paRun(int count, const QString &prefix = QString())
 
 CommunicatorCommand dwordCommand(const QString &address, int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = CommunicatorCommand::DWordType;
-    command.length = length;
-    return command;
+    return driverCommand(address, CommunicatorCommand::DWordType, length);
 }
 
 class DriverYamatakeDmcTest : public ::testing::Test
@@ -359,7 +356,7 @@ TEST_F(DriverYamatakeDmcTest, QueuedPairsGoOutInBatchesOf25StationByStation)
     ASSERT_TRUE(write(dwordCommand("PA0011000", 30), thirty)) << qPrintable(driver->getLastError());
     channel.setStation(2);
     ASSERT_TRUE(write(dwordCommand("PA0011000", 3), le32({1, 2, 3})));
-    EXPECT_EQ(read(cplCommand("WRITE_QUE_SIZE", CommunicatorCommand::DWordType)), QByteArray("\x03\0\0\0", 4));
+    EXPECT_EQ(read(driverCommand("WRITE_QUE_SIZE", CommunicatorCommand::DWordType)), QByteArray("\x03\0\0\0", 4));
     channel.setStation(1);
     EXPECT_EQ(queueSize(), 30);
     dmc.release();

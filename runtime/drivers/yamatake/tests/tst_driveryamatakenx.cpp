@@ -56,12 +56,12 @@ TEST_F(DriverYamatakeNxTest, WordsAreReadAsTheDataSizeAsks)
         QByteArray request;
         QByteArray value;
     } cases[] = {
-        {cplCommand("20", CommunicatorCommand::ByteType, 3), cplReply("12345678"), cplFrame("0100XRD00140002"),
+        {driverCommand("20", CommunicatorCommand::ByteType, 3), cplReply("12345678"), cplFrame("0100XRD00140002"),
          QByteArray("\x34\x12\x78", 3)},
         {wordCommand("100"), cplReply("ffff"), cplFrame("0100XRD00640001"), QByteArray("\xFF\xFF", 2)},
-        {cplCommand("D7", CommunicatorCommand::DWordType), cplReply("00010002"), cplFrame("0100XRD00070002"),
+        {driverCommand("D7", CommunicatorCommand::DWordType), cplReply("00010002"), cplFrame("0100XRD00070002"),
          QByteArray("\x01\0\x02\0", 4)},
-        {cplCommand("65535", CommunicatorCommand::BlockType, 1), cplReply("4142"), cplFrame("0100XRDFFFF0001"),
+        {driverCommand("65535", CommunicatorCommand::BlockType, 1), cplReply("4142"), cplFrame("0100XRDFFFF0001"),
          "B"},
     };
     for (const auto &c : cases) {
@@ -104,7 +104,7 @@ TEST_F(DriverYamatakeNxTest, LongRunsGoOutInFramesThatFitTheBuffers)
 TEST_F(DriverYamatakeNxTest, WordWritesTakeTheCommandsLength)
 {
     channel.answerInTurn({written});
-    EXPECT_TRUE(write(cplCommand("20", CommunicatorCommand::ByteType, 3), QByteArray("\x01\x02\x03\x04", 4)));
+    EXPECT_TRUE(write(driverCommand("20", CommunicatorCommand::ByteType, 3), QByteArray("\x01\x02\x03\x04", 4)));
     EXPECT_TRUE(write(wordCommand("21", 2), QByteArray("\xFF", 1)));
     EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XWD001402010003"), cplFrame("0100XWD001500FF0000")}));
 }
@@ -217,9 +217,9 @@ TEST_F(DriverYamatakeNxTest, ASilentControllerIsAskedRetriesPlusOneTimesTenMilli
 TEST_F(DriverYamatakeNxTest, EightByteAndOtherTypesFailAtOnceWithoutAnError)
 {
     for (auto type : {CommunicatorCommand::QWordType, CommunicatorCommand::TextType, CommunicatorCommand::InvalidType}) {
-        EXPECT_TRUE(read(cplCommand("1", type)).isEmpty()) << type;
+        EXPECT_TRUE(read(driverCommand("1", type)).isEmpty()) << type;
         EXPECT_FALSE(driver.hasError()) << type;
-        EXPECT_FALSE(write(cplCommand("1", type), QByteArray(8, '\0'))) << type;
+        EXPECT_FALSE(write(driverCommand("1", type), QByteArray(8, '\0'))) << type;
         EXPECT_FALSE(driver.hasError()) << type;
     }
     EXPECT_TRUE(channel.sent.isEmpty());

@@ -156,18 +156,18 @@ TEST_F(DriverYamatakeSdcTest, OtherTypesAreRefusedAsThePluginSays)
     channel.setDelay(50);
     QElapsedTimer took;
     took.start();
-    EXPECT_TRUE(read(cplCommand("RAMH0001", CommunicatorCommand::DWordType)).isEmpty());
+    EXPECT_TRUE(read(driverCommand("RAMH0001", CommunicatorCommand::DWordType)).isEmpty());
     EXPECT_GE(took.elapsed(), 200);
     EXPECT_EQ(driver.getLastError(), "Wrong Data Type");
     took.restart();
-    EXPECT_FALSE(write(cplCommand("RAMH0001", CommunicatorCommand::ByteType), "\x01"));
+    EXPECT_FALSE(write(driverCommand("RAMH0001", CommunicatorCommand::ByteType), "\x01"));
     EXPECT_LT(took.elapsed(), 100);
     EXPECT_EQ(driver.getLastError(), "Wrong Data Type");
 
     for (auto type : {CommunicatorCommand::QWordType, CommunicatorCommand::TextType, CommunicatorCommand::InvalidType}) {
-        EXPECT_TRUE(read(cplCommand("RAMH0001", type)).isEmpty()) << type;
+        EXPECT_TRUE(read(driverCommand("RAMH0001", type)).isEmpty()) << type;
         EXPECT_FALSE(driver.hasError()) << type;
-        EXPECT_FALSE(write(cplCommand("RAMH0001", type), "\x01\x02")) << type;
+        EXPECT_FALSE(write(driverCommand("RAMH0001", type), "\x01\x02")) << type;
         EXPECT_FALSE(driver.hasError()) << type;
     }
     EXPECT_TRUE(channel.sent.isEmpty());
@@ -244,7 +244,7 @@ TEST_F(DriverYamatakeSdcTest, BitsAreReadInsideTheirWords)
     channel.sent.clear();
     channel.answerInTurn({cplReply(",-32768")});
     EXPECT_EQ(read(bitCommand("RAM100.F")), "\x01");
-    EXPECT_EQ(read(cplCommand("RAM100.E", CommunicatorCommand::BitRunType, 2)), "\x02");
+    EXPECT_EQ(read(driverCommand("RAM100.E", CommunicatorCommand::BitRunType, 2)), "\x02");
     EXPECT_EQ(channel.sent.first(), cplFrame("0100XRS,100W,1"));
     EXPECT_FALSE(driver.hasError());
 }
@@ -260,7 +260,7 @@ TEST_F(DriverYamatakeSdcTest, ABitWriteChangesOnlyItsBitOfTheWordReadFromTheCont
 
     channel.sent.clear();
     channel.answerInTurn({cplReply(",-1,-1"), written});
-    EXPECT_TRUE(write(cplCommand("RAM7.E", CommunicatorCommand::BitRunType, 3), "\x02"));
+    EXPECT_TRUE(write(driverCommand("RAM7.E", CommunicatorCommand::BitRunType, 3), "\x02"));
     EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRS,7W,2"), cplFrame("0100XWS,7W,-16385,-2")}));
 
     channel.sent.clear();

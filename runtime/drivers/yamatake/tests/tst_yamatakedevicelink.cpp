@@ -107,7 +107,7 @@ TEST_F(SdcLine, WordsAndBitsOfBothNotationsAreReadAndWritten)
     EXPECT_TRUE(write(bitCommand("RAMH0010.3"), "\x01"));
     EXPECT_TRUE(write(bitCommand("RAM16.A"), QByteArray(1, '\0')));
     EXPECT_EQ(word(0x10), 0x0008);
-    EXPECT_TRUE(write(cplCommand("RAMH0011.F", CommunicatorCommand::BitRunType, 2), "\x03"));
+    EXPECT_TRUE(write(driverCommand("RAMH0011.F", CommunicatorCommand::BitRunType, 2), "\x03"));
     EXPECT_EQ(word(0x11), 0x8000);
     EXPECT_EQ(word(0x12), 0x0001);
     // The neighbours kept their words.
@@ -220,7 +220,7 @@ TEST_F(NxLine, WordRunsAndBitsAreReadAndWrittenInFramesThatFit)
     for (int k = 0; k < 40; ++k)
         values.append(0x100 + k);
     ASSERT_TRUE(setWords(20, values));
-    EXPECT_EQ(read(cplCommand("20", CommunicatorCommand::ByteType, 3)), le(0x100) + char(0x01))
+    EXPECT_EQ(read(driverCommand("20", CommunicatorCommand::ByteType, 3)), le(0x100) + char(0x01))
         << qPrintable(driver.getLastError());
     const QByteArray run = read(wordCommand("20", 30));
     ASSERT_EQ(run.size(), 60) << qPrintable(driver.getLastError());
@@ -236,7 +236,7 @@ TEST_F(NxLine, WordRunsAndBitsAreReadAndWrittenInFramesThatFit)
     ASSERT_TRUE(setWords(10, {0x8000, 0x0007}));
     EXPECT_EQ(read(bitCommand("R10.F", 4)), "\x0F");
     EXPECT_TRUE(write(bitCommand("r5.3"), "\x01"));
-    EXPECT_TRUE(write(cplCommand("R10.E", CommunicatorCommand::BitRunType, 3), QByteArray(1, '\0')));
+    EXPECT_TRUE(write(driverCommand("R10.E", CommunicatorCommand::BitRunType, 3), QByteArray(1, '\0')));
     EXPECT_EQ(word(5), 0x0008);
     EXPECT_EQ(word(10), 0x0000);
     EXPECT_EQ(word(11), 0x0006);

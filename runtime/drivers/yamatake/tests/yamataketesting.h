@@ -2,6 +2,7 @@
 #define YAMATAKETESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 
 #include <QByteArray>
 
@@ -24,23 +25,14 @@ inline QByteArray cplReply(const QByteArray &data = QByteArray(), const QByteArr
     return cplFrame(station + "00X" + endCode + data);
 }
 
-inline CommunicatorCommand cplCommand(const char *address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = QString::fromLatin1(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
-
 inline CommunicatorCommand wordCommand(const char *address, int length = 1)
 {
-    return cplCommand(address, CommunicatorCommand::WordType, length);
+    return driverCommand(address, CommunicatorCommand::WordType, length);
 }
 
 inline CommunicatorCommand bitCommand(const char *address, int length = 1)
 {
-    return cplCommand(address, CommunicatorCommand::BitType, length);
+    return driverCommand(address, CommunicatorCommand::BitType, length);
 }
 
 #endif // YAMATAKETESTING_H

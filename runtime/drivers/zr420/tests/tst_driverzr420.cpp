@@ -3,6 +3,7 @@
 // that count as failures and how often they are tried, and the SIR unit's
 // commands it takes over.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "driverzr420.h"
 #include "scriptedchannel.h"
@@ -19,11 +20,7 @@ QByteArray hex(const char *text)
 CommunicatorCommand zr420Command(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::ByteType,
                                  int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = length;
-    return command;
+    return driverCommand(address, type, length);
 }
 
 const QByteArray exampleAnswer = hex("a1054102588567");

@@ -5,6 +5,7 @@
 // the node's retries 0 and 3; values resume and nothing wrong comes in
 // between.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverzr420.h"
 #include "serialdevicelink.h"
 
@@ -18,11 +19,7 @@ namespace {
 
 CommunicatorCommand zr420Command(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::ByteType)
 {
-    CommunicatorCommand command;
-    command.address = QLatin1String(address);
-    command.dataType = type;
-    command.length = 1;
-    return command;
+    return driverCommand(address, type, 1);
 }
 
 float floatOf(const QByteArray &bytes)

@@ -4,6 +4,7 @@
 // themselves, and the addresses refused before any request.
 #include "driverabcompactlogixeth.h"
 #include "driverabmicro800eth.h"
+#include "drivercommand.h"
 #include "logixfixture.h"
 #include "tcplink.h"
 
@@ -30,11 +31,7 @@ LgxArrayDef dims(std::initializer_list<std::pair<int, int>> ranges)
 CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type = CommunicatorCommand::DWordType,
                             int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 QStringList entries(const QList<LgxReadCmd> &list)

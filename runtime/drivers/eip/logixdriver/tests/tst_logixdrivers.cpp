@@ -7,6 +7,7 @@
 #include "driverabcompactlogixeth.h"
 #include "devicesetting.h"
 #include "driverabmicro800eth.h"
+#include "drivercommand.h"
 #include "logixfixture.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr int timeoutMs = 500;
 const QStringList extraTags{"--tag", "Msg.DATA:SINT:20", "--tag", "Msg.LEN:DINT"};
-
-CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = address;
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
 
 QByteArray le32(const QList<quint32> &values)
 {
@@ -117,7 +109,7 @@ TEST_P(LogixReads, GiveTheTargetsBytesShapedToTheCommand)
         ASSERT_NO_FATAL_FAILURE(startMicro800());
     for (const SetArea &area : c.areas)
         ASSERT_TRUE(device->set(area.tag, area.start, area.values));
-    EXPECT_EQ(read(command(QLatin1String(c.address), c.type, c.length)).toHex(), c.value.toHex())
+    EXPECT_EQ(read(driverCommand(QLatin1String(c.address), c.type, c.length)).toHex(), c.value.toHex())
         << qPrintable(driver->getLastError());
     EXPECT_FALSE(driver->hasError());
 }
@@ -184,7 +176,7 @@ TEST_P(LogixWrites, ChangeTheTargetsTagTable)
         ASSERT_NO_FATAL_FAILURE(startMicro800());
     for (const SetArea &area : c.before)
         ASSERT_TRUE(device->set(area.tag, area.start, area.values));
-    ASSERT_TRUE(write(command(QLatin1String(c.address), c.type, c.length), c.data))
+    ASSERT_TRUE(write(driverCommand(QLatin1String(c.address), c.type, c.length), c.data))
         << qPrintable(driver->getLastError());
     EXPECT_TRUE(holds(c.after.tag, c.after.values, c.after.start))
         << device->get(c.after.tag, c.after.start, c.after.values.size()).size();
@@ -223,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LogixDriverTest, TheStringLengthFollowsItsCharacters)
 {
     ASSERT_NO_FATAL_FAILURE(startCompact());
-    ASSERT_TRUE(write(command("STRING0:Msg.DATA/4", CommunicatorCommand::BlockType, 3), "Msg"))
+    ASSERT_TRUE(write(driverCommand("STRING0:Msg.DATA/4", CommunicatorCommand::BlockType, 3), "Msg"))
         << qPrintable(driver->getLastError());
     EXPECT_TRUE(holds("Msg.LEN", {3}));
 }
@@ -235,10 +227,10 @@ TEST_F(LogixDriverTest, ASessionListIsPolledWholeAndReadsComeFromTheCache)
     ASSERT_NO_FATAL_FAILURE(startCompact());
     ASSERT_TRUE(device->set("DintArray", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_TRUE(device->set("DintTag", 0, {42}));
-    const CommunicatorCommand element = command("DINT0:DintArray[3]", CommunicatorCommand::DWordType, 2);
-    const CommunicatorCommand whole = command("DINT0:DintTag", CommunicatorCommand::DWordType);
+    const CommunicatorCommand element = driverCommand("DINT0:DintArray[3]", CommunicatorCommand::DWordType, 2);
+    const CommunicatorCommand whole = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
     // Handed over before the worker runs: sent at the first access.
-    driver->setSessionCommand({element, command("DINT0:DintArray[7]", CommunicatorCommand::DWordType), whole});
+    driver->setSessionCommand({element, driverCommand("DINT0:DintArray[7]", CommunicatorCommand::DWordType), whole});
     EXPECT_EQ(read(whole), le32({42}));
     ASSERT_TRUE(waitUntil([&] {
         QByteArray value;
@@ -251,7 +243,7 @@ TEST_F(LogixDriverTest, ASessionListIsPolledWholeAndReadsComeFromTheCache)
     EXPECT_EQ(read(element), le32({33, 44}));
     EXPECT_EQ(read(whole), le32({42}));
     // A new list replaces the old one at once.
-    driver->setSessionCommand({command("REAL0:RealTag", CommunicatorCommand::DWordType)});
+    driver->setSessionCommand({driverCommand("REAL0:RealTag", CommunicatorCommand::DWordType)});
     ASSERT_TRUE(waitUntil([&] {
         QByteArray value;
         return driver->worker()->cacheValue(LgxDataCache::keyFrom("REALTAG", 1), value);
@@ -264,13 +256,13 @@ TEST_F(LogixDriverTest, AnUnknownTagFailsAndTheNextGoodOneIsRead)
 {
     ASSERT_NO_FATAL_FAILURE(startCompact(0));
     ASSERT_TRUE(device->set("DintTag", 0, {7}));
-    const CommunicatorCommand unknown = command("DINT0:NoSuchTag", CommunicatorCommand::DWordType);
+    const CommunicatorCommand unknown = driverCommand("DINT0:NoSuchTag", CommunicatorCommand::DWordType);
     EXPECT_TRUE(read(unknown).isEmpty());
     EXPECT_TRUE(driver->hasError());
     EXPECT_TRUE(driver->getLastError().startsWith("read DINT0:NoSuchTag> AB error")) << qPrintable(driver->getLastError());
     EXPECT_FALSE(write(unknown, le32({1})));
     EXPECT_TRUE(driver->getLastError().startsWith("write DINT0:NoSuchTag> ")) << qPrintable(driver->getLastError());
-    EXPECT_EQ(read(command("DINT0:DintTag", CommunicatorCommand::DWordType)), le32({7}));
+    EXPECT_EQ(read(driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType)), le32({7}));
     EXPECT_FALSE(driver->hasError());
     EXPECT_EQ(device->acceptedConnections(), 1);
 }
@@ -286,7 +278,7 @@ TEST_F(LogixDriverTest, AWorkerThatDoesNotAnswerInTimeIsAnErrorAndItsLateReplyNo
         ASSERT_TRUE(device->fault("slow", 1, QJsonObject{{"on", kind}, {"ms", timeoutMs * 4 / 5}}));
     QElapsedTimer waited;
     waited.start();
-    EXPECT_TRUE(read(command("DINT0:DintTag", CommunicatorCommand::DWordType)).isEmpty());
+    EXPECT_TRUE(read(driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType)).isEmpty());
     EXPECT_TRUE(driver->hasError());
     EXPECT_EQ(driver->getLastError(), "read DINT0:DintTag> worker no response");
     // Not tried again: one pipe time-out, not four.
@@ -295,7 +287,7 @@ TEST_F(LogixDriverTest, AWorkerThatDoesNotAnswerInTimeIsAnErrorAndItsLateReplyNo
     // with its own value, never with that one, and at its first attempt.
     link->station.retry = 0;
     ASSERT_EQ(link->channel.getRetryTimes(), 0);
-    EXPECT_EQ(read(command("INT0:IntTag", CommunicatorCommand::WordType)).toHex(), QByteArray("1600"));
+    EXPECT_EQ(read(driverCommand("INT0:IntTag", CommunicatorCommand::WordType)).toHex(), QByteArray("1600"));
     EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
 }
 
@@ -303,7 +295,7 @@ TEST_F(LogixDriverTest, ASilentTargetGivesNoValueThenValuesResume)
 {
     ASSERT_NO_FATAL_FAILURE(startCompact());
     ASSERT_TRUE(device->set("DintTag", 0, {5}));
-    const CommunicatorCommand dint = command("DINT0:DintTag", CommunicatorCommand::DWordType);
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
     ASSERT_EQ(read(dint), le32({5}));
     ASSERT_TRUE(device->fault("silence", 2, QJsonObject{{"on", "read_tag"}}));
     EXPECT_TRUE(read(dint).isEmpty());
@@ -316,7 +308,7 @@ TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)
 {
     ASSERT_NO_FATAL_FAILURE(startMicro800());
     ASSERT_TRUE(device->set("DintTag", 0, {1}));
-    const CommunicatorCommand dint = command("DINT0:DintTag", CommunicatorCommand::DWordType);
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
     driver->setSessionCommand({dint});
     ASSERT_EQ(read(dint), le32({1}));
     const quint16 port = device->tcpPort();
@@ -338,7 +330,7 @@ TEST_F(LogixDriverTest, AnAddressChangeMovesToTheSecondTarget)
     ASSERT_TRUE(second.startTcp()) << qPrintable(second.lastError());
     ASSERT_TRUE(device->set("DintTag", 0, {100}));
     ASSERT_TRUE(second.set("DintTag", 0, {200}));
-    const CommunicatorCommand dint = command("DINT0:DintTag", CommunicatorCommand::DWordType);
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
     driver->setSessionCommand({dint});
     ASSERT_EQ(read(dint), le32({100}));
     link->device.setSocketData({{"127.0.0.1", QString::number(link->device.port())},
@@ -358,7 +350,7 @@ TEST_F(LogixDriverTest, AnAddressChangeBeforeTheFirstAccessReachesTheNewWorkerFi
     ASSERT_TRUE(second.startTcp()) << qPrintable(second.lastError());
     ASSERT_TRUE(device->set("DintTag", 0, {100}));
     ASSERT_TRUE(second.set("DintTag", 0, {200}));
-    const CommunicatorCommand dint = command("DINT0:DintTag", CommunicatorCommand::DWordType);
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
     DeviceSetting moved = link->device;
     moved.setSocketData({{"127.0.0.1", QString::number(second.tcpPort())}});
     ASSERT_TRUE(driver->deviceSettingChanged(&moved));

@@ -5,6 +5,7 @@
 // and reply without a fault.
 #include "communicatorcommand.h"
 #include "dissectedframes.h"
+#include "drivercommand.h"
 #include "drivers7300mpi.h"
 #include "isolink.h"
 #include "memoryadapter.h"
@@ -23,15 +24,6 @@ using Type = CommunicatorCommand::DataType;
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-CommunicatorCommand command(const char *address, Type type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 // The PDU of an SD2 frame, after its envelope was checked.
@@ -106,8 +98,8 @@ TEST_F(MpiFramesAtSnap7, TheServerAnswersEveryReadBlockWithItsBytes)
     ASSERT_TRUE(server.setMemory("PE", 0, hex("01 02 03 04")));
     ASSERT_TRUE(server.setMemory("MK", 10, hex("12 34 56 78")));
     ASSERT_TRUE(server.setMemory("DB1", 4, hex("AB CD")));
-    driver.setSessionCommand({command("DB1.DBW4", Type::WordType), command("MW10", Type::WordType, 2),
-                              command("IB0", Type::ByteType, 3), command("M10.3", Type::BitType, 4)});
+    driver.setSessionCommand({driverCommand("DB1.DBW4", Type::WordType), driverCommand("MW10", Type::WordType, 2),
+                              driverCommand("IB0", Type::ByteType, 3), driverCommand("M10.3", Type::BitType, 4)});
     ASSERT_EQ(state->written.size(), 1);
     const QList<QByteArray> frames = readFramesOf(state->written.first());
     ASSERT_EQ(frames.size(), 3);
@@ -121,29 +113,29 @@ TEST_F(MpiFramesAtSnap7, TheServerAnswersEveryReadBlockWithItsBytes)
 TEST_F(MpiFramesAtSnap7, WritesReachTheServersMemory)
 {
     ASSERT_TRUE(server.setMemory("MK", 0, QByteArray(32, '\0')));
-    ASSERT_NO_FATAL_FAILURE(write(command("MW20", Type::WordType), hex("78 56")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("MW20", Type::WordType), hex("78 56")));
     EXPECT_EQ(server.memory("MK", 20, 2), hex("56 78"));
-    ASSERT_NO_FATAL_FAILURE(write(command("DB1.DBD4", Type::DWordType), hex("04 03 02 01")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("DB1.DBD4", Type::DWordType), hex("04 03 02 01")));
     EXPECT_EQ(server.memory("DB1", 4, 4), hex("01 02 03 04"));
-    ASSERT_NO_FATAL_FAILURE(write(command("QB2", Type::ByteType, 3), hex("0A 0B 0C")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("QB2", Type::ByteType, 3), hex("0A 0B 0C")));
     EXPECT_EQ(server.memory("PA", 2, 3), hex("0A 0B 0C"));
     // A long write in several frames, across the frame borders.
     QByteArray block;
     for (int i = 0; i < 40; ++i)
         block.append(char(0x40 + i));
-    ASSERT_NO_FATAL_FAILURE(write(command("DB1.DBB100", Type::BlockType, 40), block));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("DB1.DBB100", Type::BlockType, 40), block));
     EXPECT_EQ(server.memory("DB1", 100, 40), block);
     // Bits, one frame each, across a byte border.
     ASSERT_TRUE(server.setMemory("MK", 1, hex("00 FF")));
-    ASSERT_NO_FATAL_FAILURE(write(command("M1.6", Type::BitType, 3), hex("05")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("M1.6", Type::BitType, 3), hex("05")));
     EXPECT_EQ(server.memory("MK", 1, 2), hex("40 FF"));
 }
 
 TEST_F(MpiFramesAtSnap7, TimersAndCountersAreBcdWordsTheServerTakes)
 {
-    ASSERT_NO_FATAL_FAILURE(write(command("T1s4", Type::WordType), hex("7B 00")));
-    ASSERT_NO_FATAL_FAILURE(write(command("C6", Type::WordType), hex("E7 03")));
-    driver.setSessionCommand({command("T1s4", Type::WordType), command("C6", Type::WordType)});
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("T1s4", Type::WordType), hex("7B 00")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("C6", Type::WordType), hex("E7 03")));
+    driver.setSessionCommand({driverCommand("T1s4", Type::WordType), driverCommand("C6", Type::WordType)});
     const QList<QByteArray> frames = readFramesOf(state->written.last());
     ASSERT_EQ(frames.size(), 2);
     // Counters come first (key 0x1C), then timers (0x1D).
@@ -153,13 +145,13 @@ TEST_F(MpiFramesAtSnap7, TimersAndCountersAreBcdWordsTheServerTakes)
 
 TEST_F(MpiFramesAtSnap7, TheDissectorReadsEveryRequestAndReply)
 {
-    driver.setSessionCommand({command("DB1.DBW4", Type::WordType), command("MW10", Type::WordType),
-                              command("T10ms2", Type::WordType), command("C3", Type::WordType)});
+    driver.setSessionCommand({driverCommand("DB1.DBW4", Type::WordType), driverCommand("MW10", Type::WordType),
+                              driverCommand("T10ms2", Type::WordType), driverCommand("C3", Type::WordType)});
     for (const QByteArray &frame : readFramesOf(state->written.first()))
         ASSERT_FALSE(link->exchange(pduOf(frame)).isEmpty());
-    ASSERT_NO_FATAL_FAILURE(write(command("MW20", Type::WordType), hex("78 56")));
-    ASSERT_NO_FATAL_FAILURE(write(command("T1s4", Type::WordType), hex("7B 00")));
-    ASSERT_NO_FATAL_FAILURE(write(command("Q0.7", Type::BitType), hex("01")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("MW20", Type::WordType), hex("78 56")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("T1s4", Type::WordType), hex("7B 00")));
+    ASSERT_NO_FATAL_FAILURE(write(driverCommand("Q0.7", Type::BitType), hex("01")));
 
     const DissectedFrames frames = dissectFrames(link->sent, link->received, 102);
     ASSERT_TRUE(frames.ok) << qPrintable(frames.text);

@@ -4,6 +4,7 @@
 // errors, BCD timers and counters, and the adapter's absence.
 #include "clock.h"
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "drivers7300mpi.h"
 #include "memoryadapter.h"
@@ -22,15 +23,6 @@ using Type = CommunicatorCommand::DataType;
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-CommunicatorCommand command(const char *address, Type type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
 }
 
 quint16 wordAt(const QByteArray &bytes, int offset)
@@ -89,7 +81,7 @@ TEST(DriverS7_300_MPI, PluginAnswers)
 TEST(DriverS7_300_MPI, OneBlockMakesA66ByteSessionMessage)
 {
     Rig rig;
-    rig.driver->setSessionCommand({command("MW10", Type::WordType)});
+    rig.driver->setSessionCommand({driverCommand("MW10", Type::WordType)});
     ASSERT_EQ(rig.state->written.size(), 1);
     const QByteArray message = rig.state->written.first();
     const quint16 id = rig.driver->sessionIdentifier();
@@ -119,15 +111,18 @@ TEST(DriverS7_300_MPI, CommandsBecomeBlocksBySectionAndStart)
         // key, start, length of each data header in order
         QList<QList<int>> blocks;
     } cases[] = {
-        {{command("MW10", Type::WordType), command("MB10", Type::ByteType, 4)}, {{0x83, 10, 4}}},
-        {{command("MW10", Type::WordType), command("MW12", Type::WordType)}, {{0x83, 10, 2}, {0x83, 12, 2}}},
-        {{command("MB0", Type::ByteType, 2), command("DB1.DBW0", Type::WordType), command("T10ms3", Type::WordType)},
+        {{driverCommand("MW10", Type::WordType), driverCommand("MB10", Type::ByteType, 4)}, {{0x83, 10, 4}}},
+        {{driverCommand("MW10", Type::WordType), driverCommand("MW12", Type::WordType)},
+         {{0x83, 10, 2}, {0x83, 12, 2}}},
+        {{driverCommand("MB0", Type::ByteType, 2), driverCommand("DB1.DBW0", Type::WordType),
+          driverCommand("T10ms3", Type::WordType)},
          {{0x1D, 3, 2}, {0x83, 0, 2}, {0x1001, 0, 2}}},
-        {{command("db5.dbw4", Type::WordType), command("DBW4", Type::WordType), command("V3.0", Type::BitType, 10),
-          command("C3", Type::WordType, 2)},
+        {{driverCommand("db5.dbw4", Type::WordType), driverCommand("DBW4", Type::WordType),
+          driverCommand("V3.0", Type::BitType, 10), driverCommand("C3", Type::WordType, 2)},
          {{0x1C, 3, 4}, {0x1005, 4, 2}, {0x100A, 3, 2}, {0x100A, 4, 2}}},
         // Bits are read out of the bytes that hold them.
-        {{command("M10.3", Type::BitType, 10), command("I0.0", Type::BitType)}, {{0x81, 0, 1}, {0x83, 10, 2}}},
+        {{driverCommand("M10.3", Type::BitType, 10), driverCommand("I0.0", Type::BitType)},
+         {{0x81, 0, 1}, {0x83, 10, 2}}},
     };
     for (const auto &c : cases) {
         const ReadingCommandsMap map = DriverS7_300_MPI::setSessionCmdPhase1(c.commands);
@@ -142,8 +137,8 @@ TEST(DriverS7_300_MPI, CommandsBecomeBlocksBySectionAndStart)
 TEST(DriverS7_300_MPI, ImageListsSectionsAscendingWithTheirDataHeaders)
 {
     Rig rig;
-    rig.driver->setSessionCommand(
-        {command("MB0", Type::ByteType, 2), command("DB1.DBW0", Type::WordType), command("T10ms3", Type::WordType)});
+    rig.driver->setSessionCommand({driverCommand("MB0", Type::ByteType, 2), driverCommand("DB1.DBW0", Type::WordType),
+                                   driverCommand("T10ms3", Type::WordType)});
     const QByteArray image = rig.driver->headerImage();
     ASSERT_EQ(image.size(), 4 + 18 + 24);
     EXPECT_EQ(wordAt(image, 2), 3);
@@ -167,12 +162,12 @@ TEST(DriverS7_300_MPI, EachSessionHasANewIdentifierNeverZero)
 {
     Rig rig;
     const quint16 first = rig.driver->sessionIdentifier();
-    rig.driver->setSessionCommand({command("MW0", Type::WordType)});
+    rig.driver->setSessionCommand({driverCommand("MW0", Type::WordType)});
     EXPECT_EQ(rig.driver->sessionIdentifier(), quint16(first + 1 == 0 ? 1 : first + 1));
     // Up to 65535, then 1.
     while (rig.driver->sessionIdentifier() != 0xFFFF)
-        rig.driver->setSessionCmdPhase2(DriverS7_300_MPI::setSessionCmdPhase1({command("MW0", Type::WordType)}));
-    rig.driver->setSessionCommand({command("MW0", Type::WordType)});
+        rig.driver->setSessionCmdPhase2(DriverS7_300_MPI::setSessionCmdPhase1({driverCommand("MW0", Type::WordType)}));
+    rig.driver->setSessionCommand({driverCommand("MW0", Type::WordType)});
     EXPECT_EQ(rig.driver->sessionIdentifier(), 1);
     EXPECT_EQ(wordAt(rig.state->written.last(), 6), 1);
 }
@@ -181,16 +176,16 @@ TEST(DriverS7_300_MPI, ASessionWithoutBlocksSendsNothing)
 {
     Rig rig;
     rig.driver->setSessionCommand({});
-    rig.driver->setSessionCommand({command("XY7", Type::WordType), command("T5", Type::WordType)});
+    rig.driver->setSessionCommand({driverCommand("XY7", Type::WordType), driverCommand("T5", Type::WordType)});
     EXPECT_TRUE(rig.state->written.isEmpty());
 }
 
 TEST(DriverS7_300_MPI, ReadsTakeTheBlockBytesInTheRuntimesOrder)
 {
     Rig rig;
-    rig.startSession({command("MB0", Type::ByteType, 8), command("DB3.DBB7", Type::ByteType, 2),
-                      command("DBW4", Type::WordType), command("T100ms7", Type::WordType, 2),
-                      command("C3", Type::WordType)});
+    rig.startSession({driverCommand("MB0", Type::ByteType, 8), driverCommand("DB3.DBB7", Type::ByteType, 2),
+                      driverCommand("DBW4", Type::WordType), driverCommand("T100ms7", Type::WordType, 2),
+                      driverCommand("C3", Type::WordType)});
     // Blocks in data-header order: C3, T7, M0, DB3, DB10.
     rig.poke(0, 0, hex("02 45"));
     rig.poke(1, 0, hex("31 45 29 99"));
@@ -202,19 +197,19 @@ TEST(DriverS7_300_MPI, ReadsTakeTheBlockBytesInTheRuntimesOrder)
         CommunicatorCommand command;
         const char *value;
     } reads[] = {
-        {command("MB0", Type::ByteType, 3), "01 02 03"},
-        {command("MW0", Type::WordType, 2), "02 01 04 03"},
-        {command("MD4", Type::DWordType), "08 07 06 05"},
+        {driverCommand("MB0", Type::ByteType, 3), "01 02 03"},
+        {driverCommand("MW0", Type::WordType, 2), "02 01 04 03"},
+        {driverCommand("MD4", Type::DWordType), "08 07 06 05"},
         // A word read of 3 bytes: whole words swapped, then cut.
-        {command("MW0", Type::BlockType, 3), "02 01 04"},
-        {command("M1.3", Type::BitType, 10), "60 00"},
-        {command("M0.0", Type::BitRunType, 3), "01"},
-        {command("DB3.DBX7", Type::ByteType, 2), "AA BB"},
-        {command("DBW4", Type::WordType), "34 12"},
-        {command("V4.1", Type::BitType), "01"},
-        {command("T100ms7", Type::WordType, 2), "91 00 E7 03"},
-        {command("T10s8", Type::WordType), "E7 03"},
-        {command("C3", Type::WordType), "F5 00"},
+        {driverCommand("MW0", Type::BlockType, 3), "02 01 04"},
+        {driverCommand("M1.3", Type::BitType, 10), "60 00"},
+        {driverCommand("M0.0", Type::BitRunType, 3), "01"},
+        {driverCommand("DB3.DBX7", Type::ByteType, 2), "AA BB"},
+        {driverCommand("DBW4", Type::WordType), "34 12"},
+        {driverCommand("V4.1", Type::BitType), "01"},
+        {driverCommand("T100ms7", Type::WordType, 2), "91 00 E7 03"},
+        {driverCommand("T10s8", Type::WordType), "E7 03"},
+        {driverCommand("C3", Type::WordType), "F5 00"},
     };
     for (const auto &r : reads) {
         EXPECT_EQ(rig.driver->read(nullptr, r.command).toHex(' '), hex(r.value).toHex(' '))
@@ -226,25 +221,25 @@ TEST(DriverS7_300_MPI, ReadsTakeTheBlockBytesInTheRuntimesOrder)
 TEST(DriverS7_300_MPI, ReadsOutsideTheBlocksFailWithTheLookUpsText)
 {
     Rig rig;
-    rig.startSession({command("MB10", Type::ByteType, 4), command("MB20", Type::ByteType, 2)});
+    rig.startSession({driverCommand("MB10", Type::ByteType, 4), driverCommand("MB20", Type::ByteType, 2)});
     const struct
     {
         CommunicatorCommand command;
         const char *error;
     } cases[] = {
-        {command("IB0", Type::ByteType), "initialize tags..."},
-        {command("MB2", Type::ByteType), "initialize tag(s)..."},
-        {command("MB15", Type::ByteType), "initialize tag(s).."},
+        {driverCommand("IB0", Type::ByteType), "initialize tags..."},
+        {driverCommand("MB2", Type::ByteType), "initialize tag(s)..."},
+        {driverCommand("MB15", Type::ByteType), "initialize tag(s).."},
         // Starts inside a block and ends beyond it.
-        {command("MB12", Type::ByteType, 4), "initialize tag(s)....."},
+        {driverCommand("MB12", Type::ByteType, 4), "initialize tag(s)....."},
         // Starts at a block and asks for more than it holds: no zeros for the rest.
-        {command("MB20", Type::ByteType, 3), "initialize tag(s)....."},
-        {command("MW", Type::WordType), "no support MW"},
-        {command("XC7", Type::WordType), "no support XC7"},
-        {command("T5", Type::WordType), "no support T5"},
-        {command("2-MW0", Type::WordType), "no support 2-MW0"},
-        {command("DB4096.DBW0", Type::WordType), "no support DB4096.DBW0"},
-        {command("MW10", Type::BitType), "invalid reading address: MW10"},
+        {driverCommand("MB20", Type::ByteType, 3), "initialize tag(s)....."},
+        {driverCommand("MW", Type::WordType), "no support MW"},
+        {driverCommand("XC7", Type::WordType), "no support XC7"},
+        {driverCommand("T5", Type::WordType), "no support T5"},
+        {driverCommand("2-MW0", Type::WordType), "no support 2-MW0"},
+        {driverCommand("DB4096.DBW0", Type::WordType), "no support DB4096.DBW0"},
+        {driverCommand("MW10", Type::BitType), "invalid reading address: MW10"},
     };
     for (const auto &c : cases) {
         EXPECT_TRUE(rig.driver->read(nullptr, c.command).isEmpty()) << qPrintable(c.command.address);
@@ -252,7 +247,7 @@ TEST(DriverS7_300_MPI, ReadsOutsideTheBlocksFailWithTheLookUpsText)
         EXPECT_EQ(rig.driver->getLastError(), QLatin1String(c.error)) << qPrintable(c.command.address);
     }
     // An eight-byte value has no S7 form: nothing, and no error.
-    EXPECT_TRUE(rig.driver->read(nullptr, command("MB10", Type::QWordType)).isEmpty());
+    EXPECT_TRUE(rig.driver->read(nullptr, driverCommand("MB10", Type::QWordType)).isEmpty());
     EXPECT_FALSE(rig.driver->hasError());
 }
 
@@ -265,10 +260,10 @@ TEST(DriverS7_300_MPI, ABlockWithAnErrorStatusFailsAtOnce)
     } cases[] = {{2, "error code: 2"}, {3, "error code: 3"}, {7, "internal error 4:7"}};
     for (const auto &c : cases) {
         Rig rig;
-        rig.startSession({command("MW10", Type::WordType)});
+        rig.startSession({driverCommand("MW10", Type::WordType)});
         rig.state->setStatus(0, c.status);
         const qint64 before = rig.clock.monotonicMs();
-        EXPECT_TRUE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty());
+        EXPECT_TRUE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
         EXPECT_EQ(rig.driver->getLastError(), QLatin1String(c.error));
         EXPECT_EQ(rig.clock.monotonicMs(), before) << "no wait for a block in error";
     }
@@ -285,12 +280,12 @@ TEST(DriverS7_300_MPI, AReadWaitsForTheSessionAndGivesUpAfter500Attempts)
                  {"block never read", false, "Initialize tag(s)...."}};
     for (const auto &c : cases) {
         Rig rig;
-        rig.startSession({command("MW10", Type::WordType)});
+        rig.startSession({driverCommand("MW10", Type::WordType)});
         rig.state->setStatus(0, Mpi::StatusUnread);
         if (c.oldIdentifier)
             rig.state->setIdentifier(quint16(rig.driver->sessionIdentifier() - 1));
         const qint64 before = rig.clock.monotonicMs();
-        EXPECT_TRUE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty()) << c.what;
+        EXPECT_TRUE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty()) << c.what;
         EXPECT_EQ(rig.driver->getLastError(), QLatin1String(c.error)) << c.what;
         EXPECT_EQ(rig.clock.monotonicMs() - before, 500) << c.what;
     }
@@ -299,7 +294,7 @@ TEST(DriverS7_300_MPI, AReadWaitsForTheSessionAndGivesUpAfter500Attempts)
 TEST(DriverS7_300_MPI, AReadSucceedsOnceTheAdapterAdoptsTheSessionAndReadsTheBlock)
 {
     Rig rig;
-    rig.startSession({command("MW10", Type::WordType)});
+    rig.startSession({driverCommand("MW10", Type::WordType)});
     rig.poke(0, 0, hex("12 34"));
     const quint16 id = rig.driver->sessionIdentifier();
     rig.state->setIdentifier(quint16(id - 1));
@@ -312,7 +307,7 @@ TEST(DriverS7_300_MPI, AReadSucceedsOnceTheAdapterAdoptsTheSessionAndReadsTheBlo
             rig.state->setStatus(0, Mpi::StatusCurrent);
     };
     const qint64 before = rig.clock.monotonicMs();
-    EXPECT_EQ(rig.driver->read(nullptr, command("MW10", Type::WordType)), hex("34 12"));
+    EXPECT_EQ(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)), hex("34 12"));
     EXPECT_FALSE(rig.driver->hasError());
     // Nine waits for the identifier, then five for the block.
     EXPECT_EQ(rig.clock.monotonicMs() - before, 14);
@@ -329,9 +324,9 @@ TEST(DriverS7_300_MPI, ShortPositionedReadsFail)
                  {18, 1, "the MPI adapter delivered 1 of 2 bytes"}};
     for (const auto &c : cases) {
         Rig rig;
-        rig.startSession({command("MW10", Type::WordType)});
+        rig.startSession({driverCommand("MW10", Type::WordType)});
         rig.state->shortReads[c.offset] = c.delivered;
-        EXPECT_TRUE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty()) << c.error;
+        EXPECT_TRUE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty()) << c.error;
         EXPECT_EQ(rig.driver->getLastError(), QLatin1String(c.error));
     }
 }
@@ -339,11 +334,11 @@ TEST(DriverS7_300_MPI, ShortPositionedReadsFail)
 TEST(DriverS7_300_MPI, AfterTheSessionEndsReadsFail)
 {
     Rig rig;
-    rig.startSession({command("MW10", Type::WordType)});
-    ASSERT_FALSE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty());
+    rig.startSession({driverCommand("MW10", Type::WordType)});
+    ASSERT_FALSE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
     rig.driver->clearSessionCommand();
     EXPECT_EQ(wordAt(rig.driver->headerImage(), 0), 0);
-    EXPECT_TRUE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty());
+    EXPECT_TRUE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
     EXPECT_EQ(rig.driver->getLastError(), QStringLiteral("internal error 4:0"));
 }
 
@@ -355,19 +350,19 @@ TEST(DriverS7_300_MPI, WritesAreWriteFramesInWriteMessages)
         const char *value;
         const char *frame;
     } cases[] = {
-        {command("MW10", Type::WordType), "34 12",
+        {driverCommand("MW10", Type::WordType), "34 12",
          "68 25 25 68 82 81 00 00 14 F1 00 32 01 00 00 00 00 00 0E 00 06 05 01 12 0A 10 02 00 02 00 00 83 00 00 50"
          " 00 04 00 10 12 34 00 16"},
-        {command("DB5.DBD2", Type::DWordType), "04 03 02 01",
+        {driverCommand("DB5.DBD2", Type::DWordType), "04 03 02 01",
          "68 27 27 68 82 81 00 00 14 F1 00 32 01 00 00 00 00 00 0E 00 08 05 01 12 0A 10 02 00 04 00 05 84 00 00 10"
          " 00 04 00 20 01 02 03 04 00 16"},
-        {command("T1s5", Type::WordType), "7B 00",
+        {driverCommand("T1s5", Type::WordType), "7B 00",
          "68 25 25 68 82 81 00 00 14 F1 00 32 01 00 00 00 00 00 0E 00 06 05 01 12 0A 10 1D 00 01 00 00 1D 00 00 05"
          " 00 09 00 02 21 23 00 16"},
-        {command("C3", Type::WordType), "E7 03",
+        {driverCommand("C3", Type::WordType), "E7 03",
          "68 25 25 68 82 81 00 00 14 F1 00 32 01 00 00 00 00 00 0E 00 06 05 01 12 0A 10 1C 00 01 00 00 1C 00 00 03"
          " 00 09 00 02 09 99 00 16"},
-        {command("Q1.7", Type::BitType), "01",
+        {driverCommand("Q1.7", Type::BitType), "01",
          "68 24 24 68 82 81 00 00 14 F1 00 32 01 00 00 00 00 00 0E 00 05 05 01 12 0A 10 01 00 01 00 00 82 00 00 0F"
          " 00 03 00 01 01 00 16"},
     };
@@ -386,13 +381,13 @@ TEST(DriverS7_300_MPI, WritesAreWriteFramesInWriteMessages)
 TEST(DriverS7_300_MPI, AWriteMessageCarriesTheBlocksDataHeaderUnlessTheAdapterRunsTheSession)
 {
     Rig rig;
-    rig.startSession({command("MB0", Type::ByteType, 2), command("MB10", Type::ByteType, 4)});
-    ASSERT_TRUE(rig.driver->write(nullptr, command("MB11", Type::ByteType), hex("07")));
+    rig.startSession({driverCommand("MB0", Type::ByteType, 2), driverCommand("MB10", Type::ByteType, 4)});
+    ASSERT_TRUE(rig.driver->write(nullptr, driverCommand("MB11", Type::ByteType), hex("07")));
     EXPECT_EQ(wordAt(rig.state->written.last(), 4), 0);
     rig.state->setIdentifier(0);
-    ASSERT_TRUE(rig.driver->write(nullptr, command("MB11", Type::ByteType), hex("07")));
+    ASSERT_TRUE(rig.driver->write(nullptr, driverCommand("MB11", Type::ByteType), hex("07")));
     EXPECT_EQ(wordAt(rig.state->written.last(), 4), 4 + 6 + 8);
-    ASSERT_TRUE(rig.driver->write(nullptr, command("MB5", Type::ByteType), hex("07")));
+    ASSERT_TRUE(rig.driver->write(nullptr, driverCommand("MB5", Type::ByteType), hex("07")));
     EXPECT_EQ(wordAt(rig.state->written.last(), 4), 0) << "in no block";
     EXPECT_FALSE(rig.driver->hasError());
 }
@@ -403,7 +398,7 @@ TEST(DriverS7_300_MPI, LongWritesGoAsSeveralFramesThatFitTheAdaptersMessage)
     QByteArray value;
     for (int i = 0; i < 40; ++i)
         value.append(char(i));
-    ASSERT_TRUE(rig.driver->write(nullptr, command("DB2.DBB100", Type::BlockType, 40), value));
+    ASSERT_TRUE(rig.driver->write(nullptr, driverCommand("DB2.DBB100", Type::BlockType, 40), value));
     ASSERT_EQ(rig.state->written.size(), 3);
     QByteArray sent;
     for (int i = 0; i < 3; ++i) {
@@ -417,7 +412,7 @@ TEST(DriverS7_300_MPI, LongWritesGoAsSeveralFramesThatFitTheAdaptersMessage)
 
     // Ten bits from M1.6: one frame each, across the byte border.
     rig.state->written.clear();
-    ASSERT_TRUE(rig.driver->write(nullptr, command("M1.6", Type::BitType, 10), hex("FD 02")));
+    ASSERT_TRUE(rig.driver->write(nullptr, driverCommand("M1.6", Type::BitType, 10), hex("FD 02")));
     ASSERT_EQ(rig.state->written.size(), 10);
     for (int i = 0; i < 10; ++i) {
         const QByteArray frame = frameOf(rig.state->written.at(i));
@@ -436,12 +431,12 @@ TEST(DriverS7_300_MPI, RefusedWritesSendNothing)
         const char *value;
         const char *error;
     } cases[] = {
-        {command("C5", Type::WordType), "1F 06", "value 1567 out of the BCD range 0 to 999"},
-        {command("T10ms1", Type::WordType, 2), "01 00 E8 03", "value 1000 out of the BCD range 0 to 999"},
-        {command("XC7", Type::WordType), "01 00", "XC7: invalid writing address"},
-        {command("T5", Type::WordType), "01 00", "T5: invalid writing address"},
-        {command("MW", Type::WordType), "01 00", "MW: invalid writing address"},
-        {command("M10", Type::BitType), "01", "no support M10"},
+        {driverCommand("C5", Type::WordType), "1F 06", "value 1567 out of the BCD range 0 to 999"},
+        {driverCommand("T10ms1", Type::WordType, 2), "01 00 E8 03", "value 1000 out of the BCD range 0 to 999"},
+        {driverCommand("XC7", Type::WordType), "01 00", "XC7: invalid writing address"},
+        {driverCommand("T5", Type::WordType), "01 00", "T5: invalid writing address"},
+        {driverCommand("MW", Type::WordType), "01 00", "MW: invalid writing address"},
+        {driverCommand("M10", Type::BitType), "01", "no support M10"},
     };
     for (const auto &c : cases) {
         Rig rig;
@@ -450,7 +445,7 @@ TEST(DriverS7_300_MPI, RefusedWritesSendNothing)
         EXPECT_TRUE(rig.state->written.isEmpty()) << qPrintable(c.command.address);
     }
     Rig rig;
-    EXPECT_FALSE(rig.driver->write(nullptr, command("MB0", Type::QWordType), QByteArray(8, '\1')));
+    EXPECT_FALSE(rig.driver->write(nullptr, driverCommand("MB0", Type::QWordType), QByteArray(8, '\1')));
     EXPECT_FALSE(rig.driver->hasError());
 }
 
@@ -459,7 +454,7 @@ TEST(DriverS7_300_MPI, AWriteTheAdapterDoesNotTakeWholeFails)
     for (int result : {-5, 0, 20}) {
         Rig rig;
         rig.state->writeResult = result;
-        EXPECT_FALSE(rig.driver->write(nullptr, command("MW10", Type::WordType), hex("01 00"))) << result;
+        EXPECT_FALSE(rig.driver->write(nullptr, driverCommand("MW10", Type::WordType), hex("01 00"))) << result;
         EXPECT_EQ(rig.driver->getLastError(),
                   QStringLiteral("MW10: the MPI adapter took %1 of 49 bytes").arg(qMax(0, result)));
     }
@@ -470,37 +465,37 @@ TEST(DriverS7_300_MPI, WithoutTheAdapterEveryAccessFails)
     auto state = std::make_shared<AdapterState>();
     state->present = false;
     DriverS7_300_MPI closed(std::make_unique<MemoryAdapter>(state));
-    closed.setSessionCommand({command("MW10", Type::WordType)});
+    closed.setSessionCommand({driverCommand("MW10", Type::WordType)});
     EXPECT_TRUE(state->written.isEmpty());
-    EXPECT_TRUE(closed.read(nullptr, command("MW10", Type::WordType)).isEmpty());
+    EXPECT_TRUE(closed.read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
     EXPECT_EQ(closed.getLastError(), QStringLiteral("MW10: can not connect MPI driver"));
-    EXPECT_FALSE(closed.write(nullptr, command("M1.0", Type::BitType), hex("01")));
+    EXPECT_FALSE(closed.write(nullptr, driverCommand("M1.0", Type::BitType), hex("01")));
     EXPECT_EQ(closed.getLastError(), QStringLiteral("M1.0: can not connect MPI driver"));
     // Once the adapter is there, it gets the session before the first read.
     state->present = true;
-    closed.read(nullptr, command("MW10", Type::WordType));
+    closed.read(nullptr, driverCommand("MW10", Type::WordType));
     ASSERT_FALSE(state->written.isEmpty());
     EXPECT_EQ(state->written.first().left(2), QByteArray("SS"));
 
     // A PC has no MPI bus.
     DriverS7_300_MPI none{std::unique_ptr<MpiAdapterPort>()};
-    none.setSessionCommand({command("MW10", Type::WordType)});
-    EXPECT_TRUE(none.read(nullptr, command("MW10", Type::WordType)).isEmpty());
+    none.setSessionCommand({driverCommand("MW10", Type::WordType)});
+    EXPECT_TRUE(none.read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
     EXPECT_EQ(none.getLastError(), QStringLiteral("no support for online simulation"));
-    EXPECT_FALSE(none.write(nullptr, command("MW10", Type::WordType), hex("01 00")));
+    EXPECT_FALSE(none.write(nullptr, driverCommand("MW10", Type::WordType), hex("01 00")));
     EXPECT_EQ(none.getLastError(), QStringLiteral("no support for online simulation"));
 }
 
 TEST(DriverS7_300_MPI, AReopenedAdapterGetsTheSessionAgain)
 {
     Rig rig;
-    rig.driver->setSessionCommand({command("MW10", Type::WordType)});
+    rig.driver->setSessionCommand({driverCommand("MW10", Type::WordType)});
     const QByteArray session = rig.state->written.first();
     rig.state->adopt(rig.driver->headerImage());
-    ASSERT_FALSE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty());
+    ASSERT_FALSE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
     EXPECT_EQ(rig.state->written.size(), 1);
     rig.adapter->close();
-    ASSERT_FALSE(rig.driver->read(nullptr, command("MW10", Type::WordType)).isEmpty());
+    ASSERT_FALSE(rig.driver->read(nullptr, driverCommand("MW10", Type::WordType)).isEmpty());
     ASSERT_EQ(rig.state->written.size(), 2);
     EXPECT_EQ(rig.state->written.last(), session);
 }

@@ -4,6 +4,7 @@
 // blocks in error or never read, short reads and writes, no adapter, and
 // the adapter stopped and started again.
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "drivers7300mpi.h"
 #include "mpiadapterport.h"
 #include "mpiadapterstandin.h"
@@ -26,21 +27,14 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-CommunicatorCommand command(const char *address, Type type, int length = 1)
-{
-    CommunicatorCommand c;
-    c.address = QLatin1String(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
-}
-
 const QList<CommunicatorCommand> &linkCommands()
 {
     static const QList<CommunicatorCommand> commands{
-        command("DB5.DBW10", Type::WordType), command("DB5.DBD12", Type::DWordType), command("MW4", Type::WordType),
-        command("M10.3", Type::BitType),      command("DBX2.1", Type::BitType),     command("IB0", Type::ByteType, 2),
-        command("QW2", Type::WordType),       command("T100ms7", Type::WordType),   command("C3", Type::WordType)};
+        driverCommand("DB5.DBW10", Type::WordType), driverCommand("DB5.DBD12", Type::DWordType),
+        driverCommand("MW4", Type::WordType),       driverCommand("M10.3", Type::BitType),
+        driverCommand("DBX2.1", Type::BitType),     driverCommand("IB0", Type::ByteType, 2),
+        driverCommand("QW2", Type::WordType),       driverCommand("T100ms7", Type::WordType),
+        driverCommand("C3", Type::WordType)};
     return commands;
 }
 
@@ -62,7 +56,7 @@ protected:
 
     QByteArray read(const char *address, Type type, int length = 1)
     {
-        return driver->read(nullptr, command(address, type, length));
+        return driver->read(nullptr, driverCommand(address, type, length));
     }
 
     MpiAdapterStandIn adapter;
@@ -91,11 +85,15 @@ TEST_F(DriverAtStandIn, TheSessionsBlocksAreReadOutOfTheAdapter)
         CommunicatorCommand command;
         const char *value;
     } reads[] = {
-        {command("DB5.DBW10", Type::WordType), "34 12"}, {command("DB5.DBD12", Type::DWordType), "40 E2 01 00"},
-        {command("MW4", Type::WordType), "9C FF"},       {command("M10.3", Type::BitType), "01"},
-        {command("DBX2.1", Type::BitType), "01"},        {command("IB0", Type::ByteType, 2), "0A 0B"},
-        {command("QW2", Type::WordType), "02 01"},       {command("T100ms7", Type::WordType), "91 00"},
-        {command("C3", Type::WordType), "E7 03"},
+        {driverCommand("DB5.DBW10", Type::WordType), "34 12"},
+        {driverCommand("DB5.DBD12", Type::DWordType), "40 E2 01 00"},
+        {driverCommand("MW4", Type::WordType), "9C FF"},
+        {driverCommand("M10.3", Type::BitType), "01"},
+        {driverCommand("DBX2.1", Type::BitType), "01"},
+        {driverCommand("IB0", Type::ByteType, 2), "0A 0B"},
+        {driverCommand("QW2", Type::WordType), "02 01"},
+        {driverCommand("T100ms7", Type::WordType), "91 00"},
+        {driverCommand("C3", Type::WordType), "E7 03"},
     };
     for (const auto &r : reads) {
         EXPECT_EQ(driver->read(nullptr, r.command).toHex(' '), hex(r.value).toHex(' '))
@@ -115,14 +113,14 @@ TEST_F(DriverAtStandIn, WritesAreCarriedOutInThePlc)
         int start;
         QList<int> inPlc;
     } writes[] = {
-        {command("DB5.DBW10", Type::WordType), "78 56", "DB5", 10, {0x56, 0x78}},
-        {command("DB5.DBD12", Type::DWordType), "04 03 02 01", "DB5", 12, {1, 2, 3, 4}},
-        {command("MW4", Type::WordType), "FE FF", "M", 4, {0xFF, 0xFE}},
-        {command("M10.3", Type::BitType), "01", "M", 10, {0x08}},
-        {command("DBX2.1", Type::BitType), "01", "DB10", 2, {0x02}},
-        {command("QW2", Type::WordType), "01 00", "Q", 2, {0x00, 0x01}},
-        {command("T1s7", Type::WordType), "7B 00", "T", 7, {0x2123}},
-        {command("C3", Type::WordType), "2A 00", "C", 3, {0x0042}},
+        {driverCommand("DB5.DBW10", Type::WordType), "78 56", "DB5", 10, {0x56, 0x78}},
+        {driverCommand("DB5.DBD12", Type::DWordType), "04 03 02 01", "DB5", 12, {1, 2, 3, 4}},
+        {driverCommand("MW4", Type::WordType), "FE FF", "M", 4, {0xFF, 0xFE}},
+        {driverCommand("M10.3", Type::BitType), "01", "M", 10, {0x08}},
+        {driverCommand("DBX2.1", Type::BitType), "01", "DB10", 2, {0x02}},
+        {driverCommand("QW2", Type::WordType), "01 00", "Q", 2, {0x00, 0x01}},
+        {driverCommand("T1s7", Type::WordType), "7B 00", "T", 7, {0x2123}},
+        {driverCommand("C3", Type::WordType), "2A 00", "C", 3, {0x0042}},
     };
     for (const auto &w : writes) {
         EXPECT_TRUE(driver->write(nullptr, w.command, hex(w.value))) << qPrintable(driver->getLastError());
@@ -136,7 +134,7 @@ TEST_F(DriverAtStandIn, WritesAreCarriedOutInThePlc)
     QByteArray block;
     for (int i = 0; i < 40; ++i)
         block.append(char(i + 1));
-    EXPECT_TRUE(driver->write(nullptr, command("DB5.DBB100", Type::BlockType, 40), block));
+    EXPECT_TRUE(driver->write(nullptr, driverCommand("DB5.DBB100", Type::BlockType, 40), block));
     const QList<int> inPlc = adapter.device.get("DB5", 100, 40);
     EXPECT_EQ(inPlc.size(), 40);
     for (int i = 0; i < inPlc.size(); ++i)
@@ -150,14 +148,14 @@ TEST_F(DriverAtStandIn, AReadWaitsWhileTheAdapterKeepsTheOldSession)
     ASSERT_EQ(read("MW4", Type::WordType), hex("07 00"));
     // The next block list is withheld for 200 ms: the old identifier stays.
     ASSERT_TRUE(adapter.device.fault("stale", 1, {{"ms", 200}}));
-    driver->setSessionCommand({command("MW4", Type::WordType), command("MW20", Type::WordType)});
+    driver->setSessionCommand({driverCommand("MW4", Type::WordType), driverCommand("MW20", Type::WordType)});
     QElapsedTimer waited;
     waited.start();
     EXPECT_EQ(read("MW4", Type::WordType), hex("07 00")) << qPrintable(driver->getLastError());
     EXPECT_GE(waited.elapsed(), 150);
     // Held for good: the read gives up after its 500 attempts.
     ASSERT_TRUE(adapter.device.fault("stale", 1));
-    driver->setSessionCommand({command("MW4", Type::WordType)});
+    driver->setSessionCommand({driverCommand("MW4", Type::WordType)});
     waited.restart();
     EXPECT_TRUE(read("MW4", Type::WordType).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("internal error 4:0"));
@@ -208,10 +206,10 @@ TEST_F(DriverAtStandIn, ShortReadsAndWritesFail)
         EXPECT_EQ(read("MW4", Type::WordType), hex("34 12")) << r.on;
     }
     ASSERT_TRUE(adapter.device.fault("short_write", 1, {{"on", "write"}, {"keep", 10}}));
-    EXPECT_FALSE(driver->write(nullptr, command("MW4", Type::WordType), hex("01 00")));
+    EXPECT_FALSE(driver->write(nullptr, driverCommand("MW4", Type::WordType), hex("01 00")));
     EXPECT_EQ(driver->getLastError(), QStringLiteral("MW4: the MPI adapter took 10 of 49 bytes"));
     ASSERT_TRUE(adapter.device.fault("write_error", 1, {{"on", "write"}}));
-    EXPECT_FALSE(driver->write(nullptr, command("MW4", Type::WordType), hex("01 00")));
+    EXPECT_FALSE(driver->write(nullptr, driverCommand("MW4", Type::WordType), hex("01 00")));
     EXPECT_EQ(driver->getLastError(), QStringLiteral("MW4: the MPI adapter took 0 of 49 bytes"));
     EXPECT_EQ(adapter.device.get("M", 4, 2), QList<int>({0x12, 0x34}));
 }
@@ -221,9 +219,9 @@ TEST_F(DriverAtStandIn, WithoutTheAdapterEveryAccessFails)
     adapter.stop();
     DriverS7_300_MPI alone(std::make_unique<SocketMpiAdapter>(adapter.socketPath()));
     alone.setSessionCommand(linkCommands());
-    EXPECT_TRUE(alone.read(nullptr, command("MW4", Type::WordType)).isEmpty());
+    EXPECT_TRUE(alone.read(nullptr, driverCommand("MW4", Type::WordType)).isEmpty());
     EXPECT_EQ(alone.getLastError(), QStringLiteral("MW4: can not connect MPI driver"));
-    EXPECT_FALSE(alone.write(nullptr, command("C3", Type::WordType), hex("01 00")));
+    EXPECT_FALSE(alone.write(nullptr, driverCommand("C3", Type::WordType), hex("01 00")));
     EXPECT_EQ(alone.getLastError(), QStringLiteral("C3: can not connect MPI driver"));
 }
 

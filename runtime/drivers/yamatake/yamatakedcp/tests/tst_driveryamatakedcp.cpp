@@ -5,6 +5,7 @@
 #include "apppaths.h"
 #include "clock.h"
 #include "dcptesting.h"
+#include "drivercommand.h"
 #include "driverplugintesting.h"
 #include "driveryamatakedcp.h"
 #include "kcsvsaver.h"
@@ -42,11 +43,7 @@ public:
 CommunicatorCommand command(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::WordType,
                             int length = 1)
 {
-    CommunicatorCommand c;
-    c.address = QString::fromLatin1(address);
-    c.dataType = type;
-    c.length = length;
-    return c;
+    return driverCommand(address, type, length);
 }
 
 QByteArray byte(quint8 value)

@@ -1,6 +1,7 @@
 #ifndef INTERNALMEMORYTESTING_H
 #define INTERNALMEMORYTESTING_H
 
+#include "drivercommand.h"
 #include "internalmemory.h"
 #include "pfram.h"
 #include "polltesting.h"
@@ -42,15 +43,6 @@ public:
 private:
     QMutex m_mutex;
 };
-
-inline CommunicatorCommand memoryCommand(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = type;
-    command.length = length;
-    return command;
-}
 
 // A fresh application folder, a chip and an initialised internal memory.
 class InternalMemoryTest : public ::testing::Test

@@ -15,12 +15,12 @@ namespace {
 
 CommunicatorCommand wordAt(const QString &address, int length = 1)
 {
-    return memoryCommand(address, CommunicatorCommand::WordType, length);
+    return driverCommand(address, CommunicatorCommand::WordType, length);
 }
 
 CommunicatorCommand bitAt(const QString &address, int length = 1)
 {
-    return memoryCommand(address, CommunicatorCommand::BitType, length);
+    return driverCommand(address, CommunicatorCommand::BitType, length);
 }
 
 // Another root folder for the process while the object lives.
@@ -64,7 +64,7 @@ TEST(InternalMemoryAddressing, WordAndBitNumbers)
         {"S>Time", Type::WordType, -1, -1, 2, InternalMemoryAddress::NoArea},
     };
     for (const auto &c : cases) {
-        const CommunicatorCommand command = memoryCommand(QString::fromLatin1(c.address), c.type);
+        const CommunicatorCommand command = driverCommand(QString::fromLatin1(c.address), c.type);
         EXPECT_EQ(InternalMemoryAddress::offset(command), c.offset) << c.address;
         EXPECT_EQ(InternalMemoryAddress::bitoffset(command), c.bit) << c.address;
         EXPECT_EQ(InternalMemoryAddress::getDataSize(command), c.size) << c.address;
@@ -72,7 +72,7 @@ TEST(InternalMemoryAddressing, WordAndBitNumbers)
     }
     EXPECT_TRUE(InternalMemoryAddress::checkFRAMRange(1048575));
     EXPECT_FALSE(InternalMemoryAddress::checkFRAMRange(1048576));
-    EXPECT_EQ(InternalMemoryAddress::countFRAMRangeCross2048(memoryCommand("$2047", Type::DWordType)), 2);
+    EXPECT_EQ(InternalMemoryAddress::countFRAMRangeCross2048(driverCommand("$2047", Type::DWordType)), 2);
     EXPECT_TRUE(InternalMemoryAddress::getRegex(bitAt("@5.a")).exactMatch(QStringLiteral("@5.a")));
     EXPECT_TRUE(InternalMemoryAddress::getRegex(wordAt("$5")).exactMatch(QStringLiteral("$1234567")));
 }
@@ -81,7 +81,7 @@ TEST_F(InternalMemoryTest, VolatileWordsLieAtTwiceTheirNumberInTheSegment)
 {
     ASSERT_TRUE(memory->write(wordAt("@0"), "\x34\x12"));
     ASSERT_TRUE(memory->write(wordAt("@128000"), "\xAA\xBB"));
-    ASSERT_TRUE(memory->write(memoryCommand("@127999", Type::DWordType), "\x01\x02\x03\x04"));
+    ASSERT_TRUE(memory->write(driverCommand("@127999", Type::DWordType), "\x01\x02\x03\x04"));
 
     EXPECT_EQ(segmentBytes(0, 2), QByteArray("\x34\x12"));
     EXPECT_EQ(segmentBytes(255998, 4), QByteArray("\x01\x02\x03\x04"));
@@ -92,7 +92,7 @@ TEST_F(InternalMemoryTest, VolatileWordsLieAtTwiceTheirNumberInTheSegment)
 TEST_F(InternalMemoryTest, AccessesPastTheSegmentAreRefused)
 {
     const CommunicatorCommand cases[] = {wordAt("@128001"), wordAt("@128002"), wordAt("@999999"),
-                                         memoryCommand("@128000", Type::DWordType), bitAt("@128000.10"),
+                                         driverCommand("@128000", Type::DWordType), bitAt("@128000.10"),
                                          bitAt("@127999.8", 30)};
     for (const CommunicatorCommand &command : cases) {
         EXPECT_FALSE(memory->write(command, "\x01\x02\x03\x04")) << qPrintable(command.stringKey());
@@ -107,12 +107,12 @@ TEST_F(InternalMemoryTest, NegativeLengthsAreRefusedInEveryArea)
     for (const char *address : {"@20", "$20", "$3000", "FM:20", "@20.3"}) {
         for (Type type : {Type::WordType, Type::ByteType, Type::DWordType, Type::BlockType, Type::BitType}) {
             for (int length : {-1, -2, -9}) {
-                const CommunicatorCommand command = memoryCommand(QString::fromLatin1(address), type, length);
+                const CommunicatorCommand command = driverCommand(QString::fromLatin1(address), type, length);
                 EXPECT_FALSE(memory->write(command, data)) << qPrintable(command.stringKey());
                 EXPECT_TRUE(memory->read(command).isEmpty()) << qPrintable(command.stringKey());
             }
         }
-        const CommunicatorCommand block = memoryCommand(QString::fromLatin1(address).section('.', 0, 0),
+        const CommunicatorCommand block = driverCommand(QString::fromLatin1(address).section('.', 0, 0),
                                                         Type::BlockType, data.size());
         EXPECT_EQ(memory->read(block), QByteArray(data.size(), '\0')) << address << ": nothing was stored";
     }
@@ -172,7 +172,7 @@ TEST_F(InternalMemoryTest, FramAsFileMode)
 
 TEST_F(InternalMemoryTest, BlockAcrossWord2047IsSplitAndSparesTheDataLogger)
 {
-    const CommunicatorCommand block = memoryCommand("$2046", Type::QWordType);
+    const CommunicatorCommand block = driverCommand("$2046", Type::QWordType);
     ASSERT_TRUE(memory->write(block, "\x01\x02\x03\x04\x05\x06\x07\x08"));
 
     for (const auto &write : fram.touched)

@@ -10,12 +10,12 @@ namespace {
 
 CommunicatorCommand wordAt(const QString &address, int length = 1)
 {
-    return memoryCommand(address, CommunicatorCommand::WordType, length);
+    return driverCommand(address, CommunicatorCommand::WordType, length);
 }
 
 CommunicatorCommand bitAt(const QString &address)
 {
-    return memoryCommand(address, CommunicatorCommand::BitType);
+    return driverCommand(address, CommunicatorCommand::BitType);
 }
 
 // Runs the event loop long enough for queued deliveries to arrive.
@@ -34,8 +34,8 @@ int itemsAt(const InternalMemoryObservers::Table &table, int word)
 TEST_F(InternalMemoryTest, RegistrationCountsWordsAndDuplicates)
 {
     RecordingObserver twice({wordAt("@10"), wordAt("@10")});
-    RecordingObserver two({wordAt("@20"), memoryCommand("@20", CommunicatorCommand::ByteType)});
-    RecordingObserver wide({memoryCommand("@30", CommunicatorCommand::DWordType), bitAt("@40.3")});
+    RecordingObserver two({wordAt("@20"), driverCommand("@20", CommunicatorCommand::ByteType)});
+    RecordingObserver wide({driverCommand("@30", CommunicatorCommand::DWordType), bitAt("@40.3")});
     memory->attachObserver(&twice);
     memory->attachObserver(&two);
     memory->attachObserver(&wide);
@@ -73,7 +73,7 @@ TEST_F(InternalMemoryTest, OnlyObserversOfChangedBitsAndWordsAreCalled)
     RecordingObserver bit3({bitAt("@10.3")});
     RecordingObserver bit4({bitAt("@10.4")});
     RecordingObserver word11({wordAt("@11")});
-    RecordingObserver pair({memoryCommand("@10", CommunicatorCommand::DWordType)});
+    RecordingObserver pair({driverCommand("@10", CommunicatorCommand::DWordType)});
     for (RecordingObserver *observer : {&word10, &bit3, &bit4, &word11, &pair})
         memory->attachObserver(observer);
 
@@ -88,7 +88,7 @@ TEST_F(InternalMemoryTest, OnlyObserversOfChangedBitsAndWordsAreCalled)
     EXPECT_TRUE(word11.deliveries.isEmpty()) << "word 11 did not change";
     EXPECT_EQ(pair.deliveries.size(), 1) << "registered at word 10 and 11, only 10 changed";
 
-    ASSERT_TRUE(memory->write(memoryCommand("@10", CommunicatorCommand::DWordType), QByteArray("\x08\x00\x01\x00", 4)));
+    ASSERT_TRUE(memory->write(driverCommand("@10", CommunicatorCommand::DWordType), QByteArray("\x08\x00\x01\x00", 4)));
     settle();
     EXPECT_EQ(word10.deliveries.size(), 1) << "word 10 kept its value";
     EXPECT_EQ(word11.deliveries.size(), 1);
@@ -289,7 +289,7 @@ TEST_F(InternalMemoryTest, FastWritersQueueEachRegistrationOnce)
 TEST_F(InternalMemoryTest, DeliveriesNeverSeeABlockHalfWritten)
 {
     constexpr int blockBytes = 4096;
-    const CommunicatorCommand block = memoryCommand("@0", CommunicatorCommand::BlockType, blockBytes);
+    const CommunicatorCommand block = driverCommand("@0", CommunicatorCommand::BlockType, blockBytes);
     RecordingObserver observer({block});
     memory->attachObserver(&observer);
     int torn = 0;
@@ -321,7 +321,7 @@ TEST_F(InternalMemoryTest, AWriteReachesEachObserverAtMostOnce)
 {
     constexpr int blockBytes = 4096;
     constexpr int writes = 2000;
-    const CommunicatorCommand block = memoryCommand("@0", CommunicatorCommand::BlockType, blockBytes);
+    const CommunicatorCommand block = driverCommand("@0", CommunicatorCommand::BlockType, blockBytes);
     RecordingObserver observer({block});
     memory->attachObserver(&observer);
 

@@ -1,3 +1,4 @@
+#include "drivercommand.h"
 #include "ksockettools.h"
 #include "linesocketpool.h"
 #include "linesyncclient.h"
@@ -23,11 +24,7 @@ namespace {
 
 CommunicatorCommand word(const QString &address, int length = 1)
 {
-    CommunicatorCommand command;
-    command.address = address;
-    command.dataType = CommunicatorCommand::WordType;
-    command.length = length;
-    return command;
+    return driverCommand(address, CommunicatorCommand::WordType, length);
 }
 
 QByteArray receiveAll(int fd)

@@ -1,3 +1,4 @@
+#include "drivercommand.h"
 #include "synccommtools.h"
 
 #include <QRandomGenerator>
@@ -12,11 +13,7 @@ namespace {
 CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type = CommunicatorCommand::WordType,
                             int length = 1)
 {
-    CommunicatorCommand result;
-    result.address = address;
-    result.dataType = type;
-    result.length = length;
-    return result;
+    return driverCommand(address, type, length);
 }
 
 const CommunicatorCommand A = command(QStringLiteral("A"));

@@ -7,6 +7,7 @@
 #include "communicatorstatus.h"
 #include "controllertesting.h"
 #include "devicesetting.h"
+#include "drivercommand.h"
 #include "driverinterface.h"
 #include "driverlibrary.h"
 #include "driverplugin.h"
@@ -39,11 +40,7 @@ constexpr int Station = 1;
 
 CommunicatorCommand command(const QString &address, Type type, int length)
 {
-    CommunicatorCommand result;
-    result.address = address;
-    result.dataType = type;
-    result.length = length;
-    return result;
+    return driverCommand(address, type, length);
 }
 
 QString hex(const QByteArray &bytes)

@@ -2,6 +2,7 @@
 #define COMMANDSTREAMTESTING_H
 
 #include "communicatorcommand.h"
+#include "drivercommand.h"
 #include "streamtesting.h"
 
 #include <QByteArray>
@@ -24,15 +25,6 @@ inline void putCommand(QDataStream &stream, const CommunicatorCommand &command)
 {
     stream << qint32(command.scanTime) << qint32(command.dataType) << qint32(command.length) << command.address
            << command.extraText << command.chained;
-}
-
-inline CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand result;
-    result.address = address;
-    result.dataType = type;
-    result.length = length;
-    return result;
 }
 
 } // namespace StreamTesting

@@ -1,5 +1,6 @@
 // Filing a link's commands against a fixture address dictionary.
 #include "blockcommandcompiledata.h"
+#include "drivercommand.h"
 #include "fixtureproject.h"
 #include "labeldatabase.h"
 #include "labelinterface.h"
@@ -14,15 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-CommunicatorCommand command(const QString &address, CommunicatorCommand::DataType type, int length = 1)
-{
-    CommunicatorCommand result;
-    result.address = address;
-    result.dataType = type;
-    result.length = length;
-    return result;
-}
 
 QStringList keys(const QList<CommunicatorCommand> &commands)
 {
@@ -78,7 +70,7 @@ protected:
 
 TEST_F(BlockCommandCompileDataTest, RegisterCommandIsFiledWithItsNormalizedCommands)
 {
-    const CommunicatorCommand dword = command(QStringLiteral("2-HR10"), CommunicatorCommand::DWordType);
+    const CommunicatorCommand dword = driverCommand(QStringLiteral("2-HR10"), CommunicatorCommand::DWordType);
     ASSERT_TRUE(data.addCommunicatorCommand(dword, stations));
     EXPECT_EQ(stations, QSet<int>{2});
     ASSERT_EQ(data.items().size(), 1);
@@ -96,7 +88,7 @@ TEST_F(BlockCommandCompileDataTest, RegisterCommandIsFiledWithItsNormalizedComma
 
 TEST_F(BlockCommandCompileDataTest, BitOfARegisterIsFiledUnderTheRegister)
 {
-    const CommunicatorCommand bit = command(QStringLiteral("HR5.3"), CommunicatorCommand::BitType);
+    const CommunicatorCommand bit = driverCommand(QStringLiteral("HR5.3"), CommunicatorCommand::BitType);
     ASSERT_TRUE(data.addCommunicatorCommand(bit, stations));
     EXPECT_EQ(stations, QSet<int>{-1});
     ASSERT_EQ(data.items().size(), 1);
@@ -112,7 +104,7 @@ TEST_F(BlockCommandCompileDataTest, BitOfARegisterIsFiledUnderTheRegister)
 
 TEST_F(BlockCommandCompileDataTest, BitThatStaysABitIsItsOwnNormalizedCommand)
 {
-    const CommunicatorCommand coil = command(QStringLiteral("3-DO7"), CommunicatorCommand::BitType);
+    const CommunicatorCommand coil = driverCommand(QStringLiteral("3-DO7"), CommunicatorCommand::BitType);
     ASSERT_TRUE(data.addBitTypeCommand(1, coil));
     ASSERT_EQ(data.items().size(), 1);
     const BlockCommandCompileItem &item = data.items().first();
@@ -126,7 +118,7 @@ TEST_F(BlockCommandCompileDataTest, BitThatStaysABitIsItsOwnNormalizedCommand)
 TEST_F(BlockCommandCompileDataTest, AddressTheDictionaryDoesNotKnowFilesNothing)
 {
     MessageCapture messages;
-    const CommunicatorCommand unknown = command(QStringLiteral("7-XY1"), CommunicatorCommand::WordType);
+    const CommunicatorCommand unknown = driverCommand(QStringLiteral("7-XY1"), CommunicatorCommand::WordType);
     EXPECT_FALSE(data.addCommunicatorCommand(unknown, stations));
     EXPECT_TRUE(data.items().isEmpty());
     // The station counts all the same.
@@ -139,7 +131,7 @@ TEST_F(BlockCommandCompileDataTest, AddressTheDictionaryDoesNotKnowFilesNothing)
 TEST_F(BlockCommandCompileDataTest, RegisterCommandWithoutNormalFormFilesNothing)
 {
     MessageCapture messages;
-    EXPECT_FALSE(data.addRegisterTypeCommand(99, command(QStringLiteral("HR1"), CommunicatorCommand::WordType)));
+    EXPECT_FALSE(data.addRegisterTypeCommand(99, driverCommand(QStringLiteral("HR1"), CommunicatorCommand::WordType)));
     EXPECT_TRUE(data.items().isEmpty());
     EXPECT_TRUE(
         messages.contains(QStringLiteral("BlockCommandCompileData::addRegisterTypeCommand empty normalized commands list!!")));
@@ -147,10 +139,11 @@ TEST_F(BlockCommandCompileDataTest, RegisterCommandWithoutNormalFormFilesNothing
 
 TEST_F(BlockCommandCompileDataTest, SameCommandTwiceIsTwoItemsOfOneType)
 {
-    const CommunicatorCommand word = command(QStringLiteral("IR4"), CommunicatorCommand::WordType);
+    const CommunicatorCommand word = driverCommand(QStringLiteral("IR4"), CommunicatorCommand::WordType);
     ASSERT_TRUE(data.addCommunicatorCommand(word, stations));
     ASSERT_TRUE(data.addCommunicatorCommand(word, stations));
-    ASSERT_TRUE(data.addCommunicatorCommand(command(QStringLiteral("HR4"), CommunicatorCommand::WordType), stations));
+    ASSERT_TRUE(
+        data.addCommunicatorCommand(driverCommand(QStringLiteral("HR4"), CommunicatorCommand::WordType), stations));
     EXPECT_EQ(data.items().size(), 3);
     EXPECT_FALSE(data.items().at(0).needOptimize);
     QList<int> types = data.getAllTypeIndex();
@@ -161,7 +154,7 @@ TEST_F(BlockCommandCompileDataTest, SameCommandTwiceIsTwoItemsOfOneType)
 TEST_F(BlockCommandCompileDataTest, SystemTagsNeedNoDictionary)
 {
     BlockCommandCompileData withoutDictionary;
-    const CommunicatorCommand systemTag = command(QStringLiteral("S>Year"), CommunicatorCommand::WordType);
+    const CommunicatorCommand systemTag = driverCommand(QStringLiteral("S>Year"), CommunicatorCommand::WordType);
     EXPECT_TRUE(withoutDictionary.addSystemTagCommand(systemTag));
     ASSERT_EQ(withoutDictionary.items().size(), 1);
     const BlockCommandCompileItem &item = withoutDictionary.items().first();
@@ -183,19 +176,20 @@ TEST_F(BlockCommandCompileDataTest, FilingWithoutDictionaryFails)
     MessageCapture messages;
     withoutDictionary.setLabel(nullptr);
     EXPECT_TRUE(messages.contains(QStringLiteral("BlockCommandCompileData::setLabel null label argument!!")));
-    EXPECT_FALSE(withoutDictionary.addCommunicatorCommand(command(QStringLiteral("HR1"), CommunicatorCommand::WordType),
-                                                          stations));
+    EXPECT_FALSE(withoutDictionary.addCommunicatorCommand(
+        driverCommand(QStringLiteral("HR1"), CommunicatorCommand::WordType), stations));
     EXPECT_TRUE(withoutDictionary.items().isEmpty());
 
     // A null dictionary keeps the one already set.
     data.setLabel(nullptr);
-    EXPECT_TRUE(data.addCommunicatorCommand(command(QStringLiteral("HR1"), CommunicatorCommand::WordType), stations));
+    EXPECT_TRUE(
+        data.addCommunicatorCommand(driverCommand(QStringLiteral("HR1"), CommunicatorCommand::WordType), stations));
 }
 
 TEST_F(BlockCommandCompileDataTest, ItemsAreAppendedAsGiven)
 {
-    BlockCommandCompileItem item(command(QStringLiteral("5-HR9"), CommunicatorCommand::WordType),
-                                 {command(QStringLiteral("5-HR9"), CommunicatorCommand::WordType)}, 2, true);
+    BlockCommandCompileItem item(driverCommand(QStringLiteral("5-HR9"), CommunicatorCommand::WordType),
+                                 {driverCommand(QStringLiteral("5-HR9"), CommunicatorCommand::WordType)}, 2, true);
     item.extraValue = 42;
     data.addBlockCommandCompileItem(item);
     ASSERT_EQ(data.items().size(), 1);

@@ -14,7 +14,7 @@ using namespace StreamTesting;
 
 namespace {
 
-const CommunicatorCommand W10 = command("W10", CommunicatorCommand::WordType, 5);
+const CommunicatorCommand W10 = driverCommand("W10", CommunicatorCommand::WordType, 5);
 
 // The block example: five words from W10, three word/double-word tags and
 // two bit tags inside the last word.
@@ -22,11 +22,11 @@ BlockCommandMemoryMap exampleMap()
 {
     BlockCommandMemoryMap map;
     map.addLane(W10, 2);
-    map.addHotZoneToLane(W10.stringKey(), command("w10", CommunicatorCommand::WordType), 0);
-    map.addHotZoneToLane(W10.stringKey(), command("w11", CommunicatorCommand::DWordType), 2);
-    map.addHotZoneToLane(W10.stringKey(), command("w14", CommunicatorCommand::WordType), 8);
-    map.addBitHotZoneToLane(W10.stringKey(), command("w14.0", CommunicatorCommand::BitType), 8, 0);
-    map.addBitHotZoneToLane(W10.stringKey(), command("w14.9", CommunicatorCommand::BitType), 8, 9);
+    map.addHotZoneToLane(W10.stringKey(), driverCommand("w10", CommunicatorCommand::WordType), 0);
+    map.addHotZoneToLane(W10.stringKey(), driverCommand("w11", CommunicatorCommand::DWordType), 2);
+    map.addHotZoneToLane(W10.stringKey(), driverCommand("w14", CommunicatorCommand::WordType), 8);
+    map.addBitHotZoneToLane(W10.stringKey(), driverCommand("w14.0", CommunicatorCommand::BitType), 8, 0);
+    map.addBitHotZoneToLane(W10.stringKey(), driverCommand("w14.9", CommunicatorCommand::BitType), 8, 9);
     return map;
 }
 
@@ -107,7 +107,7 @@ TEST(BlockCommandMapController, ACommandOutsideEveryLaneIsPublishedUnderItsOwnKe
 {
     BlockCommandMapController controller;
     controller.addBlockMap(exampleMap());
-    const CommunicatorCommand single = command("D5", CommunicatorCommand::WordType);
+    const CommunicatorCommand single = driverCommand("D5", CommunicatorCommand::WordType);
     const QMap<QString, QByteArray> published = publish(controller, single, QByteArray(), QByteArray("ab"));
     EXPECT_EQ(published, (QMap<QString, QByteArray>{{"D5_2_1", "ab"}}));
 }
@@ -121,9 +121,10 @@ TEST(BlockCommandMapController, EmptyAndClearedControllersAnswerNothing)
         EXPECT_EQ(controller.isChainCommandExist(W10.stringKey()), -1);
         EXPECT_FALSE(controller.isIndexValid(0));
 
-        CommunicatorCommand laneCommand = command("keep", CommunicatorCommand::BitType);
-        BlockHotZone zone(command("zone", CommunicatorCommand::ByteType), 3, 1);
-        EXPECT_FALSE(controller.hasBlockCommand(command("w11", CommunicatorCommand::DWordType), laneCommand, zone));
+        CommunicatorCommand laneCommand = driverCommand("keep", CommunicatorCommand::BitType);
+        BlockHotZone zone(driverCommand("zone", CommunicatorCommand::ByteType), 3, 1);
+        EXPECT_FALSE(
+            controller.hasBlockCommand(driverCommand("w11", CommunicatorCommand::DWordType), laneCommand, zone));
         EXPECT_EQ(laneCommand.address, "keep");
         EXPECT_EQ(zone.address, "zone");
         EXPECT_EQ(zone.offset(), 3);
@@ -163,7 +164,7 @@ TEST(BlockCommandMapController, FirstAddedMapWins)
     bare.addLane(W10, 0); // the lane without zones
     BlockCommandMemoryMap few;
     few.addLane(W10, 0);
-    few.addHotZoneToLane(W10.stringKey(), command("w12", CommunicatorCommand::WordType), 4);
+    few.addHotZoneToLane(W10.stringKey(), driverCommand("w12", CommunicatorCommand::WordType), 4);
     BlockCommandMemoryMap many = exampleMap();
 
     BlockCommandMapController controller;
@@ -176,13 +177,14 @@ TEST(BlockCommandMapController, FirstAddedMapWins)
 
     CommunicatorCommand laneCommand;
     BlockHotZone zone;
-    EXPECT_TRUE(controller.hasBlockCommand(command("w11", CommunicatorCommand::DWordType), laneCommand, zone));
+    EXPECT_TRUE(controller.hasBlockCommand(driverCommand("w11", CommunicatorCommand::DWordType), laneCommand, zone));
     EXPECT_EQ(laneCommand.stringKey(), W10.stringKey());
     EXPECT_EQ(zone.offset(), 2);
     EXPECT_EQ(zone.dataLength(), 4);
 
-    laneCommand = command("keep", CommunicatorCommand::BitType);
-    EXPECT_FALSE(controller.hasBlockCommand(command("nowhere", CommunicatorCommand::WordType), laneCommand, zone));
+    laneCommand = driverCommand("keep", CommunicatorCommand::BitType);
+    EXPECT_FALSE(
+        controller.hasBlockCommand(driverCommand("nowhere", CommunicatorCommand::WordType), laneCommand, zone));
     EXPECT_EQ(laneCommand.address, "keep");
     EXPECT_EQ(zone.address, "S>NULL");
 }
@@ -203,7 +205,7 @@ TEST(BlockCommandMapController, KeyedZonesFollowTheMapThatAnswersAndItsChanges)
     bare.addLane(W10, 0);
     BlockCommandMemoryMap few;
     few.addLane(W10, 0);
-    few.addHotZoneToLane(W10.stringKey(), command("w12", CommunicatorCommand::WordType), 4);
+    few.addHotZoneToLane(W10.stringKey(), driverCommand("w12", CommunicatorCommand::WordType), 4);
 
     BlockCommandMapController controller;
     EXPECT_TRUE(controller.keyedHotZones(W10.stringKey()).isEmpty());
@@ -211,7 +213,7 @@ TEST(BlockCommandMapController, KeyedZonesFollowTheMapThatAnswersAndItsChanges)
     EXPECT_TRUE(controller.keyedHotZones(W10.stringKey()).isEmpty()) << "a lane without zones publishes itself";
     controller.addBlockMap(few);
     EXPECT_EQ(keys(controller.keyedHotZones(W10.stringKey())),
-              QStringList({command("w12", CommunicatorCommand::WordType).stringKey()}));
+              QStringList({driverCommand("w12", CommunicatorCommand::WordType).stringKey()}));
     EXPECT_EQ(controller.keyedHotZones(W10.stringKey()).constFirst().zone.offset(), 4);
 
     controller.clear();
@@ -219,16 +221,16 @@ TEST(BlockCommandMapController, KeyedZonesFollowTheMapThatAnswersAndItsChanges)
     controller.addBlockMap(exampleMap());
     const BlockCommandMapController::KeyedHotZones zones = controller.keyedHotZones(W10.stringKey());
     ASSERT_EQ(zones.size(), 5);
-    EXPECT_EQ(zones.at(1).key, command("w11", CommunicatorCommand::DWordType).stringKey());
+    EXPECT_EQ(zones.at(1).key, driverCommand("w11", CommunicatorCommand::DWordType).stringKey());
     EXPECT_EQ(zones.at(4).zone.bitOffset(), 9);
 }
 
 TEST(BlockCommandMapController, ChainsOfChainedLanes)
 {
     BlockCommandMemoryMap map;
-    CommunicatorCommand block = command("D0", CommunicatorCommand::WordType, 200);
-    const QList<CommunicatorCommand> pieces = {command("D0", CommunicatorCommand::WordType, 125),
-                                               command("D125", CommunicatorCommand::WordType, 75)};
+    CommunicatorCommand block = driverCommand("D0", CommunicatorCommand::WordType, 200);
+    const QList<CommunicatorCommand> pieces = {driverCommand("D0", CommunicatorCommand::WordType, 125),
+                                               driverCommand("D125", CommunicatorCommand::WordType, 75)};
     map.addLane(block, pieces, 0);
 
     BlockCommandMapController controller;
@@ -259,7 +261,7 @@ TEST(BlockCommandMapController, ConcurrentUseFromSeveralThreads)
                     ++wrong;
                 CommunicatorCommand laneCommand;
                 BlockHotZone zone;
-                if (!controller.hasBlockCommand(command("w14", CommunicatorCommand::WordType), laneCommand, zone))
+                if (!controller.hasBlockCommand(driverCommand("w14", CommunicatorCommand::WordType), laneCommand, zone))
                     ++wrong;
             }
         }));

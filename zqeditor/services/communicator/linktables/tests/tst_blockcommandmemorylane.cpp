@@ -15,10 +15,10 @@ namespace {
 BlockCommandMemoryLane wordLane()
 {
     BlockCommandMemoryLane lane;
-    lane.init(command("W10", CommunicatorCommand::WordType, 5), 2);
-    lane.addHotZone(command("w10", CommunicatorCommand::WordType), 0);
-    lane.addHotZone(command("w11", CommunicatorCommand::DWordType), 2);
-    lane.addHotZone(command("w14", CommunicatorCommand::WordType), 8);
+    lane.init(driverCommand("W10", CommunicatorCommand::WordType, 5), 2);
+    lane.addHotZone(driverCommand("w10", CommunicatorCommand::WordType), 0);
+    lane.addHotZone(driverCommand("w11", CommunicatorCommand::DWordType), 2);
+    lane.addHotZone(driverCommand("w14", CommunicatorCommand::WordType), 8);
     return lane;
 }
 
@@ -52,8 +52,8 @@ TEST(BlockCommandMemoryLane, WorkedExampleMarksZonesZeroAndOne)
 TEST(BlockCommandMemoryLane, BitZoneChangesOnlyWithItsOwnBit)
 {
     BlockCommandMemoryLane lane;
-    lane.init(command("W0", CommunicatorCommand::WordType, 4), 0);
-    ASSERT_TRUE(lane.addBitHotZone(command("W2.10", CommunicatorCommand::BitType), 4, 10));
+    lane.init(driverCommand("W0", CommunicatorCommand::WordType, 4), 0);
+    ASSERT_TRUE(lane.addBitHotZone(driverCommand("W2.10", CommunicatorCommand::BitType), 4, 10));
     const BlockHotZone zone = lane.hotzone(0);
     EXPECT_EQ(zone.dataLength(), 2);
     EXPECT_TRUE(lane.isHotzoneFromBitType(0));
@@ -92,7 +92,7 @@ TEST(BlockCommandMemoryLane, BitValuesOfBitZones)
         {0, 0, QByteArray(), 0},
     };
     for (const auto &c : cases) {
-        BlockHotZone zone(command("b", CommunicatorCommand::BitType), c.offset, c.bitOffset / 8 + 1);
+        BlockHotZone zone(driverCommand("b", CommunicatorCommand::BitType), c.offset, c.bitOffset / 8 + 1);
         zone.setBitOffset(c.bitOffset);
         EXPECT_EQ(zone.extractBitData(c.data), c.bit) << c.offset << "/" << c.bitOffset;
     }
@@ -115,8 +115,9 @@ TEST(BlockCommandMemoryLane, BytesOfByteZones)
         {1, -1, QByteArray()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BlockHotZone(command("z", CommunicatorCommand::WordType), c.offset, c.length).extractData(bytes),
-                  c.data)
+        EXPECT_EQ(
+            BlockHotZone(driverCommand("z", CommunicatorCommand::WordType), c.offset, c.length).extractData(bytes),
+            c.data)
             << c.offset << "+" << c.length;
 }
 
@@ -136,14 +137,14 @@ TEST(BlockCommandMemoryLane, GrowingAndShrinkingBytes)
 TEST(BlockCommandMemoryLane, ZoneKeysAreUnique)
 {
     BlockCommandMemoryLane lane = wordLane();
-    EXPECT_FALSE(lane.addHotZone(command("w11", CommunicatorCommand::DWordType), 6));
-    EXPECT_FALSE(lane.addBitHotZone(command("w10", CommunicatorCommand::WordType), 0, 3));
+    EXPECT_FALSE(lane.addHotZone(driverCommand("w11", CommunicatorCommand::DWordType), 6));
+    EXPECT_FALSE(lane.addBitHotZone(driverCommand("w10", CommunicatorCommand::WordType), 0, 3));
     EXPECT_EQ(lane.hotZones().size(), 3);
     // Another key at the same place is a new zone.
-    EXPECT_TRUE(lane.addHotZone(command("w11", CommunicatorCommand::WordType), 2));
-    EXPECT_TRUE(lane.contains(command("w11", CommunicatorCommand::WordType)));
-    EXPECT_EQ(lane.hotzone(command("w11", CommunicatorCommand::WordType)).offset(), 2);
-    EXPECT_EQ(lane.hotzone(command("nope", CommunicatorCommand::WordType)).address, "S>NULL");
+    EXPECT_TRUE(lane.addHotZone(driverCommand("w11", CommunicatorCommand::WordType), 2));
+    EXPECT_TRUE(lane.contains(driverCommand("w11", CommunicatorCommand::WordType)));
+    EXPECT_EQ(lane.hotzone(driverCommand("w11", CommunicatorCommand::WordType)).offset(), 2);
+    EXPECT_EQ(lane.hotzone(driverCommand("nope", CommunicatorCommand::WordType)).address, "S>NULL");
 }
 
 TEST(BlockCommandMemoryLane, InvalidIdsGiveNeutralResults)
@@ -179,9 +180,9 @@ TEST(BlockCommandMemoryLane, PatternsAndComparison)
     EXPECT_TRUE(lane.hadPatternMatchAnyContext(QRegExp("^W10$")));
     EXPECT_FALSE(lane.hadPatternMatchAnyContext(QRegExp("D")));
     BlockCommandMemoryLane other;
-    other.init(command("W10", CommunicatorCommand::WordType, 5), 9);
+    other.init(driverCommand("W10", CommunicatorCommand::WordType, 5), 9);
     EXPECT_TRUE(lane == other);
-    other.init(command("X0", CommunicatorCommand::WordType, 5), 9);
+    other.init(driverCommand("X0", CommunicatorCommand::WordType, 5), 9);
     EXPECT_TRUE(lane < other);
     EXPECT_FALSE(lane.isSignelCommand());
 }
@@ -190,7 +191,7 @@ TEST(BlockCommandMemoryLane, DumpText)
 {
     BlockCommandMemoryLane lane = wordLane();
     lane.setLinkId(3);
-    lane.addBitHotZone(command("w15.2", CommunicatorCommand::BitType), 8, 2);
+    lane.addBitHotZone(driverCommand("w15.2", CommunicatorCommand::BitType), 8, 2);
     EXPECT_EQ(lane.dump(), "--Lane: W10 Word length=5 link id=3<br>\n"
                            "----HotZone: w10(Word) data size=2 offset=0<br>\n"
                            "----HotZone: w11(DoubleWord) data size=4 offset=2<br>\n"
@@ -202,24 +203,24 @@ TEST(BlockCommandMemoryLane, DataTypeNames)
 {
     const char *names[] = {"Bit", "Byte", "Word", "DoubleWord", "", "Block", "", "", "", ""};
     for (int type = 0; type < 10; ++type)
-        EXPECT_EQ(communicatorDataType(command("x", CommunicatorCommand::DataType(type))), names[type]) << type;
+        EXPECT_EQ(communicatorDataType(driverCommand("x", CommunicatorCommand::DataType(type))), names[type]) << type;
 }
 
 TEST(BlockCommandMemoryLane, StreamForm)
 {
     BlockCommandMemoryLane lane;
     lane.setLinkId(4);
-    lane.init(command("D0", CommunicatorCommand::WordType, 2), 6);
-    CommunicatorCommand bit = command("D1.2", CommunicatorCommand::BitType);
+    lane.init(driverCommand("D0", CommunicatorCommand::WordType, 2), 6);
+    CommunicatorCommand bit = driverCommand("D1.2", CommunicatorCommand::BitType);
     bit.scanTime = 0;
-    lane.addHotZone(command("D0", CommunicatorCommand::WordType), 0);
+    lane.addHotZone(driverCommand("D0", CommunicatorCommand::WordType), 0);
     lane.addBitHotZone(bit, 2, 2);
 
     const QByteArray want = expected([&](QDataStream &s) {
         s << qint32(4);
         putCommand(s, lane.command());
         s << qint32(6) << qint32(2);
-        putCommand(s, command("D0", CommunicatorCommand::WordType));
+        putCommand(s, driverCommand("D0", CommunicatorCommand::WordType));
         s << qint32(0) << qint32(2) << qint32(-1);
         putCommand(s, bit);
         s << qint32(2) << qint32(1) << qint32(2);

@@ -8,8 +8,8 @@ using namespace StreamTesting;
 
 namespace {
 
-const CommunicatorCommand W10 = command("W10", CommunicatorCommand::WordType, 5);
-const CommunicatorCommand D100 = command("D100", CommunicatorCommand::WordType, 4);
+const CommunicatorCommand W10 = driverCommand("W10", CommunicatorCommand::WordType, 5);
+const CommunicatorCommand D100 = driverCommand("D100", CommunicatorCommand::WordType, 4);
 
 BlockCommandMemoryLane laneWith(const CommunicatorCommand &laneCommand, const QList<CommunicatorCommand> &zones)
 {
@@ -36,8 +36,9 @@ QStringList zoneAddresses(const BlockCommandMemoryLane *lane)
 TEST(BlockCommandMemoryMap, AddingALaneWithAKnownKeyAppendsItsZones)
 {
     BlockCommandMemoryMap map;
-    map.addLane(laneWith(W10, {command("a", CommunicatorCommand::WordType), command("b", CommunicatorCommand::WordType)}));
-    BlockCommandMemoryLane second = laneWith(W10, {command("a", CommunicatorCommand::WordType)});
+    map.addLane(laneWith(
+        W10, {driverCommand("a", CommunicatorCommand::WordType), driverCommand("b", CommunicatorCommand::WordType)}));
+    BlockCommandMemoryLane second = laneWith(W10, {driverCommand("a", CommunicatorCommand::WordType)});
     second.init(W10, 9);
     second.setLinkId(8);
     map.addLane(second);
@@ -61,13 +62,13 @@ TEST(BlockCommandMemoryMap, LaneReadInPieces)
     EXPECT_FALSE(map.addLane(block, {}, 3));
     EXPECT_TRUE(map.lanes().isEmpty());
 
-    const CommunicatorCommand piece = command("D100", CommunicatorCommand::WordType, 2);
+    const CommunicatorCommand piece = driverCommand("D100", CommunicatorCommand::WordType, 2);
     EXPECT_TRUE(map.addLane(block, {piece}, 3));
     EXPECT_FALSE(block.chained);
     EXPECT_TRUE(map.isLaneExist(piece.stringKey()));
     EXPECT_FALSE(map.isLaneExist(D100.stringKey()));
 
-    const QList<CommunicatorCommand> pieces = {piece, command("D102", CommunicatorCommand::WordType, 2)};
+    const QList<CommunicatorCommand> pieces = {piece, driverCommand("D102", CommunicatorCommand::WordType, 2)};
     EXPECT_TRUE(map.addLane(block, pieces, 3));
     EXPECT_TRUE(block.chained);
     EXPECT_EQ(block.extraText, D100.stringKey());
@@ -84,11 +85,11 @@ TEST(BlockCommandMemoryMap, ZonesGoOnlyToLanesThatExist)
 {
     BlockCommandMemoryMap map;
     map.addLane(W10, 0);
-    EXPECT_FALSE(map.addHotZoneToLane("X_2_1", command("x", CommunicatorCommand::WordType), 0));
-    EXPECT_FALSE(map.addBitHotZoneToLane("X_2_1", command("x", CommunicatorCommand::BitType), 0, 1));
+    EXPECT_FALSE(map.addHotZoneToLane("X_2_1", driverCommand("x", CommunicatorCommand::WordType), 0));
+    EXPECT_FALSE(map.addBitHotZoneToLane("X_2_1", driverCommand("x", CommunicatorCommand::BitType), 0, 1));
     EXPECT_FALSE(map.hadHotZone(W10.stringKey()));
-    EXPECT_TRUE(map.addBitHotZoneToLane(W10.stringKey(), command("W10.1", CommunicatorCommand::BitType), 0, 1));
-    EXPECT_FALSE(map.addBitHotZoneToLane(W10.stringKey(), command("W10.1", CommunicatorCommand::BitType), 0, 1));
+    EXPECT_TRUE(map.addBitHotZoneToLane(W10.stringKey(), driverCommand("W10.1", CommunicatorCommand::BitType), 0, 1));
+    EXPECT_FALSE(map.addBitHotZoneToLane(W10.stringKey(), driverCommand("W10.1", CommunicatorCommand::BitType), 0, 1));
     EXPECT_TRUE(map.hadHotZone(W10.stringKey()));
     EXPECT_TRUE(map.isHotzoneFromBitType(W10.stringKey(), 0));
     EXPECT_EQ(map.getLane("X_2_1"), nullptr);
@@ -96,20 +97,20 @@ TEST(BlockCommandMemoryMap, ZonesGoOnlyToLanesThatExist)
 
 TEST(BlockCommandMemoryMap, SingleCommandFindsFirstLaneInKeyOrder)
 {
-    const CommunicatorCommand shared = command("D101", CommunicatorCommand::WordType);
+    const CommunicatorCommand shared = driverCommand("D101", CommunicatorCommand::WordType);
     BlockCommandMemoryMap map;
     map.addLane(laneWith(W10, {shared}));
-    map.addLane(laneWith(D100, {command("D100", CommunicatorCommand::WordType), shared}));
+    map.addLane(laneWith(D100, {driverCommand("D100", CommunicatorCommand::WordType), shared}));
 
-    CommunicatorCommand laneCommand = command("untouched", CommunicatorCommand::BitType);
+    CommunicatorCommand laneCommand = driverCommand("untouched", CommunicatorCommand::BitType);
     bool found = false;
     BlockHotZone zone = map.getHotZone(shared, laneCommand, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(laneCommand.stringKey(), D100.stringKey()); // "D100..." sorts before "W10..."
     EXPECT_EQ(zone.offset(), 2);
 
-    laneCommand = command("untouched", CommunicatorCommand::BitType);
-    zone = map.getHotZone(command("nowhere", CommunicatorCommand::WordType), laneCommand, found);
+    laneCommand = driverCommand("untouched", CommunicatorCommand::BitType);
+    zone = map.getHotZone(driverCommand("nowhere", CommunicatorCommand::WordType), laneCommand, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(laneCommand.address, "untouched");
     EXPECT_EQ(zone.address, "S>NULL");
@@ -121,7 +122,7 @@ TEST(BlockCommandMemoryMap, SingleCommandFindsFirstLaneInKeyOrder)
 TEST(BlockCommandMemoryMap, UnknownLaneGivesNeutralResults)
 {
     BlockCommandMemoryMap map;
-    map.addLane(laneWith(W10, {command("a", CommunicatorCommand::WordType)}));
+    map.addLane(laneWith(W10, {driverCommand("a", CommunicatorCommand::WordType)}));
     const QByteArray bytes(10, '\x01');
     EXPECT_EQ(map.getCommand("none", 0).address, "S>NULL");
     EXPECT_EQ(map.getCommand(W10.stringKey(), 1).address, "S>NULL");
@@ -138,15 +139,18 @@ TEST(BlockCommandMemoryMap, MergeTakesLanesAndChainsButKeepsOwnIdentity)
 {
     BlockCommandMemoryMap mine;
     mine.setLinkID(1);
-    mine.addNormalCommand(command("N1", CommunicatorCommand::WordType));
-    mine.addLane(laneWith(W10, {command("a", CommunicatorCommand::WordType)}));
+    mine.addNormalCommand(driverCommand("N1", CommunicatorCommand::WordType));
+    mine.addLane(laneWith(W10, {driverCommand("a", CommunicatorCommand::WordType)}));
 
     BlockCommandMemoryMap other;
     other.setLinkID(2);
-    other.addNormalCommand(command("N2", CommunicatorCommand::WordType));
-    other.addLane(laneWith(W10, {command("b", CommunicatorCommand::WordType)}));
+    other.addNormalCommand(driverCommand("N2", CommunicatorCommand::WordType));
+    other.addLane(laneWith(W10, {driverCommand("b", CommunicatorCommand::WordType)}));
     CommunicatorCommand block = D100;
-    other.addLane(block, {command("D100", CommunicatorCommand::WordType, 2), command("D102", CommunicatorCommand::WordType, 2)}, 0);
+    other.addLane(block,
+                  {driverCommand("D100", CommunicatorCommand::WordType, 2),
+                   driverCommand("D102", CommunicatorCommand::WordType, 2)},
+                  0);
 
     mine.mergeBlockCommandMap(other);
     EXPECT_EQ(mine.linkId(), 1);
@@ -160,7 +164,7 @@ TEST(BlockCommandMemoryMap, DumpText)
 {
     BlockCommandMemoryMap map;
     map.setLinkID(6);
-    map.addLane(laneWith(W10, {command("a", CommunicatorCommand::WordType)}));
+    map.addLane(laneWith(W10, {driverCommand("a", CommunicatorCommand::WordType)}));
     map.addLane(D100, 0);
     EXPECT_EQ(map.dump(), "Block Map of link(6) total lanes = 2<br>\n"
                           "--Lane: D100 Word length=4 link id=-1<br>\n"
@@ -172,10 +176,10 @@ TEST(BlockCommandMemoryMap, StreamWritesLanesFromTheGreatestKey)
 {
     BlockCommandMemoryMap map;
     map.setLinkID(3);
-    const BlockCommandMemoryLane w = laneWith(W10, {command("a", CommunicatorCommand::WordType)});
+    const BlockCommandMemoryLane w = laneWith(W10, {driverCommand("a", CommunicatorCommand::WordType)});
     map.addLane(w);
     map.addLane(D100, 4);
-    map.addNormalCommand(command("N", CommunicatorCommand::BitType));
+    map.addNormalCommand(driverCommand("N", CommunicatorCommand::BitType));
 
     const QByteArray lanes = written(map.lanes()).mid(4);
     const QByteArray wantLanes = expected([&](QDataStream &s) {
@@ -190,7 +194,7 @@ TEST(BlockCommandMemoryMap, StreamWritesLanesFromTheGreatestKey)
     const QByteArray want = expected([&](QDataStream &s) {
         s.writeRawData(wantLanes.constData(), wantLanes.size());
         s << qint32(3) << qint32(0) << qint32(1);
-        putCommand(s, command("N", CommunicatorCommand::BitType));
+        putCommand(s, driverCommand("N", CommunicatorCommand::BitType));
     });
     EXPECT_EQ(written(map).toHex(), want.toHex());
 
@@ -204,7 +208,7 @@ TEST(BlockCommandMemoryMap, StreamWritesLanesFromTheGreatestKey)
 TEST(BlockCommandMemoryMap, FailedLaneMapLeavesNoLanes)
 {
     BlockCommandMemoryMap map;
-    map.addLane(laneWith(W10, {command("a", CommunicatorCommand::WordType)}));
+    map.addLane(laneWith(W10, {driverCommand("a", CommunicatorCommand::WordType)}));
     map.addLane(D100, 4);
     const QByteArray bytes = written(map);
     // Cut inside the second lane (D100, written last).
@@ -221,8 +225,8 @@ TEST(BlockCommandWXNData, StreamFormAndDefaults)
 
     BlockCommandWXNData data;
     data.leadingValue = 5;
-    const CommunicatorCommand p1 = command("P1", CommunicatorCommand::WordType);
-    const CommunicatorCommand p2 = command("P2", CommunicatorCommand::BitType);
+    const CommunicatorCommand p1 = driverCommand("P1", CommunicatorCommand::WordType);
+    const CommunicatorCommand p2 = driverCommand("P2", CommunicatorCommand::BitType);
     data.priorityGroups.insert(100, {p1});
     data.priorityGroups.insert(1000, {p1, p2});
     data.commands = {p2};

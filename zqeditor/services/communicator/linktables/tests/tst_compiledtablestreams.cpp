@@ -24,14 +24,14 @@ BlockCommandMemoryMap sampleMap()
 {
     BlockCommandMemoryMap map;
     map.setLinkID(2);
-    CommunicatorCommand block = command("D100", CommunicatorCommand::WordType, 4);
-    map.addLane(block, {command("D100", CommunicatorCommand::WordType, 2),
-                        command("D102", CommunicatorCommand::WordType, 2)}, 7);
-    map.addHotZoneToLane(block.stringKey(), command("D100", CommunicatorCommand::WordType), 0);
-    map.addBitHotZoneToLane(block.stringKey(), command("D101.3", CommunicatorCommand::BitType), 2, 3);
-    const CommunicatorCommand w10 = command("W10", CommunicatorCommand::WordType, 5);
+    CommunicatorCommand block = driverCommand("D100", CommunicatorCommand::WordType, 4);
+    map.addLane(block, {driverCommand("D100", CommunicatorCommand::WordType, 2),
+                        driverCommand("D102", CommunicatorCommand::WordType, 2)}, 7);
+    map.addHotZoneToLane(block.stringKey(), driverCommand("D100", CommunicatorCommand::WordType), 0);
+    map.addBitHotZoneToLane(block.stringKey(), driverCommand("D101.3", CommunicatorCommand::BitType), 2, 3);
+    const CommunicatorCommand w10 = driverCommand("W10", CommunicatorCommand::WordType, 5);
     map.addLane(w10, 2);
-    map.addHotZoneToLane(w10.stringKey(), command("W11", CommunicatorCommand::DWordType), 2);
+    map.addHotZoneToLane(w10.stringKey(), driverCommand("W11", CommunicatorCommand::DWordType), 2);
     return map;
 }
 
@@ -47,16 +47,18 @@ struct Samples
     static ContinueBlockCommandTable make(ContinueBlockCommandTable *)
     {
         ContinueBlockCommandTable table;
-        CommunicatorCommand block = command("D0", CommunicatorCommand::WordType, 3);
-        table.addContinueCommand({command("D0", CommunicatorCommand::WordType, 2),
-                                  command("D2", CommunicatorCommand::WordType)}, block);
+        CommunicatorCommand block = driverCommand("D0", CommunicatorCommand::WordType, 3);
+        table.addContinueCommand(
+            {driverCommand("D0", CommunicatorCommand::WordType, 2), driverCommand("D2", CommunicatorCommand::WordType)},
+            block);
         return table;
     }
     static PairCommandTable make(PairCommandTable *)
     {
         PairCommandTable table;
-        table.addPairCommand(command("W1", CommunicatorCommand::WordType), command("R1", CommunicatorCommand::WordType));
-        table.addWriteOnlyCommand(command("W2", CommunicatorCommand::BitType));
+        table.addPairCommand(driverCommand("W1", CommunicatorCommand::WordType),
+                             driverCommand("R1", CommunicatorCommand::WordType));
+        table.addWriteOnlyCommand(driverCommand("W2", CommunicatorCommand::BitType));
         return table;
     }
     static BlockCommandMemoryMap make(BlockCommandMemoryMap *) { return sampleMap(); }
@@ -64,10 +66,10 @@ struct Samples
     {
         BlockCommandWXNData data;
         data.leadingValue = 11;
-        data.priorityGroups.insert(100, {command("P1", CommunicatorCommand::WordType)});
-        data.priorityGroups.insert(500, {command("P2", CommunicatorCommand::BitType),
-                                         command("P3", CommunicatorCommand::WordType)});
-        data.commands = {command("C1", CommunicatorCommand::WordType)};
+        data.priorityGroups.insert(100, {driverCommand("P1", CommunicatorCommand::WordType)});
+        data.priorityGroups.insert(500, {driverCommand("P2", CommunicatorCommand::BitType),
+                                         driverCommand("P3", CommunicatorCommand::WordType)});
+        data.commands = {driverCommand("C1", CommunicatorCommand::WordType)};
         data.blockMap = sampleMap();
         return data;
     }
@@ -167,7 +169,7 @@ TEST(CompiledTableStream, CorruptInnerCountOfAChainDoesNotAllocateByIt)
     // One chain that claims two billion commands but carries one.
     const QByteArray bytes = expected([](QDataStream &s) {
         s << qint32(1) << QString("K_2_3") << qint32(0x7fffffff);
-        putCommand(s, command("D0", CommunicatorCommand::WordType));
+        putCommand(s, driverCommand("D0", CommunicatorCommand::WordType));
     });
     ContinueBlockCommandTable table = Samples::make(static_cast<ContinueBlockCommandTable *>(nullptr));
     QElapsedTimer timer;

@@ -93,15 +93,15 @@ TEST(TagScaleTable, DuplicateKeyInStreamTheLastReadWins)
 TEST(ContinueBlockCommandTable, AddingMarksTheBlockCommandChained)
 {
     ContinueBlockCommandTable table;
-    CommunicatorCommand block = command("D100", CommunicatorCommand::WordType, 2);
+    CommunicatorCommand block = driverCommand("D100", CommunicatorCommand::WordType, 2);
     const QString key = block.stringKey();
 
     EXPECT_FALSE(table.addContinueCommand({}, block));
     EXPECT_FALSE(block.chained);
     EXPECT_FALSE(table.isIndexExist(key));
 
-    const QList<CommunicatorCommand> pieces = {command("D100", CommunicatorCommand::WordType),
-                                               command("D101", CommunicatorCommand::WordType)};
+    const QList<CommunicatorCommand> pieces = {driverCommand("D100", CommunicatorCommand::WordType),
+                                               driverCommand("D101", CommunicatorCommand::WordType)};
     EXPECT_TRUE(table.addContinueCommand(pieces, block));
     EXPECT_TRUE(block.chained);
     EXPECT_EQ(block.extraText, key);
@@ -114,7 +114,7 @@ TEST(ContinueBlockCommandTable, EmptyKeyIsNeverFound)
 {
     const QByteArray bytes = expected([](QDataStream &s) {
         s << qint32(1) << QString("") << qint32(1);
-        putCommand(s, command("D1", CommunicatorCommand::WordType));
+        putCommand(s, driverCommand("D1", CommunicatorCommand::WordType));
     });
     ContinueBlockCommandTable table;
     ASSERT_EQ(readInto(bytes, table), QDataStream::Ok);
@@ -126,11 +126,11 @@ TEST(ContinueBlockCommandTable, EmptyKeyIsNeverFound)
 
 TEST(ContinueBlockCommandTable, MergeReplacesSharedKeysAndKeepsOthers)
 {
-    const CommunicatorCommand d1 = command("D1", CommunicatorCommand::WordType);
-    const CommunicatorCommand d2 = command("D2", CommunicatorCommand::WordType);
-    const CommunicatorCommand d3 = command("D3", CommunicatorCommand::WordType);
-    CommunicatorCommand k = command("K", CommunicatorCommand::WordType, 3);
-    CommunicatorCommand m = command("M", CommunicatorCommand::WordType, 2);
+    const CommunicatorCommand d1 = driverCommand("D1", CommunicatorCommand::WordType);
+    const CommunicatorCommand d2 = driverCommand("D2", CommunicatorCommand::WordType);
+    const CommunicatorCommand d3 = driverCommand("D3", CommunicatorCommand::WordType);
+    CommunicatorCommand k = driverCommand("K", CommunicatorCommand::WordType, 3);
+    CommunicatorCommand m = driverCommand("M", CommunicatorCommand::WordType, 2);
 
     ContinueBlockCommandTable mine;
     mine.addContinueCommand({d1, d2}, k);
@@ -145,12 +145,12 @@ TEST(ContinueBlockCommandTable, MergeReplacesSharedKeysAndKeepsOthers)
 
 TEST(ContinueBlockCommandTable, StreamFormIsAscendingKeysWithCountedChains)
 {
-    CommunicatorCommand a = command("A", CommunicatorCommand::WordType, 2);
-    CommunicatorCommand b = command("B", CommunicatorCommand::ByteType, 4);
-    const QList<CommunicatorCommand> chainA = {command("A", CommunicatorCommand::WordType),
-                                               command("A1", CommunicatorCommand::WordType)};
-    const QList<CommunicatorCommand> chainB = {command("B", CommunicatorCommand::ByteType, 2),
-                                               command("B2", CommunicatorCommand::ByteType, 2)};
+    CommunicatorCommand a = driverCommand("A", CommunicatorCommand::WordType, 2);
+    CommunicatorCommand b = driverCommand("B", CommunicatorCommand::ByteType, 4);
+    const QList<CommunicatorCommand> chainA = {driverCommand("A", CommunicatorCommand::WordType),
+                                               driverCommand("A1", CommunicatorCommand::WordType)};
+    const QList<CommunicatorCommand> chainB = {driverCommand("B", CommunicatorCommand::ByteType, 2),
+                                               driverCommand("B2", CommunicatorCommand::ByteType, 2)};
     ContinueBlockCommandTable table;
     table.addContinueCommand(chainB, b);
     table.addContinueCommand(chainA, a);
@@ -175,15 +175,15 @@ TEST(ContinueBlockCommandTable, StreamFormIsAscendingKeysWithCountedChains)
 
 TEST(PairCommandTable, EntriesAndLookups)
 {
-    const CommunicatorCommand written1 = command("D10", CommunicatorCommand::WordType);
-    CommunicatorCommand readBack = command("D11", CommunicatorCommand::WordType);
+    const CommunicatorCommand written1 = driverCommand("D10", CommunicatorCommand::WordType);
+    CommunicatorCommand readBack = driverCommand("D11", CommunicatorCommand::WordType);
     readBack.scanTime = 0;
     readBack.extraText = "x";
 
     PairCommandTable table;
     EXPECT_EQ(table.value(written1.stringKey()).address, "S>NULL");
 
-    table.addPairCommand(written1, command("D99", CommunicatorCommand::WordType));
+    table.addPairCommand(written1, driverCommand("D99", CommunicatorCommand::WordType));
     table.addPairCommand(written1, readBack);
     const CommunicatorCommand got = table.value(written1.stringKey());
     EXPECT_EQ(got.address, "D11");
@@ -199,9 +199,9 @@ TEST(PairCommandTable, EntriesAndLookups)
 
 TEST(PairCommandTable, WriteOnlyEntryHoldsTheNoReadCommand)
 {
-    const CommunicatorCommand target = command("M5", CommunicatorCommand::BitType);
+    const CommunicatorCommand target = driverCommand("M5", CommunicatorCommand::BitType);
     PairCommandTable table;
-    table.addPairCommand(target, command("M6", CommunicatorCommand::BitType));
+    table.addPairCommand(target, driverCommand("M6", CommunicatorCommand::BitType));
     table.addWriteOnlyCommand(target);
     const CommunicatorCommand got = table.value(target.stringKey());
     EXPECT_EQ(got.address, "noreading");
@@ -214,9 +214,9 @@ TEST(PairCommandTable, WriteOnlyEntryHoldsTheNoReadCommand)
 
 TEST(PairCommandTable, StreamFormIsAscendingKeys)
 {
-    const CommunicatorCommand w1 = command("W1", CommunicatorCommand::WordType);
-    const CommunicatorCommand w2 = command("W2", CommunicatorCommand::WordType);
-    CommunicatorCommand r1 = command("R1", CommunicatorCommand::DWordType, 2);
+    const CommunicatorCommand w1 = driverCommand("W1", CommunicatorCommand::WordType);
+    const CommunicatorCommand w2 = driverCommand("W2", CommunicatorCommand::WordType);
+    CommunicatorCommand r1 = driverCommand("R1", CommunicatorCommand::DWordType, 2);
     r1.chained = true;
     PairCommandTable table;
     table.addWriteOnlyCommand(w2);

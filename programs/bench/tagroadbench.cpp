@@ -4,6 +4,7 @@
 #include "benchtable.h"
 #include "callgrindcounter.h"
 #include "costverdict.h"
+#include "loggedrecords.h"
 #include "peerprocess.h"
 #include "processclock.h"
 #include "startupproject.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -148,6 +151,12 @@ public:
     RegisterWriter(const RegisterWriter &) = delete;
     RegisterWriter &operator=(const RegisterWriter &) = delete;
 
+    // Sets register `address` (HR<address + 1>) to `value`.
+    bool write(int address, quint16 value)
+    {
+        return m_connected && modbus_write_register(m_master, address, value) == 1;
+    }
+
     // Sets registers 0..count-1 to `value`.
     bool writeAll(int count, quint16 value)
     {
@@ -165,6 +174,14 @@ private:
     modbus_t *m_master;
     bool m_connected = false;
 };
+
+// A project whose start screen shows `displays` numeric displays.
+StartUpProject::Extras screenOf(int displays)
+{
+    StartUpProject::Extras extras;
+    extras.displays = displays;
+    return extras;
+}
 
 int openFileDescriptors()
 {
@@ -334,15 +351,22 @@ TagRoadBench::TagRoadBench(const Settings &settings, BenchTable *table)
 // held by the kernel for a while.
 QStringList TagRoadBench::listenPorts(int count)
 {
-    if (m_settings.firstPort == 0) {
-        QStringList arguments;
-        for (int i = 0; i < count; ++i)
-            arguments << QStringLiteral("--tcp") << QStringLiteral("0");
-        return arguments;
-    }
+    const quint16 first = takePinnedPorts(count);
+    if (first != 0)
+        return portRange(first, count);
+    QStringList arguments;
+    for (int i = 0; i < count; ++i)
+        arguments << QStringLiteral("--tcp") << QStringLiteral("0");
+    return arguments;
+}
+
+quint16 TagRoadBench::takePinnedPorts(int count)
+{
+    if (m_settings.firstPort == 0)
+        return 0;
     const int first = m_nextPinnedPort;
     m_nextPinnedPort += count;
-    return portRange(first, count);
+    return quint16(first);
 }
 
 
@@ -580,11 +604,15 @@ QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
     }
     QTemporaryDir dir;
     const QString outFile = dir.filePath(QStringLiteral("callgrind.out"));
+    QStringList arguments{QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
+                          QStringLiteral("--callgrind-out-file=") + outFile,
+                          m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile};
+    // Pinned, the child's slave takes the next port of this run.
+    if (const quint16 port = takePinnedPorts(1))
+        arguments << QStringLiteral("--first-port") << QString::number(port);
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
-                           QStringLiteral("--callgrind-out-file=") + outFile,
-                           m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile});
+    child.start(valgrind, arguments);
     if (!child.waitForFinished(10 * 60 * 1000)) {
         child.kill();
         child.waitForFinished();
@@ -607,8 +635,8 @@ QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
 int TagRoadBench::countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds)
 {
     QString error;
-    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--ramp"),
-                 QStringLiteral("HR:0:%1").arg(CostTags), QStringLiteral("--period"), QString::number(RampPeriodMs)});
+    Slave slave(listenPorts(1) << QStringLiteral("--ramp") << QStringLiteral("HR:0:%1").arg(CostTags)
+                                << QStringLiteral("--period") << QString::number(RampPeriodMs));
     BenchLinks links(slave.start(&error) ? slave.ports() : QList<quint16>(), CostTags, PauseMs);
     if (!error.isEmpty() || !links.start(&error) || !waitForFirstValues(links, 120000)) {
         QTextStream(stderr) << "no first values: " << error << '\n';
@@ -922,7 +950,7 @@ void TagRoadBench::measureScreenCost(const QString &item, int displays)
         return m_table->addMissing(item, figure, QStringLiteral("raw libmodbus loop failed"));
     const double rawPerValue = raw.cpuSecondsPerRead / block;
 
-    const StartUpProject project(slave.ports(), displays, displays);
+    const StartUpProject project(slave.ports(), displays, screenOf(displays));
     if (!project.isValid())
         return m_table->addMissing(item, figure, project.error());
     // The watched tags are the displays' own: each printed value is one
@@ -950,7 +978,7 @@ void TagRoadBench::measureScreenStart(const QString &item, int displays)
     Slave slave(listenPorts(1));
     if (!slave.start(&error))
         return m_table->addMissing(item, figure, error);
-    const StartUpProject project(slave.ports(), displays, displays);
+    const StartUpProject project(slave.ports(), displays, screenOf(displays));
     if (!project.isValid())
         return m_table->addMissing(item, figure, project.error());
     WatchingHost host(project.path(), StartUpProject::tagNames(1, displays), true);
@@ -961,4 +989,125 @@ void TagRoadBench::measureScreenStart(const QString &item, int displays)
         return m_table->addMissing(item, figure, error);
     m_table->add({item, figure, QStringLiteral("%1 ms").arg(ms), QStringLiteral("1000 ms"),
                   verdict(number(ms / 1000.0, 2), QStringLiteral("<= 1"), ms <= 1000)});
+}
+
+namespace {
+
+constexpr int LoggerRecords = 100000;
+constexpr int LoggerPeriodMs = 10;
+constexpr int LoggedTags = 4;
+// A backup every 5 s: the windows each hold whole backups.
+constexpr int LoggerBackupRecords = 500;
+constexpr int LoggingTagId = 10000;
+// HR100.0 switches the group on.
+constexpr int LoggingRegister = 99;
+// The link reads once a second, so that its own cost does not drown the
+// logger's: a record holds the values last read, whatever the pace.
+constexpr int LoggerPollMs = 1000;
+const QString LoggerName = QStringLiteral("Bench");
+
+// One group recording the first link's first tags every 10 ms into a log of
+// 100,000 records while its active bit is on, backed up to the project's
+// local folder after every 500 records, into one file a day.
+QJsonObject loggerDescription()
+{
+    QJsonArray elements;
+    for (int tag = 1; tag <= LoggedTags; ++tag)
+        elements.append(QJsonObject{{"name", QStringLiteral("hr%1").arg(tag)}, {"tag", tag}});
+    const QJsonObject group{
+        {"id", 1},
+        {"name", LoggerName},
+        {"maxRecords", LoggerRecords},
+        {"elements", elements},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", LoggerBackupRecords},
+                               {"destination", 2}, {"fileName", "bench"}, {"perDay", true}}},
+        {"trigger", QJsonObject{{"highPrecision", LoggerPeriodMs}, {"activeTag", LoggingTagId}}}};
+    const QJsonObject activeBit{{"id", LoggingTagId}, {"name", "logging"}, {"link", StartUpProject::FirstLinkId},
+                                {"type", 0}, {"address", QStringLiteral("HR%1.0").arg(LoggingRegister + 1)}};
+    return {{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{activeBit}}};
+}
+
+} // namespace
+
+// The data logger in the host process as a user runs it: what a record
+// costs when the log is new and after minutes of logging. Each window's CPU
+// is taken less what the same host spends with the group switched off
+// right before or after it; the records per second are the log's own count
+// over the time the group was on.
+void TagRoadBench::measureDataLogger()
+{
+    const QString item = QStringLiteral("6 data logger");
+    const QString setup = QStringLiteral("a log of %1 records, %2 HR every %3 ms, a backup every %4 records")
+                              .arg(LoggerRecords).arg(LoggedTags).arg(LoggerPeriodMs).arg(LoggerBackupRecords);
+    const QString startFigure = QStringLiteral("hmi_panel_host CPU per record, %1, first seconds").arg(setup);
+    const QString lateFigure = QStringLiteral("the same after %1 s of logging").arg(m_settings.loggerLateSeconds);
+    const auto missing = [&](const QString &why) {
+        m_table->addMissing(item, startFigure, why);
+        m_table->addMissing(item, lateFigure, why);
+    };
+    const int windowMs = m_settings.smoke ? m_settings.windowMs : std::max(m_settings.windowMs, 10000);
+    QString error;
+    Slave slave(listenPorts(1));
+    if (!slave.start(&error))
+        return missing(error);
+    StartUpProject::Extras extras;
+    extras.pollIntervalMs = LoggerPollMs;
+    extras.description = loggerDescription();
+    const StartUpProject project(slave.ports(), LoggedTags, extras);
+    if (!project.isValid())
+        return missing(project.error());
+    WatchingHost host(project.path(), {});
+    if (!host.start(&error))
+        return missing(error);
+    RegisterWriter writer(slave.ports().constFirst());
+    // The host has read the bit a poll after the write.
+    const int settleMs = 2 * LoggerPollMs;
+
+    // Past start-up, the link polling, the group waiting for its bit.
+    host.measure(2000);
+    const WatchingHost::Window offBefore = host.measure(windowMs);
+    if (!writer.write(LoggingRegister, 1))
+        return missing(QStringLiteral("the active bit could not be set on the slave"));
+    QElapsedTimer logging;
+    logging.start();
+    host.measure(settleMs);
+    const WatchingHost::Window start = host.measure(windowMs);
+    host.measure(std::max(qint64(0), m_settings.loggerLateSeconds * qint64(1000) - logging.elapsed()));
+    const WatchingHost::Window late = host.measure(windowMs);
+    if (!writer.write(LoggingRegister, 0))
+        return missing(QStringLiteral("the active bit could not be cleared on the slave"));
+    const double loggedSeconds = double(logging.nsecsElapsed()) * 1e-9;
+    host.measure(settleMs);
+    const WatchingHost::Window offAfter = host.measure(windowMs);
+    host.stop();
+    for (const WatchingHost::Window &window : {offBefore, start, late, offAfter}) {
+        if (window.cpuSeconds < 0)
+            return missing(QStringLiteral("the host's CPU time could not be read"));
+    }
+    const int records = LoggedRecords::count(project.path(), LoggerName, &error);
+    if (records <= 0)
+        return missing(records < 0 ? error : QStringLiteral("the log holds no record"));
+
+    const double recordRate = records / loggedSeconds;
+    const auto share = [](const WatchingHost::Window &window) { return window.cpuSeconds / window.seconds; };
+    const auto percent = [&](const WatchingHost::Window &window) {
+        return number(100 * share(window), 2) + QStringLiteral("% of a core");
+    };
+    const auto perRecord = [&](const WatchingHost::Window &window, const WatchingHost::Window &off) {
+        return (window.cpuSeconds - share(off) * window.seconds) / (recordRate * window.seconds);
+    };
+    const double atStart = perRecord(start, offBefore);
+    const double afterMinutes = perRecord(late, offAfter);
+    m_table->add({item, startFigure, QStringLiteral("%1 (%2)").arg(microseconds(atStart), percent(start)),
+                  QStringLiteral("the same host, group switched off before: %1").arg(percent(offBefore)),
+                  QStringLiteral("-")});
+    m_table->add({item, lateFigure, QStringLiteral("%1 (%2)").arg(microseconds(afterMinutes), percent(late)),
+                  QStringLiteral("first seconds: %1; switched off after: %2")
+                      .arg(microseconds(atStart), percent(offAfter)),
+                  CostVerdict(afterMinutes, atStart, CostVerdict::Bound::AtMost, 1.25, 2, QStringLiteral(" x start"))
+                      .text()});
+    const double expected = loggedSeconds * 1000 / LoggerPeriodMs;
+    m_table->add({item, QStringLiteral("records the log holds after %1 s of logging").arg(number(loggedSeconds, 0)),
+                  QString::number(records), QStringLiteral("one per %1 ms: %2").arg(LoggerPeriodMs).arg(number(expected, 0)),
+                  verdict(number(records / expected, 3), QStringLiteral(">= 0.99"), records >= 0.99 * expected)});
 }

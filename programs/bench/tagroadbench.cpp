@@ -1001,9 +1001,12 @@ constexpr int LoggerBackupRecords = 500;
 constexpr int LoggingTagId = 10000;
 // HR100.0 switches the group on.
 constexpr int LoggingRegister = 99;
-// The link reads once a second, so that its own cost does not drown the
-// logger's: a record holds the values last read, whatever the pace.
-constexpr int LoggerPollMs = 1000;
+// The link's pause: its own cost stays small beside the logger's, and the
+// group's bit is read soon after it is switched. A record holds the values
+// last read, whatever the pace.
+constexpr int LoggerPollMs = 100;
+// Ample for the host to read a switched bit.
+constexpr int SwitchSettleMs = 1000;
 const QString LoggerName = QStringLiteral("Bench");
 
 // One group recording the first link's first tags every 10 ms into a log of
@@ -1027,19 +1030,74 @@ QJsonObject loggerDescription()
     return {{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{activeBit}}};
 }
 
+// The host of the logger's project, its group switched on and off by the
+// slave's bit; keeps the time the group was on.
+class SwitchedLogger
+{
+public:
+    SwitchedLogger(WatchingHost *host, quint16 port)
+        : m_host(host)
+        , m_writer(port)
+    {
+    }
+
+    // Writes the bit, then waits for the host to have read it.
+    bool switchTo(bool on)
+    {
+        if (!m_writer.write(LoggingRegister, on ? 1 : 0))
+            return false;
+        if (on)
+            m_since.start();
+        else
+            m_onSeconds += double(m_since.nsecsElapsed()) * 1e-9;
+        m_on = on;
+        m_host->measure(SwitchSettleMs);
+        return true;
+    }
+
+    double onSeconds() const { return m_onSeconds + (m_on ? double(m_since.nsecsElapsed()) * 1e-9 : 0); }
+
+    // A window with the group on next to one with it off, the one now in
+    // force first; the group is left as it was found.
+    struct Pair
+    {
+        WatchingHost::Window on;
+        WatchingHost::Window off;
+    };
+    bool measurePair(int windowMs, Pair *pair)
+    {
+        const bool wasOn = m_on;
+        (wasOn ? pair->on : pair->off) = m_host->measure(windowMs);
+        if (!switchTo(!wasOn))
+            return false;
+        (wasOn ? pair->off : pair->on) = m_host->measure(windowMs);
+        return switchTo(wasOn) && pair->on.cpuSeconds >= 0 && pair->off.cpuSeconds >= 0;
+    }
+
+private:
+    WatchingHost *m_host;
+    RegisterWriter m_writer;
+    QElapsedTimer m_since;
+    double m_onSeconds = 0;
+    bool m_on = false;
+};
+
 } // namespace
 
 // The data logger in the host process as a user runs it: what a record
-// costs when the log is new and after minutes of logging. Each window's CPU
-// is taken less what the same host spends with the group switched off
-// right before or after it; the records per second are the log's own count
-// over the time the group was on.
+// costs when the log is new and after minutes of logging. Each phase has
+// several pairs of windows, the group on in one and off in the other: a
+// record costs the difference, as the ticks of the logger's timer, the
+// link and the host's own go on either way. The records per second are
+// the log's own count over the time the group was on.
 void TagRoadBench::measureDataLogger()
 {
     const QString item = QStringLiteral("6 data logger");
+    const int pairs = m_settings.smoke ? 1 : 3;
     const QString setup = QStringLiteral("a log of %1 records, %2 HR every %3 ms, a backup every %4 records")
                               .arg(LoggerRecords).arg(LoggedTags).arg(LoggerPeriodMs).arg(LoggerBackupRecords);
-    const QString startFigure = QStringLiteral("hmi_panel_host CPU per record, %1, first seconds").arg(setup);
+    const QString startFigure =
+        QStringLiteral("hmi_panel_host CPU per record, %1, new log (median of %2)").arg(setup).arg(pairs);
     const QString lateFigure = QStringLiteral("the same after %1 s of logging").arg(m_settings.loggerLateSeconds);
     const auto missing = [&](const QString &why) {
         m_table->addMissing(item, startFigure, why);
@@ -1059,55 +1117,73 @@ void TagRoadBench::measureDataLogger()
     WatchingHost host(project.path(), {});
     if (!host.start(&error))
         return missing(error);
-    RegisterWriter writer(slave.ports().constFirst());
-    // The host has read the bit a poll after the write.
-    const int settleMs = 2 * LoggerPollMs;
-
     // Past start-up, the link polling, the group waiting for its bit.
     host.measure(2000);
-    const WatchingHost::Window offBefore = host.measure(windowMs);
-    if (!writer.write(LoggingRegister, 1))
-        return missing(QStringLiteral("the active bit could not be set on the slave"));
-    QElapsedTimer logging;
-    logging.start();
-    host.measure(settleMs);
-    const WatchingHost::Window start = host.measure(windowMs);
-    host.measure(std::max(qint64(0), m_settings.loggerLateSeconds * qint64(1000) - logging.elapsed()));
-    const WatchingHost::Window late = host.measure(windowMs);
-    if (!writer.write(LoggingRegister, 0))
-        return missing(QStringLiteral("the active bit could not be cleared on the slave"));
-    const double loggedSeconds = double(logging.nsecsElapsed()) * 1e-9;
-    host.measure(settleMs);
-    const WatchingHost::Window offAfter = host.measure(windowMs);
-    host.stop();
-    for (const WatchingHost::Window &window : {offBefore, start, late, offAfter}) {
-        if (window.cpuSeconds < 0)
-            return missing(QStringLiteral("the host's CPU time could not be read"));
+    SwitchedLogger logger(&host, slave.ports().constFirst());
+    const auto measurePhase = [&](QVector<SwitchedLogger::Pair> *phase) {
+        for (int i = 0; i < pairs; ++i) {
+            SwitchedLogger::Pair pair;
+            if (!logger.measurePair(windowMs, &pair))
+                return false;
+            phase->append(pair);
+        }
+        return true;
+    };
+    QVector<SwitchedLogger::Pair> newLog;
+    QVector<SwitchedLogger::Pair> grownLog;
+    bool measured = measurePhase(&newLog) && logger.switchTo(true);
+    if (measured) {
+        host.measure(int(std::max(0.0, m_settings.loggerLateSeconds - logger.onSeconds()) * 1000));
+        measured = measurePhase(&grownLog) && logger.switchTo(false);
     }
+    const double onSeconds = logger.onSeconds();
+    host.stop();
+    if (!measured)
+        return missing(QStringLiteral("the active bit could not be written or the host's CPU time read"));
     const int records = LoggedRecords::count(project.path(), LoggerName, &error);
     if (records <= 0)
         return missing(records < 0 ? error : QStringLiteral("the log holds no record"));
 
-    const double recordRate = records / loggedSeconds;
+    const double recordRate = records / onSeconds;
     const auto share = [](const WatchingHost::Window &window) { return window.cpuSeconds / window.seconds; };
-    const auto percent = [&](const WatchingHost::Window &window) {
-        return number(100 * share(window), 2) + QStringLiteral("% of a core");
+    const auto perRecord = [&](const SwitchedLogger::Pair &pair) {
+        return (share(pair.on) - share(pair.off)) / recordRate;
     };
-    const auto perRecord = [&](const WatchingHost::Window &window, const WatchingHost::Window &off) {
-        return (window.cpuSeconds - share(off) * window.seconds) / (recordRate * window.seconds);
+    const auto middle = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
     };
-    const double atStart = perRecord(start, offBefore);
-    const double afterMinutes = perRecord(late, offAfter);
-    m_table->add({item, startFigure, QStringLiteral("%1 (%2)").arg(microseconds(atStart), percent(start)),
-                  QStringLiteral("the same host, group switched off before: %1").arg(percent(offBefore)),
-                  QStringLiteral("-")});
-    m_table->add({item, lateFigure, QStringLiteral("%1 (%2)").arg(microseconds(afterMinutes), percent(late)),
-                  QStringLiteral("first seconds: %1; switched off after: %2")
-                      .arg(microseconds(atStart), percent(offAfter)),
-                  CostVerdict(afterMinutes, atStart, CostVerdict::Bound::AtMost, 1.25, 2, QStringLiteral(" x start"))
+    struct Phase
+    {
+        double perRecord;
+        double on;
+        double off;
+    };
+    const auto summary = [&](const QVector<SwitchedLogger::Pair> &phase) {
+        std::vector<double> costs;
+        std::vector<double> on;
+        std::vector<double> off;
+        for (const SwitchedLogger::Pair &pair : phase) {
+            costs.push_back(perRecord(pair));
+            on.push_back(share(pair.on));
+            off.push_back(share(pair.off));
+        }
+        return Phase{middle(costs), middle(on), middle(off)};
+    };
+    const auto shares = [](const Phase &phase) {
+        return QStringLiteral("%1% of a core on, %2% off").arg(number(100 * phase.on, 2), number(100 * phase.off, 2));
+    };
+    const Phase atStart = summary(newLog);
+    const Phase grown = summary(grownLog);
+    m_table->add({item, startFigure, microseconds(atStart.perRecord),
+                  QStringLiteral("the same host, group on against off: %1").arg(shares(atStart)), QStringLiteral("-")});
+    m_table->add({item, lateFigure, microseconds(grown.perRecord),
+                  QStringLiteral("new log: %1; %2").arg(microseconds(atStart.perRecord), shares(grown)),
+                  CostVerdict(grown.perRecord, atStart.perRecord, CostVerdict::Bound::AtMost, 1.25, 2,
+                              QStringLiteral(" x new log"))
                       .text()});
-    const double expected = loggedSeconds * 1000 / LoggerPeriodMs;
-    m_table->add({item, QStringLiteral("records the log holds after %1 s of logging").arg(number(loggedSeconds, 0)),
+    const double expected = onSeconds * 1000 / LoggerPeriodMs;
+    m_table->add({item, QStringLiteral("records the log holds after %1 s of logging").arg(number(onSeconds, 0)),
                   QString::number(records), QStringLiteral("one per %1 ms: %2").arg(LoggerPeriodMs).arg(number(expected, 0)),
                   verdict(number(records / expected, 3), QStringLiteral(">= 0.99"), records >= 0.99 * expected)});
 }

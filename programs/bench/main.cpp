@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         {"smoke", "Short windows and small projects: checks that every figure can be taken."},
         {"window", "Length of each steady-state measurement.", "ms", "3000"},
         {"only", "Comma-separated items: cycle, cost, links, startup, host, logger.", "items"},
-        {"logger-after", "Seconds the data logger has logged when its second figure is taken.", "seconds", "300"},
+        {"logger-after", "Seconds the data logger has logged when its second figure is taken "
+                         "(300; fewer for a quick run).", "seconds", "300"},
         {"no-valgrind", "Skip the instruction count under callgrind."},
         {"first-port", "The test slaves listen on ports counted up from this one (about 500 in all) "
                        "instead of ports the system picks.", "port"},

@@ -996,10 +996,11 @@ namespace {
 constexpr int LoggerRecords = 100000;
 constexpr int LoggerPeriodMs = 10;
 constexpr int LoggedTags = 4;
-// A backup every 5 s: the windows each hold whole backups.
+// A backup every 5 s at the 10 ms period.
 constexpr int LoggerBackupRecords = 500;
+// The group's active bit, HR100.0: an id past the links' tags, outside the
+// ranges the runtime keeps.
 constexpr int LoggingTagId = 10000;
-// HR100.0 switches the group on.
 constexpr int LoggingRegister = 99;
 // The link's pause: its own cost stays small beside the logger's, and the
 // group's bit is read soon after it is switched. A record holds the values
@@ -1103,7 +1104,9 @@ void TagRoadBench::measureDataLogger()
         m_table->addMissing(item, startFigure, why);
         m_table->addMissing(item, lateFigure, why);
     };
-    const int windowMs = m_settings.smoke ? m_settings.windowMs : std::max(m_settings.windowMs, 10000);
+    // Each window holds two backups at least.
+    const int windowMs = m_settings.smoke ? m_settings.windowMs
+                                          : std::max(m_settings.windowMs, 2 * LoggerBackupRecords * LoggerPeriodMs);
     QString error;
     Slave slave(listenPorts(1));
     if (!slave.start(&error))

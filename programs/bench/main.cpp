@@ -1,10 +1,12 @@
 // hmi_bench_tagroad [--smoke] [--window MS] [--only ITEM,...] [--no-valgrind] [--first-port PORT]
+//                   [--logger-after SECONDS] [--private-network]
 //
 // Prints one table of the tag road's figures, each next to the reference
 // measured in the same run: cycle efficiency, cost per delivered value,
-// many links, start-up and the host process end to end. ITEM is cycle,
-// cost, links, startup or host.
+// many links, start-up, the host process end to end and its data logger.
+// ITEM is cycle, cost, links, startup, host or logger.
 #include "benchtable.h"
+#include "privatenetwork.h"
 #include "tagroadbench.h"
 
 #include <QCommandLineParser>
@@ -13,8 +15,29 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 
+namespace {
+
+bool asksForPrivateNetwork(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--private-network") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Before the application object starts any thread.
+    if (asksForPrivateNetwork(argc, argv)) {
+        QString error;
+        if (!PrivateNetwork::enter(&error)) {
+            QTextStream(stderr) << "hmi_bench_tagroad: " << error << '\n';
+            return 2;
+        }
+    }
     // Writing a screen of displays builds its widgets: no window is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,10 +48,15 @@ int main(int argc, char **argv)
     parser.addOptions({
         {"smoke", "Short windows and small projects: checks that every figure can be taken."},
         {"window", "Length of each steady-state measurement.", "ms", "3000"},
-        {"only", "Comma-separated items: cycle, cost, links, startup, host.", "items"},
+        {"only", "Comma-separated items: cycle, cost, links, startup, host, logger.", "items"},
+        {"logger-after", "Seconds the data logger has logged when its second figure is taken "
+                         "(300; fewer for a quick run).", "seconds", "300"},
         {"no-valgrind", "Skip the instruction count under callgrind."},
         {"first-port", "The test slaves listen on ports counted up from this one (about 500 in all) "
                        "instead of ports the system picks.", "port"},
+        {"private-network", "Runs in a network namespace of its own (made in a new user namespace, no "
+                            "privilege needed) with only its loopback up; fails when the machine allows no "
+                            "user namespaces."},
         {"callgrind-child", "Internal: the cost window under callgrind, dump file.", "file"},
     });
     parser.process(app);
@@ -38,20 +66,20 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("HMI_BUILD_APP_DIR"))
         qputenv("HMI_BUILD_APP_DIR", HMI_BUILD_APP_DIR_DEFAULT);
 
-    if (parser.isSet(QStringLiteral("callgrind-child")))
-        return TagRoadBench::countInstructionsPerUpdate(parser.value(QStringLiteral("callgrind-child")), 1);
-
     TagRoadBench::Settings settings;
     settings.smoke = parser.isSet(QStringLiteral("smoke"));
     settings.windowMs = settings.smoke ? 200 : qMax(200, parser.value(QStringLiteral("window")).toInt());
     settings.useValgrind = !settings.smoke && !parser.isSet(QStringLiteral("no-valgrind"));
     settings.selfPath = QCoreApplication::applicationFilePath();
     settings.firstPort = quint16(parser.value(QStringLiteral("first-port")).toUInt());
+    settings.loggerLateSeconds = settings.smoke ? 2 : qMax(0, parser.value(QStringLiteral("logger-after")).toInt());
     const QStringList only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto wanted = [&only](const char *item) { return only.isEmpty() || only.contains(QLatin1String(item)); };
 
     BenchTable table;
     TagRoadBench bench(settings, &table);
+    if (parser.isSet(QStringLiteral("callgrind-child")))
+        return bench.countInstructionsPerUpdate(parser.value(QStringLiteral("callgrind-child")), 1);
     if (wanted("cycle"))
         bench.measureCycleEfficiency();
     if (wanted("cost"))
@@ -62,6 +90,8 @@ int main(int argc, char **argv)
         bench.measureStartUp();
     if (wanted("host"))
         bench.measureHostEndToEnd();
+    if (wanted("logger"))
+        bench.measureDataLogger();
 
     QTextStream out(stdout);
     table.print(out);

@@ -15,8 +15,6 @@ QString tagName(int linkId, int number)
     return QStringLiteral("t%1_%2").arg(linkId).arg(number);
 }
 
-constexpr int FirstLinkId = 2;
-
 // A screen of `count` numeric displays in a grid, one per tag of the first link.
 QJsonObject displayScreen(int count)
 {
@@ -31,7 +29,7 @@ QJsonObject displayScreen(int count)
             {"name", QStringLiteral("display%1").arg(n)},
             {"geometry", QJsonArray{cell % Columns * Width, cell / Columns * Height, Width, Height}},
             {"properties", QJsonObject{{"type", "Display"}, {"totalDigits", 5}}},
-            {"tags", QJsonObject{{"tagID", tagName(FirstLinkId, n)}}}});
+            {"tags", QJsonObject{{"tagID", tagName(StartUpProject::FirstLinkId, n)}}}});
     }
     return QJsonObject{{"id", 1}, {"name", "Displays"}, {"width", Columns * Width}, {"height", 480},
                        {"controls", controls}};
@@ -39,11 +37,16 @@ QJsonObject displayScreen(int count)
 
 } // namespace
 
-StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, int displays)
+StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink)
+    : StartUpProject(ports, tagsPerLink, Extras())
+{
+}
+
+StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, const Extras &extras)
 {
     QJsonArray links;
     QJsonArray nodes;
-    QJsonArray tags;
+    QJsonArray tags = extras.description.value("tags").toArray();
     QString sockets;
     int tagId = 0;
     for (int i = 0; i < ports.size(); ++i) {
@@ -53,7 +56,7 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, int
                                  {"port", 2000},
                                  {"driver", "mb_tcp_slave_drv"},
                                  {"model", "Modbus TCP"},
-                                 {"interval", 10}});
+                                 {"interval", extras.pollIntervalMs}});
         nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"default", 1}, {"timeout", 1000},
                                  {"ip", "127.0.0.1"}, {"ipPort", int(ports.at(i))}});
         sockets += QStringLiteral("%1:127.0.0.1&%2$%").arg(id).arg(ports.at(i));
@@ -67,12 +70,13 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, int
                                     {"address", QStringLiteral("HR%1").arg(n)}});
         }
     }
-    QJsonObject description{{"links", links},
-                            {"nodes", nodes},
-                            {"tags", tags},
-                            {"settings", QJsonObject{{"link_ip_data", sockets}}}};
-    if (displays > 0)
-        description.insert("screens", QJsonArray{displayScreen(displays)});
+    QJsonObject description = extras.description;
+    description.insert("links", links);
+    description.insert("nodes", nodes);
+    description.insert("tags", tags);
+    description.insert("settings", QJsonObject{{"link_ip_data", sockets}});
+    if (extras.displays > 0)
+        description.insert("screens", QJsonArray{displayScreen(extras.displays)});
     // The driver's dictionary, as a compiled project has it: the links then
     // read their tags in blocks.
     QJsonObject sample;

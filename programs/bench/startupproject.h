@@ -3,18 +3,33 @@
 
 #include "tempappdir.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // A compiled project on disk for the panel host: one Modbus TCP link per
-// slave port, each with the tags t<link>_<n> on HR1..HRn, and the driver
-// plug-in in its drivers folder. With `displays`, the start screen shows
-// that many numeric displays of the first link's tags.
+// slave port, numbered from FirstLinkId, each with the tags t<link>_<n> on
+// HR1..HRn (their ids counted from 1, past the ids the runtime keeps), and
+// the driver plug-in in its drivers folder.
 class StartUpProject
 {
 public:
-    StartUpProject(const QList<quint16> &ports, int tagsPerLink, int displays = 0);
+    static constexpr int FirstLinkId = 2;
+
+    struct Extras
+    {
+        // The start screen shows this many numeric displays of the first link's tags.
+        int displays = 0;
+        // Each link's pause between reads.
+        int pollIntervalMs = 10;
+        // More of the fixture description: its "tags" join the links'
+        // tags, its other keys ("dataloggers" …) go in as they are.
+        QJsonObject description;
+    };
+
+    StartUpProject(const QList<quint16> &ports, int tagsPerLink);
+    StartUpProject(const QList<quint16> &ports, int tagsPerLink, const Extras &extras);
 
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }

@@ -4,6 +4,7 @@
 #include "benchtable.h"
 #include "callgrindcounter.h"
 #include "costverdict.h"
+#include "loggedrecords.h"
 #include "peerprocess.h"
 #include "processclock.h"
 #include "startupproject.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -148,6 +151,12 @@ public:
     RegisterWriter(const RegisterWriter &) = delete;
     RegisterWriter &operator=(const RegisterWriter &) = delete;
 
+    // Sets register `address` (HR<address + 1>) to `value`.
+    bool write(int address, quint16 value)
+    {
+        return m_connected && modbus_write_register(m_master, address, value) == 1;
+    }
+
     // Sets registers 0..count-1 to `value`.
     bool writeAll(int count, quint16 value)
     {
@@ -165,6 +174,14 @@ private:
     modbus_t *m_master;
     bool m_connected = false;
 };
+
+// A project whose start screen shows `displays` numeric displays.
+StartUpProject::Extras screenOf(int displays)
+{
+    StartUpProject::Extras extras;
+    extras.displays = displays;
+    return extras;
+}
 
 int openFileDescriptors()
 {
@@ -334,15 +351,22 @@ TagRoadBench::TagRoadBench(const Settings &settings, BenchTable *table)
 // held by the kernel for a while.
 QStringList TagRoadBench::listenPorts(int count)
 {
-    if (m_settings.firstPort == 0) {
-        QStringList arguments;
-        for (int i = 0; i < count; ++i)
-            arguments << QStringLiteral("--tcp") << QStringLiteral("0");
-        return arguments;
-    }
+    const quint16 first = takePinnedPorts(count);
+    if (first != 0)
+        return portRange(first, count);
+    QStringList arguments;
+    for (int i = 0; i < count; ++i)
+        arguments << QStringLiteral("--tcp") << QStringLiteral("0");
+    return arguments;
+}
+
+quint16 TagRoadBench::takePinnedPorts(int count)
+{
+    if (m_settings.firstPort == 0)
+        return 0;
     const int first = m_nextPinnedPort;
     m_nextPinnedPort += count;
-    return portRange(first, count);
+    return quint16(first);
 }
 
 
@@ -580,11 +604,15 @@ QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
     }
     QTemporaryDir dir;
     const QString outFile = dir.filePath(QStringLiteral("callgrind.out"));
+    QStringList arguments{QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
+                          QStringLiteral("--callgrind-out-file=") + outFile,
+                          m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile};
+    // Pinned, the child's slave takes the next port of this run.
+    if (const quint16 port = takePinnedPorts(1))
+        arguments << QStringLiteral("--first-port") << QString::number(port);
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
-                           QStringLiteral("--callgrind-out-file=") + outFile,
-                           m_settings.selfPath, QStringLiteral("--callgrind-child"), outFile});
+    child.start(valgrind, arguments);
     if (!child.waitForFinished(10 * 60 * 1000)) {
         child.kill();
         child.waitForFinished();
@@ -607,8 +635,8 @@ QString TagRoadBench::instructionsPerUpdateUnderCallgrind(QString *reference)
 int TagRoadBench::countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds)
 {
     QString error;
-    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--ramp"),
-                 QStringLiteral("HR:0:%1").arg(CostTags), QStringLiteral("--period"), QString::number(RampPeriodMs)});
+    Slave slave(listenPorts(1) << QStringLiteral("--ramp") << QStringLiteral("HR:0:%1").arg(CostTags)
+                                << QStringLiteral("--period") << QString::number(RampPeriodMs));
     BenchLinks links(slave.start(&error) ? slave.ports() : QList<quint16>(), CostTags, PauseMs);
     if (!error.isEmpty() || !links.start(&error) || !waitForFirstValues(links, 120000)) {
         QTextStream(stderr) << "no first values: " << error << '\n';
@@ -922,7 +950,7 @@ void TagRoadBench::measureScreenCost(const QString &item, int displays)
         return m_table->addMissing(item, figure, QStringLiteral("raw libmodbus loop failed"));
     const double rawPerValue = raw.cpuSecondsPerRead / block;
 
-    const StartUpProject project(slave.ports(), displays, displays);
+    const StartUpProject project(slave.ports(), displays, screenOf(displays));
     if (!project.isValid())
         return m_table->addMissing(item, figure, project.error());
     // The watched tags are the displays' own: each printed value is one
@@ -950,7 +978,7 @@ void TagRoadBench::measureScreenStart(const QString &item, int displays)
     Slave slave(listenPorts(1));
     if (!slave.start(&error))
         return m_table->addMissing(item, figure, error);
-    const StartUpProject project(slave.ports(), displays, displays);
+    const StartUpProject project(slave.ports(), displays, screenOf(displays));
     if (!project.isValid())
         return m_table->addMissing(item, figure, project.error());
     WatchingHost host(project.path(), StartUpProject::tagNames(1, displays), true);
@@ -961,4 +989,206 @@ void TagRoadBench::measureScreenStart(const QString &item, int displays)
         return m_table->addMissing(item, figure, error);
     m_table->add({item, figure, QStringLiteral("%1 ms").arg(ms), QStringLiteral("1000 ms"),
                   verdict(number(ms / 1000.0, 2), QStringLiteral("<= 1"), ms <= 1000)});
+}
+
+namespace {
+
+constexpr int LoggerRecords = 100000;
+constexpr int LoggerPeriodMs = 10;
+constexpr int LoggedTags = 4;
+// A backup every 5 s at the 10 ms period.
+constexpr int LoggerBackupRecords = 500;
+// The group's active bit, HR100.0: an id past the links' tags, outside the
+// ranges the runtime keeps.
+constexpr int LoggingTagId = 10000;
+constexpr int LoggingRegister = 99;
+// The link's pause: its own cost stays small beside the logger's, and the
+// group's bit is read soon after it is switched. A record holds the values
+// last read, whatever the pace.
+constexpr int LoggerPollMs = 100;
+// Ample for the host to read a switched bit.
+constexpr int SwitchSettleMs = 1000;
+const QString LoggerName = QStringLiteral("Bench");
+
+// One group recording the first link's first tags every 10 ms into a log of
+// 100,000 records while its active bit is on, backed up to the project's
+// local folder after every 500 records, into one file a day.
+QJsonObject loggerDescription()
+{
+    QJsonArray elements;
+    for (int tag = 1; tag <= LoggedTags; ++tag)
+        elements.append(QJsonObject{{"name", QStringLiteral("hr%1").arg(tag)}, {"tag", tag}});
+    const QJsonObject group{
+        {"id", 1},
+        {"name", LoggerName},
+        {"maxRecords", LoggerRecords},
+        {"elements", elements},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", LoggerBackupRecords},
+                               {"destination", 2}, {"fileName", "bench"}, {"perDay", true}}},
+        {"trigger", QJsonObject{{"highPrecision", LoggerPeriodMs}, {"activeTag", LoggingTagId}}}};
+    const QJsonObject activeBit{{"id", LoggingTagId}, {"name", "logging"}, {"link", StartUpProject::FirstLinkId},
+                                {"type", 0}, {"address", QStringLiteral("HR%1.0").arg(LoggingRegister + 1)}};
+    return {{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{activeBit}}};
+}
+
+// The host of the logger's project, its group switched on and off by the
+// slave's bit; keeps the time the group was on.
+class SwitchedLogger
+{
+public:
+    SwitchedLogger(WatchingHost *host, quint16 port)
+        : m_host(host)
+        , m_writer(port)
+    {
+    }
+
+    // Writes the bit, then waits for the host to have read it.
+    bool switchTo(bool on)
+    {
+        if (!m_writer.write(LoggingRegister, on ? 1 : 0))
+            return false;
+        if (on)
+            m_since.start();
+        else
+            m_onSeconds += double(m_since.nsecsElapsed()) * 1e-9;
+        m_on = on;
+        m_host->measure(SwitchSettleMs);
+        return true;
+    }
+
+    double onSeconds() const { return m_onSeconds + (m_on ? double(m_since.nsecsElapsed()) * 1e-9 : 0); }
+
+    // A window with the group on next to one with it off, the one now in
+    // force first; the group is left as it was found.
+    struct Pair
+    {
+        WatchingHost::Window on;
+        WatchingHost::Window off;
+    };
+    bool measurePair(int windowMs, Pair *pair)
+    {
+        const bool wasOn = m_on;
+        (wasOn ? pair->on : pair->off) = m_host->measure(windowMs);
+        if (!switchTo(!wasOn))
+            return false;
+        (wasOn ? pair->off : pair->on) = m_host->measure(windowMs);
+        return switchTo(wasOn) && pair->on.cpuSeconds >= 0 && pair->off.cpuSeconds >= 0;
+    }
+
+private:
+    WatchingHost *m_host;
+    RegisterWriter m_writer;
+    QElapsedTimer m_since;
+    double m_onSeconds = 0;
+    bool m_on = false;
+};
+
+} // namespace
+
+// The data logger in the host process as a user runs it: what a record
+// costs when the log is new and after minutes of logging. Each phase has
+// several pairs of windows, the group on in one and off in the other: a
+// record costs the difference, as the ticks of the logger's timer, the
+// link and the host's own go on either way. The records per second are
+// the log's own count over the time the group was on.
+void TagRoadBench::measureDataLogger()
+{
+    const QString item = QStringLiteral("6 data logger");
+    const int pairs = m_settings.smoke ? 1 : 3;
+    const QString setup = QStringLiteral("a log of %1 records, %2 HR every %3 ms, a backup every %4 records")
+                              .arg(LoggerRecords).arg(LoggedTags).arg(LoggerPeriodMs).arg(LoggerBackupRecords);
+    const QString startFigure =
+        QStringLiteral("hmi_panel_host CPU per record, %1, new log (median of %2)").arg(setup).arg(pairs);
+    const QString lateFigure = QStringLiteral("the same after %1 s of logging").arg(m_settings.loggerLateSeconds);
+    const auto missing = [&](const QString &why) {
+        m_table->addMissing(item, startFigure, why);
+        m_table->addMissing(item, lateFigure, why);
+    };
+    // Each window holds two backups at least.
+    const int windowMs = m_settings.smoke ? m_settings.windowMs
+                                          : std::max(m_settings.windowMs, 2 * LoggerBackupRecords * LoggerPeriodMs);
+    QString error;
+    Slave slave(listenPorts(1));
+    if (!slave.start(&error))
+        return missing(error);
+    StartUpProject::Extras extras;
+    extras.pollIntervalMs = LoggerPollMs;
+    extras.description = loggerDescription();
+    const StartUpProject project(slave.ports(), LoggedTags, extras);
+    if (!project.isValid())
+        return missing(project.error());
+    WatchingHost host(project.path(), {});
+    if (!host.start(&error))
+        return missing(error);
+    // Past start-up, the link polling, the group waiting for its bit.
+    host.measure(2000);
+    SwitchedLogger logger(&host, slave.ports().constFirst());
+    const auto measurePhase = [&](QVector<SwitchedLogger::Pair> *phase) {
+        for (int i = 0; i < pairs; ++i) {
+            SwitchedLogger::Pair pair;
+            if (!logger.measurePair(windowMs, &pair))
+                return false;
+            phase->append(pair);
+        }
+        return true;
+    };
+    QVector<SwitchedLogger::Pair> newLog;
+    QVector<SwitchedLogger::Pair> grownLog;
+    bool measured = measurePhase(&newLog) && logger.switchTo(true);
+    if (measured) {
+        host.measure(int(std::max(0.0, m_settings.loggerLateSeconds - logger.onSeconds()) * 1000));
+        measured = measurePhase(&grownLog) && logger.switchTo(false);
+    }
+    const double onSeconds = logger.onSeconds();
+    host.stop();
+    if (!measured)
+        return missing(QStringLiteral("the active bit could not be written or the host's CPU time read"));
+    const int records = LoggedRecords::count(project.path(), LoggerName, &error);
+    if (records <= 0)
+        return missing(records < 0 ? error : QStringLiteral("the log holds no record"));
+
+    const double recordRate = records / onSeconds;
+    const auto share = [](const WatchingHost::Window &window) { return window.cpuSeconds / window.seconds; };
+    const auto perRecord = [&](const SwitchedLogger::Pair &pair) {
+        return (share(pair.on) - share(pair.off)) / recordRate;
+    };
+    const auto middle = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    struct Phase
+    {
+        double perRecord;
+        double on;
+        double off;
+    };
+    const auto summary = [&](const QVector<SwitchedLogger::Pair> &phase) {
+        std::vector<double> costs;
+        std::vector<double> on;
+        std::vector<double> off;
+        for (const SwitchedLogger::Pair &pair : phase) {
+            costs.push_back(perRecord(pair));
+            on.push_back(share(pair.on));
+            off.push_back(share(pair.off));
+        }
+        return Phase{middle(costs), middle(on), middle(off)};
+    };
+    const auto shares = [](const Phase &phase) {
+        return QStringLiteral("%1% of a core on, %2% off").arg(number(100 * phase.on, 2), number(100 * phase.off, 2));
+    };
+    const Phase atStart = summary(newLog);
+    const Phase grown = summary(grownLog);
+    m_table->add({item, startFigure, microseconds(atStart.perRecord),
+                  QStringLiteral("the same host, group on against off: %1").arg(shares(atStart)), QStringLiteral("-")});
+    m_table->add({item, lateFigure, microseconds(grown.perRecord),
+                  QStringLiteral("new log: %1; %2").arg(microseconds(atStart.perRecord), shares(grown)),
+                  CostVerdict(grown.perRecord, atStart.perRecord, CostVerdict::Bound::AtMost, 1.25, 2,
+                              QStringLiteral(" x new log"))
+                      .text()});
+    // A tick that comes late records once all the same: at a 10 ms tick the
+    // grid is not caught up, and a loaded machine logs fewer records.
+    const double grid = onSeconds * 1000 / LoggerPeriodMs;
+    m_table->add({item, QStringLiteral("records the log holds after %1 s of logging").arg(number(onSeconds, 0)),
+                  QString::number(records), QStringLiteral("one per %1 ms: %2").arg(LoggerPeriodMs).arg(number(grid, 0)),
+                  number(records / grid, 3)});
 }

@@ -12,7 +12,7 @@ class BenchLinks;
 class BenchTable;
 class PeerProcess;
 
-// The five sections of the tag road's figures, each measured next to its reference
+// The six sections of the tag road's figures, each measured next to its reference
 // in the same run, written into a table.
 class TagRoadBench
 {
@@ -26,6 +26,8 @@ public:
         // The test slaves listen on ports counted up from here; 0: the
         // system picks free ones.
         quint16 firstPort = 0;
+        // Seconds the data logger has logged when its second figure is taken.
+        int loggerLateSeconds = 300;
     };
 
     // The link pause every figure is measured at.
@@ -38,10 +40,11 @@ public:
     void measureManyLinks();
     void measureStartUp();
     void measureHostEndToEnd();
+    void measureDataLogger();
 
     // Run under callgrind by measureCostPerUpdate(): prints the line
     // "instructions <count> updates <count>" for whole rounds of the links.
-    static int countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds);
+    int countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds);
 
     struct CostRun;
 
@@ -64,7 +67,10 @@ private:
     // Adds the host's rows; false when its figure could not be taken.
     bool measureHostCost(const QString &item, int linkCount, int registers, HostCost *cost = nullptr);
     void measureDeadLinks(const QString &item, int linkCount);
+    // The test slave's arguments for `count` ports: pinned, or picked by the system.
     QStringList listenPorts(int count);
+    // The first of the next `count` pinned ports; 0 when they are not pinned.
+    quint16 takePinnedPorts(int count);
     void measureScreenStart(const QString &item, int displays);
     void measureScreenCost(const QString &item, int displays);
 

@@ -15,6 +15,11 @@ WatchingHost::WatchingHost(const QString &projectPath, const QStringList &tags, 
 
 WatchingHost::~WatchingHost()
 {
+    stop();
+}
+
+void WatchingHost::stop()
+{
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -24,11 +29,16 @@ WatchingHost::~WatchingHost()
     }
 }
 
-bool WatchingHost::start(QString *error)
+QProcessEnvironment WatchingHost::environment(const QString &projectPath)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The panel's device files in a folder of the run's own, not the machine's.
-    environment.insert(QStringLiteral("HMI_ROOT_DIR"), QDir(m_projectPath).filePath(QStringLiteral("root")));
+    environment.insert(QStringLiteral("HMI_ROOT_DIR"), QDir(projectPath).filePath(QStringLiteral("root")));
+    return environment;
+}
+
+bool WatchingHost::start(QString *error)
+{
+    QProcessEnvironment environment = WatchingHost::environment(m_projectPath);
     if (m_gui)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);

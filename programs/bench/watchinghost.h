@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QStringList>
 
@@ -20,6 +21,11 @@ public:
     WatchingHost &operator=(const WatchingHost &) = delete;
 
     bool start(QString *error);
+    // Ends the host as a user's SIGTERM does, and waits for it.
+    void stop();
+    // The host's environment for a bench project: its device files in a
+    // folder of the project's own, not the machine's.
+    static QProcessEnvironment environment(const QString &projectPath);
     // Milliseconds from the start until every watched tag had its first
     // value; -1, with the reason in `error`, when that took over `timeoutMs`.
     qint64 waitForEveryTag(int timeoutMs, QString *error);

@@ -88,7 +88,6 @@
 #include "tagwatcher.h"
 #include "typedcodecollector.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -121,10 +120,11 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
         m_usbExport = std::make_unique<MountedUsbExportFolder>(options.usbMountPoint);
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
-    // Printed values leave when the event loop is about to wait: a block's
-    // values in one write, without a round of the loop of their own.
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PanelHost::flushPrinted);
+    // A zero timer, not a posted call: posting wakes the event loop through
+    // a descriptor, two more system calls for every block read.
+    m_outFlush.setSingleShot(true);
+    m_outFlush.setInterval(0);
+    connect(&m_outFlush, &QTimer::timeout, this, [this] { m_out.flush(); });
     ActivatedTags::registerFactory();
 }
 
@@ -1325,15 +1325,8 @@ void PanelHost::printValue(const QString &name, const QString &value)
     m_line += value;
     m_line += QLatin1Char('\n');
     m_out << m_line;
-    m_outPending = true;
-}
-
-void PanelHost::flushPrinted()
-{
-    if (!m_outPending)
-        return;
-    m_outPending = false;
-    m_out.flush();
+    if (!m_outFlush.isActive())
+        m_outFlush.start();
 }
 
 void PanelHost::message(const QString &text)

@@ -200,7 +200,6 @@ private:
     void guardTheMachine();
     void reportSimulated(const QString &change);
     void printValue(const QString &name, const QString &value);
-    void flushPrinted();
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);
 
@@ -252,7 +251,7 @@ private:
     QTimer m_writeDeadline;
     TimeStamp m_timeStamp;
     QString m_line;  // the printed line, its capacity kept
-    bool m_outPending = false;  // printed values wait in the stream for the flush
+    QTimer m_outFlush;  // flushes the printed values once the delivery is done
     bool m_guardsTheMachine = false;
     // Whether the machine could be changed before the host started.
     bool m_machineChangesBefore = false;

@@ -12,11 +12,21 @@ TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, co
 {
 }
 
+bool TagWatcher::isOwnKey(const QString &key)
+{
+    if (key.constData() == m_key.constData() && key.size() == m_key.size())
+        return true;
+    if (key != m_key)
+        return false;
+    m_key = key;
+    return true;
+}
+
 // Links deliver under the command's key, the recipe runtime under the
 // recipe tag's name.
 void TagWatcher::update(QObject *, const QString &key, const QByteArray &data)
 {
-    if (key != m_key && key != m_command.address)
+    if (!isOwnKey(key) && key != m_command.address)
         return;
     m_reader.read(data, m_text);
     reportText();
@@ -24,7 +34,7 @@ void TagWatcher::update(QObject *, const QString &key, const QByteArray &data)
 
 void TagWatcher::bitupdate(QObject *, const QString &key, bool value)
 {
-    if (key != m_key)
+    if (!isOwnKey(key))
         return;
     m_text = value ? QStringLiteral("1") : QStringLiteral("0");
     reportText();

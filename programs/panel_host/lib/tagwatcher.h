@@ -42,6 +42,7 @@ public:
     CommunicatorCommand *commandAt(int) override { return &m_command; }
 
 private:
+    bool isOwnKey(const QString &key);
     // Reports m_text unless it is the value reported before.
     void reportText();
 
@@ -49,7 +50,9 @@ private:
     const QString m_name;
     const TagValueText::Reader m_reader;
     CommunicatorCommand m_command;
-    const QString m_key;
+    // Takes on the text the link delivers under: the same text compares
+    // equal without a look at its characters.
+    QString m_key;
     const Report m_report;
     bool m_hasValue = false;
     QString m_value;

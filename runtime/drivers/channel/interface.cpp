@@ -8,6 +8,7 @@
 #include "udpclientsocket.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <atomic>
 #include <climits>
@@ -129,8 +130,11 @@ bool Interface::connect()
     }
     m_awaitingReply = false;
     const bool opened = m_device->device_open(target);
-    qDebug().nospace() << "Open device " << m_deviceSetting->portName << " return: " << opened
-                       << " error: " << m_device->device_error();
+    // Asked first: a link whose device refuses makes the line at every
+    // attempt, and the stream costs more than the attempt's own work.
+    if (QLoggingCategory::defaultCategory()->isDebugEnabled())
+        qDebug().nospace() << "Open device " << m_deviceSetting->portName << " return: " << opened
+                           << " error: " << m_device->device_error();
     return opened && applyDefaultConfig();
 }
 

@@ -28,11 +28,16 @@ struct TcpClientSocket::Impl
     bool connectWithin(const sockaddr_in &address, unsigned milliseconds);
     bool waitForConnection(unsigned milliseconds);
     bool setBlocking(bool blocking);
+    // Runs the connection check; when it holds, the socket goes back to
+    // blocking reads and writes.
+    bool connectionMade();
     // Connected when the socket has no pending error other than EISCONN.
     bool isConnected(bool keepError) const;
     bool fail(int number) const;
 
     int socket = -1;
+    // A socket that never connected has nothing to shut down.
+    bool connected = false;
     int *error;
 };
 
@@ -62,9 +67,11 @@ void TcpClientSocket::Impl::close()
 {
     if (socket < 0)
         return;
-    ::shutdown(socket, SHUT_RDWR);
+    if (connected)
+        ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
     socket = -1;
+    connected = false;
 }
 
 namespace {
@@ -94,7 +101,9 @@ bool TcpClientSocket::Impl::createSocket()
     const int protocol = tcpProtocolNumber();
     if (protocol < 0)
         return fail(ENOPROTOOPT);
-    socket = ::socket(AF_INET, SOCK_STREAM, protocol);
+    // Made non-blocking for the connection's time-out: a device that
+    // refuses then costs no switch of the socket's mode.
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, protocol);
     if (socket < 0)
         return fail(errno);
     const int on = 1;
@@ -108,10 +117,8 @@ bool TcpClientSocket::Impl::createSocket()
 
 bool TcpClientSocket::Impl::connectWithin(const sockaddr_in &address, unsigned milliseconds)
 {
-    if (!setBlocking(false))
-        return false;
     if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-        return isConnected(true) && setBlocking(true);
+        return connectionMade();
     if (errno != EAGAIN && errno != EINPROGRESS)
         return fail(errno);
     return waitForConnection(milliseconds);
@@ -132,9 +139,15 @@ bool TcpClientSocket::Impl::waitForConnection(unsigned milliseconds)
     if (ready == 0)
         return fail(ETIMEDOUT);
     if (watched.revents & (POLLIN | POLLOUT))
-        return isConnected(true) && setBlocking(true);
+        return connectionMade();
     isConnected(true);
     return false;
+}
+
+bool TcpClientSocket::Impl::connectionMade()
+{
+    connected = isConnected(true);
+    return connected && setBlocking(true);
 }
 
 bool TcpClientSocket::Impl::setBlocking(bool blocking)

@@ -2,6 +2,7 @@
 #define COMMANDREFERENCEPOOL_H
 
 #include "communicatorcommandhashsupport.h"
+#include "keyedcommand.h"
 
 #include <QList>
 #include <QMutex>
@@ -20,6 +21,8 @@ public:
     void removeCommunicatorCommand(const CommunicatorCommandHashSupport &support);
     // The default command for an index out of range.
     CommunicatorCommand commandAt(int index) const;
+    // The same with its string key, made when the command entered the pool.
+    KeyedCommand keyedCommandAt(int index) const;
     QList<CommunicatorCommand> commands() const;
     int count() const;
     bool isEmpty() const { return count() == 0; }
@@ -27,7 +30,14 @@ public:
     QString dumpString() const;
 
 private:
-    QList<CommunicatorCommandHashSupport> m_commands;
+    struct Entry
+    {
+        CommunicatorCommandHashSupport support;
+        QString stringKey;
+    };
+    int indexOfLocked(const CommunicatorCommandHashSupport &support) const;
+
+    QList<Entry> m_commands;
     mutable QMutex m_mutex;
 };
 

@@ -221,7 +221,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         return result;
     }
     if (access != Access::Write && m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())) {
-        m_heldBackReads.fetch_add(1, std::memory_order_relaxed);
+        m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
         return result;
     }
     // Looked up before the I/O lock: it only asks the block maps.
@@ -264,6 +264,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (result.notConnected) {
             m_stationController.processAutoDisconnect(result.station);
             m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
+            if (access != Access::Write)
+                m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
         }
         m_status.setErrorMessage(result.station, error);
         result.bytes.clear();
@@ -359,17 +361,21 @@ QByteArray Communicator::fastRead(const QList<CommunicatorCommand> &commands)
 
 QByteArray Communicator::readdata(const CommunicatorCommand &command)
 {
+    return readdata(command, command.stringKey());
+}
+
+QByteArray Communicator::readdata(const CommunicatorCommand &command, const QString &key)
+{
     if (isSuspended())
         return QByteArray();
-    const QString key = command.stringKey();
     if (isRefusedLane(key))
-        return readLaneByZones(command);
+        return readLaneByZones(command, key);
     const AccessResult result = deviceAccess(command, Access::ReadChain);
     // A device that answers but refuses the block read (a limit shorter than
     // its dictionary's) still gets its tags read, one by one.
     if (!result.driverError || result.notConnected || m_blockController.hadHotzon(key) < 0)
         return result.bytes;
-    const QByteArray bytes = readLaneByZones(command);
+    const QByteArray bytes = readLaneByZones(command, key);
     if (!bytes.isEmpty()) {
         QMutexLocker refused(&m_refusedLaneLock);
         m_refusedLanes.insert(key);
@@ -387,13 +393,13 @@ bool Communicator::isRefusedLane(const QString &key) const
 // before; a zone the device refuses keeps its bytes. Empty when two reads
 // fail before one succeeds: a silent device then costs two more time-outs,
 // not one per tag.
-QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane)
+QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey)
 {
-    QByteArray bytes = m_cache.value(lane.stringKey());
+    QByteArray bytes = m_cache.value(laneKey);
     bytes.resize(lane.getDataSize());
     int failuresBeforeAnswer = 0;
     bool answered = false;
-    for (const BlockCommandMapController::KeyedHotZone &keyed : m_blockController.keyedHotZones(lane.stringKey())) {
+    for (const BlockCommandMapController::KeyedHotZone &keyed : m_blockController.keyedHotZones(laneKey)) {
         const BlockHotZone &zone = keyed.zone;
         const QByteArray value = deviceAccess(zone.command(), Access::ReadChain).bytes;
         if (value.isEmpty()) {
@@ -608,8 +614,14 @@ bool Communicator::newValueAfterRead(const CommunicatorCommand &command, const Q
 
 void Communicator::readdataUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
 {
+    readdataUpdateCachedValue(command, command.stringKey(), force, data);
+}
+
+void Communicator::readdataUpdateCachedValue(const CommunicatorCommand &command, const QString &key, bool force,
+                                             const QByteArray &data)
+{
     QMutexLocker updating(&m_cacheUpdateLock);
-    updateRegisterValue(command, command.stringKey(), force, data);
+    updateRegisterValue(command, key, force, data);
 }
 
 void Communicator::updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
@@ -634,11 +646,16 @@ void Communicator::updateRegisterValue(const CommunicatorCommand &command, const
 
 void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data)
 {
+    readbitUpdateCachedValue(command, command.stringKey(), force, data);
+}
+
+void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, const QString &key, bool force,
+                                            const QByteArray &data)
+{
     QMutexLocker updating(&m_cacheUpdateLock);
     QByteArray value;
     if (!newValueAfterRead(command, data, value))
         return;
-    const QString key = command.stringKey();
     const QByteArray previous = m_cache.value(key);
     if (previous.isEmpty())
         force = true;

@@ -79,6 +79,8 @@ public:
     // The poll thread's device reads: every piece of the command's chain,
     // or the single bit command.
     QByteArray readdata(const CommunicatorCommand &command);
+    // The same for a command whose string key the caller made once.
+    QByteArray readdata(const CommunicatorCommand &command, const QString &key);
     QByteArray readbit(const CommunicatorCommand &command);
 
     // Writing
@@ -92,8 +94,11 @@ public:
     // False with `entry` untouched when the queue is empty.
     bool pullWriteCommand(WriteQueueCommand &entry);
     bool hadWriteCommand() const;
-    // Reads the reconnect pacing held back, without going to the driver.
-    quint64 heldBackReads() const { return m_heldBackReads.load(std::memory_order_relaxed); }
+    // Reads of a station whose device is gone: held back by the reconnect
+    // pacing without going to the driver, or failing because the device is
+    // not connected (the pacing holds the station back from then on). They
+    // reached no device, so they owe the poll cycle no pause.
+    quint64 goneDeviceReads() const { return m_goneDeviceReads.load(std::memory_order_relaxed); }
     // Milliseconds until a station held back after a lost connection may be
     // read again; 0 when none is held.
     qint64 readHoldRemainingMs() const;
@@ -110,6 +115,11 @@ public:
     void clearBuffer(const CommunicatorCommand &command);
     void readdataUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data);
     void readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data);
+    // The same for a command whose string key the caller made once.
+    void readdataUpdateCachedValue(const CommunicatorCommand &command, const QString &key, bool force,
+                                   const QByteArray &data);
+    void readbitUpdateCachedValue(const CommunicatorCommand &command, const QString &key, bool force,
+                                  const QByteArray &data);
     void updateBlockBuffer(const CommunicatorCommand &command, bool value);
     void updateBlockBuffer(const CommunicatorCommand &command, const QByteArray &data);
     // Written bytes taken as the value without reading them back.
@@ -234,7 +244,7 @@ private:
     // Queues a write for the poll thread and wakes it; false when full.
     bool enqueueWrite(const WriteQueueCommand &entry);
     bool isRefusedLane(const QString &key) const;
-    QByteArray readLaneByZones(const CommunicatorCommand &lane);
+    QByteArray readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey);
     bool switchDriverSetting(int station, int &effectiveStation);
 
     // The cache updates below run under the cache-update lock.
@@ -333,7 +343,7 @@ private:
     LinkStatusReporter m_status;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
-    std::atomic<quint64> m_heldBackReads{0};
+    std::atomic<quint64> m_goneDeviceReads{0};
     int m_linkId = -1;
     int m_defaultStation = 0;
     bool m_sessionCapable = false;

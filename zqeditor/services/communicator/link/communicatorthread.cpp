@@ -130,9 +130,9 @@ void CommunicatorThread::plcLoop()
 {
     initPriorityIntervalTimer();
     int next = 0;
-    // The round's reads that went to the driver and that the pacing held back.
+    // The round's reads that reached the device and those of a gone device.
     int roundReads = 0;
-    int roundHeldBack = 0;
+    int roundGone = 0;
     forever {
         if (m_resetRoundRobin.exchange(false))
             next = 0;
@@ -149,26 +149,26 @@ void CommunicatorThread::plcLoop()
             m_forceUpdate = false;
             updateObservers();
             next = 0;
-            if (roundHeldBack > 0 && roundReads == 0)
+            if (roundGone > 0 && roundReads == 0)
                 waitForHeldStations();
             roundReads = 0;
-            roundHeldBack = 0;
+            roundGone = 0;
         }
         if (count == 0) {
             // Only global observers: nothing to read, but never spin.
             pause(m_sleepTime);
             continue;
         }
-        const CommunicatorCommand command = m_screenPool.commandAt(next);
+        const KeyedCommand command = m_screenPool.keyedCommandAt(next);
         ++next;
-        if (!isReadable(command)) {
+        if (!isReadable(command.command)) {
             pause(m_sleepTime);
         } else if (readCommand(command)) {
             ++roundReads;
             pause(m_sleepTime);
         } else {
-            // Nothing went to the device: no pause is owed for it.
-            ++roundHeldBack;
+            // Nothing reached the device: no pause is owed for it.
+            ++roundGone;
         }
     }
 }
@@ -222,12 +222,12 @@ void CommunicatorThread::readDueGroups()
     }
     bool readAny = false;
     for (int interval : qAsConst(due)) {
-        QList<CommunicatorCommand> commands;
+        QVector<KeyedCommand> commands;
         {
             QMutexLocker locker(&m_mutex);
-            commands = m_priorityCommands.commands(interval);
+            commands = m_priorityCommands.keyedCommands(interval);
         }
-        for (const CommunicatorCommand &command : qAsConst(commands)) {
+        for (const KeyedCommand &command : qAsConst(commands)) {
             readCommand(command);
             readAny = true;
         }
@@ -240,14 +240,20 @@ void CommunicatorThread::readDueGroups()
 
 bool CommunicatorThread::readCommand(const CommunicatorCommand &command)
 {
-    const quint64 heldBefore = m_link->heldBackReads();
+    return readCommand(KeyedCommand(command));
+}
+
+bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
+{
+    const quint64 goneBefore = m_link->goneDeviceReads();
+    const CommunicatorCommand &command = keyed.command;
     // A failed read still goes through the cache update: it decides what
     // the failure means for the cached value.
     if (command.dataType != CommunicatorCommand::BitType)
-        m_link->readdataUpdateCachedValue(command, m_forceUpdate, m_link->readdata(command));
+        m_link->readdataUpdateCachedValue(command, keyed.key, m_forceUpdate, m_link->readdata(command, keyed.key));
     else
-        m_link->readbitUpdateCachedValue(command, m_forceUpdate, m_link->readbit(command));
-    return m_link->heldBackReads() == heldBefore;
+        m_link->readbitUpdateCachedValue(command, keyed.key, m_forceUpdate, m_link->readbit(command));
+    return m_link->goneDeviceReads() == goneBefore;
 }
 
 void CommunicatorThread::writeProcess(const WriteQueueCommand &entry)
@@ -354,13 +360,13 @@ void CommunicatorThread::pause(int ms)
 
 void CommunicatorThread::waitForHeldStations()
 {
+    qint64 ms = qMax<qint64>(m_sleepTime, m_link->readHoldRemainingMs());
     {
         // Priority groups keep their own times: they are not waited past.
         QMutexLocker locker(&m_mutex);
         if (!m_priorityCommands.isEmpty())
-            return;
+            ms = qMin(ms, m_priorityCommands.msUntilNextDue(MonotonicClock::now()));
     }
-    const qint64 ms = qMax<qint64>(m_sleepTime, m_link->readHoldRemainingMs());
     m_pauseSleep.sleepFor(ms * nsPerMs, [this] {
         return stopRequested() || m_resetRoundRobin || m_link->hadWriteCommand() || m_link->readHoldRemainingMs() == 0;
     });

@@ -66,9 +66,10 @@ public:
     // device's turn ends at once.
     void wakeForWork() { m_pauseSleep.wake(); }
 
-    // Whether the read went to the driver: false when the reconnect pacing
-    // held it back.
+    // Whether the read reached the device and so owes the pause: false when
+    // the reconnect pacing held it back or it found the device gone.
     bool readCommand(const CommunicatorCommand &command);
+    bool readCommand(const KeyedCommand &command);
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.
     void writeBackProcess(const WriteQueueCommand &entry);
@@ -104,9 +105,9 @@ private:
     void readDueGroups();
     // The pause after each read, shortened to make up for late wake-ups.
     void pause(int ms);
-    // After a round whose every read was held back for a gone device: waits
-    // for the device's turn (a poll interval at least), or for a write, a
-    // reconnect or a stop.
+    // After a round whose every read was of a gone device: waits for the
+    // device's turn (a poll interval at least) or for the next due priority
+    // group, or for a write, a reconnect or a stop.
     void waitForHeldStations();
     // Sleeps `ns` unless a stop is asked for first; HRSleep_Comm's job for
     // the cycle, which must wake at once when the link stops.

@@ -11,9 +11,14 @@ void PriorityCommands::setPriorityCommands(const QMap<int, QList<CommunicatorCom
         else
             ++group;
     }
+    m_keyedGroups.clear();
     const qint64 now = MonotonicClock::now();
-    for (auto group = m_groups.cbegin(); group != m_groups.cend(); ++group)
+    for (auto group = m_groups.cbegin(); group != m_groups.cend(); ++group) {
         m_lastRead.insert(group.key(), now);
+        QVector<KeyedCommand> &keyed = m_keyedGroups[group.key()];
+        for (const CommunicatorCommand &command : group.value())
+            keyed.append(KeyedCommand(command));
+    }
 }
 
 void PriorityCommands::initPTGIntervalTimer()
@@ -31,6 +36,18 @@ QList<int> PriorityCommands::groupOverTime(qint64 now) const
             due.append(entry.key());
     }
     return due;
+}
+
+qint64 PriorityCommands::msUntilNextDue(qint64 now) const
+{
+    qint64 first = -1;
+    for (auto entry = m_lastRead.cbegin(); entry != m_lastRead.cend(); ++entry) {
+        const qint64 remaining = entry.value() + qint64(entry.key()) - now;
+        if (remaining <= 0)
+            return 0;
+        first = first < 0 ? remaining : qMin(first, remaining);
+    }
+    return qMax<qint64>(first, 0);
 }
 
 QList<CommunicatorCommand> PriorityCommands::commands(int interval) const

@@ -116,7 +116,7 @@ void UpdateQueue::updateObservers()
     QMetaObject::invokeMethod(this, &UpdateQueue::update, Qt::QueuedConnection);
 }
 
-bool UpdateQueue::takeFirst(_data &entry, int &keyNumber)
+bool UpdateQueue::takeFirst(_data &entry, const QString *&key, int &keyNumber)
 {
     QMutexLocker locker(&m_mutex);
     while (m_head < m_slotCount) {
@@ -124,7 +124,7 @@ bool UpdateQueue::takeFirst(_data &entry, int &keyNumber)
         if (slot.kind == TakenSlot)
             continue;
         keyNumber = slot.keyNumber;
-        entry.key = m_keys[size_t(keyNumber)];
+        key = &m_keys[size_t(keyNumber)];
         entry.kind = slot.kind;
         if (entry.bytes.size() == slot.size && entry.bytes.isDetached())
             ShortBytes::copy(entry.bytes.data(), slot.data(), slot.size);
@@ -146,11 +146,12 @@ bool UpdateQueue::takeFirst(_data &entry, int &keyNumber)
 void UpdateQueue::update()
 {
     _data entry;
+    const QString *key = nullptr;
     int keyNumber = 0;
-    while (takeFirst(entry, keyNumber)) {
+    while (takeFirst(entry, key, keyNumber)) {
         if (entry.kind != 0)
-            m_link->updateData(entry.key, entry.bytes, keyNumber);
+            m_link->updateData(*key, entry.bytes, keyNumber);
         else
-            m_link->updateBit(entry.key, !entry.bytes.isEmpty() && (entry.bytes.at(0) & 1), keyNumber);
+            m_link->updateBit(*key, !entry.bytes.isEmpty() && (entry.bytes.at(0) & 1), keyNumber);
     }
 }

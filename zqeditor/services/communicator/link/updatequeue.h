@@ -9,6 +9,7 @@
 
 #include "shortbytes.h"
 
+#include <deque>
 #include <vector>
 
 class Communicator;
@@ -131,9 +132,10 @@ private:
         slot.keyNumber = number;
         return slot;
     }
-    // Fills the entry with the first waiting value, reusing its bytes when
-    // no observer kept them.
-    bool takeFirst(_data &entry, int &keyNumber);
+    // Fills the entry's kind and bytes with the first waiting value, reusing
+    // the bytes when no observer kept them; `key` points at its key, which
+    // stays where it is for the queue's life.
+    bool takeFirst(_data &entry, const QString *&key, int &keyNumber);
 
     static constexpr int TakenSlot = -1;
 
@@ -152,7 +154,9 @@ private:
     // yet taken. Keys stay once seen, so a steady screen neither allocates
     // nor, pushing by number, looks its keys up.
     QHash<QString, int> m_keyNumbers;
-    std::vector<QString> m_keys;
+    // A deque keeps every key in place as keys are added: the delivery
+    // hands each on by reference, not as a copy per value.
+    std::deque<QString> m_keys;
     std::vector<qint64> m_lastQueued;
     qint64 m_firstSlotNumber = 0;
     Communicator *m_link;

@@ -296,6 +296,59 @@ TEST_F(PollThreadTest, AGoneDeviceIsWaitedForInsteadOfCycledAt)
     t.link.closeCommunicator();
 }
 
+// A read that finds the device gone reached no device either: it owes no
+// pause, and the wait for the device's turn follows at once. The next
+// attempt still comes a second after the failed one.
+TEST_F(PollThreadTest, AReadThatFindsTheDeviceGoneOwesNoPause)
+{
+    ManualClock clock;
+    t.link.setReadingThreadSleepTime(400);
+    t.ownDriver.setReadFailing(a.address, true);
+    t.ownDriver.setConnected(false);
+    RecordingObserver observer({a});
+    t.link.attachObserverAndCommand(&observer);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    t.link.startSession();
+    ASSERT_TRUE(waitForReads(1));
+    // The next cycle begins at once and waits for the device's turn: with
+    // the stepped clock standing still it sleeps until a wake.
+    ASSERT_TRUE(waitForEndedCycles(1, 2000));
+    EXPECT_LT(sinceStart.elapsed(), 300) << "no pause of 400 ms after the failed read";
+    EXPECT_EQ(reads(t.ownDriver.log()).size(), 1);
+
+    clock.advance(999);
+    t.link.readingThread()->wakeForWork();
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(reads(t.ownDriver.log()).size(), 1) << "999 ms after the attempt";
+    clock.advance(1);
+    t.link.readingThread()->wakeForWork();
+    EXPECT_TRUE(waitForReads(2)) << "a second after the attempt";
+    t.link.closeCommunicator();
+}
+
+// Priority groups keep their own times, so the wait for a gone device's
+// turn ends when a group is due; it still waits, and never spins.
+TEST_F(PollThreadTest, AGoneDeviceWithPriorityGroupsIsWaitedForToo)
+{
+    t.link.setReadingThreadSleepTime(10);
+    for (const CommunicatorCommand &command : {a, b})
+        t.ownDriver.setReadFailing(command.address, true);
+    t.ownDriver.setConnected(false);
+    t.link.readingThread()->addPriorityCommand({{300, {b}}});
+    RecordingObserver observer({a});
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    ASSERT_TRUE(waitForReads(1));
+    waitUntil([] { return false; }, 1500);
+    const int cycles = server->cycles();
+    const QStringList attempts = reads(t.ownDriver.log());
+    t.link.closeCommunicator();
+
+    EXPECT_LE(cycles, 40) << "a 10 ms link cycles some 150 times in 1.5 s";
+    EXPECT_LE(attempts.size(), 4) << attempts.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(PollThreadTest, IdleCyclesPauseFourSleepTimesAndClearErrorsOnceObserversLeft)
 {
     t.link.setReadingThreadSleepTime(50);

@@ -48,6 +48,37 @@ TEST(CommandReferencePool, IndexOutOfRangeGivesTheDefaultCommand)
     EXPECT_EQ(pool.commandAt(0).address, QStringLiteral("A"));
 }
 
+// The poll thread reads by the keys the pool and the groups made once.
+TEST(CommandReferencePool, KeyedCommandsCarryTheirStringKeys)
+{
+    CommandReferencePool pool;
+    CommunicatorCommand station = wordCommand(QStringLiteral("3-D7"));
+    station.length = 4;
+    pool.addCommunicatorCommand(support(station));
+    pool.addCommunicatorCommand(support(bitCommand(QStringLiteral("X2"))));
+    const struct
+    {
+        int index;
+        QString address;
+        QString key;
+    } cases[] = {{0, QStringLiteral("3-D7"), QStringLiteral("3-D7_2_4")},
+                 {1, QStringLiteral("X2"), QStringLiteral("X2_0_1")},
+                 {2, QStringLiteral("S>NULL"), QStringLiteral("S>NULL_3_1")},
+                 {-1, QStringLiteral("S>NULL"), QStringLiteral("S>NULL_3_1")}};
+    for (const auto &c : cases) {
+        const KeyedCommand keyed = pool.keyedCommandAt(c.index);
+        EXPECT_EQ(keyed.command.address, c.address) << c.index;
+        EXPECT_EQ(keyed.key, c.key) << c.index;
+        EXPECT_EQ(keyed.key, keyed.command.stringKey()) << c.index;
+    }
+
+    PriorityCommands groups;
+    groups.setPriorityCommands({{100, {station}}, {500, {}}});
+    ASSERT_EQ(groups.keyedCommands(100).size(), 1);
+    EXPECT_EQ(groups.keyedCommands(100).constFirst().key, QStringLiteral("3-D7_2_4"));
+    EXPECT_TRUE(groups.keyedCommands(500).isEmpty()) << "an empty group is dropped";
+}
+
 class PriorityCommandsTest : public ::testing::Test
 {
 protected:
@@ -72,6 +103,22 @@ TEST_F(PriorityCommandsTest, DueIntervalsComeInAscendingOrder)
     groups.setGroupReaded(100, start + 1000);
     EXPECT_EQ(groups.groupOverTime(start + 1099), QList<int>({1000}));
     EXPECT_EQ(groups.commands(100), fast);
+}
+
+TEST_F(PriorityCommandsTest, TimeUntilTheNextDueIntervalCountsFromEachGroupsLastRead)
+{
+    EXPECT_EQ(groups.msUntilNextDue(start), 0) << "no group";
+    groups.setPriorityCommands({{1000, slow}, {300, fast}});
+    groups.setGroupReaded(300, start + 200);
+    const struct
+    {
+        qint64 at;
+        qint64 remaining;
+    } cases[] = {{start, 500}, {start + 499, 1}, {start + 500, 0}, {start + 2000, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(groups.msUntilNextDue(c.at), c.remaining) << c.at - start;
+    groups.setGroupReaded(300, start + 900);
+    EXPECT_EQ(groups.msUntilNextDue(start + 900), 100) << "the slow group comes first";
 }
 
 TEST_F(PriorityCommandsTest, EmptyGroupsAreDropped)

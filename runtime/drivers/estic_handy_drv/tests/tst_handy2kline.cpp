@@ -291,8 +291,13 @@ TEST_F(Handy2kLine, NoHalfRecordIsEverRead)
     const QByteArray firstValues = floatBytes(1) + floatBytes(1) + floatBytes(1) + floatBytes(1);
     const QByteArray secondValues = floatBytes(2) + floatBytes(2) + floatBytes(2) + floatBytes(2);
     std::atomic<bool> pushing{true};
+    std::atomic<bool> bothSeen{false};
+    // At least 30 records; more, for a while, until the reader has seen
+    // both, as a loaded machine may starve the reader through the first.
     std::thread pusher([&] {
-        for (int i = 0; i < 30; ++i) {
+        QElapsedTimer pushed;
+        pushed.start();
+        for (int i = 0; i < 30 || (!bothSeen && !pushed.hasExpired(10000)); ++i) {
             controller.device().send(i % 2 ? second : first);
             controller.device().receive(1, 1000);
         }
@@ -305,6 +310,7 @@ TEST_F(Handy2kLine, NoHalfRecordIsEverRead)
             continue;
         EXPECT_TRUE(values == firstValues || values == secondValues) << values.toHex().constData();
         seen.insert(values);
+        bothSeen = seen.size() == 2;
     }
     pusher.join();
     EXPECT_EQ(seen.size(), 2);

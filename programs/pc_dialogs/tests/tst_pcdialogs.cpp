@@ -65,6 +65,21 @@ protected:
     QTemporaryDir shots;
 };
 
+// The rows of `shot` with over 100 pixels of the colour that marks a line
+// in error.
+int rowsInTheErrorColour(const QImage &shot)
+{
+    const QRgb mark = QColor(Qt::red).lighter(160).rgb();
+    int rows = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int marked = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            marked += (shot.pixel(x, y) | 0xff000000) == (mark | 0xff000000);
+        rows += marked > 100;
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST_F(PcDialogs, TheAccessGroupsShowTheirTicksRowByRowAndPrintTheTickedGroups)
@@ -256,14 +271,7 @@ TEST_F(PcDialogs, TheMacroEditorMarksTheLineOfAnUnknownTag)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GE(shot.width(), 908);
     // The marked line: a band of the error colour, one text line high.
-    const QRgb mark = QColor(Qt::red).lighter(160).rgb();
-    int markedRows = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        int marked = 0;
-        for (int x = 0; x < shot.width(); ++x)
-            marked += (shot.pixel(x, y) | 0xff000000) == (mark | 0xff000000);
-        markedRows += marked > 100;
-    }
+    const int markedRows = rowsInTheErrorColour(shot);
     EXPECT_GT(markedRows, 8);
     EXPECT_LT(markedRows, 40);
 }
@@ -334,14 +342,7 @@ TEST_F(PcDialogs, TheMacroTreeCompilesTheShownMacro)
 
     const QImage shot(file);
     ASSERT_FALSE(shot.isNull());
-    const QRgb mark = QColor(Qt::red).lighter(160).rgb();
-    int markedRows = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        int marked = 0;
-        for (int x = 0; x < shot.width(); ++x)
-            marked += (shot.pixel(x, y) | 0xff000000) == (mark | 0xff000000);
-        markedRows += marked > 100;
-    }
+    const int markedRows = rowsInTheErrorColour(shot);
     EXPECT_GT(markedRows, 8);
     EXPECT_LT(markedRows, 40);
 }

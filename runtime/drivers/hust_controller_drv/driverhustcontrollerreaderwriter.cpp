@@ -204,9 +204,11 @@ void DriverHustControllerReaderWriter::readCycle(QByteArray *response)
 
         if (!m_waitFirstReply && cycle.match != -2) {
             cycle.buffer = cycle.buffer.right(cycle.expected);
+            // Bytes before the first DC2 end the reply before; a reply cut
+            // short waits for its rest below, never glued to them.
             const int p = cycle.buffer.indexOf(HustFrames::DC2);
             if (p > 0)
-                cycle.buffer = cycle.buffer.mid(p) + cycle.buffer.left(p);
+                cycle.buffer.remove(0, p);
             cycle.match = pattern.indexIn(QString::fromLatin1(cycle.buffer));
         } else {
             cycle.match = pattern.lastIndexIn(QString::fromLatin1(cycle.buffer));

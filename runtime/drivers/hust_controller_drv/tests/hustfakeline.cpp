@@ -104,6 +104,12 @@ void HustFakeLine::setChatty(bool chatty)
     m_chatty = chatty;
 }
 
+void HustFakeLine::setFlushLandsMidReply(int step)
+{
+    QMutexLocker locker(&m_lock);
+    m_flushStep = step;
+}
+
 void HustFakeLine::setWriteLimit(int bytes)
 {
     QMutexLocker locker(&m_lock);
@@ -278,7 +284,13 @@ bool HustFakeLine::query(IoCtlCode code, QVariant &value)
 bool HustFakeLine::configure(IoCtlCode code, QVariant)
 {
     QMutexLocker locker(&m_lock);
-    if (code == IOCTL_FLUSH)
-        m_pending.clear();
+    if (code != IOCTL_FLUSH)
+        return true;
+    m_pending.clear();
+    if (m_streaming && m_flushStep > 0) {
+        m_pending = reply();
+        m_flushPhase = (m_flushPhase + m_flushStep) % m_pending.size();
+        m_pending.remove(0, m_flushPhase);
+    }
     return true;
 }

@@ -33,6 +33,10 @@ public:
     void setShortField(int position);
     // The line never falls quiet: bytes always wait to be read.
     void setChatty(bool chatty);
+    // A flush finds the stream inside a reply, as a controller that goes on
+    // sending while the line is flushed: each flush lands `step` bytes
+    // further into a reply than the one before (0: at a reply's start).
+    void setFlushLandsMidReply(int step);
     // The channel takes only this many bytes of each frame (-1: all).
     void setWriteLimit(int bytes);
 
@@ -86,6 +90,8 @@ private:
     bool m_streaming = false;
     bool m_silent = false;
     bool m_chatty = false;
+    int m_flushStep = 0;
+    int m_flushPhase = 0;
     QList<quint32> m_nextCodes;
     QList<quint32> m_codes;
     QByteArray m_garbage;

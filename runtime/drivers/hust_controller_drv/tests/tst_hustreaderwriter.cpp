@@ -121,6 +121,31 @@ TEST_F(HustStream, AShortValueFieldKeepsTheKeysValue)
     EXPECT_TRUE(readsResume(run, dwordBytes(10) + dwordBytes(20), {first, partly}));
 }
 
+// After a flush the stream goes on inside a reply, so a cycle's bytes can
+// begin in the reply before a short one: no value may be made of digits
+// from two replies.
+TEST_F(HustStream, AShortReplyIsNeverGluedToTheReplyBeforeIt)
+{
+    const CommunicatorCommand run = driverCommand("DW1", Type::DWordType, 2);
+    line.setValue(1, 0x12345678);
+    line.setValue(2, 0x9abcdef0);
+    const QByteArray values = dwordBytes(0x12345678) + dwordBytes(0x9abcdef0);
+    ASSERT_NO_FATAL_FAILURE(start(run, values));
+
+    line.setFlushLandsMidReply(1);
+    line.setShortField(1);
+    QElapsedTimer watched;
+    watched.start();
+    while (!watched.hasExpired(1500)) {
+        const QByteArray got = driver.read(&line, run);
+        ASSERT_TRUE(got.isEmpty() || got == values) << got.toHex().constData();
+        QThread::msleep(1);
+    }
+    line.setShortField(-1);
+    line.setValue(2, 7);
+    EXPECT_TRUE(readsResume(run, dwordBytes(0x12345678) + dwordBytes(7), {values}));
+}
+
 TEST_F(HustStream, SilenceTimesOutAfter32EmptyReadsAndAsksAgain)
 {
     const CommunicatorCommand dw = driverCommand("DW1", Type::DWordType);

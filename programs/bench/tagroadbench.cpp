@@ -7,6 +7,7 @@
 #include "loggedrecords.h"
 #include "peerprocess.h"
 #include "processclock.h"
+#include "refusedattempts.h"
 #include "startupproject.h"
 #include "updatequeue.h"
 #include "watchinghost.h"
@@ -914,7 +915,8 @@ void TagRoadBench::measureDeadLinks(const QString &item, int linkCount)
     auto slave = std::make_unique<Slave>(listenPorts(linkCount));
     if (!slave->start(&error))
         return m_table->addMissing(item, figure, error);
-    const StartUpProject project(slave->ports(), 1);
+    const QList<quint16> ports = slave->ports();
+    const StartUpProject project(ports, 1);
     if (!project.isValid())
         return m_table->addMissing(item, figure, project.error());
     // The slave gone, its ports refuse.
@@ -928,8 +930,15 @@ void TagRoadBench::measureDeadLinks(const QString &item, int linkCount)
     if (window.cpuSeconds < 0)
         return m_table->addMissing(item, figure, QStringLiteral("the host's CPU time could not be read"));
     const double percent = 100 * window.cpuSeconds / window.seconds;
+    host.stop();
+    // The same attempts with nothing around them: the kernel's part.
+    const RefusedAttempts::Figures plain = RefusedAttempts(ports).run(std::max(m_settings.windowMs, 3000));
     m_table->add({item, figure, QStringLiteral("%1% of a core").arg(number(percent, 2)),
-                  QStringLiteral("pause %1 ms; a refused station is tried again after 1 s").arg(PauseMs),
+                  QStringLiteral("pause %1 ms; a refused station is tried again after 1 s; %2 plain threads making "
+                                 "the same attempt once a second: %3% of a core, %4 per attempt")
+                      .arg(PauseMs)
+                      .arg(linkCount)
+                      .arg(number(100 * plain.coreShare, 2), microseconds(plain.cpuSecondsPerAttempt)),
                   verdict(number(percent, 2) + QStringLiteral("%"), QStringLiteral("<= 1%"), percent <= 1)});
 }
 

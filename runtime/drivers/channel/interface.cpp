@@ -8,7 +8,9 @@
 #include "udpclientsocket.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 
 #include <atomic>
 #include <climits>
@@ -30,12 +32,23 @@ constexpr int reappliedBaudRate = 187500;
 std::atomic<Interface::TransportFactory> transportFactory { nullptr };
 std::atomic<Interface::ErrorTextFunction> errorTexts { nullptr };
 
+// Made once per error number: a link whose device refuses asks for the
+// same text on every attempt.
 QString systemErrorText(int error)
 {
+    static QMutex lock;
+    static QHash<int, QString> known;
+    QMutexLocker locker(&lock);
+    const auto found = known.constFind(error);
+    if (found != known.constEnd())
+        return found.value();
     char buffer[256];
     // GNU strerror_r: the text may or may not land in the buffer.
-    const char *text = strerror_r(error, buffer, sizeof buffer);
-    return QString::asprintf("%s(%d)", text, error);
+    const QString text = QString::asprintf("%s(%d)", strerror_r(error, buffer, sizeof buffer), error);
+    // The system's numbers are few; anything else is not kept.
+    if (error >= 0 && error < 4096)
+        known.insert(error, text);
+    return text;
 }
 
 } // namespace
@@ -121,13 +134,7 @@ bool Interface::connect()
     if (!m_device || !m_deviceSetting)
         return false;
 
-    QString target;
-    if (isSocketType()) {
-        target = m_deviceSetting->socketIP()
-               + QString::asprintf(" %u %u", unsigned(m_deviceSetting->port()), unsigned(getTimeout()));
-    } else {
-        target = m_deviceSetting->portName;
-    }
+    const QString target = isSocketType() ? socketTarget() : m_deviceSetting->portName;
     m_awaitingReply = false;
     const bool opened = m_device->device_open(target);
     // Asked first: a link whose device refuses makes the line at every
@@ -136,6 +143,17 @@ bool Interface::connect()
         qDebug().nospace() << "Open device " << m_deviceSetting->portName << " return: " << opened
                            << " error: " << m_device->device_error();
     return opened && applyDefaultConfig();
+}
+
+QString Interface::socketTarget()
+{
+    SocketTarget &known = m_socketTarget;
+    const QString ip = m_deviceSetting->socketIP();
+    const unsigned port = m_deviceSetting->port();
+    const unsigned timeoutMs = unsigned(getTimeout());
+    if (known.text.isEmpty() || ip != known.ip || port != known.port || timeoutMs != known.timeoutMs)
+        known = {ip, port, timeoutMs, ip + QString::asprintf(" %u %u", port, timeoutMs)};
+    return known.text;
 }
 
 void Interface::disconnect()

@@ -99,6 +99,9 @@ private:
     bool isSerialType() const;
     bool isSocketType() const;
     void releaseDevice();
+    // "ip port time-out" of the socket in use, made again only when one of
+    // them changed: a link whose device refuses opens it every second.
+    QString socketTarget();
 
     device_type m_deviceType = DEVICE_NONE;
     DeviceObject *m_device = nullptr;
@@ -107,6 +110,13 @@ private:
     QDeadlineTimer m_replyDeadline;
     bool m_awaitingReply = false;
     bool m_writesAwaitReply = true;
+    struct SocketTarget
+    {
+        QString ip;
+        unsigned port = 0;
+        unsigned timeoutMs = 0;
+        QString text;
+    } m_socketTarget;
 };
 
 #endif // INTERFACE_H

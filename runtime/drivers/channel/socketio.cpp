@@ -85,10 +85,13 @@ bool setTimeouts(int socket, unsigned milliseconds, int *error)
     return true;
 }
 
-bool resolveIPv4(const QString &host, in_addr *address, int *error)
+bool resolveIPv4(const QString &host, in_addr *address, int *error, bool *numeric)
 {
     const QByteArray name = host.toLocal8Bit();
-    if (!name.isEmpty() && ::inet_aton(name.constData(), address) != 0)
+    const bool dotted = !name.isEmpty() && ::inet_aton(name.constData(), address) != 0;
+    if (numeric)
+        *numeric = dotted;
+    if (dotted)
         return true;
 
     addrinfo hints = {};

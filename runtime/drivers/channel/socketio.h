@@ -23,8 +23,8 @@ int send(int socket, const char *buf, int len, int *error);
 // Sets the send and then the receive time-out; 0 waits without limit.
 bool setTimeouts(int socket, unsigned milliseconds, int *error);
 
-// Host name or dotted IPv4 text.
-bool resolveIPv4(const QString &host, in_addr *address, int *error);
+// Host name or dotted IPv4 text; `numeric`, when given, says which it was.
+bool resolveIPv4(const QString &host, in_addr *address, int *error, bool *numeric = nullptr);
 
 // The controls both transports share: remote address and port (6, 7),
 // time-out (10) and flush (12); nothing for any other code.

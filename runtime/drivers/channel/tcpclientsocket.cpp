@@ -23,6 +23,10 @@ struct TcpClientSocket::Impl
     ~Impl() { close(); }
 
     bool open(const QString &target);
+    // Parses "host port [time-out ms]" into the peer. A target with a dotted
+    // address is kept, as a link whose device refuses opens the same text
+    // every second; a host name is looked up on every open.
+    bool takeTarget(const QString &target);
     void close();
     bool createSocket();
     bool connectWithin(const sockaddr_in &address, unsigned milliseconds);
@@ -35,6 +39,9 @@ struct TcpClientSocket::Impl
     bool isConnected(bool keepError) const;
     bool fail(int number) const;
 
+    QString knownTarget;
+    sockaddr_in peer = {};
+    unsigned peerTimeoutMs = 0;
     int socket = -1;
     // A socket that never connected has nothing to shut down.
     bool connected = false;
@@ -44,22 +51,32 @@ struct TcpClientSocket::Impl
 bool TcpClientSocket::Impl::open(const QString &target)
 {
     close();
-    if (!createSocket())
+    if (!takeTarget(target) || !createSocket())
         return false;
-
-    const QStringList fields = target.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString host = fields.value(0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(fields.value(1).toUShort());
-    unsigned timeout = fields.value(2).toUInt();
-    if (timeout == 0)
-        timeout = SocketIo::defaultTimeoutMs;
-
-    if (!SocketIo::resolveIPv4(host, &address.sin_addr, error) || !connectWithin(address, timeout)) {
+    if (!connectWithin(peer, peerTimeoutMs)) {
         close();
         return false;
     }
+    return true;
+}
+
+bool TcpClientSocket::Impl::takeTarget(const QString &target)
+{
+    if (!knownTarget.isEmpty() && target == knownTarget)
+        return true;
+    knownTarget.clear();
+    const QStringList fields = target.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    peer = {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(fields.value(1).toUShort());
+    peerTimeoutMs = fields.value(2).toUInt();
+    if (peerTimeoutMs == 0)
+        peerTimeoutMs = SocketIo::defaultTimeoutMs;
+    bool numeric = false;
+    if (!SocketIo::resolveIPv4(fields.value(0), &peer.sin_addr, error, &numeric))
+        return false;
+    if (numeric)
+        knownTarget = target;
     return true;
 }
 
@@ -106,12 +123,6 @@ bool TcpClientSocket::Impl::createSocket()
     socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, protocol);
     if (socket < 0)
         return fail(errno);
-    const int on = 1;
-    if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) {
-        fail(errno);
-        close();
-        return false;
-    }
     return true;
 }
 
@@ -144,10 +155,17 @@ bool TcpClientSocket::Impl::waitForConnection(unsigned milliseconds)
     return false;
 }
 
+// Requests go out at once, unbatched; set only once connected, as a device
+// that refuses would otherwise cost the call on every attempt.
 bool TcpClientSocket::Impl::connectionMade()
 {
     connected = isConnected(true);
-    return connected && setBlocking(true);
+    if (!connected)
+        return false;
+    const int on = 1;
+    if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0)
+        return fail(errno);
+    return setBlocking(true);
 }
 
 bool TcpClientSocket::Impl::setBlocking(bool blocking)

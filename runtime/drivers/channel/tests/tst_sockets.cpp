@@ -364,9 +364,40 @@ TEST(TcpChannel, RefusedConnectionLeavesItsError)
     DriverSetting station(1000, 0, 1, 0);
     Interface channel;
     ASSERT_TRUE(channel.init(&device, &station));
-    EXPECT_FALSE(channel.connect());
-    EXPECT_EQ(channel.getLastError(), QStringLiteral("Connection refused(111)"));
-    EXPECT_FALSE(channel.isConnected());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(channel.connect());
+        EXPECT_EQ(channel.getLastError(), QStringLiteral("Connection refused(111)"));
+        EXPECT_FALSE(channel.isConnected());
+    }
+}
+
+// A target is parsed once and kept while it is opened again: each open
+// still goes to the target it names.
+TEST(TcpChannel, EachOpenReachesTheTargetItNames)
+{
+    quint16 closedPort;
+    {
+        LoopbackTcpServer gone;
+        closedPort = gone.port();
+    }
+    LoopbackTcpServer live;
+    TcpClientSocket socket;
+    const struct
+    {
+        quint16 port;
+        bool connects;
+    } opens[] = {{closedPort, false}, {closedPort, false}, {live.port(), true}, {closedPort, false}};
+    for (const auto &open : opens) {
+        EXPECT_EQ(socket.device_open(loopbackTarget(open.port, 1000)), open.connects) << open.port;
+        if (open.connects) {
+            EXPECT_TRUE(live.accept());
+            bool ok = false;
+            EXPECT_EQ(queried(socket, IOCTL_REMOTE_PORT, &ok).value<quint16>(), live.port());
+            socket.device_close();
+        } else {
+            EXPECT_EQ(socket.device_error(), ECONNREFUSED);
+        }
+    }
 }
 
 TEST(TcpChannel, UnansweredConnectTimesOut)

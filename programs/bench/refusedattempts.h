@@ -1,0 +1,32 @@
+#ifndef REFUSEDATTEMPTS_H
+#define REFUSEDATTEMPTS_H
+
+#include <QList>
+#include <QtGlobal>
+
+// The reference of a link whose device refuses: one plain thread per port
+// making the attempt a TCP link makes (a non-blocking socket, connect, wait
+// for the outcome, close), then sleeping a second, as the retry rule asks.
+// What that costs is the kernel's share of a dead link, with no driver,
+// cache or status around it.
+class RefusedAttempts
+{
+public:
+    struct Figures
+    {
+        int attempts = 0;
+        double coreShare = 0;            // of one core, over the window
+        double cpuSecondsPerAttempt = 0;
+    };
+
+    explicit RefusedAttempts(const QList<quint16> &ports);
+
+    // Attempts for `milliseconds` after a second of warming up; this
+    // process's CPU time, all threads.
+    Figures run(int milliseconds) const;
+
+private:
+    QList<quint16> m_ports;
+};
+
+#endif // REFUSEDATTEMPTS_H

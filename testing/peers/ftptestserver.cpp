@@ -4,14 +4,15 @@
 
 FtpTestServer::FtpTestServer(const QString &user, const QString &password)
     : m_peer(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(HMI_FTP_TEST_SERVER), QStringLiteral("--port"), QStringLiteral("{port}"),
+             {QStringLiteral(HMI_FTP_TEST_SERVER), QStringLiteral("--port"), QStringLiteral("0"),
               QStringLiteral("--root"), m_folder.path(), QStringLiteral("--user"), user})
     , m_password(password)
 {
     m_peer.setMaxLifetime(120000);
-    // Said once the server listens: a port another program took first
-    // ends it instead.
-    m_peer.setReadyLine(QRegularExpression(QStringLiteral("starting FTP server")), QProcess::StandardError);
+    // The server listens on a port the system picks, and names it once it
+    // listens: a port picked here beforehand could be taken meanwhile.
+    m_peer.setReadyLine(QRegularExpression(QStringLiteral("starting FTP server on 127\\.0\\.0\\.1:(\\d+)")),
+                        QProcess::StandardError);
 }
 
 bool FtpTestServer::start()
@@ -25,7 +26,7 @@ bool FtpTestServer::start()
 
 QString FtpTestServer::host() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_peer.port());
+    return QStringLiteral("127.0.0.1:%1").arg(m_peer.readyMatch().captured(1));
 }
 
 QByteArray FtpTestServer::fileContents(const QString &name) const

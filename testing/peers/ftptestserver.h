@@ -6,8 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A real FTP server (Debian's python3-pyftpdlib) on 127.0.0.1 and a free
-// port for the life of this object: one user, who may read and write the
+// A real FTP server (Debian's python3-pyftpdlib) on 127.0.0.1, on a port the
+// system picks when it starts: one user, who may read and write the
 // server's folder, a temporary folder of its own.
 class FtpTestServer
 {

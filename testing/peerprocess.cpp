@@ -16,6 +16,8 @@ const QString portPlaceholder = QStringLiteral("{port}");
 const int terminateGraceMs = 2000;
 const int killWaitMs = 1000;
 const int pollMs = 20;
+// Starts on a new port when another program took the free one first.
+const int portAttempts = 3;
 
 // Ties the child's life to the thread that started it, so that a crashed
 // or killed test leaves no peer behind.
@@ -46,15 +48,13 @@ int remaining(const QElapsedTimer &timer, int timeoutMs)
 PeerProcess::PeerProcess(const QString &program, const QStringList &arguments)
     : m_process(std::make_unique<ChildProcess>())
     , m_program(program)
+    , m_argumentPattern(arguments)
     , m_arguments(arguments)
 {
-    for (QString &argument : m_arguments) {
-        if (!argument.contains(portPlaceholder))
-            continue;
-        if (m_port == 0)
-            m_port = freeTcpPort();
-        argument.replace(portPlaceholder, QString::number(m_port));
-    }
+    if (m_arguments.filter(portPlaceholder).isEmpty())
+        m_argumentPattern.clear();
+    else
+        usePort(freeTcpPort());
     m_lifetimeTimer.setSingleShot(true);
     m_lifetimeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_lifetimeTimer, &QTimer::timeout, [this] { stop(); });
@@ -89,7 +89,32 @@ void PeerProcess::setReadyLine(const QRegularExpression &pattern, QProcess::Proc
     m_readyChannel = channel;
 }
 
+void PeerProcess::usePort(quint16 port)
+{
+    m_port = port;
+    m_arguments = m_argumentPattern;
+    for (QString &argument : m_arguments)
+        argument.replace(portPlaceholder, QString::number(m_port));
+}
+
 bool PeerProcess::start()
+{
+    for (int attempt = 1;; ++attempt) {
+        if (launch())
+            return true;
+        if (m_port == 0 || attempt == portAttempts || !portWasTaken())
+            return false;
+        usePort(freeTcpPort());
+    }
+}
+
+bool PeerProcess::portWasTaken() const
+{
+    const QByteArray said = m_output[QProcess::StandardError] + m_output[QProcess::StandardOutput];
+    return said.contains("Address already in use") || said.contains("address already in use");
+}
+
+bool PeerProcess::launch()
 {
     stop();
     m_lastError.clear();
@@ -194,6 +219,8 @@ void PeerProcess::collectOutput()
 bool PeerProcess::fail(const QString &reason)
 {
     stop();
+    // A program that ended by itself left its last words unread.
+    collectOutput();
     m_lastError = QStringLiteral("%1: %2").arg(description(), reason);
     const QByteArray errors = m_output[QProcess::StandardError].trimmed();
     if (!errors.isEmpty())

@@ -22,6 +22,9 @@ class QElapsedTimer;
 //  - otherwise, when an argument contains "{port}": the placeholder is
 //    replaced by a free TCP port and start() waits until that port
 //    accepts a connection;
+//  (a port found free can be taken by another program before the peer
+//  listens on it: a peer that ends saying its address is in use is started
+//  again on another free port, so port() is known once start() returned;)
 //  - otherwise: as soon as the program runs.
 // The program never outlives this object, nor the thread that started it
 // (even if the test crashes), nor its maximum lifetime once the event loop
@@ -55,7 +58,8 @@ public:
 
     bool isRunning() const;
     qint64 pid() const;
-    // The port that replaced "{port}", 0 if the arguments had none.
+    // The port that replaced "{port}", 0 if the arguments had none; start()
+    // may change it (see above).
     quint16 port() const { return m_port; }
     QStringList arguments() const { return m_arguments; }
     QRegularExpressionMatch readyMatch() const { return m_readyMatch; }
@@ -64,6 +68,11 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // Puts `port` in place of "{port}" in the arguments.
+    void usePort(quint16 port);
+    bool launch();
+    // The peer ended saying its port was taken.
+    bool portWasTaken() const;
     bool waitForReadyLine(const QElapsedTimer &sinceStart);
     bool waitForPort(const QElapsedTimer &sinceStart);
     void collectOutput();
@@ -73,6 +82,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QTimer m_lifetimeTimer;
     QString m_program;
+    QStringList m_argumentPattern;  // with "{port}"; empty when it has none
     QStringList m_arguments;
     quint16 m_port = 0;
     QRegularExpression m_readyPattern;

@@ -3,11 +3,18 @@
 #include "waituntil.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,4 +105,39 @@ TEST(PeerProcessLifetime, ReadyLineMayComeOnStandardErrorAndKeepsItsCaptures)
     ASSERT_TRUE(peer.start()) << qPrintable(peer.lastError());
     EXPECT_EQ(peer.readyMatch().captured(1), "4711");
     EXPECT_TRUE(waitUntil([&] { return peer.output(QProcess::StandardOutput) == "noise\n"; }, 2000));
+}
+
+TEST(PeerProcessLifetime, APortTakenBeforeThePeerListensGivesWayToAnother)
+{
+    PeerProcess peer("socat", {"TCP-LISTEN:{port},bind=127.0.0.1", "EXEC:cat"});
+    const quint16 picked = peer.port();
+    // Bound, not listening: as another program's outgoing connection holds it.
+    const int taker = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(taker, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(picked);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taker, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << errno;
+
+    ASSERT_TRUE(peer.start()) << qPrintable(peer.lastError());
+    EXPECT_NE(peer.port(), picked);
+    EXPECT_TRUE(peer.arguments().constFirst().contains(QString::number(peer.port())));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, peer.port());
+    EXPECT_TRUE(socket.waitForConnected(2000)) << qPrintable(socket.errorString());
+    ::close(taker);
+}
+
+TEST(PeerProcessLifetime, APeerEndingForAnotherReasonIsStartedOnce)
+{
+    QTemporaryDir folder;
+    // Each run leaves a line; the port goes unused.
+    PeerProcess peer("/bin/sh", {"-c", "echo run >> \"$0\"; echo no such device >&2; exit 3", folder.filePath("runs"),
+                                 "{port}"});
+    EXPECT_FALSE(peer.start());
+    EXPECT_TRUE(peer.lastError().contains(QLatin1String("no such device"))) << qPrintable(peer.lastError());
+    QFile runs(folder.filePath("runs"));
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll(), QByteArray("run\n"));
 }

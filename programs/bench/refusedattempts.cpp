@@ -20,20 +20,34 @@
 
 namespace {
 
-void attempt(const sockaddr_in &address)
+int pendingError(int socket)
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (socket < 0)
+    int error = 0;
+    socklen_t size = sizeof error;
+    ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size);
+    return error;
+}
+
+// `socket` is kept from one attempt to the next, its association
+// dissolved, as the TCP channel keeps it.
+void attempt(const sockaddr_in &address, int *socket)
+{
+    if (*socket < 0)
+        *socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (*socket < 0)
         return;
-    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) < 0 && errno == EINPROGRESS) {
-        pollfd watched{socket, POLLIN | POLLOUT, 0};
-        if (::poll(&watched, 1, 1000) > 0) {
-            int error = 0;
-            socklen_t size = sizeof error;
-            ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size);
-        }
+    if (::connect(*socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) < 0 && errno == EINPROGRESS
+        && pendingError(*socket) == 0) {
+        pollfd watched{*socket, POLLIN | POLLOUT, 0};
+        if (::poll(&watched, 1, 1000) > 0)
+            pendingError(*socket);
     }
-    ::close(socket);
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    if (::connect(*socket, &unspecified, sizeof unspecified) < 0) {
+        ::close(*socket);
+        *socket = -1;
+    }
 }
 
 } // namespace
@@ -56,14 +70,17 @@ RefusedAttempts::Figures RefusedAttempts::run(int milliseconds) const
             address.sin_family = AF_INET;
             address.sin_port = htons(port);
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            int socket = -1;
             std::unique_lock<std::mutex> waiting(lock);
             while (!stop) {
                 waiting.unlock();
-                attempt(address);
+                attempt(address, &socket);
                 attempts.fetch_add(1, std::memory_order_relaxed);
                 waiting.lock();
                 stopped.wait_for(waiting, std::chrono::seconds(1), [&] { return stop; });
             }
+            if (socket >= 0)
+                ::close(socket);
         });
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));

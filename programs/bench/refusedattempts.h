@@ -5,8 +5,9 @@
 #include <QtGlobal>
 
 // The reference of a link whose device refuses: one plain thread per port
-// making the attempt a TCP link makes (a non-blocking socket, connect, wait
-// for the outcome, close), then sleeping a second, as the retry rule asks.
+// making the attempt a TCP link makes (connect its non-blocking socket, wait
+// for the outcome unless it is known already, dissolve the association and
+// keep the socket), then sleeping a second, as the retry rule asks.
 // What that costs is the kernel's share of a dead link, with no driver,
 // cache or status around it.
 class RefusedAttempts

@@ -27,7 +27,13 @@ struct TcpClientSocket::Impl
     // address is kept, as a link whose device refuses opens the same text
     // every second; a host name is looked up on every open.
     bool takeTarget(const QString &target);
+    // Closes the socket and the spare.
     void close();
+    void closeSocket();
+    // Keeps the socket of a failed attempt, its association dissolved, for
+    // the next attempt: a link whose device refuses then makes and closes
+    // no socket per attempt. A socket the kernel cannot dissolve is closed.
+    void keepAsSpare();
     bool createSocket();
     bool connectWithin(const sockaddr_in &address, unsigned milliseconds);
     bool waitForConnection(unsigned milliseconds);
@@ -43,6 +49,8 @@ struct TcpClientSocket::Impl
     sockaddr_in peer = {};
     unsigned peerTimeoutMs = 0;
     int socket = -1;
+    // Never connected, unbound, non-blocking.
+    int spare = -1;
     // A socket that never connected has nothing to shut down.
     bool connected = false;
     int *error;
@@ -50,11 +58,11 @@ struct TcpClientSocket::Impl
 
 bool TcpClientSocket::Impl::open(const QString &target)
 {
-    close();
+    closeSocket();
     if (!takeTarget(target) || !createSocket())
         return false;
     if (!connectWithin(peer, peerTimeoutMs)) {
-        close();
+        keepAsSpare();
         return false;
     }
     return true;
@@ -82,6 +90,14 @@ bool TcpClientSocket::Impl::takeTarget(const QString &target)
 
 void TcpClientSocket::Impl::close()
 {
+    closeSocket();
+    if (spare >= 0)
+        ::close(spare);
+    spare = -1;
+}
+
+void TcpClientSocket::Impl::closeSocket()
+{
     if (socket < 0)
         return;
     if (connected)
@@ -89,6 +105,24 @@ void TcpClientSocket::Impl::close()
     ::close(socket);
     socket = -1;
     connected = false;
+}
+
+void TcpClientSocket::Impl::keepAsSpare()
+{
+    if (connected) {
+        closeSocket();
+        return;
+    }
+    // Dissolving an attempt still under way leaves "connection reset"
+    // pending; the next connect() clears it.
+    sockaddr unspecified = {};
+    unspecified.sa_family = AF_UNSPEC;
+    if (::connect(socket, &unspecified, sizeof unspecified) < 0) {
+        closeSocket();
+        return;
+    }
+    spare = socket;
+    socket = -1;
 }
 
 namespace {
@@ -115,6 +149,11 @@ int tcpProtocolNumber()
 
 bool TcpClientSocket::Impl::createSocket()
 {
+    if (spare >= 0) {
+        socket = spare;
+        spare = -1;
+        return true;
+    }
     const int protocol = tcpProtocolNumber();
     if (protocol < 0)
         return fail(ENOPROTOOPT);
@@ -132,6 +171,10 @@ bool TcpClientSocket::Impl::connectWithin(const sockaddr_in &address, unsigned m
         return connectionMade();
     if (errno != EAGAIN && errno != EINPROGRESS)
         return fail(errno);
+    // A device on this host refuses before connect() returns: its error
+    // is already pending, and no wait is owed for it.
+    if (!isConnected(true))
+        return false;
     return waitForConnection(milliseconds);
 }
 

@@ -6,6 +6,7 @@
 #include "tcpclientsocket.h"
 #include "udpclientsocket.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -397,6 +398,54 @@ TEST(TcpChannel, EachOpenReachesTheTargetItNames)
         } else {
             EXPECT_EQ(socket.device_error(), ECONNREFUSED);
         }
+    }
+}
+
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// A failed attempt's socket is kept for the next one; it never adds up,
+// and closing the channel lets it go.
+TEST(TcpChannel, RefusedAttemptsHoldOneDescriptorUntilClosed)
+{
+    quint16 closedPort;
+    {
+        LoopbackTcpServer gone;
+        closedPort = gone.port();
+    }
+    const int before = openDescriptors();
+    {
+        TcpClientSocket socket;
+        for (int attempt = 0; attempt < 20; ++attempt)
+            EXPECT_FALSE(socket.device_open(loopbackTarget(closedPort, 1000)));
+        EXPECT_LE(openDescriptors(), before + 1);
+        socket.device_close();
+        EXPECT_EQ(openDescriptors(), before);
+        EXPECT_FALSE(socket.device_open(loopbackTarget(closedPort, 1000)));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// An attempt given up on while the device had not answered leaves the
+// next attempt, to a device that answers, nothing of its own.
+TEST(TcpChannel, AnAttemptThatTimedOutLeavesTheNextOneWhole)
+{
+    LoopbackTcpServer silent(0);
+    silent.fillQueue();
+    LoopbackTcpServer live;
+    TcpClientSocket socket;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(socket.device_open(loopbackTarget(silent.port(), 200)));
+        EXPECT_EQ(socket.device_error(), ETIMEDOUT);
+        ASSERT_TRUE(socket.device_open(loopbackTarget(live.port(), 1000))) << socket.device_error();
+        ASSERT_TRUE(live.accept());
+        QByteArray hello("hello");
+        EXPECT_EQ(socket.device_write(hello.data(), hello.size()), 5);
+        EXPECT_EQ(live.receive(5), hello);
+        socket.device_close();
+        live.closeConnection();
     }
 }
 

@@ -109,7 +109,8 @@ TEST(PeerProcessLifetime, ReadyLineMayComeOnStandardErrorAndKeepsItsCaptures)
 
 TEST(PeerProcessLifetime, APortTakenBeforeThePeerListensGivesWayToAnother)
 {
-    PeerProcess peer("socat", {"TCP-LISTEN:{port},bind=127.0.0.1", "EXEC:cat"});
+    // Forking: the start-up check's connection is served without ending the listener.
+    PeerProcess peer("socat", {"TCP-LISTEN:{port},bind=127.0.0.1,fork", "EXEC:cat"});
     const quint16 picked = peer.port();
     // Bound, not listening: as another program's outgoing connection holds it.
     const int taker = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -19,7 +19,7 @@ int s_sockets[2] = {-1, -1};
 UnixSignalNotifier::UnixSignalNotifier(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_sockets) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_sockets) != 0) {
         qWarning("UnixSignalNotifier: no socket pair, signals keep their default actions");
         return;
     }

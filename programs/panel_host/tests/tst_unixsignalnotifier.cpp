@@ -1,5 +1,7 @@
 #include "unixsignalnotifier.h"
 
+#include "inheriteddescriptors.h"
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -78,4 +80,16 @@ TEST(UnixSignalNotifier, AFirstSignalLeftUnreadEndsAStuckHostAfterTheWatchdog)
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     EXPECT_EQ(endingSignal(child, int(UnixSignalNotifier::StuckSeconds + 5) * 1000), SIGALRM);
     EXPECT_GE(ending.elapsed(), qint64(UnixSignalNotifier::StuckSeconds) * 1000 - 100);
+}
+
+// The programs the host starts get none of its signal pair.
+TEST(UnixSignalNotifier, AProgramStartedMeanwhileHoldsNoneOfItsPair)
+{
+    const QSet<QString> before = openDescriptorTargets();
+    UnixSignalNotifier notifier;
+    const QSet<QString> made = openDescriptorTargets() - before;
+    ASSERT_EQ(made.size(), 2);
+    const QSet<QString> inherited = descriptorTargetsOfAChild();
+    ASSERT_FALSE(inherited.isEmpty());
+    EXPECT_TRUE((inherited & made).isEmpty());
 }

@@ -42,7 +42,8 @@ int portNumberOf(const QString &portName)
 
 int openDevice(const QString &path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Programs the panel starts do not inherit the line.
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 } // namespace

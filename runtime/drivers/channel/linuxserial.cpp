@@ -164,7 +164,8 @@ bool LinuxSerial::openLine(const QString &path)
 {
     m_name = path;
     const QByteArray fileName = path.toLocal8Bit();
-    m_descriptor = ::open(fileName.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Programs the panel starts do not inherit the line.
+    m_descriptor = ::open(fileName.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_descriptor < 0)
         return failWith(errno);
     return true;

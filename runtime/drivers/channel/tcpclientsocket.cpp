@@ -158,8 +158,9 @@ bool TcpClientSocket::Impl::createSocket()
     if (protocol < 0)
         return fail(ENOPROTOOPT);
     // Made non-blocking for the connection's time-out: a device that
-    // refuses then costs no switch of the socket's mode.
-    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, protocol);
+    // refuses then costs no switch of the socket's mode. Programs the panel
+    // starts do not inherit it: the connection ends when the link ends it.
+    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
     if (socket < 0)
         return fail(errno);
     return true;

@@ -58,7 +58,8 @@ void UdpClientSocket::Impl::close()
 
 bool UdpClientSocket::Impl::createSocket()
 {
-    socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    // Programs the panel starts do not inherit it.
+    socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (socket < 0)
         return fail(errno);
     return true;

@@ -2,6 +2,7 @@
 // folder of the test's own; the panel's bridge requests are recorded.
 #include "bacnetserialporttransport_linux.h"
 #include "iobridge.h"
+#include "inheriteddescriptors.h"
 #include "ptypair.h"
 #include "recordingserialline.h"
 #include "scopedrootfolder.h"
@@ -124,6 +125,19 @@ TEST_F(SerialPortTest, ComNumberOpensTtyOThenTtyS)
     EXPECT_FALSE(com3.Open()) << "no such device";
     BacnetSerialPortTransport noNumber(QStringLiteral("COM"), 38400);
     EXPECT_FALSE(noNumber.Open());
+}
+
+// A program the panel starts (the bridge server itself) must not hold the
+// line: the line stays open at the device while it runs.
+TEST_F(SerialPortTest, AProgramStartedWhileTheLineIsOpenDoesNotHoldIt)
+{
+    const auto pair = linkedPair(QStringLiteral("ttyS1"));
+    BacnetSerialPortTransport com1(QStringLiteral("COM1"), 38400);
+    ASSERT_TRUE(com1.Open());
+    ASSERT_TRUE(openDescriptorTargets().contains(pair->masterSide())) << pair->masterSide().toStdString();
+    const QSet<QString> inherited = descriptorTargetsOfAChild();
+    ASSERT_FALSE(inherited.isEmpty());
+    EXPECT_FALSE(inherited.contains(pair->masterSide()));
 }
 
 TEST_F(SerialPortTest, PanelBaudRatesOnly)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -9,8 +10,13 @@
 PtyPair::PtyPair()
 {
     char name[128] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0)
-        m_slavePath = QString::fromLocal8Bit(name);
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        return;
+    m_slavePath = QString::fromLocal8Bit(name);
+    // Kept from the programs a test starts, which then show only what the
+    // code under test left open.
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
 }
 
 PtyPair::~PtyPair()

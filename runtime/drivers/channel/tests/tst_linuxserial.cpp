@@ -1,5 +1,6 @@
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "inheriteddescriptors.h"
 #include "interface.h"
 #include "linuxserial.h"
 #include "messagecapture.h"
@@ -103,6 +104,18 @@ TEST_F(SerialTest, OpeningAnOpenLineFailsAndAClosedLineRefusesControl)
     EXPECT_FALSE(channel.query(IOCTL_CONNECTED, value));
     EXPECT_EQ(channel.getLastError(), QStringLiteral("Bad file descriptor(9)"));
     EXPECT_TRUE(channel.connect());
+}
+
+// A program the panel starts must not hold the line: the line stays open
+// at the device while it runs.
+TEST_F(SerialTest, AProgramStartedWhileTheLineIsOpenDoesNotHoldIt)
+{
+    LinuxSerial serial;
+    ASSERT_TRUE(serial.device_open(pty.slavePath()));
+    ASSERT_TRUE(openDescriptorTargets().contains(pty.slavePath()));
+    const QSet<QString> inherited = descriptorTargetsOfAChild();
+    ASSERT_FALSE(inherited.isEmpty());
+    EXPECT_FALSE(inherited.contains(pty.slavePath()));
 }
 
 TEST_F(SerialTest, FallsBackFromPanelNamesToPcNames)

@@ -1,5 +1,6 @@
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "inheriteddescriptors.h"
 #include "interface.h"
 #include "loopbackpeers.h"
 #include "messagecapture.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <thread>
 #include <netinet/in.h>
@@ -446,6 +448,42 @@ TEST(TcpChannel, AnAttemptThatTimedOutLeavesTheNextOneWhole)
         EXPECT_EQ(live.receive(5), hello);
         socket.device_close();
         live.closeConnection();
+    }
+}
+
+// A program the panel starts (a bridge server, a command) must hold none of
+// the link's sockets: while it ran, a connection the link closed would stay
+// open at the device, and a device that takes few connections would run out.
+TEST(Channels, AProgramStartedWhileALinkIsOpenHoldsNoneOfItsSockets)
+{
+    LoopbackTcpServer server;
+    LoopbackUdpPeer peer;
+    quint16 closedPort;
+    {
+        LoopbackTcpServer gone;
+        closedPort = gone.port();
+    }
+    TcpClientSocket connected;
+    TcpClientSocket refused;
+    UdpClientSocket datagrams;
+    const struct
+    {
+        const char *name;
+        std::function<bool()> open;
+    } cases[] = {
+        {"connected TCP", [&] { return connected.device_open(loopbackTarget(server.port(), 1000)); }},
+        // The socket kept for the next attempt.
+        {"refused TCP", [&] { return !refused.device_open(loopbackTarget(closedPort, 1000)); }},
+        {"UDP", [&] { return datagrams.device_open(loopbackTarget(peer.port(), 1000)); }},
+    };
+    for (const auto &channel : cases) {
+        const QSet<QString> before = openDescriptorTargets();
+        ASSERT_TRUE(channel.open()) << channel.name;
+        const QSet<QString> made = openDescriptorTargets() - before;
+        ASSERT_EQ(made.size(), 1) << channel.name;
+        const QSet<QString> inherited = descriptorTargetsOfAChild();
+        ASSERT_FALSE(inherited.isEmpty()) << channel.name;
+        EXPECT_FALSE(inherited.contains(*made.begin())) << channel.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "commandrunner.h"
 
 #include "machinechanges.h"
+#include "sealedchild.h"
 
 #include <QAtomicPointer>
 #include <QDebug>
@@ -55,7 +56,7 @@ public:
     qint64 processId() const override { return m_process.processId(); }
 
 private:
-    QProcess m_process;
+    SealedProcess m_process;
 };
 
 // A recorded or simulated program: it ends with its answer once the event
@@ -159,7 +160,7 @@ CommandRunner::Result runProcess(const QString &program, const QStringList &argu
                                  QProcess::ProcessChannelMode mode, const QByteArray &input = QByteArray())
 {
     CommandRunner::Result result;
-    QProcess process;
+    SealedProcess process;
     process.setProcessChannelMode(mode);
     process.start(program, arguments, input.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
     if (!process.waitForStarted(timeoutMs)) {
@@ -210,7 +211,7 @@ CommandRunner::Result ProcessCommandRunner::runProgramWithInput(const QString &p
 
 bool ProcessCommandRunner::startProgramDetached(const QString &program, const QStringList &arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return startSealedDetached(program, arguments);
 }
 
 StartedCommand *ProcessCommandRunner::startProgram(const QString &program, const QStringList &arguments,

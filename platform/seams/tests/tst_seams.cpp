@@ -1,6 +1,7 @@
 // The root folder, the command runner, the clock and the process priority.
 #include "clock.h"
 #include "commandrunner.h"
+#include "inheriteddescriptors.h"
 #include "machinechanges.h"
 #include "processpriority.h"
 #include "rootfolder.h"
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -249,6 +252,77 @@ TEST(CommandRunner, DeletingAStartedCommandEndsItsProgram)
     ASSERT_TRUE(QFileInfo::exists(proc));
     delete sleeper;
     EXPECT_FALSE(QFileInfo::exists(proc));
+}
+
+// The descriptor targets in an "ls -l" listing of a descriptor folder.
+QSet<QString> listedTargets(const QByteArray &listing)
+{
+    QSet<QString> targets;
+    const QString arrow = QStringLiteral(" -> ");
+    for (const QString &line : QString::fromLocal8Bit(listing).split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(arrow);
+        if (at >= 0)
+            targets.insert(line.mid(at + arrow.size()));
+    }
+    return targets;
+}
+
+// What the runtime holds open without close-on-exec (a library's socket
+// and pipe) stays out of the programs the runner starts, in each of its
+// ways of starting them.
+TEST(CommandRunner, ProgramsGetNoDescriptorOfTheRuntimeButTheStandardOnes)
+{
+    const QSet<QString> before = openDescriptorTargets();
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    // The pipe's two ends name one pipe.
+    const QSet<QString> held = openDescriptorTargets() - before;
+    ASSERT_EQ(held.size(), 2);
+    // A program started without the runner holds them.
+    ASSERT_EQ(descriptorTargetsOfAChild() & held, held);
+
+    ProcessCommandRunner runner;
+    const CommandRunner::Result ran = runner.run("/bin/ls", {"-l", "/proc/self/fd"});
+    ASSERT_TRUE(ran.finished);
+    ASSERT_FALSE(listedTargets(ran.output).isEmpty());
+    EXPECT_TRUE((listedTargets(ran.output) & held).isEmpty()) << ran.output.toStdString();
+
+    QObject owner;
+    EndedCommands started(runner.start("/bin/ls", {"-l", "/proc/self/fd"}, &owner));
+    ASSERT_TRUE(waitUntil([&] { return started.results.size() == 1; }));
+    const QByteArray startedListing = started.results.first().output;
+    ASSERT_FALSE(listedTargets(startedListing).isEmpty());
+    EXPECT_TRUE((listedTargets(startedListing) & held).isEmpty()) << startedListing.toStdString();
+
+    // A detached program writes down what its shell holds.
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("descriptors"));
+    ASSERT_TRUE(runner.startDetached("/bin/sh", {"-c", R"(ls -l /proc/$$/fd > "$0.part" && mv "$0.part" "$0")", written}));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(written); }));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray detachedListing = file.readAll();
+    ASSERT_FALSE(listedTargets(detachedListing).isEmpty());
+    EXPECT_TRUE((listedTargets(detachedListing) & held).isEmpty()) << detachedListing.toStdString();
+
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    ::close(socket);
+}
+
+TEST(CommandRunner, ADetachedProgramIsLookedUpInThePathAndAMissingOneDoesNotStart)
+{
+    ProcessCommandRunner runner;
+    QTemporaryDir folder;
+    const QString touched = folder.filePath(QStringLiteral("touched"));
+    EXPECT_TRUE(runner.startDetached("touch", {touched}));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(touched); }));
+    EXPECT_FALSE(runner.startDetached("/nonexistent/program", {}));
+    EXPECT_FALSE(runner.startDetached("no-such-program-on-this-path", {}));
+    // Found but not a program it may run.
+    EXPECT_FALSE(runner.startDetached(folder.path(), {}));
 }
 
 TEST(CommandRunner, TheRecordingRunnerAnswersStartedProgramsFromTheEventLoopAndPassesChosenOnesThrough)

@@ -6,22 +6,24 @@
 #include "driverinterface.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 // After a scripted device misbehaved: reads `command` with `driver` until
 // it gives `value` without an error, within `waitMs`. Every value that
-// comes before must be that value too (a failed read gives none); a wrong
-// one fails the test.
+// comes before must be that value too, or one of `heldBefore` (what a
+// restarted device holds until the test sets it; a failed read gives
+// none); any other fails the test.
 inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channel, const CommunicatorCommand &command,
-                        const QByteArray &value, int waitMs = 10000)
+                        const QByteArray &value, int waitMs = 10000, const QList<QByteArray> &heldBefore = {})
 {
     QElapsedTimer waited;
     waited.start();
     while (!waited.hasExpired(waitMs)) {
         const QByteArray got = driver.read(&channel, command);
-        if (!got.isEmpty() && got != value) {
+        if (!got.isEmpty() && got != value && !heldBefore.contains(got)) {
             ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
             return false;
         }

@@ -320,7 +320,8 @@ TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)
     device = std::make_unique<ScriptedDevice>("eip/eipdevice.py", QStringList{"--tcp", QString::number(port)});
     ASSERT_TRUE(device->startTcp()) << qPrintable(device->lastError());
     ASSERT_TRUE(device->set("DintTag", 0, {2}));
-    EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({2})));
+    // The driver may reach the new device before the test has set it.
+    EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({2}), 10000, {le32({0})}));
 }
 
 TEST_F(LogixDriverTest, AnAddressChangeMovesToTheSecondTarget)

@@ -27,9 +27,14 @@ QSet<QString> descriptorTargetsOfAChild()
     child.start(QStringLiteral("/bin/ls"), {QStringLiteral("-l"), QStringLiteral("/proc/self/fd")});
     if (!child.waitForFinished(10000))
         return {};
+    return listedDescriptorTargets(child.readAllStandardOutput());
+}
+
+QSet<QString> listedDescriptorTargets(const QByteArray &listing)
+{
     QSet<QString> targets;
     const QString arrow = QStringLiteral(" -> ");
-    for (const QString &line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (const QString &line : QString::fromLocal8Bit(listing).split(QLatin1Char('\n'))) {
         const int at = line.indexOf(arrow);
         if (at >= 0)
             targets.insert(line.mid(at + arrow.size()));

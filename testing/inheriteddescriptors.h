@@ -1,6 +1,7 @@
 #ifndef INHERITEDDESCRIPTORS_H
 #define INHERITEDDESCRIPTORS_H
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -12,5 +13,7 @@
 QSet<QString> openDescriptorTargets();
 // Those a program started now finds open; empty when it cannot be started.
 QSet<QString> descriptorTargetsOfAChild();
+// Those named in an "ls -l" listing of a descriptor folder.
+QSet<QString> listedDescriptorTargets(const QByteArray &listing);
 
 #endif // INHERITEDDESCRIPTORS_H

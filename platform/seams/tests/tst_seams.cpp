@@ -254,19 +254,6 @@ TEST(CommandRunner, DeletingAStartedCommandEndsItsProgram)
     EXPECT_FALSE(QFileInfo::exists(proc));
 }
 
-// The descriptor targets in an "ls -l" listing of a descriptor folder.
-QSet<QString> listedTargets(const QByteArray &listing)
-{
-    QSet<QString> targets;
-    const QString arrow = QStringLiteral(" -> ");
-    for (const QString &line : QString::fromLocal8Bit(listing).split(QLatin1Char('\n'))) {
-        const int at = line.indexOf(arrow);
-        if (at >= 0)
-            targets.insert(line.mid(at + arrow.size()));
-    }
-    return targets;
-}
-
 // What the runtime holds open without close-on-exec (a library's socket
 // and pipe) stays out of the programs the runner starts, in each of its
 // ways of starting them.
@@ -286,15 +273,15 @@ TEST(CommandRunner, ProgramsGetNoDescriptorOfTheRuntimeButTheStandardOnes)
     ProcessCommandRunner runner;
     const CommandRunner::Result ran = runner.run("/bin/ls", {"-l", "/proc/self/fd"});
     ASSERT_TRUE(ran.finished);
-    ASSERT_FALSE(listedTargets(ran.output).isEmpty());
-    EXPECT_TRUE((listedTargets(ran.output) & held).isEmpty()) << ran.output.toStdString();
+    ASSERT_FALSE(listedDescriptorTargets(ran.output).isEmpty());
+    EXPECT_TRUE((listedDescriptorTargets(ran.output) & held).isEmpty()) << ran.output.toStdString();
 
     QObject owner;
     EndedCommands started(runner.start("/bin/ls", {"-l", "/proc/self/fd"}, &owner));
     ASSERT_TRUE(waitUntil([&] { return started.results.size() == 1; }));
     const QByteArray startedListing = started.results.first().output;
-    ASSERT_FALSE(listedTargets(startedListing).isEmpty());
-    EXPECT_TRUE((listedTargets(startedListing) & held).isEmpty()) << startedListing.toStdString();
+    ASSERT_FALSE(listedDescriptorTargets(startedListing).isEmpty());
+    EXPECT_TRUE((listedDescriptorTargets(startedListing) & held).isEmpty()) << startedListing.toStdString();
 
     // A detached program writes down what its shell holds.
     QTemporaryDir folder;
@@ -304,8 +291,8 @@ TEST(CommandRunner, ProgramsGetNoDescriptorOfTheRuntimeButTheStandardOnes)
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray detachedListing = file.readAll();
-    ASSERT_FALSE(listedTargets(detachedListing).isEmpty());
-    EXPECT_TRUE((listedTargets(detachedListing) & held).isEmpty()) << detachedListing.toStdString();
+    ASSERT_FALSE(listedDescriptorTargets(detachedListing).isEmpty());
+    EXPECT_TRUE((listedDescriptorTargets(detachedListing) & held).isEmpty()) << detachedListing.toStdString();
 
     ::close(pipe[0]);
     ::close(pipe[1]);

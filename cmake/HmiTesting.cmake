@@ -1,5 +1,11 @@
 include(GoogleTest)
 
+# Each test binary links most of the tree statically, so the debug
+# information left in it beside the .dwo files (line tables, name indexes)
+# would more than double the size of the test folder. Turn this on to step
+# through a test in a debugger.
+option(HMI_TEST_DEBUG_INFO "Keep debug information in test binaries" OFF)
+
 # hmi_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
 #
 # One GoogleTest executable per library folder. Every test case runs in its
@@ -10,6 +16,9 @@ function(hmi_add_gtest target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE hmi_testmain hmi_testsupport ${ARG_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    if(NOT HMI_TEST_DEBUG_INFO)
+        target_link_options(${target} PRIVATE LINKER:--strip-debug)
+    endif()
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
     endif()

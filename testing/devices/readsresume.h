@@ -6,8 +6,8 @@
 #include "driverinterface.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QElapsedTimer>
+#include <QList>
 
 #include <gtest/gtest.h>
 

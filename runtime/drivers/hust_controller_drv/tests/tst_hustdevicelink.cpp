@@ -177,12 +177,21 @@ TEST_F(HustLine, AReadThatTheSessionsEndInterruptsGivesNothingThenValuesResume)
     ASSERT_TRUE(set(1, 5));
     driver.setSessionCommand({dw});
     ASSERT_TRUE(readsResume(dw, dwordBytes(5)));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"ms", 3000}}));
-    driver.updateDWordByteArray({});
+    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"ms", 5000}}));
+    // A reply already on the line when the fault was ordered still comes,
+    // as late as two of the line's read time-outs (100 ms each) after its
+    // last byte: the read below starts once nothing has reached the cache
+    // for 400 ms.
+    ASSERT_TRUE(waitUntil([&] {
+        driver.updateDWordByteArray({});
+        QThread::msleep(400);
+        return driver.blockData().isEmpty();
+    }, 3000));
     auto waiting = std::async(std::launch::async, [&] { return driver.read(&link.channel, dw); });
     QThread::msleep(200);
     driver.clearSessionCommand();
-    EXPECT_TRUE(waiting.get().isEmpty());
+    const QByteArray got = waiting.get();
+    EXPECT_TRUE(got.isEmpty()) << got.toHex().constData();
     EXPECT_TRUE(driver.read(&link.channel, dw).isEmpty());
 
     ASSERT_TRUE(set(1, 8));

@@ -15,11 +15,20 @@ public:
         double cpuSecondsPerRead = 0;  // this process's CPU time
     };
 
+    // What becomes of each read's values.
+    enum class Delivery {
+        Kept,     // they stay with the reading thread
+        HandedOver // a second thread, woken through an event descriptor, takes
+                   // a copy: the least a poll thread handing every round to
+                   // a GUI thread costs
+    };
+
     RawModbusLoop(quint16 port, int registers);
 
     // Reads for `milliseconds`, with a nanosleep of `pauseMs` after each
-    // read; no reads when the slave cannot be reached.
-    Figures run(int milliseconds, int pauseMs = 0) const;
+    // read; no reads when the slave cannot be reached. The CPU time is the
+    // whole process's, the second thread's with it.
+    Figures run(int milliseconds, int pauseMs = 0, Delivery delivery = Delivery::Kept) const;
 
 private:
     quint16 m_port;

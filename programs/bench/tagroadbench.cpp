@@ -888,6 +888,21 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
                       .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
                   againstRaw.text()});
 
+    // A link's poll thread hands every round to the GUI thread: this much of
+    // the target is the hand-over's own, whoever builds it.
+    const RawModbusLoop::Figures handed =
+        RawModbusLoop(port, block).run(m_settings.windowMs, PauseMs, RawModbusLoop::Delivery::HandedOver);
+    const QString handedFigure =
+        QStringLiteral("raw libmodbus loop handing each read to a second thread (the hand-over alone), %1 HR").arg(block);
+    if (handed.reads == 0) {
+        m_table->addMissing(item, handedFigure, QStringLiteral("raw libmodbus loop failed"));
+    } else {
+        const double handedPerValue = handed.cpuSecondsPerRead / block;
+        m_table->add({item, handedFigure, QStringLiteral("%1 per register").arg(microseconds(handedPerValue)),
+                      QStringLiteral("raw libmodbus loop: %1 per register").arg(microseconds(rawPerValue)),
+                      CostVerdict(handedPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2).text()});
+    }
+
     // The peer serves the same links from one process, as a Node HMI does.
     const NodePollerFigures peer = runNodePoller(slave.ports(), registers, m_settings.windowMs);
     const QString peerFigure = QStringLiteral("Node modbus-serial poller (one process) CPU per value, %1 link(s) x %2 HR")

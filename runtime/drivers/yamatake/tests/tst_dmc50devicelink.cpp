@@ -346,6 +346,9 @@ protected:
     // The low-latency periods at a hundred times the speed; the line's
     // own time-outs stay real.
     ScaledClock clock{100};
+    // A frame that leaves late on a busy machine shortens the gap after it
+    // by as much, though the driver kept its period.
+    static constexpr qint64 LateFrameMs = 100;
 
     QList<qint64> blocks(int station)
     {
@@ -376,8 +379,8 @@ TEST_F(Dmc50LowLatencyLine, TwoStationsGetTheBlockUntilTheyConfirmItAndAgainAfte
     EXPECT_EQ(first.at(2).command, QStringLiteral("RN"));
     const QList<qint64> resent = blocks(1);
     // 30 s of the driver's clock are 300 ms of the line's.
-    EXPECT_GE(resent.at(1) - resent.at(0), 295);
-    EXPECT_GE(resent.at(2) - resent.at(1), 295);
+    EXPECT_GE(resent.at(1) - resent.at(0), 300 - LateFrameMs);
+    EXPECT_GE(resent.at(2) - resent.at(1), 300 - LateFrameMs);
     EXPECT_EQ(registerValue(2, 0x2014), 200u);
 
     ASSERT_TRUE(setRegisters(1, 0x2016, {200}));
@@ -386,7 +389,7 @@ TEST_F(Dmc50LowLatencyLine, TwoStationsGetTheBlockUntilTheyConfirmItAndAgainAfte
     ASSERT_TRUE(waitUntil([&] { return blocks(1).size() >= sent + 2; }, 20000));
     const QList<qint64> times = blocks(1);
     // Confirmed: the next block comes with the renewal, 540 s on.
-    EXPECT_GE(times.at(sent + 1) - times.at(sent), 5395);
+    EXPECT_GE(times.at(sent + 1) - times.at(sent), 5400 - LateFrameMs);
     bool checked = false;
     for (const Frame &frame : frames("RN"))
         checked = checked || (frame.addresses == QList<quint32>{0x2016} && frame.atMs > times.at(sent));

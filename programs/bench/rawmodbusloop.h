@@ -17,10 +17,11 @@ public:
 
     // What becomes of each read's values.
     enum class Delivery {
-        Kept,     // they stay with the reading thread
-        HandedOver // a second thread, woken through an event descriptor, takes
-                   // a copy: the least a poll thread handing every round to
-                   // a GUI thread costs
+        // They stay with the reading thread.
+        Kept,
+        // A second thread, woken through an event descriptor, takes a copy:
+        // the least a poll thread handing every round to a GUI thread costs.
+        HandedOver
     };
 
     RawModbusLoop(quint16 port, int registers);

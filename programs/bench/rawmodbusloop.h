@@ -21,14 +21,19 @@ public:
         Kept,
         // A second thread, woken through an event descriptor, takes a copy:
         // the least a poll thread handing every round to a GUI thread costs.
-        HandedOver
+        HandedOver,
+        // As HandedOver, and the second thread prints each changed value as
+        // a line "hh:mm:ss.zzz name value" into a pipe that another process
+        // reads, in one write per read: the least a host that prints every
+        // value from its GUI thread costs.
+        HandedOverAndPrinted
     };
 
     RawModbusLoop(quint16 port, int registers);
 
     // Reads for `milliseconds`, with a nanosleep of `pauseMs` after each
     // read; no reads when the slave cannot be reached. The CPU time is the
-    // whole process's, the second thread's with it.
+    // whole process's, the second thread's with it, not the pipe reader's.
     Figures run(int milliseconds, int pauseMs = 0, Delivery delivery = Delivery::Kept) const;
 
 private:

@@ -52,8 +52,9 @@ void attempt(const sockaddr_in &address, int *socket)
 
 } // namespace
 
-RefusedAttempts::RefusedAttempts(const QList<quint16> &ports)
+RefusedAttempts::RefusedAttempts(const QList<quint16> &ports, int pauseMs)
     : m_ports(ports)
+    , m_pauseMs(pauseMs)
 {
 }
 
@@ -77,13 +78,13 @@ RefusedAttempts::Figures RefusedAttempts::run(int milliseconds) const
                 attempt(address, &socket);
                 attempts.fetch_add(1, std::memory_order_relaxed);
                 waiting.lock();
-                stopped.wait_for(waiting, std::chrono::seconds(1), [&] { return stop; });
+                stopped.wait_for(waiting, std::chrono::milliseconds(m_pauseMs), [&] { return stop; });
             }
             if (socket >= 0)
                 ::close(socket);
         });
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
     const int attemptsBefore = attempts.load();
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer window;

@@ -7,6 +7,7 @@
 #include "loggedrecords.h"
 #include "peerprocess.h"
 #include "processclock.h"
+#include "reconnectpacing.h"
 #include "refusedattempts.h"
 #include "startupproject.h"
 #include "updatequeue.h"
@@ -888,15 +889,26 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
                       .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
                   againstRaw.text()});
 
-    // A link's poll thread hands every round to the GUI thread: this much of
-    // the target is the hand-over's own, whoever builds it.
-    const RawModbusLoop::Figures handed =
-        RawModbusLoop(port, block).run(m_settings.windowMs, PauseMs, RawModbusLoop::Delivery::HandedOver);
-    const QString handedFigure =
-        QStringLiteral("raw libmodbus loop handing each read to a second thread (the hand-over alone), %1 HR").arg(block);
-    if (handed.reads == 0) {
-        m_table->addMissing(item, handedFigure, QStringLiteral("raw libmodbus loop failed"));
-    } else {
+    // A link's poll thread hands every round to the GUI thread, which prints
+    // every value: this much of the target is the hand-over's and the
+    // printing's own, whoever builds them.
+    const struct
+    {
+        RawModbusLoop::Delivery delivery;
+        const char *what;
+    } leastHosts[] = {
+        {RawModbusLoop::Delivery::HandedOver, "handing each read to a second thread (the hand-over alone)"},
+        {RawModbusLoop::Delivery::HandedOverAndPrinted,
+         "handing each read to a second thread that prints every value into a pipe (hand-over and printing alone)"},
+    };
+    for (const auto &least : leastHosts) {
+        const RawModbusLoop::Figures handed = RawModbusLoop(port, block).run(m_settings.windowMs, PauseMs, least.delivery);
+        const QString handedFigure =
+            QStringLiteral("raw libmodbus loop %1, %2 HR").arg(QLatin1String(least.what)).arg(block);
+        if (handed.reads == 0) {
+            m_table->addMissing(item, handedFigure, QStringLiteral("raw libmodbus loop failed"));
+            continue;
+        }
         const double handedPerValue = handed.cpuSecondsPerRead / block;
         m_table->add({item, handedFigure, QStringLiteral("%1 per register").arg(microseconds(handedPerValue)),
                       QStringLiteral("raw libmodbus loop: %1 per register").arg(microseconds(rawPerValue)),
@@ -939,19 +951,26 @@ void TagRoadBench::measureDeadLinks(const QString &item, int linkCount)
     WatchingHost host(project.path(), StartUpProject::tagNames(linkCount, 1), false, 1024);
     if (!host.start(&error))
         return m_table->addMissing(item, figure, error);
-    // Past start-up and the first failed attempts.
-    host.measure(2000);
-    const WatchingHost::Window window = host.measure(std::max(m_settings.windowMs, 3000));
+    // Past start-up and the first, shorter pauses; then whole pauses of a
+    // device that stays away, so that every window holds as many attempts.
+    constexpr int LongPauseMs = int(ReconnectPacing::LongPauseMs);
+    host.measure(ReconnectPacing::FailuresAtMinimumPause * int(ReconnectPacing::MinimumPauseMs) + LongPauseMs);
+    const int windowMs = (std::max(m_settings.windowMs, 3000) + LongPauseMs - 1) / LongPauseMs * LongPauseMs;
+    const WatchingHost::Window window = host.measure(windowMs);
     if (window.cpuSeconds < 0)
         return m_table->addMissing(item, figure, QStringLiteral("the host's CPU time could not be read"));
     const double percent = 100 * window.cpuSeconds / window.seconds;
     host.stop();
     // The same attempts with nothing around them: the kernel's part.
-    const RefusedAttempts::Figures plain = RefusedAttempts(ports).run(std::max(m_settings.windowMs, 3000));
+    const RefusedAttempts::Figures plain = RefusedAttempts(ports, LongPauseMs).run(windowMs);
     m_table->add({item, figure, QStringLiteral("%1% of a core").arg(number(percent, 2)),
-                  QStringLiteral("pause %1 ms; a refused station is tried again after 1 s; %2 plain threads making "
-                                 "the same attempt once a second: %3% of a core, %4 per attempt")
+                  QStringLiteral("pause %1 ms; a refused station is tried again %2 s after each of its first %3 "
+                                 "failures in a row, %4 s after each later one; %5 plain threads making the same "
+                                 "attempt every %4 s: %6% of a core, %7 per attempt")
                       .arg(PauseMs)
+                      .arg(ReconnectPacing::MinimumPauseMs / 1000)
+                      .arg(ReconnectPacing::FailuresAtMinimumPause)
+                      .arg(LongPauseMs / 1000)
                       .arg(linkCount)
                       .arg(number(100 * plain.coreShare, 2), microseconds(plain.cpuSecondsPerAttempt)),
                   verdict(number(percent, 2) + QStringLiteral("%"), QStringLiteral("<= 1%"), percent <= 1)});

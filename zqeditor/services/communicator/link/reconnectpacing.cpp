@@ -7,15 +7,19 @@ bool ReconnectPacing::holdsBack(int station, qint64 now) const
     if (m_held.loadAcquire() == 0)
         return false;
     QMutexLocker locker(&m_mutex);
-    const auto entry = m_notBefore.constFind(station);
-    return entry != m_notBefore.constEnd() && now < entry.value();
+    const auto entry = m_holds.constFind(station);
+    return entry != m_holds.constEnd() && now < entry->notBefore;
 }
 
 void ReconnectPacing::failedUnconnected(int station, qint64 now, qint64 pollIntervalMs)
 {
     QMutexLocker locker(&m_mutex);
-    m_notBefore.insert(station, now + qMax(MinimumPauseMs, pollIntervalMs));
-    m_held.storeRelease(m_notBefore.size());
+    Hold &hold = m_holds[station];
+    // Counted no further than the pause needs.
+    hold.failures = qMin(hold.failures + 1, FailuresAtMinimumPause + 1);
+    const qint64 pauseMs = hold.failures <= FailuresAtMinimumPause ? MinimumPauseMs : LongPauseMs;
+    hold.notBefore = now + qMax(pauseMs, pollIntervalMs);
+    m_held.storeRelease(m_holds.size());
 }
 
 void ReconnectPacing::release(int station)
@@ -23,8 +27,8 @@ void ReconnectPacing::release(int station)
     if (m_held.loadAcquire() == 0)
         return;
     QMutexLocker locker(&m_mutex);
-    m_notBefore.remove(station);
-    m_held.storeRelease(m_notBefore.size());
+    m_holds.remove(station);
+    m_held.storeRelease(m_holds.size());
 }
 
 qint64 ReconnectPacing::msUntilNextRelease(qint64 now) const
@@ -33,10 +37,10 @@ qint64 ReconnectPacing::msUntilNextRelease(qint64 now) const
         return 0;
     QMutexLocker locker(&m_mutex);
     qint64 first = 0;
-    for (const qint64 notBefore : m_notBefore) {
-        if (notBefore <= now)
+    for (const Hold &hold : m_holds) {
+        if (hold.notBefore <= now)
             return 0;
-        first = first == 0 ? notBefore : qMin(first, notBefore);
+        first = first == 0 ? hold.notBefore : qMin(first, hold.notBefore);
     }
     return first == 0 ? 0 : first - now;
 }

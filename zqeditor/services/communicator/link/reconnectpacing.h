@@ -7,15 +7,21 @@
 
 // Keeps the poll thread from knocking at a device that is gone: after an
 // access failed with the device not connected, reads of that station wait
-// a pause (a second, or the link's poll interval when that is longer)
-// before the driver tries again. Every read until then fails as the last
-// one did, without a connection attempt. Writes always go to the driver,
-// and a success or an operator's reconnect ends the pause. Safe from any
-// thread; a link with no station held back costs one atomic read.
+// a pause before the driver tries again: a second after each of the first
+// failures in a row, for a device that blinks out or misbehaves for a
+// while, and LongPauseMs after each later one, for a device switched off,
+// so that a hundred such links cost next to nothing; never less than the
+// link's poll interval. Every read until then fails as the last one did,
+// without a connection attempt. Writes always go to the driver, and a
+// success or an operator's reconnect ends the pause and the count of
+// failures. Safe from any thread; a link with no station held back costs
+// one atomic read.
 class ReconnectPacing
 {
 public:
     static constexpr qint64 MinimumPauseMs = 1000;
+    static constexpr int FailuresAtMinimumPause = 10;
+    static constexpr qint64 LongPauseMs = 2000;
 
     // Whether a read of `station` must wait at `now` (milliseconds).
     bool holdsBack(int station, qint64 now) const;
@@ -28,8 +34,14 @@ public:
     qint64 msUntilNextRelease(qint64 now) const;
 
 private:
+    struct Hold
+    {
+        qint64 notBefore = 0;
+        int failures = 0;  // in a row
+    };
+
     mutable QMutex m_mutex;
-    QHash<int, qint64> m_notBefore;
+    QHash<int, Hold> m_holds;
     QAtomicInt m_held = 0;
 };
 

@@ -305,6 +305,43 @@ TEST(Communicator, ReadsOfAGoneDeviceWaitASecondBeforeTheNextAttempt)
     EXPECT_EQ(attempts(), 5);
 }
 
+// A device that stays gone is asked less often: a second after each of its
+// first ten failures in a row, then every two seconds; an answer starts the
+// count again.
+TEST(Communicator, AGoneDeviceIsAskedEverySecondThenEveryTwoUntilItAnswers)
+{
+    ManualClock clock;
+    TestLink t;
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setValue(QStringLiteral("D1"), "\x07\x00");
+    const auto setGone = [&t](bool gone) {
+        t.ownDriver.setReadFailing(QStringLiteral("D1"), gone);
+        t.ownDriver.setConnected(!gone);
+    };
+    // Reads every 10 ms for `ms`; the times at which the driver was asked.
+    qint64 now = 0;
+    const auto pollFor = [&](qint64 ms) {
+        QList<qint64> attempts;
+        for (const qint64 end = now + ms; now < end; now += 10, clock.advance(10)) {
+            const int before = reads(t.ownDriver.log()).size();
+            t.link.readdata(command);
+            if (reads(t.ownDriver.log()).size() > before)
+                attempts.append(now);
+        }
+        return attempts;
+    };
+
+    setGone(true);
+    EXPECT_EQ(pollFor(15000),
+              QList<qint64>({0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 12000, 14000}));
+    setGone(false);
+    const QList<qint64> answered = pollFor(1500);
+    ASSERT_EQ(answered.size(), 50) << "from the attempt after the pause on, every read";
+    EXPECT_EQ(answered.constFirst(), 16000);
+    setGone(true);
+    EXPECT_EQ(pollFor(4000), QList<qint64>({16500, 17500, 18500, 19500})) << "after an answer, every second again";
+}
+
 // A link polled more slowly than once a second waits its own interval.
 TEST(Communicator, ASlowLinkWaitsItsPollIntervalBeforeTheNextAttempt)
 {

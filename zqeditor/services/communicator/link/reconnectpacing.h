@@ -6,16 +6,16 @@
 #include <QMutex>
 
 // Keeps the poll thread from knocking at a device that is gone: after an
-// access failed with the device not connected, reads of that station wait
-// a pause before the driver tries again: a second after each of the first
-// failures in a row, for a device that blinks out or misbehaves for a
-// while, and LongPauseMs after each later one, for a device switched off,
-// so that a hundred such links cost next to nothing; never less than the
-// link's poll interval. Every read until then fails as the last one did,
-// without a connection attempt. Writes always go to the driver, and a
-// success or an operator's reconnect ends the pause and the count of
-// failures. Safe from any thread; a link with no station held back costs
-// one atomic read.
+// access failed with the device not connected, reads of that station wait a
+// pause before the driver tries again: a second after each of the first
+// FailuresAtMinimumPause failures in a row, for a device that blinks out or
+// misbehaves for a while, and LongPauseMs after each later one, for a device
+// switched off, so that a hundred such links cost next to nothing; never
+// less than the link's poll interval. Every read until then fails as the
+// last one did, without a connection attempt. Writes always go to the
+// driver, and a success or an operator's reconnect ends the pause and the
+// count of failures. Safe from any thread; a link with no station held back
+// costs one atomic read.
 class ReconnectPacing
 {
 public:

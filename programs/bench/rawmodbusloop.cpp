@@ -1,7 +1,6 @@
 #include "rawmodbusloop.h"
 
 #include "processclock.h"
-#include "startupproject.h"
 
 #include <QElapsedTimer>
 #include <QVector>
@@ -39,9 +38,8 @@ class ValuePrinter
 public:
     explicit ValuePrinter(int registers)
     {
-        // The names the host watches on the bench's first link.
-        for (const QString &name : StartUpProject::tagNames(1, registers))
-            m_names.push_back(name.toStdString());
+        for (int number = 1; number <= registers; ++number)
+            m_names.push_back("t1_" + std::to_string(number));
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
             return;

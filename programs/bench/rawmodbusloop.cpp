@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -29,7 +30,7 @@ extern char **environ;
 
 namespace {
 
-// Prints the values of each block that differ from those printed before,
+// Prints the values of each round that differ from those printed before,
 // a line "hh:mm:ss.zzz name value" each, as the host's watch does, in one
 // write into a pipe that `cat` empties: the reader's time is not ours, as
 // the bench's reading of the host's output is not the host's.
@@ -71,22 +72,22 @@ public:
     bool isValid() const { return m_pipe >= 0; }
 
     // False once the reader is gone.
-    bool print(const std::vector<quint16> &block)
+    bool print(const std::vector<quint16> &round)
     {
         stampNow();
         m_lines.clear();
-        for (size_t i = 0; i < block.size(); ++i) {
-            if (i < m_printed.size() && m_printed[i] == block[i])
+        for (size_t i = 0; i < round.size(); ++i) {
+            if (i < m_printed.size() && m_printed[i] == round[i])
                 continue;
             char value[8];
-            const auto end = std::to_chars(value, value + sizeof value, block[i]).ptr;
+            const auto end = std::to_chars(value, value + sizeof value, round[i]).ptr;
             m_lines.append(m_stamp, StampLength);
             m_lines += m_names[i];
             m_lines += ' ';
             m_lines.append(value, size_t(end - value));
             m_lines += '\n';
         }
-        m_printed = block;
+        m_printed = round;
         for (size_t written = 0; written < m_lines.size();) {
             const ssize_t sent = ::write(m_pipe, m_lines.data() + written, m_lines.size() - written);
             if (sent < 0)
@@ -125,12 +126,12 @@ private:
 };
 
 // The taking side of a hand-over: a thread that sleeps in poll() on an
-// event descriptor, as an event loop does, and copies the newest block
+// event descriptor, as an event loop does, and copies the newest round
 // each time it is woken.
 class BlockTaker
 {
 public:
-    // With a printer, each block taken is printed.
+    // With a printer, each round taken is printed.
     explicit BlockTaker(std::unique_ptr<ValuePrinter> printer = nullptr)
         : m_wake(::eventfd(0, EFD_CLOEXEC))
         , m_printer(std::move(printer))
@@ -152,11 +153,11 @@ public:
     // from the first print that the reader did not take.
     bool isDelivering() const { return m_delivering; }
 
-    void hand(const quint16 *block, int count)
+    void hand(const quint16 *round, int count)
     {
         {
             std::lock_guard<std::mutex> locker(m_lock);
-            m_handed.assign(block, block + count);
+            m_handed.assign(round, round + count);
         }
         wake();
     }
@@ -227,21 +228,29 @@ RawModbusLoop::Figures RawModbusLoop::run(int milliseconds, int pauseMs, Deliver
         const double cpuStart = processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        while ((!taker || taker->isDelivering()) && clock.elapsed() < milliseconds) {
-            if (modbus_read_registers(master, 0, m_registers, registers.data()) != m_registers)
-                break;
-            ++figures.reads;
-            if (taker)
+        bool answered = true;
+        while (answered && (!taker || taker->isDelivering()) && clock.elapsed() < milliseconds) {
+            for (int first = 0; first < m_registers; first += MostRegistersPerRequest) {
+                const int count = std::min(MostRegistersPerRequest, m_registers - first);
+                answered = modbus_read_registers(master, first, count, registers.data() + first) == count;
+                if (!answered)
+                    break;
+                ++figures.reads;
+                figures.registers += count;
+                if (pauseMs > 0)
+                    nanosleep(&pause, nullptr);
+            }
+            if (answered && taker)
                 taker->hand(registers.constData(), m_registers);
-            if (pauseMs > 0)
-                nanosleep(&pause, nullptr);
         }
         // A hand-over that failed midway has no figure.
         if (taker && !taker->isDelivering())
-            figures.reads = 0;
+            figures = Figures();
         if (figures.reads > 0) {
+            const double cpu = processCpuSeconds() - cpuStart;
             figures.secondsPerRead = double(clock.nsecsElapsed()) * 1e-9 / figures.reads;
-            figures.cpuSecondsPerRead = (processCpuSeconds() - cpuStart) / figures.reads;
+            figures.cpuSecondsPerRead = cpu / figures.reads;
+            figures.cpuSecondsPerRegister = cpu / double(figures.registers);
         }
         modbus_close(master);
     }

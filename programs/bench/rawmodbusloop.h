@@ -3,28 +3,36 @@
 
 #include <QtGlobal>
 
-// The reference of the device road: plain libmodbus reads of one block of
-// holding registers, back to back, against a slave on 127.0.0.1.
+// The reference of the device road: plain libmodbus reads of holding
+// registers, round after round, against a slave on 127.0.0.1. A round of
+// more registers than one request may carry takes several requests, as a
+// link's round does.
 class RawModbusLoop
 {
 public:
+    // What one read of holding registers may carry.
+    static constexpr int MostRegistersPerRequest = 125;
+
     struct Figures
     {
-        int reads = 0;
-        double secondsPerRead = 0;     // wall-clock round trip
-        double cpuSecondsPerRead = 0;  // this process's CPU time
+        int reads = 0;                     // requests
+        qint64 registers = 0;              // read by them
+        double secondsPerRead = 0;         // wall-clock round trip
+        double cpuSecondsPerRead = 0;      // this process's CPU time
+        double cpuSecondsPerRegister = 0;
     };
 
     // What becomes of each read's values.
     enum class Delivery {
         // They stay with the reading thread.
         Kept,
-        // A second thread, woken through an event descriptor, takes a copy:
-        // the least a poll thread handing every round to a GUI thread costs.
+        // A second thread, woken through an event descriptor, takes a copy
+        // of each round: the least a poll thread handing every round to a
+        // GUI thread costs.
         HandedOver,
         // As HandedOver, and the second thread prints each changed value as
         // a line "hh:mm:ss.zzz name value" into a pipe that another process
-        // reads, in one write per read: the least a host that prints every
+        // reads, in one write per round: the least a host that prints every
         // value from its GUI thread costs.
         HandedOverAndPrinted
     };
@@ -32,7 +40,7 @@ public:
     RawModbusLoop(quint16 port, int registers);
 
     // Reads for `milliseconds`, with a nanosleep of `pauseMs` after each
-    // read; no reads when the slave cannot be reached. The CPU time is the
+    // request; no reads when the slave cannot be reached. The CPU time is the
     // whole process's, the second thread's with it, not the pipe reader's.
     Figures run(int milliseconds, int pauseMs = 0, Delivery delivery = Delivery::Kept) const;
 

@@ -124,6 +124,15 @@ std::unique_ptr<Slave> startSlaveOnPortRange(int count, const QStringList &pinne
 }
 
 
+// The paced raw loop as a figure's reference names it.
+QString pacedRawLoop(int registers)
+{
+    return QStringLiteral("raw libmodbus loop, %1 HR a round in requests of at most %2, %3 ms pause after each")
+        .arg(registers)
+        .arg(RawModbusLoop::MostRegistersPerRequest)
+        .arg(TagRoadBench::PauseMs);
+}
+
 // Warm-up, then the measured loop.
 RawModbusLoop::Figures rawRoundTrip(quint16 port, int windowMs)
 {
@@ -243,6 +252,7 @@ QueueFigures updateQueueRound(int keys)
 struct PacedThreadsFigures
 {
     int reads = 0;
+    qint64 registers = 0;
     double cpuSeconds = 0;
     double seconds = 0;
 };
@@ -251,19 +261,23 @@ PacedThreadsFigures pacedRawThreads(const QList<quint16> &ports, int registers, 
 {
     PacedThreadsFigures figures;
     std::atomic<int> reads{0};
+    std::atomic<qint64> registersRead{0};
     std::vector<std::thread> threads;
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     for (quint16 port : ports)
-        threads.emplace_back([&reads, port, registers, windowMs] {
-            reads += RawModbusLoop(port, registers).run(windowMs, TagRoadBench::PauseMs).reads;
+        threads.emplace_back([&reads, &registersRead, port, registers, windowMs] {
+            const RawModbusLoop::Figures loop = RawModbusLoop(port, registers).run(windowMs, TagRoadBench::PauseMs);
+            reads += loop.reads;
+            registersRead += loop.registers;
         });
     for (std::thread &thread : threads)
         thread.join();
     figures.seconds = double(clock.nsecsElapsed()) * 1e-9;
     figures.cpuSeconds = processCpuSeconds() - cpuBefore;
     figures.reads = reads;
+    figures.registers = registersRead;
     return figures;
 }
 
@@ -696,8 +710,7 @@ double TagRoadBench::measureLinksInProcess(const QString &item, int linkCount)
 
     RegisterWriter writer(ports.constFirst());
     // Before the links: libmodbus's select() needs low descriptors.
-    const int blocks = (ManyLinksTags + BenchLinks::BlockRegisters - 1) / BenchLinks::BlockRegisters;
-    const PacedThreadsFigures paced = pacedRawThreads(ports, ManyLinksTags / blocks, m_settings.windowMs);
+    const PacedThreadsFigures paced = pacedRawThreads(ports, ManyLinksTags, m_settings.windowMs);
     if (paced.reads == 0)
         return missing(QStringLiteral("raw libmodbus threads failed"));
     const int descriptorsBefore = openFileDescriptors();
@@ -764,8 +777,9 @@ double TagRoadBench::measureLinksInProcess(const QString &item, int linkCount)
                       .arg(number(100 * paced.cpuSeconds / paced.seconds), number(paced.reads / paced.seconds, 0)),
                   coreShareVerdicts(100 * cpu / seconds)});
     m_table->add({item, QStringLiteral("CPU per device read"), microseconds(cpu / (sum * seconds)),
-                  QStringLiteral("raw libmodbus threads, %1 HR per read: %2")
-                      .arg(ManyLinksTags / blocks)
+                  QStringLiteral("raw libmodbus threads, %1 HR a round in requests of at most %2: %3")
+                      .arg(ManyLinksTags)
+                      .arg(RawModbusLoop::MostRegistersPerRequest)
                       .arg(microseconds(paced.cpuSeconds / paced.reads)),
                   number(cpu / (sum * seconds) / (paced.cpuSeconds / paced.reads), 2)});
     const int descriptorsPerLink = (openFileDescriptors() - descriptorsBefore) / linkCount;
@@ -863,11 +877,10 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
     if (!slave.start(&error))
         return missing(error);
     const quint16 port = slave.ports().constFirst();
-    const int block = std::min(registers, int(BenchLinks::BlockRegisters));
-    const RawModbusLoop::Figures raw = RawModbusLoop(port, block).run(m_settings.windowMs, PauseMs);
+    const RawModbusLoop::Figures raw = RawModbusLoop(port, registers).run(m_settings.windowMs, PauseMs);
     if (raw.reads == 0)
         return missing(QStringLiteral("raw libmodbus loop failed"));
-    const double rawPerValue = raw.cpuSecondsPerRead / block;
+    const double rawPerValue = raw.cpuSecondsPerRegister;
 
     const StartUpProject project(slave.ports(), registers);
     if (!project.isValid())
@@ -885,8 +898,7 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
     const CostVerdict againstRaw(hostPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2);
     m_table->add({item, figure,
                   QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
-                  QStringLiteral("raw libmodbus loop, %1 HR per read, %2 ms pause: %3 per register")
-                      .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
+                  QStringLiteral("%1: %2 per register").arg(pacedRawLoop(registers), microseconds(rawPerValue)),
                   againstRaw.text()});
 
     // A link's poll thread hands every round to the GUI thread, which prints
@@ -897,22 +909,35 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
         RawModbusLoop::Delivery delivery;
         const char *what;
     } leastHosts[] = {
-        {RawModbusLoop::Delivery::HandedOver, "handing each read to a second thread (the hand-over alone)"},
+        {RawModbusLoop::Delivery::HandedOver, "handing each round to a second thread (the hand-over alone)"},
         {RawModbusLoop::Delivery::HandedOverAndPrinted,
-         "handing each read to a second thread that prints every value into a pipe (hand-over and printing alone)"},
+         "handing each round to a second thread that prints every value into a pipe (hand-over and printing alone)"},
+    };
+    const auto addAgainstRaw = [&](const QString &figure, double perRegister) {
+        m_table->add({item, figure, QStringLiteral("%1 per register").arg(microseconds(perRegister)),
+                      QStringLiteral("raw libmodbus loop: %1 per register").arg(microseconds(rawPerValue)),
+                      CostVerdict(perRegister, rawPerValue, CostVerdict::Bound::AtMost, 2).text()});
     };
     for (const auto &least : leastHosts) {
-        const RawModbusLoop::Figures handed = RawModbusLoop(port, block).run(m_settings.windowMs, PauseMs, least.delivery);
+        const RawModbusLoop::Figures handed = RawModbusLoop(port, registers).run(m_settings.windowMs, PauseMs, least.delivery);
         const QString handedFigure =
-            QStringLiteral("raw libmodbus loop %1, %2 HR").arg(QLatin1String(least.what)).arg(block);
+            QStringLiteral("raw libmodbus loop %1, %2 HR").arg(QLatin1String(least.what)).arg(registers);
         if (handed.reads == 0) {
             m_table->addMissing(item, handedFigure, QStringLiteral("raw libmodbus loop failed"));
             continue;
         }
-        const double handedPerValue = handed.cpuSecondsPerRead / block;
-        m_table->add({item, handedFigure, QStringLiteral("%1 per register").arg(microseconds(handedPerValue)),
-                      QStringLiteral("raw libmodbus loop: %1 per register").arg(microseconds(rawPerValue)),
-                      CostVerdict(handedPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2).text()});
+        addAgainstRaw(handedFigure, handed.cpuSecondsPerRegister);
+    }
+    // Each link polls in a thread of its own: what as many plain loops cost
+    // beside each other, against the one loop alone.
+    if (linkCount > 1) {
+        const PacedThreadsFigures threads = pacedRawThreads(slave.ports(), registers, m_settings.windowMs);
+        const QString threadsFigure = QStringLiteral("%1 raw libmodbus loops at once, one thread each, %2 HR a round")
+                                          .arg(linkCount).arg(registers);
+        if (threads.registers == 0)
+            m_table->addMissing(item, threadsFigure, QStringLiteral("raw libmodbus threads failed"));
+        else
+            addAgainstRaw(threadsFigure, threads.cpuSeconds / double(threads.registers));
     }
 
     // The peer serves the same links from one process, as a Node HMI does.
@@ -987,11 +1012,10 @@ void TagRoadBench::measureScreenCost(const QString &item, int displays)
                                 << QStringLiteral("--period") << QString::number(RampPeriodMs));
     if (!slave.start(&error))
         return m_table->addMissing(item, figure, error);
-    const int block = std::min(displays, int(BenchLinks::BlockRegisters));
-    const RawModbusLoop::Figures raw = RawModbusLoop(slave.ports().constFirst(), block).run(m_settings.windowMs, PauseMs);
+    const RawModbusLoop::Figures raw = RawModbusLoop(slave.ports().constFirst(), displays).run(m_settings.windowMs, PauseMs);
     if (raw.reads == 0)
         return m_table->addMissing(item, figure, QStringLiteral("raw libmodbus loop failed"));
-    const double rawPerValue = raw.cpuSecondsPerRead / block;
+    const double rawPerValue = raw.cpuSecondsPerRegister;
 
     const StartUpProject project(slave.ports(), displays, screenOf(displays));
     if (!project.isValid())
@@ -1008,8 +1032,7 @@ void TagRoadBench::measureScreenCost(const QString &item, int displays)
     const CostVerdict againstRaw(hostPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2);
     m_table->add({item, figure,
                   QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
-                  QStringLiteral("raw libmodbus loop, %1 HR per read, %2 ms pause: %3 per register")
-                      .arg(block).arg(PauseMs).arg(microseconds(rawPerValue)),
+                  QStringLiteral("%1: %2 per register").arg(pacedRawLoop(displays), microseconds(rawPerValue)),
                   againstRaw.text()});
 }
 

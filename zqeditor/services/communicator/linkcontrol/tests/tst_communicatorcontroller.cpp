@@ -683,8 +683,9 @@ TEST(CommunicatorControllerBuild, WriteAroundAScreenChangeReachesTheNewScreen)
                     ++next;
                 const QByteArray value(QByteArray(1, next) + QByteArray(1, 0));
                 const auto writeAt = [&](Moment now) {
-                    if (now == moment)
+                    if (now == moment) {
                         EXPECT_TRUE(link->write(tagCommand(1), value));
+                    }
                 };
                 auto opened = std::make_unique<QObject>();
                 auto *control = new TagWidget(1, opened.get());

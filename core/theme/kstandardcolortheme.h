@@ -10,7 +10,7 @@ class KDataStream;
 
 // The colour theme used everywhere: 72 theme colours, 12 hues in 6 shades
 // (index = hue * 6 + shade, shade 0 the hue's base colour), and a name.
-class KStandardColorTheme : public KColorMapping
+class KStandardColorTheme final : public KColorMapping
 {
 public:
     KStandardColorTheme();

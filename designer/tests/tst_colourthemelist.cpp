@@ -33,15 +33,6 @@ KLabel *rowLabel(const KColorStylePanel &list, int row)
     return qobject_cast<KLabel *>(list.itemWidget(list.item(row)));
 }
 
-int rowOfTheme(const KColorStylePanel &list, const QString &display)
-{
-    for (int row = 0; row < list.count(); ++row) {
-        if (rowLabel(list, row) && rowLabel(list, row)->getTheme() == display)
-            return row;
-    }
-    return -1;
-}
-
 TEST(ColorThemeList, ShowsTheEnglishNamesOfTheThemes)
 {
     KColorStylePanel list(builtInThemes());

@@ -177,8 +177,9 @@ TEST_P(EditedStateTexts, TheCompiledRecordCarriesTheEditsIntoTheLoadedControl)
         auto *rich = dynamic_cast<RichTextControlInterface *>(control.get());
         EXPECT_EQ(rich->fontColor(0).getColor().rgb(), Edited) << origin;
         EXPECT_EQ(rich->stateFont(0).pixelSize(), 26) << origin;
-        if (!GetParam().singleState)
+        if (!GetParam().singleState) {
             EXPECT_NE(rich->fontColor(1).getColor().rgb(), Edited) << origin << ": only the edited state";
+        }
         if (GetParam().multiState) {
             auto *states = dynamic_cast<KControlMultiStateObjectPropertyEditor *>(control.get());
             EXPECT_EQ(states->getText(0), QStringLiteral("Run")) << origin;

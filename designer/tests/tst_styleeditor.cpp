@@ -218,8 +218,9 @@ TEST(StyleEditor, EachBorderAndFillDropDownChangesTheRectangleUntilUndone)
         EXPECT_EQ(undone.run.output.count(QLatin1String(c.changed)), 2) << c.panel;
         EXPECT_EQ(undone.image.copy(tank), untouched.image.copy(tank)) << c.panel;
         // The rectangle's pen has no colour and it draws no frame style.
-        if (QLatin1String(c.changed) == QLatin1String("setColorFill"))
+        if (QLatin1String(c.changed) == QLatin1String("setColorFill")) {
             EXPECT_NE(changed.image.copy(tank), untouched.image.copy(tank)) << c.panel;
+        }
     }
 }
 

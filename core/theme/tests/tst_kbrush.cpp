@@ -251,8 +251,9 @@ TEST(KPenTest, DamagedRecordReadsAsTheDefaultPen)
             QByteArray damaged = body;
             damaged[position] = value;
             const KPen read = readBack<KPen>(damaged, &status);
-            if (status != QDataStream::Ok)
+            if (status != QDataStream::Ok) {
                 EXPECT_EQ(read, KPen()) << position;
+            }
         }
     }
 }

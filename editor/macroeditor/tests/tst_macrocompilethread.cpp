@@ -130,8 +130,9 @@ TEST_F(MacroCompileThreadTest, ARequestMadeWhileANameCompilesIsForTheNext)
     m_thread->processOne();
     m_thread->terminateOne();
     ASSERT_TRUE(m_spy->wait(5000));
-    if (m_spy->size() < 2)
+    if (m_spy->size() < 2) {
         ASSERT_TRUE(m_spy->wait(5000));
+    }
     EXPECT_EQ(completed(), (QStringList{"endless", "good"}));
     EXPECT_FALSE(m_thread->bytecode().isEmpty());
 }

@@ -20,14 +20,6 @@ QList<KKeyboardButton *> keysOn(QWidget *page)
     return page->findChildren<KKeyboardButton *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-QString keyValues(const QList<KKeyboardButton *> &keys)
-{
-    QString values;
-    for (const KKeyboardButton *key : keys)
-        values += KeyTable::keyValue(key) + QLatin1Char(' ');
-    return values.trimmed();
-}
-
 // A form built on a widget of its own.
 struct BuiltForm
 {

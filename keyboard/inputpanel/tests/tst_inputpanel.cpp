@@ -316,8 +316,9 @@ TEST_F(KeyboardTest, ScramblingTheWideFormKeepsItsKeysAndFunctionKeys)
     QStringList after;
     for (int i = 0; i < keys.size(); ++i) {
         after << KeyTable::keyValue(keys.at(i));
-        if (!shuffleable.contains(keys.at(i)))
+        if (!shuffleable.contains(keys.at(i))) {
             EXPECT_EQ(after.last(), before.at(i)) << keys.at(i)->objectName().toStdString();
+        }
     }
     EXPECT_NE(after, before);
     std::sort(before.begin(), before.end());
@@ -429,8 +430,9 @@ TEST_F(KeyboardTest, ThePageKeyCyclesThroughEveryFormsPages)
             seen << pages->currentWidget()->objectName();
         }
         EXPECT_EQ(seen, c.cycle) << c.panel.width() << " x " << c.panel.height();
-        if (c.panel == QSize(480, 272))
+        if (c.panel == QSize(480, 272)) {
             EXPECT_EQ(labels, QStringList({"abc", "123", "ABC"}));
+        }
     }
 }
 

@@ -289,8 +289,9 @@ TEST_F(TableActions, EachTableActionRunsItsOperationOnTheNamedTable)
         if (c.operation)
             (twin.*c.operation)();
         EXPECT_EQ(state(*plain), state(twin)) << c.action;
-        if (c.operation && c.operation != &KTable::refreshCurrentPage)
+        if (c.operation && c.operation != &KTable::refreshCurrentPage) {
             EXPECT_NE(state(*plain), untouched) << c.action << " changed nothing";
+        }
     }
     // Spot checks of what the operations do.
     prepare(*plain);

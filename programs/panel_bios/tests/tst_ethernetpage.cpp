@@ -117,8 +117,9 @@ TEST_F(EthernetPageTest, EachPortOpensInTheModeItsKeysGive)
         EXPECT_EQ(p.netmask->isEnabled(), !c.dhcp) << c.name;
         const QList<QStringList> asked = tools.commandsOf("ifconfig");
         EXPECT_EQ(asked.size(), c.dhcp ? 1 : 0) << c.name;
-        if (c.dhcp)
+        if (c.dhcp) {
             EXPECT_EQ(asked.value(0), QStringList({"ifconfig", "eth0"})) << c.name;
+        }
         EXPECT_TRUE(port(1).disable->isChecked()) << c.name;
     }
 }

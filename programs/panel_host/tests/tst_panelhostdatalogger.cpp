@@ -67,12 +67,14 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
             values << value;
         // Once the first write was polled, so was HR10. A record made before
         // the first poll holds the logger's no-value mark instead.
-        if (written.contains(value))
+        if (written.contains(value)) {
             EXPECT_EQ(model->dataAt(row, 2), QStringLiteral("12.50")) << qPrintable(value);
+        }
         const QDateTime at = QDateTime::fromString(model->dataAt(row, 0), QStringLiteral("yyyy/MM/dd hh:mm:ss"));
         ASSERT_TRUE(at.isValid());
-        if (newer.isValid())
+        if (newer.isValid()) {
             EXPECT_LE(at, newer);
+        }
         newer = at;
     }
     EXPECT_EQ(values.mid(0, 4), (QStringList{"10.4", "10.3", "10.2", "10.1"}));

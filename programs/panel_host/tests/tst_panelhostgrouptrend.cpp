@@ -34,8 +34,9 @@ QImage plotOf(HGroupTrend *trend)
 void keepShot(const QImage &image, const char *name)
 {
     const QString folder = qEnvironmentVariable("HMI_SHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(QDir(folder).filePath(QLatin1String(name)), "PNG")) << name;
+    }
 }
 
 // How often each holding register from `first` to `first + count - 1` was

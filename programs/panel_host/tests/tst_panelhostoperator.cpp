@@ -122,8 +122,9 @@ TEST_F(PanelHostOperator, SecurityPopupsPaintTheirOwnBackgroundOverTheScreenAndE
         };
         const QPoint overButton = bareSpot(groups, editorButtonBelow);
         EXPECT_FALSE(overButton.isNull()) << "the group dialog lies over an editor's button";
-        if (!overButton.isNull())
+        if (!overButton.isNull()) {
             EXPECT_EQ(shownAt(groups->mapTo(host.window(), overButton)), window);
+        }
         checked = true;
         groups->findChild<QPushButton *>("pushButtonCancel")->click();
         editor->findChild<QPushButton *>("pushButtonCancel")->click();
@@ -308,8 +309,9 @@ TEST_F(PanelHostOperator, TheSamplesSecurityWordsSpeakItsLanguages)
     for (const QString &key : SecurityWords::keys()) {
         const QString german = security->customizedWord(key);
         EXPECT_TRUE(std::none_of(german.begin(), german.end(), isHan)) << qPrintable(german);
-        if (key != SECURITY_OK)
+        if (key != SECURITY_OK) {
             EXPECT_NE(german, key) << "translated";
+        }
     }
     languages->setCurrentLocaleName(QStringLiteral("English"));
     EXPECT_EQ(security->customizedWord(SECURITY_USER_NAME), "User Name");

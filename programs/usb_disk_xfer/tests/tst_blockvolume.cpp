@@ -50,8 +50,9 @@ TEST(BlockVolume, writesAndReadsSectorsDirectOrThroughTheFallback)
         // a second, buffered open.
         EXPECT_EQ(open.directOpens(), 2);
         EXPECT_EQ(open.flags.size(), refuseDirect ? 4 : 2);
-        if (refuseDirect)
+        if (refuseDirect) {
             EXPECT_FALSE(open.flags.at(1) & O_DIRECT);
+        }
     }
 }
 

@@ -48,8 +48,9 @@ TEST(DiskFinder, matchesTheWholeVendorAndModelWords)
         root.addDisk("sdz", test.vendor, test.model);
         const Search result = search();
         EXPECT_EQ(result.found, test.found) << test.vendor.constData() << " " << test.model.constData();
-        if (test.found)
+        if (test.found) {
             EXPECT_EQ(result.volume, root.devicePath("sdz"));
+        }
     }
 }
 

@@ -240,10 +240,12 @@ TEST_F(PanelTransfer, namesUpToTheLongestTheStartCarries)
         printed.clear();
         const QString file = test.writing ? local() + "/" + name : name;
         EXPECT_EQ(run({test.writing ? "rw=write" : "rw=read", "file=" + file}), test.exitCode) << test.length;
-        if (test.exitCode == 0 && test.writing)
+        if (test.exitCode == 0 && test.writing) {
             EXPECT_EQ(received().value(name), sha256(bytes));
-        if (test.exitCode == 0 && !test.writing)
+        }
+        if (test.exitCode == 0 && !test.writing) {
             EXPECT_EQ(readAll(local() + "/" + name), bytes);
+        }
         EXPECT_EQ(printed.contains("error: converted UTF8 > LENGTH_OF_FILE_NAME\n"), test.exitCode != 0);
     }
 }

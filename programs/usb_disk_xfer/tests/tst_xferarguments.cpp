@@ -27,8 +27,9 @@ TEST(XferArguments, takesTheActionAndFileInEitherOrder)
     for (const auto &test : cases) {
         const XferArguments parsed = XferArguments::parse(test.arguments);
         EXPECT_EQ(parsed.action, test.action) << qPrintable(test.arguments.join(' '));
-        if (test.action == XferArguments::Read || test.action == XferArguments::Write)
+        if (test.action == XferArguments::Read || test.action == XferArguments::Write) {
             EXPECT_EQ(parsed.file, test.file) << qPrintable(test.arguments.join(' '));
+        }
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(RecordTest, DamagedRecordsGiveDefaults)
     EXPECT_EQ(recordBytes(fromShort), recordBytes(armKTMData())) << "a short block is the default record";
 
     armKTMData garbage;
-    std::memset(&garbage, 0x80, sizeof garbage);
+    std::memset(static_cast<void *>(&garbage), 0x80, sizeof garbage);
     KCompiledData pool(KCompiledData::RuntimeStorage);
     KTMData data;
     garbage.getData(&pool, data);
@@ -239,7 +239,7 @@ TEST_F(RecordTest, TextRecordReadsBackForTheProjectLanguages)
     EXPECT_GT(I18nString().getId(), 50000) << "new texts get higher ids than loaded ones";
 
     armI18nString damaged;
-    std::memset(&damaged, 0x7f, sizeof damaged);
+    std::memset(static_cast<void *>(&damaged), 0x7f, sizeof damaged);
     EXPECT_TRUE(damaged.getString(&pool).string(0).isEmpty());
 }
 

@@ -55,7 +55,7 @@ TEST(QrPainting, ModulesLeaveOneModuleOfQuietZone)
     QImage image = whiteImage(230);
     QPainter painter(&image);
     paintQrModules(
-        painter, image.size(), 21, [](int x, int y) { return x == 0 && y == 0 || x == 20 && y == 20; }, Qt::black);
+        painter, image.size(), 21, [](int x, int y) { return (x == 0 && y == 0) || (x == 20 && y == 20); }, Qt::black);
     painter.end();
     EXPECT_EQ(image.pixel(9, 9), QColor(Qt::white).rgb());
     EXPECT_EQ(image.pixel(10, 10), QColor(Qt::black).rgb());

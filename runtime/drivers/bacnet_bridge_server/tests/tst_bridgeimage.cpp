@@ -95,8 +95,9 @@ TEST(BridgeImage, SearchesFindListedObjectsOnly)
     for (const Case &c : cases) {
         Image::ObjectInstanceEntry *entry = Image::FindObjectInstancesPtr(image.base(), c.type, c.instance);
         EXPECT_EQ(entry != nullptr, c.listed) << c.type << ':' << c.instance;
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->instance, c.instance);
+        }
     }
 }
 
@@ -162,8 +163,9 @@ TEST(BridgeImage, EachKindHasItsRecord)
     for (const Expected &e : expected) {
         EXPECT_EQ(Image::FindObjectValue(image.base(), block, e.property), image.base() + record) << e.property;
         EXPECT_EQ(image.word(record), e.tag);
-        if (e.recordSize > 8)
+        if (e.recordSize > 8) {
             EXPECT_EQ(image.word(record + 4), record + 8) << e.property;
+        }
         record += e.recordSize;
     }
     EXPECT_EQ(Image::FindObjectInstancesPtr(image.base(), 2, 5)->blockSize, record - block);

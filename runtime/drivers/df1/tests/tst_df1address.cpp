@@ -72,8 +72,9 @@ TEST(Df1Address, EachTextMatchesItsFormsWithItsFields)
             EXPECT_EQ(address.file, QByteArray(c.file)) << c.text;
             EXPECT_EQ(address.element, c.element) << c.text;
             EXPECT_EQ(address.name, QByteArray(c.name)) << c.text;
-            if (form <= BitType3)
+            if (form <= BitType3) {
                 EXPECT_EQ(address.bit, c.bit) << c.text;
+            }
         }
     }
 }

@@ -138,8 +138,9 @@ TEST_F(HustProgramLine, ASendReachesTheControllerAndIsBurnedWhenAsked)
         ASSERT_EQ(burns.size(), burn ? 1 : 0);
         const auto at = [](const QJsonObject &frame) { return frame.value(QStringLiteral("at_ms")).toDouble(); };
         EXPECT_GE(at(body.first()) - at(announce.first()), 290);
-        if (burn)
+        if (burn) {
             EXPECT_GE(at(burns.first()) - at(body.first()), 290);
+        }
         EXPECT_EQ(read("ReadCode", Type::BlockType, 100), QByteArray("O0003\nG1 X2 F100\nM30"));
 
         ASSERT_TRUE(link.device.set(QStringLiteral("d"), 1, {++value}));

@@ -342,8 +342,9 @@ TEST_P(ComplinkDeviceLink, RefusedAndForeignAcknowledgementsAreFailedWrites)
         const bool ok = driver->write(&channel, complinkCommand("D5", Type::WordType), data);
         EXPECT_EQ(ok, f.text == nullptr);
         EXPECT_EQ(driver->hasError(), f.text != nullptr);
-        if (f.text)
+        if (f.text) {
             EXPECT_EQ(driver->getLastError(), QLatin1String(f.text));
+        }
         EXPECT_EQ(device.get("D", 5, 1), QList<int>{f.written ? next : 0});
         // The next write takes.
         EXPECT_TRUE(driver->write(&channel, complinkCommand("D5", Type::WordType), QByteArray::fromHex("ff00")))

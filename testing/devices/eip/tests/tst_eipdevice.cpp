@@ -33,11 +33,6 @@ quint32 handleOf(const QByteArray &message)
     return message.size() >= 8 ? qFromLittleEndian<quint32>(message.constData() + 4) : 0;
 }
 
-quint32 statusOf(const QByteArray &message)
-{
-    return message.size() >= 12 ? qFromLittleEndian<quint32>(message.constData() + 8) : 0xFFFFFFFF;
-}
-
 const QByteArray context = QByteArrayLiteral("ctx-1234");
 
 QByteArray encapsulation(int command, const QByteArray &data = {}, quint32 handle = 0, quint32 options = 0)

@@ -348,8 +348,9 @@ TEST(AlarmHistoryStorm, AKilledStormLeavesAHistoryThatLoads)
             ASSERT_TRUE(items.at(i).rawDateTime().isValid()) << round << " " << i;
             ASSERT_TRUE(items.at(i).information() == "Activated" || items.at(i).information() == "Deactivated")
                 << round << " " << i;
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_GE(items.at(i - 1).rawDateTime(), items.at(i).rawDateTime()) << round << " " << i;
+            }
         }
         const AlarmItem item = alarmWithId(0);
         fixture.clock.setWallTime(items.first().rawDateTime());

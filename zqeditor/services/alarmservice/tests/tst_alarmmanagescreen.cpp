@@ -165,8 +165,9 @@ TEST_P(GroupColours, BackgroundAtTheGroupTextTenFurtherOn)
     QTableWidgetItem item("cell");
     screen->setTableItemProperty(c.group, &item);
     EXPECT_EQ(item.background().style() != Qt::NoBrush, c.background);
-    if (c.background)
+    if (c.background) {
         EXPECT_EQ(item.background().color(), colours.at(c.group));
+    }
     EXPECT_EQ(item.foreground().color(), c.text.isValid() ? c.text : colours.value(c.group + 10));
     EXPECT_EQ(item.flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
                                 | Qt::ItemIsUserCheckable);

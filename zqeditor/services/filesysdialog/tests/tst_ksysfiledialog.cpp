@@ -363,8 +363,9 @@ TEST_F(FileManagerTest, TheActionConfiguresTheDialog)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->fileFlags(), 0);
     for (QPushButton *action : dialog->findChildren<QPushButton *>()) {
-        if (!action->text().isEmpty() && action->text() != "OK")
+        if (!action->text().isEmpty() && action->text() != "OK") {
             EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
+        }
     }
     delete dialog;
 

@@ -107,7 +107,7 @@ TEST_F(AccessTest, LoginAndLogoutShowHideAndMarkTheControlsOfTheCurrentScreen)
     EXPECT_TRUE(deny->isVisible());
     EXPECT_EQ(deny->pos(), symbol->pos());
     EXPECT_EQ(deny->parentWidget(), &screen);
-    EXPECT_EQ(deny->pixmap()->size(), QSize(20, 20));
+    EXPECT_EQ(deny->pixmap(Qt::ReturnByValue).size(), QSize(20, 20));
     EXPECT_TRUE(normal->isVisible() && normal->isEnabled()) << "Normal shows whatever the decision";
     EXPECT_FALSE(free->isVisible()) << "a control without groups is left alone";
 

@@ -46,7 +46,7 @@ class LiveTables : public ::testing::Test
 protected:
     LiveTables()
     {
-        for (const QString &name : {"Pump", "Fan", "Door"})
+        for (const char *name : {"Pump", "Fan", "Door"})
             alarms()->addAlarmItem(alarm(name));
         alarms()->initRuntime();
     }

@@ -95,8 +95,9 @@ TEST_P(ArrayDefinitions, ParseTheirListsOrAreRefused)
     const bool accepted = c.compactLogix ? DriverABCompactLogixEth::arrayDefFromStr(QLatin1String(c.text), def)
                                          : DriverABMicro800Eth::arrayDefFromStr(QLatin1String(c.text), def);
     ASSERT_EQ(accepted, c.accepted);
-    if (accepted)
+    if (accepted) {
         EXPECT_EQ(def.size(), c.size);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LogixAddress, ArrayDefinitions,

@@ -152,8 +152,9 @@ TEST(PacketBlock, RandomListsAreDistinctAndAscending)
     for (int i = 0; i < values.size(); ++i) {
         EXPECT_GE(values[i], 0);
         EXPECT_LT(values[i], 400);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(values[i - 1], values[i]);
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST(MacroFunctionCatalogue, CountsAndUsageTexts)
         const int index = indexOf(QString::fromLatin1(c.name));
         ASSERT_GE(index, 0) << c.name;
         EXPECT_EQ(MFLua::countParameter(index), c.count) << c.name;
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(MFLua::description(index), QString::fromLatin1(c.description)) << c.name;
+        }
     }
     // The internal forms of the 64-bit and port functions repeat their public texts.
     EXPECT_EQ(MFLua::description(indexOf("_ADD64Bit")), MFLua::description(indexOf("ADD64Bit")));

@@ -152,12 +152,14 @@ void expectCacheMatchesFile(RecipeService *service)
             continue;
         ASSERT_NE(fileRows, nullptr) << group;
         // At run time the service caches only the recipes it has used.
-        if (!RecipeTables::isRuntimeMode())
+        if (!RecipeTables::isRuntimeMode()) {
             EXPECT_EQ(liveRows->keys(), fileRows->keys()) << group;
+        }
         for (auto it = liveRows->cbegin(); it != liveRows->cend(); ++it) {
             ASSERT_TRUE(fileRows->contains(it.key())) << group << " recipe " << it.key();
-            if (!it.value()->isEmpty())
+            if (!it.value()->isEmpty()) {
                 EXPECT_EQ(*it.value(), *fileRows->value(it.key())) << group << " recipe " << it.key();
+            }
         }
     }
 }

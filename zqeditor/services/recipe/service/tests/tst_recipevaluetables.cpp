@@ -137,8 +137,9 @@ TEST_P(RecipeValueTablesTest, WritingARunOfFields)
     ASSERT_TRUE(m_service->updateRecipeValueBySQL(1, 4, 1, {u16(8), QByteArray("x\0\0\0\0\0\0\0", 8)}, statement, true));
     EXPECT_EQ(values(1, 4).at(1).toByteArray(), u16(8));
     expectCacheMatchesFile(m_service);
-    if (runtime())
+    if (runtime()) {
         EXPECT_EQ(m_listener.calls.constLast(), QStringLiteral("observers 1 4 -1 "));
+    }
     EXPECT_FALSE(m_service->updateRecipeValueBySQL(1, 99, 1, {u16(8), QByteArray(8, 'y')},
                                                    m_service->constructUpdateRecipeValueTableSQL(1, 99, fields.mid(1, 2)), true));
 
@@ -233,8 +234,9 @@ TEST_P(RecipeValueTablesTest, CopyingAGroupsValues)
     QList<QVariant> copied;
     ASSERT_TRUE(m_service->dataCache()->getRecipeVariantList(2, 3, copied));
     EXPECT_EQ(copied, values(1, 3));
-    if (runtime())
+    if (runtime()) {
         EXPECT_EQ(m_listener.calls.size(), 5);
+    }
     EXPECT_FALSE(m_service->copyRecipeValueRuntime(1, 2));  // the ids are taken now
 }
 

@@ -215,11 +215,13 @@ TEST_F(ReserveDataTest, ADamagedIncomingRecipeDatabaseReplacesNothing)
 
             EXPECT_TRUE(service()->processRuntime());
             EXPECT_EQ(recipeValue(kept("Recipe")), s.keptFolder ? 1 : -1);
-            if (s.keptFolder)
+            if (s.keptFolder) {
                 EXPECT_EQ(checkBySqlite3(kept("Recipe/recipe.db")), "ok\n1");
+            }
             ASSERT_EQ(MessageBoxRecorder::requests().size(), s.boxes);
-            if (s.boxes)
+            if (s.boxes) {
                 EXPECT_TRUE(MessageBoxRecorder::requests().first().text.contains("is damaged"));
+            }
         }
     }
 }

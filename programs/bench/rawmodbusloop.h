@@ -22,7 +22,7 @@ public:
         double cpuSecondsPerRegister = 0;
     };
 
-    // What becomes of each read's values.
+    // What becomes of each round's values.
     enum class Delivery {
         // They stay with the reading thread.
         Kept,

@@ -881,6 +881,27 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
     if (raw.reads == 0)
         return missing(QStringLiteral("raw libmodbus loop failed"));
     const double rawPerValue = raw.cpuSecondsPerRegister;
+    const auto addAgainstRaw = [&](const QString &figure, double perRegister) {
+        m_table->add({item, figure, QStringLiteral("%1 per register").arg(microseconds(perRegister)),
+                      QStringLiteral("raw libmodbus loop: %1 per register").arg(microseconds(rawPerValue)),
+                      CostVerdict(perRegister, rawPerValue, CostVerdict::Bound::AtMost, 2).text()});
+    };
+    // Each link polls in a thread of its own: on many links the host's
+    // reference is as many plain loops at once, which pay for sharing the
+    // machine as the links' threads do.
+    QString reference = QStringLiteral("%1: %2 per register").arg(pacedRawLoop(registers), microseconds(rawPerValue));
+    double referencePerValue = rawPerValue;
+    const QString threadsFigure =
+        QStringLiteral("%1 raw libmodbus loops at once, one thread each, %2 HR a round").arg(linkCount).arg(registers);
+    if (linkCount > 1) {
+        const PacedThreadsFigures threads = pacedRawThreads(slave.ports(), registers, m_settings.windowMs);
+        if (threads.registers == 0)
+            return missing(QStringLiteral("raw libmodbus threads failed"));
+        referencePerValue = threads.cpuSeconds / double(threads.registers);
+        reference = QStringLiteral("%1 such loops at once, one thread each (%2): %3 per register")
+                        .arg(linkCount)
+                        .arg(pacedRawLoop(registers), microseconds(referencePerValue));
+    }
 
     const StartUpProject project(slave.ports(), registers);
     if (!project.isValid())
@@ -890,16 +911,19 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
     if (!host.start(&error) || host.waitForEveryTag(30000, &error) < 0)
         return missing(error);
     const WatchingHost::Window window = host.measure(m_settings.windowMs);
+    // The references below read the same slave on an otherwise idle machine,
+    // as those above did: a host still polling would load both.
+    host.stop();
     if (window.values == 0)
         return missing(QStringLiteral("the host printed no value in the window"));
     const double hostPerValue = window.cpuSeconds / double(window.values);
     if (cost)
         *cost = {hostPerValue, window.cpuSeconds / window.seconds};
-    const CostVerdict againstRaw(hostPerValue, rawPerValue, CostVerdict::Bound::AtMost, 2);
     m_table->add({item, figure,
                   QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
-                  QStringLiteral("%1: %2 per register").arg(pacedRawLoop(registers), microseconds(rawPerValue)),
-                  againstRaw.text()});
+                  reference, CostVerdict(hostPerValue, referencePerValue, CostVerdict::Bound::AtMost, 2).text()});
+    if (linkCount > 1)
+        addAgainstRaw(threadsFigure, referencePerValue);
 
     // A link's poll thread hands every round to the GUI thread, which prints
     // every value: this much of the target is the hand-over's and the
@@ -913,11 +937,6 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
         {RawModbusLoop::Delivery::HandedOverAndPrinted,
          "handing each round to a second thread that prints every value into a pipe (hand-over and printing alone)"},
     };
-    const auto addAgainstRaw = [&](const QString &figure, double perRegister) {
-        m_table->add({item, figure, QStringLiteral("%1 per register").arg(microseconds(perRegister)),
-                      QStringLiteral("raw libmodbus loop: %1 per register").arg(microseconds(rawPerValue)),
-                      CostVerdict(perRegister, rawPerValue, CostVerdict::Bound::AtMost, 2).text()});
-    };
     for (const auto &least : leastHosts) {
         const RawModbusLoop::Figures handed = RawModbusLoop(port, registers).run(m_settings.windowMs, PauseMs, least.delivery);
         const QString handedFigure =
@@ -927,17 +946,6 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
             continue;
         }
         addAgainstRaw(handedFigure, handed.cpuSecondsPerRegister);
-    }
-    // Each link polls in a thread of its own: what as many plain loops cost
-    // beside each other, against the one loop alone.
-    if (linkCount > 1) {
-        const PacedThreadsFigures threads = pacedRawThreads(slave.ports(), registers, m_settings.windowMs);
-        const QString threadsFigure = QStringLiteral("%1 raw libmodbus loops at once, one thread each, %2 HR a round")
-                                          .arg(linkCount).arg(registers);
-        if (threads.registers == 0)
-            m_table->addMissing(item, threadsFigure, QStringLiteral("raw libmodbus threads failed"));
-        else
-            addAgainstRaw(threadsFigure, threads.cpuSeconds / double(threads.registers));
     }
 
     // The peer serves the same links from one process, as a Node HMI does.

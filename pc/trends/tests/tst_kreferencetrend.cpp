@@ -141,6 +141,12 @@ TEST(ReferenceTrend, ASingleValueDrawsItsMarkerButNoLine)
     EXPECT_GT(changed, 0) << "the marker shows";
 
     simulate(*trend);
+    // Within one second a repeated value is the same point again (about
+    // one run in a hundred): the line needs a second value of its own.
+    auto &values = trend->getCurves().first()->values;
+    ASSERT_EQ(values.size(), 2);
+    if (values[1] == values[0])
+        values[1] = values[0] < 100 ? values[0] + 20 : values[0] - 20;
     trend->enablePointMarker = false;
     EXPECT_NE(plotImage(*trend), empty) << "two values draw a line";
 }

@@ -891,8 +891,6 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
     // machine as the links' threads do.
     QString reference = QStringLiteral("%1: %2 per register").arg(pacedRawLoop(registers), microseconds(rawPerValue));
     double referencePerValue = rawPerValue;
-    const QString threadsFigure =
-        QStringLiteral("%1 raw libmodbus loops at once, one thread each, %2 HR a round").arg(linkCount).arg(registers);
     if (linkCount > 1) {
         const PacedThreadsFigures threads = pacedRawThreads(slave.ports(), registers, m_settings.windowMs);
         if (threads.registers == 0)
@@ -923,7 +921,10 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
                   QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
                   reference, CostVerdict(hostPerValue, referencePerValue, CostVerdict::Bound::AtMost, 2).text()});
     if (linkCount > 1)
-        addAgainstRaw(threadsFigure, referencePerValue);
+        addAgainstRaw(QStringLiteral("%1 raw libmodbus loops at once, one thread each, %2 HR a round")
+                          .arg(linkCount)
+                          .arg(registers),
+                      referencePerValue);
 
     // A link's poll thread hands every round to the GUI thread, which prints
     // every value: this much of the target is the hand-over's and the

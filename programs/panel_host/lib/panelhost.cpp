@@ -34,6 +34,7 @@
 #include "khost.h"
 #include "ksetting.h"
 #include "machinechanges.h"
+#include "kmodbusrtuthread.h"
 #include "mbrtuslaveservice.h"
 #include "mbrtuslavesetting.h"
 #include "mbrtuslavesettingfile.h"
@@ -104,6 +105,8 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
+// How long the Modbus RTU slave may take to open its port.
+constexpr int RtuPortWaitMs = 10000;
 
 } // namespace
 
@@ -244,8 +247,8 @@ void PanelHost::addServices()
               }));
     table.add(QStringLiteral("Modbus TCP server"), done([this] { startModbusServer(); }),
               [this] { stopModbusServer(); }, Need::Required, when(m_options.modbusServer.enabled));
-    table.add(QStringLiteral("Modbus RTU slave"), done([this] { startModbusRtuSlave(); }),
-              [this] { stopModbusRtuSlave(); }, Need::Required, when(pc));
+    table.add(QStringLiteral("Modbus RTU slave"), [this](QString *error) { return startModbusRtuSlave(error); },
+              [this] { stopModbusRtuSlave(); }, Need::Optional, when(pc));
     // Given back with the screens, once no link delivers to them.
     table.add(QStringLiteral("PC factory rows"), done([] { PcTrendKinds::registerPcRows(); }), {}, Need::Required,
               when(pc && gui));
@@ -577,31 +580,43 @@ void PanelHost::stopModbusServer()
     m_modbusServer = nullptr;
 }
 
-void PanelHost::startModbusRtuSlave()
+// The slave is told as serving only once its port opened; a port that
+// cannot open leaves it off, told in the message center.
+bool PanelHost::startModbusRtuSlave(QString *error)
 {
     if (!MbRTUSlaveSettingFile::exists())
-        return;
+        return true;
     MbRTUSlaveSetting setting;
-    QString error;
-    if (!MbRTUSlaveSettingFile::read(setting, &error)) {
-        message(QStringLiteral("the Modbus RTU slave does not start: %1").arg(error));
-        return;
-    }
+    if (!MbRTUSlaveSettingFile::read(setting, error))
+        return false;
     if (!setting.isEnabled())
-        return;
+        return true;
     MbRTUSlaveService *service = MbRTUSlaveService::getInstance();
     if (!service->config(setting)) {
-        message(QStringLiteral("the Modbus RTU slave does not start: station %1 is outside 1..247")
-                    .arg(setting.getStationNo()));
-        return;
+        *error = QStringLiteral("station %1 is outside 1..247").arg(setting.getStationNo());
+        return false;
     }
     service->start(m_controller->getCommunicatorMap());
     m_modbusRtuSlaveStarted = true;
+    KModbusRtuThread *worker = service->worker();
+    switch (worker->waitForPort(RtuPortWaitMs)) {
+    case KModbusRtuThread::PortState::Failed:
+        *error = worker->portError();
+        return false;
+    case KModbusRtuThread::PortState::Opening:
+        message(QStringLiteral("the Modbus RTU slave has not opened %1 within %2 ms")
+                    .arg(setting.getDevStr())
+                    .arg(RtuPortWaitMs));
+        return true;
+    case KModbusRtuThread::PortState::Open:
+        break;
+    }
     printValue(QStringLiteral("pc.modbus_rtu_slave"),
                QStringLiteral("%1 %2 baud, station %3")
                    .arg(setting.getDevStr())
                    .arg(setting.getBaudrate())
                    .arg(setting.getStationNo()));
+    return true;
 }
 
 void PanelHost::stopModbusRtuSlave()

@@ -139,7 +139,7 @@ private:
     void startModbusServer();
     void stopModbusServer();
     // The PC runtime's Modbus RTU slave, when the project turns it on.
-    void startModbusRtuSlave();
+    bool startModbusRtuSlave(QString *error);
     void stopModbusRtuSlave();
     void startPlatform();
     void reportStorage(int type, bool mounted);

@@ -171,6 +171,7 @@ public:
     QStringList values(const QString &tag) const;
     // Waits for the host's end and takes all it printed.
     HostRun finish();
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;

@@ -77,4 +77,23 @@ TEST_F(PanelHostModbusRtuSlave, WithoutItsPortTheHostRunsOn)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("hr1_u16"), QStringList{"4321"});
     EXPECT_TRUE(run.err.contains("modbus_connect() fail")) << qPrintable(run.err);
+    // Told as off, in the message center, and never as serving.
+    EXPECT_TRUE(run.err.contains("service: Modbus RTU slave stays off: COM2 cannot be opened")) << qPrintable(run.err);
+    EXPECT_EQ(run.values("pc.modbus_rtu_slave"), QStringList());
+}
+
+// im_w0 at holding register 3 is in the panel's own memory, which no poll
+// thread serves: the master's write reaches it.
+TEST_F(PanelHostModbusRtuSlave, AWriteReachesThePanelsOwnMemory)
+{
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project->path(), "--pc", "--watch", "im_w0", "--duration", "10"});
+    ASSERT_TRUE(host.waitForValue("pc.modbus_rtu_slave", "COM2 19200 baud, station 1"));
+    const QString answers = PeerProcess::outputOf(QStringLiteral("/usr/bin/python3"),
+                                                  {QStringLiteral(HMI_PYMODBUS_MASTER), pair.slaveSide(),
+                                                   R"(["register", 3, 1234])", R"(["holding", 3, 1])"});
+    EXPECT_EQ(answers.split('\n', Qt::SkipEmptyParts),
+              (QStringList{R"({"written": true})", R"({"values": [1234]})"}))
+        << qPrintable(answers);
+    EXPECT_TRUE(host.waitForValue("im_w0", "1234"));
 }

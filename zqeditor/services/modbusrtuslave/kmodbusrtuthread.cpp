@@ -11,6 +11,7 @@
 #include "rtuserialbackend.h"
 #include "winserial.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QVector>
 
@@ -80,11 +81,16 @@ void KModbusRtuThread::setComs(const QMap<int, CommunicatorInterface *> &coms)
 
 void KModbusRtuThread::run()
 {
+    settlePort(PortState::Opening);
     auto channel = std::make_unique<RtuSerialBackend>(m_device.get(), m_setting);
     if (!channel->connect()) {
         qDebug() << "modbus_connect() fail";
+        settlePort(PortState::Failed, QStringLiteral("%1 cannot be opened and set up (device error %2)")
+                                          .arg(m_setting->portName)
+                                          .arg(m_device->device_error()));
         return;
     }
+    settlePort(PortState::Open);
     const RtuSerialBackend *line = channel.get();
     const int droppedBefore = m_dropped;
     const QSharedPointer<ModbusStateContext> context =
@@ -111,6 +117,29 @@ void KModbusRtuThread::run()
         }
     }
     m_pool->release(record);
+}
+
+void KModbusRtuThread::settlePort(PortState state, const QString &error)
+{
+    QMutexLocker locked(&m_portLock);
+    m_portState = state;
+    m_portError = error;
+    m_portSettled.wakeAll();
+}
+
+KModbusRtuThread::PortState KModbusRtuThread::waitForPort(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker locked(&m_portLock);
+    while (m_portState == PortState::Opening && m_portSettled.wait(&m_portLock, deadline)) {
+    }
+    return m_portState;
+}
+
+QString KModbusRtuThread::portError() const
+{
+    QMutexLocker locked(&m_portLock);
+    return m_portError;
 }
 
 void KModbusRtuThread::dropLateAnswers(ModbusStateContext &context)

@@ -5,7 +5,10 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMutex>
+#include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -50,6 +53,13 @@ public:
     // Any thread: whether a request waits for the poll threads' answers.
     bool waitsForAnswers() const { return m_waitingForAnswers; }
 
+    enum class PortState { Opening, Open, Failed };
+    // Any thread: waits at most `timeoutMs` for the run to open its port
+    // or give up; the state then.
+    PortState waitForPort(int timeoutMs);
+    // Why the port did not open; empty while it has not failed.
+    QString portError() const;
+
     int linkId(int tagId) override;
     CommunicatorCommand commCmd(int tagId, bool &ok) override;
     int hrTagId(unsigned short address) override;
@@ -66,6 +76,7 @@ protected:
 
 private:
     void loadMaps();
+    void settlePort(PortState state, const QString &error = QString());
     // In the waiting state: reads and drops what the links' sockets hold.
     void dropLateAnswers(ModbusStateContext &context);
     // Waits for the poll threads' answers to the request in progress, until
@@ -87,6 +98,10 @@ private:
     std::unique_ptr<ModbusTagCommandCache> m_tagCommands;
     std::atomic<int> m_dropped{0};
     std::atomic<bool> m_waitingForAnswers{false};
+    mutable QMutex m_portLock;
+    QWaitCondition m_portSettled;
+    PortState m_portState = PortState::Opening;
+    QString m_portError;
 };
 
 #endif // KMODBUSRTUTHREAD_H

@@ -30,16 +30,31 @@ bool ModbusFrameChannel::writeAll(const QByteArray &bytes)
     return true;
 }
 
+ModbusTcpChannel::ModbusTcpChannel(int descriptor, int slaveId)
+    : ModbusFrameChannel(descriptor, slaveId)
+{
+    m_received.reserve(ModbusFrames::MaxMbapFrameSize);
+}
+
+bool ModbusTcpChannel::holdsRequest() const
+{
+    return ModbusFrames::inspectMbapFrame(m_received) != ModbusFrames::Parse::NeedMore;
+}
+
 int ModbusTcpChannel::receive(ModbusRequestFrame &frame)
 {
-    char buffer[ModbusFrames::MaxPduSize + ModbusFrames::MbapHeaderSize];
-    const ssize_t received = ::recv(descriptor(), buffer, sizeof buffer, MSG_DONTWAIT);
-    if (received == 0)
-        return Closed;
-    if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        return Failed;
-    if (received > 0)
-        m_received.append(buffer, int(received));
+    if (!holdsRequest()) {
+        // What is held is less than the frame it begins, so there is room.
+        char buffer[ModbusFrames::MaxMbapFrameSize];
+        const int room = ModbusFrames::MaxMbapFrameSize - m_received.size();
+        const ssize_t received = ::recv(descriptor(), buffer, size_t(room), MSG_DONTWAIT);
+        if (received == 0)
+            return Closed;
+        if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return Failed;
+        if (received > 0)
+            m_received.append(buffer, int(received));
+    }
     switch (ModbusFrames::takeMbapFrame(m_received, frame)) {
     case ModbusFrames::Parse::Complete:
         return frame.pdu.size();

@@ -24,6 +24,10 @@ public:
 
     // The size of the request's data unit (> 0), or a Received value.
     virtual int receive(ModbusRequestFrame &frame) = 0;
+    // True when the next receive() has a request (or bytes that cannot
+    // begin one) at hand without reading the transport: a master may send
+    // several requests at once.
+    virtual bool holdsRequest() const { return false; }
     // True when the whole response went out.
     virtual bool send(const ModbusRequestFrame &request, const QByteArray &pdu) = 0;
 
@@ -35,13 +39,16 @@ private:
     int m_slaveId;
 };
 
-// Modbus on TCP over a connected stream socket.
+// Modbus on TCP over a connected stream socket. The socket is read only
+// while no whole request is held, and never beyond the longest frame, so
+// a master cannot make the connection hold more than that.
 class ModbusTcpChannel : public ModbusFrameChannel
 {
 public:
-    using ModbusFrameChannel::ModbusFrameChannel;
+    ModbusTcpChannel(int descriptor, int slaveId);
 
     int receive(ModbusRequestFrame &frame) override;
+    bool holdsRequest() const override;
     bool send(const ModbusRequestFrame &request, const QByteArray &pdu) override;
 
 private:

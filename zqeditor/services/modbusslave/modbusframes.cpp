@@ -30,16 +30,22 @@ QByteArray mbapFrame(quint16 transactionId, int unitId, const QByteArray &pdu)
     return frame;
 }
 
-Parse takeMbapFrame(QByteArray &received, ModbusRequestFrame &frame)
+Parse inspectMbapFrame(const QByteArray &received)
 {
     if (received.size() < MbapHeaderSize)
         return Parse::NeedMore;
     const int length = bigEndianWord(received, 4);
     if (bigEndianWord(received, 2) != 0 || length < 2 || length > MaxPduSize + 1)
         return Parse::Malformed;
-    const int total = MbapHeaderSize - 1 + length;
-    if (received.size() < total)
-        return Parse::NeedMore;
+    return received.size() < MbapHeaderSize - 1 + length ? Parse::NeedMore : Parse::Complete;
+}
+
+Parse takeMbapFrame(QByteArray &received, ModbusRequestFrame &frame)
+{
+    const Parse parse = inspectMbapFrame(received);
+    if (parse != Parse::Complete)
+        return parse;
+    const int total = MbapHeaderSize - 1 + bigEndianWord(received, 4);
     frame.transactionId = bigEndianWord(received, 0);
     frame.unitId = quint8(received.at(6));
     frame.pdu = received.mid(MbapHeaderSize, total - MbapHeaderSize);

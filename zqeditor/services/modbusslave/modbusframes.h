@@ -19,10 +19,14 @@ namespace ModbusFrames {
 // such a request is answered with exception 3 rather than dropped.
 constexpr int MaxPduSize = 6 + 255;
 constexpr int MbapHeaderSize = 7;
+// The longest request on TCP: its MBAP header and the largest data unit.
+constexpr int MaxMbapFrameSize = MbapHeaderSize + MaxPduSize;
 
 // Modbus on TCP: the MBAP header, then the unit id's data unit.
 QByteArray mbapFrame(quint16 transactionId, int unitId, const QByteArray &pdu);
 enum class Parse { Complete, NeedMore, Malformed };
+// What the front of `received` holds, without taking it.
+Parse inspectMbapFrame(const QByteArray &received);
 // Takes the first frame off the front of `received`.
 Parse takeMbapFrame(QByteArray &received, ModbusRequestFrame &frame);
 

@@ -32,12 +32,6 @@ int ModbusLinkErrorCounters::check(int linkId, bool failed)
     return count;
 }
 
-void ModbusLinkErrorCounters::reset(int linkId)
-{
-    QMutexLocker lock(&m_mutex);
-    m_counts.insert(linkId, 0);
-}
-
 int ModbusLinkErrorCounters::count(int linkId) const
 {
     QMutexLocker lock(&m_mutex);

@@ -21,7 +21,6 @@ public:
     // Counts one check of the link: one more when it failed, else back to
     // 0. Answers the new count.
     int check(int linkId, bool failed);
-    void reset(int linkId);
     int count(int linkId) const;
 
 private:

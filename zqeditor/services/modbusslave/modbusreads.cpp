@@ -9,12 +9,9 @@
 #include "sharedvaluecache.h"
 #include "synccommtools.h"
 
-namespace {
+#include <QVector>
 
-// A link in error for more checks in a row than this fails a cached read.
-constexpr int MostFailedChecks = 10;
-
-} // namespace
+#include <algorithm>
 
 struct ModbusStateContext::ReadKind
 {
@@ -24,6 +21,12 @@ struct ModbusStateContext::ReadKind
 
     int dataSize(int quantity) const { return bits ? (quantity + 7) / 8 : quantity * 2; }
     int position(int index) const { return bits ? index : index * 2; }
+    // The addresses a value of `command` fills: a register value of more
+    // than two bytes covers the registers after its own.
+    int addressesOf(const CommunicatorCommand &command) const
+    {
+        return bits ? 1 : qMax(1, (command.getDataSize() + 1) / 2);
+    }
 };
 
 int ModbusStateContext::readCoils(quint16 address)
@@ -64,12 +67,15 @@ int ModbusStateContext::read(const ReadKind &kind, quint16 address)
 // Sync mode takes each value from the link's read cache and asks the poll
 // thread for the rest. Read-cache mode counts the links' failed checks,
 // falls back on the process-wide cache, and asks the poll thread's cache.
+// In both, a link in error fails the read: what its caches still hold is
+// no longer the device's value.
 int ModbusStateContext::readValues(const ReadKind &kind, quint16 address, int quantity, bool cacheMode)
 {
     QByteArray data = m_response.mid(2);
     SocketCommands asked;
     reserve(asked);
-    int found = 0;
+    // The addresses the values found so far fill.
+    QVector<bool> filled(quantity, false);
     for (int index = 0; index < quantity; ++index) {
         const int tagId = (m_driver->*kind.tagOf)(quint16(address + index));
         if (tagId < 0)
@@ -78,7 +84,10 @@ int ModbusStateContext::readValues(const ReadKind &kind, quint16 address, int qu
         CommunicatorInterface *link = linkOfTag(tagId, linkId);
         if (!link)
             return refuse(2);
-        if (cacheMode ? linkFailedTooOften(linkId, link->hasError()) : link->hasError())
+        const bool failing = link->hasError();
+        if (cacheMode)
+            m_linkErrors->check(linkId, failing);
+        if (failing)
             return refuse(16);
         CommunicatorCommand command;
         if (!commandOfTag(tagId, kind.bits, command))
@@ -99,7 +108,7 @@ int ModbusStateContext::readValues(const ReadKind &kind, quint16 address, int qu
             ask(asked, socket, command, kind.position(index));
             continue;
         }
-        ++found;
+        std::fill_n(filled.begin() + index, qMin(kind.addressesOf(command), quantity - index), true);
         if (kind.bits)
             ModbusValues::placeBit(data, kind.position(index), value);
         else if (!ModbusValues::placeRegisters(data, kind.position(index), command.dataType, value))
@@ -107,6 +116,7 @@ int ModbusStateContext::readValues(const ReadKind &kind, quint16 address, int qu
     }
     m_response.replace(2, data.size(), data);
     // Read-cache mode answers at once only when every address was served.
+    const int found = int(std::count(filled.cbegin(), filled.cend(), true));
     if (cacheMode && found == quantity)
         return ReplyReady;
     if (!asked.isEmpty())
@@ -114,14 +124,6 @@ int ModbusStateContext::readValues(const ReadKind &kind, quint16 address, int qu
     if (!cacheMode && found != 0)
         return ReplyReady;
     return refuse(2);
-}
-
-bool ModbusStateContext::linkFailedTooOften(int linkId, bool failed)
-{
-    if (m_linkErrors->check(linkId, failed) <= MostFailedChecks)
-        return false;
-    m_linkErrors->reset(linkId);
-    return true;
 }
 
 CommunicatorInterface *ModbusStateContext::linkOfTag(int tagId, int &linkId) const

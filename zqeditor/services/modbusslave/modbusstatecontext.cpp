@@ -62,14 +62,30 @@ int ModbusStateContext::transitTo(int index)
 
 int ModbusStateContext::onMasterReadable()
 {
-    const auto &state = m_states[size_t(m_current)];
-    return state ? state->onMasterReadable() : m_current;
+    if (const auto &state = m_states[size_t(m_current)])
+        state->onMasterReadable();
+    return serveHeldRequests();
 }
 
 int ModbusStateContext::onSyncCommReadable(int socket)
 {
-    const auto &state = m_states[size_t(m_current)];
-    return state ? state->onSyncCommReadable(socket) : m_current;
+    if (const auto &state = m_states[size_t(m_current)])
+        state->onSyncCommReadable(socket);
+    return serveHeldRequests();
+}
+
+// Requests that came together with the one just answered are answered in
+// their order before the master's side is waited for again: nothing else
+// would make the connection readable for them.
+int ModbusStateContext::serveHeldRequests()
+{
+    while (m_current == WaitingForRequest && m_channel->holdsRequest()) {
+        const auto &waiting = m_states[size_t(WaitingForRequest)];
+        if (!waiting)
+            break;
+        waiting->onMasterReadable();
+    }
+    return m_current;
 }
 
 int ModbusStateContext::onIdleCheck()
@@ -84,6 +100,7 @@ int ModbusStateContext::checkTagsRwTimeout()
     if (m_current != WaitingForAnswers || !state || since(m_lastActivity) < quint64(m_driver->tagsRwTimeout()))
         return 0;
     state->onTagsRwTimeout();
+    serveHeldRequests();
     return 1;
 }
 

@@ -50,6 +50,8 @@ public:
     int transitTo(int index);
     int currentState() const { return m_current; }
 
+    // Each also serves the requests the channel still holds once the
+    // machine waits for a request again.
     int onMasterReadable();
     int onSyncCommReadable(int socket);
     int onIdleCheck();
@@ -107,14 +109,13 @@ private:
     using SocketCommands = QHash<int, QList<CommunicatorCommand>>;
     using SocketWrites = QHash<int, QPair<QList<CommunicatorCommand>, QList<QByteArray>>>;
 
+    int serveHeldRequests();
     int read(const ReadKind &kind, quint16 address);
     int readValues(const ReadKind &kind, quint16 address, int quantity, bool cacheMode);
-    // Counts a check of the link in read-cache mode; true, and the count
-    // starts over, once it failed more checks in a row than allowed.
-    bool linkFailedTooOften(int linkId, bool failed);
     int sendReads(const SocketCommands &commands, bool fromPollCache);
     int writeSingle(bool coil, quint16 address);
     int writeMultiple(bool coils, quint16 address);
+    bool writesAtOnce(int socket) const;
     int sendWrites(const SocketWrites &writes);
     int refuse(int code, int result = Refused);
     bool sendLine(int socket, int length);

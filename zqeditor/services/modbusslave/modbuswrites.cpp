@@ -47,11 +47,9 @@ int ModbusStateContext::writeSingle(bool coil, quint16 address)
     m_response = m_request.pdu;
     if (link->readCache(command) == value)
         return WriteReplyReady;
-    if (linkId == 0 || m_driver->preventTimeout())
-        return link->write(command, value) ? WriteReplyReady : refuse(16);
     const int socket = socketForLink(linkId);
-    if (socket < 0)
-        return refuse(13, SendFailed);
+    if (writesAtOnce(socket))
+        return link->write(command, value) ? WriteReplyReady : refuse(16);
     const quint16 transaction = ModbusTransactionCounter::processWide().next();
     const int length = PackSyncWriteCmd(m_sendBuffer.data(), m_sendBuffer.size(), transaction, command, value);
     if (length <= 0)
@@ -94,14 +92,12 @@ int ModbusStateContext::writeMultiple(bool coils, quint16 address)
                                        : ModbusValues::fromRegisters(data, quantity, index, command.getDataSize());
         if (link->readCache(command) == value)
             continue;
-        if (linkId == 0 || m_driver->preventTimeout()) {
+        const int socket = socketForLink(linkId);
+        if (writesAtOnce(socket)) {
             if (!link->write(command, value))
                 return refuse(16);
             continue;
         }
-        const int socket = socketForLink(linkId);
-        if (socket < 0)
-            return refuse(13, SendFailed);
         asked[socket].first.append(command);
         asked[socket].second.append(value);
     }
@@ -109,6 +105,14 @@ int ModbusStateContext::writeMultiple(bool coils, quint16 address)
     if (asked.isEmpty())
         return WriteReplyReady;
     return sendWrites(asked);
+}
+
+// A link that lends this connection no line-protocol socket (the panel's
+// own memories, link 0) is written straight through its own write, whose
+// result is the write's outcome; so is every link with preventTimeout().
+bool ModbusStateContext::writesAtOnce(int socket) const
+{
+    return socket < 0 || m_driver->preventTimeout();
 }
 
 int ModbusStateContext::sendWrites(const SocketWrites &writes)

@@ -42,6 +42,8 @@ SlaveTestLink::~SlaveTestLink()
 
 int SlaveTestLink::allocSocket()
 {
+    if (!lendsSockets)
+        return -1;
     ++socketsLent;
     return m_clientEnd;
 }

@@ -49,6 +49,8 @@ public:
 
     bool failing = false;
     bool writeResult = true;
+    // False for a link without the line protocol, as the panel's memories.
+    bool lendsSockets = true;
     QHash<QString, QByteArray> cache;
     QStringList writes;
     int socketsLent = 0;

@@ -1,8 +1,14 @@
 #include "slavetesting.h"
 #include "modbusframes.h"
+#include "modbusframechannel.h"
 #include "modbusvalues.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 TEST(ModbusFrames, RtuCrcMatchesTheKnownFrame)
 {
@@ -53,6 +59,39 @@ TEST(ModbusFrames, MbapHeaderIsChecked)
         ModbusRequestFrame frame;
         EXPECT_EQ(ModbusFrames::takeMbapFrame(received, frame), item.parse) << item.hex;
     }
+}
+
+// A master that sends faster than it is answered leaves its bytes with
+// the system: the channel reads no more than the longest frame, and nothing
+// while it holds a whole request.
+TEST(ModbusTcpChannel, HoldsNoMoreThanTheLongestFrame)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const QByteArray request = ModbusFrames::mbapFrame(7, 1, QByteArray::fromHex("0300000001"));
+    QByteArray stream;
+    for (int index = 0; index < 1000; ++index)
+        stream += request;
+    ASSERT_EQ(::write(ends[1], stream.constData(), size_t(stream.size())), stream.size());
+    ModbusTcpChannel channel(ends[0], 1);
+    const auto queued = [&] {
+        int bytes = 0;
+        ::ioctl(ends[0], FIONREAD, &bytes);
+        return bytes;
+    };
+    ModbusRequestFrame frame;
+    ASSERT_EQ(channel.receive(frame), 5);
+    EXPECT_EQ(stream.size() - queued(), ModbusFrames::MaxMbapFrameSize);
+    int served = 1;
+    while (channel.holdsRequest()) {
+        ASSERT_EQ(channel.receive(frame), 5);
+        ++served;
+    }
+    EXPECT_EQ(served, ModbusFrames::MaxMbapFrameSize / request.size());
+    EXPECT_EQ(stream.size() - queued(), ModbusFrames::MaxMbapFrameSize);
+    EXPECT_EQ(frame.transactionId, 7);
+    ::close(ends[1]);
 }
 
 TEST(ModbusValues, RegistersCarryEveryWordMostSignificantByteFirst)

@@ -159,6 +159,41 @@ TEST_F(SlaveRequests, RefusedSynchronousWriteGetsSixteen)
     EXPECT_EQ(link.writes, QStringList{QStringLiteral("D1_2_1=0700")});
 }
 
+// A link without the line protocol (the panel's own memory) is written
+// through its own write, whose result is the reply.
+TEST_F(SlaveRequests, ALinkWithoutLineProtocolIsWrittenAtOnce)
+{
+    SlaveTestLink memory;
+    memory.lendsSockets = false;
+    driver.links.insert(3, &memory);
+    driver.addTag(8, 3, CommunicatorCommand::WordType, QStringLiteral("@0"));
+    driver.addTag(9, 3, CommunicatorCommand::BitType, QStringLiteral("@1.3"));
+    driver.holding.insert(30, 8);
+    driver.coils.insert(30, 9);
+    struct Case
+    {
+        QByteArray request;
+        bool written;
+        QByteArray response;
+        const char *write;
+    };
+    const Case cases[] = {
+        {writeSingleRequest(6, 30, 0x1234), true, writeSingleRequest(6, 30, 0x1234), "@0_2_1=3412"},
+        {writeRegistersRequest(30, {7}), true, QByteArray::fromHex("10001e0001"), "@0_2_1=0700"},
+        {writeSingleRequest(5, 30, 0xFF00), true, writeSingleRequest(5, 30, 0xFF00), "@1.3_0_1=01"},
+        {writeSingleRequest(6, 30, 1), false, exceptionPdu(6, 16), "@0_2_1=0100"},
+        {writeRegistersRequest(30, {2}), false, exceptionPdu(16, 16), "@0_2_1=0200"},
+    };
+    for (const Case &item : cases) {
+        memory.writes.clear();
+        memory.writeResult = item.written;
+        SlaveConnection connection(driver);
+        EXPECT_EQ(connection.request(item.request), W) << item.request.toHex().constData();
+        EXPECT_EQ(connection.response(), item.response) << item.request.toHex().constData();
+        EXPECT_EQ(memory.writes, QStringList{QLatin1String(item.write)});
+    }
+}
+
 TEST_F(SlaveRequests, SingleWriteGoesToThePollThread)
 {
     SlaveConnection connection(driver);
@@ -305,20 +340,20 @@ TEST_F(CachedSlaveRequests, MissingValuesAreAskedOfThePollThreadsCache)
     EXPECT_EQ(connection.response(), QByteArray::fromHex("03020009"));
 }
 
-TEST_F(CachedSlaveRequests, ElevenFailedChecksInARowGetSixteen)
+// What the caches still hold of a link in error is not the device's value:
+// the first check that finds the link in error fails the read.
+TEST_F(CachedSlaveRequests, ALinkInErrorServesNoCachedValue)
 {
     link.failing = true;
-    mapRegisters(11);
+    mapRegisters(2);
+    cache(link, 100, "0100");
+    values->update(101, QByteArray::fromHex("0200"), QByteArray());
     SlaveConnection connection(driver);
-    for (int index = 0; index < 10; ++index)
-        values->update(100 + index, QByteArray::fromHex("0100"), QByteArray());
-    EXPECT_EQ(connection.request(readRequest(3, 100, 10)), W);
-    EXPECT_EQ(connection.response().left(2), QByteArray::fromHex("0314"));
-    EXPECT_EQ(counters->count(1), 10);
-    counters->reset(1);
-    EXPECT_EQ(connection.request(readRequest(3, 100, 11)), W);
-    EXPECT_EQ(connection.response(), exceptionPdu(3, 16));
-    EXPECT_EQ(counters->count(1), 0);
+    for (const quint16 first : {quint16(100), quint16(101), quint16(100)}) {
+        EXPECT_EQ(connection.request(readRequest(3, first, 1)), W);
+        EXPECT_EQ(connection.response(), exceptionPdu(3, 16)) << first;
+    }
+    EXPECT_TRUE(link.nextRequest(0).isEmpty());
 }
 
 TEST_F(CachedSlaveRequests, CountsPersistAcrossRequestsAndAHealthyCheckClearsThem)
@@ -329,14 +364,27 @@ TEST_F(CachedSlaveRequests, CountsPersistAcrossRequestsAndAHealthyCheckClearsThe
         values->update(100 + index, QByteArray::fromHex("0100"), QByteArray());
     SlaveConnection connection(driver);
     EXPECT_EQ(connection.request(readRequest(3, 100, 6)), W);
-    EXPECT_EQ(connection.response().left(1), QByteArray::fromHex("03"));
+    EXPECT_EQ(connection.response(), exceptionPdu(3, 16));
     EXPECT_EQ(connection.request(readRequest(3, 100, 6)), W);
     EXPECT_EQ(connection.response(), exceptionPdu(3, 16));
+    EXPECT_EQ(counters->count(1), 2);
     link.failing = false;
-    counters->check(1, true);
     EXPECT_EQ(connection.request(readRequest(3, 100, 1)), W);
     EXPECT_EQ(connection.response(), QByteArray::fromHex("03020001"));
     EXPECT_EQ(counters->count(1), 0);
+}
+
+// A value of more than one register fills the registers after its own, so
+// a read of them all is served whole from the caches.
+TEST_F(CachedSlaveRequests, ADoubleWordIsServedOverItsTwoRegisters)
+{
+    cache(link, 3, "78563412");
+    SlaveConnection connection(driver);
+    EXPECT_EQ(connection.request(readRequest(3, 10, 2)), W);
+    EXPECT_EQ(connection.response(), QByteArray::fromHex("030456781234"));
+    // Register 12 behind it is unmapped.
+    EXPECT_EQ(connection.request(readRequest(3, 10, 3)), W);
+    EXPECT_EQ(connection.response(), exceptionPdu(3, 2));
 }
 
 TEST_F(CachedSlaveRequests, AnswersJoinTheValuesTheCachesGave)

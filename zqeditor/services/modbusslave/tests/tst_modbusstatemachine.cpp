@@ -169,6 +169,29 @@ TEST_F(AskingSlave, ReadWaitsForThePollThreadsAnswer)
     EXPECT_EQ(readAnswered(connection, QByteArray::fromHex("3412")), QByteArray::fromHex("03021234"));
 }
 
+// Requests that came in one piece are answered in their order, the later
+// ones once the first has its answer, with nothing more from the master.
+TEST_F(AskingSlave, RequestsSentTogetherAreAnsweredInOrder)
+{
+    SlaveConnection connection(driver);
+    connection.sendBytes(ModbusFrames::mbapFrame(1, 1, readRequest(3, 0, 1))
+                         + ModbusFrames::mbapFrame(2, 1, QByteArray::fromHex("0800000000"))
+                         + ModbusFrames::mbapFrame(3, 1, readRequest(3, 0, 1)));
+    ASSERT_EQ(connection.context->onMasterReadable(), S);
+    char line[256];
+    for (const char *value : {"3412", "7856"}) {
+        const QByteArray asked = link.nextRequest();
+        link.answer(QByteArray(line, PackSyncMultiReadRsp(line, sizeof line, SlaveTestLink::transactionOf(asked),
+                                                          {QByteArray::fromHex(value)})));
+        connection.answered(link);
+    }
+    EXPECT_EQ(connection.context->currentState(), W);
+    EXPECT_EQ(connection.response(), QByteArray::fromHex("03021234"));
+    EXPECT_EQ(connection.response(), exceptionPdu(8, 1));
+    EXPECT_EQ(connection.response(), QByteArray::fromHex("03025678"));
+    EXPECT_FALSE(connection.responseWaiting());
+}
+
 TEST_F(AskingSlave, RequestWhileWaitingClosesTheConnection)
 {
     SlaveConnection connection(driver);

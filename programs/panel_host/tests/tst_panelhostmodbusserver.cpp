@@ -351,26 +351,29 @@ TEST(PanelHostModbusServer, TheCacheModeServesNoValueOfADeadDevice)
         answers = pymodbus(sample.port, {R"(["holding", 0, 1])"});
         return answers != QStringList{R"({"values": [4321]})"};
     }, 30000)) << "the link never fell into error";
-    const QStringList later = pymodbus(sample.port, QStringList(15, R"(["holding", 0, 1])"));
+    const QStringList later = pymodbus(sample.port, QVector<QString>(15, R"(["holding", 0, 1])").toList());
     ASSERT_TRUE(sample.slave.resume());
     EXPECT_EQ(answers, QStringList{R"({"exception": 16})"});
-    EXPECT_EQ(later, QStringList(15, R"({"exception": 16})"));
+    EXPECT_EQ(later, QVector<QString>(15, R"({"exception": 16})").toList());
 }
 
 // hr10_float is a 32-bit tag at holding register 1: a read of its two
 // registers answers its value, in the read-cache mode as in the sync mode.
 TEST(PanelHostModbusServer, AThirtyTwoBitTagIsReadOverItsTwoRegisters)
 {
-    ServedSample sync({"HR:0=4321", "HR:9=16416", "HR:10=16416"}, {}, {"--watch", "hr10_float"});
+    const QStringList registers{"HR:0=4321", "HR:9=16416", "HR:10=16417"};
+    ServedSample sync(registers);
     ASSERT_TRUE(sync.serving);
-    ASSERT_TRUE(waitUntil([&] { return !sync.host->values("hr10_float").isEmpty(); }, 10000));
-    EXPECT_EQ(pymodbus(sync.port, {R"(["holding", 1, 2])"}), QStringList{R"({"values": [16416, 16416]})"});
+    EXPECT_EQ(pymodbus(sync.port, {R"(["holding", 1, 2])"}), QStringList{R"({"values": [16416, 16417]})"});
 
-    ServedSample cached({"HR:0=4321", "HR:9=16416", "HR:10=16416"}, QStringLiteral(",cache"),
-                        {"--watch", "hr10_float", "--watch", "hr1_u16"});
+    // The watched tags are polled into the link's cache.
+    ServedSample cached(registers, QStringLiteral(",cache"), {"--watch", "hr10_float", "--watch", "hr1_u16"});
     ASSERT_TRUE(cached.serving);
-    ASSERT_TRUE(waitUntil([&] { return !cached.host->values("hr10_float").isEmpty(); }, 10000));
     ASSERT_TRUE(cached.host->waitForValue("hr1_u16", "4321"));
-    EXPECT_EQ(pymodbus(cached.port, {R"(["holding", 1, 2])", R"(["holding", 0, 4])"}),
-              (QStringList{R"({"values": [16416, 16416]})", R"({"values": [4321, 16416, 16416, 0]})"}));
+    QStringList answers;
+    waitUntil([&] {
+        answers = pymodbus(cached.port, {R"(["holding", 1, 2])", R"(["holding", 0, 4])"});
+        return answers.value(0).startsWith(R"({"values")");
+    }, 10000);
+    EXPECT_EQ(answers, (QStringList{R"({"values": [16416, 16417]})", R"({"values": [4321, 16416, 16417, 0]})"}));
 }

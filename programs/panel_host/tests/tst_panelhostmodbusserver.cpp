@@ -14,11 +14,17 @@
 #include <QVector>
 
 #include <cerrno>
+#include <ostream>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+inline void PrintTo(const QStringList &lines, std::ostream *out)
+{
+    *out << lines.join(QLatin1Char('|')).toStdString();
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "modbussynccommrecord.h"
 #include "modbustagcommandcache.h"
 #include "modbustagmapfile.h"
+#include "pcerrortext.h"
 #include "rtuserialbackend.h"
 #include "winserial.h"
 
@@ -85,9 +86,8 @@ void KModbusRtuThread::run()
     auto channel = std::make_unique<RtuSerialBackend>(m_device.get(), m_setting);
     if (!channel->connect()) {
         qDebug() << "modbus_connect() fail";
-        settlePort(PortState::Failed, QStringLiteral("%1 cannot be opened and set up (device error %2)")
-                                          .arg(m_setting->portName)
-                                          .arg(m_device->device_error()));
+        settlePort(PortState::Failed, QStringLiteral("%1 cannot be opened and set up: %2")
+                                          .arg(m_setting->portName, PcErrorText::of(m_device->device_error())));
         return;
     }
     settlePort(PortState::Open);

@@ -161,6 +161,8 @@ TEST_F(KModbusRtuThreadTest, RepliesOnRs485AreSentInTheSendDirection)
 TEST_F(KModbusRtuThreadTest, AStopEndsTheSlaveWithinTheReadTimeOut)
 {
     start();
+    EXPECT_EQ(slave->waitForPort(10000), KModbusRtuThread::PortState::Open);
+    EXPECT_TRUE(slave->portError().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return device->calls().contains("type 16"); }, 2000));
     QElapsedTimer stopping;
     stopping.start();
@@ -176,6 +178,8 @@ TEST_F(KModbusRtuThreadTest, APortThatCannotBeSetUpEndsTheSlave)
     MessageCapture messages;
     slave = std::make_unique<KModbusRtuThread>(std::move(owned), &setting, false, 1000, false);
     slave->start();
+    EXPECT_EQ(slave->waitForPort(10000), KModbusRtuThread::PortState::Failed);
+    EXPECT_TRUE(slave->portError().startsWith("COM2 cannot be opened and set up: ")) << qPrintable(slave->portError());
     ASSERT_TRUE(slave->wait(3000));
     EXPECT_TRUE(messages.contains("modbus_connect() fail"));
 }

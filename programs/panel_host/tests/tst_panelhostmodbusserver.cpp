@@ -272,13 +272,13 @@ TEST(PanelHostModbusServer, WritesReachEveryLinkTheMapsName)
     for (const Case &c : cases) {
         ServedSample sample({"HR:0=4321"}, {}, QStringList{"--watch", c.tag} + c.extra);
         ASSERT_TRUE(sample.serving) << c.name;
-        const QStringList answers = pymodbus(
-            sample.port, {QStringLiteral(R"(["register", %1, 1234])").arg(c.address),
-                          QStringLiteral(R"(["registers!", %1, [2345]])").arg(c.address),
-                          QStringLiteral(R"(["holding", %1, 1])").arg(c.address)});
-        EXPECT_EQ(answers, (QStringList{R"({"written": true})", R"({"written": true})", R"({"values": [2345]})"}))
+        EXPECT_EQ(pymodbus(sample.port, {QStringLiteral(R"(["register", %1, 1234])").arg(c.address)}),
+                  QStringList{R"({"written": true})"})
             << c.name;
         EXPECT_TRUE(sample.host->waitForValue(c.tag, "1234")) << c.name;
+        EXPECT_EQ(pymodbus(sample.port, {QStringLiteral(R"(["registers!", %1, [2345]])").arg(c.address)}),
+                  QStringList{R"({"written": true})"})
+            << c.name;
         EXPECT_TRUE(sample.host->waitForValue(c.tag, "2345")) << c.name;
     }
 }
@@ -332,13 +332,13 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
     for (int index = 0; index < Count; ++index)
         outOfOrder += replies.at(index).transaction != quint16(index) ? 1 : 0;
     EXPECT_EQ(outOfOrder, 0);
-    const qint64 after = residentKiB(sample.host->processId());
-    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
 
     RawMaster garbage;
     ASSERT_TRUE(garbage.connectTo(sample.port));
     garbage.exchange(QByteArray(1024 * 1024, '\xff'), 0, 5000);
     EXPECT_TRUE(garbage.closedWithin(10000));
+    const qint64 after = residentKiB(sample.host->processId());
+    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
     EXPECT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
 }
 

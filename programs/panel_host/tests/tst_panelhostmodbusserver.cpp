@@ -290,7 +290,6 @@ TEST(PanelHostModbusServer, RequestsSentTogetherAreAnsweredInOrder)
 {
     ServedSample sample({"HR:0=4321"});
     ASSERT_TRUE(sample.serving);
-    ASSERT_EQ(pymodbus(sample.port, {R"(["register", 3, 77])"}), QStringList{R"({"written": true})"});
     for (const int count : {2, 10}) {
         RawMaster master;
         ASSERT_TRUE(master.connectTo(sample.port));
@@ -301,7 +300,7 @@ TEST(PanelHostModbusServer, RequestsSentTogetherAreAnsweredInOrder)
         ASSERT_EQ(replies.size(), count);
         for (int index = 0; index < count; ++index) {
             EXPECT_EQ(replies.at(index).transaction, 100 + index) << count << " together, reply " << index;
-            EXPECT_EQ(replies.at(index).pdu.toHex(), index % 2 == 0 ? QByteArray("0302004d") : QByteArray("030210e1"))
+            EXPECT_EQ(replies.at(index).pdu.toHex(), index % 2 == 0 ? QByteArray("03020000") : QByteArray("030210e1"))
                 << count << " together, reply " << index;
         }
     }

@@ -409,6 +409,12 @@ int Lua::compileLua(const QByteArray &source, QByteArray &chunk, QString &error,
     return 0;
 }
 
+bool Lua::isSourceText(const QByteArray &chunk)
+{
+    // What Lua itself takes for a binary chunk: its signature's first byte.
+    return !chunk.startsWith(LUA_SIGNATURE[0]);
+}
+
 int Lua::runLuaBytecode(const QByteArray &chunk, const QByteArray &chunkName)
 {
     lua_State *L = m_state;

@@ -320,7 +320,7 @@ TEST_F(UserAdminTest, TheLastUserAdministratorCannotLeaveTheGroupNorBeRemoved)
     // Nor can the group go as a whole.
     MessageBoxRecorder::clear();
     {
-        EditUserGroupsDialog allGroups(db.key(), false, "op");
+        EditUserGroupsDialog allGroups(db.key(), true, QString());
         auto *groupList = allGroups.findChild<QListWidget *>("listWidgetUserGroups");
         clickEntry(groupList, listTexts(groupList).indexOf("Administrators"));
         QTest::mouseClick(button(&allGroups, "pushButtonRemove"), Qt::LeftButton);

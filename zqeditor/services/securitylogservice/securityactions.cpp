@@ -7,7 +7,7 @@
 #include "communicatorinterface.h"
 #include "edituserdialog.h"
 #include "editusersdialog.h"
-#include "khost.h"
+#include "kmessagecenter.h"
 #include "passworddigest.h"
 #include "securitytables.h"
 #include "tagsystem.h"

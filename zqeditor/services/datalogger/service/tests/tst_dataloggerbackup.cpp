@@ -151,13 +151,17 @@ TEST_F(DataLoggerBackupTest, EachRecordIsInExactlyOneCountBackup)
         if (level % 60 == 0)
             service->waitForWork();
     }
+    // One more, past the debounce of the last: it takes the rest.
+    service->waitForWork();
+    clock.advance(1000);
+    service->backup(0);
     service->waitForWork();
     QList<int> totals;
     for (const QString &line : linesOf(sdFile("Oven_20240305.txt")).mid(1)) {
         if (!line.isEmpty())
             totals << line.section(" , ", 2, 2).toInt();
     }
-    ASSERT_GE(totals.size(), Records - 25) << "the backups fell behind";
+    ASSERT_EQ(totals.size(), Records);
     for (int i = 0; i < totals.size(); ++i)
         ASSERT_EQ(totals.at(i), (i + 1) * 10) << "line " << i + 1;
 }

@@ -380,6 +380,41 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
 }
 
 // The screen saver's action is carried out by the host's own services.
+// What a PC does not do, what the project cannot do and what waits for
+// an earlier one is printed as such, with why.
+TEST(PanelHostProcess, ActionsThatAreNotCarriedOutSaySoAndWhy)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters,
+                           const QString &version = "0") {
+        KAction one;
+        one.addServiceItem(processor, name, version, parameters, "000");
+        return one.exportStringData();
+    };
+    const QMap<QString, QVariant> mixes{{"Recipe Group", 0}};
+    const HostRun run = runHost({"--project", project.path(), "--duration", "0.5",
+                                 "--action", action("SystemKActionProcessor", "Set WiFi", {}),
+                                 "--action", action("SystemKActionProcessor", "RunMacro", {{"Macro Name", "Nope"}}),
+                                 "--action", action("RecipeService", "AppendRecipe", mixes, "2"),
+                                 "--action", action("RecipeService", "WriteRecipeToPLC", mixes, "2"),
+                                 "--action", action("RecipeService", "WriteRecipeToPLC", mixes, "2")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const char *line : {
+             "hmi_panel_host: simulated: sh /veltrane/tools/init_wireless.sh\n",
+             "action SystemKActionProcessor Set WiFi: simulated\n",
+             "hmi_panel_host: RunMacro: the project has no macro named \"Nope\"\n",
+             "action SystemKActionProcessor RunMacro: refused\n",
+             "hmi_panel_host: Recipe: There is no keyboard to ask for the new recipe's name: no recipe was inserted.\n",
+             "action RecipeService AppendRecipe: refused\n",
+             "action RecipeService WriteRecipeToPLC: done\n",
+             "hmi_panel_host: Recipe: Recipe Database is busy. The action will be cancel.\n",
+             "action RecipeService WriteRecipeToPLC: refused\n",
+         })
+        EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
+}
+
 TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
 {
     SampleProject project(UnusedPort);

@@ -16,11 +16,10 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <limits>
-
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {

@@ -72,23 +72,23 @@ void SecurityService::process(QString action, QMap<QString, QVariant> parameters
 {
     constexpr int Changed = 1;
     m_lastOutcome = Outcome::Done;
-    if (action == LoginAction)
+    if (action == LoginAction) {
         procesLoginDialog();
-    else if (action == EditUsersAction)
+    } else if (action == EditUsersAction) {
         showUserList();
-    else if (action == LoginCheckAction)
+    } else if (action == LoginCheckAction) {
         processLoginCheck(parameters);
-    else if (action == GetUserIDByNoAction)
+    } else if (action == GetUserIDByNoAction) {
         processGetUserIDByNo(parameters);
-    else if (action == ModifyPasswordAuthorityAction) {
+    } else if (action == ModifyPasswordAuthorityAction) {
         if (processModifyPasswordAuthority(parameters) != Changed)
             m_lastOutcome = Outcome::Refused;
     } else if (action == ModifyPasswordAction) {
         if (processModifyPassword(parameters) != Changed)
             m_lastOutcome = Outcome::Refused;
-    }
-    else if (action == LogoutAction)
+    } else if (action == LogoutAction) {
         logout();
+    }
 }
 
 void SecurityService::showUserList()

@@ -232,6 +232,7 @@ TEST_F(SecurityActionsPeer, ModifyPasswordAuthorityKeepsTheLastUserAdministrator
     plcWrites(GroupRegister, QByteArray("Operators"));
     plcWrites(NewPassword1Register, QByteArray("9999"));
     EXPECT_EQ(run("ModifyPasswordAuthority", ModifyPasswordAuthority), 2);
+    EXPECT_EQ(security->lastOutcome(), KActionProcessor::Outcome::Refused);
     EXPECT_EQ(groupsOf("admin"), "Operators/Administrators");
     EXPECT_EQ(security->checkPassword("admin", "admin"), SecurityService::PasswordMatches);
     const QList<TestMessageCenter::Message> posted = host.messageCenter().posted();
@@ -247,6 +248,7 @@ TEST_F(SecurityActionsPeer, ModifyPasswordAuthorityKeepsTheLastUserAdministrator
     plcWrites(UserRegister, QByteArray("admin"));
     plcWrites(GroupRegister, QByteArray("Operators"));
     EXPECT_EQ(run("ModifyPasswordAuthority", ModifyPasswordAuthority), 1);
+    EXPECT_EQ(security->lastOutcome(), KActionProcessor::Outcome::Done);
     EXPECT_EQ(groupsOf("admin"), "Operators");
 }
 

@@ -39,6 +39,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // The tag table exactly as the tag database creates it.
@@ -171,6 +174,20 @@ const QList<Column> &addressTypeColumns()
     return columns;
 }
 
+// The tag id the project's database keeps for `value`: a whole number, or
+// a text holding one, which the id column takes as that number. False for
+// anything else.
+bool tagIdOf(const QJsonValue &value, int *id)
+{
+    bool ok = value.isDouble();
+    const double number = ok ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
+    if (!ok || number != std::floor(number) || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return false;
+    *id = int(number);
+    return true;
+}
+
 QVariant jsonToSql(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -300,9 +317,17 @@ public:
     bool userTagIdsAreFree(const QJsonArray &tags)
     {
         for (const QJsonValue &tag : tags) {
-            if (!tag["id"].isDouble())
+            const QJsonValue value = tag["id"];
+            // A row without an id is refused with the other rows' columns.
+            if (value.isUndefined() || value.isNull())
                 continue;
-            const int id = tag["id"].toInt();
+            int id = 0;
+            if (!tagIdOf(value, &id))
+                return fail(QStringLiteral("tag \"%1\" has the id %2, which is not a whole number")
+                                .arg(tag["name"].toString(),
+                                     QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+                                         .mid(1)
+                                         .chopped(1)));
             if (TagSystem::isNotNormalTag(id))
                 return fail(QStringLiteral("tag \"%1\" has the id %2, which the runtime reserves (20000 to 21000 "
                                            "for system tags, 30000 to 60000 for recipe tags)")
@@ -544,8 +569,11 @@ bool writeSystemSettings(const QJsonObject &values, const QString &path, QString
 bool writeSystemTags(const QJsonObject &connections, const QJsonArray &tags, const QString &appDir, QString *error)
 {
     QHash<QString, int> tagIds;
-    for (const QJsonValue &tag : tags)
-        tagIds.insert(tag["name"].toString(), tag["id"].toInt());
+    for (const QJsonValue &tag : tags) {
+        int id = 0;
+        if (tagIdOf(tag["id"], &id))
+            tagIds.insert(tag["name"].toString(), id);
+    }
     TagSystem *builtIn = TagSystem::instance(QString());
     if (builtIn->systemTags().isEmpty())
         builtIn->initSystemTags();

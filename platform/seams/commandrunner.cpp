@@ -97,9 +97,9 @@ CommandRunner::Result merged(CommandRunner::Result result)
     return result;
 }
 
-bool mayRun(const QString &program)
+bool mayRun(const QString &program, const QStringList &arguments)
 {
-    return MachineChanges::allowed() || !MachineChanges::changesMachine(program);
+    return MachineChanges::allowed() || !MachineChanges::changesMachine(program, arguments);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ CommandRunner::~CommandRunner() = default;
 CommandRunner::Result CommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs,
                                          Channels channels)
 {
-    if (!mayRun(program))
+    if (!mayRun(program, arguments))
         return simulated(program, arguments);
     return channels == Channels::Separate ? runProgramSeparately(program, arguments, timeoutMs)
                                           : runProgram(program, arguments, timeoutMs);
@@ -118,7 +118,7 @@ CommandRunner::Result CommandRunner::run(const QString &program, const QStringLi
 CommandRunner::Result CommandRunner::runWithInput(const QString &program, const QStringList &arguments,
                                                   const QByteArray &input, int timeoutMs)
 {
-    if (!mayRun(program))
+    if (!mayRun(program, arguments))
         return simulated(program, arguments);
     return runProgramWithInput(program, arguments, input, timeoutMs);
 }
@@ -131,14 +131,14 @@ CommandRunner::Result CommandRunner::runProgramSeparately(const QString &program
 
 bool CommandRunner::startDetached(const QString &program, const QStringList &arguments)
 {
-    if (!mayRun(program))
+    if (!mayRun(program, arguments))
         return simulated(program, arguments).finished;
     return startProgramDetached(program, arguments);
 }
 
 StartedCommand *CommandRunner::start(const QString &program, const QStringList &arguments, QObject *parent)
 {
-    if (!mayRun(program))
+    if (!mayRun(program, arguments))
         return new RecordedCommand(simulated(program, arguments), parent);
     return startProgram(program, arguments, parent);
 }

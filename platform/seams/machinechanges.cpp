@@ -1,7 +1,10 @@
 #include "machinechanges.h"
 
+#include "rootfolder.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -36,13 +39,48 @@ void setAllowed(bool allow)
     allowedFlag.storeRelease(allow ? 1 : 0);
 }
 
-bool changesMachine(const QString &program)
+namespace {
+
+// Display tools: each changes the display unless its first argument only
+// asks what there is.
+bool asksOnly(const QString &tool, const QStringList &arguments)
+{
+    static const QHash<QString, QSet<QString>> queries{
+        {QStringLiteral("xrandr"),
+         {QString(), QStringLiteral("-q"), QStringLiteral("--query"), QStringLiteral("--current"),
+          QStringLiteral("--listmonitors"), QStringLiteral("--listactivemonitors"), QStringLiteral("--verbose"),
+          QStringLiteral("--version")}},
+        {QStringLiteral("xset"), {QString(), QStringLiteral("q"), QStringLiteral("-q")}},
+        {QStringLiteral("xinput"),
+         {QString(), QStringLiteral("list"), QStringLiteral("--list"), QStringLiteral("list-props"),
+          QStringLiteral("--list-props"), QStringLiteral("query-state"), QStringLiteral("--query-state"),
+          QStringLiteral("version"), QStringLiteral("--version")}},
+    };
+    return queries.value(tool).contains(arguments.value(0));
+}
+
+} // namespace
+
+bool changesMachine(const QString &program, const QStringList &arguments)
 {
     static const QSet<QString> programs{
         QStringLiteral("reboot"), QStringLiteral("poweroff"), QStringLiteral("halt"), QStringLiteral("shutdown"),
         QStringLiteral("date"),   QStringLiteral("hwclock"),  QStringLiteral("ifconfig"), QStringLiteral("route"),
-        QStringLiteral("dhclient")};
-    return programs.contains(QFileInfo(program).fileName());
+        QStringLiteral("dhclient"), QStringLiteral("ip")};
+    static const QSet<QString> displayTools{QStringLiteral("xrandr"), QStringLiteral("xset"),
+                                            QStringLiteral("xinput")};
+    const QString name = QFileInfo(program).fileName();
+    if (programs.contains(name))
+        return true;
+    return displayTools.contains(name) && !asksOnly(name, arguments);
+}
+
+QString systemFile(const QString &absolute)
+{
+    if (allowed())
+        return RootFolder::path(absolute);
+    simulate(QStringLiteral("write ") + absolute);
+    return RootFolder::root() == QLatin1String("/") ? QString() : RootFolder::path(absolute);
 }
 
 void setListener(Listener listener)

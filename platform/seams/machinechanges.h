@@ -8,7 +8,8 @@
 
 // The changes the runtime can make to the machine it runs on: restarting
 // or powering it off, setting its clock or its hardware clock, setting its
-// network. A runtime on a PC (a test, the demo, an integrator's desk) must
+// network, turning, dimming or blanking its display, writing its system
+// files. A runtime on a PC (a test, the demo, an integrator's desk) must
 // make none of them: unless they are allowed, the command runner answers
 // such commands as if they had run, without running them, and tells the
 // listener; the clock writes its panel clock in the process only. Only an
@@ -20,9 +21,19 @@ namespace MachineChanges {
 bool allowed();
 void setAllowed(bool allowed);
 
-// Whether running `program` (a name or a path) restarts or powers off the
-// machine or sets its clocks or network (an address, a lease).
-bool changesMachine(const QString &program);
+// Whether running `program` (a name or a path) with `arguments` restarts
+// or powers off the machine, sets its clocks or network (an address, a
+// lease, a route) or its display (rotation, brightness, blanking, the
+// pointer's mapping). A display tool asked only to list what it knows
+// changes nothing.
+bool changesMachine(const QString &program, const QStringList &arguments = QStringList());
+
+// Where a system file of the machine (`absolute`, such as
+// "/etc/network/interfaces") may be written: below the root folder while
+// changes are allowed. Otherwise the write is told as simulated and lands
+// below the root folder only when one is set; without one the result is
+// empty and nothing may be written, so the machine's own file stays as it is.
+QString systemFile(const QString &absolute);
 
 // Told each change that was not made, in the thread that asked for it:
 // a command as its program and arguments joined by blanks, or what else

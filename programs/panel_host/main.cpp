@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -75,8 +76,12 @@ int main(int argc, char **argv)
     // Drivers, dictionaries and the compiled project all come from there.
     AppPaths::setApplicationDir(QDir(options.projectDir).absolutePath());
 
-    // Waits for an operator (a login, a confirmation) end on "isExit", not on quit alone.
-    const auto stop = [&app] {
+    // Waits for an operator (a login, a confirmation) end on "isExit", not
+    // on quit alone. Quitting also ends a message box that waits during the
+    // start; the event loop then does not run at all.
+    bool stopped = false;
+    const auto stop = [&app, &stopped] {
+        stopped = true;
         KHost::setExit(true);
         app.quit();
     };
@@ -85,10 +90,19 @@ int main(int argc, char **argv)
 
     PanelHost host(options, out, err);
     // Precise: a coarse timer may end a run of seconds some 5 % early.
-    if (options.durationMs > 0)
-        QObject::connect(&host, &PanelHost::running, &app,
-                         [&] { QTimer::singleShot(options.durationMs, Qt::PreciseTimer, &app, stop); });
-    if (host.start()) {
+    QTimer duration;
+    duration.setSingleShot(true);
+    duration.setTimerType(Qt::PreciseTimer);
+    duration.setInterval(int(qMin<qint64>(options.durationMs, std::numeric_limits<int>::max())));
+    QObject::connect(&duration, &QTimer::timeout, &app, stop);
+    if (options.durationMs > 0) {
+        QObject::connect(&host, &PanelHost::running, &duration, QOverload<>::of(&QTimer::start));
+        QObject::connect(&host, &PanelHost::waitsForOperator, &duration, [&duration] {
+            if (!duration.isActive())
+                duration.start();
+        });
+    }
+    if (host.start() && !stopped) {
         app.exec();
         if (!options.screenshotFile.isEmpty())
             host.saveScreenshot(options.screenshotFile);

@@ -5,6 +5,7 @@
 // in a desktop window, against simulated devices (-offline) or real ones.
 #include "argumentsfile.h"
 #include "commandrunner.h"
+#include "machinechanges.h"
 #include "mainwindow.h"
 #include "modbusslaveshares.h"
 #include "performmeasure.h"
@@ -85,6 +86,18 @@ void setOfflineSimulation(bool offline)
     qApp->setProperty("offline_simulation", offline);
 }
 
+// Only as a panel's own firmware does the runtime turn the display,
+// restart the machine or set its clocks and network; anywhere else each
+// such change is told on the error output.
+void guardTheMachine()
+{
+    const bool firmware = Platform::getInstance()->runsAsPanelFirmware();
+    MachineChanges::setAllowed(firmware);
+    if (!firmware)
+        MachineChanges::setListener(
+            [](const QString &change) { qWarning().noquote() << "not run on this machine:" << change; });
+}
+
 void rotateDisplay(const QString &displayOption)
 {
     const int angle = ShellOptions::displayAngle(displayOption);
@@ -140,6 +153,7 @@ int main(int argc, char **argv)
     QDir().mkpath(QStringLiteral("log"));
 
     auto app = std::make_unique<ZQApplication>(argc, argv);
+    guardTheMachine();
     QStringList arguments = app->arguments();
     if (Platform::getInstance()->isX86HMI())
         arguments = panelArguments(arguments);

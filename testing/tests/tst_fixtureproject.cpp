@@ -295,6 +295,19 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"tags": [{"id": 19999, "name": "ok", "address": "HR1"}, {"id": 60000, "name": "high", "address": "HR2"}]})",
          "tag \"high\" has the id 60000, which the runtime reserves (20000 to 21000 for system tags, 30000 to 60000 "
          "for recipe tags)"},
+        // The database takes a text holding a number as that number.
+        {R"({"tags": [{"id": "20500", "name": "text", "address": "HR1"}]})",
+         "tag \"text\" has the id 20500, which the runtime reserves (20000 to 21000 for system tags, 30000 to 60000 "
+         "for recipe tags)"},
+        {R"({"tags": [{"id": " 30000 ", "name": "padded", "address": "HR1"}]})",
+         "tag \"padded\" has the id 30000, which the runtime reserves (20000 to 21000 for system tags, 30000 to "
+         "60000 for recipe tags)"},
+        {R"({"tags": [{"id": "t1", "name": "word", "address": "HR1"}]})",
+         "tag \"word\" has the id \"t1\", which is not a whole number"},
+        {R"({"tags": [{"id": 7.5, "name": "half", "address": "HR1"}]})",
+         "tag \"half\" has the id 7.5, which is not a whole number"},
+        {R"({"tags": [{"id": true, "name": "flag", "address": "HR1"}]})",
+         "tag \"flag\" has the id true, which is not a whole number"},
     };
     for (const Case &c : cases) {
         TempAppDir app;

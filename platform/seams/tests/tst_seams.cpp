@@ -192,6 +192,29 @@ TEST(MachineChanges, CommandsThatChangeTheMachineRunOnlyWhileAllowed)
         EXPECT_TRUE(MachineChanges::changesMachine(program)) << qPrintable(program);
     for (const char *program : {"mount", "beep", "xrandr", "lpr", "sh", "rebooted", ""})
         EXPECT_FALSE(MachineChanges::changesMachine(program)) << program;
+    // The display tools change the display unless they only list it.
+    const struct
+    {
+        QStringList command;
+        bool changes;
+    } display[] = {
+        {{"xrandr", "--output", "eDP-1", "--rotate", "left"}, true},
+        {{"/usr/bin/xrandr", "--output", "eDP-1", "--brightness", "0.2"}, true},
+        {{"xset", "s", "600"}, true},
+        {{"xset", "-dpms", "s", "noexpose"}, true},
+        {{"xinput", "set-prop", "touch", "Coordinate Transformation Matrix", "0", "1"}, true},
+        {{"xinput", "map-to-output", "touch", "eDP-1"}, true},
+        {{"ip", "addr", "add", "10.9.8.7/16", "dev", "eth0"}, true},
+        {{"xrandr", "-q"}, false},
+        {{"xrandr", "--listmonitors"}, false},
+        {{"xset", "q"}, false},
+        {{"xinput", "--list", "--name-only"}, false},
+        {{"xinput", "query-state", "touch"}, false},
+    };
+    for (const auto &c : display) {
+        EXPECT_EQ(MachineChanges::changesMachine(c.command.first(), c.command.mid(1)), c.changes)
+            << qPrintable(c.command.join(' '));
+    }
 
     ASSERT_FALSE(MachineChanges::allowed()) << "forbidden unless allowed";
     RecordingCommandRunner recorder;
@@ -225,6 +248,34 @@ TEST(MachineChanges, CommandsThatChangeTheMachineRunOnlyWhileAllowed)
     EXPECT_FALSE(MachineChanges::allowed());
     EXPECT_EQ(recorder.commands(), (QList<QStringList>{{"mount"}, {"hwclock", "-w"}, {"reboot"}}));
     EXPECT_TRUE(told.changes.isEmpty());
+}
+
+// A system file lands below the root folder: on a PC only when one is set,
+// never in the machine's own "/etc"; the write is told all the same.
+TEST_F(RootFolderTest, ASystemFileIsWrittenOnAPcOnlyBelowARootFolderThatIsSet)
+{
+    QTemporaryDir dir;
+    const QString below = QDir::cleanPath(dir.path()) + "/etc/network/interfaces";
+    const struct
+    {
+        QString root;
+        bool allowed;
+        QString expected;
+        bool told;
+    } cases[] = {
+        {QString(), false, QString(), true},
+        {dir.path(), false, below, true},
+        {dir.path(), true, below, false},
+        {QString(), true, "/etc/network/interfaces", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(QString("root %1, allowed %2").arg(c.root).arg(c.allowed)));
+        RootFolder::setRoot(c.root);
+        const MachineChanges::Scope scope(c.allowed);
+        SimulatedChanges told;
+        EXPECT_EQ(MachineChanges::systemFile("/etc/network/interfaces"), c.expected);
+        EXPECT_EQ(told.changes, c.told ? QStringList{"write /etc/network/interfaces"} : QStringList());
+    }
 }
 
 TEST(CommandRunner, AStartedProgramReportsItsEndOnceAndAProgramThatCannotStartToo)

@@ -1,8 +1,8 @@
 #include "ethernetsettingspage.h"
 
 #include "biosinterface.h"
+#include "machinechanges.h"
 #include "networkinterfaces.h"
-#include "rootfolder.h"
 #include "setupcommand.h"
 #include "widgets/lineeditwithkeypad.h"
 #include "widgets/radiobutton.h"
@@ -248,7 +248,10 @@ void EthernetSettingsPage::writeEthInterface(QString eth0Address, QString eth1Ad
         setup << entry;
     }
 
-    const QString fileName = RootFolder::path(QStringLiteral("/etc/network/interfaces"));
+    // Off the panel the machine's own network file stays as it is.
+    const QString fileName = MachineChanges::systemFile(QStringLiteral("/etc/network/interfaces"));
+    if (fileName.isEmpty())
+        return;
     QSaveFile file(fileName);
     const QByteArray text = NetworkInterfaces::stanzas(setup).toLocal8Bit();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())

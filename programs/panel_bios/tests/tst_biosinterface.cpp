@@ -4,6 +4,7 @@
 #include "biosroot.h"
 #include "clock.h"
 #include "commandrunner.h"
+#include "machinechanges.h"
 #include "widgets/settingsbutton.h"
 #include "widgets/startingapplicationaniationbutton.h"
 
@@ -79,6 +80,8 @@ protected:
 
     BiosRoot root;
     SteppedClock time;
+    // As on the panel: the display tools reach the recorder.
+    MachineChanges::Scope asOnThePanel{true};
     PanelTools tools;
 };
 

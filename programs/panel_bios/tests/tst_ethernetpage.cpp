@@ -1,6 +1,7 @@
 // The Ethernet page: the two ports loaded from the ini map and the live
 // interfaces, saved into the map, the tools and the stanzas file.
 #include "pages/ethernetsettingspage.h"
+#include "machinechanges.h"
 #include "pages/networkinterfaces.h"
 #include "rootfolder.h"
 #include "settingswindow.h"
@@ -297,6 +298,28 @@ TEST(NetworkInterfaces, TheAddressReportIsReadBetweenItsTags)
         EXPECT_EQ(address, c.address) << qPrintable(c.report);
         EXPECT_EQ(netmask, c.netmask) << qPrintable(c.report);
     }
+}
+
+// On a PC the tools are only told, and the stanzas file is written below
+// the root folder that stands for the machine's "/", nowhere else.
+TEST_F(EthernetPageTest, OffThePanelOkRunsNoToolAndWritesOnlyBelowTheRootFolder)
+{
+    const MachineChanges::Scope offThePanel(false);
+    QStringList told;
+    MachineChanges::setListener([&told](const QString &change) { told << change; });
+    openEthernet("");
+    setManual(0, "10.9.8.7", "255.255.0.0");
+    click(port(1).dhcp);
+    told.clear();
+    pressTitleBar("ok");
+    MachineChanges::setListener({});
+
+    for (const QStringList &command : tools.commands())
+        EXPECT_FALSE(MachineChanges::changesMachine(command.first(), command.mid(1))) << qPrintable(command.join(' '));
+    EXPECT_EQ(told, (QStringList{"ifconfig eth0 10.9.8.7", "dhclient eth1 -r", "dhclient eth1",
+                                 "write /etc/network/interfaces"}));
+    EXPECT_TRUE(fileContent(stanzasFile()).contains("iface eth0 inet static\naddress 10.9.8.7\n"));
+    EXPECT_TRUE(stanzasFile().startsWith(RootFolder::root() + "/")) << qPrintable(stanzasFile());
 }
 
 TEST(NetworkInterfaces, OnlyTheFourNumberFormIsADottedAddress)

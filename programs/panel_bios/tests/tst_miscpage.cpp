@@ -1,5 +1,6 @@
 // The Miscellaneous page and the display settings that start-up applies:
 // mouse, buzzer, orientation, screen saver, brightness and the clock.
+#include "machinechanges.h"
 #include "pages/miscsettingspage.h"
 #include "settingswindow.h"
 #include "widgets/radiobutton.h"
@@ -66,6 +67,24 @@ TEST_F(MiscPageTest, StartUpAppliesTheStoredDisplaySettings)
         EXPECT_EQ(run.at(3), QStringList({"xrandr", "--output", "LVDS-1", "--rotate", c.rotation}))
             << c.ini.constData();
     }
+}
+
+// On a PC the start-up leaves the PC's own display as it is: the screen
+// saver, the brightness and the rotation are only told.
+TEST_F(MiscPageTest, OffThePanelStartUpOnlyTellsTheDisplaySettings)
+{
+    const MachineChanges::Scope offThePanel(false);
+    QStringList told;
+    MachineChanges::setListener([&told](const QString &change) { told << change; });
+    tools.clear();
+    makeWindow("app.orientation=vertical\nbios.brightness=0.2\napp.screensaving=15\n");
+    MachineChanges::setListener({});
+    EXPECT_EQ(tools.commands().value(0), QStringList({"xrandr", "-q"}));
+    for (const QStringList &command : tools.commands())
+        EXPECT_FALSE(MachineChanges::changesMachine(command.first(), command.mid(1))) << qPrintable(command.join(' '));
+    for (const char *change : {"xset s 900", "xrandr --output LVDS-1 --brightness 0.2",
+                               "xrandr --output LVDS-1 --rotate left"})
+        EXPECT_TRUE(told.contains(change)) << change << " in " << qPrintable(told.join(" | "));
 }
 
 TEST_F(MiscPageTest, TheControlsShowTheStoredKeys)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -157,8 +158,16 @@ TEST_F(PanelBiosProgram, OnTheDisplayItCountsDownStartsTheLauncherAndShowsTheSet
     const VirtualDisplay display;
     if (display.name().isEmpty())
         GTEST_SKIP() << "no Xvfb";
+    // As the panel's own firmware: its display tools run (here the stand-ins).
+    const QString app = dir.filePath("app");
+    ASSERT_TRUE(QDir().mkpath(app));
+    QSettings platform(app + "/platform.ini", QSettings::IniFormat);
+    platform.setValue("app/panel_firmware", 1);
+    platform.sync();
+    QProcessEnvironment environment = displayEnvironment(root, log, display.name());
+    environment.insert("HMI_APP_DIR", app);
     QProcess program;
-    program.setProcessEnvironment(displayEnvironment(root, log, display.name()));
+    program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(HMI_PANEL_BIOS, QStringList());
     ASSERT_TRUE(program.waitForStarted(5000));

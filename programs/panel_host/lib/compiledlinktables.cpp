@@ -69,10 +69,16 @@ QString CompiledLinkTables::pairCommandFile()
 
 bool CompiledLinkTables::load(QString *error)
 {
+    m_blocksLeftOut.clear();
+    if (!readTables(globalBlockFile(), m_globalBlocks, m_hasGlobalBlocks, &m_blocksLeftOut)
+        || !readTables(blockResultFile(), m_blockResults, m_hasBlockResults, &m_blocksLeftOut)) {
+        // Half of the blocks would be as wrong as damaged ones.
+        m_hasGlobalBlocks = m_hasBlockResults = false;
+        m_globalBlocks.clear();
+        m_blockResults.clear();
+    }
     bool present = false;
-    return readTables(globalBlockFile(), m_globalBlocks, m_hasGlobalBlocks, error)
-           && readTables(blockResultFile(), m_blockResults, m_hasBlockResults, error)
-           && readTables(tagScaleFile(), m_tagScales, present, error)
+    return readTables(tagScaleFile(), m_tagScales, present, error)
            && readTables(pairCommandFile(), m_pairCommands, present, error);
 }
 

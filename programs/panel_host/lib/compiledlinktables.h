@@ -19,8 +19,12 @@ class CommunicatorController;
 class CompiledLinkTables
 {
 public:
-    // False, with the reason, when a file is there but cannot be read.
+    // False, with the reason, when a file is there but cannot be read. The
+    // block files are the exception: the links can read tag by tag, so a
+    // damaged one leaves every block out and load goes on (blocksLeftOut).
     bool load(QString *error);
+    // Why the block commands were left out; empty when they were not.
+    QString blocksLeftOut() const { return m_blocksLeftOut; }
     // Hands what was found to link control; missing files hand nothing.
     void handTo(CommunicatorController *controller) const;
 
@@ -34,6 +38,7 @@ private:
     bool m_hasBlockResults = false;
     QMap<int, BlockCommandWXNData> m_globalBlocks;
     QMap<int, BlockCommandWXNData> m_blockResults;
+    QString m_blocksLeftOut;
     QMap<int, TagScaleTable> m_tagScales;
     QMap<int, PairCommandTable> m_pairCommands;
 };

@@ -317,7 +317,7 @@ void PanelHost::setUpProperties()
 {
     quietRuntimeMessages();
     guardTheMachine();
-    m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err);
+    m_messageBoxes = std::make_unique<PanelMessageBoxes>(m_err, [this] { emit waitsForOperator(); });
     QCoreApplication *app = QCoreApplication::instance();
     // A shell around the host (the simulator) set some of them for every
     // project it runs: they are given back as they were.
@@ -355,6 +355,9 @@ bool PanelHost::openProject()
         || !m_linkTables.load(&error))
         return fail(Failed, QStringLiteral("cannot open the project in %1: %2")
                                 .arg(QDir::toNativeSeparators(m_options.projectDir), error));
+    if (!m_linkTables.blocksLeftOut().isEmpty())
+        reportOff(QStringLiteral("block reading"),
+                  QStringLiteral("%1; each tag is read alone").arg(m_linkTables.blocksLeftOut()));
     // The language last chosen on the panel, when the project keeps one.
     QSqlDatabase projectDb = QSqlDatabase::database(key);
     ProjectLanguage::load(projectDb);

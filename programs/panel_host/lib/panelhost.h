@@ -105,6 +105,10 @@ signals:
     // The project runs, shortly after a successful start: a run's time
     // counts from here.
     void running();
+    // A message box waits for the operator before the project runs (a
+    // damaged start screen): a run's time counts from here too, so that
+    // the box does not hold a timed run.
+    void waitsForOperator();
 
 private:
     struct TagWrite

@@ -2,8 +2,9 @@
 
 #include <QTextStream>
 
-PanelMessageBoxes::PanelMessageBoxes(QTextStream &err)
+PanelMessageBoxes::PanelMessageBoxes(QTextStream &err, std::function<void()> beforeWaiting)
     : m_err(err)
+    , m_beforeWaiting(std::move(beforeWaiting))
     , m_previous(MessageBoxHook::setHandler([this](const MessageBoxHook::Request &request) { return show(request); }))
 {
 }
@@ -22,5 +23,7 @@ QMessageBox::StandardButton PanelMessageBoxes::show(const MessageBoxHook::Reques
     MessageBoxHook::Request onPanel = request;
     if (!onPanel.parent)
         onPanel.parent = m_window;
+    if (m_beforeWaiting)
+        m_beforeWaiting();
     return m_previous ? m_previous(onPanel) : MessageBoxHook::showDefault(onPanel);
 }

@@ -6,16 +6,19 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QTextStream;
 
 // The host's message boxes while it lives: every box is logged on `err`;
 // with a window the operator also sees it there, over the panel when the
-// asker named no parent. A handler installed before (a test's recorder)
-// shows it in the panel's place; the handler is put back at the end.
+// asker named no parent, and `beforeWaiting` is called first. A handler
+// installed before (a test's recorder) shows it in the panel's place; the
+// handler is put back at the end.
 class PanelMessageBoxes
 {
 public:
-    explicit PanelMessageBoxes(QTextStream &err);
+    explicit PanelMessageBoxes(QTextStream &err, std::function<void()> beforeWaiting = {});
     ~PanelMessageBoxes();
 
     PanelMessageBoxes(const PanelMessageBoxes &) = delete;
@@ -29,6 +32,7 @@ private:
 
     QTextStream &m_err;
     QPointer<QWidget> m_window;
+    std::function<void()> m_beforeWaiting;
     MessageBoxHook::Handler m_previous;
 };
 

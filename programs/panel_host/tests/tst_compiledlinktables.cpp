@@ -82,3 +82,26 @@ TEST(CompiledLinkTables, FilesThatAreNoTablesStopTheLoad)
         EXPECT_EQ(error, QString::fromLatin1(c.error).arg(CompiledLinkTables::pairCommandFile()));
     }
 }
+
+// The links can read tag by tag: a damaged block file leaves all blocks
+// out, says why, and the rest of the tables still load.
+TEST(CompiledLinkTables, ADamagedBlockFileLeavesTheBlocksOutAndTheLoadGoesOn)
+{
+    for (const auto file : {&CompiledLinkTables::globalBlockFile, &CompiledLinkTables::blockResultFile}) {
+        TempAppDir app;
+        app.mkpath("compile/screens");
+        const QString damaged = file();
+        const QMap<int, BlockCommandWXNData> blocks{{1, BlockCommandWXNData()}};
+        ASSERT_TRUE(writeTables(CompiledLinkTables::globalBlockFile(), blocks));
+        ASSERT_TRUE(writeTables(CompiledLinkTables::blockResultFile(), blocks));
+        ASSERT_TRUE(writeBytes(damaged, QByteArray(64, '\xff')));
+        ASSERT_TRUE(writeBytes(CompiledLinkTables::pairCommandFile(), "not a compiled file"));
+        CompiledLinkTables tables;
+        QString error;
+        EXPECT_FALSE(tables.load(&error)) << "the pair commands still count";
+        ASSERT_TRUE(writeTables(CompiledLinkTables::pairCommandFile(), QMap<int, PairCommandTable>()));
+        error.clear();
+        EXPECT_TRUE(tables.load(&error)) << qPrintable(error);
+        EXPECT_EQ(tables.blocksLeftOut(), QString("%1 is not a compiled link table").arg(damaged));
+    }
+}

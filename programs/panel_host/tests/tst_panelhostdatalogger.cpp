@@ -15,7 +15,13 @@
 #include "waituntil.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -114,4 +120,50 @@ TEST(PanelHostDataLogger, AFiveSecondRunLeavesFiveRecords)
     const HostRun run = runHost({"--project", project.path(), "--duration", "5"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(storedLineRecords(project), 5);
+}
+
+// The host logging every 10 ms with a backup after each 50 records: the
+// backups, read back, hold no record twice, so together they hold no more
+// lines than the log has records, and no fewer than the records since the
+// last backup or two leave out.
+TEST(PanelHostDataLogger, CountBackupsAtTenMillisecondsHoldEachRecordOnce)
+{
+    constexpr int Count = 50;
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QTemporaryDir descriptions;
+    const QString fast = descriptions.filePath("fast.json");
+    {
+        const QJsonObject group{
+            {"id", 3}, {"name", "Fast"}, {"maxRecords", 20000},
+            {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", 1}}}},
+            {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", Count}, {"destination", 2},
+                                   {"fileName", "fast"}, {"perDay", true}, {"localFolder", "fastlog"}}},
+            {"trigger", QJsonObject{{"highPrecision", 10}}}};
+        QFile file(fast);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"dataloggers", QJsonArray{group}}}).toJson());
+    }
+    ASSERT_TRUE(project.add(fast)) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "4"}, 60000);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    const HostRun after = runHost({"--project", project.path(), "--simulate", "--duration", "0.1"});
+    const QRegularExpressionMatch stored =
+        QRegularExpression(QStringLiteral("data log \"Fast\": (\\d+) record\\(s\\)")).match(after.err);
+    ASSERT_TRUE(stored.hasMatch()) << qPrintable(after.err);
+    const int records = stored.captured(1).toInt();
+
+    const QDir folder(project.app().filePath("fastlog"));
+    int lines = 0;
+    for (const QString &name : folder.entryList({"fast_*.txt"}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QList<QByteArray> text = file.readAll().split('\n');
+        for (const QByteArray &line : text.mid(1))
+            lines += line.isEmpty() ? 0 : 1;
+    }
+    ASSERT_GE(records, 3 * Count) << "the log fell far behind its 10 ms";
+    EXPECT_LE(lines, records);
+    EXPECT_GE(lines, records - 3 * Count);
 }

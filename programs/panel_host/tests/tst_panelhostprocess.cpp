@@ -106,6 +106,54 @@ TEST(PanelHostProcess, DamagedProjectDatabaseOrLinkTableStopsTheStart)
     EXPECT_TRUE(run.err.contains("is not a compiled project database")) << qPrintable(run.err);
 }
 
+// The block commands only speed the reads up: without them each tag is
+// read alone, so a damaged block file leaves them off and the panel runs.
+TEST(PanelHostProcess, ADamagedGlobalBlockLeavesBlockReadingOffAndTheTagsAreStillRead)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString blocks = project.app().filePath("compile/screens/globalblock");
+    ASSERT_TRUE(QFile::exists(blocks));
+    ASSERT_TRUE(writeFile(blocks, "garbage"));
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "hr1_u16,alarm_level",
+                                 "--write", "alarm_level=12", "--duration", "2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("block reading stays off: %1 is not a compiled link table; each tag is read alone").arg(blocks)))
+        << qPrintable(run.err);
+    EXPECT_EQ(run.values("hr1_u16").value(0), QStringLiteral("0")) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.lastValue("alarm_level"), QStringLiteral("12")) << qPrintable(run.out.join('\n'));
+}
+
+// The error box of a damaged start screen waits for an operator; neither a
+// timed run nor one told to end waits with it.
+TEST(PanelHostProcess, ADamagedStartScreenHoldsNeitherATimedRunNorSigterm)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
+    const QByteArray box = "hmi_panel_host: Error: Compiled screen 1 is damaged";
+
+    const HostRun timed = runHost({"--project", project.path(), "--gui", "--simulate", "--duration", "2"}, 60000);
+    ASSERT_TRUE(timed.finished) << qPrintable(timed.err);
+    EXPECT_EQ(timed.exitCode, 0) << qPrintable(timed.err);
+    EXPECT_TRUE(timed.err.contains(box)) << qPrintable(timed.err);
+
+    QProcess host;
+    host.start(hostProgram(), {"--project", project.path(), "--gui", "--simulate"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, box, 30000)) << err.constData();
+    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
+    const bool ended = host.waitForFinished(30000);
+    if (!ended) {
+        host.kill();
+        host.waitForFinished(2000);
+    }
+    EXPECT_TRUE(ended) << (err + host.readAllStandardError()).constData();
+    EXPECT_EQ(host.exitCode(), 0) << (err + host.readAllStandardError()).constData();
+}
+
 // As the PC runtime the host takes the panel the project is made for from
 // its panel settings and tells it, with the driver folder; without --pc the
 // platform keeps the panel build's own kind.
@@ -332,6 +380,41 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
 }
 
 // The screen saver's action is carried out by the host's own services.
+// What a PC does not do, what the project cannot do and what waits for
+// an earlier one is printed as such, with why.
+TEST(PanelHostProcess, ActionsThatAreNotCarriedOutSaySoAndWhy)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters,
+                           const QString &version = "0") {
+        KAction one;
+        one.addServiceItem(processor, name, version, parameters, "000");
+        return one.exportStringData();
+    };
+    const QMap<QString, QVariant> mixes{{"Recipe Group", 0}};
+    const HostRun run = runHost({"--project", project.path(), "--duration", "0.5",
+                                 "--action", action("SystemKActionProcessor", "Set WiFi", {}),
+                                 "--action", action("SystemKActionProcessor", "RunMacro", {{"Macro Name", "Nope"}}),
+                                 "--action", action("RecipeService", "AppendRecipe", mixes, "2"),
+                                 "--action", action("RecipeService", "WriteRecipeToPLC", mixes, "2"),
+                                 "--action", action("RecipeService", "WriteRecipeToPLC", mixes, "2")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const char *line : {
+             "hmi_panel_host: simulated: sh /veltrane/tools/init_wireless.sh\n",
+             "action SystemKActionProcessor Set WiFi: simulated\n",
+             "hmi_panel_host: RunMacro: the project has no macro named \"Nope\"\n",
+             "action SystemKActionProcessor RunMacro: refused\n",
+             "hmi_panel_host: Recipe: There is no keyboard to ask for the new recipe's name: no recipe was inserted.\n",
+             "action RecipeService AppendRecipe: refused\n",
+             "action RecipeService WriteRecipeToPLC: done\n",
+             "hmi_panel_host: Recipe: Recipe Database is busy. The action will be cancel.\n",
+             "action RecipeService WriteRecipeToPLC: refused\n",
+         })
+        EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
+}
+
 TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
 {
     SampleProject project(UnusedPort);

@@ -6,6 +6,7 @@
 #include "knuminputdisplay.h"
 #include "ktextinputdisplay.h"
 #include "samplehosttest.h"
+#include "screencontroller.h"
 #include "systemtagmanager.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -228,6 +231,20 @@ TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
                 return;
             watch.stop();
             shown = true;
+            // The dialog fits the panel, and lies on the screen with all its
+            // buttons (under Xvfb the screen is as large as the panel).
+            const QSize panel = host.screens()->panelSize();
+            const QRect frame = dialog->frameGeometry();
+            EXPECT_LE(frame.width(), panel.width());
+            EXPECT_LE(frame.height(), panel.height());
+            const QRect screen = dialog->screen()->geometry();
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                << frame.height() << " on " << screen.width() << "x" << screen.height();
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(dialog) && !qobject_cast<QTabBar *>(button->parentWidget()))
+                    EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                        << qPrintable(button->objectName());
+            }
             if (QAbstractButton *close = setting.closeButton(dialog))
                 QTest::mouseClick(close, Qt::LeftButton);
         });

@@ -1,6 +1,7 @@
 #include "editusergroupsdialog.h"
 
 #include "khost.h"
+#include "messageboxhook.h"
 #include "newgroupdialog.h"
 #include "securityservice.h"
 #include "securitytables.h"
@@ -121,8 +122,14 @@ void EditUserGroupsDialog::ok()
 
 void EditUserGroupsDialog::removeGroups()
 {
-    for (const QString &name : tickedGroups())
-        service()->removeGroupData(name);
+    for (const QString &name : tickedGroups()) {
+        if (service()->removeGroupData(name))
+            continue;
+        const QString why = name == service()->userAdministrationGroup()
+                                ? tr("its members administer the users")
+                                : tr("the project's database did not take the change");
+        MessageBoxHook::information(nullptr, tr("Remove Group"), tr("%1 cannot be removed: %2.").arg(name, why));
+    }
     showStoredGroups();
     setPushButtonRemove();
     service()->setDirty(true);

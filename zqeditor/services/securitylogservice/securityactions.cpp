@@ -5,7 +5,9 @@
 #include "securityservice.h"
 
 #include "communicatorinterface.h"
+#include "edituserdialog.h"
 #include "editusersdialog.h"
+#include "kmessagecenter.h"
 #include "passworddigest.h"
 #include "securitytables.h"
 #include "tagsystem.h"
@@ -68,20 +70,25 @@ void SecurityService::test()
 
 void SecurityService::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
-    if (action == LoginAction)
+    constexpr int Changed = 1;
+    m_lastOutcome = Outcome::Done;
+    if (action == LoginAction) {
         procesLoginDialog();
-    else if (action == EditUsersAction)
+    } else if (action == EditUsersAction) {
         showUserList();
-    else if (action == LoginCheckAction)
+    } else if (action == LoginCheckAction) {
         processLoginCheck(parameters);
-    else if (action == GetUserIDByNoAction)
+    } else if (action == GetUserIDByNoAction) {
         processGetUserIDByNo(parameters);
-    else if (action == ModifyPasswordAuthorityAction)
-        processModifyPasswordAuthority(parameters);
-    else if (action == ModifyPasswordAction)
-        processModifyPassword(parameters);
-    else if (action == LogoutAction)
+    } else if (action == ModifyPasswordAuthorityAction) {
+        if (processModifyPasswordAuthority(parameters) != Changed)
+            m_lastOutcome = Outcome::Refused;
+    } else if (action == ModifyPasswordAction) {
+        if (processModifyPassword(parameters) != Changed)
+            m_lastOutcome = Outcome::Refused;
+    } else if (action == LogoutAction) {
         logout();
+    }
 }
 
 void SecurityService::showUserList()
@@ -157,7 +164,7 @@ void SecurityService::processGetUserIDByNo(const QMap<QString, QVariant> &parame
     writeTag(parameters, UserIdParameter, answer);
 }
 
-void SecurityService::processModifyPasswordAuthority(const QMap<QString, QVariant> &parameters)
+int SecurityService::processModifyPasswordAuthority(const QMap<QString, QVariant> &parameters)
 {
     QVariant userid;
     TagSystem::instance()->byteArray2Var(parameters.value(UserIdParameter).toInt(),
@@ -169,9 +176,10 @@ void SecurityService::processModifyPasswordAuthority(const QMap<QString, QVarian
                            ? modifyAuthorityAndPassword(textOf(userid.toByteArray()), group, password)
                            : NotAUserAdministrator;
     writeTag(parameters, ResultParameter, result);
+    return result;
 }
 
-void SecurityService::processModifyPassword(const QMap<QString, QVariant> &parameters)
+int SecurityService::processModifyPassword(const QMap<QString, QVariant> &parameters)
 {
     const QString userid = readTagText(parameters, UserIdParameter);
     const QString oldPassword = readTagText(parameters, PasswordParameter);
@@ -187,6 +195,7 @@ void SecurityService::processModifyPassword(const QMap<QString, QVariant> &param
             setUserID(userid); // logged in only once the change is made
     }
     writeTag(parameters, ResultParameter, result);
+    return result;
 }
 
 // Users
@@ -234,6 +243,11 @@ int SecurityService::modifyAuthorityAndPassword(const QString &userid, const QSt
         return GroupRefused;
     if (password.isEmpty())
         return PasswordRefused;
+    if (leavesNoUserAdministrator(userid, groupName)) {
+        KHost::postMessage(this, tr("User administration"),
+                           EditUserDialog::lastAdministratorText(userid, userAdministrationGroup()));
+        return GroupRefused;
+    }
     QSqlDatabase db = database();
     const bool changed = m_databaseService.update(db, SecurityTables::UsersTable,
                                                   {{QStringLiteral("groupname"), groupName},

@@ -267,7 +267,7 @@ bool SecurityService::modifyPSW(const QString &userid, const QString &password)
 
 bool SecurityService::modifyAuthority(const QString &userid, const QString &groupName)
 {
-    if (!getAllUserGroupNames().contains(groupName))
+    if (!getAllUserGroupNames().contains(groupName) || leavesNoUserAdministrator(userid, groupName))
         return false;
     QSqlDatabase db = database();
     return userOperationDone(m_databaseService.update(db, UsersTable, {{QStringLiteral("groupname"), groupName}},
@@ -318,10 +318,12 @@ void SecurityService::insertGroupData(QString groupName, QString groupDesc)
                              {{QStringLiteral("groupname"), groupName}, {QStringLiteral("description"), groupDesc}});
 }
 
-void SecurityService::removeGroupData(QString groupName)
+bool SecurityService::removeGroupData(QString groupName)
 {
+    if (groupName == userAdministrationGroup())
+        return false;
     QSqlDatabase db = database();
-    m_databaseService.deleteFrom(db, GroupsTable, {{QStringLiteral("groupname"), groupName}});
+    return m_databaseService.deleteFrom(db, GroupsTable, {{QStringLiteral("groupname"), groupName}});
 }
 
 // Models

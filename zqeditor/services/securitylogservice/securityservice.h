@@ -82,11 +82,14 @@ public:
     void checkLogin(const QString &userid, const QString &password, int &result);
 
     bool modifyPSW(const QString &userid, const QString &password);
-    // Only to an existing group; replaces all of the user's groups.
+    // Only to an existing group; replaces all of the user's groups. The
+    // last user administrator keeps that group.
     bool modifyAuthority(const QString &userid, const QString &groupName);
     // Both in one statement: an existing user of an existing group, a
     // password that is not empty. 1 changed, 2 no such group or user (or
-    // the update failed), 3 an empty password; nothing changes unless 1.
+    // the update failed, or the last user administrator would leave that
+    // group: the message center says so), 3 an empty password; nothing
+    // changes unless 1.
     int modifyAuthorityAndPassword(const QString &userid, const QString &groupName, const QString &password);
     // Whether the user logged in may administer users: a member of the
     // group the setting "UserAdministrationGroup" names ("Administrators"
@@ -107,6 +110,9 @@ public:
     void process(QString action, QMap<QString, QVariant> parameters, QString argument) override;
     QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
+    // A change of a password or of a group that did not give result 1 was
+    // refused.
+    Outcome lastOutcome() const override { return m_lastOutcome; }
     // Link id -> link, for the tags the actions read and write; not owned.
     void setCommunicatorInterfaces(QMap<int, CommunicatorInterface *> links) { m_communicators = links; }
 
@@ -181,8 +187,9 @@ public slots:
     void updateUserData(QString userid, QString password, QString groupNames, bool hiddenUserID);
     void removeUserData(QString userid);
     void insertGroupData(QString groupName, QString groupDesc);
-    // Users keep the name in their group text.
-    void removeGroupData(QString groupName);
+    // Users keep the name in their group text. The group of the user
+    // administrators stays; false then, or when the removal failed.
+    bool removeGroupData(QString groupName);
 
     // New models over all columns, owned by the caller.
     QSqlQueryModel *getSecurityGroupModel();
@@ -224,8 +231,9 @@ private:
     // The security actions.
     void showUserList();
     void processLoginCheck(const QMap<QString, QVariant> &parameters);
-    void processModifyPassword(const QMap<QString, QVariant> &parameters);
-    void processModifyPasswordAuthority(const QMap<QString, QVariant> &parameters);
+    // The result code each wrote.
+    int processModifyPassword(const QMap<QString, QVariant> &parameters);
+    int processModifyPasswordAuthority(const QMap<QString, QVariant> &parameters);
     void processGetUserIDByNo(const QMap<QString, QVariant> &parameters);
     // The tag a parameter names, read through its link: empty bytes when
     // there is no such tag or link.
@@ -265,6 +273,8 @@ private:
     UserSecurityTableSourceModel *m_userTableModel = nullptr;
     // The query model the user table model reads, replaced on each change.
     std::unique_ptr<QSqlQueryModel> m_userQueryModel;
+
+    Outcome m_lastOutcome = Outcome::Done;
 
     static QMap<QString, SecurityService *> *s_instanceMap;
 };

@@ -17,6 +17,7 @@
 #include "khost.h"
 #include "klcd.h"
 #include "kmessagecenter.h"
+#include "machinechanges.h"
 #include "messageboxhook.h"
 #include "panelreset.h"
 #include "platform.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
 #include <QTemporaryFile>
@@ -142,7 +144,7 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"Reboot", carriedOut(&SystemKActionProcessor::rebootAction)},
         {"BacktoBIOS", carriedOut(&SystemKActionProcessor::backToBiosAction)},
         {"ShutdownSystem", carriedOut(&SystemKActionProcessor::shutdownAction)},
-        {"Set WiFi", carriedOut(&SystemKActionProcessor::wifiAction)},
+        {"Set WiFi", &SystemKActionProcessor::wifiAction},
         {"SetLanguage", carriedOut(&SystemKActionProcessor::languageAction)},
         {"GrabScreen", carriedOut(&SystemKActionProcessor::grabScreenAction)},
         {"PrintScreenViaLpdServer", carriedOut(&SystemKActionProcessor::printScreenAction)},
@@ -172,10 +174,14 @@ bool SystemKActionProcessor::runMacroAction(const QMap<QString, QVariant> &param
 {
     const QString name = parameters.value("Macro Name").toString();
     ActionMacroServicesManager *macros = ActionMacroServicesManager::existingInstance();
-    if (macros && macros->processOnce(name))
+    if (!macros)
+        return refuse(tr("RunMacro"), tr("The project runs no macros."));
+    const QString refusal = macros->refusal(name);
+    if (!refusal.isEmpty())
+        return refuse(tr("RunMacro"), refusal);
+    if (macros->processOnce(name))
         return true;
-    qDebug() << "RunMacro: macro" << name << "not queued";
-    return false;
+    return refuse(tr("RunMacro"), tr("Macro \"%1\" cannot be queued: its runner is full or stopped.").arg(name));
 }
 
 // The work runs on the REST and MQTT service's thread; false while the
@@ -606,9 +612,9 @@ void SystemKActionProcessor::shutdownAction(const QMap<QString, QVariant> &, con
     processShutdownSystem();
 }
 
-void SystemKActionProcessor::wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &)
+bool SystemKActionProcessor::wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &)
 {
-    processWiFiSetting();
+    return processWiFiSetting();
 }
 
 bool SystemKActionProcessor::processReboot()
@@ -647,14 +653,26 @@ bool SystemKActionProcessor::processShutdownSystem()
 
 bool SystemKActionProcessor::processWiFiSetting()
 {
+    const QStringList script{QString::fromLatin1(WiFiScript)};
+    // The set-up changes the network of the machine it runs on: off the
+    // panel it is only told.
+    if (!MachineChanges::allowed()) {
+        MachineChanges::simulate(MachineChanges::commandText(QStringLiteral("sh"), script));
+        return true;
+    }
+    if (!QFileInfo::exists(RootFolder::path(script.first())))
+        return fail(tr("Set WiFi"), tr("The Wi-Fi set-up %1 is missing.").arg(script.first()));
     // One set-up at a time: the script owns the screen until it ends.
     if (m_wifiRunning)
         return true;
     m_wifiRunning = true;
     if (QWidget *window = KHost::mainWindow())
         window->setEnabled(false);
-    runInBackground(this, QStringLiteral("sh"), {QString::fromLatin1(WiFiScript)}, WiFiScriptTimeoutMs,
-                    [this](const CommandRunner::Result &) { terminateWiFiSetting(); });
+    runInBackground(this, QStringLiteral("sh"), script, WiFiScriptTimeoutMs, [this](const CommandRunner::Result &result) {
+        terminateWiFiSetting();
+        if (!result.finished || result.exitCode != 0)
+            KHost::postMessage(this, tr("Set WiFi"), tr("The Wi-Fi set-up did not end well."));
+    });
     return true;
 }
 
@@ -789,6 +807,12 @@ void SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &pa
                         if (!result.finished || result.exitCode != 0)
                             report(title, false);
                     });
+}
+
+bool SystemKActionProcessor::refuse(const QString &title, const QString &text)
+{
+    KHost::postMessage(this, title, text);
+    return false;
 }
 
 bool SystemKActionProcessor::fail(const QString &title, const QString &text)

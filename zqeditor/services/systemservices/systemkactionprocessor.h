@@ -179,7 +179,8 @@ private:
     void rebootAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void backToBiosAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void shutdownAction(const QMap<QString, QVariant> &, const QString &, const QString &);
-    void wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &);
+    // Simulated off the panel; failed when the panel lacks the set-up script.
+    bool wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void languageAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &sender);
     void grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
     void printScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
@@ -196,6 +197,9 @@ private:
     bool screenShotToDevice(int deviceType);
     // Shows the outcome of a screenshot or print as this processor's entry.
     void report(const QString &title, bool ok);
+    // An action that cannot be carried out: why is shown as this
+    // processor's entry, and the action's outcome is Refused. False.
+    bool refuse(const QString &title, const QString &text);
     // An action carried out that did not work: shown as this processor's
     // entry, and the action's outcome is Failed. False.
     bool fail(const QString &title, const QString &text);

@@ -44,9 +44,13 @@ QString asciiUpToZero(const QByteArray &bytes)
     return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
 }
 
-qint32 recordTime(const QByteArray &record)
+// A record begins with its time: seconds, then milliseconds.
+qint64 recordTimeMs(const QByteArray &record)
 {
-    return record.size() >= 4 ? qFromLittleEndian<qint32>(record.constData()) : 0;
+    if (record.size() < 8)
+        return 0;
+    return qint64(qFromLittleEndian<qint32>(record.constData())) * 1000
+           + qFromLittleEndian<qint32>(record.constData() + 4);
 }
 
 int currentLanguage()
@@ -166,7 +170,7 @@ QString DataLoggerGroup::titleLine() const
 // all of them. Read in runs of adjacent slots, under the file lock, so
 // that no move is seen half done. `skipped` tells which records were left
 // out: those numbered below `next`, none newer than `newest`.
-QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint32 threshold, BackupMark &skipped)
+QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint64 threshold, BackupMark &skipped)
 {
     QMutexLocker locker(&m_fileLock);
     DataLoggerRingFile &ring = ringFile();
@@ -174,7 +178,7 @@ QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint32 threshold, Backup
         forgetBackupMark();
     const int held = m_ringHead.recordsInFile;
     const qint64 oldest = m_recordsMoved - held;
-    skipped = BackupMark{oldest, std::numeric_limits<qint32>::min(), m_ringLayout};
+    skipped = BackupMark{oldest, std::numeric_limits<qint64>::min(), m_ringLayout};
     int from = 0;
     if (m_backupMark.layout == m_ringLayout && m_backupMark.newest < threshold && m_backupMark.next > oldest) {
         // The newest record is read all the same: its time is the backup's last.
@@ -204,11 +208,11 @@ QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint32 threshold, Backup
 
 // The next backup starts from `last`: the ring's records up to the first
 // one that is not older than it need not be read again.
-void DataLoggerGroup::markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint32 last)
+void DataLoggerGroup::markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint64 last)
 {
     BackupMark mark = skipped;
     for (const QByteArray &record : ringRecords) {
-        const qint32 time = recordTime(record);
+        const qint64 time = recordTimeMs(record);
         if (time >= last)
             break;
         mark.newest = qMax(mark.newest, time);
@@ -219,36 +223,48 @@ void DataLoggerGroup::markBackupEnd(const QList<QByteArray> &ringRecords, const 
         m_backupMark = mark;
 }
 
-// Writes the records newer than the last backup: the ring file's, then
-// the snapshot's first `framCount` slots. Keeps the last time read.
+// Writes the records the last backup did not: the ring file's, then the
+// snapshot's first `framCount` slots, skipping those older than the last
+// backup's last time and, of that time, the ones it already had. Keeps
+// where this backup stands.
 bool DataLoggerGroup::writeBackupLines(QTextStream &out, int framCount, bool manual)
 {
-    qint32 threshold = manual && !m_useBackupFileNameTag ? 0 : qint32(m_lastBackupTime.toSecsSinceEpoch());
-    qDebug() << "dataloggroup::runbackup pretime" << threshold;
-    qint32 last = 0;
+    const bool everything = manual && !m_useBackupFileNameTag;
+    qint64 threshold = everything ? std::numeric_limits<qint64>::min() : m_lastBackupTime.toMSecsSinceEpoch();
+    int alreadyAtThreshold = everything ? 0 : m_backedUpAtLastTime;
+    qDebug() << "dataloggroup::runbackup pretime" << threshold << alreadyAtThreshold;
+    qint64 last = 0;
+    int atLast = 0;
     const auto writeIfNew = [&](const QByteArray &record) {
-        const qint32 time = recordTime(record);
+        const qint64 time = recordTimeMs(record);
+        atLast = time == last ? atLast + 1 : 1;
         last = time;
         if (time < threshold)
             return;
-        exportDateTime(QDateTime::fromSecsSinceEpoch(time), out);
+        if (time == threshold && alreadyAtThreshold > 0) {
+            --alreadyAtThreshold;
+            return;
+        }
+        exportDateTime(QDateTime::fromMSecsSinceEpoch(time), out);
         for (int i = 0; i < m_elementNames.size(); ++i)
             exportElementData(i, record, out);
         out << '\n';
-        threshold = time;
+        if (time > threshold) {
+            threshold = time;
+            alreadyAtThreshold = 0;
+        }
     };
     BackupMark skipped;
     const QList<QByteArray> ring = ringRecordsForBackup(threshold, skipped);
     for (const QByteArray &record : ring)
         writeIfNew(record);
-    qDebug() << "dataloggroup::runbackup _time1" << last;
     for (int k = 0; k < framCount; ++k)
         writeIfNew(getRecordInSnapFRAM(k));
-    qDebug() << "dataloggroup::runbackup _time1" << last;
+    qDebug() << "dataloggroup::runbackup last" << last << atLast;
     out.flush();
     if (out.status() != QTextStream::Ok)
         return false;
-    m_lastBackupTime = QDateTime::fromSecsSinceEpoch(last);
+    setLastBackupTime(QDateTime::fromMSecsSinceEpoch(last), atLast);
     markBackupEnd(ring, skipped, last);
     qDebug() << "datalogger backup last backup time" << m_lastBackupTime;
     return true;
@@ -280,6 +296,7 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
     // A record that did not reach the storage is not backed up: the next
     // backup starts from the same time again.
     const QDateTime before = m_lastBackupTime;
+    const int backedUpBefore = m_backedUpAtLastTime;
     bool stored = writeBackupLines(out, framCount, manual) && file.flush();
     qDebug() << "sync backup file";
     if (stored && ::fsync(file.handle()) != 0) {
@@ -289,7 +306,7 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
     file.close();
     stored = stored && file.error() == QFileDevice::NoError;
     if (!stored) {
-        m_lastBackupTime = before;
+        setLastBackupTime(before, backedUpBefore);
         emit showMessage(tr("Datalog"), m_logName + tr(" backup fail"), true);
         return false;
     }

@@ -146,8 +146,19 @@ public:
     int recordSize() const { return m_recordSize; }
     int timerReactiveLimit() const { return m_timerReactiveLimit; }
     void setTimerReactiveLimit(int ms) { m_timerReactiveLimit = ms; }
+    // Where the backups stand: the time of the last record a backup read
+    // (to the millisecond), and how many of the records of that very time
+    // it wrote or found written; the next backup starts after them. Records
+    // share a time when taken within one millisecond, or by a clock that
+    // counts whole seconds.
     QDateTime lastBackupTime() const { return m_lastBackupTime; }
-    void setLastBackupTime(const QDateTime &time) { m_lastBackupTime = time; }
+    int recordsBackedUpAtLastTime() const { return m_backedUpAtLastTime; }
+    // No record of `time` itself counts as backed up unless told.
+    void setLastBackupTime(const QDateTime &time, int recordsBackedUpAtTime = 0)
+    {
+        m_lastBackupTime = time;
+        m_backedUpAtLastTime = recordsBackedUpAtTime;
+    }
 
     // Decoding of records.
     QByteArray getElementData(const QByteArray &record, int i) const;
@@ -258,8 +269,8 @@ private:
     bool writeBackupLines(QTextStream &out, int framCount, bool manual);
     DataLoggerRingFile &ringFile();
     struct BackupMark;
-    QList<QByteArray> ringRecordsForBackup(qint32 threshold, BackupMark &skipped);
-    void markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint32 last);
+    QList<QByteArray> ringRecordsForBackup(qint64 threshold, BackupMark &skipped);
+    void markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint64 last);
     void forgetBackupMark() { ++m_ringLayout; }
 
     // Settings.
@@ -297,6 +308,7 @@ private:
     int m_recordSize = 0;
     int m_timerReactiveLimit = 300;
     QDateTime m_lastBackupTime;
+    int m_backedUpAtLastTime = 0;
     QString m_safeName;
     QByteArray m_framSnapshot;
     QMutex m_framLock;
@@ -308,12 +320,12 @@ private:
     // or cleared: the ring holds numbers m_recordsMoved - recordsInFile on.
     qint64 m_recordsMoved = 0;
     // Where the last backup left the ring: every record numbered below
-    // `next` that is still in the ring has a time of at most `newest`. It
-    // holds while the ring keeps the layout of `layout`.
+    // `next` that is still in the ring has a time (in milliseconds) of at
+    // most `newest`. It holds while the ring keeps the layout of `layout`.
     struct BackupMark
     {
         qint64 next = -1;
-        qint32 newest = 0;
+        qint64 newest = 0;
         quint64 layout = 0;
     };
     quint64 m_ringLayout = 1;

@@ -176,7 +176,12 @@ void installTable(lua_State *L, const char *name, lua_CFunction read, lua_CFunct
     lua_setglobal(L, name);
 }
 
-// A write to a name the runtime provides is an error the macro sees.
+// The tables a macro may not change, each with the __newindex that guards
+// it, in the registry under this key: rawset looks its table up there.
+const char GuardedTablesKey[] = "hmi.guardedTables";
+
+// A write to a name the runtime provides is an error the macro sees; a
+// library (upvalue 2 true) takes no new names either.
 int refuseProvidedName(lua_State *L)
 {
     // (table, key, value); the provided names are upvalue 1.
@@ -186,28 +191,47 @@ int refuseProvidedName(lua_State *L)
         lua_pushvalue(L, 2);
         return luaL_error(L, "'%s' belongs to the runtime and cannot be replaced", luaL_tolstring(L, -1, nullptr));
     }
+    if (lua_toboolean(L, lua_upvalueindex(2))) {
+        lua_pushvalue(L, 2);
+        return luaL_error(L, "'%s' cannot be added to a library of the runtime", luaL_tolstring(L, -1, nullptr));
+    }
     lua_pop(L, 1);
     lua_rawset(L, 1);
     return 0;
 }
 
-// rawset on the globals goes past __newindex: the same check for it.
+// Pushes the guard of the provided names at `provided`, and keeps it as the
+// guard of the table at `guarded`.
+void pushGuard(lua_State *L, int provided, int guarded, bool library)
+{
+    provided = lua_absindex(L, provided);
+    guarded = lua_absindex(L, guarded);
+    lua_pushvalue(L, provided);
+    lua_pushboolean(L, library);
+    lua_pushcclosure(L, refuseProvidedName, 2);
+    lua_getfield(L, LUA_REGISTRYINDEX, GuardedTablesKey);
+    lua_pushvalue(L, guarded);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// rawset goes past __newindex: on a guarded table it asks the guard.
 int guardedRawset(lua_State *L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checkany(L, 2);
     luaL_checkany(L, 3);
     lua_settop(L, 3);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    const bool globals = lua_rawequal(L, 1, -1);
-    lua_pop(L, 1);
-    if (globals) {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_pushcclosure(L, refuseProvidedName, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, GuardedTablesKey);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, -2);
+    if (lua_isfunction(L, -1)) {
         for (int argument = 1; argument <= 3; ++argument)
             lua_pushvalue(L, argument);
         lua_call(L, 3, 0);
     } else {
+        lua_settop(L, 3);
         lua_rawset(L, 1);
     }
     lua_settop(L, 1);
@@ -226,8 +250,7 @@ void replaceWithReadOnlyView(lua_State *L, int provided, const char *name)
     lua_createtable(L, 0, 3);
     lua_pushvalue(L, -3);
     lua_setfield(L, -2, "__index");
-    lua_pushvalue(L, -3);
-    lua_pushcclosure(L, refuseProvidedName, 1);
+    pushGuard(L, -3, -2, true);
     lua_setfield(L, -2, "__newindex");
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
@@ -242,6 +265,8 @@ void replaceWithReadOnlyView(lua_State *L, int provided, const char *name)
 // neither replace it nor change the libraries for the macros after it.
 void protectProvidedNames(lua_State *L)
 {
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, GuardedTablesKey);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     const int globals = lua_gettop(L);
     lua_createtable(L, 0, 256);
@@ -259,26 +284,27 @@ void protectProvidedNames(lua_State *L)
         lua_pushnil(L);
         lua_rawset(L, globals);
     }
-    // The string methods of every string value go through the same view.
+    // The string methods of every string value go through the same view,
+    // and no macro reaches the strings' metatable to change them.
     for (const char *name : {"string", "math", "os"})
         replaceWithReadOnlyView(L, provided, name);
     lua_pushliteral(L, "");
     if (lua_getmetatable(L, -1)) {
         lua_getfield(L, provided, "string");
         lua_setfield(L, -2, "__index");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
 
-    lua_pushvalue(L, provided);
-    lua_pushcclosure(L, guardedRawset, 1);
+    lua_pushcfunction(L, guardedRawset);
     lua_setfield(L, provided, "rawset");
 
     lua_createtable(L, 0, 3);
     lua_pushvalue(L, provided);
     lua_setfield(L, -2, "__index");
-    lua_pushvalue(L, provided);
-    lua_pushcclosure(L, refuseProvidedName, 1);
+    pushGuard(L, provided, globals, false);
     lua_setfield(L, -2, "__newindex");
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
@@ -407,6 +433,12 @@ int Lua::compileLua(const QByteArray &source, QByteArray &chunk, QString &error,
     }
     chunk = source;
     return 0;
+}
+
+bool Lua::isSourceText(const QByteArray &chunk)
+{
+    // What Lua itself takes for a binary chunk: its signature's first byte.
+    return !chunk.startsWith(LUA_SIGNATURE[0]);
 }
 
 int Lua::runLuaBytecode(const QByteArray &chunk, const QByteArray &chunkName)

@@ -63,6 +63,9 @@ public:
     static int compileLua(const QByteArray &source, QByteArray &chunk, QString &error,
                           const QList<QVariant> &tagIds, const QString &chunkName, bool skipTrialRun);
 
+    // Whether the run-time state takes `chunk`: Lua text, never bytecode.
+    static bool isSourceText(const QByteArray &chunk);
+
     // Runs one macro's chunk to its end; its error messages name the chunk
     // `chunkName` (the macro's name). A Lua error ends it; its message goes
     // to the back end's reportErr, as does the refusal of a chunk that is

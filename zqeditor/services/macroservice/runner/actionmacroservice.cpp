@@ -1,5 +1,6 @@
 #include "actionmacroservice.h"
 #include "compiledmacrofiles.h"
+#include "luahost.h"
 #include "macroexec.h"
 #include "macronamesqueue.h"
 #include "panelmodel.h"
@@ -55,6 +56,21 @@ ActionMacroService::~ActionMacroService() = default;
 bool ActionMacroService::processOnce(const QString &name)
 {
     return d->queue.push(name);
+}
+
+// The mapping is read once, before the thread starts; the pool file is
+// read anew, as the runner reads it.
+QString ActionMacroService::refusal(const QString &name) const
+{
+    const int id = d->mapping.value(name, -1);
+    if (id < 0)
+        return QStringLiteral("the project has no macro named \"%1\"").arg(name);
+    const std::unique_ptr<RuntimeMacro> macro = CompiledMacroFiles::loadMacro(CompiledMacroFiles::poolFilePath(), id);
+    if (!macro)
+        return QStringLiteral("the code of macro \"%1\" cannot be read").arg(name);
+    if (!kmacro::Lua::isSourceText(macro->code))
+        return QStringLiteral("macro code refused: \"%1\" is not Lua text").arg(name);
+    return QString();
 }
 
 void ActionMacroService::setComs(const QMap<int, CommunicatorInterface *> &coms)

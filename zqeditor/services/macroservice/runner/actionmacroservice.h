@@ -35,6 +35,10 @@ public:
     // Queues a run of the named macro; false when the queue is full. An
     // empty name only wakes the runner. Any thread.
     bool processOnce(const QString &name);
+    // Why the named macro cannot run: the project has no macro of that
+    // name, its code cannot be read, or it is not Lua text. Empty when it
+    // can. Any thread.
+    QString refusal(const QString &name) const;
     // Before the thread starts.
     void setComs(const QMap<int, CommunicatorInterface *> &coms);
     bool inProcess() const;

@@ -58,6 +58,12 @@ bool ActionMacroServicesManager::processOnce(const QString &name)
     return runner && runner->processOnce(name);
 }
 
+QString ActionMacroServicesManager::refusal(const QString &name) const
+{
+    ActionMacroService *runner = service(runnerIndex(name));
+    return runner ? runner->refusal(name) : QStringLiteral("the macro runners are stopped");
+}
+
 bool ActionMacroServicesManager::stopMacro(const QString &name)
 {
     ActionMacroService *runner = service(runnerIndex(name));

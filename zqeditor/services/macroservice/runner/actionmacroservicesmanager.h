@@ -35,6 +35,8 @@ public:
     // Queues one run of the named macro; false when its runner's queue is
     // full or the runners are stopped.
     bool processOnce(const QString &name);
+    // Why the named macro cannot run; empty when it can.
+    QString refusal(const QString &name) const;
     // Stops the named macro if it runs now; false otherwise.
     bool stopMacro(const QString &name);
     int servicesCount() const { return RunnerCount; }

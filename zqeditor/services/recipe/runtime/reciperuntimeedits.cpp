@@ -46,7 +46,7 @@ void RecipeRuntimeProcessor::processInsertRcp(const int &group, const int &row)
     if (!m_service)
         return;
     if (row > m_service->getRecipeItemIDList(group).size()) {
-        showMessage(tr("It could not insert the target recipe into the group. Please check the index of insert."));
+        refuse(tr("It could not insert the target recipe into the group. Please check the index of insert."));
         return;
     }
     requestRecipeName(group, row);
@@ -75,7 +75,7 @@ void RecipeRuntimeProcessor::requestRecipeName(int group, int row)
 {
     ApplicationInputContext *context = ApplicationInputContext::application();
     if (!context) {
-        qWarning("RecipeRuntimeProcessor: no keyboard to ask for the new recipe's name");
+        refuse(tr("There is no keyboard to ask for the new recipe's name: no recipe was inserted."));
         return;
     }
     connect(context, SIGNAL(sendCharacterSignal(QVariantMap*)), this, SLOT(insertRecipeItemInRuntime(QVariantMap*)),

@@ -95,9 +95,10 @@ int RecipeRuntimeProcessor::resolveGroup(const QMap<QString, QVariant> &paramete
 
 void RecipeRuntimeProcessor::process(QString action, QMap<QString, QVariant> parameters, QString argument)
 {
+    m_lastOutcome = Outcome::Done;
     const int group = resolveGroup(parameters, argument);
     if (group == -1 && !WithoutGroup.contains(action)) {
-        showMessage(tr("The recipe group is invalid.\n Please check the [Action] setting."));
+        refuse(tr("The recipe group is invalid.\n Please check the [Action] setting."));
         return;
     }
     if (action == QLatin1String("ImportRcpData"))
@@ -158,10 +159,16 @@ void RecipeRuntimeProcessor::showMessage(const QString &text)
     KHost::postMessage(this, tr("Recipe"), text);
 }
 
+void RecipeRuntimeProcessor::refuse(const QString &text)
+{
+    showMessage(text);
+    m_lastOutcome = Outcome::Refused;
+}
+
 bool RecipeRuntimeProcessor::queueTransfer()
 {
     if (m_transferQueued.exchange(true)) {
-        showMessage(tr("Recipe Database is busy. The action will be cancel."));
+        refuse(tr("Recipe Database is busy. The action will be cancel."));
         return false;
     }
     getRecipePLCReaderWriter();
@@ -172,7 +179,7 @@ bool RecipeRuntimeProcessor::tryLockOrSayBusy(std::unique_lock<QMutex> &lock)
 {
     if (lock.try_lock())
         return true;
-    showMessage(tr("Recipe Database is busy. The action will be cancel."));
+    refuse(tr("Recipe Database is busy. The action will be cancel."));
     return false;
 }
 

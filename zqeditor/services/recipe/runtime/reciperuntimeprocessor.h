@@ -77,6 +77,9 @@ public:
     void process(QString action, QMap<QString, QVariant> parameters, QString argument) override;
     QString kActionProcessorName() override { return QStringLiteral("RecipeService"); }
     QString kActionProcessorDescription() override;
+    // Refused when the group is unknown, the recipes are busy or a new
+    // recipe cannot be asked for; the message center says why.
+    Outcome lastOutcome() const override { return m_lastOutcome; }
 
     // KActionSignalEmitter
     void connectkActions(QObject *receiver, const char *slot) override;
@@ -208,6 +211,8 @@ private:
     void ImportRecipeData(const int &group);
     void ExportRecipeData(const int &group);
     void showMessage(const QString &text);
+    // Shows why the action being processed is refused, and refuses it.
+    void refuse(const QString &text);
     void openDialog(RecipeEditDialog *dialog, QPoint position);
     void openLiteDialog(int group, bool writer, int height, QPoint position);
     void showNoRecipeDataMessage(int group, int kind);
@@ -261,6 +266,7 @@ private:
     std::unique_ptr<RecipePLCReaderWriter> m_readerWriter;
     std::atomic<bool> m_destroying{false};
     std::atomic<bool> m_transferQueued{false};
+    std::atomic<Outcome> m_lastOutcome{Outcome::Done};
     QMutex m_pauseMutex;
     QWaitCondition m_pauseEnds;
 

@@ -221,6 +221,37 @@ TEST_F(SecurityActionsPeer, ModifyPasswordAuthorityNeedsAUserAdministratorAndCha
     }
 }
 
+// The one user administrator cannot be moved out of that group, or nobody
+// could administer the users again; once another holds it, it can.
+TEST_F(SecurityActionsPeer, ModifyPasswordAuthorityKeepsTheLastUserAdministratorInTheGroup)
+{
+    auto groupsOf = [&](const QString &user) { return security->getGroupList(user).join('/'); };
+    plcWrites(UserRegister, QByteArray("admin"));
+    plcWrites(PasswordRegister, QByteArray("admin"));
+    ASSERT_EQ(run("LoginCheck", LoginCheck), 1);
+    plcWrites(GroupRegister, QByteArray("Operators"));
+    plcWrites(NewPassword1Register, QByteArray("9999"));
+    EXPECT_EQ(run("ModifyPasswordAuthority", ModifyPasswordAuthority), 2);
+    EXPECT_EQ(security->lastOutcome(), KActionProcessor::Outcome::Refused);
+    EXPECT_EQ(groupsOf("admin"), "Operators/Administrators");
+    EXPECT_EQ(security->checkPassword("admin", "admin"), SecurityService::PasswordMatches);
+    const QList<TestMessageCenter::Message> posted = host.messageCenter().posted();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.first().text,
+              "admin is the last member of Administrators: without one nobody could administer the users.");
+    EXPECT_FALSE(security->modifyAuthority("admin", "Operators"));
+    EXPECT_EQ(groupsOf("admin"), "Operators/Administrators");
+
+    plcWrites(UserRegister, QByteArray("operator"));
+    plcWrites(GroupRegister, QByteArray("Administrators"));
+    ASSERT_EQ(run("ModifyPasswordAuthority", ModifyPasswordAuthority), 1);
+    plcWrites(UserRegister, QByteArray("admin"));
+    plcWrites(GroupRegister, QByteArray("Operators"));
+    EXPECT_EQ(run("ModifyPasswordAuthority", ModifyPasswordAuthority), 1);
+    EXPECT_EQ(security->lastOutcome(), KActionProcessor::Outcome::Done);
+    EXPECT_EQ(groupsOf("admin"), "Operators");
+}
+
 TEST_F(SecurityActionsPeer, GetUserIDByNoGivesTheVisibleUsersByNumberAndAnEmptyTextPastThem)
 {
     const QVariantMap parameters{{"UserNo", UserNumberTag}, {"UserID", UserTag}};

@@ -317,6 +317,20 @@ TEST_F(UserAdminTest, TheLastUserAdministratorCannotLeaveTheGroupNorBeRemoved)
     EXPECT_EQ(db.sqlite("SELECT userid FROM security_users;"), "admin\nop\nservice");
     delete users;
 
+    // Nor can the group go as a whole.
+    MessageBoxRecorder::clear();
+    {
+        EditUserGroupsDialog allGroups(db.key(), true, QString());
+        auto *groupList = allGroups.findChild<QListWidget *>("listWidgetUserGroups");
+        clickEntry(groupList, listTexts(groupList).indexOf("Administrators"));
+        QTest::mouseClick(button(&allGroups, "pushButtonRemove"), Qt::LeftButton);
+        EXPECT_TRUE(listTexts(groupList).contains("Administrators"));
+    }
+    ASSERT_EQ(MessageBoxRecorder::requests().size(), 1);
+    EXPECT_EQ(MessageBoxRecorder::requests().first().text,
+              "Administrators cannot be removed: its members administer the users.");
+    EXPECT_TRUE(security->isGroupExist("Administrators"));
+
     // With a second member the administrator may leave; the groups shown
     // for the user logged in follow at once.
     security->updateUserData("op", QString(), "Operators/Administrators", false);

@@ -304,6 +304,23 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
     EXPECT_EQ(Platform::getInstance()->BacklightLevel(), 20);
 }
 
+// Off the panel the display of the machine it runs on keeps its brightness.
+TEST_F(SystemActionsTest, OffThePanelTheBrightnessOfAnX86PanelIsToldNotSet)
+{
+    makeX86Panel();
+    runner.answer("xrandr", "Screen 0: minimum 8 x 8\neDP-1 connected primary 800x480+0+0\n");
+    QStringList told;
+    MachineChanges::setListener([&told](const QString &change) { told << change; });
+    {
+        const MachineChanges::Scope offThePanel(false);
+        act("SetBacklight", {{"brightness", 4}});
+        Platform::getInstance()->waitForBacklight();
+    }
+    MachineChanges::setListener({});
+    EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.2"});
+    EXPECT_EQ(runner.commands(), (QList<QStringList>{{"xrandr", "-q"}}));
+}
+
 TEST_F(SystemActionsTest, BacklightOfAnArmPanelTakesLevelsUpToTwentyAndTellsWhatBecameOfThem)
 {
     using Outcome = KActionProcessor::Outcome;
@@ -410,13 +427,42 @@ TEST_F(SystemActionsTest, BackToBiosSoundsAndEndsTheRuntime)
 
 TEST_F(SystemActionsTest, WiFiSetUpHoldsTheWindowUntilTheScriptEnds)
 {
+    ASSERT_TRUE(QDir().mkpath(inRoot("/veltrane/tools")));
+    QFile script(inRoot("/veltrane/tools/init_wireless.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
     QWidget window;
     KHost::setMainWindow(&window);
     act("Set WiFi");
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
     EXPECT_FALSE(window.isEnabled());
     EXPECT_TRUE(waitUntil([&window] { return window.isEnabled(); }));
     KHost::setMainWindow(nullptr);
     EXPECT_EQ(runner.commands(), (QList<QStringList>{{"sh", "/veltrane/tools/init_wireless.sh"}}));
+}
+
+// A panel without the set-up script says so; off the panel the set-up
+// would change this machine's network and is only told.
+TEST_F(SystemActionsTest, WiFiSetUpFailsWithoutItsScriptAndIsSimulatedOffThePanel)
+{
+    TestMessageCenter messages;
+    KHost::setMessageCenter(&messages);
+    act("Set WiFi");
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
+    ASSERT_EQ(messages.posted().size(), 1);
+    EXPECT_EQ(messages.posted().first().text, "The Wi-Fi set-up /veltrane/tools/init_wireless.sh is missing.");
+
+    QStringList told;
+    MachineChanges::setListener([&told](const QString &change) { told << change; });
+    {
+        const MachineChanges::Scope offThePanel(false);
+        act("Set WiFi");
+        EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
+    }
+    MachineChanges::setListener({});
+    KHost::setMessageCenter(nullptr);
+    EXPECT_EQ(told, QStringList{"sh /veltrane/tools/init_wireless.sh"});
+    EXPECT_TRUE(runner.commands().isEmpty());
 }
 
 TEST_F(SystemActionsTest, CalibrationCopyToTheUsbStick)

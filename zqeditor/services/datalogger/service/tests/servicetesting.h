@@ -125,10 +125,11 @@ protected:
             buffer.values[{group->getLogCommandLinkID(i), commands.at(i).stringKey()}] = values.at(i);
     }
 
-    // One second later, a record of group `g` with `level` as its level.
-    bool record(int level, int g = 0)
+    // `afterMs` later (one second unless told), a record of group `g` with
+    // `level` as its level.
+    bool record(int level, int g = 0, int afterMs = 1000)
     {
-        clock.advance(1000);
+        clock.advance(afterMs);
         QByteArray le(2, '\0');
         qToLittleEndian(quint16(level), le.data());
         setValues(service->getGroup(g), {le, DataLoggerTesting::int32(level * 10), "AB", QByteArray(4, '\0')});

@@ -68,9 +68,9 @@ TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
     service->backup(0);
     service->waitForWork();
 
-    // The second backup writes the record of the last one's second again.
+    // The second backup starts after the first one's record.
     EXPECT_EQ(linesOf(sdFile("Oven_20240305.txt")),
-              (QStringList{Title, line(9, "0.01", 10), line(9, "0.01", 10), line(10, "0.02", 20), ""}));
+              (QStringList{Title, line(9, "0.01", 10), line(10, "0.02", 20), ""}));
 }
 
 TEST_F(DataLoggerBackupTest, ManualBackupWritesTheWholeLogFromFileAndFram)
@@ -132,6 +132,38 @@ TEST_F(DataLoggerBackupTest, BackupAfterItsCountOfRecords)
     // The fourth record finds three before it: backup, counter reset.
     EXPECT_EQ(linesOf(sdFile("Oven_20240305_140712.txt")).size(), 1 + 4 + 1);
     EXPECT_EQ(service->numLogRecordsBeTriggered(0), 0);
+}
+
+// Records 10 ms apart, every fourth in the same millisecond as the one
+// before: each count backup starts right after the records of the last
+// one, so every record is in exactly one backup, in order.
+TEST_F(DataLoggerBackupTest, EachRecordIsInExactlyOneCountBackup)
+{
+    change([](DataLoggerBackupInfo &info) {
+        info.backupByTime = false;
+        info.backupCount = 25;
+        info.backupFilePerDay = true;
+    });
+    constexpr int Records = 400;
+    for (int level = 1; level <= Records; ++level) {
+        ASSERT_TRUE(record(level, 0, level % 4 == 0 ? 0 : 10));
+        // Now and then the backups catch up, as a slow medium lets them.
+        if (level % 60 == 0)
+            service->waitForWork();
+    }
+    // One more, past the debounce of the last: it takes the rest.
+    service->waitForWork();
+    clock.advance(1000);
+    service->backup(0);
+    service->waitForWork();
+    QList<int> totals;
+    for (const QString &line : linesOf(sdFile("Oven_20240305.txt")).mid(1)) {
+        if (!line.isEmpty())
+            totals << line.section(" , ", 2, 2).toInt();
+    }
+    ASSERT_EQ(totals.size(), Records);
+    for (int i = 0; i < totals.size(); ++i)
+        ASSERT_EQ(totals.at(i), (i + 1) * 10) << "line " << i + 1;
 }
 
 TEST_F(DataLoggerBackupTest, FileNameFromATagStaysInTheFolder)

@@ -111,8 +111,9 @@ TEST_F(DataLoggerBackupCostTest, ABackupReadsOnlyTheRecordsSinceTheLastOne)
     EXPECT_EQ(files.counts.bytesRead, qint64(Ring) * size) << "the first backup reads the whole ring";
 
     // Ten backups, each after 30 more records (10 seconds): each reads the
-    // new records and those of the last backup's last second again, as
-    // they are written again. The ring wraps along the way.
+    // new records and those of the last backup's last second again, to
+    // tell them from the new ones of that second, and writes only the new
+    // ones. The ring wraps along the way.
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(group.appendToLogFile(nextRecords(30), 30));
@@ -124,8 +125,8 @@ TEST_F(DataLoggerBackupCostTest, ABackupReadsOnlyTheRecordsSinceTheLastOne)
     }
     const QStringList lines = QString::fromLatin1(backups("part")).split('\n');
     // Its name, the title, the whole ring, then the 30 new lines of each
-    // backup and again the two records of the last one's last second.
-    EXPECT_EQ(lines.size(), 2 + Ring + 10 * (30 + 2) + 1);
+    // backup: every record once.
+    EXPECT_EQ(lines.size(), 2 + Ring + 10 * 30 + 1);
     EXPECT_TRUE(lines.at(lines.size() - 2).contains(QStringLiteral(" , %1 , ").arg(seq - 1)))
         << qPrintable(lines.at(lines.size() - 2));
 }
@@ -170,6 +171,7 @@ TEST_F(DataLoggerBackupCostTest, PartialBackupsWriteWhatWholeOnesWrite)
         prepareCost(part, c.ring, "part");
         part.setLastBackupTime(QDateTime::fromSecsSinceEpoch(0));
         QDateTime wholeLastBackup = part.lastBackupTime();
+        int wholeBackedUpAtLast = 0;
         for (const Step &step : c.steps) {
             switch (step.kind) {
             case Move:
@@ -213,12 +215,14 @@ TEST_F(DataLoggerBackupCostTest, PartialBackupsWriteWhatWholeOnesWrite)
                 const bool manual = step.kind == ManualBackup;
                 DataLoggerGroup whole;
                 prepareCost(whole, c.ring, "whole");
-                whole.setLastBackupTime(wholeLastBackup);
+                whole.setLastBackupTime(wholeLastBackup, wholeBackedUpAtLast);
                 ASSERT_EQ(whole.ringHead().recordsInFile, part.ringHead().recordsInFile);
                 ASSERT_TRUE(whole.runBackup(inFram, manual));
                 wholeLastBackup = whole.lastBackupTime();
+                wholeBackedUpAtLast = whole.recordsBackedUpAtLastTime();
                 ASSERT_TRUE(part.runBackup(inFram, manual));
                 EXPECT_EQ(part.lastBackupTime(), wholeLastBackup);
+                EXPECT_EQ(part.recordsBackedUpAtLastTime(), wholeBackedUpAtLast);
                 ASSERT_EQ(backups("part"), backups("whole")) << "after record " << seq;
                 break;
             }

@@ -178,6 +178,11 @@ TEST_F(LuaHostTest, WhatTheRuntimeProvidesCannotBeReplacedByAMacro)
         {"rawset(_G, 'ADD', print)", "'ADD' belongs to the runtime and cannot be replaced"},
         {"string.rep = nil", "'rep' belongs to the runtime and cannot be replaced"},
         {"math.floor = print", "'floor' belongs to the runtime and cannot be replaced"},
+        {"rawset(string, 'rep', print)", "'rep' belongs to the runtime and cannot be replaced"},
+        {"rawset(math, 'floor', print)", "'floor' belongs to the runtime and cannot be replaced"},
+        {"string.format2 = print", "'format2' cannot be added to a library of the runtime"},
+        {"getmetatable('').__index = {}", "attempt to index a boolean value"},
+        {"setmetatable(string, nil)", "cannot change a protected metatable"},
         {"setmetatable(_G, nil)", "cannot change a protected metatable"},
         {"setmetatable(tag, nil)", "cannot change a protected metatable"},
         {"collectgarbage('stop')", "option 'stop' is not available to macros"},
@@ -188,7 +193,8 @@ TEST_F(LuaHostTest, WhatTheRuntimeProvidesCannotBeReplacedByAMacro)
 
     // None of those changed what the next macro sees.
     EXPECT_EQ(run("assert(ADD(1, 1) == 2) assert(type(tag) == 'table') assert(string.rep('a', 2) == 'aa') "
-                  "assert(('%d'):rep(2) == '%d%d') assert(math.floor(1.5) == 1)"),
+                  "assert(('%d'):rep(2) == '%d%d') assert(('ab'):rep(3) == 'ababab') assert(math.floor(1.5) == 1) "
+                  "assert(string.format2 == nil)"),
               QString());
     // A macro's own globals still stay, and collecting and counting still work.
     EXPECT_EQ(run("mine = 5 rawset(_G, 'other', 6) collectgarbage() assert(collectgarbage('count') > 0)"),

@@ -97,6 +97,7 @@ TEST_F(MacroRunnersPeerTest, AMacroAddsTwoRegistersIntoAThird)
 {
     install({{QStringLiteral("AddRegisters"), compiledByHost(QStringLiteral("AddRegisters"), AddRegisters)}});
     ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+    EXPECT_EQ(manager->refusal(QStringLiteral("AddRegisters")), QString());
     ASSERT_TRUE(manager->processOnce(QStringLiteral("AddRegisters")));
     EXPECT_TRUE(waitUntil([&] { return slave.readRegister(2) == 1234; }, 5000)) << slave.readRegister(2);
 }
@@ -109,6 +110,11 @@ TEST_F(MacroRunnersPeerTest, BytecodeInThePoolIsRefusedNotRun)
     ASSERT_TRUE(bytecode.startsWith("\x1bLua"));
     MessageCapture messages;
     install({{QStringLiteral("AddRegistersLuac"), bytecode}});
+    // A RunMacro is refused before it queues the run, and says why.
+    ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+    EXPECT_EQ(manager->refusal(QStringLiteral("AddRegistersLuac")),
+              QStringLiteral("macro code refused: \"AddRegistersLuac\" is not Lua text"));
+    EXPECT_EQ(manager->refusal(QStringLiteral("Missing")), QStringLiteral("the project has no macro named \"Missing\""));
     ASSERT_TRUE(ActionMacroServicesManager::instance()->processOnce(QStringLiteral("AddRegistersLuac")));
     EXPECT_TRUE(waitUntil([&] { return messages.contains(QStringLiteral("macro code refused: ")); }, 5000));
     EXPECT_EQ(slave.readRegister(2), 0);

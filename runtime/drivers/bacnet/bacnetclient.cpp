@@ -159,11 +159,13 @@ void BacnetAsyncResult::m_comm_OnError(BacnetClient *, const BacnetAddress &sour
         setError(QStringLiteral("Error from device: %1 - %2").arg(errorClass).arg(errorCode));
 }
 
-void BacnetAsyncResult::m_comm_OnAbort(BacnetClient *, const BacnetAddress &source, unsigned char,
+void BacnetAsyncResult::m_comm_OnAbort(BacnetClient *, const BacnetAddress &source, unsigned char type,
                                        unsigned char invokeId, unsigned char reason)
 {
-    if (answers(source, invokeId))
-        setError(QStringLiteral("Abort from device: %1").arg(reason));
+    if (!answers(source, invokeId))
+        return;
+    const bool reject = (type & APDU::PDU_TYPE_MASK) == APDU::PDU_TYPE_REJECT;
+    setError(QStringLiteral("%1 from device: %2").arg(reject ? QStringLiteral("Reject") : QStringLiteral("Abort")).arg(reason));
 }
 
 void BacnetAsyncResult::m_comm_OnSegment(BacnetClient *, const BacnetAddress &source, unsigned char,
@@ -402,6 +404,21 @@ bool BacnetClient::WritePropertyRequest(const BacnetObjectId &objectId, unsigned
 {
     const QSharedPointer<BacnetAddress> device = firstDeviceAddress();
     return device && WritePropertyRequest(device, objectId, propertyId, values, invokeId);
+}
+
+bool BacnetClient::WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
+                                        const QList<BacnetValue> &values, QString &failure)
+{
+    const QSharedPointer<BacnetAddress> device = firstDeviceAddress();
+    if (!device) {
+        failure = QStringLiteral("no device");
+        return false;
+    }
+    auto request = BeginWritePropertyRequest(device, objectId, propertyId, values, true, 0);
+    if (awaitAnswer(request) && EndWritePropertyRequest(request))
+        return true;
+    failure = request->hasError() ? request->errorText() : QStringLiteral("no answer");
+    return false;
 }
 
 QSharedPointer<BacnetAsyncResult> BacnetClient::BeginReadPropertyMultipleRequest(

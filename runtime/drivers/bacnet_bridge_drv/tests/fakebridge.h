@@ -72,6 +72,12 @@ public:
         store(type, instance, {property(85, BACnet::BACNET_APPLICATION_TAG_REAL, value)});
     }
     void raise(const QString &text) { Image::SetCommError(image, text); }
+    // The server is gone: its claim of the line and its command server with it.
+    void die()
+    {
+        line->release();
+        server->stop();
+    }
 
     int port = 0;
     QByteArray reply = "ok\n";

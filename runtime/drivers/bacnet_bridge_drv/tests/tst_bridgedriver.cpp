@@ -112,8 +112,7 @@ TEST(BridgeDriverStartUp, ADyingServerIsStartedAgainAtMostOnceASecond)
     ASSERT_TRUE(bridge.start().isEmpty());
     DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
     ASSERT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
-    bridge.line->release();
-    bridge.server->stop();
+    bridge.die();
 
     QElapsedTimer clock;
     clock.start();
@@ -327,9 +326,7 @@ TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)
     ASSERT_TRUE(bridge.start().isEmpty());
     DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
     ASSERT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
-    // The server is gone: its claim of the line and its command server with it.
-    bridge.line->release();
-    bridge.server->stop();
+    bridge.die();
     // The very next read notices, although the socket still counts as connected.
     EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
     ASSERT_EQ(bridge.starts.commands().size(), 1);

@@ -274,30 +274,30 @@ TEST_F(PanelHostBacnetBridge, ADeviceLargerThanTheImageIsBridgedAsFarAsItFits)
     EXPECT_LE(T24_V4202_BAC_SHM::FirstFreeOffset(base), T24_V4202_BAC_SHM::ImageSize);
 }
 
-// Writes in the property's own type, a multi-state value and UTF-8 text
-// both ways; then, with the same server, a write the device refuses is a
-// failed write.
+// Writes in the property's own type, a multi-state value, and the device's
+// UTF-8 text (the host's text tags write ASCII only); then, with the same
+// server, a write the device refuses is a failed write.
 TEST_F(PanelHostBacnetBridge, WritesTakeThePropertysTypeAndARefusedWriteFails)
 {
     open({QStringLiteral("values"), QStringLiteral("multistate"), QStringLiteral("text")});
     const HostRun written = run({"--watch", "bac_msv7,bac_ai1_text,bac_av3", "--write", "bac_av3w=5", "--write",
-                                 QStringLiteral("bac_ai1_text=Grüße"), "--write-wait", "50", "--duration", "60"},
+                                 "bac_ai1_text=Hallo", "--write-wait", "50", "--duration", "60"},
                                 ServingMs + 40000);
     serverPid();
     ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
     const QByteArray device = line.device.process->output(QProcess::StandardOutput);
     // The 16-bit integer 5 on a REAL property is the REAL 5.
     EXPECT_TRUE(device.contains("write 2:3 85 5 ")) << device.toStdString();
-    EXPECT_TRUE(device.contains(QStringLiteral("write 0:1 28 Grüße ").toUtf8())) << device.toStdString();
+    EXPECT_TRUE(device.contains("write 0:1 28 Hallo ")) << device.toStdString();
     EXPECT_EQ(written.values("bac_msv7"), QStringList{"3"}) << qPrintable(written.out.join('\n'));
     const QStringList texts = written.values("bac_ai1_text");
     ASSERT_FALSE(texts.isEmpty()) << qPrintable(written.out.join('\n'));
     EXPECT_EQ(texts.first(), QStringLiteral("Grüß"));
-    EXPECT_EQ(texts.last(), QStringLiteral("Grüße"));
+    EXPECT_EQ(texts.last(), QStringLiteral("Hallo"));
     EXPECT_EQ(written.values("bac_av3").last(), QStringLiteral("5"));
 
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool(true));
-    const HostRun refused = run({"--watch", "bac_av3", "--write", "bac_av3=27.5", "--duration", "15"}, 40000);
+    const HostRun refused = run({"--watch", "bac_av3", "--write", "bac_av3=27.5", "--write-wait", "20", "--duration", "20"}, 50000);
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("failed to write bac_av3 = 27.5"))) << qPrintable(refused.err);
     EXPECT_FALSE(refused.err.contains(QStringLiteral("wrote bac_av3"))) << qPrintable(refused.err);

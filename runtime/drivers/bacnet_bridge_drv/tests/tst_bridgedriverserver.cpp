@@ -1,6 +1,7 @@
 // The bridge driver with the real bacnet_bridge_server, which the driver
 // starts itself on a pty whose far end is the MS/TP relay to npm
-// @bacnet-js/client's device (device 260, analog input 1 at 21.5): values
+// @bacnet-js/client's device (device 260, analog input 1 at 21.5, described
+// "Grüß"): values
 // read from the image, a write that lands in the device, a session that
 // narrows the polling, a killed server started again, and a driver made
 // again while its server runs.
@@ -30,6 +31,7 @@ class BridgeDriverServerTest : public testing::Test
 protected:
     void SetUp() override
     {
+        line.device.options = QStringList{QStringLiteral("text")};
         const QString failure = line.open();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         // The driver starts the server from the application's drivers folder,
@@ -130,6 +132,14 @@ TEST_F(BridgeDriverServerTest, ReadsFromTheImageWritesToTheDeviceAndNarrowsThePo
     ASSERT_TRUE(driver.write(&channel, bridgeCommand("AI.1.85"), realBytes(5.0f))) << driver.getLastError().toStdString();
     EXPECT_TRUE(waitUntil([&] { return deviceOutput().contains("write 0:1 85 5"); }, 10000)) << deviceOutput().toStdString();
     EXPECT_TRUE(readsValue(driver, realBytes(5.0f))) << driver.getLastError().toStdString();
+
+    // Text goes both ways as UTF-8.
+    EXPECT_EQ(driver.read(&channel, bridgeCommand("AI.1.28", CommunicatorCommand::BlockType, 6)),
+              QStringLiteral("Grüß").toUtf8());
+    ASSERT_TRUE(driver.write(&channel, bridgeCommand("AI.1.28", CommunicatorCommand::BlockType, 7),
+                             QStringLiteral("Grüße").toUtf8()))
+        << driver.getLastError().toStdString();
+    EXPECT_TRUE(deviceOutput().contains(QStringLiteral("write 0:1 28 Grüße ").toUtf8())) << deviceOutput().toStdString();
 
     // A write the device refuses fails with the device's error class and code.
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool(true));

@@ -267,7 +267,12 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
     if (!serverAlive())
         return false;
     if (Image::HasCommError(m_shm)) {
-        setCommError(Image::GetCommError(m_shm));
+        const QString serverError = Image::GetCommError(m_shm);
+        // The server lowers its flag once it has read the session whole
+        // again, so it must have the session even while the flag is up.
+        if (!m_session.isEmpty() && !m_sessionSent && (m_socket.isConnected() || connectServer()))
+            sendSessionIfDue();
+        setCommError(serverError);
         return false;
     }
     if (!m_socket.isConnected() && !connectServer()) {

@@ -172,6 +172,24 @@ TEST_F(BridgeDriverTest, ReportsTheServersErrorTextWhileItsFlagIsSet)
     EXPECT_EQ(T24_V4202_BAC_SHM::GetCommError(bridge.image), QStringLiteral("read failed"));
 }
 
+// A server lowers its flag only after polling the session again: a session
+// set while the flag is up still goes to it, and the calls fail meanwhile.
+TEST_F(BridgeDriverTest, AServerWithItsFlagUpStillGetsTheSession)
+{
+    // A host started anew while the server's last poll failed.
+    bridge.raise(QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
+    EXPECT_EQ(lines(), QList<QByteArray>{"startsession:0.1\n"});
+    // Sent once.
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(lines().size(), 1);
+    T24_V4202_BAC_SHM::ClearCommError(bridge.image);
+    EXPECT_EQ(read("AI.1.85"), realBytes(21.5f));
+    EXPECT_EQ(lines().size(), 1);
+}
+
 TEST_F(BridgeDriverTest, SendsWritesAsLinesAndTakesOnlyOk)
 {
     ASSERT_TRUE(driver.write(&bridge.channel, bridgeCommand("AV.3.85", Type::WordType), QByteArray("\x01\x00", 2)));

@@ -95,8 +95,10 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
     HRSleep(static_cast<unsigned long>(m_timing.lineFreeMs));
     if (m_portNumber == -1)
         m_portNumber = portNumberOf(channel->getDeviceSetting()->portName);
-    if (m_portNumber == -1)
+    if (m_portNumber == -1) {
+        setCommError(QStringLiteral("no serial port number in \"%1\"").arg(channel->getDeviceSetting()->portName));
         return false;
+    }
     if (m_baudRate == 0)
         m_baudRate = channel->getDeviceSetting()->baudRate;
     m_station = static_cast<unsigned char>(channel->getStationId());

@@ -302,6 +302,7 @@ TEST(BridgeDriverStartUp, APortNameWithoutANumberFailsEveryCallAndStartsNoServer
         DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
         EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty()) << portName;
         EXPECT_FALSE(driver.write(&channel, bridgeCommand("AV.3.85"), realBytes(1.0f))) << portName;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("no serial port number in \"%1\"").arg(QLatin1String(portName)));
     }
     EXPECT_TRUE(starts.commands().isEmpty());
 }

@@ -159,13 +159,11 @@ void BacnetAsyncResult::m_comm_OnError(BacnetClient *, const BacnetAddress &sour
         setError(QStringLiteral("Error from device: %1 - %2").arg(errorClass).arg(errorCode));
 }
 
-void BacnetAsyncResult::m_comm_OnAbort(BacnetClient *, const BacnetAddress &source, unsigned char type,
+void BacnetAsyncResult::m_comm_OnAbort(BacnetClient *, const BacnetAddress &source, unsigned char,
                                        unsigned char invokeId, unsigned char reason)
 {
-    if (!answers(source, invokeId))
-        return;
-    const bool reject = (type & APDU::PDU_TYPE_MASK) == APDU::PDU_TYPE_REJECT;
-    setError(QStringLiteral("%1 from device: %2").arg(reject ? QStringLiteral("Reject") : QStringLiteral("Abort")).arg(reason));
+    if (answers(source, invokeId))
+        setError(QStringLiteral("Abort from device: %1").arg(reason));
 }
 
 void BacnetAsyncResult::m_comm_OnSegment(BacnetClient *, const BacnetAddress &source, unsigned char,

@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const QByteArray &text : input.rest().split('\n')) {
         if (const std::optional<BridgeAddress> address = BridgeAddress::parse(QString::fromLatin1(text))) {
-            const std::optional<QByteArray> value = BridgeImageReader::valueBytes(base, *address);
-            if (value && value->size() > 256)
+            const std::optional<BridgeImageReader::StoredValue> value = BridgeImageReader::value(base, *address);
+            if (value && value->bytes.size() > 256)
                 __builtin_trap();
+            BridgeImageReader::leftOut(base, *address);
         }
     }
     return 0;

@@ -1,19 +1,26 @@
 // The host end to end on a BACnet line (testing/fixtures/sample_bacnet_bridge.json):
 // its COM1 is one end of a socat pty pair below the host's root folder, the
 // MS/TP relay to npm @bacnet-js/client's device (analog input 1 at 21.5,
-// analog value 3 at 20, binary value 4 inactive) the other. The link's
-// driver starts the bridge server on the port; the host watches the input
-// and the device's vendor number, and writes the analog value. A later host
-// run finds the server running and starts no second one.
+// analog value 3 at 20, binary value 4 inactive, and what a test adds) the
+// other. The link's driver starts the bridge server on the port; the host
+// watches and writes the device's objects. A later host run finds the
+// server running and starts no second one; a killed server is followed by
+// exactly one new one.
 #include "bridgeline.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "tempappdir.h"
+#include "waituntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -27,9 +34,6 @@ protected:
     {
         // COM1 is port 0: its image and command socket are this test's.
         line.port = 0;
-        line.device.options = QStringList{QStringLiteral("values")};
-        const QString failure = line.open();
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         QString error;
         ASSERT_TRUE(FixtureProject::buildFromFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), app.path(), {}, &error))
             << qPrintable(error);
@@ -40,8 +44,22 @@ protected:
     }
     void TearDown() override
     {
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished(5000);
+        }
+        for (qint64 pid : serversOfLine())
+            rememberServer(pid);
         for (qint64 pid : servers)
             line.endServer(pid);
+    }
+
+    // The device with `options` (bacnetdevice.js) and the relay in front of it.
+    void open(const QStringList &options = {QStringLiteral("values")})
+    {
+        line.device.options = options;
+        const QString failure = line.open();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
 
     HostRun run(const QStringList &arguments, int timeoutMs = 20000)
@@ -49,25 +67,74 @@ protected:
         HostRootFolder hostRoot(line.rootPath());
         return runHost(QStringList{"--project", app.path()} + arguments, timeoutMs);
     }
+    // The host started in the background, its output read by hostLines().
+    void start(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HMI_ROOT_DIR"), line.rootPath());
+        host.setProcessEnvironment(environment);
+        host.start(hostProgram(), QStringList{"--project", app.path()} + arguments);
+        ASSERT_TRUE(host.waitForStarted(10000));
+    }
+    // The values the background host printed for `tag` so far.
+    QStringList hostValues(const QString &tag)
+    {
+        hostOut += QString::fromUtf8(host.readAllStandardOutput());
+        QStringList values;
+        for (const QString &text : hostOut.split(QLatin1Char('\n'))) {
+            const QStringList fields = text.split(QLatin1Char(' '));
+            if (fields.size() >= 3 && fields.at(1) == tag)
+                values.append(fields.mid(2).join(QLatin1Char(' ')));
+        }
+        return values;
+    }
+
     qint64 serverPid()
     {
         if (!line.image().isAttached() && !line.attachImage(1000))
             return 0;
         const qint64 pid = T24_V4202_BAC_SHM::GetDriverProcessID(line.image());
+        rememberServer(pid);
+        return pid;
+    }
+    void rememberServer(qint64 pid)
+    {
         if (pid > 0 && !servers.contains(pid))
             servers.append(pid);
-        return pid;
+    }
+    // The bridge server processes of this test's application folder now
+    // running for port 0.
+    QList<qint64> serversOfLine() const
+    {
+        const QByteArray program = QFile::encodeName(app.filePath(QStringLiteral("drivers/bacnet_bridge_server")));
+        QList<qint64> found;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            if (!isPid)
+                continue;
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+            if (arguments.size() >= 2 && arguments.at(0) == program && arguments.at(1) == "0")
+                found.append(pid);
+        }
+        return found;
     }
 
     BridgeLine line;
     TempAppDir app;
     QList<qint64> servers;
+    QProcess host;
+    QString hostOut;
 };
 
 } // namespace
 
 TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
 {
+    open();
     // The first run frees the port, starts the server and waits for it to serve.
     const HostRun first = run({"--watch", "bac_ai1,bac_vendor", "--duration", "45"}, ServingMs + 30000);
     serverPid();
@@ -91,6 +158,7 @@ TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
 // first values, then lands in the device and comes back through the image.
 TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
 {
+    open();
     const HostRun written = run({"--watch", "bac_av3,bac_bv4", "--write", "bac_av3=27.5", "--write-wait", "50",
                                  "--duration", "55"},
                                 ServingMs + 40000);
@@ -104,4 +172,134 @@ TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
     EXPECT_EQ(written.values("bac_bv4"), QStringList{"0"});
     EXPECT_TRUE(line.device.process->output(QProcess::StandardOutput).contains("write 2:3 85 27.5"))
         << line.device.process->output(QProcess::StandardOutput).toStdString();
+}
+
+// kill -9 of the server while the host only reads: the line's claim goes
+// with the process, the next read notices, and one new server takes over
+// and is given the session again, so the changing value goes on changing.
+TEST_F(PanelHostBacnetBridge, AServerKilledWhileTheHostOnlyReadsIsFollowedByOneNewServer)
+{
+    open({QStringLiteral("values"), QStringLiteral("changing")});
+    start({"--watch", "bac_ai1", "--duration", "170"});
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").size() >= 2; }, ServingMs + 20000))
+        << qPrintable(hostOut) << qPrintable(QString::fromUtf8(host.readAllStandardError()));
+    const qint64 first = serverPid();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(serversOfLine(), QList<qint64>{first});
+
+    const double beforeKill = hostValues("bac_ai1").last().toDouble();
+    ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
+    // A new server within a few of the link's polls (the host's root folder
+    // line takes no seconds to free); only one ever.
+    QSet<qint64> seen;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qint64 pid : serversOfLine()) {
+                if (pid != first)
+                    seen.insert(pid);
+            }
+            return !seen.isEmpty();
+        },
+        10000));
+    // The values come again from the new server's polls: later than any
+    // value the killed one had read.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qint64 pid : serversOfLine())
+                seen.insert(pid);
+            return hostValues("bac_ai1").last().toDouble() > beforeKill + 2;
+        },
+        ServingMs + 20000))
+        << qPrintable(hostOut);
+    for (qint64 pid : seen)
+        rememberServer(pid);
+    EXPECT_EQ(seen.size(), 1) << "servers seen after the kill";
+    const QList<qint64> running = serversOfLine();
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(serverPid(), running.first());
+}
+
+// A server killed before the host starts leaves its image behind, its
+// process id in it: the host's driver starts one server, not two.
+TEST_F(PanelHostBacnetBridge, TheImageOfAKilledServerLeadsToOneNewServer)
+{
+    open();
+    line.startServer();
+    ASSERT_TRUE(line.attachImage(10000));
+    ASSERT_TRUE(waitUntil([&] { return line.serving(); }, ServingMs)) << qPrintable(line.output());
+    line.stopServer();
+    ASSERT_EQ(line.exitCode(5000), -1);  // killed
+    ASSERT_TRUE(serversOfLine().isEmpty());
+
+    start({"--watch", "bac_ai1", "--duration", "150"});
+    QSet<qint64> seen;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qint64 pid : serversOfLine())
+                seen.insert(pid);
+            return hostValues("bac_ai1").contains(QStringLiteral("21.5"));
+        },
+        ServingMs + 30000))
+        << qPrintable(hostOut);
+    for (qint64 pid : seen)
+        rememberServer(pid);
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(serversOfLine().size(), 1);
+}
+
+// 200 analog values with a name and a description each do not all fit the
+// 64 KiB image: the first ones in the device's order are bridged with
+// their values, the server goes on serving, the rest are marked left out.
+TEST_F(PanelHostBacnetBridge, ADeviceLargerThanTheImageIsBridgedAsFarAsItFits)
+{
+    open({QStringLiteral("values"), QStringLiteral("many=200")});
+    const HostRun watched = run({"--watch", "bac_av100,bac_av180", "--duration", "70"}, ServingMs + 60000);
+    serverPid();
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values("bac_av100"), QStringList{"100"}) << qPrintable(watched.out.join('\n'));
+    EXPECT_EQ(watched.values("bac_av180"), QStringList{"180"}) << qPrintable(watched.out.join('\n'));
+
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ProcessIsRunning(pid));
+    EXPECT_FALSE(T24_V4202_BAC_SHM::HasCommError(line.image()))
+        << T24_V4202_BAC_SHM::GetCommError(line.image()).toStdString();
+    unsigned char *base = line.base();
+    const T24_V4202_BAC_SHM::ObjectInstanceEntry *first = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, 2, 100);
+    const T24_V4202_BAC_SHM::ObjectInstanceEntry *last = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, 2, 299);
+    ASSERT_TRUE(first && last);
+    EXPECT_NE(first->blockOffset, 0u);
+    EXPECT_EQ(last->blockOffset, 0u);
+    EXPECT_EQ(last->leftOut, T24_V4202_BAC_SHM::LeftOutForRoom);
+    EXPECT_LE(T24_V4202_BAC_SHM::FirstFreeOffset(base), T24_V4202_BAC_SHM::ImageSize);
+}
+
+// Writes in the property's own type, a multi-state value, and the device's
+// UTF-8 text (the host's text tags write ASCII only); then, with the same
+// server, a write the device refuses is a failed write.
+TEST_F(PanelHostBacnetBridge, WritesTakeThePropertysTypeAndARefusedWriteFails)
+{
+    open({QStringLiteral("values"), QStringLiteral("multistate"), QStringLiteral("text")});
+    const HostRun written = run({"--watch", "bac_msv7,bac_ai1_text,bac_av3", "--write", "bac_av3w=5", "--write",
+                                 "bac_ai1_text=Hallo", "--write-wait", "50", "--duration", "60"},
+                                ServingMs + 40000);
+    serverPid();
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    const QByteArray device = line.device.process->output(QProcess::StandardOutput);
+    // The 16-bit integer 5 on a REAL property is the REAL 5.
+    EXPECT_TRUE(device.contains("write 2:3 85 5 ")) << device.toStdString();
+    EXPECT_TRUE(device.contains("write 0:1 28 Hallo ")) << device.toStdString();
+    EXPECT_EQ(written.values("bac_msv7"), QStringList{"3"}) << qPrintable(written.out.join('\n'));
+    const QStringList texts = written.values("bac_ai1_text");
+    ASSERT_FALSE(texts.isEmpty()) << qPrintable(written.out.join('\n'));
+    EXPECT_EQ(texts.first(), QStringLiteral("Grüß"));
+    EXPECT_EQ(texts.last(), QStringLiteral("Hallo"));
+    EXPECT_EQ(written.values("bac_av3").last(), QStringLiteral("5"));
+
+    ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool(true));
+    const HostRun refused = run({"--watch", "bac_av3", "--write", "bac_av3=27.5", "--write-wait", "20", "--duration", "20"}, 50000);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("failed to write bac_av3 = 27.5"))) << qPrintable(refused.err);
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("wrote bac_av3"))) << qPrintable(refused.err);
+    EXPECT_FALSE(line.device.process->output(QProcess::StandardOutput).contains("write 2:3 85 27.5"));
 }

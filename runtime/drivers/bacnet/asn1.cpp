@@ -1,5 +1,6 @@
 #include "asn1.h"
 
+#include <QTextCodec>
 #include <QtEndian>
 
 #include <cstring>
@@ -276,15 +277,29 @@ void encode_bacnet_character_string_safe(EncodeBuffer *buffer, unsigned char enc
                                          int length)
 {
     buffer->Add(encoding);
-    const int count = qMin(length, text.size());
+    const QString characters = text.left(qMax(length, 0));
+    if (encoding == CharacterSetUtf8) {
+        const QByteArray utf8 = characters.toUtf8();
+        encode_octet_string(buffer, reinterpret_cast<const unsigned char *>(utf8.constData()), 0, utf8.size());
+        return;
+    }
     // One octet per character: what Latin-1 cannot hold becomes 0.
-    for (int i = 0; i < count; ++i)
-        buffer->Add(static_cast<unsigned char>(text.at(i).toLatin1()));
+    for (const QChar character : characters)
+        buffer->Add(static_cast<unsigned char>(character.toLatin1()));
 }
 
 void encode_bacnet_character_string(EncodeBuffer *buffer, const QString &text)
 {
-    encode_bacnet_character_string_safe(buffer, 0, text, text.size());
+    encode_bacnet_character_string_safe(buffer, CharacterSetUtf8, text, text.size());
+}
+
+QString textOfCharacterSetUtf8(const char *octets, int count)
+{
+    constexpr int Utf8Mib = 106;
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForMib(Utf8Mib)->toUnicode(octets, count, &state);
+    // Devices of an older reading of the standard send Latin-1 here.
+    return state.invalidChars == 0 && state.remainingChars == 0 ? text : QString::fromLatin1(octets, count);
 }
 
 void encode_bitstring(EncodeBuffer *buffer, const BacnetBitString &bits)
@@ -373,7 +388,8 @@ void encode_application_octet_string(EncodeBuffer *buffer, const unsigned char *
 
 void encode_application_character_string(EncodeBuffer *buffer, const QString &text)
 {
-    encode_tag(buffer, BACNET_APPLICATION_TAG_CHARACTER_STRING, false, static_cast<unsigned int>(text.size() + 1));
+    encode_tag(buffer, BACNET_APPLICATION_TAG_CHARACTER_STRING, false,
+               static_cast<unsigned int>(text.toUtf8().size() + 1));
     encode_bacnet_character_string(buffer, text);
 }
 
@@ -740,9 +756,11 @@ int decode_character_string(const ReceivedOctets &octets, int offset, int maxLen
     const int characters = static_cast<int>(length) - 1;
     if (maxLength < characters)
         return 0;
-    // The first octet names the character set; each further octet is one
-    // Latin-1 character.
-    text = QString::fromLatin1(reinterpret_cast<const char *>(octets.data() + offset + 1), characters);
+    // The first octet names the character set; in any other than UTF-8
+    // each further octet is one Latin-1 character.
+    const auto *characterOctets = reinterpret_cast<const char *>(octets.data() + offset + 1);
+    text = octets[offset] == CharacterSetUtf8 ? textOfCharacterSetUtf8(characterOctets, characters)
+                                              : QString::fromLatin1(characterOctets, characters);
     return static_cast<int>(length);
 }
 

@@ -105,7 +105,12 @@ void encode_bacnet_double(EncodeBuffer *buffer, double value);
 void encode_octet_string(EncodeBuffer *buffer, const unsigned char *octets, int offset, int count);
 void encode_bacnet_character_string_safe(EncodeBuffer *buffer, unsigned char encoding, const QString &text,
                                          int length);
+// Character set 0 is UTF-8 (ISO 10646); it is written so.
+constexpr unsigned char CharacterSetUtf8 = 0;
 void encode_bacnet_character_string(EncodeBuffer *buffer, const QString &text);
+// The text of octets in character set 0: UTF-8 when they are valid UTF-8,
+// else Latin-1, as devices of the standard's older reading send.
+QString textOfCharacterSetUtf8(const char *octets, int count);
 void encode_bitstring(EncodeBuffer *buffer, const BacnetBitString &bits);
 void encode_bacnet_date(EncodeBuffer *buffer, const QDateTime &date);
 void encode_bacnet_time(EncodeBuffer *buffer, const QDateTime &time);

@@ -404,6 +404,21 @@ bool BacnetClient::WritePropertyRequest(const BacnetObjectId &objectId, unsigned
     return device && WritePropertyRequest(device, objectId, propertyId, values, invokeId);
 }
 
+bool BacnetClient::WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
+                                        const QList<BacnetValue> &values, QString &failure)
+{
+    const QSharedPointer<BacnetAddress> device = firstDeviceAddress();
+    if (!device) {
+        failure = QStringLiteral("no device");
+        return false;
+    }
+    auto request = BeginWritePropertyRequest(device, objectId, propertyId, values, true, 0);
+    if (awaitAnswer(request) && EndWritePropertyRequest(request))
+        return true;
+    failure = request->hasError() ? request->errorText() : QStringLiteral("no answer");
+    return false;
+}
+
 QSharedPointer<BacnetAsyncResult> BacnetClient::BeginReadPropertyMultipleRequest(
     QSharedPointer<BacnetAddress> address, const BacnetObjectId &objectId,
     const QList<BacnetPropertyReference> &properties, bool waitForTransmit, unsigned char invokeId)

@@ -180,6 +180,11 @@ public:
                               unsigned char invokeId = 0);
     bool WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
                               const QList<BacnetValue> &values, unsigned char invokeId = 0);
+    // The same to the first device; a refusal leaves the device's answer
+    // (an Error with its class and code, a Reject or an Abort with its
+    // reason) in `failure`, no answer at all "no answer".
+    bool WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
+                              const QList<BacnetValue> &values, QString &failure);
 
     QSharedPointer<BacnetAsyncResult> BeginReadPropertyMultipleRequest(
         QSharedPointer<BacnetAddress> address, const BacnetObjectId &objectId,

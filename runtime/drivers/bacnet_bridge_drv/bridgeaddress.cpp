@@ -16,6 +16,9 @@ constexpr ObjectTypeName ObjectTypes[] = {
     {"BI", 3}, // binary input
     {"AV", 2}, // analog value
     {"BV", 5}, // binary value
+    {"MSI", 13}, // multi-state input
+    {"MSO", 14}, // multi-state output
+    {"MSV", 19}, // multi-state value
 };
 
 std::optional<uint32_t> objectType(const QString &name)

@@ -7,7 +7,7 @@
 #include <optional>
 
 // A tag address of the bridge: "TYPE.INSTANCE.PROPERTY", the type one of
-// OD, AI, BI, AV, BV (any case), both numbers decimal. AI.1.85 names the
+// OD, AI, BI, AV, BV, MSI, MSO, MSV (any case), both numbers decimal. AI.1.85 names the
 // present value (85) of analog input 1.
 struct BridgeAddress
 {

@@ -27,7 +27,7 @@ const unsigned char *pointedTo(const unsigned char *base, const unsigned char *r
 
 } // namespace
 
-std::optional<QByteArray> BridgeImageReader::valueBytes(unsigned char *base, const BridgeAddress &address)
+std::optional<BridgeImageReader::StoredValue> BridgeImageReader::value(unsigned char *base, const BridgeAddress &address)
 {
     const Image::ObjectInstanceEntry *object = Image::FindObjectInstancesPtr(base, address.type, address.instance);
     if (!object)
@@ -36,25 +36,32 @@ std::optional<QByteArray> BridgeImageReader::valueBytes(unsigned char *base, con
     if (!record)
         return std::nullopt;
     const auto *value = reinterpret_cast<const char *>(record + ValueOffset);
-    switch (word(record)) {
+    const uint32_t tag = word(record);
+    switch (tag) {
     case BACnet::BACNET_APPLICATION_TAG_BOOLEAN:
-        return QByteArray(value, 1);
+        return StoredValue{tag, QByteArray(value, 1)};
     case BACnet::BACNET_APPLICATION_TAG_UNSIGNED_INT:
     case BACnet::BACNET_APPLICATION_TAG_SIGNED_INT:
     case BACnet::BACNET_APPLICATION_TAG_REAL:
     case BACnet::BACNET_APPLICATION_TAG_ENUMERATED:
-        return QByteArray(value, 4);
+        return StoredValue{tag, QByteArray(value, 4)};
     case BACnet::BACNET_APPLICATION_TAG_DOUBLE:
         if (const unsigned char *number = pointedTo(base, record, sizeof(double)))
-            return QByteArray(reinterpret_cast<const char *>(number), sizeof(double));
+            return StoredValue{tag, QByteArray(reinterpret_cast<const char *>(number), sizeof(double))};
         return std::nullopt;
     case BACnet::BACNET_APPLICATION_TAG_CHARACTER_STRING: {
         const unsigned char *length = pointedTo(base, record, 1);
         if (!length || !pointedTo(base, record, 1u + *length))
             return std::nullopt;
-        return QByteArray(reinterpret_cast<const char *>(length + 1), *length);
+        return StoredValue{tag, QByteArray(reinterpret_cast<const char *>(length + 1), *length)};
     }
     default:
         return std::nullopt;
     }
+}
+
+bool BridgeImageReader::leftOut(unsigned char *base, const BridgeAddress &address)
+{
+    const Image::ObjectInstanceEntry *object = Image::FindObjectInstancesPtr(base, address.type, address.instance);
+    return object && object->leftOut != 0;
 }

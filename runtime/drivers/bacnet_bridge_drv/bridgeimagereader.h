@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 #include <optional>
 
 // Reads one property value out of the bridge image (t24_v4202_bac_shm.h),
@@ -18,7 +20,15 @@
 // not there. Every offset read from the image is checked against its size.
 namespace BridgeImageReader {
 
-std::optional<QByteArray> valueBytes(unsigned char *base, const BridgeAddress &address);
+struct StoredValue
+{
+    uint32_t tag = 0;
+    QByteArray bytes;
+};
+
+std::optional<StoredValue> value(unsigned char *base, const BridgeAddress &address);
+// Whether the address's object is listed but was left out of the full image.
+bool leftOut(unsigned char *base, const BridgeAddress &address);
 
 } // namespace BridgeImageReader
 

@@ -11,7 +11,8 @@
 #include "t24_v4202_bac_shm.h"
 
 #include <QRegularExpression>
-#include <QThread>
+
+#include <cstring>
 
 using Image = T24_V4202_BAC_SHM;
 
@@ -43,6 +44,37 @@ int portNumberOf(const QString &portName)
     return ok ? number : -1;
 }
 
+const QString InvalidAddressText = QStringLiteral("invalid address");
+const QString LeftOutText = QStringLiteral("left out, the device does not fit the image");
+
+template <typename Number>
+Number numberFrom(const QByteArray &bytes)
+{
+    Number number;
+    std::memcpy(&number, bytes.constData(), sizeof number);
+    return number;
+}
+
+template <typename Number>
+QByteArray bytesOf(Number number)
+{
+    return QByteArray(reinterpret_cast<const char *>(&number), sizeof number);
+}
+
+// A stored value in the byte count of the tag that reads it: a 32-bit tag
+// on a Double property gets the float, a 64-bit tag on a REAL the double;
+// otherwise the stored bytes are cut, or lengthened with zeros, to size.
+QByteArray sizedForTag(const BridgeImageReader::StoredValue &value, int size)
+{
+    if (value.bytes.isEmpty() || value.bytes.size() == size)
+        return value.bytes;
+    if (value.tag == BACnet::BACNET_APPLICATION_TAG_DOUBLE && size == int(sizeof(float)))
+        return bytesOf(static_cast<float>(numberFrom<double>(value.bytes)));
+    if (value.tag == BACnet::BACNET_APPLICATION_TAG_REAL && size == int(sizeof(double)))
+        return bytesOf(static_cast<double>(numberFrom<float>(value.bytes)));
+    return value.bytes.left(size).leftJustified(size, '\0');
+}
+
 } // namespace
 
 DriverBacnetBridgeClient::DriverBacnetBridgeClient() : DriverBacnetBridgeClient(Timing()) {}
@@ -50,6 +82,7 @@ DriverBacnetBridgeClient::DriverBacnetBridgeClient() : DriverBacnetBridgeClient(
 DriverBacnetBridgeClient::DriverBacnetBridgeClient(const Timing &timing)
     : DriverBase(Identity), m_timing(timing), m_socket(static_cast<unsigned long>(timing.socketTimeoutMs))
 {
+    m_clock.start();
 }
 
 // The server outlives the driver: a driver made again for the port goes on
@@ -62,16 +95,25 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
     HRSleep(static_cast<unsigned long>(m_timing.lineFreeMs));
     if (m_portNumber == -1)
         m_portNumber = portNumberOf(channel->getDeviceSetting()->portName);
-    if (m_portNumber == -1)
+    if (m_portNumber == -1) {
+        setCommError(QStringLiteral("no serial port number in \"%1\"").arg(channel->getDeviceSetting()->portName));
         return false;
+    }
     if (m_baudRate == 0)
         m_baudRate = channel->getDeviceSetting()->baudRate;
     m_station = static_cast<unsigned char>(channel->getStationId());
 
     m_shm.setKey(BacBridge::imageKey(QString::number(m_portNumber)));
-    // A second server would start the image afresh and take the same line.
-    if (!(attachOnce() && serverRunning()) && !runServer())
-        return false;
+    if (!m_line)
+        m_line = std::make_unique<BridgeLineLock>(static_cast<unsigned int>(m_portNumber));
+    if (!m_line->isHeld()) {
+        // An image left by a dead server is no longer true.
+        if (attachOnce())
+            Image::SetCommError(m_shm, RestartText);
+        m_pacing.attempted(m_clock.elapsed());
+        if (!runServer())
+            return false;
+    }
     m_initialised = attachImage();
     return m_initialised;
 }
@@ -92,12 +134,6 @@ bool DriverBacnetBridgeClient::attachImage()
     return false;
 }
 
-bool DriverBacnetBridgeClient::serverRunning()
-{
-    const qint64 pid = Image::GetDriverProcessID(m_shm);
-    return pid > 0 && ProcessIsRunning(pid);
-}
-
 bool DriverBacnetBridgeClient::runServer()
 {
     return CommandRunner::instance()->startDetached(
@@ -107,15 +143,35 @@ bool DriverBacnetBridgeClient::runServer()
 
 void DriverBacnetBridgeClient::checkAndRestartServer()
 {
-    if (!m_shm.isAttached() || serverRunning())
+    if (!m_line || m_line->isHeld())
         return;
+    m_socket.disconnect();
+    m_sessionSent = false;
+    setCommError(RestartText);
+    const qint64 now = m_clock.elapsed();
+    if (!m_pacing.due(now))
+        return;
+    m_pacing.attempted(now);
     Image::SetCommError(m_shm, RestartText);
     runServer();
 }
 
+bool DriverBacnetBridgeClient::serverAlive()
+{
+    if (m_line->isHeld())
+        return true;
+    checkAndRestartServer();
+    return false;
+}
+
 bool DriverBacnetBridgeClient::connectServer()
 {
-    return m_socket.connect(BacBridge::serverName(static_cast<unsigned int>(m_portNumber)));
+    if (!m_socket.connect(BacBridge::serverName(static_cast<unsigned int>(m_portNumber))))
+        return false;
+    m_pacing.reached();
+    // A server connected to anew may be a new server.
+    m_sessionSent = false;
+    return true;
 }
 
 bool DriverBacnetBridgeClient::sendCmd(const QByteArray &line)
@@ -130,25 +186,31 @@ bool DriverBacnetBridgeClient::sendCmd(const QByteArray &line)
     return true;
 }
 
-bool DriverBacnetBridgeClient::recvRsp()
+bool DriverBacnetBridgeClient::recvRsp(int replyMs)
 {
     unsigned char buffer[BacBridge::LongestReply];
     int received = 0;
+    QElapsedTimer waited;
+    waited.start();
     while (received < BacBridge::LongestReply && (received == 0 || buffer[received - 1] != '\n')) {
         const int count = m_socket.read(buffer + received, BacBridge::LongestReply - received);
-        if (count <= 0)
+        // 0 is the server's close; less is a read that timed out, waited
+        // for again while the reply may still come.
+        if (count == 0 || (count < 0 && waited.elapsed() + m_timing.socketTimeoutMs > replyMs))
             return false;
-        received += count;
+        if (count > 0)
+            received += count;
     }
     m_response = QByteArray(reinterpret_cast<const char *>(buffer), received);
     return true;
 }
 
-bool DriverBacnetBridgeClient::controlServer(const QByteArray &line)
+bool DriverBacnetBridgeClient::controlServer(const QByteArray &line, int replyMs)
 {
     m_response.clear();
-    if (!sendCmd(line) || !recvRsp()) {
+    if (!sendCmd(line) || !recvRsp(replyMs)) {
         m_socket.disconnect();
+        setCommError(QStringLiteral("no reply from the BACnet IPC server"));
         return false;
     }
     if (m_response.left(2).toLower() == "ok")
@@ -178,62 +240,74 @@ void DriverBacnetBridgeClient::setSessionCommand(QList<CommunicatorCommand> comm
 {
     if (commands.isEmpty())
         return;
-    if (m_initialised && m_socket.isConnected()) {
-        if (controlServer(startSessionLine(commands))) {
-            // The newer session replaces one still waiting to be sent.
-            m_pendingSession.clear();
-            return;
-        }
+    m_session = commands;
+    m_sessionSent = false;
+    if (m_initialised && m_socket.isConnected() && !sendSessionIfDue())
         checkAndRestartServer();
-    }
-    m_pendingSession = commands;
 }
 
 void DriverBacnetBridgeClient::clearSessionCommand()
 {
-    m_pendingSession.clear();
+    m_session.clear();
+    m_sessionSent = false;
     if (m_socket.isConnected() && !controlServer(QByteArray(BacBridge::EndSession) + '\n'))
         checkAndRestartServer();
+}
+
+bool DriverBacnetBridgeClient::sendSessionIfDue()
+{
+    if (m_session.isEmpty() || m_sessionSent)
+        return true;
+    m_sessionSent = controlServer(startSessionLine(m_session));
+    return m_sessionSent;
 }
 
 bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
 {
     if (!m_initialised && !init(channel))
         return false;
+    if (!serverAlive())
+        return false;
     if (Image::HasCommError(m_shm)) {
-        if (++m_serverErrorCount >= FailuresBetweenServerChecks) {
-            m_serverErrorCount = 0;
-            checkAndRestartServer();
-        }
-        setCommError(Image::GetCommError(m_shm));
+        const QString serverError = Image::GetCommError(m_shm);
+        // The server lowers its flag once it has read the session whole
+        // again, so it must have the session even while the flag is up.
+        if (!m_session.isEmpty() && !m_sessionSent && (m_socket.isConnected() || connectServer()))
+            sendSessionIfDue();
+        setCommError(serverError);
         return false;
     }
     if (!m_socket.isConnected() && !connectServer()) {
+        setCommError(QStringLiteral("BACnet IPC server not reachable"));
         checkAndRestartServer();
         return false;
     }
-    if (!m_pendingSession.isEmpty()) {
-        if (!controlServer(startSessionLine(m_pendingSession)))
-            return false;
-        m_pendingSession.clear();
-    }
-    return true;
+    return sendSessionIfDue();
 }
 
 QByteArray DriverBacnetBridgeClient::valueBytes(const CommunicatorCommand &command)
 {
+    const std::optional<BridgeImageReader::StoredValue> value = storedValue(command);
+    return value ? sizedForTag(*value, command.getDataSize()) : QByteArray();
+}
+
+std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedValue(const CommunicatorCommand &command)
+{
     const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
-    std::optional<QByteArray> bytes;
+    std::optional<BridgeImageReader::StoredValue> value;
+    bool leftOut = false;
     if (address) {
         Image::ImageLock lock(m_shm);
-        if (unsigned char *base = lock.base())
-            bytes = BridgeImageReader::valueBytes(base, *address);
+        if (unsigned char *base = lock.base()) {
+            value = BridgeImageReader::value(base, *address);
+            leftOut = !value && BridgeImageReader::leftOut(base, *address);
+        }
     }
-    if (!bytes) {
-        setCommError(QStringLiteral("read %1 > invalid address").arg(command.address));
-        return {};
+    if (!value) {
+        setCommError(QStringLiteral("read %1 > %2").arg(command.address, leftOut ? LeftOutText : InvalidAddressText));
+        return std::nullopt;
     }
-    return *bytes;
+    return value;
 }
 
 QByteArray DriverBacnetBridgeClient::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
@@ -241,24 +315,21 @@ QByteArray DriverBacnetBridgeClient::read(AbstractDeviceInterface *channel, cons
     if (!prepareCall(channel))
         return {};
     clearError();
-    const int size = command.getDataSize();
     switch (command.dataType) {
     case CommunicatorCommand::ByteType:
     case CommunicatorCommand::WordType:
     case CommunicatorCommand::DWordType:
-    case CommunicatorCommand::BlockType: {
-        QByteArray bytes = valueBytes(command);
-        // The tag's size rules; a shorter value is filled up with zeros.
-        if (!bytes.isEmpty() && bytes.size() != size)
-            bytes = bytes.left(size).leftJustified(size, '\0');
-        return bytes;
-    }
+    case CommunicatorCommand::QWordType:
+    case CommunicatorCommand::BlockType:
+        return valueBytes(command);
     case CommunicatorCommand::BitType:
     case CommunicatorCommand::BitRunType: {
-        const QByteArray bytes = valueBytes(command);
-        if (!bytes.isEmpty() && bytes.size() != size)
-            return QByteArray(1, char(bytes.at(0) & 1));
-        return bytes;
+        const std::optional<BridgeImageReader::StoredValue> value = storedValue(command);
+        if (!value)
+            return {};
+        if (!value->bytes.isEmpty() && value->bytes.size() != command.getDataSize())
+            return QByteArray(1, char(value->bytes.at(0) & 1));
+        return value->bytes;
     }
     default:
         return {};
@@ -275,5 +346,6 @@ bool DriverBacnetBridgeClient::write(AbstractDeviceInterface *channel, const Com
         setCommError(QStringLiteral("write %1 > invalid address").arg(command.address));
         return false;
     }
-    return controlServer(BacBridge::Write + address->digitForm().toLatin1() + ',' + data.toHex() + '\n');
+    return controlServer(BacBridge::Write + address->digitForm().toLatin1() + ',' + data.toHex() + '\n',
+                         m_timing.writeReplyMs);
 }

@@ -2,13 +2,19 @@
 #define DRIVERBACNETBRIDGECLIENT_H
 
 #include "communicatorcommand.h"
+#include "bridgeimagereader.h"
+#include "bridgelinelock.h"
 #include "driverbase.h"
 #include "klocalsocket.h"
+#include "serverattemptpacing.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QSharedMemory>
 #include <QString>
+
+#include <memory>
 
 // BACnet objects on an MS/TP line, through the bridge server program: one
 // bacnet_bridge_server per serial port speaks BACnet on the line and keeps
@@ -24,6 +30,10 @@
 // The first read or write frees the serial port (waits for the line to
 // settle), starts the server unless a live one already serves the port, and
 // attaches the image; a failed start is tried again at the next call.
+// Every call looks at the server's claim of the line (bridgelinelock.h):
+// a server that has died is noticed at the next read and one new server
+// is started, paced like any link whose device is gone. The session is
+// sent again to every server the driver connects to.
 class DriverBacnetBridgeClient : public DriverBase
 {
     Q_OBJECT
@@ -35,11 +45,9 @@ public:
         int attachTries = 3;
         int attachPauseMs = 1000;  // between tries
         int socketTimeoutMs = 3000;
+        // A write is answered once the device has answered it.
+        int writeReplyMs = 12000;
     };
-
-    // Reads and writes that find the server's error flag set between two
-    // checks of its process.
-    static constexpr int FailuresBetweenServerChecks = 1000;
 
     DriverBacnetBridgeClient();
     explicit DriverBacnetBridgeClient(const Timing &timing);
@@ -57,29 +65,41 @@ public:
 
 private:
     bool init(AbstractDeviceInterface *channel);
-    bool serverRunning();
     bool runServer();
+    // Starts a new server when none holds the line, as often as the
+    // pacing lets it; the call then fails with the restart's text.
     void checkAndRestartServer();
+    // True when the server holds the line; else checkAndRestartServer.
+    bool serverAlive();
     bool attachOnce();
     bool attachImage();
     // What read and write do first; false when the call fails.
     bool prepareCall(AbstractDeviceInterface *channel);
     bool connectServer();
-    // One command line out, one reply line back; true on "ok".
-    bool controlServer(const QByteArray &line);
+    bool sendSessionIfDue();
+    // One command line out, one reply line back within `replyMs`; true on
+    // "ok".
+    bool controlServer(const QByteArray &line, int replyMs);
+    bool controlServer(const QByteArray &line) { return controlServer(line, m_timing.socketTimeoutMs); }
     bool sendCmd(const QByteArray &line);
-    bool recvRsp();
+    bool recvRsp(int replyMs);
+    // The stored value of the command's address, in the tag's size.
     QByteArray valueBytes(const CommunicatorCommand &command);
+    std::optional<BridgeImageReader::StoredValue> storedValue(const CommunicatorCommand &command);
 
     const Timing m_timing;
     int m_portNumber = -1;
     int m_baudRate = 0;
-    int m_serverErrorCount = 0;
     unsigned char m_station = 0;
     bool m_initialised = false;
     KLocalSocket m_socket;
     QSharedMemory m_shm;
-    QList<CommunicatorCommand> m_pendingSession;
+    std::unique_ptr<BridgeLineLock> m_line;
+    ServerAttemptPacing m_pacing;
+    QElapsedTimer m_clock;
+    // The link's session, and whether the server connected to has it.
+    QList<CommunicatorCommand> m_session;
+    bool m_sessionSent = false;
     QByteArray m_response;
 };
 

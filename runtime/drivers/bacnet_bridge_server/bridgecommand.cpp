@@ -1,12 +1,16 @@
 #include "bridgecommand.h"
 
+#include "asn1.h"
 #include "bacbridgeprotocol.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 using namespace BACnet;
 
@@ -34,6 +38,35 @@ Number fromLowestBytes(const QByteArray &bytes)
     Number number{};
     std::memcpy(&number, bytes.constData(), std::min<size_t>(sizeof number, static_cast<size_t>(bytes.size())));
     return number;
+}
+
+// The number a write's bytes stand for on a REAL or Double property, by
+// the size of the tag that sent them: 1 an unsigned byte, 2 a 16-bit
+// integer, 4 a float, 8 a double. Other sizes stand for nothing.
+std::optional<double> floatingValueOf(const QByteArray &bytes)
+{
+    switch (bytes.size()) {
+    case 1:
+        return fromLowestBytes<quint8>(bytes);
+    case 2:
+        return fromLowestBytes<qint16>(bytes);
+    case 4:
+        return fromLowestBytes<float>(bytes);
+    case 8:
+        return fromLowestBytes<double>(bytes);
+    default:
+        return std::nullopt;
+    }
+}
+
+// A REAL holds every value of a smaller tag, and a double's as long as it
+// stays in a float's range.
+std::optional<float> realValueOf(const QByteArray &bytes)
+{
+    const std::optional<double> value = floatingValueOf(bytes);
+    if (!value || (std::isfinite(*value) && std::abs(*value) > std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*value);
 }
 
 } // namespace
@@ -90,17 +123,28 @@ bool getSafeData(unsigned int tag, const QByteArray &bytes, QList<BacnetValue> &
         values.append(BacnetValue(tag, fromLowestBytes<quint32>(bytes)));
         return true;
     case BACNET_APPLICATION_TAG_SIGNED_INT:
-        values.append(BacnetValue(tag, fromLowestBytes<qint32>(bytes)));
+        // A 16-bit tag's sign goes with it.
+        values.append(BacnetValue(tag, bytes.size() == 2 ? qint32(fromLowestBytes<qint16>(bytes))
+                                                         : fromLowestBytes<qint32>(bytes)));
         return true;
-    case BACNET_APPLICATION_TAG_REAL:
-        values.append(BacnetValue(tag, fromLowestBytes<float>(bytes)));
+    case BACNET_APPLICATION_TAG_REAL: {
+        const std::optional<float> value = realValueOf(bytes);
+        if (!value)
+            return false;
+        values.append(BacnetValue(tag, *value));
         return true;
-    case BACNET_APPLICATION_TAG_DOUBLE:
-        values.append(BacnetValue(tag, fromLowestBytes<double>(bytes)));
+    }
+    case BACNET_APPLICATION_TAG_DOUBLE: {
+        const std::optional<double> value = floatingValueOf(bytes);
+        if (!value)
+            return false;
+        values.append(BacnetValue(tag, *value));
         return true;
+    }
     case BACNET_APPLICATION_TAG_CHARACTER_STRING: {
         const int zero = bytes.indexOf('\0');
-        values.append(BacnetValue(tag, QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero))));
+        const QByteArray text = zero < 0 ? bytes : bytes.left(zero);
+        values.append(BacnetValue(tag, ASN1::textOfCharacterSetUtf8(text.constData(), text.size())));
         return true;
     }
     default:

@@ -47,7 +47,10 @@ struct BridgeCommand
 };
 
 // The value a write's bytes give for a property stored under `tag`;
-// false for empty bytes or a tag that cannot be written this way.
+// false for empty bytes, a tag that cannot be written this way, or a
+// value the property cannot hold. Integers fill from the lowest byte; a
+// REAL or Double property takes the number the tag's bytes stand for, so
+// that an integer tag writes its value, not its bits.
 bool getSafeData(unsigned int tag, const QByteArray &bytes, QList<BACnet::BacnetValue> &values);
 
 #endif // BRIDGECOMMAND_H

@@ -1,6 +1,7 @@
 #include "bridgeimagewriter.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -118,11 +119,29 @@ bool BacnetPropertyValuesToShareMem(unsigned char *base, const QList<BacnetPrope
     return true;
 }
 
+unsigned int BlockSizeOf(const QList<BacnetPropertyValue> &values)
+{
+    QSet<uint32_t> properties;
+    unsigned int size = 4;
+    for (const BacnetPropertyValue &property : values) {
+        // The first value list of a property counts, as in the block.
+        if (properties.contains(property.property.propertyId))
+            continue;
+        properties.insert(property.property.propertyId);
+        if (property.values.isEmpty() || !property.values.first())
+            continue;
+        const unsigned int recordSize = T24_V4202_BAC_SHM::RecordSize(property.values.first()->tag);
+        if (recordSize != 0)
+            size += EntrySize + recordSize;
+    }
+    return size;
+}
+
 bool StoreObjectBlock(unsigned char *base, T24_V4202_BAC_SHM::ObjectInstanceEntry *entry,
                       const QList<BacnetPropertyValue> &values)
 {
     const unsigned int offset = T24_V4202_BAC_SHM::FirstFreeOffset(base);
-    if (offset >= T24_V4202_BAC_SHM::ImageSize)
+    if (offset >= T24_V4202_BAC_SHM::ImageSize || BlockSizeOf(values) > T24_V4202_BAC_SHM::ImageSize - offset)
         return false;
     unsigned int size = 0;
     if (!BacnetPropertyValuesToShareMem(base, values, base + offset, size, T24_V4202_BAC_SHM::ImageSize - offset))

@@ -39,9 +39,12 @@ ObjectIdListToTypeInstances(const QList<BACnet::BacnetObjectId> &ids);
 bool BacnetPropertyValuesToShareMem(unsigned char *base, const QList<BACnet::BacnetPropertyValue> &values,
                                     void *block, unsigned int &size, unsigned int room);
 
+// The size of the whole value block of `values`.
+unsigned int BlockSizeOf(const QList<BACnet::BacnetPropertyValue> &values);
+
 // Places the object's block at the image's first free byte and records it
 // in the instance entry and the used size; the caller holds the lock.
-// False when the image has no room left for it.
+// False, with nothing written, when the whole block does not fit.
 bool StoreObjectBlock(unsigned char *base, T24_V4202_BAC_SHM::ObjectInstanceEntry *entry,
                       const QList<BACnet::BacnetPropertyValue> &values);
 

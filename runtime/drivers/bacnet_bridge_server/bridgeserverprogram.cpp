@@ -3,6 +3,7 @@
 #include "bacbridgeprotocol.h"
 #include "bacnetclient.h"
 #include "bridgeimagewriter.h"
+#include "bridgelinelock.h"
 #include "machinechanges.h"
 #include "platform.h"
 #include "processpriority.h"
@@ -11,6 +12,7 @@
 #include "t24v4202bacworker.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThread>
 #include <QThreadPool>
 
@@ -59,30 +61,41 @@ bool fetchObjectIds(BacnetClient &client, unsigned int count, QList<BacnetObject
     return ids.size() == static_cast<int>(count);
 }
 
-// Reads every object of the image and stores its value block.
-bool fetchAllProperties(BacnetClient &client, QSharedMemory &shm)
+// Reads the objects in the device's order and stores their value blocks
+// while they fit; those that do not are marked left out, named once on
+// standard output, and not read.
+bool fetchAllProperties(BacnetClient &client, QSharedMemory &shm, const QList<BacnetObjectId> &ids)
 {
     auto *base = static_cast<unsigned char *>(shm.data());
-    const uint32_t typeCount = *T24_V4202_BAC_SHM::ObjectTypeCountPtr(base);
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        T24_V4202_BAC_SHM::ObjectInstancesHeader *header = T24_V4202_BAC_SHM::ObjectInstancesHeaderPtr(base) + t;
-        auto *entries = reinterpret_cast<T24_V4202_BAC_SHM::ObjectInstanceEntry *>(base + header->offset);
-        for (uint32_t i = 0; i < header->count; ++i) {
-            const BacnetObjectId id(static_cast<unsigned short>(header->type), entries[i].instance);
-            QList<BacnetPropertyValue> values;
-            bool stored = T24V4202BacWorker::readObject(client, id, values);
-            if (stored && shm.lock()) {
-                stored = StoreObjectBlock(base, &entries[i], values);
-                shm.unlock();
-            }
-            if (!stored) {
-                const QString text = QStringLiteral("failed to fetch properties: ") + id.ToString();
-                T24_V4202_BAC_SHM::SetCommError(shm, text);
-                std::puts(text.toLatin1().constData());
-                return false;
-            }
+    QStringList leftOut;
+    for (const BacnetObjectId &id : ids) {
+        T24_V4202_BAC_SHM::ObjectInstanceEntry *entry = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, id.type, id.instance);
+        // An object listed twice is read once.
+        if (!entry || entry->blockOffset != 0 || entry->leftOut != 0)
+            continue;
+        if (!leftOut.isEmpty()) {
+            entry->leftOut = T24_V4202_BAC_SHM::LeftOutForRoom;
+            leftOut.append(id.ToString());
+            continue;
         }
+        QList<BacnetPropertyValue> values;
+        if (!T24V4202BacWorker::readObject(client, id, values)) {
+            const QString text = QStringLiteral("failed to fetch properties: ") + id.ToString();
+            T24_V4202_BAC_SHM::SetCommError(shm, text);
+            std::puts(text.toLatin1().constData());
+            return false;
+        }
+        if (!shm.lock())
+            return false;
+        if (!StoreObjectBlock(base, entry, values)) {
+            entry->leftOut = T24_V4202_BAC_SHM::LeftOutForRoom;
+            leftOut.append(id.ToString());
+        }
+        shm.unlock();
     }
+    if (!leftOut.isEmpty())
+        std::printf("the image is full, %d objects left out: %s\n", int(leftOut.size()),
+                    leftOut.join(QLatin1Char(' ')).toLatin1().constData());
     return true;
 }
 
@@ -141,6 +154,13 @@ int runBridgeServer(int argc, char **argv)
     qRegisterMetaType<BacnetValueList>("BACnet::BacnetValueList");
 
     const auto portNumber = static_cast<unsigned int>(numberOf(argv[1]));
+    // Before the image is touched: a second server would start it afresh
+    // under the serving one and talk on the same line.
+    BridgeLineLock line(portNumber);
+    if (!line.take()) {
+        std::puts("the line is served already");
+        return Failed;
+    }
     QSharedMemory shm;
     if (!T24_V4202_BAC_SHM::InitShareMem(shm, BacBridge::imageKey(QString::fromLocal8Bit(argv[1])),
                                          T24_V4202_BAC_SHM::ImageSize)) {
@@ -183,7 +203,7 @@ int runBridgeServer(int argc, char **argv)
         return fail("object list does not fit the share memory", true);
 
     // With a fourth argument only the types and instances are kept.
-    if (argc == 4 && !fetchAllProperties(client, shm))
+    if (argc == 4 && !fetchAllProperties(client, shm, ids))
         return fail("can not get all objects properties", true);
 
     QThread workerThread;

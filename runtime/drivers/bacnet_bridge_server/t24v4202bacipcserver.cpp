@@ -34,6 +34,7 @@ bool T24V4202BacIpcServer::listen(T24V4202BacWorker *worker)
     connect(this, &T24V4202BacIpcServer::writeData, worker, &T24V4202BacWorker::writeData);
     connect(this, &T24V4202BacIpcServer::startSessin, worker, &T24V4202BacWorker::startSession);
     connect(this, &T24V4202BacIpcServer::endSession, worker, &T24V4202BacWorker::endSession);
+    connect(worker, &T24V4202BacWorker::writeFinished, this, &T24V4202BacIpcServer::writeFinished);
     QLocalServer::removeServer(m_serverName);
     return m_server->listen(m_serverName);
 }
@@ -41,6 +42,8 @@ bool T24V4202BacIpcServer::listen(T24V4202BacWorker *worker)
 void T24V4202BacIpcServer::newConnectionFromClient()
 {
     while (QLocalSocket *connection = m_server->nextPendingConnection()) {
+        // What a line may hold and a byte more, so that a longer one shows.
+        connection->setReadBufferSize(BacBridge::LongestCommandLine + 1);
         connect(connection, &QLocalSocket::readyRead, this, &T24V4202BacIpcServer::clientSocketReadyRead);
         connect(connection, &QLocalSocket::disconnected, this, &T24V4202BacIpcServer::clientDisconnected);
     }
@@ -48,12 +51,17 @@ void T24V4202BacIpcServer::newConnectionFromClient()
 
 void T24V4202BacIpcServer::clientSocketReadyRead()
 {
-    auto *connection = qobject_cast<QLocalSocket *>(sender());
-    if (!connection)
-        return;
-    // Every whole line that came is answered; a part line waits for the rest.
-    while (connection->state() == QLocalSocket::ConnectedState && connection->canReadLine()) {
-        const BridgeCommand command = BridgeCommand::parse(connection->readLine());
+    if (auto *connection = qobject_cast<QLocalSocket *>(sender()))
+        serveLines(connection);
+}
+
+void T24V4202BacIpcServer::serveLines(QLocalSocket *connection)
+{
+    // Every whole line that came is answered in turn; a part line waits
+    // for the rest, as long as it may still become a command.
+    while (connection->state() == QLocalSocket::ConnectedState && !m_awaitingWrite.contains(connection)
+           && connection->canReadLine()) {
+        const BridgeCommand command = BridgeCommand::parse(connection->readLine(BacBridge::LongestCommandLine + 1));
         if (command.kind == BridgeCommand::Shutdown) {
             shutDown(connection);
             return;
@@ -63,8 +71,27 @@ void T24V4202BacIpcServer::clientSocketReadyRead()
             connection->disconnectFromServer();
             return;
         }
-        connection->write(reply);
+        if (command.kind == BridgeCommand::Write && reply == BacBridge::ReplyOk)
+            m_awaitingWrite.append(connection);
+        else
+            connection->write(reply);
     }
+    if (connection->state() == QLocalSocket::ConnectedState && !connection->canReadLine()
+        && connection->bytesAvailable() > BacBridge::LongestCommandLine) {
+        qDebug() << "a command line longer than" << BacBridge::LongestCommandLine << "bytes: connection closed";
+        connection->abort();
+    }
+}
+
+void T24V4202BacIpcServer::writeFinished(const QByteArray &reply)
+{
+    if (m_awaitingWrite.isEmpty())
+        return;
+    const QPointer<QLocalSocket> connection = m_awaitingWrite.takeFirst();
+    if (!connection || connection->state() != QLocalSocket::ConnectedState)
+        return;
+    connection->write(reply);
+    serveLines(connection);
 }
 
 void T24V4202BacIpcServer::clientDisconnected()

@@ -3,7 +3,9 @@
 
 #include "bridgecommand.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSharedMemory>
 #include <QString>
 
@@ -15,8 +17,10 @@ class T24V4202BacWorker;
 
 // The server's local command socket: reads one-line commands, checks
 // writes against the image and hands the work to the worker thread
-// through queued signals, answering each line at once. Only this user's
-// processes may connect.
+// through queued signals. Session commands are answered at once, a write
+// once the device has answered it; a connection's next line waits for
+// its write's reply. A line longer than the protocol's longest closes its
+// connection. Only this user's processes may connect.
 class T24V4202BacIpcServer : public QObject
 {
     Q_OBJECT
@@ -32,7 +36,7 @@ public:
 
     // The reply to a command other than "shutdown:", or an empty one when
     // the connection is to be closed without a reply; emits what the
-    // command asks for.
+    // command asks for. For a write "ok\n" says it was queued.
     QByteArray answer(const BridgeCommand &command);
 
 signals:
@@ -44,9 +48,11 @@ private slots:
     void newConnectionFromClient();
     void clientSocketReadyRead();
     void clientDisconnected();
+    void writeFinished(const QByteArray &reply);
 
 private:
     QByteArray answerWrite(const BridgeCommand &command);
+    void serveLines(QLocalSocket *connection);
     void shutDown(QLocalSocket *connection);
 
     QString m_serverName;
@@ -54,6 +60,8 @@ private:
     QCoreApplication *m_application;
     QThread *m_workerThread;
     QSharedMemory *m_image;
+    // The connections whose writes the worker has, oldest first.
+    QList<QPointer<QLocalSocket>> m_awaitingWrite;
 };
 
 #endif // T24V4202BACIPCSERVER_H

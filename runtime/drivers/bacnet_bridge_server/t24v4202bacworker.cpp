@@ -1,5 +1,6 @@
 #include "t24v4202bacworker.h"
 
+#include "bacbridgeprotocol.h"
 #include "bacnetclient.h"
 #include "t24_v4202_bac_shm.h"
 
@@ -54,8 +55,13 @@ void T24V4202BacWorker::writeData(uint type, uint inst, uint property_id, Bacnet
 {
     qDebug() << "T24V4202BacWorker::writeData";
     const BacnetObjectId id(static_cast<unsigned short>(type), inst);
-    if (!m_client->WritePropertyRequest(id, property_id, val_list))
-        m_errors.writeFailed(id.ToString() + QStringLiteral(": write property error"));
+    QString failure;
+    if (m_client->WritePropertyRequest(id, property_id, val_list, failure)) {
+        emit writeFinished(BacBridge::ReplyOk);
+        return;
+    }
+    m_errors.writeFailed(id.ToString() + QStringLiteral(": write property error"));
+    emit writeFinished(BacBridge::writeFailedReply(failure));
 }
 
 void T24V4202BacWorker::poll()
@@ -70,7 +76,8 @@ void T24V4202BacWorker::poll()
     unsigned char *base = static_cast<unsigned char *>(m_image->data());
     // The instance tables no longer change: looked up without the lock.
     T24_V4202_BAC_SHM::ObjectInstanceEntry *entry = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, id.type, id.instance);
-    if (!entry) {
+    // An object the image had no room for has nowhere to keep its values.
+    if (!entry || entry->leftOut != 0) {
         m_session.removeAt(m_pollIndex);
         if (m_pollIndex >= m_session.size())
             m_pollIndex = 0;

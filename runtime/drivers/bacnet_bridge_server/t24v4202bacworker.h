@@ -37,6 +37,10 @@ public slots:
     void writeData(uint type, uint inst, uint property_id, BACnet::BacnetValueList val_list);
     void poll();
 
+signals:
+    // The reply to the write just carried out, once the device answered.
+    void writeFinished(QByteArray reply);
+
 private:
     void pollLater();
 

@@ -1,6 +1,7 @@
 #ifndef BACBRIDGEPROTOCOL_H
 #define BACBRIDGEPROTOCOL_H
 
+#include <QByteArray>
 #include <QString>
 
 // What the bridge server and the bridge driver agree on besides the image
@@ -27,7 +28,8 @@ constexpr char StartSession[] = "startsession:";
 // endsession:  stop polling
 constexpr char EndSession[] = "endsession:";
 // write:T.I.P,HEX  write one value, given as its bytes in the machine's
-// order (write:2.3.85,0000a040 is the REAL 5.0)
+// order (write:2.3.85,0000a040 is the REAL 5.0); answered once the device
+// has answered: "ok", or "error:write failed: " and the device's refusal
 constexpr char Write[] = "write:";
 // shutdown:  end the server
 constexpr char Shutdown[] = "shutdown:";
@@ -40,6 +42,15 @@ constexpr char ReplyInvalidCommand[] = "error:invalid command\n";
 constexpr int ReplyTimeoutMs = 3000;
 // The longest reply.
 constexpr int LongestReply = 80;
+// The longest command line: a session naming every object an image can
+// hold fits. A longer one is refused and its connection closed.
+constexpr int LongestCommandLine = 65536;
+
+// The reply to a write the device refused or never answered.
+inline QByteArray writeFailedReply(const QString &why)
+{
+    return (QByteArrayLiteral("error:write failed: ") + why.toLatin1()).left(LongestReply - 1) + '\n';
+}
 
 } // namespace BacBridge
 

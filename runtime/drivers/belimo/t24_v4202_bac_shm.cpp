@@ -56,11 +56,19 @@ void writeDateTime(unsigned char *at, const QDateTime &dateTime)
     at[6] = static_cast<unsigned char>(time.msec() / 10);
 }
 
+// The text as UTF-8, cut to the record's room before a character that
+// would not fit whole.
 void writeCharacters(unsigned char *at, const QString &text)
 {
-    const QByteArray ascii = text.toLatin1().left(T24_V4202_BAC_SHM::LongestCharacterString);
-    at[0] = static_cast<unsigned char>(ascii.size());
-    std::memcpy(at + 1, ascii.constData(), static_cast<size_t>(ascii.size()));
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > int(T24_V4202_BAC_SHM::LongestCharacterString)) {
+        int end = T24_V4202_BAC_SHM::LongestCharacterString;
+        while (end > 0 && (static_cast<unsigned char>(utf8.at(end)) & 0xC0) == 0x80)
+            --end;
+        utf8.truncate(end);
+    }
+    at[0] = static_cast<unsigned char>(utf8.size());
+    std::memcpy(at + 1, utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
 void writeBits(unsigned char *at, const BacnetBitString &bits)

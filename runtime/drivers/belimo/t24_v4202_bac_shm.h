@@ -63,8 +63,10 @@ public:
         uint32_t instance;
         uint32_t blockSize;
         uint32_t blockOffset;
-        uint32_t reserved;
+        // LeftOutForRoom when the object's block did not fit the image.
+        uint32_t leftOut;
     };
+    static constexpr uint32_t LeftOutForRoom = 1;
     struct ObjectPropertyValueEntry
     {
         uint32_t propertyId;

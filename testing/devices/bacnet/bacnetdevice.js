@@ -6,14 +6,22 @@
 // WriteProperty, and an unknown property with an Error PDU (property,
 // unknown-property).
 //
-// Usage: node bacnetdevice.js <npm prefix folder> <UDP port> [values]
+// Options after the port, any of:
+//   values      the analog value 3 and binary value 4 above
+//   changing    analog input 1 counts up by 1 every 2 s from 21.5
+//   many=N      N analog values from instance 100 on, each with a name and
+//               a description and its instance number as its present value
+//   multistate  a writable multi-state value 7 at state 3
+//   text        analog input 1 has the writable description "Grüß"
+//
+// Usage: node bacnetdevice.js <npm prefix folder> <UDP port> [option...]
 // Binds to 127.0.0.1 only; prints "ready <port>" once it listens and one
 // line "write <type>:<instance> <property> <value> priority <p>" per write.
 'use strict';
 
 const path = require('path');
 
-const [npmFolder, port, extra] = process.argv.slice(2);
+const [npmFolder, port, ...options] = process.argv.slice(2);
 const bacnet = require(path.resolve(npmFolder, 'node_modules', '@bacnet-js/client'));
 const Client = bacnet.default;
 const { ApplicationTag, ConfirmedServiceChoice, ErrorClass, ErrorCode, ObjectType, PropertyIdentifier } = bacnet;
@@ -29,8 +37,15 @@ const inputId = { type: ObjectType.ANALOG_INPUT, instance: 1 };
 const outputId = { type: ObjectType.ANALOG_OUTPUT, instance: 2 };
 const valueId = { type: ObjectType.ANALOG_VALUE, instance: 3 };
 const binaryId = { type: ObjectType.BINARY_VALUE, instance: 4 };
-const withValues = extra === 'values';
-const objectList = withValues ? [deviceId, inputId, outputId, valueId, binaryId] : [deviceId, inputId, outputId];
+const withValues = options.includes('values');
+const manyOption = options.find((option) => option.startsWith('many='));
+const manyCount = manyOption ? Number(manyOption.slice('many='.length)) : 0;
+const multistateId = { type: ObjectType.MULTI_STATE_VALUE, instance: 7 };
+const manyIds = Array.from({ length: manyCount }, (_, i) => ({ type: ObjectType.ANALOG_VALUE, instance: 100 + i }));
+const objectList = [deviceId, inputId, outputId]
+    .concat(withValues ? [valueId, binaryId] : [])
+    .concat(options.includes('multistate') ? [multistateId] : [])
+    .concat(manyIds);
 
 // Each object's properties as lists of application values.
 const objects = new Map([
@@ -59,6 +74,31 @@ if (withValues) {
         [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Fan' }],
         [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.ENUMERATED, value: 0 }],
     });
+}
+
+for (const id of manyIds) {
+    objects.set(key(id.type, id.instance), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: `Value ${id.instance}` }],
+        [PropertyIdentifier.DESCRIPTION]: [{ type: ApplicationTag.CHARACTER_STRING, value: `Zone ${id.instance}` }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.REAL, value: id.instance }],
+    });
+}
+if (options.includes('multistate')) {
+    objects.set(key(multistateId.type, multistateId.instance), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Mode' }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.UNSIGNED_INTEGER, value: 3 }],
+    });
+}
+if (options.includes('text')) {
+    objects.get(key(inputId.type, inputId.instance))[PropertyIdentifier.DESCRIPTION] =
+        [{ type: ApplicationTag.CHARACTER_STRING, value: 'Grüß' }];
+}
+if (options.includes('changing')) {
+    const input = objects.get(key(inputId.type, inputId.instance));
+    setInterval(() => {
+        const [present] = input[PropertyIdentifier.PRESENT_VALUE];
+        input[PropertyIdentifier.PRESENT_VALUE] = [{ type: ApplicationTag.REAL, value: present.value + 1 }];
+    }, 2000);
 }
 
 // The values of one property, an element of an array property, or null.

@@ -74,8 +74,9 @@ TEST(Asn1, Encodings)
         {"no bits", [](EncodeBuffer *b) { encode_application_bitstring(b, BacnetBitString()); }, {0x81, 0x00}},
         {"abc", [](EncodeBuffer *b) { encode_application_character_string(b, QStringLiteral("abc")); },
          {0x74, 0x00, 0x61, 0x62, 0x63}},
+        // Character set 0 is UTF-8: the euro sign takes three octets.
         {"not Latin-1", [](EncodeBuffer *b) { encode_application_character_string(b, QString::fromUtf8("a\u20ac")); },
-         {0x73, 0x00, 0x61, 0x00}},
+         {0x75, 0x05, 0x00, 0x61, 0xE2, 0x82, 0xAC}},
         {"octet string", [](EncodeBuffer *b) {
              const unsigned char o[] = {9, 1, 2, 3};
              encode_application_octet_string(b, o, 1, 3);
@@ -259,6 +260,30 @@ TEST(Asn1, CharacterStringLongerThanItsBound)
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(decode_character_string(Octets{0x00, 'a', 'b', 'c'}, 0, 3, 4, text), 4);
     EXPECT_EQ(text, QStringLiteral("abc"));
+}
+
+TEST(Asn1, CharacterSetZeroIsUtf8WhereItIsValidElseLatin1)
+{
+    const struct
+    {
+        Octets octets;
+        QString text;
+    } cases[] = {
+        {{0x00, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F}, QStringLiteral("Grüß")},
+        // Not UTF-8: a device of the older reading sent Latin-1.
+        {{0x00, 'G', 'r', 0xFC, 0xDF}, QStringLiteral("Grüß")},
+        // Cut inside a character: no valid UTF-8 either.
+        {{0x00, 'G', 'r', 0xC3}, QString::fromLatin1("Gr\xc3")},
+        // Another character set keeps one octet per character.
+        {{0x03, 'G', 'r', 0xC3, 0xBC}, QString::fromLatin1("Gr\xc3\xbc")},
+    };
+    for (const auto &c : cases) {
+        QString text;
+        EXPECT_EQ(decode_character_string(c.octets, 0, 255, unsigned(c.octets.size()), text), int(c.octets.size()));
+        EXPECT_EQ(text, c.text) << text.toStdString();
+    }
+    EXPECT_EQ(encoded([](EncodeBuffer *b) { encode_application_character_string(b, QStringLiteral("Grüß")); }),
+              (Octets{0x75, 0x07, 0x00, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F}));
 }
 
 TEST(Asn1, ContextTagIsNoApplicationValue)

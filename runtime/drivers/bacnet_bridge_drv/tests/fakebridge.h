@@ -3,6 +3,7 @@
 
 #include "bacbridgeprotocol.h"
 #include "bridgeimagewriter.h"
+#include "bridgelinelock.h"
 #include "commandrunner.h"
 #include "devicesetting.h"
 #include "driverbacnetbridgeclient.h"
@@ -22,8 +23,9 @@
 // A stand-in for a serving bridge server, made by the test itself: the
 // port's image with the objects AI.1, AV.3, BV.2 and OD.260 (the test
 // process's id in its head, so the driver takes it for a live server) and a
-// command server answering "ok" unless told otherwise. Servers the driver
-// would start are only recorded.
+// command server answering "ok" unless told otherwise, and the claim of the
+// line a serving server holds. Servers the driver would start are only
+// recorded.
 class FakeBridge
 {
 public:
@@ -33,6 +35,7 @@ public:
     {
         static int made = 0;
         port = int(QCoreApplication::applicationPid()) * 16 + (++made % 16);
+        line = std::make_unique<BridgeLineLock>(unsigned(port));
         server = std::make_unique<FakeLocalServer>(BacBridge::serverName(unsigned(port)),
                                                    [this](const QByteArray &) { return reply; });
         m_line = std::make_unique<DeviceSetting>(DEVICE_RS485, QStringLiteral("/dev/ttyO%1").arg(port), 38400, 8, 0, 0);
@@ -48,6 +51,8 @@ public:
             return QStringLiteral("objects do not fit");
         if (!server->listen())
             return QStringLiteral("no command server");
+        if (!line->take())
+            return QStringLiteral("the line is claimed");
         return {};
     }
 
@@ -58,6 +63,7 @@ public:
         timing.attachTries = 2;
         timing.attachPauseMs = 10;
         timing.socketTimeoutMs = 500;
+        timing.writeReplyMs = 500;
         return timing;
     }
 
@@ -66,10 +72,17 @@ public:
         store(type, instance, {property(85, BACnet::BACNET_APPLICATION_TAG_REAL, value)});
     }
     void raise(const QString &text) { Image::SetCommError(image, text); }
+    // The server is gone: its claim of the line and its command server with it.
+    void die()
+    {
+        line->release();
+        server->stop();
+    }
 
     int port = 0;
     QByteArray reply = "ok\n";
     std::unique_ptr<FakeLocalServer> server;
+    std::unique_ptr<BridgeLineLock> line;
     QSharedMemory image;
     Interface channel;
     RecordingCommandRunner starts;

@@ -14,6 +14,7 @@ TEST(BridgeAddress, ParsesEveryTypeInAnyCase)
         {"AI.1.85", "0.1.85", "0.1"},   {"ai.1.85", "0.1.85", "0.1"},    {"BI.7.85", "3.7.85", "3.7"},
         {"Av.3.85", "2.3.85", "2.3"},   {"BV.2.85", "5.2.85", "5.2"},    {"OD.260.77", "8.260.77", "8.260"},
         {"AI.4194303.85", "0.4194303.85", "0.4194303"},
+        {"MSI.1.85", "13.1.85", "13.1"}, {"mso.2.85", "14.2.85", "14.2"}, {"MSV.7.85", "19.7.85", "19.7"},
     };
     for (const auto &entry : cases) {
         const std::optional<BridgeAddress> address = BridgeAddress::parse(QString::fromLatin1(entry.text));

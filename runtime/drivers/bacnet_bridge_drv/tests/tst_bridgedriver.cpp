@@ -6,6 +6,7 @@
 #include "waituntil.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,11 @@ TEST_F(BridgeDriverTest, ReadsValuesFromTheImageInTheTagsSize)
         // A longer tag gets the value filled up with zeros.
         {"AI.1.77", Type::BlockType, 6, QByteArray("Room\0\0", 6)},
         {"AV.3.103", Type::BlockType, 8, QByteArray::fromHex("0000000000000240")},
+        // A double reads whole in a 64-bit tag, as a float in a 32-bit one;
+        // a REAL in a 64-bit tag as the double.
+        {"AV.3.103", Type::QWordType, 1, QByteArray::fromHex("0000000000000240")},
+        {"AV.3.103", Type::DWordType, 1, realBytes(2.25f)},
+        {"AI.1.85", Type::QWordType, 1, QByteArray::fromHex("0000000000803540")},
     };
     for (const auto &entry : cases) {
         EXPECT_EQ(read(entry.address, entry.type, entry.length).toHex(), entry.bytes.toHex()) << entry.address;
@@ -76,10 +82,74 @@ TEST_F(BridgeDriverTest, AnAddressTheImageDoesNotHoldIsAnInvalidAddress)
         EXPECT_TRUE(driver.hasError()) << address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1 > invalid address").arg(QLatin1String(address)));
     }
-    // A quad word and the text types give nothing, with no error.
-    EXPECT_TRUE(read("AI.1.85", Type::QWordType).isEmpty());
+    // The text types give nothing, with no error.
+    EXPECT_TRUE(read("AI.1.85", Type::TextType).isEmpty());
     EXPECT_FALSE(driver.hasError());
     EXPECT_FALSE(read("AI.1.85").isEmpty());
+}
+
+// An object the server had no room for in its image is named as such.
+TEST_F(BridgeDriverTest, AnObjectLeftOutOfAFullImageSaysSo)
+{
+    // As the server leaves it: no block, marked left out.
+    ASSERT_TRUE(bridge.image.lock());
+    T24_V4202_BAC_SHM::ObjectInstanceEntry *entry =
+        T24_V4202_BAC_SHM::FindObjectInstancesPtr(static_cast<unsigned char *>(bridge.image.data()), 0u, 1u);
+    entry->blockOffset = 0;
+    entry->blockSize = 0;
+    entry->leftOut = T24_V4202_BAC_SHM::LeftOutForRoom;
+    bridge.image.unlock();
+    EXPECT_TRUE(read("AV.3.85").size() == 4);
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read AI.1.85 > left out, the device does not fit the image"));
+}
+
+// A server that dies at once is started again a second after each of the
+// first ten starts, then every two seconds: no storm of servers.
+TEST(BridgeDriverStartUp, ADyingServerIsStartedAgainAtMostOnceASecond)
+{
+    FakeBridge bridge;
+    ASSERT_TRUE(bridge.start().isEmpty());
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    ASSERT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
+    bridge.die();
+
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> starts;
+    const int wanted = ServerAttemptPacing::FailuresAtMinimumPause + 3;
+    while (starts.size() < wanted && clock.elapsed() < 60000) {
+        EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+        if (bridge.starts.commands().size() > starts.size())
+            starts.append(clock.elapsed());
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(starts.size(), wanted);
+    EXPECT_EQ(bridge.starts.commands().size(), wanted);
+    for (int i = 1; i < starts.size(); ++i) {
+        // The pause is a minimum; a loaded machine only makes it longer.
+        const qint64 pause = i <= ServerAttemptPacing::FailuresAtMinimumPause ? ServerAttemptPacing::MinimumPauseMs
+                                                                              : ServerAttemptPacing::LongPauseMs;
+        EXPECT_GE(starts.at(i) - starts.at(i - 1), pause - 25) << i;
+    }
+}
+
+TEST(ServerAttemptPacing, PausesASecondAfterEachOfTenFailuresThenTwo)
+{
+    ServerAttemptPacing pacing;
+    EXPECT_TRUE(pacing.due(0));
+    qint64 now = 0;
+    for (int failure = 1; failure <= 12; ++failure) {
+        pacing.attempted(now);
+        const qint64 pause = failure <= 10 ? 1000 : 2000;
+        EXPECT_FALSE(pacing.due(now + pause - 1)) << failure;
+        EXPECT_TRUE(pacing.due(now + pause)) << failure;
+        now += pause;
+    }
+    pacing.reached();
+    EXPECT_TRUE(pacing.due(now));
+    pacing.attempted(now);
+    EXPECT_TRUE(pacing.due(now + 1000));
 }
 
 TEST_F(BridgeDriverTest, ReportsTheServersErrorTextWhileItsFlagIsSet)
@@ -94,12 +164,30 @@ TEST_F(BridgeDriverTest, ReportsTheServersErrorTextWhileItsFlagIsSet)
     T24_V4202_BAC_SHM::ClearCommError(bridge.image);
     EXPECT_EQ(read("AI.1.85"), realBytes(21.5f));
     EXPECT_FALSE(driver.hasError());
-    // The server still lives: checking it every 1000th failure starts none.
+    // The server still holds its line: however many calls fail, none is started.
     bridge.raise(QStringLiteral("read failed"));
-    for (int i = 0; i < DriverBacnetBridgeClient::FailuresBetweenServerChecks + 1; ++i)
+    for (int i = 0; i < 1001; ++i)
         read("AI.1.85");
     EXPECT_TRUE(bridge.starts.commands().isEmpty());
     EXPECT_EQ(T24_V4202_BAC_SHM::GetCommError(bridge.image), QStringLiteral("read failed"));
+}
+
+// A server lowers its flag only after polling the session again: a session
+// set while the flag is up still goes to it, and the calls fail meanwhile.
+TEST_F(BridgeDriverTest, AServerWithItsFlagUpStillGetsTheSession)
+{
+    // A host started anew while the server's last poll failed.
+    bridge.raise(QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
+    EXPECT_EQ(lines(), QList<QByteArray>{"startsession:0.1\n"});
+    // Sent once.
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_EQ(lines().size(), 1);
+    T24_V4202_BAC_SHM::ClearCommError(bridge.image);
+    EXPECT_EQ(read("AI.1.85"), realBytes(21.5f));
+    EXPECT_EQ(lines().size(), 1);
 }
 
 TEST_F(BridgeDriverTest, SendsWritesAsLinesAndTakesOnlyOk)
@@ -214,6 +302,7 @@ TEST(BridgeDriverStartUp, APortNameWithoutANumberFailsEveryCallAndStartsNoServer
         DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
         EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty()) << portName;
         EXPECT_FALSE(driver.write(&channel, bridgeCommand("AV.3.85"), realBytes(1.0f))) << portName;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("no serial port number in \"%1\"").arg(QLatin1String(portName)));
     }
     EXPECT_TRUE(starts.commands().isEmpty());
 }
@@ -256,18 +345,27 @@ TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)
     ASSERT_TRUE(bridge.start().isEmpty());
     DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
     ASSERT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f));
-    // The server's process is gone (a process id no process has) and so is
-    // its command server.
-    ASSERT_TRUE(bridge.image.lock());
-    const qint64 gone = 0x7ffffff0;
-    std::memcpy(bridge.image.data(), &gone, sizeof gone);
-    bridge.image.unlock();
-    bridge.server->stop();
-    // The socket still counts as connected: a write finds it broken.
-    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(1.0f)));
+    bridge.die();
+    // The very next read notices, although the socket still counts as connected.
     EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
     ASSERT_EQ(bridge.starts.commands().size(), 1);
     EXPECT_EQ(T24_V4202_BAC_SHM::GetCommError(bridge.image), QStringLiteral("restart BACnet IPC server..."));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("restart BACnet IPC server..."));
+    // Calls in the pause after the start start no other server.
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(1.0f)));
     EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("restart BACnet IPC server..."));
+    EXPECT_EQ(bridge.starts.commands().size(), 1);
+
+    // Once the new server serves, values come again and the session goes to it.
+    ASSERT_TRUE(bridge.line->take());
+    bridge.server = std::make_unique<FakeLocalServer>(BacBridge::serverName(unsigned(bridge.port)),
+                                                      [](const QByteArray &) { return QByteArray("ok\n"); });
+    ASSERT_TRUE(bridge.server->listen());
+    T24_V4202_BAC_SHM::ClearCommError(bridge.image);
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    EXPECT_TRUE(waitUntil([&] { return driver.read(&bridge.channel, bridgeCommand("AI.1.85")) == realBytes(21.5f); },
+                          5000));
+    EXPECT_EQ(bridge.server->lines(), QList<QByteArray>{"startsession:0.1\n"});
+    EXPECT_EQ(bridge.starts.commands().size(), 1);
 }

@@ -1,6 +1,7 @@
 // The bridge driver with the real bacnet_bridge_server, which the driver
 // starts itself on a pty whose far end is the MS/TP relay to npm
-// @bacnet-js/client's device (device 260, analog input 1 at 21.5): values
+// @bacnet-js/client's device (device 260, analog input 1 at 21.5, described
+// "Grüß"): values
 // read from the image, a write that lands in the device, a session that
 // narrows the polling, a killed server started again, and a driver made
 // again while its server runs.
@@ -30,6 +31,7 @@ class BridgeDriverServerTest : public testing::Test
 protected:
     void SetUp() override
     {
+        line.device.options = QStringList{QStringLiteral("text")};
         const QString failure = line.open();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         // The driver starts the server from the application's drivers folder,
@@ -131,6 +133,20 @@ TEST_F(BridgeDriverServerTest, ReadsFromTheImageWritesToTheDeviceAndNarrowsThePo
     EXPECT_TRUE(waitUntil([&] { return deviceOutput().contains("write 0:1 85 5"); }, 10000)) << deviceOutput().toStdString();
     EXPECT_TRUE(readsValue(driver, realBytes(5.0f))) << driver.getLastError().toStdString();
 
+    // Text goes both ways as UTF-8.
+    EXPECT_EQ(driver.read(&channel, bridgeCommand("AI.1.28", CommunicatorCommand::BlockType, 6)),
+              QStringLiteral("Grüß").toUtf8());
+    ASSERT_TRUE(driver.write(&channel, bridgeCommand("AI.1.28", CommunicatorCommand::BlockType, 7),
+                             QStringLiteral("Grüße").toUtf8()))
+        << driver.getLastError().toStdString();
+    EXPECT_TRUE(deviceOutput().contains(QStringLiteral("write 0:1 28 Grüße ").toUtf8())) << deviceOutput().toStdString();
+
+    // A write the device refuses fails with the device's error class and code.
+    ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool(true));
+    EXPECT_FALSE(driver.write(&channel, bridgeCommand("AI.1.85"), realBytes(6.0f)));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("error:write failed: Error from device: 2 - 40"));
+    ASSERT_TRUE(line.relay->control({{"op", "refuse"}}).value("ok").toBool(true));
+
     // A driver made again while the server runs starts no second one.
     DriverBacnetBridgeClient again;
     EXPECT_EQ(read(again), realBytes(5.0f)) << again.getLastError().toStdString();
@@ -148,19 +164,22 @@ TEST_F(BridgeDriverServerTest, AKilledServerIsStartedAgainAndValuesResume)
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
     ASSERT_TRUE(waitUntil([first] { return !ProcessIsRunning(first); }, 10000));
 
-    // The socket still counts as connected: reads go on with the last value.
-    EXPECT_EQ(read(driver), realBytes(21.5f));
+    // The next read notices, although the socket still counts as connected,
+    // and starts one new server; a write meanwhile fails.
+    EXPECT_TRUE(read(driver).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("restart BACnet IPC server..."));
     EXPECT_FALSE(driver.write(&channel, bridgeCommand("AI.1.85"), realBytes(7.0f)));
-    // The next call cannot connect and starts a new server. Its "restart
-    // BACnet IPC server..." stands in the image only until the new server's
-    // first write, so a read may never see it here; the stand-in server's
-    // test checks that text, this one the new server's start.
     QStringList texts;
     ASSERT_TRUE(readsValue(driver, realBytes(21.5f), &texts)) << driver.getLastError().toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("initialize..."))) << texts.join('|').toStdString();
     const qint64 second = serverPid();
     EXPECT_GT(second, 0);
     EXPECT_NE(second, first);
+    // The new server was given the session: it polls the input.
+    const int before = requestCount();
+    EXPECT_TRUE(waitUntil([&] { return requestCount() - before >= 3; }, 20000));
+    for (const auto &object : objectsRequested(before + 1))
+        EXPECT_EQ(object, qMakePair(0, 1));
     // The write that failed never reached the device.
     EXPECT_FALSE(deviceOutput().contains("write 0:1 85 7"));
 }

@@ -129,7 +129,7 @@ public:
     // Command lines through socat, as the driver sends them: the client
     // waits for the replies (or for the server to close) before it closes
     // its side, since a local socket whose peer has closed is not answered.
-    QByteArray command(const QByteArray &lines)
+    QByteArray command(const QByteArray &lines, int replyMs = BacBridge::ReplyTimeoutMs)
     {
         QProcess socat;
         socat.start(QStringLiteral("socat"), {QStringLiteral("-"), QStringLiteral("UNIX-CONNECT:") + socketPath()});
@@ -142,7 +142,7 @@ public:
                 replies += socat.readAllStandardOutput();
                 return replies.count('\n') >= lines.count('\n') || socat.state() == QProcess::NotRunning;
             },
-            BacBridge::ReplyTimeoutMs);
+            replyMs);
         socat.closeWriteChannel();
         socat.waitForFinished(5000);
         return replies + socat.readAllStandardOutput();

@@ -133,6 +133,25 @@ TEST_F(BridgeCommandsTest, WritesAreCheckedAgainstTheImageAndConvertedByTheStore
         {"write:2.3.81,ff00\n", "ok\n", BACNET_APPLICATION_TAG_BOOLEAN, true},
         {"write:2.3.77,48690057\n", "ok\n", BACNET_APPLICATION_TAG_CHARACTER_STRING, QStringLiteral("Hi")},
         {"write:2.3.77,4869\n", "ok\n", BACNET_APPLICATION_TAG_CHARACTER_STRING, QStringLiteral("Hi")},
+        // Text is UTF-8 where it is valid UTF-8, else Latin-1.
+        {"write:2.3.77,4772c3bcc39f\n", "ok\n", BACNET_APPLICATION_TAG_CHARACTER_STRING, QStringLiteral("Grüß")},
+        {"write:2.3.77,4772fcdf\n", "ok\n", BACNET_APPLICATION_TAG_CHARACTER_STRING, QStringLiteral("Grüß")},
+        // A REAL or Double property takes the number an integer tag holds,
+        // by the tag's size: a byte, a 16-bit integer, a float, a double.
+        {"write:2.3.85,0500\n", "ok\n", BACNET_APPLICATION_TAG_REAL, 5.0f},
+        {"write:2.3.85,fbff\n", "ok\n", BACNET_APPLICATION_TAG_REAL, -5.0f},
+        {"write:2.3.85,c8\n", "ok\n", BACNET_APPLICATION_TAG_REAL, 200.0f},
+        {"write:2.3.85,0000000000000440\n", "ok\n", BACNET_APPLICATION_TAG_REAL, 2.5f},
+        {"write:2.3.1002,0500\n", "ok\n", BACNET_APPLICATION_TAG_DOUBLE, 5.0},
+        {"write:2.3.1002,0000a040\n", "ok\n", BACNET_APPLICATION_TAG_DOUBLE, 5.0},
+        // A 16-bit tag's sign goes to a Signed property.
+        {"write:2.3.1001,feff\n", "ok\n", BACNET_APPLICATION_TAG_SIGNED_INT, -2},
+        // What the property cannot hold is refused before anything is sent:
+        // a double beyond a REAL's range, a size no tag has.
+        {"write:2.3.85,9c7500883ce4377e\n", "error:invalid address\n", 0, {}},
+        {"write:2.3.85,00000000000000f0c7\n", "error:invalid address\n", 0, {}},
+        {"write:2.3.85,000000\n", "error:invalid address\n", 0, {}},
+        {"write:2.3.1002,000000\n", "error:invalid address\n", 0, {}},
         {"write:9.9.85,01\n", "error:invalid address\n", 0, {}},
         {"write:5.1.85,01\n", "error:invalid address\n", 0, {}},
         {"write:2.3.86,01\n", "error:invalid address\n", 0, {}},

@@ -29,9 +29,14 @@ uint32_t storeBlock(TestImage &image, uint32_t type, uint32_t instance, const QL
     return entry->blockOffset;
 }
 
+QByteArray characters(const unsigned char *record)
+{
+    return QByteArray(reinterpret_cast<const char *>(record) + 9, record[8]);
+}
+
 QString text(const unsigned char *record)
 {
-    return QString::fromLatin1(reinterpret_cast<const char *>(record) + 9, record[8]);
+    return QString::fromUtf8(characters(record));
 }
 
 } // namespace
@@ -268,10 +273,36 @@ TEST(BridgeImage, WritesStayInsideTheSegment)
         ASSERT_LE(entry->blockOffset + entry->blockSize, Image::ImageSize);
         ASSERT_LE(Image::FirstFreeOffset(image.base()), Image::ImageSize);
     }
-    // The last blocks that fit keep fewer properties, then none fits at all.
-    EXPECT_GT(stored, 10);
-    EXPECT_LT(stored, 300);
     EXPECT_LE(Image::FirstFreeOffset(image.base()), Image::ImageSize);
+    // A block goes in whole or not at all: as many whole blocks as the room
+    // after the head and the 300 instances holds, each with all its
+    // properties; the first left out got nothing.
+    const unsigned int wholeBlock = 4 + 20 * (20 + 264);
+    EXPECT_EQ(stored, int((Image::ImageSize - (112 + 12 + 16 * 300)) / wholeBlock));
+    for (int i = 0; i < stored; ++i)
+        EXPECT_EQ(Image::FindObjectInstancesPtr(image.base(), 0u, unsigned(i))->blockSize, wholeBlock) << i;
+    const Image::ObjectInstanceEntry *leftOut = Image::FindObjectInstancesPtr(image.base(), 0u, unsigned(stored));
+    EXPECT_EQ(leftOut->blockOffset, 0u);
+    EXPECT_EQ(leftOut->blockSize, 0u);
+    EXPECT_GT(Image::FirstFreeOffset(image.base()) + wholeBlock, Image::ImageSize);
+}
+
+TEST(BridgeImage, TextIsKeptAsUtf8CutBeforeACharacterThatWouldNotFit)
+{
+    TestImage image;
+    ASSERT_TRUE(image.valid);
+    writeFourObjects(image);
+    // 254 one-octet characters, then one of two octets: it would end past 255.
+    const QString text = QString(254, QLatin1Char('x')) + QStringLiteral("ü");
+    const uint32_t block = storeBlock(image, 0, 3, {property(77, BACNET_APPLICATION_TAG_CHARACTER_STRING, text),
+                                                    property(28, BACNET_APPLICATION_TAG_CHARACTER_STRING,
+                                                             QStringLiteral("Grüß"))});
+    const unsigned char *cut = Image::FindObjectValue(image.base(), block, 77);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(characters(cut), QByteArray(254, 'x'));
+    const unsigned char *greeting = Image::FindObjectValue(image.base(), block, 28);
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(characters(greeting), QByteArray("Gr\xc3\xbc\xc3\x9f"));
 }
 
 TEST(BridgeImage, CountsAndOffsetsThatPointOutsideAreNotFollowed)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocalSocket>
 
 #include <cstring>
 #include <optional>
@@ -25,6 +26,8 @@ constexpr int DeviceSearchEndsMs = 45000;
 // A silent device is given up after the stack's retries of each poll's
 // properties, which alone take most of 20 s on a loaded machine.
 constexpr int FailureSeenMs = 45000;
+// A write's reply waits for the device, behind a poll in progress.
+constexpr int WriteReplyMs = 15000;
 
 struct Read
 {
@@ -148,9 +151,9 @@ TEST_F(BridgeServerProcessTest, FillsTheImageAndServesSessionsAndWrites)
         EXPECT_GE(polled[i + 1].startMs - polled[i].endMs, 29.9) << i;
     }
 
-    EXPECT_EQ(line.command("write:1.2.85,0000a040\n"), QByteArray("ok\n"));
-    EXPECT_TRUE(waitUntil([&] { return line.device.process->output(QProcess::StandardOutput).contains("write 1:2 85 5"); },
-                          10000))
+    // A write is answered once the device took it.
+    EXPECT_EQ(line.command("write:1.2.85,0000a040\n", WriteReplyMs), QByteArray("ok\n"));
+    EXPECT_TRUE(line.device.process->output(QProcess::StandardOutput).contains("write 1:2 85 5"))
         << line.device.process->output(QProcess::StandardOutput).toStdString();
     EXPECT_TRUE(waitUntil([&] { return real(1, 2, 85) == std::optional<float>(5.0f); }, 10000));
     EXPECT_FALSE(raised()) << errorText().toStdString();
@@ -275,12 +278,15 @@ TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAns
     EXPECT_TRUE(line.ipcClean());
 }
 
-TEST_F(BridgeServerProcessTest, ARefusedWriteStaysVisibleForASecondWhilePollingGoesOn)
+TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndStaysVisibleForASecondWhilePollingGoesOn)
 {
     startServing();
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool());
     EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
-    EXPECT_EQ(line.command("write:1.2.85,0000a040\n"), QByteArray("ok\n"));
+    // The reply carries the device's refusal: class property (2), code
+    // write-access-denied (40).
+    EXPECT_EQ(line.command("write:1.2.85,0000a040\n", WriteReplyMs),
+              QByteArray("error:write failed: Error from device: 2 - 40\n"));
     ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs));
     QElapsedTimer raisedFor;
     raisedFor.start();
@@ -325,4 +331,50 @@ TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessio
     EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
     EXPECT_EQ(line.exitCode(10000), 0);
     EXPECT_TRUE(line.ipcClean());
+}
+
+// A second server for a served line ends at once and leaves the serving
+// one's image alone; a line without an end is cut off at the protocol's
+// longest line, and the server's memory stays where it was.
+TEST_F(BridgeServerProcessTest, OneServerPerLineAndCommandLinesAreBounded)
+{
+    startServing();
+    const qint64 serving = line.server.processId();
+    QProcess second;
+    QProcessEnvironment environment = line.server.processEnvironment();
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(HMI_BRIDGE_SERVER), {QString::number(line.port), "38400", "114"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardOutput().contains("the line is served already"));
+    EXPECT_EQ(Image::GetDriverProcessID(line.image()), serving);
+    EXPECT_TRUE(line.serving());
+
+    const auto residentKb = [pid = serving] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1LL;
+        for (const QByteArray &text : status.readAll().split('\n')) {
+            if (text.startsWith("VmRSS:"))
+                return text.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+        return -1LL;
+    };
+    const long long before = residentKb();
+    ASSERT_GT(before, 0);
+    QLocalSocket client;
+    client.connectToServer(line.socketPath());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    const QByteArray chunk(64 * 1024, 'x');
+    qint64 sent = 0;
+    while (sent < 1024 * 1024 && client.state() == QLocalSocket::ConnectedState) {
+        sent += client.write(chunk);
+        client.waitForBytesWritten(1000);
+    }
+    EXPECT_TRUE(client.state() == QLocalSocket::UnconnectedState || client.waitForDisconnected(10000));
+    EXPECT_LT(residentKb() - before, 512) << "kB more after a 1 MB line";
+    // The server goes on serving other connections.
+    EXPECT_EQ(line.command("endsession:\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
 }

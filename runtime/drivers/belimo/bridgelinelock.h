@@ -1,0 +1,38 @@
+#ifndef BRIDGELINELOCK_H
+#define BRIDGELINELOCK_H
+
+#include <QString>
+
+// The claim of one serial port by its bridge server: a lock on a file in
+// the temporary folder, taken before the server touches the port's image
+// and held for as long as the process lives. The kernel lets the lock go
+// with the process however it ends, so a killed server never keeps a new
+// one off the line, and a second server for a served line finds it taken.
+// The lock belongs to the open file, not the process: a holder and a
+// tester in one process see each other.
+class BridgeLineLock
+{
+public:
+    explicit BridgeLineLock(unsigned int portNumber);
+    ~BridgeLineLock();
+    BridgeLineLock(const BridgeLineLock &) = delete;
+    BridgeLineLock &operator=(const BridgeLineLock &) = delete;
+
+    static QString path(unsigned int portNumber);
+
+    // Takes the claim; false when another holder has it or the file
+    // cannot be opened.
+    bool take();
+    void release();
+    // Whether anyone holds the claim (this object included).
+    bool isHeld();
+
+private:
+    bool open();
+
+    const QString m_path;
+    int m_fd = -1;
+    bool m_taken = false;
+};
+
+#endif // BRIDGELINELOCK_H

@@ -47,6 +47,10 @@ void KFormWindowExtras::setColorThemeName(const QString &name)
     if (name == m_colorThemeName)
         return;
     m_colorThemeName = name;
+    // The screen's widgets take their colours from the theme as they paint:
+    // what is on screen is painted again.
+    if (QWidget *screen = mainContainer())
+        screen->update();
     emit colorThemeChanged(name);
 }
 

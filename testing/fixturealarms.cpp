@@ -4,6 +4,7 @@
 #include "alarmitem.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <memory>
@@ -11,11 +12,26 @@
 
 namespace {
 
-I18nString text(const QString &first)
+// A text of the first language, or an array of one text per language in
+// the order of the description's "languages".
+I18nString text(const QJsonValue &given)
 {
     I18nString value;
-    value.setString(0, first);
+    if (given.isArray()) {
+        const QJsonArray texts = given.toArray();
+        for (int language = 0; language < texts.size(); ++language)
+            value.setString(language, texts.at(language).toString());
+    } else {
+        value.setString(0, given.toString());
+    }
     return value;
+}
+
+// The alarm's first name, for the builder's messages.
+QString nameOf(const QJsonObject &alarm)
+{
+    const QJsonValue name = alarm.value("name");
+    return name.isArray() ? name.toArray().first().toString() : name.toString();
 }
 
 // The tag an alarm names, from the description's tags: id and whether it is a bit.
@@ -47,14 +63,14 @@ bool write(const QJsonArray &alarms, const QJsonArray &tags, const QString &appD
         if (!findTag(alarm.value("tag"), tags, tagId, isBit)) {
             if (error)
                 *error = QStringLiteral("alarm \"%1\": no tag %2")
-                             .arg(alarm.value("name").toString(), alarm.value("tag").toVariant().toString());
+                             .arg(nameOf(alarm), alarm.value("tag").toVariant().toString());
             return false;
         }
         const int condition = AlarmTrigger::getConditionIndexBy(alarm.value("condition").toString("set"));
         if (condition < 0) {
             if (error)
                 *error = QStringLiteral("alarm \"%1\": no condition \"%2\"")
-                             .arg(alarm.value("name").toString(), alarm.value("condition").toString());
+                             .arg(nameOf(alarm), alarm.value("condition").toString());
             return false;
         }
         auto item = std::make_unique<AlarmItem>();
@@ -62,7 +78,7 @@ bool write(const QJsonArray &alarms, const QJsonArray &tags, const QString &appD
                                                                         : AlarmTrigger::RegisterSource,
                                    condition);
         const int screen = alarm.value("screen").toInt(-1);
-        item->setProperties(text(alarm.value("description").toString()), QIcon(), text(alarm.value("name").toString()),
+        item->setProperties(text(alarm.value("description")), QIcon(), text(alarm.value("name")),
                             alarm.value("autoClose").toBool(), trigger, alarm.value("enabled").toBool(true), -1,
                             alarm.value("notify").toInt(), tagId, alarm.value("group").toInt(), screen >= 0, screen,
                             false, alarm.value("buzzer").toBool());

@@ -11,6 +11,9 @@
 //               "condition": ">", "value": 10, "autoClose": true, "group": 1,
 //               "screen": 30, "notify": 2, "buzzer": true, "enabled": true}]
 //
+// "name" and "description" are texts of the first language, or arrays of
+// one text per language of the description's "languages", in their order:
+// "name": ["Level high", "Pegel hoch"].
 // "tag" is a tag name of "tags" (or a tag id); "condition" one of "=", "!=",
 // ">", ">=", "<", "<=", "set", "clear" (default "set"); a bit tag makes a
 // bit alarm, any other a register alarm. Fields left out keep the alarm's

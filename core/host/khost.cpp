@@ -95,6 +95,12 @@ bool isPanelRuntime()
     return applicationProperty("wxr_env").isValid();
 }
 
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 bool isExit()
 {
     return applicationProperty("isExit").toBool();

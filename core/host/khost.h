@@ -92,6 +92,10 @@ void setCurrentProject(const QString &key);
 // Whether the libraries run as the panel runtime ("wxr_env" is set).
 bool isPanelRuntime();
 
+// Whether a QApplication can start before one exists: a display server, or
+// a platform chosen by hand (offscreen, vnc, ...). Without one Qt aborts.
+bool hasDisplay();
+
 bool isExit();
 void setExit(bool exiting);
 

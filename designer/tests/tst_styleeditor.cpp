@@ -224,6 +224,25 @@ TEST(StyleEditor, EachBorderAndFillDropDownChangesTheRectangleUntilUndone)
     }
 }
 
+// The steps run on the painted window, as the user's clicks do: a colour
+// theme picked recolours the screen and its undo brings the colours back.
+TEST(StyleEditor, AColourThemeAndItsUndoShowOnTheScreenAlreadyPainted)
+{
+    const QStringList theme{"--open", "KColorStylePanel", "--pick", "7"};
+    const EditorShot untouched = shoot({}, QStringLiteral("tank"));
+    const EditorShot themed = shoot(theme, QStringLiteral("tank"));
+    const EditorShot undone = shoot(theme + QStringList{"--undo"}, QStringLiteral("tank"));
+    for (const EditorShot *shot : {&untouched, &themed, &undone}) {
+        ASSERT_EQ(shot->run.status, 0) << qPrintable(shot->run.errors);
+        ASSERT_FALSE(shot->image.isNull());
+        ASSERT_FALSE(shot->selected.isNull()) << qPrintable(shot->run.output);
+    }
+    const QPoint at = untouched.selected;
+    EXPECT_NE(themed.image.pixelColor(at), untouched.image.pixelColor(at));
+    EXPECT_EQ(undone.image.pixelColor(at), untouched.image.pixelColor(at))
+        << qPrintable(undone.image.pixelColor(at).name()) << " " << qPrintable(untouched.image.pixelColor(at).name());
+}
+
 TEST(StyleEditor, RefusesAWidgetOrPanelItDoesNotKnow)
 {
     struct Case { QStringList arguments; const char *complaint; };

@@ -48,12 +48,14 @@
 #include <QDesignerFormWindowManagerInterface>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -61,6 +63,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 #include <QtPlugin>
 
 #include <functional>
@@ -128,11 +131,17 @@ bool openProject(const QString &folder, QString *error)
     return true;
 }
 
-// The window as the user sees it: with the dialogs and the drop-down menus
-// open over it.
+// The window as the user sees it: what the screen shows of it (not the
+// window painted afresh, which would hide a change that never reached the
+// screen), with the dialogs and the drop-down menus open over it.
 QPixmap shot(QWidget &window)
 {
-    QPixmap pixmap = window.grab();
+    QPixmap pixmap;
+    if (QScreen *screen = window.screen())
+        pixmap = screen->grabWindow(window.winId());
+    // A platform that keeps no picture of the screen.
+    if (pixmap.size() != window.size())
+        pixmap = window.grab();
     QPainter painter(&pixmap);
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (qobject_cast<QDialog *>(top) && top->isVisible())
@@ -143,6 +152,17 @@ QPixmap shot(QWidget &window)
             painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
     }
     return pixmap;
+}
+
+// Returns once the window is on screen and has painted, or after a few
+// seconds on a platform that never shows it.
+void waitUntilPainted(QWidget &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
 }
 
 // Runs the command line's steps in order. A click whose button opens a
@@ -397,6 +417,9 @@ int main(int argc, char **argv)
         return MessageBoxHook::unattendedAnswer(box);
     };
     const MessageBoxHook::Handler previousHandler = MessageBoxHook::setHandler(unattended);
+    // The steps work on the window as a user sees it: shown and painted,
+    // not on a form that has yet to paint for the first time.
+    waitUntilPainted(window);
     StepRunner steps(window, stepsOf(app.arguments()), err);
     // Set once the screenshot has ended the run, which may be inside a
     // dialog's loop, before the main loop started.

@@ -33,6 +33,10 @@ bool checkedByLua(const QByteArray &source, QByteArray &chunk, const QString &na
         return true;
     qDebug() << error;
     Tools::setErrorFromLua(error);
+    // A block left open is reported at the end of the text, after its last
+    // line break: the user sees it on the last line.
+    const int lines = source.count('\n') + (source.endsWith('\n') ? 0 : 1);
+    Tools::g_last_error_line = qMin(Tools::g_last_error_line, lines);
     Tools::mapErrorLine(headerLines);
     return false;
 }

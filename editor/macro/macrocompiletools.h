@@ -249,6 +249,9 @@ public:
     // Whether the text from `pos` on makes the tag in front of it the target
     // of an assignment.
     static bool isLhs(QString &line, int pos);
+    // A numeric for loop over a tag ("for #Tag = 1,n do", tag replaced)
+    // counts in a name of its own that it writes to the tag on each pass.
+    static void useLoopVariableForTag(QString &line);
     static void collectReadTag(int id);
     static void collectWriteTag(int id);
     static bool isNewParagraph(QString &line);

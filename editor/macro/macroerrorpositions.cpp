@@ -1,5 +1,7 @@
 #include "macrocompiletools.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 int trailingBlanks(const QString &text)
@@ -14,13 +16,18 @@ int trailingBlanks(const QString &text)
 
 QString MacroCompileTools::formatStringFromLua(const QString &message)
 {
-    const int expected = message.indexOf(QLatin1String("expected near"));
+    // Lua says which block an open one is, "'end' expected (to close 'if'
+    // at line 3) near <eof>", with a line of the inlined text: only what it
+    // expected is kept.
+    static const QRegularExpression expectedNear(QStringLiteral("expected(?: \\(to close [^)]*\\))? near"));
+    const int expected = message.indexOf(expectedNear);
     if (expected >= 0) {
         QString missing = message.left(expected);
         // '<eof>' expected: a surplus "end"; the blanks before "expected" stay.
         if (missing.contains(QLatin1String("<eof>")))
             missing = tr("end of the block should be") + missing.right(trailingBlanks(missing));
-        ++g_last_error_line;
+        // Lua names the line of the token it stopped at, which is the line
+        // to show: no line is added.
         return tr("%1 expected").arg(missing);
     }
     if (message.contains(QLatin1String("syntax error near")))

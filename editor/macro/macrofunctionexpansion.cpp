@@ -25,6 +25,19 @@ const kmacro::MFLua *catalogueFunction(const QList<kmacro::MacroFunction *> &fun
     return nullptr;
 }
 
+// Where the string literal that opens at `quote` ends: its closing quote,
+// or the line's end when it has none (Lua then says what is wrong).
+int closingQuote(const QByteArray &line, int quote)
+{
+    for (int i = quote + 1; i < line.size(); ++i) {
+        if (line.at(i) == '\\')
+            ++i;
+        else if (line.at(i) == line.at(quote))
+            return i;
+    }
+    return line.size();
+}
+
 } // namespace
 
 QByteArray MacroCompileTools::FunctionExpand(const QByteArray &source)
@@ -65,6 +78,11 @@ int MacroCompileTools::FunctionExpandLine(QByteArray &line)
     // call whose arguments they are.
     QVector<int> open;
     for (int i = 0; i < line.size(); ++i) {
+        // Brackets inside a string literal are text, not calls.
+        if (line.at(i) == '\'' || line.at(i) == '"') {
+            i = closingQuote(line, i);
+            continue;
+        }
         if (line.at(i) == '(') {
             open.append(i);
             continue;
@@ -73,6 +91,7 @@ int MacroCompileTools::FunctionExpandLine(QByteArray &line)
             continue;
         if (open.isEmpty()) {
             qDebug() << "parenthesis sequence error";
+            g_last_error_msg = tr("')' without its '('");
             return -1;
         }
         const int opening = open.takeLast();

@@ -34,6 +34,10 @@ QString statistic(const char *function, const QStringList &arguments)
         return failed(Tools::tr("Tag address range error, expect %1 but only %2 availible")
                           .arg(count)
                           .arg(commands.size()));
+    // Over no register there is nothing to compute (a negative count is
+    // refused above, as no range holds it).
+    if (count == 0)
+        return failed(Tools::tr("Parameter 2 should be greater than 0"));
     QList<QVariant> addresses;
     for (const CommunicatorCommand &command : commands)
         addresses << command.address;

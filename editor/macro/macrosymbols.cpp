@@ -110,8 +110,24 @@ int MacroCompileTools::SymbolReplaceLine(QString &line)
         }
         line.replace(pos, length, TagReference.arg(id));
     }
+    useLoopVariableForTag(line);
     line += comment;
     return 0;
+}
+
+void MacroCompileTools::useLoopVariableForTag(QString &line)
+{
+    // Lua counts a for loop only in a plain name: a tag as loop variable
+    // gets a name of its own, and each pass first writes it to the tag.
+    static const QRegExp loopOverTag(QStringLiteral("^([ \\t]*for[ \\t]+)tag\\.__tag__(\\d+)([ \\t]*=.*[ \\t)]do)"
+                                                    "(?=$|[ \\t])"));
+    QRegExp loop = loopOverTag;
+    if (loop.indexIn(line) < 0)
+        return;
+    const QString counter = QStringLiteral("__loop__") + loop.cap(2);
+    line.replace(0, loop.matchedLength(),
+                 loop.cap(1) + counter + loop.cap(3) + QLatin1Char(' ') + TagReference.arg(loop.cap(2)) +
+                     QStringLiteral(" = ") + counter);
 }
 
 bool MacroCompileTools::isLhs(QString &line, int pos)

@@ -37,7 +37,10 @@ public:
     void setGeometry(const QRect &cell) override
     {
         QWidget *item = widget();
-        QRect geometry(QPoint(), item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize()));
+        // An item never reaches into its neighbours' cells: a text longer
+        // than its cell is drawn smaller (StatusLabel) rather than spilling.
+        const QSize wanted = item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
+        QRect geometry(QPoint(), wanted.boundedTo(cell.size()));
         geometry.moveCenter(cell.center());
         item->setGeometry(geometry);
     }

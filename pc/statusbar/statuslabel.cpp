@@ -1,5 +1,6 @@
 #include "statuslabel.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -53,16 +54,33 @@ QPixmap StatusLabel::picture(const QString &resource)
     return loaded.scaled(ItemSide, ItemSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QFont StatusLabel::textFont() const
+{
+    // The bar gives each item a fixed cell; a text longer than the label
+    // got is drawn in a smaller font until it fits.
+    const int length = m_orientation == BAR_VERTICAL ? height() : width();
+    QFont fitted = font();
+    int pixels = QFontInfo(fitted).pixelSize();
+    fitted.setPixelSize(pixels);
+    while (pixels > MinimumTextPixels && QFontMetrics(fitted).horizontalAdvance(text()) > length)
+        fitted.setPixelSize(--pixels);
+    return fitted;
+}
+
 void StatusLabel::paintEvent(QPaintEvent *event)
 {
-    if (m_orientation != BAR_VERTICAL || text().isEmpty()) {
+    if (text().isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(90);
-    const QRectF turned(-height() / 2.0, -width() / 2.0, height(), width());
-    painter.drawText(turned, Qt::AlignCenter, text());
+    painter.setFont(textFont());
+    QRectF box = rect();
+    if (m_orientation == BAR_VERTICAL) {
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(90);
+        box = QRectF(-height() / 2.0, -width() / 2.0, height(), width());
+    }
+    painter.drawText(box, Qt::AlignCenter, text());
 }

@@ -34,7 +34,12 @@ public:
     QPixmap fromIconSet(const QString &name) const;
     static QPixmap picture(const QString &resource);
 
+    // The font the text is drawn in: the label's own, made smaller when the
+    // text would not fit the label's length along the bar.
+    QFont textFont() const;
+
     static constexpr int ItemSide = 24;
+    static constexpr int MinimumTextPixels = 6;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

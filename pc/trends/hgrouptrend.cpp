@@ -162,5 +162,9 @@ QString HGroupTrend::getCurveDisplayName(int index)
 {
     if (m_currentGroup == -1 || index < 0 || index >= curves().size())
         return QString();
-    return curves().at(index)->name;
+    // Curve i shows element i of the group chosen now, so it goes by that
+    // element's name; the name it was compiled with stands when the group
+    // names none.
+    const QString element = elementName(m_currentGroup, index);
+    return element.isEmpty() ? curves().at(index)->name : element;
 }

@@ -430,13 +430,18 @@ void HXYTrend::setCurveVisible(int index, bool visible)
 
 QString HXYTrend::getCurveDisplayName(int index)
 {
+    if (m_group == -1 || index < 0 || index >= m_curves.size())
+        return QString();
+    return elementName(m_group, m_curves.at(index)->elementIndex);
+}
+
+QString HXYTrend::elementName(int group, int column) const
+{
     AbstractDataLoggerService *service = m_buffer.service();
-    if (m_group == -1 || index < 0 || index >= m_curves.size() || !service)
+    if (!service || column < 0 || group < 0 || group >= service->groupCount()
+        || column >= service->getElementCount(group))
         return QString();
-    const int column = m_curves.at(index)->elementIndex;
-    if (column < 0 || m_group < 0 || m_group >= service->groupCount() || column >= service->getElementCount(m_group))
-        return QString();
-    return service->getLogElementNames(m_group, AbstractI18NEngine::findCurrentLocaleIndex(nullptr)).value(column);
+    return service->getLogElementNames(group, AbstractI18NEngine::findCurrentLocaleIndex(nullptr)).value(column);
 }
 
 // --- simulation -------------------------------------------------------------

@@ -97,6 +97,9 @@ public slots:
     void updateBuffer();
 
 protected:
+    // The name, in the current language, of element `column` of the logger
+    // group; empty when the group has no such element.
+    QString elementName(int group, int column) const;
     // The first paint: background, logger, curve tags, the newest records.
     virtual void init();
     // All of init but the loading.

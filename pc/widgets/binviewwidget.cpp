@@ -147,9 +147,13 @@ void BinViewWidget::makeGlyphs()
     QPainter painter(m_glyphs.get());
     painter.setFont(m_viewFont);
     painter.setPen(Qt::black);
-    for (int code = 0; code < 256; ++code)
+    for (int code = 0; code < 256; ++code) {
+        // Control and format codes have no picture of their own in most
+        // fonts; a dot stands for them as in any hex dump.
+        const QChar character = QChar::fromLatin1(char(code));
         painter.drawText(QRect(code * m_glyphWidth, 0, m_glyphWidth, m_glyphHeight), Qt::AlignCenter,
-                         QString(QChar::fromLatin1(char(code))));
+                         QString(character.isPrint() ? character : QLatin1Char('.')));
+    }
 }
 
 void BinViewWidget::drawGlyph(QPainter &painter, uchar code, int x, int y) const

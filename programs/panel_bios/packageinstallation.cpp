@@ -120,7 +120,7 @@ int installPackage(const QString &path)
     switch (package->type()) {
     case 0: return installProject(*package);
     case 1: return installFirmware(*package);
-    default: return Installed;
+    default: return UnknownPackageType;
     }
 }
 
@@ -148,6 +148,7 @@ QPair<QString, QString> installMessage(int result)
     case DamagedPackage: return {title, QStringLiteral("Damaged Package, nothing installed")};
     case UnsafePackage: return {title, QStringLiteral("Unsafe Package, nothing installed")};
     case UnpackFailed: return {title, QStringLiteral("Unpack Error, the old files are kept")};
+    case UnknownPackageType: return {title, QStringLiteral("Unknown Package Type, nothing installed")};
     default: return {};
     }
 }

@@ -8,7 +8,7 @@
 // Installs the packages an operator brings on USB storage: projects
 // (type 0) into the runtime folder, firmware (type 1) as the runtime
 // folder itself, BIOS packages (type 4) into the BIOS folder. Each checks
-// its header before anything changes; a damaged, unsafe or failing archive
+// its header before anything changes, the type first; a damaged, unsafe or failing archive
 // leaves the panel as it was. Every path lies below the root folder and
 // every program goes through the command runner.
 
@@ -25,6 +25,8 @@ enum InstallResult {
     UnsafePackage = 6,
     // The archive did not unpack, or could not be put in place.
     UnpackFailed = 7,
+    // The type field names neither a project nor a firmware package.
+    UnknownPackageType = 8,
 };
 
 enum BiosInstallResult {

@@ -35,14 +35,6 @@ void raiseDescriptorLimit()
     }
 }
 
-// Whether a window can be shown: a display server, or a platform chosen
-// by hand (offscreen, vnc, ...).
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,7 +45,7 @@ int main(int argc, char **argv)
 
     // The kind of application is chosen before the command line can be read.
     const bool gui = std::any_of(argv + 1, argv + argc, [](const char *arg) { return qstrcmp(arg, "--gui") == 0; });
-    if (gui && !hasDisplay()) {
+    if (gui && !KHost::hasDisplay()) {
         err << "hmi_panel_host: --gui needs a display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
         return PanelHost::Failed;
     }

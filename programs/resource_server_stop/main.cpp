@@ -1,7 +1,8 @@
 // Asks the editor's resource server on this machine to shut down, and ends
 // about a second later with the event loop's result: -1 when no server
-// could be reached.
+// could be reached, 1 when there is no display to start on.
 #include "kapplication.h"
+#include "khost.h"
 #include "kresourceclient.h"
 #include "messageboxhook.h"
 
@@ -27,6 +28,11 @@ void logBoxesWithoutScreen(const QString &platform)
 
 int main(int argc, char **argv)
 {
+    if (!KHost::hasDisplay()) {
+        std::fprintf(stderr, "resource_server_stop: no display to start on (set DISPLAY, or "
+                             "QT_QPA_PLATFORM=offscreen)\n");
+        return 1;
+    }
     KApplication app(argc, argv);
     logBoxesWithoutScreen(KApplication::platformName());
     KResourceClient *client = KResourceClient::getInstance();

@@ -78,12 +78,15 @@ QVector<int> timeMinorTicks(int nearEnd, int farEnd, double s, int interval, qin
 namespace {
 
 // Shows each label that meets neither the last one shown nor the first.
-void applyOverlapRule(QVector<Label> &labels)
+void applyOverlapRule(QVector<Label> &labels, int gap)
 {
+    // Labels that only touch read as one text: each keeps `gap` pixels
+    // clear on either side along the scale.
+    const auto near = [gap](const QRect &a, const QRect &b) { return a.intersects(b.adjusted(-gap, 0, gap, 0)); };
     QRect last;
     for (int i = 1; i < labels.size(); ++i) {
         Label &label = labels[i];
-        if ((last.isValid() && label.rect.intersects(last)) || label.rect.intersects(labels[0].rect)) {
+        if ((last.isValid() && near(label.rect, last)) || near(label.rect, labels[0].rect)) {
             label.rect = QRect();
             continue;
         }
@@ -93,7 +96,7 @@ void applyOverlapRule(QVector<Label> &labels)
 
 } // namespace
 
-void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int height)
+void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int height, int gap)
 {
     for (int i = 0; i < labels.size(); ++i) {
         Label &label = labels[i];
@@ -105,7 +108,7 @@ void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int heigh
             left = 0;
         label.rect = QRect(left, top, w, height);
     }
-    applyOverlapRule(labels);
+    applyOverlapRule(labels, gap);
 }
 
 void placeVertical(QVector<Label> &labels, int width, int height, int widgetHeight)
@@ -127,7 +130,7 @@ void placeVertical(QVector<Label> &labels, int width, int height, int widgetHeig
         }
         label.rect = QRect(0, top, width, height);
     }
-    applyOverlapRule(labels);
+    applyOverlapRule(labels, 0);
 }
 
 } // namespace AxisMath

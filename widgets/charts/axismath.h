@@ -1,6 +1,7 @@
 #ifndef AXISMATH_H
 #define AXISMATH_H
 
+#include <QFontMetrics>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -69,8 +70,15 @@ struct Label
 // Places labels along a horizontal scale `widgetWidth` wide, from row
 // `top`, `height` high. labels[0] is the far label (always shown, kept
 // inside the widget), labels[1] the near label (kept from the left edge);
-// a label is left out when it meets the last one shown or the far label.
-void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int height);
+// a label is left out when it comes within `gap` pixels of the last one
+// shown or of the far label.
+void placeHorizontal(QVector<Label> &labels, int widgetWidth, int top, int height, int gap);
+
+// The clearance between two labels of a horizontal scale: one blank.
+inline int labelGap(const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(QLatin1Char(' '));
+}
 
 // The same rule down a vertical scale, columns 0 .. width - 1: labels[0]
 // is the top label, labels[1] the bottom label (kept inside `widgetHeight`).

@@ -157,7 +157,7 @@ QVector<AxisMath::Label> HTickWidget::horizontalLabels(bool reversedWidths) cons
             return AxisMath::Step::Covered;
         });
     }
-    AxisMath::placeHorizontal(labels, width(), m_labelRect.top(), metrics.height());
+    AxisMath::placeHorizontal(labels, width(), m_labelRect.top(), metrics.height(), AxisMath::labelGap(metrics));
     return labels;
 }
 

@@ -109,13 +109,11 @@ void HTimeTickWidget::drawMinorTick(QPainter &painter)
         painter.drawLine(p, 5, p, 0);
 }
 
-void HTimeTickWidget::drawTickText(QPainter &painter)
+QVector<AxisMath::Label> HTimeTickWidget::tickLabels() const
 {
     const float s = AxisMath::scaleFactor(m_tickRect.left(), m_tickRect.right(), m_displayWindow);
     if (s <= 0)
-        return;
-    painter.setPen(themePen(m_fontPen));
-    painter.setFont(font());
+        return {};
     const QFontMetrics metrics(font());
     QVector<AxisMath::Label> labels;
     const auto add = [&](qint64 offset) {
@@ -134,8 +132,15 @@ void HTimeTickWidget::drawTickText(QPainter &painter)
             return AxisMath::Step::Covered;
         });
     }
-    AxisMath::placeHorizontal(labels, width(), m_labelRect.top(), metrics.height());
-    for (const AxisMath::Label &label : labels) {
+    AxisMath::placeHorizontal(labels, width(), m_labelRect.top(), metrics.height(), AxisMath::labelGap(metrics));
+    return labels;
+}
+
+void HTimeTickWidget::drawTickText(QPainter &painter)
+{
+    painter.setPen(themePen(m_fontPen));
+    painter.setFont(font());
+    for (const AxisMath::Label &label : tickLabels()) {
         if (label.rect.isValid())
             painter.drawText(label.rect, Qt::AlignCenter, label.text);
     }

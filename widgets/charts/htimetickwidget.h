@@ -1,7 +1,10 @@
 #ifndef HTIMETICKWIDGET_H
 #define HTIMETICKWIDGET_H
 
+#include "axismath.h"
 #include "kaxiswidget.h"
+
+#include <QVector>
 
 class ColorThemeObject;
 class KColorThemeWidget;
@@ -31,6 +34,9 @@ public:
     QString tickTextFormat() const { return m_tickTextFormat; }
     void setTickTextFormat(const QString &format, bool now);
     QString time2String(unsigned int time) const;
+    // The labels as they are drawn: the end time, the begin time, then one
+    // per main tick; a label the overlap rule leaves out has an empty box.
+    QVector<AxisMath::Label> tickLabels() const;
 
     virtual void widgetStreamExport(KDataStream &stream);
     virtual void widgetStreamImport(KDataStream &stream);

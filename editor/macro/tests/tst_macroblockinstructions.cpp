@@ -229,6 +229,18 @@ TEST_F(MacroBlockInstructions, StatisticsBeyondTheAddressRangeAreRefused)
     EXPECT_TRUE(appended().isEmpty());
 }
 
+TEST_F(MacroBlockInstructions, StatisticsOverNoRegisterAreRefused)
+{
+    const Tools::ExpandFunction statistics[] = {&Tools::MaxExpand, &Tools::MinExpand, &Tools::SumExpand,
+                                                &Tools::MeanExpand};
+    for (Tools::ExpandFunction expand : statistics) {
+        Tools::g_last_error_msg.clear();
+        EXPECT_EQ(expand({tagRef(P::A), "0"}), QString());
+        EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("Parameter 2 should be greater than 0"));
+    }
+    EXPECT_TRUE(appended().isEmpty());
+}
+
 TEST_F(MacroBlockInstructions, AHugeStatisticsCountIsRefusedAtOnce)
 {
     QElapsedTimer timer;

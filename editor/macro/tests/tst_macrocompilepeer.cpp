@@ -4,6 +4,7 @@
 #include "actionmacroservicesmanager.h"
 #include "compiledmacrofiles.h"
 #include "luahost.h"
+#include "macroexamples.h"
 #include "macrocompilesession.h"
 #include "macrocompiletools.h"
 #include "macrolinks.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,4 +158,116 @@ TEST_F(MacroCompilePeerTest, AnExpandedMultiMoveCopiesHr1IntoHr2)
     install(QStringLiteral("Copy"), compiled);
     ASSERT_TRUE(ActionMacroServicesManager::instance()->processOnce(QStringLiteral("Copy")));
     EXPECT_TRUE(waitUntil([&] { return slave.readRegister(1) == 41; }, 5000)) << slave.readRegister(1);
+}
+
+namespace {
+
+// The built-in examples, each its header's name and its lines.
+QList<QPair<QString, QString>> builtInExamples()
+{
+    QList<QPair<QString, QString>> examples;
+    const QRegularExpression header(QStringLiteral("^\\[(.+)\\]$"));
+    for (const QString &line : MacroExamples::instance()->exampleLines()) {
+        const QRegularExpressionMatch match = header.match(line);
+        if (match.hasMatch())
+            examples.append({match.captured(1), QString()});
+        else if (!examples.isEmpty())
+            examples.last().second += line + QLatin1Char('\n');
+    }
+    return examples;
+}
+
+// Every tag the examples name, each a register of its own on the slave
+// (Tag_Result a 32-bit pair), far enough apart for the block instructions'
+// runs.
+QJsonArray exampleTags(QMap<QString, int> &addresses)
+{
+    QSet<QString> names;
+    const QRegularExpression symbol(QStringLiteral("#(\\w+)"));
+    for (const auto &example : builtInExamples()) {
+        for (auto it = symbol.globalMatch(example.second); it.hasNext();)
+            names.insert(it.next().captured(1));
+    }
+    QStringList sorted = names.values();
+    sorted.sort();
+    QJsonArray tags;
+    for (int i = 0; i < sorted.size(); ++i) {
+        const int address = 100 + 10 * i;
+        // The loops' product of 1 to 10 needs 32 bits.
+        const int type = sorted.at(i) == QLatin1String("Tag_Result") ? 6 : 4;
+        QJsonObject tag = MacroLinks::tag(100 + i, 2, type, QStringLiteral("HR%1").arg(address));
+        tag.insert("name", sorted.at(i));
+        tags.append(tag);
+        addresses.insert(sorted.at(i), address);
+    }
+    return tags;
+}
+
+class MacroExamplesOnTheSlave : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        links = std::make_unique<MacroLinks>(slave.port(), exampleTags(addresses), 1000);
+        ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
+    }
+
+    void TearDown() override { ActionMacroServicesManager::drop(); }
+
+    // The value of a tag's register, or of Tag_Result's pair, low word first.
+    quint32 valueOf(const QString &name)
+    {
+        const int address = addresses.value(name);
+        const quint32 low = quint32(slave.readRegister(address - 1));
+        return name == QLatin1String("Tag_Result") ? low | quint32(slave.readRegister(address)) << 16 : low;
+    }
+
+    ModbusTestSlave slave{{QStringLiteral("HR:0=0")}};
+    std::unique_ptr<MacroLinks> links;
+    QMap<QString, int> addresses;
+};
+
+} // namespace
+
+TEST_F(MacroExamplesOnTheSlave, EveryBuiltInExampleCompiles)
+{
+    const auto examples = builtInExamples();
+    ASSERT_EQ(examples.size(), 17);
+    // Not compiled here: the register runs of MAX ... SUM and FILL, BMOV
+    // find no run in this link's address dictionary, and the recipe
+    // instructions need a recipe service this project lacks.
+    const QStringList elsewhere{"Advanced Math Operation", "Recipe Operation",
+                                "Fill/Move Bit Block/Block Move Operators"};
+    for (const auto &example : examples) {
+        if (elsewhere.contains(example.first))
+            continue;
+        const Compiled compiled = compile({{QStringLiteral("Example"), example.second}}, QStringLiteral("Example"));
+        EXPECT_FALSE(compiled.code.isEmpty()) << qPrintable(example.first) << ": line " << Tools::g_last_error_line
+                                              << ": " << qPrintable(Tools::g_last_error_msg);
+    }
+}
+
+TEST_F(MacroExamplesOnTheSlave, TheLoopExamplesCountATagUpToElevenAndMultiplyUpToTen)
+{
+    for (const char *name : {"For Loop", "While Loop"}) {
+        ActionMacroServicesManager::drop();
+        for (const auto &example : builtInExamples()) {
+            if (example.first != QLatin1String(name))
+                continue;
+            const Compiled compiled = compile({{QStringLiteral("Loop"), example.second}}, QStringLiteral("Loop"));
+            ASSERT_FALSE(compiled.code.isEmpty()) << name << ": " << qPrintable(Tools::g_last_error_msg);
+            const QList<RuntimeMacro> pool{
+                RuntimeMacro{compiled.code, QStringLiteral("Loop"), CompiledMacroFiles::readInfoLists(compiled.carryData)}};
+            ASSERT_TRUE(CompiledMacroFiles::writePool(CompiledMacroFiles::poolFilePath(), pool));
+            ASSERT_TRUE(CompiledMacroFiles::writeMapping(CompiledMacroFiles::mappingFilePath(), {{"Loop", 0}}));
+        }
+        ASSERT_TRUE(slave.writeRegister(addresses.value("TagNum") - 1, 0));
+        ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+        manager->setComs(links->links());
+        manager->startAllServices();
+        ASSERT_TRUE(manager->processOnce(QStringLiteral("Loop")));
+        EXPECT_TRUE(waitUntil([&] { return valueOf("TagNum") == 11u && valueOf("Tag_Result") == 3628800u; }, 30000))
+            << name << ": TagNum " << valueOf("TagNum") << ", Tag_Result " << valueOf("Tag_Result");
+    }
 }

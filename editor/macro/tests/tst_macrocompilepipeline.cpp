@@ -101,6 +101,36 @@ TEST_F(MacroCompilePipeline, WithoutSubMacrosTheLuaLinesAreTheUsersLines)
     expectError({{"Main", ""}}, 0, "Empty content");
 }
 
+// The line Debian's luac5.2 names for the same text.
+TEST_F(MacroCompilePipeline, LuasMessagesKeepLuasLine)
+{
+    expectError({{"Main", "x = 1\nend"}}, 2, "end of the block should be  expected");
+    expectError({{"Main", "x = 1\nend\ny = 2\nz = 3"}}, 2, "end of the block should be  expected");
+    expectError({{"Main", "x = 1\na, b x\ny = 2"}}, 2, " '='  expected");
+    // A block left open ends at the text's end: its last line.
+    expectError({{"Main", "x = 1\nif x == 1 then\ny = 2"}}, 3, " 'end'  expected");
+    expectError({{"Main", "x = 1\nif x == 1 then\ny = 2\n"}}, 4, " 'end'  expected");
+}
+
+TEST_F(MacroCompilePipeline, TextsWithBracketsCompile)
+{
+    EXPECT_EQ(compile({{"Main", "#a = 1\n#text = 'a)b'"}}, "Main").toStdString(),
+              "tag.__tag__1 = 1\r\ntag.__tag__9 = 'a)b'\r\n")
+        << Tools::g_last_error_line << ": " << qPrintable(Tools::g_last_error_msg);
+}
+
+TEST_F(MacroCompilePipeline, ATagCanBeTheVariableOfANumericForLoop)
+{
+    const QByteArray code = compile({{"Main", "#b = 1\nfor #a = 1,3 do\n    #b = #b * #a\nend"}}, "Main");
+    EXPECT_EQ(code.toStdString(), "tag.__tag__2 = 1\r\n"
+                                  "for __loop__1 = 1,3 do tag.__tag__1 = __loop__1\r\n"
+                                  "    tag.__tag__2 = tag.__tag__2 * tag.__tag__1\r\nend\r\n")
+        << qPrintable(Tools::g_last_error_msg);
+    EXPECT_EQ(tagsOf({{"Main", "for #a = 1,3 do\nend"}}, "Main"), QList<int>{P::A});
+    // Only a numeric loop's own variable is rewritten.
+    EXPECT_FALSE(compile({{"Main", "for i = #a,3 do\nend"}}, "Main").isNull()) << qPrintable(Tools::g_last_error_msg);
+}
+
 TEST_F(MacroCompilePipeline, MacrosNamedIgAreNotTrialRun)
 {
     const QString loop = QStringLiteral("local n = 0\nwhile true do n = n + 1 end");

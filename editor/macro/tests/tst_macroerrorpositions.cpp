@@ -25,9 +25,11 @@ TEST_F(MacroErrorPositions, LuaMessagesBecomeTheUsersWords)
         const char *result;
         int line;
     } cases[] = {
-        {" '=' expected near 'x'", " '='  expected", 8},
-        {" '<eof>' expected near 'end'", "end of the block should be  expected", 8},
-        {" 'then' expected near <eof>", " 'then'  expected", 8},
+        {" '=' expected near 'x'", " '='  expected", 7},
+        {" '<eof>' expected near 'end'", "end of the block should be  expected", 7},
+        {" 'then' expected near <eof>", " 'then'  expected", 7},
+        {" 'end' expected (to close 'if' at line 2) near <eof>", " 'end'  expected", 7},
+        {" 'end' expected (to close 'for' at line 12) near 'x'", " 'end'  expected", 7},
         {" syntax error near 'x'", "syntax error around content", 7},
         {" attempt to call global 'FOO' (a nil value)", "unknown symbol 'FOO'", 7},
         {" attempt to index a nil value", "unknown symbol ", 7},
@@ -89,9 +91,11 @@ TEST_F(MacroErrorPositions, TheEnginesErrorsGiveLineAndMessage)
         const char *message;
         int line;
     } cases[] = {
-        {"x = 1\na, b x", " '='  expected", 3},
+        {"x = 1\na, b x", " '='  expected", 2},
         {"x = 1\na x", "syntax error around content", 2},
-        {"x = 1\nend", "end of the block should be  expected", 3},
+        {"x = 1\nend", "end of the block should be  expected", 2},
+        {"x = 1\nend\ny = 2", "end of the block should be  expected", 2},
+        {"if x == 1 then\ny = 2\nend\nend", "end of the block should be  expected", 4},
         {"x = 1\n\nFOO()", "unknown symbol 'FOO'", 3},
         {"x = 1\nx = = 2", "unexpected symbol", 2},
     };

@@ -108,14 +108,33 @@ TEST_F(MacroExpansion, WrongArgumentCountsFailWithTheDeclaredAndTheGivenCount)
     }
 }
 
-TEST_F(MacroExpansion, AClosingParenthesisWithoutAnOpeningOneFails)
+TEST_F(MacroExpansion, AClosingParenthesisWithoutAnOpeningOneFailsWithAMessage)
 {
-    for (const char *text : {")x = (1", "x = ABS(1))", "a = 1) + (2"}) {
+    for (const char *text : {")x = (1", "x = ABS(1))", "a = 1) + (2", "s = ')' .. x)"}) {
         QByteArray line(text);
         MessageCapture messages;
         EXPECT_EQ(Tools::FunctionExpandLine(line), -1) << text;
         EXPECT_TRUE(messages.contains(QStringLiteral("parenthesis sequence error"))) << text;
-        EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("untouched")) << text;
+        EXPECT_EQ(Tools::g_last_error_msg, QStringLiteral("')' without its '('")) << text;
+    }
+}
+
+TEST_F(MacroExpansion, BracketsInsideStringLiteralsAreText)
+{
+    const struct
+    {
+        const char *line;
+        const char *expanded;
+    } cases[] = {
+        {"t = 'a)b'", "t = 'a)b'"},
+        {"t = \"(\" .. ')'", "t = \"(\" .. ')'"},
+        {"t = 'it\\'s )' DELAY(300)", "t = 'it\\'s )' _DELAY(300)"},
+        {"t = 'open(", "t = 'open("},
+    };
+    for (const auto &c : cases) {
+        QByteArray line(c.line);
+        EXPECT_EQ(Tools::FunctionExpandLine(line), 0) << c.line << ": " << qPrintable(Tools::g_last_error_msg);
+        EXPECT_EQ(line, QByteArray(c.expanded)) << c.line;
     }
 }
 

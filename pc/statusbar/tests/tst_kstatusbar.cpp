@@ -277,6 +277,61 @@ INSTANTIATE_TEST_SUITE_P(Panels, StatusBarLinkCells,
                          ::testing::Values(LinkCells{{800, 480}, 50}, LinkCells{{480, 272}, 30},
                                            LinkCells{{1280, 800}, 80}));
 
+struct PanelEdge
+{
+    QSize panel;
+    int position;
+};
+
+class StatusBarTexts : public StatusBarTest, public ::testing::WithParamInterface<PanelEdge>
+{
+};
+
+// The items' boxes along the bar: where one ends the next may begin, and
+// every text fits the box it was given.
+TEST_P(StatusBarTexts, NoItemReachesIntoItsNeighbourAndEveryTextFitsItsBox)
+{
+    clock.setWallTime(QDateTime(QDate(2026, 12, 29), QTime(20, 8)));
+    const PanelEdge edge = GetParam();
+    KStatusBar *made = KStatusBar::initInstance(edge.panel);
+    // A panel's font, larger than a desktop's.
+    QFont large = made->font();
+    large.setPixelSize(18);
+    made->setFont(large);
+    for (const char *item : {"Com1", "Com2", "Eth", "USBIO", "BackLight", "RAM"})
+        made->setBarProperty(item, 1);
+    made->setBarProperty("Position", edge.position);
+    made->setupBar();
+    made->layout()->activate();
+    const QList<QWidget *> shown = items(made);
+    ASSERT_GE(shown.size(), 2);
+    const bool vertical = edge.position == 2 || edge.position == 3;
+    for (int i = 1; i < shown.size(); ++i) {
+        const QRect before = shown[i - 1]->geometry();
+        const QRect after = shown[i]->geometry();
+        EXPECT_FALSE(before.intersects(after)) << kindOf(shown[i - 1]).toStdString() << " "
+                                               << kindOf(shown[i]).toStdString();
+    }
+    int texts = 0;
+    for (QWidget *item : shown) {
+        auto *label = qobject_cast<StatusLabel *>(item);
+        if (!label || label->text().isEmpty())
+            continue;
+        ++texts;
+        const int length = vertical ? label->height() : label->width();
+        EXPECT_LE(QFontMetrics(label->textFont()).horizontalAdvance(label->text()), length)
+            << label->text().toStdString();
+    }
+    EXPECT_GE(texts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, StatusBarTexts,
+                         ::testing::Values(PanelEdge{{480, 272}, 0}, PanelEdge{{480, 272}, 1}, PanelEdge{{640, 480}, 0},
+                                           PanelEdge{{800, 480}, 0}, PanelEdge{{800, 480}, 1}, PanelEdge{{800, 480}, 2},
+                                           PanelEdge{{800, 600}, 0}, PanelEdge{{1024, 600}, 0},
+                                           PanelEdge{{1024, 600}, 3}, PanelEdge{{1024, 768}, 0},
+                                           PanelEdge{{1280, 800}, 0}, PanelEdge{{1280, 800}, 2}));
+
 TEST_F(StatusBarTest, OnlyTheKeysGivenExactlyAreProperties)
 {
     KStatusBar *made = KStatusBar::initInstance({800, 480});

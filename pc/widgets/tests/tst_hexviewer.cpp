@@ -6,6 +6,7 @@
 #include "messagecapture.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -140,6 +141,39 @@ TEST(BinViewWidget, LinesCountUpAndTheAddressColumnIsDrawn)
     EXPECT_NE(drawn, blank);
     view.setAddressBase(0);
     EXPECT_NE(view.grab().toImage(), drawn);
+}
+
+namespace {
+
+// The character cells of the first line of a file at 4 bytes a line.
+QImage characterCells(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    BinFileReader reader;
+    if (!reader.open(writeFile(dir, "line.bin", bytes)))
+        return QImage();
+    BinViewWidget view;
+    view.resize(500, 200);
+    view.setReader(&reader);
+    view.setBytesPerLine(4);
+    const QImage drawn = view.viewport()->grab().toImage();
+    const QRect cell = QFontMetrics(view.viewFont())
+                           .boundingRect(view.viewport()->rect(), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("0"));
+    const int start = BinViewWidget::lineText(bytes, 0, 4, 16, 16, true).size() * cell.width();
+    return drawn.copy(start, 0, bytes.size() * cell.width(), cell.height());
+}
+
+} // namespace
+
+TEST(BinViewWidget, BytesWithNoPrintableCharacterShowAsDots)
+{
+    const QImage dots = characterCells("....");
+    ASSERT_FALSE(dots.isNull());
+    const QByteArray controls[] = {QByteArray("\x00\x01\x1f\x7f", 4), QByteArray("\x85\x9b\xad\x0a", 4)};
+    for (const QByteArray &bytes : controls)
+        EXPECT_EQ(characterCells(bytes), dots) << bytes.toHex().constData();
+    EXPECT_NE(characterCells("A.b."), dots);
+    EXPECT_NE(characterCells(QByteArray("\xe9...", 4)), dots);
 }
 
 TEST(HexViewer, PagesAndLineWidthsAndAFileThatCannotBeOpened)

@@ -98,6 +98,22 @@ TEST_F(ResourceServerProgramsTest, TheStopProgramWithoutAServerSaysSoWithinSecon
     EXPECT_EQ(stop->exitCode(), 255) << "the event loop ends with -1";
 }
 
+TEST_F(ResourceServerProgramsTest, TheStopProgramWithoutADisplayEndsWithAMessage)
+{
+    auto stop = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    environment.insert("HMI_RESOURCE_PORT", QString::number(KResourceEndpoint::port()));
+    stop->setProcessEnvironment(environment);
+    stop->start(HMI_RESOURCE_SERVER_STOP, QStringList());
+    ASSERT_TRUE(finishes(*stop, 10000));
+    EXPECT_EQ(stop->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(stop->exitCode(), 1);
+    const QByteArray log = stop->readAllStandardError();
+    EXPECT_TRUE(log.contains("resource_server_stop: no display")) << log.constData();
+}
+
 TEST_F(ResourceServerProgramsTest, ASecondServerLeavesTheFirstRunning)
 {
     auto first = startServer();

@@ -2,6 +2,7 @@
 
 #include "biosinterface.h"
 #include "mediascan.h"
+#include "messageboxhook.h"
 #include "rootfolder.h"
 
 #include <QDir>
@@ -82,13 +83,27 @@ bool FontInstallPage::saveFontSettings()
     QTableWidget *fonts = table();
     if (!fonts)
         return true;
-    const QString destination = RootFolder::path(QLatin1String(fontFolder)) + QLatin1Char('/');
-    for (QTableWidgetItem *item : fonts->selectedItems()) {
-        const QString source = item->data(Qt::UserRole).toString();
-        if (source.isEmpty())
-            continue;
-        // QFile::copy keeps a font of that name that is already installed.
-        QFile::copy(source, destination + QFileInfo(source).fileName());
+    const QString folder = RootFolder::path(QLatin1String(fontFolder));
+    QStringList notInstalled;
+    const QList<QTableWidgetItem *> selected = fonts->selectedItems();
+    if (!selected.isEmpty() && !QFileInfo(folder).isDir()) {
+        notInstalled << tr("The font folder %1 does not exist: no font was installed.")
+                            .arg(QLatin1String(fontFolder));
+    } else {
+        for (QTableWidgetItem *item : selected) {
+            const QString source = item->data(Qt::UserRole).toString();
+            if (source.isEmpty())
+                continue;
+            const QString name = QFileInfo(source).fileName();
+            const QString target = folder + QLatin1Char('/') + name;
+            // A font of that name that is already installed is kept.
+            if (QFileInfo::exists(target))
+                notInstalled << tr("%1 is installed already and was kept.").arg(name);
+            else if (!QFile::copy(source, target))
+                notInstalled << tr("%1 could not be copied.").arg(name);
+        }
     }
+    if (!notInstalled.isEmpty())
+        MessageBoxHook::warning(nullptr, tr("Install Fonts"), notInstalled.join(QLatin1Char('\n')));
     return true;
 }

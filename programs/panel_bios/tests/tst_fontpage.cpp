@@ -1,5 +1,6 @@
 // The Install Fonts page: the fonts found on the media and their copies
 // into the system font folder.
+#include "messageboxrecorder.h"
 #include "pages/fontinstallpage.h"
 #include "rootfolder.h"
 #include "settingswindow.h"
@@ -26,6 +27,15 @@ protected:
         ASSERT_TRUE(QFile::link(media("/usb0"), media("/usb0/Zeta/loop")));
         ASSERT_TRUE(QFile::link(media("/usb0/Fonts/ARIAL.TTF"), media("/usb0/linked.ttf")));
         ASSERT_TRUE(QDir().mkpath(installed(QString())));
+        MessageBoxRecorder::clear();
+    }
+
+    static QStringList warnings()
+    {
+        QStringList texts;
+        for (const MessageBoxHook::Request &request : MessageBoxRecorder::requests())
+            texts << request.title + ": " + request.text;
+        return texts;
     }
 
     static QString media(const QString &path) { return RootFolder::path("/media" + path); }
@@ -111,6 +121,28 @@ TEST_F(FontPageTest, TheSelectedFontsAreCopiedAndAnInstalledOneIsKept)
     EXPECT_TRUE(a == "font /media/a.ttf" || a == "font /media/usb1/Fonts/a.ttf") << a.constData();
     EXPECT_EQ(QDir(installed(QString())).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(tools.commandsOf("fc-cache").isEmpty());
+    // The fonts that were not copied are named with the reason.
+    const QStringList shown = warnings();
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_TRUE(shown.first().startsWith("Install Fonts: "));
+    QStringList lines = shown.first().mid(15).split('\n');
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"a.ttf is installed already and was kept.",
+                                  "b.ttc is installed already and was kept."}))
+        << qPrintable(shown.first());
+}
+
+TEST_F(FontPageTest, AMissingFontFolderCopiesNothingAndSaysSo)
+{
+    ASSERT_TRUE(QDir(installed(QString())).removeRecursively());
+    QTableWidget *table = openFonts();
+    ASSERT_TRUE(table);
+    select(table, "usb0/b.ttc");
+    pressTitleBar("ok");
+    EXPECT_EQ(window->currentPage(), BiosInterface::MainSettingsPage);
+    EXPECT_FALSE(QFileInfo::exists(installed("b.ttc")));
+    EXPECT_EQ(warnings(), QStringList{"Install Fonts: The font folder /usr/share/fonts/truetype/freefont/ does not "
+                                      "exist: no font was installed."});
 }
 
 TEST_F(FontPageTest, ConfirmingWithoutASelectionCopiesNothingAndReopeningStartsAfresh)
@@ -126,6 +158,7 @@ TEST_F(FontPageTest, ConfirmingWithoutASelectionCopiesNothingAndReopeningStartsA
     EXPECT_TRUE(table->selectedItems().isEmpty());
     pressTitleBar("ok");
     EXPECT_TRUE(QDir(installed(QString())).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(warnings().isEmpty());
 }
 
 } // namespace

@@ -191,16 +191,20 @@ TEST_F(PackageInstallationTest, BiosPackagesMustBeNewerAsUnsignedNumbers)
     }
 }
 
-TEST_F(PackageInstallationTest, OtherTypesInstallNothing)
+TEST_F(PackageInstallationTest, OtherTypesAreRefusedWithTheirMessageAndInstallNothing)
 {
     put(staged("dest/hmi_runtime"), "new runtime");
-    for (quint32 type : {2u, 3u, 5u}) {
+    // 4 is a BIOS package, which the file transfer does not install; the
+    // others are damaged type fields.
+    for (quint32 type : {2u, 3u, 4u, 5u, 0x01000000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(installPackage(package(type, RuntimeVersion, QStringLiteral("M34C"), {QStringLiteral("dest")})),
-                  Installed);
+                  UnknownPackageType)
+            << type;
         EXPECT_EQ(content(dest("compile/project")), "old project");
         EXPECT_FALSE(QFile::exists(dest("hmi_runtime")));
     }
     EXPECT_TRUE(tools.commands().isEmpty());
+    EXPECT_EQ(installMessage(UnknownPackageType).second, QStringLiteral("Unknown Package Type, nothing installed"));
     EXPECT_TRUE(installMessage(Installed).first.isEmpty());
 }
 
@@ -246,7 +250,7 @@ TEST_F(PackageInstallationTest, DamagedOrUnsafePackagesLeaveTheProject)
 TEST_F(PackageInstallationTest, EveryFailureHasAMessageOfItsOwn)
 {
     const int results[] = {OpenFileError, WrongFirmwareVersion, WrongPanelModel, WrongOemName,
-                           DamagedPackage, UnsafePackage, UnpackFailed};
+                           DamagedPackage, UnsafePackage, UnpackFailed, UnknownPackageType};
     QSet<QString> texts;
     for (int result : results) {
         const auto message = installMessage(result);

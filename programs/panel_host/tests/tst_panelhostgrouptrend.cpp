@@ -8,11 +8,17 @@
 #include "inprocesshost.h"
 #include "kxycurve.h"
 #include "modbustestslave.h"
+#include "visiblecurvesdialog.h"
 #include "waituntil.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +136,55 @@ TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
     ASSERT_TRUE(slave->writeRegister(959, 7));
     ASSERT_TRUE(slave->writeRegister(959, 0));
     EXPECT_TRUE(waitUntil([&] { return trend->currentGroup() == 0; }, 5000));
+    host.shutDown();
+}
+
+namespace {
+
+// The texts of the visible-curves dialog's boxes, closed again at once.
+QStringList visibleCurveNames(HGroupTrend *trend)
+{
+    QStringList names;
+    QTimer::singleShot(0, trend, [&] {
+        auto *dialog = qobject_cast<VisibleCurvesDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (int i = 0; dialog->checkBox(i); ++i)
+            names << dialog->checkBox(i)->text();
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, trend, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    trend->triggerCurveVisible();
+    return names;
+}
+
+} // namespace
+
+// Curve i shows element i of the group chosen: the dialog names the
+// elements of that group, and others when the group changes.
+TEST_F(PanelHostGroupTrend, TheVisibleCurvesDialogNamesTheShownGroupsElements)
+{
+    ASSERT_TRUE(slave->writeRegister(959, 0));
+    HostOptions options;
+    options.pc = true;
+    InProcessHost host(*project, options);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    ASSERT_TRUE(host.clickTo("detailsButton", 2));
+    ASSERT_TRUE(host.clickTo("chartsButton", 20));
+    ASSERT_TRUE(host.clickTo("loggedTrendButton", 22));
+    ASSERT_TRUE(host.clickTo("groupTrendButton", 23));
+    auto *trend = host.shown<HGroupTrend>("groupTrend");
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->currentGroup(), 0);
+    EXPECT_EQ(visibleCurveNames(trend), (QStringList{"hr1", "hr10"}));
+
+    ASSERT_TRUE(slave->writeRegister(959, 1));
+    ASSERT_TRUE(waitUntil([&] { return trend->currentGroup() == 1; }, 5000));
+    EXPECT_EQ(visibleCurveNames(trend), (QStringList{"va", "ia"}));
+    ASSERT_TRUE(slave->writeRegister(959, 0));
     host.shutDown();
 }
 

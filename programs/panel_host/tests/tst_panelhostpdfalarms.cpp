@@ -1,4 +1,6 @@
 // The sample's "PDF pages" and "Alarms" screens in the host's window.
+#include "abstracti18nengine.h"
+#include "alarmitem.h"
 #include "alarmmanagescreen.h"
 #include "alarmnotifybutton.h"
 #include "alarmservice.h"
@@ -67,6 +69,25 @@ TEST_F(PanelHostPdfAlarms, AnAlarmOnTheSlaveBringsUpTheButtonThatOpensTheAlarmSc
     AlarmManageScreen *screen = alarms->manageScreen();
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->alarmTable()->item(0, 7)->text(), "Activated");
+    host.shutDown();
+}
+
+TEST_F(PanelHostPdfAlarms, EveryAlarmHasANameAndADescriptionInEachLanguage)
+{
+    AbstractI18NEngine *engine = AbstractI18NEngine::getInstance();
+    ASSERT_EQ(engine->supportLocaleCount(), 2);
+    const int german = engine->findLocaleIndex("Deutsch");
+    ASSERT_EQ(german, 1);
+    const QList<AlarmItem *> &items = ServiceFactory::instance()->alarmService()->items();
+    ASSERT_EQ(items.size(), 3);
+    for (const AlarmItem *item : items) {
+        const QString english = item->i18nName().string(0);
+        for (int language = 0; language < engine->supportLocaleCount(); ++language) {
+            EXPECT_FALSE(item->i18nName().string(language).isEmpty()) << qPrintable(english) << " " << language;
+            EXPECT_FALSE(item->description().string(language).isEmpty()) << qPrintable(english) << " " << language;
+        }
+    }
+    EXPECT_EQ(items.at(2)->i18nName().string(german), "Pegel sehr hoch");
     host.shutDown();
 }
 

@@ -1,5 +1,7 @@
 #include "widgetwrapper.h"
 
+#include "khost.h"
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -70,7 +72,10 @@ doubleList WidgetWrapper::timeKeys() const
 
 WidgetWrapper::Panels WidgetWrapper::shownPanels(const char *caller) const
 {
-    const QList<QWidget *> panels = curvePanels(QApplication::activeWindow());
+    // The host's own window holds the screen, whether or not it is the
+    // active one (a dialog or another program may be in front of it).
+    QWidget *window = KHost::mainWindow();
+    const QList<QWidget *> panels = curvePanels(window ? window : QApplication::activeWindow());
     qCDebug(torquePanels) << caller << "count:" << panels.size();
     Panels shown;
     if (panels.size() < 2)

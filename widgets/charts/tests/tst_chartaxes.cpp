@@ -11,6 +11,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +202,59 @@ TEST(ChartAxes, SetEndTimeScrollsTheWindow)
     axis.setTickTextFormat(QStringLiteral("mm:ss"), false);
     EXPECT_EQ(axis.time2String(1940), QDateTime::fromSecsSinceEpoch(1940).toString(QStringLiteral("mm:ss")));
 }
+
+struct TimeScale
+{
+    int width;
+    int window;
+    int mainInterval;
+    const char *format;
+};
+
+class TimeLabels : public ::testing::TestWithParam<TimeScale>
+{
+};
+
+// What a trend 480 or 800 pixels wide shows under its plot: no two labels
+// meet or run together, the begin and the end time always stand.
+TEST_P(TimeLabels, ShownLabelsKeepABlankApartAndTheEndsStay)
+{
+    const TimeScale scale = GetParam();
+    Theme theme;
+    HTimeTickWidget axis(&theme, KPen(), KPen());
+    axis.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    axis.resize(scale.width, 40);
+    axis.adjustTickRect();
+    axis.setDisplayWindow(scale.window, false);
+    axis.setMainTickInterval(scale.mainInterval, false);
+    axis.setTickTextFormat(QLatin1String(scale.format), false);
+    axis.setBeginTime(5760, false);
+    const QVector<AxisMath::Label> labels = axis.tickLabels();
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_TRUE(labels[0].rect.isValid()) << "the end time";
+    EXPECT_TRUE(labels[1].rect.isValid()) << "the begin time";
+    const int blank = QFontMetrics(axis.font()).horizontalAdvance(QLatin1Char(' '));
+    QVector<QRect> shown;
+    for (const AxisMath::Label &label : labels) {
+        if (!label.rect.isValid())
+            continue;
+        EXPECT_GE(label.rect.left(), 0) << qPrintable(label.text);
+        EXPECT_LT(label.rect.right(), scale.width) << qPrintable(label.text);
+        shown << label.rect;
+    }
+    EXPECT_GT(shown.size(), 2) << "some main ticks keep their label";
+    std::sort(shown.begin(), shown.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i].left() - shown[i - 1].right() - 1, blank) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trends, TimeLabels,
+    ::testing::Values(TimeScale{480, 60, 10, "mm:ss"}, TimeScale{800, 60, 10, "mm:ss"},
+                      TimeScale{480, 600, 10, "mm:ss"}, TimeScale{800, 600, 10, "mm:ss"},
+                      TimeScale{480, 600, 60, "hh:mm:ss"}, TimeScale{800, 600, 60, "hh:mm:ss"},
+                      TimeScale{480, 3600, 600, "hh:mm"}, TimeScale{800, 3600, 600, "hh:mm"},
+                      TimeScale{480, 56, 10, "mm:ss"}, TimeScale{800, 56, 10, "mm:ss"}));
 
 TEST(ChartAxes, StreamsRoundTripAndOldOnesCarryNoShift)
 {

@@ -2,6 +2,8 @@
 // and the plots' data and ranges.
 #include "widgetwrapper.h"
 
+#include "khost.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -107,4 +109,24 @@ TEST_F(CurvePanels, OnlyTheFirstTwoShownPanelsGetPlots)
     EXPECT_NE(plot("kpanel_2"), nullptr);
     EXPECT_NE(plot("kpanel_3"), nullptr);
     EXPECT_EQ(plot("kpanel_4"), nullptr);
+}
+
+TEST_F(CurvePanels, TheHostWindowsPanelsGetPlotsWhileAnotherWindowIsActive)
+{
+    ASSERT_NO_FATAL_FAILURE(showScreen({"kpanel_1", "kpanel_2"}));
+    KHost::setMainWindow(window.get());
+    QWidget inFront;
+    inFront.setObjectName(QStringLiteral("kpanel_9"));
+    inFront.resize(200, 100);
+    inFront.show();
+    inFront.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inFront));
+    ASSERT_NE(QApplication::activeWindow(), window.get());
+
+    panels.setCurveData({5}, {10}, {0, 0.1}, 5, 10);
+    panels.showWidget();
+    KHost::setMainWindow(nullptr);
+    EXPECT_NE(plot("kpanel_1"), nullptr);
+    EXPECT_NE(plot("kpanel_2"), nullptr);
+    EXPECT_EQ(WidgetWrapper::plotOf(&inFront), nullptr);
 }

@@ -98,6 +98,12 @@ int statistics(MacroServiceInterface *service, int tagId, int infoListId, Statis
         minimum = qMin(minimum, value);
         sum += value;
     }
+    // Over no address the sum is 0; a maximum, minimum or mean of nothing
+    // is an error, not the tag's own value or a division by zero.
+    if (addresses.isEmpty() && mode != Sum) {
+        service->setErrNo(MacroError::InvalidArgument);
+        return 0;
+    }
     switch (mode) {
     case Maximum:
         return int(maximum);
@@ -106,11 +112,6 @@ int statistics(MacroServiceInterface *service, int tagId, int infoListId, Statis
     case Sum:
         return int(sum);
     case Mean:
-        // No address to average over: an error, not a division by zero.
-        if (addresses.isEmpty()) {
-            service->setErrNo(MacroError::InvalidArgument);
-            return 0;
-        }
         return int(sum / addresses.size());
     }
     return 0;

@@ -104,6 +104,27 @@ TEST_F(MacroBitStatFunctionsTest, StatisticsFailWithAnErrorNumber)
     EXPECT_EQ(evaluate("_SUM(4)"), QVariant());
 }
 
+// An empty info list: the sum of nothing is 0, and nothing has a largest,
+// smallest or mean value; the tag's own value is no answer.
+TEST_F(MacroBitStatFunctionsTest, StatisticsOverAnEmptyListGiveTheEmptyListsAnswer)
+{
+    service.dataValues.insert(4, 7);
+    service.infoLists = {{}};
+    const struct
+    {
+        const char *call;
+        int number;
+    } cases[] = {{"_MAX(4, 0)", MacroError::InvalidArgument},
+                 {"_MIN(4, 0)", MacroError::InvalidArgument},
+                 {"_MEAN(4, 0)", MacroError::InvalidArgument},
+                 {"_SUM(4, 0)", 0}};
+    for (const auto &c : cases) {
+        service.number = 0;
+        EXPECT_EQ(evaluate(c.call), QVariant(0.0)) << c.call;
+        EXPECT_EQ(service.number, c.number) << c.call;
+    }
+}
+
 TEST_F(MacroBitStatFunctionsTest, ScmpComparesTextsUpToALength)
 {
     service.tags = {{1, QByteArray("abcdef\0x", 8)}, {2, QByteArray("abcxyz", 6)}, {3, QByteArray("abcdef\0y", 8)}};

@@ -18,10 +18,13 @@ struct AlignedTextCache::Laid
     // The line's glyphs; for a text made from another's glyphs they are all
     // there is.
     QList<QGlyphRun> runs;
-    // Where the line is drawn, and whether it must be clipped to the
-    // rectangle because it does not fit.
+    // Where the line is drawn, whether it must be clipped to the rectangle
+    // because it does not fit, and whether it fits across it (a line wider
+    // than its rectangle is drawn as a line of the layout, which leaves the
+    // glyphs outside out as drawText does).
     QPointF origin;
     bool clipped = false;
+    bool fitsAcross = true;
 };
 
 namespace {
@@ -157,6 +160,7 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     else if (flags & Qt::AlignHCenter)
         boundsLeft = (area.width() - width) / 2;
     laid->clipped = !area.contains(QRectF(area.x() + boundsLeft, area.y() + top, width, height));
+    laid->fitsAcross = width <= area.width();
     const qreal advance = line.horizontalAdvance();
     qreal left = 0;
     if (flags & Qt::AlignRight)
@@ -181,7 +185,7 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
                                                                       Qt::LayoutDirection direction,
                                                                       const QFont &font)
 {
-    if (kept.clipped || kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
+    if (!kept.fitsAcross || kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
         || kept.direction != direction || direction == Qt::RightToLeft || kept.runs.size() != 1
         || kept.runs.first().glyphIndexes().size() != text.size() || kept.font != font)
         return nullptr;
@@ -217,6 +221,7 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
     laid->flags = flags;
     laid->runs = {run};
     laid->origin = kept.origin;
+    laid->clipped = kept.clipped;
     return laid;
 }
 
@@ -232,10 +237,13 @@ void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, con
     if (laid.clipped) {
         painter.save();
         painter.setClipRect(QRectF(rect), Qt::IntersectClip);
-        laid.layout.lineAt(0).draw(&painter, laid.origin);
-        painter.restore();
-        return;
     }
-    for (const QGlyphRun &run : laid.runs)
-        painter.drawGlyphRun(laid.origin, run);
+    if (laid.fitsAcross) {
+        for (const QGlyphRun &run : laid.runs)
+            painter.drawGlyphRun(laid.origin, run);
+    } else {
+        laid.layout.lineAt(0).draw(&painter, laid.origin);
+    }
+    if (laid.clipped)
+        painter.restore();
 }

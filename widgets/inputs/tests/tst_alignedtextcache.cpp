@@ -120,12 +120,11 @@ TEST(AlignedTextCache, KeepsTheLastTextsAndStillDrawsTheOlderOnes)
     }
 }
 
-// A counting value: each shape of number is laid out once, and a value
-// whose digits alone changed takes the glyphs of the last in their places,
-// drawn as drawText draws it.
-TEST(AlignedTextCache, ANumberWhoseDigitsAloneChangedIsNotLaidOutAgain)
+namespace {
+
+// Counts in `rect` in several fonts and shapes of number.
+void countIn(const QRect &rect)
 {
-    const QRect rect(5, 5, 110, 30);
     const struct
     {
         const char *format;
@@ -143,11 +142,23 @@ TEST(AlignedTextCache, ANumberWhoseDigitsAloneChangedIsNotLaidOutAgain)
                 for (int flags : {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop}) {
                     const QImage expected = painted(font, [&](QPainter &p) { p.drawText(rect, flags, text); });
                     ASSERT_EQ(painted(font, [&](QPainter &p) { cache.draw(p, rect, flags, text); }), expected)
-                        << qPrintable(font.toString()) << " " << qPrintable(text);
+                        << qPrintable(font.toString()) << " " << qPrintable(text) << " in " << rect.height();
                 }
             }
             // One layout per alignment; none for the values that followed.
             EXPECT_EQ(cache.layouts(), 2) << qPrintable(font.toString()) << " " << count.format;
         }
     }
+}
+
+} // namespace
+
+// A counting value: each shape of number is laid out once, and a value
+// whose digits alone changed takes the glyphs of the last in their places,
+// drawn as drawText draws it.
+TEST(AlignedTextCache, ANumberWhoseDigitsAloneChangedIsNotLaidOutAgain)
+{
+    // Roomy, and too low for the text, which is then clipped.
+    for (const QRect &rect : {QRect(5, 5, 110, 30), QRect(4, 6, 124, 9)})
+        countIn(rect);
 }

@@ -14,9 +14,9 @@ struct AlignedTextCache::Laid
     Qt::LayoutDirection direction;
     QRect rect;
     int flags;
-    QTextLayout layout;
-    // The line's glyphs; for a text made from another's glyphs they are all
-    // there is.
+    // None for a text made from another's glyphs: they are all there is.
+    std::unique_ptr<QTextLayout> layout;
+    // The line's glyphs.
     QList<QGlyphRun> runs;
     // Where the line is drawn, whether it must be clipped to the rectangle
     // because it does not fit, and whether it fits across it (a line wider
@@ -132,18 +132,17 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     laid->direction = direction;
     laid->rect = rect;
     laid->flags = flags;
-    laid->layout.setText(text);
-    laid->layout.setFont(font);
-    laid->layout.setCacheEnabled(true);
+    laid->layout = std::make_unique<QTextLayout>(text, font);
+    laid->layout->setCacheEnabled(true);
     QTextOption option;
     option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
-    laid->layout.setTextOption(option);
-    laid->layout.beginLayout();
-    QTextLine line = laid->layout.createLine();
+    laid->layout->setTextOption(option);
+    laid->layout->beginLayout();
+    QTextLine line = laid->layout->createLine();
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
-    laid->layout.endLayout();
+    laid->layout->endLayout();
 
     // Placed in the rectangle as drawText places its lines.
     const QRectF area(rect);
@@ -168,7 +167,7 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     else if (flags & Qt::AlignHCenter)
         left = (area.width() - advance) / 2;
     laid->origin = QPointF(area.x() + left, area.y() + top);
-    laid->runs = laid->layout.glyphRuns();
+    laid->runs = laid->layout->glyphRuns();
     keep(std::move(laid));
     return *m_kept.front();
 }
@@ -242,7 +241,7 @@ void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, con
         for (const QGlyphRun &run : laid.runs)
             painter.drawGlyphRun(laid.origin, run);
     } else {
-        laid.layout.lineAt(0).draw(&painter, laid.origin);
+        laid.layout->lineAt(0).draw(&painter, laid.origin);
     }
     if (laid.clipped)
         painter.restore();

@@ -11,9 +11,11 @@ struct AlignedTextCache::Laid
 {
     QString text;
     QFont font;
-    Qt::LayoutDirection direction;
+    // The font's metrics follow the resolution of the device drawn on.
+    int dpi = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
     QRect rect;
-    int flags;
+    int flags = 0;
     // None for a text made from another's glyphs: they are all there is.
     std::unique_ptr<QTextLayout> layout;
     // The line's glyphs.
@@ -41,12 +43,18 @@ bool isDigit(QChar c)
 // kerned or substituted beside another digit or a number mark: then a
 // digit of a laid-out number can be swapped for another without moving a
 // glyph. Found once per font by laying out every such pair.
-bool swapsDigits(const QFont &font)
+bool swapsDigits(const QFont &font, int dpi)
 {
-    static std::vector<std::pair<QFont, bool>> known;
-    for (const auto &entry : known) {
-        if (entry.first == font)
-            return entry.second;
+    struct Known
+    {
+        QFont font;
+        int dpi;
+        bool swaps;
+    };
+    static std::vector<Known> known;
+    for (const Known &entry : known) {
+        if (entry.dpi == dpi && entry.font == font)
+            return entry.swaps;
     }
     // Every pair of digits once, then each mark on both sides of each digit.
     QString pairs = QStringLiteral("0010203040506070809112131415161718192232425262728293343536373839445464748495565758"
@@ -78,7 +86,7 @@ bool swapsDigits(const QFont &font)
                 && (!isDigit(pairs.at(i)) || qAbs(advances.at(i).x() - digitAdvance) < 1.0 / 256);
         }
     }
-    known.emplace_back(font, plain);
+    known.push_back({font, dpi, plain});
     return plain;
 }
 
@@ -110,17 +118,18 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
                                                         const QString &text)
 {
     const QFont &font = painter.font();
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     const Qt::LayoutDirection direction = painter.layoutDirection();
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
         const Laid &laid = **it;
         if (laid.text == text && laid.rect == rect && laid.flags == flags && laid.direction == direction
-            && laid.font == font) {
+            && laid.dpi == dpi && laid.font == font) {
             std::rotate(m_kept.begin(), it, it + 1);
             return *m_kept.front();
         }
     }
     for (const auto &kept : m_kept) {
-        if (auto swapped = withDigitsOf(*kept, text, rect, flags, direction, font)) {
+        if (auto swapped = withDigitsOf(*kept, text, rect, flags, direction, font, dpi)) {
             keep(std::move(swapped));
             return *m_kept.front();
         }
@@ -129,6 +138,7 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     auto laid = std::make_unique<Laid>();
     laid->text = text;
     laid->font = font;
+    laid->dpi = dpi;
     laid->direction = direction;
     laid->rect = rect;
     laid->flags = flags;
@@ -182,11 +192,11 @@ void AlignedTextCache::keep(std::unique_ptr<Laid> laid)
 std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Laid &kept, const QString &text,
                                                                       const QRect &rect, int flags,
                                                                       Qt::LayoutDirection direction,
-                                                                      const QFont &font)
+                                                                      const QFont &font, int dpi)
 {
     if (!kept.fitsAcross || kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
         || kept.direction != direction || direction == Qt::RightToLeft || kept.runs.size() != 1
-        || kept.runs.first().glyphIndexes().size() != text.size() || kept.font != font)
+        || kept.runs.first().glyphIndexes().size() != text.size() || kept.dpi != dpi || kept.font != font)
         return nullptr;
     // The same text but for digits, each beside digits or number marks
     // alone; none of them written right to left.
@@ -202,7 +212,7 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
         if (now != before)
             swapped += now;
     }
-    if (swapped.isEmpty() || !swapsDigits(font))
+    if (swapped.isEmpty() || !swapsDigits(font, dpi))
         return nullptr;
     QGlyphRun run = kept.runs.first();
     QVector<quint32> glyphs = run.glyphIndexes();
@@ -218,6 +228,7 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
     laid->direction = direction;
     laid->rect = rect;
     laid->flags = flags;
+    laid->dpi = dpi;
     laid->runs = {run};
     laid->origin = kept.origin;
     laid->clipped = kept.clipped;

@@ -42,7 +42,7 @@ private:
     // `text` from the glyphs of `kept` when the two differ in digits alone
     // and the font lets digits be swapped in place; null otherwise.
     static std::unique_ptr<Laid> withDigitsOf(const Laid &kept, const QString &text, const QRect &rect, int flags,
-                                              Qt::LayoutDirection direction, const QFont &font);
+                                              Qt::LayoutDirection direction, const QFont &font, int dpi);
     void keep(std::unique_ptr<Laid> laid);
 
     // The most recently drawn first.

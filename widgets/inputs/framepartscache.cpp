@@ -32,10 +32,12 @@ void FramePartsCache::render(const QWidget *widget, const FrameLook &look, const
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        // As a painter on the widget starts: its font, pen and background.
+        // As a painter on the widget starts: its font, pen, background and
+        // direction.
         painter.setFont(widget->font());
         painter.setPen(widget->palette().color(widget->foregroundRole()));
         painter.setBackground(widget->palette().brush(widget->backgroundRole()));
+        painter.setLayoutDirection(widget->layoutDirection());
         draw(painter);
     }
     bool untouchedOrCovered = true;

@@ -200,7 +200,7 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
         return nullptr;
     // The same text but for digits, each beside digits or number marks
     // alone; none of them written right to left.
-    QString swapped;
+    bool changed = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar now = text.at(i);
         const QChar before = kept.text.at(i);
@@ -209,10 +209,9 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
             return nullptr;
         if (!digits && !numberMarks.contains(now))
             return nullptr;
-        if (now != before)
-            swapped += now;
+        changed = changed || now != before;
     }
-    if (swapped.isEmpty() || !swapsDigits(font, dpi))
+    if (!changed || !swapsDigits(font, dpi))
         return nullptr;
     QGlyphRun run = kept.runs.first();
     QVector<quint32> glyphs = run.glyphIndexes();

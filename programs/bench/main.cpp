@@ -4,7 +4,8 @@
 // Prints one table of the tag road's figures, each next to the reference
 // measured in the same run: cycle efficiency, cost per delivered value,
 // many links, start-up, the host process end to end and its data logger.
-// ITEM is cycle, cost, links, startup, host or logger.
+// ITEM is cycle, cost, links, startup, host or logger; paint, asked for on
+// its own, is the host's screen of displays painted in process alone.
 #include "benchtable.h"
 #include "privatenetwork.h"
 #include "tagroadbench.h"
@@ -48,7 +49,8 @@ int main(int argc, char **argv)
     parser.addOptions({
         {"smoke", "Short windows and small projects: checks that every figure can be taken."},
         {"window", "Length of each steady-state measurement.", "ms", "3000"},
-        {"only", "Comma-separated items: cycle, cost, links, startup, host, logger.", "items"},
+        {"only", "Comma-separated items: cycle, cost, links, startup, host, logger; paint (the displays' painting "
+                 "alone, part of host).", "items"},
         {"logger-after", "Seconds the data logger has logged when its second figure is taken "
                          "(300; fewer for a quick run).", "seconds", "300"},
         {"no-valgrind", "Skip the instruction count under callgrind."},
@@ -90,6 +92,8 @@ int main(int argc, char **argv)
         bench.measureStartUp();
     if (wanted("host"))
         bench.measureHostEndToEnd();
+    else if (only.contains(QLatin1String("paint")))
+        bench.measureScreenPaint();
     if (wanted("logger"))
         bench.measureDataLogger();
 

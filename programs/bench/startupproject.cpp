@@ -15,8 +15,9 @@ QString tagName(int linkId, int number)
     return QStringLiteral("t%1_%2").arg(linkId).arg(number);
 }
 
-// A screen of `count` numeric displays in a grid, one per tag of the first link.
-QJsonObject displayScreen(int count)
+} // namespace
+
+QJsonObject StartUpProject::displayScreen(int count)
 {
     constexpr int Columns = 25;
     constexpr int Width = 32;
@@ -34,8 +35,6 @@ QJsonObject displayScreen(int count)
     return QJsonObject{{"id", 1}, {"name", "Displays"}, {"width", Columns * Width}, {"height", 480},
                        {"controls", controls}};
 }
-
-} // namespace
 
 StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink)
     : StartUpProject(ports, tagsPerLink, Extras())

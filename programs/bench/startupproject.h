@@ -38,6 +38,9 @@ public:
     static QString firstTagName();
     // Every tag's name, link by link.
     static QStringList tagNames(int links, int tagsPerLink);
+    // Screen 1 of `Extras::displays`: that many numeric displays in a grid,
+    // one per tag of the first link.
+    static QJsonObject displayScreen(int count);
 
 private:
     TempAppDir m_app;

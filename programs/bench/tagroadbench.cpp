@@ -9,6 +9,7 @@
 #include "processclock.h"
 #include "reconnectpacing.h"
 #include "refusedattempts.h"
+#include "screenpaintcost.h"
 #include "startupproject.h"
 #include "updatequeue.h"
 #include "watchinghost.h"
@@ -860,6 +861,12 @@ void TagRoadBench::measureHostEndToEnd()
     measureHostCost(item, m_settings.smoke ? 2 : 20, m_settings.smoke ? 250 : 500);
     measureScreenStart(item, 500);
     measureScreenCost(item, 500);
+    measureScreenPaint(item, 500);
+}
+
+void TagRoadBench::measureScreenPaint()
+{
+    measureScreenPaint(QStringLiteral("5 host end to end"), 500);
 }
 
 bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int registers, HostCost *cost)
@@ -1043,6 +1050,27 @@ void TagRoadBench::measureScreenCost(const QString &item, int displays)
                   QStringLiteral("%1 (%2 values/s)").arg(microseconds(hostPerValue), number(window.values / window.seconds, 0)),
                   QStringLiteral("%1: %2 per register").arg(pacedRawLoop(displays), microseconds(rawPerValue)),
                   againstRaw.text()});
+    m_table->add({item, QStringLiteral("the same, against its own bound"), microseconds(hostPerValue),
+                  QStringLiteral("6.00 us"),
+                  verdict(number(hostPerValue * 1e6, 2) + QStringLiteral(" us"), QStringLiteral("<= 6 us"),
+                          hostPerValue > 0 && hostPerValue <= 6e-6)});
+}
+
+// The displays' own share of a screen's cost: the same screen in this
+// process, its values handed to it without a link, beside the least widget
+// that shows them.
+void TagRoadBench::measureScreenPaint(const QString &item, int displays)
+{
+    const QString paintFigure =
+        QStringLiteral("CPU per displayed value, the same screen of %1 displays in process, no link").arg(displays);
+    const ScreenPaintCost::Figures paint = ScreenPaintCost::measure(displays, m_settings.windowMs);
+    if (!paint.missing.isEmpty())
+        return m_table->addMissing(item, paintFigure, paint.missing);
+    m_table->add({item, paintFigure, microseconds(paint.displaySecondsPerValue),
+                  QStringLiteral("as many plain QWidgets, each painting its number's cached QStaticText: %1")
+                      .arg(microseconds(paint.leastSecondsPerValue)),
+                  CostVerdict(paint.displaySecondsPerValue, paint.leastSecondsPerValue, CostVerdict::Bound::AtMost, 2)
+                      .text()});
 }
 
 void TagRoadBench::measureScreenStart(const QString &item, int displays)

@@ -40,6 +40,9 @@ public:
     void measureManyLinks();
     void measureStartUp();
     void measureHostEndToEnd();
+    // Of the host's items, the screen of displays painted in this process
+    // beside the least widgets alone: a quick look at the displays' cost.
+    void measureScreenPaint();
     void measureDataLogger();
 
     // Run under callgrind by measureCostPerUpdate(): prints the line
@@ -73,6 +76,7 @@ private:
     quint16 takePinnedPorts(int count);
     void measureScreenStart(const QString &item, int displays);
     void measureScreenCost(const QString &item, int displays);
+    void measureScreenPaint(const QString &item, int displays);
 
     Settings m_settings;
     BenchTable *m_table;

@@ -422,5 +422,5 @@ void KNumInputDisplay::paintEvent(QPaintEvent *)
     painter.setPen(fontPen(textRect));
     painter.setFont(font());
     const QString drawn = getUseStarChar() ? QString(qMax(0, m_layout.totalDigits), QLatin1Char('*')) : m_displayText;
-    painter.drawText(textRect, hAlign() | vAlign(), drawn);
+    m_textCache.draw(painter, textRect, hAlign() | vAlign(), drawn);
 }

@@ -1,6 +1,7 @@
 #ifndef KNUMINPUTDISPLAY_H
 #define KNUMINPUTDISPLAY_H
 
+#include "alignedtextcache.h"
 #include "ktextinputdisplay.h"
 #include "multiconnectinterface.h"
 #include "numberdisplayformat.h"
@@ -140,6 +141,7 @@ private:
     bool m_fillSaved = false;
     KBrush m_savedFill;
     QString m_displayText;
+    AlignedTextCache m_textCache;
     std::unique_ptr<CommunicatorCommand> m_limitCommands[4];  // max, min, scale, offset
 };
 

@@ -9,6 +9,7 @@
 #include "kdatastream.h"
 #include "kdelayprogressbar.h"
 #include "khost.h"
+#include "themepaint.h"
 #include "kinputpanelevent.h"
 #include "kstandardcolortheme.h"
 #include "labelinterface.h"
@@ -546,12 +547,26 @@ void KTextInputDisplay::startBlinkingOnce()
 void KTextInputDisplay::paintFrameParts(QPainter &painter)
 {
     const int lineWidth = currentLinePen().pen().width();
-    const bool ellipse = describesEllipse(frameStyleDescription());
-    if (!ellipse)
-        drawBackground(painter, lineWidth);
-    drawFrame(painter, lineWidth);
-    if (!ellipse)
-        drawSpecialEffect(painter, lineWidth);
+    FrameLook look;
+    look.size = size();
+    look.pixelRatio = devicePixelRatioF();
+    look.lineWidth = lineWidth;
+    look.fill = ThemePaint::qtBrush(this, currentFillBrush(), rect());
+    look.line = ThemePaint::qtPen(this, currentLinePen(), rect());
+    look.frame = frameStyleOption();
+    look.glass = m_glassEffect;
+    look.gradient = m_extraGradient;
+    look.font = font();
+    look.direction = layoutDirection();
+    look.style = style();
+    m_frameParts.paint(painter, this, look, [this, lineWidth](QPainter &target) {
+        const bool ellipse = describesEllipse(frameStyleDescription());
+        if (!ellipse)
+            drawBackground(target, lineWidth);
+        drawFrame(target, lineWidth);
+        if (!ellipse)
+            drawSpecialEffect(target, lineWidth);
+    });
 }
 
 void KTextInputDisplay::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "armbool.h"
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
+#include "framepartscache.h"
 #include "kcontrolbaseobject.h"
 
 #include <QMap>
@@ -228,6 +229,7 @@ private:
     std::vector<std::unique_ptr<CommunicatorCommand>> m_elementCommands;
     TagSystem *m_tagSystem = nullptr;
     bool m_blinkPending = false;
+    FramePartsCache m_frameParts;
     QString m_textWithoutSymbol;  // the last text paintQR could not draw
 };
 

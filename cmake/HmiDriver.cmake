@@ -13,4 +13,5 @@ function(hmi_add_driver name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         LIBRARY_OUTPUT_DIRECTORY "${HMI_DRIVERS_DIR}")
+    set_property(GLOBAL APPEND PROPERTY HMI_DRIVERS ${name})
 endfunction()

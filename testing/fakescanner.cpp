@@ -26,6 +26,8 @@ FakeScanner::FakeScanner()
 
 FakeScanner::~FakeScanner()
 {
+    for (const QString &link : qAsConst(m_links))
+        QFile::remove(link);
     if (m_terminal >= 0)
         ::close(m_terminal);
     if (m_master >= 0)
@@ -35,7 +37,10 @@ FakeScanner::~FakeScanner()
 bool FakeScanner::linkBelow(const QString &rootDir, const QString &name) const
 {
     const QDir dev(rootDir + QStringLiteral("/dev"));
-    return dev.mkpath(QStringLiteral(".")) && QFile::link(m_devicePath, dev.filePath(name));
+    if (!dev.mkpath(QStringLiteral(".")) || !QFile::link(m_devicePath, dev.filePath(name)))
+        return false;
+    m_links << dev.filePath(name);
+    return true;
 }
 
 bool FakeScanner::scan(const QByteArray &code)

@@ -3,11 +3,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // A barcode reader on a serial line, played over a pseudo-terminal pair:
 // the runtime opens the terminal side as its serial device, and each scan
 // writes the code and a carriage return into it, as a reader in its
-// default setting does. Both ends stay open while the object lives.
+// default setting does. Both ends stay open while the object lives; the
+// links made to the terminal go first, so that a runtime still opening one
+// cannot reach the next pty given the freed name.
 class FakeScanner
 {
 public:
@@ -30,6 +33,7 @@ private:
     int m_terminal = -1;
     QString m_devicePath;
     QString m_error;
+    mutable QStringList m_links;
 };
 
 #endif // FAKESCANNER_H

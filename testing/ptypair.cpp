@@ -10,6 +10,12 @@ PtyPair::PtyPair()
     m_socat.setReadyLine(QRegularExpression("starting data transfer loop"), QProcess::StandardError);
 }
 
+PtyPair::~PtyPair()
+{
+    for (const QString &link : qAsConst(m_links))
+        QFile::remove(link);
+}
+
 bool PtyPair::start()
 {
     if (!m_socat.start())
@@ -24,5 +30,8 @@ bool PtyPair::start()
 bool PtyPair::linkBelow(const QString &rootDir, const QString &name) const
 {
     const QDir dev(rootDir + QStringLiteral("/dev"));
-    return dev.mkpath(QStringLiteral(".")) && QFile::link(masterSide(), dev.filePath(name));
+    if (!dev.mkpath(QStringLiteral(".")) || !QFile::link(masterSide(), dev.filePath(name)))
+        return false;
+    m_links << dev.filePath(name);
+    return true;
 }

@@ -379,13 +379,27 @@ TEST_F(SerialInputTest, TheOpenKeyboardTakesTheScansInOrderOnePerPollPeriod)
 TEST_F(SerialInputTest, TwoReadersAreBothReadInEveryCycleTheLowerLinkFirst)
 {
     ASSERT_NO_FATAL_FAILURE(start(QJsonObject{{"dataLength", 4}}, 2));
+    // A long cycle, so that two codes read in one cycle arrive far closer
+    // together than two cycles are apart, however busy the machine is.
+    const int cycle = 1000;
+    SerialService::getInstance()->setInterval(cycle);
     VisibleKeyboard keyboard;
     // The second reader scans first: the cycle still reads link 5 first.
-    ASSERT_TRUE(scanners[1]->scan("LINK6"));
-    ASSERT_TRUE(scanners[0]->scan("LINK5"));
-    ASSERT_TRUE(waitUntil([&] { return keyboard.entries.size() == 2; }, 3000));
-    EXPECT_EQ(keyboard.entries, QList<QByteArray>({"LINK5", "LINK6"}));
-    EXPECT_LT(keyboard.times.at(1) - keyboard.times.at(0), 150);
+    // A cycle that runs between the two scans reads them in two cycles and
+    // shows nothing of the order; such a round is scanned again.
+    int conclusive = 0;
+    for (int round = 0; round < 5 && conclusive == 0; ++round) {
+        keyboard.entries.clear();
+        keyboard.times.clear();
+        ASSERT_TRUE(scanners[1]->scan("LINK6"));
+        ASSERT_TRUE(scanners[0]->scan("LINK5"));
+        ASSERT_TRUE(waitUntil([&] { return keyboard.entries.size() == 2; }, 5 * cycle + 10000)) << round;
+        if (keyboard.times.at(1) - keyboard.times.at(0) >= cycle / 2)
+            continue;
+        ++conclusive;
+        EXPECT_EQ(keyboard.entries, QList<QByteArray>({"LINK5", "LINK6"}));
+    }
+    EXPECT_EQ(conclusive, 1) << "each round's codes were read in two cycles";
 }
 
 TEST_F(SerialInputTest, DirectInputGoesToTheTagsUpToTheFirstCarriageReturn)

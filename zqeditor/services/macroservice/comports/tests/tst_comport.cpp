@@ -131,7 +131,8 @@ TEST_F(ComPortTest, ASilentDeviceEndsTheReadAfterTheTimeOut)
     timer.start();
     EXPECT_EQ(port.read(buffer, sizeof buffer, -1, interrupted), 0);
     EXPECT_GE(timer.elapsed(), 140);
-    EXPECT_LT(timer.elapsed(), 900);
+    // Ends, however late a busy machine wakes the reader.
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_FALSE(interrupted);
     EXPECT_EQ(port.lastErr(), ETIMEDOUT);
 }

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The size asked for; the keypad's own minimum may make it taller.
+const QSize PreferredSize(460, 286);
+
 QFont arial(int points)
 {
     QFont font(QStringLiteral("Arial"));
@@ -93,7 +96,7 @@ void EthernetSettingDialog::fitInto(const QSize &room)
             return QSize(page->minimumWidth() + scrollBar, qMax(0, page->minimumHeight() - lacking));
         });
     }
-    resize(QSize(460, 286).expandedTo(minimumSizeHint()).boundedTo(room));
+    resize(PreferredSize.expandedTo(minimumSizeHint()).boundedTo(room));
 }
 
 void EthernetSettingDialog::setPageMinimum(const std::function<QSize(QScrollArea *)> &minimum)

@@ -3,6 +3,7 @@
 #include "apppaths.h"
 #include "clock.h"
 #include "commandrunner.h"
+#include "machinechanges.h"
 #include "rootfolder.h"
 
 #include <QDebug>
@@ -304,12 +305,7 @@ void Platform::setBacklightLevel(int level)
         m_settings.insert(QStringLiteral("bios.brightness"), brightness);
     }
     writeINI();
-    if (!m_backlightWorker) {
-        // One change after the other, in the order asked.
-        m_backlightWorker = new QThreadPool(this);
-        m_backlightWorker->setMaxThreadCount(1);
-    }
-    m_backlightWorker->start([brightness] {
+    const auto setDisplay = [brightness] {
         const QString output = connectedOutput();
         if (output.isEmpty())
             return;
@@ -317,7 +313,19 @@ void Platform::setBacklightLevel(int level)
         qDebug() << "void Platform::setBacklightLevel(int)"
                  << QStringLiteral("\"xrandr %1\"").arg(arguments.join(QLatin1Char(' ')));
         CommandRunner::instance()->run(QStringLiteral("xrandr"), arguments);
-    });
+    };
+    // Off the panel's firmware the display is not changed, only told so:
+    // that is done before the caller reports what became of its request.
+    if (!MachineChanges::allowed()) {
+        setDisplay();
+    } else {
+        if (!m_backlightWorker) {
+            // One change after the other, in the order asked.
+            m_backlightWorker = new QThreadPool(this);
+            m_backlightWorker->setMaxThreadCount(1);
+        }
+        m_backlightWorker->start(setDisplay);
+    }
     emit backlightChanged(level);
     emit backlightChanged_5(level / 5);
 }

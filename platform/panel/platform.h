@@ -112,8 +112,9 @@ public:
     int BacklightLevel() const;
     // Bounds the level to 0 to 100, keeps it and tells it at once
     // (backlightChanged, backlightChanged_5); the display is set by xrandr
-    // on a worker, so the caller never waits for it. A level equal to the
-    // stored one does nothing.
+    // on a worker, so the caller never waits for it. Where the machine may
+    // not be changed, the display change is told as simulated before this
+    // returns. A level equal to the stored one does nothing.
     void setBacklightLevel(int level);
     // Waits for the display changes handed to the worker (tests, shut-down).
     void waitForBacklight();

@@ -5,6 +5,7 @@
 
 #include "apppaths.h"
 #include "clock.h"
+#include "machinechanges.h"
 #include "platform.h"
 #include "rootfolder.h"
 #include "waituntil.h"
@@ -156,11 +157,12 @@ TEST_F(PlatformTest, TheBacklightLevelIsTheStoredFractionTruncated)
     EXPECT_EQ(Platform().BacklightLevel(), 0);
 }
 
-// The level is kept and told at once; xrandr sets the display on the
-// platform's worker, on the output it lists last as connected.
+// The level is kept and told at once; on the panel xrandr sets the display
+// on the platform's worker, on the output it lists last as connected.
 TEST_F(PlatformTest, SettingTheBacklightClampsStoresTellsAndHandsItToXrandr)
 {
     ASSERT_TRUE(makeX86Panel("bios.brightness=0.29\n"));
+    const MachineChanges::Scope asThePanel(true);
     Platform platform;
     QSignalSpy levels(&platform, &Platform::backlightChanged);
     QSignalSpy fifths(&platform, &Platform::backlightChanged_5);
@@ -192,12 +194,13 @@ TEST_F(PlatformTest, SettingTheBacklightClampsStoresTellsAndHandsItToXrandr)
     EXPECT_EQ(programsRun().size(), before + 2);
 }
 
-// xrandr may take long: the caller is back before it is done.
+// On the panel xrandr may take long: the caller is back before it is done.
 TEST_F(PlatformTest, ASlowDisplayNeverHoldsTheCaller)
 {
     ASSERT_TRUE(writeFile(m_root.filePath("bin/xrandr"), "#!/bin/sh\nsleep 2\necho \"xrandr $*\" >> \"$PLATFORM_TEST_LOG\"\n",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_TRUE(makeX86Panel("bios.brightness=0.5\n"));
+    const MachineChanges::Scope asThePanel(true);
     Platform platform;
     QElapsedTimer call;
     call.start();

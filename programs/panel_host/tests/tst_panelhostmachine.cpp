@@ -169,6 +169,42 @@ TEST_F(PanelHostMachine, AsAPanelsOwnFirmwareTheHostRunsThePanelsCommands)
     EXPECT_FALSE(MachineChanges::allowed()) << "as before the host started";
 }
 
+// An x86 panel sets its brightness with xrandr on the connected output. On a
+// PC that carries the panel's folder the change is simulated, and the action
+// says so; as the panel's firmware it is run, and the action is done.
+TEST_F(PanelHostMachine, TheBrightnessOfAnX86PanelIsReportedAsWhatBecameOfIt)
+{
+    const struct
+    {
+        bool firmware;
+        int level;
+        const char *brightness;
+        const char *outcome;
+    } cases[] = {{false, 4, "0.2", "simulated"}, {true, 6, "0.3", "done"}};
+    runner.answer("xrandr", "Screen 0: minimum 320 x 200\nVGA-1 disconnected\neDP-1 connected primary 800x480+0+0\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.outcome);
+        if (c.firmware)
+            runAsPanelFirmware();
+        runner.clear();
+        HostOptions options;
+        options.actions = QStringList{systemActionText("SetBacklight", {{"brightness", c.level}})};
+        host = std::make_unique<InProcessHost>(project, options);
+        ASSERT_TRUE(host->start()) << qPrintable(host->err());
+        ASSERT_TRUE(waitUntil([&] { return host->err().contains("SetBacklight: "); })) << qPrintable(host->err());
+        const QString set = QStringLiteral("xrandr --output eDP-1 --brightness %1").arg(c.brightness);
+        const QString err = host->err();
+        EXPECT_TRUE(err.contains(ActionLine.arg("SetBacklight", c.outcome))) << qPrintable(err);
+        EXPECT_EQ(err.contains("simulated: " + set + "\n"), !c.firmware) << qPrintable(err);
+        const QStringList command = set.split(' ');
+        if (c.firmware)
+            EXPECT_TRUE(waitUntil([&] { return runner.commands().contains(command); })) << qPrintable(err);
+        host->shutDown();
+        EXPECT_EQ(runner.commands().contains(command), c.firmware);
+        EXPECT_EQ(host->err().count("simulated: " + set), c.firmware ? 0 : 1) << "nothing told after the outcome";
+    }
+}
+
 // A level the backlight does not have is refused; one its device does not
 // take failed, and the message center says so; one it takes is done.
 TEST(PanelHostBacklight, EachLevelIsReportedAsWhatBecameOfIt)

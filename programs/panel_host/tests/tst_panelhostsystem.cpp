@@ -18,11 +18,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,21 @@ void openSystemScreen(InProcessHost &host)
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
     ASSERT_TRUE(host.click("systemButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 60; })) << qPrintable(host.err());
+}
+
+// The sample's screens made for a panel of width × height: the full screens
+// take its size, the windows keep theirs.
+QJsonArray onPanel(QJsonArray screens, int width, int height)
+{
+    for (auto it = screens.begin(); it != screens.end(); ++it) {
+        QJsonObject screen = it->toObject();
+        if (screen.value("width").toInt() == 800 && screen.value("height").toInt() == 480) {
+            screen.insert("width", width);
+            screen.insert("height", height);
+            *it = screen;
+        }
+    }
+    return screens;
 }
 
 QString displayed(KNumInputDisplay *display)
@@ -198,7 +216,9 @@ TEST(PanelHostSystem, InternalMemoryWideValuesComeBackWithTheirScreen)
 
 // The System screen's setting buttons each open their dialog; the dialog
 // runs while the press is handled, so the operator's close comes from a
-// watch on the event loop, and the screen stays once it is closed.
+// watch on the event loop, and the screen stays once it is closed. On
+// every panel size the runtime knows the dialog fits the panel and lies on
+// the screen with its buttons; keys in a scrolling area count by the area.
 TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
 {
     struct SettingButton {
@@ -215,44 +235,68 @@ TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
              return box ? box->button(QDialogButtonBox::Cancel) : nullptr;
          }},
     };
-    SampleProject project(UnusedPort);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
-    ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    openSystemScreen(host);
+    const auto onScreen = [](QWidget *widget) {
+        return widget->screen()->geometry().contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    };
+    const QSize screenSize = QGuiApplication::primaryScreen()->size();
+    int panelsTried = 0;
+    for (const char *resolution : {"480X272", "800X480", "800X600", "1024X600", "1024X768", "1280X800"}) {
+        SCOPED_TRACE(resolution);
+        const QStringList sides = QString::fromLatin1(resolution).split('X');
+        // A panel larger than the test screen cannot lie on it.
+        if (sides.at(0).toInt() > screenSize.width() || sides.at(1).toInt() > screenSize.height())
+            continue;
+        ++panelsTried;
+        SampleProject project(UnusedPort);
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        ASSERT_TRUE(project.arriveAgain(
+            {{"panel", QJsonObject{{"model", "K7-Pro"}, {"resolution", resolution}, {"orientation", 0}}},
+             {"screens", onPanel(project.value("screens").toArray(), sides.at(0).toInt(), sides.at(1).toInt())}}))
+            << qPrintable(project.error());
+        InProcessHost host(project);
+        ASSERT_TRUE(host.start()) << qPrintable(host.err());
+        const QSize panel = host.screens()->panelSize();
+        ASSERT_EQ(QStringLiteral("%1X%2").arg(panel.width()).arg(panel.height()), QLatin1String(resolution));
+        openSystemScreen(host);
 
-    for (const SettingButton &setting : buttons) {
-        SCOPED_TRACE(setting.button);
-        bool shown = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QDialog *dialog = InProcessHost::shownDialog(setting.dialog);
-            if (!dialog)
-                return;
-            watch.stop();
-            shown = true;
-            // The dialog fits the panel, and lies on the screen with all its
-            // buttons (under Xvfb the screen is as large as the panel).
-            const QSize panel = host.screens()->panelSize();
-            const QRect frame = dialog->frameGeometry();
-            EXPECT_LE(frame.width(), panel.width());
-            EXPECT_LE(frame.height(), panel.height());
-            const QRect screen = dialog->screen()->geometry();
-            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                                << frame.height() << " on " << screen.width() << "x" << screen.height();
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-                if (button->isVisibleTo(dialog) && !qobject_cast<QTabBar *>(button->parentWidget()))
-                    EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
-                        << qPrintable(button->objectName());
-            }
-            if (QAbstractButton *close = setting.closeButton(dialog))
-                QTest::mouseClick(close, Qt::LeftButton);
-        });
-        watch.start(50);
-        ASSERT_TRUE(host.click(setting.button));
-        EXPECT_TRUE(waitUntil([&] { return shown; })) << qPrintable(host.err());
-        EXPECT_TRUE(waitUntil([&] { return !InProcessHost::shownDialog(setting.dialog); }));
-        EXPECT_EQ(host.currentScreen(), 60);
+        for (const SettingButton &setting : buttons) {
+            SCOPED_TRACE(setting.button);
+            bool shown = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QDialog *dialog = InProcessHost::shownDialog(setting.dialog);
+                if (!dialog)
+                    return;
+                watch.stop();
+                shown = true;
+                const QRect frame = dialog->frameGeometry();
+                EXPECT_LE(frame.width(), panel.width());
+                EXPECT_LE(frame.height(), panel.height());
+                const QRect screen = dialog->screen()->geometry();
+                EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                    << frame.height() << " on " << screen.width() << "x"
+                                                    << screen.height();
+                const QList<QScrollArea *> areas = dialog->findChildren<QScrollArea *>();
+                for (QScrollArea *area : areas) {
+                    if (area->isVisibleTo(dialog))
+                        EXPECT_TRUE(onScreen(area->viewport())) << qPrintable(area->objectName());
+                }
+                for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+                    const bool scrolled = std::any_of(areas.cbegin(), areas.cend(),
+                                                      [button](QScrollArea *area) { return area->isAncestorOf(button); });
+                    if (button->isVisibleTo(dialog) && !scrolled && !qobject_cast<QTabBar *>(button->parentWidget()))
+                        EXPECT_TRUE(onScreen(button)) << qPrintable(button->objectName());
+                }
+                if (QAbstractButton *close = setting.closeButton(dialog))
+                    QTest::mouseClick(close, Qt::LeftButton);
+            });
+            watch.start(50);
+            ASSERT_TRUE(host.click(setting.button));
+            EXPECT_TRUE(waitUntil([&] { return shown; })) << qPrintable(host.err());
+            EXPECT_TRUE(waitUntil([&] { return !InProcessHost::shownDialog(setting.dialog); }));
+            EXPECT_EQ(host.currentScreen(), 60);
+        }
+        host.shutDown();
     }
-    host.shutDown();
+    EXPECT_GT(panelsTried, 0) << screenSize.width() << "x" << screenSize.height();
 }

@@ -465,7 +465,8 @@ bool SystemKActionProcessor::backlightAction(const QMap<QString, QVariant> &para
     const int level = parameters.value("brightness").toInt();
     Platform *platform = Platform::getInstance();
     if (platform->drivesBuzzerAndBacklight()) {
-        // The display takes it on the platform's worker: nothing to wait for.
+        // A panel's display takes it on the platform's worker, nothing to
+        // wait for; elsewhere it is told as simulated before this returns.
         platform->setBacklightLevel(level * 5);
         return true;
     } else {

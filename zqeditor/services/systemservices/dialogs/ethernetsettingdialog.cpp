@@ -3,19 +3,27 @@
 #include "commandrunner.h"
 #include "kbuzzer.h"
 #include "kethsetting.h"
+#include "khost.h"
 #include "messageboxhook.h"
 #include "systemtagmanager.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// The size asked for; the keypad's own minimum may make it taller.
+const QSize PreferredSize(460, 286);
 
 QFont arial(int points)
 {
@@ -29,6 +37,16 @@ QString threeDigits(int number)
     return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
 }
 
+// The room a dialog has: the panel's screen, within the screen it shows on.
+QSize panelRoom()
+{
+    QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (QObject *controller = KHost::screenController())
+        room = room.boundedTo(
+            QSize(controller->property("panelWidth").toInt(), controller->property("panelHeight").toInt()));
+    return room;
+}
+
 } // namespace
 
 EthernetSettingDialog::EthernetSettingDialog(QWidget *parent)
@@ -38,7 +56,6 @@ EthernetSettingDialog::EthernetSettingDialog(QWidget *parent)
     setObjectName(QStringLiteral("EthernetSettingDialog"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFont(arial(font().pointSize()));
-    resize(460, 286);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -65,6 +82,30 @@ EthernetSettingDialog::EthernetSettingDialog(QWidget *parent)
     m_tabs->setCurrentIndex(IpPage);
     m_selectPos = 0;
     handleSelectedPos();
+    fitInto(panelRoom());
+}
+
+void EthernetSettingDialog::fitInto(const QSize &room)
+{
+    ensurePolished();
+    setPageMinimum([](QScrollArea *page) { return page->widget()->minimumSizeHint(); });
+    const int lacking = minimumSizeHint().height() - room.height();
+    if (lacking > 0) {
+        setPageMinimum([lacking](QScrollArea *page) {
+            const int scrollBar = page->verticalScrollBar()->sizeHint().width();
+            return QSize(page->minimumWidth() + scrollBar, qMax(0, page->minimumHeight() - lacking));
+        });
+    }
+    resize(PreferredSize.expandedTo(minimumSizeHint()).boundedTo(room));
+}
+
+void EthernetSettingDialog::setPageMinimum(const std::function<QSize(QScrollArea *)> &minimum)
+{
+    for (QScrollArea *page : qAsConst(m_pages))
+        page->setMinimumSize(minimum(page));
+    // The tab widget keeps no layout of its own to pass the change up.
+    m_tabs->updateGeometry();
+    layout()->invalidate();
 }
 
 // A page: four displays above a keypad of 1 to 9, tab, 0 and backspace.
@@ -125,7 +166,18 @@ void EthernetSettingDialog::buildPage(int page, const QString &prefix, const QSt
         moveToOctetStart(page, m_selectPos / 3);
     });
     column->addLayout(keys);
-    m_tabs->addTab(widget, title);
+    // Unframed and unfilled: where it needs no scrolling the page looks as
+    // if it lay in the tab itself.
+    auto *area = new QScrollArea;
+    area->setObjectName(prefix + QStringLiteral("_page"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(widget);
+    widget->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    m_pages.append(area);
+    m_tabs->addTab(area, title);
 }
 
 void EthernetSettingDialog::enterDigit(int page, int digit)

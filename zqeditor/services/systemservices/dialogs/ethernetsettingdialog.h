@@ -4,8 +4,11 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 // The panel's IP address, netmask and gateway set digit by digit on a
@@ -15,6 +18,8 @@ class QTabWidget;
 // to the next octet, backspace to the first digit of this one (nothing is
 // erased). OK stores the three addresses in the settings memory, shows them
 // in "S>IP_Address", tells the operator and reboots; Cancel stores nothing.
+// On a panel too low for the keypad the pages scroll and OK and Cancel stay
+// in view.
 class EthernetSettingDialog : public QDialog
 {
     Q_OBJECT
@@ -27,6 +32,10 @@ public:
     int selectPos() const { return m_selectPos; }
     // The display of octet `octet` (0 to 3) of a page.
     QLineEdit *display(int page, int octet) const { return m_displays.at(page).at(octet); }
+
+    // Sizes the dialog to fit `room`: as laid out when the whole keypad
+    // fits, else the pages scroll. The constructor fits it to the panel.
+    void fitInto(const QSize &room);
 
 public slots:
     void applySetting();
@@ -43,8 +52,10 @@ private:
     void moveToOctetStart(int page, int octet);
     QList<int> numbers(int page) const;
     void makeBeep();
+    void setPageMinimum(const std::function<QSize(QScrollArea *)> &minimum);
 
     QTabWidget *m_tabs;
+    QList<QScrollArea *> m_pages;
     QList<QList<QLineEdit *>> m_displays;
     int m_selectPos = 0;
 };

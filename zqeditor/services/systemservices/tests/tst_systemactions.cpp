@@ -304,7 +304,9 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
     EXPECT_EQ(Platform::getInstance()->BacklightLevel(), 20);
 }
 
-// Off the panel the display of the machine it runs on keeps its brightness.
+// Off the panel the display of the machine it runs on keeps its brightness,
+// and the change is told by the time the action ends. (A level other than
+// the one the test before leaves stored, which would change nothing.)
 TEST_F(SystemActionsTest, OffThePanelTheBrightnessOfAnX86PanelIsToldNotSet)
 {
     makeX86Panel();
@@ -313,11 +315,13 @@ TEST_F(SystemActionsTest, OffThePanelTheBrightnessOfAnX86PanelIsToldNotSet)
     MachineChanges::setListener([&told](const QString &change) { told << change; });
     {
         const MachineChanges::Scope offThePanel(false);
-        act("SetBacklight", {{"brightness", 4}});
+        act("SetBacklight", {{"brightness", 3}});
+        EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
+        EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.15"}) << "told before the action ended";
         Platform::getInstance()->waitForBacklight();
     }
     MachineChanges::setListener({});
-    EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.2"});
+    EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.15"});
     EXPECT_EQ(runner.commands(), (QList<QStringList>{{"xrandr", "-q"}}));
 }
 

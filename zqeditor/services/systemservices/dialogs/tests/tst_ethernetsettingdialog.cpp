@@ -9,9 +9,12 @@
 #include "messageboxrecorder.h"
 #include "tempappdir.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -156,4 +159,41 @@ TEST_F(EthernetDialogTest, CancelStoresNothingAndDoesNotReboot)
     EXPECT_EQ(KEthSetting::getInstance()->getIP(1), 192);
     EXPECT_TRUE(runner.commands().isEmpty());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// On every panel size the dialog fits with OK and Cancel in view and its
+// keys at their full height; only where the keypad does not fit does the
+// page scroll, and then its lowest keys can be scrolled to.
+TEST_F(EthernetDialogTest, FitsEveryPanelWithOkAndCancelInView)
+{
+    const auto inside = [this](QWidget *widget, QWidget *area) {
+        return area->rect().contains(QRect(widget->mapTo(area, QPoint(0, 0)), widget->size()));
+    };
+    dialog->fitInto(QSize(1280, 800));
+    const QSize natural = dialog->size();
+    for (const QSize room : {QSize(480, 272), QSize(800, 480), QSize(800, 600), QSize(1024, 600), QSize(1024, 768),
+                             QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(room.width()).arg(room.height()).toStdString());
+        dialog->fitInto(room);
+        dialog->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LE(dialog->width(), room.width());
+        EXPECT_LE(dialog->height(), room.height());
+        const bool whole = natural.height() <= room.height();
+        if (whole)
+            EXPECT_EQ(dialog->size(), natural);
+        auto *box = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        for (QDialogButtonBox::StandardButton which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel})
+            EXPECT_TRUE(inside(box->button(which), dialog.get())) << which;
+        auto *page = dialog->findChild<QScrollArea *>("ip_page");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->verticalScrollBar()->isVisible(), !whole);
+        auto *five = dialog->findChild<QPushButton *>("ip_5");
+        auto *zero = dialog->findChild<QPushButton *>("ip_0");
+        EXPECT_EQ(five->height(), five->sizeHint().height());
+        page->ensureWidgetVisible(zero);
+        EXPECT_TRUE(inside(zero, page->viewport()));
+        EXPECT_TRUE(inside(page->viewport(), dialog.get()));
+        dialog->hide();
+    }
 }

@@ -195,6 +195,16 @@ class Adapter:
         self.channels.append(channel)
         return channel
 
+    def channel_once_listening(self):
+        """A channel as soon as the adapter listens: its path comes with the
+        bind, a moment before it listens, longer on a busy machine."""
+        def attempt():
+            try:
+                return self.channel()
+            except ConnectionRefusedError:
+                return None
+        return wait_until(attempt, "the adapter listening")
+
     def control(self, **order):
         self.control_lines.write(json.dumps(order).encode() + b"\n")
         self.control_lines.flush()
@@ -596,7 +606,7 @@ class AwayAndBack(AdapterCase):
         self.assertEqual(self.mpad.sock.recv(4), b"")
         self.assertFalse(os.path.exists(self.adapter.path))
         wait_until(lambda: os.path.exists(self.adapter.path), "the adapter back")
-        self.mpad = self.adapter.channel()
+        self.mpad = self.adapter.channel_once_listening()
         self.assertEqual(self.mpad.pread(0, 16), bytes(4))
         self.run_session(2, {db_key(3): [(0, 2)]})
         self.assertEqual(self.mpad.pread(18, 2), b"\x42\x43")

@@ -234,11 +234,7 @@ TEST_F(MacroExamplesOnTheSlave, EveryBuiltInExampleCompiles)
 {
     const auto examples = builtInExamples();
     ASSERT_EQ(examples.size(), 17);
-    // Not compiled here: the register runs of MAX ... SUM and FILL, BMOV
-    // find no run in this link's address dictionary, and the recipe
-    // instructions need a recipe service this project lacks.
-    const QStringList elsewhere{"Advanced Math Operation", "Recipe Operation",
-                                "Fill/Move Bit Block/Block Move Operators"};
+    const QStringList elsewhere{"Recipe Operation"};
     for (const auto &example : examples) {
         if (elsewhere.contains(example.first))
             continue;

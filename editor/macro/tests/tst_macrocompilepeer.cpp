@@ -3,12 +3,16 @@
 // libmodbus test slave.
 #include "actionmacroservicesmanager.h"
 #include "compiledmacrofiles.h"
+#include "fakerecipeservice.h"
 #include "luahost.h"
 #include "macroexamples.h"
 #include "macrocompilesession.h"
 #include "macrocompiletools.h"
 #include "macrolinks.h"
 #include "modbustestslave.h"
+#include "recipemacrowrapper.h"
+#include "reciperuntimeprocessor.h"
+#include "recipeservice.h"
 #include "waituntil.h"
 
 #include <QFile>
@@ -17,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +168,9 @@ TEST_F(MacroCompilePeerTest, AnExpandedMultiMoveCopiesHr1IntoHr2)
 
 namespace {
 
+// The word fields of the recipe group the Recipe example uses.
+constexpr int RecipeFields = 7;
+
 // The built-in examples, each its header's name and its lines.
 QList<QPair<QString, QString>> builtInExamples()
 {
@@ -182,7 +191,11 @@ QList<QPair<QString, QString>> builtInExamples()
 // runs.
 QJsonArray exampleTags(QMap<QString, int> &addresses)
 {
-    QSet<QString> names;
+    // The marker a run sets when the example's last line is done, and the
+    // tags of the recipe fields.
+    QSet<QString> names{QStringLiteral("Tag_Done")};
+    for (int field = 1; field <= RecipeFields; ++field)
+        names.insert(QStringLiteral("Field%1").arg(field));
     const QRegularExpression symbol(QStringLiteral("#(\\w+)"));
     for (const auto &example : builtInExamples()) {
         for (auto it = symbol.globalMatch(example.second); it.hasNext();)
@@ -203,17 +216,55 @@ QJsonArray exampleTags(QMap<QString, int> &addresses)
     return tags;
 }
 
+// Two recipe groups: the Recipe example moves fields 3 to 6 of the
+// third recipe of the second group, whose fields are all words.
+QJsonObject exampleRecipes()
+{
+    QJsonArray fields;
+    for (int field = 1; field <= RecipeFields; ++field)
+        fields.append(QJsonObject{{"id", field}, {"name", QStringLiteral("F%1").arg(field)},
+                                  {"tag", QStringLiteral("Field%1").arg(field)}});
+    QJsonArray recipes;
+    for (int recipe = 1; recipe <= 3; ++recipe)
+        recipes.append(QJsonObject{{"id", recipe}, {"name", QStringLiteral("R%1").arg(recipe)},
+                                   {"values", QJsonArray{1, 2, 3, 4, 5, 6, 7}}});
+    const QJsonObject first{
+        {"id", 1}, {"name", "First"},
+        {"fields", QJsonArray{QJsonObject{{"id", 1}, {"name", "F"}, {"tag", "Field1"}}}},
+        {"recipes", QJsonArray{QJsonObject{{"id", 1}, {"name", "R"}, {"values", QJsonArray{1}}}}}};
+    const QJsonObject words{{"id", 2}, {"name", "Words"}, {"fields", fields}, {"recipes", recipes}};
+    return {{"recipes", QJsonArray{first, words}}};
+}
+
 class MacroExamplesOnTheSlave : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        links = std::make_unique<MacroLinks>(slave.port(), exampleTags(addresses), 1000);
+        links = std::make_unique<MacroLinks>(slave.port(), exampleTags(addresses), 1000, exampleRecipes());
         ASSERT_TRUE(links->isValid()) << qPrintable(links->error());
+        // The recipe service as the host sets it up: found by the compiler
+        // in the registry, reached by the run-time transfers through the
+        // macro wrapper.
+        ASSERT_TRUE(RecipeService::instance() && RecipeService::isInit());
+        registry = std::make_unique<FakeServiceFactory>(RecipeService::instance());
+        recipeRuntime.setRecipeService(RecipeService::instance());
+        RecipeMacroWrapper::instance()->setProcessor(&recipeRuntime);
     }
 
-    void TearDown() override { ActionMacroServicesManager::drop(); }
+    void TearDown() override
+    {
+        ActionMacroServicesManager::drop();
+        RecipeMacroWrapper::drop();
+        registry.reset();
+        RecipeService::drop();
+    }
+
+    bool writeTag(const QString &name, int offset, quint16 value)
+    {
+        return slave.writeRegister(addresses.value(name) - 1 + offset, value);
+    }
 
     // The value of a tag's register, or of Tag_Result's pair, low word first.
     quint32 valueOf(const QString &name)
@@ -226,6 +277,8 @@ protected:
     ModbusTestSlave slave{{QStringLiteral("HR:0=0")}};
     std::unique_ptr<MacroLinks> links;
     QMap<QString, int> addresses;
+    std::unique_ptr<FakeServiceFactory> registry;
+    RecipeRuntimeProcessor recipeRuntime;
 };
 
 } // namespace
@@ -234,10 +287,7 @@ TEST_F(MacroExamplesOnTheSlave, EveryBuiltInExampleCompiles)
 {
     const auto examples = builtInExamples();
     ASSERT_EQ(examples.size(), 17);
-    const QStringList elsewhere{"Recipe Operation"};
     for (const auto &example : examples) {
-        if (elsewhere.contains(example.first))
-            continue;
         const Compiled compiled = compile({{QStringLiteral("Example"), example.second}}, QStringLiteral("Example"));
         EXPECT_FALSE(compiled.code.isEmpty()) << qPrintable(example.first) << ": line " << Tools::g_last_error_line
                                               << ": " << qPrintable(Tools::g_last_error_msg);

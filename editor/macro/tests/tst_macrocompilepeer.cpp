@@ -22,7 +22,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -317,3 +316,133 @@ TEST_F(MacroExamplesOnTheSlave, TheLoopExamplesCountATagUpToElevenAndMultiplyUpT
             << name << ": TagNum " << valueOf("TagNum") << ", Tag_Result " << valueOf("Tag_Result");
     }
 }
+
+namespace {
+
+// A register of a tag's run: the tag's own at offset 0, the next at 1 ...
+struct Register
+{
+    const char *tag;
+    int offset;
+    quint16 value;
+};
+
+// An example run: the registers given before it, and what they must hold
+// once its last line is done.
+struct ExampleRun
+{
+    const char *example;
+    QList<Register> given;
+    QList<Register> expected;
+};
+
+// Sentinel a result register holds before the run, so that a result not
+// written shows.
+constexpr quint16 Unwritten = 999;
+
+QList<ExampleRun> exampleRuns()
+{
+    return {
+        {"Math Operation",
+         {{"Tag_OP1", 0, 7}, {"Tag_OP2", 0, 3}, {"Tag_Result", 0, Unwritten}},
+         {{"Tag_Result", 0, 1}}},
+        {"Advanced Math Operation",
+         {{"Tag_Val", 0, 3}, {"Tag_Val", 1, 9}, {"Tag_Val", 2, 4}, {"Tag_Val", 3, 1}, {"Tag_Val", 4, 5},
+          {"Tag_OP1", 0, 7}, {"Tag_OP2", 0, 3}, {"Tag_Max", 0, Unwritten}, {"Tag_Min", 0, Unwritten},
+          {"Tag_SM", 0, Unwritten}},
+         {{"Tag_Max", 0, 9}, {"Tag_Min", 0, 1}, {"Tag_SM", 0, 3}}},
+        {"System Functions", {{"Tag_msec", 0, 100}}, {}},
+        // The last write is of 20, to HR2000.
+        {"Indirect Write Operation", {{"Tag_Val", 0, 55}, {"Tag_Addr", 0, 2000}}, {{"Tag_Addr", 2000 - 230, 20}}},
+        {"Indirect Read Operation",
+         {{"Tag_Addr", 0, 2001}, {"Tag_Addr", 2001 - 230, 77}, {"Tag_IRD", 0, Unwritten}}, {{"Tag_IRD", 0, 77}}},
+        {"Recipe Operation",
+         {{"Tag_SrcReg", 0, 11}, {"Tag_SrcReg", 1, 12}, {"Tag_SrcReg", 2, 13}, {"Tag_SrcReg", 3, 14}},
+         {{"Tag_DestReg", 0, 11}, {"Tag_DestReg", 1, 12}, {"Tag_DestReg", 2, 13}, {"Tag_DestReg", 3, 14}}},
+        {"Bit Operation",
+         {{"Tag_OP1", 0, 12}, {"Tag_OP2", 0, 10}, {"Tag_Val", 0, 221}, {"Tag_Flag", 0, 1},
+          {"Tag_AND", 0, Unwritten}, {"Tag_OR", 0, Unwritten}, {"Tag_RST", 0, Unwritten},
+          {"Tag_RSTB", 0, Unwritten}, {"Tag_SWAP", 0, Unwritten}, {"Tag_WRB", 0, Unwritten}},
+         {{"Tag_AND", 0, 8}, {"Tag_OR", 0, 14}, {"Tag_RST", 0, 220}, {"Tag_RSTB", 0, 213},
+          {"Tag_SWAP", 0, 0xdd00}, {"Tag_WRB", 0, 221}}},
+        {"Bitwise Shift Operators",
+         {{"Tag_Val", 0, 213}, {"Tag_BitIndex", 0, 2}, {"Tag_SHL", 0, Unwritten}, {"Tag_SHR", 0, Unwritten}},
+         {{"Tag_SHL", 0, 852}, {"Tag_SHR", 0, 53}}},
+        {"Fill/Move Bit Block/Block Move Operators",
+         {{"Tag_SrcReg_StartAddr", 0, 1}, {"Tag_SrcReg_StartAddr", 1, 2}, {"Tag_SrcReg_StartAddr", 2, 3},
+          {"Tag_SrcReg_StartAddr", 3, 4}, {"Tag_SrcReg_StartAddr", 4, 5}},
+         {{"Tag_StartAddr", 0, 20}, {"Tag_StartAddr", 1, 20}, {"Tag_StartAddr", 2, 20},
+          {"Tag_DestReg_StartAddr", 0, 1}, {"Tag_DestReg_StartAddr", 1, 2}, {"Tag_DestReg_StartAddr", 2, 3},
+          {"Tag_DestReg_StartAddr", 3, 4}, {"Tag_DestReg_StartAddr", 4, 5}}},
+        {"Trigonometric functions",
+         {{"Tag_Val", 0, 0}, {"Tag_SIN", 0, Unwritten}, {"Tag_TAN", 0, Unwritten}},
+         {{"Tag_SIN", 0, 0}, {"Tag_TAN", 0, 0}}},
+        {"Sync operations", {{"TagReadSync", 0, 5}}, {{"TagReadSync", 0, 5}}},
+        {"if_then", {{"Tag", 0, 5}}, {{"Tag", 0, 0}}},
+        {"if_then_else", {{"TagFlag", 0, 3}, {"Tag", 0, Unwritten}}, {{"Tag", 0, 1}}},
+        {"if_then_elseif", {{"TagFlag", 0, 1}, {"Tag", 0, Unwritten}}, {{"Tag", 0, 2}}},
+        {"For Loop", {{"TagNum", 0, 0}}, {{"TagNum", 0, 11}, {"Tag_Result", 0, 0x5f00}, {"Tag_Result", 1, 0x37}}},
+        {"While Loop", {{"TagNum", 0, 0}}, {{"TagNum", 0, 11}, {"Tag_Result", 0, 0x5f00}, {"Tag_Result", 1, 0x37}}},
+        {"Goto and Label", {}, {}},
+    };
+}
+
+} // namespace
+
+class MacroExampleRunsOnTheSlave : public MacroExamplesOnTheSlave, public ::testing::WithParamInterface<ExampleRun>
+{
+};
+
+// Every built-in example has its run below.
+TEST_F(MacroExamplesOnTheSlave, EveryBuiltInExampleHasItsRun)
+{
+    QStringList examples;
+    for (const auto &example : builtInExamples())
+        examples << example.first;
+    QStringList runs;
+    for (const ExampleRun &run : exampleRuns())
+        runs << QString::fromLatin1(run.example);
+    examples.sort();
+    runs.sort();
+    EXPECT_EQ(runs, examples);
+}
+
+// The example runs to its end, marked by a line added after its own, on the
+// slave, leaving the results its lines compute.
+TEST_P(MacroExampleRunsOnTheSlave, RunsToItsResults)
+{
+    const ExampleRun &run = GetParam();
+    QString text;
+    for (const auto &example : builtInExamples()) {
+        if (example.first == QLatin1String(run.example))
+            text = example.second;
+    }
+    ASSERT_FALSE(text.isEmpty()) << run.example;
+    ASSERT_TRUE(writeTag("Tag_Done", 0, 0));
+    for (const Register &r : run.given)
+        ASSERT_TRUE(writeTag(r.tag, r.offset, r.value)) << r.tag;
+    // The indirect examples name a 'D' register, which a Modbus link has
+    // none of: the user of this link writes its holding registers.
+    text += QStringLiteral("\n#Tag_Done = 1\n");
+    text.replace(QStringLiteral(",'D')"), QStringLiteral(",'HR')"));
+    const Compiled compiled = compile({{QStringLiteral("Example"), text}}, QStringLiteral("Example"));
+    ASSERT_FALSE(compiled.code.isEmpty()) << qPrintable(Tools::g_last_error_msg);
+    const QList<RuntimeMacro> pool{RuntimeMacro{compiled.code, QStringLiteral("Example"),
+                                                CompiledMacroFiles::readInfoLists(compiled.carryData)}};
+    ASSERT_TRUE(CompiledMacroFiles::writePool(CompiledMacroFiles::poolFilePath(), pool));
+    ASSERT_TRUE(CompiledMacroFiles::writeMapping(CompiledMacroFiles::mappingFilePath(), {{"Example", 0}}));
+    ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
+    manager->setComs(links->links());
+    manager->startAllServices();
+    ASSERT_TRUE(manager->processOnce(QStringLiteral("Example")));
+    EXPECT_TRUE(waitUntil([&] { return valueOf("Tag_Done") == 1u; }, 30000)) << "did not end";
+    for (const Register &r : run.expected)
+        EXPECT_EQ(slave.readRegister(addresses.value(r.tag) - 1 + r.offset), r.value) << r.tag << "+" << r.offset;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, MacroExampleRunsOnTheSlave, ::testing::ValuesIn(exampleRuns()),
+                         [](const ::testing::TestParamInfo<ExampleRun> &info) {
+                             QString name = QString::fromLatin1(info.param.example);
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QString());
+                             return name.toStdString();
+                         });

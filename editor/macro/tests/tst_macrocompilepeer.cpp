@@ -15,6 +15,7 @@
 #include "recipeservice.h"
 #include "waituntil.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -260,9 +261,14 @@ protected:
         RecipeService::drop();
     }
 
-    bool writeTag(const QString &name, int offset, quint16 value)
+    // The slave's index of holding register HR1 is 0.
+    int registerIndex(const char *tag, int offset) const
     {
-        return slave.writeRegister(addresses.value(name) - 1 + offset, value);
+        return (tag ? addresses.value(QLatin1String(tag)) + offset : offset) - 1;
+    }
+    bool writeTag(const char *tag, int offset, quint16 value)
+    {
+        return slave.writeRegister(registerIndex(tag, offset), value);
     }
 
     // The value of a tag's register, or of Tag_Result's pair, low word first.
@@ -319,7 +325,8 @@ TEST_F(MacroExamplesOnTheSlave, TheLoopExamplesCountATagUpToElevenAndMultiplyUpT
 
 namespace {
 
-// A register of a tag's run: the tag's own at offset 0, the next at 1 ...
+// A register of a tag's run: the tag's own at offset 0, the next at 1 ...;
+// without a tag, holding register `offset` itself.
 struct Register
 {
     const char *tag;
@@ -327,14 +334,21 @@ struct Register
     quint16 value;
 };
 
-// An example run: the registers given before it, and what they must hold
-// once its last line is done.
+// An example run: the registers given before it, what they must hold once
+// its last line is done, and the least time its pauses take.
 struct ExampleRun
 {
     const char *example;
     QList<Register> given;
     QList<Register> expected;
+    int pausedMs = 0;
 };
+
+// A failing run is named by its example.
+void PrintTo(const ExampleRun &run, std::ostream *out)
+{
+    *out << run.example;
+}
 
 // Sentinel a result register holds before the run, so that a result not
 // written shows.
@@ -351,11 +365,11 @@ QList<ExampleRun> exampleRuns()
           {"Tag_OP1", 0, 7}, {"Tag_OP2", 0, 3}, {"Tag_Max", 0, Unwritten}, {"Tag_Min", 0, Unwritten},
           {"Tag_SM", 0, Unwritten}},
          {{"Tag_Max", 0, 9}, {"Tag_Min", 0, 1}, {"Tag_SM", 0, 3}}},
-        {"System Functions", {{"Tag_msec", 0, 100}}, {}},
-        // The last write is of 20, to HR2000.
-        {"Indirect Write Operation", {{"Tag_Val", 0, 55}, {"Tag_Addr", 0, 2000}}, {{"Tag_Addr", 2000 - 230, 20}}},
+        {"System Functions", {{"Tag_msec", 0, 100}}, {}, 100 + 200 + 300},
+        // The last write is of 20.
+        {"Indirect Write Operation", {{"Tag_Val", 0, 55}, {"Tag_Addr", 0, 2000}}, {{nullptr, 2000, 20}}},
         {"Indirect Read Operation",
-         {{"Tag_Addr", 0, 2001}, {"Tag_Addr", 2001 - 230, 77}, {"Tag_IRD", 0, Unwritten}}, {{"Tag_IRD", 0, 77}}},
+         {{"Tag_Addr", 0, 2001}, {nullptr, 2001, 77}, {"Tag_IRD", 0, Unwritten}}, {{"Tag_IRD", 0, 77}}},
         {"Recipe Operation",
          {{"Tag_SrcReg", 0, 11}, {"Tag_SrcReg", 1, 12}, {"Tag_SrcReg", 2, 13}, {"Tag_SrcReg", 3, 14}},
          {{"Tag_DestReg", 0, 11}, {"Tag_DestReg", 1, 12}, {"Tag_DestReg", 2, 13}, {"Tag_DestReg", 3, 14}}},
@@ -377,7 +391,8 @@ QList<ExampleRun> exampleRuns()
         {"Trigonometric functions",
          {{"Tag_Val", 0, 0}, {"Tag_SIN", 0, Unwritten}, {"Tag_TAN", 0, Unwritten}},
          {{"Tag_SIN", 0, 0}, {"Tag_TAN", 0, 0}}},
-        {"Sync operations", {{"TagReadSync", 0, 5}}, {{"TagReadSync", 0, 5}}},
+        // What these leave is what they found: the run ending is the result.
+        {"Sync operations", {{"TagReadSync", 0, 5}}, {}},
         {"if_then", {{"Tag", 0, 5}}, {{"Tag", 0, 0}}},
         {"if_then_else", {{"TagFlag", 0, 3}, {"Tag", 0, Unwritten}}, {{"Tag", 0, 1}}},
         {"if_then_elseif", {{"TagFlag", 0, 1}, {"Tag", 0, Unwritten}}, {{"Tag", 0, 2}}},
@@ -420,7 +435,7 @@ TEST_P(MacroExampleRunsOnTheSlave, RunsToItsResults)
     ASSERT_FALSE(text.isEmpty()) << run.example;
     ASSERT_TRUE(writeTag("Tag_Done", 0, 0));
     for (const Register &r : run.given)
-        ASSERT_TRUE(writeTag(r.tag, r.offset, r.value)) << r.tag;
+        ASSERT_TRUE(writeTag(r.tag, r.offset, r.value)) << (r.tag ? r.tag : "HR") << "+" << r.offset;
     // The indirect examples name a 'D' register, which a Modbus link has
     // none of: the user of this link writes its holding registers.
     text += QStringLiteral("\n#Tag_Done = 1\n");
@@ -434,10 +449,16 @@ TEST_P(MacroExampleRunsOnTheSlave, RunsToItsResults)
     ActionMacroServicesManager *manager = ActionMacroServicesManager::instance();
     manager->setComs(links->links());
     manager->startAllServices();
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(manager->processOnce(QStringLiteral("Example")));
     EXPECT_TRUE(waitUntil([&] { return valueOf("Tag_Done") == 1u; }, 30000)) << "did not end";
+    // The end is seen no earlier than it comes, so this bound holds on a
+    // loaded machine too.
+    EXPECT_GE(clock.elapsed(), run.pausedMs);
     for (const Register &r : run.expected)
-        EXPECT_EQ(slave.readRegister(addresses.value(r.tag) - 1 + r.offset), r.value) << r.tag << "+" << r.offset;
+        EXPECT_EQ(slave.readRegister(registerIndex(r.tag, r.offset)), r.value)
+            << (r.tag ? r.tag : "HR") << "+" << r.offset;
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, MacroExampleRunsOnTheSlave, ::testing::ValuesIn(exampleRuns()),

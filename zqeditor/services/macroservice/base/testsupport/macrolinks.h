@@ -15,14 +15,19 @@ class CommunicatorInterface;
 // The links a macro reaches, built by link control on a fixture project:
 // the internal memory as link 1 (as the sample project has it) and a
 // Modbus TCP link 2 to 127.0.0.1:`port` (or links 2, 3 ... to `ports`),
-// with the given tags. The poll
+// with the given tags, both links with their models' address dictionaries.
+// `more` adds other parts of the description (recipes, say). The poll
 // threads run and the tag database is made in this (the GUI) thread, as
 // the host leaves them before macros run.
 class MacroLinks
 {
 public:
-    MacroLinks(quint16 port, const QJsonArray &tags, int stationTimeoutMs);
-    MacroLinks(const QList<quint16> &ports, const QJsonArray &tags, int stationTimeoutMs);
+    static constexpr char ModbusModel[] = "Modbus TCP";
+    static constexpr char MemoryModel[] = "Internal Memory";
+
+    MacroLinks(quint16 port, const QJsonArray &tags, int stationTimeoutMs, const QJsonObject &more = {});
+    MacroLinks(const QList<quint16> &ports, const QJsonArray &tags, int stationTimeoutMs,
+               const QJsonObject &more = {});
     ~MacroLinks();
 
     bool isValid() const { return m_error.isEmpty(); }

@@ -3,8 +3,17 @@
 #include "abstractdeviceinterface.h"
 #include "clock.h"
 #include "devicetypes.h"
+#include "framefinder.h"
 
 #include <QThread>
+
+namespace {
+
+constexpr int FailedReadRestMs = 5;
+// The most one read takes from the channel.
+constexpr int ReadChunk = 4096;
+
+} // namespace
 
 LineListener::LineListener(QObject *parent)
     : QObject(parent)
@@ -81,6 +90,23 @@ QByteArray LineListener::readUpTo(int length)
     const int count = m_channel->read(bytes.data(), length);
     bytes.resize(qBound(0, count, length));
     return bytes;
+}
+
+QByteArray LineListener::readAvailable()
+{
+    QByteArray bytes(ReadChunk, '\0');
+    const int count = m_channel ? m_channel->readSome(bytes.data(), bytes.size()) : -1;
+    bytes.resize(qBound(0, count, ReadChunk));
+    if (bytes.isEmpty())
+        rest(FailedReadRestMs);
+    return bytes;
+}
+
+bool LineListener::readInto(FrameFinder &frames)
+{
+    const QByteArray bytes = readAvailable();
+    frames.append(bytes);
+    return !bytes.isEmpty();
 }
 
 void LineListener::rest(int ms)

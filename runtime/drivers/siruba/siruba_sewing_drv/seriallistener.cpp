@@ -8,10 +8,21 @@ namespace {
 
 Q_LOGGING_CATEGORY(sewingLine, "hmi.drivers.siruba.sewing", QtInfoMsg)
 
+// Two of the longest blocks a length byte can set.
+constexpr int HeldBytes = 2 * 255;
+
 } // namespace
 
 SerialListener::SerialListener(QObject *parent)
     : LineListener(parent)
+    , m_blocks(HeldBytes, [this](const char *, int size) {
+        const int length = m_blockLength;
+        if (length == 0)
+            return FrameFinder::Scan{FrameFinder::Verdict::NoFrame};
+        if (size < length)
+            return FrameFinder::Scan{FrameFinder::Verdict::NeedMore};
+        return FrameFinder::Scan{FrameFinder::Verdict::Frame, length};
+    })
 {
 }
 
@@ -66,14 +77,21 @@ void SerialListener::takeBlock(const QByteArray &block)
 
 void SerialListener::listenOnce()
 {
-    const int length = m_blockLength;
-    if (length == 0) {
+    if (m_blockLength == 0) {
+        m_blocks.lineFellSilent();
         rest(IdleMs);
         return;
     }
-    rest(BlockPauseMs);
-    const QByteArray block = readUpTo(length);
-    // A short block is dropped: the line finds the next whole one.
-    if (block.size() == length && !stopRequested())
+    const QByteArray bytes = readAvailable();
+    if (bytes.isEmpty() || stopRequested()) {
+        m_blocks.lineFellSilent();
+        return;
+    }
+    if (m_sinceBytes.isValid() && m_sinceBytes.elapsed() >= BlockGapMs)
+        m_blocks.lineFellSilent();
+    m_sinceBytes.start();
+    m_blocks.append(bytes);
+    QByteArray block;
+    while (!stopRequested() && m_blocks.takeFrame(block))
         takeBlock(block);
 }

@@ -96,6 +96,9 @@ FrameFinder::Scan ProtocolController::scanFrame(const char *bytes, int size)
         return {Verdict::NoFrame};
     if (size < getEchoHeaderLength())
         return {Verdict::NeedMore};
+    // A magic where the length belongs: the older header was cut short.
+    if (std::memcmp(bytes + 4, Magic, sizeof Magic) == 0)
+        return {Verdict::NoFrame};
     const bool query = std::memcmp(bytes + 4, "\xFF\xFF\xFF\xFF", 4) == 0;
     const int length = getEchoHeaderLength() + (query ? 0 : quint8(bytes[4]) | quint8(bytes[5]) << 8);
     if (size < length)

@@ -59,7 +59,8 @@ public:
     bool checkEchoHeader(const QByteArray &frame, int &length) const;
     // Where a frame starts in what a line brought: the magic, and the
     // length its header gives (none for the card reader query's FF FF FF
-    // FF). The frames carry no check.
+    // FF); a header whose length field is another magic was cut short.
+    // The frames carry no check.
     static FrameFinder::Scan scanFrame(const char *bytes, int size);
     static int analysisResponseType(const QByteArray &payload);
 

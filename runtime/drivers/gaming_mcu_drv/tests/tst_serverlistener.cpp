@@ -27,6 +27,7 @@ TEST(GamingServerData, MessagesAreFoundWhateverTheReadsThatBringThem)
         {"stray bytes before", {hex("5a5a e1e2e3e403000000020901 e1e2e3e403000000020900")},
          {hex("e1e2e3e403000000020901"), hex("e1e2e3e403000000020900")}},
         {"no magic", {hex("5a5a5a5a5a5a5a5a5a")}, {}},
+        {"a header cut by the next", {hex("e1e2e3e4 e1e2e3e403000000020901")}, {hex("e1e2e3e403000000020901")}},
         {"a sign-in in two reads", {signIn.left(100), signIn.mid(100)}, {signIn}},
         {"a header cut", {signIn.left(3), signIn.mid(3, 3), signIn.mid(6)}, {signIn}},
         {"a byte at a time", {}, {hex("e1e2e3e403000000020901")}},

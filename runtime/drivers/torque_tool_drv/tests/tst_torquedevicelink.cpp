@@ -181,7 +181,8 @@ TEST_F(TorqueLine, AWrongSumAndAnUnknownCodeAreNotTaken)
 
 // A run of four curve frames 50 ms apart and its final reply, with the
 // line misbehaving around them: every frame reaches the curve panels and
-// the final reply counts.
+// the final reply counts. Noise may look like replies with a wrong sum;
+// nothing else may.
 TEST_F(TorqueLine, EveryFrameOfARunIsTakenWhateverTheLineAddsOrCuts)
 {
     ASSERT_NO_FATAL_FAILURE(passPowerOnTest());
@@ -194,16 +195,18 @@ TEST_F(TorqueLine, EveryFrameOfARunIsTakenWhateverTheLineAddsOrCuts)
         const char *name;
         const char *mode;
         QJsonObject parameters;
+        bool noise;
     } cases[] = {
-        {"a stray byte before the run", "junk", {{"hex", "00"}}},
-        {"a start code as the stray byte", "junk", {{"hex", "1a"}}},
-        {"a noise burst before the run", "junk", {{"hex", QString::fromLatin1(noise.toHex())}}},
-        {"a frame split across reads", "split", {{"at", 7}, {"pause_ms", 30}}},
+        {"a stray byte before the run", "junk", {{"hex", "00"}}, false},
+        {"a start code as the stray byte", "junk", {{"hex", "1a"}}, true},
+        {"a noise burst before the run", "junk", {{"hex", QString::fromLatin1(noise.toHex())}}, true},
+        {"a frame split across reads", "split", {{"at", 7}, {"pause_ms", 30}}, false},
     };
     WidgetWrapper *panels = driver.curvePanels();
     quint32 counted = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const qint64 damaged = driver.listener()->damagedReplies();
         ASSERT_TRUE(run({4, 50, 1000, 400, 0, 2}));
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("code"), 0x1A);
@@ -214,6 +217,7 @@ TEST_F(TorqueLine, EveryFrameOfARunIsTakenWhateverTheLineAddsOrCuts)
         // Four curve frames and the final reply, pulled down at both ends.
         EXPECT_TRUE(waitUntil([panels] { return panels->torqueValues().size() == 7; }, RunWaitMs))
             << panels->torqueValues().size();
-        EXPECT_EQ(driver.listener()->damagedReplies(), 0);
+        if (!c.noise)
+            EXPECT_EQ(driver.listener()->damagedReplies(), damaged);
     }
 }

@@ -34,10 +34,12 @@ QByteArray DriverBarcode::collect(AbstractDeviceInterface *channel, bool &anyByt
 {
     QByteArray collected;
     anyByte = false;
-    char byte = 0;
-    while (channel->read(&byte, 1) > 0) {
+    // What the line has, a read at a time: noise costs no more than its
+    // bytes take to arrive.
+    QByteArray chunk(2 * CodeBytes, '\0');
+    for (int count; (count = channel->readSome(chunk.data(), chunk.size())) > 0;) {
         anyByte = true;
-        collected.append(byte);
+        collected.append(chunk.constData(), qMin(count, int(chunk.size())));
         // A code never needs more; an endless stream holds no more.
         if (collected.size() > 2 * CodeBytes)
             collected.remove(0, collected.size() - CodeBytes);

@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
+#include "framefinder.h"
 
 namespace {
 
@@ -36,10 +37,9 @@ QByteArray DriverBarcode::collect(AbstractDeviceInterface *channel, bool &anyByt
     anyByte = false;
     // What the line has, a read at a time: noise costs no more than its
     // bytes take to arrive.
-    QByteArray chunk(2 * CodeBytes, '\0');
-    for (int count; (count = channel->readSome(chunk.data(), chunk.size())) > 0;) {
+    for (QByteArray bytes; !(bytes = FrameFinder::readAvailable(channel)).isEmpty();) {
         anyByte = true;
-        collected.append(chunk.constData(), qMin(count, int(chunk.size())));
+        collected += bytes;
         // A code never needs more; an endless stream holds no more.
         if (collected.size() > 2 * CodeBytes)
             collected.remove(0, collected.size() - CodeBytes);

@@ -25,17 +25,19 @@ void FrameFinder::append(const QByteArray &bytes)
     m_held += bytes;
 }
 
+QByteArray FrameFinder::readAvailable(AbstractDeviceInterface *channel)
+{
+    QByteArray bytes(ReadChunk, '\0');
+    const int count = channel ? channel->readSome(bytes.data(), bytes.size()) : -1;
+    bytes.resize(qBound(0, count, ReadChunk));
+    return bytes;
+}
+
 bool FrameFinder::readFrom(AbstractDeviceInterface *channel)
 {
-    if (!channel)
-        return false;
-    QByteArray bytes(ReadChunk, '\0');
-    const int count = channel->readSome(bytes.data(), bytes.size());
-    if (count <= 0)
-        return false;
-    bytes.truncate(qMin(count, ReadChunk));
+    const QByteArray bytes = readAvailable(channel);
     append(bytes);
-    return true;
+    return !bytes.isEmpty();
 }
 
 bool FrameFinder::takeFrame(QByteArray &frame)

@@ -40,8 +40,10 @@ public:
 
     // Holds what the line brought; takeFrame() then finds the frames in it.
     void append(const QByteArray &bytes);
-    // Reads what the channel has (waiting at most its time-out for the
-    // first byte) and holds it; false when the line stayed silent.
+    // What the channel has, waiting at most its time-out for the first
+    // byte; empty when the line stayed silent.
+    static QByteArray readAvailable(AbstractDeviceInterface *channel);
+    // readAvailable() and holds it; false when the line stayed silent.
     bool readFrom(AbstractDeviceInterface *channel);
     // The next whole, sound frame held; false when none is whole yet.
     bool takeFrame(QByteArray &frame);

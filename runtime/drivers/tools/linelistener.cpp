@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int FailedReadRestMs = 5;
-// The most one read takes from the channel.
-constexpr int ReadChunk = 4096;
 
 } // namespace
 
@@ -82,21 +80,9 @@ bool LineListener::writeFrame(const QByteArray &frame, int pauseMs)
     return m_channel->write(bytes.data(), bytes.size()) == bytes.size();
 }
 
-QByteArray LineListener::readUpTo(int length)
-{
-    if (length <= 0 || !m_channel)
-        return QByteArray();
-    QByteArray bytes(length, '\0');
-    const int count = m_channel->read(bytes.data(), length);
-    bytes.resize(qBound(0, count, length));
-    return bytes;
-}
-
 QByteArray LineListener::readAvailable()
 {
-    QByteArray bytes(ReadChunk, '\0');
-    const int count = m_channel ? m_channel->readSome(bytes.data(), bytes.size()) : -1;
-    bytes.resize(qBound(0, count, ReadChunk));
+    const QByteArray bytes = FrameFinder::readAvailable(m_channel);
     if (bytes.isEmpty())
         rest(FailedReadRestMs);
     return bytes;

@@ -48,8 +48,6 @@ protected:
     virtual void listenOnce() = 0;
 
     bool stopRequested() const { return m_stop; }
-    // Up to `length` bytes: fewer when the line fell silent first.
-    QByteArray readUpTo(int length);
     // What the line has, waiting at most the channel's time-out for the
     // first byte; empty, after a short rest so that a line failing at once
     // does not spin the loop, when nothing came.

@@ -2,6 +2,7 @@
 
 #include "driversirubasewing.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 namespace {
@@ -82,14 +83,12 @@ void SerialListener::listenOnce()
         rest(IdleMs);
         return;
     }
+    QElapsedTimer quiet;
+    quiet.start();
     const QByteArray bytes = readAvailable();
-    if (bytes.isEmpty() || stopRequested()) {
+    // Bytes that came after the line was quiet a while start a block.
+    if (bytes.isEmpty() || stopRequested() || quiet.elapsed() >= BlockGapMs)
         m_blocks.lineFellSilent();
-        return;
-    }
-    if (m_sinceBytes.isValid() && m_sinceBytes.elapsed() >= BlockGapMs)
-        m_blocks.lineFellSilent();
-    m_sinceBytes.start();
     m_blocks.append(bytes);
     QByteArray block;
     while (!stopRequested() && m_blocks.takeFrame(block))

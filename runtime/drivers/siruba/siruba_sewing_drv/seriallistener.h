@@ -5,7 +5,6 @@
 #include "linelistener.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QMutex>
 
 #include <atomic>
@@ -57,8 +56,6 @@ private:
     DriverSirubaSewing *m_driver = nullptr;
     std::atomic<int> m_blockLength{0};
     FrameFinder m_blocks;
-    // Since the last bytes came.
-    QElapsedTimer m_sinceBytes;
     QMutex m_ackLock;
     QByteArray m_sentAck;
 };

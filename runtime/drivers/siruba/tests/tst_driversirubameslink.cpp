@@ -172,10 +172,7 @@ TEST_F(MesLink, AsksAreFoundWhateverSurroundsThemOnTheLine)
         SCOPED_TRACE(c.name);
         line.clearWritten();
         const qint64 damagedBefore = driver.listener()->damagedFrames();
-        for (const QByteArray &piece : c.pieces) {
-            line.arrive(piece);
-            QThread::msleep(ulong(c.pauseMs));
-        }
+        line.arriveInPieces(c.pieces, c.pauseMs);
         EXPECT_EQ(waitForWrites(c.answers).size(), c.answers);
         EXPECT_EQ(writesAfterQuiet().size(), c.answers);
         EXPECT_EQ(driver.listener()->damagedFrames() - damagedBefore, c.damaged);

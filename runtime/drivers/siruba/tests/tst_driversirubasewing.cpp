@@ -126,10 +126,7 @@ TEST_F(SewingLink, ThePausesOfTheLineAlignTheBlocks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         line.clearWritten();
-        for (const QByteArray &piece : c.pieces) {
-            line.arrive(piece);
-            QThread::msleep(ulong(c.pauseMs));
-        }
+        line.arriveInPieces(c.pieces, c.pauseMs);
         EXPECT_TRUE(waitUntil([&] { return read(QStringLiteral("readBuffer0"), 4) == c.last; }));
         EXPECT_EQ(writesAfterQuiet().size(), c.acknowledged);
     }

@@ -142,10 +142,7 @@ TEST_F(TorqueListener, RepliesAreFoundWhateverSurroundsThemOnTheLine)
         SCOPED_TRACE(c.name);
         const quint32 before = workCounter();
         const qint64 damagedBefore = driver.listener()->damagedReplies();
-        for (const QByteArray &piece : c.pieces) {
-            line.arrive(piece);
-            QThread::msleep(ulong(c.pauseMs));
-        }
+        line.arriveInPieces(c.pieces, c.pauseMs);
         EXPECT_TRUE(waitUntil([&] { return workCounter() == before + c.counted; }))
             << workCounter() - before << " taken";
         // Nothing more comes of it once the line has been quiet a while.

@@ -34,6 +34,15 @@ public:
         m_pending += bytes;
         m_arrived.wakeAll();
     }
+    // Each piece as the peer sends it, `pauseMs` after the one before (and
+    // after the last).
+    void arriveInPieces(const QList<QByteArray> &pieces, int pauseMs)
+    {
+        for (const QByteArray &piece : pieces) {
+            arrive(piece);
+            QThread::msleep(ulong(pauseMs));
+        }
+    }
     void setResponder(Responder responder)
     {
         QMutexLocker locker(&m_mutex);

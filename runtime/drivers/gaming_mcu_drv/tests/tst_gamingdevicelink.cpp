@@ -200,7 +200,10 @@ TEST_F(GamingDeviceLink, ASignInAnswerInPiecesOrBehindStrayBytesSignsTheMemberIn
     int card = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(server.fault(QLatin1String(c.mode), 1, c.parameters));
+        QJsonObject parameters = c.parameters;
+        // The answer to the card message: the sign-in.
+        parameters.insert(QStringLiteral("kind"), QStringLiteral("0301"));
+        ASSERT_TRUE(server.fault(QLatin1String(c.mode), 1, parameters));
         const QByteArray cardId = "card-000" + QByteArray::number(++card);
         ASSERT_TRUE(board.device
                         .control({{"op", "card"}, {"status", 1}, {"identity", "member-1"},

@@ -1,12 +1,10 @@
-// Bytes a Handy2000 nutrunner controller pushes, gathered into frames as
-// the listener reads them and parsed into result records. Input: a byte
+// Bytes a Handy2000 nutrunner controller pushes, found as frames as the
+// listener reads them and parsed into result records. Input: a byte
 // that sets the largest read (1 to 64 bytes), then the line's bytes; a
 // read of 0 stands for a time-out's silence.
 #include "fuzzinput.h"
 #include "handy2kframe.h"
 #include "handy2krecord.h"
-
-#include <cstring>
 
 using namespace Handy2k;
 
@@ -33,21 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput input(data, size);
     const int largestRead = 1 + input.takeByte() % 64;
     RecordParser parser;
-    FrameGatherer gatherer;
+    FrameFinder frames(2 * MaxFrameBytes, scanFrame);
     while (!input.atEnd()) {
         const int wanted = 1 + input.takeByte() % largestRead;
-        const QByteArray bytes = input.take(qMin(wanted, gatherer.spaceLeft()));
-        FrameGatherer::Step step;
+        const QByteArray bytes = input.take(wanted);
         if (bytes.size() == 1 && bytes.at(0) == '\0') {
-            step = gatherer.silence();
-        } else {
-            std::memcpy(gatherer.space(), bytes.constData(), size_t(bytes.size()));
-            step = gatherer.received(bytes.size());
+            frames.lineFellSilent();
+            continue;
         }
-        if (step == FrameGatherer::Frame)
-            checkFrame(gatherer.frame(), parser);
-        if (step != FrameGatherer::More)
-            gatherer.clear();
+        frames.append(bytes);
+        QByteArray frame;
+        while (frames.takeFrame(frame)) {
+            if (!hasRightSum(frame))
+                __builtin_trap();
+            checkFrame(frame, parser);
+        }
+        if (frames.heldSize() >= 2 * MaxFrameBytes)
+            __builtin_trap();
     }
     return 0;
 }

@@ -42,6 +42,36 @@ protected:
                 "--write", QStringLiteral("egm_port=%1").arg(server.tcpPort()), "--write", "egm_page=1"};
     }
 
+    // The host connects, a member's card goes in and the member is signed
+    // in, with nothing reported wrong.
+    void expectSignIn()
+    {
+        HostRootFolder hostRoot(root.path());
+        QProcess host;
+        host.start(hostProgram(),
+                   QStringList{"--project", app.path(), "--watch",
+                               "egm_connected,egm_sign_in,egm_card_id,egm_firmware", "--duration", "5"}
+                       + connectWrites());
+        ASSERT_TRUE(host.waitForStarted(5000));
+        QByteArray err;
+        ASSERT_TRUE(waitForErrorText(host, err, "wrote egm_page")) << err.constData();
+        ASSERT_TRUE(device.control({{"op", "card"}, {"status", 1}, {"identity", "member-7"}, {"card", "card-0007"}})
+                        .value("ok")
+                        .toBool());
+
+        ASSERT_TRUE(host.waitForFinished(20000));
+        const HostRun run = collect(host);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(err + run.err);
+        const QString shown = run.out.join('\n');
+        EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(shown);
+        EXPECT_EQ(run.lastValue("egm_connected"), QStringLiteral("1")) << qPrintable(shown);
+        EXPECT_EQ(run.lastValue("egm_sign_in"), QStringLiteral("0")) << qPrintable(shown);
+        EXPECT_EQ(run.lastValue("egm_card_id"), QStringLiteral("card-0007")) << qPrintable(shown);
+        EXPECT_EQ(run.lastValue("egm_firmware"), QStringLiteral("341")) << qPrintable(shown);
+        EXPECT_TRUE(server.requests().filter(QStringLiteral("e1e2e3e4430000000301")).size() == 1)
+            << qPrintable(server.requests().join('\n'));
+    }
+
     ScriptedDevice server{QStringLiteral("gaming/backoffice.py")};
 };
 
@@ -49,29 +79,15 @@ protected:
 
 TEST_F(PanelHostGaming, ServerAddressAndPortConnectAndAMembersCardSignsIn)
 {
-    HostRootFolder hostRoot(root.path());
-    QProcess host;
-    host.start(hostProgram(), QStringList{"--project", app.path(), "--watch",
-                                          "egm_connected,egm_sign_in,egm_card_id,egm_firmware", "--duration", "5"}
-                                  + connectWrites());
-    ASSERT_TRUE(host.waitForStarted(5000));
-    QByteArray err;
-    ASSERT_TRUE(waitForErrorText(host, err, "wrote egm_page")) << err.constData();
-    ASSERT_TRUE(device.control({{"op", "card"}, {"status", 1}, {"identity", "member-7"}, {"card", "card-0007"}})
-                    .value("ok")
-                    .toBool());
+    ASSERT_NO_FATAL_FAILURE(expectSignIn());
+}
 
-    ASSERT_TRUE(host.waitForFinished(20000));
-    const HostRun run = collect(host);
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(err + run.err);
-    const QString shown = run.out.join('\n');
-    EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(shown);
-    EXPECT_EQ(run.lastValue("egm_connected"), QStringLiteral("1")) << qPrintable(shown);
-    EXPECT_EQ(run.lastValue("egm_sign_in"), QStringLiteral("0")) << qPrintable(shown);
-    EXPECT_EQ(run.lastValue("egm_card_id"), QStringLiteral("card-0007")) << qPrintable(shown);
-    EXPECT_EQ(run.lastValue("egm_firmware"), QStringLiteral("341")) << qPrintable(shown);
-    EXPECT_TRUE(server.requests().filter(QStringLiteral("e1e2e3e4430000000301")).size() == 1)
-        << qPrintable(server.requests().join('\n'));
+// The server's sign-in answer (518 bytes) in two TCP reads, the rest 200 ms
+// after the first 100 bytes.
+TEST_F(PanelHostGaming, ASignInAnswerInTwoReadsSignsTheMemberIn)
+{
+    ASSERT_TRUE(server.fault(QStringLiteral("split"), 1, {{"at", 100}, {"pause_ms", 200}, {"kind", "0301"}}));
+    ASSERT_NO_FATAL_FAILURE(expectSignIn());
 }
 
 TEST_F(PanelHostGaming, AServiceCallIsAnswered)

@@ -120,3 +120,40 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostOmronHostLink,
                              const std::string driver = info.param.driver;
                              return driver == "winmo_plc_a_drv" ? "Dpa" : driver == "omron_hostlink_c_drv" ? "CMode" : "Fins";
                          });
+
+// A unit above 9 goes out as its two decimal digits, so the controller of
+// that unit, and no other, answers.
+TEST(PanelHostOmronHostLinkUnits, UnitsTenAndThirtyOneAreNamedInDecimalOnTheWire)
+{
+    const struct { const char *driver; const char *model; const char *address; } plugins[] = {
+        {"omron_hostlink_c_drv", "Omron C", "DM100"}, {"omron_fins_hostlink_drv", "Omron CS/CJ", "D100"}};
+    for (const auto &plugin : plugins) {
+        for (const int unit : {10, 31}) {
+            SCOPED_TRACE(std::string(plugin.driver) + " unit " + std::to_string(unit));
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            PtyPair pair;
+            ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
+            ASSERT_TRUE(pair.linkBelow(root.path(), "ttyO0"));
+            ScriptedDevice device{QStringLiteral("omron/finsdevice.py"),
+                                  {QStringLiteral("--mode"), QStringLiteral("run"), QStringLiteral("--unit"),
+                                   QString::number(unit)}};
+            ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
+            ASSERT_TRUE(device.set(QStringLiteral("D"), 100, {4321}));
+            const QJsonArray tags{QJsonObject{{"id", 1}, {"name", "dm"}, {"link", 1}, {"type", 4},
+                                              {"address", plugin.address}}};
+            SerialLinkProject project({SerialLinkSpec{plugin.driver, plugin.model, 9600, unit}}, tags);
+            ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+            HostRootFolder hostRoot(root.path());
+
+            const HostRun run = runHost({"--project", project.path(), "--watch", "dm", "--duration", "1.5"});
+            ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+            EXPECT_EQ(run.values("dm"), QStringList{"4321"}) << qPrintable(run.out.join('\n'));
+            const QStringList requests = device.requests();
+            ASSERT_FALSE(requests.isEmpty());
+            for (const QString &request : requests)
+                EXPECT_TRUE(QByteArray::fromHex(request.toLatin1()).startsWith("@" + QByteArray::number(unit)))
+                    << qPrintable(request);
+        }
+    }
+}

@@ -93,6 +93,53 @@ TEST_F(PanelHostSirubaMes, TheHostsAsksAreAnsweredAndTheRunStateSent)
     EXPECT_TRUE(recordOfKind(frames, "missing").isEmpty());
 }
 
+// Asks behind noise, behind a stray byte, split across reads or with a
+// wrong CRC: each sound one is answered, after the panel's rest before a
+// send, however much noise came before it; the damaged one is not.
+TEST_F(PanelHostSirubaMes, AsksAreAnsweredWhateverTheLineAddsAroundThem)
+{
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 59 + 3) & 0xFF);
+    const struct
+    {
+        const char *name;
+        const char *mode;
+        QJsonObject parameters;
+        const char *kind;
+    } cases[] = {
+        {"a 4000-byte noise burst", "junk", {{"hex", QString::fromLatin1(noise.toHex())}}, "registration_report"},
+        {"a stray byte", "junk", {{"hex", "00"}}, "registration_report"},
+        {"split across reads", "split", {{"at", 3}, {"pause_ms", 40}}, "registration_report"},
+        {"a wrong CRC", "bad_crc", {{"index", 1}}, "missing"},
+        {"a good one after it", nullptr, {}, "registration_report"},
+    };
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", app.path(), "--watch", "mes_reg_text", "--write", "mes_reg_text=65",
+                      "--write-wait", "1", "--duration", "12"});
+    ASSERT_TRUE(host.waitForValue("mes_reg_text", "65"));
+    int asks = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode) {
+            ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, c.parameters));
+        }
+        ASSERT_TRUE(device.control(order("ask")).value("ok").toBool());
+        ++asks;
+        const QJsonArray frames = recordsOf(device, "frames", asks);
+        ASSERT_EQ(frames.size(), asks);
+        const QJsonObject answer = frames.last().toObject();
+        EXPECT_EQ(answer.value("kind").toString(), QLatin1String(c.kind));
+        if (QLatin1String(c.kind) == QLatin1String("registration_report")) {
+            EXPECT_TRUE(answer.value("problems").toArray().isEmpty());
+            // The rest before every send, and little more.
+            EXPECT_LT(answer.value("after_ms").toDouble(), 1000.0);
+        }
+    }
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+}
+
 TEST_F(PanelHostSirubaSewing, TheWriteBufferReachesTheControllerAndItsBlockTheTags)
 {
     HostRootFolder hostRoot(root.path());

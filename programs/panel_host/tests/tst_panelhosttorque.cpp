@@ -7,6 +7,7 @@
 #include "serialsamplehost.h"
 #include "waituntil.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
@@ -25,6 +26,9 @@ protected:
                            {})
     {
     }
+
+    // The frames the controller has written so far.
+    int framesSent() { return device.control({{"op", "sent"}}).value("frames").toArray().size(); }
 };
 
 } // namespace
@@ -74,6 +78,54 @@ TEST_F(PanelHostTorque, AfterThePowerOnTestATighteningFillsTheWorkTags)
     EXPECT_EQ(run.lastValue(QStringLiteral("torque_value")), QStringLiteral("1250")) << qPrintable(out);
     EXPECT_EQ(run.lastValue(QStringLiteral("torque_result")), QStringLiteral("0")) << qPrintable(out);
     EXPECT_EQ(run.lastValue(QStringLiteral("torque_status")), QStringLiteral("95")) << qPrintable(out);
+}
+
+// Tightenings whose replies the line spoils around them: a stray byte or a
+// 4000-byte noise burst before a run of frames 50 ms apart, a frame split
+// across reads, a final reply with a wrong sum. Every sound final reply
+// counts, the one with the wrong sum does not.
+TEST_F(PanelHostTorque, EverySoundTighteningCountsWhateverTheLineAddsAroundIt)
+{
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 89 + 1) & 0xFF);
+    const struct
+    {
+        const char *name;
+        int curveFrames;
+        const char *mode;
+        QJsonObject parameters;
+        const char *okCount;
+    } cases[] = {
+        {"a stray byte", 4, "junk", {{"hex", "00"}}, "1"},
+        {"a noise burst", 4, "junk", {{"hex", QString::fromLatin1(noise.toHex())}}, "2"},
+        {"split across reads", 4, "split", {{"at", 9}, {"pause_ms", 30}}, "3"},
+        {"a wrong sum", 0, "bad_sum", {}, "3"},
+        {"a good one after it", 0, nullptr, {}, "4"},
+    };
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", app.path(), "--watch", "torque_power_done,torque_ok_count", "--write",
+                      "torque_power_on=1", "--duration", "8"});
+    ASSERT_TRUE(host.waitForValue("torque_power_done", "1"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(device.set("RUN", 0, {c.curveFrames, 50, 1250, 3600, 0, 2}));
+        if (c.mode) {
+            QJsonObject parameters = c.parameters;
+            parameters.insert(QStringLiteral("code"), 0x1A);
+            ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters));
+        }
+        const int sentBefore = framesSent();
+        ASSERT_TRUE(device.control({{"op", "run"}}).value("ok").toBool());
+        // The run is over once its curve frames and final reply are out.
+        ASSERT_TRUE(waitUntil([&] { return framesSent() >= sentBefore + c.curveFrames + 1; }, 8000));
+        // Had the wrong sum counted, the good run after it would show 5.
+        EXPECT_TRUE(host.waitForValue("torque_ok_count", c.okCount));
+    }
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lastValue(QStringLiteral("torque_ok_count")), QStringLiteral("4")) << qPrintable(run.out.join('\n'));
+    EXPECT_FALSE(run.values(QStringLiteral("torque_ok_count")).contains(QStringLiteral("5")));
 }
 
 TEST_F(PanelHostTorque, ASilentControllerEndsThePowerOnTestAsTimedOut)

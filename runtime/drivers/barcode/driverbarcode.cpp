@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
+#include "framefinder.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ QByteArray DriverBarcode::collect(AbstractDeviceInterface *channel, bool &anyByt
 {
     QByteArray collected;
     anyByte = false;
-    char byte = 0;
-    while (channel->read(&byte, 1) > 0) {
+    // What the line has, a read at a time: noise costs no more than its
+    // bytes take to arrive.
+    for (QByteArray bytes; !(bytes = FrameFinder::readAvailable(channel)).isEmpty();) {
         anyByte = true;
-        collected.append(byte);
+        collected += bytes;
         // A code never needs more; an endless stream holds no more.
         if (collected.size() > 2 * CodeBytes)
             collected.remove(0, collected.size() - CodeBytes);

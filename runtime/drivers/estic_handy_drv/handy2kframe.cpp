@@ -2,23 +2,29 @@
 
 #include "checksum.h"
 
+#include <cstring>
+
 namespace Handy2k {
 
-FrameGatherer::Step FrameGatherer::received(int count)
+FrameFinder::Scan scanFrame(const char *bytes, int size)
 {
-    m_count += qBound(0, count, spaceLeft());
-    if (m_count < 2)
-        return More;
-    if (endsWithEtx())
-        return m_count >= MinFrameBytes ? Frame : Broken;
-    return m_count == MaxFrameBytes ? Broken : More;
-}
-
-FrameGatherer::Step FrameGatherer::silence() const
-{
-    if (m_count >= MinFrameBytes && endsWithEtx())
-        return Frame;
-    return m_count > 0 ? Broken : Nothing;
+    using Verdict = FrameFinder::Verdict;
+    const int searched = qMin(size, MaxFrameBytes - 1);
+    const void *etx = searched > 1 ? std::memchr(bytes + 1, Etx, size_t(searched - 1)) : nullptr;
+    if (!etx)
+        return {size >= MaxFrameBytes ? Verdict::NoFrame : Verdict::NeedMore};
+    const int length = int(static_cast<const char *>(etx) - bytes) + 2;
+    if (length < MinFrameBytes)
+        return {Verdict::NoFrame};
+    if (size < length)
+        return {Verdict::NeedMore};
+    if (hasRightSum(QByteArray::fromRawData(bytes, length)))
+        return {Verdict::Frame, length};
+    for (int start = 1; length - start >= MinFrameBytes; ++start) {
+        if (hasRightSum(QByteArray::fromRawData(bytes + start, length - start)))
+            return {Verdict::NoFrame};
+    }
+    return {Verdict::Damaged, length};
 }
 
 bool hasRightSum(const QByteArray &frame)

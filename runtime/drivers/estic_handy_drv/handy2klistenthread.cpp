@@ -19,42 +19,44 @@ void Handy2kListenThread::run()
     // The controller answers nothing to our ACK and NAK: every read waits
     // for its next frame a whole time-out.
     m_interface->configure(IOCTL_AWAIT_REPLIES, false);
-    while (!m_stop) {
-        switch (receiveFrame()) {
-        case FrameGatherer::Nothing:
-        case FrameGatherer::More:
-            break;
-        case FrameGatherer::Broken:
-            m_status->setError(QStringLiteral("packet loss or invalid packet"));
-            break;
-        case FrameGatherer::Frame:
-            takeFrame(m_gatherer.frame());
-            break;
-        }
-    }
+    while (!m_stop)
+        receive();
 }
 
-FrameGatherer::Step Handy2kListenThread::receiveFrame()
+void Handy2kListenThread::receive()
 {
-    m_gatherer.clear();
-    while (!m_stop) {
-        const int count = m_interface->readSome(m_gatherer.space(), m_gatherer.spaceLeft());
-        if (count <= 0)
-            return m_gatherer.silence();
-        const FrameGatherer::Step step = m_gatherer.received(count);
-        if (step != FrameGatherer::More)
-            return step;
+    if (!m_frames.readFrom(m_interface)) {
+        // A frame the line left unfinished before it fell silent is lost.
+        if (m_frames.heldSize() > 0)
+            m_status->setError(QStringLiteral("packet loss or invalid packet"));
+        m_frames.lineFellSilent();
+        return;
     }
-    return FrameGatherer::Nothing;
+    // A damaged frame is answered NAK unless a sound one follows it in what
+    // came: the controller waits for the answer to its last frame only.
+    bool nakDue = false;
+    for (;;) {
+        const qint64 skipped = m_frames.skippedBytes();
+        const qint64 damaged = m_frames.damagedFrames();
+        QByteArray frame;
+        const bool found = m_frames.takeFrame(frame);
+        if (m_frames.damagedFrames() != damaged) {
+            nakDue = true;
+            m_status->setError(QStringLiteral("checksum error"));
+        } else if (m_frames.skippedBytes() != skipped) {
+            m_status->setError(QStringLiteral("packet loss or invalid packet"));
+        }
+        if (!found)
+            break;
+        nakDue = false;
+        takeFrame(frame);
+    }
+    if (nakDue)
+        answer(Nak);
 }
 
 void Handy2kListenThread::takeFrame(const QByteArray &frame)
 {
-    if (!hasRightSum(frame)) {
-        answer(Nak);
-        m_status->setError(QStringLiteral("checksum error"));
-        return;
-    }
     const QByteArray record = m_parser.parse(recordText(frame));
     if (record.isEmpty()) {
         m_status->setError(QStringLiteral("invalid command from controller"));

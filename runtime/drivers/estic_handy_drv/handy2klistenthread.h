@@ -11,6 +11,7 @@
 class AbstractDeviceInterface;
 
 // Receives the result frames a Handy2000 controller pushes on its line,
+// wherever they start in what it reads and however the reads cut them,
 // answers each (ACK for a valid record, NAK for a wrong sum, nothing for a
 // text that is no record), stores valid records in the shared record and
 // reports frames that came wrong in the line status. The only reader and
@@ -31,8 +32,8 @@ protected:
     void run() override;
 
 private:
-    // One frame as the line brings it, or what came instead.
-    Handy2k::FrameGatherer::Step receiveFrame();
+    // Reads what the line has and acts on each frame found in what is held.
+    void receive();
     void answer(char byte);
     void takeFrame(const QByteArray &frame);
 
@@ -41,7 +42,7 @@ private:
     Handy2k::LineStatus *const m_status;
     std::atomic<bool> m_stop{false};
     Handy2k::RecordParser m_parser;
-    Handy2k::FrameGatherer m_gatherer;
+    FrameFinder m_frames{2 * Handy2k::MaxFrameBytes, Handy2k::scanFrame};
 };
 
 #endif // HANDY2KLISTENTHREAD_H

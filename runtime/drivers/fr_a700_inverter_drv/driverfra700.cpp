@@ -104,6 +104,13 @@ QByteArray DriverFR_A700::read(AbstractDeviceInterface *channel, const Communica
         setCommError(QStringLiteral("%1 : no support reading this data type").arg(command.address));
         return QByteArray();
     }
+    // Each item holds one value: a longer read would come back short.
+    const bool numeric =
+        command.dataType == CommunicatorCommand::WordType || command.dataType == CommunicatorCommand::DWordType;
+    if (numeric && command.length > 1) {
+        setCommError(QStringLiteral("%1 : one value a read").arg(command.address));
+        return QByteArray();
+    }
     QByteArray values;
     const bool done = runAttempts(channel, [&] { values = readOnce(channel, command); });
     return done ? values : QByteArray();

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 const char Magic[] = {'\xE1', '\xE2', '\xE3', '\xE4'};
@@ -84,6 +86,24 @@ bool ProtocolController::checkEchoHeader(const QByteArray &frame, int &length) c
         return false;
     length = quint8(frame.at(4)) + 256 * quint8(frame.at(5));
     return true;
+}
+
+FrameFinder::Scan ProtocolController::scanFrame(const char *bytes, int size)
+{
+    using Verdict = FrameFinder::Verdict;
+    const int markSize = qMin(size, int(sizeof Magic));
+    if (std::memcmp(bytes, Magic, size_t(markSize)) != 0)
+        return {Verdict::NoFrame};
+    if (size < getEchoHeaderLength())
+        return {Verdict::NeedMore};
+    // A magic where the length belongs: the older header was cut short.
+    if (std::memcmp(bytes + 4, Magic, sizeof Magic) == 0)
+        return {Verdict::NoFrame};
+    const bool query = std::memcmp(bytes + 4, "\xFF\xFF\xFF\xFF", 4) == 0;
+    const int length = getEchoHeaderLength() + (query ? 0 : quint8(bytes[4]) | quint8(bytes[5]) << 8);
+    if (size < length)
+        return {Verdict::NeedMore};
+    return {Verdict::Frame, length};
 }
 
 int ProtocolController::analysisResponseType(const QByteArray &payload)

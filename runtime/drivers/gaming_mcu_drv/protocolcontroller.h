@@ -1,6 +1,8 @@
 #ifndef PROTOCOLCONTROLLER_H
 #define PROTOCOLCONTROLLER_H
 
+#include "framefinder.h"
+
 #include <QByteArray>
 
 // The member identity the server gave at the last sign-in: always 32 bytes.
@@ -55,6 +57,11 @@ public:
     void generateEchoPollDataQuery(QByteArray &out, const int &length) const;
     // False for a frame shorter than a header or not led by the magic.
     bool checkEchoHeader(const QByteArray &frame, int &length) const;
+    // Where a frame starts in what a line brought: the magic, and the
+    // length its header gives (none for the card reader query's FF FF FF
+    // FF); a header whose length field is another magic was cut short.
+    // The frames carry no check.
+    static FrameFinder::Scan scanFrame(const char *bytes, int size);
     static int analysisResponseType(const QByteArray &payload);
 
     void generateCardReaderQuery(QByteArray &out) const;

@@ -66,55 +66,31 @@ void SerialListener::checkFPGA()
         receiveOnce();
 }
 
-QByteArray SerialListener::readExactly(int count)
-{
-    QByteArray bytes(count, '\0');
-    const int got = m_device->read(bytes.data(), count);
-    bytes.resize(qBound(0, got, count));
-    return bytes;
-}
-
 void SerialListener::receiveOnce()
 {
-    Clock::instance()->sleepMs(PauseMs);
-    const QByteArray chunk = readExactly(HeaderLength);
-    if (chunk.size() != HeaderLength)
+    if (!m_frames.readFrom(m_device)) {
+        m_frames.lineFellSilent();
+        Clock::instance()->sleepMs(PauseMs);
         return;
-    m_buffer.append(chunk);
+    }
+    QByteArray frame;
+    while (m_frames.takeFrame(frame)) {
+        if (frame.size() == HeaderLength) {
+            takeHeaderOnly(frame);
+            continue;
+        }
+        // Bytes 6-7 of the length are not the board's to set.
+        frame[6] = '\0';
+        frame[7] = '\0';
+        processDetailResponse(frame);
+    }
+}
 
-    const QByteArray magic = m_protocol->magic();
-    const int at = m_buffer.lastIndexOf(magic);
-    if (at < 0) {
-        // Only the tail can begin a magic that the next read completes.
-        m_buffer = m_buffer.right(magic.size() - 1);
-        return;
-    }
-    m_buffer.remove(0, at);
-    // The header kept for a payload that did not come is searched again
-    // with each later read; what follows it is not part of its frame.
-    if (m_buffer.size() > ProtocolController::MaximumFrameSize)
-        m_buffer.truncate(HeaderLength);
-    if (m_buffer.size() < HeaderLength) {
-        const QByteArray rest = readExactly(HeaderLength - m_buffer.size());
-        if (rest.size() != HeaderLength - m_buffer.size())
-            return;
-        m_buffer.append(rest);
-    }
-
-    int length = 0;
-    m_protocol->checkEchoHeader(m_buffer, length);
-    if (length == 0) {
-        if (m_buffer.startsWith(magic + QByteArray("\x00\x00\x01", 3))
-            && (m_buffer.at(7) == '\x00' || m_buffer.at(7) == '\x01'))
-            m_peer->setGPIOIn(m_buffer.at(7) == '\x01');
-        return;
-    }
-    const QByteArray payload = readExactly(length);
-    if (payload.size() != length)
-        return;
-    const QByteArray frame = m_buffer.left(6) + QByteArray(2, '\0') + payload;
-    m_buffer.clear();
-    processDetailResponse(frame);
+void SerialListener::takeHeaderOnly(const QByteArray &header)
+{
+    if (header.startsWith(m_protocol->magic() + QByteArray("\x00\x00\x01", 3))
+        && (header.at(7) == '\x00' || header.at(7) == '\x01'))
+        m_peer->setGPIOIn(header.at(7) == '\x01');
 }
 
 void SerialListener::processDetailResponse(const QByteArray &frame)

@@ -1,6 +1,9 @@
 #ifndef SERIALLISTENER_H
 #define SERIALLISTENER_H
 
+#include "framefinder.h"
+#include "protocolcontroller.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -39,20 +42,20 @@ public:
     void writeData(const QByteArray &frame);
     void setPageInfo(int page) { m_pageIndex = page; }
 
-    // One pass of the receive loop: one header read and, when the header
-    // announces a payload, one payload read. The thread repeats it.
+    // One pass of the receive loop: reads what the line has and acts on
+    // every whole frame found in what is held; a pause drops a frame the
+    // line left unfinished. The thread repeats it.
     void receiveOnce();
     // Acts on one whole frame (header and payload).
     void processDetailResponse(const QByteArray &frame);
 
     // The bytes kept between passes; never more than one frame's worth.
-    int bufferedBytes() const { return m_buffer.size(); }
+    int bufferedBytes() const { return m_frames.heldSize(); }
 
 private:
     void checkFPGA();
     void takeCardMessage(const QByteArray &frame);
-    // Reads exactly `count` bytes, or returns what came short of them.
-    QByteArray readExactly(int count);
+    void takeHeaderOnly(const QByteArray &header);
 
     AbstractDeviceInterface *m_device = nullptr;
     const ProtocolController *m_protocol = nullptr;
@@ -62,7 +65,7 @@ private:
     std::atomic<int> m_pageIndex{0};
     std::atomic<bool> m_stopping{false};
     QByteArray m_serviceMarker;
-    QByteArray m_buffer;
+    FrameFinder m_frames{ProtocolController::MaximumFrameSize, ProtocolController::scanFrame};
 };
 
 #endif // SERIALLISTENER_H

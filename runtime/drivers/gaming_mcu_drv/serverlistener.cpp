@@ -304,6 +304,8 @@ void ServerListener::createServerTcpSocket()
         return;
     }
     qDebug() << "connectToHost successfullyl";
+    // What an earlier connection left unfinished is no part of this one.
+    m_serverFrames.lineFellSilent();
     // Silence counts from the connection, not from before it.
     m_now = Clock::instance()->wallMs();
     m_lastReceiveTime = m_now;
@@ -332,28 +334,15 @@ void ServerListener::sendData2Server(QByteArray data)
     Clock::instance()->sleepMs(PauseAfterSendMs);
 }
 
-QList<QByteArray> ServerListener::splitServerData(QByteArray data)
+QList<QByteArray> ServerListener::takeServerMessages(FrameFinder &frames, const QByteArray &read)
 {
-    const QByteArray emptyHead = generatechoHeader(0);
-    if (data.size() > HeaderLength) {
-        data.replace(emptyHead, QByteArray());
-        if (data.isEmpty())
-            return {};
-    }
-    const QByteArray magic = emptyHead.left(4);
-    const int first = data.indexOf(magic);
-    if (first < 0)
-        return {};
-    // Bytes before the first magic stay in front of the first message.
+    frames.append(read);
     QList<QByteArray> messages;
-    int from = 0;
-    int next = data.indexOf(magic, first + 1);
-    while (next >= 0) {
-        messages.append(data.mid(from, next - from));
-        from = next;
-        next = data.indexOf(magic, from + 1);
+    QByteArray message;
+    while (frames.takeFrame(message)) {
+        if (message.size() > HeaderLength)
+            messages.append(message);
     }
-    messages.append(data.mid(from));
     return messages;
 }
 
@@ -366,9 +355,8 @@ void ServerListener::readyReadFromServer()
         m_now = Clock::instance()->wallMs();
         m_lastReceiveTime = m_now;
     }
-    for (const QByteArray &message : splitServerData(data))
-        if (message.size() > HeaderLength)
-            processDetailResponse(message);
+    for (const QByteArray &message : takeServerMessages(m_serverFrames, data))
+        processDetailResponse(message);
 }
 
 void ServerListener::processDetailResponse(const QByteArray &message)

@@ -81,9 +81,10 @@ public:
     void startLogout(const QByteArray &frame) override;
     void updateErrorCode(quint16 code, quint16 detail) override;
 
-    // The messages in one read from the server: keep-alives taken out of
-    // reads longer than a header, then cut at each magic.
-    static QList<QByteArray> splitServerData(QByteArray data);
+    // The whole messages that `read` from the server completes in what
+    // `frames` holds, keep-alives (a header alone) left out. A message may
+    // come in any number of reads.
+    static QList<QByteArray> takeServerMessages(FrameFinder &frames, const QByteArray &read);
     // Applies one server message (header and body).
     void processDetailResponse(const QByteArray &message);
 
@@ -150,6 +151,7 @@ private:
     bool m_serviceCall = false;
     QByteArray m_serviceCallRequest;
     const QByteArray m_emptyHead;
+    FrameFinder m_serverFrames{ProtocolController::MaximumFrameSize, ProtocolController::scanFrame};
     std::atomic<qint64> m_now{0};
     qint64 m_lastReceiveTime = 0;
     qint64 m_serviceCallRequestTime = 0;

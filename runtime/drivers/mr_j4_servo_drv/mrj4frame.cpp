@@ -22,7 +22,8 @@ int packRequest(char *buf, int station, unsigned char command, unsigned char dat
     snprintf(buf + 2, 3, "%02X", command);
     buf[4] = MrJ4::STX;
     snprintf(buf + 5, 3, "%02X", dataNo);
-    memcpy(buf + RequestHeadLength, data, size_t(dataLength));
+    if (dataLength > 0)
+        memcpy(buf + RequestHeadLength, data, size_t(dataLength));
     int length = RequestHeadLength + dataLength;
     buf[length++] = MrJ4::ETX;
     // The sum runs from the station character to ETX.

@@ -1,6 +1,7 @@
 #include "hostlinkdriver.h"
 
 #include "abstractdeviceinterface.h"
+#include "hostlinkexchange.h"
 
 HostLinkDriver::HostLinkDriver(const DriverIdentity &identity)
     : DriverBase(identity)
@@ -10,7 +11,7 @@ HostLinkDriver::HostLinkDriver(const DriverIdentity &identity)
 bool HostLinkDriver::takeUnit(AbstractDeviceInterface *channel)
 {
     m_unit = channel->getStationId();
-    if (m_unit >= 0 && m_unit <= 255)
+    if (m_unit >= 0 && m_unit <= HostLinkExchange::highestUnit)
         return true;
     setCommError(QStringLiteral("Station number error (setting no is %1)").arg(m_unit));
     return false;

@@ -13,11 +13,11 @@ const char terminator[] = "*\r";
 bool HostLinkExchange::format(int unit, const QByteArray &text)
 {
     m_frame.clear();
-    if (unit < 0 || unit > 255 || frameSize(text.size()) > frameCapacity)
+    if (unit < 0 || unit > highestUnit || frameSize(text.size()) > frameCapacity)
         return false;
     m_frame.reserve(frameCapacity + 1);
     m_frame.append('@');
-    m_frame.append(QByteArray::number(unit, 16).rightJustified(2, '0').toUpper());
+    m_frame.append(QByteArray::number(unit).rightJustified(2, '0'));
     m_frame.append(text);
     m_frame.append(fcsOf(m_frame.constData(), m_frame.size()));
     m_frame.append(terminator);

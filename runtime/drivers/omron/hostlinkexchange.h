@@ -6,7 +6,7 @@
 class AbstractDeviceInterface;
 
 // One request and its answer on an Omron Host Link line, both ASCII
-// frames: "@", the unit as two upper-case hexadecimal digits, the header
+// frames: "@", the unit as two decimal digits (00 to 31), the header
 // code, its text, the FCS (the XOR of every character before it, two
 // upper-case hexadecimal digits), "*" and CR. The frame and the answer live
 // in buffers made once (a frame of at most 1113 characters, an answer of at
@@ -14,6 +14,7 @@ class AbstractDeviceInterface;
 class HostLinkExchange
 {
 public:
+    static constexpr int highestUnit = 31;
     static constexpr int frameCapacity = 1113;
     static constexpr int answerCapacity = 1115;
     // "@", unit, header code and end code: where an answer's text begins.
@@ -26,8 +27,8 @@ public:
     // Characters a frame of `textSize` characters behind its unit takes.
     static int frameSize(int textSize) { return 3 + textSize + trailerSize; }
 
-    // Formats the frame to unit `unit` (0 to 255); false, and no frame,
-    // when it would not fit.
+    // Formats the frame to unit `unit` (0 to 31); false, and no frame,
+    // when the unit is outside that or the frame would not fit.
     bool format(int unit, const QByteArray &text);
     const QByteArray &frame() const { return m_frame; }
 

@@ -3,8 +3,15 @@
 #include "abstractdeviceinterface.h"
 #include "clock.h"
 #include "devicetypes.h"
+#include "framefinder.h"
 
 #include <QThread>
+
+namespace {
+
+constexpr int FailedReadRestMs = 5;
+
+} // namespace
 
 LineListener::LineListener(QObject *parent)
     : QObject(parent)
@@ -73,14 +80,19 @@ bool LineListener::writeFrame(const QByteArray &frame, int pauseMs)
     return m_channel->write(bytes.data(), bytes.size()) == bytes.size();
 }
 
-QByteArray LineListener::readUpTo(int length)
+QByteArray LineListener::readAvailable()
 {
-    if (length <= 0 || !m_channel)
-        return QByteArray();
-    QByteArray bytes(length, '\0');
-    const int count = m_channel->read(bytes.data(), length);
-    bytes.resize(qBound(0, count, length));
+    const QByteArray bytes = FrameFinder::readAvailable(m_channel);
+    if (bytes.isEmpty())
+        rest(FailedReadRestMs);
     return bytes;
+}
+
+bool LineListener::readInto(FrameFinder &frames)
+{
+    const QByteArray bytes = readAvailable();
+    frames.append(bytes);
+    return !bytes.isEmpty();
 }
 
 void LineListener::rest(int ms)

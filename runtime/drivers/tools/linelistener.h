@@ -8,6 +8,7 @@
 #include <atomic>
 
 class AbstractDeviceInterface;
+class FrameFinder;
 class QThread;
 
 // The part of a driver that hears its device between polls: a loop on a
@@ -47,8 +48,12 @@ protected:
     virtual void listenOnce() = 0;
 
     bool stopRequested() const { return m_stop; }
-    // Up to `length` bytes: fewer when the line fell silent first.
-    QByteArray readUpTo(int length);
+    // What the line has, waiting at most the channel's time-out for the
+    // first byte; empty, after a short rest so that a line failing at once
+    // does not spin the loop, when nothing came.
+    QByteArray readAvailable();
+    // readAvailable() into `frames`; false when nothing came.
+    bool readInto(FrameFinder &frames);
     // Sleeps on the installed clock.
     static void rest(int ms);
 

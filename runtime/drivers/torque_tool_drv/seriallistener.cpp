@@ -257,17 +257,30 @@ QByteArray SerialListener::readFrame()
 void SerialListener::checkRespone()
 {
     while (!m_stop) {
-        Clock::instance()->sleepMs(LoopRestMs);
         if (m_replyMode) {
-            // A short block is dropped: the pause that ended it is where the
-            // next frame starts.
-            const QByteArray frame = readFrame();
-            if (frame.size() == FrameSize && !m_stop)
-                processDetailResponse(frame);
-        } else if (m_powerOnRequested.exchange(false)) {
-            powerOnTestSlot();
+            takeReplies();
+        } else {
+            Clock::instance()->sleepMs(LoopRestMs);
+            if (m_powerOnRequested.exchange(false))
+                powerOnTestSlot();
         }
     }
+}
+
+void SerialListener::takeReplies()
+{
+    if (!m_replies.readFrom(m_channel)) {
+        // A line that fails at once must not spin the loop.
+        m_replies.lineFellSilent();
+        Clock::instance()->sleepMs(LoopRestMs);
+        return;
+    }
+    QByteArray frame;
+    while (!m_stop && m_replies.takeFrame(frame))
+        processDetailResponse(frame);
+    const qint64 damaged = m_replies.damagedFrames();
+    if (damaged != m_damagedReplies.exchange(damaged))
+        qCWarning(torqueLine) << "reply with a wrong sum dropped;" << damaged << "so far";
 }
 
 void SerialListener::powerOnTestSlot()

@@ -1,6 +1,9 @@
 #ifndef SERIALLISTENER_H
 #define SERIALLISTENER_H
 
+#include "framefinder.h"
+#include "torqueframes.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -13,9 +16,11 @@ class cpcTorqueController;
 // The torque-tool controller's line. Commands go out on the caller's thread
 // (the link's poll thread, inside the driver's write); on a thread of its
 // own the listener runs the controller's power-on test once it is asked for
-// and then reads the 48-byte replies, handing each to the driver's parser
-// for its kind. No command is repeated and no reply awaited: the driver
-// learns of answers through its parsers only.
+// and then reads what the line brings, finds the 48-byte replies in it
+// (whatever came before them or however the reads cut them) and hands each
+// sound one to the driver's parser for its kind; a reply whose sum is
+// wrong is counted and dropped. No command is repeated and no reply
+// awaited: the driver learns of answers through its parsers only.
 //
 // Tool activity counts as operator activity: dataInput() reaches the
 // application's userInput() signal where the application has one, else the
@@ -25,8 +30,9 @@ class SerialListener : public QObject
     Q_OBJECT
 
 public:
-    // How long the loop rests between reads, and the pause between the
-    // power-on steps and between the two frames of a work start.
+    // How long the loop rests between looks for a power-on request and
+    // after a failed read, and the pause between the power-on steps and
+    // between the two frames of a work start.
     static constexpr int LoopRestMs = 5;
     static constexpr int StepPauseMs = 100;
 
@@ -41,6 +47,8 @@ public:
     void stop();
     bool isRunning() const;
     bool isReplyMode() const { return m_replyMode; }
+    // Replies framed right but with a wrong sum, dropped since the start.
+    qint64 damagedReplies() const { return m_damagedReplies; }
 
     void emitDataInput();
     // True when the channel took the whole frame.
@@ -83,8 +91,10 @@ private slots:
     void lineClosing();
 
 private:
-    // The loop of the listener's thread, and the power-on test it runs.
+    // The loop of the listener's thread, the replies it finds in one read,
+    // and the power-on test it runs.
     void checkRespone();
+    void takeReplies();
     void powerOnTestSlot();
     void connectUserInput();
     // One 48-byte read: what came, shorter when the line fell silent.
@@ -98,6 +108,9 @@ private:
     std::atomic<bool> m_replyMode{false};
     std::atomic<bool> m_powerOnRequested{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_damagedReplies{0};
+    // Two frames: a reply whose start came late in one read and its rest.
+    FrameFinder m_replies{2 * TorqueFrames::FrameSize, TorqueFrames::scanReply};
 };
 
 #endif // SERIALLISTENER_H

@@ -3,8 +3,10 @@
 #include "checksum.h"
 #include "drivertools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace TorqueFrames {
 
@@ -148,6 +150,25 @@ ReplyType replyType(const QByteArray &frame)
             return known.type;
     }
     return NoReply;
+}
+
+FrameFinder::Scan scanReply(const char *bytes, int size)
+{
+    using Verdict = FrameFinder::Verdict;
+    const quint8 code = quint8(bytes[0]);
+    const bool known = std::any_of(std::begin(replyCodes), std::end(replyCodes),
+                                   [code](const ReplyCode &reply) { return reply.code == code; });
+    if (!known)
+        return {Verdict::NoFrame};
+    if (size < FrameSize)
+        return {Verdict::NeedMore};
+    if (quint8(bytes[EndAt]) != 0xFF - code)
+        return {Verdict::NoFrame};
+    const quint8 sum = UInt8CheckSum(reinterpret_cast<const unsigned char *>(bytes), SumAt);
+    // Any byte may be a code: a reply may start inside a damaged one.
+    if (quint8(bytes[SumAt]) != sum)
+        return {Verdict::Damaged, 1};
+    return {Verdict::Frame, FrameSize};
 }
 
 bool carriesIdentity(ReplyType type)

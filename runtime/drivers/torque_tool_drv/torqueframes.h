@@ -1,6 +1,8 @@
 #ifndef TORQUEFRAMES_H
 #define TORQUEFRAMES_H
 
+#include "framefinder.h"
+
 #include <QByteArray>
 #include <QDate>
 
@@ -42,6 +44,9 @@ bool hasRightSum(const QByteArray &frame);
 // The type of a 48-byte block whose end byte belongs to its code; NoReply
 // for anything else. The check sum plays no part.
 ReplyType replyType(const QByteArray &frame);
+// Where a reply starts in what the line brought: a known code, its end byte
+// 47 bytes on, and between them the sum that makes the frame sound.
+FrameFinder::Scan scanReply(const char *bytes, int size);
 // Whether the tool's identity comes in bytes 1 to 8 of replies of `type`.
 bool carriesIdentity(ReplyType type);
 

@@ -17,7 +17,7 @@ Command line:
                      "current bank", reach (default 0)
   --max-frame BYTES  the longest FINS frame taken (default 2012); a longer
                      request is refused with FINS/TCP error code 0x02
-  --unit N           the Host Link unit number (0-255, default 0)
+  --unit N           the Host Link unit number (0-31, default 0)
   --mode M           the operating mode at start (default run)
 
 FINS/TCP. Every frame starts with the 16-byte header "FINS", length (bytes
@@ -89,8 +89,8 @@ run past the end of the area, 0x110B a read reply above 1998 data bytes,
 a mode of no such code), 0x2101 a write to a read-only area, 0x2206 a forced
 set/reset in run mode. A refused request reads and writes nothing.
 
-Host Link (--serial). A frame is "@", the unit (2 hexadecimal digits: unit
-10 is "0A"), the header code (2 letters), the text, the FCS (XOR of every
+Host Link (--serial). A frame is "@", the unit (2 decimal digits, 00 to
+31: unit 10 is "10"), the header code (2 letters), the text, the FCS (XOR of every
 byte from "@" to the end of the text, 2 upper-case hexadecimal digits) and
 "*" CR; bytes before "@" are dropped. A frame of another unit, or no frame,
 is not answered. The answer is "@", unit, header, end code (2 digits), data,
@@ -140,7 +140,7 @@ the others, and the kit's, hit the next request of either kind:
                             request's + 1); the request is served
   wrong_source [field, value]  the reply's source field `field` ("SNA",
                             "SA1" default, or "SA2") is `value` (default the
-                            right value + 1 modulo 256); the request is served
+                            right value + 1 modulo 32); the request is served
   tcp_error  [code]         the reply is a FINS/TCP error notification with
                             error code `code` (default 0x03); the connection
                             stays open
@@ -162,7 +162,7 @@ node_zero and split_each are TCP's alone. And:
                             with_data true: the request is served and the
                             answer keeps its data
   station   [unit]          the answer names unit `unit` (default this one
-                            + 1 modulo 256); the request is served
+                            + 1 modulo 32); the request is served
   header    [text]          the answer's header code is `text` (default "ZZ");
                             the request is served
 """
@@ -330,7 +330,7 @@ class FinsDevice(devicekit.Device):
         parser.add_argument("--client-node", type=int, default=2, metavar="N")
         parser.add_argument("--em-bank", type=lambda text: int(text, 16), default=0, metavar="B")
         parser.add_argument("--max-frame", type=int, default=2012, metavar="BYTES")
-        parser.add_argument("--unit", type=int, choices=range(256), default=0, metavar="N")
+        parser.add_argument("--unit", type=int, choices=range(32), default=0, metavar="N")
         parser.add_argument("--mode", choices=("program", "monitor", "run"), default="run")
 
     def configure(self, options):
@@ -472,8 +472,8 @@ class FinsDevice(devicekit.Device):
 
     def link_frame(self, header, text, fault):
         mode = fault.get("mode")
-        unit = fault.get("unit", self.unit + 1) & 0xFF if mode == "station" else self.unit
-        frame = ("@%02X" % unit + header + text).encode("ascii")
+        unit = fault.get("unit", (self.unit + 1) % 32) if mode == "station" else self.unit
+        frame = ("@%02d" % unit + header + text).encode("ascii")
         check = hostlink.fcs(frame)
         if mode == "fcs":
             check = "%02X" % ((int(check, 16) + 1) & 0xFF)

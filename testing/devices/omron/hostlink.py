@@ -54,10 +54,10 @@ class Frame:
             line = request.decode("ascii")
         except UnicodeDecodeError:
             return None
-        if len(line) < 9 or not line.endswith("*\r") or not is_hex(line[1:3]):
+        if len(line) < 9 or not line.endswith("*\r") or not is_decimal(line[1:3]):
             return None
         body = line[:-4]
-        return Frame(int(line[1:3], 16), line[3:5].upper(), body[5:], fcs(body.encode()) == line[-4:-2])
+        return Frame(int(line[1:3]), line[3:5].upper(), body[5:], fcs(body.encode()) == line[-4:-2])
 
     def key(self):
         """What a fault's "on" is matched against: the header code, and for

@@ -103,7 +103,9 @@ TEST(DriverBarcode, ACodeSplitOverTwoPollsLosesItsFirstPartAndAQuietPollKeepsThe
     // Nothing came: no answer, the code stays.
     EXPECT_TRUE(reader.read(&channel, pollCommand()).isEmpty());
     EXPECT_EQ(reader.lastCode().toHex(), "34350d");
-    EXPECT_EQ(channel.reads, 3 + 1 + 3 + 1 + 1);
+    // Each read takes what is there: one for the bytes and one that finds
+    // the line quiet, per poll.
+    EXPECT_EQ(channel.reads, 2 + 2 + 1);
 }
 
 TEST(DriverBarcode, AWriteSendsItsBytesInOnePieceAndAnEmptyOneNothing)

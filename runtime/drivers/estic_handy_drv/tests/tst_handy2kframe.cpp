@@ -1,5 +1,5 @@
-// The frames and records of the Handy2000 controller: how a frame is
-// gathered read by read, its sum, and the record parsed from its text.
+// The frames and records of the Handy2000 controller: how a frame is found
+// in what the reads bring, its sum, and the record parsed from its text.
 #include "handy2kframe.h"
 #include "handy2krecord.h"
 #include "handy2ktesting.h"
@@ -12,17 +12,18 @@ using namespace Handy2k;
 
 namespace {
 
-// Feeds `chunks` to a gatherer as reads would bring them; the steps after
-// each.
-QList<FrameGatherer::Step> gather(FrameGatherer &gatherer, const QList<QByteArray> &chunks)
+// Feeds `chunks` to a frame finder as reads would bring them; the frames it
+// found.
+QList<QByteArray> framesIn(FrameFinder &frames, const QList<QByteArray> &chunks)
 {
-    QList<FrameGatherer::Step> steps;
+    QList<QByteArray> found;
     for (const QByteArray &chunk : chunks) {
-        const int count = qMin(chunk.size(), gatherer.spaceLeft());
-        std::memcpy(gatherer.space(), chunk.constData(), size_t(count));
-        steps.append(gatherer.received(count));
+        frames.append(chunk);
+        QByteArray frame;
+        while (frames.takeFrame(frame))
+            found.append(frame);
     }
-    return steps;
+    return found;
 }
 
 template<typename T>
@@ -33,46 +34,38 @@ T numberAt(const QByteArray &record, int offset)
 
 } // namespace
 
-TEST(Handy2kFrameGatherer, AFrameEndsWhereAReadLeavesEtxBeforeItsLastByte)
+TEST(Handy2kFrames, AFrameEndsAtTheFirstEtxAndTheSumBehindIt)
 {
-    using S = FrameGatherer::Step;
     const QByteArray frame = handyFrame(handyText());
     ASSERT_EQ(frame.size(), MinFrameBytes);
+    const QByteArray longer = handyFrame(handyText("0102", 52));
+    QByteArray wrongSum = frame;
+    wrongSum[wrongSum.size() - 1] = char(wrongSum.at(wrongSum.size() - 1) + 1);
     const struct
     {
         const char *what;
         QList<QByteArray> chunks;
-        QList<S> steps;
+        QList<QByteArray> frames;
+        qint64 damaged;
     } cases[] = {
-        {"whole", {frame}, {S::Frame}},
-        {"split in the text", {frame.left(20), frame.mid(20)}, {S::More, S::Frame}},
-        {"split after ETX", {frame.left(53), frame.mid(53)}, {S::More, S::Frame}},
-        {"one byte at a time then the rest", {frame.left(1), frame.mid(1)}, {S::More, S::Frame}},
-        {"40 bytes ending in ETX and a sum", {handyFrame(handyText("01", 37))}, {S::Broken}},
-        {"longer by one", {handyFrame(handyText("0102", 52))}, {S::Frame}},
-        {"300 bytes without ETX", {QByteArray(150, '1'), QByteArray(150, '1')}, {S::More, S::Broken}},
-        {"ETX left mid-read", {QByteArray("\x02" "12\x03" "x45")}, {S::More}},
+        {"whole", {frame}, {frame}, 0},
+        {"split in the text", {frame.left(20), frame.mid(20)}, {frame}, 0},
+        {"split after ETX", {frame.left(53), frame.mid(53)}, {frame}, 0},
+        {"one byte, then the rest", {frame.left(1), frame.mid(1)}, {frame}, 0},
+        {"two in one read", {frame + longer}, {frame, longer}, 0},
+        {"a stray byte before", {QByteArray(1, '\x02') + frame}, {frame}, 0},
+        {"the tail of a cut frame before", {frame.mid(30) + frame}, {frame}, 0},
+        {"40 bytes ending in ETX and a sum", {handyFrame(handyText("01", 37))}, {}, 0},
+        {"300 bytes without ETX", {QByteArray(150, '1'), QByteArray(150, '1')}, {}, 0},
+        {"a wrong sum, then a frame", {wrongSum + frame}, {frame}, 1},
     };
     for (const auto &c : cases) {
-        FrameGatherer gatherer;
-        EXPECT_EQ(gather(gatherer, c.chunks), c.steps) << c.what;
+        FrameFinder frames(2 * MaxFrameBytes, scanFrame);
+        EXPECT_EQ(framesIn(frames, c.chunks), c.frames) << c.what;
+        EXPECT_EQ(frames.damagedFrames(), c.damaged) << c.what;
+        // Nothing is held that could still end a frame of 300 bytes.
+        EXPECT_LT(frames.heldSize(), MaxFrameBytes) << c.what;
     }
-}
-
-TEST(Handy2kFrameGatherer, SilenceEndsAFrameOnlyWhenItIsWhole)
-{
-    using S = FrameGatherer::Step;
-    const QByteArray frame = handyFrame(handyText());
-    FrameGatherer gatherer;
-    EXPECT_EQ(gatherer.silence(), S::Nothing);
-    gather(gatherer, {frame.left(30)});
-    EXPECT_EQ(gatherer.silence(), S::Broken);
-    gatherer.clear();
-    EXPECT_EQ(gatherer.silence(), S::Nothing);
-    EXPECT_EQ(gather(gatherer, {frame}), QList<S>{S::Frame});
-    EXPECT_EQ(gatherer.silence(), S::Frame);
-    EXPECT_EQ(gatherer.frame(), frame);
-    EXPECT_EQ(gatherer.spaceLeft(), MaxFrameBytes - MinFrameBytes);
 }
 
 TEST(Handy2kFrame, TheSumCoversTextAndEtxButNotTheLeadByte)

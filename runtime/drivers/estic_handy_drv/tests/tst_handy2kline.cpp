@@ -282,6 +282,31 @@ TEST_F(Handy2kLine, RecordsSplitAcrossReadsAreTakenWhole)
     EXPECT_EQ(read("REGB2", Type::ByteType), "\x01");
 }
 
+// A record behind what the line adds before it: each is acknowledged and
+// taken, however much came before it.
+TEST_F(Handy2kLine, ARecordBehindStrayBytesOrNoiseIsTaken)
+{
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 37 + 17) & 0x7F);
+    const struct
+    {
+        const char *what;
+        QByteArray before;
+        const char *text;
+        float number;
+    } cases[] = {
+        {"a stray byte", QByteArray(1, '\0'), "010212345678231231235959O 21 1 1 1", 21.0f},
+        {"a stray STX", QByteArray(1, '\x02'), "010212345678231231235959O 22 1 1 1", 22.0f},
+        {"a 4000-byte noise burst", noise, "010212345678231231235959O 23 1 1 1", 23.0f},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(controller.device().send(c.before + handyFrame(handyText(c.text)))) << c.what;
+        EXPECT_EQ(controller.device().receive(1, 3000), ack) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return firstNumber() == c.number; })) << c.what;
+    }
+}
+
 // Two results alternate while the panel reads: every read is one of them
 // whole, never part of each.
 TEST_F(Handy2kLine, NoHalfRecordIsEverRead)

@@ -306,6 +306,30 @@ TEST(DriverFR_A700, AWriteThatWouldLoseDataIsRefused)
     }
 }
 
+// A read of more words than the item's one value is refused unsent: the
+// value alone would come back shorter than the command.
+TEST(DriverFR_A700, AReadOfMoreThanOneValueIsRefused)
+{
+    const struct
+    {
+        const char *address;
+        CommunicatorCommand::DataType type;
+        int length;
+    } cases[] = {
+        {"OUT_FREQ0", CommunicatorCommand::WordType, 4},
+        {"Pr.1", CommunicatorCommand::WordType, 2},
+        {"OUT_FREQ0", CommunicatorCommand::DWordType, 2},
+    };
+    for (const auto &c : cases) {
+        Line line({fraData("001770")});
+        DriverFR_A700 driver;
+        EXPECT_TRUE(driver.read(&line, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
+        EXPECT_TRUE(driver.hasError()) << c.address;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.address) + " : one value a read") << c.address;
+        EXPECT_TRUE(line.sent.isEmpty()) << c.address;
+    }
+}
+
 TEST(DriverFR_A700, RepliesThatAreNoGoodAnswerFailWithTheirText)
 {
     QByteArray badSum = fraData("001770");

@@ -15,6 +15,7 @@
 #include "waituntil.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
 #include <QTcpSocket>
@@ -178,6 +179,44 @@ TEST_F(GamingDeviceLink, CardInsertSignsTheMemberInAndFillsTheBuffers)
     ASSERT_TRUE(reads("PromotionalInfo528", pattern(2, 800), Type::BlockType, 800));
     EXPECT_EQ(read("PromotionalInfo0", Type::BlockType, 400), pattern(68, 400));
     EXPECT_EQ(read("ConnectEGM"), hex("01"));
+}
+
+// The server's answers cut into reads, or behind bytes before their magic:
+// the member signs in all the same.
+TEST_F(GamingDeviceLink, ASignInAnswerInPiecesOrBehindStrayBytesSignsTheMemberIn)
+{
+    const struct
+    {
+        const char *name;
+        const char *mode;
+        QJsonObject parameters;
+    } cases[] = {
+        {"in two reads, 200 ms apart", "split", {{"at", 100}, {"pause_ms", 200}}},
+        {"in five pieces", "split", {{"at", QJsonArray{1, 5, 9, 300}}, {"pause_ms", 50}}},
+        {"behind stray bytes", "junk", {{"hex", "005a5a"}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    ASSERT_TRUE(write("PageIndex1", hex("01")));
+    int card = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject parameters = c.parameters;
+        // The answer to the card message: the sign-in.
+        parameters.insert(QStringLiteral("kind"), QStringLiteral("0301"));
+        ASSERT_TRUE(server.fault(QLatin1String(c.mode), 1, parameters));
+        const QByteArray cardId = "card-000" + QByteArray::number(++card);
+        ASSERT_TRUE(board.device
+                        .control({{"op", "card"}, {"status", 1}, {"identity", "member-1"},
+                                  {"card", QString::fromLatin1(cardId)}})
+                        .value("ok")
+                        .toBool());
+        EXPECT_TRUE(reads("CardInfo34", cardId, Type::BlockType, 9));
+        EXPECT_TRUE(reads("CardInfo1", hex("00")));
+        EXPECT_EQ(read("ErrorCode", Type::DWordType), hex("00000000"));
+        // Out again, for the next card.
+        ASSERT_TRUE(board.device.control({{"op", "card"}, {"status", 2}}).value("ok").toBool());
+        ASSERT_TRUE(reads("CardInfo0", hex("02")));
+    }
 }
 
 TEST_F(GamingDeviceLink, ServiceCallIsAnsweredAndCancelled)

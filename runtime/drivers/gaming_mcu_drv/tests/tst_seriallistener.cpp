@@ -1,6 +1,7 @@
 // The board listener's receive loop on a line that serves a byte stream:
-// frames found by their magic, GPIO frames, headers whose payload is late,
-// garbage, card messages with the page index, and stopping. A pass that
+// frames found by their magic, GPIO frames, frames split across reads, a
+// header whose payload did not come before a pause, garbage, card messages
+// with the page index, and stopping. A pass that
 // found the line empty ends the frame it worked on, so tests that run the
 // thread stop it once the line is drained and then look at the peer.
 #include "cardmessage.h"
@@ -67,13 +68,17 @@ TEST_F(GamingBoardListener, EgmDataGoesToTheServerWithItsHeader)
     EXPECT_EQ(peer.lifeNotices, 1);
 }
 
-TEST_F(GamingBoardListener, OnlyTheLastMagicCounts)
+TEST_F(GamingBoardListener, AHeaderWhosePayloadDidNotComeEndsAtThePause)
 {
     start();
     listener.stop();
-    // An older header whose payload did not come, then a whole frame.
+    // An older header whose payload did not come before the line paused,
+    // then a whole frame.
     channel.feed(hex("e1e2e3e405000000"));
     listener.receiveOnce();
+    EXPECT_EQ(listener.bufferedBytes(), 8);
+    listener.receiveOnce();
+    EXPECT_EQ(listener.bufferedBytes(), 0);
     channel.feed(hex("e1e2e3e403000000 01b1b2"));
     listener.receiveOnce();
     EXPECT_EQ(peer.sentToServer, QList<QByteArray>{hex("e1e2e3e403000000 01b1b2")});
@@ -111,18 +116,17 @@ TEST_F(GamingBoardListener, GpioInputFrames)
     }
 }
 
-TEST_F(GamingBoardListener, HeaderWhosePayloadNeverComesIsRetried)
+TEST_F(GamingBoardListener, FramesSplitAcrossReadsAreJoined)
 {
     start();
     listener.stop();
-    channel.feed(hex("e1e2e3e403000000"));
-    listener.receiveOnce();
-    EXPECT_EQ(listener.bufferedBytes(), 8);
-    // The next chunk holds no newer magic: the same header asks for its
-    // three bytes again and gets them.
-    channel.feed(hex("0102030405060708 01c1c2"));
-    listener.receiveOnce();
-    EXPECT_EQ(peer.sentToServer, QList<QByteArray>{hex("e1e2e3e403000000 01c1c2")});
+    const QByteArray frames = hex("e1e2e3e403000000 01c1c2 e1e2e3e403000000 01d1d2");
+    for (const char byte : frames) {
+        channel.feed(QByteArray(1, byte));
+        listener.receiveOnce();
+    }
+    EXPECT_EQ(peer.sentToServer,
+              (QList<QByteArray>{hex("e1e2e3e403000000 01c1c2"), hex("e1e2e3e403000000 01d1d2")}));
     EXPECT_EQ(listener.bufferedBytes(), 0);
 }
 

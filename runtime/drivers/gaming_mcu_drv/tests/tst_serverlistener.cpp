@@ -1,4 +1,5 @@
-// How the server link cuts one read from the server into messages.
+// How the server link finds the messages in what the server sends: whole,
+// several in one read, split across reads, behind stray bytes.
 #include "serverlistener.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,41 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-TEST(GamingServerData, ReadsAreCutAtEachMagic)
+TEST(GamingServerData, MessagesAreFoundWhateverTheReadsThatBringThem)
 {
+    const QByteArray signIn = hex("e1e2e3e4fe010000 0201") + QByteArray(508, 'M');
     const struct {
-        const char *read;
+        const char *name;
+        QList<QByteArray> reads;
         QList<QByteArray> messages;
     } cases[] = {
-        {"e1e2e3e403000000020901 e1e2e3e40400000002070101",
+        {"two in one read", {hex("e1e2e3e403000000020901 e1e2e3e40400000002070101")},
          {hex("e1e2e3e403000000020901"), hex("e1e2e3e40400000002070101")}},
-        // Keep-alives go from reads longer than a header.
-        {"e1e2e3e400000000 e1e2e3e403000000020901 e1e2e3e400000000", {hex("e1e2e3e403000000020901")}},
-        {"e1e2e3e400000000 e1e2e3e400000000", {}},
-        // A lone keep-alive stays, and is too short to be handled.
-        {"e1e2e3e400000000", {hex("e1e2e3e400000000")}},
-        // Bytes before the first magic stay in front of the first message.
-        {"5a5a e1e2e3e403000000020901 e1e2e3e403000000020900",
-         {hex("5a5ae1e2e3e403000000020901"), hex("e1e2e3e403000000020900")}},
-        {"5a5a5a5a5a5a5a5a5a", {}},
+        {"keep-alives left out", {hex("e1e2e3e400000000 e1e2e3e403000000020901 e1e2e3e400000000")},
+         {hex("e1e2e3e403000000020901")}},
+        {"a lone keep-alive", {hex("e1e2e3e400000000")}, {}},
+        {"stray bytes before", {hex("5a5a e1e2e3e403000000020901 e1e2e3e403000000020900")},
+         {hex("e1e2e3e403000000020901"), hex("e1e2e3e403000000020900")}},
+        {"no magic", {hex("5a5a5a5a5a5a5a5a5a")}, {}},
+        {"a header cut by the next", {hex("e1e2e3e4 e1e2e3e403000000020901")}, {hex("e1e2e3e403000000020901")}},
+        {"a sign-in in two reads", {signIn.left(100), signIn.mid(100)}, {signIn}},
+        {"a header cut", {signIn.left(3), signIn.mid(3, 3), signIn.mid(6)}, {signIn}},
+        {"a byte at a time", {}, {hex("e1e2e3e403000000020901")}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ServerListener::splitServerData(hex(c.read)), c.messages) << c.read;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameFinder frames(ProtocolController::MaximumFrameSize, ProtocolController::scanFrame);
+        QList<QByteArray> reads = c.reads;
+        if (reads.isEmpty()) {
+            for (const char byte : c.messages.first())
+                reads.append(QByteArray(1, byte));
+        }
+        QList<QByteArray> messages;
+        for (const QByteArray &read : reads)
+            messages += ServerListener::takeServerMessages(frames, read);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(frames.heldSize(), 0);
+    }
 }
 
 } // namespace

@@ -12,13 +12,13 @@ const DriverIdentity qj71e71Identity = {
     1024, 1024, 1024,
 };
 
-// What the 16-bit length fields of request and reply carry: 12 bytes of
-// request fields or the 2-byte end code, and the data.
+// The most points a station serves in one batch read or write; it answers
+// a larger request with C051, so such a request is refused unsent.
 const MelsecQDriver::Limits qj71e71Limits = {
-    (0xFFFF - 2) / 2,  // words read
-    0xFFFF,            // bits read
-    (0xFFFF - 12) / 2, // words written
-    0xFFFF,            // bits written
+    960,  // words read
+    7168, // bits read
+    960,  // words written
+    7168, // bits written
 };
 
 // × 250 ms.

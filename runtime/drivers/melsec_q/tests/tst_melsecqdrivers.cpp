@@ -267,6 +267,19 @@ TEST(MelsecQDrivers, CommandsNoRequestCarriesSendNothing)
     DriverQJ71E71 binary;
     EXPECT_FALSE(binary.write(&link.channel, driverCommand("ZR1000000", CommunicatorCommand::WordType), hex("0100")));
     EXPECT_EQ(binary.getLastError(), QStringLiteral("invalid address"));
+    // The most points a station serves in one request.
+    EXPECT_TRUE(binary.read(&link.channel, driverCommand("D0", CommunicatorCommand::WordType, 961)).isEmpty());
+    EXPECT_EQ(binary.getLastError(), QStringLiteral("961 points: one request carries 1 to 960"));
+    EXPECT_TRUE(binary.read(&link.channel, driverCommand("D0", CommunicatorCommand::DWordType, 481)).isEmpty());
+    EXPECT_EQ(binary.getLastError(), QStringLiteral("962 points: one request carries 1 to 960"));
+    EXPECT_TRUE(binary.read(&link.channel, driverCommand("M0", CommunicatorCommand::BitType, 7169)).isEmpty());
+    EXPECT_EQ(binary.getLastError(), QStringLiteral("7169 points: one request carries 1 to 7168"));
+    EXPECT_FALSE(
+        binary.write(&link.channel, driverCommand("D0", CommunicatorCommand::WordType, 961), QByteArray(1922, 1)));
+    EXPECT_EQ(binary.getLastError(), QStringLiteral("961 points: one request carries 1 to 960"));
+    EXPECT_FALSE(
+        binary.write(&link.channel, driverCommand("M0", CommunicatorCommand::BitRunType, 7169), QByteArray(897, 1)));
+    EXPECT_EQ(binary.getLastError(), QStringLiteral("7169 points: one request carries 1 to 7168"));
     DriverQJ71C24 serial;
     ScriptedChannel line;
     EXPECT_TRUE(serial.read(&line, driverCommand("D100", CommunicatorCommand::WordType, 65)).isEmpty());

@@ -343,19 +343,24 @@ TEST(DriverOmronFinsHostLink, LongRequestsAreSplitIntoFramesThatFitTheBuffers)
     EXPECT_EQ(plc.line.sent.at(1).mid(18, 12), QByteArray("3100210B003D"));
 }
 
-TEST(DriverOmronFinsHostLink, TheUnitGoesOutInHexadecimalAndOneOutsideAByteIsRefused)
+TEST(DriverOmronFinsHostLink, TheUnitGoesOutInDecimalAndOneAbove31IsRefused)
 {
     Plc plc;
-    plc.line.setStation(10);
     plc.change = [](const QByteArray &request, const QByteArray &answer) { return request.left(3) + answer.mid(3); };
     DriverOmronFinsHostLink driver;
-    driver.write(&plc.line, hostLinkCommand("D1", CommunicatorCommand::WordType), QByteArray(2, '\0'));
-    EXPECT_EQ(plc.line.sent.first().left(5), QByteArray("@0AFA"));
-    plc.line.setStation(300);
-    plc.line.sent.clear();
-    EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D1", CommunicatorCommand::WordType)).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("Station number error (setting no is 300)"));
-    EXPECT_TRUE(plc.line.sent.isEmpty());
+    for (const int station : {10, 31}) {
+        plc.line.setStation(station);
+        plc.line.sent.clear();
+        driver.write(&plc.line, hostLinkCommand("D1", CommunicatorCommand::WordType), QByteArray(2, '\0'));
+        EXPECT_EQ(plc.line.sent.first().left(5), "@" + QByteArray::number(station) + "FA");
+    }
+    for (const int station : {32, 300}) {
+        plc.line.setStation(station);
+        plc.line.sent.clear();
+        EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D1", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("Station number error (setting no is %1)").arg(station));
+        EXPECT_TRUE(plc.line.sent.isEmpty());
+    }
 }
 
 TEST(DriverOmronFinsHostLink, CommandsRefusedBeforeSending)

@@ -232,17 +232,20 @@ TEST(DriverOmronHostLinkC, AForcedSetWithoutAGoodKcAnswerFails)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("SerialIOError: (interface->read error.)"));
 }
 
-TEST(DriverOmronHostLinkC, TheUnitGoesOutInHexadecimalAndOneOutsideAByteIsRefused)
+TEST(DriverOmronHostLinkC, TheUnitGoesOutInDecimalAndOneAbove31IsRefused)
 {
-    Plc plc;
-    plc.line.setStation(10);
-    DriverOmronHostLinkC driver;
-    plc.change = [](const QByteArray &request, const QByteArray &) {
-        return hostLinkFrame(request.left(5) + "00" + (request.mid(3, 2) == "MS" ? "0200" : ""));
-    };
-    EXPECT_TRUE(driver.write(&plc.line, hostLinkCommand("DM0001", CommunicatorCommand::WordType), QByteArray(2, '\0')));
-    EXPECT_EQ(plc.line.sent.first().left(5), QByteArray("@0AMS"));
-    for (const int station : {256, -1}) {
+    for (const int station : {10, 31}) {
+        Plc plc;
+        plc.line.setStation(station);
+        DriverOmronHostLinkC driver;
+        plc.change = [](const QByteArray &request, const QByteArray &) {
+            return hostLinkFrame(request.left(5) + "00" + (request.mid(3, 2) == "MS" ? "0200" : ""));
+        };
+        EXPECT_TRUE(
+            driver.write(&plc.line, hostLinkCommand("DM0001", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+        EXPECT_EQ(plc.line.sent.first().left(5), "@" + QByteArray::number(station) + "MS");
+    }
+    for (const int station : {32, 256, -1}) {
         Plc other;
         other.line.setStation(station);
         DriverOmronHostLinkC refusing;

@@ -8,14 +8,19 @@
 
 namespace {
 
-TEST(HostLinkExchange, FramesCarryTheUnitInHexadecimalAndTheirFcs)
+TEST(HostLinkExchange, FramesCarryTheUnitInDecimalAndTheirFcs)
 {
     HostLinkExchange exchange;
     ASSERT_TRUE(exchange.format(0, "RD01000002"));
     EXPECT_EQ(exchange.frame(), QByteArray("@00RD0100000255*\r"));
-    ASSERT_TRUE(exchange.format(0xAB, "MS"));
-    EXPECT_EQ(exchange.frame(), hostLinkFrame("@ABMS"));
-    EXPECT_FALSE(exchange.format(256, "MS"));
+    const struct { int unit; QByteArray frame; } units[] = {
+        {9, hostLinkFrame("@09MS")}, {10, hostLinkFrame("@10MS")}, {31, hostLinkFrame("@31MS")},
+    };
+    for (const auto &u : units) {
+        ASSERT_TRUE(exchange.format(u.unit, "MS")) << u.unit;
+        EXPECT_EQ(exchange.frame(), u.frame) << u.unit;
+    }
+    EXPECT_FALSE(exchange.format(32, "MS"));
     EXPECT_FALSE(exchange.format(-1, "MS"));
     // A frame takes "@", the unit, the text, the FCS and the terminator.
     const int longestText = HostLinkExchange::frameCapacity - HostLinkExchange::frameSize(0);
@@ -55,9 +60,10 @@ TEST(HostLinkExchange, AnAnswerNamesTheFramesUnitAndHeader)
     QByteArray answer;
     line.setResponder([&](const QByteArray &) { return answer; });
     HostLinkExchange exchange;
-    ASSERT_TRUE(exchange.format(0x0A, "RD01000001"));
+    ASSERT_TRUE(exchange.format(10, "RD01000001"));
     const struct { QByteArray answer; bool matches; } cases[] = {
-        {hostLinkFrame("@0ARD000102"), true}, {hostLinkFrame("@0BRD000102"), false},
+        {hostLinkFrame("@10RD000102"), true}, {hostLinkFrame("@11RD000102"), false},
+        {hostLinkFrame("@0ARD000102"), false},
         {hostLinkFrame("@0ARH000102"), false}, {hostLinkFrame("@0a"), false},
     };
     for (const auto &c : cases) {

@@ -70,7 +70,11 @@ QByteArray DriverS7_200_PPI::read(AbstractDeviceInterface *channel, const Commun
     case CommunicatorCommand::BlockType: member = &DriverS7_200_PPI::readBytes; break;
     case CommunicatorCommand::WordType: member = &DriverS7_200_PPI::readWords; break;
     case CommunicatorCommand::DWordType: member = &DriverS7_200_PPI::readDWords; break;
-    default: return QByteArray();
+    default:
+        // Refused unsent, and without an error: a failure of an earlier
+        // command must not show as this one's.
+        clearError();
+        return QByteArray();
     }
     QByteArray result;
     if (!runAttempts(channel, [&] {
@@ -93,7 +97,9 @@ bool DriverS7_200_PPI::write(AbstractDeviceInterface *channel, const Communicato
     case CommunicatorCommand::BlockType: member = &DriverS7_200_PPI::writeBytes; break;
     case CommunicatorCommand::WordType:
     case CommunicatorCommand::DWordType: member = &DriverS7_200_PPI::writeWords; break;
-    default: return false;
+    default:
+        clearError();
+        return false;
     }
     return runAttempts(channel, [&] {
         (this->*member)(channel, command, value);

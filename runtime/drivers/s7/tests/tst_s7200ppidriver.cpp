@@ -301,6 +301,24 @@ TEST(DriverS7_200_PPI, UnservedTypesAndUnwritableAddressesSendNothing)
     }
 }
 
+// An unserved type after a failed command: the failure is the earlier
+// command's, not this one's.
+TEST(DriverS7_200_PPI, AnUnservedTypeAfterAFailureReportsNoError)
+{
+    for (const bool write : {false, true}) {
+        PpiController plc;
+        DriverS7_200_PPI driver;
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand("Q0.8", Type::BitType)).isEmpty());
+        ASSERT_TRUE(driver.hasError());
+        if (write)
+            EXPECT_FALSE(driver.write(&plc.channel, driverCommand("VW0", Type::QWordType), hex("01")));
+        else
+            EXPECT_TRUE(driver.read(&plc.channel, driverCommand("VW0", Type::QWordType)).isEmpty());
+        EXPECT_FALSE(driver.hasError()) << (write ? "write" : "read");
+        EXPECT_TRUE(plc.channel.sent.isEmpty());
+    }
+}
+
 TEST(DriverS7_200_PPI, WritesSendTheirDataInTheUnitOfTheAddress)
 {
     const struct

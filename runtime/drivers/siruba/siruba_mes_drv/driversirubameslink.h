@@ -47,6 +47,8 @@ public:
     QByteArray getRegRep();
     QByteArray getEquipControlRep();
     void setEquipControl(const QByteArray &frame);
+    // The listener, once initialize() made it.
+    const SerialListener *listener() const { return m_listener.get(); }
 
 private:
     // Keeps the listener on the channel the link hands over.

@@ -62,4 +62,25 @@ bool hasRightCrc(quint8 lengthByte, const QByteArray &rest)
     return checkSum(covered) == rest.right(CrcSize);
 }
 
+FrameFinder::Scan scanFrame(const char *bytes, int size)
+{
+    using Verdict = FrameFinder::Verdict;
+    const QByteArray mark = magic();
+    const QByteArray held = QByteArray::fromRawData(bytes, qMin(size, HeaderSize));
+    if (!mark.startsWith(held.left(mark.size())))
+        return {Verdict::NoFrame};
+    if (held.size() < HeaderSize)
+        return {Verdict::NeedMore};
+    const int rest = restLength(held);
+    if (rest < 1 + CrcSize)
+        return {Verdict::NoFrame};
+    const int length = HeaderSize + rest;
+    if (size < length)
+        return {Verdict::NeedMore};
+    // A damaged length byte may have swallowed the next frame's magic.
+    if (!hasRightCrc(quint8(bytes[4]), QByteArray::fromRawData(bytes + HeaderSize, rest)))
+        return {Verdict::Damaged, 1};
+    return {Verdict::Frame, length};
+}
+
 } // namespace MesFrames

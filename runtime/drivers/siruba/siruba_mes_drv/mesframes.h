@@ -1,6 +1,8 @@
 #ifndef MESFRAMES_H
 #define MESFRAMES_H
 
+#include "framefinder.h"
+
 #include <QByteArray>
 
 // The frames of the MES link: magic 21 76 FE CB, a 16-bit little-endian
@@ -11,6 +13,8 @@ namespace MesFrames {
 
 constexpr int HeaderSize = 6;
 constexpr int CrcSize = 4;
+// A header and the longest rest its length byte can give.
+constexpr int LongestFrame = HeaderSize + 255;
 // Data bytes 4-35 of the reports the panel sends: text the MES reads
 // reversed, each 00 as '*'.
 constexpr int TextFieldOffset = 4;
@@ -34,6 +38,9 @@ int restLength(const QByteArray &header);
 // the CRC of magic, lengthByte, 00 and its data. A rest too short to hold a
 // type byte and a CRC has none.
 bool hasRightCrc(quint8 lengthByte, const QByteArray &rest);
+// Where a frame starts in what the line brought: the magic, a rest that
+// holds a type byte and a CRC, and the CRC that makes the frame sound.
+FrameFinder::Scan scanFrame(const char *bytes, int size);
 
 } // namespace MesFrames
 

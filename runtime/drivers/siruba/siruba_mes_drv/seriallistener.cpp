@@ -67,17 +67,17 @@ QByteArray SerialListener::answer(quint8 lengthByte, const QByteArray &rest)
 
 void SerialListener::listenOnce()
 {
-    const QByteArray header = readUpTo(MesFrames::HeaderSize);
-    const int restLength = MesFrames::restLength(header);
-    if (restLength == 0) {
-        rest(IdleMs);
+    if (!readInto(m_frames)) {
+        m_frames.lineFellSilent();
         return;
     }
-    rest(RestPauseMs);
-    const QByteArray bytes = readUpTo(restLength);
-    if (bytes.size() != restLength || stopRequested())
-        return;
-    const QByteArray reply = answer(quint8(header.at(4)), bytes);
-    if (!reply.isEmpty() && !writeData(reply))
-        qCDebug(mesLine) << "reply not sent whole" << reply.toHex();
+    QByteArray frame;
+    while (!stopRequested() && m_frames.takeFrame(frame)) {
+        const QByteArray reply = answer(quint8(frame.at(4)), frame.mid(MesFrames::HeaderSize));
+        if (!reply.isEmpty() && !writeData(reply))
+            qCDebug(mesLine) << "reply not sent whole" << reply.toHex();
+    }
+    const qint64 damaged = m_frames.damagedFrames();
+    if (damaged != m_damagedFrames.exchange(damaged))
+        qCWarning(mesLine) << "frame with a wrong CRC dropped;" << damaged << "so far";
 }

@@ -2,16 +2,28 @@
 
 #include "driversirubasewing.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 namespace {
 
 Q_LOGGING_CATEGORY(sewingLine, "hmi.drivers.siruba.sewing", QtInfoMsg)
 
+// Two of the longest blocks a length byte can set.
+constexpr int HeldBytes = 2 * 255;
+
 } // namespace
 
 SerialListener::SerialListener(QObject *parent)
     : LineListener(parent)
+    , m_blocks(HeldBytes, [this](const char *, int size) {
+        const int length = m_blockLength;
+        if (length == 0)
+            return FrameFinder::Scan{FrameFinder::Verdict::NoFrame};
+        if (size < length)
+            return FrameFinder::Scan{FrameFinder::Verdict::NeedMore};
+        return FrameFinder::Scan{FrameFinder::Verdict::Frame, length};
+    })
 {
 }
 
@@ -66,14 +78,19 @@ void SerialListener::takeBlock(const QByteArray &block)
 
 void SerialListener::listenOnce()
 {
-    const int length = m_blockLength;
-    if (length == 0) {
+    if (m_blockLength == 0) {
+        m_blocks.lineFellSilent();
         rest(IdleMs);
         return;
     }
-    rest(BlockPauseMs);
-    const QByteArray block = readUpTo(length);
-    // A short block is dropped: the line finds the next whole one.
-    if (block.size() == length && !stopRequested())
+    QElapsedTimer quiet;
+    quiet.start();
+    const QByteArray bytes = readAvailable();
+    // Bytes that came after the line was quiet a while start a block.
+    if (bytes.isEmpty() || stopRequested() || quiet.elapsed() >= BlockGapMs)
+        m_blocks.lineFellSilent();
+    m_blocks.append(bytes);
+    QByteArray block;
+    while (!stopRequested() && m_blocks.takeFrame(block))
         takeBlock(block);
 }

@@ -1,6 +1,7 @@
 #ifndef SIRUBA_SEWING_SERIALLISTENER_H
 #define SIRUBA_SEWING_SERIALLISTENER_H
 
+#include "framefinder.h"
 #include "linelistener.h"
 
 #include <QByteArray>
@@ -12,19 +13,23 @@ class AbstractDeviceInterface;
 class DriverSirubaSewing;
 
 // The sewing controller's side of the line. Its blocks have no header or
-// checksum: the listener reads blocks of the length the project set and
-// acknowledges each with AA 00 00 00 00 00, except a block equal to the
-// acknowledgement kept from the panel's last send, which is the
-// controller's acknowledgement of it and only traced.
+// checksum: the listener takes blocks of the length the project set from
+// what the line brings and acknowledges each with AA 00 00 00 00 00,
+// except a block equal to the acknowledgement kept from the panel's last
+// send, which is the controller's acknowledgement of it and only traced.
+// With nothing in a block to find its start by, the line's pauses align
+// the blocks: bytes that come after a pause start a block, and what an
+// earlier piece left unfinished is dropped.
 class SerialListener : public LineListener
 {
     Q_OBJECT
 
 public:
     static constexpr int SendPauseMs = 130;
-    // The rest while no block length is set, and before each block read.
+    // The rest while no block length is set, and the quiet on the line
+    // that ends a block.
     static constexpr int IdleMs = 50;
-    static constexpr int BlockPauseMs = 5;
+    static constexpr int BlockGapMs = 20;
 
     explicit SerialListener(QObject *parent = nullptr);
     ~SerialListener() override;
@@ -50,6 +55,7 @@ protected:
 private:
     DriverSirubaSewing *m_driver = nullptr;
     std::atomic<int> m_blockLength{0};
+    FrameFinder m_blocks;
     QMutex m_ackLock;
     QByteArray m_sentAck;
 };

@@ -144,6 +144,41 @@ TEST_F(MesLink, AFrameWithAnyCrcByteChangedIsNotAnswered)
     EXPECT_EQ(waitForWrites(1).size(), 1);
 }
 
+// What comes before, between or around the host's frames: each case's
+// pieces arrive `pauseMs` apart; every ask is answered, the damaged frames
+// are counted and not.
+TEST_F(MesLink, AsksAreFoundWhateverSurroundsThemOnTheLine)
+{
+    QByteArray wrongCrc = registrationAsk;
+    wrongCrc[wrongCrc.size() - 1] = char(~quint8(wrongCrc.at(wrongCrc.size() - 1)));
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 73 + 5) & 0xFF);
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        int pauseMs;
+        int answers;
+        qint64 damaged;
+    } cases[] = {
+        {"split across reads", {registrationAsk.left(3), registrationAsk.mid(3)}, 20, 1, 0},
+        {"a stray byte before a run", {QByteArray(1, '\0') + registrationAsk + registrationAsk + registrationAsk}, 0, 3, 0},
+        {"a stray magic byte before", {QByteArray(1, '\x21') + registrationAsk}, 0, 1, 0},
+        {"a noise burst", {noise, registrationAsk}, 0, 1, 0},
+        {"a wrong CRC", {wrongCrc + registrationAsk}, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        line.clearWritten();
+        const qint64 damagedBefore = driver.listener()->damagedFrames();
+        line.arriveInPieces(c.pieces, c.pauseMs);
+        EXPECT_EQ(waitForWrites(c.answers).size(), c.answers);
+        EXPECT_EQ(writesAfterQuiet().size(), c.answers);
+        EXPECT_EQ(driver.listener()->damagedFrames() - damagedBefore, c.damaged);
+    }
+}
+
 TEST_F(MesLink, TheEquipmentControlRecordIsStoredAndAnsweredWithTheReport)
 {
     ASSERT_TRUE(write(QStringLiteral("EquipControlRep0"), QByteArray::fromHex("030102030405")));

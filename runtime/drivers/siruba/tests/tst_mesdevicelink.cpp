@@ -95,14 +95,19 @@ TEST_F(MesDeviceLink, RunStateOneSendsTheRecord)
     EXPECT_EQ(link.device.get("RUN_STATE", 85, 1), QList<int>{0x55});
 }
 
-TEST_F(MesDeviceLink, SpoiledFramesAreNotAnsweredAndTheNextGoodOneIs)
+TEST_F(MesDeviceLink, SpoiledFramesAreNotAnsweredAndAnAskBehindStrayBytesIs)
 {
     const struct
     {
         const char *mode;
         QJsonObject parameters;
+        const char *kind; // what stands for the ask in the host's record
     } faults[] = {
-        {"no_magic", {}}, {"bad_crc", {{"index", 2}}}, {"cut", {}}, {"junk", {{"hex", "5A5A5A"}}},
+        {"no_magic", {}, "missing"},
+        {"bad_crc", {{"index", 2}}, "missing"},
+        {"cut", {}, "missing"},
+        {"junk", {{"hex", "5A5A5A"}}, "registration_report"},
+        {"split", {{"at", 5}, {"pause_ms", 30}}, "registration_report"},
     };
     int asks = 0;
     for (const auto &fault : faults) {
@@ -112,7 +117,7 @@ TEST_F(MesDeviceLink, SpoiledFramesAreNotAnsweredAndTheNextGoodOneIs)
         // A spoiled ask waits its time and stands as missing.
         const QJsonArray got = frames(asks);
         ASSERT_EQ(got.size(), asks) << fault.mode;
-        EXPECT_EQ(got.last().toObject().value("kind").toString(), "missing") << fault.mode;
+        EXPECT_EQ(got.last().toObject().value("kind").toString(), QLatin1String(fault.kind)) << fault.mode;
     }
     ASSERT_TRUE(tellPeer(link.device, "ask"));
     const QJsonArray got = frames(asks + 1);

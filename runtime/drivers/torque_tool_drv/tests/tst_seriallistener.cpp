@@ -1,6 +1,6 @@
 // The listener on a line the test plays the controller on: the power-on
-// test and its failures, reply mode, and a frame cut in half, a wrong sum
-// and an unknown code. Tool activity reaches the host's input notifier.
+// test and its failures, reply mode, and replies split across reads, behind
+// stray bytes and noise, with a wrong sum or an unknown code. Tool activity reaches the host's input notifier.
 #include "cpctorquecontroller.h"
 #include "khost.h"
 #include "seriallistener.h"
@@ -110,22 +110,50 @@ TEST_F(TorqueListener, AnAnswerForAnotherStepEndsTheTestWithThatStep)
     EXPECT_EQ(result().at(29), 0);
 }
 
-TEST_F(TorqueListener, AFrameCutInHalfIsLostUntilAPauseRealignsTheReads)
+// What comes before, between or around the replies on the line: each
+// case's pieces arrive one after the other, `pauseMs` apart, and exactly
+// `counted` sound work replies are taken and `damaged` replies with a wrong
+// sum counted (-1: noise may look like any number of them).
+TEST_F(TorqueListener, RepliesAreFoundWhateverSurroundsThemOnTheLine)
 {
     line.setResponder(powerOnResponder([](int step) { return powerOnAnswer(step); }));
     ASSERT_NO_FATAL_FAILURE(startPowerOnTest());
-    // The first half ends a read on its own; its rest starts the next
-    // block, and the blocks straddle frames until the line pauses.
-    line.arrive(workDone(1).left(24));
-    QThread::msleep(3 * ThreadedTestLine::QuietMs);
-    line.arrive(workDone(1).mid(24) + workDone(2) + workDone(3));
-    QThread::msleep(3 * ThreadedTestLine::QuietMs);
-    EXPECT_EQ(workCounter(), 0u) << "both blocks straddled two frames";
-    line.arrive(workDone(4));
-    EXPECT_TRUE(waitUntil([this] { return workCounter() == 1; }));
+    QByteArray wrongSum = workDone(9);
+    wrongSum[46] = char(~quint8(wrongSum.at(46)));
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 37 + 11) & 0xFF);
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        int pauseMs;
+        quint32 counted;
+        qint64 damaged;
+    } cases[] = {
+        {"split across reads", {workDone(1).left(20), workDone(1).mid(20) + workDone(2)}, 20, 2, 0},
+        {"a stray byte before a run", {QByteArray(1, '\0') + workDone(1) + workDone(2) + workDone(3)}, 0, 3, 0},
+        {"a start code as the stray byte", {QByteArray(1, '\x1A') + workDone(1) + workDone(2)}, 0, 2, -1},
+        {"a noise burst", {noise, workDone(1) + workDone(2)}, 0, 2, -1},
+        {"a wrong sum", {wrongSum + workDone(1)}, 0, 1, 1},
+        {"half a frame, then a pause", {workDone(1).left(24), workDone(2)}, 3 * ThreadedTestLine::QuietMs, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint32 before = workCounter();
+        const qint64 damagedBefore = driver.listener()->damagedReplies();
+        line.arriveInPieces(c.pieces, c.pauseMs);
+        EXPECT_TRUE(waitUntil([&] { return workCounter() == before + c.counted; }))
+            << workCounter() - before << " taken";
+        // Nothing more comes of it once the line has been quiet a while.
+        QThread::msleep(3 * ThreadedTestLine::QuietMs);
+        EXPECT_EQ(workCounter(), before + c.counted);
+        if (c.damaged >= 0)
+            EXPECT_EQ(driver.listener()->damagedReplies() - damagedBefore, c.damaged);
+    }
 }
 
-TEST_F(TorqueListener, AWrongSumIsTakenAndAnUnknownCodeDropped)
+TEST_F(TorqueListener, AWrongSumIsCountedNotTakenAndAnUnknownCodeDropped)
 {
     line.setResponder(powerOnResponder([](int step) { return powerOnAnswer(step); }));
     ASSERT_NO_FATAL_FAILURE(startPowerOnTest());
@@ -134,8 +162,10 @@ TEST_F(TorqueListener, AWrongSumIsTakenAndAnUnknownCodeDropped)
     QByteArray wrongSum = workDone(1);
     wrongSum[46] = char(wrongSum.at(46) + 1);
     line.arrive(wrongSum);
+    EXPECT_TRUE(waitUntil([this] { return driver.listener()->damagedReplies() == 1; }));
+    line.arrive(workDone(2));
     EXPECT_TRUE(waitUntil([this] { return workCounter() == 1; }));
-    EXPECT_EQ(quint8(driver.buffer(cpcTorqueController::WorkVar).at(67)), 1) << "the unknown frame left no trace";
+    EXPECT_EQ(quint8(driver.buffer(cpcTorqueController::WorkVar).at(67)), 2) << "neither bad frame left a trace";
 }
 
 TEST_F(TorqueListener, ToolActivityIsOperatorActivity)

@@ -2,7 +2,7 @@
 // a socat pty pair: the power-on test, a work start and its tightening run,
 // a TW run, a run's curves handed to the panels, and the controller's
 // misbehaviour: a short power-on answer, a frame split by a pause, a wrong
-// sum and an unknown code. Everything is read back through the driver.
+// sum and an unknown code, stray bytes, noise and split frames in a run. Everything is read back through the driver.
 #include "cpctorquecontroller.h"
 #include "serialdevicelink.h"
 #include "seriallistener.h"
@@ -161,7 +161,7 @@ TEST_F(TorqueLine, AFrameSplitByAPauseIsLostAndTheNextAfterAPauseCounts)
     EXPECT_TRUE(waitUntil([this] { return dword("WorkVar58") == 1; }, RunWaitMs));
 }
 
-TEST_F(TorqueLine, AWrongSumIsTakenAndAnUnknownCodeIsNot)
+TEST_F(TorqueLine, AWrongSumAndAnUnknownCodeAreNotTaken)
 {
     ASSERT_NO_FATAL_FAILURE(passPowerOnTest());
     ASSERT_TRUE(run({0, 20, 500, 100, 0, 2}));
@@ -171,6 +171,53 @@ TEST_F(TorqueLine, AWrongSumIsTakenAndAnUnknownCodeIsNot)
     EXPECT_EQ(dword("WorkVar58"), 0u) << "a code no panel knows";
     ASSERT_TRUE(link.device.fault(QStringLiteral("bad_sum"), 1, {{"code", 0x1A}}));
     ASSERT_TRUE(write("WorkStart", QByteArray(1, 1)));
+    ASSERT_TRUE(waitUntil([this] { return driver.listener()->damagedReplies() == 1; }, RunWaitMs));
+    EXPECT_EQ(dword("WorkVar58"), 0u) << "a wrong sum";
+    ASSERT_TRUE(run({0, 20, 600, 120, 0, 2}));
+    ASSERT_TRUE(write("WorkStart", QByteArray(1, 1)));
     EXPECT_TRUE(waitUntil([this] { return dword("WorkVar58") == 1; }, RunWaitMs));
-    EXPECT_EQ(dword("WorkVar39"), 100u);
+    EXPECT_EQ(dword("WorkVar39"), 120u);
+}
+
+// A run of four curve frames 50 ms apart and its final reply, with the
+// line misbehaving around them: every frame reaches the curve panels and
+// the final reply counts. Noise may look like replies with a wrong sum;
+// nothing else may.
+TEST_F(TorqueLine, EveryFrameOfARunIsTakenWhateverTheLineAddsOrCuts)
+{
+    ASSERT_NO_FATAL_FAILURE(passPowerOnTest());
+    ASSERT_TRUE(write("EnableCurve", QByteArray(1, 1)));
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += char((i * 101 + 7) & 0xFF);
+    const struct
+    {
+        const char *name;
+        const char *mode;
+        QJsonObject parameters;
+        bool noise;
+    } cases[] = {
+        {"a stray byte before the run", "junk", {{"hex", "00"}}, false},
+        {"a start code as the stray byte", "junk", {{"hex", "1a"}}, true},
+        {"a noise burst before the run", "junk", {{"hex", QString::fromLatin1(noise.toHex())}}, true},
+        {"a frame split across reads", "split", {{"at", 7}, {"pause_ms", 30}}, false},
+    };
+    WidgetWrapper *panels = driver.curvePanels();
+    quint32 counted = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 damaged = driver.listener()->damagedReplies();
+        ASSERT_TRUE(run({4, 50, 1000, 400, 0, 2}));
+        QJsonObject parameters = c.parameters;
+        parameters.insert(QStringLiteral("code"), 0x1A);
+        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1, parameters));
+        ASSERT_TRUE(write("WorkStart", QByteArray(1, 1)));
+        ASSERT_TRUE(waitUntil([&] { return dword("WorkVar58") == counted + 1; }, RunWaitMs));
+        ++counted;
+        // Four curve frames and the final reply, pulled down at both ends.
+        EXPECT_TRUE(waitUntil([panels] { return panels->torqueValues().size() == 7; }, RunWaitMs))
+            << panels->torqueValues().size();
+        if (!c.noise)
+            EXPECT_EQ(driver.listener()->damagedReplies(), damaged);
+    }
 }

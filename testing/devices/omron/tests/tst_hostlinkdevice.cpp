@@ -175,11 +175,11 @@ TEST(HostLinkCMode, TheOperatingModeDecidesWhatIsWritten)
     line.run({"program mode set at the control port", {}, {{"@00MS", "@00MS000000"}}, {}});
 }
 
-TEST(HostLinkCMode, AUnitAnswersItsOwnNumberInHexadecimal)
+TEST(HostLinkCMode, AUnitAnswersItsOwnNumberInDecimal)
 {
     HostLinkLine line{{QStringLiteral("--unit"), QStringLiteral("10")}};
     ASSERT_TRUE(line.start()) << line.lastError().toStdString();
-    line.run({"unit 10", {}, {{"@10MS", {}}, {"@0AMS", "@0AMS000200"}, {"@0aMS", "@0AMS000200"}}, {}});
+    line.run({"unit 10", {}, {{"@0AMS", {}}, {"@0aMS", {}}, {"@10MS", "@10MS000200"}}, {}});
 }
 
 // FINS in FA frames from unit 0, and their answers.
@@ -274,7 +274,7 @@ TEST(HostLinkFaults, AFaultHitsTheFrameItIsAimedAt)
         {"end code 0B with the data", {{"mode", "link_end_code"}, {"code", "0B"}, {"with_data", true}},
          {{cRead.request, "@00RD0B0102ABCD"}}},
         {"another station", {{"mode", "station"}}, {{cRead.request, "@01RD000102ABCD"}}},
-        {"station 0A", {{"mode", "station"}, {"unit", 10}}, {{finsRead.request, "@0AFA" + finsRead.answer.mid(5)}}},
+        {"station 10", {{"mode", "station"}, {"unit", 10}}, {{finsRead.request, "@10FA" + finsRead.answer.mid(5)}}},
         {"another header", {{"mode", "header"}, {"text", "RH"}}, {{cRead.request, "@00RH000102ABCD"}}},
         {"response code 1101", {{"mode", "end_code"}, {"code", 0x1101}},
          {cRead, {finsRead.request, answer("01011101")}}},

@@ -18,7 +18,7 @@
 // read by that thread and written by it and the test's thread at once. The
 // test hands it what the peer sends (`arrive`), or a responder answers each
 // written frame; a read takes bytes until it has `len` or the line stays
-// quiet QuietMs. Every write is kept whole with the time it began, and the
+// quiet QuietMs, readSome() what is there once anything is. Every write is kept whole with the time it began, and the
 // line counts writes that overlapped another.
 class ThreadedTestLine : public TestChannel
 {
@@ -33,6 +33,15 @@ public:
         QMutexLocker locker(&m_mutex);
         m_pending += bytes;
         m_arrived.wakeAll();
+    }
+    // Each piece as the peer sends it, `pauseMs` after the one before (and
+    // after the last).
+    void arriveInPieces(const QList<QByteArray> &pieces, int pauseMs)
+    {
+        for (const QByteArray &piece : pieces) {
+            arrive(piece);
+            QThread::msleep(ulong(pauseMs));
+        }
     }
     void setResponder(Responder responder)
     {
@@ -81,6 +90,18 @@ public:
             if (!m_arrived.wait(&m_mutex, QuietMs) && m_pending.size() == had)
                 break;
         }
+        const int count = qMin(len, int(m_pending.size()));
+        std::memcpy(buf, m_pending.constData(), size_t(count));
+        m_pending.remove(0, count);
+        return count;
+    }
+    // What is there, once at least a byte is or the line stayed quiet
+    // QuietMs.
+    int readSome(char *buf, int len) override
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_pending.isEmpty())
+            m_arrived.wait(&m_mutex, QuietMs);
         const int count = qMin(len, int(m_pending.size()));
         std::memcpy(buf, m_pending.constData(), size_t(count));
         m_pending.remove(0, count);

@@ -102,6 +102,17 @@ protected:
         if (pid > 0 && !servers.contains(pid))
             servers.append(pid);
     }
+    // Gone, or ended and not yet reaped (a detached server's parent may
+    // never reap it).
+    static bool hasEnded(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        const int state = fields.lastIndexOf(')') + 2;
+        return state < 2 || state >= fields.size() || fields.at(state) == 'Z' || fields.at(state) == 'X';
+    }
     // The bridge server processes of this test's application folder now
     // running for port 0.
     QList<qint64> serversOfLine() const
@@ -152,6 +163,20 @@ TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
     // The same server served both runs.
     EXPECT_EQ(serverPid(), pid);
     EXPECT_TRUE(ProcessIsRunning(pid));
+}
+
+// On a PC the link's port is "COM1": the bridge takes it for the first
+// serial port, as the other serial links do, and serves it.
+TEST_F(PanelHostBacnetBridge, OnAPcTheLinksComPortIsBridged)
+{
+    open();
+    const HostRun watched = run({"--pc", "--watch", "bac_ai1", "--duration", "45"}, ServingMs + 30000);
+    const qint64 pid = serverPid();
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_FALSE(watched.err.contains(QStringLiteral("no serial port number"))) << qPrintable(watched.err);
+    EXPECT_TRUE(watched.values("bac_ai1").contains(QStringLiteral("21.5"))) << qPrintable(watched.out.join('\n'));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(serversOfLine(), QList<qint64>{pid});
 }
 
 // The bridge takes its time to find the device: the write waits for the
@@ -214,6 +239,53 @@ TEST_F(PanelHostBacnetBridge, AServerKilledWhileTheHostOnlyReadsIsFollowedByOneN
     for (qint64 pid : seen)
         rememberServer(pid);
     EXPECT_EQ(seen.size(), 1) << "servers seen after the kill";
+    const QList<qint64> running = serversOfLine();
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(serverPid(), running.first());
+}
+
+// A server stopped (kill -STOP) while the host only reads still holds the
+// line but answers nothing: the driver's question goes unanswered past its
+// time-out, the driver ends that server and starts exactly one new one,
+// and the changing value goes on changing.
+TEST_F(PanelHostBacnetBridge, AHungServerIsEndedAndFollowedByOneNewServer)
+{
+    open({QStringLiteral("values"), QStringLiteral("changing")});
+    start({"--watch", "bac_ai1", "--duration", "170"});
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").size() >= 2; }, ServingMs + 20000))
+        << qPrintable(hostOut) << qPrintable(QString::fromUtf8(host.readAllStandardError()));
+    const qint64 hung = serverPid();
+    ASSERT_GT(hung, 0);
+    ASSERT_EQ(serversOfLine(), QList<qint64>{hung});
+
+    const double beforeStop = hostValues("bac_ai1").last().toDouble();
+    ASSERT_EQ(::kill(pid_t(hung), SIGSTOP), 0);
+    QSet<qint64> seen;
+    // The hung server is gone and a new one runs within a few polls and
+    // the question's time-out.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qint64 pid : serversOfLine()) {
+                if (pid != hung)
+                    seen.insert(pid);
+            }
+            return !seen.isEmpty() && hasEnded(hung);
+        },
+        20000))
+        << "the hung server ended: " << hasEnded(hung) << ", new servers: " << seen.size();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (qint64 pid : serversOfLine()) {
+                if (pid != hung)
+                    seen.insert(pid);
+            }
+            return hostValues("bac_ai1").last().toDouble() > beforeStop + 2;
+        },
+        ServingMs + 20000))
+        << qPrintable(hostOut);
+    for (qint64 pid : seen)
+        rememberServer(pid);
+    EXPECT_EQ(seen.size(), 1) << "servers seen after the stop";
     const QList<qint64> running = serversOfLine();
     ASSERT_EQ(running.size(), 1);
     EXPECT_EQ(serverPid(), running.first());

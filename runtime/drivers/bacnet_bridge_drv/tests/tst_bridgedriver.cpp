@@ -294,7 +294,7 @@ TEST_F(BridgeDriverTest, AFailedSessionStaysPendingUntilALaterOneOrTheEndOfTheSe
 TEST(BridgeDriverStartUp, APortNameWithoutANumberFailsEveryCallAndStartsNoServer)
 {
     RecordingCommandRunner starts;
-    for (const char *portName : {"/dev/ttyO", "/dev/ttyS1", "COM2", "/dev/ttyOx", "/dev/ttyO1/x"}) {
+    for (const char *portName : {"/dev/ttyO", "/dev/ttyOx", "/dev/ttyO1/x", "COM0", "COM", "ETHERNET1"}) {
         DeviceSetting line(DEVICE_RS485, QString::fromLatin1(portName), 38400, 8, 0, 0);
         DriverSetting station(500, 0, 112, 0);
         Interface channel;
@@ -326,17 +326,27 @@ TEST(BridgeDriverStartUp, StartsTheServerForThePortWhenNoneServesIt)
     EXPECT_EQ(bridge.starts.commands().size(), 1);
 }
 
-TEST(BridgeDriverStartUp, TakesThePortNumberBelowAnotherRootFolder)
+// The port numbers the other serial links give the same names: the
+// panel's, below another root folder, and the PC's COM names, COM1 the
+// first. (Numbers no other test's line uses.)
+TEST(BridgeDriverStartUp, TakesThePortNumberOfPanelAndPcPortNames)
 {
-    RecordingCommandRunner starts;
-    DeviceSetting line(DEVICE_RS485, QStringLiteral("/tmp/root/dev/ttyO7"), 19200, 8, 0, 0);
-    DriverSetting station(500, 0, 5, 0);
-    Interface channel;
-    channel.init(&line, &station);
-    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
-    EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty());
-    ASSERT_EQ(starts.commands().size(), 1);
-    EXPECT_EQ(starts.commands().first().mid(1), (QStringList{"7", "19200", "5"}));
+    const struct
+    {
+        const char *portName;
+        const char *portNumber;
+    } cases[] = {{"/tmp/root/dev/ttyO7", "7"}, {"/dev/ttyS995", "995"}, {"COM997", "996"}, {"COM999", "998"}};
+    for (const auto &example : cases) {
+        RecordingCommandRunner starts;
+        DeviceSetting line(DEVICE_RS485, QString::fromLatin1(example.portName), 19200, 8, 0, 0);
+        DriverSetting station(500, 0, 5, 0);
+        Interface channel;
+        channel.init(&line, &station);
+        DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+        EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty());
+        ASSERT_EQ(starts.commands().size(), 1) << example.portName;
+        EXPECT_EQ(starts.commands().first().mid(1), (QStringList{example.portNumber, "19200", "5"})) << example.portName;
+    }
 }
 
 TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)

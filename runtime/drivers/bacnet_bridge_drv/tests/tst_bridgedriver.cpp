@@ -227,6 +227,31 @@ TEST_F(BridgeDriverTest, ASilentOrClosingServerFailsTheWriteAndTheNextCallConnec
     EXPECT_TRUE(bridge.starts.commands().isEmpty());
 }
 
+// Reading only, the driver asks the server whether it is alive once the
+// probe interval has passed; a server that leaves the question unanswered
+// fails the read. Its claim is this very process's, which is never ended.
+TEST(BridgeDriverProbe, AQuietServerIsAskedAndASilentOneFailsTheRead)
+{
+    FakeBridge bridge;
+    ASSERT_TRUE(bridge.start().isEmpty());
+    DriverBacnetBridgeClient::Timing timing = FakeBridge::quickTiming();
+    timing.probeIntervalMs = 0;
+    DriverBacnetBridgeClient driver(timing);
+    const CommunicatorCommand command = bridgeCommand("AI.1.85");
+    ASSERT_EQ(driver.read(&bridge.channel, command), realBytes(21.5f)) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(&bridge.channel, command), realBytes(21.5f)) << qPrintable(driver.getLastError());
+    EXPECT_TRUE(bridge.server->lines().contains("alive:\n"));
+
+    bridge.reply.clear();
+    EXPECT_TRUE(driver.read(&bridge.channel, command).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("no reply from the BACnet IPC server"));
+    EXPECT_TRUE(bridge.line->isHeld());
+    EXPECT_TRUE(bridge.starts.commands().isEmpty());
+
+    bridge.reply = "ok\n";
+    EXPECT_EQ(driver.read(&bridge.channel, command), realBytes(21.5f)) << qPrintable(driver.getLastError());
+}
+
 TEST_F(BridgeDriverTest, StartsASessionWithOneKeyPerListedObject)
 {
     const struct

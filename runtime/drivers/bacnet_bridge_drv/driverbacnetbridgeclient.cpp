@@ -194,10 +194,12 @@ DriverBacnetBridgeClient::Reply DriverBacnetBridgeClient::recvRsp(int replyMs)
     QElapsedTimer waited;
     waited.start();
     while (received < BacBridge::LongestReply && (received == 0 || buffer[received - 1] != '\n')) {
+        const qint64 readStart = waited.elapsed();
         const int count = m_socket.read(buffer + received, BacBridge::LongestReply - received);
-        // 0 is the server's close; less is a read that timed out, waited
-        // for again while the reply may still come.
-        if (count == 0)
+        // 0 is the server's close, and so is a read that fails well before
+        // its time-out; one that timed out is waited for again while the
+        // reply may still come.
+        if (count == 0 || (count < 0 && waited.elapsed() - readStart < m_timing.socketTimeoutMs / 2))
             return Reply::Closed;
         if (count < 0 && waited.elapsed() + m_timing.socketTimeoutMs > replyMs)
             return Reply::TimedOut;

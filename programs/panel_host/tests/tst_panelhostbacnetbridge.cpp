@@ -4,8 +4,8 @@
 // analog value 3 at 20, binary value 4 inactive, and what a test adds) the
 // other. The link's driver starts the bridge server on the port; the host
 // watches and writes the device's objects. A later host run finds the
-// server running and starts no second one; a killed server is followed by
-// exactly one new one.
+// server running and starts no second one; a killed or hung server is
+// followed by exactly one new one.
 #include "bridgeline.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
@@ -102,6 +102,17 @@ protected:
         if (pid > 0 && !servers.contains(pid))
             servers.append(pid);
     }
+    // Gone, or ended and not yet reaped (a detached server's parent may
+    // never reap it).
+    static bool hasEnded(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        const int state = fields.lastIndexOf(')') + 2;
+        return state < 2 || state >= fields.size() || fields.at(state) == 'Z' || fields.at(state) == 'X';
+    }
     // The bridge server processes of this test's application folder now
     // running for port 0.
     QList<qint64> serversOfLine() const
@@ -121,6 +132,53 @@ protected:
                 found.append(pid);
         }
         return found;
+    }
+
+    // The host watches a changing value through a serving server, then
+    // `signal` goes to the server: within `replacedMs` that server is gone
+    // and a new one runs, exactly one, given the session again, so the
+    // value goes on changing.
+    void expectOneNewServerAfter(int signal, int replacedMs)
+    {
+        open({QStringLiteral("values"), QStringLiteral("changing")});
+        start({"--watch", "bac_ai1", "--duration", "170"});
+        ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").size() >= 2; }, ServingMs + 20000))
+            << qPrintable(hostOut) << qPrintable(QString::fromUtf8(host.readAllStandardError()));
+        const qint64 first = serverPid();
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(serversOfLine(), QList<qint64>{first});
+
+        const double before = hostValues("bac_ai1").last().toDouble();
+        ASSERT_EQ(::kill(pid_t(first), signal), 0);
+        QSet<qint64> seen;
+        const auto noteNewServers = [&] {
+            for (qint64 pid : serversOfLine()) {
+                if (pid != first)
+                    seen.insert(pid);
+            }
+        };
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                noteNewServers();
+                return !seen.isEmpty() && hasEnded(first);
+            },
+            replacedMs))
+            << "the first server ended: " << hasEnded(first) << ", new servers: " << seen.size();
+        // The values come again from the new server's polls: later than any
+        // value the first one had read.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                noteNewServers();
+                return hostValues("bac_ai1").last().toDouble() > before + 2;
+            },
+            ServingMs + 20000))
+            << qPrintable(hostOut);
+        for (qint64 pid : seen)
+            rememberServer(pid);
+        EXPECT_EQ(seen.size(), 1) << "servers seen after the signal";
+        const QList<qint64> running = serversOfLine();
+        ASSERT_EQ(running.size(), 1);
+        EXPECT_EQ(serverPid(), running.first());
     }
 
     BridgeLine line;
@@ -154,6 +212,19 @@ TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
     EXPECT_TRUE(ProcessIsRunning(pid));
 }
 
+// On a PC the link's port is "COM1": the bridge takes it for the first
+// serial port, as the other serial links do, and serves it.
+TEST_F(PanelHostBacnetBridge, OnAPcTheLinksComPortIsBridged)
+{
+    open();
+    const HostRun watched = run({"--pc", "--watch", "bac_ai1", "--duration", "45"}, ServingMs + 30000);
+    const qint64 pid = serverPid();
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_TRUE(watched.values("bac_ai1").contains(QStringLiteral("21.5"))) << qPrintable(watched.out.join('\n'));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(serversOfLine(), QList<qint64>{pid});
+}
+
 // The bridge takes its time to find the device: the write waits for the
 // first values, then lands in the device and comes back through the image.
 TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
@@ -179,44 +250,18 @@ TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
 // and is given the session again, so the changing value goes on changing.
 TEST_F(PanelHostBacnetBridge, AServerKilledWhileTheHostOnlyReadsIsFollowedByOneNewServer)
 {
-    open({QStringLiteral("values"), QStringLiteral("changing")});
-    start({"--watch", "bac_ai1", "--duration", "170"});
-    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").size() >= 2; }, ServingMs + 20000))
-        << qPrintable(hostOut) << qPrintable(QString::fromUtf8(host.readAllStandardError()));
-    const qint64 first = serverPid();
-    ASSERT_GT(first, 0);
-    ASSERT_EQ(serversOfLine(), QList<qint64>{first});
+    // A few of the link's polls (the host's root folder line takes no
+    // seconds to free).
+    expectOneNewServerAfter(SIGKILL, 10000);
+}
 
-    const double beforeKill = hostValues("bac_ai1").last().toDouble();
-    ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
-    // A new server within a few of the link's polls (the host's root folder
-    // line takes no seconds to free); only one ever.
-    QSet<qint64> seen;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (qint64 pid : serversOfLine()) {
-                if (pid != first)
-                    seen.insert(pid);
-            }
-            return !seen.isEmpty();
-        },
-        10000));
-    // The values come again from the new server's polls: later than any
-    // value the killed one had read.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (qint64 pid : serversOfLine())
-                seen.insert(pid);
-            return hostValues("bac_ai1").last().toDouble() > beforeKill + 2;
-        },
-        ServingMs + 20000))
-        << qPrintable(hostOut);
-    for (qint64 pid : seen)
-        rememberServer(pid);
-    EXPECT_EQ(seen.size(), 1) << "servers seen after the kill";
-    const QList<qint64> running = serversOfLine();
-    ASSERT_EQ(running.size(), 1);
-    EXPECT_EQ(serverPid(), running.first());
+// A server stopped (kill -STOP) while the host only reads still holds the
+// line but answers nothing: the driver's question goes unanswered past its
+// time-out, the driver ends that server and starts exactly one new one.
+TEST_F(PanelHostBacnetBridge, AHungServerIsEndedAndFollowedByOneNewServer)
+{
+    // A few polls, the question's time-out and the stopped server's end.
+    expectOneNewServerAfter(SIGSTOP, 15000);
 }
 
 // A server killed before the host starts leaves its image behind, its

@@ -10,8 +10,6 @@
 #include "drivertools.h"
 #include "t24_v4202_bac_shm.h"
 
-#include <QRegularExpression>
-
 #include <cstring>
 
 using Image = T24_V4202_BAC_SHM;
@@ -31,17 +29,20 @@ const DriverIdentity Identity = {
     1024,
 };
 
+// The link table's port of the first serial port (DevStrToHmiPort).
+constexpr int FirstSerialHmiPort = 1001;
+
 const QString RestartText = QStringLiteral("restart BACnet IPC server...");
 
-// The serial port number of a panel port name ("/dev/ttyO2" gives 2), or -1.
-// Below another root folder (a PC) the name has that folder in front.
+// The serial port number of a link's port name, as the other serial links
+// count them: the panel's "/dev/ttyO2" and the PC's "COM3" are both 2; -1
+// for a name that is no serial port.
 int portNumberOf(const QString &portName)
 {
-    static const QRegularExpression pattern(QStringLiteral("/dev/ttyO(\\d+)$"));
-    const QRegularExpressionMatch match = pattern.match(portName);
-    bool ok = false;
-    const int number = match.hasMatch() ? match.captured(1).toInt(&ok) : -1;
-    return ok ? number : -1;
+    if (portName.startsWith(QLatin1String("ETHERNET")))
+        return -1;
+    const int hmiPort = DevStrToHmiPort(portName);
+    return hmiPort < FirstSerialHmiPort ? -1 : hmiPort - FirstSerialHmiPort;
 }
 
 const QString InvalidAddressText = QStringLiteral("invalid address");
@@ -186,37 +187,58 @@ bool DriverBacnetBridgeClient::sendCmd(const QByteArray &line)
     return true;
 }
 
-bool DriverBacnetBridgeClient::recvRsp(int replyMs)
+DriverBacnetBridgeClient::Reply DriverBacnetBridgeClient::recvRsp(int replyMs)
 {
     unsigned char buffer[BacBridge::LongestReply];
     int received = 0;
     QElapsedTimer waited;
     waited.start();
     while (received < BacBridge::LongestReply && (received == 0 || buffer[received - 1] != '\n')) {
+        const qint64 readStart = waited.elapsed();
         const int count = m_socket.read(buffer + received, BacBridge::LongestReply - received);
-        // 0 is the server's close; less is a read that timed out, waited
-        // for again while the reply may still come.
-        if (count == 0 || (count < 0 && waited.elapsed() + m_timing.socketTimeoutMs > replyMs))
-            return false;
+        // 0 is the server's close, and so is a read that fails well before
+        // its time-out; one that timed out is waited for again while the
+        // reply may still come.
+        if (count == 0 || (count < 0 && waited.elapsed() - readStart < m_timing.socketTimeoutMs / 2))
+            return Reply::Closed;
+        if (count < 0 && waited.elapsed() + m_timing.socketTimeoutMs > replyMs)
+            return Reply::TimedOut;
         if (count > 0)
             received += count;
     }
     m_response = QByteArray(reinterpret_cast<const char *>(buffer), received);
-    return true;
+    m_lastAnswerAt = m_clock.elapsed();
+    return Reply::Received;
 }
 
 bool DriverBacnetBridgeClient::controlServer(const QByteArray &line, int replyMs)
 {
     m_response.clear();
-    if (!sendCmd(line) || !recvRsp(replyMs)) {
+    const Reply reply = sendCmd(line) ? recvRsp(replyMs) : Reply::Closed;
+    if (reply != Reply::Received) {
         m_socket.disconnect();
         setCommError(QStringLiteral("no reply from the BACnet IPC server"));
+        if (reply == Reply::TimedOut)
+            endHungServer();
         return false;
     }
     if (m_response.left(2).toLower() == "ok")
         return true;
     setCommError(QString::fromLatin1(m_response).trimmed());
     return false;
+}
+
+void DriverBacnetBridgeClient::endHungServer()
+{
+    if (m_line && m_line->endHolder(m_timing.hungServerEndMs))
+        checkAndRestartServer();
+}
+
+bool DriverBacnetBridgeClient::serverAnswers()
+{
+    if (!m_socket.isConnected() || m_clock.elapsed() - m_lastAnswerAt < m_timing.probeIntervalMs)
+        return true;
+    return controlServer(QByteArray(BacBridge::Alive) + '\n');
 }
 
 QByteArray DriverBacnetBridgeClient::startSessionLine(const QList<CommunicatorCommand> &commands)
@@ -268,6 +290,11 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
         return false;
     if (!serverAlive())
         return false;
+    // Before the image is locked: a hung server may hold its lock.
+    if (!serverAnswers()) {
+        checkAndRestartServer();
+        return false;
+    }
     if (Image::HasCommError(m_shm)) {
         const QString serverError = Image::GetCommError(m_shm);
         // The server lowers its flag once it has read the session whole

@@ -32,8 +32,12 @@
 // attaches the image; a failed start is tried again at the next call.
 // Every call looks at the server's claim of the line (bridgelinelock.h):
 // a server that has died is noticed at the next read and one new server
-// is started, paced like any link whose device is gone. The session is
-// sent again to every server the driver connects to.
+// is started, paced like any link whose device is gone. A server that
+// holds the line but leaves a request unanswered past its time-out is hung:
+// the driver ends it and starts one new server the same way. While only
+// reading, the driver asks the server whether it is alive once a probe
+// interval. The session is sent again to every server the driver connects
+// to.
 class DriverBacnetBridgeClient : public DriverBase
 {
     Q_OBJECT
@@ -47,6 +51,10 @@ public:
         int socketTimeoutMs = 3000;
         // A write is answered once the device has answered it.
         int writeReplyMs = 12000;
+        // How often a connected server is asked whether it still answers.
+        int probeIntervalMs = 1000;
+        // How long a hung server is given to end once killed.
+        int hungServerEndMs = 2000;
     };
 
     DriverBacnetBridgeClient();
@@ -76,13 +84,18 @@ private:
     // What read and write do first; false when the call fails.
     bool prepareCall(AbstractDeviceInterface *channel);
     bool connectServer();
+    // False when the server, asked once the probe interval has passed,
+    // does not answer.
+    bool serverAnswers();
+    void endHungServer();
     bool sendSessionIfDue();
     // One command line out, one reply line back within `replyMs`; true on
     // "ok".
     bool controlServer(const QByteArray &line, int replyMs);
     bool controlServer(const QByteArray &line) { return controlServer(line, m_timing.socketTimeoutMs); }
     bool sendCmd(const QByteArray &line);
-    bool recvRsp(int replyMs);
+    enum class Reply { Received, Closed, TimedOut };
+    Reply recvRsp(int replyMs);
     // The stored value of the command's address, in the tag's size.
     QByteArray valueBytes(const CommunicatorCommand &command);
     std::optional<BridgeImageReader::StoredValue> storedValue(const CommunicatorCommand &command);
@@ -97,6 +110,8 @@ private:
     std::unique_ptr<BridgeLineLock> m_line;
     ServerAttemptPacing m_pacing;
     QElapsedTimer m_clock;
+    // When the server last answered (m_clock).
+    qint64 m_lastAnswerAt = 0;
     // The link's session, and whether the server connected to has it.
     QList<CommunicatorCommand> m_session;
     bool m_sessionSent = false;

@@ -106,6 +106,8 @@ BridgeCommand BridgeCommand::parse(const QByteArray &line)
             command.value = QByteArray::fromHex(items.at(1).toLatin1());
     } else if (text.startsWith(QLatin1String(BacBridge::Shutdown))) {
         command.kind = Shutdown;
+    } else if (text.startsWith(QLatin1String(BacBridge::Alive))) {
+        command.kind = Alive;
     }
     return command;
 }

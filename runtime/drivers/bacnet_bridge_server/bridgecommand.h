@@ -29,7 +29,8 @@ struct BridgeCommand
         StartSession,
         EndSession,
         Write,
-        Shutdown
+        Shutdown,
+        Alive
     };
 
     Kind kind = Unknown;

@@ -109,6 +109,8 @@ QByteArray T24V4202BacIpcServer::answer(const BridgeCommand &command)
     case BridgeCommand::EndSession:
         emit endSession();
         return BacBridge::ReplyOk;
+    case BridgeCommand::Alive:
+        return BacBridge::ReplyOk;
     case BridgeCommand::Write:
         return answerWrite(command);
     case BridgeCommand::Unknown:

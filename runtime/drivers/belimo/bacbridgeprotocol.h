@@ -33,6 +33,9 @@ constexpr char EndSession[] = "endsession:";
 constexpr char Write[] = "write:";
 // shutdown:  end the server
 constexpr char Shutdown[] = "shutdown:";
+// alive:  answered "ok" at once; a server that holds the line but leaves
+// it unanswered is hung
+constexpr char Alive[] = "alive:";
 
 constexpr char ReplyOk[] = "ok\n";
 constexpr char ReplyInvalidAddress[] = "error:invalid address\n";

@@ -1,9 +1,16 @@
 #include "bridgelinelock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +21,23 @@ struct flock wholeFile(short type)
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return lock;
+}
+
+// Whether process `pid` has `file` open with a lock on it: the kernel
+// lists a descriptor's locks in its fdinfo.
+bool holdsLockOn(qint64 pid, const struct stat &file)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat opened;
+        if (::stat(QFile::encodeName(descriptors.filePath(fd)).constData(), &opened) != 0
+            || opened.st_dev != file.st_dev || opened.st_ino != file.st_ino)
+            continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (info.open(QIODevice::ReadOnly) && info.readAll().contains("\nlock:"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -45,6 +69,11 @@ bool BridgeLineLock::take()
         return true;
     struct flock lock = wholeFile(F_WRLCK);
     m_taken = open() && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
+    if (m_taken) {
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (::ftruncate(m_fd, 0) != 0 || ::pwrite(m_fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
+            qWarning("%s: the process id is not written", qPrintable(m_path));
+    }
     return m_taken;
 }
 
@@ -66,4 +95,40 @@ bool BridgeLineLock::isHeld()
     if (!open() || ::fcntl(m_fd, F_OFD_GETLK, &lock) != 0)
         return false;
     return lock.l_type != F_UNLCK;
+}
+
+qint64 BridgeLineLock::writtenHolder() const
+{
+    char text[32] = {};
+    if (m_fd < 0 || ::pread(m_fd, text, sizeof text - 1, 0) <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = QByteArray(text).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool BridgeLineLock::endHolder(int waitMs)
+{
+    struct stat file;
+    if (m_taken || !open() || ::fstat(m_fd, &file) != 0)
+        return false;
+    const qint64 pid = writtenHolder();
+    if (pid == 0 || pid == QCoreApplication::applicationPid())
+        return false;
+    // Held open from before the check to the signal, the process handle
+    // keeps the id from passing to another process in between.
+    const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (process < 0)
+        return false;
+    const bool killed =
+        holdsLockOn(pid, file) && ::syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0) == 0;
+    if (killed) {
+        // The handle turns readable once the process has ended and its
+        // files, the claim among them, are closed.
+        struct pollfd ended = {process, POLLIN, 0};
+        while (::poll(&ended, 1, waitMs) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(process);
+    return killed && !isHeld();
 }

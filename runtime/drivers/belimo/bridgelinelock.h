@@ -10,6 +10,9 @@
 // one off the line, and a second server for a served line finds it taken.
 // The lock belongs to the open file, not the process: a holder and a
 // tester in one process see each other.
+//
+// The holder writes its process id into the file, so that a driver can end
+// a server that holds the line but no longer answers.
 class BridgeLineLock
 {
 public:
@@ -20,15 +23,20 @@ public:
 
     static QString path(unsigned int portNumber);
 
-    // Takes the claim; false when another holder has it or the file
-    // cannot be opened.
+    // Takes the claim and writes this process's id into the file; false
+    // when another holder has it or the file cannot be opened.
     bool take();
     void release();
     // Whether anyone holds the claim (this object included).
     bool isHeld();
+    // Kills the process whose id the file names, only while that process
+    // holds the claim (never this one), and waits up to `waitMs` for it to
+    // end; true when the claim is then free.
+    bool endHolder(int waitMs);
 
 private:
     bool open();
+    qint64 writtenHolder() const;
 
     const QString m_path;
     int m_fd = -1;

@@ -64,6 +64,8 @@ public:
         timing.attachPauseMs = 10;
         timing.socketTimeoutMs = 500;
         timing.writeReplyMs = 500;
+        // No questions in between the lines a test counts.
+        timing.probeIntervalMs = 3600000;
         return timing;
     }
 

@@ -227,6 +227,31 @@ TEST_F(BridgeDriverTest, ASilentOrClosingServerFailsTheWriteAndTheNextCallConnec
     EXPECT_TRUE(bridge.starts.commands().isEmpty());
 }
 
+// Reading only, the driver asks the server whether it is alive once the
+// probe interval has passed; a server that leaves the question unanswered
+// fails the read. Its claim is this very process's, which is never ended.
+TEST(BridgeDriverProbe, AQuietServerIsAskedAndASilentOneFailsTheRead)
+{
+    FakeBridge bridge;
+    ASSERT_TRUE(bridge.start().isEmpty());
+    DriverBacnetBridgeClient::Timing timing = FakeBridge::quickTiming();
+    timing.probeIntervalMs = 0;
+    DriverBacnetBridgeClient driver(timing);
+    const CommunicatorCommand command = bridgeCommand("AI.1.85");
+    ASSERT_EQ(driver.read(&bridge.channel, command), realBytes(21.5f)) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(&bridge.channel, command), realBytes(21.5f)) << qPrintable(driver.getLastError());
+    EXPECT_TRUE(bridge.server->lines().contains("alive:\n"));
+
+    bridge.reply.clear();
+    EXPECT_TRUE(driver.read(&bridge.channel, command).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("no reply from the BACnet IPC server"));
+    EXPECT_TRUE(bridge.line->isHeld());
+    EXPECT_TRUE(bridge.starts.commands().isEmpty());
+
+    bridge.reply = "ok\n";
+    EXPECT_EQ(driver.read(&bridge.channel, command), realBytes(21.5f)) << qPrintable(driver.getLastError());
+}
+
 TEST_F(BridgeDriverTest, StartsASessionWithOneKeyPerListedObject)
 {
     const struct
@@ -294,7 +319,7 @@ TEST_F(BridgeDriverTest, AFailedSessionStaysPendingUntilALaterOneOrTheEndOfTheSe
 TEST(BridgeDriverStartUp, APortNameWithoutANumberFailsEveryCallAndStartsNoServer)
 {
     RecordingCommandRunner starts;
-    for (const char *portName : {"/dev/ttyO", "/dev/ttyS1", "COM2", "/dev/ttyOx", "/dev/ttyO1/x"}) {
+    for (const char *portName : {"/dev/ttyO", "/dev/ttyOx", "/dev/ttyO1/x", "COM0", "COM", "ETHERNET1"}) {
         DeviceSetting line(DEVICE_RS485, QString::fromLatin1(portName), 38400, 8, 0, 0);
         DriverSetting station(500, 0, 112, 0);
         Interface channel;
@@ -326,17 +351,27 @@ TEST(BridgeDriverStartUp, StartsTheServerForThePortWhenNoneServesIt)
     EXPECT_EQ(bridge.starts.commands().size(), 1);
 }
 
-TEST(BridgeDriverStartUp, TakesThePortNumberBelowAnotherRootFolder)
+// The port numbers the other serial links give the same names: the
+// panel's, below another root folder, and the PC's COM names, COM1 the
+// first. (Numbers no other test's line uses.)
+TEST(BridgeDriverStartUp, TakesThePortNumberOfPanelAndPcPortNames)
 {
-    RecordingCommandRunner starts;
-    DeviceSetting line(DEVICE_RS485, QStringLiteral("/tmp/root/dev/ttyO7"), 19200, 8, 0, 0);
-    DriverSetting station(500, 0, 5, 0);
-    Interface channel;
-    channel.init(&line, &station);
-    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
-    EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty());
-    ASSERT_EQ(starts.commands().size(), 1);
-    EXPECT_EQ(starts.commands().first().mid(1), (QStringList{"7", "19200", "5"}));
+    const struct
+    {
+        const char *portName;
+        const char *portNumber;
+    } cases[] = {{"/tmp/root/dev/ttyO7", "7"}, {"/dev/ttyS995", "995"}, {"COM997", "996"}, {"COM999", "998"}};
+    for (const auto &example : cases) {
+        RecordingCommandRunner starts;
+        DeviceSetting line(DEVICE_RS485, QString::fromLatin1(example.portName), 19200, 8, 0, 0);
+        DriverSetting station(500, 0, 5, 0);
+        Interface channel;
+        channel.init(&line, &station);
+        DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+        EXPECT_TRUE(driver.read(&channel, bridgeCommand("AI.1.85")).isEmpty());
+        ASSERT_EQ(starts.commands().size(), 1) << example.portName;
+        EXPECT_EQ(starts.commands().first().mid(1), (QStringList{example.portNumber, "19200", "5"})) << example.portName;
+    }
 }
 
 TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)

@@ -113,6 +113,16 @@ TEST_F(BridgeCommandsTest, UnknownCommandsAreAnsweredAsSuch)
     EXPECT_EQ(answer(QByteArray("endsession:\0garbage\n", 20)), QByteArray("ok\n"));
 }
 
+// The driver's question whether the server still answers changes nothing.
+TEST_F(BridgeCommandsTest, AliveIsAnsweredAndChangesNothing)
+{
+    EXPECT_EQ(answer("alive:\n"), QByteArray("ok\n"));
+    EXPECT_EQ(answer("ALIVE:\n"), QByteArray("error:invalid command\n"));
+    EXPECT_TRUE(m_sessions.isEmpty());
+    EXPECT_EQ(m_sessionEnds, 0);
+    EXPECT_TRUE(m_writes.isEmpty());
+}
+
 TEST_F(BridgeCommandsTest, WritesAreCheckedAgainstTheImageAndConvertedByTheStoredKind)
 {
     struct Case

@@ -1,0 +1,104 @@
+// The claim of a line held by another process, as a bridge server holds
+// it, and the process it names: only the process that holds the claim is
+// ever ended.
+#include "bridgelinelock.h"
+
+#include "drivertools.h"
+#include "waituntil.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A process that claims the line's file as the server does and writes the
+// given process id into it (its own when none), then waits for its input
+// to close.
+const char HolderScript[] = R"(
+import fcntl, os, struct, sys
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)
+fcntl.fcntl(fd, getattr(fcntl, 'F_OFD_SETLK', 37), struct.pack('hh4xqqi4x', fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+os.ftruncate(fd, 0)
+os.pwrite(fd, (sys.argv[2] if len(sys.argv) > 2 else str(os.getpid())).encode() + b'\n', 0)
+print('held', flush=True)
+sys.stdin.read()
+)";
+
+class BridgeLineLockTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (QProcess *process : {&holder, &bystander}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+        }
+    }
+
+    // The holder, naming `writtenPid` (its own when 0); false when it
+    // does not hold the claim in time.
+    bool hold(qint64 writtenPid = 0)
+    {
+        QStringList arguments{QStringLiteral("-c"), QString::fromLatin1(HolderScript), BridgeLineLock::path(port)};
+        if (writtenPid != 0)
+            arguments.append(QString::number(writtenPid));
+        holder.start(QStringLiteral("python3"), arguments);
+        return holder.waitForStarted(10000)
+            && waitUntil([this] { return holder.readAllStandardOutput().contains("held") || !holder.isOpen(); }, 20000)
+            && line.isHeld();
+    }
+    bool startBystander()
+    {
+        bystander.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        return bystander.waitForStarted(10000);
+    }
+
+    // A port number no other test of any process uses.
+    const unsigned int port = unsigned(QCoreApplication::applicationPid()) * 16 + 15;
+    BridgeLineLock line{port};
+    QProcess holder;
+    QProcess bystander;
+};
+
+} // namespace
+
+TEST_F(BridgeLineLockTest, EndsTheProcessThatHoldsTheClaimAndFreesIt)
+{
+    ASSERT_TRUE(hold());
+    EXPECT_TRUE(line.endHolder(10000));
+    EXPECT_FALSE(line.isHeld());
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(line.take());
+}
+
+TEST_F(BridgeLineLockTest, NeverEndsAProcessThatDoesNotHoldTheClaim)
+{
+    ASSERT_TRUE(startBystander());
+    // Named by the holder of the claim, and named in a file nobody holds.
+    ASSERT_TRUE(hold(bystander.processId()));
+    EXPECT_FALSE(line.endHolder(1000));
+    EXPECT_TRUE(line.isHeld());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit);
+    ASSERT_FALSE(line.isHeld());
+    EXPECT_FALSE(line.endHolder(1000));
+    EXPECT_EQ(bystander.state(), QProcess::Running);
+    EXPECT_TRUE(ProcessIsRunning(bystander.processId()));
+}
+
+TEST_F(BridgeLineLockTest, NeverEndsItsOwnProcess)
+{
+    BridgeLineLock own(port);
+    ASSERT_TRUE(own.take());
+    // The file names this process, which holds the claim.
+    EXPECT_TRUE(line.isHeld());
+    EXPECT_FALSE(line.endHolder(1000));
+    EXPECT_FALSE(own.endHolder(1000));
+    EXPECT_TRUE(line.isHeld());
+}

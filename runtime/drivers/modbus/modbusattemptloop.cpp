@@ -87,7 +87,8 @@ Result ModbusAttemptLoop::run(const std::function<Result()> &attempt)
         if (m_connection == ConnectEachAttempt && !ensureConnected())
             return Result{};
         result = attempt();
-        if (!m_errors.hasError() || attempts >= m_channel->getRetryTimes())
+        // Asking again gets the same refusal.
+        if (!m_errors.hasError() || m_errors.isRefusal() || attempts >= m_channel->getRetryTimes())
             return result;
     }
 }
@@ -133,7 +134,7 @@ void ModbusAttemptLoop::prefix(const char *direction, const char *const formats[
     const QString mark = hasMark(command.dataType)
         ? QString::fromLatin1(formats[command.dataType]).arg(command.length).arg(station()).arg(command.address)
         : QStringLiteral("%1 %2-%3> ").arg(QLatin1String(direction)).arg(station()).arg(command.address);
-    m_errors.set(mark + m_errors.text());
+    m_errors.prepend(mark);
 }
 
 unsigned char ModbusAttemptLoop::station() const

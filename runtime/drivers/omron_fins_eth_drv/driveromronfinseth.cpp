@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "finsendcode.h"
 #include "finsaddress.h"
 
 #include <QtEndian>
@@ -275,7 +276,11 @@ bool DriverOmronFinsEth::checkResponse(AbstractDeviceInterface *channel)
         return failTransport(channel, QStringLiteral("illegal SID"));
     const int endCode = qFromBigEndian<quint16>(m_receive + 28);
     if (endCode != 0) {
-        setCommError(QString::asprintf("end code = %04XH", endCode));
+        const QString text = QString::asprintf("end code = %04XH", endCode);
+        if (FinsEndCodeRefusesAddress(unsigned(endCode)))
+            setAddressRefused(text);
+        else
+            setCommError(text);
         return false;
     }
     return true;

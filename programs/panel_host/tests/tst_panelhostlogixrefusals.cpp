@@ -42,6 +42,11 @@ struct LogixCase
     const char *model;
 };
 
+void PrintTo(const LogixCase &logix, std::ostream *os)
+{
+    *os << logix.driver;
+}
+
 class PanelHostLogixRefusals : public ::testing::TestWithParam<LogixCase>
 {
 protected:

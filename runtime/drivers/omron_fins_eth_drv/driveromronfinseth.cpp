@@ -156,7 +156,7 @@ bool DriverOmronFinsEth::accepts(const FinsAddress &address, const CommunicatorC
     const QString refusal = refusalOf(address, command, writing);
     if (refusal.isEmpty())
         return true;
-    setCommError(refusal);
+    setAddressRefused(refusal);
     prependErrorContext(writing ? "write" : "read", command.address);
     return false;
 }
@@ -177,7 +177,7 @@ QString DriverOmronFinsEth::refusalOf(const FinsAddress &address, const Communic
 
 void DriverOmronFinsEth::prependErrorContext(const char *operation, const QString &address)
 {
-    setCommError(QStringLiteral("%1 %2> %3").arg(QLatin1String(operation), address, getLastError()));
+    prependToLastError(QStringLiteral("%1 %2> ").arg(QLatin1String(operation), address));
 }
 
 bool DriverOmronFinsEth::prepare(AbstractDeviceInterface *channel)

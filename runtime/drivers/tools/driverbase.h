@@ -103,6 +103,8 @@ public:
     // `access` "read" and `address` D100, unless it holds a ">" already:
     // for drivers that name the access once the attempts are used up.
     void prefixLastError(const char *access, const QString &address);
+    // Leads the last error with `text`; the flag and the kind stay.
+    void prependToLastError(const QString &text) { m_lastError.prepend(text); }
 
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the

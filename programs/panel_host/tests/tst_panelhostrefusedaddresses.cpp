@@ -2,11 +2,12 @@
 // addresses, against the families' scripted devices: an address the driver
 // does not send (Q5 on the A-series computer link) and addresses the device
 // answers with its error reply (the computer link's NAK, a FINS end code, an
-// MC end code) fail alone, beside twenty good tags that read and write in the
+// MC end code, Modbus exception 2 from the libmodbus slave) fail alone, beside twenty good tags that read and write in the
 // same run; a device that drops every connection is connected again once a
 // second, not at the poll rate.
 #include "deviceonport.h"
 #include "hostrun.h"
+#include "modbustestslave.h"
 #include "refusedneighbours.h"
 #include "scripteddevice.h"
 
@@ -168,4 +169,27 @@ TEST(PanelHostComplinkRefusals, AnAddressTheDriverOrThePlcRefusesFailsAloneBesid
     const HostRun run = RefusedNeighbours::run(project.path(), goodCount, refused, writtenValue, "4");
     EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, goodCount, refused, firstValue));
     expectWrittenWords(line.device);
+}
+
+// HR20000 lies past the slave's 10000 holding registers: exception 2. HR100
+// is the slave's register 99.
+TEST(PanelHostModbusRefusals, ARegisterTheSlaveDoesNotHaveFailsAloneBesideTwentyGoodTags)
+{
+    QStringList sets;
+    for (int i = 0; i < goodCount; ++i)
+        sets << QStringLiteral("HR:%1=%2").arg(99 + i).arg(1000 + i);
+    ModbusTestSlave slave(sets);
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    QJsonArray tags = RefusedNeighbours::goodTags(goodCount, 4, [](int i) { return QStringLiteral("HR%1").arg(100 + i); });
+    tags.append(RefusedNeighbours::tag(101, "refused", 4, "HR20000"));
+    const EthernetLinkProject project(QStringLiteral("mb_tcp_slave_drv"), QStringLiteral("Modbus TCP"), slave.port(), 1,
+                                      tags);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = RefusedNeighbours::run(project.path(), goodCount, {"refused"}, writtenValue);
+    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, goodCount, {"refused"}, firstValue));
+    QVector<quint16> written;
+    for (int i = 0; i < goodCount; ++i)
+        written << quint16(2000 + i);
+    EXPECT_EQ(slave.readRegisters(99, goodCount), written);
 }

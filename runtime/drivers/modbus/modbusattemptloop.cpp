@@ -87,8 +87,7 @@ Result ModbusAttemptLoop::run(const std::function<Result()> &attempt)
         if (m_connection == ConnectEachAttempt && !ensureConnected())
             return Result{};
         result = attempt();
-        // Asking again gets the same refusal.
-        if (!m_errors.hasError() || m_errors.isRefusal() || attempts >= m_channel->getRetryTimes())
+        if (!m_errors.hasError() || attempts >= m_channel->getRetryTimes())
             return result;
     }
 }

@@ -150,8 +150,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         attempt();
         if (!m_error)
             return true;
-        // Asking again gets the same refusal.
-        if (m_stopAttempts || m_errorKind == ErrorKind::AddressRefused)
+        if (m_stopAttempts)
             return false;
     }
     return false;

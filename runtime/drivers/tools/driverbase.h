@@ -91,8 +91,7 @@ public:
     void setCommError(const QString &text);
     // The same for a refusal of this access's address or type alone (an
     // error reply naming it, an address the driver does not send): the
-    // link fails the command and leaves the station's status alone, and
-    // runAttempts does not retry it.
+    // link fails the command and leaves the station's status alone.
     void setAddressRefused(const QString &text);
     // Clears the flag; the text stays until the next failure replaces it.
     void clearError();

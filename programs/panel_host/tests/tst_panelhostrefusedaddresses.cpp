@@ -38,10 +38,10 @@ QString writtenValue(int i)
     return QString::number(2000 + i);
 }
 
-void setGoodWords(ScriptedDevice &device)
+void setGoodWords(ScriptedDevice &device, const QString &area = QStringLiteral("D"))
 {
     for (int i = 0; i < goodCount; ++i)
-        ASSERT_TRUE(device.set("D", 100 + i, {1000 + i}));
+        ASSERT_TRUE(device.set(area, 100 + i, {1000 + i}));
 }
 
 void expectWrittenWords(ScriptedDevice &device)
@@ -142,6 +142,26 @@ TEST_P(PanelHostReconnectPacing, ADeviceThatDropsEveryConnectionIsConnectedAgain
     EXPECT_LE(connections, 12) << "connections in 4 s";
     EXPECT_EQ(run.err.count(QStringLiteral("station %1 in error").arg(GetParam().station)), 1)
         << qPrintable(run.err);
+}
+
+// The host tells the station's error when it comes and when it goes.
+TEST_P(PanelHostReconnectPacing, TheStationsErrorIsToldWhenItComesAndWhenItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(setGoodWords(device, QLatin1String(GetParam().wordArea)));
+    ASSERT_TRUE(device.fault("drop", 2));
+    const EthernetLinkProject project(QLatin1String(GetParam().driver), QLatin1String(GetParam().model),
+                                      device.tcpPort(), GetParam().station,
+                                      RefusedNeighbours::goodTags(1, 4, [this](int i) { return word(i); }));
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "good0", "--duration", "4"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.values("good0"), QStringList{"1000"}) << qPrintable(run.out.join('\n'));
+    const QString station = QStringLiteral("link 1 station %1 ").arg(GetParam().station);
+    const int failed = run.err.indexOf(station + QStringLiteral("in error: "));
+    const int answered = run.err.indexOf(station + QStringLiteral("answers again"));
+    EXPECT_GE(failed, 0) << qPrintable(run.err);
+    EXPECT_GT(answered, failed) << qPrintable(run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::Values(fins, mcBinary), familyName);

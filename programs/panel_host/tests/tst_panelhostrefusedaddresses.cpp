@@ -2,7 +2,8 @@
 // addresses, against the families' scripted devices: an address the driver
 // does not send (Q5 on the A-series computer link) and addresses the device
 // answers with its error reply (the computer link's NAK, a FINS end code, an
-// MC end code, Modbus exception 2 from the libmodbus slave) fail alone, beside twenty good tags that read and write in the
+// MC end code, a KV error reply, Modbus exception 2 from the libmodbus
+// slave) fail alone, beside twenty good tags that read and write in the
 // same run; a device that drops every connection is connected again once a
 // second, not at the poll rate.
 #include "deviceonport.h"
@@ -44,9 +45,9 @@ void setGoodWords(ScriptedDevice &device, const QString &area = QStringLiteral("
         ASSERT_TRUE(device.set(area, 100 + i, {1000 + i}));
 }
 
-void expectWrittenWords(ScriptedDevice &device)
+void expectWrittenWords(ScriptedDevice &device, const QString &area = QStringLiteral("D"))
 {
-    EXPECT_EQ(device.get("D", 100, goodCount), [] {
+    EXPECT_EQ(device.get(area, 100, goodCount), [] {
         QList<int> values;
         for (int i = 0; i < goodCount; ++i)
             values << 2000 + i;
@@ -105,14 +106,17 @@ const TcpFamily mcBinary{"McBinary", "mc_3e_binary_drv", "Mitsubishi QJ71E71 Ser
 const TcpFamily mcAscii{"McAscii", "mc_3e_ascii_drv", "Mitsubishi QJ71E71 Series(ASCII)", "melsec_q/mcdevice.py",
                         {"--frame", "3e-ascii"}, 0, "D", nullptr};
 const TcpFamily kv5000{"Kv5000", "kv5k_ethernet_drv", "KEYENCE KV-5000", "keyence/kvdevice.py",
-                       {"--model", "kv5000"}, 1, "DM", nullptr};
+                       {"--model", "kv5000"}, 1, "DM",
+                       // E0: past the data memory.
+                       "DM65535"};
 
 } // namespace
 
 TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwentyGoodTags)
 {
-    ASSERT_NO_FATAL_FAILURE(setGoodWords(device));
-    QJsonArray tags = RefusedNeighbours::goodTags(goodCount, 4, dWord);
+    const QString area = QLatin1String(GetParam().wordArea);
+    ASSERT_NO_FATAL_FAILURE(setGoodWords(device, area));
+    QJsonArray tags = RefusedNeighbours::goodTags(goodCount, 4, [this](int i) { return word(i); });
     tags.append(RefusedNeighbours::tag(101, "refused", 4, QLatin1String(GetParam().refusedAddress)));
     const EthernetLinkProject project(QLatin1String(GetParam().driver), QLatin1String(GetParam().model),
                                       device.tcpPort(), GetParam().station, tags);
@@ -120,7 +124,7 @@ TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwent
 
     const HostRun run = RefusedNeighbours::run(project.path(), goodCount, {"refused"}, writtenValue);
     EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, goodCount, {"refused"}, firstValue));
-    expectWrittenWords(device);
+    expectWrittenWords(device, area);
     EXPECT_EQ(device.acceptedConnections(), 1);
 }
 
@@ -164,7 +168,8 @@ TEST_P(PanelHostReconnectPacing, TheStationsErrorIsToldWhenItComesAndWhenItGoes)
     EXPECT_GT(answered, failed) << qPrintable(run.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::Values(fins, mcBinary), familyName);
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::Values(fins, mcBinary, kv5000),
+                         familyName);
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostReconnectPacing, ::testing::Values(fins, mcBinary, mcAscii, kv5000),
                          familyName);
 

@@ -115,6 +115,10 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
     , m_options(options)
     , m_out(out)
     , m_err(err)
+    , m_linkStatus([this](const QString &text) {
+        message(text);
+        writeWhenEveryWatchedTagHasAValue();
+    })
 {
     connect(&m_messageCenter, &HostMessageCenter::printed, this, &PanelHost::message);
     if (options.usbMountPoint.isEmpty())
@@ -802,6 +806,8 @@ void PanelHost::attachObservers()
             continue;
         }
         m_attachedWatchers.append(watcher);
+        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId)))
+            m_linkStatus.watch(device, linkId, watcher);
     }
     // Recipe and system tag values are pushed, not polled, and may come at
     // once: only after the list of polled watchers is whole, so that the
@@ -1204,8 +1210,9 @@ void PanelHost::scheduleWrites()
 
 bool PanelHost::everyWatchedTagHasAValue() const
 {
+    // A refused tag gets no value to wait for.
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
-        if (!watcher->hasValue())
+        if (!watcher->hasValue() && !m_linkStatus.isRefused(watcher))
             return false;
     }
     return true;

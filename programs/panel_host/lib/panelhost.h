@@ -10,6 +10,7 @@
 #include "hostpcservices.h"
 #include "hostpcwindow.h"
 #include "hostrestapi.h"
+#include "linkstatuswatch.h"
 #include "timestamp.h"
 #include "kactionrouter.h"
 #include "panelkeyhost.h"
@@ -243,6 +244,8 @@ private:
     std::unique_ptr<PanelDisplay> m_display;
     QList<TagWatcher *> m_watchers;
     QList<TagWatcher *> m_attachedWatchers;
+    // Tells the watched links' station errors and refused addresses.
+    LinkStatusWatch m_linkStatus;
     QList<TagWrite> m_writes;
     // Writes queued on a device link, in the order they were queued.
     struct PendingWrite

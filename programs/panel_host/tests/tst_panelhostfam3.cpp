@@ -87,7 +87,8 @@ TEST_F(PanelHostFam3, ACpuThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(cpu.fault(QStringLiteral("other_station"), 2));
     ASSERT_TRUE(cpu.fault(QStringLiteral("silence"), 2));
     ASSERT_TRUE(cpu.fault(QStringLiteral("drop"), 2));
-    const HostRun watched = run({"--watch", "fam3_d1", "--duration", "6"});
+    // Each fault that closes the connection costs the reconnect pause.
+    const HostRun watched = run({"--watch", "fam3_d1", "--duration", "12"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fam3_d1"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(cpu.requests().size(), 10);

@@ -69,6 +69,8 @@ TEST_F(PanelHostLogix, TagsOfEachFormAreWatchedAndEachWriteReachesTheTarget)
     ASSERT_TRUE(target.set("Grid", 6, {612}));
     ASSERT_TRUE(target.set("IntTag", 0, {0x0008}));
     ASSERT_TRUE(target.set("Msg.DATA", 0, codes("Logix")));
+    // A string's LEN says how many of its characters count.
+    ASSERT_TRUE(target.set("Msg.LEN", 0, {5}));
     ASSERT_TRUE(target.set("UdintTag", 0, {70000}));
     ASSERT_TRUE(target.set("RealArray", 2, {0x40A00000})); // 5
 

@@ -179,7 +179,8 @@ TEST_P(PanelHostMelsecEthernet, AStationThatMisbehavesForAWhileGivesNoWrongValue
     ASSERT_TRUE(station.fault(QStringLiteral("short_data"), 3));
     ASSERT_TRUE(station.fault(QStringLiteral("end_code"), 2));
     ASSERT_TRUE(station.fault(QStringLiteral("bad_head"), 2));
-    const HostRun run2 = run({"--watch", "d100", "--duration", "3"});
+    // Each fault that closes the connection costs the reconnect pause.
+    const HostRun run2 = run({"--watch", "d100", "--duration", "8"});
     ASSERT_EQ(run2.exitCode, 0) << qPrintable(run2.err);
     EXPECT_EQ(run2.values("d100"), QStringList({"4660"})) << qPrintable(run2.out.join('\n'));
 }

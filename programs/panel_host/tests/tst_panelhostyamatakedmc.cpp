@@ -87,6 +87,19 @@ TEST_F(PanelHostYamatakeDmc, RegisterBitAndQueueTagsAreWatchedAndEachWriteReache
     EXPECT_EQ(queue.lastValue("dmc_queue"), QStringLiteral("0")) << qPrintable(queue.out.join('\n'));
 }
 
+// NA1A00.35 lies in 0x1A01, yet its write writes 0x1A00 too: as the word
+// written just before left it, not as the poll saw it earlier.
+TEST_F(PanelHostYamatakeDmc, AWordAndThenABitOfItsRegistersWrittenInOneRunLeaveBothChanges)
+{
+    ASSERT_TRUE(device.set("R@1", 0x1A00, {0x0001BEEF, 0}));
+    const HostRun written = run({"--watch", "dmc_mode,dmc_event", "--write", "dmc_mode=7", "--write", "dmc_event=1",
+                                 "--duration", "2"});
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    EXPECT_EQ(device.get("R@1", 0x1A00, 2), QList<int>({7, 8})) << qPrintable(device.requests().join('\n'));
+    EXPECT_EQ(written.lastValue("dmc_mode"), QStringLiteral("7")) << qPrintable(written.out.join('\n'));
+    EXPECT_EQ(written.lastValue("dmc_event"), QStringLiteral("1"));
+}
+
 TEST_F(PanelHostYamatakeDmc, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(device.set("R@1", 0x00101000, {4660}));

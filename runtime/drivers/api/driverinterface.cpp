@@ -48,3 +48,8 @@ bool DriverInterface::isConnected(AbstractDeviceInterface *)
 {
     return true;
 }
+
+DriverInterface::ErrorKind DriverInterface::lastErrorKind()
+{
+    return ErrorKind::DeviceFailure;
+}

@@ -20,6 +20,11 @@ class DriverSetting;
 class DriverInterface
 {
 public:
+    // What a failed access (hasError()) says about the device. A refusal is
+    // the device's or the driver's "no" to this one address or type: the
+    // device answered, or was never asked, and the station is sound.
+    enum class ErrorKind { DeviceFailure, AddressRefused };
+
     virtual ~DriverInterface();
 
     virtual int totalSize() = 0;
@@ -52,6 +57,9 @@ public:
     // Told when the link switches to another IP/port pair.
     virtual bool deviceSettingChanged(const DeviceSetting *setting);
     virtual bool isConnected(AbstractDeviceInterface *channel);
+    // The kind of the last access's error; asked only while hasError().
+    // A device failure unless the driver tells otherwise.
+    virtual ErrorKind lastErrorKind();
 };
 
 #define DriverInterface_iid "com.veltrane.drivers.DriverInterface/1.1"

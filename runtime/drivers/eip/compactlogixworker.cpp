@@ -12,8 +12,7 @@ const char *const InvalidDataSize = "invalid data size";
 // The string's length: its bytes before the first zero.
 QByteArray lengthValue(const QByteArray &characters)
 {
-    const int zero = characters.indexOf('\0');
-    const quint32 length = quint32(zero < 0 ? characters.size() : zero);
+    const quint32 length = quint32(textBeforeZero(characters).size());
     QByteArray value(4, '\0');
     for (int i = 0; i < 4; ++i)
         value[i] = char((length >> (8 * i)) & 0xFF);
@@ -83,6 +82,12 @@ bool CompactLogixWorker::processDriverWriteCmd(QString *servedTag, bool *lost)
     return refreshAfterWrite(pipe, tid, write.tag, d->arrayElement, servedTag, lost);
 }
 
+QString CompactLogixWorker::lengthTagOf(const QString &charactersTag)
+{
+    const int dot = charactersTag.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : charactersTag.left(dot) + QStringLiteral(".LEN");
+}
+
 // The characters go to the member the tag names as SINTs, then their count
 // to the LEN member beside it.
 bool CompactLogixWorker::writeString(int pipe, quint16 tid, const LgxCompactWriteCmd &write, bool *lost)
@@ -96,11 +101,10 @@ bool CompactLogixWorker::writeString(int pipe, quint16 tid, const LgxCompactWrit
         d->pipes.sendDriverWriteFailRsp(pipe, tid, errStr());
         return false;
     }
-    const int dot = write.tag.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
+    const QString lengthTag = lengthTagOf(write.tag);
+    if (lengthTag.isEmpty())
         return replyWriteOk(pipe, tid);
     sleep(1);
-    const QString lengthTag = write.tag.left(dot) + QStringLiteral(".LEN");
     if (!writeToPLC(lengthTag, LGX_DINT, lengthValue(write.data), 1, lost)) {
         d->pipes.sendDriverWriteFailRsp(pipe, tid, errStr());
         return false;

@@ -44,6 +44,10 @@ public:
     // Ends the pipe server (its pipes and the controller's socket) first.
     ~CompactLogixWorker() override;
 
+    // The LEN member beside a string's characters ("MSG.LEN" for
+    // "MSG.DATA"); empty for a tag that is no member.
+    static QString lengthTagOf(const QString &charactersTag);
+
 protected:
     bool processDriverWriteCmd(QString *servedTag, bool *lost) override;
 

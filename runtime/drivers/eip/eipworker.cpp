@@ -3,9 +3,11 @@
 #include "cipconnection.h"
 #include "ciperror.h"
 #include "cipplcdrivercallback.h"
+#include "connectionpacing.h"
 #include "eipencap.h"
 #include "lgxpipe.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -62,6 +64,10 @@ public:
     _Eip_Connection *connection = nullptr;
     QHash<QString, int> sessionReadList;
     std::atomic<bool> stopRequested{false};
+    // A controller that refuses or drops the connection is tried again as
+    // the links pace their devices, not as fast as it refuses.
+    ConnectionPacing pacing;
+    QElapsedTimer clock;
 
     // Error text and flag, the state driver threads read.
     mutable std::mutex errorLock;
@@ -83,6 +89,7 @@ EipWorker::EipWorker(CipPlcDriverCallback *pipes, const QString &ip, unsigned sh
     d->port = port;
     d->timeoutMs = timeoutMs;
     d->routePath = routePath;
+    d->clock.start();
 }
 
 EipWorker::~EipWorker()
@@ -145,6 +152,12 @@ void EipWorker::setErrStr(const QString &text)
     d->error = true;
 }
 
+void EipWorker::setRefusalText(const QString &text)
+{
+    std::lock_guard<std::mutex> lock(d->errorLock);
+    d->errorText = text;
+}
+
 // The text stays for whoever asks what went wrong last.
 void EipWorker::clearErr()
 {
@@ -173,6 +186,19 @@ bool EipWorker::connectionIsOpened() const
 }
 
 bool EipWorker::openConnection()
+{
+    if (!d->pacing.mayTry(d->clock.elapsed())) {
+        // The error of the last attempt stands until the next one.
+        setErrStr(errStr());
+        return false;
+    }
+    if (tryOpenConnection())
+        return true;
+    d->pacing.failed(d->clock.elapsed());
+    return false;
+}
+
+bool EipWorker::tryOpenConnection()
 {
     if (!d->pipes->connect(d->ip.toLatin1().constData(), d->port, d->timeoutMs)) {
         setErrStr(d->pipes->lastError());
@@ -220,15 +246,35 @@ void EipWorker::closeConnection()
     d->pipes->disconnect();
 }
 
-// A refusal of the controller for the tag keeps the connection; anything
-// else leaves it in no known state, so it is closed.
+// The controller's refusal of the tag, a value of a type the library
+// cannot decode, and a value too long to send concern the tag alone: the
+// connection stays, and so does the worker's error state, which is the
+// connection's. Anything else leaves the connection in no known state, so
+// it is closed.
 void EipWorker::failed(bool *lost)
 {
+    if (isTagRefusal()) {
+        setRefusalText(libraryError());
+        return;
+    }
     setErrStr(libraryError());
-    if (cip_err_type() != CIP_ERR_AB) {
-        closeConnection();
-        if (lost)
-            *lost = true;
+    closeConnection();
+    d->pacing.failed(d->clock.elapsed());
+    if (lost)
+        *lost = true;
+}
+
+bool EipWorker::isTagRefusal()
+{
+    if (cip_err_type() == CIP_ERR_AB)
+        return true;
+    if (cip_err_type() != CIP_ERR_INTERNAL)
+        return false;
+    switch (cip_errno()) {
+    case E_UnsupportedDataType:
+    case E_LgxReplyEmpty:
+    case E_BufferTooSmall: return true;
+    default: return false;
     }
 }
 
@@ -243,6 +289,7 @@ bool EipWorker::readTag(const QString &tag, int count, QByteArray &value, bool *
     }
     value = GetLGXValueAsByteArray(read);
     _FreeLGXRead(read);
+    d->pacing.succeeded();
     return true;
 }
 
@@ -269,8 +316,10 @@ bool EipWorker::writeToPLC(const QString &tag, _LGX_Data_Type type, const QByteA
 {
     if (lost)
         *lost = false;
-    if (_WriteLgxData(d->session, d->connection, tag.toLatin1().constData(), type, data.constData(), count) != -1)
+    if (_WriteLgxData(d->session, d->connection, tag.toLatin1().constData(), type, data.constData(), count) != -1) {
+        d->pacing.succeeded();
         return true;
+    }
     failed(lost);
     return false;
 }

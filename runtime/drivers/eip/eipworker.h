@@ -7,7 +7,9 @@
 // answers the driver's read, array element read, write and address change
 // commands that arrive on the pipes. It opens the connection when it needs
 // one and again after a failure; a refusal of the controller for a tag
-// keeps the connection, any other failure closes it.
+// keeps the connection and the error state, any other failure closes it
+// and raises the error state: a failure reply while that state is down is
+// a refusal of the command's tag alone.
 //
 // Driver threads use only the pipes' client ends, the cache and the error
 // state; everything else runs in the worker thread.
@@ -60,6 +62,8 @@ protected:
     virtual bool processDriverWriteCmd(QString *servedTag, bool *lost);
     bool processDriverIpSettingChangedCmd();
 
+    // Opens the session and the connection, unless the last failures in a
+    // row ask for a pause first; false with the error set.
     bool openConnection();
     void closeConnection();
     bool connectionIsOpened() const;
@@ -76,6 +80,8 @@ protected:
     // Waits for driver input up to ms, serves what came and returns.
     void sleep(unsigned long ms);
     void setErrStr(const QString &text);
+    // The text of a failure reply that leaves the error state alone.
+    void setRefusalText(const QString &text);
 
     // After a write: when the tag's value is cached under its session count,
     // reads it again into the cache. Replies 03, or 83 with the error text
@@ -109,7 +115,10 @@ private:
     void initSession();
     void refreshCycle();
     void clearErr();
+    bool tryOpenConnection();
     void failed(bool *lost);
+    // Whether the library's last error refuses the tag alone.
+    static bool isTagRefusal();
     bool readTag(const QString &tag, int count, QByteArray &value, bool *lost);
 
     class Impl;

@@ -1,17 +1,16 @@
 #include "micro800worker.h"
 
+#include "drivertools.h"
 #include "lgxpipe.h"
 
 namespace {
 
 const char *const InvalidDataSize = "invalid data size";
 
-// Elements the data make of the type: a string's bytes, else whole
-// elements only; 0 when they make none.
+// Elements the data make of the type: whole elements only; 0 when they
+// make none.
 int elementCount(_LGX_Data_Type type, const QByteArray &data)
 {
-    if (type == LGX_STRING)
-        return data.size();
     const int size = _GetLGXDataSize(type);
     if (size <= 0 || data.isEmpty() || data.size() % size != 0)
         return 0;
@@ -67,12 +66,16 @@ bool Micro800Worker::processDriverWriteCmd(QString *servedTag, bool *lost)
     d->pipes.clearDriverWriteCmd();
     if (!ok || !connectForWrite(pipe, tid, lost))
         return false;
-    const int count = elementCount(write.type, write.data);
-    if (count <= 0 || count > 0xFFFF) {
+    // A string carries its own characters, those before the zero that ends
+    // the text, so that the controller's length is the text's.
+    const bool text = write.type == LGX_STRING;
+    const QByteArray data = text ? textBeforeZero(write.data) : write.data;
+    const int count = text ? data.size() : elementCount(write.type, data);
+    if ((!text && count <= 0) || count > 0xFFFF) {
         d->pipes.sendDriverWriteFailRsp(pipe, tid, QString::fromLatin1(InvalidDataSize));
         return false;
     }
-    if (!writeToPLC(write.tag, write.type, write.data, quint16(count), lost)) {
+    if (!writeToPLC(write.tag, write.type, data, quint16(count), lost)) {
         d->pipes.sendDriverWriteFailRsp(pipe, tid, errStr());
         return false;
     }

@@ -162,10 +162,8 @@ bool DriverKV5kEth::exchangeRead(AbstractDeviceInterface *channel, const Device 
         return failAndDisconnect(channel, request + QLatin1Char(':') + channel->getLastError());
     if (m_reader->isReplyOfForm(form))
         return true;
-    if (m_reader->isErrorReply()) {
-        setCommError(request + QStringLiteral(": error = ") + m_reader->replyText());
-        return false;
-    }
+    if (m_reader->isErrorReply())
+        return failErrorReply(request);
     invalidRead(channel, device.address);
     return false;
 }
@@ -272,16 +270,28 @@ bool DriverKV5kEth::checkWriteReply(AbstractDeviceInterface *channel, const QStr
         return failAndDisconnect(channel, writeOf(address) + QStringLiteral(": ") + channel->getLastError());
     if (m_reader->isOkReply())
         return true;
-    if (m_reader->isErrorReply()) {
-        setCommError(writeOf(address) + QStringLiteral(": error = ") + m_reader->replyText());
-        return false;
-    }
+    if (m_reader->isErrorReply())
+        return failErrorReply(writeOf(address));
     return failAndDisconnect(channel, writeOf(address) + QStringLiteral(": invalid response "));
 }
 
 bool DriverKV5kEth::refuse(const QString &request, const char *reason)
 {
     stopAttempts();
-    setCommError(request + QStringLiteral(": ") + QLatin1String(reason));
+    setAddressRefused(request + QStringLiteral(": ") + QLatin1String(reason));
+    return false;
+}
+
+bool DriverKV5kEth::failErrorReply(const QString &request)
+{
+    // E0 names a device the controller does not have, E4 one it keeps
+    // from being written: that device's refusal. Any other error, a
+    // command it could not make out, is the line's.
+    const QString reply = m_reader->replyText();
+    const QString text = request + QStringLiteral(": error = ") + reply;
+    if (reply.startsWith(QLatin1String("E0")) || reply.startsWith(QLatin1String("E4")))
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return false;
 }

@@ -53,6 +53,8 @@ private:
     // A request this driver does not serve: the error set, nothing sent,
     // no further attempt. False, for returning.
     bool refuse(const QString &request, const char *reason);
+    // The error of the controller's error reply to `request`; false.
+    bool failErrorReply(const QString &request);
 
     std::unique_ptr<KvCommandWriter> m_writer;
     std::unique_ptr<KvReplyReader> m_reader;

@@ -182,9 +182,9 @@ bool AJ71Driver::receiveAck(AbstractDeviceInterface *channel, quint8 station)
         return false;
     }
     const int nakLength = ComplinkNakLength(format());
-    if (receive(channel, nakLength) < nakLength)
+    if (receive(channel, nakLength) < nakLength) {
         setCommError(QStringLiteral("packet loss"));
-    else
-        setCommError(refusalText(reply()));
-    return false;
+        return false;
+    }
+    return failNak();
 }

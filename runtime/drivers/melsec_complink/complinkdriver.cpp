@@ -59,16 +59,27 @@ bool ComplinkDriver::admits(int units, int limit)
 
 QByteArray ComplinkDriver::refuse(const QString &text)
 {
-    setCommError(text);
-    stopAttempts();
+    setAddressRefused(text);
     return QByteArray();
+}
+
+bool ComplinkDriver::failNak()
+{
+    const QString text = m_texts.refusal(reply());
+    if (ComplinkNakRefusesAddress(reply()))
+        setAddressRefused(text);
+    else
+        setCommError(text);
+    return false;
 }
 
 bool ComplinkDriver::stationOf(AbstractDeviceInterface *channel, quint8 &station)
 {
     const int id = channel->getStationId();
     if (id < 0 || id > 255) {
-        refuse(QStringLiteral("station %1: the computer link carries 0 to 255").arg(id));
+        // Every command of the station meets it: the station's error.
+        setCommError(QStringLiteral("station %1: the computer link carries 0 to 255").arg(id));
+        stopAttempts();
         return false;
     }
     station = quint8(id);
@@ -115,10 +126,8 @@ bool ComplinkDriver::exchangeData(AbstractDeviceInterface *channel, quint8 stati
     }
     if (!isFromStation(bytes, station))
         return false;
-    if (bytes[0] == ComplinkNAK) {
-        setCommError(m_texts.refusal(bytes));
-        return false;
-    }
+    if (bytes[0] == ComplinkNAK)
+        return failNak();
     const int total = ComplinkDataReplyLength(dataChars, m_format);
     if (receive(channel, total) < total) {
         setCommError(QStringLiteral("packet loss"));

@@ -55,8 +55,13 @@ protected:
     // Whether one exchange carries `units`; otherwise the refusal is the
     // error, nothing is sent and no attempt follows.
     bool admits(int units, int limit);
-    // Refuses the command before anything is sent; empty, for returning.
+    // Refuses the command's address before anything is sent; empty, for
+    // returning.
     QByteArray refuse(const QString &text);
+    // The error of the NAK in the reply buffer: a refusal of the address
+    // when its code says so (device range, character error), a failure of
+    // the line or the PLC otherwise; false.
+    bool failNak();
 
     // The node's station; false, with the refusal as the error, when it
     // does not fit the frame's two digits.

@@ -156,7 +156,9 @@ bool FxComplinkDriver::receiveAck(AbstractDeviceInterface *channel, quint8 stati
     }
     if (!isFromStation(reply(), station))
         return false;
+    if (first == ComplinkNAK)
+        return failNak();
     // A data reply answers no write.
-    setCommError(first == ComplinkNAK ? refusalText(reply()) : QStringLiteral("invalid response"));
+    setCommError(QStringLiteral("invalid response"));
     return false;
 }

@@ -36,6 +36,6 @@ bool McAdmitsPoints(DriverBase &driver, int points, int limit)
 {
     if (points >= 1 && points <= limit)
         return true;
-    driver.setCommError(QStringLiteral("%1 points: one request carries 1 to %2").arg(points).arg(limit));
+    driver.setAddressRefused(QStringLiteral("%1 points: one request carries 1 to %2").arg(points).arg(limit));
     return false;
 }

@@ -105,7 +105,7 @@ bool MelsecQDriver::deviceOf(const CommunicatorCommand &command, MelsecQDevice &
     // A refused address leaves no device to name: nothing may be sent.
     if (MelsecQParseDeviceStr(command.address, device.name, device.number) && carries(device))
         return true;
-    setCommError(QStringLiteral("invalid address"));
+    setAddressRefused(QStringLiteral("invalid address"));
     return false;
 }
 

@@ -84,10 +84,12 @@ bool ModbusAsciiTransport::hasException(unsigned char function)
     const unsigned int answered = HexToUInt(m_response + 3, 2);
     if (answered == function)
         return false;
-    if (answered == (function | 0x80u))
-        fail(QString::asprintf("exception code: %02XH", HexToUInt(m_response + 5, 2)));
-    else
+    if (answered == (function | 0x80u)) {
+        const unsigned int code = HexToUInt(m_response + 5, 2);
+        m_errors.setException(int(code), QString::asprintf("exception code: %02XH", code));
+    } else {
         fail(QStringLiteral("invalid response"));
+    }
     return true;
 }
 

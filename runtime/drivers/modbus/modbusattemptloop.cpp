@@ -133,7 +133,7 @@ void ModbusAttemptLoop::prefix(const char *direction, const char *const formats[
     const QString mark = hasMark(command.dataType)
         ? QString::fromLatin1(formats[command.dataType]).arg(command.length).arg(station()).arg(command.address)
         : QStringLiteral("%1 %2-%3> ").arg(QLatin1String(direction)).arg(station()).arg(command.address);
-    m_errors.set(mark + m_errors.text());
+    m_errors.prepend(mark);
 }
 
 unsigned char ModbusAttemptLoop::station() const

@@ -81,6 +81,11 @@ QString ModbusDriverBase::getLastError()
     return m_errors.text();
 }
 
+DriverInterface::ErrorKind ModbusDriverBase::lastErrorKind()
+{
+    return m_errors.isRefusal() ? ErrorKind::AddressRefused : ErrorKind::DeviceFailure;
+}
+
 QObject *ModbusDriverBase::getThisObject()
 {
     return this;

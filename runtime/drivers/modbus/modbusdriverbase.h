@@ -37,6 +37,7 @@ public:
     int getBitBlockAccessSize() override;
     bool hasError() override;
     QString getLastError() override;
+    ErrorKind lastErrorKind() override;
     QObject *getThisObject() override;
 
     bool isDebugMode() const { return m_debug; }

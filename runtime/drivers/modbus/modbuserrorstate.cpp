@@ -3,5 +3,21 @@
 void ModbusErrorState::set(const QString &text)
 {
     m_error = true;
+    m_refusal = false;
     m_text = text;
+}
+
+void ModbusErrorState::refuse(const QString &text)
+{
+    set(text);
+    m_refusal = true;
+}
+
+void ModbusErrorState::setException(int code, const QString &text)
+{
+    constexpr int illegalDataAddress = 0x02;
+    if (code == illegalDataAddress)
+        refuse(text);
+    else
+        set(text);
 }

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "finsendcode.h"
 #include "finshostlinkaddress.h"
 #include "finsmemory.h"
 #include "omronbcd.h"
@@ -164,8 +165,7 @@ bool DriverOmronFinsHostLink::readExchange(AbstractDeviceInterface *channel, con
         else if (!answerMatchesCommand())
             setCommError(QStringLiteral("invalid response"));
         else
-            setCommError(QStringLiteral("error code: ")
-                         + QLatin1String(exchange().answer().mid(responseCodeInAnswer, 4)));
+            setEndCodeError(exchange().answer().mid(responseCodeInAnswer, 4));
         return false;
     }
     if (received != emptyAnswer + dataChars)
@@ -179,6 +179,15 @@ bool DriverOmronFinsHostLink::readExchange(AbstractDeviceInterface *channel, con
     else
         return true;
     return false;
+}
+
+void DriverOmronFinsHostLink::setEndCodeError(const QByteArray &endCode)
+{
+    const QString text = QStringLiteral("error code: ") + QLatin1String(endCode);
+    if (FinsEndCodeRefusesAddress(endCode.toUInt(nullptr, 16)))
+        setAddressRefused(text);
+    else
+        setCommError(text);
 }
 
 bool DriverOmronFinsHostLink::writeExchange(AbstractDeviceInterface *channel, const QByteArray &body)
@@ -198,7 +207,7 @@ bool DriverOmronFinsHostLink::writeExchange(AbstractDeviceInterface *channel, co
     else if (!answerMatchesCommand())
         setCommError(QStringLiteral("invalid PLC response"));
     else if (responseCode != "0000")
-        setCommError(QStringLiteral("error code: ") + QLatin1String(responseCode));
+        setEndCodeError(responseCode);
     else
         return true;
     return false;

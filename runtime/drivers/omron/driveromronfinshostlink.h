@@ -51,6 +51,8 @@ private:
     // One read or write exchange; false with the error set.
     bool readExchange(AbstractDeviceInterface *channel, const QByteArray &body, int dataChars);
     bool writeExchange(AbstractDeviceInterface *channel, const QByteArray &body);
+    // The error of an answer with the four hex digits of a FINS end code.
+    void setEndCodeError(const QByteArray &endCode);
     bool answerMatchesCommand() const;
     QByteArray answerData(int chars) const;
 

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "finsendcode.h"
 #include "finsaddress.h"
 
 #include <QtEndian>
@@ -155,7 +156,7 @@ bool DriverOmronFinsEth::accepts(const FinsAddress &address, const CommunicatorC
     const QString refusal = refusalOf(address, command, writing);
     if (refusal.isEmpty())
         return true;
-    setCommError(refusal);
+    setAddressRefused(refusal);
     prependErrorContext(writing ? "write" : "read", command.address);
     return false;
 }
@@ -176,7 +177,7 @@ QString DriverOmronFinsEth::refusalOf(const FinsAddress &address, const Communic
 
 void DriverOmronFinsEth::prependErrorContext(const char *operation, const QString &address)
 {
-    setCommError(QStringLiteral("%1 %2> %3").arg(QLatin1String(operation), address, getLastError()));
+    prependToLastError(QStringLiteral("%1 %2> ").arg(QLatin1String(operation), address));
 }
 
 bool DriverOmronFinsEth::prepare(AbstractDeviceInterface *channel)
@@ -275,7 +276,11 @@ bool DriverOmronFinsEth::checkResponse(AbstractDeviceInterface *channel)
         return failTransport(channel, QStringLiteral("illegal SID"));
     const int endCode = qFromBigEndian<quint16>(m_receive + 28);
     if (endCode != 0) {
-        setCommError(QString::asprintf("end code = %04XH", endCode));
+        const QString text = QString::asprintf("end code = %04XH", endCode);
+        if (FinsEndCodeRefusesAddress(unsigned(endCode)))
+            setAddressRefused(text);
+        else
+            setCommError(text);
         return false;
     }
     return true;

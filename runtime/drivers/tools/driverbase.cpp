@@ -98,20 +98,39 @@ QObject *DriverBase::getThisObject()
     return this;
 }
 
+DriverInterface::ErrorKind DriverBase::lastErrorKind()
+{
+    return m_errorKind;
+}
+
+bool DriverBase::isConnected(AbstractDeviceInterface *channel)
+{
+    return !m_ownsConnection || channel->isConnected();
+}
+
 void DriverBase::setCommError(const QString &text)
 {
     m_error = true;
+    m_errorKind = ErrorKind::DeviceFailure;
+    m_lastError = text;
+}
+
+void DriverBase::setAddressRefused(const QString &text)
+{
+    m_error = true;
+    m_errorKind = ErrorKind::AddressRefused;
     m_lastError = text;
 }
 
 void DriverBase::clearError()
 {
     m_error = false;
+    m_errorKind = ErrorKind::DeviceFailure;
 }
 
 void DriverBase::clearError(const QString &text)
 {
-    m_error = false;
+    clearError();
     m_lastError = text;
 }
 
@@ -150,6 +169,7 @@ bool DriverBase::runConnectedAttempts(AbstractDeviceInterface *channel, const st
 
 bool DriverBase::ensureConnected(AbstractDeviceInterface *channel)
 {
+    m_ownsConnection = true;
     if (channel->isConnected() || channel->connect())
         return true;
     setCommError(channel->getLastError());

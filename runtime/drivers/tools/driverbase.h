@@ -77,12 +77,22 @@ public:
     bool hasError() override;
     QString getLastError() override;
     QObject *getThisObject() override;
+    ErrorKind lastErrorKind() override;
+    // A driver that connects its channel itself (ensureConnected) tells the
+    // channel's state, so that the link paces the reconnects after a loss;
+    // any other is connected while it lives.
+    bool isConnected(AbstractDeviceInterface *channel) override;
 
     bool isDebugMode() const { return m_debug; }
     const DriverIdentity &identity() const { return m_identity; }
 
-    // Sets the error flag and replaces the last-error text.
+    // Sets the error flag and replaces the last-error text: the device or
+    // the line failed.
     void setCommError(const QString &text);
+    // The same for a refusal of this access's address or type alone (an
+    // error reply naming it, an address the driver does not send): the
+    // link fails the command and leaves the station's status alone.
+    void setAddressRefused(const QString &text);
     // Clears the flag; the text stays until the next failure replaces it.
     void clearError();
     // Clears the flag and replaces the text: for a driver whose text tells
@@ -92,6 +102,8 @@ public:
     // `access` "read" and `address` D100, unless it holds a ">" already:
     // for drivers that name the access once the attempts are used up.
     void prefixLastError(const char *access, const QString &address);
+    // Leads the last error with `text`; the flag and the kind stay.
+    void prependToLastError(const QString &text) { m_lastError.prepend(text); }
 
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
@@ -110,7 +122,8 @@ protected:
     bool runConnectedAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
 
     // Opens a closed channel (TCP drivers connect it themselves); false with
-    // the channel's reason as the error.
+    // the channel's reason as the error. From the first call on, the driver
+    // owns its connection (see isConnected).
     bool ensureConnected(AbstractDeviceInterface *channel);
     // Sets the error and closes the channel, so that the next attempt starts
     // on a new connection; false, for returning.
@@ -125,7 +138,9 @@ private:
     const DriverIdentity m_identity;
     bool m_debug = false;
     bool m_error = false;
+    ErrorKind m_errorKind = ErrorKind::DeviceFailure;
     bool m_stopAttempts = false;
+    bool m_ownsConnection = false;
     int m_minimumDelayMs = 0;
     QString m_lastError;
 };

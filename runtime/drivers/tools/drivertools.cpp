@@ -295,6 +295,12 @@ void toLittleEndianULongArray(QByteArray &data)
     reverseGroups(data, 4);
 }
 
+QByteArray textBeforeZero(const QByteArray &text)
+{
+    const int zero = text.indexOf('\0');
+    return zero < 0 ? text : text.left(zero);
+}
+
 QByteArray reverseArray(const QByteArray &data)
 {
     QByteArray bytes = data;

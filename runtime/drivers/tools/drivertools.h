@@ -88,6 +88,8 @@ std::vector<Value> littleEndianValues(const QByteArray &bytes)
     return values;
 }
 QByteArray reverseArray(const QByteArray &data);
+// A text's characters: its bytes before the first zero byte.
+QByteArray textBeforeZero(const QByteArray &text);
 QByteArray To16bitsData(const QByteArray &data);
 QByteArray To32bitsData(const QByteArray &data);
 QByteArray To64bitsData(const QByteArray &data);

@@ -12,7 +12,9 @@ Command line:
                        empty or the port segment 01 N
   --tag NAME:TYPE[:DIMS]  adds a tag (or retypes one): TYPE is BOOL, SINT,
                        INT, DINT, USINT, UINT, UDINT, REAL, LREAL, DWORD or
-                       STRING; DIMS an array's dimensions, "10" or "3,4"
+                       STRING; DIMS an array's dimensions, "10" or "3,4".
+                       TYPE may also be a type code and the bytes of an
+                       element, 0xC5/8: a tag whose replies carry that code
   --string-capacity N  characters a STRING tag holds (default 82)
   --max-length BYTES   the longest encapsulation data part taken (default 4096)
   --max-connections N  class 3 connections open at once (default 8)
@@ -381,12 +383,23 @@ def parse_cpf(data):
     return items if pos == len(data) else None
 
 
+def logix_type(type_name):
+    """Type code and element bytes of a type name or of a raw "0xC5/8"."""
+    if type_name in LOGIX_TYPES:
+        return LOGIX_TYPES[type_name]
+    code, width = type_name.split("/")
+    return int(code, 16), int(width)
+
+
+RAW_TYPE = re.compile(r"0X[0-9A-F]{2,4}/[1-8]")
+
+
 class Tag(devicekit.Area):
     """A Logix tag: `dims` elements of one type; a STRING holds its length
     at index 0 and then its characters."""
 
     def __init__(self, type_name, dims, capacity):
-        self.type_code, self.element_bytes = LOGIX_TYPES[type_name]
+        self.type_code, self.element_bytes = logix_type(type_name)
         self.dims = dims
         self.is_string = self.type_code == STRING_TYPE
         count = capacity + 1 if self.is_string else math.prod(dims)
@@ -500,7 +513,7 @@ class EipDevice(devicekit.Device):
         colon (Program:Main.Speed)."""
         parts = text.split(":")
         for cut in range(len(parts) - 1, 0, -1):
-            if parts[cut].upper() in LOGIX_TYPES:
+            if parts[cut].upper() in LOGIX_TYPES or RAW_TYPE.fullmatch(parts[cut].upper()):
                 return ":".join(parts[:cut]), parts[cut].upper(), ":".join(parts[cut + 1:])
         return "", "", ""
 

@@ -4,6 +4,8 @@
 #include "drivertools.h"
 #include "lgxpipe.h"
 
+#include <QtEndian>
+
 namespace {
 
 const DriverIdentity compactLogixIdentity = {
@@ -102,10 +104,10 @@ QByteArray DriverABCompactLogixEth::readData(const CommunicatorCommand &command)
         return readBits(command, bit);
     StringAddress text;
     if (matchString(address, text))
-        return cachedOrDirect(text.name, text.length);
+        return readString(text);
     const int pos = LogixAddress::findNamePos(address);
     if (pos < 3) {
-        setCommError(invalidAddress);
+        setAddressRefused(invalidAddress);
         return QByteArray();
     }
     return cachedOrDirect(LogixAddress::varNameFrom(address, pos), 1);
@@ -120,10 +122,27 @@ QByteArray DriverABCompactLogixEth::readBits(const CommunicatorCommand &command,
     if (value.isEmpty())
         return value;
     if (qint64(value.size()) * 8 < qint64(bit.bit) + count) {
-        setCommError(outOfRange);
+        setAddressRefused(outOfRange);
         return QByteArray();
     }
     return BitRunFrom(value, bit.bit, count);
+}
+
+QByteArray DriverABCompactLogixEth::readString(const StringAddress &text)
+{
+    const QByteArray characters = cachedOrDirect(text.name, text.length);
+    const QString lengthTag = CompactLogixWorker::lengthTagOf(text.name);
+    if (characters.isEmpty() || lengthTag.isEmpty())
+        return characters;
+    const QByteArray length = cachedOrDirect(lengthTag, 1);
+    if (length.size() < 4) {
+        if (hasError() && lastErrorKind() != ErrorKind::AddressRefused)
+            return QByteArray();
+        clearError();
+        return characters;
+    }
+    const qint32 used = qFromLittleEndian<qint32>(length.constData());
+    return LogixAddress::fitted(characters.left(qBound(0, used, characters.size())), characters.size());
 }
 
 bool DriverABCompactLogixEth::writeData(const CommunicatorCommand &command, const QByteArray &data)
@@ -154,7 +173,7 @@ bool DriverABCompactLogixEth::writeData(const CommunicatorCommand &command, cons
             if (bitOffset + count > width)
                 count = width - bitOffset;
             if (count < 0) {
-                setCommError(outOfRange);
+                setAddressRefused(outOfRange);
                 appendCmdToWriteCommError(command);
                 return false;
             }
@@ -188,6 +207,9 @@ void DriverABCompactLogixEth::addSessionEntries(const CommunicatorCommand &comma
     StringAddress text;
     if (matchString(command.address, text)) {
         addEntry(text.name, text.length, keys, list);
+        const QString lengthTag = CompactLogixWorker::lengthTagOf(text.name);
+        if (!lengthTag.isEmpty())
+            addEntry(lengthTag, 1, keys, list);
         return;
     }
     BitAddress bit;

@@ -50,6 +50,9 @@ private:
     bool matchBit(const QString &address, BitAddress &bit) const;
     bool matchString(const QString &address, StringAddress &text) const;
     QByteArray readBits(const CommunicatorCommand &command, const BitAddress &bit);
+    // The characters the string's LEN member covers, the rest zero; all of
+    // them when the tag has no LEN the controller knows.
+    QByteArray readString(const StringAddress &text);
 
     const QRegularExpression m_arrayDefinition;
     const QRegularExpression m_bit;

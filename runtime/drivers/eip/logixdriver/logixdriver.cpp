@@ -248,7 +248,7 @@ bool LogixDriver::wholeValueTarget(const QString &address, QString &tag, int &ty
 {
     const int pos = LogixAddress::findNamePos(address);
     if (pos < 3) {
-        setCommError(QStringLiteral("invalid address"));
+        setAddressRefused(QStringLiteral("invalid address"));
         return false;
     }
     tag = LogixAddress::varNameFrom(address, pos);
@@ -262,7 +262,7 @@ bool LogixDriver::elementWriteTarget(const LogixArrayElement &element, QByteArra
     type = m_types.typeOf(element.prefix);
     const int size = LogixTypeTable::elementSize(type);
     if (size <= 0) {
-        setCommError(QStringLiteral("invalid address"));
+        setAddressRefused(QStringLiteral("invalid address"));
         return false;
     }
     // Whole elements from the addressed one on, the last padded.
@@ -310,7 +310,7 @@ QByteArray LogixDriver::readArray(const LogixArrayElement &element, int byteCoun
     const int type = m_types.typeOf(element.prefix);
     const int size = LogixTypeTable::elementSize(type);
     if (size <= 0) {
-        setCommError(QStringLiteral("invalid address"));
+        setAddressRefused(QStringLiteral("invalid address"));
         return QByteArray();
     }
     const int count = LogixAddress::numberFrom(byteCount, type);
@@ -319,7 +319,7 @@ QByteArray LogixDriver::readArray(const LogixArrayElement &element, int byteCoun
         const int whole = def.size();
         const int offset = LogixAddress::strToValueOffset(element.indices, def, size);
         if (offset < 0) {
-            setCommError(QStringLiteral("out of range"));
+            setAddressRefused(QStringLiteral("out of range"));
             return QByteArray();
         }
         QByteArray value(byteCount, '\0');
@@ -339,7 +339,7 @@ bool LogixDriver::exchangeCommand(const LgxPipeClient::Packer &pack, QByteArray 
     switch (m_pipes->exchange(LgxPipe::CommandPipe, pack, reply)) {
     case LgxPipeClient::Replied: break;
     case LgxPipeClient::TooLong:
-        setCommError(QStringLiteral("request too long"));
+        setAddressRefused(QStringLiteral("request too long"));
         stopAttempts();
         return false;
     case LgxPipeClient::NotSent:
@@ -373,7 +373,7 @@ QByteArray LogixDriver::directRead(const QString &tag, int count)
     QString error;
     const QByteArray value = LgxDriverReadRspToByteArray(reply, m_pipes->tid(LgxPipe::CommandPipe), error);
     if (value.isEmpty())
-        setCommError(error);
+        failedReply(error);
     return value;
 }
 
@@ -391,7 +391,7 @@ QByteArray LogixDriver::directReadArrayElements(const QString &arrayName, const 
     const QByteArray value =
         LgxDriverReadArrayElementRspToByteArray(reply, m_pipes->tid(LgxPipe::CommandPipe), error);
     if (value.isEmpty())
-        setCommError(error);
+        failedReply(error);
     return value;
 }
 
@@ -403,7 +403,7 @@ bool LogixDriver::directWrite(const LgxPipeClient::Packer &pack)
     QString error;
     if (LgxDriverCheckWriteRsp(reply, m_pipes->tid(LgxPipe::CommandPipe), error))
         return true;
-    setCommError(error);
+    failedReply(error);
     return false;
 }
 
@@ -422,14 +422,22 @@ bool LogixDriver::notifyWorkerDeviceSettingChanged(const QString &ip, quint16 po
     return false;
 }
 
+void LogixDriver::failedReply(const QString &error)
+{
+    // The worker raises its error state before it replies to a command that
+    // failed on the connection; without it, the controller refused the tag.
+    if (m_worker->hasErr())
+        setCommError(error);
+    else
+        setAddressRefused(error);
+}
+
 void LogixDriver::appendCmdToReadCommError(const CommunicatorCommand &command)
 {
-    if (!getLastError().contains(QLatin1Char('>')))
-        setCommError(QStringLiteral("read %1> ").arg(command.address) + getLastError());
+    prefixLastError("read", command.address);
 }
 
 void LogixDriver::appendCmdToWriteCommError(const CommunicatorCommand &command)
 {
-    if (!getLastError().contains(QLatin1Char('>')))
-        setCommError(QStringLiteral("write %1> ").arg(command.address) + getLastError());
+    prefixLastError("write", command.address);
 }

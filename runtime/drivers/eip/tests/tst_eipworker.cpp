@@ -566,11 +566,14 @@ TEST_F(EipWorkerTest, OneFailedAccessWithoutASessionListDoesNotFailTheNextOnes)
     EXPECT_TRUE(error.startsWith("AB error")) << qPrintable(error);
     EXPECT_EQ(driver().read("DintTag", 1, error), dints({3})) << qPrintable(error);
     EXPECT_FALSE(worker->hasErr());
-    // Lost: the next command opens the connection again.
+    // Lost: a command within the pause after the loss tries no connection;
+    // one after it opens the connection again.
     ASSERT_TRUE(device->fault("drop", 1, QJsonObject{{"on", "read_tag"}}));
     EXPECT_TRUE(driver().read("DintTag", 1, error).isEmpty());
     EXPECT_TRUE(worker->hasErr());
-    EXPECT_EQ(driver().read("DintTag", 1, error), dints({3})) << qPrintable(error);
+    EXPECT_TRUE(driver().read("DintTag", 1, error).isEmpty());
+    EXPECT_EQ(device->acceptedConnections(), 1);
+    EXPECT_TRUE(waitUntil([&] { return driver().read("DintTag", 1, error) == dints({3}); })) << qPrintable(error);
     EXPECT_FALSE(worker->hasErr());
     EXPECT_EQ(device->acceptedConnections(), 2);
 }

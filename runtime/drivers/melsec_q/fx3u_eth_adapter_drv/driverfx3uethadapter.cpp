@@ -162,9 +162,9 @@ bool DriverFX3U_ETH_ADAPTER::recvMiniRsp(AbstractDeviceInterface *channel, Fx3uE
         char abnormal[2] = {};
         if (channel->read(abnormal, 2) < 2)
             return failAndDisconnect(channel, channel->getLastError());
-        setCommError(QString::asprintf("End Code = %02XH, Abnormal code = %02XH", endCode, uchar(abnormal[0])));
+        setAddressRefused(QString::asprintf("End Code = %02XH, Abnormal code = %02XH", endCode, uchar(abnormal[0])));
         return false;
     }
-    setCommError(QString::asprintf("End code = %02XH", endCode));
+    setAddressRefused(QString::asprintf("End code = %02XH", endCode));
     return false;
 }

@@ -78,7 +78,7 @@ bool DriverQJ71C24::checkFirstBytes(const Route &route)
         return true;
     if (m_reply[0] == QnA3CFrameNAK && m_reply[1] == 'F' && m_reply[2] == '9') {
         if (checkStations(route))
-            setCommError(QStringLiteral("error code: ")
+            setAddressRefused(QStringLiteral("error code: ")
                          + QString::fromLatin1(m_reply + QnA3CFrameRspDataOffset,
                                                m_received - QnA3CFrameRspDataOffset));
         return false;

@@ -90,7 +90,7 @@ bool DriverQJ71E71Ascii::exchange(AbstractDeviceInterface *channel, int length, 
     if (missing > 0 && receiveRest(channel, missing) < missing)
         return failAndDisconnect(channel, channel->getLastError());
     if (endCode != 0) {
-        setCommError(QString::asprintf("error code: %04X", endCode));
+        setAddressRefused(QString::asprintf("error code: %04X", endCode));
         return false;
     }
     return true;

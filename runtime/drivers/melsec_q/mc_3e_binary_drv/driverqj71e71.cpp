@@ -57,7 +57,7 @@ bool DriverQJ71E71::exchange(AbstractDeviceInterface *channel, const QByteArray 
     if (channel->read(reply.data() + QnA3EFrameRspHeadLength, dataLength) < dataLength)
         return failAndDisconnect(channel, channel->getLastError());
     if (const quint16 endCode = QnA3EFrameRspEndCode(reply.constData())) {
-        setCommError(QString::asprintf("error code:%04X", endCode));
+        setAddressRefused(QString::asprintf("error code:%04X", endCode));
         return false;
     }
     data = reply.mid(QnA3EFrameRspDataOffset, QnA3EFrameRspHeadLength + dataLength - QnA3EFrameRspDataOffset);

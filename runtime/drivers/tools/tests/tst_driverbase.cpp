@@ -251,4 +251,41 @@ TEST(DriverBaseTest, ConnectedAttemptsOpenTheChannelFirstAndEndWhenItDoesNotOpen
     EXPECT_EQ(driver.getLastError(), refused.channel.getLastError());
 }
 
+TEST(DriverBaseTest, ARefusalIsAnErrorOfItsOwnKindUntilTheNextFailureOrSuccess)
+{
+    TestDriver driver;
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    driver.setAddressRefused(QStringLiteral("end code = 1103H"));
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    // Naming the access keeps the kind.
+    driver.prefixLastError("read", QStringLiteral("D100"));
+    driver.prependToLastError(QStringLiteral("again "));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("again read D100> end code = 1103H"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+
+    driver.setCommError(QStringLiteral("PLC no response"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    driver.setAddressRefused(QStringLiteral("invalid address"));
+    driver.clearError();
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+}
+
+TEST(DriverBaseTest, ADriverThatConnectsItsChannelTellsTheChannelsStateAndAnyOtherIsConnected)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TestDriver serial;
+    Channel unused(0, 0, server.serverPort());
+    // The link's channel, opened by the link: the driver never says it is gone.
+    EXPECT_TRUE(serial.isConnected(&unused.channel));
+
+    TestDriver tcp;
+    Channel link(0, 0, server.serverPort());
+    ASSERT_TRUE(tcp.ensureConnected(&link.channel));
+    EXPECT_TRUE(tcp.isConnected(&link.channel));
+    tcp.failAndDisconnect(&link.channel, QStringLiteral("invalid response"));
+    EXPECT_FALSE(tcp.isConnected(&link.channel));
+}
+
 } // namespace

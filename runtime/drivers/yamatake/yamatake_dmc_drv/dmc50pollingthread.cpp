@@ -112,6 +112,25 @@ bool PollingThread::lookupCache(quint8 station, const QVector<quint32> &addresse
     return true;
 }
 
+bool PollingThread::readForChange(quint8 station, const QVector<quint32> &addresses, QByteArray &bytes)
+{
+    // The thread sends writes in the order they came and serves reads
+    // between them: a register no write waits for is read after the last
+    // one sent, never from a cache that predates it.
+    QVector<quint32> missing;
+    QVector<int> missingIndexes;
+    for (int i = 0; i < addresses.size(); ++i) {
+        quint32 value = 0;
+        if (m_writeQueue.pendingValue(station, addresses.at(i), value)) {
+            putSlot(bytes, i, value);
+        } else {
+            missing.append(addresses.at(i));
+            missingIndexes.append(i);
+        }
+    }
+    return readMissing(station, bytes, missing, missingIndexes);
+}
+
 bool PollingThread::readMissing(quint8 station, QByteArray &bytes, const QVector<quint32> &missing,
                                 const QVector<int> &missingIndexes)
 {

@@ -70,6 +70,11 @@ public:
                      const QVector<int> &missingIndexes);
 
     WriteResult enqueueWrite(quint8 station, const QVector<CplAddrArg> &pairs);
+    // The registers `addresses` into the 32-bit slots of `bytes` as the
+    // controller will hold them: a waiting write's value, else read from the
+    // controller, after every write sent before; false when they did not
+    // all come within the budget. For changing part of a register.
+    bool readForChange(quint8 station, const QVector<quint32> &addresses, QByteArray &bytes);
     int writeQueueSize(quint8 station) const { return m_writeQueue.size(station); }
     quint64 lostWrites(quint8 station) const { return m_writeQueue.lost(station); }
 

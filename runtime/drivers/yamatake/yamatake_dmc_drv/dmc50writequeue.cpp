@@ -29,6 +29,19 @@ bool Dmc50WriteQueue::isEmpty() const
     return true;
 }
 
+bool Dmc50WriteQueue::pendingValue(quint8 station, quint32 address, quint32 &value) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QQueue<CplAddrArg> pairs = m_pairs.value(station);
+    for (auto pair = pairs.crbegin(); pair != pairs.crend(); ++pair) {
+        if (pair->address == address) {
+            value = pair->value;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Dmc50WriteQueue::takeBatch(int max, quint8 &station, QVector<CplAddrArg> &batch)
 {
     QMutexLocker lock(&m_mutex);

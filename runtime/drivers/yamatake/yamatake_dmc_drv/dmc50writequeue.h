@@ -20,6 +20,9 @@ public:
     // Appends all the pairs, or none when they would pass the bound.
     bool enqueue(quint8 station, const QVector<CplAddrArg> &pairs);
     int size(quint8 station) const;
+    // The value the latest waiting pair writes to `address`; false when
+    // none waits for it.
+    bool pendingValue(quint8 station, quint32 address, quint32 &value) const;
     bool isEmpty() const;
     // Takes up to `max` pairs from the front of the first station (lowest
     // id) that has any; false when none waits.

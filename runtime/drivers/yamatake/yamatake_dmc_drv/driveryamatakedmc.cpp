@@ -392,6 +392,27 @@ QByteArray DriverYamatakeDmc::readBits(quint8 station, const QString &address, i
     return bytes;
 }
 
+QByteArray DriverYamatakeDmc::registersToChange(quint8 station, quint32 start, int n)
+{
+    QVector<quint32> addresses;
+    for (int i = 0; i < n; ++i) {
+        const quint32 at = start + quint32(i);
+        if (!m_table.contains(station, at)) {
+            setCommError(QStringLiteral("write station id#%1 address %2 is not in the project").arg(station).arg(hex8(at)));
+            return QByteArray();
+        }
+        addresses.append(at);
+    }
+    QByteArray bytes(4 * n, '\0');
+    if (m_thread->readForChange(station, addresses, bytes))
+        return bytes;
+    setCommError(m_thread->hasError() ? m_thread->lastError()
+                                      : QStringLiteral("write station id#%1 start address %2:values did not arrive in time")
+                                            .arg(station)
+                                            .arg(hex8(start)));
+    return QByteArray();
+}
+
 bool DriverYamatakeDmc::writeBits(quint8 station, const QString &address, const QByteArray &bits, int count)
 {
     quint32 start = 0;
@@ -403,7 +424,7 @@ bool DriverYamatakeDmc::writeBits(quint8 station, const QString &address, const 
     const quint64 n = (quint64(bit) + quint64(count) - 1) / 32 + 1;
     if (!checkRun(station, start, n))
         return false;
-    QByteArray registers = readDwords(station, start, int(n));
+    QByteArray registers = registersToChange(station, start, int(n));
     if (registers.isEmpty())
         return false;
     for (int i = 0; i < count; ++i)

@@ -85,6 +85,10 @@ private:
     void startPollingThread(AbstractDeviceInterface *channel);
     bool writeOnce(quint8 station, const CommunicatorCommand &command, const QByteArray &data);
     QByteArray readBits(quint8 station, const QString &address, int count);
+    // The n registers from `start` a bit write changes, as the controller
+    // will hold them once the waiting writes are sent; empty with the error
+    // set when one is not in the project or does not come.
+    QByteArray registersToChange(quint8 station, quint32 start, int n);
     bool writeBits(quint8 station, const QString &address, const QByteArray &bits, int count);
     QByteArray queueSizeValue(quint8 station, const CommunicatorCommand &command) const;
     // A run of `n` registers one access may cover; false, the error set,

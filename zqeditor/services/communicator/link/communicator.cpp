@@ -58,6 +58,7 @@ struct Communicator::AccessResult
     bool reached = false;       // the station switch let the access through
     bool driverError = false;
     bool notConnected = false;
+    bool refused = false;       // the driver's error is a refusal of this address alone
     int station = -1;
 
     bool succeeded() const { return reached && !driverError; }
@@ -181,6 +182,11 @@ void Communicator::clearAllStationError()
     m_status.clearAllStationError();
 }
 
+QString Communicator::refusedAddresses(int station)
+{
+    return m_refusals.describe(station);
+}
+
 // --- device access ----------------------------------------------------------
 
 DriverSetting *Communicator::stationSetting(int station) const
@@ -207,7 +213,7 @@ bool Communicator::isDeviceless() const
 }
 
 Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand &command, Access access,
-                                                      const QByteArray &data)
+                                                      const QByteArray &data, RefusalNote refusalNote)
 {
     AccessResult result;
     if (!m_driver)
@@ -256,10 +262,21 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         error = m_driver->getLastError();
         result.driverError = m_driver->hasError();
         // Asked under the lock too: no driver call runs outside it.
-        if (result.driverError)
-            result.notConnected = !m_driver->isConnected(m_channel);
+        if (result.driverError) {
+            result.refused = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+            result.notConnected = !result.refused && !m_driver->isConnected(m_channel);
+        }
     }
 
+    // The command fails alone: the station, its other commands and its
+    // writes go on as they did.
+    if (result.refused) {
+        if (refusalNote == RefusalNote::Note && m_refusals.note(result.station, command.address, error))
+            emit addressRefused(m_linkId, result.station, command.address, error);
+        result.bytes.clear();
+        result.written = false;
+        return result;
+    }
     if (result.driverError) {
         if (result.notConnected) {
             m_stationController.processAutoDisconnect(result.station);
@@ -273,6 +290,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         return result;
     }
     m_reconnectPacing.release(result.station);
+    if (!m_refusals.isEmpty())
+        m_refusals.forget(result.station, command.address);
     if (m_status.status(result.station) != CommunicatorStatus::Normal)
         m_status.clearError(result.station);
     return result;
@@ -370,10 +389,12 @@ QByteArray Communicator::readdata(const CommunicatorCommand &command, const QStr
         return QByteArray();
     if (isRefusedLane(key))
         return readLaneByZones(command, key);
-    const AccessResult result = deviceAccess(command, Access::ReadChain);
+    const bool lane = m_blockController.hadHotzon(key) >= 0;
+    const AccessResult result = deviceAccess(command, Access::ReadChain, {},
+                                             lane ? RefusalNote::LeaveToZones : RefusalNote::Note);
     // A device that answers but refuses the block read (a limit shorter than
     // its dictionary's) still gets its tags read, one by one.
-    if (!result.driverError || result.notConnected || m_blockController.hadHotzon(key) < 0)
+    if (!result.driverError || result.notConnected || !lane)
         return result.bytes;
     const QByteArray bytes = readLaneByZones(command, key);
     if (!bytes.isEmpty()) {
@@ -401,9 +422,11 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
     bool answered = false;
     for (const BlockCommandMapController::KeyedHotZone &keyed : m_blockController.keyedHotZones(laneKey)) {
         const BlockHotZone &zone = keyed.zone;
-        const QByteArray value = deviceAccess(zone.command(), Access::ReadChain).bytes;
+        const AccessResult zoneRead = deviceAccess(zone.command(), Access::ReadChain);
+        const QByteArray &value = zoneRead.bytes;
         if (value.isEmpty()) {
-            if (!answered && ++failuresBeforeAnswer == 2)
+            // A refused zone says nothing about the device's silence.
+            if (!zoneRead.refused && !answered && ++failuresBeforeAnswer == 2)
                 return QByteArray();
             continue;
         }

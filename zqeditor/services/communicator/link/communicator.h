@@ -1,6 +1,7 @@
 #ifndef COMMUNICATOR_H
 #define COMMUNICATOR_H
 
+#include "addressrefusals.h"
 #include "blockcommandmapcontroller.h"
 #include "communicatorinterface.h"
 #include "communicatorupdatetable.h"
@@ -66,6 +67,7 @@ public:
     void setErrorMessage(int station, const QString &text);
     void clearError(int station);
     void clearAllStationError();
+    QString refusedAddresses(int station) override;
 
     // Reading
     Q_INVOKABLE QByteArray read(const CommunicatorCommand &command, bool directRead = false) override;
@@ -231,6 +233,10 @@ signals:
     // With writeDone: whether the device took the queued write.
     void writeFinished(const QString &key, bool written);
     void statusChanged(int linkID, int stationID, bool status);
+    // An address of the station was refused, for the first time or for a
+    // new reason; the station's status stays as it was. From the thread
+    // that accessed it.
+    void addressRefused(int linkID, int stationID, const QString &address, const QString &reason);
 
 private:
     // Visits the commands the poll thread reads for the observer's commands.
@@ -240,7 +246,11 @@ private:
     enum class Access { ReadChain, ReadSingle, Write };
     struct AccessResult;
 
-    AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {});
+    // A lane's refusal is not its tags': they are read one by one then, and
+    // each reports its own.
+    enum class RefusalNote { Note, LeaveToZones };
+    AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {},
+                              RefusalNote refusalNote = RefusalNote::Note);
     // Queues a write for the poll thread and wakes it; false when full.
     bool enqueueWrite(const WriteQueueCommand &entry);
     bool isRefusedLane(const QString &key) const;
@@ -341,6 +351,7 @@ private:
     PairCommandTable m_pairTable;
     QList<WriteQueueCommand> m_writeQueue;
     LinkStatusReporter m_status;
+    AddressRefusals m_refusals;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
     std::atomic<quint64> m_goneDeviceReads{0};

@@ -13,3 +13,8 @@ QByteArray CommunicatorInterface::readCache(const CommunicatorCommand &)
 {
     return QByteArray();
 }
+
+QString CommunicatorInterface::refusedAddresses(int)
+{
+    return QString();
+}

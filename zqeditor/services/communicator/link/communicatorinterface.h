@@ -87,6 +87,10 @@ public:
     virtual void freeSocket(int clientEnd);
     virtual QByteArray readCache(const CommunicatorCommand &command);
     virtual bool socketNodeIndex(int index) = 0;
+    // The station's addresses its device or driver refused, each with its
+    // reason ("address: reason; ..."), while the station itself is sound;
+    // empty by default.
+    virtual QString refusedAddresses(int station);
 
 protected:
     ~CommunicatorInterface() = default;

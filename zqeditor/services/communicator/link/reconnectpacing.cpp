@@ -17,7 +17,7 @@ void ReconnectPacing::failedUnconnected(int station, qint64 now, qint64 pollInte
     Hold &hold = m_holds[station];
     // Counted no further than the pause needs.
     hold.failures = qMin(hold.failures + 1, FailuresAtMinimumPause + 1);
-    const qint64 pauseMs = hold.failures <= FailuresAtMinimumPause ? MinimumPauseMs : LongPauseMs;
+    const qint64 pauseMs = ConnectionPacing::pauseAfter(hold.failures);
     hold.notBefore = now + qMax(pauseMs, pollIntervalMs);
     m_held.storeRelease(m_holds.size());
 }

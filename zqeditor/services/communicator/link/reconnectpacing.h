@@ -1,6 +1,8 @@
 #ifndef RECONNECTPACING_H
 #define RECONNECTPACING_H
 
+#include "connectionpacing.h"
+
 #include <QAtomicInt>
 #include <QHash>
 #include <QMutex>
@@ -19,9 +21,9 @@
 class ReconnectPacing
 {
 public:
-    static constexpr qint64 MinimumPauseMs = 1000;
-    static constexpr int FailuresAtMinimumPause = 10;
-    static constexpr qint64 LongPauseMs = 2000;
+    static constexpr qint64 MinimumPauseMs = ConnectionPacing::MinimumPauseMs;
+    static constexpr int FailuresAtMinimumPause = ConnectionPacing::FailuresAtMinimumPause;
+    static constexpr qint64 LongPauseMs = ConnectionPacing::LongPauseMs;
 
     // Whether a read of `station` must wait at `now` (milliseconds).
     bool holdsBack(int station, qint64 now) const;

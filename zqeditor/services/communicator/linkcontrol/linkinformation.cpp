@@ -156,8 +156,7 @@ void LinkInformation::updateUI()
             const int stationId = station.key();
             const int status = communicator->status(stationId);
             m_view->setRowData(row, link.key(), linkName, stationId, status,
-                               communicator->getReplacedSationID(stationId),
-                               communicator->getErrorDescription(stationId));
+                               communicator->getReplacedSationID(stationId), description(communicator, stationId));
             if (status == CommunicatorStatus::Error)
                 stationFailed = true;
             ++row;
@@ -170,6 +169,16 @@ void LinkInformation::updateUI()
         m_view->hide();
     else if (!m_view->isShown())
         m_view->show();
+}
+
+// The station's error; for a sound station, the addresses it refused.
+QString LinkInformation::description(CommunicatorInterface *link, int stationId)
+{
+    const QString error = link->getErrorDescription(stationId);
+    if (!error.isEmpty())
+        return error;
+    const QString refused = link->refusedAddresses(stationId);
+    return refused.isEmpty() ? QString() : tr("Refused %1").arg(refused);
 }
 
 void LinkInformation::showSublinkInformationDialog()

@@ -74,6 +74,7 @@ public slots:
     QWidget *sublinkInformationWidget();
 
 private:
+    static QString description(CommunicatorInterface *link, int stationId);
     bool takeOldestChange(QPair<int, int> &change);
 
     QMap<int, QMap<int, int>> m_datas;

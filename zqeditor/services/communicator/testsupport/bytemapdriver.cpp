@@ -25,6 +25,8 @@ bool ByteMapDriver::write(AbstractDeviceInterface *, const CommunicatorCommand &
     AccessGuard guard(this);
     QMutexLocker locker(&m_mutex);
     m_log.append(QStringLiteral("write ") + command.address);
+    if (refuses(command.address))
+        return false;
     m_error = m_writeFailing.contains(command.address);
     if (m_error) {
         m_lastError = QStringLiteral("no answer from ") + command.address;
@@ -47,6 +49,8 @@ QByteArray ByteMapDriver::read(AbstractDeviceInterface *, const CommunicatorComm
         QThread::msleep(ulong(delay));
     QMutexLocker locker(&m_mutex);
     m_log.append(QStringLiteral("read ") + command.address);
+    if (refuses(command.address))
+        return QByteArray();
     m_error = m_readFailing.contains(command.address);
     if (m_error) {
         m_lastError = QStringLiteral("no answer from ") + command.address;
@@ -141,6 +145,28 @@ void ByteMapDriver::setFailing(const QString &address, bool failing)
     QMutexLocker locker(&m_mutex);
     setMember(m_readFailing, address, failing);
     setMember(m_writeFailing, address, failing);
+}
+
+void ByteMapDriver::setRefused(const QString &address, bool refused)
+{
+    QMutexLocker locker(&m_mutex);
+    setMember(m_refused, address, refused);
+}
+
+// Under the mutex.
+bool ByteMapDriver::refuses(const QString &address)
+{
+    m_refusal = m_refused.contains(address);
+    m_error = m_refusal;
+    if (m_refusal)
+        m_lastError = QStringLiteral("no such address ") + address;
+    return m_refusal;
+}
+
+DriverInterface::ErrorKind ByteMapDriver::lastErrorKind()
+{
+    QMutexLocker locker(&m_mutex);
+    return m_refusal ? ErrorKind::AddressRefused : ErrorKind::DeviceFailure;
 }
 
 void ByteMapDriver::setReadFailing(const QString &address, bool failing)

@@ -34,6 +34,7 @@ public:
     void setSessionCommand(QList<CommunicatorCommand> commands) override;
     void clearSessionCommand() override;
     bool isConnected(AbstractDeviceInterface *channel) override;
+    ErrorKind lastErrorKind() override;
 
     Q_INVOKABLE void setValue(const QString &address, const QByteArray &bytes);
     Q_INVOKABLE QByteArray value(const QString &address) const;
@@ -42,6 +43,9 @@ public:
     Q_INVOKABLE void setFailing(const QString &address, bool failing);
     Q_INVOKABLE void setReadFailing(const QString &address, bool failing);
     Q_INVOKABLE void setWriteFailing(const QString &address, bool failing);
+    // Reads and writes of the address are refused: an error of that
+    // address alone, as a device's error reply naming it.
+    Q_INVOKABLE void setRefused(const QString &address, bool refused);
     // Each read of the address adds one to its first byte afterwards.
     Q_INVOKABLE void setCounting(const QString &address);
     Q_INVOKABLE void setConnected(bool connected);
@@ -60,15 +64,19 @@ public:
 private:
     class AccessGuard;
 
+    bool refuses(const QString &address);
+
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_values;
     QSet<QString> m_readFailing;
     QSet<QString> m_writeFailing;
+    QSet<QString> m_refused;
     QSet<QString> m_counting;
     QStringList m_log;
     QList<CommunicatorCommand> m_sessionCommands;
     QString m_lastError;
     bool m_error = false;
+    bool m_refusal = false;
     bool m_connected = true;
     bool m_sessionSupport = false;
     int m_sessionClears = 0;

@@ -123,9 +123,11 @@ public:
     bool autoDisconnect(int) override { return false; }
     void setDisconnectRest(bool on) override { appendLine(QStringLiteral("setDisconnectRest %1").arg(on)); }
     bool socketNodeIndex(int) override { return false; }
+    QString refusedAddresses(int station) override { return refusals.value(station); }
 
     QMap<int, int> statuses;
     QMap<int, QString> errors;
+    QMap<int, QString> refusals;
     QMap<int, int> replaced;
     QMap<int, int> retries;
     QMap<int, int> timeouts;

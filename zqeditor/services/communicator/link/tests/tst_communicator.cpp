@@ -263,6 +263,37 @@ TEST(Communicator, FailedAccessReportsTheDriversErrorAndMayTakeTheStationOut)
     EXPECT_EQ(kinds, QList<bool>({false, false, true}));
 }
 
+// A refusal of one address is that address's alone: the station stays
+// Normal and takes writes, the refusal is told once and kept with its reason
+// until the address answers.
+TEST(Communicator, ARefusedAddressFailsAloneAndTheStationStaysSound)
+{
+    TestLink t;
+    QSignalSpy refusals(&t.link, &Communicator::addressRefused);
+    QSignalSpy statusChanges(&t.link, &Communicator::statusChanged);
+    const CommunicatorCommand good = wordCommand(QStringLiteral("D2"));
+    const CommunicatorCommand refused = wordCommand(QStringLiteral("D1"));
+    t.ownDriver.setValue(QStringLiteral("D2"), "\x05\x00");
+    t.ownDriver.setRefused(QStringLiteral("D1"), true);
+
+    EXPECT_EQ(t.link.readdata(good), QByteArray("\x05\x00", 2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(t.link.readdata(refused).isEmpty());
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Normal));
+    EXPECT_TRUE(t.link.getErrorDescription(1).isEmpty());
+    EXPECT_EQ(t.link.refusedAddresses(1), QStringLiteral("D1: no such address D1"));
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.at(0).at(2).toString(), QStringLiteral("D1"));
+    EXPECT_EQ(statusChanges.size(), 1) << "the first report only";
+    EXPECT_TRUE(t.link.write(good, QByteArray("\x06\x00", 2)));
+    EXPECT_FALSE(t.link.writeToDriver(refused, QByteArray("\x01\x00", 2)));
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Normal));
+
+    t.ownDriver.setRefused(QStringLiteral("D1"), false);
+    EXPECT_FALSE(t.link.readdata(refused).isEmpty());
+    EXPECT_TRUE(t.link.refusedAddresses(1).isEmpty());
+}
+
 // A device that is gone is asked again once a second, not at every read;
 // writes still go to it, and an answer or a reconnect ends the pause.
 TEST(Communicator, ReadsOfAGoneDeviceWaitASecondBeforeTheNextAttempt)

@@ -231,6 +231,15 @@ TEST(LinkInformation, RowsAndVisibilityOfTheView)
     EXPECT_EQ(row(3), QStringLiteral("-1  -1 0 -1 "));
     EXPECT_TRUE(view->isShown());
 
+    // A sound station names the addresses its device refused; a station in
+    // error shows its error.
+    plc1.refusals[1] = QStringLiteral("D9300: error code=06");
+    plc1.refusals[2] = QStringLiteral("Q5: invalid address");
+    information.updateUI();
+    EXPECT_EQ(row(0), QStringLiteral("2 PLC1 1 1 -1 Refused D9300: error code=06"));
+    EXPECT_EQ(row(1), QStringLiteral("2 PLC1 2 2 7 timeout!"));
+    plc1.refusals.clear();
+
     // Disconnected and unknown stations do not count as failed.
     plc1.setStation(2, CommunicatorStatus::Unknown);
     information.updateUI();

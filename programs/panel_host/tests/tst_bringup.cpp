@@ -7,9 +7,8 @@
 #include "modbustestslave.h"
 #include "panelhost.h"
 #include "peerprocess.h"
-#include "ptypair.h"
+#include "samplecomtwo.h"
 #include "screencontroller.h"
-#include "scopedrootfolder.h"
 #include "screenpropertyservice.h"
 #include "tagsystem.h"
 #include "waituntil.h"
@@ -18,7 +17,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QWidget>
@@ -136,14 +134,9 @@ TEST(BringUp, TheSampleStartsEveryServiceInOrderAndStopsThemInReverse)
     for (const Mode &mode : {Mode{"panel", false, PanelServices}, Mode{"pc", true, PcServices}}) {
         SampleProject project(UnusedPort);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
-        // The sample's Modbus RTU slave serves only on a port that opens:
-        // its COM2 is a pty below a root folder of the test's own.
-        QTemporaryDir root;
-        PtyPair comTwo;
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(comTwo.start()) << qPrintable(comTwo.lastError());
-        ASSERT_TRUE(comTwo.linkBelow(root.path(), QStringLiteral("ttyS1")));
-        ScopedRootFolder rootFolder(root.path());
+        // The sample's Modbus RTU slave serves only on a port that opens.
+        SampleComTwo comTwo;
+        ASSERT_TRUE(comTwo.linkBelowOwnRoot()) << qPrintable(comTwo.lastError());
         HostOptions options;
         options.projectDir = project.path();
         options.pc = mode.pc;

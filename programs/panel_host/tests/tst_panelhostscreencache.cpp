@@ -3,6 +3,7 @@
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "pcscreenchange.h"
+#include "samplecomtwo.h"
 #include "screencache.h"
 #include "screencontroller.h"
 #include "waitingprompter.h"
@@ -52,6 +53,8 @@ TEST(PanelHostScreenCache, AScreenGoneBackToShowsItsSnapshotWhileItIsBuilt)
 {
     SampleProject project(1);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleComTwo comTwo;
+    ASSERT_TRUE(comTwo.linkBelowOwnRoot()) << qPrintable(comTwo.lastError());
     InProcessHost host(project, asPc());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *change = host.window()->findChild<PcScreenChange *>();

@@ -11,6 +11,7 @@
 #include "performmeasure.h"
 #include "pcscreenchange.h"
 #include "portlabel.h"
+#include "samplecomtwo.h"
 #include "screencache.h"
 #include "screencontroller.h"
 #include "scopedrootfolder.h"
@@ -70,6 +71,8 @@ TEST_F(PanelHostStatusBar, TheBarRunsAlongTheBottomWithItsCellsInPlace)
     status.write("Name:\thmi_panel_host\nVmRSS:\t   54321 kB\n");
     status.close();
     const ScopedRootFolder rootFolder(root);
+    SampleComTwo comTwo;
+    ASSERT_TRUE(comTwo.linkBelow(root)) << qPrintable(comTwo.lastError());
 
     const QString shot = project.app().filePath("statusbar.png");
     const HostRun run = runHost({"--project", project.path(), "--pc", "--gui", "--status-bar", "0,Com1,Eth,Alarm",

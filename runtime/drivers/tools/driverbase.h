@@ -3,6 +3,7 @@
 
 #include "devicetypes.h"
 #include "driverinterface.h"
+#include "latereplyguard.h"
 
 #include <QObject>
 #include <QString>
@@ -81,7 +82,9 @@ public:
     bool isDebugMode() const { return m_debug; }
     const DriverIdentity &identity() const { return m_identity; }
 
-    // Sets the error flag and replaces the last-error text.
+    // Sets the error flag and replaces the last-error text. Inside an
+    // exchange on a serial line or datagram socket the line is drained
+    // before the next request (see LateReplyGuard).
     void setCommError(const QString &text);
     // Clears the flag; the text stays until the next failure replaces it.
     void clearError();
@@ -96,7 +99,8 @@ public:
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
     // station's command delay and with the error flag cleared, until one
-    // attempt leaves no error. True when the last attempt succeeded.
+    // attempt leaves no error. True when the last attempt succeeded. Each
+    // attempt starts outside any exchange (see clearLineForRequest).
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
     // Makes every attempt of runAttempts wait at least `ms`, whatever the
     // station's delay: for devices that need a pause between frames.
@@ -115,8 +119,13 @@ protected:
     // Sets the error and closes the channel, so that the next attempt starts
     // on a new connection; false, for returning.
     bool failAndDisconnect(AbstractDeviceInterface *channel, const QString &text);
-    // Discards what the channel received and nobody read (a late reply).
-    static void discardInput(AbstractDeviceInterface *channel);
+    // What every request starts with: discards what the channel received
+    // and nobody read and, after a failed exchange on a line that keeps late
+    // replies, waits until the line has been quiet for the station's
+    // time-out. Opens the exchange whose failure (setCommError) makes the
+    // next request wait. False, with the error set, when the line did not go
+    // quiet: the request is not to be sent.
+    bool clearLineForRequest(AbstractDeviceInterface *channel);
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.
     static void waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs = 0);
@@ -128,6 +137,7 @@ private:
     bool m_stopAttempts = false;
     int m_minimumDelayMs = 0;
     QString m_lastError;
+    LateReplyGuard m_lateReplies;
 };
 
 #endif // DRIVERBASE_H

@@ -145,7 +145,8 @@ QByteArray DriverOptexDisp33::readValue(AbstractDeviceInterface *channel, const 
 
 bool DriverOptexDisp33::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &name)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     const int length = packReadRequest(m_command, BufferSize, name);
     if (!sendFrame(channel, length, name, "read "))
         return false;
@@ -231,7 +232,8 @@ bool DriverOptexDisp33::storeWritten(const QString &key, const QByteArray &name,
 bool DriverOptexDisp33::writeValue(AbstractDeviceInterface *channel, const QByteArray &name, Packer packer,
                                    quint8 value)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     const int length = packer(m_command, BufferSize, value);
     if (length < 1) {
         setCommError(nameText("write ", name, ": invalid argument"));

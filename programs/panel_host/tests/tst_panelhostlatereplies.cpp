@@ -2,7 +2,7 @@
 // reply for the next request's: COM1 is the driver's end of the line relay
 // below the host's root folder, the family's scripted device on its other
 // end. While the device answers every request after the time-out (300 ms,
-// one retry), no tag shows a value; once it answers in time, each tag
+// one retry), no tag shows a wrong value; once it answers in time, each tag
 // shows its own value and nothing else.
 #include "hostrun.h"
 #include "linerelay.h"
@@ -98,8 +98,9 @@ protected:
 TEST_P(PanelHostLateReplies, LateRepliesShowNoValueAndEachTagShowsOnlyItsOwnOnceTheDeviceIsOnTime)
 {
     const SerialFamily &family = GetParam();
-    // Every attempt of the first five reads is answered 700 ms late.
-    ASSERT_TRUE(relay.shape({10, 700}));
+    // Every attempt of the first five reads is answered 450 ms after it,
+    // when the next attempt would have gone out on a line left as it was.
+    ASSERT_TRUE(relay.shape({10, 450}));
     HostRootFolder hostRoot(root.path());
     const HostRun run = runHost({"--project", project->path(), "--watch", "first,second", "--duration", "12"}, 40000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);

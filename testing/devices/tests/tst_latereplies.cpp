@@ -1,5 +1,6 @@
 // Every request/response plug-in on a serial line or a datagram socket,
 // loaded as link control loads it, against its family's scripted device
+// (the Modbus plug-ins against pymodbus, their values written first)
 // through the misbehaving line of linerelay.py: a reply later than the
 // time-out (with and without retries) never shows as any tag's value and
 // the next read after the line is quiet is right; a reply in pieces of 1 to
@@ -11,11 +12,13 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "linerelay.h"
+#include "peerprocess.h"
 #include "scripteddevice.h"
 #include "tcplink.h"
 
 #include <QLibrary>
 #include <QList>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,8 @@ struct Family
     const char *name;
     const char *library;
     const char *className;
+    // A scripted device of testing/devices with its options, or none for a
+    // pymodbus slave whose framer the options name.
     const char *script;
     QStringList arguments;
     bool udp;
@@ -106,6 +111,12 @@ const Family families[] = {
      false, 9600, 1,
      {"V2000", Type::WordType, "V", 02000, {0x1234}, "3412"},
      {"V0", Type::WordType, "V", 0, {0x0102}, "0201"}},
+    {"ModbusRtu", "safe_mb_rtu_slave_drv", "DriverSafeMbRTUSlave", nullptr, {"rtu"}, false, 9600, 1,
+     {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
+     {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
+    {"ModbusAscii", "safe_mb_ascii_slave_drv", "DriverSafeMbAsciiSlave", nullptr, {"ascii"}, false, 9600, 1,
+     {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
+     {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
 };
 
 class LateReplies : public ::testing::TestWithParam<Family>
@@ -114,6 +125,10 @@ protected:
     void SetUp() override
     {
         const Family &family = GetParam();
+        if (!family.script) {
+            ASSERT_NO_FATAL_FAILURE(startModbusSlave(family));
+            return;
+        }
         device = std::make_unique<ScriptedDevice>(QLatin1String(family.script), family.arguments);
         if (family.udp) {
             ASSERT_TRUE(device->startUdp()) << qPrintable(device->lastError());
@@ -123,17 +138,47 @@ protected:
         } else {
             ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
             ASSERT_TRUE(device->startSerial(relay.deviceSide())) << qPrintable(device->lastError());
-            line = std::make_unique<DeviceSetting>(DEVICE_RS232, relay.driverSide(), family.baud, 8, 0, 0);
-            station = std::make_unique<DriverSetting>(timeoutMs, 0, family.station, 0);
-            serial = std::make_unique<Interface>();
-            ASSERT_TRUE(serial->init(line.get(), station.get()));
-            channel = serial.get();
+            ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));
         }
-        ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
         for (const Cell *cell : {&family.first, &family.second})
             ASSERT_TRUE(device->set(QLatin1String(cell->area), cell->element, cell->memory)) << cell->address;
+        ASSERT_NO_FATAL_FAILURE(loadDriver(family));
+    }
+
+    void openSerialChannel(const Family &family)
+    {
+        line = std::make_unique<DeviceSetting>(DEVICE_RS232, relay.driverSide(), family.baud, 8, 0, 0);
+        station = std::make_unique<DriverSetting>(timeoutMs, 0, family.station, 0);
+        serial = std::make_unique<Interface>();
+        ASSERT_TRUE(serial->init(line.get(), station.get()));
+        channel = serial.get();
+        ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
+    }
+
+    void loadDriver(const Family &family)
+    {
         ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(family.library), family.className, driver));
         ASSERT_TRUE(driver->initialize(channel)) << qPrintable(driver->getLastError());
+    }
+
+    // pymodbus on the device's end of the relay, its two registers written
+    // by the driver (its tables start all zero).
+    void startModbusSlave(const Family &family)
+    {
+        ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
+        modbusSlave = std::make_unique<PeerProcess>(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(HMI_PYMODBUS_SLAVE), "--port", relay.deviceSide(), "--framer",
+                        family.arguments.value(0)});
+        modbusSlave->setReadyLine(QRegularExpression("^ready /dev/"));
+        modbusSlave->setStartTimeout(15000);
+        ASSERT_TRUE(modbusSlave->start()) << qPrintable(modbusSlave->lastError());
+        ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));
+        ASSERT_NO_FATAL_FAILURE(loadDriver(family));
+        for (const Cell *cell : {&family.first, &family.second})
+            ASSERT_TRUE(driver->write(channel, driverCommand(cell->address, cell->type),
+                                      QByteArray::fromHex(cell->value)))
+                << cell->address << ": " << qPrintable(driver->getLastError());
     }
 
     void useRetries(int retries)
@@ -161,6 +206,7 @@ protected:
 
     LineRelay relay;
     std::unique_ptr<ScriptedDevice> device;
+    std::unique_ptr<PeerProcess> modbusSlave;
     std::unique_ptr<DeviceSetting> line;
     std::unique_ptr<DriverSetting> station;
     std::unique_ptr<Interface> serial;

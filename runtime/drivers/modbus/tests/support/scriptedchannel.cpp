@@ -38,8 +38,8 @@ int ScriptedChannel::write(char *buf, int len)
 
 bool ScriptedChannel::configure(IoCtlCode code, QVariant value)
 {
-    if (code == IOCTL_FLUSH && value.toInt() == 0) {
-        ++flushes;
+    if (code == IOCTL_FLUSH) {
+        ++(value.toInt() > 0 ? quietFlushes : flushes);
         m_pending.clear();
     }
     return true;

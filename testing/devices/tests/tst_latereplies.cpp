@@ -153,6 +153,9 @@ const Family families[] = {
     {"MrJ4Servo", "mr_j4_servo_drv", "DriverMR_J4_A", "mr_j4/mrj4device.py", {"--stations", "0"}, false, 9600, 0,
      {"ALM0", Type::WordType, "ALARM@0", 0, {0x0016}, "1600"},
      {"ALM200", Type::WordType, "AHIST@0", 0, {0x0031}, "3100"}},
+    {"OptexCd33", "optex_disp33_drv", "DriverOptexDisp33", "optex/optexsensor.py", {"--model", "cd33"}, false, 9600, 0,
+     {"MODE", Type::ByteType, "MODE", 0, {3}, "03"},
+     {"SENSE", Type::ByteType, "SENSE", 0, {150}, "96"}},
     {"ModbusRtu", "safe_mb_rtu_slave_drv", "DriverSafeMbRTUSlave", nullptr, {"rtu"}, false, 9600, 1,
      {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
      {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
@@ -177,6 +180,7 @@ protected:
             ASSERT_TRUE(relay.startUdp(device->udpPort())) << qPrintable(relay.lastError());
             udp = std::make_unique<TcpLink>(relay.udpPort(), timeoutMs, 0, family.station, 0, 1, DEVICE_UDP);
             channel = &udp->channel;
+            ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
         } else {
             ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
             ASSERT_TRUE(device->startSerial(relay.deviceSide())) << qPrintable(device->lastError());

@@ -143,7 +143,7 @@ TEST_F(DriverOptexDisp33Test, RefusedAccessesSendNothingAndEndWithTheirText)
     for (const auto &c : cases) {
         line.sent.clear();
         line.sentAtMs.clear();
-        const qint64 before = line.flushes + line.quietFlushes;
+        const qint64 before = line.flushes;
         if (c.write)
             EXPECT_FALSE(driver.write(&line, optexCommand(c.address, c.type), c.data)) << c.address;
         else
@@ -153,7 +153,7 @@ TEST_F(DriverOptexDisp33Test, RefusedAccessesSendNothingAndEndWithTheirText)
         EXPECT_TRUE(line.sent.isEmpty()) << c.address;
         // Refused values are discarded before, like a request, once per attempt.
         if (QByteArray(c.error).endsWith("invalid argument")) {
-            EXPECT_EQ(line.flushes + line.quietFlushes - before, c.attempts) << c.address;
+            EXPECT_EQ(line.flushes - before, c.attempts) << c.address;
         }
     }
 }

@@ -39,7 +39,8 @@ int ScriptedChannel::write(char *buf, int len)
 bool ScriptedChannel::configure(IoCtlCode code, QVariant value)
 {
     if (code == IOCTL_FLUSH) {
-        ++(value.toInt() > 0 ? quietFlushes : flushes);
+        ++flushes;
+        quietFlushes += value.toInt() > 0 ? 1 : 0;
         m_pending.clear();
     }
     return true;

@@ -31,8 +31,8 @@ public:
 
     QList<QByteArray> sent;
     QList<qint64> sentAtMs;
-    // Flushes of what waits, and waits for a quiet line (which drop what
-    // waits as well).
+    // Flushes of what waits, and of them the waits for a quiet line (which
+    // drop what waits as well).
     int flushes = 0;
     int quietFlushes = 0;
 

@@ -72,8 +72,9 @@ TEST_F(PanelHostCtc, ALineThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("short_data"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2, {{"keep", 4}}));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    // Ten faulty answers, two of them silent past the time-out, come first:
-    // a run long enough for them on a busy machine.
+    // Ten faulty answers, two of them silent past the time-out, come first,
+    // and each failed exchange leaves the line a time-out to go quiet: a run
+    // long enough for them on a busy machine.
     const HostRun watched = run({"--watch", "ctc_nr100", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("ctc_nr100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));

@@ -67,7 +67,8 @@ TEST_F(PanelHostFenmar, ALineThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("short_data"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("error"), 2, {{"char", "a"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "fb_r100", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "fb_r100", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fb_r100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     // Ten misbehaving replies came before the right one.

@@ -111,7 +111,8 @@ TEST_F(PanelHostFenmarFbs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("short_data"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("error"), 2, {{"char", "4"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "fbs_r10", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "fbs_r10", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fbs_r10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 10);

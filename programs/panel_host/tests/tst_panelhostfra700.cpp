@@ -67,7 +67,8 @@ TEST_F(PanelHostFrA700, ALineThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("nak"), 2, {{"code", "4"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "fra_pr1", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "fra_pr1", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fra_pr1"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     // Ten misbehaving replies came before the right ones.

@@ -67,7 +67,8 @@ TEST_F(PanelHostKoyo, ASlaveThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("bad_lrc"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("other_station"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "koyo_v2000", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "koyo_v2000", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("koyo_v2000"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
 }

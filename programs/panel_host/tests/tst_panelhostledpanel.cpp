@@ -53,7 +53,8 @@ TEST_F(PanelHostLedPanel, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2, {{"on", "CHK"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("ignore"), 2, {{"on", "CHK"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2, {{"on", "CHK"}}));
-    const HostRun watched = run({"--watch", "led_controller0", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "led_controller0", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("led_controller0"), QStringList({"42"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 6);

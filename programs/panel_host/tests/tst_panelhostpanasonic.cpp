@@ -71,7 +71,8 @@ TEST_F(PanelHostPanasonic, ALineThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.set("DT@1", 100, {4660}));
     for (const char *mode : {"other_station", "bad_bcc", "short_data", "error", "other_echo", "silence"})
         ASSERT_TRUE(device.fault(QLatin1String(mode), 2)) << mode;
-    const HostRun watched = run({"--watch", "fp_dt100", "--duration", "5"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "fp_dt100", "--duration", "12"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fp_dt100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     // Twelve misbehaving answers came before the right one.

@@ -182,7 +182,8 @@ TEST_F(PanelHostVigorVs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("lone_dle"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("length"), 2, {{"value", 130}, {"fit", true}}));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "vs_d100", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "vs_d100", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vs_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 12);
@@ -221,7 +222,8 @@ TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2, {{"keep", 5}}));
     ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "vb_d100", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "vb_d100", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vb_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 8);

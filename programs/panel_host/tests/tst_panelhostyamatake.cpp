@@ -89,7 +89,8 @@ TEST_F(PanelHostYamatakeSdc, AControllerThatMisbehavesForAWhileGivesNoWrongValue
     for (const char *mode : {"short", "bad_sum", "other_station", "short_data", "silence"})
         ASSERT_TRUE(device.fault(QLatin1String(mode), 2)) << mode;
     ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 2, {{"code", "41"}}));
-    const HostRun watched = run({"--watch", "sdc_pv", "--duration", "6"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "sdc_pv", "--duration", "14"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("sdc_pv"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 12);
@@ -124,7 +125,8 @@ TEST_F(PanelHostYamatakeNx, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
     for (const char *mode : {"short", "bad_sum", "other_station", "short_data", "silence"})
         ASSERT_TRUE(device.fault(QLatin1String(mode), 2)) << mode;
     ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 2, {{"code", "41"}}));
-    const HostRun watched = run({"--watch", "nx_pv", "--duration", "6"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "nx_pv", "--duration", "14"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("nx_pv"), QStringList({"1234"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 12);

@@ -65,7 +65,8 @@ TEST_F(PanelHostZr420, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("echo"), 2));
-    const HostRun watched = run({"--watch", "zr420_second", "--duration", "4"});
+    // Each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "zr420_second", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     // One value, the right one: a failed read delivers none.
     EXPECT_EQ(watched.values("zr420_second").size(), 1) << qPrintable(watched.out.join('\n'));

@@ -118,7 +118,8 @@ bool DriverAgilentGauge::refreshGroup(AbstractDeviceInterface *channel, Xgs600Im
 
 bool DriverAgilentGauge::poll(AbstractDeviceInterface *channel, int code, QByteArray &data)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray request = Xgs600::command(channel->getStationId(), code);
     if (channel->write(request.data(), request.size()) != request.size()) {
         setCommError(QStringLiteral("no response"));

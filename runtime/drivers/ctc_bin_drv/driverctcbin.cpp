@@ -463,8 +463,8 @@ bool DriverCtcBin::writeNRBit(AbstractDeviceInterface *channel, const QString &a
 QByteArray DriverCtcBin::exchange(AbstractDeviceInterface *channel, const QByteArray &request, const QString &label,
                                   quint8 replyCode, int replySize)
 {
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return QByteArray();
     QByteArray frame = request;
     channel->write(frame.data(), frame.size());
     const QByteArray reply = readRsp(channel);

@@ -68,7 +68,8 @@ bool Df1Driver::exchange(AbstractDeviceInterface *channel, const QByteArray &fra
         setCommError(QStringLiteral("invalid data size:") + address);
         return false;
     }
-    channel->configure(IOCTL_FLUSH, 0);
+    if (!clearLineForRequest(channel))
+        return false;
     m_buffer.fill('\0', receiveBufferSize);
     QByteArray request = frame;
     channel->write(request.data(), request.size());

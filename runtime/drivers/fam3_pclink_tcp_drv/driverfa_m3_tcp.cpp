@@ -254,8 +254,8 @@ bool DriverFA_M3_TCP::writeBits(AbstractDeviceInterface *channel, const Device &
 
 QByteArray DriverFA_M3_TCP::exchange(AbstractDeviceInterface *channel, int station, const QByteArray &request)
 {
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return QByteArray();
     QByteArray frame = request;
     if (channel->write(frame.data(), frame.size()) != frame.size()) {
         failAndDisconnect(channel, channel->getLastError());

@@ -258,8 +258,8 @@ bool DriverFenmar::exchange(AbstractDeviceInterface *channel, const char *comman
     if (station.isEmpty())
         return false;
     QByteArray request = packFenmarRequest(station, command, body);
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     channel->write(request.data(), request.size());
 
     const int room = Fenmar::ReplyFrameLength + dataCharacters;

@@ -382,8 +382,8 @@ bool DriverFR_A700::sendReadDataCmd(AbstractDeviceInterface *channel, unsigned c
 
 bool DriverFR_A700::sendBytesFromCmdBuf(AbstractDeviceInterface *channel, int length)
 {
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     if (channel->write(m_command, length) == length)
         return true;
     const QString reason = channel->getLastError();

@@ -130,7 +130,8 @@ QByteArray DriverHitachiPlc::transact(AbstractDeviceInterface *channel, const QB
 int DriverHitachiPlc::sendRequest(AbstractDeviceInterface *channel, const QByteArray &request)
 {
     QByteArray frame = request;
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return 0;
     channel->write(frame.data(), frame.size());
     // What the acknowledgement holds is not documented; that it came is
     // what counts.
@@ -141,7 +142,8 @@ int DriverHitachiPlc::sendRequest(AbstractDeviceInterface *channel, const QByteA
 QByteArray DriverHitachiPlc::poll(AbstractDeviceInterface *channel, int answerSize)
 {
     QByteArray sequence = hitachiPollSequence();
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return QByteArray();
     channel->write(sequence.data(), sequence.size());
     QByteArray answer(answerSize, '\0');
     answer.truncate(qMax(0, channel->read(answer.data(), answerSize)));

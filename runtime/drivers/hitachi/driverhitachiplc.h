@@ -48,10 +48,10 @@ private:
     QByteArray transact(AbstractDeviceInterface *channel, const QByteArray &request, int answerSize);
     // Writes a request and takes its acknowledgement: how many of its
     // bytes arrived.
-    static int sendRequest(AbstractDeviceInterface *channel, const QByteArray &request);
+    int sendRequest(AbstractDeviceInterface *channel, const QByteArray &request);
     // Polls for the answer to the last request: what arrived of its
     // `answerSize` characters.
-    static QByteArray poll(AbstractDeviceInterface *channel, int answerSize);
+    QByteArray poll(AbstractDeviceInterface *channel, int answerSize);
 
     bool m_connected = false;
 };

@@ -106,8 +106,8 @@ bool DriverHitachiPlc_ETH::transact(AbstractDeviceInterface *channel, unsigned c
         return false;
     }
     QByteArray request = hitachiEthRequest(nextHitachiSequence(), command, area, count, requestData);
-    // A late answer to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     if (channel->write(request.data(), request.size()) != request.size())
         return failAndDisconnect(channel, channel->getLastError());
     const int answerSize = HitachiEth::AnswerHeadSize + dataSize;

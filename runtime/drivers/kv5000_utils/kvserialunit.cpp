@@ -98,8 +98,8 @@ bool KvSerialUnitDriver::handshakeAnswered(const QByteArray &expected)
 
 void KvSerialUnitDriver::sendLine(AbstractDeviceInterface *channel, const char *line, int length, bool flush)
 {
-    if (flush)
-        discardInput(channel);
+    if (flush && !clearLineForRequest(channel))
+        return;
     channel->write(const_cast<char *>(line), length);
 }
 

@@ -54,10 +54,10 @@ protected:
     // with `expected`; otherwise the error is "invalid response", or
     // "Response During an Error:" and the answer for an error reply.
     bool handshakeAnswered(const QByteArray &expected);
-    // Writes `length` bytes of `line` in one call, after discarding what
-    // came late when `flush`. A failed write shows as a reply that never
-    // comes.
-    static void sendLine(AbstractDeviceInterface *channel, const char *line, int length, bool flush);
+    // Writes `length` bytes of `line` in one call, on a line cleared for a
+    // request when `flush`. A failed write (or a line that did not go quiet)
+    // shows as a reply that never comes.
+    void sendLine(AbstractDeviceInterface *channel, const char *line, int length, bool flush);
     // The reply to the last line, held in `m_reply`, is an error reply: the
     // error set to "Response During an Error:" and the reply, the
     // connection released. False, for returning.

@@ -271,7 +271,8 @@ bool DriverLedPanel::sendLedCommand(AbstractDeviceInterface *channel, int kind)
 
 QByteArray DriverLedPanel::exchange(AbstractDeviceInterface *channel, const QByteArray &request, int replySize)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return QByteArray();
     QByteArray frame = request;
     if (channel->write(frame.data(), frame.size()) != frame.size())
         return QByteArray();

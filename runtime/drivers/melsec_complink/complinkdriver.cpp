@@ -88,9 +88,10 @@ bool ComplinkDriver::stationOf(AbstractDeviceInterface *channel, quint8 &station
 
 void ComplinkDriver::send(AbstractDeviceInterface *channel, const QByteArray &frame)
 {
-    discardInput(channel);
     m_reply.fill('\0');
     m_received = 0;
+    if (!clearLineForRequest(channel))
+        return;
     QByteArray bytes = frame;
     channel->write(bytes.data(), bytes.size());
 }

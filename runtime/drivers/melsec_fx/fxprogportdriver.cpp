@@ -68,14 +68,16 @@ bool FxProgPortDriver::initialize(AbstractDeviceInterface *channel)
         return true;
     for (int inquiry = 0; inquiry < Inquiries; ++inquiry) {
         sleepDelay(channel);
-        send(channel, QByteArray(1, FxControl::ENQ));
+        if (!send(channel, QByteArray(1, FxControl::ENQ)))
+            continue;
         char answer = 0;
         const int received = channel->read(&answer, 1);
-        m_lateReplyPossible = fxCheckAck(received, answer) != FxAck::Accepted;
-        if (!m_lateReplyPossible)
+        if (fxCheckAck(received, answer) == FxAck::Accepted) {
+            clearError();
             return true;
+        }
+        setCommError(QLatin1String(m_line.inquiryFailure));
     }
-    setCommError(QLatin1String(m_line.inquiryFailure));
     return false;
 }
 
@@ -241,13 +243,13 @@ bool FxProgPortDriver::checkReadResponse(const char *reply, unsigned received, u
 
 bool FxProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &request, QByteArray &reply)
 {
-    send(channel, request);
+    if (!send(channel, request))
+        return false;
     const int expected = fxExpectedReplyBytes(request);
     // Room for the whole reply and the zero that ends it for the decoders.
     QByteArray buffer(expected + 1, '\0');
     const int received = qMax(0, channel->read(buffer.data(), expected));
-    m_lateReplyPossible = !checkReadResponse(buffer.constData(), unsigned(received), unsigned(expected));
-    if (m_lateReplyPossible)
+    if (!checkReadResponse(buffer.constData(), unsigned(received), unsigned(expected)))
         return false;
     reply = buffer;
     return true;
@@ -255,24 +257,24 @@ bool FxProgPortDriver::exchangeRead(AbstractDeviceInterface *channel, const QByt
 
 bool FxProgPortDriver::exchangeWrite(AbstractDeviceInterface *channel, const QByteArray &request)
 {
-    send(channel, request);
+    if (!send(channel, request))
+        return false;
     char answer = 0;
     const int received = channel->read(&answer, 1);
     const FxAck result = fxCheckAck(received, answer);
-    m_lateReplyPossible = result != FxAck::Accepted;
-    if (!m_lateReplyPossible)
+    if (result == FxAck::Accepted)
         return true;
     setCommError(fxAckError(result));
     return false;
 }
 
-void FxProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray &request)
+bool FxProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray &request)
 {
-    discardInput(channel);
-    if (m_lateReplyPossible)
-        channel->configure(IOCTL_FLUSH, QVariant(channel->getTimeout()));
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray frame = request;
     channel->write(frame.data(), frame.size());
+    return true;
 }
 
 bool FxProgPortDriver::refuse(const QString &text)

@@ -85,15 +85,13 @@ private:
     // Sends a write or force request; true when it was acknowledged.
     bool exchangeWrite(AbstractDeviceInterface *channel, const QByteArray &request);
     // Sends `request` on a line cleared of what an earlier exchange left;
-    // after one that failed, a late reply may still be coming, so the line
-    // must first be quiet for the station's time-out.
-    void send(AbstractDeviceInterface *channel, const QByteArray &request);
+    // false, unsent, when the line did not go quiet.
+    bool send(AbstractDeviceInterface *channel, const QByteArray &request);
     // Sets the error of a refused command; false, for returning.
     bool refuse(const QString &text);
 
     const FxLine &m_line;
     const FxBehaviour m_behaviour;
-    bool m_lateReplyPossible = false;
 };
 
 #endif // FXPROGPORTDRIVER_H

@@ -215,8 +215,8 @@ bool DriverMelsecQSerial::initCom(AbstractDeviceInterface *channel)
 
 void DriverMelsecQSerial::send(AbstractDeviceInterface *channel, const QByteArray &request)
 {
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return;
     channel->write(const_cast<char *>(request.constData()), request.size());
 }
 

@@ -39,8 +39,9 @@ private:
     bool prepare(AbstractDeviceInterface *channel, const CommunicatorCommand &command, QSerialDevice &device);
     // The start-up exchange; false with the error set.
     bool initCom(AbstractDeviceInterface *channel);
-    // Discards unread input and sends the request.
-    static void send(AbstractDeviceInterface *channel, const QByteArray &request);
+    // Sends the request on a line cleared for it (nothing when it did not
+    // go quiet: the reply then fails).
+    void send(AbstractDeviceInterface *channel, const QByteArray &request);
     // Receives a start-up reply: until DLE ETX, silence or a full buffer.
     QByteArray receiveStartupReply(AbstractDeviceInterface *channel);
     // Receives a reply: until silence, a full buffer, or its end once

@@ -125,7 +125,8 @@ void DriverMksController::select(AbstractDeviceInterface *channel, const QString
 
 bool DriverMksController::send(AbstractDeviceInterface *channel, const QByteArray &frame)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())
         return true;

@@ -31,8 +31,14 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     const int length = ModbusAscii::PackFrame(m_request, bufferSize, request.station, request.pdu);
     if (length == 0)
         return fail(QStringLiteral("invalid request"));
+    if (!m_lateReplies.beginExchange(channel))
+        return fail(LateReplyGuard::notQuietText());
+    return m_lateReplies.finishExchange(exchangeOnce(channel, request, length, replyBody));
+}
 
-    channel->configure(IOCTL_FLUSH, 0);
+bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,
+                                        QByteArray &replyBody)
+{
     channel->write(m_request, length);
     if (request.isBroadcast())
         return true;

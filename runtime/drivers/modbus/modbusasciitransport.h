@@ -1,15 +1,17 @@
 #ifndef MODBUSASCIITRANSPORT_H
 #define MODBUSASCIITRANSPORT_H
 
+#include "latereplyguard.h"
 #include "modbustransport.h"
 
 #include <QString>
 
 class ModbusErrorState;
 
-// Modbus ASCII framing on a serial line: discard what came before, send
-// the frame, gather the reply until its line feed (or until a read of the
-// line brings nothing), then test it: its length, station, LRC, function
+// Modbus ASCII framing on a serial line: discard what came before (after a
+// failed exchange, until the line is quiet: see LateReplyGuard), send the
+// frame, gather the reply until its line feed (or until a read of the line
+// brings nothing), then test it: its length, station, LRC, function
 // and, for reads, its byte count.
 class ModbusAsciiTransport : public ModbusTransport
 {
@@ -27,6 +29,8 @@ private:
     // The shortest reply, an exception: ":", 3 hex pairs, the LRC, CR LF.
     static constexpr int shortestReply = 11;
 
+    bool exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,
+                      QByteArray &replyBody);
     void recvRspUntilLF(AbstractDeviceInterface *channel);
     bool checkReply(const ModbusRequest &request);
     bool hasException(unsigned char function);
@@ -38,6 +42,7 @@ private:
     char m_request[bufferSize];
     char m_response[bufferSize];
     int m_received = 0;
+    LateReplyGuard m_lateReplies;
 };
 
 #endif // MODBUSASCIITRANSPORT_H

@@ -19,6 +19,16 @@ ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
 bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const ModbusRequest &request,
                                   QByteArray &replyBody)
 {
+    if (!m_lateReplies.beginExchange(channel)) {
+        m_errors.set(LateReplyGuard::notQuietText());
+        return false;
+    }
+    return m_lateReplies.finishExchange(exchangeOnce(channel, request, replyBody));
+}
+
+bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request,
+                                      QByteArray &replyBody)
+{
     const QByteArray frame = MbRTUSlaveFrame(request.station, request.pdu);
     const int replySize = 2 + request.replyBodySize + crcSize;
     if (frame.size() > bufferSize || replySize > bufferSize || replySize < headSize) {
@@ -104,7 +114,6 @@ bool ModbusRtuTransport::isWholeException(const char *response, unsigned char fu
 
 bool ModbusRtuTransport::send(AbstractDeviceInterface *channel, char *frame, int size)
 {
-    channel->configure(IOCTL_FLUSH, 0);
     channel->write(frame, size);
     return true;
 }
@@ -113,21 +122,8 @@ void ModbusRtuTransport::dropConnection(AbstractDeviceInterface *)
 {
 }
 
-void ModbusRtuTransport::discardStrayReply(AbstractDeviceInterface *channel)
+void ModbusRtuTransport::discardStrayReply(AbstractDeviceInterface *)
 {
-    // The next request flushes the line anyway.
-    channel->configure(IOCTL_FLUSH, interFrameGapMs(channel));
-}
-
-int ModbusRtuTransport::interFrameGapMs(AbstractDeviceInterface *channel)
-{
-    constexpr int shortestGapMs = 20;
-    const DeviceSetting *line = channel->getDeviceSetting();
-    if (!line || line->baudRate <= 0)
-        return shortestGapMs;
-    // 3.5 characters of 11 bits.
-    const int gapMs = int((38500LL + line->baudRate - 1) / line->baudRate);
-    return qMax(gapMs, shortestGapMs);
 }
 
 QString ModbusRtuTransport::shortReplyText(AbstractDeviceInterface *)

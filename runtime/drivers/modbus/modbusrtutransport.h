@@ -1,6 +1,7 @@
 #ifndef MODBUSRTUTRANSPORT_H
 #define MODBUSRTUTRANSPORT_H
 
+#include "latereplyguard.h"
 #include "modbustransport.h"
 
 class ModbusErrorState;
@@ -11,11 +12,11 @@ class ModbusErrorState;
 // rest and the CRC of the whole. Waiting is the channel's: a silent slave
 // costs one read time-out.
 //
-// RTU frames carry no length and no transaction number: once a reply is
-// refused (another station, another function, a bad CRC), the rest of it
-// may still be arriving, and the next request would take it as its own
-// reply. So after a refused reply the line is left to go quiet and what
-// came is dropped before the next request.
+// RTU frames carry no length and no transaction number: once an exchange
+// failed (no reply in time, another station, another function, a bad CRC),
+// the rest of its reply may still be arriving, and the next request would
+// take it as its own. So the next request waits until the line has been
+// quiet for the time-out (LateReplyGuard).
 class ModbusRtuTransport : public ModbusTransport
 {
 public:
@@ -31,23 +32,22 @@ public:
     bool checkException(const char *response, unsigned char function);
 
 protected:
-    // Sends the frame; false with the error set when it did not go out. A
-    // serial line discards what it received before and is not asked.
+    // Sends the frame; false with the error set when it did not go out (a
+    // serial line is not asked).
     virtual bool send(AbstractDeviceInterface *channel, char *frame, int size);
     // After a failure that leaves the rest of a reply unread or unknown
     // (nothing or too little came): a serial line is left as it is.
     virtual void dropConnection(AbstractDeviceInterface *channel);
-    // After a refused reply: drops what arrives until the line is quiet.
+    // After a refused reply: a serial line is left to the next request,
+    // which waits for it to be quiet.
     virtual void discardStrayReply(AbstractDeviceInterface *channel);
-    // The silence that ends a frame on the serial line: 3.5 characters,
-    // but no less than USB serial adapters take to pass bytes on.
-    static int interFrameGapMs(AbstractDeviceInterface *channel);
     // The error when the rest of a reply came short.
     virtual QString shortReplyText(AbstractDeviceInterface *channel);
 
     ModbusErrorState &m_errors;
 
 private:
+    bool exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody);
     // An exception reply whose CRC holds has been read whole.
     static bool isWholeException(const char *response, unsigned char function);
 
@@ -57,6 +57,7 @@ private:
 
     unsigned char m_request[bufferSize];
     unsigned char m_response[bufferSize];
+    LateReplyGuard m_lateReplies;
 };
 
 #endif // MODBUSRTUTRANSPORT_H

@@ -359,8 +359,8 @@ bool DriverMR_J4_A::acceptsStation(int station)
 
 void DriverMR_J4_A::send(AbstractDeviceInterface *channel, int length)
 {
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return;
     channel->write(m_command, length);
 }
 

@@ -144,6 +144,8 @@ bool DriverOmronFinsHostLink::send(AbstractDeviceInterface *channel, const QByte
         setCommError(QStringLiteral("frame too long"));
         return false;
     }
+    if (!clearLineForRequest(channel))
+        return false;
     // A frame that did not go out shows as a missing answer.
     exchange().send(channel);
     return true;

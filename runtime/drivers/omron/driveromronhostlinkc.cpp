@@ -138,6 +138,8 @@ bool DriverOmronHostLinkC::transact(AbstractDeviceInterface *channel, const QByt
 void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByteArray &headerCode,
                                    int answerLength)
 {
+    if (!clearLineForRequest(channel))
+        return;
     if (!exchange().send(channel)) {
         setCommError(QStringLiteral("SerialIOError: (interface->write error.)"));
         return;

@@ -27,7 +27,6 @@ bool HostLinkExchange::format(int unit, const QByteArray &text)
 bool HostLinkExchange::send(AbstractDeviceInterface *channel)
 {
     m_answer.clear();
-    channel->configure(IOCTL_FLUSH, QVariant());
     return channel->write(m_frame.data(), m_frame.size()) >= m_frame.size();
 }
 

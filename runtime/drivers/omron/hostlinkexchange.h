@@ -32,8 +32,8 @@ public:
     bool format(int unit, const QByteArray &text);
     const QByteArray &frame() const { return m_frame; }
 
-    // Discards what the line received and nobody read, then writes the
-    // frame; false when the channel wrote fewer bytes.
+    // Writes the frame (the driver has cleared the line for it); false when
+    // the channel wrote fewer bytes.
     bool send(AbstractDeviceInterface *channel);
     // Receives `shortLength` characters and, unless they already end the
     // answer (the PLC refused with a short one), the rest up to

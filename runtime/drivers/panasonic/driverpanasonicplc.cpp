@@ -215,8 +215,8 @@ bool DriverPanasonicPlc::exchange(AbstractDeviceInterface *channel, const QByteA
                                   QByteArray &data)
 {
     QByteArray frame = request;
-    // A late answer to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     channel->write(frame.data(), frame.size());
 
     char answer[Mewtocol::AnswerCapacity] = {};

@@ -308,8 +308,8 @@ bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int lengt
 int DriverPbaVarCom::sendReadingCmd(AbstractDeviceInterface *channel, const QByteArray &name)
 {
     const int length = VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name.constData());
-    discardInput(channel);
-    channel->write(m_cmdBuffer, length);
+    if (clearLineForRequest(channel))
+        channel->write(m_cmdBuffer, length);
     return length;
 }
 
@@ -324,7 +324,8 @@ bool DriverPbaVarCom::echoesCommand(int received, int length)
 
 int DriverPbaVarCom::exchange(AbstractDeviceInterface *channel, int length)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return 0;
     channel->write(m_cmdBuffer, length);
     return recvRspUntilEndPattern(channel);
 }

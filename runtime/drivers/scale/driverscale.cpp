@@ -358,7 +358,8 @@ bool DriverScale::setPointCommand(AbstractDeviceInterface *channel)
 
 void DriverScale::send(AbstractDeviceInterface *channel, const QByteArray &command)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return;
     QByteArray text = command;
     channel->write(text.data(), text.size());
 }

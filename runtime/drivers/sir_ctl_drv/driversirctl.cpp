@@ -213,7 +213,8 @@ QByteArray DriverSirCtl::exchange(AbstractDeviceInterface *channel, const QByteA
 
 QByteArray DriverSirCtl::exchange(AbstractDeviceInterface *channel, const QByteArray &frame, int answerSize)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return QByteArray();
     QByteArray request = frame;
     if (channel->write(request.data(), request.size()) != request.size()) {
         setCommError(QStringLiteral("send failed"));

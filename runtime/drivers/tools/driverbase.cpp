@@ -110,6 +110,7 @@ bool DriverBase::isConnected(AbstractDeviceInterface *channel)
 
 void DriverBase::setCommError(const QString &text)
 {
+    m_lateReplies.exchangeFailed();
     m_error = true;
     m_errorKind = ErrorKind::DeviceFailure;
     m_lastError = text;
@@ -147,7 +148,9 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     for (int tried = 0; tried < attempts; ++tried) {
         waitCommandDelay(channel, m_minimumDelayMs);
         clearError();
+        m_lateReplies.endExchange();
         attempt();
+        m_lateReplies.endExchange();
         if (!m_error)
             return true;
         if (m_stopAttempts)
@@ -183,9 +186,12 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
     return false;
 }
 
-void DriverBase::discardInput(AbstractDeviceInterface *channel)
+bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
 {
-    channel->configure(IOCTL_FLUSH, QVariant());
+    if (m_lateReplies.beginExchange(channel))
+        return true;
+    setCommError(LateReplyGuard::notQuietText());
+    return false;
 }
 
 void DriverBase::waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs)

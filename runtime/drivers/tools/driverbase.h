@@ -3,6 +3,7 @@
 
 #include "devicetypes.h"
 #include "driverinterface.h"
+#include "latereplyguard.h"
 
 #include <QObject>
 #include <QString>
@@ -87,7 +88,9 @@ public:
     const DriverIdentity &identity() const { return m_identity; }
 
     // Sets the error flag and replaces the last-error text: the device or
-    // the line failed.
+    // the line failed. Inside an exchange on a serial line or datagram
+    // socket the line is drained before the next request (see
+    // LateReplyGuard).
     void setCommError(const QString &text);
     // The same for a refusal of this access's address or type alone (an
     // error reply naming it, an address the driver does not send): the
@@ -108,7 +111,8 @@ public:
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
     // station's command delay and with the error flag cleared, until one
-    // attempt leaves no error. True when the last attempt succeeded.
+    // attempt leaves no error. True when the last attempt succeeded. Each
+    // attempt starts outside any exchange (see clearLineForRequest).
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
     // Makes every attempt of runAttempts wait at least `ms`, whatever the
     // station's delay: for devices that need a pause between frames.
@@ -128,8 +132,13 @@ protected:
     // Sets the error and closes the channel, so that the next attempt starts
     // on a new connection; false, for returning.
     bool failAndDisconnect(AbstractDeviceInterface *channel, const QString &text);
-    // Discards what the channel received and nobody read (a late reply).
-    static void discardInput(AbstractDeviceInterface *channel);
+    // What every request starts with: discards what the channel received
+    // and nobody read and, after a failed exchange on a line that keeps late
+    // replies, waits until the line has been quiet for the station's
+    // time-out. Opens the exchange whose failure (setCommError) makes the
+    // next request wait. False, with the error set, when the line did not go
+    // quiet: the request is not to be sent.
+    bool clearLineForRequest(AbstractDeviceInterface *channel);
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.
     static void waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs = 0);
@@ -143,6 +152,7 @@ private:
     bool m_ownsConnection = false;
     int m_minimumDelayMs = 0;
     QString m_lastError;
+    LateReplyGuard m_lateReplies;
 };
 
 #endif // DRIVERBASE_H

@@ -284,7 +284,8 @@ bool DriverToshibaLink::receive(AbstractDeviceInterface *channel)
 
 bool DriverToshibaLink::send(AbstractDeviceInterface *channel, const QByteArray &message)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray bytes = message;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())
         return true;

@@ -135,8 +135,8 @@ bool FenmarFbsDriver::writeOnce(AbstractDeviceInterface *channel, const Communic
 
 bool FenmarFbsDriver::sendCmd(AbstractDeviceInterface *channel, const QByteArray &frame, const Subject &subject)
 {
-    if (m_transport == Transport::Serial)
-        discardInput(channel);
+    if (m_transport == Transport::Serial && !clearLineForRequest(channel))
+        return false;
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())
         return true;

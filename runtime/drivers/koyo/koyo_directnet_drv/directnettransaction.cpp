@@ -11,7 +11,6 @@ DirectNetTransaction::DirectNetTransaction(AbstractDeviceInterface *channel)
 
 QByteArray DirectNetTransaction::read(char dataType, int address, int bytes)
 {
-    m_channel->configure(IOCTL_FLUSH, 0);
     char answer = 0;
     if (!enquire() || !send(DirectNetPackReadRequestCmd(m_station, dataType, address, bytes))
         || !receiveAnswer(answer, QStringLiteral("PLC no ack")))
@@ -41,7 +40,6 @@ QByteArray DirectNetTransaction::read(char dataType, int address, int bytes)
 
 bool DirectNetTransaction::write(char dataType, int address, const QByteArray &data)
 {
-    m_channel->configure(IOCTL_FLUSH, 0);
     char answer = 0;
     if (!enquire() || !send(DirectNetPackWriteRequestCmd(m_station, dataType, address, data.size()))
         || !receiveAnswer(answer, QStringLiteral("PLC no ack")))

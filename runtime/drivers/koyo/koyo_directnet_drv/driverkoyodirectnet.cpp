@@ -171,6 +171,8 @@ QByteArray DriverKoyoDirectNet::readRange(AbstractDeviceInterface *channel, cons
     QByteArray values;
     for (int done = 0; done < bytes; done += step) {
         const int part = qMin(step, bytes - done);
+        if (!clearLineForRequest(channel))
+            return QByteArray();
         const QByteArray block = transaction.read(area.dataType, area.address + done / area.unitBytes, part);
         if (block.isEmpty()) {
             setCommError(transaction.error());
@@ -186,6 +188,8 @@ bool DriverKoyoDirectNet::writeRange(AbstractDeviceInterface *channel, const Are
     DirectNetTransaction transaction(channel);
     const int step = transactionBytes(area.unitBytes);
     for (int done = 0; done < data.size(); done += step) {
+        if (!clearLineForRequest(channel))
+            return false;
         if (!transaction.write(area.dataType, area.address + done / area.unitBytes, data.mid(done, step))) {
             setCommError(transaction.error());
             return false;

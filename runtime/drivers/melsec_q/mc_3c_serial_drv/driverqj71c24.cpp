@@ -40,8 +40,8 @@ DriverQJ71C24::Route DriverQJ71C24::routeOf(AbstractDeviceInterface *channel)
 
 void DriverQJ71C24::send(AbstractDeviceInterface *channel, int length)
 {
-    // A late reply to an earlier request must not pass for this one's.
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return;
     channel->write(m_request, length);
 }
 

@@ -50,7 +50,8 @@ TEST(HostLinkExchange, AnswersAreTakenWholeOrAsTheShortRefusalTheyAre)
         EXPECT_EQ(exchange.answer(), c.answer.left(c.received)) << c.name;
         EXPECT_EQ(exchange.answerIsTerminated(), c.terminated) << c.name;
         EXPECT_EQ(exchange.answerFcsMatches(), c.fcs) << c.name;
-        EXPECT_EQ(line.flushes, 1) << c.name;
+        // The driver clears the line for the request, before the frame is sent.
+        EXPECT_EQ(line.flushes, 0) << c.name;
     }
 }
 

@@ -145,19 +145,13 @@ QByteArray DriverOptexDisp33::readValue(AbstractDeviceInterface *channel, const 
 
 bool DriverOptexDisp33::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &name)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     const int length = packReadRequest(m_command, BufferSize, name);
     if (!sendFrame(channel, length, name, "read "))
         return false;
-    const int received = receiveUntilEtx(channel);
-    if (received == 0) {
-        setCommError(nameText("read ", name, ": sensor no response"));
+    if (!receiveFrame(channel, "read ", name))
         return false;
-    }
-    if (m_response[received - 1] != Etx) {
-        setCommError(nameText("read ", name, ": packet loss"));
-        return false;
-    }
     if (m_response[1] == Rejected) {
         setCommError(nameText("read ", name, ": sensor rejected due to wrong command"));
         return false;
@@ -231,7 +225,8 @@ bool DriverOptexDisp33::storeWritten(const QString &key, const QByteArray &name,
 bool DriverOptexDisp33::writeValue(AbstractDeviceInterface *channel, const QByteArray &name, Packer packer,
                                    quint8 value)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     const int length = packer(m_command, BufferSize, value);
     if (length < 1) {
         setCommError(nameText("write ", name, ": invalid argument"));
@@ -239,15 +234,8 @@ bool DriverOptexDisp33::writeValue(AbstractDeviceInterface *channel, const QByte
     }
     if (!sendFrame(channel, length, name, "write "))
         return false;
-    const int received = receiveUntilEtx(channel);
-    if (received == 0) {
-        setCommError(nameText("write ", name, ": sensor no response"));
+    if (!receiveFrame(channel, "write ", name))
         return false;
-    }
-    if (m_response[received - 1] != Etx) {
-        setCommError(nameText("write ", name, ": packet loss"));
-        return false;
-    }
     switch (m_response[1]) {
     case Accepted:
         return true;
@@ -267,6 +255,28 @@ bool DriverOptexDisp33::sendFrame(AbstractDeviceInterface *channel, int length, 
         return true;
     setCommError(nameText(access, name, ": request not sent"));
     return false;
+}
+
+bool DriverOptexDisp33::receiveFrame(AbstractDeviceInterface *channel, const char *access, const QByteArray &name)
+{
+    const int received = receiveUntilEtx(channel);
+    if (received == 0) {
+        setCommError(nameText(access, name, ": sensor no response"));
+        return false;
+    }
+    if (m_response[received - 1] != Etx) {
+        setCommError(nameText(access, name, ": packet loss"));
+        return false;
+    }
+    // Noise ahead of the frame would shift every field of the reply, and a
+    // frame without a payload answers nothing: one STX, at the start, one
+    // ETX, at the end, and something between them.
+    const QByteArray inner = QByteArray::fromRawData(m_response + 1, qMax(0, received - 2));
+    if (m_response[0] != Stx || inner.isEmpty() || inner.contains(Stx) || inner.contains(Etx)) {
+        setCommError(nameText(access, name, ": invalid response"));
+        return false;
+    }
+    return true;
 }
 
 int DriverOptexDisp33::receiveUntilEtx(AbstractDeviceInterface *channel)

@@ -237,8 +237,8 @@ Exchange DriverOptexDisp5::writeSteps(AbstractDeviceInterface *channel, const ch
 Exchange DriverOptexDisp5::exchange(AbstractDeviceInterface *channel, const QByteArray &frame, bool discard,
                                     bool refusalCounts)
 {
-    if (discard)
-        discardInput(channel);
+    if (discard && !clearLineForRequest(channel))
+        return Exchange::NoResponse;
     QByteArray request = frame;
     if (channel->write(request.data(), request.size()) != request.size())
         return Exchange::NoResponse;

@@ -56,7 +56,7 @@ DriverS7_200_PPI::DriverS7_200_PPI()
 bool DriverS7_200_PPI::initialize(AbstractDeviceInterface *channel)
 {
     if (channel)
-        discardInput(channel);
+        channel->configure(IOCTL_FLUSH, QVariant());
     return true;
 }
 
@@ -223,11 +223,12 @@ QByteArray DriverS7_200_PPI::exchange(AbstractDeviceInterface *channel, const QB
 
 void DriverS7_200_PPI::send(AbstractDeviceInterface *channel, const QByteArray &frame)
 {
-    discardInput(channel);
+    m_buffer.fill('\0');
+    if (!clearLineForRequest(channel))
+        return;
     delayBeforeReq();
     QByteArray bytes = frame;
     channel->write(bytes.data(), bytes.size());
-    m_buffer.fill('\0');
 }
 
 int DriverS7_200_PPI::receive(AbstractDeviceInterface *channel, int offset, int count)

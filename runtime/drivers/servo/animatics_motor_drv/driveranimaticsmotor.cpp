@@ -163,7 +163,8 @@ bool DriverAnimaticsMotor::send(AbstractDeviceInterface *channel, const QString 
         fail(address, ": command too long");
         return false;
     }
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     // A frame the line did not take shows as a missing answer.
     channel->write(bytes.data(), bytes.size());
     return true;

@@ -367,7 +367,8 @@ bool DriverLustBusServoCCDE::send(AbstractDeviceInterface *channel, const QByteA
         setCommError(tooLong);
         return false;
     }
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray bytes = frame;
     // A frame the line did not take shows as a missing reply.
     channel->write(bytes.data(), bytes.size());

@@ -172,7 +172,8 @@ bool DriverTecoAsciiServo::writeBits(AbstractDeviceInterface *channel, const Com
 
 QByteArray DriverTecoAsciiServo::readParam(AbstractDeviceInterface *channel, quint8 param, bool wide)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return QByteArray();
     send(channel, wide ? packL5(param) : packR5(param));
     QByteArray reply;
     if (!receiveReadReply(channel, wide ? L5ReplySize : R5ReplySize, reply))
@@ -219,7 +220,8 @@ bool DriverTecoAsciiServo::writeParam(AbstractDeviceInterface *channel, quint8 p
     const auto bytes = reinterpret_cast<const uchar *>(value.constData());
     const QByteArray frame = wide ? packM5(param, qFromLittleEndian<quint32>(bytes))
                                   : packW5(param, qFromLittleEndian<quint16>(bytes));
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     send(channel, frame);
     char answer = 0;
     if (channel->read(&answer, 1) != 1) {

@@ -158,7 +158,8 @@ bool DriverVigorAscii::writeBits(AbstractDeviceInterface *channel, const Communi
 
 bool DriverVigorAscii::exchange(AbstractDeviceInterface *channel, const QString &text, const QByteArray &request)
 {
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray bytes = request;
     m_station = bytes.mid(1, 2);
     if (channel->write(bytes.data(), bytes.size()) != bytes.size())

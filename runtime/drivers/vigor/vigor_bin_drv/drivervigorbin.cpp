@@ -298,7 +298,8 @@ bool DriverVigorBin::send(AbstractDeviceInterface *channel, const QByteArray &fr
     // names a device beyond what the address field holds.
     if (frame.isEmpty())
         return refuse(invalidAddress);
-    discardInput(channel);
+    if (!clearLineForRequest(channel))
+        return false;
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())
         return true;

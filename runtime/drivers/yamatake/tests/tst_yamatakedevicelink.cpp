@@ -205,9 +205,10 @@ TEST_F(SdcLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
         EXPECT_EQ(driver.getLastError(), QLatin1String(f.error)) << f.mode;
         EXPECT_TRUE(link.readsResume(driver, wordCommand("RAMH0030"), le(0x1234))) << f.mode;
     }
-    // Away and back, inside a session.
+    // Away and back, inside a session: away for longer than the read's
+    // attempts take, each failed exchange followed by a time-out of quiet.
     driver.setSessionCommand({wordCommand("RAMH0030")});
-    ASSERT_TRUE(link.device.control({{"op", "away"}, {"ms", 1500}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(link.device.control({{"op", "away"}, {"ms", 4000}}).value(QStringLiteral("ok")).toBool());
     EXPECT_TRUE(read(wordCommand("RAMH0030")).isEmpty());
     EXPECT_EQ(driver.getLastError(), "PLC not connect");
     ASSERT_TRUE(setWords(0x30, {0x4321}));

@@ -201,6 +201,8 @@ bool DriverYamatakeNx::exchange(const QByteArray &command)
 {
     const quint8 station = quint8(m_channel->getStationId() & 0xFF);
     pace();
+    if (!clearLineForRequest(m_channel))
+        return false;
     const int size = m_line.exchange(m_channel, Cpl::frame(station, command));
     m_sinceLastExchange.start();
     const char *reply = m_line.reply();

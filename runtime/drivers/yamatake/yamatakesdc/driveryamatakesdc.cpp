@@ -268,6 +268,8 @@ bool DriverYamatakeSdc::exchange(const QByteArray &command)
         stopAttempts();
         return false;
     }
+    if (!clearLineForRequest(m_channel))
+        return false;
     const int size = m_line.exchange(m_channel, Cpl::frame(quint8(station), command));
     if (size <= 0) {
         setCommError(QStringLiteral("PLC not connect"));

@@ -38,8 +38,9 @@ int ScriptedChannel::write(char *buf, int len)
 
 bool ScriptedChannel::configure(IoCtlCode code, QVariant value)
 {
-    if (code == IOCTL_FLUSH && value.toInt() == 0) {
+    if (code == IOCTL_FLUSH) {
         ++flushes;
+        quietFlushes += value.toInt() > 0 ? 1 : 0;
         m_pending.clear();
     }
     return true;

@@ -31,7 +31,10 @@ public:
 
     QList<QByteArray> sent;
     QList<qint64> sentAtMs;
+    // Flushes of what waits, and of them the waits for a quiet line (which
+    // drop what waits as well).
     int flushes = 0;
+    int quietFlushes = 0;
 
     int read(char *buf, int len) override;
     int write(char *buf, int len) override;

@@ -1,0 +1,170 @@
+// The rule against late replies, on a channel that records how it was asked
+// to flush: after a failed exchange on a serial line or a datagram socket
+// the next request waits for a quiet line (a flush of the station's
+// time-out), once; otherwise, and on stream sockets, only what waits is
+// dropped. DriverBase applies it to every exchange its drivers open.
+#include "driverbase.h"
+#include "latereplyguard.h"
+#include "testchannel.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int stationTimeoutMs = 100; // TestChannel's
+
+// Records the value of every flush; a quiet-line flush fails while
+// `lineStaysBusy`.
+class FlushRecordingChannel : public TestChannel
+{
+public:
+    explicit FlushRecordingChannel(device_type type = DEVICE_RS232)
+        : TestChannel(DeviceSetting(type, QStringLiteral("COM1"), 9600, 8, 0, 0))
+    {
+    }
+
+    bool configure(IoCtlCode code, QVariant value) override
+    {
+        if (code != IOCTL_FLUSH)
+            return true;
+        flushes.append(value.toInt());
+        return value.toInt() == 0 || !lineStaysBusy;
+    }
+    int read(char *, int) override { return 0; }
+    int write(char *, int len) override { return len; }
+
+    QList<int> flushes;
+    bool lineStaysBusy = false;
+};
+
+const DriverIdentity oneExchangeIdentity = {
+    "One", "Maker", "1.0.0", DEVICE_RS232, "RS232,9600,NONE,8,1", {DEVICE_RS232, "COM1", 9600, 8, 0, 0},
+    {100, 0, 1, 0}, 1, 1, 1,
+};
+
+// A driver of one exchange per attempt: it opens the exchange, then fails
+// or not as told; or refuses before any exchange.
+class OneExchangeDriver : public DriverBase
+{
+public:
+    OneExchangeDriver()
+        : DriverBase(oneExchangeIdentity)
+    {
+    }
+
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &) override
+    {
+        runAttempts(channel, [&] {
+            if (refuseFirst) {
+                setCommError(QStringLiteral("refused"));
+                stopAttempts();
+                return;
+            }
+            if (clearLineForRequest(channel) && failExchange)
+                setCommError(QStringLiteral("no response"));
+        });
+        return hasError() ? QByteArray() : QByteArray("\1", 1);
+    }
+    bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
+
+    bool failExchange = false;
+    bool refuseFirst = false;
+};
+
+} // namespace
+
+TEST(LateReplyGuard, AfterAFailedExchangeTheNextRequestWaitsOnceForAQuietLine)
+{
+    const struct
+    {
+        device_type type;
+        bool keepsLateReplies;
+    } lines[] = {{DEVICE_RS232, true}, {DEVICE_RS422, true}, {DEVICE_RS485, true}, {DEVICE_UDP, true},
+                 {DEVICE_TCP, false}};
+    for (const auto &line : lines) {
+        FlushRecordingChannel channel(line.type);
+        LateReplyGuard guard;
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        guard.exchangeFailed();
+        guard.endExchange();
+        EXPECT_EQ(guard.isUnsettled(&channel), line.keepsLateReplies) << line.type;
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        guard.endExchange();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        const QList<int> drained{0, stationTimeoutMs, 0};
+        EXPECT_EQ(channel.flushes, line.keepsLateReplies ? drained : QList<int>({0, 0, 0})) << line.type;
+    }
+}
+
+TEST(LateReplyGuard, AFailureOutsideAnExchangeLeavesTheLineAlone)
+{
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    guard.exchangeFailed();
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
+    guard.exchangeFailed();
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.finishExchange(false));
+    EXPECT_TRUE(guard.isUnsettled(&channel));
+}
+
+TEST(LateReplyGuard, ALineThatDoesNotGoQuietRefusesTheRequestAndStaysUnsettled)
+{
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    guard.exchangeFailed();
+    channel.lineStaysBusy = true;
+    EXPECT_FALSE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.isUnsettled(&channel));
+    channel.lineStaysBusy = false;
+    EXPECT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+}
+
+TEST(LateReplyGuard, EachLineIsSettledOnItsOwn)
+{
+    FlushRecordingChannel first;
+    FlushRecordingChannel second;
+    LateReplyGuard guard;
+    ASSERT_TRUE(guard.beginExchange(&first));
+    guard.exchangeFailed();
+    ASSERT_TRUE(guard.beginExchange(&second));
+    EXPECT_TRUE(guard.isUnsettled(&first));
+    EXPECT_FALSE(guard.isUnsettled(&second));
+    ASSERT_TRUE(guard.beginExchange(&first));
+    EXPECT_EQ(first.flushes, QList<int>({0, stationTimeoutMs}));
+    EXPECT_EQ(second.flushes, QList<int>({0}));
+}
+
+TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButARefusalDoesNot)
+{
+    FlushRecordingChannel channel;
+    OneExchangeDriver driver;
+    CommunicatorCommand command;
+
+    driver.refuseFirst = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.refuseFirst = false;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(channel.flushes, QList<int>({0})) << "a refused command sent nothing";
+
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.failExchange = false;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(channel.flushes, QList<int>({0, 0, stationTimeoutMs, 0}));
+
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    channel.lineStaysBusy = true;
+    driver.failExchange = false;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(driver.getLastError(), LateReplyGuard::notQuietText());
+}

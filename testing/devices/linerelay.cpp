@@ -1,0 +1,103 @@
+#include "linerelay.h"
+
+#include "scripteddevice.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int controlTimeoutMs = 5000;
+
+} // namespace
+
+LineRelay::~LineRelay()
+{
+    stop();
+}
+
+bool LineRelay::startSerial()
+{
+    return start({QStringLiteral("--serial")});
+}
+
+bool LineRelay::startUdp(quint16 devicePort)
+{
+    return start({QStringLiteral("--udp"), QString::number(devicePort)});
+}
+
+bool LineRelay::start(const QStringList &transport)
+{
+    stop();
+    const QStringList arguments =
+        QStringList{QStringLiteral("-u"), ScriptedDevice::scriptPath(QStringLiteral("linerelay.py"))} + transport;
+    m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
+    m_process->setReadyLine(QRegularExpression(
+        QStringLiteral("^READY (?:driver=(\\S+) device=(\\S+)|udp=(\\d+)) control=(\\d+)")));
+    m_process->setMaxLifetime(10 * 60 * 1000);
+    m_process->setStartTimeout(20000);
+    if (!m_process->start()) {
+        m_lastError = m_process->lastError();
+        return false;
+    }
+    const QRegularExpressionMatch ready = m_process->readyMatch();
+    m_driverSide = ready.captured(1);
+    m_deviceSide = ready.captured(2);
+    m_udpPort = ready.captured(3).toUShort();
+    m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(4).toUShort());
+    if (!m_control.waitForConnected(controlTimeoutMs)) {
+        m_lastError = QStringLiteral("control port: ") + m_control.errorString();
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void LineRelay::stop()
+{
+    m_control.abort();
+    if (m_process)
+        m_process->stop();
+    m_process.reset();
+}
+
+bool LineRelay::shape(const Shape &shape)
+{
+    return control({{QStringLiteral("op"), QStringLiteral("shape")},
+                    {QStringLiteral("count"), shape.count},
+                    {QStringLiteral("delay_ms"), shape.delayMs},
+                    {QStringLiteral("pieces"), QJsonArray{shape.smallestPiece, shape.largestPiece}},
+                    {QStringLiteral("pause_ms"), shape.pauseMs},
+                    {QStringLiteral("noise"), QString::fromLatin1(shape.noise.toHex())}})
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+bool LineRelay::clear()
+{
+    return control({{QStringLiteral("op"), QStringLiteral("clear")}}).value(QStringLiteral("ok")).toBool();
+}
+
+int LineRelay::replies()
+{
+    return control({{QStringLiteral("op"), QStringLiteral("stats")}}).value(QStringLiteral("replies")).toInt(-1);
+}
+
+QJsonObject LineRelay::control(const QJsonObject &order)
+{
+    const QJsonObject refused{{QStringLiteral("ok"), false}};
+    if (m_control.state() != QAbstractSocket::ConnectedState)
+        return refused;
+    m_control.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
+    if (!m_control.waitForBytesWritten(controlTimeoutMs))
+        return refused;
+    while (!m_control.canReadLine()) {
+        if (!m_control.waitForReadyRead(controlTimeoutMs))
+            return refused;
+    }
+    const QJsonDocument answer = QJsonDocument::fromJson(m_control.readLine());
+    if (!answer.object().value(QStringLiteral("ok")).toBool())
+        m_lastError = answer.object().value(QStringLiteral("error")).toString();
+    return answer.object();
+}

@@ -1,0 +1,315 @@
+// Every request/response plug-in on a serial line or a datagram socket,
+// loaded as link control loads it, against its family's scripted device
+// (the Modbus plug-ins against pymodbus, their values written first)
+// through the misbehaving line of linerelay.py: a reply later than the
+// time-out (with and without retries) never shows as any tag's value and
+// the next read after the line is quiet is right; a reply in pieces of 1 to
+// 5 bytes is read whole; noise before a reply gives no wrong value and the
+// next read is right.
+#include "devicesetting.h"
+#include "drivercommand.h"
+#include "driverplugintesting.h"
+#include "driversetting.h"
+#include "interface.h"
+#include "linerelay.h"
+#include "peerprocess.h"
+#include "scripteddevice.h"
+#include "tcplink.h"
+
+#include <QLibrary>
+#include <QList>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+using Type = CommunicatorCommand::DataType;
+
+constexpr int timeoutMs = 300;
+// Well after the time-out, and after the read that gave up on it.
+constexpr int lateMs = 550;
+
+// A value the device holds and the driver reads.
+struct Cell
+{
+    const char *address;
+    Type type;
+    const char *area;
+    int element;
+    QList<int> memory;
+    const char *value; // hex, as the driver delivers it
+};
+
+struct Family
+{
+    const char *name;
+    const char *library;
+    const char *className;
+    // A scripted device of testing/devices with its options, or none for a
+    // pymodbus slave whose framer the options name.
+    const char *script;
+    QStringList arguments;
+    bool udp;
+    int baud;
+    int station;
+    Cell first;
+    Cell second;
+};
+
+void PrintTo(const Family &family, std::ostream *out)
+{
+    *out << family.name;
+}
+
+const Family families[] = {
+    {"Mewtocol", "panasonic_plc_drv", "DriverPanasonicPlc", "panasonic/mewtocoldevice.py", {"--stations", "1"},
+     false, 9600, 1,
+     {"DT100", Type::WordType, "DT@1", 100, {0x1234}, "3412"},
+     {"DT200", Type::WordType, "DT@1", 200, {0x0001}, "0100"}},
+    {"FenmarFb", "fenmar", "DriverFenmar", "fenmar/fbdevice.py", {"--stations", "1"}, false, 9600, 1,
+     {"R0", Type::WordType, "1:R", 0, {0x0A0B}, "0b0a"},
+     {"R10", Type::WordType, "1:R", 10, {0x1234}, "3412"}},
+    {"FenmarFbs", "fenmar_fbs_drv", "DriverFenmarV2", "fenmar/fbdevice.py", {"--stations", "1"}, false, 9600, 1,
+     {"R0", Type::WordType, "1:R", 0, {0x0A0B}, "0b0a"},
+     {"R10", Type::WordType, "1:R", 10, {0x1234}, "3412"}},
+    {"CtcBinary", "ctc_bin_drv", "DriverCtcBin", "ctc/ctcdevice.py", {}, false, 9600, 0,
+     {"NR100", Type::DWordType, "NR", 100, {10000}, "10270000"},
+     {"NR102", Type::DWordType, "NR", 102, {0x1234}, "34120000"}},
+    {"VigorAscii", "vigor_ascii_drv", "DriverVigorAscii", "vigor/asciidevice.py", {}, false, 9600, 1,
+     {"D100", Type::WordType, "D", 100, {0x1234}, "3412"},
+     {"D9000", Type::WordType, "D", 9000, {0x0102}, "0201"}},
+    {"VigorVsSerial", "vigor_bin_drv", "DriverVigorBin", "vigor/vsdevice.py", {}, false, 19200, 1,
+     {"D100", Type::WordType, "D", 100, {0x1234}, "3412"},
+     {"D2345", Type::WordType, "D", 2345, {0x0400}, "0004"}},
+    {"VigorVsUdp", "vigor_bin_udp_drv", "DriverVigorBin_UDP", "vigor/vsdevice.py", {}, true, 0, 1,
+     {"D100", Type::WordType, "D", 100, {0x1234}, "3412"},
+     {"D2345", Type::WordType, "D", 2345, {0x0400}, "0004"}},
+    {"MelsecQSerial", "melsec_q_serial_drv", "DriverMelsecQSerial", "melsec_q_serial/qserialdevice.py", {}, false,
+     19200, 0,
+     {"D100", Type::WordType, "D", 100, {0x1234}, "3412"},
+     {"D200", Type::WordType, "D", 200, {0x0001}, "0100"}},
+    {"McSerial3C", "mc_3c_serial_drv", "DriverQJ71C24", "melsec_q/mcdevice.py", {"--frame", "3c", "--station", "3"},
+     false, 9600, 3,
+     {"D100", Type::WordType, "D", 100, {0x1234}, "3412"},
+     {"D200", Type::WordType, "D", 200, {0x0001}, "0100"}},
+    {"FxProgrammingPort", "fx2n_progport_drv", "DriverFX2N", "melsec_fx/fx2ndevice.py", {}, false, 9600, 0,
+     {"D100", Type::WordType, "D", 100, {0x2A5C}, "5c2a"},
+     {"D8000", Type::WordType, "D", 8000, {0xBEEF}, "efbe"}},
+    {"OmronHostLinkC", "omron_hostlink_c_drv", "DriverOmronHostLinkC", "omron/finsdevice.py", {"--mode", "run"},
+     false, 9600, 0,
+     {"DM0100", Type::WordType, "D", 100, {0x0102}, "0201"},
+     {"DM0200", Type::WordType, "D", 200, {0x0304}, "0403"}},
+    {"OmronFinsHostLink", "omron_fins_hostlink_drv", "DriverOmronFinsHostLink", "omron/finsdevice.py",
+     {"--mode", "run"}, false, 9600, 0,
+     {"D100", Type::WordType, "D", 100, {0x0102}, "0201"},
+     {"D200", Type::WordType, "D", 200, {0x0304}, "0403"}},
+    {"KoyoDirectNet", "koyo_directnet_drv", "DriverKoyoDirectNet", "koyo/directnetdevice.py", {"--station", "1"},
+     false, 9600, 1,
+     {"V2000", Type::WordType, "V", 02000, {0x1234}, "3412"},
+     {"V0", Type::WordType, "V", 0, {0x0102}, "0201"}},
+    {"ComplinkFx", "fx_complink_drv", "DriverFX_232_485BD", "melsec_complink/complinkdevice.py", {"--line", "fx"},
+     false, 19200, 0,
+     {"D100", Type::WordType, "D", 100, {0x0001}, "0100"},
+     {"D10", Type::WordType, "D", 10, {0x1234}, "3412"}},
+    {"ComplinkAj71", "melsec_aj71_drv", "DriverMelsecAJ71", "melsec_complink/complinkdevice.py",
+     {"--format", "1", "--line", "a"}, false, 19200, 0,
+     {"D100", Type::WordType, "D", 100, {0x0001}, "0100"},
+     {"D10", Type::WordType, "D", 10, {0x1234}, "3412"}},
+    {"Df1MicroLogix", "micrologix_df1_drv", "DriverMicroLogixDf1", "df1/df1device.py", {}, false, 19200, 1,
+     {"N7:10", Type::WordType, "N7", 10, {0x1234}, "3412"},
+     {"N7:300", Type::WordType, "N7", 300, {0x7FFF}, "ff7f"}},
+    {"Df1Plc5", "plc5_df1_drv", "DriverPlc5Df1Crc", "df1/df1device.py", {}, false, 19200, 1,
+     {"N7:10", Type::WordType, "N7", 10, {0x1234}, "3412"},
+     {"N7:300", Type::WordType, "N7", 300, {0x7FFF}, "ff7f"}},
+    {"HitachiSerial", "hitachi_plc_drv", "DriverHitachiPlc", "hitachi/hitachidevice.py", {}, false, 9600, 0,
+     {"WX10", Type::WordType, "WX", 0x10, {0x1234}, "3412"},
+     {"WR0010", Type::WordType, "WR", 0x10, {0x12AB}, "ab12"}},
+    {"S7200Ppi", "s7_200_ppi_drv", "DriverS7_200_PPI", "ppi/ppidevice.py", {}, false, 9600, 2,
+     {"VW100", Type::WordType, "V", 100, {0x12, 0x34}, "3412"},
+     {"VW300", Type::WordType, "V", 300, {0x56, 0x78}, "7856"}},
+    {"KeyenceL20V", "keyence_l20v_drv", "DriverKV_L20V_HostLink", "keyence/kvdevice.py",
+     {"--unit", "kv-l20v", "--station", "1"}, false, 9600, 1,
+     {"DM100", Type::WordType, "DM", 100, {1000}, "e803"},
+     {"EM7", Type::WordType, "EM", 7, {0xABCD}, "cdab"}},
+    {"KeyenceKv1000", "kv1k_serial_drv", "DriverKv1k", "keyence/kvdevice.py", {"--unit", "kv-1000", "--station", "1"},
+     false, 9600, 1,
+     {"DM100", Type::WordType, "DM", 100, {1000}, "e803"},
+     {"EM7", Type::WordType, "EM", 7, {0xABCD}, "cdab"}},
+    {"FrA700", "fr_a700_inverter_drv", "DriverFR_A700", "fr_a700/fra700device.py", {"--stations", "0"}, false, 9600, 0,
+     {"Pr.302", Type::WordType, "Pr@0", 302, {7}, "0700"},
+     {"Pr.160", Type::WordType, "Pr@0", 160, {9999}, "0f27"}},
+    {"YamatakeSdc", "yamatakesdc", "DriverYamatakeSdc", "yamatake/cplcontroller.py", {"--model", "sdc", "--station", "1"},
+     false, 9600, 1,
+     {"RAM100", Type::WordType, "W", 100, {1234}, "d204"},
+     {"RAM200", Type::WordType, "W", 200, {0x0102}, "0201"}},
+    {"YamatakeNx", "yamatake_nx_drv", "DriverYamatakeNx", "yamatake/cplcontroller.py", {"--model", "nx", "--station", "1"},
+     false, 9600, 1,
+     {"20", Type::WordType, "W", 20, {1234}, "d204"},
+     {"30", Type::WordType, "W", 30, {0x0102}, "0201"}},
+    {"MrJ4Servo", "mr_j4_servo_drv", "DriverMR_J4_A", "mr_j4/mrj4device.py", {"--stations", "0"}, false, 9600, 0,
+     {"ALM0", Type::WordType, "ALARM@0", 0, {0x0016}, "1600"},
+     {"ALM200", Type::WordType, "AHIST@0", 0, {0x0031}, "3100"}},
+    {"OptexCd33", "optex_disp33_drv", "DriverOptexDisp33", "optex/optexsensor.py", {"--model", "cd33"}, false, 9600, 0,
+     {"MODE", Type::ByteType, "MODE", 0, {3}, "03"},
+     {"SENSE", Type::ByteType, "SENSE", 0, {150}, "96"}},
+    {"ModbusRtu", "safe_mb_rtu_slave_drv", "DriverSafeMbRTUSlave", nullptr, {"rtu"}, false, 9600, 1,
+     {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
+     {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
+    {"ModbusAscii", "safe_mb_ascii_slave_drv", "DriverSafeMbAsciiSlave", nullptr, {"ascii"}, false, 9600, 1,
+     {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
+     {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
+};
+
+class LateReplies : public ::testing::TestWithParam<Family>
+{
+protected:
+    void SetUp() override
+    {
+        const Family &family = GetParam();
+        if (!family.script) {
+            ASSERT_NO_FATAL_FAILURE(startModbusSlave(family));
+            return;
+        }
+        device = std::make_unique<ScriptedDevice>(QLatin1String(family.script), family.arguments);
+        if (family.udp) {
+            ASSERT_TRUE(device->startUdp()) << qPrintable(device->lastError());
+            ASSERT_TRUE(relay.startUdp(device->udpPort())) << qPrintable(relay.lastError());
+            udp = std::make_unique<TcpLink>(relay.udpPort(), timeoutMs, 0, family.station, 0, 1, DEVICE_UDP);
+            channel = &udp->channel;
+            ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
+        } else {
+            ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
+            ASSERT_TRUE(device->startSerial(relay.deviceSide())) << qPrintable(device->lastError());
+            ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));
+        }
+        for (const Cell *cell : {&family.first, &family.second})
+            ASSERT_TRUE(device->set(QLatin1String(cell->area), cell->element, cell->memory)) << cell->address;
+        ASSERT_NO_FATAL_FAILURE(loadDriver(family));
+    }
+
+    void openSerialChannel(const Family &family)
+    {
+        line = std::make_unique<DeviceSetting>(DEVICE_RS232, relay.driverSide(), family.baud, 8, 0, 0);
+        station = std::make_unique<DriverSetting>(timeoutMs, 0, family.station, 0);
+        serial = std::make_unique<Interface>();
+        ASSERT_TRUE(serial->init(line.get(), station.get()));
+        channel = serial.get();
+        ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
+    }
+
+    void loadDriver(const Family &family)
+    {
+        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(family.library), family.className, driver));
+        ASSERT_TRUE(driver->initialize(channel)) << qPrintable(driver->getLastError());
+    }
+
+    // pymodbus on the device's end of the relay, its two registers written
+    // by the driver (its tables start all zero).
+    void startModbusSlave(const Family &family)
+    {
+        ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
+        modbusSlave = std::make_unique<PeerProcess>(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(HMI_PYMODBUS_SLAVE), "--port", relay.deviceSide(), "--framer",
+                        family.arguments.value(0)});
+        modbusSlave->setReadyLine(QRegularExpression("^ready /dev/"));
+        modbusSlave->setStartTimeout(15000);
+        ASSERT_TRUE(modbusSlave->start()) << qPrintable(modbusSlave->lastError());
+        ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));
+        ASSERT_NO_FATAL_FAILURE(loadDriver(family));
+        for (const Cell *cell : {&family.first, &family.second})
+            ASSERT_TRUE(driver->write(channel, driverCommand(cell->address, cell->type),
+                                      QByteArray::fromHex(cell->value)))
+                << cell->address << ": " << qPrintable(driver->getLastError());
+    }
+
+    void useRetries(int retries)
+    {
+        DriverSetting *setting = channel->getDriverSetting();
+        setting->retry = retries;
+        channel->applyConfig(setting);
+    }
+
+    QByteArray read(const Cell &cell) { return driver->read(channel, driverCommand(cell.address, cell.type)); }
+
+    // The cell's value, without error.
+    void expectRight(const Cell &cell)
+    {
+        EXPECT_EQ(read(cell).toHex(), QByteArray(cell.value))
+            << cell.address << ": " << qPrintable(driver->getLastError());
+        EXPECT_FALSE(driver->hasError()) << cell.address << ": " << qPrintable(driver->getLastError());
+    }
+    // No value, and the error says so.
+    void expectFailed(const Cell &cell)
+    {
+        EXPECT_EQ(read(cell).toHex(), QByteArray()) << cell.address;
+        EXPECT_TRUE(driver->hasError()) << cell.address;
+    }
+
+    LineRelay relay;
+    std::unique_ptr<ScriptedDevice> device;
+    std::unique_ptr<PeerProcess> modbusSlave;
+    std::unique_ptr<DeviceSetting> line;
+    std::unique_ptr<DriverSetting> station;
+    std::unique_ptr<Interface> serial;
+    std::unique_ptr<TcpLink> udp;
+    AbstractDeviceInterface *channel = nullptr;
+    QLibrary library;
+    std::unique_ptr<DriverInterface> driver;
+};
+
+} // namespace
+
+TEST_P(LateReplies, AReplyAfterTheTimeOutIsNoValueAndTheNextReadIsRight)
+{
+    const Family &family = GetParam();
+    expectRight(family.first);
+    ASSERT_TRUE(relay.shape({1, lateMs}));
+    expectFailed(family.first);
+    // The late reply comes while the line is drained for this read.
+    expectRight(family.second);
+    expectRight(family.first);
+}
+
+TEST_P(LateReplies, LateRepliesToEveryAttemptAreNoValueAndTheReadsResumeOnceTheyAreOnTime)
+{
+    const Family &family = GetParam();
+    useRetries(1);
+    ASSERT_TRUE(relay.shape({-1, lateMs}));
+    for (const Cell *cell : {&family.first, &family.second, &family.first})
+        expectFailed(*cell);
+    ASSERT_TRUE(relay.clear());
+    expectRight(family.second);
+    expectRight(family.first);
+}
+
+TEST_P(LateReplies, NoiseBeforeAReplyGivesNoWrongValueAndTheNextReadIsRight)
+{
+    const Family &family = GetParam();
+    for (const QByteArray &noise : {QByteArray::fromHex("00"), QByteArray::fromHex("ff55aa0d0a"),
+                                    QByteArray::fromHex("02033a2540")}) {
+        ASSERT_TRUE(relay.shape({1, 0, 0, 0, 0, noise}));
+        const QByteArray got = read(family.first);
+        EXPECT_TRUE(got.isEmpty() || got.toHex() == family.first.value)
+            << noise.toHex().constData() << " gave " << got.toHex().constData();
+        expectRight(family.second);
+    }
+}
+
+TEST_P(LateReplies, AReplyInPiecesOfOneToFiveBytesIsReadWhole)
+{
+    const Family &family = GetParam();
+    if (family.udp)
+        GTEST_SKIP() << "a datagram is never split";
+    ASSERT_TRUE(relay.shape({-1, 0, 1, 5, 3}));
+    expectRight(family.first);
+    expectRight(family.second);
+    expectRight(family.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialAndDatagramFamilies, LateReplies, ::testing::ValuesIn(families),
+                         [](const ::testing::TestParamInfo<Family> &info) { return info.param.name; });

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 
@@ -160,6 +162,15 @@ KUserInputNotifier *userInputNotifier()
 void reportUserInput()
 {
     emit userInputNotifier()->userInput();
+}
+
+QSize panelRoom()
+{
+    QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (QObject *controller = screenController())
+        room = room.boundedTo(
+            QSize(controller->property("panelWidth").toInt(), controller->property("panelHeight").toInt()));
+    return room;
 }
 
 QWidget *showPopupOn(QWidget *screen, QWidget *popup, QPoint position)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -111,6 +112,10 @@ void setMainWindow(QWidget *window);
 
 void setScreenController(KScreenControllerInterface *controller);
 KScreenControllerInterface *screenController();
+
+// The room a popup has: the panel's screen, within the screen it shows on.
+// Without a screen controller, the screen alone.
+QSize panelRoom();
 
 // The process's one notifier of operator input; never null.
 KUserInputNotifier *userInputNotifier();

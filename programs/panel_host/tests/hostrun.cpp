@@ -91,6 +91,22 @@ bool SampleProject::arriveAgain(const QJsonObject &extra)
     return FixtureProject::build(description, m_app.path(), &m_error);
 }
 
+bool SampleProject::arriveOnPanel(const QString &resolution)
+{
+    const QStringList sides = resolution.split(QLatin1Char('X'));
+    QJsonArray screens = m_description.value(QStringLiteral("screens")).toArray();
+    for (auto it = screens.begin(); it != screens.end(); ++it) {
+        QJsonObject screen = it->toObject();
+        if (screen.value("width").toInt() == 800 && screen.value("height").toInt() == 480) {
+            screen.insert("width", sides.value(0).toInt());
+            screen.insert("height", sides.value(1).toInt());
+            *it = screen;
+        }
+    }
+    return arriveAgain({{"panel", QJsonObject{{"model", "K7-Pro"}, {"resolution", resolution}, {"orientation", 0}}},
+                        {"screens", screens}});
+}
+
 bool SampleProject::add(const QString &file, const QMap<QString, QString> &defines)
 {
     QJsonObject addition;

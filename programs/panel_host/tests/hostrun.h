@@ -31,6 +31,10 @@ public:
     // when it cannot be written.
     bool arriveAgain(const QJsonObject &extra);
 
+    // The sample built again for a panel of `resolution` ("480X272"): the
+    // full screens take its size, the windows keep theirs.
+    bool arriveOnPanel(const QString &resolution);
+
     // The sample built again into the same folder with the description
     // file `file` added (its arrays appended, its objects' keys joined),
     // "${NAME}"s replaced from `defines`. False, with error(), when it

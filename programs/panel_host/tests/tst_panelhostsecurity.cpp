@@ -3,6 +3,7 @@
 // dialog, the operator logs in with the on-screen keyboard, the button then
 // writes the slave, and after the idle time the operator is logged out; the
 // PLC's login check and the user list.
+#include "changepassworddialog.h"
 #include "editusersdialog.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
@@ -13,15 +14,18 @@
 #include "logindialog.h"
 #include "modbustestslave.h"
 #include "securityservice.h"
+#include "screencontroller.h"
 #include "servicefactory.h"
 #include "waituntil.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -78,7 +82,91 @@ private:
     bool m_asked = false;
 };
 
+// The popup lies on its screen, which has the panel's size, and on the
+// display, and so does every button and field it shows.
+::testing::AssertionResult liesOnPanel(QWidget *popup, const QSize &panel)
+{
+    QWidget *screen = popup->parentWidget();
+    if (!screen || screen->size() != panel)
+        return ::testing::AssertionFailure() << "not on a screen of the panel's size";
+    QList<QWidget *> shown{popup};
+    for (QWidget *control : popup->findChildren<QWidget *>()) {
+        const bool operated = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                              || qobject_cast<QComboBox *>(control) || qobject_cast<QListWidget *>(control);
+        if (operated && control->isVisibleTo(popup))
+            shown << control;
+    }
+    for (QWidget *widget : qAsConst(shown)) {
+        const QRect onScreen(widget->mapTo(screen, QPoint(0, 0)), widget->size());
+        const QRect onDisplay(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        if (!screen->rect().contains(onScreen) || !widget->screen()->geometry().contains(onDisplay))
+            return ::testing::AssertionFailure()
+                   << widget->metaObject()->className() << " " << qPrintable(widget->objectName()) << " at "
+                   << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height();
+    }
+    if (shown.size() < 4)
+        return ::testing::AssertionFailure() << "only " << shown.size() - 1 << " controls shown";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
+
+// On the lowest panel the login dialog, the change-password dialog it
+// opens and the user list lie on the panel with every control.
+TEST(PanelHostSecurity, OnTheLowestPanelTheLoginAndUserDialogsLieOnThePanel)
+{
+    // The dialogs need no PLC.
+    constexpr quint16 UnusedPort = 1;
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.arriveOnPanel("480X272")) << qPrintable(project.error());
+    InProcessHost host(project);
+    showSecurityScreen(host);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QSize panel = host.screens()->panelSize();
+    ASSERT_EQ(panel, QSize(480, 272));
+
+    // The login the user list asks for, and the change of password it offers;
+    // both are answered from within the wait of the press.
+    bool loginSeen = false;
+    bool changeSeen = false;
+    QTimer operatorActs;
+    QObject::connect(&operatorActs, &QTimer::timeout, [&] {
+        auto *login = host.window()->findChild<LoginDialog *>();
+        if (!login || !login->isVisible())
+            return;
+        if (!loginSeen) {
+            loginSeen = true;
+            EXPECT_TRUE(liesOnPanel(login, panel)) << "login";
+            login->findChild<QPushButton *>("pushButtonChangePassword")->click();
+            return;
+        }
+        auto *change = host.window()->findChild<ChangePasswordDialog *>();
+        if (!change || !change->isVisible())
+            return;
+        operatorActs.stop();
+        changeSeen = true;
+        EXPECT_TRUE(liesOnPanel(change, panel)) << "change password";
+        login->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    operatorActs.start(50);
+    ASSERT_TRUE(host.click("usersButton"));
+    EXPECT_TRUE(waitUntil([&] { return changeSeen; }, 10000)) << qPrintable(host.err());
+    EXPECT_TRUE(loginSeen);
+    EXPECT_TRUE(waitUntil([&] { return !host.window()->findChild<LoginDialog *>(); }));
+
+    ServiceFactory::instance()->securityService()->setUserID("admin");
+    ASSERT_TRUE(host.click("usersButton"));
+    EditUsersDialog *users = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (users = host.window()->findChild<EditUsersDialog *>()); }));
+    ASSERT_TRUE(waitUntil([&] { return users->isVisible(); }));
+    EXPECT_TRUE(liesOnPanel(users, panel)) << "users";
+    const QPointer<EditUsersDialog> guard = users;
+    QTest::mouseClick(users->findChild<QPushButton *>("pushButtonClose"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !guard; }));
+    host.shutDown();
+}
 
 TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLoggedOutWhenIdle)
 {

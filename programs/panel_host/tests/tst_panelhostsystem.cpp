@@ -40,21 +40,6 @@ void openSystemScreen(InProcessHost &host)
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 60; })) << qPrintable(host.err());
 }
 
-// The sample's screens made for a panel of width × height: the full screens
-// take its size, the windows keep theirs.
-QJsonArray onPanel(QJsonArray screens, int width, int height)
-{
-    for (auto it = screens.begin(); it != screens.end(); ++it) {
-        QJsonObject screen = it->toObject();
-        if (screen.value("width").toInt() == 800 && screen.value("height").toInt() == 480) {
-            screen.insert("width", width);
-            screen.insert("height", height);
-            *it = screen;
-        }
-    }
-    return screens;
-}
-
 QString displayed(KNumInputDisplay *display)
 {
     display->grab();
@@ -249,10 +234,7 @@ TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
         ++panelsTried;
         SampleProject project(UnusedPort);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-        ASSERT_TRUE(project.arriveAgain(
-            {{"panel", QJsonObject{{"model", "K7-Pro"}, {"resolution", resolution}, {"orientation", 0}}},
-             {"screens", onPanel(project.value("screens").toArray(), sides.at(0).toInt(), sides.at(1).toInt())}}))
-            << qPrintable(project.error());
+        ASSERT_TRUE(project.arriveOnPanel(resolution)) << qPrintable(project.error());
         InProcessHost host(project);
         ASSERT_TRUE(host.start()) << qPrintable(host.err());
         const QSize panel = host.screens()->panelSize();

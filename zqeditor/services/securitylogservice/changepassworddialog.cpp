@@ -62,8 +62,7 @@ ChangePasswordDialog::ChangePasswordDialog(QString userid, const QSize &panelSiz
     buttonBoxOKCancel->setObjectName(QStringLiteral("buttonBoxOKCancel"));
     buttonBoxOKCancel->setMinimumHeight(41);
 
-    const int width = qMin(FormSize.width() + 10, panelSize.width());
-    setFixedSize(width, FormSize.height() + 30);
+    setFixedSize((FormSize + QSize(10, 30)).boundedTo(panelSize));
     // Shown inside the screen the dialog has no title bar: the form, and
     // with it a message of two lines, takes its whole height.
     form->resize(size());

@@ -11,7 +11,8 @@ class QLineEdit;
 // Replaces one user's password: the old password and the new one twice.
 // The fields are checked in a fixed order and the first problem shows in a
 // red line; the dialog asks to be closed (closeWidget) after a change or on
-// Cancel. The new password is stored as a digest.
+// Cancel. The new password is stored as a digest. The dialog is no larger
+// than its panel.
 class ChangePasswordDialog : public QWidget
 {
     Q_OBJECT

@@ -13,6 +13,12 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+namespace {
+
+const QSize FormSize(400, 260);
+
+} // namespace
+
 bool EditUsersDialog::s_closeDialog = false;
 
 EditUsersDialog::EditUsersDialog(QString project)
@@ -46,8 +52,8 @@ void EditUsersDialog::buildForm()
 {
     auto *form = new QWidget(this);
     form->setObjectName(QStringLiteral("formEditUsers"));
-    form->resize(400, 260);
-    form->setMinimumSize(400, 260);
+    form->resize(FormSize);
+    form->setMinimumSize(FormSize);
     form->setMaximumSize(400, 300);
     form->setWindowIcon(QIcon(QStringLiteral(":/service/image/permission.png")));
     pushButtonNew = formButton("pushButtonNew", tr("New"), {280, 10, 91, 41}, form);
@@ -59,8 +65,14 @@ void EditUsersDialog::buildForm()
     listWidgetUsers = new QListWidget(form);
     listWidgetUsers->setObjectName(QStringLiteral("listWidgetUsers"));
     listWidgetUsers->setGeometry(10, 10, 256, 192);
-    setFixedSize(form->size() + QSize(10, 30));
     setWindowIcon(form->windowIcon());
+    fitInto(KHost::panelRoom());
+}
+
+void EditUsersDialog::fitInto(const QSize &room)
+{
+    // Below the form lies only a margin, which a low panel goes without.
+    setFixedSize((FormSize + QSize(10, 30)).boundedTo(room));
 }
 
 void EditUsersDialog::setListWidgetUsers()

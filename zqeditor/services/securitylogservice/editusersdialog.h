@@ -18,6 +18,10 @@ public:
     explicit EditUsersDialog(QString project);
     ~EditUsersDialog() override;
 
+    // Sizes the dialog to its form and a margin below, within `room`. The
+    // constructor fits it to the panel.
+    void fitInto(const QSize &room);
+
     // False when a users dialog is made, true once one was closed in the
     // panel runtime: tells a New that is still waiting not to refill.
     static bool s_closeDialog;

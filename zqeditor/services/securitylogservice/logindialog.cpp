@@ -31,6 +31,8 @@ constexpr int CompactPanelHeight = 240;
 const QSize FormSize(250, 267);
 constexpr int MaskLimit = 20;
 constexpr int CursorHeight = 10;
+// The rows' spacing on a panel lower than the form.
+constexpr int LowPanelSpacing = 0;
 
 const QString KeyboardIcon = QStringLiteral(":/inputpanel/keyboard_icon");
 const QString DropDownIcon = QStringLiteral(":/inputpanel/dropdownlist");
@@ -73,7 +75,8 @@ LoginDialog::LoginDialog(int loginTimeout, const QSize &panelSize, QWidget *pare
         delete lineEditPassword;
         lineEditPassword = nullptr;
     } else {
-        setFixedSize(width, FormSize.height() + 30);
+        // On a panel lower than that the form's stretches give way.
+        setFixedSize(width, qMin(FormSize.height() + 30, panelSize.height()));
         // Shown inside the screen the dialog has no title bar: the form,
         // and with it a message of two lines, takes its whole height.
         form->resize(size());
@@ -172,6 +175,9 @@ void LoginDialog::buildForm()
 void LoginDialog::layOut()
 {
     auto *layout = new QVBoxLayout(form);
+    // Closer rows leave a message of two lines its room.
+    if (!smallPanel && panelSize.height() < FormSize.height() + 30)
+        layout->setSpacing(LowPanelSpacing);
     layout->addWidget(labelUserName);
     if (smallPanel) {
         enterUserIdButton = new QPushButton(word(SECURITY_ENTER_USER_ID), form);

@@ -39,7 +39,9 @@ protected:
 // the on-screen keyboard fills (shown as two stars a character, at most
 // 20), a change-password button, OK and Cancel; at 240 pixels or less a
 // frameless dialog whose buttons open the user-id selection and the
-// keyboard in password mode, with a bar cursor the arrow keys move.
+// keyboard in password mode, with a bar cursor the arrow keys move. On a
+// panel lower than the full layout the dialog takes the panel's height and
+// its rows close up.
 class LoginDialog : public QDialog
 {
     Q_OBJECT

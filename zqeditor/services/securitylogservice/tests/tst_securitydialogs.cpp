@@ -1,6 +1,7 @@
 #include "applicationinputcontext.h"
 #include "changepassworddialog.h"
 #include "commonsettingdialog.h"
+#include "editusersdialog.h"
 #include "kinputpanelevent.h"
 #include "logindialog.h"
 #include "logintesting.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -105,7 +107,8 @@ TEST_F(LoginDialogTest, APanelOf240PixelsGetsTheCompactLayoutAndOf241TheFullOne)
     const auto full = dialog(241);
     EXPECT_FALSE(full->isCompact());
     EXPECT_FALSE(full->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(full->size(), QSize(260, 297));
+    EXPECT_EQ(full->size(), QSize(260, 241)) << "no taller than its panel";
+    EXPECT_EQ(dialog(480)->size(), QSize(260, 297));
     EXPECT_EQ(full->windowTitle(), "Login");
     EXPECT_TRUE(full->testAttribute(Qt::WA_DeleteOnClose));
     auto *users = full->findChild<QComboBox *>("comboBoxUserName");
@@ -461,6 +464,82 @@ TEST_F(LoginTest, TheSettingsDialogShowsAndWritesTheFiveSettings)
     button(&cancelled, QDialogButtonBox::Cancel)->click();
     EXPECT_EQ(security->miniuteToAutoLogout(), 600000);
     EXPECT_FALSE(security->isDirty());
+}
+
+// The sizes of dialogs on panels
+
+// Shown the way the service shows them, on every panel size the runtime
+// knows, the login, change-password and user-list dialogs lie inside the
+// panel with every button and field; where the panel is tall enough they
+// keep the size they have on the largest one.
+TEST_F(LoginTest, TheLoginAndUserDialogsFitEveryPanelWithEveryControlInside)
+{
+    struct Dialog {
+        const char *name;
+        std::function<QWidget *(const QSize &panel)> make;
+    };
+    const QList<Dialog> dialogs{
+        {"login", [](const QSize &panel) { return new LoginDialog(0, panel, nullptr); }},
+        {"change password", [](const QSize &panel) { return new ChangePasswordDialog("op", panel); }},
+        {"users", [this](const QSize &) { return new EditUsersDialog(db.key()); }},
+    };
+    const auto insideScreen = [this](QWidget *widget) {
+        QWidget *screen = host.controller().screen();
+        return screen->rect().contains(QRect(widget->mapTo(screen, QPoint(0, 0)), widget->size()));
+    };
+    const QList<QSize> panels{QSize(1280, 800), QSize(480, 272), QSize(800, 480),
+                              QSize(800, 600),  QSize(1024, 600), QSize(1024, 768)};
+    QList<QSize> natural;
+    host.controller().screen()->show();
+    for (const QSize &panel : panels) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(panel.width()).arg(panel.height()).toStdString());
+        host.controller().setPanelSize(panel.width(), panel.height());
+        SecurityService *security = service();
+        for (int i = 0; i < dialogs.size(); ++i) {
+            SCOPED_TRACE(dialogs.at(i).name);
+            const QPointer<QWidget> dialog = dialogs.at(i).make(panel);
+            security->addZQDiaolg(dialog);
+            ASSERT_EQ(dialog->parentWidget(), host.controller().screen());
+            dialog->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (natural.size() <= i)
+                natural << dialog->size();
+            else if (natural.at(i).height() <= panel.height())
+                EXPECT_EQ(dialog->size(), natural.at(i));
+            EXPECT_TRUE(insideScreen(dialog)) << dialog->x() << "," << dialog->y() << " " << dialog->width() << "x"
+                                              << dialog->height();
+            int controls = 0;
+            for (QWidget *control : dialog->findChildren<QWidget *>()) {
+                const bool operated = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                                      || qobject_cast<QComboBox *>(control) || qobject_cast<QListWidget *>(control);
+                if (!operated || !control->isVisibleTo(dialog))
+                    continue;
+                ++controls;
+                EXPECT_TRUE(insideScreen(control)) << qPrintable(control->objectName()) << " "
+                                                   << control->mapTo(dialog, QPoint()).y() << "+" << control->height();
+            }
+            EXPECT_GE(controls, 3);
+            delete dialog.data();
+        }
+    }
+    host.controller().screen()->hide();
+}
+
+// On the lowest panel a refused login still shows its whole message, with
+// OK and Cancel inside the dialog.
+TEST_F(LoginDialogTest, OnTheLowestPanelAWrongPasswordShowsItsWholeMessageAboveTheButtons)
+{
+    const auto login = std::make_unique<LoginDialog>(0, QSize(480, 272), nullptr);
+    login->findChild<QComboBox *>()->setCurrentText("op");
+    login->findChild<QLineEdit *>("lineEditPassword")->setText("1112");
+    button(login.get(), QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(login->findChild<QLabel *>("labelMessage")->text(), "The User Name or Password is incorrect!");
+    EXPECT_TRUE(showsWholeMessage(login.get()));
+    EXPECT_LE(login->height(), 272);
+    for (QDialogButtonBox::StandardButton which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+        QPushButton *pressed = button(login.get(), which);
+        EXPECT_TRUE(login->rect().contains(QRect(pressed->mapTo(login.get(), QPoint()), pressed->size()))) << which;
+    }
 }
 
 } // namespace

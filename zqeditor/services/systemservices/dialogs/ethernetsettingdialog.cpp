@@ -9,12 +9,10 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -35,16 +33,6 @@ QFont arial(int points)
 QString threeDigits(int number)
 {
     return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
-}
-
-// The room a dialog has: the panel's screen, within the screen it shows on.
-QSize panelRoom()
-{
-    QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    if (QObject *controller = KHost::screenController())
-        room = room.boundedTo(
-            QSize(controller->property("panelWidth").toInt(), controller->property("panelHeight").toInt()));
-    return room;
 }
 
 } // namespace
@@ -82,7 +70,7 @@ EthernetSettingDialog::EthernetSettingDialog(QWidget *parent)
     m_tabs->setCurrentIndex(IpPage);
     m_selectPos = 0;
     handleSelectedPos();
-    fitInto(panelRoom());
+    fitInto(KHost::panelRoom());
 }
 
 void EthernetSettingDialog::fitInto(const QSize &room)

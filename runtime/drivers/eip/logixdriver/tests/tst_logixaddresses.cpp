@@ -289,8 +289,9 @@ TEST_F(LogixProjectTest, CompactLogixSessionListsMergeElementsOfDefinedArrays)
         command("REAL0:Grid[1,2]", CommunicatorCommand::DWordType, 2),
         command("T0:X"),
     };
+    // A string's characters come with its length, which says how many count.
     EXPECT_EQ(entries(driver.sessionReadList(commands)),
-              QStringList({"COUNTS_10", "SPEED_1", "MSG.DATA_10", "FLAGS_1", "GRID[1,2]_2"}));
+              QStringList({"COUNTS_10", "SPEED_1", "MSG.DATA_10", "MSG.LEN_1", "FLAGS_1", "GRID[1,2]_2"}));
 }
 
 TEST_F(LogixProjectTest, Micro800SessionListsMergeElementsOfDefinedArrays)

@@ -139,8 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                  CommunicatorCommand::BitRunType, 8, QByteArray::fromHex("a5")},
         ReadCase{"BitOfAnElement", true, {{"DintArray", 2, {0x80}}}, "DINT0:DintArray[2].7",
                  CommunicatorCommand::BitType, 1, QByteArray::fromHex("01")},
-        ReadCase{"String", true, {{"Msg.DATA", 0, codes("Hello")}}, "STRING0:Msg.DATA/5",
+        ReadCase{"String", true, {{"Msg.DATA", 0, codes("Hello")}, {"Msg.LEN", 0, {5}}}, "STRING0:Msg.DATA/5",
                  CommunicatorCommand::BlockType, 5, QByteArray("Hello")},
+        // The characters past the string's length are none of its text.
+        ReadCase{"StringShorterThanItsCharacters", true, {{"Msg.DATA", 0, codes("Hello")}, {"Msg.LEN", 0, {3}}},
+                 "STRING0:Msg.DATA/5", CommunicatorCommand::BlockType, 5, QByteArray("Hel\0\0", 5)},
         ReadCase{"Micro800Lreal", false, {{"LrealTag", 0, {0x3FF00000}}}, "LREAL0:LrealTag",
                  CommunicatorCommand::QWordType, 1, QByteArray::fromHex("0000f03f00000000")},
         ReadCase{"Micro800Udint", false, {{"UdintTag", 0, {0x7FFFFFFE}}}, "UDINT0:UdintTag",

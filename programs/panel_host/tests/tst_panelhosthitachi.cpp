@@ -117,7 +117,9 @@ TEST_F(PanelHostHitachi, LinksThatMisbehaveForAWhileGiveNoWrongValue)
     for (const char *mode : {"silence", "error", "drop"})
         ASSERT_TRUE(tcp.fault(QLatin1String(mode), 2)) << mode;
     ASSERT_TRUE(tcp.fault(QStringLiteral("cut"), 2, {{"keep", 9}}));
-    const HostRun watched = run({"--watch", "hi_wr10,he_wr10", "--duration", "6"});
+    // Each failed exchange on the line leaves it a time-out to go quiet: a
+    // run long enough for the eight on a busy machine.
+    const HostRun watched = run({"--watch", "hi_wr10,he_wr10", "--duration", "12"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("hi_wr10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_EQ(watched.values("he_wr10"), QStringList({"1234"})) << qPrintable(watched.out.join('\n'));

@@ -197,14 +197,16 @@ TEST_P(PanelHostMelsecQ, AStationThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(station.set("D", 100, {4660}));
     // Silence first, then damaged replies of the frame, then the right one.
     ASSERT_TRUE(station.fault(QStringLiteral("silence"), 2));
-    const HostRun run1 = run({"--watch", "d100", "--duration", "3"});
+    // Each failed exchange on the serial line leaves it a time-out to go
+    // quiet: runs long enough for the faults on a busy machine.
+    const HostRun run1 = run({"--watch", "d100", "--duration", "8"});
     ASSERT_EQ(run1.exitCode, 0) << qPrintable(run1.err);
     EXPECT_EQ(run1.values("d100"), QStringList({"4660"})) << qPrintable(run1.out.join('\n'));
 
     const QString damage = GetParam().serial ? QStringLiteral("bad_sum") : QStringLiteral("short_data");
     ASSERT_TRUE(station.fault(damage, 3));
     ASSERT_TRUE(station.fault(QStringLiteral("end_code"), 2));
-    const HostRun run2 = run({"--watch", "d100", "--duration", "3"});
+    const HostRun run2 = run({"--watch", "d100", "--duration", "8"});
     ASSERT_EQ(run2.exitCode, 0) << qPrintable(run2.err);
     EXPECT_EQ(run2.values("d100"), QStringList({"4660"})) << qPrintable(run2.out.join('\n'));
 }

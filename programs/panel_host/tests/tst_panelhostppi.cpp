@@ -130,7 +130,9 @@ TEST_F(PanelHostPpi, ALineThatMisbehavesForAWhileGivesNoWrongValue)
     for (const char *mode : {"e5_on_poll", "nak", "bad_fcs", "silence", "wrong_station", "error_class"})
         ASSERT_TRUE(plc.fault(QLatin1String(mode), 1)) << mode;
     ASSERT_TRUE(plc.fault(QStringLiteral("cut"), 2, {{"frame", "poll"}, {"keep", 9}}));
-    const HostRun watched = run({"--watch", "ppi_vw100", "--duration", "6"});
+    // Each failed exchange leaves the line a time-out to go quiet: a run long
+    // enough for the eight on a busy machine.
+    const HostRun watched = run({"--watch", "ppi_vw100", "--duration", "12"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("ppi_vw100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     // Eight misbehaving answers came before the right one.

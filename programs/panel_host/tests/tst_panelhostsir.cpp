@@ -46,7 +46,9 @@ TEST_F(PanelHostSir, AUnitThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("other_command"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("refuse"), 2));
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    const HostRun watched = run({"--watch", "sir_param0", "--duration", "4"});
+    // Eight faulty answers, two of them silent past the time-out, come first,
+    // and each failed exchange leaves the line a time-out to go quiet.
+    const HostRun watched = run({"--watch", "sir_param0", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("sir_param0"), QStringList({"42"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 8);

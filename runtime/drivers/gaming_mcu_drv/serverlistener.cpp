@@ -306,6 +306,9 @@ void ServerListener::createServerTcpSocket()
     m_socket->connectToHost(QHostAddress(quint32(m_address)), quint16(m_port), QIODevice::ReadWrite);
     m_connected = m_socket->waitForConnected(ConnectWaitMs);
     if (!m_connected) {
+        qDebug().noquote() << "gaming server link: no connection to"
+                           << QHostAddress(quint32(m_address)).toString() + QLatin1Char(':') + QString::number(m_port)
+                           << "(" + m_socket->errorString() + ")";
         m_socket->abort();
         m_connectPacing.failed(Clock::instance()->monotonicMs());
         return;

@@ -7,6 +7,7 @@
 #include "peerprocess.h"
 #include "serialsamplehost.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
@@ -98,4 +99,25 @@ TEST_F(PanelHostGaming, AServiceCallIsAnswered)
     EXPECT_EQ(run.lastValue("egm_service_call"), QStringLiteral("1")) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(server.requests().filter(QStringLiteral("e1e2e3e4040000000207")).size(), 1)
         << qPrintable(server.requests().join('\n'));
+}
+
+// A back office that refuses connections: the link keeps trying, at most
+// once a second, and says so each time (in the verbose log).
+TEST_F(PanelHostGaming, ARefusingServerIsTriedAtMostOnceASecond)
+{
+    const quint16 refusingPort = PeerProcess::freeTcpPort();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QStringList writes{"--write", "egm_ip0=127", "--write", "egm_ip1=0", "--write", "egm_ip2=0",
+                       "--write", QStringLiteral("egm_port=%1").arg(refusingPort)};
+    // Each write of the address asks for a connection.
+    for (int k = 0; k < 20; ++k)
+        writes << "--write" << "egm_ip3=1";
+    const HostRun run = this->run(QStringList{"--verbose", "--watch", "egm_connected", "--duration", "4"} + writes);
+    const qint64 ranMs = elapsed.elapsed();
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lastValue("egm_connected"), QStringLiteral("0")) << qPrintable(run.out.join('\n'));
+    const int attempts = run.err.count(QStringLiteral("gaming server link: no connection to 127.0.0.1:%1").arg(refusingPort));
+    EXPECT_GE(attempts, 2) << qPrintable(run.err);
+    EXPECT_LE(attempts, 1 + ranMs / 1000) << ranMs << " ms\n" << qPrintable(run.err);
 }

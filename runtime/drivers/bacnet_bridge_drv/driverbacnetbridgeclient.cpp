@@ -111,7 +111,7 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
         // An image left by a dead server is no longer true.
         if (attachOnce())
             Image::SetCommError(m_shm, RestartText);
-        m_pacing.attempted(m_clock.elapsed());
+        m_pacing.failed(m_clock.elapsed());
         if (!runServer())
             return false;
     }
@@ -150,9 +150,9 @@ void DriverBacnetBridgeClient::checkAndRestartServer()
     m_sessionSent = false;
     setCommError(RestartText);
     const qint64 now = m_clock.elapsed();
-    if (!m_pacing.due(now))
+    if (!m_pacing.mayTry(now))
         return;
-    m_pacing.attempted(now);
+    m_pacing.failed(now);
     Image::SetCommError(m_shm, RestartText);
     runServer();
 }
@@ -169,7 +169,7 @@ bool DriverBacnetBridgeClient::connectServer()
 {
     if (!m_socket.connect(BacBridge::serverName(static_cast<unsigned int>(m_portNumber))))
         return false;
-    m_pacing.reached();
+    m_pacing.succeeded();
     // A server connected to anew may be a new server.
     m_sessionSent = false;
     return true;

@@ -4,9 +4,9 @@
 #include "communicatorcommand.h"
 #include "bridgeimagereader.h"
 #include "bridgelinelock.h"
+#include "connectionpacing.h"
 #include "driverbase.h"
 #include "klocalsocket.h"
-#include "serverattemptpacing.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -108,7 +108,8 @@ private:
     KLocalSocket m_socket;
     QSharedMemory m_shm;
     std::unique_ptr<BridgeLineLock> m_line;
-    ServerAttemptPacing m_pacing;
+    // Each start of a server counts as failed until the server is reached.
+    ConnectionPacing m_pacing;
     QElapsedTimer m_clock;
     // When the server last answered (m_clock).
     qint64 m_lastAnswerAt = 0;

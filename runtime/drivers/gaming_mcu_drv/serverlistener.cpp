@@ -293,16 +293,27 @@ void ServerListener::createServerTcpSocket()
 {
     if (m_connected)
         return;
+    // The check retries a server that is away, whoever tried first.
+    startCheckTimer();
+    const qint64 now = Clock::instance()->monotonicMs();
+    if (!m_connectPacing.mayTry(now))
+        return;
     if (!m_socket) {
         m_socket = new QTcpSocket;
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
+    ++m_connectAttempts;
     m_socket->connectToHost(QHostAddress(quint32(m_address)), quint16(m_port), QIODevice::ReadWrite);
     m_connected = m_socket->waitForConnected(ConnectWaitMs);
     if (!m_connected) {
+        qDebug().noquote() << "gaming server link: no connection to"
+                           << QHostAddress(quint32(m_address)).toString() + QLatin1Char(':') + QString::number(m_port)
+                           << "(" + m_socket->errorString() + ")";
         m_socket->abort();
+        m_connectPacing.failed(Clock::instance()->monotonicMs());
         return;
     }
+    m_connectPacing.succeeded();
     qDebug() << "connectToHost successfullyl";
     // What an earlier connection left unfinished is no part of this one.
     m_serverFrames.lineFellSilent();
@@ -316,6 +327,11 @@ void ServerListener::createServerTcpSocket()
         connect(this, &ServerListener::sendData2ServerSignal, this, &ServerListener::sendData2Server);
         connect(this, &ServerListener::serviceCallSignal, this, &ServerListener::serviceCallSlot);
     }
+    startCheckTimer();
+}
+
+void ServerListener::startCheckTimer()
+{
     if (!m_checkTimer) {
         m_checkTimer = new ClockTimer;
         connect(m_checkTimer, &ClockTimer::timeout, this, &ServerListener::checkConnection);
@@ -507,7 +523,6 @@ void ServerListener::checkConnection()
     m_now = Clock::instance()->wallMs();
     const qint64 now = m_now;
     if (m_connected) {
-        m_reconnectCounter = 0;
         checkLogout();
         checkServiceCall();
         if (m_serviceCallActiveTime != 0 && now - m_serviceCallActiveTime > ActiveCallMs) {
@@ -531,11 +546,7 @@ void ServerListener::checkConnection()
             dropMember();
         }
     }
-    if (m_reconnectCounter == 0 || m_reconnectCounter == 1 || m_reconnectCounter == 6) {
-        qDebug() << " connecting server " << m_reconnectCounter;
-        createServerTcpSocket();
-    }
-    m_reconnectCounter = m_reconnectCounter == 6 ? 0 : m_reconnectCounter + 1;
+    createServerTcpSocket();
     if (m_connected)
         m_driver->connectedNet();
     checkEgmLife(false);

@@ -2,6 +2,7 @@
 #define SERVERLISTENER_H
 
 #include "boardlinkpeer.h"
+#include "connectionpacing.h"
 #include "protocolcontroller.h"
 #include "serverlink.h"
 
@@ -59,6 +60,8 @@ public:
     void setDeviceInterface(AbstractDeviceInterface *device);
     // The carousel port served; 0 when it could not be taken.
     quint16 carouselPort() const { return m_carouselPort; }
+    // How often a connection to the server was tried.
+    int connectAttempts() const { return m_connectAttempts; }
 
     bool connectToServer(quint32 address, quint32 port) override;
     QByteArray cardInfoBuffer() override;
@@ -117,6 +120,7 @@ private:
     void checkServiceCall();
     void checkEgmLife(bool connected);
     bool mayUseCarousel(const QHostAddress &peer) const;
+    void startCheckTimer();
 
     DriverEcmMcu *const m_driver;
     const Settings m_settings;
@@ -158,7 +162,9 @@ private:
     qint64 m_serviceCallActiveTime = 0;
     int m_serviceCallResends = 0;
     int m_logoutResends = 0;
-    int m_reconnectCounter = 0;
+    // Attempts are paced whether the check or a new address asks for them.
+    ConnectionPacing m_connectPacing;
+    std::atomic<int> m_connectAttempts{0};
 };
 
 #endif // SERVERLISTENER_H

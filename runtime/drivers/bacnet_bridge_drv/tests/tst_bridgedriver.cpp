@@ -1,6 +1,7 @@
 // The bridge driver against a stand-in server made by the test: values read
 // from the image, the session and write lines it sends, the server's error
 // text, replies other than "ok", and a start-up that cannot find its port.
+#include "connectionpacing.h"
 #include "fakebridge.h"
 
 #include "waituntil.h"
@@ -117,7 +118,7 @@ TEST(BridgeDriverStartUp, ADyingServerIsStartedAgainAtMostOnceASecond)
     QElapsedTimer clock;
     clock.start();
     QList<qint64> starts;
-    const int wanted = ServerAttemptPacing::FailuresAtMinimumPause + 3;
+    const int wanted = ConnectionPacing::FailuresAtMinimumPause + 3;
     while (starts.size() < wanted && clock.elapsed() < 60000) {
         EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
         if (bridge.starts.commands().size() > starts.size())
@@ -128,28 +129,10 @@ TEST(BridgeDriverStartUp, ADyingServerIsStartedAgainAtMostOnceASecond)
     EXPECT_EQ(bridge.starts.commands().size(), wanted);
     for (int i = 1; i < starts.size(); ++i) {
         // The pause is a minimum; a loaded machine only makes it longer.
-        const qint64 pause = i <= ServerAttemptPacing::FailuresAtMinimumPause ? ServerAttemptPacing::MinimumPauseMs
-                                                                              : ServerAttemptPacing::LongPauseMs;
+        const qint64 pause = i <= ConnectionPacing::FailuresAtMinimumPause ? ConnectionPacing::MinimumPauseMs
+                                                                              : ConnectionPacing::LongPauseMs;
         EXPECT_GE(starts.at(i) - starts.at(i - 1), pause - 25) << i;
     }
-}
-
-TEST(ServerAttemptPacing, PausesASecondAfterEachOfTenFailuresThenTwo)
-{
-    ServerAttemptPacing pacing;
-    EXPECT_TRUE(pacing.due(0));
-    qint64 now = 0;
-    for (int failure = 1; failure <= 12; ++failure) {
-        pacing.attempted(now);
-        const qint64 pause = failure <= 10 ? 1000 : 2000;
-        EXPECT_FALSE(pacing.due(now + pause - 1)) << failure;
-        EXPECT_TRUE(pacing.due(now + pause)) << failure;
-        now += pause;
-    }
-    pacing.reached();
-    EXPECT_TRUE(pacing.due(now));
-    pacing.attempted(now);
-    EXPECT_TRUE(pacing.due(now + 1000));
 }
 
 TEST_F(BridgeDriverTest, ReportsTheServersErrorTextWhileItsFlagIsSet)

@@ -5,6 +5,7 @@
 // quiet, only pings, answers stale or not at all, or sends what does not
 // decode.
 #include "commandrunner.h"
+#include "connectionpacing.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverecmmcu.h"
@@ -18,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -441,18 +444,48 @@ TEST_F(GamingDeviceLink, UnansweredLogoutIsResentAndGivenUp)
     EXPECT_EQ(requestsLike(withdrawal), 5);
 }
 
-TEST_F(GamingDeviceLink, ReconnectAttemptsFollowTheCycle)
+TEST_F(GamingDeviceLink, ALostServerIsTriedAgainEachSecond)
 {
     ASSERT_NO_FATAL_FAILURE(connectServer());
-    // Gone for the two attempts right after the loss, back during the idle
-    // ticks: the link is back with the attempt six ticks after the loss.
+    // Away for a few seconds: the link is back with the first attempt
+    // after its return, not a long idle cycle later.
     ASSERT_TRUE(server.goAway(3500));
     ASSERT_TRUE(reads("ConnectNetServer0", hex("00"), Type::ByteType, 1, 3000));
-    QElapsedTimer away;
-    away.start();
-    ASSERT_TRUE(reads("ConnectNetServer0", hex("01"), Type::ByteType, 1, 10000));
-    EXPECT_GE(away.elapsed(), 4500);
-    EXPECT_LE(away.elapsed(), 8500);
+    const int attemptsAtLoss = driver->listener->connectAttempts();
+    ASSERT_TRUE(reads("ConnectNetServer0", hex("01"), Type::ByteType, 1, 15000));
+    EXPECT_GE(driver->listener->connectAttempts() - attemptsAtLoss, 3);
+}
+
+// A back office that refuses connections is tried at most once a second,
+// however often the panel writes the server's address.
+TEST_F(GamingDeviceLink, ARefusingServerIsTriedAtMostOnceASecond)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 refusingPort = closed.serverPort();
+    closed.close();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(write("Server_IP0", hex("7f")));
+    ASSERT_TRUE(write("Server_IP1", hex("00")));
+    ASSERT_TRUE(write("Server_IP2", hex("00")));
+    QByteArray portBytes(4, '\0');
+    portBytes[0] = char(refusingPort & 0xFF);
+    portBytes[1] = char(refusingPort >> 8);
+    ASSERT_TRUE(write("HMI2Server_Port0", portBytes, Type::DWordType));
+    const auto withinRule = [&] {
+        return driver->listener->connectAttempts() <= 1 + elapsed.elapsed() / ConnectionPacing::MinimumPauseMs;
+    };
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_TRUE(write("Server_IP3", hex("01")));
+        ASSERT_TRUE(withinRule()) << driver->listener->connectAttempts() << " attempts in " << elapsed.elapsed()
+                                  << " ms";
+    }
+    // The check goes on trying without the panel's writes.
+    ASSERT_TRUE(waitUntil([&] { return driver->listener->connectAttempts() >= 4; }, 20000));
+    EXPECT_TRUE(withinRule()) << driver->listener->connectAttempts() << " attempts in " << elapsed.elapsed() << " ms";
+    EXPECT_EQ(read("ConnectNetServer0"), hex("00"));
 }
 
 } // namespace

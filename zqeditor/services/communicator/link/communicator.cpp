@@ -410,6 +410,14 @@ bool Communicator::isRefusedLane(const QString &key) const
     return m_refusedLanes.contains(key);
 }
 
+QSet<int> Communicator::refusedZonesOf(const QString &laneKey) const
+{
+    if (!m_anyRefusedZone.load(std::memory_order_relaxed))
+        return {};
+    QMutexLocker refused(&m_refusedLaneLock);
+    return m_refusedZones.value(laneKey);
+}
+
 // The lane's bytes made of its zones' own reads, laid over what the lane held
 // before; a zone the device refuses keeps its bytes. Empty when two reads
 // fail before one succeeds: a silent device then costs two more time-outs,
@@ -420,13 +428,17 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
     bytes.resize(lane.getDataSize());
     int failuresBeforeAnswer = 0;
     bool answered = false;
-    for (const BlockCommandMapController::KeyedHotZone &keyed : m_blockController.keyedHotZones(laneKey)) {
-        const BlockHotZone &zone = keyed.zone;
+    QSet<int> refusedZones;
+    const BlockCommandMapController::KeyedHotZones zones = m_blockController.keyedHotZones(laneKey);
+    for (int index = 0; index < zones.size(); ++index) {
+        const BlockHotZone &zone = zones.at(index).zone;
         const AccessResult zoneRead = deviceAccess(zone.command(), Access::ReadChain);
         const QByteArray &value = zoneRead.bytes;
         if (value.isEmpty()) {
             // A refused zone says nothing about the device's silence.
-            if (!zoneRead.refused && !answered && ++failuresBeforeAnswer == 2)
+            if (zoneRead.refused)
+                refusedZones.insert(index);
+            else if (!answered && ++failuresBeforeAnswer == 2)
                 return QByteArray();
             continue;
         }
@@ -443,6 +455,13 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
     }
     if (!answered)
         return QByteArray();
+    QMutexLocker refused(&m_refusedLaneLock);
+    if (refusedZones.isEmpty()) {
+        m_refusedZones.remove(laneKey);
+    } else {
+        m_refusedZones.insert(laneKey, refusedZones);
+        m_anyRefusedZone = true;
+    }
     return bytes;
 }
 
@@ -727,6 +746,8 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
     if (!all && bytes == previous)
         return;
     const NumberedZones &lane = numberedZones(laneKey, zones);
+    // A zone the device refused to read has no bytes of its own in the lane.
+    const QSet<int> refused = refusedZonesOf(laneKey);
     // A byte zone inside the bytes read is compared and stored here, without
     // a call per zone; the zone itself answers for bit zones and for zones
     // that reach past the bytes.
@@ -736,7 +757,7 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
     LinkValueCache::Batch cache(m_cache);
     for (int index = 0; index < zones.size(); ++index) {
         const NumberedZone &numbered = lane.numbered.at(index);
-        if (numbered.cacheNumber < 0)
+        if (numbered.cacheNumber < 0 || (!refused.isEmpty() && refused.contains(index)))
             continue;
         const qint64 end = qint64(numbered.offset) + numbered.length;
         if (!numbered.isBitZone && numbered.offset >= 0 && numbered.length > 0 && end <= size) {
@@ -923,6 +944,7 @@ void Communicator::endSession()
     {
         QMutexLocker refused(&m_refusedLaneLock);
         m_refusedLanes.clear();
+        m_refusedZones.clear();
     }
     {
         QMutexLocker updating(&m_cacheUpdateLock);

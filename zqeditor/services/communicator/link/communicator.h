@@ -254,6 +254,7 @@ private:
     // Queues a write for the poll thread and wakes it; false when full.
     bool enqueueWrite(const WriteQueueCommand &entry);
     bool isRefusedLane(const QString &key) const;
+    QSet<int> refusedZonesOf(const QString &laneKey) const;
     QByteArray readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey);
     bool switchDriverSetting(int station, int &effectiveStation);
 
@@ -328,6 +329,10 @@ private:
     QHash<QString, NumberedZones> m_numberedZones;
     // Lanes the device refused to read whole: their zones are read instead.
     QSet<QString> m_refusedLanes;
+    // Of those lanes, the zones (by their place in the lane) whose own read
+    // the device refused last time: they keep no bytes to publish.
+    QHash<QString, QSet<int>> m_refusedZones;
+    std::atomic<bool> m_anyRefusedZone{false};
     mutable QMutex m_refusedLaneLock;
     QMutex m_readLock;
     QMutex m_ioLock;

@@ -527,6 +527,27 @@ TEST(Communicator, ALaneTheDeviceRefusesIsReadZoneByZone)
     EXPECT_TRUE(t.link.readdata(lane).isEmpty());
 }
 
+TEST(Communicator, AZoneRefusedInALaneReadZoneByZoneGetsNoValue)
+{
+    TestLink t;
+    t.link.setBlockCommandDatas(laneOfD0AndD1());
+    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+    t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
+    t.ownDriver.setRefused(QStringLiteral("W0"), true);
+    t.ownDriver.setRefused(QStringLiteral("D1"), true);
+
+    t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+    EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D0"))), QByteArray("\x11\x00", 2));
+    EXPECT_TRUE(t.link.readCache(wordCommand(QStringLiteral("D1"))).isEmpty())
+        << "the lane's filler is no value of the refused tag";
+
+    // Once the device answers it, it has its value.
+    t.ownDriver.setRefused(QStringLiteral("D1"), false);
+    t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x22\x00", 2));
+    t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+    EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D1"))), QByteArray("\x22\x00", 2));
+}
+
 TEST(Communicator, SessionCommandsGoToADriverThatTakesThem)
 {
     ByteMapDriver driver;

@@ -39,10 +39,10 @@ protected:
                                 app.filePath(m_plugin)));
     }
 
-    HostRun run(const QStringList &arguments)
+    HostRun run(const QStringList &arguments, int timeoutMs = 20000)
     {
         HostRootFolder hostRoot(root.path());
-        return runHost(QStringList{"--project", app.path()} + arguments);
+        return runHost(QStringList{"--project", app.path()} + arguments, timeoutMs);
     }
 
 private:

@@ -106,9 +106,10 @@ TEST_F(PanelHostYamatakeDmc, AControllerThatMisbehavesForAWhileGivesNoWrongValue
     for (const char *mode : {"short", "bad_sum", "other_station", "short_data", "extra_data"})
         ASSERT_TRUE(device.fault(QLatin1String(mode), 2, {{"on", "RN"}})) << mode;
     ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 2, {{"code", "41"}, {"on", "RN"}}));
-    // One silence costs the station's 3000 ms time-out.
+    // Each failed exchange leaves the line the station's 3000 ms time-out to
+    // go quiet; the silence costs one more.
     ASSERT_TRUE(device.fault(QStringLiteral("ignore"), 1, {{"on", "RN"}}));
-    const HostRun watched = run({"--watch", "dmc_pv", "--duration", "8"});
+    const HostRun watched = run({"--watch", "dmc_pv", "--duration", "50"}, 90000);
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("dmc_pv"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 13);

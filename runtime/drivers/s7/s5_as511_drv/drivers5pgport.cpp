@@ -158,6 +158,8 @@ bool DriverS5_PG_Port::connectPLC(AbstractDeviceInterface *channel)
     m_interface->channel = channel;
     if (m_connected)
         return true;
+    if (!clearLineForRequest(channel))
+        return false;
     if (daveConnectPLC(m_connection) != 0) {
         setCommError(QStringLiteral("failed to connect PLC"));
         return false;
@@ -171,7 +173,8 @@ bool DriverS5_PG_Port::runAccess(AbstractDeviceInterface *channel, const std::fu
     m_lineFailed = false;
     const bool done = runAttempts(channel, [&] {
         m_lineFailed = false;
-        attempt();
+        if (clearLineForRequest(channel))
+            attempt();
     });
     if (!done && m_lineFailed) {
         daveDisconnectPLC(m_connection);

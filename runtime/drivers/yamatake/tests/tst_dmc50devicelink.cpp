@@ -334,10 +334,15 @@ TEST_F(Dmc50SlowLine, ASilentControllerIsAskedThreeTimesAndTheCallerGivesUpAt900
     EXPECT_LT(waited.elapsed(), 10000);
     EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")))
         << qPrintable(driver->getLastError());
+    // The thread goes on asking after the caller gave up; each retry waits
+    // until the line has been quiet for a time-out, so that a reply coming
+    // late is never read as the next one.
+    ASSERT_TRUE(waitUntil([this] { return frames("RN").size() >= 3; }, 30000));
     const QList<Frame> asked = frames("RN");
-    ASSERT_GE(asked.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(asked.at(i).addresses, QList<quint32>{0x1A00}) << i;
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(asked.at(i).atMs - asked.at(i - 1).atMs, 2 * 3000 - 100) << i;
 }
 
 class Dmc50LowLatencyLine : public Dmc50Line

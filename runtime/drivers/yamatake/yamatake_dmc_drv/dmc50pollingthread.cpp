@@ -266,9 +266,9 @@ bool PollingThread::poll()
             bool endPoll = false;
             bool read = false;
             for (int attempt = 0; attempt <= m_retry && !read; ++attempt) {
-                exchange(CplPackRNCmd(m_request.data(), m_request.size(), it.key(), 0, addresses.constData() + first,
-                                      count));
-                read = checkReadReply(it.key(), addresses.at(first), count);
+                read = exchange(CplPackRNCmd(m_request.data(), m_request.size(), it.key(), 0,
+                                             addresses.constData() + first, count))
+                       && checkReadReply(it.key(), addresses.at(first), count);
                 if (read) {
                     storeValues(m_cache, m_cacheLock, it.key(), addresses.constData() + first, count);
                     clearError();
@@ -334,9 +334,9 @@ void PollingThread::serveReadRequests()
         for (int first = 0; first < toFetch.size() && !m_stop; first += CPL_MAX_NUM_OF_ADDRESSES) {
             const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, toFetch.size() - first);
             for (int attempt = 0; attempt <= m_retry; ++attempt) {
-                exchange(CplPackRNCmd(m_request.data(), m_request.size(), station, 0, toFetch.constData() + first,
-                                      count));
-                if (checkReadReply(station, toFetch.at(first), count)) {
+                if (exchange(CplPackRNCmd(m_request.data(), m_request.size(), station, 0,
+                                          toFetch.constData() + first, count))
+                    && checkReadReply(station, toFetch.at(first), count)) {
                     storeValues(m_fresh, m_freshLock, station, toFetch.constData() + first, count);
                     clearError();
                     break;
@@ -368,8 +368,8 @@ bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
 {
     for (int attempt = 0; attempt <= m_retry; ++attempt) {
         clearError();
-        exchange(CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()));
-        if (checkWriteReply(station, batch.first().address))
+        if (exchange(CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()))
+            && checkWriteReply(station, batch.first().address))
             return true;
     }
     m_writeQueue.countLost(station, batch.size());
@@ -400,8 +400,8 @@ bool PollingThread::checkLowLatency()
     QMutexLocker lock(&m_lowLatencyLock);
     const quint32 address = LowLatencyCheckAddress;
     for (quint8 station : m_lowLatencyStations) {
-        exchange(CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1));
-        if (!checkReadReply(station, address, 1))
+        if (!exchange(CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1))
+            || !checkReadReply(station, address, 1))
             return false;
         clearError();
         if (Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
@@ -436,16 +436,21 @@ void PollingThread::renewLowLatency()
     m_llConfigTime = m_llCheckTime = now();
 }
 
-void PollingThread::exchange(int size)
+bool PollingThread::exchange(int size)
 {
     sleep(m_delay);
+    if (!m_lateReplies.beginExchange(m_channel)) {
+        setError(LateReplyGuard::notQuietText());
+        return false;
+    }
     m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size));
+    return true;
 }
 
 bool PollingThread::checkReadReply(quint8 station, quint32 startAddress, int values)
 {
     const QString fault = Dmc50Reply::fault(m_line.reply(), m_line.size(), station, values);
-    if (fault.isEmpty())
+    if (m_lateReplies.finishExchange(fault.isEmpty()))
         return true;
     setError(Dmc50Reply::readPrefix(station, startAddress) + fault);
     return false;
@@ -454,7 +459,7 @@ bool PollingThread::checkReadReply(quint8 station, quint32 startAddress, int val
 bool PollingThread::checkWriteReply(quint8 station, quint32 address)
 {
     const QString fault = Dmc50Reply::fault(m_line.reply(), m_line.size(), station, -1);
-    if (fault.isEmpty())
+    if (m_lateReplies.finishExchange(fault.isEmpty()))
         return true;
     setError(Dmc50Reply::writePrefix(station, address) + fault);
     return false;

@@ -7,6 +7,7 @@
 #include "dmc50writequeue.h"
 
 #include "communicatorcommand.h"
+#include "latereplyguard.h"
 
 #include <QHash>
 #include <QList>
@@ -117,8 +118,10 @@ private:
     void renewLowLatency();
 
     // One request and its reply: the delay, then the frame of the first
-    // `size` bytes of the request buffer; the reply waits in m_line.
-    void exchange(int size);
+    // `size` bytes of the request buffer; the reply waits in m_line. False,
+    // with the error set, when the line did not go quiet after a failed
+    // exchange and nothing was sent.
+    bool exchange(int size);
     bool checkReadReply(quint8 station, quint32 startAddress, int values);
     bool checkWriteReply(quint8 station, quint32 address);
 
@@ -162,6 +165,7 @@ private:
     qint64 m_llCheckTime = 0;
 
     QByteArray m_request;
+    LateReplyGuard m_lateReplies;
     CplLine m_line{CPL_BUFFER_SIZE};
 };
 

@@ -309,15 +309,17 @@ bool FileAccessor::exchange(const QByteArray &frame, const DcpFileCommands::Timi
     // A line without a station a frame can name carries no command.
     if (stationId < 0 || stationId > Cpl::HighestStation)
         return false;
-    channel->configure(IOCTL_FLUSH, QVariant(0));
+    if (!m_lateReplies.beginExchange(channel))
+        return false;
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) < bytes.size())
-        return false;
+        return m_lateReplies.finishExchange(false);
     Clock::instance()->sleepMs(timing.pauseMs);
     char buffer[ReplyBufferSize] = {};
     const int got = channel->readSome(buffer, qMin(timing.replySize, ReplyBufferSize - 1));
     if (got > 0)
         reply = QByteArray(buffer, int(qstrnlen(buffer, size_t(got))));
+    m_lateReplies.finishExchange(isOurs(reply));
     return true;
 }
 

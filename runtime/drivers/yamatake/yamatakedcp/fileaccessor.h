@@ -2,6 +2,7 @@
 #define FILEACCESSOR_H
 
 #include "dcpsegmentblock.h"
+#include "latereplyguard.h"
 
 #include <QByteArray>
 #include <QList>
@@ -73,7 +74,8 @@ private:
     void closeProgram(int program);
 
     // Sends `frame`, waits the command's pause and reads its reply once;
-    // false when the frame did not go out whole.
+    // false when the frame did not go out whole, or was not sent because
+    // the line did not go quiet after an exchange without our reply.
     bool exchange(const QByteArray &frame, const DcpFileCommands::Timing &timing, QByteArray &reply);
     bool isOurs(const QByteArray &reply) const;
     quint8 station() const;
@@ -94,6 +96,7 @@ private:
 
     std::atomic<AbstractDeviceInterface *> m_channel{nullptr};
     std::atomic<bool> m_stop{false};
+    LateReplyGuard m_lateReplies;
     KCSVLoader *m_loader = nullptr;
     KCSVSaver *m_saver = nullptr;
     DcpRanges m_ranges;

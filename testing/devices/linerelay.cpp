@@ -22,9 +22,10 @@ bool LineRelay::startSerial()
     return start({QStringLiteral("--serial")});
 }
 
-bool LineRelay::startUdp(quint16 devicePort)
+bool LineRelay::startUdp(quint16 devicePort, const QString &deviceHost, const QString &host, quint16 port)
 {
-    return start({QStringLiteral("--udp"), QString::number(devicePort)});
+    return start({QStringLiteral("--udp"), QString::number(devicePort), QStringLiteral("--device-host"), deviceHost,
+                  QStringLiteral("--host"), host, QStringLiteral("--port"), QString::number(port)});
 }
 
 bool LineRelay::start(const QStringList &transport)

@@ -13,7 +13,8 @@
 // device, whatever their protocol: on a serial line two pty pairs (the
 // driver opens driverSide(), the device deviceSide()), on UDP a port of its
 // own that the driver sends to and that passes datagrams on to the device's
-// port. Requests pass unchanged; replies can be held, split into small
+// port (a controller answering to its own port number has the relay serve
+// that number on a loopback address of its own). Requests pass unchanged; replies can be held, split into small
 // pieces and led by noise.
 class LineRelay
 {
@@ -24,7 +25,10 @@ public:
     LineRelay &operator=(const LineRelay &) = delete;
 
     bool startSerial();
-    bool startUdp(quint16 devicePort);
+    // Relays datagrams between the driver and the device at `deviceHost`,
+    // `devicePort`, serving the driver on `host` and `port` (0: a free one).
+    bool startUdp(quint16 devicePort, const QString &deviceHost = QStringLiteral("127.0.0.1"),
+                  const QString &host = QStringLiteral("127.0.0.1"), quint16 port = 0);
     void stop();
     QString lastError() const { return m_lastError; }
 

@@ -4,9 +4,19 @@ misbehave, whatever the protocol on it.
 Command line:
   python3 linerelay.py --serial            two pty pairs: the driver opens
                                            one end, the device the other
-  python3 linerelay.py --udp PORT          a UDP port for the driver; what
+  python3 linerelay.py --udp PORT [--device-host H] [--host A] [--port P]
+                                           a UDP port for the driver (P on
+                                           loopback address A; default a
+                                           free one on 127.0.0.1); what
                                            comes there goes on to the
-                                           device's UDP PORT on 127.0.0.1
+                                           device's UDP PORT on H (default
+                                           127.0.0.1). A controller whose
+                                           peer binds the port number it
+                                           sends to, and that answers to
+                                           its own number, has the device
+                                           and the relay serve the same P
+                                           on loopback addresses of their
+                                           own.
 On start the relay prints one line,
   "READY driver=<pty> device=<pty> control=<port>"   (serial)
   "READY udp=<port> control=<port>"                  (UDP)
@@ -200,13 +210,13 @@ class SerialRelay(Relay):
 
 
 class UdpRelay(Relay):
-    def __init__(self, gap, device_port):
+    def __init__(self, gap, device, own):
         super().__init__(gap)
-        self.device = ("127.0.0.1", device_port)
+        self.device = device
         self.driver_side = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.driver_side.bind(("127.0.0.1", 0))
+        self.driver_side.bind(own)
         self.device_side = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.device_side.bind(("127.0.0.1", 0))
+        self.device_side.bind((own[0], 0))
         self.driver = None
         self.selector.register(self.driver_side, selectors.EVENT_READ, "driver")
         self.selector.register(self.device_side, selectors.EVENT_READ, "device")
@@ -234,10 +244,16 @@ def main():
     transport = parser.add_mutually_exclusive_group(required=True)
     transport.add_argument("--serial", action="store_true")
     transport.add_argument("--udp", type=int, metavar="DEVICE_PORT")
+    parser.add_argument("--device-host", default="127.0.0.1", help="the device's loopback address (UDP)")
+    parser.add_argument("--host", default="127.0.0.1", help="the loopback address the driver sends to (UDP)")
+    parser.add_argument("--port", type=int, default=0, help="the port the driver sends to (UDP; 0: a free one)")
     parser.add_argument("--gap-ms", type=float, default=20.0)
     options = parser.parse_args()
     gap = options.gap_ms / 1000.0
-    relay = SerialRelay(gap) if options.serial else UdpRelay(gap, options.udp)
+    if options.serial:
+        relay = SerialRelay(gap)
+    else:
+        relay = UdpRelay(gap, (options.device_host, options.udp), (options.host, options.port))
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))

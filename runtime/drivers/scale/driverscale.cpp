@@ -206,6 +206,10 @@ QByteArray DriverScale::readCurrentWeight(AbstractDeviceInterface *channel, int 
     QByteArray answer;
     if (!collect(channel, 5, endsLine, answer))
         return QByteArray();
+    if (!startsWithWeightLine(answer)) {
+        setCommError(QStringLiteral("no weight in the answer"));
+        return QByteArray();
+    }
     m_currentWeight = answer.replace('\n', QByteArray());
     return answerFrom(m_currentWeight, offset, size);
 }

@@ -1,6 +1,7 @@
 #include "scaleprotocol.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cmath>
@@ -93,6 +94,12 @@ QByteArray setPointCommand(const QByteArray &text)
     if (!point.contains('g'))
         point += 'g';
     return "$set:" + point + '#';
+}
+
+bool startsWithWeightLine(const QByteArray &answer)
+{
+    static const QRegularExpression weightLine(QStringLiteral("\\A *-?\\d+g *\r\n"));
+    return weightLine.match(QString::fromLatin1(answer)).hasMatch();
 }
 
 bool boardInfoComplete(const QByteArray &answer)

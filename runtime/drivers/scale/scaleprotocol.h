@@ -50,6 +50,11 @@ QByteArray capacityCommand(quint32 grams);
 // The set-point text; a "g" is added when it has none.
 QByteArray setPointCommand(const QByteArray &text);
 
+// Whether `answer` begins with a weight line: the grams (blanks before
+// them, a minus for a negative weight), "g", blanks, CR LF. Noise or a
+// reply to another command is no weight.
+bool startsWithWeightLine(const QByteArray &answer);
+
 // Whether the board information answer collected so far is complete: its
 // last CR LF lies at or after the start of the capture rate line.
 bool boardInfoComplete(const QByteArray &answer);

@@ -14,11 +14,13 @@
 #include "linerelay.h"
 #include "peerprocess.h"
 #include "scripteddevice.h"
-#include "tcplink.h"
 
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLibrary>
-#include <QList>
 #include <QRegularExpression>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,10 @@ constexpr int timeoutMs = 300;
 // Well after the time-out, and after the read that gave up on it.
 constexpr int lateMs = 550;
 
+// Where the device and the relay serve a datagram link on one port number.
+const QString deviceHost = QStringLiteral("127.0.0.2");
+const QString relayHost = QStringLiteral("127.0.0.3");
+
 // A value the device holds and the driver reads.
 struct Cell
 {
@@ -40,9 +46,17 @@ struct Cell
     Type type;
     const char *area;
     int element;
-    QList<int> memory;
+    // Set at `element` of `area` on the control port; nothing when empty.
+    QJsonArray memory;
     const char *value; // hex, as the driver delivers it
+    int length = 1;    // of the command
 };
+
+// The ports of a datagram link: any free ones, or one port number that
+// the driver binds and sends to, for a controller that answers to its own
+// port number (the device and the relay then serve it on loopback
+// addresses of their own).
+enum class DatagramPorts { Free, OneNumber };
 
 struct Family
 {
@@ -58,6 +72,7 @@ struct Family
     int station;
     Cell first;
     Cell second;
+    DatagramPorts ports = DatagramPorts::Free;
 };
 
 void PrintTo(const Family &family, std::ostream *out)
@@ -165,6 +180,36 @@ const Family families[] = {
     {"Sir", "sir_ctl_drv", "DriverSirCtl", "sir/sirdevice.py", {}, false, 19200, 0,
      {"SIR_PARAM0", Type::WordType, "PARAM", 0, {0x0A, 0x0B}, "0a0b"},
      {"SIR_PARAM4", Type::WordType, "PARAM", 4, {0x34, 0x12}, "3412"}},
+    {"LedPanel", "ledpanel", "DriverLedPanel", "ledpanel/ledcontroller.py", {}, false, 19200, 0,
+     {"ControllerInfo0", Type::BlockType, "CONTROLLER", 0, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
+      "1122443355667788", 8},
+     {"EnergyInfo16", Type::BlockType, "ENERGY", 0, {0, 0, 0, 0, 16384}, "0000003f", 4}},
+    {"MksMc700", "mkscontroller", "DriverMksController", "instruments/mc700device.py", {}, false, 9600, 11,
+     {"PV1A", Type::WordType, "P", 0x1A, {250}, "fa00"},
+     {"PVFFFF", Type::DWordType, "P", 0xFFFF, {-7}, "f9ffffff"}},
+    {"AnimaticsSmartMotor", "animatics_motor_drv", "DriverAnimaticsMotor", "servo/smartmotor.py", {}, false, 9600, 1,
+     {"PA0", Type::DWordType, "PA", 0, {-250}, "06ffffff"},
+     {"T0", Type::WordType, "T", 0, {-2}, "feff"}},
+    {"Lust", "lust_servo_drv", "DriverLustBusServoCCDE", "servo/lustdrive.py", {}, false, 57600, 1,
+     {"INT16:5", Type::WordType, "P5", 0, {300}, "2c01"},
+     {"USIGN32:31", Type::DWordType, "P31", 0, {123456}, "40e20100"}},
+    {"PbaVarCom", "pba_varcom_drv", "DriverPbaVarCom", "pba/maxtunedrive.py", {"--station", "5"}, false, 9600, 5,
+     {"PFB0", Type::QWordType, "PFB", 0, {1500.25}, "0000000000719740"},
+     {"KCP0", Type::QWordType, "KCP", 0, {1.5}, "000000000000f83f"}},
+    {"AgilentXgs600", "agilent_gauge_drv", "DriverAgilentGauge", "instruments/xgs600device.py", {}, false, 9600, 0,
+     {"D0", Type::QWordType, "GAUGE", 0, {"1.2E-03"}, "613255302aa9533f"},
+     {"B0", Type::ByteType, "UNIT", 0, {2}, "02"}},
+    {"Zr420", "zr420", "DriverZR420", "zr420/zr420device.py", {}, false, 9600, 0,
+     {"A1Buf0", Type::ByteType, "MEASUREMENT", 0, {0x05, 0x41}, "05"},
+     {"A1Buf4", Type::WordType, "MEASUREMENT", 2, {0x02, 0x58, 0x85, 0x67}, "5802"}},
+    // The board is asked only for its weight on every read.
+    {"ScaleWeight", "scale", "DriverScale", "scale/scaledevice.py", {}, false, 115200, 0,
+     {"currentWeight0", Type::BlockType, "WEIGHT", 0, {1234}, "3132333467200d", 19},
+     {"currentWeight0", Type::BlockType, nullptr, 0, {}, "31323334", 4}},
+    {"ToshibaUdp", "toshibalink", "DriverToshibaLink", "instruments/toshibacontroller.py",
+     {"--io", "16", "--gio", "12", "--pio", "128"}, true, 0, 0,
+     {"IO1", Type::BitRunType, "IO", 0, {1, 0, 1}, "05", 3},
+     {"GIO9", Type::ByteType, "GIO", 8, {1, 1, 0, 1}, "0b"}, DatagramPorts::OneNumber},
     {"ModbusRtu", "safe_mb_rtu_slave_drv", "DriverSafeMbRTUSlave", nullptr, {"rtu"}, false, 9600, 1,
      {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
      {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
@@ -185,29 +230,67 @@ protected:
         }
         device = std::make_unique<ScriptedDevice>(QLatin1String(family.script), family.arguments);
         if (family.udp) {
-            ASSERT_TRUE(device->startUdp()) << qPrintable(device->lastError());
-            ASSERT_TRUE(relay.startUdp(device->udpPort())) << qPrintable(relay.lastError());
-            udp = std::make_unique<TcpLink>(relay.udpPort(), timeoutMs, 0, family.station, 0, 1, DEVICE_UDP);
-            channel = &udp->channel;
-            ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
+            ASSERT_NO_FATAL_FAILURE(startDatagramLink(family));
         } else {
             ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
             ASSERT_TRUE(device->startSerial(relay.deviceSide())) << qPrintable(device->lastError());
             ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));
         }
-        for (const Cell *cell : {&family.first, &family.second})
-            ASSERT_TRUE(device->set(QLatin1String(cell->area), cell->element, cell->memory)) << cell->address;
+        for (const Cell *cell : {&family.first, &family.second}) {
+            if (cell->memory.isEmpty())
+                continue;
+            const QJsonObject order{{"op", "set"}, {"area", cell->area}, {"start", cell->element},
+                                    {"values", cell->memory}};
+            ASSERT_TRUE(device->control(order).value(QStringLiteral("ok")).toBool()) << cell->address;
+        }
         ASSERT_NO_FATAL_FAILURE(loadDriver(family));
     }
 
+    void startDatagramLink(const Family &family)
+    {
+        if (family.ports == DatagramPorts::Free) {
+            ASSERT_TRUE(device->startUdp()) << qPrintable(device->lastError());
+            ASSERT_TRUE(relay.startUdp(device->udpPort())) << qPrintable(relay.lastError());
+            openDatagramChannel(QStringLiteral("127.0.0.1"), relay.udpPort());
+            return;
+        }
+        const quint16 port = freeUdpPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(device->startUdp(port, deviceHost)) << qPrintable(device->lastError());
+        ASSERT_TRUE(relay.startUdp(port, deviceHost, relayHost, port)) << qPrintable(relay.lastError());
+        openDatagramChannel(relayHost, port);
+    }
+
+    void openDatagramChannel(const QString &host, quint16 port)
+    {
+        line = std::make_unique<DeviceSetting>(DEVICE_UDP, QStringLiteral("ETHERNET"), 0, 8, 0, 0);
+        line->setSocketData({{host, QString::number(port)}});
+        ASSERT_NO_FATAL_FAILURE(openChannel());
+    }
+
+    // 8N1 for every family, those of seven data bits and parity too: a pty
+    // keeps eight data bits whatever it is told and refuses seven.
     void openSerialChannel(const Family &family)
     {
         line = std::make_unique<DeviceSetting>(DEVICE_RS232, relay.driverSide(), family.baud, 8, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(openChannel());
+    }
+
+    void openChannel()
+    {
+        const Family &family = GetParam();
         station = std::make_unique<DriverSetting>(timeoutMs, 0, family.station, 0);
-        serial = std::make_unique<Interface>();
-        ASSERT_TRUE(serial->init(line.get(), station.get()));
-        channel = serial.get();
+        link = std::make_unique<Interface>();
+        ASSERT_TRUE(link->init(line.get(), station.get()));
+        channel = link.get();
         ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
+    }
+
+    // A port number free on the panel's address.
+    static quint16 freeUdpPort()
+    {
+        QUdpSocket probe;
+        return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
     }
 
     void loadDriver(const Family &family)
@@ -231,7 +314,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));
         ASSERT_NO_FATAL_FAILURE(loadDriver(family));
         for (const Cell *cell : {&family.first, &family.second})
-            ASSERT_TRUE(driver->write(channel, driverCommand(cell->address, cell->type),
+            ASSERT_TRUE(driver->write(channel, command(*cell),
                                       QByteArray::fromHex(cell->value)))
                 << cell->address << ": " << qPrintable(driver->getLastError());
     }
@@ -243,7 +326,11 @@ protected:
         channel->applyConfig(setting);
     }
 
-    QByteArray read(const Cell &cell) { return driver->read(channel, driverCommand(cell.address, cell.type)); }
+    static CommunicatorCommand command(const Cell &cell)
+    {
+        return driverCommand(cell.address, cell.type, cell.length);
+    }
+    QByteArray read(const Cell &cell) { return driver->read(channel, command(cell)); }
 
     // The cell's value, without error.
     void expectRight(const Cell &cell)
@@ -264,8 +351,7 @@ protected:
     std::unique_ptr<PeerProcess> modbusSlave;
     std::unique_ptr<DeviceSetting> line;
     std::unique_ptr<DriverSetting> station;
-    std::unique_ptr<Interface> serial;
-    std::unique_ptr<TcpLink> udp;
+    std::unique_ptr<Interface> link;
     AbstractDeviceInterface *channel = nullptr;
     QLibrary library;
     std::unique_ptr<DriverInterface> driver;

@@ -137,6 +137,17 @@ TEST_F(ScaleBoard, TheWeightIsAskedOnEveryReadAndKeptWithoutLineFeeds)
     EXPECT_EQ(channel.sent, QList<QByteArray>({"$read#", "$read#"}));
 }
 
+TEST_F(ScaleBoard, AnAnswerThatIsNoWeightLineIsNoWeight)
+{
+    answers["$read#"] = "  123g \r\n";
+    ASSERT_EQ(driver.read(&channel, bytes("currentWeight0", 19)), QByteArray("  123g \r"));
+    for (const QByteArray &answer : {QByteArray("\0  77g \r\n", 9), QByteArray("$Command OK!#\r\n")}) {
+        answers["$read#"] = answer;
+        EXPECT_TRUE(driver.read(&channel, bytes("currentWeight0", 19)).isEmpty()) << answer.toHex().constData();
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("no weight in the answer"));
+    }
+}
+
 TEST_F(ScaleBoard, ControlValuesTheCommandDoesNotTakeAreRefusedWithNothingSent)
 {
     const struct

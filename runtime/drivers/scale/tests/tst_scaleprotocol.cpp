@@ -53,6 +53,18 @@ TEST(ScaleProtocol, CommandsHoldTheirNumbersToWhatTheBoardTakes)
         EXPECT_EQ(c.command, QByteArray(c.text));
 }
 
+TEST(ScaleProtocol, OnlyAWeightLineIsAWeight)
+{
+    for (const char *line : {"  0g \r\n", "1234g \r\n", " -5g \r\n", "12345g\r\n", " 42g \r\n  7g \r\n"})
+        EXPECT_TRUE(startsWithWeightLine(line)) << line;
+    const QByteArray noisy[] = {
+        QByteArray("\0 42g \r\n", 8), "\xff\x55\xaa\r\n", "\x02\x03:%@ 42g \r\n", "$Command OK!#\r\n", " 42g \r",
+        "g \r\n", " 4 2g \r\n", "",
+    };
+    for (const QByteArray &answer : noisy)
+        EXPECT_FALSE(startsWithWeightLine(answer)) << answer.toHex().constData();
+}
+
 TEST(ScaleProtocol, BoardInformationIsCompleteOnceTheCaptureRateLineEnds)
 {
     EXPECT_FALSE(boardInfoComplete("ID\r\nLoadcell :5Kg\r\n"));

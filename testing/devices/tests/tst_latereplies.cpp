@@ -199,10 +199,12 @@ const Family families[] = {
     {"AgilentXgs600", "agilent_gauge_drv", "DriverAgilentGauge", "instruments/xgs600device.py", {}, false, 9600, 0,
      {"D0", Type::QWordType, "GAUGE", 0, {"1.2E-03"}, "613255302aa9533f"},
      {"B0", Type::ByteType, "UNIT", 0, {2}, "02"}},
+    // Both cells are of the one measurement a request asks for.
     {"Zr420", "zr420", "DriverZR420", "zr420/zr420device.py", {}, false, 9600, 0,
      {"A1Buf0", Type::ByteType, "MEASUREMENT", 0, {0x05, 0x41}, "05"},
      {"A1Buf4", Type::WordType, "MEASUREMENT", 2, {0x02, 0x58, 0x85, 0x67}, "5802"}},
-    // The board is asked only for its weight on every read.
+    // The weight is the one value the board is asked for on every read, so
+    // both cells are its line.
     {"ScaleWeight", "scale", "DriverScale", "scale/scaledevice.py", {}, false, 115200, 0,
      {"currentWeight0", Type::BlockType, "WEIGHT", 0, {1234}, "3132333467200d", 19},
      {"currentWeight0", Type::BlockType, nullptr, 0, {}, "31323334", 4}},

@@ -210,33 +210,35 @@ class SerialRelay(Relay):
 
 
 class UdpRelay(Relay):
+    """One socket for both ends: a datagram from the device's address is a
+    reply, any other a request of the driver's. Serving the port number of
+    a controller that answers to its own number, the relay gets its replies
+    as the panel would."""
+
     def __init__(self, gap, device, own):
         super().__init__(gap)
         self.device = device
-        self.driver_side = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.driver_side.bind(own)
-        self.device_side = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.device_side.bind((own[0], 0))
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind(own)
         self.driver = None
-        self.selector.register(self.driver_side, selectors.EVENT_READ, "driver")
-        self.selector.register(self.device_side, selectors.EVENT_READ, "device")
+        self.selector.register(self.sock, selectors.EVENT_READ, "datagram")
 
     def paths(self):
-        return "udp=%d" % self.driver_side.getsockname()[1]
+        return "udp=%d" % self.sock.getsockname()[1]
 
-    def on_input(self, side, sock):
+    def on_input(self, _, sock):
         data, sender = sock.recvfrom(65536)
-        if side == "driver":
+        if sender != self.device:
             self.driver = sender
             self.requests += 1
-            self.device_side.sendto(data, self.device)
+            self.sock.sendto(data, self.device)
             return
         self.replies += 1
         self.schedule(data, time.monotonic(), split=False)
 
     def deliver(self, data):
         if self.driver:
-            self.driver_side.sendto(data, self.driver)
+            self.sock.sendto(data, self.driver)
 
 
 def main():

@@ -69,4 +69,15 @@ private:
     const QString m_plugin;
 };
 
+// A burst of `size` bytes of line noise: each byte `step` above the one
+// before, so that no frame's mark of bytes rising by one (E1 E2 E3 E4) is
+// in it.
+inline QByteArray lineNoise(int size, int step = 59)
+{
+    QByteArray noise(size, '\0');
+    for (int i = 0; i < size; ++i)
+        noise[i] = char((i * step + 3) & 0xFF);
+    return noise;
+}
+
 #endif // SERIALSAMPLEHOST_H

@@ -144,9 +144,7 @@ TEST_F(PanelHostGaming, ARefusingServerIsTriedAtMostOnceASecond)
 // the server, the first behind the noise as soon as it is whole.
 TEST_F(PanelHostGamingLine, EveryEgmDataFrameReachesTheServerWhateverTheLineAddsAroundIt)
 {
-    QByteArray noise;
-    for (int i = 0; i < 4000; ++i)
-        noise += char((i * 59 + 3) & 0xFF);
+    const QByteArray noise = lineNoise(4000);
     const struct
     {
         const char *name;

@@ -125,9 +125,6 @@ TEST_F(PanelHostNutrunner, AResultIsNotWritten)
 // whole, and shown; the wrong sum is refused (NAK) and never shown.
 TEST_F(PanelHostNutrunnerLine, EverySoundResultIsTakenWhateverTheLineAddsAroundIt)
 {
-    QByteArray noise;
-    for (int i = 0; i < 4000; ++i)
-        noise += char((i * 89 + 1) & 0xFF);
     const struct
     {
         const char *name;
@@ -138,13 +135,16 @@ TEST_F(PanelHostNutrunnerLine, EverySoundResultIsTakenWhateverTheLineAddsAroundI
         const char *answer;
     } cases[] = {
         {"a stray byte", QByteArray(1, '\0'), nullptr, {}, 3, "ack"},
-        {"a noise burst", noise, nullptr, {}, 3, "ack"},
+        // Each holds spans that frame as records with a wrong sum or lead
+        // one with a sum that fits.
+        {"a noise burst", lineNoise(4000), nullptr, {}, 3, "ack"},
+        {"another noise burst", lineNoise(4000, 89), nullptr, {}, 3, "ack"},
         {"split across reads", {}, "split", {{"at", QJsonArray{1, 20, 40}}, {"pause_ms", 30}}, 1, "ack"},
         {"a wrong sum", {}, "bad_sum", {}, 1, "nak"},
         {"a good one after it", {}, nullptr, {}, 1, "ack"},
     };
     HostRootFolder hostRoot(root.path());
-    RunningHost host({"--project", app.path(), "--watch", "nut_serial", "--duration", "12"});
+    RunningHost host({"--project", app.path(), "--watch", "nut_serial", "--duration", "14"});
     // The first read starts the listener.
     ASSERT_TRUE(host.waitForValue("nut_serial", "0"));
     // Each record's eight-digit field counts on from here.
@@ -158,8 +158,9 @@ TEST_F(PanelHostNutrunnerLine, EverySoundResultIsTakenWhateverTheLineAddsAroundI
             shape.noise = c.relayNoise;
             ASSERT_TRUE(relay.shape(shape));
         }
-        if (c.fault)
+        if (c.fault) {
             ASSERT_TRUE(device.fault(QLatin1String(c.fault), 1, c.parameters));
+        }
         const QJsonObject pushed = device.control({{"op", "push"}, {"count", c.count}});
         field3 += c.count;
         const QList<QJsonObject> entries = answeredEntries(device, pushed.value(QStringLiteral("ids")).toArray());
@@ -181,6 +182,6 @@ TEST_F(PanelHostNutrunnerLine, EverySoundResultIsTakenWhateverTheLineAddsAroundI
     EXPECT_EQ(run.lastValue(QStringLiteral("nut_serial")), QString::number(field3)) << qPrintable(shown);
     for (const QString &value : refused)
         EXPECT_FALSE(run.values(QStringLiteral("nut_serial")).contains(value)) << qPrintable(shown);
-    // NAK once, ACK for the eight others.
-    EXPECT_EQ(device.get("ANSWERS", 0, 4), QList<int>({8, 1, 0, 0}));
+    // NAK once, ACK for the eleven others.
+    EXPECT_EQ(device.get("ANSWERS", 0, 4), QList<int>({11, 1, 0, 0}));
 }

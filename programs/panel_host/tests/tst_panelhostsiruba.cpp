@@ -131,9 +131,7 @@ TEST_F(PanelHostSirubaMes, TheHostsAsksAreAnsweredAndTheRunStateSent)
 // send, however much noise came before it; the damaged one is not.
 TEST_F(PanelHostSirubaMes, AsksAreAnsweredWhateverTheLineAddsAroundThem)
 {
-    QByteArray noise;
-    for (int i = 0; i < 4000; ++i)
-        noise += char((i * 59 + 3) & 0xFF);
+    const QByteArray noise = lineNoise(4000);
     const struct
     {
         const char *name;
@@ -203,9 +201,7 @@ TEST_F(PanelHostSirubaSewing, TheWriteBufferReachesTheControllerAndItsBlockTheTa
 // their alignment.
 TEST_F(PanelHostSirubaSewingLine, EveryBlockAfterAPauseIsTakenWhateverTheLineAddedBefore)
 {
-    QByteArray noise;
-    for (int i = 0; i < 4002; ++i)
-        noise += char((i * 59 + 3) & 0xFF);
+    const QByteArray noise = lineNoise(4002);
     const struct
     {
         const char *name;

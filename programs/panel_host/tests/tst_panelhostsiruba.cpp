@@ -236,7 +236,8 @@ TEST_F(PanelHostSirubaSewingLine, EveryBlockAfterAPauseIsTakenWhateverTheLineAdd
         shape.noise = c.relayNoise;
         shape.smallestPiece = c.smallestPiece;
         shape.largestPiece = c.largestPiece;
-        shape.pauseMs = 3;
+        // Well inside the quiet that ends a block, on a loaded machine too.
+        shape.pauseMs = 1;
         ASSERT_TRUE(relay.shape(shape));
         QString last;
         for (int k = 0; k < c.blocks; ++k, ++block) {

@@ -144,7 +144,6 @@ TEST_F(PanelHostGaming, ARefusingServerIsTriedAtMostOnceASecond)
 // the server, the first behind the noise as soon as it is whole.
 TEST_F(PanelHostGamingLine, EveryEgmDataFrameReachesTheServerWhateverTheLineAddsAroundIt)
 {
-    const QByteArray noise = lineNoise(4000);
     const struct
     {
         const char *name;
@@ -154,7 +153,7 @@ TEST_F(PanelHostGamingLine, EveryEgmDataFrameReachesTheServerWhateverTheLineAdds
         int frames;
     } cases[] = {
         {"a stray byte before a run 50 ms apart", QByteArray(1, '\0'), 0, 0, 3},
-        {"a noise burst before a run 50 ms apart", noise, 0, 0, 3},
+        {"a noise burst before a run 50 ms apart", lineNoise(4000), 0, 0, 3},
         {"a frame in pieces", {}, 1, 5, 1},
     };
     HostRootFolder hostRoot(root.path());

@@ -37,8 +37,8 @@ FrameFinder::Scan scanFrame(const char *bytes, int size)
         return {Verdict::NoFrame};
     if (size < length)
         return {Verdict::NeedMore};
-    // Every start up to 54 bytes before the sum frames a candidate that ends
-    // here. The lead is the first whose sum is right and whose text starts
+    // Every start that leaves 54 bytes or more up to the sum frames a
+    // candidate that ends here. The lead is the first whose sum is right and whose text starts
     // like a record, else the first whose sum is right: noise before a frame
     // may lead one whose sum fits by chance, but hardly with a record's head.
     const auto *unsignedBytes = reinterpret_cast<const unsigned char *>(bytes);

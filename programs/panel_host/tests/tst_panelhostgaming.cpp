@@ -3,9 +3,12 @@
 // below the host's root folder with the scripted board on the other, and
 // the scripted back-office server listens on 127.0.0.1. The server's
 // address and port are written as tags, a member's card is inserted on the
-// board, and the sign-in, the card and a service call are watched.
+// board, and the sign-in, the card and a service call are watched. Behind the
+// line relay, the board's EGM data reaches the server whatever the line adds
+// around it.
 #include "peerprocess.h"
 #include "serialsamplehost.h"
+#include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -19,9 +22,9 @@ namespace {
 class PanelHostGaming : public SerialSampleHost
 {
 protected:
-    PanelHostGaming()
+    PanelHostGaming(const QString &lifeMs = QStringLiteral("200"), Line line = Line::Direct)
         : SerialSampleHost(HMI_GAMING_SAMPLE, "ttyO0", "gaming_mcu_drv", QStringLiteral("gaming/egmboard.py"),
-                           {QStringLiteral("--life-ms"), QStringLiteral("200")})
+                           {QStringLiteral("--life-ms"), lifeMs}, line)
     {
     }
 
@@ -76,6 +79,20 @@ protected:
     ScriptedDevice server{QStringLiteral("gaming/backoffice.py")};
 };
 
+// The board behind the line relay, without signs of life: what the relay
+// does falls on the frames the test has the board send.
+class PanelHostGamingLine : public PanelHostGaming
+{
+protected:
+    PanelHostGamingLine()
+        : PanelHostGaming(QStringLiteral("0"), Line::BehindRelay)
+    {
+    }
+
+    // Whether the server has had `frame` (hex).
+    bool serverHas(const QString &frame) { return server.requests().contains(frame); }
+};
+
 } // namespace
 
 TEST_F(PanelHostGaming, ServerAddressAndPortConnectAndAMembersCardSignsIn)
@@ -120,4 +137,60 @@ TEST_F(PanelHostGaming, ARefusingServerIsTriedAtMostOnceASecond)
     const int attempts = run.err.count(QStringLiteral("gaming server link: no connection to 127.0.0.1:%1").arg(refusingPort));
     EXPECT_GE(attempts, 2) << qPrintable(run.err);
     EXPECT_LE(attempts, 1 + ranMs / 1000) << ranMs << " ms\n" << qPrintable(run.err);
+}
+
+// Runs of EGM data 50 ms apart behind a stray byte and behind a 4000-byte
+// noise burst, and a frame in pieces of 1 to 5 bytes: each frame goes on to
+// the server, the first behind the noise as soon as it is whole.
+TEST_F(PanelHostGamingLine, EveryEgmDataFrameReachesTheServerWhateverTheLineAddsAroundIt)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray noise;
+        int smallestPiece;
+        int largestPiece;
+        int frames;
+    } cases[] = {
+        {"a stray byte before a run 50 ms apart", QByteArray(1, '\0'), 0, 0, 3},
+        {"a noise burst before a run 50 ms apart", lineNoise(4000), 0, 0, 3},
+        {"a frame in pieces", {}, 1, 5, 1},
+    };
+    HostRootFolder hostRoot(root.path());
+    RunningHost host(QStringList{"--project", app.path(), "--watch", "egm_connected", "--duration", "10"}
+                     + connectWrites());
+    ASSERT_TRUE(host.waitForValue("egm_connected", "1"));
+    int data = 0x10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineRelay::Shape shape;
+        shape.noise = c.noise;
+        shape.smallestPiece = c.smallestPiece;
+        shape.largestPiece = c.largestPiece;
+        shape.pauseMs = 3;
+        ASSERT_TRUE(relay.shape(shape));
+        QStringList frames;
+        QElapsedTimer sinceFirst;
+        for (int k = 0; k < c.frames; ++k, ++data) {
+            if (k > 0)
+                QThread::msleep(50);
+            // The magic, the length 41, class 01 and 40 bytes of its own.
+            const QByteArray payload = QByteArray(40, char(data));
+            frames << QStringLiteral("e1e2e3e42900000001") + QString::fromLatin1(payload.toHex());
+            ASSERT_TRUE(device.control({{"op", "egm"}, {"hex", QString::fromLatin1(payload.toHex())}})
+                            .value("ok")
+                            .toBool());
+            if (k == 0)
+                sinceFirst.start();
+        }
+        // The run's own time, the relay's pause, the way through the pty and
+        // the server link, and little more.
+        ASSERT_TRUE(waitUntil([&] { return serverHas(frames.first()); }, 8000));
+        EXPECT_LT(sinceFirst.elapsed(), 50 * (c.frames - 1) + 1000);
+        for (const QString &frame : frames)
+            EXPECT_TRUE(waitUntil([&] { return serverHas(frame); }, 8000)) << qPrintable(frame);
+    }
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.lastValue("egm_connected"), QStringLiteral("1")) << qPrintable(run.out.join('\n'));
 }

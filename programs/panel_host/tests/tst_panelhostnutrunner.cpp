@@ -3,7 +3,8 @@
 // the host's root folder, the scripted nutrunner controller the other. The
 // controller pushes results while the host watches them, and logs the ACK
 // the host answers each with; the host ends on time with its listener
-// running.
+// running. Behind the line relay, results the line spoils around them: each
+// sound frame is acknowledged and shown, the damaged one refused.
 #include "hostrun.h"
 #include "serialsamplehost.h"
 #include "waituntil.h"
@@ -12,6 +13,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,37 @@ protected:
             return !answer.isEmpty();
         }, 6000);
         return answer;
+    }
+};
+
+// The controller's entries of the frames `ids`, once each is answered (an
+// entry without its answer where one stays out).
+QList<QJsonObject> answeredEntries(ScriptedDevice &device, const QJsonArray &ids)
+{
+    QList<QJsonObject> entries;
+    waitUntil([&] {
+        entries.clear();
+        const QJsonArray pushes = device.control({{"op", "pushes"}}).value(QStringLiteral("pushes")).toArray();
+        for (const QJsonValue &id : ids) {
+            for (const QJsonValue &entry : pushes) {
+                if (entry.toObject().value(QStringLiteral("id")) == id)
+                    entries << entry.toObject();
+            }
+        }
+        return entries.size() == ids.size() && std::all_of(entries.begin(), entries.end(), [](const QJsonObject &e) {
+            return e.value(QStringLiteral("answer")).isString();
+        });
+    }, 10000);
+    return entries;
+}
+
+class PanelHostNutrunnerLine : public SerialSampleHost
+{
+protected:
+    PanelHostNutrunnerLine()
+        : SerialSampleHost(HMI_NUTRUNNER_SAMPLE, "ttyO0", "estic_handy_drv",
+                           QStringLiteral("nutrunner/nutrunnerdevice.py"), {}, Line::BehindRelay)
+    {
     }
 };
 
@@ -83,4 +117,71 @@ TEST_F(PanelHostNutrunner, AResultIsNotWritten)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("the link refused the write of nut_torque"))) << qPrintable(run.err);
+}
+
+// A stray byte or a 4000-byte noise burst before a run of results, a frame
+// split across reads, a frame with a wrong sum, then a sound one. Every
+// sound frame is acknowledged, the first behind the noise as soon as it is
+// whole, and shown; the wrong sum is refused (NAK) and never shown.
+TEST_F(PanelHostNutrunnerLine, EverySoundResultIsTakenWhateverTheLineAddsAroundIt)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray relayNoise;
+        const char *fault;
+        QJsonObject parameters;
+        int count;
+        const char *answer;
+    } cases[] = {
+        {"a stray byte", QByteArray(1, '\0'), nullptr, {}, 3, "ack"},
+        // Each holds spans that frame as records with a wrong sum or lead
+        // one with a sum that fits.
+        {"a noise burst", lineNoise(4000), nullptr, {}, 3, "ack"},
+        {"another noise burst", lineNoise(4000, 89), nullptr, {}, 3, "ack"},
+        {"split across reads", {}, "split", {{"at", QJsonArray{1, 20, 40}}, {"pause_ms", 30}}, 1, "ack"},
+        {"a wrong sum", {}, "bad_sum", {}, 1, "nak"},
+        {"a good one after it", {}, nullptr, {}, 1, "ack"},
+    };
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", app.path(), "--watch", "nut_serial", "--duration", "14"});
+    // The first read starts the listener.
+    ASSERT_TRUE(host.waitForValue("nut_serial", "0"));
+    // Each record's eight-digit field counts on from here.
+    int field3 = 1000;
+    ASSERT_TRUE(device.set("COUNTER", 0, {field3 + 1}));
+    QStringList refused;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.relayNoise.isEmpty()) {
+            LineRelay::Shape shape;
+            shape.noise = c.relayNoise;
+            ASSERT_TRUE(relay.shape(shape));
+        }
+        if (c.fault) {
+            ASSERT_TRUE(device.fault(QLatin1String(c.fault), 1, c.parameters));
+        }
+        const QJsonObject pushed = device.control({{"op", "push"}, {"count", c.count}});
+        field3 += c.count;
+        const QList<QJsonObject> entries = answeredEntries(device, pushed.value(QStringLiteral("ids")).toArray());
+        ASSERT_EQ(entries.size(), c.count);
+        for (const QJsonObject &entry : entries)
+            EXPECT_EQ(entry.value(QStringLiteral("answer")).toString(), QLatin1String(c.answer));
+        // On the controller's clock, from the frame's last byte on: a relay's
+        // pause and the noise's way through the pty, not the noise's line time.
+        EXPECT_LT(entries.first().value(QStringLiteral("answer_ms")).toDouble(), 500.0);
+        if (QLatin1String(c.answer) == QLatin1String("ack")) {
+            EXPECT_TRUE(host.waitForValue("nut_serial", QString::number(field3)));
+        } else {
+            refused << QString::number(field3);
+        }
+    }
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    const QString shown = run.out.join('\n');
+    EXPECT_EQ(run.lastValue(QStringLiteral("nut_serial")), QString::number(field3)) << qPrintable(shown);
+    for (const QString &value : refused)
+        EXPECT_FALSE(run.values(QStringLiteral("nut_serial")).contains(value)) << qPrintable(shown);
+    // NAK once, ACK for the eleven others.
+    EXPECT_EQ(device.get("ANSWERS", 0, 4), QList<int>({11, 1, 0, 0}));
 }

@@ -3,8 +3,10 @@
 // one end of a socat pty pair below the host's root folder, the scripted
 // MES host or sewing controller the other. The peers speak while the host
 // runs; what the project wrote is checked where it lands at the peer, and
-// what the peer sent in the host's watched tags.
+// what the peer sent in the host's watched tags. Behind the line relay, the
+// sewing controller's blocks with what the line adds around them.
 #include "serialsamplehost.h"
+#include "waituntil.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -61,6 +63,37 @@ protected:
     }
 };
 
+// The sewing controller behind the line relay, both ends on blocks and
+// write buffers of 6 bytes.
+class PanelHostSirubaSewingLine : public SerialSampleHost
+{
+protected:
+    PanelHostSirubaSewingLine()
+        : SerialSampleHost(HMI_SIRUBA_SEWING_SAMPLE, "ttyO0", "siruba_sewing_drv",
+                           QStringLiteral("siruba/sewingcontroller.py"),
+                           {QStringLiteral("--block"), QStringLiteral("6"), QStringLiteral("--write-length"),
+                            QStringLiteral("6")},
+                           Line::BehindRelay)
+    {
+    }
+
+    // The controller's records of the blocks it sent, once `count` of them
+    // are in and the last is acknowledged or given up.
+    QList<QJsonObject> sentBlocks(int count)
+    {
+        QList<QJsonObject> blocks;
+        waitUntil([&] {
+            blocks.clear();
+            for (const QJsonValue &record : device.control(order("blocks")).value("blocks").toArray()) {
+                if (record.toObject().value("kind").toString() == QLatin1String("block"))
+                    blocks << record.toObject();
+            }
+            return blocks.size() >= count && blocks.last().value("acknowledged").toBool();
+        }, 8000);
+        return blocks;
+    }
+};
+
 } // namespace
 
 TEST_F(PanelHostSirubaMes, TheHostsAsksAreAnsweredAndTheRunStateSent)
@@ -98,9 +131,7 @@ TEST_F(PanelHostSirubaMes, TheHostsAsksAreAnsweredAndTheRunStateSent)
 // send, however much noise came before it; the damaged one is not.
 TEST_F(PanelHostSirubaMes, AsksAreAnsweredWhateverTheLineAddsAroundThem)
 {
-    QByteArray noise;
-    for (int i = 0; i < 4000; ++i)
-        noise += char((i * 59 + 3) & 0xFF);
+    const QByteArray noise = lineNoise(4000);
     const struct
     {
         const char *name;
@@ -159,4 +190,74 @@ TEST_F(PanelHostSirubaSewing, TheWriteBufferReachesTheControllerAndItsBlockTheTa
     EXPECT_EQ(run.values("sewing_read_byte0"), QStringList({"0", "1"})) << qPrintable(run.out.join('\n'));
     const QJsonObject block = recordOfKind(recordsOf(device, "blocks", 2), "block");
     EXPECT_TRUE(block.value("acknowledged").toBool());
+}
+
+// Runs of blocks 50 ms apart behind a stray byte, behind a 4002-byte noise
+// burst and a pause, and a block in pieces of 2 and 3 bytes. Blocks carry no
+// start mark: the stray byte shifts the block it leads, the pause after it
+// realigns the rest; every block after the noise is taken, the first as
+// soon as it is whole. The burst is a whole number of blocks, so that the
+// controller's acknowledgements of the panel's acknowledgements of it keep
+// their alignment.
+TEST_F(PanelHostSirubaSewingLine, EveryBlockAfterAPauseIsTakenWhateverTheLineAddedBefore)
+{
+    const QByteArray noise = lineNoise(4002);
+    const struct
+    {
+        const char *name;
+        QByteArray leadingNoise;
+        QByteArray relayNoise;
+        int smallestPiece;
+        int largestPiece;
+        int blocks;
+    } cases[] = {
+        {"a stray byte before a run 50 ms apart", {}, QByteArray(1, '\0'), 0, 0, 3},
+        {"a noise burst, then a run 50 ms apart", noise, {}, 0, 0, 3},
+        {"a block in pieces", {}, {}, 2, 3, 1},
+    };
+    HostRootFolder hostRoot(root.path());
+    // A send first: the controller's acknowledgement of it is told apart
+    // from its blocks from then on.
+    RunningHost host({"--project", app.path(), "--watch", "sewing_send,sewing_read_byte0,sewing_read_word2", "--write",
+                      "sewing_read_length=6", "--write", "sewing_write_length=6", "--write", "sewing_send=1",
+                      "--write-wait", "1", "--duration", "10"});
+    ASSERT_TRUE(host.waitForValue("sewing_send", "1"));
+    int sent = 0;
+    int block = 0x10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.leadingNoise.isEmpty()) {
+            ASSERT_TRUE(device.control(order("send", {{"hex", QString::fromLatin1(c.leadingNoise.toHex())}}))
+                            .value("ok")
+                            .toBool());
+            QThread::msleep(50);
+        }
+        LineRelay::Shape shape;
+        shape.noise = c.relayNoise;
+        shape.smallestPiece = c.smallestPiece;
+        shape.largestPiece = c.largestPiece;
+        // Well inside the quiet that ends a block, on a loaded machine too.
+        shape.pauseMs = 1;
+        ASSERT_TRUE(relay.shape(shape));
+        QString last;
+        for (int k = 0; k < c.blocks; ++k, ++block) {
+            if (k > 0)
+                QThread::msleep(50);
+            last = QString::fromLatin1(QByteArray(6, char(block)).toHex());
+            ASSERT_TRUE(device.control(order("block", {{"hex", last}})).value("ok").toBool());
+        }
+        sent += c.blocks;
+        const QList<QJsonObject> blocks = sentBlocks(sent);
+        ASSERT_EQ(blocks.size(), sent);
+        for (int k = sent - c.blocks; k < sent; ++k) {
+            EXPECT_TRUE(blocks.at(k).value("acknowledged").toBool()) << k;
+            // On the controller's clock: the relay's pause and little more.
+            EXPECT_LT(blocks.at(k).value("after_ms").toDouble(), 500.0) << k;
+        }
+        // The block's bytes, each one `block`: byte 0 and the word at 2.
+        EXPECT_TRUE(host.waitForValue("sewing_read_byte0", QString::number(block - 1)));
+        EXPECT_TRUE(host.waitForValue("sewing_read_word2", QString::number((block - 1) * 0x101)));
+    }
+    const HostRun run = host.finish();
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
 }

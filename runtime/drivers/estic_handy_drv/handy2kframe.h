@@ -20,8 +20,9 @@ constexpr int MaxFrameBytes = 300;
 // Where a frame starts in what the line brought. The lead byte is no mark
 // of its own: a frame runs from any byte to the first ETX behind it and the
 // sum after that, 54 to 300 bytes in all. Bytes before the lead (a stray
-// byte, the tail of a cut frame) are none, since a later start ends there
-// with the right sum; with none that does, the frame is damaged.
+// byte, the tail of a cut frame, noise) are none, since a later start ends
+// there with the right sum and a record's head; with no start whose sum is
+// right, the frame is damaged.
 FrameFinder::Scan scanFrame(const char *bytes, int size);
 
 // Whether the last byte of a frame is the sum of its text and ETX.

@@ -32,26 +32,23 @@ void Handy2kListenThread::receive()
         m_frames.lineFellSilent();
         return;
     }
-    // A damaged frame is answered NAK unless a sound one follows it in what
-    // came: the controller waits for the answer to its last frame only.
-    bool nakDue = false;
     for (;;) {
         const qint64 skipped = m_frames.skippedBytes();
         const qint64 damaged = m_frames.damagedFrames();
         QByteArray frame;
         const bool found = m_frames.takeFrame(frame);
-        if (m_frames.damagedFrames() != damaged) {
-            nakDue = true;
+        if (m_frames.damagedFrames() != damaged)
             m_status->setError(QStringLiteral("checksum error"));
-        } else if (m_frames.skippedBytes() != skipped) {
+        else if (m_frames.skippedBytes() != skipped)
             m_status->setError(QStringLiteral("packet loss or invalid packet"));
-        }
         if (!found)
             break;
-        nakDue = false;
         takeFrame(frame);
     }
-    if (nakDue)
+    // The controller sends nothing behind a frame until it has its answer:
+    // a damaged frame with more behind it is noise that looks like one (any
+    // byte may lead), not a frame to refuse.
+    if (m_frames.endsOnDamagedFrame())
         answer(Nak);
 }
 

@@ -55,10 +55,12 @@ bool FrameFinder::takeFrame(QByteArray &frame)
         case Verdict::Frame:
             frame = m_held.mid(m_at, length);
             m_at += length;
+            m_endsOnDamage = false;
             return true;
         case Verdict::Damaged:
             ++m_damaged;
             skip(length);
+            m_endsOnDamage = true;
             break;
         case Verdict::NoFrame:
             skip(1);
@@ -75,6 +77,7 @@ void FrameFinder::lineFellSilent()
 
 void FrameFinder::skip(int count)
 {
+    m_endsOnDamage = false;
     count = qBound(0, count, heldSize());
     m_skipped += count;
     m_at += count;

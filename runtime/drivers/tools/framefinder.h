@@ -52,6 +52,10 @@ public:
     void lineFellSilent();
 
     int heldSize() const { return m_held.size() - m_at; }
+    // Whether the last bytes takeFrame() gave up were a damaged frame (the
+    // `length` its verdict gave) with nothing held behind it: the damage is
+    // the last thing the line brought.
+    bool endsOnDamagedFrame() const { return m_endsOnDamage && heldSize() == 0; }
     qint64 skippedBytes() const { return m_skipped; }
     qint64 damagedFrames() const { return m_damaged; }
 
@@ -64,6 +68,7 @@ private:
     int m_at = 0;
     qint64 m_skipped = 0;
     qint64 m_damaged = 0;
+    bool m_endsOnDamage = false;
 };
 
 #endif // FRAMEFINDER_H

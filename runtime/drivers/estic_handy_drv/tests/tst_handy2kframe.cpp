@@ -58,6 +58,9 @@ TEST(Handy2kFrames, AFrameEndsAtTheFirstEtxAndTheSumBehindIt)
         {"40 bytes ending in ETX and a sum", {handyFrame(handyText("01", 37))}, {}, 0},
         {"300 bytes without ETX", {QByteArray(150, '1'), QByteArray(150, '1')}, {}, 0},
         {"a wrong sum, then a frame", {wrongSum + frame}, {frame}, 1},
+        // From 55 on, FE and the frame make the right sum with a text that
+        // is no record.
+        {"noise that leads with a sum that fits", {QByteArray("\x55\xFE") + frame}, {frame}, 0},
     };
     for (const auto &c : cases) {
         FrameFinder frames(2 * MaxFrameBytes, scanFrame);

@@ -307,6 +307,21 @@ TEST_F(Handy2kLine, ARecordBehindStrayBytesOrNoiseIsTaken)
     }
 }
 
+// The controller sends nothing behind a frame before its answer: a span
+// that frames as a record with a wrong sum but has more behind it is noise
+// (any byte may lead a frame), and the record after it gets its ACK alone.
+TEST_F(Handy2kLine, ADamagedFrameWithMoreBehindItGetsNoNak)
+{
+    QByteArray damaged = handyFrame(handyText());
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) + 1);
+    ASSERT_TRUE(controller.device().send(damaged + "\x55"));
+    ::usleep(50 * 1000);
+    ASSERT_TRUE(controller.device().send(handyFrame(handyText("010212345678231231235959O 24 1 1 1"))));
+    EXPECT_EQ(controller.device().receive(1, 3000), ack);
+    EXPECT_TRUE(waitUntil([&] { return firstNumber() == 24.0f; }));
+    EXPECT_TRUE(controller.device().receive(1, 300).isEmpty());
+}
+
 // Two results alternate while the panel reads: every read is one of them
 // whole, never part of each.
 TEST_F(Handy2kLine, NoHalfRecordIsEverRead)

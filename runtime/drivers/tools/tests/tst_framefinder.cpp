@@ -121,4 +121,41 @@ TEST(FrameFinder, NoiseIsBoundedAndCostsOnlyItsOwnLength)
     EXPECT_EQ(frames, QList<QByteArray>{a});
 }
 
+// A protocol whose damaged frame gives up all its bytes (no frame starts
+// inside one) tells when the line's last bytes were a damaged frame, and
+// so an answer to refuse it is due, from one followed by more.
+TEST(FrameFinder, TellsWhetherWhatCameEndsOnADamagedFrame)
+{
+    const auto wholeDamage = [](const char *bytes, int size) {
+        FrameFinder::Scan scan = scanTestFrame(bytes, size);
+        if (scan.verdict == FrameFinder::Verdict::Damaged)
+            scan.length = 3 + quint8(bytes[1]);
+        return scan;
+    };
+    const QByteArray good = frameOf("abc");
+    QByteArray damaged = frameOf("xyz");
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) + 1);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool endsOnDamage;
+    } cases[] = {
+        {"a damaged frame alone", damaged, true},
+        {"noise, then a damaged frame", "\x55\x55" + damaged, true},
+        {"a damaged frame, then noise", damaged + "\x55", false},
+        {"a damaged frame, then a sound one", damaged + good, false},
+        {"a damaged frame, then the start of one", damaged + good.left(3), false},
+        {"a sound frame", good, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameFinder finder(Capacity, wholeDamage);
+        finder.append(c.bytes);
+        framesIn(finder);
+        EXPECT_EQ(finder.endsOnDamagedFrame(), c.endsOnDamage);
+        EXPECT_EQ(finder.damagedFrames(), 1 - int(c.bytes == good));
+    }
+}
+
 } // namespace

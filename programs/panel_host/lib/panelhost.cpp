@@ -1240,10 +1240,15 @@ void PanelHost::writeTags()
             fail(Failed, QStringLiteral("cannot write %1: its link %2 is not running").arg(write.name).arg(linkId));
             continue;
         }
+        // Heard before the write is queued: the poll thread may finish it
+        // before this loop goes on.
+        auto *device = dynamic_cast<Communicator *>(link);
+        if (device)
+            listenForWriteResults(device, linkId);
         if (!link->write(write.command, write.bytes))
             fail(Failed, QStringLiteral("the link refused the write of %1").arg(write.name));
-        else if (auto *device = dynamic_cast<Communicator *>(link))
-            awaitWriteResult(device, linkId, write);
+        else if (device)
+            m_pendingWrites.append({linkId, write});
         else
             message(QStringLiteral("wrote %1 = %2").arg(write.name, write.text));
     }
@@ -1282,14 +1287,13 @@ QString PanelHost::outcomeText(KActionProcessor::Outcome outcome, bool simulated
 }
 
 // A device link only queues the write; its poll thread tells how it went.
-void PanelHost::awaitWriteResult(Communicator *link, int linkId, const TagWrite &write)
+void PanelHost::listenForWriteResults(Communicator *link, int linkId)
 {
-    if (!m_linksReportingWrites.contains(linkId)) {
-        m_linksReportingWrites.insert(linkId);
-        connect(link, &Communicator::writeFinished, this,
-                [this, linkId](const QString &key, bool written) { reportWriteResult(linkId, key, written); });
-    }
-    m_pendingWrites.append({linkId, write});
+    if (m_linksReportingWrites.contains(linkId))
+        return;
+    m_linksReportingWrites.insert(linkId);
+    connect(link, &Communicator::writeFinished, this,
+            [this, linkId](const QString &key, bool written) { reportWriteResult(linkId, key, written); });
 }
 
 void PanelHost::reportWriteResult(int linkId, const QString &key, bool written)

@@ -166,7 +166,7 @@ private:
     bool everyWatchedTagHasAValue() const;
     void writeWhenEveryWatchedTagHasAValue();
     void writeTags();
-    void awaitWriteResult(Communicator *link, int linkId, const TagWrite &write);
+    void listenForWriteResults(Communicator *link, int linkId);
     void reportWriteResult(int linkId, const QString &key, bool written);
     void reportUnsentWrites();
     void reportUnfinishedWrites();

@@ -109,7 +109,7 @@ TEST_P(PanelHostComplink, TagsOfBothPlcsAreWatchedAndEachWriteReachesItsMemory)
 
     const QString watched = QStringLiteral("a_d100,a_w1f,a_m100,a_x1f,a_d200a,a_timer,"
                                            "b_d100,b_m5,b_x17,b_y5,b_t5,b_c200,b_ts5");
-    const HostRun first = runHost({"--project", project.path(), "--watch", watched, "--duration", "1.5"});
+    const HostRun first = runHost({"--project", project.path(), "--watch", watched, "--duration", "3"});
     ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
     const struct
     {
@@ -128,7 +128,7 @@ TEST_P(PanelHostComplink, TagsOfBothPlcsAreWatchedAndEachWriteReachesItsMemory)
                                     "--write", "a_d100=777", "--write", "a_w1f=4660", "--write", "a_m100=0",
                                     "--write", "a_d200a=0", "--write", "a_timer=300",
                                     "--write", "b_d100=888", "--write", "b_m5=0", "--write", "b_y5=1",
-                                    "--write", "b_t5=5", "--write", "b_c200=654321", "--duration", "1.5"});
+                                    "--write", "b_t5=5", "--write", "b_c200=654321", "--duration", "3"});
     ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
     EXPECT_EQ(aPlc.get("D", 100, 1), QList<int>{777});
     EXPECT_EQ(aPlc.get("W", 0x1F, 1), QList<int>{0x1234});

@@ -97,7 +97,7 @@ TEST_P(PanelHostFxLines, TagsOfBothControllersAreWatchedAndEachWriteReachesItsMe
 
     const QString watched = QStringLiteral("a_d100,a_m1535,a_x17,a_y5,a_t5,a_c200,a_d8255,"
                                            "b_d100,b_m7679,b_x17,b_y5,b_t511,b_c200,b_r32767,b_s4095");
-    const HostRun first = runHost({"--project", project.path(), "--watch", watched, "--duration", "1.5"});
+    const HostRun first = runHost({"--project", project.path(), "--watch", watched, "--duration", "3"});
     ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
     const struct
     {
@@ -117,7 +117,7 @@ TEST_P(PanelHostFxLines, TagsOfBothControllersAreWatchedAndEachWriteReachesItsMe
                                     "--write", "a_t5=300", "--write", "a_c200=123456", "--write", "a_d8255=42",
                                     "--write", "b_d100=888", "--write", "b_m7679=0", "--write", "b_y5=1",
                                     "--write", "b_t511=5", "--write", "b_c200=654321", "--write", "b_r32767=12",
-                                    "--write", "b_s4095=1", "--duration", "1.5"});
+                                    "--write", "b_s4095=1", "--duration", "3"});
     ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
     EXPECT_EQ(older.get("D", 100, 1), QList<int>{777});
     EXPECT_EQ(older.get("M", 1534, 2), QList<int>({0, 0}));

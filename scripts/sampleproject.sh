@@ -9,106 +9,89 @@
 # server the project has no S7 link, without the station no MELSEC link,
 # without a controller no Omron, KV, DF1 or FB links. All are stopped when the calling script exits.
 
-slave_pid=""
-slave_out="$(mktemp)"
+# Every peer the sample starts has a name: its processes are in the array
+# NAME_pids and its files in the folder NAME_dir, below one folder of the
+# sample's; all are stopped and removed on the way out.
+sample_tmp="$(mktemp -d)"
+sample_peers=()
+new_sample_peer() { # NAME
+    sample_peers+=("$1")
+    declare -ga "$1_pids=()"
+    printf -v "$1_dir" '%s' "$sample_tmp/$1"
+    mkdir -p "$sample_tmp/$1"
+}
+stop_sample_peer() { # NAME
+    declare -p "$1_pids" >/dev/null 2>&1 || return 0
+    local -n stopped_pids="$1_pids"
+    local pid
+    for pid in "${stopped_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "${sample_tmp:?}/$1"
+}
 stop_sample_slave() {
-    if [ -n "$slave_pid" ]; then
-        kill "$slave_pid" 2>/dev/null || true
-        wait "$slave_pid" 2>/dev/null || true
+    stop_sample_peer slave
+}
+stop_sample_peers() {
+    local peer
+    for peer in "${sample_peers[@]}"; do
+        stop_sample_peer "$peer"
+    done
+    rm -rf "$sample_tmp"
+}
+trap stop_sample_peers EXIT
+trap 'exit 130' INT TERM
+# Set when the Logix target runs.
+logix_pid=""
+
+# start_peer PEER OUT WHAT AWAIT COMMAND...: runs COMMAND in the background
+# as one of PEER's processes, its output in OUT, and waits for it with AWAIT
+# (await_ready or await_device), leaving what that prints in peer_ready;
+# false, saying so, when it does not start.
+start_peer() {
+    local peer="$1" out="$2" what="$3" await="$4"
+    shift 4
+    local -n started_pids="${peer}_pids"
+    "$@" >"$out" 2>&1 &
+    started_pids+=($!)
+    if ! peer_ready="$("$await" "$out")"; then
+        echo "$(basename "$0"): the $what did not start: $(cat "$out")" >&2
+        return 1
     fi
-    rm -f "$slave_out"
 }
 
-s7_pids=()
-s7_memory="$(mktemp -d)"
-stop_sample_s7() {
-    for pid in "${s7_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$s7_memory"
+# start_tcp_device PEER CONTROL WHAT SCRIPT ARGS...: the scripted device
+# SCRIPT of testing/devices, with ARGS, as the peer PEER on loopback; sets
+# PEER_port to its data port and the variable CONTROL to its control port.
+start_tcp_device() {
+    local peer="$1" control="$2" what="$3" script="$4"
+    shift 4
+    new_sample_peer "$peer"
+    start_peer "$peer" "$sample_tmp/$peer/out" "$what" await_device \
+        python3 -u "$root/testing/devices/$script" "$@" || return 1
+    printf -v "${peer}_port" '%s' "$(ready_port "$peer_ready" tcp)"
+    printf -v "$control" '%s' "$(ready_port "$peer_ready" control)"
 }
-fins_pids=()
-fins_out="$(mktemp)"
-stop_sample_fins() {
-    for pid in "${fins_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -f "$fins_out"
+
+# start_pty_peer PEER TTY SCRIPT ARGS...: the scripted device SCRIPT of
+# testing/devices, with ARGS, as the peer PEER on one end of a socat pty
+# pair whose other end becomes TTY below the root folder; sets
+# PEER_control_port to its control port.
+sample_serial_ports=()
+start_pty_peer() {
+    local peer="$1" tty="$2"
+    shift 2
+    new_sample_peer "$peer"
+    start_pty_device "${peer}_pids" "$sample_tmp/$peer" "$@" || return 1
+    printf -v "${peer}_control_port" '%s' "$pty_device_control"
+    sample_serial_ports+=("$tty=$sample_tmp/$peer/panel")
 }
-df1_pids=()
-df1_dir="$(mktemp -d)"
-stop_sample_df1() {
-    for pid in "${df1_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$df1_dir"
+
+# A free TCP port of 127.0.0.1.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
-fenmar_pids=()
-fenmar_dir="$(mktemp -d)"
-stop_sample_fenmar() {
-    for pid in "${fenmar_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$fenmar_dir"
-}
-fra700_pids=()
-fra700_dir="$(mktemp -d)"
-stop_sample_fra700() {
-    for pid in "${fra700_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$fra700_dir"
-}
-logix_pid=""
-logix_out="$(mktemp)"
-stop_sample_logix() {
-    if [ -n "$logix_pid" ]; then
-        kill "$logix_pid" 2>/dev/null || true
-        wait "$logix_pid" 2>/dev/null || true
-    fi
-    rm -f "$logix_out"
-}
-scanner_pid=""
-stop_sample_scanner() {
-    if [ -n "$scanner_pid" ]; then
-        kill "$scanner_pid" 2>/dev/null || true
-        wait "$scanner_pid" 2>/dev/null || true
-    fi
-}
-mc_pid=""
-mc_out="$(mktemp)"
-stop_sample_mc() {
-    if [ -n "$mc_pid" ]; then
-        kill "$mc_pid" 2>/dev/null || true
-        wait "$mc_pid" 2>/dev/null || true
-    fi
-    rm -f "$mc_out"
-}
-kv_pids=()
-kv_out="$(mktemp -d)"
-stop_sample_kv() {
-    for pid in "${kv_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$kv_out"
-}
-fxe_pids=()
-fxe_out="$(mktemp -d)"
-stop_sample_fx_ethernet() {
-    for pid in "${fxe_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$fxe_out"
-}
-trap 'stop_sample_slave; stop_sample_s7; stop_sample_df1; stop_sample_fenmar; stop_sample_fra700; stop_sample_scanner; stop_sample_mc; stop_sample_fins; stop_sample_kv; stop_sample_fx_ethernet; stop_sample_logix' EXIT
-trap 'exit 130' INT TERM
 
 # Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
 await_ready() { # FILE
@@ -134,6 +117,22 @@ ready_port() { # LINE NAME
     echo "$1" | sed -n "s/.*$2=\([0-9]*\).*/\1/p"
 }
 
+# add_sample_part PART FIXTURE [LINK=PORT_VARIABLE...]: starts the peers of
+# PART (start_sample_PART); when they run, the array PART adds FIXTURE to
+# the project and the IP data (LINK_IP_DATA, which names every TCP link's
+# peer) names each LINK's peer; false when they do not run.
+add_sample_part() {
+    local -n part="$1"
+    part=()
+    start_sample_"$1" || return 1
+    part=(--add "$root/testing/fixtures/$2")
+    local link port_variable
+    for link in "${@:3}"; do
+        port_variable="${link#*=}"
+        ip_data+="${link%%=*}:127.0.0.1&${!port_variable}"'$%'
+    done
+}
+
 # start_sample_project [hmi_make_fixture options...]
 start_sample_project() {
     # HR10 holds the float 12.5 and HR20 the text "Line 3" (the inputs screen);
@@ -142,75 +141,37 @@ start_sample_project() {
     # HR212 the visibility of the XY chart's curves (the XY chart screen).
     # HR900 the user "operator", HR910 its password "1111" and HR921 the
     # user number 1, as a PLC leaves them for the Security screen's checks.
+    new_sample_peer slave
     "$app/hmi_modbus_test_slave" --tcp 0 --ramp HR:0:2 --period 500 \
         --set HR:9=0,16712 --set HR:19=26956,25966,13088 \
         --set HR:29=1,230,40,225,45,25,235,35,65516 \
         --set HR:199=10,40,25,60,45,80,70,95,85,120 --set HR:210=1,1 \
         --set HR:229=100,90,110,70,60,75,40,50,30,20 \
-        --set HR:899=28783,29285,29793,29295 --set HR:909=12593,12593 --set HR:920=1 >"$slave_out" &
-    slave_pid=$!
-    port=""
-    for _ in $(seq 50); do
-        port="$(awk '/^ready/ { print $2; exit }' "$slave_out")"
-        [ -n "$port" ] && break
-        sleep 0.1
-    done
-    if [ -z "$port" ]; then
+        --set HR:899=28783,29285,29793,29295 --set HR:909=12593,12593 --set HR:920=1 >"$slave_dir/out" &
+    slave_pids+=($!)
+    if ! await_ready "$slave_dir/out"; then
         echo "$(basename "$0"): the Modbus test slave did not start" >&2
         exit 1
     fi
+    port="$(awk '/^ready/ { print $2; exit }' "$slave_dir/out")"
     echo "== Modbus test slave on 127.0.0.1:$port"
 
-    s7=()
+    # The MELSEC and Omron descriptions replace the S7 sample's IP data.
     ip_data="2:127.0.0.1&$port"'$%'
-    if start_sample_s7; then
-        s7=(--add "$root/testing/fixtures/sample_s7.json" -D S7_PORT="$s7_port")
-        ip_data+="3:127.0.0.1&$s7_port"'$%'
+    if add_sample_part s7 sample_s7.json 3=s7_port; then
+        s7+=(-D S7_PORT="$s7_port")
     fi
-    # The IP data (LINK_IP_DATA) names every TCP link's peer; the MELSEC and
-    # Omron descriptions replace the S7 sample's with it.
-    mc=()
-    if start_sample_mc; then
-        ip_data+="6:127.0.0.1&$mc_port"'$%'
-        mc=(--add "$root/testing/fixtures/sample_melsecq.json")
-    fi
-    fins=()
-    if start_sample_fins; then
-        ip_data+="4:127.0.0.1&$fins_port"'$%'
-        fins=(--add "$root/testing/fixtures/sample_omron.json")
-    fi
-    kv=()
-    if start_sample_kv; then
-        ip_data+="8:127.0.0.1&$kv5000_port"'$%'"9:127.0.0.1&$kv8000_port"'$%'
-        kv=(--add "$root/testing/fixtures/sample_keyence.json")
-    fi
+    add_sample_part mc sample_melsecq.json 6=mc_port || true
+    add_sample_part fins sample_omron.json 4=fins_port || true
+    add_sample_part kv sample_keyence.json 8=kv5000_port 9=kv8000_port || true
+    add_sample_part fxe sample_melsec_ethernet.json 10=fx3u_port 11=fx5u_port || true
+    add_sample_part logix sample_logix.json 21=logix_port 22=logix_port || true
+    sample_serial_ports=()
+    add_sample_part df1 sample_df1.json || true
+    add_sample_part fenmar sample_fenmar.json || true
+    add_sample_part fra700 sample_fr_a700.json || true
 
-    fxe=()
-    if start_sample_fx_ethernet; then
-        ip_data+="10:127.0.0.1&$fx3u_port"'$%'"11:127.0.0.1&$fx5u_port"'$%'
-        fxe=(--add "$root/testing/fixtures/sample_melsec_ethernet.json")
-    fi
-
-    logix=()
-    if start_sample_logix; then
-        ip_data+="21:127.0.0.1&$logix_port"'$%'"22:127.0.0.1&$logix_port"'$%'
-        logix=(--add "$root/testing/fixtures/sample_logix.json")
-    fi
-
-    df1=()
-    if start_sample_df1; then
-        df1=(--add "$root/testing/fixtures/sample_df1.json")
-    fi
-    fenmar=()
-    if start_sample_fenmar; then
-        fenmar=(--add "$root/testing/fixtures/sample_fenmar.json")
-    fi
-    fra700=()
-    if start_sample_fra700; then
-        fra700=(--add "$root/testing/fixtures/sample_fr_a700.json")
-    fi
-
-    scan_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    scan_port="$(free_port)"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
 
     rm -rf "$project"
@@ -222,18 +183,11 @@ start_sample_project() {
     # run/media) lie in a folder of the project's, not in this machine's.
     export HMI_ROOT_DIR="$project/root"
     mkdir -p "$HMI_ROOT_DIR"
-    if [ ${#df1[@]} -gt 0 ]; then
+    local serial_port
+    for serial_port in "${sample_serial_ports[@]}"; do
         mkdir -p "$HMI_ROOT_DIR/dev"
-        ln -sf "$df1_dir/panel" "$HMI_ROOT_DIR/dev/ttyO2"
-    fi
-    if [ ${#fenmar[@]} -gt 0 ]; then
-        mkdir -p "$HMI_ROOT_DIR/dev"
-        ln -sf "$fenmar_dir/panel" "$HMI_ROOT_DIR/dev/ttyO3"
-    fi
-    if [ ${#fra700[@]} -gt 0 ]; then
-        mkdir -p "$HMI_ROOT_DIR/dev"
-        ln -sf "$fra700_dir/panel" "$HMI_ROOT_DIR/dev/ttyO4"
-    fi
+        ln -sf "${serial_port#*=}" "$HMI_ROOT_DIR/dev/${serial_port%%=*}"
+    done
     start_sample_scanner
 }
 
@@ -248,14 +202,10 @@ start_sample_scanner() {
     mkdir "$project/drivers"
     ln -s "$app/drivers/"*.so "$project/drivers/"
     ln -sf "$app/drivers/libtest_scanner_drv.so" "$project/drivers/libbarcode.so"
-    local out="$project/scanner.out"
-    "$app/hmi_scanner_peer" --root "$HMI_ROOT_DIR" --device ttyO1 --files "$root/testing/fixtures/scanner" \
-        --port "$scan_port" --every 3000 --loop PART-1 PART-2 PART-3 >"$out" 2>&1 &
-    scanner_pid=$!
-    if ! await_ready "$out"; then
-        echo "$(basename "$0"): the test scanner did not start: $(cat "$out")" >&2
-        exit 1
-    fi
+    new_sample_peer scanner
+    start_peer scanner "$project/scanner.out" "test scanner" await_ready \
+        "$app/hmi_scanner_peer" --root "$HMI_ROOT_DIR" --device ttyO1 --files "$root/testing/fixtures/scanner" \
+        --port "$scan_port" --every 3000 --loop PART-1 PART-2 PART-3 || exit 1
     echo "== Barcode reader (test scanner) on $HMI_ROOT_DIR/dev/ttyO1, pictures of its codes on 127.0.0.1:$scan_port"
 }
 
@@ -268,17 +218,8 @@ fins_control() { # ORDER...
 # D100 = 100, CIO10 = 10, W3 = -42, T5 = 7 and C5 = 9, and D100 counting up;
 # false when its program is not there.
 start_sample_fins() {
-    local device="$root/testing/devices/omron/finsdevice.py"
-    [ -f "$device" ] || return 1
-    python3 -u "$device" --tcp 0 >"$fins_out" 2>&1 &
-    fins_pids+=($!)
-    local ready
-    if ! ready="$(await_device "$fins_out")"; then
-        echo "$(basename "$0"): the Omron controller did not start: $(cat "$fins_out")" >&2
-        return 1
-    fi
-    fins_port="$(ready_port "$ready" tcp)"
-    fins_control_port="$(ready_port "$ready" control)"
+    [ -f "$root/testing/devices/omron/finsdevice.py" ] || return 1
+    start_tcp_device fins fins_control_port "Omron controller" omron/finsdevice.py --tcp 0 || return 1
     fins_control '{"op": "set", "area": "D", "start": 100, "values": [100]}' \
         '{"op": "set", "area": "CIO", "start": 10, "values": [10]}' \
         '{"op": "set", "area": "W", "start": 3, "values": [65494]}' \
@@ -311,14 +252,12 @@ set_s7_bytes() { # FILE OFFSET HEX
 # when the server is not built.
 start_sample_s7() {
     [ -x "$app/hmi_s7_test_server" ] || return 1
-    s7_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-    local out="$s7_memory/out"
-    "$app/hmi_s7_test_server" --port "$s7_port" --memory "$s7_memory" --db 1 >"$out" 2>&1 &
-    s7_pids+=($!)
-    if ! await_ready "$out"; then
-        echo "$(basename "$0"): the S7 test server did not start: $(cat "$out")" >&2
-        return 1
-    fi
+    new_sample_peer s7
+    # The server's memory areas, a file each.
+    s7_memory="$s7_dir"
+    s7_port="$(free_port)"
+    start_peer s7 "$s7_memory/out" "S7 test server" await_ready \
+        "$app/hmi_s7_test_server" --port "$s7_port" --memory "$s7_memory" --db 1 || return 1
     set_s7_bytes DB1 0 0141
     set_s7_bytes DB1 4 40200000
     set_s7_bytes MK 10 002a
@@ -366,8 +305,7 @@ start_pty_device() { # PIDS DIR SCRIPT ARGS...
 # root folder), with N7:10 = 1234, T4:0 done with PRE 1000, B3:0/5 set and
 # F8:0 = 2.5; false when socat is missing or the controller does not start.
 start_sample_df1() {
-    start_pty_device df1_pids "$df1_dir" df1/df1device.py || return 1
-    df1_control_port="$pty_device_control"
+    start_pty_peer df1 ttyO2 df1/df1device.py || return 1
     device_control "$df1_control_port" '{"op": "set", "area": "N7", "start": 10, "values": [1234]}' >/dev/null
     device_control "$df1_control_port" '{"op": "set", "area": "T4", "start": 0, "values": [8192, 1000, 0]}' >/dev/null
     device_control "$df1_control_port" '{"op": "set", "area": "B3", "start": 0, "values": [32]}' >/dev/null
@@ -381,8 +319,7 @@ start_sample_df1() {
 # set at station 1 and D5 = -42 at station 2; false when socat is missing or
 # the PLC does not start.
 start_sample_fenmar() {
-    start_pty_device fenmar_pids "$fenmar_dir" fenmar/fbdevice.py --stations 1,2 || return 1
-    fenmar_control_port="$pty_device_control"
+    start_pty_peer fenmar ttyO3 fenmar/fbdevice.py --stations 1,2 || return 1
     device_control "$fenmar_control_port" '{"op": "set", "area": "1:R", "start": 100, "values": [1588]}' \
         '{"op": "set", "area": "1:R", "start": 10, "values": [18, 1]}' \
         '{"op": "set", "area": "1:M", "start": 10, "values": [1]}' \
@@ -397,8 +334,7 @@ start_sample_fenmar() {
 # and Pr.7 = 5.0 s at inverter 1; false when socat is missing or the
 # inverters do not start.
 start_sample_fra700() {
-    start_pty_device fra700_pids "$fra700_dir" fr_a700/fra700device.py --stations 0,1 || return 1
-    fra700_control_port="$pty_device_control"
+    start_pty_peer fra700 ttyO4 fr_a700/fra700device.py --stations 0,1 || return 1
     device_control "$fra700_control_port" '{"op": "set", "area": "OUT_FREQ@0", "start": 0, "values": [6000]}' \
         '{"op": "set", "area": "Pr@0", "start": 1, "values": [12000]}' \
         '{"op": "set", "area": "Pr@0", "start": 917, "values": [100]}' \
@@ -413,17 +349,10 @@ start_sample_fra700() {
 # sample's CompactLogix and Micro800 links show; false when its program is
 # not there.
 start_sample_logix() {
-    local device="$root/testing/devices/eip/eipdevice.py"
-    [ -f "$device" ] || return 1
-    python3 -u "$device" --tcp 0 --slot 2 --tag Msg.DATA:SINT:20 --tag Msg.LEN:DINT >"$logix_out" 2>&1 &
-    logix_pid=$!
-    local ready
-    if ! ready="$(await_device "$logix_out")"; then
-        echo "$(basename "$0"): the Logix target did not start: $(cat "$logix_out")" >&2
-        return 1
-    fi
-    logix_port="$(ready_port "$ready" tcp)"
-    logix_control="$(ready_port "$ready" control)"
+    [ -f "$root/testing/devices/eip/eipdevice.py" ] || return 1
+    start_tcp_device logix logix_control "Logix target" eip/eipdevice.py --tcp 0 --slot 2 \
+        --tag Msg.DATA:SINT:20 --tag Msg.LEN:DINT || return 1
+    logix_pid="${logix_pids[0]}"
     device_control "$logix_control" '{"op": "set", "area": "DintTag", "start": 0, "values": [123456]}' \
         '{"op": "set", "area": "RealTag", "start": 0, "values": [1069547520]}' \
         '{"op": "set", "area": "DintArray", "start": 3, "values": [4294967289]}' \
@@ -458,41 +387,18 @@ mc_control() { # ORDER...
 # ($mc_port, its control port $mc_control_port) with D100 = 4660, D102 as
 # the double word 65554 and M5 on; false when it does not start.
 start_sample_mc() {
-    python3 -u "$root/testing/devices/melsec_q/mcdevice.py" --frame 3e-binary --tcp 0 >"$mc_out" 2>&1 &
-    mc_pid=$!
-    local ready
-    if ! ready="$(await_device "$mc_out")"; then
-        echo "$(basename "$0"): the MELSEC station did not start: $(cat "$mc_out")" >&2
-        return 1
-    fi
-    mc_port="$(ready_port "$ready" tcp)"
-    mc_control_port="$(ready_port "$ready" control)"
+    start_tcp_device mc mc_control_port "MELSEC station" melsec_q/mcdevice.py --frame 3e-binary --tcp 0 || return 1
     mc_control '{"op": "set", "area": "D", "start": 100, "values": [4660, 0, 18, 1]}' >/dev/null
     mc_control '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
     echo "== MELSEC station (scripted, 3E binary) on 127.0.0.1:$mc_port"
 }
 
-# Starts a scripted MELSEC station in FRAME; sets ${NAME}_port and
-# ${NAME}_control to its data and control ports.
-start_fx_station() { # NAME FRAME
-    local out="$fxe_out/$1"
-    python3 -u "$root/testing/devices/melsec_q/mcdevice.py" --frame "$2" --tcp 0 >"$out" 2>&1 &
-    fxe_pids+=($!)
-    local ready
-    if ! ready="$(await_device "$out")"; then
-        echo "$(basename "$0"): the MELSEC station ($2) did not start: $(cat "$out")" >&2
-        return 1
-    fi
-    printf -v "$1_port" '%s' "$(ready_port "$ready" tcp)"
-    printf -v "$1_control" '%s' "$(ready_port "$ready" control)"
-}
-
 # Starts the scripted FX3U Ethernet adapter (1E) with D100 = 4660, the
 # 32-bit counter C200 = 70000 and M5 on, and the scripted FX5U (SLMP) with
 # D100 = 4660 and LCN10 = 70000; false when one does not start.
-start_sample_fx_ethernet() {
-    start_fx_station fx3u 1e || return 1
-    start_fx_station fx5u slmp || return 1
+start_sample_fxe() {
+    start_tcp_device fx3u fx3u_control "MELSEC station (1e)" melsec_q/mcdevice.py --frame 1e --tcp 0 || return 1
+    start_tcp_device fx5u fx5u_control "MELSEC station (slmp)" melsec_q/mcdevice.py --frame slmp --tcp 0 || return 1
     device_control "$fx3u_control" '{"op": "set", "area": "D", "start": 100, "values": [4660]}' \
         '{"op": "set", "area": "CN", "start": 200, "values": [70000]}' \
         '{"op": "set", "area": "M", "start": 5, "values": [1]}' >/dev/null
@@ -507,27 +413,14 @@ device_value() { # CONTROL_PORT AREA ELEMENT
         python3 -c 'import json, sys; print(json.load(sys.stdin)["values"][0])'
 }
 
-# Starts a scripted KV controller of MODEL; sets ${NAME}_port and
-# ${NAME}_control to its data and control ports.
-start_kv_controller() { # NAME MODEL
-    local out="$kv_out/$1"
-    python3 -u "$root/testing/devices/keyence/kvdevice.py" --tcp 0 --model "$2" >"$out" 2>&1 &
-    kv_pids+=($!)
-    local ready
-    if ! ready="$(await_device "$out")"; then
-        echo "$(basename "$0"): the scripted $2 controller did not start: $(cat "$out")" >&2
-        return 1
-    fi
-    printf -v "$1_port" '%s' "$(ready_port "$ready" tcp)"
-    printf -v "$1_control" '%s' "$(ready_port "$ready" control)"
-}
-
 # Starts the scripted KV-5000 and KV-8000 controllers with DM100 = 1234,
 # R00115 on, T5 on, CTH0 = 500 and TC5 = 70000; false when one does not start.
 start_sample_kv() {
-    start_kv_controller kv5000 kv5000 || return 1
-    start_kv_controller kv8000 kv8000 || return 1
-    local control
+    local model control
+    for model in kv5000 kv8000; do
+        start_tcp_device "$model" "${model}_control" "scripted $model controller" keyence/kvdevice.py \
+            --tcp 0 --model "$model" || return 1
+    done
     for control in "$kv5000_control" "$kv8000_control"; do
         device_control "$control" '{"op": "set", "area": "DM", "start": 100, "values": [1234]}' >/dev/null
         device_control "$control" '{"op": "set", "area": "R", "start": 31, "values": [1]}' >/dev/null

@@ -37,6 +37,10 @@ namespace TagValueCodec {
 // Bit gives the whole first byte as an int; an invalid value when a
 // fixed-size type gets too few bytes or the type is unknown.
 QVariant decode(int type, const QByteArray &bytes, int asciiLength);
+// The value decode() gives a whole-number type of up to 32 bits (Bit to
+// UInt32), without a QVariant: false for the other types and for too few
+// bytes. A watch turns thousands of values a second into text.
+bool decodeWhole(int type, const QByteArray &bytes, qint64 &value);
 // As decode, but Bit gives a bool and an Ascii value needs at least one byte.
 QVariant decodeStrict(int type, const QByteArray &bytes, int asciiLength);
 

@@ -62,12 +62,13 @@ void PrintedValues::add(const QByteArray &encodedName, const QString &value)
         *out++ = '\n';
         m_size = int(out - m_lines.data());
     } else {
+        const QByteArray space = encoded(QStringLiteral(" "));
         append(encoded(time));
-        append(" ", 1);
-        append(encodedName.constData(), encodedName.size());
-        append(" ", 1);
+        append(space);
+        append(encodedName);
+        append(space);
         append(encoded(value));
-        append("\n", 1);
+        append(encoded(QStringLiteral("\n")));
     }
     // A stream into a string holds no bytes to wait with: it takes the line at once.
     if (!m_out.device())
@@ -76,7 +77,11 @@ void PrintedValues::add(const QByteArray &encodedName, const QString &value)
 
 QByteArray PrintedValues::encoded(const QString &text) const
 {
-    return m_codec ? m_codec->fromUnicode(text) : text.toLocal8Bit();
+    if (!m_codec)
+        return text.toLocal8Bit();
+    // Pieces of lines: no byte order mark before each, as the stream writes none.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return m_codec->fromUnicode(text.constData(), text.size(), &state);
 }
 
 char *PrintedValues::room(int size)

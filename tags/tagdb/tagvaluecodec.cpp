@@ -75,25 +75,6 @@ bool TagDataType::isUnsigned(int type)
     }
 }
 
-int TagDataType::size(int type)
-{
-    switch (type) {
-    case Int16:
-    case UInt16:
-        return 2;
-    case Int32:
-    case UInt32:
-    case Float:
-        return 4;
-    case Double:
-    case Int64:
-    case UInt64:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
 bool TagValueCodec::decodeWhole(int type, const QByteArray &bytes, qint64 &value)
 {
     if (type < TagDataType::Bit || type > TagDataType::UInt32 || bytes.size() < TagDataType::size(type))

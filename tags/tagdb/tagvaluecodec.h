@@ -26,7 +26,25 @@ constexpr int Count = 12;
 inline bool isValid(int type) { return type >= Bit && type < Count; }
 bool isUnsigned(int type);
 // Bytes of one value; an Ascii tag counts its text length in its scale instead.
-int size(int type);
+// Inline: a watch asks it for every value.
+inline int size(int type)
+{
+    switch (type) {
+    case Int16:
+    case UInt16:
+        return 2;
+    case Int32:
+    case UInt32:
+    case Float:
+        return 4;
+    case Double:
+    case Int64:
+    case UInt64:
+        return 8;
+    default:
+        return 1;
+    }
+}
 } // namespace TagDataType
 
 // Converts between the raw bytes of a tag (little-endian, IEEE-754 for

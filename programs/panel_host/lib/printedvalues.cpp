@@ -15,15 +15,6 @@ bool writesAsciiAsItself(const QTextCodec *codec)
     return codec && (codec->mibEnum() == 106 || codec->mibEnum() == 4);
 }
 
-bool isAscii(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 PrintedValues::PrintedValues(QTextStream &out, QObject *parent)
@@ -45,23 +36,7 @@ QByteArray PrintedValues::encodedName(const QString &name) const
 void PrintedValues::add(const QByteArray &encodedName, const QString &value)
 {
     const QLatin1String time = m_timeStamp.now();
-    if (m_asciiAsItself && isAscii(value)) {
-        // The usual line, copied in place: a number's text is a few digits.
-        const int nameSize = encodedName.size();
-        const int valueSize = value.size();
-        char *out = room(time.size() + nameSize + valueSize + 3);
-        std::memcpy(out, time.data(), size_t(time.size()));
-        out += time.size();
-        *out++ = ' ';
-        std::memcpy(out, encodedName.constData(), size_t(nameSize));
-        out += nameSize;
-        *out++ = ' ';
-        const QChar *in = value.constData();
-        for (int i = 0; i < valueSize; ++i)
-            *out++ = char(in[i].unicode());
-        *out++ = '\n';
-        m_size = int(out - m_lines.data());
-    } else {
+    if (!m_asciiAsItself || !addAscii(time, encodedName, value)) {
         const QByteArray space = encoded(QStringLiteral(" "));
         append(encoded(time));
         append(space);
@@ -73,6 +48,31 @@ void PrintedValues::add(const QByteArray &encodedName, const QString &value)
     // A stream into a string holds no bytes to wait with: it takes the line at once.
     if (!m_out.device())
         flush();
+}
+
+// The usual line, copied in place: a number's text is a few digits.
+bool PrintedValues::addAscii(QLatin1String time, const QByteArray &encodedName, const QString &value)
+{
+    const int nameSize = encodedName.size();
+    const int valueSize = value.size();
+    char *const start = room(time.size() + nameSize + valueSize + 3);
+    char *out = start;
+    std::memcpy(out, time.data(), size_t(time.size()));
+    out += time.size();
+    *out++ = ' ';
+    std::memcpy(out, encodedName.constData(), size_t(nameSize));
+    out += nameSize;
+    *out++ = ' ';
+    const QChar *in = value.constData();
+    for (int i = 0; i < valueSize; ++i) {
+        const ushort c = in[i].unicode();
+        if (c >= 0x80)
+            return false;  // nothing counted yet: the codec writes the line
+        *out++ = char(c);
+    }
+    *out++ = '\n';
+    m_size += int(out - start);
+    return true;
 }
 
 QByteArray PrintedValues::encoded(const QString &text) const

@@ -35,6 +35,8 @@ public:
     void flush();
 
 private:
+    // False, with nothing added, when the value is not all ASCII.
+    bool addAscii(QLatin1String time, const QByteArray &encodedName, const QString &value);
     QByteArray encoded(const QString &text) const;
     // Room for `size` more bytes at the end of the waiting lines.
     char *room(int size);

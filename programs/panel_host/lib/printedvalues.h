@@ -14,10 +14,11 @@ class QTextStream;
 
 // The lines "hh:mm:ss.zzz name value" the host prints, made straight into
 // the bytes the output stream would write (in its codec) and handed to the
-// stream's device in one write when the event loop is about to wait: a link
-// delivers a whole block of values in one go, thousands a second, and the
-// stream's own road (text appended, then converted at its flush) and a
-// timer for the flush would cost more than the values' own work.
+// stream's device in one write when the event loop is about to wait. A link
+// delivers a whole block of values in one go, thousands a second: the
+// stream's own road (text appended, then converted at its flush) costs
+// more per line, and a timer for the flush a second turn of the event loop
+// per block.
 class PrintedValues : public QObject
 {
     Q_OBJECT

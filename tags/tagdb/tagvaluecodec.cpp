@@ -75,46 +75,39 @@ bool TagDataType::isUnsigned(int type)
     }
 }
 
-int TagDataType::size(int type)
+bool TagValueCodec::decodeWhole(int type, const QByteArray &bytes, qint64 &value)
 {
+    if (type < TagDataType::Bit || type > TagDataType::UInt32 || bytes.size() < TagDataType::size(type))
+        return false;
+    const quint64 raw = readLittleEndian(bytes, TagDataType::size(type));
     switch (type) {
-    case Int16:
-    case UInt16:
-        return 2;
-    case Int32:
-    case UInt32:
-    case Float:
-        return 4;
-    case Double:
-    case Int64:
-    case UInt64:
-        return 8;
+    case TagDataType::Int8:
+        value = qint8(raw);
+        break;
+    case TagDataType::Int16:
+        value = qint16(raw);
+        break;
+    case TagDataType::Int32:
+        value = qint32(raw);
+        break;
     default:
-        return 1;
+        value = qint64(raw);
     }
+    return true;
 }
 
 QVariant TagValueCodec::decode(int type, const QByteArray &bytes, int asciiLength)
 {
     if (type == TagDataType::Ascii)
         return bytes.left(qMax(0, asciiLength));
+    qint64 whole = 0;
+    if (decodeWhole(type, bytes, whole))
+        return type == TagDataType::UInt32 ? QVariant(uint(whole)) : QVariant(int(whole));
     if (!TagDataType::isValid(type) || bytes.size() < TagDataType::size(type))
         return QVariant();
 
     const quint64 raw = readLittleEndian(bytes, TagDataType::size(type));
     switch (type) {
-    case TagDataType::Bit:
-    case TagDataType::UInt8:
-    case TagDataType::UInt16:
-        return int(raw);
-    case TagDataType::Int8:
-        return int(qint8(raw));
-    case TagDataType::Int16:
-        return int(qint16(raw));
-    case TagDataType::Int32:
-        return toInt(bytes);
-    case TagDataType::UInt32:
-        return toUInt(bytes);
     case TagDataType::Float:
         return floatFromBits(quint32(raw));
     case TagDataType::Double:

@@ -26,7 +26,25 @@ constexpr int Count = 12;
 inline bool isValid(int type) { return type >= Bit && type < Count; }
 bool isUnsigned(int type);
 // Bytes of one value; an Ascii tag counts its text length in its scale instead.
-int size(int type);
+// Inline: a watch asks it for every value.
+inline int size(int type)
+{
+    switch (type) {
+    case Int16:
+    case UInt16:
+        return 2;
+    case Int32:
+    case UInt32:
+    case Float:
+        return 4;
+    case Double:
+    case Int64:
+    case UInt64:
+        return 8;
+    default:
+        return 1;
+    }
+}
 } // namespace TagDataType
 
 // Converts between the raw bytes of a tag (little-endian, IEEE-754 for
@@ -37,6 +55,10 @@ namespace TagValueCodec {
 // Bit gives the whole first byte as an int; an invalid value when a
 // fixed-size type gets too few bytes or the type is unknown.
 QVariant decode(int type, const QByteArray &bytes, int asciiLength);
+// The value decode() gives a whole-number type of up to 32 bits (Bit to
+// UInt32), without a QVariant: false for the other types and for too few
+// bytes. A watch turns thousands of values a second into text.
+bool decodeWhole(int type, const QByteArray &bytes, qint64 &value);
 // As decode, but Bit gives a bool and an Ascii value needs at least one byte.
 QVariant decodeStrict(int type, const QByteArray &bytes, int asciiLength);
 

@@ -119,6 +119,7 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
         message(text);
         writeWhenEveryWatchedTagHasAValue();
     })
+    , m_printed(out)
 {
     connect(&m_messageCenter, &HostMessageCenter::printed, this, &PanelHost::message);
     if (options.usbMountPoint.isEmpty())
@@ -127,11 +128,6 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
         m_usbExport = std::make_unique<MountedUsbExportFolder>(options.usbMountPoint);
     m_writeDeadline.setSingleShot(true);
     connect(&m_writeDeadline, &QTimer::timeout, this, &PanelHost::writeTags);
-    // A zero timer, not a posted call: posting wakes the event loop through
-    // a descriptor, two more system calls for every block read.
-    m_outFlush.setSingleShot(true);
-    m_outFlush.setInterval(0);
-    connect(&m_outFlush, &QTimer::timeout, this, [this] { m_out.flush(); });
     ActivatedTags::registerFactory();
 }
 
@@ -306,6 +302,7 @@ void PanelHost::shutDown()
                     .arg(PerformMeasureLx::getInstance()->getCpu())
                     .arg(PerformMeasureLx::getInstance()->getRam() >> 10));
     m_writeDeadline.stop();
+    m_printed.flush();
     m_out.flush();
     reportUnsentWrites();
     m_services.stop();
@@ -478,10 +475,12 @@ bool PanelHost::resolveTags(const TagSystem &tags)
         const CommunicatorCommand command = id < 0 ? CommunicatorCommand() : tags.getCommunicatorCommandByIndex(id, ok);
         if (!ok)
             return fail(BadCommandLine, QStringLiteral("cannot watch \"%1\": the project has no such tag").arg(name));
-        m_watchers.append(new TagWatcher(tags, id, name, command, [this](const QString &tag, const QString &value) {
-            printValue(tag, value);
-            writeWhenEveryWatchedTagHasAValue();
-        }));
+        m_watchers.append(new TagWatcher(tags, id, name, command,
+                                         [this, encodedName = m_printed.encodedName(name)](const QString &,
+                                                                                          const QString &value) {
+                                             m_printed.add(encodedName, value);
+                                             writeWhenEveryWatchedTagHasAValue();
+                                         }));
     }
     for (const auto &request : qAsConst(m_options.writes)) {
         TagWrite write;
@@ -726,8 +725,10 @@ void PanelHost::startRecipes()
     if (!RecipeService::isInit())
         return;
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
-    if (m_options.listRecipes)
+    if (m_options.listRecipes) {
+        m_printed.flush();
         RecipeListing::print(*recipes, *m_tags, m_out);
+    }
     // Edits of a recipe dialog that a power cut left neither confirmed nor cancelled.
     if (!RecipeEditJournal::rollBackUnconfirmed(recipes))
         message(QStringLiteral("recipes: some unconfirmed edits could not be taken back"));
@@ -1340,22 +1341,9 @@ void PanelHost::quietRuntimeMessages()
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
-// A link delivers a whole block of values in one go: they leave in one
-// write once the delivery is done, not a write per line.
 void PanelHost::printValue(const QString &name, const QString &value)
 {
-    // One write to the stream a line: each of its operators costs more
-    // than the appends.
-    m_line.resize(0);
-    m_line += m_timeStamp.now();
-    m_line += QLatin1Char(' ');
-    m_line += name;
-    m_line += QLatin1Char(' ');
-    m_line += value;
-    m_line += QLatin1Char('\n');
-    m_out << m_line;
-    if (!m_outFlush.isActive())
-        m_outFlush.start();
+    m_printed.add(name, value);
 }
 
 void PanelHost::message(const QString &text)

@@ -11,7 +11,7 @@
 #include "hostpcwindow.h"
 #include "hostrestapi.h"
 #include "linkstatuswatch.h"
-#include "timestamp.h"
+#include "printedvalues.h"
 #include "kactionrouter.h"
 #include "panelkeyhost.h"
 #include "recipedriveraccess.h"
@@ -256,9 +256,7 @@ private:
     QList<PendingWrite> m_pendingWrites;
     QSet<int> m_linksReportingWrites;
     QTimer m_writeDeadline;
-    TimeStamp m_timeStamp;
-    QString m_line;  // the printed line, its capacity kept
-    QTimer m_outFlush;  // flushes the printed values once the delivery is done
+    PrintedValues m_printed;
     bool m_guardsTheMachine = false;
     // Whether the machine could be changed before the host started.
     bool m_machineChangesBefore = false;

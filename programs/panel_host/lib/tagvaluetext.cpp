@@ -3,7 +3,8 @@
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
 
-#include <charconv>
+#include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -31,13 +32,28 @@ bool bitValue(const QString &text, bool &on)
 template <typename Number>
 void writeDecimal(Number number, QString &text)
 {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-    const int size = int(end.ptr - digits);
-    text.resize(size);
-    QChar *out = text.data();
-    for (int i = 0; i < size; ++i)
-        out[i] = QLatin1Char(digits[i]);
+    using Magnitude = std::make_unsigned_t<Number>;
+    // Filled from the end: 20 digits and a sign at most.
+    QChar digits[21];
+    QChar *const end = digits + 21;
+    QChar *first = end;
+    bool negative = false;
+    Magnitude magnitude = Magnitude(number);
+    if constexpr (std::is_signed<Number>::value) {
+        negative = number < 0;
+        if (negative)
+            magnitude = Magnitude(0) - magnitude;
+    }
+    do {
+        *--first = QLatin1Char(char('0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--first = QLatin1Char('-');
+    const int size = int(end - first);
+    if (text.size() != size)
+        text.resize(size);
+    std::copy(first, end, text.data());
 }
 
 void writeValueText(const QVariant &value, QString &text)
@@ -154,5 +170,8 @@ void TagValueText::Reader::read(const QByteArray &bytes, QString &text) const
         text = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
         return;
     }
+    qint64 whole = 0;
+    if (TagValueCodec::decodeWhole(m_type, bytes, whole))
+        return writeDecimal(whole, text);
     writeValueText(TagValueCodec::decode(m_type, bytes, m_asciiLength), text);
 }

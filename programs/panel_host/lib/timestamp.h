@@ -1,7 +1,7 @@
 #ifndef TIMESTAMP_H
 #define TIMESTAMP_H
 
-#include <QString>
+#include <QLatin1String>
 
 #include <ctime>
 
@@ -12,12 +12,13 @@
 class TimeStamp
 {
 public:
-    QString now();
+    // Valid until the next call.
+    QLatin1String now();
 
 private:
     time_t m_second = -1;
     long m_millisecond = -1;
-    QString m_text;  // of m_second and m_millisecond
+    char m_text[12] = {'0', '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0'};  // of m_second and m_millisecond
 };
 
 #endif // TIMESTAMP_H

@@ -46,6 +46,18 @@ TEST_P(Decode, GivesTheTypedValueOfLittleEndianBytes)
         EXPECT_EQ(value, c.expected);
 }
 
+// The same values of the whole-number types up to 32 bits, without a
+// QVariant; every other type, and too few bytes, is refused.
+TEST_P(Decode, WholeNumbersUpTo32BitsComeAlsoAsPlainNumbers)
+{
+    const DecodeCase c = GetParam();
+    const bool whole = c.type >= Bit && c.type <= UInt32 && c.expected.isValid();
+    qint64 value = 0;
+    ASSERT_EQ(TagValueCodec::decodeWhole(c.type, hex(c.bytes), value), whole) << c.type << " " << c.bytes;
+    if (whole)
+        EXPECT_EQ(value, c.expected.toLongLong()) << c.type << " " << c.bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AllTypes, Decode,
     ::testing::Values(

@@ -15,6 +15,7 @@
 #include "peerprocess.h"
 #include "scripteddevice.h"
 #include "tcplink.h"
+#include "tempappdir.h"
 
 #include <QLibrary>
 #include <QList>
@@ -259,6 +260,9 @@ protected:
         EXPECT_TRUE(driver->hasError()) << cell.address;
     }
 
+    // The files a driver keeps beside the program (an Optex sensor's
+    // settings, named by its port) in a folder of this test's own.
+    TempAppDir app;
     LineRelay relay;
     std::unique_ptr<ScriptedDevice> device;
     std::unique_ptr<PeerProcess> modbusSlave;

@@ -1,5 +1,6 @@
 #include "fixtureproject.h"
 
+#include "applicationdirscope.h"
 #include "fixtureblocks.h"
 #include "fixturedataloggers.h"
 #include "fixturerecipes.h"
@@ -663,6 +664,7 @@ bool writeReserveData(const QJsonArray &names, const QString &projectDb, QString
 
 bool FixtureProject::build(const QJsonObject &description, const QString &appDir, QString *error)
 {
+    const ApplicationDirScope building(appDir);
     const QDir app(appDir);
     for (const char *folder : {"compile/database", "compile/screens", "database", "drivers", "reserve", "scripts"}) {
         if (!app.mkpath(QString::fromLatin1(folder))) {

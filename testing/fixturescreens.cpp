@@ -1,6 +1,6 @@
 #include "fixturescreens.h"
 
-#include "apppaths.h"
+#include "applicationdirscope.h"
 #include "fixtureactions.h"
 #include "controlkinds.h"
 #include "hdesignerwidget.h"
@@ -35,19 +35,6 @@ namespace {
 
 const QString ScreenRootName = QStringLiteral("screenRoot");
 
-// Points the compiled-file names at the project being built while it lives.
-class ApplicationDirScope
-{
-public:
-    explicit ApplicationDirScope(const QString &dir) : m_previous(AppPaths::applicationDir())
-    {
-        AppPaths::setApplicationDir(dir);
-    }
-    ~ApplicationDirScope() { AppPaths::setApplicationDir(m_previous); }
-
-private:
-    QString m_previous;
-};
 
 class ScreenWriter
 {

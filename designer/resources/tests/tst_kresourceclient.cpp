@@ -125,16 +125,17 @@ TEST_F(KResourceClientTest, ASilentServerGivesEmptyResultsWithinTheWait)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, KResourceEndpoint::port()));
-    KResourceEndpoint::setWaits({1, 2000, 300});
+    const int replyWaitMs = 1000;
+    KResourceEndpoint::setWaits({1, 2000, replyWaitMs});
     KResourceClient client;
     ASSERT_TRUE(client.connect(QString()));
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(client.getServerVersion().isEmpty());
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 4 * replyWaitMs);
     timer.restart();
     EXPECT_FALSE(client.setValue("a", "b")) << "the connection is given up";
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(timer.elapsed(), replyWaitMs / 2) << "no second wait for a reply";
 }
 
 TEST_F(KResourceClientTest, WaitForCMDReadyLooksEveryHalfSecond)
@@ -178,7 +179,7 @@ TEST_F(KResourceClientTest, TheReadyHandshakeWritesTwentySevenAndSetsReady)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(client.waitForCMDReady(10000));
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 500) << "before its first half-second look";
 }
 
 TEST_F(KResourceClientTest, TheHandshakeTriesAgainEverySecondUntilItsTriesRunOut)

@@ -1,9 +1,9 @@
 #ifndef HOSTRUN_H
 #define HOSTRUN_H
 
+#include "scopedrootfolder.h"
 #include "tempappdir.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -183,14 +183,8 @@ private:
 };
 
 // The host's root folder (HMI_ROOT_DIR) of the host processes started
-// while the object lives: a COM port's device is below it.
-class HostRootFolder
-{
-public:
-    explicit HostRootFolder(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRootFolder() { qunsetenv("HMI_ROOT_DIR"); }
-    HostRootFolder(const HostRootFolder &) = delete;
-    HostRootFolder &operator=(const HostRootFolder &) = delete;
-};
+// while the object lives: a COM port's device is below it. The test's own
+// root comes back afterwards, so that a later run never sees the machine's.
+using HostRootFolder = ScopedRootFolder;
 
 #endif // HOSTRUN_H

@@ -9,7 +9,6 @@
 #include "ptypair.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -23,14 +22,6 @@ QString runMacroAction(const QString &name)
 {
     return systemActionText(QStringLiteral("RunMacro"), {{"Macro Name", name}});
 }
-
-// The host's root folder for the life of the object.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
-};
 
 // How the host runs: its extra arguments, and whether the panel's name of
 // port 1 ("ttyO0", which the panel tries first) leads to a silent line, so
@@ -87,7 +78,7 @@ TEST_P(PanelHostComPorts, TheSampleMacroAsksTheSerialDeviceAndKeepsTheAnswer)
     SampleProject project(1);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
     const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
@@ -102,7 +93,7 @@ TEST_P(PanelHostComPorts, TheCompiledTextMacroWritesTheRequestAndReadsTheAnswer)
     SampleProject project(1);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
     const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2", "SerialPingText");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
@@ -116,7 +107,7 @@ TEST_P(PanelHostComPorts, WithoutTheDeviceTheMacroKeepsTheOpenError)
     ASSERT_TRUE(QDir(root.path()).mkpath("dev"));
     SampleProject project(1);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
     // Both runtimes' "file not found".
     const HostRun run = runSerialPing(project.path(), "com_count,com_error", "1.5");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);

@@ -21,14 +21,6 @@
 
 namespace {
 
-// The host's root folder for the life of the object.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
-};
-
 struct Df1Link
 {
     const char *driver;
@@ -128,7 +120,7 @@ TEST(PanelHostDf1, EachAddressKindIsWatchedAndWrittenOnBothLinks)
     }
     Df1Project project;
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-    HostRoot hostRoot(root.path());
+    HostRootFolder hostRoot(root.path());
 
     QStringList watched;
     for (const Df1Link &link : links)

@@ -45,8 +45,18 @@ TEST(PanelHostMacros, TheMacroButtonsRunAndStopMacros)
     ASSERT_TRUE(waitUntil([&] { return values().endsWith(QStringLiteral("1236")); }, 3000))
         << qPrintable(values().join(' '));
     ASSERT_TRUE(host.click("stopCountButton"));
-    QTest::qWait(50);
-    const int stoppedAt = values().size();
+    // The stop has reached the runner once no count comes for longer than
+    // the macro's 500 ms step, however late a busy machine hands it on.
+    int stoppedAt = values().size();
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(waitUntil([&] {
+        if (values().size() != stoppedAt) {
+            stoppedAt = values().size();
+            still.restart();
+        }
+        return still.elapsed() > 700;
+    }, 8000)) << qPrintable(values().join(' '));
     QTest::qWait(1200);
     EXPECT_EQ(values().size(), stoppedAt) << qPrintable(values().join(' '));
     host.shutDown();

@@ -45,14 +45,6 @@ std::string pluginName(const ::testing::TestParamInfo<Plugin> &info)
 const int stationNumber = 2;
 const int panelStation = 1;
 
-// The host's root folder for the life of the object.
-class HostRoot
-{
-public:
-    explicit HostRoot(const QString &dir) { qputenv("HMI_ROOT_DIR", QFile::encodeName(dir)); }
-    ~HostRoot() { qunsetenv("HMI_ROOT_DIR"); }
-};
-
 // The station, and a project whose one link reaches it: on TCP at the
 // station's port, on COM1 (a pty linked below the root folder) at 19200.
 class MelsecProject
@@ -143,7 +135,7 @@ protected:
     {
         project = std::make_unique<MelsecProject>(GetParam());
         ASSERT_TRUE(project->start()) << qPrintable(project->error());
-        root = std::make_unique<HostRoot>(project->rootPath());
+        root = std::make_unique<HostRootFolder>(project->rootPath());
     }
 
     HostRun run(const QStringList &arguments)
@@ -152,7 +144,7 @@ protected:
     }
 
     std::unique_ptr<MelsecProject> project;
-    std::unique_ptr<HostRoot> root;
+    std::unique_ptr<HostRootFolder> root;
 };
 
 } // namespace

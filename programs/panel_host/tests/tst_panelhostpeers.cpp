@@ -105,10 +105,9 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
     SampleProject project(slave.readyMatch().captured(1).toUShort(), {}, {}, tags, {}, connections);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // A clock of its own, not the machine's.
-    qputenv("HMI_ROOT_DIR", project.app().mkpath("root").toUtf8());
+    const HostRootFolder hostRoot(project.app().mkpath("root"));
     const HostRun run = runHost({"--project", project.path(), "--watch", "S>R_Year,S>R_Month,S>R_Day,S>R_Hour,S>R_Minute",
                                  "--duration", "4"});
-    qunsetenv("HMI_ROOT_DIR");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     ASSERT_FALSE(run.values("S>R_Year").isEmpty()) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.lastValue("S>R_Year"), "2031") << qPrintable(run.out.join('\n'));

@@ -227,10 +227,9 @@ TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
 {
     SampleProject project(UnusedPort);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    qputenv("HMI_ROOT_DIR", project.app().mkpath("root").toUtf8());
+    const HostRootFolder hostRoot(project.app().mkpath("root"));
     const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "S>R_Year,S>Full_time,S>R_Second",
                                  "--duration", "5"});
-    qunsetenv("HMI_ROOT_DIR");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("S>R_Year"), QStringList{QString::number(QDate::currentDate().year())});
     ASSERT_FALSE(run.values("S>Full_time").isEmpty());

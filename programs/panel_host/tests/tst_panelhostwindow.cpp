@@ -76,7 +76,7 @@ TEST_F(PanelHostWindow, AnActionNamingNoScreenLeavesTheStartScreen)
 TEST_F(PanelHostWindow, TheLanguageSwitchesTheTextsOnScreenAndStaysForTheNextStart)
 {
     const QString root = project->app().mkpath("root");
-    qputenv("HMI_ROOT_DIR", root.toUtf8());
+    const HostRootFolder hostRoot(root);
     const QRect title(40, 30, 720, 50);
     const auto showSystem = [this, &title](const QStringList &actions, const QString &name) {
         const QString shot = project->app().filePath(name);
@@ -95,7 +95,6 @@ TEST_F(PanelHostWindow, TheLanguageSwitchesTheTextsOnScreenAndStaysForTheNextSta
     const QImage afterRestart = showSystem({}, "restart.png");
     const QImage back = showSystem({systemAction("SetLanguage", "0", {{"Language Name", 0}}).exportStringData()},
                                    "back.png");
-    qunsetenv("HMI_ROOT_DIR");
     ASSERT_FALSE(english.isNull());
     EXPECT_NE(german, english);
     EXPECT_EQ(afterRestart, german);

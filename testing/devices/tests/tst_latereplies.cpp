@@ -14,6 +14,7 @@
 #include "linerelay.h"
 #include "peerprocess.h"
 #include "scripteddevice.h"
+#include "tempappdir.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -348,6 +349,9 @@ protected:
         EXPECT_TRUE(driver->hasError()) << cell.address;
     }
 
+    // The files a driver keeps beside the program (an Optex sensor's
+    // settings, named by its port) in a folder of this test's own.
+    TempAppDir app;
     LineRelay relay;
     std::unique_ptr<ScriptedDevice> device;
     std::unique_ptr<PeerProcess> modbusSlave;

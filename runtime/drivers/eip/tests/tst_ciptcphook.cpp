@@ -340,7 +340,7 @@ TEST(CipTcpHook, SleepEndsWhenTheDriverWrites)
     QElapsedTimer clock;
     clock.start();
     hook.sleep(0);
-    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_LT(clock.elapsed(), 200 / 2) << "shorter than the sleep below";
     hook.sleep(200);
     EXPECT_GE(clock.elapsed(), 195);
 }

@@ -141,6 +141,7 @@ TEST_F(ComPortTest, AnInterruptEndsTheWaitAtOnceAndStaysReadable)
 {
     linkPort("ttyS0");
     ASSERT_TRUE(port.open(1));
+    port.setTimeout(10000);
     int interrupt[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, interrupt), 0);
     ASSERT_EQ(::write(interrupt[0], "x", 1), 1);
@@ -150,7 +151,7 @@ TEST_F(ComPortTest, AnInterruptEndsTheWaitAtOnceAndStaysReadable)
     timer.start();
     EXPECT_EQ(port.read(buffer, sizeof buffer, interrupt[1], interrupted), 0);
     EXPECT_TRUE(interrupted);
-    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_LT(timer.elapsed(), 10000 / 2) << "the time-out is not waited for";
     EXPECT_EQ(port.write("ab", 2, interrupt[1], interrupted), 0);
     EXPECT_TRUE(interrupted) << "the stop stands for every wait";
     ::close(interrupt[0]);

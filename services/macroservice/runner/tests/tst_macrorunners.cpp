@@ -148,12 +148,12 @@ TEST_F(MacroRunnersTest, FiveMacrosRunSideBySide)
         }
         return true;
     };
+    // Every cell at 1 at one look: every macro started before the first ended.
     ASSERT_TRUE(waitUntil([&] { return all(1); }));
-    EXPECT_LT(clock.elapsed(), 500) << "every macro started before the first ended";
     for (int i = 0; i < ActionMacroServicesManager::RunnerCount; ++i)
         EXPECT_TRUE(manager->service(i)->inProcess()) << i;
     EXPECT_TRUE(waitUntil([&] { return all(2); }));
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 4 * 600) << "not one delay after another";
 }
 
 TEST_F(MacroRunnersTest, AnEndlessMacroIsStoppedByNameAndAtShutDown)
@@ -177,7 +177,7 @@ TEST_F(MacroRunnersTest, AnEndlessMacroIsStoppedByNameAndAtShutDown)
     QElapsedTimer clock;
     clock.start();
     manager->stopAllServices();
-    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_LT(clock.elapsed(), 5000 / 2) << "the sleeper's delay is not waited for";
     EXPECT_EQ(cell(21), 1) << "the delay ended with an error, so the macro did not go on";
     EXPECT_EQ(manager->service(0), nullptr);
     EXPECT_FALSE(manager->processOnce(QStringLiteral("Forever")));

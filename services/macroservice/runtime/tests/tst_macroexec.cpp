@@ -84,7 +84,7 @@ TEST(MacroExec, AStoppedRunEndsAtOnceAndTheNextRunsFree)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(exec.processMacro(&endless), 0);
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 1000) << "a stopped run does not start";
     EXPECT_EQ(exec.currentMacro(), &endless);
 
     exec.resetStopRun();

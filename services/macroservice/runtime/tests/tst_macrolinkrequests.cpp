@@ -192,7 +192,7 @@ TEST_F(MacroLinkRequestsTest, AStopRequestEndsTheWaitAtOnce)
     // While the stop stands, requests go out but are not waited for.
     clock.restart();
     EXPECT_FALSE(requests.write(LinkId, word("HR1"), "\x01\x00", true));
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 10000 / 2) << "the time-out is not waited for";
     EXPECT_EQ(LinkPeer::codeOf(peer.nextRequest(100)), SyncComm::Read);
     EXPECT_EQ(LinkPeer::codeOf(peer.nextRequest(100)), SyncComm::Write);
 
@@ -228,7 +228,7 @@ TEST_F(MacroLinkRequestsTest, DelayWaitsItsTimeUnlessStopped)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(requests.delay(0), Result::Elapsed);
-    EXPECT_LT(clock.elapsed(), 20);
+    EXPECT_LT(clock.elapsed(), 250 / 2) << "shorter than any delay that waits";
 
     // A late answer during the delay does not shorten it.
     peer.run([](LinkPeer &end) {

@@ -1,5 +1,6 @@
 #include "bytesum.h"
 #include "serialdevice.h"
+#include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -163,9 +164,12 @@ TEST_F(Nutrunner, AnUnansweredFrameIsFollowedBySilence)
     ASSERT_TRUE(line().send(QByteArray(1, ack)));
     EXPECT_EQ(answerOf(2), QStringLiteral("ack"));
     ASSERT_TRUE(line().send(QByteArray(1, ack)));
-    QThread::msleep(100);
-    EXPECT_EQ(order("pushes").value(QStringLiteral("stray")).toArray(), QJsonArray{"06"})
-        << "an answer with no frame waiting belongs to none";
+    QJsonArray stray;
+    EXPECT_TRUE(waitUntil([&] {
+        stray = order("pushes").value(QStringLiteral("stray")).toArray();
+        return !stray.isEmpty();
+    }, 10000));
+    EXPECT_EQ(stray, QJsonArray{"06"}) << "an answer with no frame waiting belongs to none";
     // A push may name its own wait.
     const QList<QByteArray> quick = push({{"count", 2}, {"wait_ms", 150}});
     clock.restart();

@@ -1,4 +1,5 @@
 #include "serialdevice.h"
+#include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -218,18 +219,14 @@ TEST_F(SirubaMesHost, UnpluggedDuringThePanelsSendItComesBack)
 {
     ASSERT_TRUE(peer().fault("away", 1, {{"after", 10}, {"ms", 400}}));
     ASSERT_NO_FATAL_FAILURE(answerAsk(panelFrame(registrationData(), true)));
-    QThread::msleep(100);
-    EXPECT_FALSE(peer().control(order("line")).value("open").toBool());
-    const QJsonObject back = [&] {
-        QJsonObject state;
-        for (int tries = 0; tries < 50 && !state.value("open").toBool(); ++tries) {
-            QThread::msleep(20);
-            state = peer().control(order("line"));
-        }
-        return state;
-    }();
-    EXPECT_TRUE(back.value("open").toBool());
-    EXPECT_EQ(back.value("closings").toInt(), 1);
+    // Unplugged during the send, then back, however late a busy machine
+    // runs the peer.
+    QJsonObject state;
+    EXPECT_TRUE(waitUntil([&] {
+        state = peer().control(order("line"));
+        return state.value("closings").toInt() > 0 && state.value("open").toBool();
+    }, 10000)) << "open " << state.value("open").toBool();
+    EXPECT_EQ(state.value("closings").toInt(), 1);
     tell("clear_log");
     ASSERT_NO_FATAL_FAILURE(answerAsk(panelFrame(registrationData(), true)));
     const QJsonArray frames = records("frames", 1);
@@ -316,8 +313,7 @@ TEST_F(SirubaSewingController, UnpluggedDuringTheWriteBufferItComesBack)
     ASSERT_TRUE(peer().fault("away", 1, {{"after", 1}, {"ms", 300}}));
     ASSERT_TRUE(line().send(hex("0A0B0C")));
     EXPECT_EQ(line().drain(200), QByteArray());
-    QThread::msleep(300);
-    EXPECT_TRUE(peer().control(order("line")).value("open").toBool());
+    EXPECT_TRUE(waitUntil([&] { return peer().control(order("line")).value("open").toBool(); }, 10000));
     ASSERT_TRUE(line().send(hex("070809")));
     EXPECT_EQ(line().receive(6, 400), Ack);
     EXPECT_EQ(peer().get("WRITE", 0, 3), (QList<int>{7, 8, 9}));

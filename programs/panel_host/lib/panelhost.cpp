@@ -306,6 +306,10 @@ void PanelHost::shutDown()
     m_out.flush();
     reportUnsentWrites();
     m_services.stop();
+    // What the services did as they stopped (a screen's close macro
+    // writing a watched tag) is printed too.
+    m_printed.flush();
+    m_out.flush();
     KHost::setExit(false);
 }
 

@@ -27,6 +27,8 @@ public:
     // Whatever else goes to `out` is written after flush(), so that the
     // lines stay in order.
     explicit PrintedValues(QTextStream &out, QObject *parent = nullptr);
+    // Lines still waiting when the host ends are written all the same.
+    ~PrintedValues() override { flush(); }
 
     // A name as add() takes it: encoded once for a value printed again and again.
     QByteArray encodedName(const QString &name) const;

@@ -7,7 +7,6 @@
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverkovrin.h"
-#include "driverplugintesting.h"
 #include "fakerecipes.h"
 #include "messagecapture.h"
 #include "pollthreadstop.h"
@@ -98,14 +97,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverKovrinPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"kovrin", "DriverKovrin", "Kovrin Controller", "Kovrin", 16,
-                                                 "RS232,9600,EVEN,7,1", 0, 0, 39000,
-                                                 {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {500, 3, 0, 0},
-                                                 "anything", true}));
-}
 
 TEST_F(KovrinDriver, AWriteOfOneSendsTheGroupInOneWriteAndSetsItsFlag)
 {

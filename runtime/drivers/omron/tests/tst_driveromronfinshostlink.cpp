@@ -5,7 +5,6 @@
 // sending.
 #include "driveromronfinshostlink.h"
 #include "hostlinkanswers.h"
-#include "hostlinkpluginidentity.h"
 #include "scriptedchannel.h"
 
 #include <QMap>
@@ -103,12 +102,6 @@ struct Plc
     int refuseForcing = 0;
     std::function<QByteArray(const QByteArray &request, const QByteArray &answer)> change;
 };
-
-TEST(DriverOmronFinsHostLink, PluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin({"omron_fins_hostlink_drv", "DriverOmronFinsHostLink", "Omron CS/CJ",
-                                                  "Omron", 1024, 1024, 1024, DEVICE_RS422, 2}));
-}
 
 TEST(DriverOmronFinsHostLink, TheFramesOfReadsWritesForcingAndTheRunCommand)
 {

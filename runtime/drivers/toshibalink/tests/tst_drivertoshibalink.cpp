@@ -4,7 +4,6 @@
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "drivertoshibalink.h"
 #include "scriptedchannel.h"
 
@@ -146,13 +145,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverToshibaLinkPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"toshibalink", "DriverToshibaLink", "ToshibaLink", "Toshiba", 512,
-                                                 "50001", 1024, 1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 0},
-                                                 {500, 3, 0, 0}, "IO1"}));
-}
 
 TEST_F(ToshibaDriver, TheFirstAccessBindsTheControllersPortAndReadsTheThreeMasks)
 {

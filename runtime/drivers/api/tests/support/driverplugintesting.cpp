@@ -98,6 +98,8 @@ void expectPluginAnswers(const PluginAnswers &answers)
     EXPECT_EQ(driver->totalSize(), answers.totalSize);
     EXPECT_TRUE(driver->initialize(nullptr));
     EXPECT_EQ(driver->validation(QLatin1String(answers.address)), answers.validatesEveryAddress);
+    if (answers.sessionCommands)
+        EXPECT_EQ(driver->isSupportSessionCommand(), *answers.sessionCommands);
     EXPECT_FALSE(driver->hasError());
 
     const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Loading a built driver plug-in the way link control does, and the checks
 // every plug-in's entry points must pass.
@@ -74,6 +75,9 @@ struct PluginAnswers
     // For drivers that take every address text (their blocks are found by
     // keyword): `address` is then validated.
     bool validatesEveryAddress = false;
+    // Whether the driver takes session commands, for the plug-ins whose
+    // answer is pinned.
+    std::optional<bool> sessionCommands = std::nullopt;
 };
 
 // Loads the built plug-in as loadBuiltDriver does and checks every answer,

@@ -16,6 +16,10 @@ void PrintTo(const PluginAnswers &answers, std::ostream *out)
 
 namespace {
 
+// The linker's own markers of the data segment, exported by the plug-ins
+// that link widget libraries.
+const QStringList linkerMarkers = {QStringLiteral("__bss_start"), QStringLiteral("_edata"), QStringLiteral("_end")};
+
 const PluginAnswers plugins[] = {
     // Siemens
     {"s5_as511_drv", "DriverS5_PG_Port", "S5 AS511 Drv", "Siemens", 16, "RS232,9600,EVEN,8,1", 1024, 1024, 1024,
@@ -25,6 +29,12 @@ const PluginAnswers plugins[] = {
     {"s7_300_mpi_drv", "DriverS7_300_MPI", "S7-300 MPI Drv", "Siemens", 96, "RS485,187500,EVEN,8,1", 1024, 1024,
      1024, {DEVICE_RS485, "COM2", 187500, 8, 0, 2}, {1000, 3, 2, 0}, "MW10", false, true},
     // Mitsubishi
+    {"melsec_q_serial_drv", "DriverMelsecQSerial", "Mitsubishi Q Series", "Mitsubishi", 112, "RS232,19200,ODD,8,1",
+     1, 1, 2215072, {DEVICE_RS232, "COM1", 19200, 8, 0, 1}, {500, 3, 1, 0}, "D100"},
+    {"fr_a700_inverter_drv", "DriverFR_A700", "Mitsubishi FR-A700", "Mitsubishi", 64, "RS485,9600,EVEN,8,2", 1024,
+     1024, 1024, {DEVICE_RS485, "COM2", 9600, 8, 2, 2}, {500, 3, 0, 0}, "Pr.1"},
+    {"mr_j4_servo_drv", "DriverMR_J4_A", "Servo Amplifier MR-J4-A", "Mitsubishi", 112, "RS422,9600,EVEN,8,1", 1024,
+     1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "ALM0"},
     {"melsec_aj71_drv", "DriverMelsecAJ71", "Mitsubishi AJ71", "Mitsubishi", 112, "RS232,19200,ODD,8,1", 1024, 1024,
      1024, {DEVICE_RS422, "COM2", 19200, 8, 0, 0}, {500, 3, 0, 0}, "D100"},
     {"melsec_aj71_ana_drv", "DriverMelsecAJ71AnA", "Mitsubishi AJ71 for AnA/AnU", "Mitsubishi", 112,
@@ -41,7 +51,10 @@ const PluginAnswers plugins[] = {
      1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {500, 3, 0, 0}, "D100"},
     {"mc_3c_serial_drv", "DriverQJ71C24", "Mitsubishi QJ71C24 Series", "Mitsubishi", 112, "RS232,19200,ODD,8,1",
      1024, 1024, 1024, {DEVICE_RS422, "COM2", 19200, 8, 1, 0}, {500, 3, 0, 0}, "D100"},
-    // Omron and WINMO: the Host Link line defaults differ in the stop bits,
+    // Omron and WINMO
+    {"omron_fins_eth_drv", "DriverOmronFinsEth", "Omron FINS TCP", "Omron", 256, "9600", 1024, 1024, 1024,
+     {DEVICE_TCP, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "D100"},
+    // The Host Link line defaults differ in the stop bits,
     // one in the port, two in the text.
     {"omron_fins_hostlink_drv", "DriverOmronFinsHostLink", "Omron CS/CJ", "Omron", 112, "RS232,9600,EVEN,7,2", 1024,
      1024, 1024, {DEVICE_RS422, "COM2", 9600, 7, 2, 2}, {500, 3, 0, 0}, "D100"},
@@ -50,6 +63,8 @@ const PluginAnswers plugins[] = {
     {"winmo_plc_a_drv", "DriverDpa", "WINMO DPA", "WINMO", 112, "RS232,9600,EVEN,7,2", 128, 256, 15744,
      {DEVICE_RS232, "COM2", 9600, 7, 0, 2}, {500, 3, 0, 0}, "D100"},
     // Fenmar
+    {"fenmar", "DriverFenmar", "Fenmar FB", "Fenmar", 112, "RS232,9600,EVEN,7,1", 128, 255, 440716,
+     {DEVICE_RS232, "COM2", 9600, 7, 0, 2}, {500, 3, 1, 0}, "R100"},
     {"fenmar_fbs_drv", "DriverFenmarV2", "FBs/FBe", "Fenmar", 112, "RS232,9600,EVEN,7,1", 1024, 1024, 1024,
      {DEVICE_RS232, "COM2", 9600, 7, 0, 2}, {500, 3, 1, 0}, "R10"},
     {"fenmar_fbs_tcp_drv", "DriverFenmarTCP", "FBs/FBe TCP", "Fenmar", 256, "500", 1024, 1024, 1024,
@@ -64,11 +79,26 @@ const PluginAnswers plugins[] = {
     {"vigor_ascii_drv", "DriverVigorAscii", "VB/VH/M Series", "Vigor", 112, "RS232,19200,EVEN,7,1", 1024, 1024, 1024,
      {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "D0"},
     // Yamatake
+    // Besides the entry points only the linker's own markers of the data
+    // segment, which the widget libraries of the runtime core (DMC) and of
+    // the CSV classes (DCP) bring along.
+    {"yamatake_dmc_drv", "DriverYamatakeDmc", "YamatakeDmc", "Yamatake", 112, "RS485,38400,EVEN,8,1", 1024, 1024,
+     1024, {DEVICE_RS485, "COM2", 38400, 8, 0, 2}, {9000, 1, 1, 20}, "PA0011000", false, true, true, linkerMarkers},
+    {"yamatakedcp", "DriverYamatakeDcp", "YamatakeDcp", "Yamatake", 64, "RS485,9600,EVEN,8,1", 0, 0, 65535,
+     {DEVICE_RS485, "COM1", 9600, 8, 0, 2}, {500, 3, 1, 0}, "anything", true, false, true, linkerMarkers},
     {"yamatake_nx_drv", "DriverYamatakeNx", "NX-D15/25", "Yamatake", 112, "RS485,38400,EVEN,8,1", 1024, 1024, 1024,
      {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "R10.1", false, false},
     {"yamatakesdc", "DriverYamatakeSdc", "YamatakeSdc", "Yamatake", 64, "RS232,9600,EVEN,7,1", 0, 0, 65535,
      {DEVICE_RS485, "COM2", 19200, 8, 0, 2}, {500, 3, 0, 0}, "D100", true, true},
     // Other controllers
+    {"hitachi_plc_drv", "DriverHitachiPlc", "Hitachi PLC", "Hitachi", 112, "RS232,38400,EVEN,7,1", 1024, 1024, 1024,
+     {DEVICE_RS232, "COM1", 38400, 7, 0, 2}, {3000, 3, 0, 0}, "WR0010", true, false},
+    {"hitachi_plc_eth_drv", "DriverHitachiPlc_ETH", "Hitachi PLC ETH", "Hitachi", 256, "RS232,115200,EVEN,7,1", 1024,
+     1024, 1024, {DEVICE_TCP, "COM1", 115200, 7, 1, 1}, {3000, 3, 0, 0}, "WR0010", true},
+    // The markers of the data segment, which the widget libraries of the
+    // overflow box bring along.
+    {"hust_controller_drv", "DriverHustController", "Hust CNC Controller", "Hust", 16, "RS232,38400,EVEN,7,2", 0, 0,
+     1024, {DEVICE_RS232, "COM1", 38400, 7, 2, 2}, {0, 0, 0, 0}, "anything", true, true, true, linkerMarkers},
     {"koyo_directnet_drv", "DriverKoyoDirectNet", "Koyo DirectNet Series", "Koyo", 112, "RS232,9600,ODD,8,1", 1024,
      1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 1}, {500, 3, 1, 0}, "V2000"},
     {"panasonic_plc_drv", "DriverPanasonicPlc", "Panasonic PLC Series", "Panasonic", 112, "RS232,9600,ODD,8,1", 1024,
@@ -108,6 +138,9 @@ const PluginAnswers plugins[] = {
      {DEVICE_RS232, "COM1", 115200, 7, 0, 2}, {3000, 3, 0, 0}, "anything", true},
     {"ledpanel", "DriverLedPanel", "LedPanel", "Misc", 64, "RS485,19200,NONE,8,1", 1024, 1024, 1024,
      {DEVICE_RS485, "COM1", 19200, 8, 0, 0}, {3000, 3, 0, 0}, "Speed", true},
+    // Its line is a real one, though initialize() refuses without a channel.
+    {"rgblamp", "RgbLamp", "RGB LAMP", "RGB", 64, "RS485,9600,EVEN,8,1", 1024, 1024, 259,
+     {DEVICE_RS485, "COM1", 9600, 8, 0, 2}, {500, 3, 0, 0}, "anything", true, std::nullopt, false},
     // One stop bit: the channel's code 0.
     {"barcode", "DriverBarcode", "Barcode Reader", "Barcode", 16, "RS232,9600,NONE,8,1", 0, 0, 0,
      {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {100, 3, 0, 0}, "anything", true},

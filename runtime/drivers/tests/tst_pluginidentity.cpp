@@ -51,6 +51,15 @@ const PluginAnswers plugins[] = {
      1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {500, 3, 0, 0}, "D100"},
     {"mc_3c_serial_drv", "DriverQJ71C24", "Mitsubishi QJ71C24 Series", "Mitsubishi", 112, "RS232,19200,ODD,8,1",
      1024, 1024, 1024, {DEVICE_RS422, "COM2", 19200, 8, 1, 0}, {500, 3, 0, 0}, "D100"},
+    // Keyence
+    {"kv5k_ethernet_drv", "DriverKV5kEth", "KEYENCE KV-5000", "KEYENCE", 256, "8501", 1024, 1024, 1024,
+     {DEVICE_TCP, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "DM100"},
+    {"kv8k_ethernet_drv", "DriverKV8kEth", "KEYENCE KV-8000/7500/7300", "KEYENCE", 256, "8501", 1024, 1024, 1024,
+     {DEVICE_TCP, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "DM100"},
+    {"keyence_l20v_drv", "DriverKV_L20V_HostLink", "KEYENCE KV-L20V Host Link", "KEYENCE", 112,
+     "RS232,9600,EVEN,8,1", 1024, 1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 2}, {500, 3, 0, 0}, "DM100"},
+    {"kv1k_serial_drv", "DriverKv1k", "KEYENCE KV-1000", "KEYENCE", 112, "RS232,9600,EVEN,8,1", 1024, 1024, 1024,
+     {DEVICE_RS422, "COM2", 9600, 8, 0, 2}, {500, 3, 0, 0}, "DM100"},
     // Omron and WINMO
     {"omron_fins_eth_drv", "DriverOmronFinsEth", "Omron FINS TCP", "Omron", 256, "9600", 1024, 1024, 1024,
      {DEVICE_TCP, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "D100"},

@@ -1,5 +1,5 @@
-// The XGS-600 driver on a scripted channel: its plug-in, the polls a read
-// makes per group, the values it answers, refusals and attempts.
+// The XGS-600 driver on a scripted channel: the polls a read makes per group,
+// the values it answers, refusals and attempts.
 #include "communicatorcommand.h"
 #include "driveragilentgauge.h"
 #include "drivercommand.h"

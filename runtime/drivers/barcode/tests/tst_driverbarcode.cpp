@@ -1,6 +1,6 @@
-// The barcode reader driver on a channel fed by the test: its plug-in, the
-// latest code of each poll, the "S>" forms for input without a carriage
-// return, the bound on a code's length, and writes.
+// The barcode reader driver on a channel fed by the test: the latest code of
+// each poll, the "S>" forms for input without a carriage return, the bound on
+// a code's length, and writes.
 #include "driverbarcode.h"
 #include "drivercommand.h"
 #include "scriptedchannel.h"

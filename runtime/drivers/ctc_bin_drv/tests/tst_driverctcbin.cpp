@@ -1,7 +1,7 @@
-// The CTC driver on a scripted channel: its plug-in, the requests of every
-// area and what they hand back, data-table runs across requests and
-// tables, output runs across the masks, the reply checks, what is refused
-// before sending, and which failures are tried again.
+// The CTC driver on a scripted channel: the requests of every area and what
+// they hand back, data-table runs across requests and tables, output runs
+// across the masks, the reply checks, what is refused before sending, and
+// which failures are tried again.
 #include "ctctestframes.h"
 #include "driverctcbin.h"
 #include "drivertools.h"

@@ -1,7 +1,7 @@
-// The FA-M3 driver on a scripted TCP channel: its plug-in, the lines of
-// every kind of command and what they hand back, X and Y bytes within a
-// slot, word runs in several lines, the reply checks with the connection
-// handling, what is refused before sending, and the error texts.
+// The FA-M3 driver on a scripted TCP channel: the lines of every kind of
+// command and what they hand back, X and Y bytes within a slot, word runs in
+// several lines, the reply checks with the connection handling, what is
+// refused before sending, and the error texts.
 #include "drivercommand.h"
 #include "driverfa_m3_tcp.h"
 #include "scriptedchannel.h"

@@ -1,7 +1,6 @@
-// The FB driver on a scripted channel: its plug-in, the request of every
-// kind of command and what it hands back, register bits by read and
-// write-back, the reply checks, what is refused before sending, and which
-// failures are tried again.
+// The FB driver on a scripted channel: the request of every kind of command
+// and what it hands back, register bits by read and write-back, the reply
+// checks, what is refused before sending, and which failures are tried again.
 #include "driverfenmar.h"
 #include "fenmartestframes.h"
 #include "scriptedchannel.h"

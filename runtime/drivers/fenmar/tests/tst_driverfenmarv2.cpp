@@ -1,4 +1,4 @@
-// The FBs plug-ins, and the serial driver on a scripted channel: the
+// The FBs serial driver on a scripted channel: the
 // requests of every road and what they hand back, register bits by read and
 // write-back, splits of long writes, the reply checks in their order, and
 // what is refused before sending.

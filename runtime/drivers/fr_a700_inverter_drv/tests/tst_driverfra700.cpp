@@ -1,7 +1,6 @@
-// The FR-A700 driver on a scripted channel: its plug-in, the requests of
-// parameters, alarm definitions and named items and what they hand back,
-// what is refused before sending, the reply checks and which failures are
-// tried again.
+// The FR-A700 driver on a scripted channel: the requests of parameters, alarm
+// definitions and named items and what they hand back, what is refused before
+// sending, the reply checks and which failures are tried again.
 #include "driverfra700.h"
 #include "fra700testframes.h"
 #include "scriptedchannel.h"

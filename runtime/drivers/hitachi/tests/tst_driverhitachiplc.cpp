@@ -1,7 +1,6 @@
-// The Hitachi serial driver on a scripted channel: its plug-in, the
-// handshake, the request and poll of every kind of command and what it
-// hands back, the answer checks, what is refused before sending, and
-// which failures are tried again.
+// The Hitachi serial driver on a scripted channel: the handshake, the request
+// and poll of every kind of command and what it hands back, the answer checks,
+// what is refused before sending, and which failures are tried again.
 #include "driverhitachiplc.h"
 #include "hitachitestframes.h"
 #include "scriptedchannel.h"

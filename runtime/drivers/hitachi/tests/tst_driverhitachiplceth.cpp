@@ -1,7 +1,6 @@
-// The Hitachi TCP driver on a scripted channel: its plug-in, the binary
-// request of every kind of command with its sequence number, reads split
-// where one count byte does not hold them, the answer checks and what is
-// refused.
+// The Hitachi TCP driver on a scripted channel: the binary request of every
+// kind of command with its sequence number, reads split where one count byte
+// does not hold them, the answer checks and what is refused.
 #include "driverhitachiplceth.h"
 #include "hitachitestframes.h"
 #include "scriptedchannel.h"

@@ -1,8 +1,7 @@
-// The Kovrin driver on a recording channel with recipes served as the
-// host's recipe runtime serves them: its plug-in, what a WRP write sends
-// and when (on a clock the test steps), the sent flags, the writes that do
-// nothing, the groups outside the table, and a link that stops during a
-// pause.
+// The Kovrin driver on a recording channel with recipes served as the host's
+// recipe runtime serves them: what a WRP write sends and when (on a clock the
+// test steps), the sent flags, the writes that do nothing, the groups outside
+// the table, and a link that stops during a pause.
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"

@@ -1,8 +1,8 @@
 // The DirectNET driver on a scripted channel with a slave that answers every
-// step: its plug-in, the bytes of a whole transaction, every memory's
-// addresses, bit writes by read and write-back, splits of long accesses,
-// the failures of each step (closed with EOT where the slave was not
-// satisfied) and what is refused before anything is sent.
+// step: the bytes of a whole transaction, every memory's addresses, bit writes
+// by read and write-back, splits of long accesses, the failures of each step
+// (closed with EOT where the slave was not satisfied) and what is refused
+// before anything is sent.
 #include "directnetslave.h"
 #include "driverkoyodirectnet.h"
 #include "koyotesting.h"

@@ -1,7 +1,7 @@
-// The KV Ethernet drivers on a scripted channel: both plug-ins, the command
-// each request sends and the bytes its reply gives, the error texts, which
-// failures close the connection and which are retried, and the requests
-// refused before anything is sent.
+// The KV Ethernet drivers on a scripted channel: the command each request
+// sends and the bytes its reply gives, the error texts, which failures close
+// the connection and which are retried, and the requests refused before
+// anything is sent.
 #include "communicatorcommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"

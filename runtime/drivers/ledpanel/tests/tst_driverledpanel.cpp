@@ -1,7 +1,7 @@
-// The LED panel driver on a scripted line and a clock the test steps: its
-// plug-in, the status and energy reads, the scan with its count-down and
-// unasked result, the read-all, the six LED commands, the blocks' address
-// forms and bounds, and how failed exchanges are tried again.
+// The LED panel driver on a scripted line and a clock the test steps: the
+// status and energy reads, the scan with its count-down and unasked result,
+// the read-all, the six LED commands, the blocks' address forms and bounds,
+// and how failed exchanges are tried again.
 #include "clock.h"
 #include "driverledpanel.h"
 #include "ledpanellines.h"

@@ -1,7 +1,7 @@
-// The five computer-link plug-ins on a scripted channel: their identities,
-// the frames they send for every address kind, the values they hand over,
-// the commands they refuse before sending, and their answers to refusals,
-// short, foreign and damaged replies and silence.
+// The five computer-link plug-ins on a scripted channel: the frames they send
+// for every address kind, the values they hand over, the commands they refuse
+// before sending, and their answers to refusals, short, foreign and damaged
+// replies and silence.
 #include "complinktesting.h"
 #include "drivermelsecaj71.h"
 #include "drivermelsecaj71ana.h"

@@ -1,7 +1,7 @@
-// The three MC-protocol drivers: their plug-ins, the frames they send, the
-// values they hand over, and their answers to refusals, malformed replies,
-// silence and wrong stations, against scripted peers on loopback TCP and a
-// scripted serial channel.
+// The three MC-protocol drivers: the frames they send, the values they hand
+// over, and their answers to refusals, malformed replies, silence and wrong
+// stations, against scripted peers on loopback TCP and a scripted serial
+// channel.
 #include "driverqj71c24.h"
 #include "driverqj71e71.h"
 #include "driverqj71e71ascii.h"

@@ -1,7 +1,7 @@
-// The driver on a scripted serial channel: its plug-in, the start-up
-// exchange and the line's baud rate around it, the requests each command
-// sends, the values it hands over, and its answers to refused addresses,
-// malformed replies and silence.
+// The driver on a scripted serial channel: the start-up exchange and the
+// line's baud rate around it, the requests each command sends, the values it
+// hands over, and its answers to refused addresses, malformed replies and
+// silence.
 #include "drivermelsecqserial.h"
 #include "driversetting.h"
 #include "qserialframe.h"

@@ -1,6 +1,6 @@
-// The MC700 driver on a scripted channel: its plug-in, polls and their
-// values per data type, selects with their acknowledgement and read-back,
-// refusals and attempts.
+// The MC700 driver on a scripted channel: polls and their values per data
+// type, selects with their acknowledgement and read-back, refusals and
+// attempts.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "drivermkscontroller.h"

@@ -1,7 +1,6 @@
-// The MR-J4-A driver on a scripted channel: its plug-in, the requests of
-// every item and what it hands back, setting parameters with their group
-// select, command buttons, what is refused before sending, the reply
-// checks and the attempts.
+// The MR-J4-A driver on a scripted channel: the requests of every item and
+// what it hands back, setting parameters with their group select, command
+// buttons, what is refused before sending, the reply checks and the attempts.
 #include "drivermr_j4_a.h"
 #include "mrj4testframes.h"
 #include "scriptedchannel.h"

@@ -1,8 +1,7 @@
-// The FINS Host Link driver on a scripted line: its plug-in, the frames of
-// each address form and data type, the data layout, BCD values, the forced
-// write of completion flags, the answer checks in their order with their
-// texts, the requests split into frames, and the commands refused before
-// sending.
+// The FINS Host Link driver on a scripted line: the frames of each address
+// form and data type, the data layout, BCD values, the forced write of
+// completion flags, the answer checks in their order with their texts, the
+// requests split into frames, and the commands refused before sending.
 #include "driveromronfinshostlink.h"
 #include "hostlinkanswers.h"
 #include "scriptedchannel.h"

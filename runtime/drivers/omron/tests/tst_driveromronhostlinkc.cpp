@@ -1,7 +1,7 @@
-// The C-mode Host Link drivers on a scripted line: both plug-ins, the mode
-// check, the frames of word, bit and flag reads and writes with their
-// answer lengths, the data layout, the answer checks, the requests split
-// into frames, and the commands refused before sending.
+// The C-mode Host Link drivers on a scripted line: the mode check, the frames
+// of word, bit and flag reads and writes with their answer lengths, the data
+// layout, the answer checks, the requests split into frames, and the commands
+// refused before sending.
 #include "driveromronhostlinkc.h"
 #include "hostlinkanswers.h"
 #include "scriptedchannel.h"

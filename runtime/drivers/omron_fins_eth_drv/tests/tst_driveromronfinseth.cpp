@@ -1,7 +1,7 @@
-// The FINS Ethernet driver on a scripted line: its plug-in, the node
-// address exchange and SIDs, the requests each address and data type make,
-// the byte layout handed over, the reply checks in their order with their
-// texts, what closes the channel, and the commands refused before sending.
+// The FINS Ethernet driver on a scripted line: the node address exchange and
+// SIDs, the requests each address and data type make, the byte layout handed
+// over, the reply checks in their order with their texts, what closes the
+// channel, and the commands refused before sending.
 #include "driveromronfinseth.h"
 #include "driversetting.h"
 #include "finsreplies.h"

@@ -1,6 +1,6 @@
-// The CD33 driver on a scripted channel: its plug-in, the requests of each
-// setting and what they hand back, the settings kept in the port's file,
-// the reply checks, refusals and attempts.
+// The CD33 driver on a scripted channel: the requests of each setting and what
+// they hand back, the settings kept in the port's file, the reply checks,
+// refusals and attempts.
 #include "driveroptexdisp33.h"
 #include "scriptedchannel.h"
 #include "optextesting.h"

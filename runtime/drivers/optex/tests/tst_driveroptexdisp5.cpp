@@ -1,7 +1,7 @@
-// The CD5 driver on a scripted channel: its plug-in, the sensor type asked
-// before the first access, setting letters, the raw and converted
-// readings, span and shift in three steps kept in the port's file, the
-// reply checks, refusals and attempts.
+// The CD5 driver on a scripted channel: the sensor type asked before the first
+// access, setting letters, the raw and converted readings, span and shift in
+// three steps kept in the port's file, the reply checks, refusals and
+// attempts.
 #include "driveroptexdisp5.h"
 #include "scriptedchannel.h"
 #include "optextesting.h"

@@ -1,6 +1,6 @@
-// The MEWTOCOL-COM driver on a scripted channel: its plug-in, the requests
-// of every area and data type and what they hand back, reads split to fit
-// the answer buffer, the answer checks, refusals and attempts.
+// The MEWTOCOL-COM driver on a scripted channel: the requests of every area
+// and data type and what they hand back, reads split to fit the answer buffer,
+// the answer checks, refusals and attempts.
 #include "driverpanasonicplc.h"
 #include "mewtocoltestframes.h"
 #include "scriptedchannel.h"

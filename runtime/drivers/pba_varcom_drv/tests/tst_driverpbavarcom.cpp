@@ -1,7 +1,6 @@
-// The VarCom driver on a scripted channel: its plug-in, the drive's set-up
-// (station and checksum mode), the station frame before every attempt,
-// reads and writes of every kind of variable, the reply checks, refusals
-// and attempts.
+// The VarCom driver on a scripted channel: the drive's set-up (station and
+// checksum mode), the station frame before every attempt, reads and writes of
+// every kind of variable, the reply checks, refusals and attempts.
 #include "driverpbavarcom.h"
 #include "drivertools.h"
 #include "scriptedchannel.h"

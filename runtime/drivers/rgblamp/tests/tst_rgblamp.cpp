@@ -1,6 +1,6 @@
-// The RGB lamp driver on a scripted channel: its plug-in, one colour frame
-// per change of a level, the address used by the next frame, reads from
-// its fields, and a frame the channel does not take whole.
+// The RGB lamp driver on a scripted channel: one colour frame per change of a
+// level, the address used by the next frame, reads from its fields, and a
+// frame the channel does not take whole.
 #include "drivercommand.h"
 #include "messagecapture.h"
 #include "rgblamp.h"

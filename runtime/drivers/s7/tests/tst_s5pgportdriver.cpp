@@ -1,6 +1,6 @@
-// The S5 programming-port driver: its plug-in, address forms, value
-// layouts, bit read-modify-writes, attempts and reconnects, against the
-// scripted S5 of s5testing.h.
+// The S5 programming-port driver: address forms, value layouts, bit read-
+// modify-writes, attempts and reconnects, against the scripted S5 of
+// s5testing.h.
 #include "drivers5pgport.h"
 #include "s5testing.h"
 

@@ -1,6 +1,6 @@
-// The S7-200 PPI driver on a scripted channel: its plug-in, the request
-// and poll of every access and what it hands back, every check of the
-// controller's answers, what is refused before sending, and the attempts.
+// The S7-200 PPI driver on a scripted channel: the request and poll of every
+// access and what it hands back, every check of the controller's answers, what
+// is refused before sending, and the attempts.
 #include "drivers7200ppi.h"
 #include "ppitesting.h"
 

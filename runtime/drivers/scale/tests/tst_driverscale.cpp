@@ -1,7 +1,7 @@
-// The scale driver on a scripted channel: its plug-in, the blocks by
-// keyword and index, the board information's pace and the settings it
-// brings, the weight, captures, every control command with the answers it
-// expects, and the failures a write no longer hides.
+// The scale driver on a scripted channel: the blocks by keyword and index, the
+// board information's pace and the settings it brings, the weight, captures,
+// every control command with the answers it expects, and the failures a write
+// no longer hides.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverscale.h"

@@ -1,7 +1,7 @@
-// The SIR driver on a scripted channel: its plug-in, the start, stop and
-// set-parameter commands with their acknowledgements, the parameter and
-// countdown queries, the countdown's pace, which answers count and how
-// often a failed exchange is tried.
+// The SIR driver on a scripted channel: the start, stop and set-parameter
+// commands with their acknowledgements, the parameter and countdown queries,
+// the countdown's pace, which answers count and how often a failed exchange is
+// tried.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driversirctl.h"

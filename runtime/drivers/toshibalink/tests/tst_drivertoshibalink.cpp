@@ -1,6 +1,6 @@
-// The Toshiba link driver on a scripted controller: its plug-in, the start
-// of communication, area reads and bit writes, the controller's error and
-// waiting texts, attempts, pacing and pauses on the monotonic clock.
+// The Toshiba link driver on a scripted controller: the start of
+// communication, area reads and bit writes, the controller's error and waiting
+// texts, attempts, pacing and pauses on the monotonic clock.
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"

@@ -1,6 +1,6 @@
-// The ASCII driver on a scripted channel: its plug-in, memory addresses,
-// the requests with their sums, bit reads out of bytes, one force per bit,
-// split accesses, and the reply checks with their texts and attempts.
+// The ASCII driver on a scripted channel: memory addresses, the requests with
+// their sums, bit reads out of bytes, one force per bit, split accesses, and
+// the reply checks with their texts and attempts.
 #include "drivervigorascii.h"
 #include "scriptedchannel.h"
 #include "vigorascii.h"

@@ -1,7 +1,6 @@
-// The VS drivers on a scripted channel: their plug-ins, the requests of
-// every device kind, replies assembled from pieces, split accesses, the
-// reply checks with their texts and attempts, and the pass-through
-// exchange.
+// The VS drivers on a scripted channel: the requests of every device kind,
+// replies assembled from pieces, split accesses, the reply checks with their
+// texts and attempts, and the pass-through exchange.
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
 #include "scriptedchannel.h"

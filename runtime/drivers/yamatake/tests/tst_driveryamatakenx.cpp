@@ -1,7 +1,7 @@
-// The NX driver on a scripted channel: its plug-in, word runs of every
-// size in frames of at most 28 words read and 27 written, bit addresses and
-// bits by read-modify-write, the checks of every reply with their texts,
-// and the attempts at least 10 ms apart.
+// The NX driver on a scripted channel: word runs of every size in frames of at
+// most 28 words read and 27 written, bit addresses and bits by read-modify-
+// write, the checks of every reply with their texts, and the attempts at least
+// 10 ms apart.
 #include "driveryamatakenx.h"
 #include "scriptedchannel.h"
 #include "yamataketesting.h"

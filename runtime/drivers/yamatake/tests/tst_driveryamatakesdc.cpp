@@ -1,7 +1,7 @@
-// The SDC driver on a scripted channel: its plug-in, the frames of word and
-// bit accesses in both notations, the checks of every reply, the session's
-// random reads into the value table and how long the table's words are
-// served, the refused stations and addresses, and the attempts.
+// The SDC driver on a scripted channel: the frames of word and bit accesses in
+// both notations, the checks of every reply, the session's random reads into
+// the value table and how long the table's words are served, the refused
+// stations and addresses, and the attempts.
 #include "clock.h"
 #include "driveryamatakesdc.h"
 #include "scriptedchannel.h"

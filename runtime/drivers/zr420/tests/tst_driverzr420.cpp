@@ -1,7 +1,7 @@
-// The ZR420 driver on a scripted channel: its plug-in, the measurement read
-// and what it picks from the block, the texts that ask nothing, the answers
-// that count as failures and how often they are tried, and the SIR unit's
-// commands it takes over.
+// The ZR420 driver on a scripted channel: the measurement read and what it
+// picks from the block, the texts that ask nothing, the answers that count as
+// failures and how often they are tried, and the SIR unit's commands it takes
+// over.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverzr420.h"

@@ -1,7 +1,7 @@
-// The S7-300 MPI driver on an adapter port over a memory the tests lay
-// out: its plug-in, the session message and header image, the frames it
-// hands the adapter, reads out of the adapter memory with their waiting and
-// errors, BCD timers and counters, and the adapter's absence.
+// The S7-300 MPI driver on an adapter port over a memory the tests lay out:
+// the session message and header image, the frames it hands the adapter, reads
+// out of the adapter memory with their waiting and errors, BCD timers and
+// counters, and the adapter's absence.
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"

@@ -1,7 +1,7 @@
-// The DCP driver on a scripted channel: its plug-in, its own tags with
-// their clamps, the addresses it hands to the SDC plug-in and how a
-// running transfer keeps them off the line, the range parameters of a
-// write job, the error it reports, and a whole read job started by tags.
+// The DCP driver on a scripted channel: its own tags with their clamps, the
+// addresses it hands to the SDC plug-in and how a running transfer keeps them
+// off the line, the range parameters of a write job, the error it reports, and
+// a whole read job started by tags.
 #include "apppaths.h"
 #include "clock.h"
 #include "dcptesting.h"

@@ -28,6 +28,8 @@ const PluginAnswers plugins[] = {
      {DEVICE_RS485, "COM2", 9600, 8, 0, 2}, {500, 3, 2, 0}, "VW100"},
     {"s7_300_mpi_drv", "DriverS7_300_MPI", "S7-300 MPI Drv", "Siemens", 96, "RS485,187500,EVEN,8,1", 1024, 1024,
      1024, {DEVICE_RS485, "COM2", 187500, 8, 0, 2}, {1000, 3, 2, 0}, "MW10", false, true},
+    {"s7_iso_tcp_drv", "DriverS7_300_Ethernet", "ISO on TCP", "Siemens", 256, "102", 1024, 1024, 1024,
+     {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {1000, 3, 0, 0}, "MW10", false, false},
     // Mitsubishi
     {"melsec_q_serial_drv", "DriverMelsecQSerial", "Mitsubishi Q Series", "Mitsubishi", 112, "RS232,19200,ODD,8,1",
      1, 1, 2215072, {DEVICE_RS232, "COM1", 19200, 8, 0, 1}, {500, 3, 1, 0}, "D100"},
@@ -150,6 +152,11 @@ const PluginAnswers plugins[] = {
     // Its line is a real one, though initialize() refuses without a channel.
     {"rgblamp", "RgbLamp", "RGB LAMP", "RGB", 64, "RS485,9600,EVEN,8,1", 1024, 1024, 259,
      {DEVICE_RS485, "COM1", 9600, 8, 0, 2}, {500, 3, 0, 0}, "anything", true, std::nullopt, false},
+    // The text default as a port setting: one stop bit, even parity. Besides
+    // the entry points only the linker's markers, which the widget
+    // libraries the file dialog needs bring along.
+    {"labelPrinter", "LabelPrinter", "LabelPrinter", "Barcode", 112, "RS232,9600,EVEN,7,1", 1024, 1024, 259,
+     {DEVICE_RS232, "COM1", 9600, 7, 0, 2}, {500, 3, 0, 0}, "anything", true, std::nullopt, false, linkerMarkers},
     // One stop bit: the channel's code 0.
     {"barcode", "DriverBarcode", "Barcode Reader", "Barcode", 16, "RS232,9600,NONE,8,1", 0, 0, 0,
      {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {100, 3, 0, 0}, "anything", true},

@@ -89,6 +89,7 @@ void expectPluginAnswers(const PluginAnswers &answers)
     std::unique_ptr<DriverInterface> driver;
     ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(answers.library), answers.className, driver,
                                             answers.extraExports));
+    EXPECT_TRUE(driver->getThisObject()->qt_metacast(DriverInterface_iid));
     EXPECT_EQ(driver->name(), QLatin1String(answers.name));
     EXPECT_EQ(driver->vender(), QLatin1String(answers.vender));
     EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));

@@ -83,13 +83,18 @@ struct PluginAnswers
     bool initializes = true;
     // Symbols exported besides the entry points.
     QStringList extraExports = {};
+    const char *version = "1.0.0";
+    // Whether the driver proposes `port` for a new link, or no port at all.
+    bool proposesPort = true;
 };
 
 // Loads the built plug-in as loadBuiltDriver does and checks every answer,
-// version "1.0.0", initialize() and no error nor error text included. Wrap in
+// the plug-in root's class, initialize() and no error nor error text
+// included. Wrap in
 // ASSERT_NO_FATAL_FAILURE.
 void expectPluginAnswers(const PluginAnswers &answers);
 // The driver proposes `port` for a new link and `station` for a new node.
 void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station);
+void expectDefaultStation(DriverInterface &driver, const DriverSetting &station);
 
 #endif // DRIVERPLUGINTESTING_H

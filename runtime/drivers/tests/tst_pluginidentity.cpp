@@ -156,6 +156,8 @@ const PluginAnswers plugins[] = {
     {"pba_varcom_drv", "DriverPbaVarCom", "MaxTune VarCom with checksum", "PBA Systems", 16, "RS232,115200,NONE,8,1",
      1024, 1024, 1024, {DEVICE_RS232, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "KCP0"},
     // Instruments, sensors and readers
+    {"vehiclediag", "DriverVehicleDiag", "VehicleDiag", "Dudezov", 256, "502", 1024, 1024, 2048,
+     {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 1, 0}, "CurrentData20", true, false},
     {"mkscontroller", "DriverMksController", "MKS MC700", "MKS", 80, "RS232,9600,EVEN,7,1", 1024, 1024, 1024,
      {DEVICE_RS232, "COM2", 9600, 7, 0, 2}, {500, 3, 11, 0}, "PV1A"},
     {"agilent_gauge_drv", "DriverAgilentGauge", "XGS-600 Gauge Controller", "Agilent", 112, "RS232,9600,NONE,8,1",
